@@ -1,0 +1,112 @@
+# Shared build rules of every Velmora target: output folders, compiler
+# settings, ccache, precompiled headers and the helper functions that each
+# module's CMakeLists.txt uses to declare itself.
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
+endif()
+
+# Every program, plug-in and shared library lands in the program folder so
+# that <build>/bin/Velmora runs in place; skins go to <build>/bin/skins.
+set(VLM_PROGRAM_FOLDER "${CMAKE_BINARY_DIR}/bin")
+set(VLM_SKIN_FOLDER "${VLM_PROGRAM_FOLDER}/skins")
+set(VLM_TEST_FOLDER "${CMAKE_BINARY_DIR}/tests")
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${VLM_PROGRAM_FOLDER}")
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${VLM_PROGRAM_FOLDER}")
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+# A staged copy of the program finds its libraries beside itself.
+set(CMAKE_BUILD_RPATH "\$ORIGIN;\$ORIGIN/..")
+
+find_program(VLM_CCACHE ccache)
+if(VLM_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${VLM_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${VLM_CCACHE}")
+endif()
+
+add_compile_options(-Wall -Wextra)
+# Keep debug information small: faster links on small CI machines.
+add_compile_options($<$<CONFIG:Debug>:-g1>)
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Xml)
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+set(CMAKE_AUTOUIC ON)
+
+if(BUILD_TESTING)
+    find_package(GTest REQUIRED)
+    find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
+    include(GoogleTest)
+endif()
+
+set(VLM_QT_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraQtPch.h")
+set(VLM_STD_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraStdPch.h")
+
+# vlm_use_qt_pch(<target>): precompiled Qt headers for a Qt-heavy target.
+function(vlm_use_qt_pch target)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_QT_PCH}>")
+endfunction()
+
+# vlm_use_std_pch(<target>): precompiled standard headers for plain C++ targets.
+function(vlm_use_std_pch target)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_STD_PCH}>")
+endfunction()
+
+# Until a module's own sources exist it builds from one generated,
+# empty translation unit, so that every deliverable is a real target.
+function(_vlm_placeholder_source out_var name)
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_placeholder.cpp")
+    if(NOT EXISTS "${file}")
+        file(WRITE "${file}" "// ${name} has no sources yet.\nnamespace { [[maybe_unused]] const int kPlaceholder = 0; }\n")
+    endif()
+    set(${out_var} "${file}" PARENT_SCOPE)
+endfunction()
+
+# vlm_shared_library(<name> [SOURCES ...]): a shared library in the program folder.
+function(vlm_shared_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+    if(NOT ARG_SOURCES)
+        _vlm_placeholder_source(ARG_SOURCES ${name})
+    endif()
+    add_library(${name} SHARED ${ARG_SOURCES})
+endfunction()
+
+# vlm_plugin(<name> [SOURCES ...]): a Qt plug-in loaded from the program folder.
+function(vlm_plugin name)
+    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+    if(NOT ARG_SOURCES)
+        _vlm_placeholder_source(ARG_SOURCES ${name})
+    endif()
+    add_library(${name} MODULE ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "lib")
+endfunction()
+
+# vlm_skin_plugin(<name> [SOURCES ...]): a skin plug-in in <program folder>/skins.
+function(vlm_skin_plugin name)
+    vlm_plugin(${name} ${ARGN})
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${VLM_SKIN_FOLDER}")
+endfunction()
+
+# vlm_test(<name> SOURCES ... [LIBS ...]): one GoogleTest binary of a module.
+# Tests run headless and each test case runs as its own ctest entry.
+function(vlm_test name)
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VLM_TEST_FOLDER}")
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        VLM_PROGRAM_FOLDER="${VLM_PROGRAM_FOLDER}/"
+        VLM_SOURCE_FOLDER="${CMAKE_SOURCE_DIR}/")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY "${VLM_TEST_FOLDER}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()

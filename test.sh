@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+source "$(dirname "$0")/tools/scripts/common.sh"
+
+vlm_install_packages
+vlm_build -DBUILD_TESTING=ON
+
+cd "$VLM_BUILD"
+export QT_QPA_PLATFORM=offscreen
+ctest --output-on-failure --no-tests=error -j "$(vlm_jobs)" "$@"
