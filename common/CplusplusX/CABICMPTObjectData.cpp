@@ -1,0 +1,7 @@
+#include "CABICMPTObjectData.h"
+
+namespace CplusplusX {
+
+CABICMPTObjectData::~CABICMPTObjectData() = default;
+
+} // namespace CplusplusX

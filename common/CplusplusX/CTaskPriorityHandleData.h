@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CABICMPTObjectData.h"
+
+namespace CplusplusX {
+
+struct CTaskPriorityHandleData : CABICMPTObjectData
+{
+    int m_nPriority = 0;
+};
+
+} // namespace CplusplusX
