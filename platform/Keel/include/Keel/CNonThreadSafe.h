@@ -1,0 +1,15 @@
+// Marker base: the derived class does not guard its own state; callers that
+// share an object between threads must serialise the calls themselves,
+// except where the derived class documents a thread-safe operation.
+#pragma once
+
+namespace Keel {
+
+class CNonThreadSafe
+{
+protected:
+    CNonThreadSafe() = default;
+    ~CNonThreadSafe() = default;
+};
+
+} // namespace Keel

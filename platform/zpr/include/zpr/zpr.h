@@ -1,0 +1,21 @@
+// The portable runtime: process set-up, debug output, sleeping and ticks,
+// with its mutex, guard, semaphore and thread classes.
+#pragma once
+
+#include <cstdint>
+
+#include <zpr/ZPR_Guard.h>
+#include <zpr/ZPR_Mutex.h>
+#include <zpr/ZPR_Sema.h>
+#include <zpr/ZPR_Thread.h>
+
+// Prepares the runtime once per process; later calls do nothing. Returns 0.
+int ZPR_Init();
+// Writes the text to standard error as it stands (no newline is added).
+void ZPR_OutputDebug(const char* pText);
+// Blocks the calling thread for nMilliseconds.
+void ZPR_Sleep(unsigned int nMilliseconds);
+// Milliseconds of a monotonic clock; 32 bits, wraps after about 49.7 days.
+uint32_t ZPR_GetTimeTick();
+// Milliseconds of a monotonic clock, 64 bits.
+uint64_t ZPR_GetTimeTick64();
