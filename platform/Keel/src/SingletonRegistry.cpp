@@ -4,7 +4,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -59,15 +58,20 @@ public:
 
     void* Instance(const char* pTypeName, SingletonCreate create, SingletonDestroy destroy)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        const auto it = m_mapEntries.find(pTypeName);
-        if (it != m_mapEntries.end()) {
-            return it->second.m_pObject;
+        void* pObject = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            const auto it = m_mapEntries.find(pTypeName);
+            if (it != m_mapEntries.end()) {
+                return it->second.m_pObject;
+            }
+            pObject = create();
+            m_mapEntries.emplace(pTypeName, SEntry {pObject, destroy});
+            m_vecOrder.emplace_back(pTypeName);
         }
-        void* pObject = create();
+        // Outside the lock: dlopen takes the loader's lock, and a module's
+        // static initialiser may be waiting for ours under it.
         PinModuleOf(reinterpret_cast<void*>(destroy));
-        m_mapEntries.emplace(pTypeName, SEntry {pObject, destroy});
-        m_vecOrder.emplace_back(pTypeName);
         return pObject;
     }
 

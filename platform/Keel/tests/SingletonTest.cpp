@@ -19,7 +19,11 @@ void* ProbeInstance(const char* pLibrary, const char* pSymbol)
     }
     auto instance = reinterpret_cast<void* (*)()>(dlsym(pHandle, pSymbol));
     EXPECT_NE(instance, nullptr) << dlerror();
-    return instance != nullptr ? instance() : nullptr;
+    void* pObject = instance != nullptr ? instance() : nullptr;
+    // Unloaded like a plug-in: the object (created by the first library)
+    // must stay usable and be destroyed at exit with that library's code.
+    dlclose(pHandle);
+    return pObject;
 }
 
 } // namespace
