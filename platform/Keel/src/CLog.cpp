@@ -16,13 +16,22 @@
 
 namespace Keel {
 
-struct CLog::SPrivate
-{
-    std::mutex m_mutexConfig;
-    std::atomic<bool> m_bInitialised {false};
-};
-
 namespace {
+
+// Plain statics: constant-initialised with nothing to tear down, so logging
+// works in any order of destruction at exit, and a line costs no registry
+// look-up.
+std::mutex g_mutexConfig;
+std::atomic<bool> g_bInitialised {false};
+
+void Uninit()
+{
+    std::lock_guard<std::mutex> lock(g_mutexConfig);
+    if (g_bInitialised.exchange(false)) {
+        // Closes and flushes every appender.
+        log4cxx::LogManager::resetConfiguration();
+    }
+}
 
 const char* ShortFileName(const char* pFile)
 {
@@ -33,7 +42,7 @@ const char* ShortFileName(const char* pFile)
 void Write(const log4cxx::LevelPtr& level, const std::string& strLogger, const std::string& strMessage,
            const char* pFile, const char* pFunction, int nLine)
 {
-    if (!CLog::IsInitialised()) {
+    if (!g_bInitialised) {
         return;
     }
     const log4cxx::LoggerPtr logger =
@@ -49,24 +58,14 @@ void Write(const log4cxx::LevelPtr& level, const std::string& strLogger, const s
 
 } // namespace
 
-CLog::CLog()
-    : m_pPrivate(new SPrivate)
-{
-}
-
 CLog::~CLog()
 {
-    // Not through Instance(): the registry has already let go of this object.
-    std::lock_guard<std::mutex> lock(m_pPrivate->m_mutexConfig);
-    if (m_pPrivate->m_bInitialised.exchange(false)) {
-        log4cxx::LogManager::resetConfiguration();
-    }
+    Uninit();
 }
 
 bool CLog::InitLog(const std::string& strConfigPath)
 {
-    SPrivate& state = *Instance()->m_pPrivate;
-    std::lock_guard<std::mutex> lock(state.m_mutexConfig);
+    std::lock_guard<std::mutex> lock(g_mutexConfig);
     if (!std::ifstream(strConfigPath).good()) {
         // The logger is what failed, so this goes to standard error.
         std::fprintf(stderr, "Keel: cannot read the logging configuration [%s].\n", strConfigPath.c_str());
@@ -77,28 +76,22 @@ bool CLog::InitLog(const std::string& strConfigPath)
         strFolder.pop_back();
     }
     setenv("KEEL_PROGRAM_FOLDER", strFolder.c_str(), 1);
-    if (state.m_bInitialised) {
+    if (g_bInitialised) {
         log4cxx::LogManager::resetConfiguration();
     }
     log4cxx::PropertyConfigurator::configure(strConfigPath);
-    state.m_bInitialised = true;
+    g_bInitialised = true;
     return true;
 }
 
 void CLog::UninitLog()
 {
-    SPrivate& state = *Instance()->m_pPrivate;
-    std::lock_guard<std::mutex> lock(state.m_mutexConfig);
-    if (!state.m_bInitialised.exchange(false)) {
-        return;
-    }
-    // Closes and flushes every appender.
-    log4cxx::LogManager::resetConfiguration();
+    Uninit();
 }
 
 bool CLog::IsInitialised()
 {
-    return Instance()->m_pPrivate->m_bInitialised;
+    return g_bInitialised;
 }
 
 void CLog::Debug(const std::string& strLogger, const std::string& strMessage, const char* pFile,

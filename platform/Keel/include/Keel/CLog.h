@@ -16,7 +16,6 @@
 #include <Keel/CSingleton.h>
 #include <Keel/StringUtil.h>
 
-#include <memory>
 #include <string>
 
 namespace Keel {
@@ -42,11 +41,8 @@ public:
                       const char* pFile, const char* pFunction, int nLine);
 
 private:
-    CLog();
+    CLog() = default;
     ~CLog();
-
-    struct SPrivate;
-    std::unique_ptr<SPrivate> m_pPrivate;
 };
 
 } // namespace Keel
