@@ -38,6 +38,11 @@ void ZPR_OutputDebug(const char* pText)
     }
 }
 
+void ZPR_OutputDebug(const std::string& strText)
+{
+    ZPR_OutputDebug(strText.c_str());
+}
+
 void ZPR_Sleep(unsigned int nMilliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));

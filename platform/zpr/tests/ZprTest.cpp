@@ -59,7 +59,9 @@ TEST(Zpr, OutputDebugWritesStandardError)
     testing::internal::CaptureStderr();
     ZPR_OutputDebug("FLK_SetSDKLocalCfg FLK_LOCAL_CFG_TYPE_CHECK_DEV, Failed\n");
     ZPR_OutputDebug(nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "FLK_SetSDKLocalCfg FLK_LOCAL_CFG_TYPE_CHECK_DEV, Failed\n");
+    ZPR_OutputDebug(std::string("second\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "FLK_SetSDKLocalCfg FLK_LOCAL_CFG_TYPE_CHECK_DEV, Failed\nsecond\n");
 }
 
 TEST(Zpr, SleepAdvancesTicks)

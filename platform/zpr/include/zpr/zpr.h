@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <zpr/ZPR_Guard.h>
 #include <zpr/ZPR_Mutex.h>
@@ -13,6 +14,7 @@
 int ZPR_Init();
 // Writes the text to standard error as it stands (no newline is added).
 void ZPR_OutputDebug(const char* pText);
+void ZPR_OutputDebug(const std::string& strText);
 // Blocks the calling thread for nMilliseconds.
 void ZPR_Sleep(unsigned int nMilliseconds);
 // Milliseconds of a monotonic clock; 32 bits, wraps after about 49.7 days.
