@@ -86,10 +86,7 @@ bool CMultipartCollector::AddData(const char *pKey, const char *pFileName, const
 {
     // A part's data comes in pieces with growing offsets; offset 0 starts a part.
     if (qwOffset == 0) {
-        const bool bSamePart = m_bPartOpen && m_vecParts.back().qwLength == 0 &&
-                               m_vecParts.back().strName == (pKey ? pKey : "") &&
-                               m_vecParts.back().strFileName == (pFileName ? pFileName : "");
-        if (!bSamePart && !StartPart(pKey, pFileName, pContentType))
+        if (!StartPart(pKey, pFileName, pContentType))
             return false;
     } else if (!m_bPartOpen || qwOffset != m_vecParts.back().qwLength) {
         m_strError = "Malformed multipart body.";

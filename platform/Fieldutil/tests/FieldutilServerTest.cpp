@@ -109,16 +109,18 @@ TEST_F(ServerTest, MultipartPartsReachCallback)
         curl_mime_filename(pPart, "photo 1.jpg");
         curl_mime_type(pPart, "image/jpeg");
         curl_mime_data(pPart, strPicture.data(), strPicture.size());
-        pPart = curl_mime_addpart(pMime);
-        curl_mime_name(pPart, "Empty");
-        curl_mime_data(pPart, "", 0);
+        for (int i = 0; i < 2; ++i) { // two empty parts of one name stay two parts
+            pPart = curl_mime_addpart(pMime);
+            curl_mime_name(pPart, "Empty");
+            curl_mime_data(pPart, "", 0);
+        }
     };
     const SCurlAnswer answer = peer.Perform(m_server.Url("/Norvcstor/Picture/Write"));
     ASSERT_EQ(answer.code, CURLE_OK);
     ASSERT_TRUE(m_server.WaitForRequests(1, kWait));
     const SRequest request = m_server.Requests()[0];
     EXPECT_EQ(request.mapHeaders.at("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
-    ASSERT_EQ(request.vecParts.size(), 3u);
+    ASSERT_EQ(request.vecParts.size(), 4u);
     EXPECT_EQ(request.vecParts[0].strName, "PoolID");
     EXPECT_EQ(request.vecParts[0].strFileName, "");
     EXPECT_EQ(request.vecParts[0].strData, "1");
@@ -128,6 +130,7 @@ TEST_F(ServerTest, MultipartPartsReachCallback)
     EXPECT_TRUE(request.vecParts[1].strData == strPicture);
     EXPECT_EQ(request.vecParts[2].strName, "Empty");
     EXPECT_EQ(request.vecParts[2].strData, "");
+    EXPECT_EQ(request.vecParts[3].strName, "Empty");
     for (const SPart &part : request.vecParts)
         EXPECT_TRUE(part.bTerminated);
 }
@@ -330,9 +333,9 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
     limits.qwMaxBodyBytes = 1000;
     limits.dwMaxParts = 2;
     RestartWith(limits);
-    const std::string strPart = "--b\r\nContent-Disposition: form-data; name=\"p\"\r\n\r\nx\r\n";
-    const std::string strLongName = "--b\r\nContent-Disposition: form-data; name=\"" + std::string(300, 'n') +
-                                    "\"\r\n\r\nx\r\n--b--\r\n";
+    const std::string strPart = "--XyZ\r\nContent-Disposition: form-data; name=\"p\"\r\n\r\nx\r\n";
+    const std::string strLongName = "--XyZ\r\nContent-Disposition: form-data; name=\"" + std::string(300, 'n') +
+                                    "\"\r\n\r\nx\r\n--XyZ--\r\n";
     auto post = [](const std::string &strType, const std::string &strBody) {
         return "POST /up HTTP/1.1\r\nHost: a\r\nContent-Type: " + strType +
                "\r\nContent-Length: " + std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
@@ -341,18 +344,25 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
         const char *pWhat;
         std::string strRequest;
         const char *pStatus;
+        const char *pText; // in the answer's body
     };
     const SCase cases[] = {
-        {"declared body over the limit", "POST /up HTTP/1.1\r\nHost: a\r\nContent-Length: 1001\r\n\r\n", "413"},
+        {"declared body over the limit", "POST /up HTTP/1.1\r\nHost: a\r\nContent-Length: 1001\r\n\r\n", "413",
+         "Request body too large."},
         {"chunked body over the limit",
          "POST /up HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n3e9\r\n" + std::string(1001, 'z') +
              "\r\n0\r\n\r\n",
-         "413"},
-        {"target too long", "GET /" + std::string(2100, 'u') + " HTTP/1.1\r\nHost: a\r\n\r\n", "414"},
-        {"too many parts", post("multipart/form-data; boundary=b", strPart + strPart + strPart + "--b--\r\n"), "400"},
-        {"part name too long", post("multipart/form-data; boundary=b", strLongName), "400"},
-        {"multipart without boundary", post("multipart/form-data", strPart), "400"},
-        {"headers too large", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(100000, 'h') + "\r\n\r\n", "431"},
+         "413", "Request body too large."},
+        {"target too long", "GET /" + std::string(2100, 'u') + " HTTP/1.1\r\nHost: a\r\n\r\n", "414",
+         "Request target too long."},
+        {"too many parts", post("multipart/form-data; boundary=XyZ", strPart + strPart + strPart + "--XyZ--\r\n"),
+         "400", "Too many multipart parts."},
+        {"part name too long", post("multipart/form-data; boundary=XyZ", strLongName), "400",
+         "Multipart part name, file name or content type too long."},
+        {"multipart without boundary", post("multipart/form-data", strPart), "400", "Malformed multipart Content-Type."},
+        {"multipart cut short", post("multipart/form-data; boundary=XyZ", strPart), "400", "Malformed multipart body."},
+        {"headers too large", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(100000, 'h') + "\r\n\r\n", "431",
+         ""},
     };
     for (const SCase &test : cases) {
         SCOPED_TRACE(test.pWhat);
@@ -361,6 +371,7 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
         socket.Send(test.strRequest);
         const std::string strAnswer = socket.ReadUntilClosed(10000);
         EXPECT_EQ(strAnswer.substr(0, 12), std::string("HTTP/1.1 ") + test.pStatus) << strAnswer.substr(0, 200);
+        EXPECT_NE(strAnswer.find(std::string("\r\n\r\n") + test.pText), std::string::npos) << strAnswer.substr(0, 300);
     }
     EXPECT_TRUE(m_server.Requests().empty());
     EXPECT_EQ(CCurlPeer().Perform(m_server.Url("/still")).strBody, "echo:/still");
@@ -400,4 +411,44 @@ TEST(ServerListen, BadListenRecordsAndStatesFail)
     EXPECT_TRUE(NET_UTILS_Fini());
     EXPECT_FALSE(NET_UTILS_Fini());
     EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_NOT_INIT));
+}
+
+TEST_F(ServerTest, DestroyListenWaitsForARunningCallback)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bEntered = false, bReleased = false, bPeerDone = false;
+    std::atomic<bool> bDestroyed {false};
+    std::atomic<bool> bDestroyedWhileInside {true};
+    m_server.SetHandler([&](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
+        std::unique_lock<std::mutex> lock(mutex);
+        bEntered = true;
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return bReleased; });
+        bDestroyedWhileInside = bDestroyed.load();
+        CTestServer::Answer(hConnection, request.dwRequestNo, 200, "late");
+    });
+    std::thread peer([&] {
+        CCurlPeer().Perform(m_server.Url("/slow"));
+        std::lock_guard<std::mutex> lock(mutex);
+        bPeerDone = true;
+        changed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return bEntered; }));
+    lock.unlock();
+    std::thread destroyer([&] {
+        NET_HTTPSERVER_DestroyListen(m_server.Handle());
+        bDestroyed = true;
+    });
+    // The stop shuts the connection down at once; the callback still runs.
+    lock.lock();
+    EXPECT_TRUE(changed.wait_for(lock, 10s, [&] { return bPeerDone; }));
+    bReleased = true;
+    changed.notify_all();
+    lock.unlock();
+    destroyer.join();
+    peer.join();
+    EXPECT_FALSE(bDestroyedWhileInside.load());
+    EXPECT_TRUE(bDestroyed.load());
 }

@@ -18,8 +18,8 @@ std::vector<std::string> SeedRequests()
         "DELETE /StorageFile/a.jpg?token=0123 HTTP/1.1\r\nHost: x\r\nAuthorization: norvcstor k:s\r\n"
         "Date: Sun, 13 Dec 2026 10:00:00 GMT\r\n\r\n"
         "GET /second HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
-        "POST /x HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
-        "Transfer-Encoding: chunked\r\n\r\n1c\r\n--b\r\nContent-Disposition: form\r\n0\r\n\r\n",
+        "POST /x HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=bXb\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n1e\r\n--bXb\r\nContent-Disposition: form\r\n0\r\n\r\n",
     };
 }
 
