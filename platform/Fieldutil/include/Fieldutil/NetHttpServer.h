@@ -1,0 +1,141 @@
+// Fieldutil HTTP(S) server: listens plain or with TLS, hands every complete
+// request to the listen record's callback on a worker thread (one thread per
+// connection, so requests of different connections run at once), lets the
+// callback read the request and set the answer, and reports each closed
+// connection once. Plain C interface; records are in-process records.
+#pragma once
+
+#include <Fieldutil/NetUtils.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opaque connection handle: an identifier, never a pointer to dereference.
+ * It stays safe to pass after the connection is gone (calls then fail with
+ * NET_UTILS_ERR_HANDLE, or succeed where there is nothing left to do). */
+typedef void *NET_HTTPSERVER_CONNECTION;
+
+/* Event kinds of NET_HTTPSERVER_DATA.dwEvent. */
+#define NET_HTTPSERVER_EVENT_REQUEST 0u        /* a complete request */
+#define NET_HTTPSERVER_EVENT_CLOSE 0xFF00u     /* >= this: the connection closes; no request */
+
+/* Data record handed to the callback. Valid during the callback only. */
+typedef struct tagNET_HTTPSERVER_DATA {
+    uint32_t dwSize;              /* sizeof(NET_HTTPSERVER_DATA) */
+    uint32_t dwEvent;             /* NET_HTTPSERVER_EVENT_* */
+    uint32_t dwBodyLength;        /* request body length in bytes */
+    const char *pBody;            /* the body, followed by one NUL byte not counted; never null */
+    uint32_t dwRequestNo;         /* identifies the request in GetParamV2 / SetParamV2 / ReplyV2 */
+} NET_HTTPSERVER_DATA;
+
+/* Request callback, run on the connection's worker thread. For a request it
+ * sets the answer (SetParamV2) and sends it (ReplyV2) before it returns; a
+ * request left without a reply is answered 503 and its connection closed. */
+typedef void (*NET_HTTPSERVER_DATA_CALLBACK)(NET_HTTPSERVER_CONNECTION hConnection,
+                                             NET_HTTPSERVER_DATA *pData, void *pUser);
+
+/* Plain listen record (NET_HTTPSERVER_CreateListen). */
+typedef struct tagNET_HTTPSERVER_LISTEN_PARAM {
+    uint32_t dwReserved;                     /* 0 */
+    char szAddress[128];                     /* IPv4 or IPv6 address text; empty: every address */
+    uint16_t wPort;                          /* 0: the system picks one (NET_HTTPSERVER_GetListenPort) */
+    uint8_t byReserved1[14];
+    uint32_t dwTimeoutMs;                    /* idle connection time-out; 0: the limits' default */
+    uint8_t byReserved2[4];
+    NET_HTTPSERVER_DATA_CALLBACK fnDataCallback;
+    void *pUserData;                         /* handed back to every callback */
+} NET_HTTPSERVER_LISTEN_PARAM;
+
+/* TLS listen record (NET_HTTPSERVER_CreateListenEx): the plain fields, then
+ * the TLS settings. Certificate and key are PEM text, or the path of a PEM
+ * file when the text does not begin with "-----BEGIN". */
+typedef struct tagNET_HTTPSERVER_LISTEN_PARAM_EX {
+    uint32_t dwReserved;
+    char szAddress[128];
+    uint16_t wPort;
+    uint8_t byReserved1[14];
+    uint32_t dwTimeoutMs;
+    uint8_t byReserved2[4];
+    NET_HTTPSERVER_DATA_CALLBACK fnDataCallback;
+    void *pUserData;
+    uint8_t byTlsSwitch;                     /* kept for the caller; TLS is always on here */
+    uint8_t byTlsSettings[3];                /* kept for the caller; not interpreted */
+    uint8_t byReserved3[8];
+    const char *pCertificate;                /* server certificate (chain), PEM */
+    const char *pPrivateKey;                 /* its private key, PEM, unencrypted */
+    uint8_t byReserved4[4];
+    uint32_t dwTlsValue;                     /* kept for the caller; not interpreted */
+    uint8_t byReserved5[64];
+} NET_HTTPSERVER_LISTEN_PARAM_EX;
+
+/* Request information (GetParamV2 type 0). */
+typedef struct tagNET_HTTPSERVER_REQUEST_INFO {
+    char szUrl[2048];                        /* request target as received: path and query */
+    uint8_t byMethod;                        /* NET_HTTP_METHOD_* */
+    char szMethod[16];                       /* the method word as received */
+    char szPeerAddress[64];                  /* the peer's address text */
+    uint8_t byReserved[2669];
+} NET_HTTPSERVER_REQUEST_INFO;
+
+/* One part of a multipart/form-data request (GetParamV2 type 2). */
+typedef struct tagNET_HTTPSERVER_MIME_UNIT {
+    char szContentType[64];                  /* the part's Content-Type, empty when absent */
+    char szName[256];                        /* form-field name */
+    char szFileName[544];                    /* file name, empty when absent */
+    uint32_t dwDataLength;                   /* bytes of the part */
+    const char *pData;                       /* the part, followed by one NUL byte not counted;
+                                                owned by the server for the duration of the request */
+} NET_HTTPSERVER_MIME_UNIT;
+
+/* Parameter types of GetParamV2. */
+enum NET_HTTPSERVER_GET_TYPE {
+    ENUM_HTTP_SERVER_REQUEST_INFO = 0,       /* NET_HTTPSERVER_REQUEST_INFO */
+    ENUM_HTTP_SERVER_MIME_COUNT = 1,         /* uint32: number of multipart parts */
+    ENUM_HTTP_SERVER_MIME_CONTENT = 2,       /* count x NET_HTTPSERVER_MIME_UNIT */
+    ENUM_HTTP_SERVER_HEADER_VALUE = 255      /* value of the named request header, NUL-terminated */
+};
+
+/* Parameter types of SetParamV2. */
+enum NET_HTTPSERVER_SET_TYPE {
+    ENUM_HTTP_SERVER_ANSWER_STATUS = 1,      /* int32 status code */
+    ENUM_HTTP_SERVER_ANSWER_HEADER = 3,      /* header: name and value */
+    ENUM_HTTP_SERVER_ANSWER_BODY = 4         /* body bytes */
+};
+
+/* Start listening; answer the listen handle (0 or more) or -1. */
+FIELDUTIL_API int32_t NET_HTTPSERVER_CreateListen(const NET_HTTPSERVER_LISTEN_PARAM *pParam);
+FIELDUTIL_API int32_t NET_HTTPSERVER_CreateListenEx(const NET_HTTPSERVER_LISTEN_PARAM_EX *pParam);
+
+/* Stop listening: closes every connection (each reports its close event) and
+ * waits for running callbacks. Not to be called from inside a callback. */
+FIELDUTIL_API int NET_HTTPSERVER_DestroyListen(int32_t lListenHandle);
+
+/* The port a listen handle is bound to, 0 on failure. */
+FIELDUTIL_API uint16_t NET_HTTPSERVER_GetListenPort(int32_t lListenHandle);
+
+/* Reads a parameter of the request in the callback (see the types above);
+ * the name is used by type 255 only. Non-zero on success. */
+FIELDUTIL_API int NET_HTTPSERVER_GetParamV2(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
+                                            uint32_t dwType, const char *pName, uint32_t dwNameLength,
+                                            void *pOut, uint32_t dwOutSize);
+
+/* Sets part of the answer: type 1 the status (4-byte int, 100 to 599), type 4
+ * the body bytes, type 3 a header (name and value). A later call of a type
+ * replaces the earlier value (for type 3: of the same header name). */
+FIELDUTIL_API int NET_HTTPSERVER_SetParamV2(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
+                                            uint32_t dwType, const char *pName, uint32_t dwNameLength,
+                                            const void *pValue, uint32_t dwValueLength);
+
+/* Sends the answer set so far (status 200 and an empty body unless set).
+ * Flag 0 keeps the connection as HTTP allows, 1 closes it after the answer. */
+FIELDUTIL_API int NET_HTTPSERVER_ReplyV2(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
+                                         uint32_t dwFlag);
+
+/* Closes a connection. Flag 1: at once. After its close event there is
+ * nothing left to close and the call succeeds. */
+FIELDUTIL_API int NET_HTTPSERVER_Close(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwFlag);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,255 @@
+#include "CHttpListener.h"
+
+#include "CConnectionRegistry.h"
+#include "CHttpRequest.h"
+#include "CLog.h"
+#include "LastError.h"
+
+#include <arpa/inet.h>
+#include <cstdarg>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Fieldutil {
+
+namespace {
+
+using RequestHolder = std::shared_ptr<CHttpRequest>;
+
+struct SConnectionState {
+    uint64_t qwId;
+};
+
+// The listen address as a socket address; false when the text is no address.
+bool ToSocketAddress(const std::string &strAddress, uint16_t wPort, sockaddr_storage &address, bool &bIpv6)
+{
+    memset(&address, 0, sizeof(address));
+    auto *pV4 = reinterpret_cast<sockaddr_in *>(&address);
+    auto *pV6 = reinterpret_cast<sockaddr_in6 *>(&address);
+    bIpv6 = false;
+    if (strAddress.empty() || inet_pton(AF_INET, strAddress.c_str(), &pV4->sin_addr) == 1) {
+        pV4->sin_family = AF_INET;
+        pV4->sin_port = htons(wPort);
+        return true;
+    }
+    if (inet_pton(AF_INET6, strAddress.c_str(), &pV6->sin6_addr) == 1) {
+        pV6->sin6_family = AF_INET6;
+        pV6->sin6_port = htons(wPort);
+        bIpv6 = true;
+        return true;
+    }
+    return false;
+}
+
+// Tells a bind failure from another start failure (such as an unusable key).
+bool CanBind(const sockaddr_storage &address)
+{
+    const int nSocket = socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nSocket < 0)
+        return false;
+    const int nOn = 1;
+    setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+    const socklen_t nSize = address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    const bool bBound = bind(nSocket, reinterpret_cast<const sockaddr *>(&address), nSize) == 0;
+    close(nSocket);
+    return bBound;
+}
+
+uint64_t ConnectionIdOf(MHD_Connection *pConnection)
+{
+    const MHD_ConnectionInfo *pInfo = MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    const auto *pState = pInfo ? static_cast<const SConnectionState *>(pInfo->socket_context) : nullptr;
+    return pState ? pState->qwId : 0;
+}
+
+} // namespace
+
+CHttpListener::CHttpListener(const SSettings &settings, const NET_UTILS_LIMITS &limits)
+    : m_settings(settings), m_limits(limits)
+{
+}
+
+CHttpListener::~CHttpListener() { Stop(); }
+
+std::shared_ptr<CHttpListener> CHttpListener::Start(const SSettings &settings, const NET_UTILS_LIMITS &limits)
+{
+    std::shared_ptr<CHttpListener> pListener(new CHttpListener(settings, limits));
+    if (!pListener->Listen())
+        return nullptr;
+    return pListener;
+}
+
+bool CHttpListener::Listen()
+{
+    sockaddr_storage address {};
+    bool bIpv6 = false;
+    if (!ToSocketAddress(m_settings.strAddress, m_settings.wPort, address, bIpv6)) {
+        FU_LOG_ERROR("listen address \"%s\" is not an IP address", m_settings.strAddress.c_str());
+        Fail(NET_UTILS_ERR_PARAMETER);
+        return false;
+    }
+    if (m_settings.bTls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
+        FU_LOG_ERROR("the HTTP server library was built without TLS");
+        Fail(NET_UTILS_ERR_TLS);
+        return false;
+    }
+    unsigned int nFlags = MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION |
+                          MHD_USE_ERROR_LOG;
+    if (bIpv6)
+        nFlags |= MHD_USE_IPv6;
+    if (m_settings.bTls)
+        nFlags |= MHD_USE_TLS;
+    const uint32_t dwTimeoutMs = m_settings.dwTimeoutMs ? m_settings.dwTimeoutMs : m_limits.dwIdleTimeoutMs;
+    const unsigned int nTimeoutSeconds = (dwTimeoutMs + 999) / 1000;
+    // The connection's memory pool holds the request line, the headers and the read buffer.
+    const size_t nMemoryLimit = static_cast<size_t>(m_limits.dwMaxHeaderBytes) + 16 * 1024;
+
+    MHD_OptionItem tls[] = {
+        {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char *>(m_settings.strPrivateKey.c_str())},
+        {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char *>(m_settings.strCertificate.c_str())},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    m_pDaemon = MHD_start_daemon(
+        nFlags, m_settings.wPort, nullptr, nullptr, &CHttpListener::OnAccess, this,
+        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr *>(&address),
+        MHD_OPTION_URI_LOG_CALLBACK, &CHttpListener::OnUriLog, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &CHttpListener::OnCompleted, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &CHttpListener::OnConnection, this,
+        MHD_OPTION_EXTERNAL_LOGGER, &CHttpListener::OnServerLog, this,
+        MHD_OPTION_CONNECTION_TIMEOUT, nTimeoutSeconds,
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(m_limits.dwMaxConnections),
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned int>(m_limits.dwConnectionsPerPeer),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit,
+        MHD_OPTION_ARRAY, m_settings.bTls ? tls : tls + 2,
+        MHD_OPTION_END);
+    if (!m_pDaemon) {
+        const bool bBindFailed = !CanBind(address);
+        FU_LOG_ERROR("cannot listen on \"%s\" port %u: %s", m_settings.strAddress.c_str(), m_settings.wPort,
+                     bBindFailed ? "the address cannot be bound" : "the TLS certificate or key is unusable");
+        Fail(bBindFailed ? NET_UTILS_ERR_LISTEN : NET_UTILS_ERR_TLS);
+        return false;
+    }
+    FU_LOG_INFO("listening on \"%s\" port %u%s", m_settings.strAddress.c_str(), Port(),
+                m_settings.bTls ? " with TLS" : "");
+    return true;
+}
+
+void CHttpListener::Stop()
+{
+    if (!m_pDaemon)
+        return;
+    MHD_stop_daemon(m_pDaemon);
+    m_pDaemon = nullptr;
+}
+
+uint16_t CHttpListener::Port() const
+{
+    const MHD_DaemonInfo *pInfo = m_pDaemon ? MHD_get_daemon_info(m_pDaemon, MHD_DAEMON_INFO_BIND_PORT) : nullptr;
+    return pInfo ? pInfo->port : 0;
+}
+
+void *CHttpListener::OnUriLog(void *, const char *pUri, MHD_Connection *)
+{
+    const uint32_t dwNo = CConnectionRegistry::Instance().NextRequestNo();
+    return new RequestHolder(std::make_shared<CHttpRequest>(dwNo, pUri ? pUri : ""));
+}
+
+MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, const char *, const char *pMethod,
+                                   const char *, const char *pUploadData, size_t *pUploadSize, void **ppRequest)
+{
+    auto *pSelf = static_cast<CHttpListener *>(pCls);
+    auto *pHolder = static_cast<RequestHolder *>(*ppRequest);
+    if (!pHolder)
+        return MHD_NO;
+    CHttpRequest &request = **pHolder;
+    if (!request.HasBegun()) {
+        const unsigned int nError = request.Begin(pConnection, ConnectionIdOf(pConnection), pMethod, pSelf->m_limits);
+        return nError ? QueueError(pConnection, nError, request.ErrorText()) : MHD_YES;
+    }
+    if (*pUploadSize > 0) {
+        request.Receive(pUploadData, *pUploadSize);
+        *pUploadSize = 0;
+        return MHD_YES;
+    }
+    const unsigned int nError = request.Complete();
+    if (nError)
+        return QueueError(pConnection, nError, request.ErrorText());
+    return pSelf->Dispatch(pConnection, *pHolder);
+}
+
+MHD_Result CHttpListener::Dispatch(MHD_Connection *pConnection, const std::shared_ptr<CHttpRequest> &pRequest)
+{
+    CConnectionRegistry &registry = CConnectionRegistry::Instance();
+    NET_HTTPSERVER_DATA data = pRequest->DataRecord();
+    registry.AddRequest(pRequest);
+    pRequest->OpenForCallback();
+    m_settings.fnCallback(CConnectionRegistry::ToHandle(pRequest->ConnectionId()), &data, m_settings.pUser);
+    unsigned int nStatus = 0;
+    bool bCloseAfter = false;
+    MHD_Response *pResponse = pRequest->CloseForCallback(nStatus, bCloseAfter);
+    registry.RemoveRequest(pRequest->RequestNo());
+    if (!pResponse) {
+        FU_LOG_INFO("request %u got no answer from its callback", pRequest->RequestNo());
+        return QueueError(pConnection, MHD_HTTP_SERVICE_UNAVAILABLE, "The request was not answered.");
+    }
+    const MHD_Result result = MHD_queue_response(pConnection, nStatus, pResponse);
+    MHD_destroy_response(pResponse);
+    return result;
+}
+
+MHD_Result CHttpListener::QueueError(MHD_Connection *pConnection, unsigned int nStatus, const std::string &strText)
+{
+    MHD_Response *pResponse = CHttpRequest::ErrorResponse(strText);
+    if (!pResponse)
+        return MHD_NO;
+    const MHD_Result result = MHD_queue_response(pConnection, nStatus, pResponse);
+    MHD_destroy_response(pResponse);
+    return result;
+}
+
+void CHttpListener::OnCompleted(void *, MHD_Connection *, void **ppRequest, MHD_RequestTerminationCode)
+{
+    delete static_cast<RequestHolder *>(*ppRequest);
+    *ppRequest = nullptr;
+}
+
+void CHttpListener::OnConnection(void *pCls, MHD_Connection *pConnection, void **ppSocketContext,
+                                 MHD_ConnectionNotificationCode code)
+{
+    auto *pSelf = static_cast<CHttpListener *>(pCls);
+    CConnectionRegistry &registry = CConnectionRegistry::Instance();
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo *pInfo = MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        const int nSocket = pInfo ? pInfo->connect_fd : -1;
+        *ppSocketContext = new SConnectionState {registry.AddConnection(nSocket)};
+        return;
+    }
+    auto *pState = static_cast<SConnectionState *>(*ppSocketContext);
+    if (!pState)
+        return;
+    registry.RemoveConnection(pState->qwId);
+    static const char kNoBody[] = "";
+    NET_HTTPSERVER_DATA data {};
+    data.dwSize = sizeof(data);
+    data.dwEvent = NET_HTTPSERVER_EVENT_CLOSE;
+    data.pBody = kNoBody;
+    pSelf->m_settings.fnCallback(CConnectionRegistry::ToHandle(pState->qwId), &data, pSelf->m_settings.pUser);
+    delete pState;
+    *ppSocketContext = nullptr;
+}
+
+void CHttpListener::OnServerLog(void *, const char *pFormat, va_list args)
+{
+    if (!CLog::Instance().IsOn(CLog::LevelInfo))
+        return;
+    char szText[512];
+    vsnprintf(szText, sizeof(szText), pFormat, args);
+    const size_t nLength = strlen(szText);
+    if (nLength > 0 && szText[nLength - 1] == '\n')
+        szText[nLength - 1] = '\0';
+    CLog::Instance().Write(CLog::LevelInfo, "libmicrohttpd", "%s", szText);
+}
+
+} // namespace Fieldutil

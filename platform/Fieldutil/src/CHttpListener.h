@@ -1,0 +1,62 @@
+// One listening HTTP(S) endpoint over libmicrohttpd. Each connection gets a
+// worker thread of its own; complete requests go to the caller's callback on
+// that thread, and each connection's end is reported once as a close event.
+// Created by NET_HTTPSERVER_CreateListen(Ex), stopped by DestroyListen or the
+// module's last Fini, on the caller's thread.
+#pragma once
+
+#include <Fieldutil/NetHttpServer.h>
+
+#include <microhttpd.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Fieldutil {
+
+class CHttpListener
+{
+public:
+    struct SSettings {
+        std::string strAddress;
+        uint16_t wPort = 0;
+        uint32_t dwTimeoutMs = 0;
+        NET_HTTPSERVER_DATA_CALLBACK fnCallback = nullptr;
+        void *pUser = nullptr;
+        bool bTls = false;
+        std::string strCertificate; // PEM
+        std::string strPrivateKey;  // PEM
+    };
+
+    // Null with the last error set when it cannot listen.
+    static std::shared_ptr<CHttpListener> Start(const SSettings &settings, const NET_UTILS_LIMITS &limits);
+    ~CHttpListener();
+
+    // Closes every connection and waits for their worker threads.
+    void Stop();
+    uint16_t Port() const;
+
+private:
+    CHttpListener(const SSettings &settings, const NET_UTILS_LIMITS &limits);
+    bool Listen();
+
+    static void *OnUriLog(void *pCls, const char *pUri, MHD_Connection *pConnection);
+    static MHD_Result OnAccess(void *pCls, MHD_Connection *pConnection, const char *pUrl, const char *pMethod,
+                               const char *pVersion, const char *pUploadData, size_t *pUploadSize,
+                               void **ppRequest);
+    static void OnCompleted(void *pCls, MHD_Connection *pConnection, void **ppRequest,
+                            MHD_RequestTerminationCode code);
+    static void OnConnection(void *pCls, MHD_Connection *pConnection, void **ppSocketContext,
+                             MHD_ConnectionNotificationCode code);
+    static void OnServerLog(void *pCls, const char *pFormat, va_list args);
+
+    MHD_Result Dispatch(MHD_Connection *pConnection, const std::shared_ptr<class CHttpRequest> &pRequest);
+    static MHD_Result QueueError(MHD_Connection *pConnection, unsigned int nStatus, const std::string &strText);
+
+    const SSettings m_settings;
+    const NET_UTILS_LIMITS m_limits;
+    MHD_Daemon *m_pDaemon = nullptr;
+};
+
+} // namespace Fieldutil

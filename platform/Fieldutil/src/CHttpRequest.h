@@ -1,0 +1,82 @@
+// One HTTP request on a listener: its raw target, method, body and
+// multipart parts while they arrive (on the connection's worker thread),
+// then the answer that the request callback sets (from any thread while the
+// callback runs; guarded by the request's own lock).
+#pragma once
+
+#include "CMultipartCollector.h"
+#include "CSpillBuffer.h"
+
+#include <Fieldutil/NetHttpServer.h>
+
+#include <microhttpd.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Fieldutil {
+
+class CHttpRequest
+{
+public:
+    CHttpRequest(uint32_t dwRequestNo, std::string strRawUrl);
+
+    uint32_t RequestNo() const { return m_dwRequestNo; }
+    uint64_t ConnectionId() const { return m_qwConnectionId; }
+
+    // Arrival, on the worker thread. Begin answers 0 to go on, else the status
+    // of the error answer to give at once (413, 414, 400).
+    unsigned int Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, const char *pMethod,
+                       const NET_UTILS_LIMITS &limits);
+    bool HasBegun() const { return m_bBegun; }
+    void Receive(const char *pData, size_t nSize);
+    // 0 when the request is complete and sound, else the error status.
+    unsigned int Complete();
+    const std::string &ErrorText() const { return m_strError; }
+    NET_HTTPSERVER_DATA DataRecord() const;
+
+    // The callback's window: calls are accepted between Open and Close.
+    void OpenForCallback();
+    // Ends the window; answers the response to queue (null: nothing replied),
+    // its status and whether to close the connection after it.
+    MHD_Response *CloseForCallback(unsigned int &nStatus, bool &bCloseAfter);
+
+    int GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut, uint32_t dwOutSize);
+    int SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, const void *pValue,
+                 uint32_t dwValueLength);
+    int Reply(uint32_t dwFlag);
+
+    // A short text answer for an error status, closing the connection.
+    static MHD_Response *ErrorResponse(const std::string &strText);
+
+private:
+    int GetHeader(const char *pName, uint32_t dwNameLength, void *pOut, uint32_t dwOutSize);
+    void Refuse(unsigned int nStatus, const char *pText);
+
+    const uint32_t m_dwRequestNo;
+    const std::string m_strRawUrl;
+    uint64_t m_qwConnectionId = 0;
+    MHD_Connection *m_pConnection = nullptr;
+    bool m_bBegun = false;
+    uint8_t m_byMethod = NET_HTTP_METHOD_OTHER;
+    std::string m_strMethod;
+    std::string m_strPeer;
+    uint64_t m_qwMaxBody = 0;
+    std::unique_ptr<CSpillBuffer> m_pBody;
+    std::unique_ptr<CMultipartCollector> m_pMultipart;
+    unsigned int m_nErrorStatus = 0;
+    std::string m_strError;
+
+    std::mutex m_mutex;
+    bool m_bInCallback = false;
+    bool m_bReplied = false;
+    bool m_bCloseAfter = false;
+    int m_nStatus = 200;
+    std::string m_strAnswerBody;
+    std::vector<std::pair<std::string, std::string>> m_vecAnswerHeaders;
+};
+
+} // namespace Fieldutil

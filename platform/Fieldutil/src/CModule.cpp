@@ -1,0 +1,106 @@
+#include "CModule.h"
+
+#include "CHttpClient.h"
+#include "CHttpListener.h"
+#include "CLog.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+namespace Fieldutil {
+
+namespace {
+const size_t kMaxListeners = 64;
+const size_t kMaxClients = 4096;
+}
+
+CModule &CModule::Instance()
+{
+    static CModule s_module;
+    return s_module;
+}
+
+CModule::CModule() : m_limits(DefaultLimits()), m_listeners(kMaxListeners), m_clients(kMaxClients) {}
+
+NET_UTILS_LIMITS CModule::DefaultLimits()
+{
+    NET_UTILS_LIMITS limits {};
+    limits.qwMaxBodyBytes = 0xFFFFFFFFull; // the data record carries a 32-bit length
+    limits.qwMemoryBodyBytes = 8ull << 20;
+    limits.qwMaxAnswerBytes = 1ull << 30;
+    limits.dwConnectionsPerPeer = 64;
+    limits.dwMaxConnections = 1024;
+    limits.dwIdleTimeoutMs = 1800000;
+    limits.dwMaxHeaderBytes = 64 * 1024;
+    limits.dwMaxParts = 1024;
+    return limits;
+}
+
+bool CModule::Init()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_nStartCount == 0 && curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        FU_LOG_ERROR("curl_global_init failed");
+        return false;
+    }
+    ++m_nStartCount;
+    return true;
+}
+
+bool CModule::Fini()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_nStartCount == 0)
+        return false;
+    if (--m_nStartCount > 0)
+        return true;
+    lock.unlock();
+    // Stopped outside the lock: a listener waits for its callbacks, which may call in.
+    for (auto &pListener : m_listeners.RemoveAll()) {
+        FU_LOG_INFO("stopping a listener left open at the last Fini");
+        pListener->Stop();
+    }
+    m_clients.RemoveAll();
+    lock.lock();
+    if (m_nStartCount == 0)
+        curl_global_cleanup();
+    return true;
+}
+
+bool CModule::IsInit() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStartCount > 0;
+}
+
+NET_UTILS_LIMITS CModule::Limits() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_limits;
+}
+
+void CModule::SetLimits(const NET_UTILS_LIMITS &given)
+{
+    const NET_UTILS_LIMITS defaults = DefaultLimits();
+    NET_UTILS_LIMITS limits = given;
+    auto keep = [](auto &value, auto fallback) {
+        if (value == 0)
+            value = fallback;
+    };
+    keep(limits.qwMaxBodyBytes, defaults.qwMaxBodyBytes);
+    keep(limits.qwMemoryBodyBytes, defaults.qwMemoryBodyBytes);
+    keep(limits.qwMaxAnswerBytes, defaults.qwMaxAnswerBytes);
+    keep(limits.dwConnectionsPerPeer, defaults.dwConnectionsPerPeer);
+    keep(limits.dwMaxConnections, defaults.dwMaxConnections);
+    keep(limits.dwIdleTimeoutMs, defaults.dwIdleTimeoutMs);
+    keep(limits.dwMaxHeaderBytes, defaults.dwMaxHeaderBytes);
+    keep(limits.dwMaxParts, defaults.dwMaxParts);
+    if (limits.qwMaxBodyBytes > defaults.qwMaxBodyBytes)
+        limits.qwMaxBodyBytes = defaults.qwMaxBodyBytes;
+    limits.szTempFolder[sizeof(limits.szTempFolder) - 1] = '\0';
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_limits = limits;
+}
+
+} // namespace Fieldutil

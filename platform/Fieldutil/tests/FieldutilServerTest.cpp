@@ -1,0 +1,454 @@
+// The HTTP server at the wire: libcurl and raw sockets on 127.0.0.1 as peers.
+#include "CCurlPeer.h"
+#include "CTestServer.h"
+#include "RawSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+
+using namespace FieldutilTest;
+using namespace std::chrono_literals;
+
+namespace {
+
+const auto kWait = 10s;
+
+class ServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(NET_UTILS_GetLimits(&m_savedLimits));
+        ASSERT_TRUE(m_server.Start());
+    }
+    void TearDown() override { NET_UTILS_SetLimits(&m_savedLimits); }
+
+    // Limits apply to listeners started afterwards: restart with them.
+    void RestartWith(const NET_UTILS_LIMITS &limits)
+    {
+        ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
+        m_server.Stop();
+        ASSERT_TRUE(m_server.Start());
+    }
+
+    NET_UTILS_LIMITS m_savedLimits {};
+    CTestServer m_server;
+};
+
+std::string RandomBytes(size_t nSize, unsigned nSeed)
+{
+    std::mt19937 random(nSeed);
+    std::string strBytes(nSize, '\0');
+    for (char &c : strBytes)
+        c = static_cast<char>(random() & 0xFF);
+    return strBytes;
+}
+
+} // namespace
+
+TEST_F(ServerTest, RequestReachesCallbackWithRawUrlMethodAndHeaders)
+{
+    struct SCase {
+        const char *pMethod;
+        uint8_t byMethod;
+    };
+    const SCase cases[] = {{"GET", NET_HTTP_METHOD_GET},
+                           {"PUT", NET_HTTP_METHOD_PUT},
+                           {"POST", NET_HTTP_METHOD_POST},
+                           {"DELETE", NET_HTTP_METHOD_DELETE},
+                           {"HEAD", NET_HTTP_METHOD_OTHER},
+                           {"OPTIONS", NET_HTTP_METHOD_OTHER}};
+    CCurlPeer peer;
+    peer.m_vecHeaders = {"X-Test: hello there", "Authorization: norvcstor key:c2ln"};
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE(cases[i].pMethod);
+        peer.m_strMethod = cases[i].pMethod;
+        const SCurlAnswer answer = peer.Perform(m_server.Url("/a/b%20c?x=1&token=AB%2Fcd&&y"));
+        ASSERT_EQ(answer.code, CURLE_OK);
+        EXPECT_EQ(answer.lStatus, 200);
+        ASSERT_TRUE(m_server.WaitForRequests(i + 1, kWait));
+        const SRequest request = m_server.Requests()[i];
+        EXPECT_EQ(request.strUrl, "/a/b%20c?x=1&token=AB%2Fcd&&y"); // as received, not decoded
+        EXPECT_EQ(request.byMethod, cases[i].byMethod);
+        EXPECT_EQ(request.strMethod, cases[i].pMethod);
+        EXPECT_EQ(request.strPeer, "127.0.0.1");
+        EXPECT_EQ(request.mapHeaders.at("X-Test"), "hello there");
+        EXPECT_EQ(request.mapHeaders.at("Authorization"), "norvcstor key:c2ln");
+        EXPECT_EQ(request.mapHeaders.count("Content-Type"), 0u);
+    }
+}
+
+TEST_F(ServerTest, BodyReachesCallbackWhole)
+{
+    CCurlPeer peer;
+    peer.m_strMethod = "POST";
+    peer.m_bHasBody = true;
+    peer.m_strBody = std::string("filename=a.jpg&code=\r\n\0\x01\xFFtail", 29);
+    ASSERT_EQ(peer.Perform(m_server.Url("/sdk.post")).code, CURLE_OK);
+    ASSERT_TRUE(m_server.WaitForRequests(1, kWait));
+    const SRequest request = m_server.Requests()[0];
+    EXPECT_EQ(request.strBody, peer.m_strBody);
+    EXPECT_TRUE(request.bBodyTerminated);
+    EXPECT_EQ(request.byMethod, NET_HTTP_METHOD_POST);
+}
+
+TEST_F(ServerTest, MultipartPartsReachCallback)
+{
+    const std::string strPicture = RandomBytes(200000, 7) + std::string("\r\n--", 4);
+    CCurlPeer peer;
+    peer.m_strMethod = "POST";
+    peer.m_fnMime = [&](curl_mime *pMime) {
+        curl_mimepart *pPart = curl_mime_addpart(pMime);
+        curl_mime_name(pPart, "PoolID");
+        curl_mime_data(pPart, "1", CURL_ZERO_TERMINATED);
+        pPart = curl_mime_addpart(pMime);
+        curl_mime_name(pPart, "Picture");
+        curl_mime_filename(pPart, "photo 1.jpg");
+        curl_mime_type(pPart, "image/jpeg");
+        curl_mime_data(pPart, strPicture.data(), strPicture.size());
+        for (int i = 0; i < 2; ++i) { // two empty parts of one name stay two parts
+            pPart = curl_mime_addpart(pMime);
+            curl_mime_name(pPart, "Empty");
+            curl_mime_data(pPart, "", 0);
+        }
+    };
+    const SCurlAnswer answer = peer.Perform(m_server.Url("/Norvcstor/Picture/Write"));
+    ASSERT_EQ(answer.code, CURLE_OK);
+    ASSERT_TRUE(m_server.WaitForRequests(1, kWait));
+    const SRequest request = m_server.Requests()[0];
+    EXPECT_EQ(request.mapHeaders.at("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
+    ASSERT_EQ(request.vecParts.size(), 4u);
+    EXPECT_EQ(request.vecParts[0].strName, "PoolID");
+    EXPECT_EQ(request.vecParts[0].strFileName, "");
+    EXPECT_EQ(request.vecParts[0].strData, "1");
+    EXPECT_EQ(request.vecParts[1].strName, "Picture");
+    EXPECT_EQ(request.vecParts[1].strFileName, "photo 1.jpg");
+    EXPECT_EQ(request.vecParts[1].strContentType, "image/jpeg");
+    EXPECT_TRUE(request.vecParts[1].strData == strPicture);
+    EXPECT_EQ(request.vecParts[2].strName, "Empty");
+    EXPECT_EQ(request.vecParts[2].strData, "");
+    EXPECT_EQ(request.vecParts[3].strName, "Empty");
+    for (const SPart &part : request.vecParts)
+        EXPECT_TRUE(part.bTerminated);
+}
+
+TEST_F(ServerTest, LaterAnswerValuesReplaceEarlierOnes)
+{
+    m_server.SetHandler([](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
+        const int32_t lNotFound = 404, lCreated = 201;
+        NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, 1, nullptr, 0, &lNotFound, 4);
+        NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, 4, nullptr, 0, "first", 5);
+        NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, 3, "X-Answer", 8, "one", 3);
+        NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, 1, nullptr, 0, &lCreated, 4);
+        NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, 4, nullptr, 0, "{\"ret\":0}", 9);
+        NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, 3, "x-answer", 8, "two", 3);
+        NET_HTTPSERVER_ReplyV2(hConnection, request.dwRequestNo, 0);
+    });
+    CCurlPeer peer;
+    const SCurlAnswer answer = peer.Perform(m_server.Url("/x"));
+    ASSERT_EQ(answer.code, CURLE_OK);
+    EXPECT_EQ(answer.lStatus, 201);
+    EXPECT_EQ(answer.strBody, "{\"ret\":0}");
+    EXPECT_NE(answer.strHead.find("X-Answer: two\r\n"), std::string::npos) << answer.strHead;
+    EXPECT_EQ(answer.strHead.find("one"), std::string::npos);
+}
+
+TEST_F(ServerTest, CallsOutsideTheCallbackAndBadArgumentsFail)
+{
+    std::atomic<uint32_t> dwFailures {0};
+    m_server.SetHandler([&](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
+        const uint32_t dwNo = request.dwRequestNo;
+        char szSmall[4];
+        const int32_t lBadStatus = 99;
+        struct SCheck {
+            int nResult;
+            uint32_t dwError;
+        };
+        auto check = [](int nResult) { return SCheck {nResult, NET_UTILS_GetLastError()}; };
+        const SCheck checks[] = {
+            check(NET_HTTPSERVER_GetParamV2(hConnection, dwNo + 1, 0, nullptr, 0, szSmall, 4)),
+            check(NET_HTTPSERVER_GetParamV2(nullptr, dwNo, 0, nullptr, 0, szSmall, 4)),
+            check(NET_HTTPSERVER_GetParamV2(hConnection, dwNo, 0, nullptr, 0, szSmall, 4)),
+            check(NET_HTTPSERVER_GetParamV2(hConnection, dwNo, 255, "X-Missing", 9, szSmall, 4)),
+            check(NET_HTTPSERVER_GetParamV2(hConnection, dwNo, 255, "X-Test", 6, szSmall, 4)),
+            check(NET_HTTPSERVER_GetParamV2(hConnection, dwNo, 2, nullptr, 0, szSmall, 4)),
+            check(NET_HTTPSERVER_GetParamV2(hConnection, dwNo, 7, nullptr, 0, szSmall, 4)),
+            check(NET_HTTPSERVER_SetParamV2(hConnection, dwNo, 1, nullptr, 0, &lBadStatus, 4)),
+            check(NET_HTTPSERVER_SetParamV2(hConnection, dwNo, 1, nullptr, 0, &lBadStatus, 2)),
+            check(NET_HTTPSERVER_SetParamV2(hConnection, dwNo, 4, nullptr, 0, nullptr, 5)),
+            check(NET_HTTPSERVER_SetParamV2(hConnection, dwNo, 3, "X-Bad", 5, "a\r\nSet-Cookie: x", 16)),
+            check(NET_HTTPSERVER_SetParamV2(hConnection, dwNo, 3, "Bad Name", 8, "a", 1)),
+            check(NET_HTTPSERVER_SetParamV2(hConnection, dwNo, 3, "Content-Length", 14, "1", 1)),
+            check(NET_HTTPSERVER_ReplyV2(hConnection, dwNo, 2)),
+        };
+        const uint32_t kExpected[] = {NET_UTILS_ERR_HANDLE,       NET_UTILS_ERR_HANDLE,    NET_UTILS_ERR_BUFFER_SMALL,
+                                      NET_UTILS_ERR_NOT_FOUND,    NET_UTILS_ERR_BUFFER_SMALL, NET_UTILS_ERR_NOT_FOUND,
+                                      NET_UTILS_ERR_PARAMETER,    NET_UTILS_ERR_PARAMETER, NET_UTILS_ERR_PARAMETER,
+                                      NET_UTILS_ERR_PARAMETER,    NET_UTILS_ERR_PARAMETER, NET_UTILS_ERR_PARAMETER,
+                                      NET_UTILS_ERR_PARAMETER,    NET_UTILS_ERR_PARAMETER};
+        for (size_t i = 0; i < sizeof(checks) / sizeof(checks[0]); ++i) {
+            if (checks[i].nResult != 0 || checks[i].dwError != kExpected[i])
+                dwFailures |= 1u << i;
+        }
+        CTestServer::Answer(hConnection, dwNo, 200, "done");
+        // Answered: the request no longer takes values.
+        if (NET_HTTPSERVER_ReplyV2(hConnection, dwNo, 0) || NET_UTILS_GetLastError() != NET_UTILS_ERR_STATE)
+            dwFailures |= 1u << 31;
+    });
+    CCurlPeer peer;
+    peer.m_vecHeaders = {"X-Test: longer than four"};
+    const SCurlAnswer answer = peer.Perform(m_server.Url("/x"));
+    ASSERT_EQ(answer.code, CURLE_OK);
+    EXPECT_EQ(answer.strBody, "done");
+    EXPECT_EQ(dwFailures.load(), 0u) << "bit i = check i went wrong";
+    const std::vector<SRequest> requests = m_server.Requests();
+    // After the callback the request is gone.
+    char szOut[8];
+    EXPECT_EQ(NET_HTTPSERVER_GetParamV2(requests[0].hConnection, requests[0].dwRequestNo, 1, nullptr, 0, szOut, 4), 0);
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_HANDLE));
+}
+
+TEST_F(ServerTest, UnansweredRequestGets503AndClosedConnection)
+{
+    m_server.SetHandler([](NET_HTTPSERVER_CONNECTION, const SRequest &) {});
+    CRawSocket socket;
+    ASSERT_TRUE(socket.Connect(m_server.Port()));
+    ASSERT_TRUE(socket.Send("GET /x HTTP/1.1\r\nHost: a\r\n\r\n"));
+    bool bClosed = false;
+    const std::string strAnswer = socket.ReadUntilClosed(10000, &bClosed);
+    EXPECT_EQ(strAnswer.rfind("HTTP/1.1 503 ", 0), 0u) << strAnswer;
+    EXPECT_TRUE(bClosed);
+}
+
+TEST_F(ServerTest, KeepAliveRequestsShareOneConnectionAndOneCloseEvent)
+{
+    {
+        CCurlPeer peer;
+        ASSERT_EQ(peer.Perform(m_server.Url("/one")).code, CURLE_OK);
+        ASSERT_EQ(peer.Perform(m_server.Url("/two")).code, CURLE_OK);
+        ASSERT_TRUE(m_server.WaitForRequests(2, kWait));
+        EXPECT_TRUE(m_server.Closes().empty());
+    }
+    ASSERT_TRUE(m_server.WaitForCloses(1, kWait));
+    const std::vector<SRequest> requests = m_server.Requests();
+    EXPECT_EQ(requests[0].hConnection, requests[1].hConnection);
+    EXPECT_NE(requests[0].dwRequestNo, requests[1].dwRequestNo);
+    EXPECT_EQ(m_server.Closes(), std::vector<NET_HTTPSERVER_CONNECTION> {requests[0].hConnection});
+}
+
+TEST_F(ServerTest, PipelinedRequestsAreAnsweredInOrder)
+{
+    CRawSocket socket;
+    ASSERT_TRUE(socket.Connect(m_server.Port()));
+    ASSERT_TRUE(socket.Send("GET /first HTTP/1.1\r\nHost: a\r\n\r\n"
+                            "POST /second HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\nabc"));
+    const std::string strAnswers = socket.ReadAnswers(2, 10000);
+    ASSERT_EQ(CountAnswers(strAnswers), 2u) << strAnswers;
+    const size_t nFirst = strAnswers.find("echo:/first");
+    const size_t nSecond = strAnswers.find("echo:/second");
+    ASSERT_NE(nFirst, std::string::npos);
+    ASSERT_NE(nSecond, std::string::npos);
+    EXPECT_LT(nFirst, nSecond);
+    EXPECT_EQ(m_server.Requests()[1].strBody, "abc");
+    socket.Close();
+    ASSERT_TRUE(m_server.WaitForCloses(1, kWait));
+    EXPECT_EQ(m_server.Closes().size(), 1u);
+}
+
+TEST_F(ServerTest, CallbacksOfDifferentConnectionsRunAtOnce)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int nInside = 0;
+    m_server.SetHandler([&](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++nInside;
+        changed.notify_all();
+        // Answers only once both callbacks are inside together.
+        const bool bBoth = changed.wait_for(lock, 10s, [&] { return nInside >= 2; });
+        lock.unlock();
+        CTestServer::Answer(hConnection, request.dwRequestNo, bBoth ? 200 : 500, "");
+    });
+    SCurlAnswer answers[2];
+    std::thread other([&] { answers[1] = CCurlPeer().Perform(m_server.Url("/b")); });
+    answers[0] = CCurlPeer().Perform(m_server.Url("/a"));
+    other.join();
+    EXPECT_EQ(answers[0].lStatus, 200);
+    EXPECT_EQ(answers[1].lStatus, 200);
+}
+
+TEST_F(ServerTest, CloseEndsALiveConnectionOnce)
+{
+    CRawSocket socket;
+    ASSERT_TRUE(socket.Connect(m_server.Port()));
+    ASSERT_TRUE(socket.Send("GET /x HTTP/1.1\r\nHost: a\r\n\r\n"));
+    ASSERT_EQ(CountAnswers(socket.ReadAnswers(1, 10000)), 1u);
+    const NET_HTTPSERVER_CONNECTION hConnection = m_server.Requests()[0].hConnection;
+    EXPECT_TRUE(NET_HTTPSERVER_Close(hConnection, 1));
+    bool bClosed = false;
+    socket.ReadUntilClosed(10000, &bClosed);
+    EXPECT_TRUE(bClosed);
+    ASSERT_TRUE(m_server.WaitForCloses(1, kWait));
+    EXPECT_EQ(m_server.Closes()[0], hConnection);
+    // Closing again after the close event has nothing left to do.
+    EXPECT_TRUE(NET_HTTPSERVER_Close(hConnection, 1));
+    EXPECT_FALSE(NET_HTTPSERVER_Close(hConnection, 0));
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
+}
+
+TEST_F(ServerTest, LargeBodyIsStreamedToATemporaryFileIntact)
+{
+    NET_UTILS_LIMITS limits = m_savedLimits;
+    limits.qwMemoryBodyBytes = 4096;
+    RestartWith(limits);
+    const std::string strBody = RandomBytes(3 * 1024 * 1024 + 17, 3);
+    CCurlPeer peer;
+    peer.m_strMethod = "POST";
+    peer.m_fnMime = [&](curl_mime *pMime) {
+        curl_mimepart *pPart = curl_mime_addpart(pMime);
+        curl_mime_name(pPart, "video");
+        curl_mime_filename(pPart, "clip.mp4");
+        curl_mime_data(pPart, strBody.data(), strBody.size());
+    };
+    ASSERT_EQ(peer.Perform(m_server.Url("/up")).lStatus, 200);
+    peer.m_fnMime = nullptr;
+    peer.m_bHasBody = true;
+    peer.m_strBody = strBody;
+    ASSERT_EQ(peer.Perform(m_server.Url("/up")).lStatus, 200);
+    const std::vector<SRequest> requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests[0].vecParts.size(), 1u);
+    EXPECT_TRUE(requests[0].vecParts[0].strData == strBody);
+    EXPECT_TRUE(requests[0].vecParts[0].bTerminated);
+    EXPECT_TRUE(requests[1].strBody == strBody);
+    EXPECT_TRUE(requests[1].bBodyTerminated);
+}
+
+TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
+{
+    NET_UTILS_LIMITS limits = m_savedLimits;
+    limits.qwMaxBodyBytes = 1000;
+    limits.dwMaxParts = 2;
+    RestartWith(limits);
+    const std::string strPart = "--XyZ\r\nContent-Disposition: form-data; name=\"p\"\r\n\r\nx\r\n";
+    const std::string strLongName = "--XyZ\r\nContent-Disposition: form-data; name=\"" + std::string(300, 'n') +
+                                    "\"\r\n\r\nx\r\n--XyZ--\r\n";
+    auto post = [](const std::string &strType, const std::string &strBody) {
+        return "POST /up HTTP/1.1\r\nHost: a\r\nContent-Type: " + strType +
+               "\r\nContent-Length: " + std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
+    };
+    struct SCase {
+        const char *pWhat;
+        std::string strRequest;
+        const char *pStatus;
+        const char *pText; // in the answer's body
+    };
+    const SCase cases[] = {
+        {"declared body over the limit", "POST /up HTTP/1.1\r\nHost: a\r\nContent-Length: 1001\r\n\r\n", "413",
+         "Request body too large."},
+        {"chunked body over the limit",
+         "POST /up HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n3e9\r\n" + std::string(1001, 'z') +
+             "\r\n0\r\n\r\n",
+         "413", "Request body too large."},
+        {"target too long", "GET /" + std::string(2100, 'u') + " HTTP/1.1\r\nHost: a\r\n\r\n", "414",
+         "Request target too long."},
+        {"too many parts", post("multipart/form-data; boundary=XyZ", strPart + strPart + strPart + "--XyZ--\r\n"),
+         "400", "Too many multipart parts."},
+        {"part name too long", post("multipart/form-data; boundary=XyZ", strLongName), "400",
+         "Multipart part name, file name or content type too long."},
+        {"multipart without boundary", post("multipart/form-data", strPart), "400", "Malformed multipart Content-Type."},
+        {"multipart cut short", post("multipart/form-data; boundary=XyZ", strPart), "400", "Malformed multipart body."},
+        {"headers too large", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(100000, 'h') + "\r\n\r\n", "431",
+         ""},
+    };
+    for (const SCase &test : cases) {
+        SCOPED_TRACE(test.pWhat);
+        CRawSocket socket;
+        ASSERT_TRUE(socket.Connect(m_server.Port()));
+        socket.Send(test.strRequest);
+        const std::string strAnswer = socket.ReadUntilClosed(10000);
+        EXPECT_EQ(strAnswer.substr(0, 12), std::string("HTTP/1.1 ") + test.pStatus) << strAnswer.substr(0, 200);
+        EXPECT_NE(strAnswer.find(std::string("\r\n\r\n") + test.pText), std::string::npos) << strAnswer.substr(0, 300);
+    }
+    EXPECT_TRUE(m_server.Requests().empty());
+    EXPECT_EQ(CCurlPeer().Perform(m_server.Url("/still")).strBody, "echo:/still");
+}
+
+TEST(ServerListen, BadListenRecordsAndStatesFail)
+{
+    NET_HTTPSERVER_LISTEN_PARAM param {};
+    strcpy(param.szAddress, "127.0.0.1");
+    param.fnDataCallback = [](NET_HTTPSERVER_CONNECTION, NET_HTTPSERVER_DATA *, void *) {};
+    EXPECT_EQ(NET_HTTPSERVER_CreateListen(&param), -1);
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_NOT_INIT));
+
+    ASSERT_TRUE(NET_UTILS_Init());
+    EXPECT_EQ(NET_HTTPSERVER_CreateListen(nullptr), -1);
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
+    NET_HTTPSERVER_LISTEN_PARAM noCallback = param;
+    noCallback.fnDataCallback = nullptr;
+    EXPECT_EQ(NET_HTTPSERVER_CreateListen(&noCallback), -1);
+    NET_HTTPSERVER_LISTEN_PARAM badAddress = param;
+    strcpy(badAddress.szAddress, "not-an-address");
+    EXPECT_EQ(NET_HTTPSERVER_CreateListen(&badAddress), -1);
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
+
+    const int32_t lHandle = NET_HTTPSERVER_CreateListen(&param);
+    ASSERT_GE(lHandle, 0);
+    NET_HTTPSERVER_LISTEN_PARAM samePort = param;
+    samePort.wPort = NET_HTTPSERVER_GetListenPort(lHandle);
+    EXPECT_EQ(NET_HTTPSERVER_CreateListen(&samePort), -1);
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_LISTEN));
+    EXPECT_TRUE(NET_HTTPSERVER_DestroyListen(lHandle));
+    EXPECT_FALSE(NET_HTTPSERVER_DestroyListen(lHandle));
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_HANDLE));
+
+    // The last Fini stops a listener left open.
+    ASSERT_GE(NET_HTTPSERVER_CreateListen(&param), 0);
+    EXPECT_TRUE(NET_UTILS_Fini());
+    EXPECT_FALSE(NET_UTILS_Fini());
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_NOT_INIT));
+}
+
+TEST_F(ServerTest, DestroyListenWaitsForARunningCallback)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bEntered = false, bReleased = false, bPeerDone = false;
+    std::atomic<bool> bDestroyed {false};
+    std::atomic<bool> bDestroyedWhileInside {true};
+    m_server.SetHandler([&](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
+        std::unique_lock<std::mutex> lock(mutex);
+        bEntered = true;
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return bReleased; });
+        bDestroyedWhileInside = bDestroyed.load();
+        CTestServer::Answer(hConnection, request.dwRequestNo, 200, "late");
+    });
+    std::thread peer([&] {
+        CCurlPeer().Perform(m_server.Url("/slow"));
+        std::lock_guard<std::mutex> lock(mutex);
+        bPeerDone = true;
+        changed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return bEntered; }));
+    lock.unlock();
+    std::thread destroyer([&] {
+        NET_HTTPSERVER_DestroyListen(m_server.Handle());
+        bDestroyed = true;
+    });
+    // The stop shuts the connection down at once; the callback still runs.
+    lock.lock();
+    EXPECT_TRUE(changed.wait_for(lock, 10s, [&] { return bPeerDone; }));
+    bReleased = true;
+    changed.notify_all();
+    lock.unlock();
+    destroyer.join();
+    peer.join();
+    EXPECT_FALSE(bDestroyedWhileInside.load());
+    EXPECT_TRUE(bDestroyed.load());
+}
