@@ -1,0 +1,159 @@
+// Uplinqcms: the uplink registration and command SDK. Terminals connect to its
+// listener (default port 7660), authenticate, register and keep a session
+// keyed by a login id; the host answers their questions in one device-event
+// callback and sends XML configuration requests and terminal commands on the
+// session. Plain C functions; every call that fails sets the calling thread's
+// last error (NET_UCMS_GetLastError).
+//
+// Threads: each listener accepts on its own thread and serves each terminal
+// connection on a thread of its own; the device-event callback runs on that
+// connection thread, so callbacks of different terminals may run at once.
+// Inside a callback the host may call NET_UCMS_ForceLogout,
+// NET_UCMS_SetDeviceSessionKey and the request calls for other sessions, but
+// not NET_UCMS_StopListen or NET_UCMS_Fini.
+#pragma once
+
+#include <Uplinqcms/UplinqRecords.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(UPLINQCMS_BUILDING)
+#define UPLINQCMS_API __attribute__((visibility("default")))
+#else
+#define UPLINQCMS_API
+#endif
+
+// Device-event kinds (the callback's data kind).
+enum
+{
+    NET_UCMS_DEV_ONLINE = 0,          // out: registration record; in: NET_UPLINQ_DEV_REG_ANSWER
+    NET_UCMS_DEV_OFFLINE = 1,         // out: registration record; no answer
+    NET_UCMS_DEV_ADDRESS_CHANGED = 2, // out: registration record with the new address
+    NET_UCMS_DEV_AUTH = 3,            // out: registration record; in: 32-byte key, zero-padded
+    NET_UCMS_DEV_SESSION_KEY = 4,     // out: registration record with the new session key
+    NET_UCMS_DEV_ADDRESS_QUERY = 5    // out: registration record; in: answer text buffer
+};
+
+// Size of the answer buffer of the address query (text and terminator).
+#define NET_UCMS_ADDRESS_ANSWER_SIZE 1024
+// Size of the authentication answer: the key text, zero-padded.
+#define NET_UCMS_AUTH_KEY_SIZE 32
+
+// Error codes (NET_UCMS_GetLastError).
+enum
+{
+    NET_UCMS_NOERROR = 0,
+    NET_UCMS_ERR_NOT_INIT = 1,        // NET_UCMS_Init was not called
+    NET_UCMS_ERR_PARAM = 2,           // a null, too long or malformed argument
+    NET_UCMS_ERR_SOCKET = 3,          // socket, bind or listen failed
+    NET_UCMS_ERR_NO_LISTENER = 4,     // unknown listen handle
+    NET_UCMS_ERR_NO_SESSION = 5,      // unknown or ended login id
+    NET_UCMS_ERR_TIMEOUT = 6,         // the terminal did not answer in time
+    NET_UCMS_ERR_BUFFER_SMALL = 7,    // the answer does not fit the buffer
+    NET_UCMS_ERR_SEND = 8,            // the link broke while sending
+    NET_UCMS_ERR_TERMINAL = 9,        // the terminal refused the request
+    NET_UCMS_ERR_IN_CALLBACK = 10,    // not allowed inside a callback
+    NET_UCMS_ERR_NO_MEMORY = 11
+};
+
+// The device-event callback: login id, data kind, SDK output buffer and its
+// length, answer buffer and its length, user data. Answers non-zero when it
+// handled the event; an authentication that answers zero is refused.
+typedef int (*NET_UCMS_DEVICE_EVENT_CALLBACK)(long lLoginID, uint32_t dwDataType, void* pOutBuffer,
+                                              uint32_t dwOutLen, void* pInBuffer, uint32_t dwInLen,
+                                              void* pUserData);
+
+// In-process listen settings (natural 64-bit layout).
+typedef struct tagNET_UCMS_LISTEN_PARAM
+{
+    char szIP[128];                         // listen address, NUL-terminated
+    uint16_t wPort;                         // listen port; 0 picks a free one
+    uint16_t wRes1;
+    NET_UCMS_DEVICE_EVENT_CALLBACK fnDeviceEvent;
+    void* pUserData;
+    uint8_t byRes[32];
+} NET_UCMS_LISTEN_PARAM;
+
+// In-process XML configuration request (natural 64-bit layout).
+typedef struct tagNET_UCMS_PTXML_PARAM
+{
+    const char* lpRequestUrl;               // url text
+    uint32_t dwRequestUrlLen;               // its length in bytes
+    const void* lpCondBuffer;               // reserved, null
+    uint32_t dwCondSize;                    // reserved, 0
+    const char* lpInBuffer;                 // request body
+    uint32_t dwInSize;                      // its length in bytes
+    char* lpOutBuffer;                      // answer buffer
+    uint32_t dwOutSize;                     // its size
+    uint32_t dwReturnedXMLSize;             // set by the SDK: bytes of the answer
+    uint32_t dwWaitTime;                    // time-out in milliseconds (0: 5000)
+    uint8_t byRes[28];
+} NET_UCMS_PTXML_PARAM;
+
+// In-process pass-through request (natural 64-bit layout), given with its size.
+typedef struct tagNET_UCMS_XML_PARAM
+{
+    const char* lpRequestUrl;
+    uint32_t dwRequestUrlLen;
+    const char* lpInBuffer;
+    uint32_t dwInSize;
+    char* lpOutBuffer;
+    uint32_t dwOutSize;
+    uint32_t dwSendTimeOut;                 // milliseconds to hand the request over (0: 5000)
+    uint32_t dwRecvTimeOut;                 // milliseconds to wait for the answer (0: 5000)
+    uint32_t dwReturnedXMLSize;             // set by the SDK
+    uint8_t byRes[28];
+} NET_UCMS_XML_PARAM;
+
+// In-process terminal command (natural 64-bit layout): one record of the
+// terminal command set (tagNET_UPLINQ_... records) sent byte-exact, and the
+// record the terminal answers with.
+typedef struct tagNET_UCMS_COMMAND_PARAM
+{
+    uint32_t dwCommand;                     // command code, see docs/terminal-protocols.md
+    uint32_t dwWaitTime;                    // milliseconds (0: 5000)
+    const void* lpInBuffer;                 // the record sent
+    uint32_t dwInSize;
+    uint32_t dwTerminalResult;              // set by the SDK: the terminal's result code
+    void* lpOutBuffer;                      // the record answered (may be null)
+    uint32_t dwOutSize;
+    uint32_t dwReturnedSize;                // set by the SDK
+    uint8_t byRes[16];
+} NET_UCMS_COMMAND_PARAM;
+
+#ifdef __cplusplus
+static_assert(sizeof(NET_UCMS_LISTEN_PARAM) == 184, "listen record layout");
+static_assert(__builtin_offsetof(NET_UCMS_LISTEN_PARAM, fnDeviceEvent) == 136, "callback at 136");
+static_assert(sizeof(NET_UCMS_PTXML_PARAM) == 96, "XML request record layout");
+static_assert(sizeof(NET_UCMS_XML_PARAM) == 88, "pass-through record layout");
+static_assert(sizeof(NET_UCMS_COMMAND_PARAM) == 56, "command record layout");
+#endif
+
+UPLINQCMS_API int NET_UCMS_Init(void);
+UPLINQCMS_API int NET_UCMS_Fini(void);
+UPLINQCMS_API uint32_t NET_UCMS_GetLastError(void);
+// Log level 0 off, 1 errors, 2 warnings, 3 information, 4 debug; files go to
+// szLogDir ("ucms_YYYYMMDD.log"); with bAutoDel files older than 30 days go.
+UPLINQCMS_API int NET_UCMS_SetLogToFile(uint32_t dwLogLevel, const char* szLogDir, int bAutoDel);
+
+// Answers the listen handle, or -1.
+UPLINQCMS_API long NET_UCMS_StartListen(const NET_UCMS_LISTEN_PARAM* pParam);
+UPLINQCMS_API int NET_UCMS_StopListen(long lListenHandle);
+// The port a listener is bound to (useful with port 0), or 0.
+UPLINQCMS_API uint16_t NET_UCMS_GetListenPort(long lListenHandle);
+
+UPLINQCMS_API int NET_UCMS_ForceLogout(long lLoginID);
+UPLINQCMS_API int NET_UCMS_SetDeviceSessionKey(const NET_UCMS_SESSION_KEY* pSessionKey);
+
+UPLINQCMS_API int NET_UCMS_PostPTXMLConfig(long lLoginID, NET_UCMS_PTXML_PARAM* pParam);
+UPLINQCMS_API int NET_UCMS_DeletePTXMLConfig(long lLoginID, NET_UCMS_PTXML_PARAM* pParam);
+UPLINQCMS_API int NET_UCMS_PutPTXMLConfig(long lLoginID, NET_UCMS_PTXML_PARAM* pParam);
+UPLINQCMS_API int NET_UCMS_GetPTXMLConfig(long lLoginID, NET_UCMS_PTXML_PARAM* pParam);
+UPLINQCMS_API int NET_UCMS_XMLConfig(long lLoginID, NET_UCMS_XML_PARAM* pParam, uint32_t dwParamSize);
+UPLINQCMS_API int NET_UCMS_DeviceCommand(long lLoginID, NET_UCMS_COMMAND_PARAM* pParam);
+
+#ifdef __cplusplus
+} // extern "C"
+#endif

@@ -1,0 +1,235 @@
+#include "CCmsSession.h"
+
+#include "CCmsState.h"
+
+#include <cstring>
+
+using namespace uplinqwire;
+
+namespace uplinqcms
+{
+
+namespace
+{
+
+constexpr int kHandshakeTimeoutMs = 10000;
+constexpr uint32_t kDefaultHeartbeatSeconds = 30;
+constexpr uint32_t kDefaultHeartbeatMisses = 3;
+
+CWireLog& sdkLog()
+{
+    return CCmsState::instance().log();
+}
+
+} // namespace
+
+CCmsSession::CCmsSession(std::shared_ptr<CFrameLink> link, const SListenerContext& context, long nLoginId)
+    : m_pLink(std::move(link)), m_context(context), m_nLoginId(nLoginId)
+{
+}
+
+int CCmsSession::callback(uint32_t nKind, void* pAnswer, uint32_t nAnswerLen)
+{
+    NET_UPLINQ_DEV_REG_INFO record;
+    {
+        std::lock_guard<std::mutex> lock(m_recordMutex);
+        record = m_record;
+    }
+    return m_context.fnCallback(m_nLoginId, nKind, &record, sizeof(record), pAnswer, nAnswerLen,
+                                m_context.pUserData);
+}
+
+void CCmsSession::refuse(uint32_t nReason, const char* pWhy)
+{
+    sdkLog().write(kLogWarning, "registration from %s refused: %s", m_pLink->peerAddress().c_str(), pWhy);
+    m_pLink->send(EFrameType::Refused, m_pLink->nextSequence(), encodeU32(nReason));
+}
+
+bool CCmsSession::handshake()
+{
+    SFrame frame;
+    SHello hello;
+    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::Hello
+        || !decodeHello(frame.payload, hello))
+    {
+        sdkLog().write(kLogWarning, "link from %s closed: no valid hello", m_pLink->peerAddress().c_str());
+        return false;
+    }
+    hello.reg.dwLoginID = static_cast<uint32_t>(m_nLoginId);
+    std::memset(hello.reg.bySessionKey, 0, sizeof(hello.reg.bySessionKey));
+    m_record = hello.reg;
+
+    uint8_t keyAnswer[NET_UCMS_AUTH_KEY_SIZE] = {};
+    const int bKnown = callback(NET_UCMS_DEV_AUTH, keyAnswer, sizeof(keyAnswer));
+    const std::string strKey = keyFromAnswer(keyAnswer, sizeof(keyAnswer));
+    std::memset(keyAnswer, 0, sizeof(keyAnswer));
+    if (!bKnown || strKey.empty())
+    {
+        refuse(kResultUnknownDevice, "no key for the device");
+        return false;
+    }
+
+    const Nonce serverNonce = makeNonce();
+    if (!m_pLink->send(EFrameType::Challenge, m_pLink->nextSequence(), encodeNonce(serverNonce)))
+        return false;
+    SAuthReply reply;
+    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::Auth
+        || !decodeAuthReply(frame.payload, reply))
+    {
+        sdkLog().write(kLogWarning, "device %s: no valid authentication", m_record.szDeviceID);
+        return false;
+    }
+    if (!sameDigest(reply.proof, registrationProof(strKey, m_record.szDeviceID, hello.clientNonce, serverNonce)))
+    {
+        refuse(kResultBadProof, "wrong key");
+        return false;
+    }
+    m_linkKey = linkKey(strKey, hello.clientNonce, serverNonce);
+    const SessionKey sessionKey = maskSessionKey(m_linkKey, frame.nSequence, reply.maskedKey);
+    std::memcpy(m_record.bySessionKey, sessionKey.data(), sessionKey.size());
+    return true;
+}
+
+void CCmsSession::run()
+{
+    if (!handshake())
+        return;
+    NET_UPLINQ_DEV_REG_ANSWER answer{};
+    answer.dwLoginID = static_cast<uint32_t>(m_nLoginId);
+    callback(NET_UCMS_DEV_ONLINE, &answer, sizeof(answer));
+    answer.dwLoginID = static_cast<uint32_t>(m_nLoginId);
+    const uint32_t nPeriod = answer.dwHeartbeatSeconds ? answer.dwHeartbeatSeconds : kDefaultHeartbeatSeconds;
+    const uint32_t nMisses = answer.dwHeartbeatMisses ? answer.dwHeartbeatMisses : kDefaultHeartbeatMisses;
+    m_nIdleTimeoutMs = static_cast<int>(std::min<uint64_t>(uint64_t(nPeriod) * nMisses * 1000, 24u * 3600 * 1000));
+    sdkLog().write(kLogInfo, "device %s online, login id %ld, from %s", m_record.szDeviceID, m_nLoginId,
+                   m_pLink->peerAddress().c_str());
+    if (m_pLink->send(EFrameType::Registered, m_pLink->nextSequence(), encodeRegAnswer(answer)))
+    {
+        for (;;)
+        {
+            SFrame frame;
+            const ERecv eResult = m_pLink->receive(frame, m_nIdleTimeoutMs);
+            if (eResult == ERecv::Bad)
+                sdkLog().write(kLogWarning, "device %s: bad frame (%s), link closed", m_record.szDeviceID,
+                               m_pLink->lastProblem().c_str());
+            else if (eResult == ERecv::Timeout)
+                sdkLog().write(kLogWarning, "device %s: no heartbeat, link closed", m_record.szDeviceID);
+            if (eResult != ERecv::Ok || !handleFrame(frame))
+                break;
+        }
+    }
+    m_bEnded = true;
+    m_pending.endAll();
+    m_pLink->shutdown();
+    sdkLog().write(kLogInfo, "device %s offline, login id %ld", m_record.szDeviceID, m_nLoginId);
+    callback(NET_UCMS_DEV_OFFLINE, nullptr, 0);
+}
+
+bool CCmsSession::handleFrame(SFrame& frame)
+{
+    switch (frame.eType)
+    {
+    case EFrameType::Heartbeat:
+        return m_pLink->send(EFrameType::HeartbeatAck, frame.nSequence, Bytes());
+    case EFrameType::SessionKey:
+        onSessionKey(frame);
+        return true;
+    case EFrameType::AddressQuery:
+        onAddressQuery(frame);
+        return true;
+    case EFrameType::AddressChanged:
+        onAddressChanged(frame);
+        return true;
+    case EFrameType::XmlAnswer:
+    case EFrameType::CommandAnswer:
+        if (!m_pending.deliver(std::move(frame)))
+            sdkLog().write(kLogDebug, "device %s: late answer dropped", m_record.szDeviceID);
+        return true;
+    case EFrameType::Offline:
+        return false;
+    default:
+        sdkLog().write(kLogWarning, "device %s: unexpected %s frame, link closed", m_record.szDeviceID,
+                       frameTypeName(frame.eType));
+        return false;
+    }
+}
+
+void CCmsSession::onSessionKey(const SFrame& frame)
+{
+    SessionKey masked{};
+    if (!decodeSessionKey(frame.payload, masked))
+        return;
+    const SessionKey key = maskSessionKey(m_linkKey, frame.nSequence, masked);
+    {
+        std::lock_guard<std::mutex> lock(m_recordMutex);
+        std::memcpy(m_record.bySessionKey, key.data(), key.size());
+    }
+    callback(NET_UCMS_DEV_SESSION_KEY, nullptr, 0);
+    const bool bTaken = CCmsState::instance().hasSessionKey(m_record.szDeviceID, key);
+    sdkLog().write(kLogInfo, "device %s: session key %s", m_record.szDeviceID, bTaken ? "taken" : "not taken");
+    m_pLink->send(EFrameType::SessionKeyAck, frame.nSequence, encodeU32(bTaken ? kResultOk : kResultRejected));
+}
+
+void CCmsSession::onAddressQuery(const SFrame& frame)
+{
+    char answer[NET_UCMS_ADDRESS_ANSWER_SIZE] = {};
+    callback(NET_UCMS_DEV_ADDRESS_QUERY, answer, sizeof(answer));
+    answer[sizeof(answer) - 1] = 0;
+    const std::string strText(answer);
+    m_pLink->send(EFrameType::AddressAnswer, frame.nSequence, Bytes(strText.begin(), strText.end()));
+}
+
+void CCmsSession::onAddressChanged(const SFrame& frame)
+{
+    std::string strAddress;
+    if (!decodeAddressField(frame.payload, strAddress))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_recordMutex);
+        putText(m_record.szDevAddress, sizeof(m_record.szDevAddress), strAddress);
+    }
+    sdkLog().write(kLogInfo, "device %s: address changed to %s", m_record.szDeviceID, strAddress.c_str());
+    callback(NET_UCMS_DEV_ADDRESS_CHANGED, nullptr, 0);
+    m_pLink->send(EFrameType::AddressChangedAck, frame.nSequence, Bytes());
+}
+
+bool CCmsSession::request(EFrameType eType, const Bytes& payload, EFrameType eAnswer, int nTimeoutMs,
+                          SFrame& answer, uint32_t& nError)
+{
+    const uint32_t nSequence = m_pLink->nextSequence();
+    if (m_bEnded || !m_pending.expect(nSequence, eAnswer))
+    {
+        nError = NET_UCMS_ERR_NO_SESSION;
+        return false;
+    }
+    if (!m_pLink->send(eType, nSequence, payload))
+    {
+        m_pending.cancel(nSequence);
+        nError = NET_UCMS_ERR_SEND;
+        return false;
+    }
+    switch (m_pending.wait(nSequence, nTimeoutMs, answer))
+    {
+    case EWait::Answered:
+        return true;
+    case EWait::TimedOut:
+        nError = NET_UCMS_ERR_TIMEOUT;
+        return false;
+    case EWait::LinkEnded:
+        break;
+    }
+    nError = NET_UCMS_ERR_NO_SESSION;
+    return false;
+}
+
+void CCmsSession::forceLogout()
+{
+    if (m_bEnded.exchange(true))
+        return;
+    sdkLog().write(kLogInfo, "device %s: forced logout", m_record.szDeviceID);
+    m_pLink->send(EFrameType::ForceLogout, m_pLink->nextSequence(), Bytes());
+    m_pending.endAll();
+    m_pLink->shutdown();
+}
+
+} // namespace uplinqcms

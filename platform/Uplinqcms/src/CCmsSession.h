@@ -1,0 +1,63 @@
+// One registered terminal on the registration link: runs the handshake and
+// the frame loop on the connection's thread, calls the host's device-event
+// callback there, and carries the host's XML requests and commands to the
+// terminal from any thread.
+#pragma once
+
+#include <Uplinqcms/Uplinqcms.h>
+
+#include <Uplinqwire/CFrameLink.h>
+#include <Uplinqwire/CPendingReplies.h>
+#include <Uplinqwire/Messages.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace uplinqcms
+{
+
+struct SListenerContext
+{
+    long nHandle = -1;
+    NET_UCMS_DEVICE_EVENT_CALLBACK fnCallback = nullptr;
+    void* pUserData = nullptr;
+};
+
+class CCmsSession
+{
+public:
+    CCmsSession(std::shared_ptr<uplinqwire::CFrameLink> link, const SListenerContext& context, long nLoginId);
+
+    // The connection thread's whole work: handshake, frames, offline event.
+    void run();
+
+    long loginId() const { return m_nLoginId; }
+    // Sends a request and waits for its answer frame; on failure nError is a
+    // NET_UCMS_ERR_ code.
+    bool request(uplinqwire::EFrameType eType, const uplinqwire::Bytes& payload, uplinqwire::EFrameType eAnswer,
+                 int nTimeoutMs, uplinqwire::SFrame& answer, uint32_t& nError);
+    // Tells the terminal to log out and ends the link.
+    void forceLogout();
+
+private:
+    bool handshake();
+    bool handleFrame(uplinqwire::SFrame& frame);
+    int callback(uint32_t nKind, void* pAnswer, uint32_t nAnswerLen);
+    void refuse(uint32_t nReason, const char* pWhy);
+    void onSessionKey(const uplinqwire::SFrame& frame);
+    void onAddressQuery(const uplinqwire::SFrame& frame);
+    void onAddressChanged(const uplinqwire::SFrame& frame);
+
+    std::shared_ptr<uplinqwire::CFrameLink> m_pLink;
+    SListenerContext m_context;
+    const long m_nLoginId;
+    std::mutex m_recordMutex;   // guards m_record against readers on other threads
+    NET_UPLINQ_DEV_REG_INFO m_record{};
+    uplinqwire::Digest m_linkKey{};
+    int m_nIdleTimeoutMs = 90000;
+    std::atomic<bool> m_bEnded{false};
+    uplinqwire::CPendingReplies m_pending;
+};
+
+} // namespace uplinqcms

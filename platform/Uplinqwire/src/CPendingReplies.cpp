@@ -1,0 +1,64 @@
+#include <Uplinqwire/CPendingReplies.h>
+
+#include <chrono>
+
+namespace uplinqwire
+{
+
+bool CPendingReplies::expect(uint32_t nSequence, EFrameType eAnswerType)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bEnded)
+        return false;
+    m_mapSlots[nSequence] = SSlot{eAnswerType, false, SFrame()};
+    return true;
+}
+
+EWait CPendingReplies::wait(uint32_t nSequence, int nTimeoutMs, SFrame& answer)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto it = m_mapSlots.find(nSequence);
+    if (it == m_mapSlots.end())
+        return EWait::LinkEnded;
+    const bool bDone = m_condition.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
+                                            [&] { return it->second.bAnswered || m_bEnded; });
+    EWait eResult = EWait::TimedOut;
+    if (it->second.bAnswered)
+    {
+        answer = std::move(it->second.answer);
+        eResult = EWait::Answered;
+    }
+    else if (bDone)
+    {
+        eResult = EWait::LinkEnded;
+    }
+    m_mapSlots.erase(it);
+    return eResult;
+}
+
+void CPendingReplies::cancel(uint32_t nSequence)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapSlots.erase(nSequence);
+}
+
+bool CPendingReplies::deliver(SFrame&& frame)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_mapSlots.find(frame.nSequence);
+    if (it == m_mapSlots.end() || it->second.bAnswered || it->second.eAnswerType != frame.eType)
+        return false;
+    it->second.answer = std::move(frame);
+    it->second.bAnswered = true;
+    m_condition.notify_all();
+    return true;
+}
+
+void CPendingReplies::endAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bEnded = true;
+    m_condition.notify_all();
+}
+
+} // namespace uplinqwire
