@@ -1,10 +1,114 @@
-// Terminal simulator: speaks the terminal protocols against the client.
-#include <QCoreApplication>
-#include <QTextStream>
+// termsim: plays one or many terminals against the client's uplink listeners.
+// Driven by a script (--script) or by options that build the usual script;
+// see docs/termsim.md.
+#include "src/CScript.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace
+{
+
+const char* const kUsage =
+    "usage: termsim --script FILE [--log FILE] [--store DIR]\n"
+    "       termsim --key-file FILE [--server IP] [--cms-port N] [--alarm-port N] [--count N]\n"
+    "               [--prefix NAME] [--first-ip IP] [--version C] [--alarms N] [--stay MS]\n"
+    "               [--log FILE] [--store DIR]\n";
+
+struct SOptions
+{
+    std::string strScript, strLog, strStore, strKeyFile;
+    std::string strServer = "127.0.0.1", strCmsPort = "7660", strAlarmPort = "56660";
+    std::string strCount = "1", strPrefix = "SIM", strFirstIp = "127.0.0.2", strVersion = "5";
+    std::string strAlarms = "1", strStay = "0";
+};
+
+bool readOptions(int argc, char* argv[], SOptions& options)
+{
+    const std::pair<const char*, std::string SOptions::*> kNames[] = {
+        {"--script", &SOptions::strScript}, {"--log", &SOptions::strLog}, {"--store", &SOptions::strStore},
+        {"--key-file", &SOptions::strKeyFile}, {"--server", &SOptions::strServer},
+        {"--cms-port", &SOptions::strCmsPort}, {"--alarm-port", &SOptions::strAlarmPort},
+        {"--count", &SOptions::strCount}, {"--prefix", &SOptions::strPrefix},
+        {"--first-ip", &SOptions::strFirstIp}, {"--version", &SOptions::strVersion},
+        {"--alarms", &SOptions::strAlarms}, {"--stay", &SOptions::strStay}};
+    for (int i = 1; i < argc; ++i)
+    {
+        bool bKnown = false;
+        for (const auto& name : kNames)
+        {
+            if (std::strcmp(argv[i], name.first) == 0 && i + 1 < argc)
+            {
+                options.*(name.second) = argv[++i];
+                bKnown = true;
+            }
+        }
+        if (!bKnown)
+            return false;
+    }
+    return !options.strScript.empty() || !options.strKeyFile.empty();
+}
+
+// The script the options stand for: register every terminal, hand over its
+// session key, ask the address, send state alarms, stay, go offline.
+bool buildScript(const SOptions& options, std::string& strScript)
+{
+    std::ifstream keyFile(options.strKeyFile);
+    std::string strKey;
+    if (!keyFile || !std::getline(keyFile, strKey) || strKey.empty())
+        return false;
+    std::ostringstream script;
+    script << "server " << options.strServer << " " << options.strCmsPort << " " << options.strAlarmPort << "\n"
+           << "terminals " << options.strCount << " " << options.strPrefix << " first-ip=" << options.strFirstIp
+           << " key=" << strKey << " version=" << options.strVersion << "\n"
+           << "register *\nsession-key *\naddress *\n";
+    for (int n = std::stoi(options.strAlarms); n > 0; --n)
+        script << "alarm-state *\n";
+    script << "stay " << options.strStay << "\noffline *\n";
+    strScript = script.str();
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "termsim: no terminal protocol is available yet\n";
-    return 2;
+    SOptions options;
+    if (!readOptions(argc, argv, options))
+    {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::string strScript;
+    if (!options.strScript.empty())
+    {
+        std::ifstream file(options.strScript);
+        if (!file)
+        {
+            std::cerr << "termsim: cannot read " << options.strScript << "\n";
+            return 2;
+        }
+        strScript.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    else if (!buildScript(options, strScript))
+    {
+        std::cerr << "termsim: cannot read a key from " << options.strKeyFile << "\n";
+        return 2;
+    }
+
+    std::ofstream logFile;
+    if (!options.strLog.empty())
+        logFile.open(options.strLog, std::ios::app);
+    termsim::CScript script(options.strLog.empty() ? std::cout : logFile);
+    std::istringstream input(strScript);
+    std::string strError;
+    const bool bOk = script.run(input, strError);
+    if (!bOk)
+        std::cerr << "termsim: " << strError << "\n";
+    std::string strStoreError;
+    if (!options.strStore.empty() && !script.storeReceived(options.strStore, strStoreError))
+        std::cerr << "termsim: " << strStoreError << "\n";
+    return bOk ? 0 : 1;
 }

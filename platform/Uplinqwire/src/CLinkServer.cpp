@@ -98,6 +98,7 @@ void CLinkServer::serve(SConnection* pConnection)
 {
     t_bServerThread = true;
     m_handler(pConnection->link);
+    pConnection->link->shutdown();   // the peer learns at once, not when the thread is reaped
     std::lock_guard<std::mutex> lock(m_mutex);
     pConnection->bFinished = true;
 }

@@ -44,6 +44,8 @@ public:
     void shutdown();
     std::string peerAddress() const;
     uint32_t nextSequence() { return ++m_nSequence; }
+    // The socket, for tests that must write bytes no frame encoder would.
+    int nativeSocket() const { return m_nSocket; }
 
 private:
     bool readExact(uint8_t* pOut, size_t nSize, int nTimeoutMs, bool bFirst, ERecv& eResult);

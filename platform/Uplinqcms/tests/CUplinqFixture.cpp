@@ -1,0 +1,67 @@
+#include "CUplinqFixture.h"
+
+#include <cstring>
+
+void CUplinqFixture::SetUp()
+{
+    ASSERT_TRUE(NET_UCMS_Init());
+    ASSERT_TRUE(NET_UALARM_Init());
+    NET_UCMS_LISTEN_PARAM cms{};
+    std::strcpy(cms.szIP, "127.0.0.1");
+    cms.fnDeviceEvent = &CUplinqHost::deviceEvent;
+    cms.pUserData = &m_host;
+    m_nCmsHandle = NET_UCMS_StartListen(&cms);
+    ASSERT_GE(m_nCmsHandle, 0);
+    NET_UALARM_LISTEN_PARAM alarm{};
+    std::strcpy(alarm.szIP, "127.0.0.1");
+    alarm.fnAlarmCallback = &CUplinqHost::alarm;
+    alarm.pUserData = &m_host;
+    alarm.byAuthKind = NET_UALARM_AUTH_SESSION_KEY;
+    m_nAlarmHandle = NET_UALARM_StartListen(&alarm);
+    ASSERT_GE(m_nAlarmHandle, 0);
+    m_nCmsPort = NET_UCMS_GetListenPort(m_nCmsHandle);
+    m_nAlarmPort = NET_UALARM_GetListenPort(m_nAlarmHandle);
+    ASSERT_NE(m_nCmsPort, 0);
+    ASSERT_NE(m_nAlarmPort, 0);
+}
+
+void CUplinqFixture::TearDown()
+{
+    m_vecTerminals.clear();
+    EXPECT_TRUE(NET_UCMS_StopListen(m_nCmsHandle));
+    EXPECT_TRUE(NET_UALARM_StopListen(m_nAlarmHandle));
+    EXPECT_TRUE(NET_UCMS_Fini());
+    EXPECT_TRUE(NET_UALARM_Fini());
+}
+
+termsim::CTerminal& CUplinqFixture::makeTerminal(const std::string& strDeviceId, int nHost, const std::string& strKey,
+                                                 bool bKnown)
+{
+    if (bKnown)
+        m_host.mapKeys[strDeviceId] = strKey;
+    termsim::STerminalConfig config;
+    config.strDeviceId = strDeviceId;
+    config.strKey = strKey;
+    config.strLocalIp = "127.0.0." + std::to_string(nHost);
+    config.strServerIp = "127.0.0.1";
+    config.nCmsPort = m_nCmsPort;
+    config.nAlarmPort = m_nAlarmPort;
+    config.strSerial = "SN" + std::to_string(100000 + nHost);
+    for (size_t i = 0; i < config.sessionKey.size(); ++i)
+        config.sessionKey[i] = static_cast<uint8_t>(nHost * 16 + i + 1);
+    m_vecTerminals.push_back(std::make_unique<termsim::CTerminal>(config));
+    return *m_vecTerminals.back();
+}
+
+termsim::CTerminal& CUplinqFixture::onlineTerminal(const std::string& strDeviceId, int nHost)
+{
+    termsim::CTerminal& terminal = makeTerminal(strDeviceId, nHost);
+    EXPECT_TRUE(terminal.registerOnline());
+    EXPECT_TRUE(terminal.sendSessionKey());
+    return terminal;
+}
+
+long CUplinqFixture::loginIdOf(termsim::CTerminal& terminal)
+{
+    return static_cast<long>(terminal.registrationAnswer().dwLoginID);
+}

@@ -1,0 +1,33 @@
+// Both SDKs listening on 127.0.0.1 (ports picked by the system) with a
+// CUplinqHost behind them, and simulated terminals made on demand.
+#pragma once
+
+#include "CUplinqHost.h"
+
+#include <CTerminal.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class CUplinqFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A terminal on 127.0.0.<nHost> whose key the host knows (unless bKnown is false).
+    termsim::CTerminal& makeTerminal(const std::string& strDeviceId, int nHost, const std::string& strKey = "key-1",
+                                     bool bKnown = true);
+    // Makes, registers and hands over the session key; fails the test otherwise.
+    termsim::CTerminal& onlineTerminal(const std::string& strDeviceId, int nHost);
+    long loginIdOf(termsim::CTerminal& terminal);
+
+    CUplinqHost m_host;
+    long m_nCmsHandle = -1;
+    long m_nAlarmHandle = -1;
+    uint16_t m_nCmsPort = 0;
+    uint16_t m_nAlarmPort = 0;
+    std::vector<std::unique_ptr<termsim::CTerminal>> m_vecTerminals;
+};

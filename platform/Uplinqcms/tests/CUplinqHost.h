@@ -1,0 +1,58 @@
+// A test host for both uplink SDKs: answers the device-event callback the way
+// the client's event centre does (key table with a general code, registration
+// answer, session keys handed to both SDKs, address JSON, forced logout after
+// offline) and records every callback with copies of its buffers.
+#pragma once
+
+#include <Uplinqalarm/Uplinqalarm.h>
+#include <Uplinqcms/Uplinqcms.h>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct SDeviceEventRecord
+{
+    long nLoginId = -1;
+    uint32_t nKind = 0;
+    NET_UPLINQ_DEV_REG_INFO record{};
+    std::vector<uint8_t> answer;          // the answer buffer as the host left it
+};
+
+struct SAlarmRecord
+{
+    long nHandle = -1;
+    uint32_t nType = 0;
+    uint8_t nDataKind = 0;
+    std::string strText, strSecond, strThird, strDeviceId;
+};
+
+class CUplinqHost
+{
+public:
+    std::map<std::string, std::string> mapKeys;   // device id -> key
+    std::string strGeneralCode = "general-code";
+    std::string strAddressJson = "{\"Type\":\"DAS\"}";
+    bool bForceLogoutOnOffline = true;
+    bool bTakeSessionKeys = true;
+
+    static int deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen,
+                           void* pUser);
+    static int alarm(long nHandle, NET_UALARM_MSG* pMessage, void* pUser);
+
+    std::vector<SDeviceEventRecord> events();
+    std::vector<SDeviceEventRecord> eventsOf(uint32_t nKind);
+    std::vector<SAlarmRecord> alarms();
+    bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = 5000);
+
+private:
+    int onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen);
+
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::vector<SDeviceEventRecord> m_vecEvents;
+    std::vector<SAlarmRecord> m_vecAlarms;
+};

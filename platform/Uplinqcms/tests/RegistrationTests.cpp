@@ -1,0 +1,229 @@
+// Registration channel between the SDK and simulated terminals: handshake,
+// records handed to the host byte for byte, session keys, address query and
+// change, offline and forced logout, refusals and bad frames.
+#include "CUplinqFixture.h"
+
+#include <Uplinqwire/CFrameLink.h>
+#include <Uplinqwire/Messages.h>
+
+#include <cstring>
+#include <sys/socket.h>
+
+using namespace uplinqwire;
+
+namespace
+{
+
+NET_UPLINQ_DEV_REG_INFO expectedRecord(const termsim::STerminalConfig& config, long nLoginId)
+{
+    NET_UPLINQ_DEV_REG_INFO record{};
+    record.dwSize = sizeof(record);
+    record.dwLoginID = static_cast<uint32_t>(nLoginId);
+    std::strcpy(record.szDeviceID, config.strDeviceId.c_str());
+    std::strcpy(record.szModel, config.strModel.c_str());
+    std::strcpy(record.szDevAddress, config.strAddress.c_str());
+    record.nDeviceType = config.nDeviceType;
+    record.nDeviceSubType = config.nDeviceSubType;
+    std::memcpy(record.szSoftwareVersion, config.strSoftwareVersion.data(), config.strSoftwareVersion.size());
+    std::memcpy(record.szSerialNo, config.strSerial.data(), config.strSerial.size());
+    record.chVersion = config.chVersion;
+    std::memcpy(record.bySessionKey, config.sessionKey.data(), config.sessionKey.size());
+    return record;
+}
+
+// Sends raw bytes on a fresh connection, half-closes it and answers whether
+// the SDK closed the connection without sending a frame.
+bool rawExchangeIsClosed(const char* pLocalIp, uint16_t nPort, const std::vector<uint8_t>& bytes)
+{
+    std::string strError;
+    auto link = CFrameLink::connectTo(pLocalIp, "127.0.0.1", nPort, 2000, strError);
+    if (!link)
+        return false;
+    const int nSocket = link->nativeSocket();
+    if (::send(nSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+        return false;
+    ::shutdown(nSocket, SHUT_WR);
+    SFrame frame;
+    return link->receive(frame, 12000) == ERecv::Closed;
+}
+
+} // namespace
+
+TEST_F(CUplinqFixture, RegistrationHandsTheHostTheRecordAndTheTerminalTheAnswer)
+{
+    termsim::CTerminal& terminal = makeTerminal("DEV-A", 2);
+    ASSERT_TRUE(terminal.registerOnline());
+    const long nLoginId = loginIdOf(terminal);
+    EXPECT_GT(nLoginId, 0);
+
+    const auto events = m_host.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].nKind, uint32_t(NET_UCMS_DEV_AUTH));
+    EXPECT_EQ(events[1].nKind, uint32_t(NET_UCMS_DEV_ONLINE));
+    EXPECT_EQ(events[1].nLoginId, nLoginId);
+
+    // The authentication event has no session key yet; the online event has all of it.
+    NET_UPLINQ_DEV_REG_INFO expected = expectedRecord(terminal.config(), nLoginId);
+    EXPECT_EQ(std::memcmp(&events[1].record, &expected, sizeof(expected)), 0);
+    std::memset(expected.bySessionKey, 0, sizeof(expected.bySessionKey));
+    EXPECT_EQ(std::memcmp(&events[0].record, &expected, sizeof(expected)), 0);
+
+    // The terminal receives exactly the answer the host wrote.
+    const auto received = terminal.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].strKind, "registered");
+    EXPECT_EQ(received[0].bytes, events[1].answer);
+    const NET_UPLINQ_DEV_REG_ANSWER answer = terminal.registrationAnswer();
+    EXPECT_EQ(answer.dwServerKind, 1u);
+    EXPECT_EQ(answer.wServerPort, 56660);
+    EXPECT_STREQ(answer.szServerAddress, "127.0.0.1");
+}
+
+TEST_F(CUplinqFixture, TerminalWithoutOwnKeyRegistersWithTheGeneralCode)
+{
+    termsim::CTerminal& terminal = makeTerminal("DEV-NEW", 3, m_host.strGeneralCode, false);
+    EXPECT_TRUE(terminal.registerOnline());
+}
+
+TEST_F(CUplinqFixture, WrongKeyIsRefusedAndNeverComesOnline)
+{
+    m_host.mapKeys["DEV-B"] = "right-key";
+    termsim::CTerminal& terminal = makeTerminal("DEV-B", 4, "wrong-key", false);
+    EXPECT_FALSE(terminal.registerOnline());
+    EXPECT_EQ(terminal.refusedReason(), uint32_t(kResultBadProof));
+    EXPECT_TRUE(m_host.eventsOf(NET_UCMS_DEV_ONLINE).empty());
+    EXPECT_TRUE(m_host.eventsOf(NET_UCMS_DEV_OFFLINE).empty());
+}
+
+TEST_F(CUplinqFixture, HostWithoutKeyRefusesTheDevice)
+{
+    m_host.strGeneralCode.clear();
+    termsim::CTerminal& terminal = makeTerminal("DEV-C", 5, "anything", false);
+    EXPECT_FALSE(terminal.registerOnline());
+    EXPECT_EQ(terminal.refusedReason(), uint32_t(kResultUnknownDevice));
+}
+
+TEST_F(CUplinqFixture, SessionKeyReachesTheHostAndIsAcknowledged)
+{
+    termsim::CTerminal& terminal = makeTerminal("DEV-D", 6);
+    ASSERT_TRUE(terminal.registerOnline());
+    ASSERT_TRUE(terminal.sendSessionKey());
+    const auto events = m_host.eventsOf(NET_UCMS_DEV_SESSION_KEY);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(std::memcmp(events[0].record.bySessionKey, terminal.config().sessionKey.data(), 16), 0);
+    EXPECT_STREQ(events[0].record.szDeviceID, "DEV-D");
+}
+
+TEST_F(CUplinqFixture, SessionKeyTheHostDoesNotTakeIsNotAcknowledged)
+{
+    m_host.bTakeSessionKeys = false;
+    termsim::CTerminal& terminal = makeTerminal("DEV-E", 7);
+    ASSERT_TRUE(terminal.registerOnline());
+    EXPECT_FALSE(terminal.sendSessionKey());
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_SESSION_KEY).size(), 1u);
+    EXPECT_TRUE(terminal.online());
+}
+
+TEST_F(CUplinqFixture, AddressQueryIsAnsweredWithTheHostsText)
+{
+    m_host.strAddressJson = "{\"Type\":\"DAS\",\"DasInfo\":{\"Address\":\"127.0.0.1\",\"Domain\":\"\","
+                            "\"ServerID\":\"das_127.0.0.1_7660\",\"Port\":7660,\"UdpPort\":7660}}";
+    termsim::CTerminal& terminal = makeTerminal("DEV-F", 8);
+    ASSERT_TRUE(terminal.registerOnline());
+    std::string strAnswer;
+    ASSERT_TRUE(terminal.queryAddress(strAnswer));
+    EXPECT_EQ(strAnswer, m_host.strAddressJson);
+    ASSERT_EQ(m_host.eventsOf(NET_UCMS_DEV_ADDRESS_QUERY).size(), 1u);
+}
+
+TEST_F(CUplinqFixture, AddressChangeCarriesTheNewAddress)
+{
+    termsim::CTerminal& terminal = makeTerminal("DEV-G", 9);
+    ASSERT_TRUE(terminal.registerOnline());
+    ASSERT_TRUE(terminal.changeAddress("10.1.2.3"));
+    const auto events = m_host.eventsOf(NET_UCMS_DEV_ADDRESS_CHANGED);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_STREQ(events[0].record.szDevAddress, "10.1.2.3");
+    EXPECT_EQ(events[0].nLoginId, loginIdOf(terminal));
+}
+
+TEST_F(CUplinqFixture, OfflineEndsTheSessionWithOneOfflineEvent)
+{
+    termsim::CTerminal& terminal = makeTerminal("DEV-H", 10);
+    ASSERT_TRUE(terminal.registerOnline());
+    const long nLoginId = loginIdOf(terminal);
+    terminal.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE)[0].nLoginId, nLoginId);
+    // The host's forced logout inside the offline event did not make a second one.
+    ASSERT_TRUE(m_host.waitFor([&] { return !NET_UCMS_ForceLogout(nLoginId); }));
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_NO_SESSION));
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size(), 1u);
+}
+
+TEST_F(CUplinqFixture, ForcedLogoutEndsItsSessionOnly)
+{
+    termsim::CTerminal& first = onlineTerminal("DEV-I", 11);
+    termsim::CTerminal& second = onlineTerminal("DEV-J", 12);
+    ASSERT_TRUE(NET_UCMS_ForceLogout(loginIdOf(first)));
+    ASSERT_TRUE(first.waitFor([&] { return first.forcedOut() && !first.online(); }, 5000));
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE)[0].nLoginId, loginIdOf(first));
+    EXPECT_TRUE(second.online());
+    std::string strAnswer;
+    EXPECT_TRUE(second.queryAddress(strAnswer));
+}
+
+TEST_F(CUplinqFixture, BadFrameClosesOnlyThatConnection)
+{
+    termsim::CTerminal& good = onlineTerminal("DEV-K", 13);
+    std::vector<uint8_t> badMagic = encodeFrame(EFrameType::Heartbeat, 1, Bytes());
+    badMagic[0] ^= 0xFF;
+    std::vector<uint8_t> hugeLength = encodeFrame(EFrameType::XmlAnswer, 1, Bytes(4, 0));
+    hugeLength[12] = hugeLength[13] = hugeLength[14] = hugeLength[15] = 0xFF;
+    const std::vector<std::vector<uint8_t>> badStarts = {
+        badMagic,
+        hugeLength,
+        encodeFrame(EFrameType::Challenge, 1, Bytes(16, 0)),   // a frame only the client sends
+        {0x55, 0x4C, 0x51},                                     // a header cut short
+    };
+    for (const auto& bytes : badStarts)
+        EXPECT_TRUE(rawExchangeIsClosed("127.0.0.14", m_nCmsPort, bytes));
+    std::string strAnswer;
+    EXPECT_TRUE(good.online());
+    EXPECT_TRUE(good.queryAddress(strAnswer));
+    EXPECT_TRUE(m_host.eventsOf(NET_UCMS_DEV_OFFLINE).empty());
+}
+
+TEST_F(CUplinqFixture, MalformedFrameAfterRegistrationEndsThatSession)
+{
+    termsim::CTerminal& good = onlineTerminal("DEV-L", 15);
+    termsim::CTerminal& other = makeTerminal("DEV-M", 16);
+    ASSERT_TRUE(other.registerOnline());
+    // A raw link that registers by hand, then sends an address field without terminator.
+    std::string strError;
+    auto link = CFrameLink::connectTo("127.0.0.17", "127.0.0.1", m_nCmsPort, 2000, strError);
+    ASSERT_TRUE(link);
+    m_host.mapKeys["DEV-RAW"] = "raw-key";
+    SHello hello;
+    hello.reg.dwSize = sizeof(hello.reg);
+    std::strcpy(hello.reg.szDeviceID, "DEV-RAW");
+    hello.clientNonce = makeNonce();
+    ASSERT_TRUE(link->send(EFrameType::Hello, 1, encodeHello(hello)));
+    SFrame frame;
+    Nonce serverNonce{};
+    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
+    ASSERT_TRUE(decodeNonce(frame.payload, serverNonce));
+    SAuthReply reply;
+    reply.proof = registrationProof("raw-key", hello.reg.szDeviceID, hello.clientNonce, serverNonce);
+    ASSERT_TRUE(link->send(EFrameType::Auth, 2, encodeAuthReply(reply)));
+    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
+    ASSERT_EQ(frame.eType, EFrameType::Registered);
+    ASSERT_TRUE(link->send(EFrameType::Registered, 3, Bytes(280, 0)));   // a server-only frame
+    EXPECT_NE(link->receive(frame, 5000), ERecv::Ok);
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
+    EXPECT_STREQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE)[0].record.szDeviceID, "DEV-RAW");
+    std::string strAnswer;
+    EXPECT_TRUE(good.queryAddress(strAnswer));
+    EXPECT_TRUE(other.queryAddress(strAnswer));
+}

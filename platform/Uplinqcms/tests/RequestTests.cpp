@@ -1,0 +1,176 @@
+// XML configuration requests, the pass-through request and terminal commands
+// from the host to a registered simulated terminal.
+#include "CUplinqFixture.h"
+
+#include <Uplinqwire/Messages.h>
+
+#include <chrono>
+#include <cstring>
+
+using namespace uplinqwire;
+
+namespace
+{
+
+constexpr uint32_t kAnswerSize = 1024 * 1024;
+
+using XmlCall = int (*)(long, NET_UCMS_PTXML_PARAM*);
+
+struct SXmlCase
+{
+    XmlCall fnCall;
+    EXmlMethod eMethod;
+    const char* pUrl;
+    const char* pBody;
+    const char* pAnswer;
+};
+
+// The texts must outlive the record: the record only points at them.
+NET_UCMS_PTXML_PARAM xmlParam(const char* pUrl, const char* pBody, std::vector<char>& answer, uint32_t nWaitMs = 5000)
+{
+    answer.assign(kAnswerSize, 0);
+    NET_UCMS_PTXML_PARAM param{};
+    param.lpRequestUrl = pUrl;
+    param.dwRequestUrlLen = static_cast<uint32_t>(std::strlen(pUrl));
+    param.lpInBuffer = pBody;
+    param.dwInSize = static_cast<uint32_t>(std::strlen(pBody));
+    param.lpOutBuffer = answer.data();
+    param.dwOutSize = static_cast<uint32_t>(answer.size());
+    param.dwWaitTime = nWaitMs;
+    return param;
+}
+
+} // namespace
+
+TEST_F(CUplinqFixture, XmlRequestsOfEveryMethodRoundTrip)
+{
+    termsim::CTerminal& terminal = onlineTerminal("XML-A", 20);
+    const SXmlCase cases[] = {
+        {&NET_UCMS_PostPTXMLConfig, EXmlMethod::Post, "/ISAPI/Post", "<a>1</a>", "<ResponseStatus>601</ResponseStatus>"},
+        {&NET_UCMS_DeletePTXMLConfig, EXmlMethod::Delete, "/ISAPI/Delete", "", "<ok/>"},
+        {&NET_UCMS_PutPTXMLConfig, EXmlMethod::Put, "/ISAPI/Put", "<b>\xE4\xB8\xAD</b>", "<put>done</put>"},
+        {&NET_UCMS_GetPTXMLConfig, EXmlMethod::Get, "GET /Quorvex/Publish/ProductMgr/productSeries\r\n", "",
+         "<series>601</series>"},
+    };
+    for (const SXmlCase& xmlCase : cases)
+        terminal.setXmlReply(xmlCase.eMethod, xmlCase.pUrl, termsim::SXmlReply{xmlCase.pAnswer, false});
+    for (const SXmlCase& xmlCase : cases)
+    {
+        SCOPED_TRACE(xmlCase.pUrl);
+        std::vector<char> answer;
+        NET_UCMS_PTXML_PARAM param = xmlParam(xmlCase.pUrl, xmlCase.pBody, answer);
+        ASSERT_TRUE(xmlCase.fnCall(loginIdOf(terminal), &param)) << NET_UCMS_GetLastError();
+        EXPECT_STREQ(answer.data(), xmlCase.pAnswer);
+        EXPECT_EQ(param.dwReturnedXMLSize, std::strlen(xmlCase.pAnswer));
+        const auto received = terminal.received();
+        ASSERT_FALSE(received.empty());
+        EXPECT_EQ(received.back().strText,
+                  std::string(termsim::methodName(xmlCase.eMethod)) + " " + xmlCase.pUrl + "\n" + xmlCase.pBody);
+        // The request travelled byte for byte.
+        SXmlRequest expected{xmlCase.eMethod, xmlCase.pUrl, xmlCase.pBody};
+        EXPECT_EQ(received.back().bytes, encodeXmlRequest(expected));
+    }
+}
+
+TEST_F(CUplinqFixture, PassThroughRequestRoundTrips)
+{
+    termsim::CTerminal& terminal = onlineTerminal("XML-B", 21);
+    terminal.setXmlReply(EXmlMethod::Transfer, "/transfer", termsim::SXmlReply{"<t>ok</t>", false});
+    std::vector<char> answer(kAnswerSize, 0);
+    const std::string strUrl = "/transfer";
+    const std::string strBody = "<x/>";
+    NET_UCMS_XML_PARAM param{};
+    param.lpRequestUrl = strUrl.c_str();
+    param.dwRequestUrlLen = static_cast<uint32_t>(strUrl.size());
+    param.lpInBuffer = strBody.c_str();
+    param.dwInSize = static_cast<uint32_t>(strBody.size());
+    param.lpOutBuffer = answer.data();
+    param.dwOutSize = kAnswerSize;
+    param.dwSendTimeOut = 5000;
+    param.dwRecvTimeOut = 5000;
+    EXPECT_FALSE(NET_UCMS_XMLConfig(loginIdOf(terminal), &param, 64));
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_PARAM));
+    ASSERT_TRUE(NET_UCMS_XMLConfig(loginIdOf(terminal), &param, sizeof(param)));
+    EXPECT_STREQ(answer.data(), "<t>ok</t>");
+}
+
+TEST_F(CUplinqFixture, XmlRequestWithoutAnswerTimesOut)
+{
+    termsim::CTerminal& terminal = onlineTerminal("XML-C", 22);
+    terminal.setXmlReply(EXmlMethod::Get, "/slow", termsim::SXmlReply{"", true});
+    std::vector<char> answer;
+    NET_UCMS_PTXML_PARAM param = xmlParam("/slow", "", answer, 300);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(NET_UCMS_GetPTXMLConfig(loginIdOf(terminal), &param));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_TIMEOUT));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    EXPECT_EQ(answer[0], 0);
+    // The session survives a time-out and serves the next request.
+    terminal.setXmlReply(EXmlMethod::Get, "/fast", termsim::SXmlReply{"<f/>", false});
+    param = xmlParam("/fast", "", answer);
+    EXPECT_TRUE(NET_UCMS_GetPTXMLConfig(loginIdOf(terminal), &param));
+    EXPECT_STREQ(answer.data(), "<f/>");
+}
+
+TEST_F(CUplinqFixture, XmlAnswerErrorsAreReportedNotTruncated)
+{
+    termsim::CTerminal& terminal = onlineTerminal("XML-D", 23);
+    terminal.setXmlReply(EXmlMethod::Get, "/big", termsim::SXmlReply{std::string(100, 'x'), false});
+    std::vector<char> answer;
+    NET_UCMS_PTXML_PARAM param = xmlParam("/big", "", answer);
+    param.dwOutSize = 100;   // no room for the terminator
+    EXPECT_FALSE(NET_UCMS_GetPTXMLConfig(loginIdOf(terminal), &param));
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_BUFFER_SMALL));
+    EXPECT_EQ(answer[0], 0);
+
+    param = xmlParam("/unknown", "", answer);
+    EXPECT_FALSE(NET_UCMS_GetPTXMLConfig(loginIdOf(terminal), &param));
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_TERMINAL));
+
+    param = xmlParam("/big", "", answer);
+    EXPECT_FALSE(NET_UCMS_GetPTXMLConfig(9999, &param));
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_NO_SESSION));
+}
+
+TEST_F(CUplinqFixture, XmlRequestToALoggedOutTerminalFails)
+{
+    termsim::CTerminal& terminal = onlineTerminal("XML-E", 24);
+    const long nLoginId = loginIdOf(terminal);
+    ASSERT_TRUE(NET_UCMS_ForceLogout(nLoginId));
+    std::vector<char> answer;
+    NET_UCMS_PTXML_PARAM param = xmlParam("/any", "", answer);
+    EXPECT_FALSE(NET_UCMS_GetPTXMLConfig(nLoginId, &param));
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_NO_SESSION));
+}
+
+TEST_F(CUplinqFixture, CommandRecordsTravelByteForByte)
+{
+    termsim::CTerminal& terminal = onlineTerminal("CMD-A", 25);
+    std::vector<uint8_t> record(88);
+    for (size_t i = 0; i < record.size(); ++i)
+        record[i] = static_cast<uint8_t>(i * 7);
+    NET_UCMS_COMMAND_PARAM set{};
+    set.dwCommand = 0x0100;
+    set.lpInBuffer = record.data();
+    set.dwInSize = static_cast<uint32_t>(record.size());
+    ASSERT_TRUE(NET_UCMS_DeviceCommand(loginIdOf(terminal), &set));
+    EXPECT_EQ(set.dwReturnedSize, 0u);
+    const auto received = terminal.received();
+    EXPECT_EQ(received.back().strKind, "command");
+    EXPECT_EQ(received.back().bytes, record);
+
+    std::vector<uint8_t> readBack(256, 0xEE);
+    NET_UCMS_COMMAND_PARAM get{};
+    get.dwCommand = 0x0101;
+    get.lpOutBuffer = readBack.data();
+    get.dwOutSize = static_cast<uint32_t>(readBack.size());
+    ASSERT_TRUE(NET_UCMS_DeviceCommand(loginIdOf(terminal), &get));
+    ASSERT_EQ(get.dwReturnedSize, record.size());
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), readBack.begin()));
+
+    get.dwOutSize = 10;
+    EXPECT_FALSE(NET_UCMS_DeviceCommand(loginIdOf(terminal), &get));
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_BUFFER_SMALL));
+}

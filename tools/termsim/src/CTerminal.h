@@ -1,0 +1,129 @@
+// One simulated terminal: registers on the registration channel, keeps its
+// session (heartbeats, answers to XML requests and commands, forced logout)
+// on a reader thread of its own, and opens the alarm channel on demand.
+// Every exchange is reported to the log sink without keys; whatever the
+// client sends it is kept (received()). All calls are thread-safe.
+#pragma once
+
+#include <Uplinqwire/CFrameLink.h>
+#include <Uplinqwire/CPendingReplies.h>
+#include <Uplinqwire/Messages.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace termsim
+{
+
+struct STerminalConfig
+{
+    std::string strName;                 // name in logs and scripts
+    std::string strLocalIp = "127.0.0.2";
+    std::string strServerIp = "127.0.0.1";
+    uint16_t nCmsPort = 7660;
+    uint16_t nAlarmPort = 56660;
+    std::string strDeviceId;
+    std::string strKey;                  // the terminal's key or the general code
+    std::string strSerial;
+    std::string strModel = "TSIM";
+    std::string strSoftwareVersion = "termsim-1";
+    std::string strAddress;              // reported address; empty: the local address
+    char chVersion = '5';
+    int32_t nDeviceType = 1;
+    int32_t nDeviceSubType = 0;
+    uplinqwire::SessionKey sessionKey{}; // all zero: none
+    int nTimeoutMs = 5000;
+};
+
+// One thing the client sent, kept as received.
+struct SReceived
+{
+    std::string strKind;                 // "registered", "xml", "command", "force-logout", ...
+    std::string strText;                 // readable summary
+    uplinqwire::Bytes bytes;             // raw payload
+};
+
+// An entry of the XML answer table: the answer text, or silence.
+struct SXmlReply
+{
+    std::string strText;
+    bool bSilent = false;
+};
+
+class CTerminal
+{
+public:
+    using LogSink = std::function<void(const std::string& strLine)>;
+
+    explicit CTerminal(STerminalConfig config, LogSink sink = LogSink());
+    ~CTerminal();
+    CTerminal(const CTerminal&) = delete;
+    CTerminal& operator=(const CTerminal&) = delete;
+
+    const STerminalConfig& config() const { return m_config; }
+
+    // Hello, challenge, proof; true when the client registered the terminal.
+    bool registerOnline();
+    bool sendSessionKey();               // true when the client took it
+    bool queryAddress(std::string& strAnswer);
+    bool changeAddress(const std::string& strAddress);
+    void goOffline();
+    bool sendAlarm(const uplinqwire::SAlarm& alarm);
+    // A terminal-state alarm (type 13, data kind 2) with the given JSON text.
+    bool sendStateAlarm(const std::string& strJson);
+    void setXmlReply(uplinqwire::EXmlMethod eMethod, const std::string& strUrl, const SXmlReply& reply);
+    void setCommandReply(uint32_t nCommand, const uplinqwire::Bytes& record);
+
+    bool online() const { return m_bOnline; }
+    bool forcedOut() const { return m_bForcedOut; }
+    uint32_t refusedReason() const { return m_nRefused; }
+    NET_UPLINQ_DEV_REG_ANSWER registrationAnswer();
+    std::vector<SReceived> received();
+    size_t receivedCount(const std::string& strKind);
+    // Waits until the predicate holds (checked whenever the terminal's state changes).
+    bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs);
+
+private:
+    void readLoop();
+    void onXmlRequest(const uplinqwire::SFrame& frame);
+    void onCommand(const uplinqwire::SFrame& frame);
+    bool call(uplinqwire::EFrameType eType, const uplinqwire::Bytes& payload, uplinqwire::EFrameType eAnswer,
+              uplinqwire::SFrame& answer);
+    bool openAlarmLink();
+    void keep(const std::string& strKind, const std::string& strText, const uplinqwire::Bytes& bytes);
+    void log(const std::string& strLine);
+    void changed();
+    void closeLinks();
+
+    STerminalConfig m_config;
+    LogSink m_sink;
+    std::shared_ptr<uplinqwire::CFrameLink> m_pLink;
+    std::unique_ptr<uplinqwire::CFrameLink> m_pAlarmLink;
+    std::mutex m_alarmMutex;
+    uplinqwire::Digest m_linkKey{};
+    uplinqwire::CPendingReplies m_pending;
+    std::thread m_reader;
+    std::atomic<bool> m_bOnline{false};
+    std::atomic<bool> m_bForcedOut{false};
+    std::atomic<uint32_t> m_nRefused{0};
+    int m_nHeartbeatMs = 30000;
+
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    NET_UPLINQ_DEV_REG_ANSWER m_answer{};
+    std::vector<SReceived> m_vecReceived;
+    std::map<std::string, SXmlReply> m_mapXmlReplies;
+    std::map<uint32_t, uplinqwire::Bytes> m_mapCommandRecords;
+};
+
+const char* methodName(uplinqwire::EXmlMethod eMethod);
+bool methodFromName(const std::string& strName, uplinqwire::EXmlMethod& eMethod);
+
+} // namespace termsim
