@@ -1,0 +1,124 @@
+// The simulator's script driving terminals against both SDKs, and the rule
+// that no key or session key reaches a log.
+#include "CUplinqFixture.h"
+
+#include <CScript.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+std::string readFolder(const std::string& strFolder)
+{
+    std::string strAll;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
+    {
+        std::ifstream file(entry.path(), std::ios::binary);
+        strAll.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return strAll;
+}
+
+} // namespace
+
+TEST_F(CUplinqFixture, ScriptPlaysTerminalsAndStoresWhatTheyWereSent)
+{
+    m_host.strGeneralCode = "script-code";
+    std::ostringstream log;
+    termsim::CScript script(log);
+    std::istringstream input("# three terminals with the general code\n"
+                             "server 127.0.0.1 " + std::to_string(m_nCmsPort) + " " + std::to_string(m_nAlarmPort) + "\n"
+                             "terminals 3 S first-ip=127.0.0.60 key=script-code version=4\n"
+                             "xml S1 GET /info <info>#1</info>\n"
+                             "register *\n"
+                             "session-key *\n"
+                             "address S2\n"
+                             "move S3 127.0.0.99\n"
+                             "alarm-state *\n"
+                             "alarm S1 12 1 plain text\n");
+    std::string strError;
+    ASSERT_TRUE(script.run(input, strError)) << strError << "\n" << log.str();
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE).size(), 3u);
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ADDRESS_CHANGED).size(), 1u);
+    ASSERT_EQ(m_host.alarms().size(), 4u);
+    EXPECT_EQ(m_host.alarms()[0].strText, "{\"DevID\":\"S1\",\"DevIP\":\"127.0.0.60\",\"Normal\":true,\"Detail\":\"\"}");
+    EXPECT_EQ(m_host.alarms()[3].strText, "plain text");
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE)[0].record.chVersion, '4');
+
+    termsim::CTerminal* pFirst = script.terminal("S1");
+    ASSERT_NE(pFirst, nullptr);
+    std::vector<char> answer(1024, 0);
+    const char* pUrl = "/info";
+    NET_UCMS_PTXML_PARAM param{};
+    param.lpRequestUrl = pUrl;
+    param.dwRequestUrlLen = 5;
+    param.lpOutBuffer = answer.data();
+    param.dwOutSize = static_cast<uint32_t>(answer.size());
+    ASSERT_TRUE(NET_UCMS_GetPTXMLConfig(static_cast<long>(pFirst->registrationAnswer().dwLoginID), &param));
+    EXPECT_STREQ(answer.data(), "<info>#1</info>");
+
+    ASSERT_TRUE(NET_UCMS_ForceLogout(static_cast<long>(pFirst->registrationAnswer().dwLoginID)));
+    std::istringstream more("wait-forced S1 5000\noffline S2\n");
+    ASSERT_TRUE(script.run(more, strError)) << strError;
+
+    const std::string strFolder = ::testing::TempDir() + "termsim_store_test";
+    std::filesystem::create_directories(strFolder);
+    ASSERT_TRUE(script.storeReceived(strFolder, strError)) << strError;
+    std::ifstream stored(strFolder + "/S1.received");
+    const std::string strStored((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_NE(strStored.find("[registered] login id"), std::string::npos);
+    EXPECT_NE(strStored.find("[xml] GET /info"), std::string::npos);
+    EXPECT_NE(strStored.find("[force-logout]"), std::string::npos);
+    std::filesystem::remove_all(strFolder);
+    EXPECT_EQ(log.str().find("script-code"), std::string::npos);
+}
+
+TEST_F(CUplinqFixture, ScriptErrorsNameTheirLine)
+{
+    std::ostringstream log;
+    termsim::CScript script(log);
+    std::istringstream input("terminal T1 key=k\nregister T9\n");
+    std::string strError;
+    EXPECT_FALSE(script.run(input, strError));
+    EXPECT_EQ(strError, "line 2: no terminal 'T9'");
+    std::istringstream wrongKey("server 127.0.0.1 " + std::to_string(m_nCmsPort) + " 1\n"
+                                "terminal T2 ip=127.0.0.70 key=wrong\nexpect-refused T2\nregister T2\n");
+    m_host.mapKeys["T2"] = "right";
+    EXPECT_FALSE(script.run(wrongKey, strError));
+    EXPECT_EQ(strError, "line 4: T2: register failed");
+}
+
+TEST_F(CUplinqFixture, NoKeyOrSessionKeyReachesAnyLog)
+{
+    const std::string strFolder = ::testing::TempDir() + "uplinq_secret_logs";
+    std::filesystem::remove_all(strFolder);
+    ASSERT_TRUE(NET_UCMS_SetLogToFile(4, (strFolder + "/cms").c_str(), 0));
+    ASSERT_TRUE(NET_UALARM_SetLogToFile(4, (strFolder + "/alarm").c_str(), 0));
+    const std::string strKey = "Very-Secret-Key-77";
+    m_host.mapKeys["SEC-1"] = strKey;
+    termsim::STerminalConfig config;
+    config.strDeviceId = "SEC-1";
+    config.strKey = strKey;
+    config.strLocalIp = "127.0.0.80";
+    config.nCmsPort = m_nCmsPort;
+    config.nAlarmPort = m_nAlarmPort;
+    const char kSessionKeyText[] = "SessionKeyText16";
+    std::memcpy(config.sessionKey.data(), kSessionKeyText, 16);
+    std::ostringstream terminalLog;
+    termsim::CTerminal terminal(config, [&](const std::string& strLine) { terminalLog << strLine << "\n"; });
+    ASSERT_TRUE(terminal.registerOnline());
+    ASSERT_TRUE(terminal.sendSessionKey());
+    ASSERT_TRUE(terminal.sendStateAlarm("{}"));
+    terminal.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
+
+    const std::string strLogs = readFolder(strFolder + "/cms") + readFolder(strFolder + "/alarm") + terminalLog.str();
+    EXPECT_NE(strLogs.find("SEC-1"), std::string::npos);   // the logs did record the exchange
+    EXPECT_EQ(strLogs.find(strKey), std::string::npos);
+    EXPECT_EQ(strLogs.find("SessionKeyText16"), std::string::npos);
+    std::filesystem::remove_all(strFolder);
+}
