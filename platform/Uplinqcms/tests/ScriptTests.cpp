@@ -122,3 +122,25 @@ TEST_F(CUplinqFixture, NoKeyOrSessionKeyReachesAnyLog)
     EXPECT_EQ(strLogs.find("SessionKeyText16"), std::string::npos);
     std::filesystem::remove_all(strFolder);
 }
+
+TEST_F(CUplinqFixture, CommandLineRoundForSeveralTerminals)
+{
+    m_host.strGeneralCode = "cli-code";
+    const std::string strFolder = ::testing::TempDir() + "termsim_cli_test";
+    std::filesystem::remove_all(strFolder);
+    std::filesystem::create_directories(strFolder);
+    std::ofstream(strFolder + "/key") << "cli-code\n";
+    const std::string strCommand = std::string(VLM_PROGRAM_FOLDER) + "termsim --key-file " + strFolder + "/key"
+                                   + " --cms-port " + std::to_string(m_nCmsPort) + " --alarm-port "
+                                   + std::to_string(m_nAlarmPort) + " --count 3 --first-ip 127.0.0.90 --alarms 2"
+                                   + " --log " + strFolder + "/log --store " + strFolder;
+    ASSERT_EQ(std::system(strCommand.c_str()), 0);
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE).size(), 3u);
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_SESSION_KEY).size(), 3u);
+    EXPECT_EQ(m_host.alarms().size(), 6u);
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 3; }));
+    EXPECT_TRUE(std::filesystem::exists(strFolder + "/SIM3.received"));
+    const std::string strLog = readFolder(strFolder);
+    EXPECT_NE(strLog.find("SIM2: <- Registered"), std::string::npos);
+    std::filesystem::remove_all(strFolder);
+}

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace uplinqwire
@@ -97,7 +98,14 @@ void CLinkServer::acceptLoop()
 void CLinkServer::serve(SConnection* pConnection)
 {
     t_bServerThread = true;
-    m_handler(pConnection->link);
+    try
+    {
+        m_handler(pConnection->link);
+    }
+    catch (const std::exception&)
+    {
+        // Only a failed random source throws here; that connection ends.
+    }
     pConnection->link->shutdown();   // the peer learns at once, not when the thread is reaped
     std::lock_guard<std::mutex> lock(m_mutex);
     pConnection->bFinished = true;

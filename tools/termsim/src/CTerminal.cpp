@@ -97,6 +97,11 @@ void CTerminal::keep(const std::string& strKind, const std::string& strText, con
 
 bool CTerminal::registerOnline()
 {
+    if (m_pLink)
+    {
+        log("a terminal registers once; make a new one to register again");
+        return false;
+    }
     std::string strError;
     m_pLink = CFrameLink::connectTo(m_config.strLocalIp, m_config.strServerIp, m_config.nCmsPort,
                                     m_config.nTimeoutMs, strError);
