@@ -45,7 +45,7 @@ TEST_F(CUplinqFixture, AlarmBuffersArriveAsSent)
 
 TEST_F(CUplinqFixture, AlarmLinkWithoutOrWithWrongSessionKeyIsRefused)
 {
-    m_host.bTakeSessionKeys = false;
+    m_host.setTakeSessionKeys(false);
     termsim::CTerminal& unknown = makeTerminal("ALM-C", 32);
     ASSERT_TRUE(unknown.registerOnline());
     EXPECT_FALSE(unknown.sendStateAlarm("{}"));

@@ -38,7 +38,7 @@ termsim::CTerminal& CUplinqFixture::makeTerminal(const std::string& strDeviceId,
                                                  bool bKnown)
 {
     if (bKnown)
-        m_host.mapKeys[strDeviceId] = strKey;
+        m_host.setKey(strDeviceId, strKey);
     termsim::STerminalConfig config;
     config.strDeviceId = strDeviceId;
     config.strKey = strKey;

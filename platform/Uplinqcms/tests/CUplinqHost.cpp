@@ -21,11 +21,11 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
     switch (nKind)
     {
     case NET_UCMS_DEV_AUTH: {
-        std::string strKey = strGeneralCode;
+        std::string strKey = generalCode();
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            auto it = mapKeys.find(strDevice);
-            if (it != mapKeys.end() && !it->second.empty())
+            std::lock_guard<std::mutex> lock(m_configMutex);
+            auto it = m_mapKeys.find(strDevice);
+            if (it != m_mapKeys.end() && !it->second.empty())
                 strKey = it->second;
         }
         std::memset(pIn, 0, nInLen);
@@ -48,12 +48,12 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
         NET_UCMS_SESSION_KEY key{};
         std::memcpy(key.szDeviceID, event.record.szDeviceID, sizeof(key.szDeviceID));
         std::memcpy(key.bySessionKey, event.record.bySessionKey, sizeof(key.bySessionKey));
-        if (bTakeSessionKeys && NET_UCMS_SetDeviceSessionKey(&key))
+        if (m_bTakeSessionKeys && NET_UCMS_SetDeviceSessionKey(&key))
             NET_UALARM_SetDeviceSessionKey(&key);
         break;
     }
     case NET_UCMS_DEV_ADDRESS_QUERY:
-        std::strncpy(static_cast<char*>(pIn), strAddressJson.c_str(), nInLen - 1);
+        std::strncpy(static_cast<char*>(pIn), addressJson().c_str(), nInLen - 1);
         break;
     case NET_UCMS_DEV_OFFLINE:
         break;
@@ -68,7 +68,7 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
     }
     m_condition.notify_all();
     // The event centre logs the device out after an offline event.
-    if (nKind == NET_UCMS_DEV_OFFLINE && bForceLogoutOnOffline)
+    if (nKind == NET_UCMS_DEV_OFFLINE)
         NET_UCMS_ForceLogout(nLoginId);
     return 1;
 }
@@ -94,6 +94,36 @@ int CUplinqHost::alarm(long nHandle, NET_UALARM_MSG* pMessage, void* pUser)
     }
     pHost->m_condition.notify_all();
     return 1;
+}
+
+void CUplinqHost::setKey(const std::string& strDeviceId, const std::string& strKey)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_mapKeys[strDeviceId] = strKey;
+}
+
+void CUplinqHost::setGeneralCode(const std::string& strCode)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_strGeneralCode = strCode;
+}
+
+std::string CUplinqHost::generalCode()
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    return m_strGeneralCode;
+}
+
+void CUplinqHost::setAddressJson(const std::string& strJson)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_strAddressJson = strJson;
+}
+
+std::string CUplinqHost::addressJson()
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    return m_strAddressJson;
 }
 
 std::vector<SDeviceEventRecord> CUplinqHost::events()

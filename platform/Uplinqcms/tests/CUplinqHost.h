@@ -7,6 +7,7 @@
 #include <Uplinqalarm/Uplinqalarm.h>
 #include <Uplinqcms/Uplinqcms.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -33,11 +34,13 @@ struct SAlarmRecord
 class CUplinqHost
 {
 public:
-    std::map<std::string, std::string> mapKeys;   // device id -> key
-    std::string strGeneralCode = "general-code";
-    std::string strAddressJson = "{\"Type\":\"DAS\"}";
-    bool bForceLogoutOnOffline = true;
-    bool bTakeSessionKeys = true;
+    // The host's answers; set before terminals connect, read on SDK threads.
+    void setKey(const std::string& strDeviceId, const std::string& strKey);
+    void setGeneralCode(const std::string& strCode);
+    std::string generalCode();
+    void setAddressJson(const std::string& strJson);
+    std::string addressJson();
+    void setTakeSessionKeys(bool bTake) { m_bTakeSessionKeys = bTake; }
 
     static int deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen,
                            void* pUser);
@@ -50,6 +53,12 @@ public:
 
 private:
     int onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen);
+
+    std::mutex m_configMutex;
+    std::map<std::string, std::string> m_mapKeys;   // device id -> key
+    std::string m_strGeneralCode = "general-code";
+    std::string m_strAddressJson = "{\"Type\":\"DAS\"}";
+    std::atomic<bool> m_bTakeSessionKeys{true};
 
     std::mutex m_mutex;
     std::condition_variable m_condition;

@@ -81,13 +81,13 @@ TEST_F(CUplinqFixture, RegistrationHandsTheHostTheRecordAndTheTerminalTheAnswer)
 
 TEST_F(CUplinqFixture, TerminalWithoutOwnKeyRegistersWithTheGeneralCode)
 {
-    termsim::CTerminal& terminal = makeTerminal("DEV-NEW", 3, m_host.strGeneralCode, false);
+    termsim::CTerminal& terminal = makeTerminal("DEV-NEW", 3, m_host.generalCode(), false);
     EXPECT_TRUE(terminal.registerOnline());
 }
 
 TEST_F(CUplinqFixture, WrongKeyIsRefusedAndNeverComesOnline)
 {
-    m_host.mapKeys["DEV-B"] = "right-key";
+    m_host.setKey("DEV-B", "right-key");
     termsim::CTerminal& terminal = makeTerminal("DEV-B", 4, "wrong-key", false);
     EXPECT_FALSE(terminal.registerOnline());
     EXPECT_EQ(terminal.refusedReason(), uint32_t(kResultBadProof));
@@ -97,7 +97,7 @@ TEST_F(CUplinqFixture, WrongKeyIsRefusedAndNeverComesOnline)
 
 TEST_F(CUplinqFixture, HostWithoutKeyRefusesTheDevice)
 {
-    m_host.strGeneralCode.clear();
+    m_host.setGeneralCode("");
     termsim::CTerminal& terminal = makeTerminal("DEV-C", 5, "anything", false);
     EXPECT_FALSE(terminal.registerOnline());
     EXPECT_EQ(terminal.refusedReason(), uint32_t(kResultUnknownDevice));
@@ -116,7 +116,7 @@ TEST_F(CUplinqFixture, SessionKeyReachesTheHostAndIsAcknowledged)
 
 TEST_F(CUplinqFixture, SessionKeyTheHostDoesNotTakeIsNotAcknowledged)
 {
-    m_host.bTakeSessionKeys = false;
+    m_host.setTakeSessionKeys(false);
     termsim::CTerminal& terminal = makeTerminal("DEV-E", 7);
     ASSERT_TRUE(terminal.registerOnline());
     EXPECT_FALSE(terminal.sendSessionKey());
@@ -126,13 +126,13 @@ TEST_F(CUplinqFixture, SessionKeyTheHostDoesNotTakeIsNotAcknowledged)
 
 TEST_F(CUplinqFixture, AddressQueryIsAnsweredWithTheHostsText)
 {
-    m_host.strAddressJson = "{\"Type\":\"DAS\",\"DasInfo\":{\"Address\":\"127.0.0.1\",\"Domain\":\"\","
-                            "\"ServerID\":\"das_127.0.0.1_7660\",\"Port\":7660,\"UdpPort\":7660}}";
+    m_host.setAddressJson("{\"Type\":\"DAS\",\"DasInfo\":{\"Address\":\"127.0.0.1\",\"Domain\":\"\","
+                            "\"ServerID\":\"das_127.0.0.1_7660\",\"Port\":7660,\"UdpPort\":7660}}");
     termsim::CTerminal& terminal = makeTerminal("DEV-F", 8);
     ASSERT_TRUE(terminal.registerOnline());
     std::string strAnswer;
     ASSERT_TRUE(terminal.queryAddress(strAnswer));
-    EXPECT_EQ(strAnswer, m_host.strAddressJson);
+    EXPECT_EQ(strAnswer, m_host.addressJson());
     ASSERT_EQ(m_host.eventsOf(NET_UCMS_DEV_ADDRESS_QUERY).size(), 1u);
 }
 
@@ -204,7 +204,7 @@ TEST_F(CUplinqFixture, MalformedFrameAfterRegistrationEndsThatSession)
     std::string strError;
     auto link = CFrameLink::connectTo("127.0.0.17", "127.0.0.1", m_nCmsPort, 2000, strError);
     ASSERT_TRUE(link);
-    m_host.mapKeys["DEV-RAW"] = "raw-key";
+    m_host.setKey("DEV-RAW", "raw-key");
     SHello hello;
     hello.reg.dwSize = sizeof(hello.reg);
     std::strcpy(hello.reg.szDeviceID, "DEV-RAW");

@@ -27,9 +27,10 @@ std::string readFolder(const std::string& strFolder)
 
 TEST_F(CUplinqFixture, ScriptPlaysTerminalsAndStoresWhatTheyWereSent)
 {
-    m_host.strGeneralCode = "script-code";
+    m_host.setGeneralCode("script-code");
     std::ostringstream log;
-    termsim::CScript script(log);
+    auto pScript = std::make_unique<termsim::CScript>(log);
+    termsim::CScript& script = *pScript;
     std::istringstream input("# three terminals with the general code\n"
                              "server 127.0.0.1 " + std::to_string(m_nCmsPort) + " " + std::to_string(m_nAlarmPort) + "\n"
                              "terminals 3 S first-ip=127.0.0.60 key=script-code version=4\n"
@@ -41,7 +42,7 @@ TEST_F(CUplinqFixture, ScriptPlaysTerminalsAndStoresWhatTheyWereSent)
                              "alarm-state *\n"
                              "alarm S1 12 1 plain text\n");
     std::string strError;
-    ASSERT_TRUE(script.run(input, strError)) << strError << "\n" << log.str();
+    ASSERT_TRUE(script.run(input, strError)) << strError;
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE).size(), 3u);
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ADDRESS_CHANGED).size(), 1u);
     ASSERT_EQ(m_host.alarms().size(), 4u);
@@ -74,6 +75,7 @@ TEST_F(CUplinqFixture, ScriptPlaysTerminalsAndStoresWhatTheyWereSent)
     EXPECT_NE(strStored.find("[xml] GET /info"), std::string::npos);
     EXPECT_NE(strStored.find("[force-logout]"), std::string::npos);
     std::filesystem::remove_all(strFolder);
+    pScript.reset();   // joins the terminals' threads, the log's other writers
     EXPECT_EQ(log.str().find("script-code"), std::string::npos);
 }
 
@@ -87,7 +89,7 @@ TEST_F(CUplinqFixture, ScriptErrorsNameTheirLine)
     EXPECT_EQ(strError, "line 2: no terminal 'T9'");
     std::istringstream wrongKey("server 127.0.0.1 " + std::to_string(m_nCmsPort) + " 1\n"
                                 "terminal T2 ip=127.0.0.70 key=wrong\nexpect-refused T2\nregister T2\n");
-    m_host.mapKeys["T2"] = "right";
+    m_host.setKey("T2", "right");
     EXPECT_FALSE(script.run(wrongKey, strError));
     EXPECT_EQ(strError, "line 4: T2: register failed");
 }
@@ -99,7 +101,7 @@ TEST_F(CUplinqFixture, NoKeyOrSessionKeyReachesAnyLog)
     ASSERT_TRUE(NET_UCMS_SetLogToFile(4, (strFolder + "/cms").c_str(), 0));
     ASSERT_TRUE(NET_UALARM_SetLogToFile(4, (strFolder + "/alarm").c_str(), 0));
     const std::string strKey = "Very-Secret-Key-77";
-    m_host.mapKeys["SEC-1"] = strKey;
+    m_host.setKey("SEC-1", strKey);
     termsim::STerminalConfig config;
     config.strDeviceId = "SEC-1";
     config.strKey = strKey;
@@ -125,7 +127,7 @@ TEST_F(CUplinqFixture, NoKeyOrSessionKeyReachesAnyLog)
 
 TEST_F(CUplinqFixture, CommandLineRoundForSeveralTerminals)
 {
-    m_host.strGeneralCode = "cli-code";
+    m_host.setGeneralCode("cli-code");
     const std::string strFolder = ::testing::TempDir() + "termsim_cli_test";
     std::filesystem::remove_all(strFolder);
     std::filesystem::create_directories(strFolder);
