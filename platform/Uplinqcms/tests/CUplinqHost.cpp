@@ -34,8 +34,8 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
     }
     case NET_UCMS_DEV_ONLINE: {
         auto* pAnswer = static_cast<NET_UPLINQ_DEV_REG_ANSWER*>(pIn);
-        pAnswer->dwHeartbeatSeconds = 5;
-        pAnswer->dwHeartbeatMisses = 3;
+        pAnswer->dwHeartbeatSeconds = m_nHeartbeatSeconds;
+        pAnswer->dwHeartbeatMisses = m_nHeartbeatMisses;
         std::strcpy(pAnswer->szServerAddress, "127.0.0.1");
         std::strcpy(pAnswer->szSecondAddress, "127.0.0.1");
         pAnswer->wServerPort = 56660;

@@ -41,6 +41,11 @@ public:
     void setAddressJson(const std::string& strJson);
     std::string addressJson();
     void setTakeSessionKeys(bool bTake) { m_bTakeSessionKeys = bTake; }
+    void setHeartbeat(uint32_t nSeconds, uint32_t nMisses)
+    {
+        m_nHeartbeatSeconds = nSeconds;
+        m_nHeartbeatMisses = nMisses;
+    }
 
     static int deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen,
                            void* pUser);
@@ -59,6 +64,8 @@ private:
     std::string m_strGeneralCode = "general-code";
     std::string m_strAddressJson = "{\"Type\":\"DAS\"}";
     std::atomic<bool> m_bTakeSessionKeys{true};
+    std::atomic<uint32_t> m_nHeartbeatSeconds{5};
+    std::atomic<uint32_t> m_nHeartbeatMisses{3};
 
     std::mutex m_mutex;
     std::condition_variable m_condition;

@@ -227,3 +227,38 @@ TEST_F(CUplinqFixture, MalformedFrameAfterRegistrationEndsThatSession)
     EXPECT_TRUE(good.queryAddress(strAnswer));
     EXPECT_TRUE(other.queryAddress(strAnswer));
 }
+
+TEST_F(CUplinqFixture, SilentTerminalIsDroppedWhileHeartbeatsKeepOthersOnline)
+{
+    m_host.setHeartbeat(1, 3);
+    termsim::CTerminal& alive = onlineTerminal("HB-ALIVE", 18);
+    // A terminal that registers by hand and then says nothing.
+    std::string strError;
+    auto link = CFrameLink::connectTo("127.0.0.19", "127.0.0.1", m_nCmsPort, 2000, strError);
+    ASSERT_TRUE(link);
+    m_host.setKey("HB-SILENT", "silent-key");
+    SHello hello;
+    hello.reg.dwSize = sizeof(hello.reg);
+    std::strcpy(hello.reg.szDeviceID, "HB-SILENT");
+    hello.clientNonce = makeNonce();
+    ASSERT_TRUE(link->send(EFrameType::Hello, 1, encodeHello(hello)));
+    SFrame frame;
+    Nonce serverNonce{};
+    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
+    ASSERT_TRUE(decodeNonce(frame.payload, serverNonce));
+    SAuthReply reply;
+    reply.proof = registrationProof("silent-key", hello.reg.szDeviceID, hello.clientNonce, serverNonce);
+    ASSERT_TRUE(link->send(EFrameType::Auth, 2, encodeAuthReply(reply)));
+    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
+    ASSERT_EQ(frame.eType, EFrameType::Registered);
+
+    // Dropped after three missed one-second heartbeats.
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }, 8000));
+    EXPECT_STREQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE)[0].record.szDeviceID, "HB-SILENT");
+    EXPECT_EQ(link->receive(frame, 5000), ERecv::Closed);
+    // The simulated terminal kept its heartbeats and is still there.
+    EXPECT_TRUE(alive.online());
+    std::string strAnswer;
+    EXPECT_TRUE(alive.queryAddress(strAnswer));
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size(), 1u);
+}
