@@ -1,0 +1,39 @@
+// Toast: a small frameless notice at the lower right of the screen's
+// available area that closes itself after a few seconds. Several toasts
+// stack upwards without overlapping; a toast never takes the focus and shows
+// its text as plain text. Every text is recorded in CTestSeams. GUI thread.
+#pragma once
+#include <Loomkit/LoomkitGlobal.h>
+#include <QFrame>
+
+namespace Loomkit {
+
+class LOOMKIT_EXPORT CInformationDlg : public QFrame
+{
+    Q_OBJECT
+public:
+    // Shows a toast and returns at once. Flags (callers pass false):
+    // bShowCloseBtn adds a close button, bKeepOpen keeps it until closed,
+    // bAtParent places it at the lower right of the parent's window instead
+    // of the screen, bBeep rings the bell. The toast is a child window of the
+    // parent (deleted with it) and deletes itself when closed.
+    static CInformationDlg* ShowInformationAtScreenRightBottom(const QString& strText, QWidget* pParent = nullptr,
+                                                              bool bShowCloseBtn = false, bool bKeepOpen = false,
+                                                              bool bAtParent = false, bool bBeep = false);
+    // The toasts currently shown, oldest first.
+    static QList<CInformationDlg*> VisibleToasts();
+
+    QString GetText() const;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    CInformationDlg(const QString& strText, QWidget* pParent, bool bShowCloseBtn);
+    static void Relayout();
+
+    QString m_strText;
+    QRect m_rectArea;
+};
+
+} // namespace Loomkit

@@ -1,0 +1,33 @@
+// Sort/filter proxy whose filter looks at several columns: a row passes when
+// the custom filter matches the filter-role text of any filter column (the
+// key column set with setFilterKeyColumn, or the columns of
+// SetFilterColumns, or every column when neither is set). Rows of a tree
+// pass when a descendant passes. An empty filter passes every row.
+#pragma once
+#include <Loomkit/LoomkitGlobal.h>
+#include <QRegExp>
+#include <QSortFilterProxyModel>
+
+namespace Loomkit {
+
+class LOOMKIT_EXPORT CMutilColumnFilterProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit CMutilColumnFilterProxyModel(QObject* pParent = nullptr);
+
+    void SetCoustomFilter(const QRegExp& regExp);
+    // Case-insensitive fixed-string filter.
+    void SetCoustomFilterText(const QString& strText);
+    QRegExp GetCoustomFilter() const;
+    void SetFilterColumns(const QList<int>& listColumns);
+
+protected:
+    bool filterAcceptsRow(int nSourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QRegExp m_regExp;
+    QList<int> m_listColumns;
+};
+
+} // namespace Loomkit

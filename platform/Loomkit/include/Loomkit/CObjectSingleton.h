@@ -1,0 +1,63 @@
+// One QObject of type T per process with an explicit life: CreateInstance
+// (parent) makes it (once), Instance() answers it (creating it without a
+// parent when missing), DeleteInstance() deletes it. A parent that deletes
+// the object first leaves Instance() creating a new one. Any thread; the
+// object lives on the thread that created it.
+#pragma once
+#include <QMutex>
+#include <QPointer>
+
+class QObject;
+
+namespace Loomkit {
+
+template <class T>
+class CObjectSingleton
+{
+public:
+    static T* CreateInstance(QObject* pParent = nullptr)
+    {
+        QMutexLocker lock(&s_mutex);
+        if (!s_pInstance)
+            s_pInstance = new T(pParent);
+        return s_pInstance.data();
+    }
+
+    static T* Instance()
+    {
+        {
+            QMutexLocker lock(&s_mutex);
+            if (s_pInstance)
+                return s_pInstance.data();
+        }
+        return CreateInstance(nullptr);
+    }
+
+    static void DeleteInstance()
+    {
+        QMutexLocker lock(&s_mutex);
+        delete s_pInstance.data();
+        s_pInstance = nullptr;
+    }
+
+    static bool HasInstance()
+    {
+        QMutexLocker lock(&s_mutex);
+        return !s_pInstance.isNull();
+    }
+
+protected:
+    CObjectSingleton() = default;
+    virtual ~CObjectSingleton() = default;
+
+private:
+    static QPointer<T> s_pInstance;
+    static QMutex s_mutex;
+};
+
+template <class T>
+QPointer<T> CObjectSingleton<T>::s_pInstance;
+template <class T>
+QMutex CObjectSingleton<T>::s_mutex;
+
+} // namespace Loomkit

@@ -1,0 +1,60 @@
+// Test seams of the toolkit, so that widget tests of any module run headless
+// without blocking on modal dialogs.
+//
+// - Every toast text (CInformationDlg), every question or notice box
+//   (CWarningDlg, TipDialog: title and text) and every styled tool tip
+//   (CToolTip) is recorded here, in production too (the last 200 of each).
+// - setNextAnswer(n) queues the result of the next question or notice box:
+//   its exec() then records the question and returns n at once without
+//   showing anything. Answers are used in the order they were queued.
+// - setNextFileName(path) queues the result of the next file or folder
+//   dialog opened through LoomkitFileDialog.h (CPathComboBox included);
+//   an empty path stands for "cancelled".
+// - setRunWithoutDialogs(true) lets CWaitWatcher run its job and wait for it
+//   in a local event loop without the shade and the chase dialog.
+//
+// Thread-safe; signals are emitted on the thread that recorded.
+#pragma once
+#include <Loomkit/LoomkitGlobal.h>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+namespace Loomkit {
+
+class LOOMKIT_EXPORT CTestSeams : public QObject
+{
+    Q_OBJECT
+public:
+    static CTestSeams* Instance();
+
+    QStringList toasts() const;
+    // "title\ntext" of every question or notice box asked.
+    QStringList questions() const;
+    QStringList toolTips() const;
+    // Forgets the records, queued answers and file names; dialogs shown again.
+    void clear();
+
+    void setNextAnswer(int nAnswer);
+    bool takeNextAnswer(int* pAnswer);
+    void setNextFileName(const QString& strPath);
+    bool takeNextFileName(QString* pPath);
+    void setRunWithoutDialogs(bool bOn);
+    bool runWithoutDialogs() const;
+
+    void recordToast(const QString& strText);
+    void recordQuestion(const QString& strTitle, const QString& strText);
+    void recordToolTip(const QString& strText);
+
+signals:
+    void signalToastShown(const QString& strText);
+    void signalQuestionAsked(const QString& strTitle, const QString& strText);
+
+private:
+    CTestSeams();
+    ~CTestSeams() override;
+    struct Private;
+    std::unique_ptr<Private> m_pPrivate;
+};
+
+} // namespace Loomkit

@@ -1,0 +1,24 @@
+// Window helpers. GUI thread only.
+#pragma once
+#include <Loomkit/LoomkitGlobal.h>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace Loomkit {
+
+// The top-level window that holds pWidget, or null for a null widget. With a
+// class name, the nearest ancestor (pWidget included) inheriting that class is
+// answered instead; when there is none, the top-level window.
+LOOMKIT_EXPORT QWidget* GetIndependentWindow(QWidget* pWidget, const QString& strClassName = QString());
+// The window to parent dialogs of an object: for a widget its top-level
+// window, for a graphics scene (or an object under one) the window of its
+// first view, otherwise the nearest widget ancestor's window, then the active window.
+LOOMKIT_EXPORT QWidget* GetParentWindow(QObject* pObject);
+// Centres a widget on the available geometry of its screen.
+LOOMKIT_EXPORT void MoveToScreenCenter(QWidget* pWidget);
+// Waits nMs milliseconds while the event loop keeps serving events.
+LOOMKIT_EXPORT void qWait(int nMs);
+
+} // namespace Loomkit

@@ -1,0 +1,119 @@
+#include <Loomkit/CInformationDlg.h>
+
+#include <Loomkit/CIconToolButton.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace Loomkit {
+namespace {
+constexpr int kMargin = 12;
+constexpr int kSpacing = 8;
+constexpr int kShowMs = 4000;
+
+QList<QPointer<CInformationDlg>>& Toasts()
+{
+    static QList<QPointer<CInformationDlg>> s_listToasts;
+    return s_listToasts;
+}
+} // namespace
+
+CInformationDlg::CInformationDlg(const QString& strText, QWidget* pParent, bool bShowCloseBtn)
+    : QFrame(pParent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      m_strText(strText)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(QStringLiteral("m_pInformationDlg"));
+
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->setContentsMargins(16, 12, bShowCloseBtn ? 6 : 16, 12);
+    auto* pIcon = new QLabel(this);
+    pIcon->setPixmap(QIcon(QStringLiteral(":/Loomkit/Dialog/Images/Dialog/picInformation.svg")).pixmap(20, 20));
+    auto* pText = new QLabel(strText, this);
+    pText->setObjectName(QStringLiteral("m_pTextLabel"));
+    pText->setTextFormat(Qt::PlainText);
+    pText->setWordWrap(true);
+    pText->setMaximumWidth(320);
+    pLayout->addWidget(pIcon, 0, Qt::AlignTop);
+    pLayout->addWidget(pText, 1);
+    if (bShowCloseBtn) {
+        auto* pClose = new CIconToolButton(this);
+        pClose->setIcon(QIcon(QStringLiteral(":/Loomkit/Dialog/Images/Dialog/close.svg")));
+        pClose->setIconSize(QSize(12, 12));
+        pClose->setFocusPolicy(Qt::NoFocus);
+        connect(pClose, &QAbstractButton::clicked, this, &QWidget::close);
+        pLayout->addWidget(pClose, 0, Qt::AlignTop);
+    }
+    setMinimumWidth(240);
+}
+
+CInformationDlg* CInformationDlg::ShowInformationAtScreenRightBottom(const QString& strText, QWidget* pParent,
+                                                                    bool bShowCloseBtn, bool bKeepOpen,
+                                                                    bool bAtParent, bool bBeep)
+{
+    CTestSeams::Instance()->recordToast(strText);
+    auto* pToast = new CInformationDlg(strText, pParent, bShowCloseBtn);
+    QScreen* pScreen = pParent ? pParent->screen() : QGuiApplication::primaryScreen();
+    if (bAtParent && pParent)
+        pToast->m_rectArea = pParent->window()->frameGeometry();
+    else if (pScreen)
+        pToast->m_rectArea = pScreen->availableGeometry();
+    pToast->adjustSize();
+    Toasts().append(pToast);
+    Relayout();
+    pToast->show();
+    if (!bKeepOpen)
+        QTimer::singleShot(kShowMs, pToast, &QWidget::close);
+    if (bBeep)
+        QApplication::beep();
+    return pToast;
+}
+
+QList<CInformationDlg*> CInformationDlg::VisibleToasts()
+{
+    QList<CInformationDlg*> listToasts;
+    for (const QPointer<CInformationDlg>& pToast : Toasts()) {
+        if (pToast)
+            listToasts << pToast.data();
+    }
+    return listToasts;
+}
+
+QString CInformationDlg::GetText() const
+{
+    return m_strText;
+}
+
+void CInformationDlg::closeEvent(QCloseEvent* pEvent)
+{
+    Toasts().removeAll(this);
+    Relayout();
+    QFrame::closeEvent(pEvent);
+}
+
+void CInformationDlg::Relayout()
+{
+    // Newest at the bottom, older ones pushed upwards, per screen area.
+    QHash<QString, int> mapBottom;
+    const QList<CInformationDlg*> listToasts = VisibleToasts();
+    for (int i = listToasts.size() - 1; i >= 0; --i) {
+        CInformationDlg* pToast = listToasts.at(i);
+        const QRect& rectArea = pToast->m_rectArea;
+        const QString strKey = QStringLiteral("%1,%2,%3,%4").arg(rectArea.x()).arg(rectArea.y()).arg(rectArea.width()).arg(rectArea.height());
+        const int nBottom = mapBottom.value(strKey, rectArea.bottom() - kMargin);
+        const QSize size = pToast->size();
+        pToast->move(rectArea.right() - kMargin - size.width() + 1, nBottom - size.height() + 1);
+        mapBottom.insert(strKey, nBottom - size.height() - kSpacing);
+    }
+}
+
+} // namespace Loomkit

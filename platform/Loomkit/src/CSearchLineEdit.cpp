@@ -1,0 +1,24 @@
+#include <Loomkit/CSearchLineEdit.h>
+
+namespace Loomkit {
+
+CSearchLineEdit::CSearchLineEdit(QWidget* pParent) : CFancyLineEdit(pParent)
+{
+    SetLeftButtonIcon(QIcon(QStringLiteral(":/Loomkit/Controls/Images/Controls/search.svg")));
+    SetRightButtonIcon(QIcon(QStringLiteral(":/Loomkit/Controls/Images/Controls/clear.svg")));
+    SetRightButtonToolTip(tr("Clear"));
+    SetRightButtonVisible(false);
+    setPlaceholderText(tr("Search"));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& strText) {
+        SetRightButtonVisible(!strText.isEmpty());
+        emit SignalFilterChanged(strText);
+    });
+    connect(this, &CFancyLineEdit::SignalRightButtonClicked, this, &CSearchLineEdit::ClearFilterText);
+}
+
+void CSearchLineEdit::ClearFilterText()
+{
+    clear();
+}
+
+} // namespace Loomkit

@@ -1,0 +1,9 @@
+#include <Loomkit/CSpinBox.h>
+
+namespace Loomkit {
+
+CSpinBox::CSpinBox(QWidget* pParent) : QSpinBox(pParent)
+{
+}
+
+} // namespace Loomkit

@@ -1,0 +1,138 @@
+#include <Loomkit/CTestSeams.h>
+
+#include <QMutex>
+#include <QQueue>
+
+namespace Loomkit {
+namespace {
+constexpr int kMaxRecords = 200;
+
+void Append(QStringList& list, const QString& strText)
+{
+    list << strText;
+    while (list.size() > kMaxRecords)
+        list.removeFirst();
+}
+} // namespace
+
+struct CTestSeams::Private
+{
+    mutable QMutex mutex;
+    QStringList listToasts;
+    QStringList listQuestions;
+    QStringList listToolTips;
+    QQueue<int> queueAnswers;
+    QQueue<QString> queueFileNames;
+    bool bRunWithoutDialogs = false;
+};
+
+CTestSeams::CTestSeams() : m_pPrivate(std::make_unique<Private>()) {}
+CTestSeams::~CTestSeams() = default;
+
+CTestSeams* CTestSeams::Instance()
+{
+    // Never deleted: dialogs may record while the process shuts down.
+    static CTestSeams* s_pSeams = new CTestSeams();
+    return s_pSeams;
+}
+
+QStringList CTestSeams::toasts() const
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    return m_pPrivate->listToasts;
+}
+
+QStringList CTestSeams::questions() const
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    return m_pPrivate->listQuestions;
+}
+
+QStringList CTestSeams::toolTips() const
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    return m_pPrivate->listToolTips;
+}
+
+void CTestSeams::clear()
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    m_pPrivate->listToasts.clear();
+    m_pPrivate->listQuestions.clear();
+    m_pPrivate->listToolTips.clear();
+    m_pPrivate->queueAnswers.clear();
+    m_pPrivate->queueFileNames.clear();
+    m_pPrivate->bRunWithoutDialogs = false;
+}
+
+void CTestSeams::setNextAnswer(int nAnswer)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    m_pPrivate->queueAnswers.enqueue(nAnswer);
+}
+
+bool CTestSeams::takeNextAnswer(int* pAnswer)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    if (m_pPrivate->queueAnswers.isEmpty())
+        return false;
+    const int nAnswer = m_pPrivate->queueAnswers.dequeue();
+    if (pAnswer)
+        *pAnswer = nAnswer;
+    return true;
+}
+
+void CTestSeams::setNextFileName(const QString& strPath)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    m_pPrivate->queueFileNames.enqueue(strPath);
+}
+
+bool CTestSeams::takeNextFileName(QString* pPath)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    if (m_pPrivate->queueFileNames.isEmpty())
+        return false;
+    const QString strPath = m_pPrivate->queueFileNames.dequeue();
+    if (pPath)
+        *pPath = strPath;
+    return true;
+}
+
+void CTestSeams::setRunWithoutDialogs(bool bOn)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    m_pPrivate->bRunWithoutDialogs = bOn;
+}
+
+bool CTestSeams::runWithoutDialogs() const
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    return m_pPrivate->bRunWithoutDialogs;
+}
+
+void CTestSeams::recordToast(const QString& strText)
+{
+    {
+        QMutexLocker lock(&m_pPrivate->mutex);
+        Append(m_pPrivate->listToasts, strText);
+    }
+    emit signalToastShown(strText);
+}
+
+void CTestSeams::recordQuestion(const QString& strTitle, const QString& strText)
+{
+    {
+        QMutexLocker lock(&m_pPrivate->mutex);
+        Append(m_pPrivate->listQuestions, strTitle + QLatin1Char('\n') + strText);
+    }
+    emit signalQuestionAsked(strTitle, strText);
+}
+
+void CTestSeams::recordToolTip(const QString& strText)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    Append(m_pPrivate->listToolTips, strText);
+}
+
+} // namespace Loomkit

@@ -1,0 +1,98 @@
+#include <Loomkit/CToolTip.h>
+
+#include <Loomkit/CTestSeams.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+namespace Loomkit {
+namespace {
+
+// The tip window: a label that hides on a timer, on a click anywhere, or
+// when the widget it belongs to hides.
+class CToolTipLabel : public QLabel
+{
+public:
+    CToolTipLabel() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setObjectName(QStringLiteral("Loomkit_CToolTip"));
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setMaximumWidth(360);
+        setMargin(6);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_StyledBackground);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+        qApp->installEventFilter(this);
+    }
+
+    void Show(const QPoint& ptGlobal, const QString& strText, QWidget* pWidget, int nMsec)
+    {
+        if (m_pWidget)
+            m_pWidget->removeEventFilter(this);
+        m_pWidget = pWidget;
+        if (pWidget)
+            pWidget->installEventFilter(this);
+        setText(strText);
+        adjustSize();
+        move(ptGlobal);
+        show();
+        raise();
+        m_timer.start(nMsec);
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (!isVisible())
+            return false;
+        if ((pWatched == m_pWidget && pEvent->type() == QEvent::Hide) || pEvent->type() == QEvent::MouseButtonPress)
+            hide();
+        return false;
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_pWidget;
+};
+
+QPointer<CToolTipLabel>& TipLabel()
+{
+    static QPointer<CToolTipLabel> s_pLabel;
+    return s_pLabel;
+}
+
+} // namespace
+
+void CToolTip::ShowText(const QPoint& ptGlobal, const QString& strText, QWidget* pWidget, int nMsecDisplay)
+{
+    if (strText.isEmpty()) {
+        HideText();
+        return;
+    }
+    CTestSeams::Instance()->recordToolTip(strText);
+    QPointer<CToolTipLabel>& pLabel = TipLabel();
+    if (!pLabel) {
+        pLabel = new CToolTipLabel();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, pLabel.data(), &QObject::deleteLater);
+    }
+    pLabel->Show(ptGlobal, strText, pWidget, nMsecDisplay > 0 ? nMsecDisplay : 3000);
+}
+
+void CToolTip::HideText()
+{
+    if (TipLabel())
+        TipLabel()->hide();
+}
+
+QString CToolTip::CurrentText()
+{
+    const QPointer<CToolTipLabel>& pLabel = TipLabel();
+    return (pLabel && pLabel->isVisible()) ? pLabel->text() : QString();
+}
+
+} // namespace Loomkit

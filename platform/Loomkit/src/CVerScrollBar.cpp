@@ -1,0 +1,10 @@
+#include <Loomkit/CVerScrollBar.h>
+
+namespace Loomkit {
+
+CVerScrollBar::CVerScrollBar(QWidget* pParent) : QScrollBar(pParent)
+{
+    setOrientation(Qt::Vertical);
+}
+
+} // namespace Loomkit

@@ -1,0 +1,3 @@
+#include "LoomkitLog.h"
+
+Q_LOGGING_CATEGORY(lcLoomkit, "loomkit")
