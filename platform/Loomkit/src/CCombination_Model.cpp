@@ -240,7 +240,10 @@ QModelIndex CCombination_Model::SourceIndex(const QModelIndex& index, int nRole,
     const QAbstractItemModel* pModel = rowItem.model();
     int nSourceColumn = 0;
     int nSourceRole = nRole;
-    if (ActiveMapping()->FindMapping(index.column(), nRole, &nSourceColumn, &nSourceRole)) {
+    const CModelKeyMapping* pMapping = ActiveMapping();
+    // Edits arrive as EditRole; a mapping of the shown text covers them too.
+    if (pMapping->FindMapping(index.column(), nRole, &nSourceColumn, &nSourceRole) ||
+        (nRole == Qt::EditRole && pMapping->FindMapping(index.column(), Qt::DisplayRole, &nSourceColumn, &nSourceRole))) {
         *pSourceRole = nSourceRole;
         return pModel->index(rowItem.row(), nSourceColumn);
     }

@@ -36,12 +36,16 @@ QString CPathComboBox::GetPath() const
 
 void CPathComboBox::SetPath(const QString& strPath)
 {
-    clear();
-    if (!strPath.isEmpty()) {
-        addItem(strPath);
-        setItemData(0, strPath, Qt::ToolTipRole);
-        setToolTip(strPath);
+    if (strPath.isEmpty()) {
+        clear();
+        return;
     }
+    if (count() == 0)
+        addItem(strPath);
+    else
+        setItemText(0, strPath);
+    setCurrentIndex(0);
+    setToolTip(strPath);
 }
 
 void CPathComboBox::showPopup()

@@ -1,1 +1,157 @@
+// Question boxes, dialog bases, toast and tool tip.
+#include <Loomkit/CBaseDialogWithBottom.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CTestSeams.h>
+#include <Loomkit/CToolTip.h>
+#include <Loomkit/CWarningDlg.h>
+#include <Loomkit/TipDialog.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
+
+using namespace Loomkit;
+
+namespace {
+
+class DialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { CTestSeams::Instance()->clear(); }
+    void TearDown() override
+    {
+        for (CInformationDlg* pToast : CInformationDlg::VisibleToasts())
+            pToast->close();
+        CTestSeams::Instance()->clear();
+    }
+};
+
+TEST_F(DialogTest, QuestionAnswersThePresetAnswerAndIsRecorded)
+{
+    CTestSeams* pSeams = CTestSeams::Instance();
+    QSignalSpy spyAsked(pSeams, &CTestSeams::signalQuestionAsked);
+    pSeams->setNextAnswer(0);
+    pSeams->setNextAnswer(1);
+
+    EXPECT_EQ(CWarningDlg::CheckMessageInfo("Information", "Delete it?", nullptr, QPixmap()), 0);
+    EXPECT_EQ(CWarningDlg::CheckMessageInfo("Information", "Really?"), 1);
+
+    EXPECT_EQ(pSeams->questions(), QStringList({"Information\nDelete it?", "Information\nReally?"}));
+    ASSERT_EQ(spyAsked.count(), 2);
+    EXPECT_EQ(spyAsked.at(0).at(1).toString(), QString("Delete it?"));
+    EXPECT_FALSE(pSeams->takeNextAnswer(nullptr));
+}
+
+TEST_F(DialogTest, TipDialogAndNoticeUseTheSameSeam)
+{
+    CTestSeams::Instance()->setNextAnswer(1);
+    TipDialog tip;
+    tip.setTitle("Notice");
+    tip.setText("Confirm close this page ?");
+    tip.setIcon(TipDialog::getPicturePath(3));
+    tip.setCancelBtnVisible(true);
+    EXPECT_EQ(tip.exec(), 1);
+
+    CTestSeams::Instance()->setNextAnswer(1);
+    EXPECT_EQ(CWarningDlg::ShowMessageInfo("Plakard Lite", "Client is already running."), 1);
+    EXPECT_EQ(CTestSeams::Instance()->questions(),
+              QStringList({"Notice\nConfirm close this page ?", "Plakard Lite\nClient is already running."}));
+}
+
+TEST_F(DialogTest, RealWarningDialogConfirmAndCancelButtons)
+{
+    CWarningDlg confirmDlg(nullptr, true, CWarningDlg::getPixmap(CWarningDlg::PixmapWarning));
+    confirmDlg.SetTitle("Information");
+    confirmDlg.SetText("Sure?");
+    confirmDlg.open();
+    ASSERT_TRUE(confirmDlg.isVisible());
+    QTest::mouseClick(confirmDlg.GetConfirmBtn(), Qt::LeftButton);
+    EXPECT_EQ(confirmDlg.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(confirmDlg.isVisible());
+
+    CWarningDlg cancelDlg;
+    cancelDlg.open();
+    QTest::mouseClick(cancelDlg.GetCancelBtn(), Qt::LeftButton);
+    EXPECT_EQ(cancelDlg.result(), int(QDialog::Rejected));
+
+    CWarningDlg closeDlg;
+    closeDlg.open();
+    QTest::mouseClick(closeDlg.GetCloseBtn(), Qt::LeftButton);
+    EXPECT_EQ(closeDlg.result(), int(QDialog::Rejected));
+}
+
+TEST_F(DialogTest, ExecReturnsOneWhenConfirmIsClickedInsideTheLoop)
+{
+    CWarningDlg dlg;
+    dlg.SetText("Go on?");
+    // The click is queued, so it runs inside exec()'s own event loop.
+    QMetaObject::invokeMethod(dlg.GetConfirmBtn(), "click", Qt::QueuedConnection);
+    EXPECT_EQ(dlg.exec(), 1);
+    EXPECT_EQ(CTestSeams::Instance()->questions(), QStringList({"\nGo on?"}));
+}
+
+TEST_F(DialogTest, ReConnectKeepsConfirmFromClosing)
+{
+    CBaseDialogWithBottom dlg;
+    QAction receiver(nullptr);
+    QSignalSpy spyTriggered(&receiver, &QAction::triggered);
+    ASSERT_TRUE(CBaseDialogWithBottom::ReConnect(dlg.GetConfirmBtn(), SIGNAL(clicked()), &receiver, SLOT(trigger())));
+    EXPECT_FALSE(CBaseDialogWithBottom::ReConnect(nullptr, SIGNAL(clicked()), &receiver, SLOT(trigger())));
+
+    dlg.open();
+    QTest::mouseClick(dlg.GetConfirmBtn(), Qt::LeftButton);
+    EXPECT_EQ(spyTriggered.count(), 1);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), int(QDialog::Accepted));
+    dlg.reject();
+}
+
+TEST_F(DialogTest, ToastIsRecordedAndSitsAtTheLowerRightWithoutOverlap)
+{
+    QSignalSpy spyToast(CTestSeams::Instance(), &CTestSeams::signalToastShown);
+    CInformationDlg* pFirst = CInformationDlg::ShowInformationAtScreenRightBottom("Saved <b>ok</b>", nullptr, false, false, false, false);
+    CInformationDlg* pSecond = CInformationDlg::ShowInformationAtScreenRightBottom("Second notice");
+
+    EXPECT_EQ(CTestSeams::Instance()->toasts(), QStringList({"Saved <b>ok</b>", "Second notice"}));
+    EXPECT_EQ(spyToast.count(), 2);
+    ASSERT_EQ(CInformationDlg::VisibleToasts().size(), 2);
+
+    const QRect rectArea = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect rectSecond = pSecond->frameGeometry();
+    const QRect rectFirst = pFirst->frameGeometry();
+    EXPECT_TRUE(rectArea.contains(rectSecond));
+    EXPECT_LE(rectArea.right() - rectSecond.right(), 24);
+    EXPECT_LE(rectArea.bottom() - rectSecond.bottom(), 24);
+    EXPECT_FALSE(rectFirst.intersects(rectSecond));
+    EXPECT_LT(rectFirst.bottom(), rectSecond.top());
+    EXPECT_FALSE(pSecond->isActiveWindow());
+
+    // Markup stays text.
+    auto* pLabel = pFirst->findChild<QLabel*>("m_pTextLabel");
+    ASSERT_NE(pLabel, nullptr);
+    EXPECT_EQ(pLabel->textFormat(), Qt::PlainText);
+
+    // Closing the newest lets the older one move down into its place.
+    pSecond->close();
+    QCoreApplication::processEvents();
+    EXPECT_LE(rectArea.bottom() - pFirst->frameGeometry().bottom(), 24);
+}
+
+TEST_F(DialogTest, ToolTipShowsPlainTextAndIsRecorded)
+{
+    QWidget widget;
+    widget.show();
+    CToolTip::ShowText(QPoint(10, 10), "Password ranges from 1 to 16.", &widget);
+    EXPECT_EQ(CToolTip::CurrentText(), QString("Password ranges from 1 to 16."));
+    EXPECT_EQ(CTestSeams::Instance()->toolTips(), QStringList({"Password ranges from 1 to 16."}));
+    widget.hide();
+    EXPECT_TRUE(CToolTip::CurrentText().isEmpty());
+    CToolTip::ShowText(QPoint(10, 10), QString());
+    EXPECT_TRUE(CToolTip::CurrentText().isEmpty());
+}
+
+} // namespace

@@ -1,1 +1,158 @@
+// Styled controls driven through their real input paths.
+#include <Loomkit/CFancyLineEdit.h>
+#include <Loomkit/CLabel.h>
+#include <Loomkit/CMoreRightPixmapDelegate.h>
+#include <Loomkit/CPathComboBox.h>
+#include <Loomkit/CRangeDateTimeEdit.h>
+#include <Loomkit/CDateTimeEdit.h>
+#include <Loomkit/CSearchLineEdit.h>
+#include <Loomkit/CStatusLineEdit.h>
+#include <Loomkit/CTableView.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+using namespace Loomkit;
+
+namespace {
+
+TEST(WidgetTest, SearchLineEditReportsEveryFilterAndItsClearing)
+{
+    CSearchLineEdit edit;
+    edit.show();
+    QSignalSpy spyFilter(&edit, &CSearchLineEdit::SignalFilterChanged);
+    QTest::keyClicks(&edit, "ab");
+    ASSERT_EQ(spyFilter.count(), 2);
+    EXPECT_EQ(spyFilter.at(1).at(0).toString(), QString("ab"));
+    ASSERT_TRUE(edit.GetRightButton()->isVisible());
+
+    QTest::mouseClick(edit.GetRightButton(), Qt::LeftButton);
+    EXPECT_TRUE(edit.text().isEmpty());
+    EXPECT_EQ(spyFilter.last().at(0).toString(), QString());
+    EXPECT_FALSE(edit.GetRightButton()->isVisible());
+}
+
+TEST(WidgetTest, FancyLineEditSideButtonsAndReturn)
+{
+    CFancyLineEdit edit;
+    edit.SetRightButtonIcon(QIcon(":/Loomkit/Controls/Images/Controls/search.svg"));
+    edit.show();
+    QSignalSpy spyRight(&edit, &CFancyLineEdit::SignalRightButtonClicked);
+    QSignalSpy spyReturn(&edit, &QLineEdit::returnPressed);
+    QSignalSpy spyFinished(&edit, &CLineEdit::SignalEditingFinished);
+    QTest::mouseClick(edit.GetRightButton(), Qt::LeftButton);
+    QTest::keyClicks(&edit, "lobby");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(spyRight.count(), 1);
+    EXPECT_EQ(spyReturn.count(), 1);
+    ASSERT_EQ(spyFinished.count(), 1);
+    EXPECT_EQ(spyFinished.at(0).at(0).toString(), QString("lobby"));
+    EXPECT_FALSE(edit.GetLeftButton()->isVisible());
+}
+
+TEST(WidgetTest, StatusLineEditExposesItsStatus)
+{
+    CStatusLineEdit edit;
+    EXPECT_EQ(edit.property("status").toString(), QString("none"));
+    edit.setStatus(CStatusLineEdit::StatusOk);
+    EXPECT_EQ(edit.status(), 1);
+    EXPECT_EQ(edit.property("status").toString(), QString("ok"));
+    EXPECT_NE(edit.findChild<QAction*>("m_pStatusOk"), nullptr);
+    edit.setStatus(2);
+    EXPECT_EQ(edit.property("status").toString(), QString("error"));
+    EXPECT_NE(edit.findChild<QAction*>("m_pStatusError"), nullptr);
+    edit.setStatus(7);
+    EXPECT_EQ(edit.status(), 0);
+    EXPECT_EQ(edit.property("status").toString(), QString("none"));
+}
+
+TEST(WidgetTest, RangeDateTimeEditSignalsRangesAndClearing)
+{
+    CRangeDateTimeEdit edit;
+    QSignalSpy spyRange(&edit, &CRangeDateTimeEdit::SignalDataTimeChanged);
+    const QDateTime dtBegin(QDate(2026, 1, 1), QTime(8, 0));
+    const QDateTime dtEnd(QDate(2026, 1, 31), QTime(20, 0));
+    edit.SetDateTimeRange(dtBegin, dtEnd);
+    ASSERT_EQ(spyRange.count(), 1);
+    EXPECT_EQ(spyRange.at(0).at(0).toDateTime(), dtBegin);
+    EXPECT_EQ(spyRange.at(0).at(1).toDateTime(), dtEnd);
+
+    // Moving the begin past the end drags the end along.
+    edit.GetBeginEdit()->setDateTime(dtEnd.addDays(2));
+    EXPECT_EQ(edit.GetEndDateTime(), dtEnd.addDays(2));
+    EXPECT_EQ(spyRange.last().at(1).toDateTime(), dtEnd.addDays(2));
+
+    edit.SetRangeCheckEnabled(false);
+    edit.GetEndEdit()->setDateTime(dtBegin);
+    EXPECT_EQ(edit.GetBeginDateTime(), dtEnd.addDays(2));
+
+    edit.ClearDateTime();
+    EXPECT_FALSE(spyRange.last().at(0).toDateTime().isValid());
+    EXPECT_FALSE(edit.GetEndDateTime().isValid());
+}
+
+TEST(WidgetTest, PathComboBoxTakesThePresetFileName)
+{
+    CPathComboBox combo;
+    combo.SetFileMode(QFileDialog::Directory);
+    combo.SetTitle("select Path");
+    QSignalSpy spyText(&combo, &QComboBox::currentTextChanged);
+    CTestSeams::Instance()->setNextFileName("/srv/storage");
+    combo.showPopup();
+    EXPECT_EQ(combo.GetPath(), QString("/srv/storage"));
+    EXPECT_EQ(spyText.count(), 1);
+    CTestSeams::Instance()->setNextFileName(QString());
+    combo.showPopup();
+    EXPECT_EQ(combo.GetPath(), QString("/srv/storage")) << "a cancelled dialog changes nothing";
+}
+
+TEST(WidgetTest, LabelComposesTextAndPunctuation)
+{
+    CLabel label;
+    label.setProperty("strText", "Name");
+    label.setProperty("strPunctuation", ":");
+    EXPECT_EQ(label.text(), QString("Name:"));
+    EXPECT_EQ(label.property("strText").toString(), QString("Name"));
+}
+
+TEST(WidgetTest, TableViewReportsTheClickedOperationIcon)
+{
+    QStandardItemModel model(2, 2);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    for (int nRow = 0; nRow < 2; ++nRow) {
+        model.setData(model.index(nRow, 0), QString("Program %1").arg(nRow));
+        model.setData(model.index(nRow, 1), pixmap, ItemEditRole);
+        model.setData(model.index(nRow, 1), pixmap, ItemPreviewRole);
+    }
+    CTableView view;
+    view.setModel(&model);
+    auto* pDelegate = new CMoreRightPixmapDelegate(&view, 8);
+    view.setItemDelegate(pDelegate);
+    view.resize(400, 200);
+    view.SetColumnWidthPercent(0, 50);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy spyClicked(&view, &CTableView::SignalClicked);
+
+    const QModelIndex index = model.index(1, 1);
+    const QRect rectPreview = pDelegate->GetPixmapRect(view.visualRect(index), index, ItemPreviewRole);
+    const QRect rectEdit = pDelegate->GetPixmapRect(view.visualRect(index), index, ItemEditRole);
+    ASSERT_FALSE(rectPreview.isEmpty());
+    EXPECT_LT(rectEdit.right(), rectPreview.left());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rectPreview.center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(model.index(0, 0)).center());
+
+    ASSERT_EQ(spyClicked.count(), 2);
+    EXPECT_EQ(spyClicked.at(0).at(0).toModelIndex(), index);
+    EXPECT_EQ(spyClicked.at(0).at(1).value<CItemDataRole>(), ItemPreviewRole);
+    EXPECT_EQ(spyClicked.at(1).at(1).value<CItemDataRole>(), ItemNoneRole);
+    EXPECT_NEAR(view.columnWidth(0), view.viewport()->width() / 2, 1);
+}
+
+} // namespace
