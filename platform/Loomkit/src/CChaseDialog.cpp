@@ -72,8 +72,6 @@ int CChaseDialog::exec()
         rect.moveCenter(parentWidget()->window()->frameGeometry().center());
         move(rect.topLeft());
     }
-    if (m_pMovie->isValid())
-        m_pMovie->start();
     return QDialog::exec();
 }
 
@@ -82,6 +80,13 @@ void CChaseDialog::OnImmediatelyStopChase()
     m_bStopped = true;
     m_pMovie->stop();
     done(QDialog::Accepted);
+}
+
+void CChaseDialog::showEvent(QShowEvent* pEvent)
+{
+    if (m_pMovie->isValid() && !m_bStopped)
+        m_pMovie->start();
+    QDialog::showEvent(pEvent);
 }
 
 void CChaseDialog::reject()

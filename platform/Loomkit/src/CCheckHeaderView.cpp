@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
+#include <QIcon>
+#include <QStyleOptionHeader>
 
 namespace Loomkit {
 
@@ -20,25 +21,33 @@ bool CCheckHeaderView::HasCheckBox() const
 
 QRect CCheckHeaderView::CheckBoxRect(const QRect& rectSection) const
 {
-    QStyleOptionButton opt;
-    const QRect rectIndicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
-    return QRect(rectSection.left() + 6, rectSection.top() + (rectSection.height() - rectIndicator.height()) / 2,
-                 rectIndicator.width(), rectIndicator.height());
+    return QRect(rectSection.left() + 8, rectSection.top() + (rectSection.height() - 16) / 2, 16, 16);
 }
 
 void CCheckHeaderView::paintSection(QPainter* pPainter, const QRect& rect, int nLogicalIndex) const
 {
-    pPainter->save();
-    QHeaderView::paintSection(pPainter, rect, nLogicalIndex);
-    pPainter->restore();
-    if (nLogicalIndex != 0 || !HasCheckBox())
+    if (nLogicalIndex != 0 || !HasCheckBox()) {
+        QHeaderView::paintSection(pPainter, rect, nLogicalIndex);
         return;
+    }
+    // Section 0: the section without its text, the check box, then the text beside it.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = 0;
+    opt.position = QStyleOptionHeader::Beginning;
+    opt.textAlignment = defaultAlignment();
+    pPainter->save();
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, pPainter, this);
+    const QRect rectCheck = CheckBoxRect(rect);
     const auto eState = Qt::CheckState(model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt());
-    QStyleOptionButton opt;
-    opt.rect = CheckBoxRect(rect);
-    opt.state = QStyle::State_Enabled;
-    opt.state |= eState == Qt::Checked ? QStyle::State_On : eState == Qt::PartiallyChecked ? QStyle::State_NoChange : QStyle::State_Off;
-    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, pPainter, this);
+    const QString strPicture = eState == Qt::Checked ? QStringLiteral("checkOn")
+                             : eState == Qt::PartiallyChecked ? QStringLiteral("checkPartial") : QStringLiteral("checkOff");
+    pPainter->drawPixmap(rectCheck, QIcon(QStringLiteral(":/Loomkit/Controls/Images/Controls/%1.svg").arg(strPicture)).pixmap(16, 16));
+    opt.rect = rect.adjusted(rectCheck.right() - rect.left() + 2, 0, 0, 0);
+    opt.text = model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+    style()->drawControl(QStyle::CE_HeaderLabel, &opt, pPainter, this);
+    pPainter->restore();
 }
 
 void CCheckHeaderView::mousePressEvent(QMouseEvent* pEvent)

@@ -248,11 +248,11 @@ QModelIndex CCombination_Model::SourceIndex(const QModelIndex& index, int nRole,
         return pModel->index(rowItem.row(), nSourceColumn);
     }
     *pSourceRole = nRole;
-    if (nRole == ItemPassThroughRole)
+    if (nRole == ItemPassThroughRole || index.column() == 0)
         return rowItem;
     if (index.column() < pModel->columnCount())
         return pModel->index(rowItem.row(), index.column());
-    return nRole >= Qt::UserRole ? rowItem : QModelIndex();
+    return QModelIndex();
 }
 
 QVariant CCombination_Model::data(const QModelIndex& index, int nRole) const

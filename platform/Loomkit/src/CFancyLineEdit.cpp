@@ -14,7 +14,7 @@ QToolButton* MakeSideButton(QWidget* pParent, const char* szName)
     pButton->setCursor(Qt::PointingHandCursor);
     pButton->setFocusPolicy(Qt::NoFocus);
     pButton->setAutoRaise(true);
-    pButton->setIconSize(QSize(14, 14));
+    pButton->setIconSize(QSize(16, 16));
     pButton->setFixedSize(kButtonSize, kButtonSize);
     pButton->hide();
     return pButton;

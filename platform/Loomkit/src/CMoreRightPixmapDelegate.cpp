@@ -1,6 +1,7 @@
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QIcon>
 #include <QPainter>
 
@@ -86,8 +87,18 @@ void CMoreRightPixmapDelegate::paint(QPainter* pPainter, const QStyleOptionViewI
 {
     const QList<QPair<int, QRect>> listRects = LayoutPixmaps(option.rect, index);
     QStyleOptionViewItem opt = option;
-    if (!listRects.isEmpty())
+    if (!listRects.isEmpty()) {
+        // The whole cell gets its background (selection, hover); the text keeps clear of the icons.
+        QStyleOptionViewItem optBackground = option;
+        initStyleOption(&optBackground, index);
+        optBackground.text.clear();
+        optBackground.icon = QIcon();
+        optBackground.features &= ~(QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration);
+        const QWidget* pWidget = option.widget;
+        QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
+        pStyle->drawControl(QStyle::CE_ItemViewItem, &optBackground, pPainter, pWidget);
         opt.rect.setRight(listRects.first().second.left() - m_nSpacing);
+    }
     QStyledItemDelegate::paint(pPainter, opt, index);
     const int nExtent = qMax(0, qMin(16, option.rect.height() - 4));
     for (const auto& entry : listRects)

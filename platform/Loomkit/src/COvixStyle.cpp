@@ -19,7 +19,7 @@ void COvixStyle::polish(QPalette& palette)
     palette.setColor(QPalette::Text, QColor(221, 223, 226));
     palette.setColor(QPalette::Button, QColor(59, 61, 64));
     palette.setColor(QPalette::ButtonText, QColor(221, 223, 226));
-    palette.setColor(QPalette::Highlight, QColor(214, 54, 56));
+    palette.setColor(QPalette::Highlight, QColor(74, 42, 44));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::ToolTipBase, QColor(59, 61, 64));
     palette.setColor(QPalette::ToolTipText, QColor(221, 223, 226));

@@ -65,10 +65,12 @@ TEST_F(CombinationModelTest, UnmappedRolesComeFromTheRowItem)
     EXPECT_EQ(m_model.index(0, 0).data().toString(), QString("alpha"));
     EXPECT_EQ(m_model.index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_TRUE(m_model.flags(m_model.index(0, 0)) & Qt::ItemIsUserCheckable);
-    // Data roles of the row are reachable from every column; view roles are not copied.
-    EXPECT_EQ(m_model.index(1, 2).data(kIdRole).toInt(), 2);
-    EXPECT_EQ(m_model.index(1, 1).data(kNameRole).toString(), QString("beta"));
+    EXPECT_EQ(m_model.index(1, 0).data(kIdRole).toInt(), 2);
+    EXPECT_EQ(m_model.index(1, 0).data(kNameRole).toString(), QString("beta"));
+    // Only the pass-through role reaches the row item from the other columns.
     EXPECT_EQ(m_model.index(2, 1).data(ItemPassThroughRole).toString(), QString("pass-3"));
+    EXPECT_EQ(m_model.index(2, 2).data(ItemPassThroughRole).toString(), QString("pass-3"));
+    EXPECT_FALSE(m_model.index(1, 2).data(kIdRole).isValid());
     EXPECT_FALSE(m_model.index(1, 1).data(Qt::CheckStateRole).isValid());
     EXPECT_FALSE(m_model.flags(m_model.index(0, 1)) & Qt::ItemIsUserCheckable);
 }

@@ -9,8 +9,12 @@
 #include <Loomkit/CStatusLineEdit.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
+#include <Loomkit/LoomkitWindow.h>
 
 #include <QAction>
+#include <QFrame>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -109,6 +113,32 @@ TEST(WidgetTest, PathComboBoxTakesThePresetFileName)
     CTestSeams::Instance()->setNextFileName(QString());
     combo.showPopup();
     EXPECT_EQ(combo.GetPath(), QString("/srv/storage")) << "a cancelled dialog changes nothing";
+}
+
+TEST(WindowTest, IndependentAndParentWindows)
+{
+    QWidget window;
+    auto* pFrame = new QFrame(&window);
+    auto* pChild = new QWidget(pFrame);
+    EXPECT_EQ(GetIndependentWindow(pChild), &window);
+    EXPECT_EQ(GetIndependentWindow(pChild, "QFrame"), pFrame);
+    EXPECT_EQ(GetIndependentWindow(pChild, "QGraphicsView"), &window);
+    EXPECT_EQ(GetIndependentWindow(nullptr), nullptr);
+    EXPECT_EQ(GetParentWindow(pChild), &window);
+
+    QGraphicsScene scene;
+    auto* pView = new QGraphicsView(&scene, &window);
+    Q_UNUSED(pView);
+    QObject itemObject(&scene);
+    EXPECT_EQ(GetParentWindow(&itemObject), &window);
+}
+
+TEST(WindowTest, QWaitKeepsServingEvents)
+{
+    bool bRan = false;
+    QMetaObject::invokeMethod(qApp, [&bRan]() { bRan = true; }, Qt::QueuedConnection);
+    qWait(20);
+    EXPECT_TRUE(bRan);
 }
 
 TEST(WidgetTest, LabelComposesTextAndPunctuation)

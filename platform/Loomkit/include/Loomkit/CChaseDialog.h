@@ -29,6 +29,9 @@ public slots:
     // Escape does not close the dialog while the job runs.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
 private:
     QLabel* m_pMovieLabel = nullptr;
     QLabel* m_pTextLabel = nullptr;

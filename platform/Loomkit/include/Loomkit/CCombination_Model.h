@@ -4,10 +4,11 @@
 // Reading (column c, role r) of a row:
 // - a key mapping (column, role) -> (source column, source role) answers from
 //   the sub-model's index (row, source column) with the source role;
-// - role ItemPassThroughRole (361) answers from the row item (column 0);
+// - role ItemPassThroughRole (361) answers from the row item (the sub-model's
+//   column 0) in every column;
 // - any other role answers from the sub-model's index (row, c) when the
-//   sub-model has that column; otherwise data roles (>= Qt::UserRole) answer
-//   from the row item, so row-wide data is reachable from every column.
+//   sub-model has column c (so column 0 is the row item itself), otherwise
+//   it has no value.
 // Writes take the same way. The key mapping is the model's own, or the
 // subclass itself when it also derives from CModelKeyMapping.
 //
