@@ -24,6 +24,8 @@ struct CTestSeams::Private
     QQueue<int> queueAnswers;
     QQueue<QString> queueFileNames;
     bool bRunWithoutDialogs = false;
+    bool bHasDefaultAnswer = false;
+    int nDefaultAnswer = 0;
 };
 
 CTestSeams::CTestSeams() : m_pPrivate(std::make_unique<Private>()) {}
@@ -63,6 +65,7 @@ void CTestSeams::clear()
     m_pPrivate->queueAnswers.clear();
     m_pPrivate->queueFileNames.clear();
     m_pPrivate->bRunWithoutDialogs = false;
+    m_pPrivate->bHasDefaultAnswer = false;
 }
 
 void CTestSeams::setNextAnswer(int nAnswer)
@@ -71,12 +74,25 @@ void CTestSeams::setNextAnswer(int nAnswer)
     m_pPrivate->queueAnswers.enqueue(nAnswer);
 }
 
+void CTestSeams::setDefaultAnswer(int nAnswer)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    m_pPrivate->bHasDefaultAnswer = true;
+    m_pPrivate->nDefaultAnswer = nAnswer;
+}
+
+void CTestSeams::clearDefaultAnswer()
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    m_pPrivate->bHasDefaultAnswer = false;
+}
+
 bool CTestSeams::takeNextAnswer(int* pAnswer)
 {
     QMutexLocker lock(&m_pPrivate->mutex);
-    if (m_pPrivate->queueAnswers.isEmpty())
+    if (m_pPrivate->queueAnswers.isEmpty() && !m_pPrivate->bHasDefaultAnswer)
         return false;
-    const int nAnswer = m_pPrivate->queueAnswers.dequeue();
+    const int nAnswer = m_pPrivate->queueAnswers.isEmpty() ? m_pPrivate->nDefaultAnswer : m_pPrivate->queueAnswers.dequeue();
     if (pAnswer)
         *pAnswer = nAnswer;
     return true;

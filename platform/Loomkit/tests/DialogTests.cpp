@@ -44,6 +44,14 @@ TEST_F(DialogTest, QuestionAnswersThePresetAnswerAndIsRecorded)
     ASSERT_EQ(spyAsked.count(), 2);
     EXPECT_EQ(spyAsked.at(0).at(1).toString(), QString("Delete it?"));
     EXPECT_FALSE(pSeams->takeNextAnswer(nullptr));
+
+    pSeams->setDefaultAnswer(1);
+    pSeams->setNextAnswer(0);
+    EXPECT_EQ(CWarningDlg::CheckMessageInfo("Information", "First"), 0);
+    EXPECT_EQ(CWarningDlg::CheckMessageInfo("Information", "Second"), 1);
+    EXPECT_EQ(CWarningDlg::CheckMessageInfo("Information", "Third"), 1);
+    pSeams->clearDefaultAnswer();
+    EXPECT_FALSE(pSeams->takeNextAnswer(nullptr));
 }
 
 TEST_F(DialogTest, TipDialogAndNoticeUseTheSameSeam)

@@ -1,9 +1,12 @@
 // One QObject of type T per process with an explicit life: CreateInstance
 // (parent) makes it (once), Instance() answers it (creating it without a
-// parent when missing), DeleteInstance() deletes it. A parent that deletes
-// the object first leaves Instance() creating a new one. Any thread; the
-// object lives on the thread that created it.
+// parent when missing), DeleteInstance() deletes it; whatever is left is
+// deleted when the QCoreApplication is destroyed. A parent that deletes the
+// object first leaves Instance() creating a new one. Creation and lookup are
+// safe from any thread; the object lives on the thread that created it
+// (create it on the GUI thread when it is to be deleted at exit).
 #pragma once
+#include <QCoreApplication>
 #include <QMutex>
 #include <QPointer>
 
@@ -18,8 +21,13 @@ public:
     static T* CreateInstance(QObject* pParent = nullptr)
     {
         QMutexLocker lock(&s_mutex);
-        if (!s_pInstance)
+        if (!s_pInstance) {
             s_pInstance = new T(pParent);
+            if (!s_bPostRoutine) {
+                s_bPostRoutine = true;
+                qAddPostRoutine(&CObjectSingleton::DeleteInstance);
+            }
+        }
         return s_pInstance.data();
     }
 
@@ -53,11 +61,14 @@ protected:
 private:
     static QPointer<T> s_pInstance;
     static QMutex s_mutex;
+    static bool s_bPostRoutine;
 };
 
 template <class T>
 QPointer<T> CObjectSingleton<T>::s_pInstance;
 template <class T>
 QMutex CObjectSingleton<T>::s_mutex;
+template <class T>
+bool CObjectSingleton<T>::s_bPostRoutine = false;
 
 } // namespace Loomkit

@@ -7,6 +7,8 @@
 // - setNextAnswer(n) queues the result of the next question or notice box:
 //   its exec() then records the question and returns n at once without
 //   showing anything. Answers are used in the order they were queued.
+// - setDefaultAnswer(n) answers every box for which no answer is queued, so a
+//   headless test never hangs on an unexpected box (clearDefaultAnswer ends it).
 // - setNextFileName(path) queues the result of the next file or folder
 //   dialog opened through LoomkitFileDialog.h (CPathComboBox included);
 //   an empty path stands for "cancelled".
@@ -36,6 +38,9 @@ public:
     void clear();
 
     void setNextAnswer(int nAnswer);
+    void setDefaultAnswer(int nAnswer);
+    void clearDefaultAnswer();
+    // The next queued answer, else the default answer; false when neither is set.
     bool takeNextAnswer(int* pAnswer);
     void setNextFileName(const QString& strPath);
     bool takeNextFileName(QString* pPath);
