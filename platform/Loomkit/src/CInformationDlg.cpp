@@ -24,8 +24,8 @@ QList<QPointer<CInformationDlg>>& Toasts()
 }
 } // namespace
 
-CInformationDlg::CInformationDlg(const QString& strText, QWidget* pParent, bool bShowCloseBtn)
-    : QFrame(pParent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+CInformationDlg::CInformationDlg(const QString& strText, bool bShowCloseBtn)
+    : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_strText(strText)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +61,10 @@ CInformationDlg* CInformationDlg::ShowInformationAtScreenRightBottom(const QStri
                                                                     bool bAtParent, bool bBeep)
 {
     CTestSeams::Instance()->recordToast(strText);
-    auto* pToast = new CInformationDlg(strText, pParent, bShowCloseBtn);
+    // Not a child of pParent: callers often close or delete the parent right
+    // after the notice, and the notice must outlive it.
+    auto* pToast = new CInformationDlg(strText, bShowCloseBtn);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, pToast, &QWidget::close);
     QScreen* pScreen = pParent ? pParent->screen() : QGuiApplication::primaryScreen();
     if (bAtParent && pParent)
         pToast->m_rectArea = pParent->window()->frameGeometry();

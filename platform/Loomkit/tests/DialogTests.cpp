@@ -143,6 +143,13 @@ TEST_F(DialogTest, ToastIsRecordedAndSitsAtTheLowerRightWithoutOverlap)
     ASSERT_NE(pLabel, nullptr);
     EXPECT_EQ(pLabel->textFormat(), Qt::PlainText);
 
+    // A notice outlives the widget it was shown for.
+    auto* pPage = new QWidget();
+    CInformationDlg* pThird = CInformationDlg::ShowInformationAtScreenRightBottom("Page closed", pPage);
+    delete pPage;
+    EXPECT_EQ(CInformationDlg::VisibleToasts().size(), 3);
+    pThird->close();
+
     // Closing the newest lets the older one move down into its place.
     pSecond->close();
     QCoreApplication::processEvents();

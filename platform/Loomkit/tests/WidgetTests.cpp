@@ -169,6 +169,9 @@ TEST(WidgetTest, TableViewReportsTheClickedOperationIcon)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QSignalSpy spyClicked(&view, &CTableView::SignalClicked);
+    // Callers connect by signature text.
+    QSignalSpy spyByName(&view, SIGNAL(SignalClicked(const QModelIndex&, Loomkit::CItemDataRole)));
+    ASSERT_TRUE(spyByName.isValid());
 
     const QModelIndex index = model.index(1, 1);
     const QRect rectPreview = pDelegate->GetPixmapRect(view.visualRect(index), index, ItemPreviewRole);
@@ -179,6 +182,7 @@ TEST(WidgetTest, TableViewReportsTheClickedOperationIcon)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(model.index(0, 0)).center());
 
     ASSERT_EQ(spyClicked.count(), 2);
+    EXPECT_EQ(spyByName.count(), 2);
     EXPECT_EQ(spyClicked.at(0).at(0).toModelIndex(), index);
     EXPECT_EQ(spyClicked.at(0).at(1).value<CItemDataRole>(), ItemPreviewRole);
     EXPECT_EQ(spyClicked.at(1).at(1).value<CItemDataRole>(), ItemNoneRole);

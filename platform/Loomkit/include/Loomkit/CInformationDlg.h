@@ -15,8 +15,9 @@ public:
     // Shows a toast and returns at once. Flags (callers pass false):
     // bShowCloseBtn adds a close button, bKeepOpen keeps it until closed,
     // bAtParent places it at the lower right of the parent's window instead
-    // of the screen, bBeep rings the bell. The toast is a child window of the
-    // parent (deleted with it) and deletes itself when closed.
+    // of the screen, bBeep rings the bell. The parent only chooses the screen:
+    // the toast outlives it, deletes itself when closed and closes when the
+    // application quits.
     static CInformationDlg* ShowInformationAtScreenRightBottom(const QString& strText, QWidget* pParent = nullptr,
                                                               bool bShowCloseBtn = false, bool bKeepOpen = false,
                                                               bool bAtParent = false, bool bBeep = false);
@@ -29,7 +30,7 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override;
 
 private:
-    CInformationDlg(const QString& strText, QWidget* pParent, bool bShowCloseBtn);
+    CInformationDlg(const QString& strText, bool bShowCloseBtn);
     static void Relayout();
 
     QString m_strText;
