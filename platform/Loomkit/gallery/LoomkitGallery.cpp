@@ -106,6 +106,7 @@ QWidget* ControlsPage(QWidget* pParent)
     auto* pSearch = new CSearchLineEdit(pPage);
     auto* pPassword = new CFancyPasswordLineEdit(pPage);
     pPassword->setText("secret");
+    pPassword->SetPlainTextToggleEnabled(true);
     addRow(QObject::tr("Text"), pName, pSearch, pPassword);
 
     auto* pOk = new CStatusLineEdit(pPage);

@@ -32,13 +32,11 @@ CFancyLineEdit::CFancyLineEdit(QWidget* pParent) : CLineEdit(pParent)
 void CFancyLineEdit::SetLeftButtonIcon(const QIcon& icon)
 {
     m_pLeftBtn->setIcon(icon);
-    SetLeftButtonVisible(!icon.isNull());
 }
 
 void CFancyLineEdit::SetRightButtonIcon(const QIcon& icon)
 {
     m_pRightBtn->setIcon(icon);
-    SetRightButtonVisible(!icon.isNull());
 }
 
 void CFancyLineEdit::SetLeftButtonVisible(bool bVisible)

@@ -4,18 +4,29 @@ namespace Loomkit {
 
 CFancyPasswordLineEdit::CFancyPasswordLineEdit(QWidget* pParent) : CFancyLineEdit(pParent)
 {
+    setEchoMode(QLineEdit::Password);
     setContextMenuPolicy(Qt::NoContextMenu);
     setDragEnabled(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    SetPlainTextVisible(false);
-    connect(this, &CFancyLineEdit::SignalRightButtonClicked, this,
-            [this]() { SetPlainTextVisible(echoMode() == QLineEdit::Password); });
+    connect(this, &CFancyLineEdit::SignalRightButtonClicked, this, [this]() {
+        if (m_bToggle)
+            SetPlainTextVisible(echoMode() == QLineEdit::Password);
+    });
+}
+
+void CFancyPasswordLineEdit::SetPlainTextToggleEnabled(bool bEnabled)
+{
+    m_bToggle = bEnabled;
+    SetRightButtonVisible(bEnabled);
+    if (bEnabled)
+        UpdateEye();
 }
 
 void CFancyPasswordLineEdit::SetPlainTextVisible(bool bVisible)
 {
     setEchoMode(bVisible ? QLineEdit::Normal : QLineEdit::Password);
-    UpdateEye();
+    if (m_bToggle)
+        UpdateEye();
 }
 
 void CFancyPasswordLineEdit::UpdateEye()

@@ -5,6 +5,7 @@ namespace Loomkit {
 CSearchLineEdit::CSearchLineEdit(QWidget* pParent) : CFancyLineEdit(pParent)
 {
     SetLeftButtonIcon(QIcon(QStringLiteral(":/Loomkit/Controls/Images/Controls/search.svg")));
+    SetLeftButtonVisible(true);
     SetRightButtonIcon(QIcon(QStringLiteral(":/Loomkit/Controls/Images/Controls/clear.svg")));
     SetRightButtonToolTip(tr("Clear"));
     SetRightButtonVisible(false);

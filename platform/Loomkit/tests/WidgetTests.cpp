@@ -1,5 +1,6 @@
 // Styled controls driven through their real input paths.
 #include <Loomkit/CFancyLineEdit.h>
+#include <Loomkit/CFancyPasswordLineEdit.h>
 #include <Loomkit/CLabel.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CPathComboBox.h>
@@ -46,6 +47,8 @@ TEST(WidgetTest, FancyLineEditSideButtonsAndReturn)
     CFancyLineEdit edit;
     edit.SetRightButtonIcon(QIcon(":/Loomkit/Controls/Images/Controls/search.svg"));
     edit.show();
+    EXPECT_FALSE(edit.GetRightButton()->isVisible()) << "an icon alone does not show the button";
+    edit.SetRightButtonVisible(true);
     QSignalSpy spyRight(&edit, &CFancyLineEdit::SignalRightButtonClicked);
     QSignalSpy spyReturn(&edit, &QLineEdit::returnPressed);
     QSignalSpy spyFinished(&edit, &CLineEdit::SignalEditingFinished);
@@ -57,6 +60,30 @@ TEST(WidgetTest, FancyLineEditSideButtonsAndReturn)
     ASSERT_EQ(spyFinished.count(), 1);
     EXPECT_EQ(spyFinished.at(0).at(0).toString(), QString("lobby"));
     EXPECT_FALSE(edit.GetLeftButton()->isVisible());
+}
+
+TEST(WidgetTest, PasswordEditTogglesOnlyWhenAsked)
+{
+    CFancyPasswordLineEdit edit;
+    edit.show();
+    // A caller that handles the right button itself sees exactly one change.
+    int nCallerToggles = 0;
+    QObject::connect(&edit, &CFancyLineEdit::SignalRightButtonClicked, &edit, [&]() {
+        ++nCallerToggles;
+        edit.setEchoMode(edit.echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    edit.SetRightButtonVisible(true);
+    QTest::mouseClick(edit.GetRightButton(), Qt::LeftButton);
+    EXPECT_EQ(nCallerToggles, 1);
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
+
+    CFancyPasswordLineEdit eyeEdit;
+    eyeEdit.SetPlainTextToggleEnabled(true);
+    eyeEdit.show();
+    QTest::mouseClick(eyeEdit.GetRightButton(), Qt::LeftButton);
+    EXPECT_EQ(eyeEdit.echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(eyeEdit.GetRightButton(), Qt::LeftButton);
+    EXPECT_EQ(eyeEdit.echoMode(), QLineEdit::Password);
 }
 
 TEST(WidgetTest, StatusLineEditExposesItsStatus)

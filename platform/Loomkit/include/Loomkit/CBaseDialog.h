@@ -1,8 +1,9 @@
 // Frameless styled dialog: a title row (title text, close button; drag the
 // row to move the dialog) above a content widget on which the caller builds
 // its form (GetSetUpUiWidget). The close button rejects the dialog. Owns its
-// child widgets. GUI thread only.
+// child widgets; its size state (CWidgetSizeFactory) is its own. GUI thread only.
 #pragma once
+#include <Loomkit/CWidgetSizeFactory.h>
 #include <Loomkit/LoomkitGlobal.h>
 #include <QDialog>
 #include <memory>
@@ -13,7 +14,7 @@ class QVBoxLayout;
 
 namespace Loomkit {
 
-class LOOMKIT_EXPORT CBaseDialog : public QDialog
+class LOOMKIT_EXPORT CBaseDialog : public QDialog, public CWidgetSizeFactory
 {
     Q_OBJECT
 public:

@@ -1,6 +1,8 @@
 // Line edit with an optional button at each side (icon buttons inside the
-// frame). Clicking a side button emits SignalLeftButtonClicked() or
-// SignalRightButtonClicked(); returnPressed() works as in QLineEdit. GUI thread.
+// frame, hidden until made visible; setting an icon does not show a button).
+// Clicking a side button emits SignalLeftButtonClicked() or
+// SignalRightButtonClicked() from the edit itself; returnPressed() works as
+// in QLineEdit. GUI thread.
 #pragma once
 #include <Loomkit/CLineEdit.h>
 
