@@ -21,7 +21,7 @@ struct CBaseDialog::Private
 };
 
 CBaseDialog::CBaseDialog(QWidget* pParent)
-    : QDialog(pParent), CWidgetSizeFactory(this), m_pPrivate(std::make_unique<Private>())
+    : QDialog(pParent), m_pPrivate(std::make_unique<Private>())
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Dialog);
     setAttribute(Qt::WA_StyledBackground, true);

@@ -1,5 +1,7 @@
 #include "CCheckHeaderView.h"
 
+#include <Loomkit/CItemDataRole.h>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QIcon>
@@ -16,7 +18,8 @@ CCheckHeaderView::CCheckHeaderView(QWidget* pParent) : QHeaderView(Qt::Horizonta
 
 bool CCheckHeaderView::HasCheckBox() const
 {
-    return model() && model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).isValid();
+    return model() && (model()->headerData(0, Qt::Horizontal, HeaderCheckableRole).toBool() ||
+                       model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).isValid());
 }
 
 QRect CCheckHeaderView::CheckBoxRect(const QRect& rectSection) const

@@ -1,5 +1,6 @@
-// Horizontal header that draws a check box in section 0 when the model
-// answers a check state there (headerData with Qt::CheckStateRole). A click
+// Horizontal header that draws a check box in section 0 when the model marks
+// it (HeaderCheckableRole true) or answers a check state there
+// (Qt::CheckStateRole, which also gives the box's state). A click
 // on it writes the toggled state back with setHeaderData and emits
 // SignalHeaderCheckStateChanged. Private to the toolkit's views.
 #pragma once

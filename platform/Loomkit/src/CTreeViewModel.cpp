@@ -186,8 +186,10 @@ QVariant CTreeViewModel::headerData(int nSection, Qt::Orientation eOrientation, 
 {
     if (eOrientation != Qt::Horizontal || nSection < 0 || nSection >= columnCount())
         return QVariant();
-    if (nSection == 0 && (nRole == Qt::CheckStateRole || nRole == HeaderCheckStateRole))
+    if (nSection == 0 && nRole == Qt::CheckStateRole)
         return int(m_eHeaderState);
+    if (nSection == 0 && nRole == HeaderCheckableRole)
+        return true;
     if (nRole == Qt::DisplayRole)
         return m_listLabels.value(nSection);
     return QVariant();
@@ -195,7 +197,7 @@ QVariant CTreeViewModel::headerData(int nSection, Qt::Orientation eOrientation, 
 
 bool CTreeViewModel::setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value, int nRole)
 {
-    if (eOrientation == Qt::Horizontal && nSection == 0 && (nRole == Qt::CheckStateRole || nRole == HeaderCheckStateRole)) {
+    if (eOrientation == Qt::Horizontal && nSection == 0 && nRole == Qt::CheckStateRole) {
         SetHeaderCheckState(Qt::CheckState(value.toInt()));
         return true;
     }

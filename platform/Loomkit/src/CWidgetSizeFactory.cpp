@@ -12,7 +12,9 @@ void CWidgetSizeFactory::SetSizeTarget(QWidget* pTarget)
 
 QWidget* CWidgetSizeFactory::GetSizeWindow() const
 {
-    return m_pTarget ? m_pTarget->window() : nullptr;
+    // Mixed into a widget (the usual case) the widget itself is the target.
+    const QWidget* pWidget = m_pTarget ? m_pTarget.data() : dynamic_cast<const QWidget*>(this);
+    return pWidget ? pWidget->window() : nullptr;
 }
 
 bool CWidgetSizeFactory::IsFullScreen() const

@@ -172,10 +172,10 @@ TEST(TreeModelTest, HeaderCheckFollowsItemsAndChecksEverything)
     EXPECT_TRUE(model.setData(model.IndexFromItem(pFirst), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(pGroup->GetCheckState(), Qt::PartiallyChecked);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal, HeaderCheckStateRole).toInt(), int(Qt::PartiallyChecked));
+    EXPECT_TRUE(model.headerData(0, Qt::Horizontal, HeaderCheckableRole).toBool());
     ASSERT_EQ(spyHeader.count(), 1);
 
-    EXPECT_TRUE(model.setHeaderData(0, Qt::Horizontal, Qt::Checked, HeaderCheckStateRole));
+    EXPECT_TRUE(model.setHeaderData(0, Qt::Horizontal, Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(model.GetHeaderCheckState(), Qt::Checked);
     EXPECT_EQ(model.GetCheckedItems().size(), 3);
     EXPECT_EQ(spyHeader.last().at(0).value<Qt::CheckState>(), Qt::Checked);

@@ -1,5 +1,6 @@
 // Styled controls driven through their real input paths.
 #include <Loomkit/CFancyLineEdit.h>
+#include <Loomkit/CFancyTitle.h>
 #include <Loomkit/CFancyPasswordLineEdit.h>
 #include <Loomkit/CLabel.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
@@ -158,6 +159,33 @@ TEST(WindowTest, IndependentAndParentWindows)
     Q_UNUSED(pView);
     QObject itemObject(&scene);
     EXPECT_EQ(GetParentWindow(&itemObject), &window);
+}
+
+class CSizedFrame : public QFrame, public CWidgetSizeFactory
+{
+};
+
+TEST(WindowTest, TitleBarDoubleClickMaximisesAndRestores)
+{
+    CSizedFrame window;
+    auto* pTitle = new CFancyTitle(&window);
+    pTitle->resize(300, 32);
+    window.resize(400, 300);
+    window.show();
+    QSignalSpy spySize(pTitle, &CFancyTitle::SignalWndSizeStatusChanged);
+
+    QTest::mouseDClick(pTitle, Qt::LeftButton);
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_TRUE(pTitle->IsMaximized());
+    EXPECT_TRUE(window.IsMaximized()) << "a mixed-in size factory asks its own widget";
+    EXPECT_EQ(spySize.count(), 1);
+    pTitle->OnImitateDoubleClick();
+    EXPECT_FALSE(window.isMaximized());
+
+    pTitle->SetOpenDoubleClickEnable(false);
+    QTest::mouseDClick(pTitle, Qt::LeftButton);
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_EQ(spySize.count(), 2);
 }
 
 TEST(WindowTest, QWaitKeepsServingEvents)

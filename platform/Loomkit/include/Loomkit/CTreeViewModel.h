@@ -1,8 +1,9 @@
 // Tree model over CTreeViewItem nodes (owned) with a check box per row and a
 // header check box. Checking an item checks its descendants and makes its
-// ancestors checked, unchecked or partly checked; the header's check state
-// (headerData of section 0 with Qt::CheckStateRole or HeaderCheckStateRole)
-// follows the top-level items, and setting it checks or unchecks every item.
+// ancestors checked, unchecked or partly checked. The header shows a check
+// box (HeaderCheckableRole of section 0 is true) whose state (Qt::CheckStateRole
+// of section 0) follows the top-level items; setting it checks or unchecks
+// every item.
 // SignalHeaderCheckStateChanged reports each change of the header state.
 // GUI thread.
 #pragma once

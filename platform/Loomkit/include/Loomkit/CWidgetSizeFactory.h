@@ -20,7 +20,8 @@ public:
     void ToggleMaximized();
 
 protected:
-    // The window whose state is asked; by default the target's window.
+    // The window whose state is asked: the target's window, or without a
+    // target the window of the widget this object is mixed into.
     virtual QWidget* GetSizeWindow() const;
 
 private:
