@@ -1,7 +1,6 @@
 #include <Loomkit/CTreeViewWithRightPixmapDelegate.h>
 
-#include <QApplication>
-#include <QFontMetrics>
+#include <QStyle>
 
 namespace Loomkit {
 
@@ -11,32 +10,31 @@ CTreeViewWithRightPixmapDelegate::CTreeViewWithRightPixmapDelegate(CAbstractItem
     SetPixmapRoles({ItemEditRole});
 }
 
-void CTreeViewWithRightPixmapDelegate::SetItemPixmapAlignment(ItemPixmapAlignment eAlignment)
+Qt::Alignment CTreeViewWithRightPixmapDelegate::ItemPixmapAlignment(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    m_eAlignment = eAlignment;
+    return Qt::AlignRight | Qt::AlignVCenter;
 }
 
-CTreeViewWithRightPixmapDelegate::ItemPixmapAlignment CTreeViewWithRightPixmapDelegate::GetItemPixmapAlignment() const
+QRect CTreeViewWithRightPixmapDelegate::GetItemPixmapRect(int nRole, const QStyleOptionViewItem& option,
+                                                          const QModelIndex& index, Qt::Alignment eAlignment) const
 {
-    return m_eAlignment;
-}
-
-QRect CTreeViewWithRightPixmapDelegate::GetItemPixmapRect(const QRect& rectCell, const QModelIndex& index) const
-{
-    return GetPixmapRect(rectCell, index, ItemEditRole);
+    const int nExtent = qMax(0, qMin(16, option.rect.height() - 4));
+    const QPixmap pixmap = PixmapOf(index.data(nRole), nExtent);
+    if (pixmap.isNull())
+        return QRect();
+    const QSize size = pixmap.size().boundedTo(QSize(nExtent, nExtent));
+    const QRect rectArea = option.rect.adjusted(GetSpacing(), 0, -GetSpacing(), 0);
+    return QStyle::alignedRect(Qt::LeftToRight, eAlignment, size, rectArea);
 }
 
 QList<QPair<int, QRect>> CTreeViewWithRightPixmapDelegate::LayoutPixmaps(const QRect& rectCell, const QModelIndex& index) const
 {
-    QList<QPair<int, QRect>> listRects = CMoreRightPixmapDelegate::LayoutPixmaps(rectCell, index);
-    if (m_eAlignment == PixmapAfterText && !listRects.isEmpty()) {
-        const QFontMetrics metrics(QApplication::font());
-        const int nTextRight = rectCell.left() + 24 + metrics.horizontalAdvance(index.data().toString()) + GetSpacing();
-        QRect& rect = listRects.first().second;
-        if (nTextRight < rect.left())
-            rect.moveLeft(nTextRight);
-    }
-    return listRects;
+    QStyleOptionViewItem option;
+    option.rect = rectCell;
+    const QRect rect = GetItemPixmapRect(ItemEditRole, option, index, ItemPixmapAlignment(option, index));
+    if (rect.isEmpty())
+        return {};
+    return {qMakePair(int(ItemEditRole), rect)};
 }
 
 } // namespace Loomkit

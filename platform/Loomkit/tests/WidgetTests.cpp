@@ -10,6 +10,8 @@
 #include <Loomkit/CSearchLineEdit.h>
 #include <Loomkit/CStatusLineEdit.h>
 #include <Loomkit/CTableView.h>
+#include <Loomkit/CTreeView.h>
+#include <Loomkit/CTreeViewWithRightPixmapDelegate.h>
 #include <Loomkit/CTestSeams.h>
 #include <Loomkit/LoomkitWindow.h>
 
@@ -242,6 +244,42 @@ TEST(WidgetTest, TableViewReportsTheClickedOperationIcon)
     EXPECT_EQ(spyClicked.at(0).at(1).value<CItemDataRole>(), ItemPreviewRole);
     EXPECT_EQ(spyClicked.at(1).at(1).value<CItemDataRole>(), ItemNoneRole);
     EXPECT_NEAR(view.columnWidth(0), view.viewport()->width() / 2, 1);
+}
+
+TEST(WidgetTest, TreeViewReportsTheRightPixmapClick)
+{
+    QStandardItemModel model;
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::white);
+    auto* pSeries = new QStandardItem("Series");
+    auto* pProduct = new QStandardItem("Product");
+    pProduct->setData(pixmap, ItemEditRole);
+    pSeries->appendRow(pProduct);
+    model.appendRow(pSeries);
+    CTreeView view;
+    view.setModel(&model);
+    view.ShowGridLine(false);
+    auto* pDelegate = new CTreeViewWithRightPixmapDelegate(&view);
+    view.setItemDelegate(pDelegate);
+    view.resize(300, 200);
+    view.expandAll();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy spyClicked(&view, &CTreeView::SignalClicked);
+
+    const QModelIndex product = model.indexFromItem(pProduct);
+    QStyleOptionViewItem option;
+    option.rect = view.visualRect(product);
+    const QRect rectPixmap = pDelegate->GetItemPixmapRect(ItemEditRole, option, product, pDelegate->ItemPixmapAlignment(option, product));
+    ASSERT_FALSE(rectPixmap.isEmpty());
+    EXPECT_LE(option.rect.right() - rectPixmap.right(), pDelegate->GetSpacing() + 1);
+    EXPECT_TRUE(pDelegate->GetItemPixmapRect(ItemEditRole, option, model.indexFromItem(pSeries), Qt::AlignRight).isEmpty());
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rectPixmap.center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(product).topLeft() + QPoint(4, 4));
+    ASSERT_EQ(spyClicked.count(), 2);
+    EXPECT_EQ(spyClicked.at(0).at(1).value<CItemDataRole>(), ItemEditRole);
+    EXPECT_EQ(spyClicked.at(1).at(1).value<CItemDataRole>(), ItemNoneRole);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// Tree delegate that shows an item's ItemEditRole (436) pixmap at the right
-// of its row, or right after the text (ItemPixmapAlignment). A click on it is
-// reported by CTreeView::SignalClicked with role 436. GUI thread.
+// Tree delegate that shows an item's ItemEditRole (436) pixmap inside its
+// row, at the place ItemPixmapAlignment answers (right and vertically
+// centred by default). A click on it is reported by CTreeView::SignalClicked
+// with role 436. Subclasses may paint on their own and use
+// ItemPixmapAlignment and GetItemPixmapRect to place the pixmap. GUI thread.
 #pragma once
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 
@@ -10,19 +12,16 @@ class LOOMKIT_EXPORT CTreeViewWithRightPixmapDelegate : public CMoreRightPixmapD
 {
     Q_OBJECT
 public:
-    enum ItemPixmapAlignment { PixmapAlignRight, PixmapAfterText };
-
     explicit CTreeViewWithRightPixmapDelegate(CAbstractItemView* pView);
 
-    void SetItemPixmapAlignment(ItemPixmapAlignment eAlignment);
-    ItemPixmapAlignment GetItemPixmapAlignment() const;
-    QRect GetItemPixmapRect(const QRect& rectCell, const QModelIndex& index) const;
+    virtual Qt::Alignment ItemPixmapAlignment(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // Where the pixmap of a role goes in the item's rectangle (option.rect),
+    // spacing kept from the edges; empty when the item has no such pixmap.
+    QRect GetItemPixmapRect(int nRole, const QStyleOptionViewItem& option, const QModelIndex& index,
+                            Qt::Alignment eAlignment) const;
 
 protected:
     QList<QPair<int, QRect>> LayoutPixmaps(const QRect& rectCell, const QModelIndex& index) const override;
-
-private:
-    ItemPixmapAlignment m_eAlignment = PixmapAlignRight;
 };
 
 } // namespace Loomkit
