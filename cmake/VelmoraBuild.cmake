@@ -30,6 +30,13 @@ if(VLM_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+
+# VLM_SANITIZE=address|thread builds everything with that sanitizer (local and CI checks).
+set(VLM_SANITIZE "" CACHE STRING "Sanitizer to build with: address, thread or empty")
+if(VLM_SANITIZE)
+    add_compile_options(-fsanitize=${VLM_SANITIZE} -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${VLM_SANITIZE})
+endif()
 # Keep debug information small: faster links on small CI machines.
 add_compile_options($<$<CONFIG:Debug>:-g1>)
 

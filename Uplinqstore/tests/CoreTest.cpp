@@ -1,0 +1,352 @@
+// Module control, last error, handle tables, settings, memory and port pools.
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
+#include "Base/MemoryMgr/MemoryMgr.h"
+#include "Base/Utils/CCoreSignal.h"
+#include "Base/Utils/CMemberMgrBase.h"
+#include "Base/Utils/CMultiThreadControl.h"
+#include "ComInterfaceCoreBase.h"
+#include "zpr/ZprRuntime.h"
+
+using namespace Wirekit;
+
+namespace {
+
+// Starts the core base for one test and stops it again.
+class CoreBaseFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(CoreBase_Init(), 1); }
+    void TearDown() override { EXPECT_EQ(CoreBase_Fini(), 1); }
+};
+
+} // namespace
+
+TEST(ModuleControl, InitAndFiniCountAndErrorBeforeInit)
+{
+    EXPECT_EQ(CoreBase_Fini(), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 0u);
+    EXPECT_EQ(COM_CoreBase_GetSDKBuildVersion(), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 3u);
+    char szIp[16];
+    EXPECT_EQ(CoreBase_GetLocalIPv4String(szIp), -1);
+    EXPECT_EQ(CoreBase_GetTimeoutLimitDependsOnNetwork(), 6);
+    EXPECT_EQ(CoreBase_SetLastError(5), 5);
+
+    ASSERT_EQ(CoreBase_Init(), 1);
+    ASSERT_EQ(CoreBase_Init(), 1);
+    EXPECT_EQ(COM_CoreBase_GetSDKBuildVersion(), 0x01000001);
+    EXPECT_EQ(CoreBase_SetLastError(5), 0);
+    EXPECT_EQ(CoreBase_Fini(), 1);
+    EXPECT_EQ(COM_CoreBase_GetSDKBuildVersion(), 0x01000001); // still initialised once
+    EXPECT_EQ(CoreBase_Fini(), 1);
+    EXPECT_EQ(COM_CoreBase_GetSDKBuildVersion(), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 3u);
+}
+
+TEST_F(CoreBaseFixture, LastErrorIsPerThread)
+{
+    CoreBase_SetLastError(17);
+    uint32_t uOther = 99;
+    std::thread([&] {
+        uOther = CoreBase_GetLastError();
+        CoreBase_SetLastError(41);
+    }).join();
+    EXPECT_EQ(uOther, 0u);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+}
+
+TEST(ModuleControl, LastFiniWaitsForRunningCalls)
+{
+    ASSERT_EQ(CoreBase_Init(), 1);
+    std::atomic<bool> bInside{false};
+    std::atomic<bool> bRelease{false};
+    std::atomic<bool> bFiniDone{false};
+    std::thread caller([&] {
+        CCtrlBase::CCallScope scope(*GetCoreBaseGlobalCtrl());
+        ASSERT_TRUE(scope.IsIn());
+        bInside = true;
+        while (!bRelease) {
+            std::this_thread::yield();
+        }
+        EXPECT_FALSE(bFiniDone.load());
+    });
+    while (!bInside) {
+        std::this_thread::yield();
+    }
+    std::thread finisher([&] {
+        CoreBase_Fini();
+        bFiniDone = true;
+    });
+    // The call inside keeps the core base alive; new calls are refused meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(bFiniDone.load());
+    bRelease = true;
+    caller.join();
+    finisher.join();
+    EXPECT_TRUE(bFiniDone.load());
+}
+
+TEST_F(CoreBaseFixture, SignalCountsAndWaitFailsWhenNotCreated)
+{
+    CCoreSignal signal;
+    EXPECT_EQ(signal.Wait(), 0);
+    ASSERT_EQ(signal.Create(), 1);
+    signal.Post();
+    signal.Post();
+    EXPECT_EQ(signal.TimedWait(0), 1);
+    EXPECT_EQ(signal.TimedWait(0), 1);
+    EXPECT_EQ(signal.TimedWait(0), 0);
+    EXPECT_EQ(signal.Destroy(), 1);
+}
+
+TEST_F(CoreBaseFixture, FreezeHandshake)
+{
+    CMultiThreadControl control;
+    ASSERT_EQ(control.CheckResource(), 1);
+    std::atomic<bool> bStop{false};
+    std::thread worker([&] {
+        while (!bStop) {
+            control.CheckFreeze();
+            std::this_thread::yield();
+        }
+    });
+    control.Freeze();
+    control.Unfreeze();
+    bStop = true;
+    worker.join();
+    CMultiThreadControl lonely;
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lonely.NoMoreCheck();
+    });
+    lonely.Freeze(); // returns once checking is off
+    releaser.join();
+}
+
+namespace {
+
+class CTestMember : public CMemberBase
+{
+public:
+    explicit CTestMember(bool bStartOk) : m_bStartOk(bStartOk) {}
+    int Start(void *) override { return m_bStartOk ? 1 : 0; }
+    int Stop() override
+    {
+        ++s_iStops;
+        return 1;
+    }
+    static int s_iStops;
+
+private:
+    bool m_bStartOk;
+};
+int CTestMember::s_iStops = 0;
+
+class CTestTable : public CMemberMgrBase
+{
+public:
+    explicit CTestTable(unsigned int uCapacity) : CMemberMgrBase(uCapacity) {}
+    using CMemberMgrBase::AllocIndex;
+    using CMemberMgrBase::FreeIndex;
+
+protected:
+    CMemberBase *NewMemoryObject(const void *pParam) override
+    {
+        return new (MEMORY_CLASS_HEAP) CTestMember(pParam != nullptr);
+    }
+};
+
+const int kStartOk = 1;
+
+} // namespace
+
+TEST_F(CoreBaseFixture, HandleTableOfThreeRotatesAndReusesFreedSlot)
+{
+    CTestTable table(3);
+    EXPECT_EQ(table.FreeIndex(0, 1), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 12u);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 0);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 1);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 2);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), -1);
+    EXPECT_EQ(CoreBase_GetLastError(), 46u);
+    EXPECT_EQ(table.FreeIndex(-1, 1), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+    EXPECT_EQ(table.FreeIndex(3, 1), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+    CTestMember::s_iStops = 0;
+    EXPECT_EQ(table.FreeIndex(1, 1), 1);
+    EXPECT_EQ(CTestMember::s_iStops, 1);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 1);
+    EXPECT_EQ(table.GetMember(1)->GetMemberIndex(), 1);
+    EXPECT_EQ(table.GetMemberNum(), 3u);
+}
+
+TEST_F(CoreBaseFixture, HandleTableFailedStartLeavesNothingAndNeverLockedSlotFails)
+{
+    CTestTable table(10);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 0);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 1);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 2); // the window widens to 4
+    CTestMember::s_iStops = 0;
+    EXPECT_EQ(table.AllocIndex(nullptr, nullptr), -1);
+    EXPECT_EQ(CTestMember::s_iStops, 0);
+    EXPECT_EQ(table.GetMemberNum(), 3u);
+    EXPECT_EQ(table.LockMember(9), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 12u);
+}
+
+TEST_F(CoreBaseFixture, SettingsClampAndReset)
+{
+    ASSERT_EQ(CoreBase_SetConnectTimeOut(100, 7), 1);
+    uint32_t dwTimeout = 0;
+    int iValue2 = 0;
+    CoreBase_GetConnectTimeOut(&dwTimeout, &iValue2);
+    EXPECT_EQ(dwTimeout, 300u);
+    EXPECT_EQ(iValue2, 7);
+    CoreBase_SetConnectTimeOut(100000, 0);
+    CoreBase_GetConnectTimeOut(&dwTimeout, nullptr);
+    EXPECT_EQ(dwTimeout, 75000u);
+    CoreBase_SetRecvTimeOut(500);
+    EXPECT_EQ(CoreBase_GetModuleRecvTime(0x30400), 1000u);
+    EXPECT_EQ(CoreBase_SetNetworkEnvironment(2), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+    EXPECT_EQ(CoreBase_SetNetworkEnvironment(1), 1);
+    EXPECT_EQ(CoreBase_GetTimeoutLimitDependsOnNetwork(), 18);
+    const uint16_t badRange[2] = {0, 5000};
+    EXPECT_EQ(CoreBase_SetSDKLocalCfg(0, badRange), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+    uint32_t aAbility[17] = {};
+    EXPECT_EQ(CoreBase_GetCfgAbility(aAbility), 1);
+    EXPECT_EQ(aAbility[0], 2048u);
+
+    // After the last Fini and a new Init everything is back at its start value.
+    CoreBase_Fini();
+    ASSERT_EQ(CoreBase_Init(), 1);
+    CoreBase_GetConnectTimeOut(&dwTimeout, nullptr);
+    EXPECT_EQ(dwTimeout, 3500u);
+    EXPECT_EQ(CoreBase_GetTimeoutLimitDependsOnNetwork(), 6);
+}
+
+TEST_F(CoreBaseFixture, AddressUtilities)
+{
+    EXPECT_EQ(CoreBase_CheckIPStr("192.168.1.1"), 1);
+    EXPECT_EQ(CoreBase_CheckIPStr("192.168.1.256"), 0);
+    EXPECT_EQ(CoreBase_CheckIPStr("1.2.3"), 0);
+    EXPECT_EQ(CoreBase_CheckIPStr("fe80::1"), 1);
+    EXPECT_EQ(CoreBase_CheckIPStr("::"), 0);
+    EXPECT_EQ(CoreBase_CheckIPStr("abc"), 0);
+    EXPECT_EQ(CoreBase_StrtoIpv4("10.0.0.1"), 0x0100000Au);
+    char szText[16];
+    CoreBase_Ipv4toStr(0x0A000001, szText);
+    EXPECT_STREQ(szText, "10.0.0.1");
+    uint8_t abyAddr[16];
+    EXPECT_EQ(CoreBase_StrtoIpv6("::ffff:192.168.1.1", abyAddr), 0);
+    char szV6[128];
+    EXPECT_STREQ(CoreBase_Ipv6toStr(abyAddr, szV6), "::ffff:192.168.1.1");
+}
+
+TEST_F(CoreBaseFixture, ClassPoolsGrowShrinkAndCheckSizes)
+{
+    MemoryMgr *pMgr = MemoryMgr::Instance();
+    ASSERT_NE(pMgr, nullptr);
+    void *pSmall = pMgr->NewMemory(12, 6);
+    ASSERT_NE(pSmall, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pSmall) % 16, 0u);
+    EXPECT_EQ(pMgr->NewMemory(4096, 6), nullptr);
+    EXPECT_EQ(CoreBase_GetLastError(), 41u);
+    pMgr->DelMemory(pSmall);
+
+    // A variable class takes its size from the first request and holds one chunk of 64.
+    std::vector<void *> blocks;
+    for (int i = 0; i < 64; ++i) {
+        blocks.push_back(pMgr->NewMemory(100, 10));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    EXPECT_EQ(pMgr->NewMemory(100, 10), nullptr);
+    EXPECT_EQ(pMgr->NewMemory(101, 11 - 1), nullptr);
+    for (void *p : blocks) {
+        pMgr->DelMemory(p);
+    }
+    pMgr->DelMemory(blocks.front()); // second release only logs
+    EXPECT_EQ(pMgr->ClassPoolChunkCount(10), 1u);
+    pMgr->ReleaseMemPools();
+    EXPECT_EQ(pMgr->ClassPoolChunkCount(10), 0u);
+    EXPECT_NE(pMgr->NewMemory(100, 10), nullptr);
+    EXPECT_EQ(pMgr->ClassPoolChunkCount(10), 1u);
+}
+
+TEST_F(CoreBaseFixture, BlockMemoryUnitsAndLimit)
+{
+    EXPECT_EQ(CoreBase_NewBlockMemory(100, 2), nullptr);
+    EXPECT_EQ(CoreBase_NewBlockMemory(100, 16), nullptr);
+    ASSERT_EQ(CoreBase_SetBoostMemMaxBlockNum(1, 1), 1);
+    std::vector<void *> units;
+    for (int i = 0; i < 32; ++i) {
+        units.push_back(CoreBase_NewBlockMemory(100, 1));
+        ASSERT_NE(units.back(), nullptr) << i;
+    }
+    EXPECT_EQ(CoreBase_NewBlockMemory(100, 1), nullptr); // one heap block of 32 units, limit 1
+    for (void *p : units) {
+        CoreBase_DelBlockMemory(p);
+    }
+    EXPECT_EQ(MemoryMgr::Instance()->OrderedPoolBlockCount(1), 1u);
+    EXPECT_EQ(CoreBase_ReleaseSDKMemPool(0), 1);
+    EXPECT_EQ(MemoryMgr::Instance()->OrderedPoolBlockCount(1), 0u);
+    EXPECT_EQ(CoreBase_SetMemPoolBlockSize(4, 10), 0);
+    EXPECT_EQ(CoreBase_NewArray(0), nullptr);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+}
+
+TEST_F(CoreBaseFixture, PortPoolHandsOutTheRange)
+{
+    PortPool &pool = GetCoreBaseGlobalCtrl()->TcpPool();
+    EXPECT_EQ(pool.SetRange(5001, 5000), -1);
+    EXPECT_EQ(pool.Size(), 0);
+    EXPECT_EQ(pool.SetRange(10000, 11000), 0);
+    EXPECT_EQ(pool.Size(), 599);
+
+    // Probe binds use the chosen local IPv4 address: make it loopback-independent
+    // by handing out ports of a range picked from a free port.
+    uqzpr::ZPR_ADDR_T any{};
+    const uqzpr::ZPR_SOCK_T probe = uqzpr::ZPR_CreateSocket(uqzpr::ZPR_AF_INET, SOCK_STREAM, 0);
+    uqzpr::ZPR_MakeAddrByString(uqzpr::ZPR_AF_INET, "", 0, &any);
+    ASSERT_EQ(uqzpr::ZPR_Bind(probe, &any), 0);
+    uqzpr::ZPR_GetAddrBySockFd(probe, &any, nullptr);
+    const uint16_t wBusy = uqzpr::ZPR_GetAddrPort(&any);
+
+    // Only a port in use: no port, error 104, queue unchanged.
+    ASSERT_EQ(pool.SetRange(wBusy, wBusy), 0);
+    EXPECT_EQ(pool.GetPort(uqzpr::ZPR_AF_INET), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 104u);
+    EXPECT_EQ(pool.Size(), 1);
+    uqzpr::ZPR_CloseSocket(probe);
+
+    // Once free it is handed out, then the pool is empty until it comes back.
+    EXPECT_EQ(pool.GetPort(uqzpr::ZPR_AF_INET), wBusy);
+    EXPECT_EQ(pool.GetPort(uqzpr::ZPR_AF_INET), 0);
+    CoreBase_ResuseTcpPort(wBusy);
+    EXPECT_EQ(pool.Size(), 1);
+
+    CoreBase_SetUdpPortRange(6000, 6010);
+    uint16_t wStart = 0;
+    uint16_t wEnd = 0;
+    CoreBase_GetUdpPortRange(&wStart, &wEnd);
+    EXPECT_EQ(wStart, 6000);
+    EXPECT_EQ(wEnd, 6010);
+    CoreBase_GetTcpPortRange(&wStart, &wEnd);
+    EXPECT_EQ(wStart, 0);
+    const uint16_t range[2] = {20000, 20100};
+    EXPECT_EQ(CoreBase_SetSDKLocalCfg(0, range), 1);
+    EXPECT_EQ(CoreBase_IsTcpPortBindEnabled(), 1);
+    const uint16_t off[2] = {0, 0};
+    EXPECT_EQ(CoreBase_SetSDKLocalCfg(0, off), 1);
+    EXPECT_EQ(CoreBase_IsTcpPortBindEnabled(), 0);
+    EXPECT_EQ(pool.Size(), 0);
+}

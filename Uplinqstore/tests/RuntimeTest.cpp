@@ -1,0 +1,277 @@
+// Portable runtime: locks, semaphores, time, IPv6 text, timed connect, the
+// asynchronous queue and the flexible pool.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "zpr/ZprRuntime.h"
+
+using namespace uqzpr;
+
+TEST(ZprLocks, RecursiveTryLockSucceedsForOwnerAndFailsForOthers)
+{
+    ZPR_MUTEX_T mutex;
+    ASSERT_EQ(ZPR_MutexCreate(&mutex), 0);
+    ASSERT_EQ(ZPR_MutexLock(&mutex), 0);
+    EXPECT_EQ(ZPR_MutexTryLock(&mutex), 0);
+    int iOther = 0;
+    std::thread([&] { iOther = ZPR_MutexTryLock(&mutex); }).join();
+    EXPECT_EQ(iOther, -1);
+    ZPR_MutexUnlock(&mutex);
+    ZPR_MutexUnlock(&mutex);
+    ZPR_MutexDestroy(&mutex);
+    EXPECT_EQ(ZPR_MutexLock(nullptr), -1);
+}
+
+TEST(ZprSemaphore, ZeroMillisecondWaitTakesOnlyWhatIsThere)
+{
+    ZPR_SEM_T sem = nullptr;
+    ASSERT_EQ(ZPR_SemCreate(&sem, 0), 0);
+    EXPECT_EQ(ZPR_SemTimedWait(&sem, 0), -1);
+    ZPR_SemPost(&sem);
+    EXPECT_EQ(ZPR_SemTimedWait(&sem, 0), 0);
+    EXPECT_EQ(ZPR_SemTimedWait(&sem, 0), -1);
+    EXPECT_EQ(ZPR_SemCreate(&sem, 65536), -1);
+    ZPR_SemDestroy(&sem);
+    EXPECT_EQ(ZPR_SemPost(nullptr), -1);
+}
+
+TEST(ZprTime, DayOfYearAndEpoch)
+{
+    struct Case { int y, m, d, yday; };
+    const Case cases[] = {{2024, 3, 1, 60}, {2023, 3, 1, 59}, {2000, 12, 31, 365}, {1900, 3, 1, 59}};
+    for (const Case &c : cases) {
+        tm t{};
+        t.tm_year = c.y - 1900;
+        t.tm_mon = c.m - 1;
+        t.tm_mday = c.d;
+        t.tm_hour = 12;
+        t.tm_isdst = -1;
+        const time_t secs = mktime(&t);
+        ZPR_TIME_EXP exp{};
+        ASSERT_EQ(ZPR_ExpTimeLocal(static_cast<int64_t>(secs) * 1000000LL + 123456, &exp), 0);
+        EXPECT_EQ(exp.tm_yday, c.yday) << c.y;
+        EXPECT_EQ(exp.tm_usec, 123456);
+        EXPECT_EQ(exp.tm_mon, c.m - 1);
+    }
+    const int64_t llNow = ZPR_TimeNow();
+    EXPECT_NEAR(static_cast<double>(llNow / 1000000), static_cast<double>(time(nullptr)), 2.0);
+}
+
+TEST(ZprTls, InvalidIndex)
+{
+    EXPECT_EQ(ZPR_TlsGetValue(-1), nullptr);
+    EXPECT_EQ(ZPR_TlsFree(-1), -1);
+}
+
+TEST(ZprDebug, LongMessageIsCut)
+{
+    std::string big(6000, 'x');
+    char szLine[5120];
+    auto format = [&](const char *fmt, ...) {
+        va_list args;
+        va_start(args, fmt);
+        const int n = ZPR_FormatDebugLine(szLine, sizeof(szLine), fmt, args);
+        va_end(args);
+        return n;
+    };
+    EXPECT_EQ(format("%s", big.c_str()), 5119);
+    EXPECT_EQ(std::strlen(szLine), 5119u);
+    EXPECT_EQ(szLine[5118], '\n');
+}
+
+TEST(ZprAddress, Ipv6TextRoundTrips)
+{
+    struct Case { uint16_t groups[8]; const char *text; };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 0, 0, 0, 1}, "::1"},
+        {{1, 0, 0, 2, 0, 0, 0, 3}, "1:0:0:2::3"},
+        {{1, 0, 0, 2, 0, 0, 3, 4}, "1::2:0:0:3:4"},
+        {{0, 0, 0, 0, 0, 0xffff, 0xc0a8, 0x101}, "::ffff:192.168.1.1"},
+        {{1, 0, 2, 3, 4, 5, 6, 7}, "1:0:2:3:4:5:6:7"},
+        {{0, 0, 0, 0, 0, 0, 0, 0}, "::"},
+    };
+    for (const Case &c : cases) {
+        uint8_t bytes[16];
+        for (int i = 0; i < 8; ++i) {
+            bytes[2 * i] = static_cast<uint8_t>(c.groups[i] >> 8);
+            bytes[2 * i + 1] = static_cast<uint8_t>(c.groups[i]);
+        }
+        char text[64];
+        ASSERT_NE(ZPR_InetNtop6(bytes, text, sizeof(text)), nullptr);
+        EXPECT_STREQ(text, c.text);
+        uint8_t back[16];
+        ASSERT_TRUE(ZPR_InetPton6(text, back)) << c.text;
+        EXPECT_EQ(std::memcmp(back, bytes, 16), 0) << c.text;
+    }
+    uint8_t out[16];
+    for (const char *ok : {"1::", "1:2:3:4::5:6:7:8", "1 :: 2"}) {
+        EXPECT_TRUE(ZPR_InetPton6(ok, out)) << ok;
+    }
+    for (const char *bad : {"1::2::3", "1:2:3:4:5:6:7:8:9", "1:2:3:4:5:6:7:8:9:10:11", ":", "12345::", "1.2.3::"}) {
+        EXPECT_FALSE(ZPR_InetPton6(bad, out)) << bad;
+    }
+    char small[4];
+    EXPECT_EQ(ZPR_InetNtop6(out, small, sizeof(small)), nullptr);
+}
+
+TEST(ZprAddress, Ipv4RecordsAndPerThreadText)
+{
+    ZPR_ADDR_T addr{};
+    ASSERT_EQ(ZPR_MakeAddrByString(ZPR_AF_INET, "", 80, &addr), 0);
+    EXPECT_STREQ(ZPR_GetAddrStringEx(&addr), "0.0.0.0");
+    EXPECT_EQ(ZPR_GetAddrPort(&addr), 80);
+    EXPECT_EQ(ZPR_MakeAddrByString(ZPR_AF_INET, "255.255.255.255", 80, &addr), -1);
+    ASSERT_EQ(ZPR_MakeAddrByString(ZPR_AF_INET6, "fe80::1", 81, &addr), 0);
+    EXPECT_EQ(ZPR_GetAddrType(&addr), ZPR_AF_INET6);
+    const char *pMine = ZPR_GetAddrStringEx(&addr);
+    std::thread([] {
+        ZPR_ADDR_T other{};
+        ZPR_MakeAddrByString(ZPR_AF_INET, "10.1.2.3", 1, &other);
+        EXPECT_STREQ(ZPR_GetAddrStringEx(&other), "10.1.2.3");
+    }).join();
+    EXPECT_STREQ(pMine, "fe80::1");
+}
+
+TEST(ZprSocket, TimedConnectToClosedPortFailsInTimeAndRestoresBlocking)
+{
+    // Find a loopback port that nobody listens on.
+    const ZPR_SOCK_T probe = ZPR_CreateSocket(ZPR_AF_INET, SOCK_STREAM, 0);
+    ZPR_ADDR_T addr{};
+    ZPR_MakeAddrByString(ZPR_AF_INET, "127.0.0.1", 0, &addr);
+    ASSERT_EQ(ZPR_Bind(probe, &addr), 0);
+    ZPR_GetAddrBySockFd(probe, &addr, nullptr);
+    ZPR_CloseSocket(probe);
+
+    const ZPR_SOCK_T sock = ZPR_CreateSocket(ZPR_AF_INET, SOCK_STREAM, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ZPR_ConnectWithTimeout(sock, &addr, 1500), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(ZPR_GetSystemLastError(), ECONNREFUSED);
+    EXPECT_EQ(fcntl(sock, F_GETFL) & O_NONBLOCK, 0);
+    ZPR_CloseSocket(sock);
+}
+
+TEST(ZprSocket, SelectUpdateSubtractsElapsedTime)
+{
+    timeval tv{1, 200000};
+    ZPR_SelectUpdate(0, nullptr, nullptr, &tv); // waits the whole time
+    EXPECT_EQ(tv.tv_sec, 0);
+    EXPECT_LE(tv.tv_usec, 1000);
+    timeval half{0, 300000};
+    const timeval total{1, 200000};
+    ZPR_SelectUpdate(0, nullptr, nullptr, &half);
+    (void)total;
+    EXPECT_EQ(half.tv_sec, 0);
+    EXPECT_LT(half.tv_usec, 5000);
+}
+
+namespace {
+
+struct Completion
+{
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    int m_iCalls = 0;
+    int m_iError = -1;
+    unsigned int m_uBytes = 0;
+};
+
+void OnComplete(int iError, unsigned int uBytes, uintptr_t uUser)
+{
+    auto *p = reinterpret_cast<Completion *>(uUser);
+    std::lock_guard<std::mutex> lock(p->m_lock);
+    ++p->m_iCalls;
+    p->m_iError = iError;
+    p->m_uBytes = uBytes;
+    p->m_done.notify_all();
+}
+
+} // namespace
+
+TEST(ZprAsyncIO, ReceiveAndSendCompleteOnWorkers)
+{
+    ZPR_IOQUEUE hQueue = ZPR_AsyncIO_CreateQueueEx_New(2);
+    ASSERT_NE(hQueue, nullptr);
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    ASSERT_EQ(ZPR_AsyncIO_BindIOHandle(fds[0], hQueue), 0);
+    EXPECT_EQ(ZPR_AsyncIO_RecvEx(fds[0], nullptr, 4, 0, nullptr), -1);
+
+    char buffer[16] = {};
+    Completion recv;
+    ASSERT_EQ(ZPR_AsyncIO_RecvEx(fds[0], buffer, sizeof(buffer), reinterpret_cast<uintptr_t>(&recv), OnComplete), 0);
+    ASSERT_EQ(write(fds[1], "hello", 5), 5);
+    {
+        std::unique_lock<std::mutex> lock(recv.m_lock);
+        ASSERT_TRUE(recv.m_done.wait_for(lock, std::chrono::seconds(5), [&] { return recv.m_iCalls == 1; }));
+    }
+    EXPECT_EQ(recv.m_iError, 0);
+    EXPECT_EQ(recv.m_uBytes, 5u);
+    EXPECT_STREQ(buffer, "hello");
+
+    Completion sent;
+    ASSERT_EQ(ZPR_AsyncIO_SendEx(fds[0], "abc", 3, reinterpret_cast<uintptr_t>(&sent), OnComplete), 0);
+    {
+        std::unique_lock<std::mutex> lock(sent.m_lock);
+        ASSERT_TRUE(sent.m_done.wait_for(lock, std::chrono::seconds(5), [&] { return sent.m_iCalls == 1; }));
+    }
+    EXPECT_EQ(sent.m_uBytes, 3u);
+    char echo[4] = {};
+    EXPECT_EQ(read(fds[1], echo, 3), 3);
+
+    ZPR_AsyncIO_UnBindIOHandle(fds[0], hQueue);
+    EXPECT_EQ(ZPR_AsyncIO_DestroyQueueEx(hQueue), 1);
+    EXPECT_EQ(ZPR_AsyncIO_DestroyQueueEx(nullptr), -1);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+namespace {
+std::atomic<int> g_iWorkDone{0};
+void *CountWork(void *)
+{
+    ++g_iWorkDone;
+    return nullptr;
+}
+} // namespace
+
+TEST(ZprThreadPoolFlex, GrowsAndShrinksWithoutStrandingItems)
+{
+    EXPECT_EQ(ZPR_ThreadPoolFlex_Create(0, 10, CountWork, 0), nullptr);
+    ZPR_THREADPOOLFLEX hPool = ZPR_ThreadPoolFlex_Create(4, 20, CountWork, 4096);
+    ASSERT_NE(hPool, nullptr);
+    int iThreads = 0;
+    int iIdle = 0;
+    int iStack = 0;
+    ZPR_ThreadPoolFlex_Stats(hPool, &iThreads, &iIdle, &iStack);
+    EXPECT_EQ(iThreads, 0);
+    EXPECT_EQ(iStack, 0x10000);
+    g_iWorkDone = 0;
+    // Items posted in rounds, each round after the workers of the last one timed out.
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_EQ(ZPR_ThreadPoolFlex_Work(hPool, nullptr), 0);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (g_iWorkDone < (round + 1) * 10 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(g_iWorkDone, (round + 1) * 10) << "round " << round;
+        ZPR_ThreadPoolFlex_Stats(hPool, &iThreads, nullptr, nullptr);
+        EXPECT_LE(iThreads, 4);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        ZPR_ThreadPoolFlex_Stats(hPool, &iThreads, nullptr, nullptr);
+    } while (iThreads != 0 && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(iThreads, 0);
+    EXPECT_EQ(ZPR_ThreadPoolFlex_Destroy(hPool), 0);
+}
