@@ -435,8 +435,15 @@ int CLogModule::SetLogDir(const char *szDir, uint32_t dwMaxSize)
     return 0;
 }
 
+void CLogModule::SetCfgPeriodMs(uint32_t dwPeriodMs)
+{
+    std::lock_guard<std::mutex> cfg(m_lockCfg);
+    m_dwCfgPeriodMs = dwPeriodMs;
+}
+
 void CLogModule::SetCfgPath(const char *szPath)
 {
+    std::lock_guard<std::mutex> cfg(m_lockCfg);
     std::snprintf(m_szCfgPath, sizeof(m_szCfgPath), "%s", szPath != nullptr ? szPath : "");
 }
 
@@ -461,6 +468,7 @@ void CLogModule::RestoreSavedCfg()
 
 void CLogModule::CheckLocalCfg()
 {
+    std::lock_guard<std::mutex> cfg(m_lockCfg);
     if (m_dwCfgTick < m_dwCfgPeriodMs / 1000) {
         ++m_dwCfgTick;
         return;

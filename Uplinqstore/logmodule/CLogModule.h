@@ -42,7 +42,7 @@ public:
     int SetLogDir(const char *szDir, uint32_t dwMaxSize);
     void SetCfgPath(const char *szPath);
     // Configuration re-read period; the housekeeping thread calls CheckLocalCfg once a second.
-    void SetCfgPeriodMs(uint32_t dwPeriodMs) { m_dwCfgPeriodMs = dwPeriodMs; }
+    void SetCfgPeriodMs(uint32_t dwPeriodMs);
     void CheckLocalCfg();
     bool IsCfgFromFile() const { return m_bCfgFromFile != 0; }
     std::string GetDirectory();
@@ -91,9 +91,10 @@ private:
     std::string m_strOpenStem; // folder, prefix and number of the open file
     uint32_t m_dwFileIndex = 0;
     uint32_t m_dwMaxFileSize = 0;
+    std::mutex m_lockCfg; // one configuration reading at a time; guards path, period and parser
     uint32_t m_dwCfgPeriodMs = 10000;
     uint32_t m_dwCfgTick = 0;
-    int m_bAutoDelete = 1;
+    std::atomic<int> m_bAutoDelete{1};
     std::atomic<int> m_iLevel{3};
     char m_szDirectory[256] = {};
     int m_bSavedAutoDelete = 1;

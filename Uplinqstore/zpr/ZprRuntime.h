@@ -126,7 +126,7 @@ struct ZPR_TIME_EXP
 int ZPR_ExpTimeLocal(int64_t llTime, ZPR_TIME_EXP *pExp);
 int ZPR_GetSystemLastError();
 
-// ---- debugger output (standard error on this platform) -------------------------------
+// ---- debugger output (standard error when UPLINQSTORE_DEBUG_OUTPUT is set) ---------------
 void ZPR_OutputDebug(const char *szFormat, ...) __attribute__((format(printf, 1, 2)));
 void ZPR_OutputDebugString(const char *szText);
 // Formats like ZPR_OutputDebug into pBuffer (at most 5118 characters, a line feed and a

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -447,7 +448,9 @@ void ZPR_OutputDebug(const char *szFormat, ...)
 
 void ZPR_OutputDebugString(const char *szText)
 {
-    if (szText != nullptr) {
+    // Debugger output is invisible unless asked for, as it is without a debugger attached.
+    static const bool s_bVisible = std::getenv("UPLINQSTORE_DEBUG_OUTPUT") != nullptr;
+    if (szText != nullptr && s_bVisible) {
         std::fputs(szText, stderr);
     }
 }

@@ -129,8 +129,8 @@ private:
     uint16_t m_wUdpPortStart = 0;
     uint16_t m_wUdpPortEnd = 0;
     uint32_t m_dwOrderedPoolMaxBlock = 0;
-    uint32_t m_dwOrderedPoolReleasePeriod = 60;
-    uint32_t m_dwClassPoolReleasePeriod = 0;
+    std::atomic<uint32_t> m_dwOrderedPoolReleasePeriod{60};
+    std::atomic<uint32_t> m_dwClassPoolReleasePeriod{0};
     uint32_t m_dwRecvTimeA = 5000;
     uint32_t m_dwRecvTimeB = 5000;
     uint32_t m_dwRecvTimeC = 5000;
@@ -151,7 +151,7 @@ private:
     int m_iInitCheckModule = 0;
     uint8_t m_struLogCfg[256];
     uint8_t m_struCfgAbility[72];
-    uint64_t m_ullLastIPRead = 0; // monotonic ms of the last address reading, 0 = never
+    std::atomic<uint64_t> m_ullLastIPRead{0}; // monotonic ms of the last address reading, 0 = never
     CTimerProxyMgr *m_pTimerProxyMgr = nullptr;
     uqzpr::ZPR_IOQUEUE m_hAsyncQueue = nullptr;
 };
