@@ -241,9 +241,10 @@ int CoreBase_WriteLogStr(int iLevel, const char *, int, const char *szFormat, ..
     va_start(args, szFormat);
     const int iLen = std::vsnprintf(szMessage, sizeof(szMessage), szFormat, args);
     va_end(args);
-    if (iLen < 0 || static_cast<size_t>(iLen) >= sizeof(szMessage)) {
+    if (iLen < 0) {
         return -1;
     }
+    // A longer message is cut to the line, not dropped.
     return pLog->WriteLog(iLevel, szMessage);
 }
 
@@ -525,6 +526,7 @@ int CoreBase_ClearUdpPortPool()
 
 uint16_t CoreBase_GetTcpPort(uint16_t wFamily)
 {
+    // 0 is "no port" in every case, so no caller ever binds to a made-up port.
     CORE_ENTER(0)
     return Ctrl().TcpPool().GetPort(wFamily);
 }

@@ -350,3 +350,15 @@ TEST_F(CoreBaseFixture, PortPoolHandsOutTheRange)
     EXPECT_EQ(CoreBase_IsTcpPortBindEnabled(), 0);
     EXPECT_EQ(pool.Size(), 0);
 }
+
+TEST_F(CoreBaseFixture, ObjectsNeedAMemoryClassAndStartUpBuildsTheAsyncStore)
+{
+    EXPECT_EQ(new CTestMember(true), nullptr);
+    CTestMember *pPooled = new (MEMORY_CLASS_LINK) CTestMember(true);
+    ASSERT_NE(pPooled, nullptr);
+    EXPECT_EQ(MemoryMgr::Instance()->ClassPoolChunkCount(MEMORY_CLASS_LINK), 1u);
+    delete pPooled;
+    MemoryMgr::Instance()->ReleaseMemPools();
+    EXPECT_EQ(MemoryMgr::Instance()->ClassPoolChunkCount(MEMORY_CLASS_LINK), 0u);
+    EXPECT_EQ(uqzpr::ZPR_AsyncIO_StoreFreeCount(), 100000);
+}

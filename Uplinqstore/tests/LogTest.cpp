@@ -1,7 +1,9 @@
 // Log files: names, rotation, the first content, and the local configuration file.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -152,8 +154,56 @@ TEST_F(LogFixture, MainLogExports)
     EXPECT_EQ(CoreBase_SetFileNamePrefix("ULPSS"), 1);
     EXPECT_EQ(CoreBase_SetLogFile(2, m_dir.c_str(), 1), 1);
     CoreBase_SetLogPrint(0);
-    EXPECT_EQ(CoreBase_WriteLogStr(1, __FILE__, __LINE__, "%s", std::string(1100, 'q').c_str()), -1);
+    EXPECT_EQ(CoreBase_SetFirstLogContent("started"), 1);
+    // A message longer than a line is cut, not lost.
+    EXPECT_EQ(CoreBase_WriteLogStr(1, __FILE__, __LINE__, "%s", std::string(1100, 'q').c_str()), 0);
     EXPECT_EQ(CoreBase_WriteLogStr(1, __FILE__, __LINE__, "value %d", 42), 0);
+    EXPECT_EQ(CoreBase_WriteLogStr(3, __FILE__, __LINE__, "too detailed"), -3);
     GetCoreBaseGlobalCtrl()->GetMainLog()->Flush();
-    EXPECT_NE(ReadFile(m_dir + "ULPSSSdkLog_1_W.log").find("value 42"), std::string::npos);
+    const std::string text = ReadFile(m_dir + "ULPSSSdkLog_1_W.log");
+    EXPECT_EQ(text.rfind("The COM:Fieldcore ver is 1.0.0.1, 2018_06_01. Async:1.\r\nstarted\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("value 42"), std::string::npos);
+    const size_t uCut = text.find("qqq");
+    ASSERT_NE(uCut, std::string::npos);
+    const size_t uEnd = text.find("\r\n", uCut);
+    EXPECT_LT(uEnd - text.rfind('[', uCut), 1024u);
+    EXPECT_EQ(text.find("too detailed"), std::string::npos);
+}
+
+TEST_F(LogFixture, RotationCyclesThroughTheConfiguredNumberOfFiles)
+{
+    uint8_t cfg[256] = {};
+    cfg[0] = 3; // three rotating files
+    ASSERT_EQ(CoreBase_SetSDKLocalCfg(15, cfg), 1);
+    CLogModule log;
+    ASSERT_EQ(log.EnablePrint(CLogModule::OUTPUT_FILE, m_dir.c_str(), 200, 1), 0);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(log.WriteLog(1, "0123456789012345678901234567890123456789"), 0);
+    }
+    log.Flush();
+    EXPECT_TRUE(Exists(m_dir + "SdkLog_1.log"));
+    EXPECT_TRUE(Exists(m_dir + "SdkLog_2.log") || Exists(m_dir + "SdkLog_2_W.log"));
+    EXPECT_TRUE(Exists(m_dir + "SdkLog_3.log") || Exists(m_dir + "SdkLog_3_W.log"));
+    EXPECT_FALSE(Exists(m_dir + "SdkLog_4_W.log"));
+    EXPECT_FALSE(Exists(m_dir + "SdkLog_1_W.log"));
+}
+
+TEST_F(LogFixture, WithoutDeletionFinishedFilesCarryTheTimeAndNumbersGrow)
+{
+    CLogModule log;
+    ASSERT_EQ(log.EnablePrint(CLogModule::OUTPUT_FILE, m_dir.c_str(), 200, 0), 0);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(log.WriteLog(1, "0123456789012345678901234567890123456789"), 0);
+    }
+    log.Flush();
+    const std::regex kDated("SdkLog_[0-9]+_[0-9]{4}_[0-9]{9}\\.log");
+    int iDated = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(m_dir)) {
+        const std::string name = entry.path().filename().string();
+        if (std::regex_match(name, kDated)) {
+            ++iDated;
+        }
+    }
+    EXPECT_GE(iDated, 5);
+    EXPECT_TRUE(Exists(m_dir + "SdkLog_" + std::to_string(iDated + 1) + "_W.log"));
 }

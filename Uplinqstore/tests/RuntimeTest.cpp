@@ -275,3 +275,54 @@ TEST(ZprThreadPoolFlex, GrowsAndShrinksWithoutStrandingItems)
     EXPECT_EQ(iThreads, 0);
     EXPECT_EQ(ZPR_ThreadPoolFlex_Destroy(hPool), 0);
 }
+
+TEST(ZprFile, OpenFlagsAndStrings)
+{
+    EXPECT_EQ(ZPR_OpenFile("/tmp/never-created-by-uqs", ZPR_FILE_EXCL, 0), ZPR_INVALID_FILE);
+    char szPath[] = "/tmp/uqsfileXXXXXX";
+    const int iTemp = mkstemp(szPath);
+    ASSERT_GE(iTemp, 0);
+    close(iTemp);
+    const int iFlags = ZPR_FILE_WRITE | ZPR_FILE_CREATE | ZPR_FILE_APPEND;
+    for (const char *szPart : {"ab", "cd"}) {
+        ZPR_FILE_T hFile = ZPR_OpenFile(szPath, iFlags, 0);
+        ASSERT_NE(hFile, ZPR_INVALID_FILE);
+        unsigned int uWritten = 0;
+        EXPECT_EQ(ZPR_WriteFile(hFile, szPart, 2, &uWritten), 0);
+        ZPR_CloseFile(hFile);
+    }
+    ZPR_FILE_T hFile = ZPR_OpenFile(szPath, ZPR_FILE_READ, 0);
+    ZPR_FINFO info{};
+    EXPECT_EQ(ZPR_FileStat(hFile, &info), 0);
+    EXPECT_EQ(info.llSize, 4);
+    ZPR_CloseFile(hFile);
+    EXPECT_EQ(ZPR_AccessFile(szPath, 1), -1);
+    EXPECT_EQ(ZPR_AccessFile(szPath, 6), 0);
+    EXPECT_EQ(ZPR_DeleteFile(szPath), 0);
+
+    char szDest[9];
+    std::memset(szDest, 'x', sizeof(szDest));
+    ZPR_Strncpy(szDest, "abc", 8);
+    EXPECT_EQ(std::memcmp(szDest, "abc\0\0\0\0\0x", 9), 0);
+    EXPECT_EQ(ZPR_Strcmp("a", "b"), -1);
+    EXPECT_EQ(ZPR_Strchr("abc", 0), nullptr);
+}
+
+TEST(ZprThreadPoolFlex, IdleWorkerTakesTheNextItem)
+{
+    ZPR_THREADPOOLFLEX hPool = ZPR_ThreadPoolFlex_Create(8, 5000, CountWork, 0);
+    ASSERT_NE(hPool, nullptr);
+    g_iWorkDone = 0;
+    ASSERT_EQ(ZPR_ThreadPoolFlex_Work(hPool, nullptr), 0);
+    int iThreads = 0;
+    int iIdle = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        ZPR_ThreadPoolFlex_Stats(hPool, &iThreads, &iIdle, nullptr);
+    } while ((g_iWorkDone < 1 || iIdle < 1) && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(iIdle, 1);
+    ASSERT_EQ(ZPR_ThreadPoolFlex_Work(hPool, nullptr), 0);
+    ZPR_ThreadPoolFlex_Stats(hPool, &iThreads, nullptr, nullptr);
+    EXPECT_EQ(iThreads, 1);
+    EXPECT_EQ(ZPR_ThreadPoolFlex_Destroy(hPool), 0);
+}

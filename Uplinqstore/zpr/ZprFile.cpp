@@ -205,7 +205,13 @@ void *ZPR_LoadDSo(const char *szPath)
     if (szPath == nullptr || std::strlen(szPath) > 259) {
         return nullptr;
     }
-    return dlopen(szPath, RTLD_NOW | RTLD_LOCAL);
+    std::string path(szPath);
+    for (char &c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 void *ZPR_GetDsoSym(void *hModule, const char *szName)

@@ -721,7 +721,7 @@ int WriteCoreLog(int iLevel, const char *, int, const char *szFormat, ...)
     va_start(args, szFormat);
     const int iLen = std::vsnprintf(szMessage, sizeof(szMessage), szFormat, args);
     va_end(args);
-    if (iLen < 0 || static_cast<size_t>(iLen) >= sizeof(szMessage)) {
+    if (iLen < 0) {
         return -7;
     }
     return pLog->WriteLog(iLevel, szMessage);

@@ -113,7 +113,7 @@ private:
     LocalIPv6Entry m_struLocalIPv6[kMaxLocalAddresses];
     uint32_t m_dwIPv4Index = 0;
     uint32_t m_dwIPv6Index = 0;
-    int m_iTlsIndex = -1;
+    std::atomic<int> m_iTlsIndex{-1};
     std::atomic<uint32_t> m_dwLastError{0};
     uint32_t m_dwConnectTimeout = 3500;
     int m_dwConnectValue2 = 3;

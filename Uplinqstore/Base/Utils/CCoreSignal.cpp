@@ -1,6 +1,7 @@
 #include "Base/Utils/CCoreSignal.h"
 
 #include "Base/Utils/CObjectBase.h"
+#include "Base/MemoryMgr/MemoryClasses.h"
 #include "Base/Utils/CoreLog.h"
 #include "zpr/ZprRuntime.h"
 
@@ -20,6 +21,7 @@ public:
     int m_bCreated = 0;
     ZPR_SEM_T m_hSem = nullptr;
 };
+static_assert(sizeof(CCoreSignalPrivate) <= kSmallPrivateSize, "the private record must fit its memory class");
 
 CCoreSignal::CCoreSignal() : m_pPrivate(new (MEMORY_CLASS_SMALL_PRIVATE) CCoreSignalPrivate) {}
 

@@ -1,5 +1,6 @@
 #include "Base/Utils/CMemberBase.h"
 
+#include "Base/MemoryMgr/MemoryClasses.h"
 #include "Base/Utils/CoreLog.h"
 
 namespace Wirekit {
@@ -9,6 +10,7 @@ class CMemberBasePrivate : public CObjectBasePrivate
 public:
     int m_iIndex = -1;
 };
+static_assert(sizeof(CMemberBasePrivate) <= kSmallPrivateSize, "the private record must fit its memory class");
 
 CMemberBase::CMemberBase() : m_pMemberPrivate(new (MEMORY_CLASS_SMALL_PRIVATE) CMemberBasePrivate)
 {

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Base/Utils/CObjectBase.h"
+#include "Base/MemoryMgr/MemoryClasses.h"
 #include "Base/Utils/CoreLog.h"
 #include "zpr/ZprRuntime.h"
 
@@ -27,6 +28,7 @@ public:
     ZPR_MUTEX_T m_lock;
     unsigned int m_dwSleepMs = 5;
 };
+static_assert(sizeof(CMultiThreadControlPrivate) <= kThreadControlPrivateSize, "the private record must fit its memory class");
 
 CMultiThreadControl::CMultiThreadControl()
     : m_pPrivate(new (MEMORY_CLASS_THREAD_CONTROL) CMultiThreadControlPrivate)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "Base/MemoryMgr/MemoryClasses.h"
 #include "Base/MemoryMgr/MemoryMgr.h"
 #include "Base/Utils/CoreLog.h"
 
@@ -15,6 +16,8 @@ namespace Wirekit {
 namespace {
 
 // What operator new attached for the object being constructed on this thread.
+static_assert(sizeof(CObjectBasePrivate) <= kSmallPrivateSize, "the private record must fit its memory class");
+
 thread_local CObjectBasePrivate *t_pPendingPrivate = nullptr;
 thread_local int t_iPendingSelfPooled = 0;
 
