@@ -209,6 +209,8 @@ unsigned int CLogModule::WriterRoutine(void *pArg)
 void CLogModule::WriteLine(const char *pLine, uint32_t dwLength)
 {
     const uint32_t dwText = dwLength > 0 ? dwLength - 1 : 0;
+    // The file lock also keeps the first content steady while it is written.
+    std::lock_guard<std::recursive_mutex> file(m_lockFile);
     if (m_bPrintStdout != 0) {
         if (m_bStdoutFirst != 0) {
             std::fputs(m_szFirstContent, stdout);
@@ -223,7 +225,6 @@ void CLogModule::WriteLine(const char *pLine, uint32_t dwLength)
         }
         ZPR_OutputDebugString(pLine);
     }
-    std::lock_guard<std::recursive_mutex> file(m_lockFile);
     if (m_bPrintFile != 0) {
         if (m_bFileFirst != 0) {
             const auto dwFirst = static_cast<uint32_t>(std::strlen(m_szFirstContent));

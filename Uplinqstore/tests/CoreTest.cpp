@@ -10,6 +10,7 @@
 #include "Base/Utils/CCoreSignal.h"
 #include "Base/Utils/CMemberMgrBase.h"
 #include "Base/Utils/CMultiThreadControl.h"
+#include "Base/Utils/CRWLock.h"
 #include "ComInterfaceCoreBase.h"
 #include "zpr/ZprRuntime.h"
 
@@ -361,4 +362,65 @@ TEST_F(CoreBaseFixture, ObjectsNeedAMemoryClassAndStartUpBuildsTheAsyncStore)
     MemoryMgr::Instance()->ReleaseMemPools();
     EXPECT_EQ(MemoryMgr::Instance()->ClassPoolChunkCount(MEMORY_CLASS_LINK), 0u);
     EXPECT_EQ(uqzpr::ZPR_AsyncIO_StoreFreeCount(), 100000);
+}
+
+TEST(RWLock, WriterWaitsForBothReaders)
+{
+    CRWLock rw;
+    ASSERT_EQ(rw.CheckResouce(), 1);
+    ASSERT_EQ(rw.ReadLock(), 1);
+    ASSERT_EQ(rw.ReadLock(), 1);
+    EXPECT_EQ(rw.TryWriteLock(), 0);
+    std::atomic<bool> bWritten{false};
+    std::thread writer([&] {
+        rw.WriteLock();
+        bWritten = true;
+        rw.WriteUnlock();
+    });
+    rw.ReadUnlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(bWritten.load());
+    rw.ReadUnlock();
+    writer.join();
+    EXPECT_TRUE(bWritten.load());
+}
+
+TEST_F(CoreBaseFixture, ConfiguredClassSizeAppliesToPoolsCreatedLater)
+{
+    ASSERT_EQ(CoreBase_SetMemPoolBlockSize(0, 200), 1);
+    MemoryMgr *pMgr = MemoryMgr::Instance();
+    void *pBlock = pMgr->NewMemory(200, 2);
+    ASSERT_NE(pBlock, nullptr);
+    // Blocks are rounded up to 16 bytes: 200 plus the header makes 224, room for 208.
+    void *pRounded = pMgr->NewMemory(208, 2);
+    EXPECT_NE(pRounded, nullptr);
+    pMgr->DelMemory(pRounded);
+    EXPECT_EQ(pMgr->NewMemory(209, 2), nullptr);
+    EXPECT_EQ(CoreBase_GetLastError(), 41u);
+    pMgr->DelMemory(pBlock);
+}
+
+TEST_F(CoreBaseFixture, LocalAddressesAreListedAndChoicesChecked)
+{
+    char szList[256];
+    int iCount = -1;
+    int iBind = -1;
+    ASSERT_EQ(CoreBase_GetLocalIP(szList, &iCount, &iBind), 1);
+    EXPECT_GE(iCount, 0);
+    EXPECT_EQ(iBind, 0);
+    for (int i = 0; i < iCount; ++i) {
+        EXPECT_EQ(CoreBase_CheckIPStr(szList + 16 * i), 1);
+        EXPECT_STRNE(szList + 16 * i, "127.0.0.1");
+    }
+    EXPECT_EQ(CoreBase_SetValidIP(static_cast<uint32_t>(iCount), 1), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+    if (iCount > 0) {
+        EXPECT_EQ(CoreBase_SetValidIP(static_cast<uint32_t>(iCount - 1), 1), 1);
+        EXPECT_EQ(CoreBase_IsBindEnabled(), 1);
+        char szChosen[16];
+        EXPECT_EQ(CoreBase_GetLocalIPv4String(szChosen), 0);
+        EXPECT_STREQ(szChosen, szList + 16 * (iCount - 1));
+    }
+    EXPECT_EQ(CoreBase_GetLocalIP(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
 }

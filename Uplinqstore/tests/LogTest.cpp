@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -206,4 +207,54 @@ TEST_F(LogFixture, WithoutDeletionFinishedFilesCarryTheTimeAndNumbersGrow)
     }
     EXPECT_GE(iDated, 5);
     EXPECT_TRUE(Exists(m_dir + "SdkLog_" + std::to_string(iDated + 1) + "_W.log"));
+}
+
+TEST_F(LogFixture, QueuedLinesAreNeverOverwritten)
+{
+    CLogModule log;
+    ASSERT_EQ(log.EnablePrint(CLogModule::OUTPUT_FILE, m_dir.c_str(), 256U * 1024U * 1024U, 1), 0);
+    // Far more text than the 2 MB ring holds: lines either go in whole or are refused (-4).
+    std::vector<int> accepted;
+    const std::string pad(180, 'p');
+    for (int i = 0; i < 60000; ++i) {
+        const std::string text = "n" + std::to_string(i) + ":" + pad + ":" + std::to_string(i);
+        const int iRet = log.WriteLog(1, text.c_str());
+        ASSERT_TRUE(iRet == 0 || iRet == -4) << iRet;
+        if (iRet == 0) {
+            accepted.push_back(i);
+        }
+    }
+    log.Flush();
+    std::ifstream in(m_dir + "SdkLog_1_W.log");
+    std::string line;
+    size_t uNext = 0;
+    while (std::getline(in, line)) {
+        const size_t uStart = line.find("] n");
+        ASSERT_NE(uStart, std::string::npos) << line;
+        ASSERT_LT(uNext, accepted.size());
+        const std::string number = std::to_string(accepted[uNext]);
+        EXPECT_EQ(line.substr(uStart + 2), "n" + number + ":" + pad + ":" + number + "\r");
+        ++uNext;
+    }
+    EXPECT_EQ(uNext, accepted.size());
+}
+
+TEST_F(LogFixture, LevelZeroInOneLogsFileLeavesTheMainLogAlone)
+{
+    ASSERT_EQ(CoreBase_SetLogFile(2, (m_dir + "main").c_str(), 1), 1);
+    void *pHandle = CoreBase_CreateLogHandle();
+    auto *pLog = static_cast<CLogModule *>(pHandle);
+    ASSERT_EQ(CoreBase_SetLogFileByHandle(pHandle, 3, (m_dir + "own").c_str(), 1), 1);
+    const std::string cfg = m_dir + "zero.xml";
+    {
+        std::ofstream out(cfg);
+        out << "<SdkLocal><SdkLog><logLevel>0</logLevel></SdkLog></SdkLocal>";
+    }
+    pLog->SetCfgPeriodMs(0);
+    CoreBase_SetLogParam(pHandle, 0, cfg.c_str());
+    pLog->CheckLocalCfg();
+    EXPECT_TRUE(pLog->IsCfgFromFile());
+    EXPECT_EQ(pLog->GetDirectory(), "");
+    EXPECT_EQ(GetCoreBaseGlobalCtrl()->GetMainLog()->GetDirectory(), m_dir + "main/");
+    CoreBase_DestroyLogHandle(pHandle);
 }

@@ -159,18 +159,60 @@ TEST(ZprSocket, TimedConnectToClosedPortFailsInTimeAndRestoresBlocking)
     ZPR_CloseSocket(sock);
 }
 
-TEST(ZprSocket, SelectUpdateSubtractsElapsedTime)
+TEST(ZprSocket, SelectUpdateSubtractsElapsedTimeWithBorrowing)
 {
+    timeval whole{0, 50000};
+    ZPR_SelectUpdate(0, nullptr, nullptr, &whole); // nothing to wait for: the whole time passes
+    EXPECT_EQ(whole.tv_sec, 0);
+    EXPECT_LT(whole.tv_usec, 5000);
+
+    // 1.2 s given, ready after about 0.5 s: about 0.7 s remain (not 1 s and 0 us).
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    std::mutex lock;
+    std::condition_variable started;
+    bool bWaiting = false;
+    std::thread writer([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        started.wait(guard, [&] { return bWaiting; });
+        guard.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the elapsed time under test
+        ASSERT_EQ(write(fds[1], "x", 1), 1);
+    });
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(fds[0], &set);
     timeval tv{1, 200000};
-    ZPR_SelectUpdate(0, nullptr, nullptr, &tv); // waits the whole time
-    EXPECT_EQ(tv.tv_sec, 0);
-    EXPECT_LE(tv.tv_usec, 1000);
-    timeval half{0, 300000};
-    const timeval total{1, 200000};
-    ZPR_SelectUpdate(0, nullptr, nullptr, &half);
-    (void)total;
-    EXPECT_EQ(half.tv_sec, 0);
-    EXPECT_LT(half.tv_usec, 5000);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        bWaiting = true;
+    }
+    started.notify_all();
+    EXPECT_EQ(ZPR_SelectUpdate(fds[0] + 1, &set, nullptr, &tv), 1);
+    writer.join();
+    const long lLeftMs = tv.tv_sec * 1000 + tv.tv_usec / 1000;
+    // Without borrowing between the two parts the result would be 1 s and 0 us.
+    EXPECT_GT(lLeftMs, 100);
+    EXPECT_LT(lLeftMs, 950);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(ZprSocket, SendWithTimeoutReturnsWhatWentOutWhenThePeerStopsReading)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    ZPR_SetBuffSize(fds[0], 16384, 0);
+    const std::string data(8 * 1024 * 1024, 'd');
+    const auto start = std::chrono::steady_clock::now();
+    const int iSent = ZPR_SendWithTimeout(fds[0], data.data(), static_cast<int>(data.size()), 300);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(iSent, 0);
+    EXPECT_LT(iSent, static_cast<int>(data.size()));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+    close(fds[0]);
+    close(fds[1]);
 }
 
 namespace {

@@ -1,5 +1,8 @@
 // XML cursor, SHA-256, HMAC-MD5, Base64 and hexadecimal text.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,37 @@ TEST(XmlCursor, NavigationAndEditing)
     EXPECT_TRUE(xml.AddNode("N2", "t2")); // nests inside N1
     EXPECT_TRUE(xml.OutOfElem());
     EXPECT_STREQ(xml.GetNodeName(), "N1");
+}
+
+TEST(XmlCursor, ByteOrderMarkIsKeptOnWrite)
+{
+    char szDir[] = "/tmp/uqsxmlXXXXXX";
+    ASSERT_NE(mkdtemp(szDir), nullptr);
+    const std::string in = std::string(szDir) + "/in.xml";
+    const std::string out = std::string(szDir) + "/out.xml";
+    FILE *pFile = std::fopen(in.c_str(), "wb");
+    std::fputs("\xEF\xBB\xBF<R><A>1</A></R>", pFile);
+    std::fclose(pFile);
+    CXmlBase loaded;
+    ASSERT_TRUE(loaded.LoadFile(in.c_str()));
+    ASSERT_TRUE(loaded.WriteToFile(out.c_str()));
+    char szHead[4] = {};
+    pFile = std::fopen(out.c_str(), "rb");
+    ASSERT_EQ(std::fread(szHead, 1, 3, pFile), 3u);
+    std::fclose(pFile);
+    EXPECT_EQ(std::string(szHead, 3), "\xEF\xBB\xBF");
+
+    CXmlBase built;
+    built.CreateDeclaration("1.0", "UTF-8");
+    built.CreateRoot("R");
+    ASSERT_TRUE(built.WriteToFile(out.c_str()));
+    pFile = std::fopen(out.c_str(), "rb");
+    ASSERT_EQ(std::fread(szHead, 1, 3, pFile), 3u);
+    std::fclose(pFile);
+    EXPECT_EQ(std::string(szHead, 3), "<?x");
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    rmdir(szDir);
 }
 
 TEST(XmlCursor, WriteToBufExactSizeIsUnterminated)

@@ -1,5 +1,7 @@
 // XML document with a cursor on its current element: every operation works
-// relative to the cursor. One object is used by one thread at a time.
+// relative to the cursor. One object is used by one thread at a time. Its
+// document lives in the core's memory pools, so an object must not outlive the
+// last CoreBase_Fini.
 #pragma once
 
 #include "UplinqstoreExport.h"
