@@ -2,6 +2,7 @@
 // the worker pool and the address utilities.
 #include "ComInterfaceCoreBase.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -28,11 +29,6 @@ namespace {
 CCoreGlobalCtrlBase &Ctrl()
 {
     return *GetCoreBaseGlobalCtrl();
-}
-
-CLogModule *AsLog(void *pLog)
-{
-    return static_cast<CLogModule *>(pLog);
 }
 
 constexpr const char *kVersionFormat = "The COM:Fieldcore ver is %d.%d.%d.%d, %s. Async:%d.";
@@ -254,9 +250,10 @@ int CoreBase_WriteLogStrByBuffer(int iLevel, const char *, int, const char *szTe
     return pLog == nullptr ? -6 : pLog->WriteLog(iLevel, szText);
 }
 
-int CoreBase_WriteLogByHandle(void *pLog, int iLevel, const char *szText)
+int CoreBase_WriteLogByHandle(void *pHandle, int iLevel, const char *szText)
 {
-    return pLog == nullptr ? -6 : AsLog(pLog)->WriteLog(iLevel, szText);
+    CLogModule *pLog = Ctrl().FindLogHandle(pHandle);
+    return pLog == nullptr ? -6 : pLog->WriteLog(iLevel, szText);
 }
 
 void *CoreBase_CreateLogHandle()
@@ -270,21 +267,22 @@ void *CoreBase_CreateLogHandle()
     if (Ctrl().AddLogHandle(pLog) < 0) {
         delete pLog;
         SetCoreLastError(CORE_ERR_RESOURCE);
+        CORE_LOG_ERR("CoreBase_CreateLogHandle: no free log handle");
         return nullptr;
     }
     return pLog;
 }
 
-int CoreBase_DestroyLogHandle(void *pLog)
+int CoreBase_DestroyLogHandle(void *pHandle)
 {
     CORE_ENTER(0)
-    if (pLog == nullptr) {
-        CoreAssert();
+    CLogModule *pLog = Ctrl().FindLogHandle(pHandle);
+    if (pLog == nullptr || pLog == Ctrl().GetMainLog()) {
         SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }
-    Ctrl().RemoveLogHandle(AsLog(pLog));
-    delete AsLog(pLog);
+    Ctrl().RemoveLogHandle(pLog);
+    delete pLog;
     return 1;
 }
 
@@ -294,23 +292,23 @@ int CoreBase_SetLogFile(int iLevel, const char *szDir, int bAutoDelete)
     return Ctrl().GetMainLog()->SetLogFile(iLevel, szDir, bAutoDelete, 2);
 }
 
-int CoreBase_SetLogFileByHandle(void *pLog, int iLevel, const char *szDir, int bAutoDelete)
+int CoreBase_SetLogFileByHandle(void *pHandle, int iLevel, const char *szDir, int bAutoDelete)
 {
     CORE_ENTER(0)
+    CLogModule *pLog = Ctrl().FindLogHandle(pHandle);
     if (pLog == nullptr) {
         SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }
     CLogModule *pMain = Ctrl().GetMainLog();
-    if (AsLog(pLog)->SetLogFile(iLevel, szDir, bAutoDelete, 2) == 0 ||
-        pMain->SetLogFile(iLevel, szDir, bAutoDelete, 1) == 0) {
+    if (pLog->SetLogFile(iLevel, szDir, bAutoDelete, 2) == 0 || pMain->SetLogFile(iLevel, szDir, bAutoDelete, 1) == 0) {
         return 0;
     }
     char szLine[256];
     FormatVersionLine(szLine, sizeof(szLine));
-    AsLog(pLog)->WriteLog(3, szLine);
+    pLog->WriteLog(3, szLine);
     std::snprintf(szLine, sizeof(szLine), "The storage path of core log: %s", pMain->GetDirectory().c_str());
-    AsLog(pLog)->WriteLog(3, szLine);
+    pLog->WriteLog(3, szLine);
     return 1;
 }
 
@@ -338,17 +336,20 @@ int CoreBase_SetLogFileCom(int iLevel, const char *szDir, int bAutoDelete)
     return 1;
 }
 
-int CoreBase_SetLogParam(void *pLog, int iType, const char *szValue)
+int CoreBase_SetLogParam(void *pHandle, int iType, const char *szValue)
 {
     CORE_ENTER(0)
+    CLogModule *pLog = Ctrl().FindLogHandle(pHandle);
     if (pLog == nullptr) {
         CoreAssert();
+        SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }
-    if (iType != 0 || szValue == nullptr) {
+    if (iType != 0 || szValue == nullptr || std::strlen(szValue) > 259) {
+        SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }
-    AsLog(pLog)->SetCfgPath(szValue);
+    pLog->SetCfgPath(szValue);
     return 1;
 }
 
@@ -358,14 +359,15 @@ int CoreBase_SetLogPrint(int bFlag)
     return Ctrl().GetMainLog()->SetPrintDebug(bFlag);
 }
 
-int CoreBase_SetLogPrintByHandle(void *pLog, int bFlag)
+int CoreBase_SetLogPrintByHandle(void *pHandle, int bFlag)
 {
     CORE_ENTER(0)
+    CLogModule *pLog = Ctrl().FindLogHandle(pHandle);
     if (pLog == nullptr) {
         SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }
-    AsLog(pLog)->SetPrintDebug(bFlag);
+    pLog->SetPrintDebug(bFlag);
     return 1;
 }
 
@@ -408,14 +410,15 @@ int CoreBase_SetFileNamePrefix(const char *szName)
     return 1;
 }
 
-int CoreBase_SetFileNamePrefixByHandle(void *pLog, const char *szName)
+int CoreBase_SetFileNamePrefixByHandle(void *pHandle, const char *szName)
 {
     CORE_ENTER(0)
+    CLogModule *pLog = Ctrl().FindLogHandle(pHandle);
     if (pLog == nullptr) {
         SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }
-    AsLog(pLog)->SetFilePrefix(szName);
+    pLog->SetFilePrefix(szName);
     return 1;
 }
 
@@ -696,4 +699,69 @@ int CoreBase_IsIPv6(const char *szText)
 {
     CORE_ENTER(0)
     return (szText != nullptr && std::strchr(szText, ':') != nullptr) ? 1 : 0;
+}
+
+int CoreBase_DomainParse(const char *szHost, char *pOut, int)
+{
+    CORE_ENTER(0)
+    if (szHost == nullptr || pOut == nullptr) {
+        SetCoreLastError(CORE_ERR_PARAM);
+        return 0;
+    }
+    const bool bLetter = std::any_of(szHost, szHost + std::strlen(szHost),
+                                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    if (!bLetter || std::strchr(szHost, '.') == nullptr) {
+        std::snprintf(pOut, 128, "%s", szHost);
+        return 0;
+    }
+    ZPR_ADDRINFO *pList = nullptr;
+    if (ZPR_GetAddrInfo(szHost, nullptr, nullptr, &pList) != 0 || pList == nullptr) {
+        SetCoreLastError(CORE_ERR_PARAM);
+        CORE_LOG_ERR("CoreBase_DomainParse: cannot resolve [%s]", szHost);
+        return 0;
+    }
+    for (ZPR_ADDRINFO *p = pList; p != nullptr; p = p->pNext) {
+        char szText[128] = {};
+        if (ZPR_GetAddrString(&p->struAddr, szText, sizeof(szText)) != nullptr && std::strcmp(szText, "::1") != 0) {
+            std::snprintf(pOut, 128, "%s", szText);
+            break;
+        }
+    }
+    ZPR_FreeAddrInfo(pList);
+    return 0;
+}
+
+namespace {
+
+int EncodeXml(const char *pSource, int iLen, char *pTarget, bool bEscapePlus)
+{
+    if (pSource == nullptr || pTarget == nullptr || iLen <= 0) {
+        return 0;
+    }
+    int iOut = 0;
+    for (int i = 0; i < iLen - 1; ++i) {
+        if (bEscapePlus && pSource[i] == '+') {
+            std::memcpy(pTarget + iOut, "%2B", 3);
+            iOut += 3;
+            continue;
+        }
+        if (pSource[i] == '\r' || pSource[i + 1] == '\n') {
+            ++i; // the break and the byte after it are both left out
+            continue;
+        }
+        pTarget[iOut++] = pSource[i];
+    }
+    return iOut;
+}
+
+} // namespace
+
+int CoreBase_EncodeXMLData(const char *pSource, int iLen, char *pTarget)
+{
+    return EncodeXml(pSource, iLen, pTarget, false);
+}
+
+int CoreBase_EncodeXMLDataEx(const char *pSource, int iLen, char *pTarget)
+{
+    return EncodeXml(pSource, iLen, pTarget, true);
 }

@@ -102,6 +102,12 @@ UPLINQSTORE_API int CoreBase_Ipv4toStr(uint32_t dwAddress, char *pOut);
 UPLINQSTORE_API char *CoreBase_Ipv6toStr(const uint8_t *pAddress, char *pOut);
 UPLINQSTORE_API int CoreBase_StrtoIpv6(const char *szText, uint8_t *pOut);
 UPLINQSTORE_API int CoreBase_IsIPv6(const char *szText);
+// Resolves a host name with a dot to its first address text other than "::1";
+// any other text is copied. pOut holds 128 bytes.
+UPLINQSTORE_API int CoreBase_DomainParse(const char *szHost, char *pOut, int iIgnored);
+// Copies iLen - 1 bytes dropping CR LF pairs; the Ex form writes "+" as "%2B".
+UPLINQSTORE_API int CoreBase_EncodeXMLData(const char *pSource, int iLen, char *pTarget);
+UPLINQSTORE_API int CoreBase_EncodeXMLDataEx(const char *pSource, int iLen, char *pTarget);
 
 // Digests, Base64 and hexadecimal text. No initialisation check, no last error.
 UPLINQSTORE_API const char *CoreBase_StrSHA256(const char *pData, int iLen, char *pOut);

@@ -50,6 +50,30 @@ TEST(ModuleControl, InitAndFiniCountAndErrorBeforeInit)
     EXPECT_EQ(CoreBase_GetLastError(), 3u);
 }
 
+namespace {
+
+// A module whose resource set-up fails.
+class CFailingModule : public CCtrlBase
+{
+protected:
+    int InitAllResource() override { return 0; }
+    void ReleaseAllResource() override {}
+    int GetVersion() override { return 0; }
+};
+
+} // namespace
+
+TEST_F(CoreBaseFixture, FailedResourceSetUpLeavesModuleUninitialised)
+{
+    CFailingModule module;
+    EXPECT_EQ(module.Init(), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 41u);
+    EXPECT_EQ(module.CheckInit(), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 3u);
+    EXPECT_EQ(module.Fini(), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 0u);
+}
+
 TEST_F(CoreBaseFixture, LastErrorIsPerThread)
 {
     CoreBase_SetLastError(17);
@@ -247,6 +271,14 @@ TEST_F(CoreBaseFixture, AddressUtilities)
     char szText[16];
     CoreBase_Ipv4toStr(0x0A000001, szText);
     EXPECT_STREQ(szText, "10.0.0.1");
+    char szHost[128] = {};
+    CoreBase_DomainParse("192.168.0.10", szHost, 0);
+    EXPECT_STREQ(szHost, "192.168.0.10");
+    char szXml[16] = {};
+    EXPECT_EQ(CoreBase_EncodeXMLData("a\r\nb", 5, szXml), 2);
+    EXPECT_EQ(std::string(szXml, 2), "ab");
+    EXPECT_EQ(CoreBase_EncodeXMLDataEx("a+b", 4, szXml), 5);
+    EXPECT_EQ(std::string(szXml, 5), "a%2Bb");
     uint8_t abyAddr[16];
     EXPECT_EQ(CoreBase_StrtoIpv6("::ffff:192.168.1.1", abyAddr), 0);
     char szV6[128];
@@ -422,5 +454,29 @@ TEST_F(CoreBaseFixture, LocalAddressesAreListedAndChoicesChecked)
         EXPECT_STREQ(szChosen, szList + 16 * (iCount - 1));
     }
     EXPECT_EQ(CoreBase_GetLocalIP(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+}
+
+TEST_F(CoreBaseFixture, LibraryLocksPathsAndProxyTable)
+{
+    CCoreGlobalCtrlBase *pCtrl = GetCoreBaseGlobalCtrl();
+    EXPECT_EQ(pCtrl->SSLLibLock(), 1);
+    EXPECT_EQ(pCtrl->SSLLibUnlock(), 1);
+    EXPECT_EQ(pCtrl->IconvLibLock(), 1);
+    EXPECT_EQ(pCtrl->IconvLibUnlock(), 1);
+    EXPECT_EQ(pCtrl->LoadDSo(3), nullptr);
+    EXPECT_EQ(CoreBase_SetDllPath(3, "x"), 0);
+    EXPECT_EQ(CoreBase_SetDllPath(2, "/nonexistent/libnothing.so"), 1);
+    EXPECT_EQ(pCtrl->LoadDSo(2), nullptr);
+
+    uint8_t table[32][196] = {};
+    table[5][0] = 0x5a;
+    ASSERT_EQ(CoreBase_SetSDKLocalCfg(14, table), 1);
+    uint8_t entry[196] = {};
+    EXPECT_EQ(pCtrl->GetSocks5ProxyParam(5, entry), 1);
+    EXPECT_EQ(entry[0], 0x5a);
+    EXPECT_EQ(pCtrl->GetSocks5ProxyParam(32, entry), 0);
+    uint8_t logCfg[256] = {};
+    EXPECT_EQ(CoreBase_GetSDKLocalCfg(15, logCfg), 0); // not readable
     EXPECT_EQ(CoreBase_GetLastError(), 17u);
 }

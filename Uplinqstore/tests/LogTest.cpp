@@ -258,3 +258,26 @@ TEST_F(LogFixture, LevelZeroInOneLogsFileLeavesTheMainLogAlone)
     EXPECT_EQ(GetCoreBaseGlobalCtrl()->GetMainLog()->GetDirectory(), m_dir + "main/");
     CoreBase_DestroyLogHandle(pHandle);
 }
+
+TEST_F(LogFixture, HandlesAreCheckedBeforeUse)
+{
+    int iNotALog = 0;
+    EXPECT_EQ(CoreBase_WriteLogByHandle(&iNotALog, 1, "x"), -6);
+    EXPECT_EQ(CoreBase_SetLogFileByHandle(&iNotALog, 1, m_dir.c_str(), 1), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+    EXPECT_EQ(CoreBase_DestroyLogHandle(&iNotALog), 0);
+    void *pHandle = CoreBase_CreateLogHandle();
+    ASSERT_NE(pHandle, nullptr);
+    EXPECT_EQ(CoreBase_DestroyLogHandle(pHandle), 1);
+    EXPECT_EQ(CoreBase_DestroyLogHandle(pHandle), 0);
+    // Sixteen log objects at most, the main log included.
+    std::vector<void *> handles;
+    for (void *p = CoreBase_CreateLogHandle(); p != nullptr; p = CoreBase_CreateLogHandle()) {
+        handles.push_back(p);
+    }
+    EXPECT_EQ(handles.size(), 15u);
+    EXPECT_EQ(CoreBase_GetLastError(), 41u);
+    for (void *p : handles) {
+        CoreBase_DestroyLogHandle(p);
+    }
+}

@@ -651,6 +651,53 @@ const char *CCoreGlobalCtrlBase::GetDllPath(uint32_t dwIndex) const
     return dwIndex < kLibPathCount ? m_szLibPath[dwIndex] : nullptr;
 }
 
+// ---- run-time loaded libraries ----------------------------------------------------------------
+
+int CCoreGlobalCtrlBase::SSLLibLock()
+{
+    return (m_bResourceCreated != 0 && ZPR_MutexLock(&m_lockSSL) == 0) ? 1 : 0;
+}
+
+int CCoreGlobalCtrlBase::SSLLibUnlock()
+{
+    return (m_bResourceCreated != 0 && ZPR_MutexUnlock(&m_lockSSL) == 0) ? 1 : 0;
+}
+
+int CCoreGlobalCtrlBase::IconvLibLock()
+{
+    return (m_bResourceCreated != 0 && ZPR_MutexLock(&m_lockIconv) == 0) ? 1 : 0;
+}
+
+int CCoreGlobalCtrlBase::IconvLibUnlock()
+{
+    return (m_bResourceCreated != 0 && ZPR_MutexUnlock(&m_lockIconv) == 0) ? 1 : 0;
+}
+
+void *CCoreGlobalCtrlBase::LoadDSo(uint32_t dwIndex)
+{
+    if (dwIndex >= kLibPathCount) {
+        return nullptr;
+    }
+    void *hLib = ZPR_LoadDSo(m_szLibPath[dwIndex]);
+    if (hLib != nullptr) {
+        CORE_LOG_INF("CCoreGlobalCtrlBase::LoadDSo, load [%s] with sdk path success and get handle[%#lx]",
+                     m_szLibPath[dwIndex], static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hLib)));
+    } else {
+        CORE_LOG_ERR("CCoreGlobalCtrlBase::LoadDSo, load [%s] with sdk path failed and get handle[%#x]",
+                     m_szLibPath[dwIndex], 0U);
+    }
+    return hLib;
+}
+
+int CCoreGlobalCtrlBase::GetSocks5ProxyParam(uint32_t dwIndex, void *pOut) const
+{
+    if (dwIndex >= 32 || pOut == nullptr) {
+        return 0;
+    }
+    std::memcpy(pOut, m_struSocks5Proxy[dwIndex], sizeof(m_struSocks5Proxy[dwIndex]));
+    return 1;
+}
+
 // ---- log handles -------------------------------------------------------------------------------
 
 int CCoreGlobalCtrlBase::AddLogHandle(CLogModule *pLog)
@@ -689,6 +736,22 @@ void CCoreGlobalCtrlBase::RemoveLogHandle(CLogModule *pLog)
         }
     }
     ZPR_MutexUnlock(&m_lockLogHandle);
+}
+
+CLogModule *CCoreGlobalCtrlBase::FindLogHandle(const void *pHandle)
+{
+    if (pHandle == nullptr || m_bResourceCreated == 0) {
+        return nullptr;
+    }
+    CLogModule *pFound = nullptr;
+    ZPR_MutexLock(&m_lockLogHandle);
+    for (CLogModule *p : m_pLogHandle) {
+        if (p != nullptr && p == pHandle) {
+            pFound = p;
+        }
+    }
+    ZPR_MutexUnlock(&m_lockLogHandle);
+    return pFound;
 }
 
 uint16_t CCoreGlobalCtrlBase::GetLogFileCount() const

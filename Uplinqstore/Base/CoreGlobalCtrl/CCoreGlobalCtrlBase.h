@@ -92,7 +92,19 @@ public:
     CLogModule *GetMainLog() const { return m_pMainLog; }
     int AddLogHandle(CLogModule *pLog);
     void RemoveLogHandle(CLogModule *pLog);
+    // The registered log object behind a handle, or null for anything else.
+    CLogModule *FindLogHandle(const void *pHandle);
     uint16_t GetLogFileCount() const;
+
+    // Run-time loaded libraries (TLS engine, character conversion): their loader
+    // locks, and loading entry 0..2 of the library paths.
+    int SSLLibLock();
+    int SSLLibUnlock();
+    int IconvLibLock();
+    int IconvLibUnlock();
+    void *LoadDSo(uint32_t dwIndex);
+    // Copies SOCKS5 proxy entry 0..31 (196 bytes).
+    int GetSocks5ProxyParam(uint32_t dwIndex, void *pOut) const;
 
     CTimerProxyMgr *GetTimerProxyMgr() const { return m_pTimerProxyMgr; }
     uqzpr::ZPR_IOQUEUE GetAsyncQueue() const { return m_hAsyncQueue; }
@@ -108,7 +120,7 @@ private:
     void HousekeepSecond();
     bool ProbeAddress(int iFamily, uint16_t wPort, void *pAddr);
 
-    int m_bResourceCreated = 0;
+    std::atomic<int> m_bResourceCreated{0};
     LocalIPv4Entry m_struLocalIPv4[kMaxLocalAddresses];
     LocalIPv6Entry m_struLocalIPv6[kMaxLocalAddresses];
     uint32_t m_dwIPv4Index = 0;
