@@ -166,12 +166,12 @@ public:
         ++s_iStops;
         return 1;
     }
-    static int s_iStops;
+    static std::atomic<int> s_iStops;
 
 private:
     bool m_bStartOk;
 };
-int CTestMember::s_iStops = 0;
+std::atomic<int> CTestMember::s_iStops{0};
 
 class CTestTable : public CMemberMgrBase
 {
@@ -479,4 +479,31 @@ TEST_F(CoreBaseFixture, LibraryLocksPathsAndProxyTable)
     uint8_t logCfg[256] = {};
     EXPECT_EQ(CoreBase_GetSDKLocalCfg(15, logCfg), 0); // not readable
     EXPECT_EQ(CoreBase_GetLastError(), 17u);
+}
+
+TEST_F(CoreBaseFixture, HandleTableUnderConcurrentUse)
+{
+    CTestTable table(8);
+    std::atomic<int> iFull{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                const int iHandle = table.AllocIndex(&kStartOk, nullptr);
+                if (iHandle < 0) {
+                    ++iFull;
+                    continue;
+                }
+                ASSERT_EQ(table.ReadLockMember(iHandle), 1);
+                ASSERT_NE(table.GetMember(iHandle), nullptr);
+                EXPECT_EQ(table.GetMember(iHandle)->GetMemberIndex(), iHandle);
+                table.ReadUnlockMember(iHandle);
+                ASSERT_EQ(table.FreeIndex(iHandle, 1), 1);
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(table.GetMemberNum(), 0u);
 }

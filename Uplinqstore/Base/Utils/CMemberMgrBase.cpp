@@ -15,6 +15,12 @@ class CMemberMgrBasePrivate
 public:
     explicit CMemberMgrBasePrivate(unsigned int uCapacity);
     ~CMemberMgrBasePrivate();
+    // Slots are written under the slot's write lock and searched under the table
+    // mutex, so they are read and written atomically.
+    CMemberBase *Slot(unsigned int i) const { return __atomic_load_n(&m_ppMember[i], __ATOMIC_ACQUIRE); }
+    void SetSlot(unsigned int i, CMemberBase *pMember) { __atomic_store_n(&m_ppMember[i], pMember, __ATOMIC_RELEASE); }
+    // The member count, read atomically (it changes without the table mutex).
+    unsigned int Count() const { return static_cast<unsigned int>(__atomic_load_n(&m_dwCurrentCount, __ATOMIC_SEQ_CST)); }
 
     unsigned int m_dwMaxMemberNum;
     CMemberBase **m_ppMember = nullptr;
@@ -86,10 +92,10 @@ CMemberMgrBase::~CMemberMgrBase()
             if (p->m_pLockCreated[i] == 0 || p->m_ppRWLock[i]->WriteLock() == 0) {
                 continue;
             }
-            if (p->m_ppMember[i] != nullptr) {
-                p->m_ppMember[i]->Stop();
-                delete p->m_ppMember[i];
-                p->m_ppMember[i] = nullptr;
+            if (CMemberBase *pMember = p->Slot(i)) {
+                pMember->Stop();
+                delete pMember;
+                p->SetSlot(i, nullptr);
                 ZPR_AtomicDec(&p->m_dwCurrentCount);
             }
             p->m_ppRWLock[i]->WriteUnlock();
@@ -111,7 +117,7 @@ int CMemberMgrBase::AllocIndex(CMemberBase *pMember)
         return -1;
     }
     CMemberMgrBasePrivate *p = m_pMgrPrivate;
-    if (static_cast<unsigned int>(p->m_dwCurrentCount) >= p->m_dwMaxMemberNum) {
+    if (p->Count() >= p->m_dwMaxMemberNum) {
         SetCoreLastError(CORE_ERR_TABLE_FULL);
         return -1;
     }
@@ -120,7 +126,7 @@ int CMemberMgrBase::AllocIndex(CMemberBase *pMember)
     for (unsigned int uTry = 0; uTry < p->m_dwCurrentCap; ++uTry) {
         const unsigned int uCandidate = p->m_dwNextIndex++;
         if (p->m_dwNextIndex >= p->m_dwCurrentCap) {
-            if (static_cast<unsigned int>(p->m_dwCurrentCount) >= p->m_dwCurrentCap &&
+            if (p->Count() >= p->m_dwCurrentCap &&
                 p->m_dwCurrentCap < p->m_dwMaxMemberNum) {
                 p->m_dwCurrentCap = p->m_dwCurrentCap + 2 > p->m_dwMaxMemberNum ? p->m_dwMaxMemberNum
                                                                                  : p->m_dwCurrentCap + 2;
@@ -128,7 +134,7 @@ int CMemberMgrBase::AllocIndex(CMemberBase *pMember)
                 p->m_dwNextIndex = 0;
             }
         }
-        if (uCandidate < p->m_dwMaxMemberNum && p->m_ppMember[uCandidate] == nullptr) {
+        if (uCandidate < p->m_dwMaxMemberNum && p->Slot(uCandidate) == nullptr) {
             iSlot = static_cast<int>(uCandidate);
             break;
         }
@@ -150,8 +156,8 @@ int CMemberMgrBase::AllocIndex(CMemberBase *pMember)
     }
     ZPR_AtomicInc(&p->m_dwCurrentCount);
     CORE_LOG_INF("CMemberMgrBase::AllocIndex, m_dwCurrentCap[%d], m_dwCurrentCount[%d], iIndex[%d]",
-                 static_cast<int>(p->m_dwCurrentCap), static_cast<int>(p->m_dwCurrentCount), iSlot);
-    p->m_ppMember[iSlot] = pMember;
+                 static_cast<int>(p->m_dwCurrentCap), static_cast<int>(p->Count()), iSlot);
+    p->SetSlot(static_cast<unsigned int>(iSlot), pMember);
     ZPR_MutexUnlock(&p->m_lock);
     return iSlot;
 }
@@ -199,7 +205,7 @@ int CMemberMgrBase::FreeIndex(int iHandle, int bStop)
         return 0;
     }
     CMemberMgrBasePrivate *p = m_pMgrPrivate;
-    if (p->m_dwCurrentCount == 0) {
+    if (p->Count() == 0) {
         SetCoreLastError(CORE_ERR_STATE);
         return 0;
     }
@@ -211,13 +217,13 @@ int CMemberMgrBase::FreeIndex(int iHandle, int bStop)
         return 0;
     }
     int iResult = 0;
-    CMemberBase *pMember = p->m_ppMember[iHandle];
+    CMemberBase *pMember = p->Slot(static_cast<unsigned int>(iHandle));
     if (pMember != nullptr) {
         if (bStop != 0) {
             pMember->Stop();
         }
         delete pMember;
-        p->m_ppMember[iHandle] = nullptr;
+        p->SetSlot(static_cast<unsigned int>(iHandle), nullptr);
         ZPR_AtomicDec(&p->m_dwCurrentCount);
         iResult = 1;
     } else {
@@ -232,7 +238,7 @@ CMemberBase *CMemberMgrBase::GetMember(int iHandle)
     if (CheckResource() == 0 || iHandle < 0 || static_cast<unsigned int>(iHandle) >= m_pMgrPrivate->m_dwMaxMemberNum) {
         return nullptr;
     }
-    return m_pMgrPrivate->m_ppMember[iHandle];
+    return m_pMgrPrivate->Slot(static_cast<unsigned int>(iHandle));
 }
 
 namespace {
@@ -245,7 +251,7 @@ CRWLock *SlotLockFor(CMemberMgrBasePrivate *p, int iHandle, bool *pNoLocking)
         SetCoreLastError(CORE_ERR_RESOURCE);
         return nullptr;
     }
-    if (p->m_dwCurrentCount == 0) {
+    if (p->Count() == 0) {
         SetCoreLastError(CORE_ERR_STATE);
         return nullptr;
     }
@@ -339,7 +345,7 @@ int CMemberMgrBase::TryLockMember(int iHandle) const
 
 unsigned int CMemberMgrBase::GetMemberNum()
 {
-    return CheckResource() != 0 ? static_cast<unsigned int>(m_pMgrPrivate->m_dwCurrentCount) : 0;
+    return CheckResource() != 0 ? m_pMgrPrivate->Count() : 0;
 }
 
 unsigned int CMemberMgrBase::GetMaxMemberNum()
@@ -352,7 +358,7 @@ int CMemberMgrBase::IsFull()
     if (CheckResource() == 0) {
         return 1;
     }
-    return static_cast<unsigned int>(m_pMgrPrivate->m_dwCurrentCount) >= m_pMgrPrivate->m_dwMaxMemberNum ? 1 : 0;
+    return m_pMgrPrivate->Count() >= m_pMgrPrivate->m_dwMaxMemberNum ? 1 : 0;
 }
 
 } // namespace Wirekit
