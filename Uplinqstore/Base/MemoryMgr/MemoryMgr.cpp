@@ -94,8 +94,8 @@ bool MemoryMgr::Exists()
 MemPool *MemoryMgr::CreateClassPool(int iClass, std::size_t uFirstRequest)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lockClass);
-    if (m_apClassPool[iClass] != nullptr) {
-        return m_apClassPool[iClass];
+    if (MemPool *pExisting = ClassPool(iClass)) {
+        return pExisting;
     }
     const ClassShape shape = ShapeOf(iClass);
     std::size_t uUser = shape.m_uUserSize;
@@ -104,8 +104,14 @@ MemPool *MemoryMgr::CreateClassPool(int iClass, std::size_t uFirstRequest)
     } else if (uUser == 0) {
         uUser = uFirstRequest;
     }
-    m_apClassPool[iClass] = new (std::nothrow) MemPool(RoundUp16(uUser + kHeaderSize), shape.m_uChunk, shape.m_uLimit);
-    return m_apClassPool[iClass];
+    auto *pPool = new (std::nothrow) MemPool(RoundUp16(uUser + kHeaderSize), shape.m_uChunk, shape.m_uLimit);
+    __atomic_store_n(&m_apClassPool[iClass], pPool, __ATOMIC_RELEASE);
+    return pPool;
+}
+
+MemPool *MemoryMgr::ClassPool(int iClass) const
+{
+    return __atomic_load_n(&m_apClassPool[iClass], __ATOMIC_ACQUIRE);
 }
 
 void *MemoryMgr::NewMemory(std::size_t uSize, int iClass)
@@ -115,7 +121,7 @@ void *MemoryMgr::NewMemory(std::size_t uSize, int iClass)
         CoreAssert();
         return nullptr;
     }
-    MemPool *pPool = m_apClassPool[iClass];
+    MemPool *pPool = ClassPool(iClass);
     if (pPool == nullptr) {
         pPool = CreateClassPool(iClass, uSize);
     }
@@ -149,13 +155,14 @@ void MemoryMgr::DelMemory(void *pBlock)
     char *pBase = static_cast<char *>(pBlock) - kHeaderSize;
     int iClass = 0;
     std::memcpy(&iClass, pBase, sizeof(iClass));
-    if (iClass < 0 || iClass >= static_cast<int>(kClassCount) || m_apClassPool[iClass] == nullptr) {
+    MemPool *pPool = iClass >= 0 && iClass < static_cast<int>(kClassCount) ? ClassPool(iClass) : nullptr;
+    if (pPool == nullptr) {
         CoreAssert();
         return;
     }
     const int iReleased = -2;
     std::memcpy(pBase, &iReleased, sizeof(iReleased));
-    m_apClassPool[iClass]->Release(pBase);
+    pPool->Release(pBase);
 }
 
 void *MemoryMgr::NewBlockMemory(std::size_t uSize, unsigned int uIndex)
@@ -169,8 +176,10 @@ void *MemoryMgr::NewBlockMemory(std::size_t uSize, unsigned int uIndex)
     {
         std::lock_guard<std::recursive_mutex> lock(m_lockOrdered);
         if (m_apOrdered[uIndex] == nullptr) {
-            m_apOrdered[uIndex] = uIndex == 0 ? new (std::nothrow) BoostMemPool(32768, 64)
-                                              : new (std::nothrow) BoostMemPool(2097152, 32);
+            __atomic_store_n(&m_apOrdered[uIndex],
+                             uIndex == 0 ? new (std::nothrow) BoostMemPool(32768, 64)
+                                         : new (std::nothrow) BoostMemPool(2097152, 32),
+                             __ATOMIC_RELEASE);
         }
         pPool = m_apOrdered[uIndex];
         if (pPool != nullptr) {
@@ -207,7 +216,7 @@ void MemoryMgr::DelBlockMemory(void *pBlock)
     char *pBase = static_cast<char *>(pBlock) - kHeaderSize;
     uint32_t aHeader[2];
     std::memcpy(aHeader, pBase, sizeof(aHeader));
-    BoostMemPool *pPool = aHeader[0] < kOrderedCount ? m_apOrdered[aHeader[0]] : nullptr;
+    BoostMemPool *pPool = aHeader[0] < kOrderedCount ? __atomic_load_n(&m_apOrdered[aHeader[0]], __ATOMIC_ACQUIRE) : nullptr;
     if (pPool == nullptr || aHeader[1] == 0) {
         CoreAssert();
         return;
@@ -268,10 +277,8 @@ void MemoryMgr::ReleaseAll()
 
 unsigned int MemoryMgr::ClassPoolChunkCount(int iClass)
 {
-    if (iClass < 0 || iClass >= static_cast<int>(kClassCount) || m_apClassPool[iClass] == nullptr) {
-        return 0;
-    }
-    return m_apClassPool[iClass]->ChunkCount();
+    MemPool *pPool = iClass >= 0 && iClass < static_cast<int>(kClassCount) ? ClassPool(iClass) : nullptr;
+    return pPool != nullptr ? pPool->ChunkCount() : 0;
 }
 
 unsigned int MemoryMgr::OrderedPoolBlockCount(unsigned int uIndex)

@@ -45,6 +45,8 @@ private:
     MemoryMgr();
     ~MemoryMgr();
     MemPool *CreateClassPool(int iClass, std::size_t uFirstRequest);
+    // Pools are created once under their lock and read without it afterwards.
+    MemPool *ClassPool(int iClass) const;
 
     std::recursive_mutex m_lockClass;
     MemPool *m_apClassPool[kClassCount];
