@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -157,6 +158,37 @@ TEST(ZprSocket, TimedConnectToClosedPortFailsInTimeAndRestoresBlocking)
     EXPECT_EQ(ZPR_GetSystemLastError(), ECONNREFUSED);
     EXPECT_EQ(fcntl(sock, F_GETFL) & O_NONBLOCK, 0);
     ZPR_CloseSocket(sock);
+}
+
+TEST(ZprSocket, TimedConnectToSilentListenerTimesOutAndRestoresBlocking)
+{
+    // A listener that never accepts: once its queue is full, further handshakes go unanswered.
+    const ZPR_SOCK_T listener = ZPR_CreateSocket(ZPR_AF_INET, SOCK_STREAM, 0);
+    ZPR_ADDR_T addr{};
+    ZPR_MakeAddrByString(ZPR_AF_INET, "127.0.0.1", 0, &addr);
+    ASSERT_EQ(ZPR_Bind(listener, &addr), 0);
+    ASSERT_EQ(ZPR_Listen(listener, 0), 0);
+    ZPR_GetAddrBySockFd(listener, &addr, nullptr);
+    std::vector<ZPR_SOCK_T> clients;
+    bool bTimedOut = false;
+    for (int i = 0; i < 8 && !bTimedOut; ++i) {
+        const ZPR_SOCK_T sock = ZPR_CreateSocket(ZPR_AF_INET, SOCK_STREAM, 0);
+        clients.push_back(sock);
+        const auto start = std::chrono::steady_clock::now();
+        if (ZPR_ConnectWithTimeout(sock, &addr, 300) == -1) {
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            EXPECT_EQ(ZPR_GetSystemLastError(), ETIMEDOUT);
+            EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+            EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+            bTimedOut = true;
+        }
+        EXPECT_EQ(fcntl(sock, F_GETFL) & O_NONBLOCK, 0);
+    }
+    EXPECT_TRUE(bTimedOut);
+    for (ZPR_SOCK_T sock : clients) {
+        ZPR_CloseSocket(sock);
+    }
+    ZPR_CloseSocket(listener);
 }
 
 TEST(ZprSocket, SelectUpdateSubtractsElapsedTimeWithBorrowing)
