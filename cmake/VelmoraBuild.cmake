@@ -37,6 +37,7 @@ if(VLM_SANITIZE)
     add_compile_options(-fsanitize=${VLM_SANITIZE} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${VLM_SANITIZE})
 endif()
+
 # Keep debug information small: faster links on small CI machines.
 add_compile_options($<$<CONFIG:Debug>:-g1>)
 
