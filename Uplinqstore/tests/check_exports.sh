@@ -3,12 +3,16 @@
 # the Wirekit classes (linker and ABI markers aside).
 set -euo pipefail
 lib="$1"
-bad=$(nm -D --defined-only -C "$lib" | awk '{ $1=""; $2=""; sub(/^  /, ""); print }' |
-      grep -v -E '^(COM_)?CoreBase_|Wirekit::|^(_init|_fini|__bss_start|_edata|_end)$' || true)
+symbols=$(nm -D --defined-only "$lib")
+names=$(nm -D --defined-only -C "$lib" | awk '{ $1=""; $2=""; sub(/^  /, ""); print }')
+bad=$(grep -v -E '^(COM_)?CoreBase_|Wirekit::|^(_init|_fini|__bss_start|_edata|_end)$' <<<"$names" || true)
 if [ -n "$bad" ]; then
     echo "Unexpected exports in $lib:" >&2
     echo "$bad" >&2
     exit 1
 fi
-nm -D --defined-only "$lib" | grep -q ' CoreBase_Init$' || { echo "CoreBase_Init is not exported" >&2; exit 1; }
+if ! grep -q ' CoreBase_Init$' <<<"$symbols"; then
+    echo "CoreBase_Init is not exported" >&2
+    exit 1
+fi
 echo "exports of $lib: only CoreBase_ and Wirekit"
