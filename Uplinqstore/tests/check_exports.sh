@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when libUplinqstore.so exports anything but the CoreBase_ functions and
-# the Wirekit classes (linker and ABI markers aside).
+# the Wirekit classes (linker and ABI markers aside), or needs a symbol that
+# its dependencies do not provide.
 set -euo pipefail
 lib="$1"
 symbols=$(nm -D --defined-only "$lib")
@@ -13,6 +14,11 @@ if [ -n "$bad" ]; then
 fi
 if ! grep -q ' CoreBase_Init$' <<<"$symbols"; then
     echo "CoreBase_Init is not exported" >&2
+    exit 1
+fi
+# Every symbol the library needs must resolve from its own dependencies.
+if ldd -r "$lib" 2>&1 | grep -q 'undefined symbol'; then
+    ldd -r "$lib" >&2
     exit 1
 fi
 echo "exports of $lib: only CoreBase_ and Wirekit"
