@@ -507,3 +507,14 @@ TEST_F(CoreBaseFixture, HandleTableUnderConcurrentUse)
     }
     EXPECT_EQ(table.GetMemberNum(), 0u);
 }
+
+TEST(ModuleControlDeathTest, ExitWithoutLastFiniEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CoreBase_Init();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -33,7 +33,16 @@ CCoreGlobalCtrlBase::CCoreGlobalCtrlBase()
     Reset();
 }
 
-CCoreGlobalCtrlBase::~CCoreGlobalCtrlBase() = default;
+CCoreGlobalCtrlBase::~CCoreGlobalCtrlBase()
+{
+    // A host that never called the last CoreBase_Fini still must not leave the
+    // housekeeping thread running on this object while the process exits.
+    if (m_hHousekeepThread != nullptr) {
+        m_bHousekeepExit = 1;
+        ZPR_Thread_Wait(m_hHousekeepThread);
+        m_hHousekeepThread = nullptr;
+    }
+}
 
 void CCoreGlobalCtrlBase::Reset()
 {
