@@ -100,16 +100,22 @@ function(vlm_skin_plugin name)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${VLM_SKIN_FOLDER}")
 endfunction()
 
-# vlm_test(<name> SOURCES ... [LIBS ...]): one GoogleTest binary of a module.
-# Tests run headless and each test case runs as its own ctest entry.
+# vlm_test(<name> [QT_APP] SOURCES ... [LIBS ...]): one GoogleTest binary of a
+# module. QT_APP runs the tests inside a QApplication. Tests run headless and
+# each test case runs as its own ctest entry.
 function(vlm_test name)
     if(NOT BUILD_TESTING)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VLM_TEST_FOLDER}")
-    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LIBS})
+    if(ARG_QT_APP)
+        target_link_libraries(${name} PRIVATE vlmqttestmain)
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE GTest::gtest ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE
         VLM_PROGRAM_FOLDER="${VLM_PROGRAM_FOLDER}/"
         VLM_SOURCE_FOLDER="${CMAKE_SOURCE_DIR}/")

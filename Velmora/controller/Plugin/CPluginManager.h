@@ -1,0 +1,50 @@
+#pragma once
+#include "CBaseManager.h"
+
+#include <Keel/CSingleton.h>
+
+#include <string>
+#include <vector>
+
+namespace ovixhub {
+class IClientAppPluginAPI;
+class IClientManagerPluginAPI;
+} // namespace ovixhub
+
+namespace Velmora {
+
+// Process-wide owner of the loaded plug-ins. Init reads Plugin.xml from the
+// program folder and loads every manager plug-in, then every application
+// plug-in, keeping those whose init succeeded; UnInit takes their user
+// interfaces down and uninitialises them (application plug-ins first).
+// Holds interface pointers only: the plug-in objects belong to Qt's plug-in
+// loader and the libraries stay loaded until the process ends.
+// GUI thread only; Instance() alone is safe against concurrent first use.
+class CPluginManager : public Keel::CSingleton<CPluginManager>,
+                       public Keel::CNoncopyable,
+                       public CBaseManager,
+                       public Keel::CNonThreadSafe
+{
+public:
+    CPluginManager();
+    ~CPluginManager() override;
+
+    void Init() override;
+    void UnInit() override;
+
+    // Loads the given files (names relative to the program folder) in order.
+    void LoadManagerPlugins(const std::vector<std::string>& files);
+    void LoadAppPlugins(const std::vector<std::string>& files);
+
+    // The first started plug-in whose name equals name exactly, or null.
+    ovixhub::IClientAppPluginAPI* findAppPlugin(const std::string& name) const;
+    ovixhub::IClientManagerPluginAPI* findManagerPlugin(const std::string& name) const;
+    // The started manager plug-ins in load order.
+    void getManagerPlugins(std::vector<ovixhub::IClientManagerPluginAPI*>& plugins) const;
+
+private:
+    std::vector<ovixhub::IClientManagerPluginAPI*> m_vecManagerPlugins;
+    std::vector<ovixhub::IClientAppPluginAPI*> m_vecAppPlugins;
+};
+
+} // namespace Velmora
