@@ -9,15 +9,9 @@ CPublicClientController::CPublicClientController(QObject* parent)
 
 CPublicClientController::~CPublicClientController() = default;
 
-CPublicClientController* CPublicClientController::instance()
-{
-    return nullptr;
-}
-
 int CPublicClientController::edition()
 {
-    const CPublicClientController* controller = instance();
-    return controller ? controller->m_nEdition : 0;
+    return HasInstance() ? Instance()->m_nEdition : 0;
 }
 
 } // namespace Velmora

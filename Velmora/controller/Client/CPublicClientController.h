@@ -1,24 +1,26 @@
 #pragma once
+#include <Loomkit/CObjectSingleton.h>
+
 #include <QObject>
 
 namespace Velmora {
 
-// Carries the client's edition flag: 0 lite (Plugin.xml's LitePluginList,
-// Control Panel tab shown), 1 server (ServerPluginList). GUI thread only.
-class CPublicClientController : public QObject
+// The client controller: carries the client's edition flag. The application
+// creates it first of all (CreateInstance with itself as parent) and deletes
+// it in its destructor; the login dialog writes the flag, the plug-in
+// manager and the main window read it. GUI thread only.
+class CPublicClientController : public QObject, public Loomkit::CObjectSingleton<CPublicClientController>
 {
     Q_OBJECT
 public:
     explicit CPublicClientController(QObject* parent = nullptr);
     ~CPublicClientController() override;
 
-    // The edition flag, written by the login dialog and read by the plug-in
-    // manager and the main window.
+    // Edition flag: 0 lite (Plugin.xml's LitePluginList, Control Panel tab
+    // shown), 1 server (ServerPluginList). Public, as its readers expect.
     int m_nEdition = 0;
 
-    // The live controller, or null.
-    static CPublicClientController* instance();
-    // The live controller's edition; 0 when there is no controller.
+    // The live controller's edition flag; 0 when no controller exists.
     static int edition();
 };
 

@@ -3,7 +3,7 @@
 #include "PluginFileCheck.h"
 #include "PluginXml.h"
 #include "controller/Client/CPublicClientController.h"
-#include "logical/Common/VLMLog.h"
+#include <Keel/CLog.h>
 
 #include <ovixhub/IClientAppPluginAPI.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
@@ -22,17 +22,17 @@ QObject* loadPluginInstance(const std::string& fileName, const char* iid, QPlugi
 {
     const QString name = QString::fromStdString(fileName);
     if (!IsPlainFileName(name)) {
-        VLM_LOG_FATAL("Failed to load library,  %s", fileName.c_str());
+        KEEL_LOG_FATAL("Failed to load library,  %s", fileName.c_str());
         return nullptr;
     }
     loader.setFileName(Loomkit::GetTargetPath() + name);
     if (!MetaDataNamesInterface(loader, iid)) {
-        VLM_LOG_FATAL("Failed to load library,  %s", fileName.c_str());
+        KEEL_LOG_FATAL("Failed to load library,  %s", fileName.c_str());
         return nullptr;
     }
     QObject* instance = loader.instance();
     if (!instance)
-        VLM_LOG_FATAL("Failed to load library,  %s", fileName.c_str());
+        KEEL_LOG_FATAL("Failed to load library,  %s", fileName.c_str());
     return instance;
 }
 
@@ -83,12 +83,12 @@ void CPluginManager::LoadManagerPlugins(const std::vector<std::string>& files)
         auto* plugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(instance);
         if (!plugin) {
             loader.unload();
-            VLM_LOG_FATAL("Failed to cast to IClientManagerPluginAPI, %s", file.c_str());
+            KEEL_LOG_FATAL("Failed to cast to IClientManagerPluginAPI, %s", file.c_str());
             continue;
         }
         if (!plugin->init()) {
             loader.unload();
-            VLM_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
+            KEEL_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
             continue;
         }
         m_vecManagerPlugins.push_back(plugin);
@@ -99,7 +99,7 @@ void CPluginManager::LoadManagerPlugins(const std::vector<std::string>& files)
 void CPluginManager::LoadAppPlugins(const std::vector<std::string>& files)
 {
     for (const std::string& file : files) {
-        VLM_LOG_INFO("Start load plugin [%s].", file.c_str());
+        KEEL_LOG_INFO("Start load plugin [%s].", file.c_str());
         QPluginLoader loader;
         QObject* instance = loadPluginInstance(file, IClientAppPluginAPI_iid, loader);
         if (!instance)
@@ -109,12 +109,12 @@ void CPluginManager::LoadAppPlugins(const std::vector<std::string>& files)
             loader.unload();
             // The operators' log has always said "initialize" here, not "cast";
             // the text stays so that existing log searches keep working.
-            VLM_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
+            KEEL_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
             continue;
         }
         if (!plugin->init()) {
             loader.unload();
-            VLM_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
+            KEEL_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
             continue;
         }
         plugin->createAppUI();

@@ -1,6 +1,8 @@
 #pragma once
 #include "CBaseManager.h"
 
+#include <Keel/CNonThreadSafe.h>
+#include <Keel/CNoncopyable.h>
 #include <Keel/CSingleton.h>
 
 #include <string>
@@ -25,10 +27,9 @@ class CPluginManager : public Keel::CSingleton<CPluginManager>,
                        public CBaseManager,
                        public Keel::CNonThreadSafe
 {
-public:
-    CPluginManager();
-    ~CPluginManager() override;
+    friend class Keel::CSingleton<CPluginManager>;
 
+public:
     void Init() override;
     void UnInit() override;
 
@@ -43,6 +44,9 @@ public:
     void getManagerPlugins(std::vector<ovixhub::IClientManagerPluginAPI*>& plugins) const;
 
 private:
+    CPluginManager();
+    ~CPluginManager() override;
+
     std::vector<ovixhub::IClientManagerPluginAPI*> m_vecManagerPlugins;
     std::vector<ovixhub::IClientAppPluginAPI*> m_vecAppPlugins;
 };

@@ -1,0 +1,67 @@
+#include "controller/Plugin/SkinPluginLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPluginLoader>
+#include <QTemporaryDir>
+#include <QtCore/qfactoryinterface.h>
+#include <gtest/gtest.h>
+
+using Velmora::LoadSkinPlugin;
+
+namespace {
+
+const char* const kSkins[] = {"libTestBlackRedSkin.so", "libTestVelmoskin.so", "libTestOtherSkin.so"};
+
+// A skins folder with three skin libraries, a library that is no plug-in
+// and a file that is no library.
+class SkinLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        const QString built = QStringLiteral(VLM_PROGRAM_FOLDER "../tests/");
+        for (const char* skin : kSkins)
+            ASSERT_TRUE(QFile::link(built + "testskins/" + skin, path(skin)));
+        ASSERT_TRUE(QFile::link(built + "libvlmtestjournal.so", path("libvlmtestjournal.so")));
+        QFile readme(path("readme.txt"));
+        ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+        readme.write("not a library");
+    }
+    QString path(const char* name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+    bool isLoaded(const char* name) const { return QPluginLoader(path(name)).isLoaded(); }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(SkinLoaderTest, KeepsTheMatchingSkinAndTheClientsOwn)
+{
+    QFactoryInterface* skin = LoadSkinPlugin(QStringLiteral("LoomkitBlackRedSkin"), m_folder.path());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->keys(), QStringList{"LoomkitBlackRedSkin"});
+    EXPECT_TRUE(isLoaded("libTestBlackRedSkin.so"));
+    EXPECT_FALSE(isLoaded("libTestOtherSkin.so"));
+
+    // No skin answers this key, so every library is looked at: the other
+    // skin is unloaded again, the client's own skin stays.
+    EXPECT_EQ(LoadSkinPlugin(QStringLiteral("BlackRedSkin"), m_folder.path()), nullptr);
+    EXPECT_TRUE(isLoaded("libTestBlackRedSkin.so"));
+    EXPECT_TRUE(isLoaded("libTestVelmoskin.so"));
+    EXPECT_FALSE(isLoaded("libTestOtherSkin.so"));
+    EXPECT_FALSE(isLoaded("libvlmtestjournal.so"));
+}
+
+TEST_F(SkinLoaderTest, KeysAreCaseSensitive)
+{
+    EXPECT_EQ(LoadSkinPlugin(QStringLiteral("loomkitblackredskin"), m_folder.path()), nullptr);
+    EXPECT_FALSE(isLoaded("libTestBlackRedSkin.so"));
+}
+
+TEST_F(SkinLoaderTest, NullKeyOrMissingFolderFindsNothing)
+{
+    EXPECT_EQ(LoadSkinPlugin(QString(), m_folder.path()), nullptr);
+    EXPECT_EQ(LoadSkinPlugin(QStringLiteral("LoomkitBlackRedSkin"), m_folder.filePath("none")), nullptr);
+}
