@@ -8,7 +8,8 @@
 #include <ovixhub/IClientAppPluginAPI.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
 
-#include <Loomkit/Loomkit.h>
+#include <Loomkit/LoomkitPath.h>
+#include <Loomkit/LoomkitText.h>
 
 #include <QPluginLoader>
 

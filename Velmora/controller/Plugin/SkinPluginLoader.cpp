@@ -17,7 +17,7 @@ QFactoryInterface* factoryOf(QPluginLoader& loader)
     QObject* instance = loader.instance();
     if (!instance)
         return nullptr;
-    return static_cast<QFactoryInterface*>(instance->qt_metacast(QFactoryInterface_iid));
+    return qobject_cast<QFactoryInterface*>(instance);
 }
 
 } // namespace

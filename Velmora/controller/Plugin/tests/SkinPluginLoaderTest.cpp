@@ -57,7 +57,8 @@ TEST_F(SkinLoaderTest, KeepsTheMatchingSkinAndTheClientsOwn)
 TEST_F(SkinLoaderTest, KeysAreCaseSensitive)
 {
     EXPECT_EQ(LoadSkinPlugin(QStringLiteral("loomkitblackredskin"), m_folder.path()), nullptr);
-    EXPECT_FALSE(isLoaded("libTestBlackRedSkin.so"));
+    EXPECT_EQ(LoadSkinPlugin(QStringLiteral("velmoskin"), m_folder.path()), nullptr);
+    EXPECT_NE(LoadSkinPlugin(QStringLiteral("Velmoskin"), m_folder.path()), nullptr);
 }
 
 TEST_F(SkinLoaderTest, NullKeyOrMissingFolderFindsNothing)
