@@ -34,6 +34,7 @@ struct QtInstanceLock::SPrivate
 {
     QString appId;
     QString key;
+    QString folder;
     QLockFile lockFile;
     int lockWaitMs = 0;
     bool decided = false;
@@ -43,13 +44,15 @@ struct QtInstanceLock::SPrivate
     SPrivate(const QString& id, const QString& folder)
         : appId(id)
         , key(instanceKey(id))
-        , lockFile(QDir(lockFolder(folder)).filePath(key + QStringLiteral(".lock")))
+        , folder(lockFolder(folder))
+        , lockFile(QDir(this->folder).filePath(key + QStringLiteral(".lock")))
     {
         // Never stale by age: only a lock whose process is gone is taken over.
         lockFile.setStaleLockTime(0);
     }
 
-    QString socketName() const { return key; }
+    // The socket lies beside the lock file, so each lock folder has its own.
+    QString socketName() const { return QDir(folder).filePath(key + QStringLiteral(".socket")); }
 };
 
 QtInstanceLock::QtInstanceLock(const QString& appId, const QString& folder, QObject* parent)
