@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace Datacourt {
+
+// Creates the client's databases ("Velmo", "DevicesDB", "ReleaseDB",
+// "ScheduleEditorDB") with their tables. A database file that exists is
+// never opened for writing or changed. Used by the database tool and tests.
+class CDatabaseCreator
+{
+public:
+    // Names of every database the client uses.
+    static QStringList databaseNames();
+    // Creates each missing "<folder>/<name>.db" (and the folder). Fills
+    // pCreated with the names created. False when one could not be created;
+    // the error text then says which and why.
+    static bool createMissing(const QString& strFolder, QStringList* pCreated = nullptr,
+                              QString* pError = nullptr);
+};
+
+} // namespace Datacourt

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace Datacourt {
+
+// Turns error codes into operator texts. One per process
+// (CObjectSingleton<CErrorInfoMgr>); any thread may call it, and
+// GetErrorInfo answers for the calling thread's own last error.
+class CErrorInfoMgr
+{
+public:
+    CErrorInfoMgr();
+    ~CErrorInfoMgr();
+
+    // Text of the calling thread's last failed data-library call; empty
+    // when the thread has had no failure.
+    QString GetErrorInfo() const;
+    // Text of one code; a generic text for a code without its own.
+    QString GetErrorInfoByCode(int nModule, int nCode) const;
+    // Lets another layer (the uplink SDK) give its codes their texts.
+    void RegisterErrorText(int nModule, int nCode, const QString& strText);
+};
+
+} // namespace Datacourt

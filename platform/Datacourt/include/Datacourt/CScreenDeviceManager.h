@@ -1,0 +1,15 @@
+#pragma once
+#include "Datacourt/CManagerShell.h"
+
+namespace Datacourt {
+
+// Registry of the screen terminals. One per process (Keel::CSingleton); started and stopped on the GUI thread.
+class CScreenDeviceManager : public CManagerShell
+{
+public:
+    CScreenDeviceManager() : CManagerShell("CScreenDeviceManager") {}
+    bool initManager() { return startManager(); }
+    bool unInitManager() { return stopManager(); }
+};
+
+} // namespace Datacourt

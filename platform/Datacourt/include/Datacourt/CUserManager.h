@@ -1,0 +1,15 @@
+#pragma once
+#include "Datacourt/CManagerShell.h"
+
+namespace Datacourt {
+
+// Accounts of the management server. One per process (Keel::CSingleton); started and stopped on the GUI thread.
+class CUserManager : public CManagerShell
+{
+public:
+    CUserManager() : CManagerShell("CUserManager") {}
+    bool InitManager() { return startManager(); }
+    bool UnInitManager() { return stopManager(); }
+};
+
+} // namespace Datacourt

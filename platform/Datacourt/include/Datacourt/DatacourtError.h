@@ -1,0 +1,40 @@
+#pragma once
+
+namespace Datacourt {
+
+// Modules of the error codes that CErrorInfoMgr turns into texts.
+enum ErrorModule : int {
+    ModuleUplinq = 1,      // codes of the uplink terminal SDK
+    ModuleRelease = 11,    // release management (400: task name already used)
+    ModuleDatacourt = 20,  // this library
+};
+
+// Codes of ModuleDatacourt.
+enum DatacourtErrorCode : int {
+    ErrNone = 0,
+    ErrInvalidArgument = 1,
+    ErrNotInitialised = 2,
+    ErrDatabaseMissing = 3,
+    ErrDatabaseOpen = 4,
+    ErrDatabaseStatement = 5,
+    ErrUserExists = 6,
+    ErrUserNotFound = 7,
+    ErrWrongPassword = 8,
+    ErrInvalidToken = 9,
+    ErrCrypto = 10,
+    ErrSettingsWrite = 11,
+    ErrNoLoginUser = 12,
+    ErrInvalidPort = 13,
+    ErrInvalidAddress = 14,
+    ErrNoMainThreadSynch = 15,
+};
+
+// The last error is kept per thread: it is set on the thread whose call
+// failed and read on that thread (CErrorInfoMgr::GetErrorInfo).
+void SetLastError(int nModule, int nCode);
+void SetLastError(int nCode); // ModuleDatacourt
+void ClearLastError();
+int GetLastErrorModule();
+int GetLastErrorCode();
+
+} // namespace Datacourt

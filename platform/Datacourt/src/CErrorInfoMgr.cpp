@@ -1,0 +1,83 @@
+#include "Datacourt/CErrorInfoMgr.h"
+
+#include "Datacourt/DatacourtError.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace Datacourt {
+
+namespace {
+
+struct ErrorText {
+    int nModule;
+    int nCode;
+    const char* szText;
+};
+
+const ErrorText kErrorTexts[] = {
+    {ModuleDatacourt, ErrInvalidArgument, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Invalid parameter.")},
+    {ModuleDatacourt, ErrNotInitialised, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The data service is not started.")},
+    {ModuleDatacourt, ErrDatabaseMissing, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The database does not exist.")},
+    {ModuleDatacourt, ErrDatabaseOpen, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to open the database.")},
+    {ModuleDatacourt, ErrDatabaseStatement, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to read or write the database.")},
+    {ModuleDatacourt, ErrUserExists, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The user already exists.")},
+    {ModuleDatacourt, ErrUserNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The user does not exist.")},
+    {ModuleDatacourt, ErrWrongPassword, QT_TRANSLATE_NOOP("CErrorInfoMgr", "User name or password is incorrect.")},
+    {ModuleDatacourt, ErrInvalidToken, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The remembered login has expired. Please enter the password.")},
+    {ModuleDatacourt, ErrCrypto, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Password processing failed.")},
+    {ModuleDatacourt, ErrSettingsWrite, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to save the settings.")},
+    {ModuleDatacourt, ErrNoLoginUser, QT_TRANSLATE_NOOP("CErrorInfoMgr", "No user is logged in.")},
+    {ModuleDatacourt, ErrInvalidPort, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Invalid port number.")},
+    {ModuleDatacourt, ErrInvalidAddress, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Invalid IP address.")},
+    {ModuleDatacourt, ErrNoMainThreadSynch, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The main thread service is not started.")},
+    {ModuleRelease, 400, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The task name already exists.")},
+};
+
+quint64 key(int nModule, int nCode)
+{
+    return (static_cast<quint64>(static_cast<quint32>(nModule)) << 32) | static_cast<quint32>(nCode);
+}
+
+// Texts registered by other layers at run time.
+QMutex g_registeredMutex;
+QHash<quint64, QString> g_registeredTexts;
+
+} // namespace
+
+CErrorInfoMgr::CErrorInfoMgr() = default;
+CErrorInfoMgr::~CErrorInfoMgr() = default;
+
+QString CErrorInfoMgr::GetErrorInfo() const
+{
+    if (GetLastErrorCode() == ErrNone && GetLastErrorModule() == ModuleDatacourt)
+        return QString();
+    return GetErrorInfoByCode(GetLastErrorModule(), GetLastErrorCode());
+}
+
+QString CErrorInfoMgr::GetErrorInfoByCode(int nModule, int nCode) const
+{
+    {
+        QMutexLocker locker(&g_registeredMutex);
+        const auto it = g_registeredTexts.constFind(key(nModule, nCode));
+        if (it != g_registeredTexts.constEnd())
+            return it.value();
+    }
+    for (const ErrorText& entry : kErrorTexts) {
+        if (entry.nModule == nModule && entry.nCode == nCode)
+            return QCoreApplication::translate("CErrorInfoMgr", entry.szText);
+    }
+    if (nModule == ModuleUplinq)
+        return QCoreApplication::translate("CErrorInfoMgr", "Terminal communication failed (error %1).").arg(nCode);
+    return QCoreApplication::translate("CErrorInfoMgr", "Operation failed (error %1-%2).").arg(nModule).arg(nCode);
+}
+
+void CErrorInfoMgr::RegisterErrorText(int nModule, int nCode, const QString& strText)
+{
+    QMutexLocker locker(&g_registeredMutex);
+    g_registeredTexts.insert(key(nModule, nCode), strText);
+}
+
+} // namespace Datacourt

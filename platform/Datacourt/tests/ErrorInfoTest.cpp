@@ -1,0 +1,40 @@
+#include "TestSupport.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/DatacourtError.h>
+
+#include <QThread>
+
+using namespace Datacourt;
+
+TEST(ErrorInfoTest, LastErrorBelongsToTheThreadThatFailed)
+{
+    CErrorInfoMgr errors;
+    ClearLastError();
+    EXPECT_TRUE(errors.GetErrorInfo().isEmpty());
+    SetLastError(ErrWrongPassword);
+    QString strOtherThread;
+    std::unique_ptr<QThread> pWorker(QThread::create([&] {
+        SetLastError(ModuleRelease, 400);
+        strOtherThread = errors.GetErrorInfo();
+    }));
+    pWorker->start();
+    pWorker->wait();
+    EXPECT_EQ("The task name already exists.", strOtherThread);
+    EXPECT_EQ(errors.GetErrorInfoByCode(ModuleDatacourt, ErrWrongPassword), errors.GetErrorInfo());
+}
+
+TEST(ErrorInfoTest, EveryCodeHasItsOwnText)
+{
+    CErrorInfoMgr errors;
+    QSet<QString> texts;
+    for (int nCode = ErrInvalidArgument; nCode <= ErrNoMainThreadSynch; ++nCode) {
+        const QString strText = errors.GetErrorInfoByCode(ModuleDatacourt, nCode);
+        EXPECT_FALSE(strText.contains("error")) << nCode << " has only the generic text";
+        texts.insert(strText);
+    }
+    EXPECT_EQ(ErrNoMainThreadSynch, texts.size());
+    EXPECT_TRUE(errors.GetErrorInfoByCode(ModuleUplinq, 17).contains("17"));
+    errors.RegisterErrorText(ModuleUplinq, 17, "Terminal is offline.");
+    EXPECT_EQ("Terminal is offline.", errors.GetErrorInfoByCode(ModuleUplinq, 17));
+}
