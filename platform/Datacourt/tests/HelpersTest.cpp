@@ -1,0 +1,91 @@
+#include "TestSupport.h"
+
+#include <Datacourt/BuiltInTemplateUpgradeManager.h>
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/COrganizationManager.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/CServerManager.h>
+#include <Datacourt/CSystemManager.h>
+#include <Datacourt/CUserManager.h>
+#include <Datacourt/MultiTemplateManager.h>
+#include <Datacourt/UpgradePortManager.h>
+
+#include <QThread>
+
+#include <set>
+
+using namespace Datacourt;
+
+TEST(HelpersTest, RandomIndexStaysInRangeAndReachesBothEnds)
+{
+    std::set<int> seen;
+    for (int i = 0; i < 20000; ++i) {
+        const int nIndex = CDatacourt::generateRandomIndex(128);
+        ASSERT_GE(nIndex, 0);
+        ASSERT_LT(nIndex, 128);
+        seen.insert(nIndex);
+    }
+    EXPECT_EQ(128u, seen.size());
+    EXPECT_EQ(0, CDatacourt::generateRandomIndex(0));
+    EXPECT_EQ(0, CDatacourt::generateRandomIndex(1));
+}
+
+TEST(HelpersTest, ClockSequenceIncreasesStrictlyEvenAcrossThreads)
+{
+    const long nStart = CDatacourt::getSequeceByTime();
+    EXPECT_GT(nStart, 1600000000000L); // milliseconds since 1970
+    std::vector<long> values[2];
+    std::unique_ptr<QThread> threads[2];
+    for (int t = 0; t < 2; ++t) {
+        threads[t].reset(QThread::create([&values, t] {
+            for (int i = 0; i < 5000; ++i)
+                values[t].push_back(CDatacourt::getSequeceByTime());
+        }));
+        threads[t]->start();
+    }
+    for (auto& pThread : threads)
+        pThread->wait();
+    std::set<long> all;
+    for (const auto& list : values) {
+        for (size_t i = 1; i < list.size(); ++i)
+            ASSERT_LT(list[i - 1], list[i]);
+        all.insert(list.begin(), list.end());
+    }
+    EXPECT_EQ(10000u, all.size());
+    EXPECT_GT(*all.begin(), nStart);
+}
+
+TEST(HelpersTest, ManagersStartAndStopInTheHostsOrder)
+{
+    CScreenDeviceManager screens;
+    CHologramDeviceManager holograms;
+    COrganizationManager organizations;
+    CSystemManager system;
+    CUserManager users;
+    UpgradePortManager upgrades;
+    BuiltInTemplateUpgradeManager builtIn;
+    CProgramResourceManager resources;
+    CProgramBasicInfoManager programs;
+    MultiTemplateManager templates;
+    CServerManager server;
+    const std::vector<CManagerShell*> all = {&screens, &holograms, &organizations, &system, &users, &upgrades,
+                                             &builtIn, &resources, &programs, &templates, &server};
+    EXPECT_TRUE(screens.initManager() && holograms.initManager() && organizations.InitManager()
+                && system.InitManager() && users.InitManager() && upgrades.initManager() && builtIn.initManager()
+                && resources.initManager() && programs.initManager() && templates.initManager()
+                && server.InitManager());
+    for (CManagerShell* pManager : all)
+        EXPECT_TRUE(pManager->isManagerStarted());
+    EXPECT_TRUE(system.UninitManager() && programs.unInitManager() && resources.unInitManager()
+                && organizations.UnInitManager() && users.UnInitManager() && screens.unInitManager()
+                && holograms.unInitManager());
+    EXPECT_FALSE(system.isManagerStarted());
+    EXPECT_TRUE(templates.isManagerStarted());
+    EXPECT_TRUE(system.UninitManager()); // a second stop is harmless
+
+    system.setLocalServerIp("10.0.0.5");
+    EXPECT_EQ("10.0.0.5", system.getLocalServerIp());
+}
