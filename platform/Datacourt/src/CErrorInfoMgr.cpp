@@ -47,7 +47,7 @@ QHash<quint64, QString> g_registeredTexts;
 
 } // namespace
 
-CErrorInfoMgr::CErrorInfoMgr() = default;
+CErrorInfoMgr::CErrorInfoMgr(QObject* parent) : QObject(parent) {}
 CErrorInfoMgr::~CErrorInfoMgr() = default;
 
 QString CErrorInfoMgr::GetErrorInfo() const

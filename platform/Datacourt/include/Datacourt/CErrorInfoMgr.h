@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QString>
 
 namespace Datacourt {
@@ -6,11 +7,12 @@ namespace Datacourt {
 // Turns error codes into operator texts. One per process
 // (CObjectSingleton<CErrorInfoMgr>); any thread may call it, and
 // GetErrorInfo answers for the calling thread's own last error.
-class CErrorInfoMgr
+class CErrorInfoMgr : public QObject
 {
+    Q_OBJECT
 public:
-    CErrorInfoMgr();
-    ~CErrorInfoMgr();
+    explicit CErrorInfoMgr(QObject* parent = nullptr);
+    ~CErrorInfoMgr() override;
 
     // Text of the calling thread's last failed data-library call; empty
     // when the thread has had no failure.
