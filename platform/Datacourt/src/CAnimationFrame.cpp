@@ -24,7 +24,7 @@ QPropertyAnimation* CAnimationFrame::animate(QWidget* pPanel, const QRect& from,
 void CAnimationFrame::slideInPanel(QWidget* pPanel, int nWidth)
 {
     if (!pPanel || pPanel->parentWidget() != this) {
-        qCWarning(lcDatacourt) << "animated frame: slide-in of a widget that is not a child of the page";
+        logError(QStringLiteral("animated frame: slide-in of a widget that is not a child of the page"));
         return;
     }
     const int nPanelWidth = qMin(nWidth > 0 ? nWidth : pPanel->width(), width());
@@ -44,7 +44,7 @@ void CAnimationFrame::slideInPanel(QWidget* pPanel, int nWidth)
 void CAnimationFrame::slideOutPanel(QWidget* pPanel)
 {
     if (!pPanel || pPanel->parentWidget() != this) {
-        qCWarning(lcDatacourt) << "animated frame: slide-out of a widget that is not a child of the page";
+        logError(QStringLiteral("animated frame: slide-out of a widget that is not a child of the page"));
         return;
     }
     const QRect from = pPanel->geometry();

@@ -69,7 +69,7 @@ bool CClientConfigManager::LoadConfigXml(const QString& strPath)
     QDomDocument document;
     QString strError;
     if (strPath.isEmpty() || !readDocument(strPath, document, strError)) {
-        qCInfo(lcDatacourt).noquote() << "client settings: defaults in force," << strPath << "not read:" << strError;
+        Datacourt::logInfo(QStringLiteral("client settings: defaults in force, %1 not read: %2").arg(strPath, strError));
         return false;
     }
     const QDomElement root = document.documentElement();
@@ -150,7 +150,7 @@ bool CClientConfigManager::SaveConfigXml(int nKey, const QString& strValue)
             if (!QFile::rename(strPath, strBad))
                 return Datacourt::failWith(Datacourt::ErrSettingsWrite,
                                            QStringLiteral("client settings: cannot set aside unreadable %1").arg(strPath));
-            qCWarning(lcDatacourt).noquote() << "client settings: unreadable" << strPath << "kept as" << strBad;
+            Datacourt::logError(QStringLiteral("client settings: unreadable %1 kept as %2").arg(strPath, strBad));
         }
         document = QDomDocument();
         document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),

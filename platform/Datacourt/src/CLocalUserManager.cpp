@@ -77,13 +77,13 @@ bool CLocalUserManager::loginWith(const std::string& strName, const std::string&
     if (!pUser) {
         // The same answer as for a wrong password: do not reveal which names exist.
         SetLastError(ErrWrongPassword);
-        qCInfo(lcDatacourt) << "local users: login refused";
+        logInfo(QStringLiteral("local users: login refused"));
         return false;
     }
     const bool bOk = bToken ? m_pStore->verifyToken(pUser->GetID(), strSecret)
                             : m_pStore->verifyPassword(pUser->GetID(), strSecret);
     if (!bOk) {
-        qCInfo(lcDatacourt) << "local users: login refused";
+        logInfo(QStringLiteral("local users: login refused"));
         return false;
     }
     m_pLoginUser = std::move(pUser);

@@ -11,14 +11,14 @@ CManagerShell::~CManagerShell() = default;
 bool CManagerShell::startManager()
 {
     if (!m_bStarted.exchange(true))
-        qCDebug(lcDatacourt) << m_szName << "started";
+        logDebug(QLatin1String(m_szName) + QStringLiteral(" started"));
     return true;
 }
 
 bool CManagerShell::stopManager()
 {
     if (m_bStarted.exchange(false))
-        qCDebug(lcDatacourt) << m_szName << "stopped";
+        logDebug(QLatin1String(m_szName) + QStringLiteral(" stopped"));
     return true;
 }
 

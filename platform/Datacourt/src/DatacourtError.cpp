@@ -2,7 +2,6 @@
 
 #include "DcLog.h"
 
-Q_LOGGING_CATEGORY(lcDatacourt, "datacourt")
 
 namespace Datacourt {
 
@@ -42,7 +41,7 @@ int GetLastErrorCode()
 
 bool failWith(int nCode, const QString& strWhat)
 {
-    qCWarning(lcDatacourt).noquote() << strWhat;
+    logError(strWhat);
     SetLastError(nCode);
     return false;
 }
