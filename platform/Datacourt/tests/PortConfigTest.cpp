@@ -165,3 +165,31 @@ TEST_F(PortConfigTest, GeneralAuthenticationCodeIsRandomAtFirstAndKeptWhenChange
     ASSERT_TRUE(manager.InitManager());
     EXPECT_EQ("abc'123", manager.getGeneralAuthCode());
 }
+
+TEST_F(PortConfigTest, NetworkChangeIsFlaggedWhenTheStoredAddressLeftTheMachine)
+{
+    {
+        CPortConfigManager manager;
+        ASSERT_TRUE(manager.InitManager());
+        PortConfigurationStruct config;
+        config.ipAddress = "10.0.0.5";
+        ASSERT_TRUE(manager.modifyPortConfig(config));
+    }
+    struct Case {
+        const char* szName;
+        std::vector<LocalAddress> addresses;
+        bool bChanged;
+    };
+    const Case cases[] = {
+        {"address still there", {{"10.0.0.5", 2, false}}, false},
+        {"address gone", {{"192.168.1.20", 3, false}}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szName);
+        CDatacourt::setLocalAddressSource([&test] { return test.addresses; });
+        CPortConfigManager manager;
+        ASSERT_TRUE(manager.InitManager());
+        EXPECT_EQ(test.bChanged, manager.serverNetworkChanged);
+    }
+    CDatacourt::setLocalAddressSource(nullptr);
+}
