@@ -52,7 +52,7 @@ CErrorInfoMgr::~CErrorInfoMgr() = default;
 
 QString CErrorInfoMgr::GetErrorInfo() const
 {
-    if (GetLastErrorCode() == ErrNone && GetLastErrorModule() == ModuleDatacourt)
+    if (GetLastErrorCode() == 0 && GetLastErrorModule() == 0)
         return QString();
     return GetErrorInfoByCode(GetLastErrorModule(), GetLastErrorCode());
 }

@@ -2,21 +2,17 @@
 
 #include "DcLog.h"
 
+#include <Keel/Error.h>
 
 namespace Datacourt {
 
-namespace {
-struct LastError {
-    int nModule = ModuleDatacourt;
-    int nCode = ErrNone;
-};
-thread_local LastError t_lastError;
-} // namespace
+// The last error lives in Keel's per-thread slot, so that codes set by
+// other layers (the uplink SDK, release management) and by this library
+// are one "last error" of the thread.
 
 void SetLastError(int nModule, int nCode)
 {
-    t_lastError.nModule = nModule;
-    t_lastError.nCode = nCode;
+    Keel::Error::SetLastError(Keel::Error::ErrorCode(nModule, nCode));
 }
 
 void SetLastError(int nCode)
@@ -26,17 +22,17 @@ void SetLastError(int nCode)
 
 void ClearLastError()
 {
-    t_lastError = LastError();
+    Keel::Error::ClearLastError();
 }
 
 int GetLastErrorModule()
 {
-    return t_lastError.nModule;
+    return Keel::Error::GetLastError().m_nCategory;
 }
 
 int GetLastErrorCode()
 {
-    return t_lastError.nCode;
+    return Keel::Error::GetLastError().m_nCode;
 }
 
 bool failWith(int nCode, const QString& strWhat)

@@ -1,26 +1,24 @@
 #include "DcLog.h"
 
-#include <QLoggingCategory>
+#include <Keel/CLog.h>
 
 namespace Datacourt {
 
-namespace {
-Q_LOGGING_CATEGORY(lcDatacourt, "datacourt")
-}
-
+// The library's lines go to the process logger with the location of this
+// entry; the message says which store and call failed.
 void logDebug(const QString& strMessage)
 {
-    qCDebug(lcDatacourt).noquote() << strMessage;
+    KEEL_LOG_DEBUG("[Datacourt] %s", strMessage.toUtf8().constData());
 }
 
 void logInfo(const QString& strMessage)
 {
-    qCInfo(lcDatacourt).noquote() << strMessage;
+    KEEL_LOG_INFO("[Datacourt] %s", strMessage.toUtf8().constData());
 }
 
 void logError(const QString& strMessage)
 {
-    qCWarning(lcDatacourt).noquote() << strMessage;
+    KEEL_LOG_ERROR("[Datacourt] %s", strMessage.toUtf8().constData());
 }
 
 } // namespace Datacourt

@@ -3,6 +3,8 @@
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/DatacourtError.h>
 
+#include <Keel/Error.h>
+
 #include <QThread>
 
 using namespace Datacourt;
@@ -37,4 +39,15 @@ TEST(ErrorInfoTest, EveryCodeHasItsOwnText)
     EXPECT_TRUE(errors.GetErrorInfoByCode(ModuleUplinq, 17).contains("17"));
     errors.RegisterErrorText(ModuleUplinq, 17, "Terminal is offline.");
     EXPECT_EQ("Terminal is offline.", errors.GetErrorInfoByCode(ModuleUplinq, 17));
+}
+
+TEST(ErrorInfoTest, CodesSetByOtherLayersThroughKeelGetTheirTexts)
+{
+    CErrorInfoMgr errors;
+    Keel::Error::SetLastError(Keel::Error::ErrorCode(ModuleRelease, 400));
+    EXPECT_EQ("The task name already exists.", errors.GetErrorInfo());
+    Keel::Error::SetLastError(Keel::Error::ErrorCode(ModuleUplinq, 23));
+    EXPECT_EQ(errors.GetErrorInfoByCode(ModuleUplinq, 23), errors.GetErrorInfo());
+    Keel::Error::ClearLastError();
+    EXPECT_TRUE(errors.GetErrorInfo().isEmpty());
 }

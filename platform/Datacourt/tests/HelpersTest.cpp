@@ -3,6 +3,7 @@
 #include <Datacourt/BuiltInTemplateUpgradeManager.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/CMessageLoopForGetDeviceState.h>
 #include <Datacourt/COrganizationManager.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
@@ -14,6 +15,10 @@
 #include <Datacourt/UpgradePortManager.h>
 
 #include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <set>
 
@@ -88,4 +93,29 @@ TEST(HelpersTest, ManagersStartAndStopInTheHostsOrder)
 
     system.setLocalServerIp("10.0.0.5");
     EXPECT_EQ("10.0.0.5", system.getLocalServerIp());
+}
+
+TEST(HelpersTest, DeviceStateLoopRunsPostedTasksOnItsOwnThread)
+{
+    CMessageLoopForGetDeviceState* pLoop = CMessageLoopForGetDeviceState::Instance();
+    ASSERT_EQ(pLoop, CMessageLoopForGetDeviceState::Instance());
+    ASSERT_TRUE(pLoop->Start());
+    std::mutex mutex;
+    std::condition_variable done;
+    bool bRan = false;
+    bool bOnLoop = false;
+    ASSERT_TRUE(pLoop->PostTask([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        bOnLoop = pLoop->IsLoopThread();
+        bRan = true;
+        done.notify_one();
+    }));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(10), [&] { return bRan; }));
+    }
+    EXPECT_TRUE(bOnLoop);
+    EXPECT_FALSE(pLoop->IsLoopThread());
+    EXPECT_TRUE(pLoop->Stop());
+    EXPECT_FALSE(pLoop->IsRunning());
 }

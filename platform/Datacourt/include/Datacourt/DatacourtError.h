@@ -29,8 +29,9 @@ enum DatacourtErrorCode : int {
     ErrNoMainThreadSynch = 15,
 };
 
-// The last error is kept per thread: it is set on the thread whose call
-// failed and read on that thread (CErrorInfoMgr::GetErrorInfo).
+// The last error is kept per thread (Keel::Error, category = module): it is
+// set on the thread whose call failed and read on that thread
+// (CErrorInfoMgr::GetErrorInfo). Module 0 with code 0 means no error.
 void SetLastError(int nModule, int nCode);
 void SetLastError(int nCode); // ModuleDatacourt
 void ClearLastError();

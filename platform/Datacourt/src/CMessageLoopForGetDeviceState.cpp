@@ -1,0 +1,9 @@
+#include "Datacourt/CMessageLoopForGetDeviceState.h"
+
+namespace Datacourt {
+
+CMessageLoopForGetDeviceState::CMessageLoopForGetDeviceState() : Keel::CMessageLoopWorkThread("DatacourtDeviceState") {}
+
+CMessageLoopForGetDeviceState::~CMessageLoopForGetDeviceState() = default;
+
+} // namespace Datacourt
