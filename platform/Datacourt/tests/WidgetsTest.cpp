@@ -3,8 +3,12 @@
 #include <Datacourt/CAnimationFrame.h>
 #include <Datacourt/CCheckCorretLineEdit.h>
 #include <Datacourt/CDoubleArrowLabel.h>
+#include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CInformationMgr.h>
 #include <Datacourt/CTipWidget.h>
+
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CTestSeams.h>
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -130,19 +134,24 @@ TEST_F(WidgetsTest, TipAndArrowLabel)
     EXPECT_FALSE(arrows.grab().isNull());
 }
 
-TEST_F(WidgetsTest, NoticeShowsAtTheLowerRightAndRecordsItsText)
+TEST_F(WidgetsTest, NoticeIsTheToolkitsToastAndOneManagerServesTheProcess)
 {
-    CInformationMgr notices;
+    CInformationMgr* pNotices = Loomkit::CUiSingleton<CInformationMgr>::Instance();
+    ASSERT_EQ(pNotices, CInformationMgr::Instance());
+    Loomkit::CTestSeams::Instance()->clear();
     QWidget parent;
-    notices.ShowInformationAtScreenRightBottom("Login failed.", &parent, false, false);
-    EXPECT_EQ(QStringList({"Login failed."}), notices.shownTexts());
-    QWidget* pNotice = notices.currentNotice();
-    ASSERT_NE(nullptr, pNotice);
-    EXPECT_TRUE(pNotice->isVisible());
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_GT(pNotice->geometry().center().x(), area.center().x());
-    EXPECT_GT(pNotice->geometry().center().y(), area.center().y());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notices.currentNotice() == nullptr; }, CInformationMgr::kShowMs + 5000));
+    pNotices->ShowInformationAtScreenRightBottom("Login failed.", &parent, false, false);
+    EXPECT_EQ(QStringList({"Login failed."}), Loomkit::CTestSeams::Instance()->toasts());
+    ASSERT_FALSE(Loomkit::CInformationDlg::VisibleToasts().isEmpty());
+    EXPECT_EQ("Login failed.", Loomkit::CInformationDlg::VisibleToasts().last()->GetText());
+}
+
+TEST_F(WidgetsTest, ErrorTextManagerIsOneObjectPerProcess)
+{
+    CErrorInfoMgr* pErrors = Loomkit::CObjectSingleton<CErrorInfoMgr>::CreateInstance();
+    EXPECT_EQ(pErrors, CErrorInfoMgr::Instance());
+    Loomkit::CObjectSingleton<CErrorInfoMgr>::DeleteInstance();
+    EXPECT_FALSE(CErrorInfoMgr::HasInstance());
 }
 
 TEST_F(WidgetsTest, AnimatedFrameSlidesPanelsInAndOut)

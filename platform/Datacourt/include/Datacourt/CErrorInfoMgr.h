@@ -1,13 +1,15 @@
 #pragma once
+#include <Loomkit/CObjectSingleton.h>
+
 #include <QObject>
 #include <QString>
 
 namespace Datacourt {
 
 // Turns error codes into operator texts. One per process
-// (CObjectSingleton<CErrorInfoMgr>); any thread may call it, and
+// (Loomkit::CObjectSingleton<CErrorInfoMgr>); any thread may call it, and
 // GetErrorInfo answers for the calling thread's own last error.
-class CErrorInfoMgr : public QObject
+class CErrorInfoMgr : public QObject, public Loomkit::CObjectSingleton<CErrorInfoMgr>
 {
     Q_OBJECT
 public:

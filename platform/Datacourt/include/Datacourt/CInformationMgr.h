@@ -1,37 +1,27 @@
 #pragma once
-#include <QObject>
-#include <QPointer>
-#include <QStringList>
+#include <Loomkit/CUiSingleton.h>
 
-class QLabel;
+#include <QObject>
+
+class QWidget;
 
 namespace Datacourt {
 
-// Passing notices ("toasts") at the lower right of the screen. One per
-// process (CUiSingleton); GUI thread. Every text shown is also recorded,
-// so tests can read what the operator was told.
-class CInformationMgr : public QObject
+// Passing notices ("toasts") at the lower right of the screen, shown with
+// the toolkit's toast (which also records every text for tests). One per
+// process (Loomkit::CUiSingleton<CInformationMgr>::Instance()); GUI thread.
+class CInformationMgr : public QObject, public Loomkit::CUiSingleton<CInformationMgr>
 {
     Q_OBJECT
 public:
-    static constexpr int kShowMs = 3000;
-
     CInformationMgr();
     ~CInformationMgr() override;
 
-    // Shows the text on the screen of parent (the primary screen without
-    // one). bWarning gives the warning look; bStay keeps the notice until
-    // it is clicked instead of hiding it after kShowMs.
-    void ShowInformationAtScreenRightBottom(const QString& strText, QWidget* parent, bool bWarning, bool bStay);
-
-    QStringList shownTexts() const { return m_shownTexts; }
-    void clearShownTexts() { m_shownTexts.clear(); }
-    // The notice window, while one is up.
-    QWidget* currentNotice() const;
-
-private:
-    QPointer<QLabel> m_pNotice;
-    QStringList m_shownTexts;
+    // bShowCloseBtn adds a close button; bKeepOpen keeps the notice until it
+    // is closed instead of hiding it after a few seconds. The login and
+    // lock dialogs pass false, false.
+    void ShowInformationAtScreenRightBottom(const QString& strText, QWidget* parent, bool bShowCloseBtn,
+                                           bool bKeepOpen);
 };
 
 } // namespace Datacourt
