@@ -1,9 +1,9 @@
 #include "Datacourt/CDatacourt.h"
 
-#include <QCoreApplication>
+#include <Loomkit/LoomkitPath.h>
+
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -29,13 +29,6 @@ QString withSeparator(QString strFolder)
     if (!strFolder.endsWith(QLatin1Char('/')))
         strFolder += QLatin1Char('/');
     return strFolder;
-}
-
-QString executableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
 std::vector<LocalAddress> systemAddresses()
@@ -73,7 +66,7 @@ QString CDatacourt::programFolder()
 {
     QMutexLocker locker(&g_mutex);
     if (g_strProgramFolder.isEmpty())
-        return withSeparator(executableFolder());
+        return Loomkit::GetTargetPath();
     return g_strProgramFolder;
 }
 

@@ -119,3 +119,14 @@ TEST(HelpersTest, DeviceStateLoopRunsPostedTasksOnItsOwnThread)
     EXPECT_TRUE(pLoop->Stop());
     EXPECT_FALSE(pLoop->IsRunning());
 }
+
+TEST(HelpersTest, FilesLieInTheProgramFolderOrTheOneACallerSet)
+{
+    ensureApplication();
+    CDatacourt::setProgramFolder(QString());
+    EXPECT_EQ(QCoreApplication::applicationDirPath() + "/", CDatacourt::programFolder());
+    CDatacourt::setProgramFolder("/tmp/stage");
+    EXPECT_EQ("/tmp/stage/", CDatacourt::programFolder());
+    EXPECT_EQ("/tmp/stage/db/ReleaseDB.db", CDatacourt::databasePath("ReleaseDB"));
+    CDatacourt::setProgramFolder(QString());
+}
