@@ -6,6 +6,7 @@
 #include "CLocalUserStore.h"
 #include "DatabaseSchema.h"
 #include "DcLog.h"
+#include "PasswordHash.h"
 
 namespace Datacourt {
 
@@ -75,7 +76,11 @@ bool CLocalUserManager::loginWith(const std::string& strName, const std::string&
         return failWith(ErrNotInitialised, QStringLiteral("local users: login while the manager is stopped"));
     LocalUserPtr pUser = m_pStore->findByName(strName);
     if (!pUser) {
-        // The same answer as for a wrong password: do not reveal which names exist.
+        // The same answer, and about the same time, as for a wrong password:
+        // do not reveal which names exist.
+        if (!bToken)
+            PasswordHash::derive(QByteArray::fromStdString(strSecret), PasswordHash::randomBytes(PasswordHash::kSaltSize),
+                                 PasswordHash::kIterations);
         SetLastError(ErrWrongPassword);
         logInfo(QStringLiteral("local users: login refused"));
         return false;
