@@ -1,0 +1,51 @@
+#include "logical/Config/SystemLimitsConfig.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using Velmora::SystemLimitsConfig;
+
+namespace {
+
+QByteArray base64(const char* text)
+{
+    return QByteArray(text).toBase64();
+}
+
+} // namespace
+
+TEST(SystemLimitsConfig, LoadsBase64ValuesByExactKey)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Config.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Config>"
+               "<maxmemry>" + base64("2048") + "</maxmemry>"
+               "<maxusers>" + base64("0") + "</maxusers>"
+               "<MaxStreams>" + base64("64") + "</MaxStreams>"
+               "<appname>" + base64("Velmora") + "</appname>"
+               "<appname>" + base64("Velmora Lite") + "</appname>"
+               "<version></version>"
+               "<helpdoc>!!!</helpdoc>"
+               "<unknown>" + base64("1") + "</unknown>"
+               "</Config>");
+    file.close();
+
+    SystemLimitsConfig* config = SystemLimitsConfig::Instance();
+    ASSERT_TRUE(config->load(path));
+    EXPECT_EQ(config->value(SystemLimitsConfig::MAX_MEMORY).toUInt(), 2048u);
+    // "0" and empty texts count as absent; keys are case-sensitive.
+    EXPECT_FALSE(config->value(SystemLimitsConfig::MAX_USERS).isValid());
+    EXPECT_FALSE(config->value(SystemLimitsConfig::MAX_STREAMS).isValid());
+    EXPECT_FALSE(config->value(SystemLimitsConfig::VERSION).isValid());
+    EXPECT_FALSE(config->value(SystemLimitsConfig::HELP_DOC).isValid());
+    // A later element of the same key replaces an earlier one.
+    EXPECT_EQ(config->value(SystemLimitsConfig::APP_NAME).toByteArray(), QByteArray("Velmora Lite"));
+
+    QVariant out(42);
+    EXPECT_FALSE(config->getValue(out, SystemLimitsConfig::EYE));
+    EXPECT_EQ(out.toInt(), 42);
+    EXPECT_FALSE(config->load(folder.filePath("missing.xml")));
+}

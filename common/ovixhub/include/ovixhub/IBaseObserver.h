@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ovixhub {
+
+// Base of the observer interfaces that subjects of the client notify.
+class IBaseObserver
+{
+public:
+    virtual ~IBaseObserver() = default;
+};
+
+} // namespace ovixhub
