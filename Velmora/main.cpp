@@ -1,40 +1,56 @@
 // Entry point of the Velmora client.
-#include "controller/Client/CPublicClientController.h"
-#include "controller/Plugin/CPluginManager.h"
-#include "controller/Plugin/SkinPluginLoader.h"
-#include "logical/Common/HostMetaTypes.h"
+#include "logical/Common/FireWallControl.h"
+#include "ui/MainFrame/CVlmMainFrame.h"
+#include "ui/VLMApplication/CVLMApplication.h"
 
+#include <Faultcatch/Faultcatch.h>
 #include <Keel/CLog.h>
-#include <Loomkit/LoomkitPath.h>
+#include <Keel/FileUtil.h>
 
-#include <QApplication>
-#include <QMainWindow>
+namespace {
+
+constexpr unsigned kDumpSetting = 39783;
+constexpr unsigned kMaxDumpCount = 1;
+
+void installCrashDumps()
+{
+    if (!Faultcatch::install()) {
+        KEEL_LOG_ERROR("Failed to Faultcatch_Init.");
+        return;
+    }
+    const std::string folder = Keel::FileUtil::GetCurExeDir() + "log/dump";
+    if (!Faultcatch::setDumpFolder(folder) || !Faultcatch::setDumpSetting(kDumpSetting))
+        KEEL_LOG_ERROR("Failed to Faultcatch_SetDumpPath [%s].", folder.c_str());
+    if (!Faultcatch::setMaxDumpCount(kMaxDumpCount))
+        KEEL_LOG_ERROR("Failed to Faultcatch_SetDumpMaxCount [%d].", static_cast<int>(kMaxDumpCount));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // Logging first, so that every start-up line is written.
     Keel::CLog::InitLog("log4cxx.properties");
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    Velmora::CVLMApplication app(QStringLiteral("Plakard Lite"), argc, argv);
+    installCrashDumps();
 
-    Velmora::RegisterHostMetaTypes();
-    Velmora::CPublicClientController::CreateInstance(&app);
-    const QString skins = Loomkit::GetTargetPath() + QStringLiteral("skins/");
-    for (const char* key : {"LoomkitBlackRedSkin", "BlackRedSkin"}) {
-        const bool loaded = Velmora::LoadSkinPlugin(QLatin1String(key), skins) != nullptr;
-        qWarning("LoadSkin = %s %s", key, loaded ? "Success" : "failed");
+    if (!app.Init()) {
+        app.UnInit();
+        QCoreApplication::exit(0);
+        Keel::CLog::UninitLog();
+        return -1;
     }
-
-    Velmora::CPluginManager* plugins = Keel::CSingleton<Velmora::CPluginManager>::Instance();
-    plugins->InitOnce();
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmora"));
-    window.resize(1280, 800);
-    window.show();
-    app.exec();
-
-    plugins->UnInitOnce();
-    Velmora::CPublicClientController::DeleteInstance();
+    Velmora::AddFirewallAllowRule(QStringLiteral("Velmora.exe"),
+                                  QCoreApplication::applicationFilePath().replace(QLatin1Char('/'), QLatin1Char('\\')));
+    {
+        Velmora::CVlmMainFrame window;
+        window.show();
+        QApplication::exec();
+        app.UnInit();
+        Faultcatch::remove();
+    }
+    // The logger goes last, so the shutdown steps are logged too.
     Keel::CLog::UninitLog();
     return 0;
 }
