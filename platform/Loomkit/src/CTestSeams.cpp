@@ -28,7 +28,24 @@ struct CTestSeams::Private
     int nDefaultAnswer = 0;
 };
 
-CTestSeams::CTestSeams() : m_pPrivate(std::make_unique<Private>()) {}
+CTestSeams::CTestSeams() : m_pPrivate(std::make_unique<Private>())
+{
+    // Whole-program tests answer the boxes of a child process through its
+    // environment.
+    const QByteArray answers = qgetenv("LOOMKIT_TEST_ANSWERS");
+    for (const QByteArray& answer : answers.split(',')) {
+        bool ok = false;
+        const int value = answer.trimmed().toInt(&ok);
+        if (ok)
+            m_pPrivate->queueAnswers.enqueue(value);
+    }
+    bool ok = false;
+    const int defaultAnswer = qEnvironmentVariableIntValue("LOOMKIT_TEST_DEFAULT_ANSWER", &ok);
+    if (ok) {
+        m_pPrivate->bHasDefaultAnswer = true;
+        m_pPrivate->nDefaultAnswer = defaultAnswer;
+    }
+}
 CTestSeams::~CTestSeams() = default;
 
 CTestSeams* CTestSeams::Instance()

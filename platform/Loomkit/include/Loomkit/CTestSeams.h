@@ -15,6 +15,10 @@
 // - setRunWithoutDialogs(true) lets CWaitWatcher run its job and wait for it
 //   in a local event loop without the shade and the chase dialog.
 //
+// - A child process started by a whole-program test takes its answers from
+//   the environment: LOOMKIT_TEST_ANSWERS ("1,0": queued answers) and
+//   LOOMKIT_TEST_DEFAULT_ANSWER (the default answer).
+//
 // Thread-safe; signals are emitted on the thread that recorded.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>

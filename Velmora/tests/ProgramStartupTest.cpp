@@ -1,0 +1,183 @@
+// The main program started as an operator would, each run in its own staged
+// program folder with its own runtime folder (so single-instance locks of
+// parallel tests never meet), headless, answering boxes through the
+// toolkit's environment seam.
+#include <stage/CProgramFolderStage.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using VelmoraTools::CProgramFolderStage;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+
+class CStagedProgram
+{
+public:
+    CStagedProgram()
+    {
+        QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir(m_stage.filePath("log")).removeRecursively();
+        setScreenSizeTip(false);
+    }
+    bool isValid() const { return m_stage.isValid() && m_runtime.isValid(); }
+    CProgramFolderStage& stage() { return m_stage; }
+
+    void setScreenSizeTip(bool on)
+    {
+        m_stage.writeFile("Setup.xml", QByteArray("<Setup><ShowScreenSizeTip>") + (on ? "1" : "0")
+                                           + "</ShowScreenSizeTip></Setup>");
+    }
+
+    // Starts the staged program; answers are given to its boxes in order.
+    QProcess* start(const QString& answers = QString())
+    {
+        auto* process = new QProcess;
+        m_processes.emplace_back(process);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        environment.insert("LOOMKIT_TEST_ANSWERS", answers);
+        environment.insert("LOOMKIT_TEST_DEFAULT_ANSWER", "0");
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(m_stage.path());
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(m_stage.programPath(), QStringList());
+        return process;
+    }
+
+    QString log() const
+    {
+        QFile file(m_stage.filePath("log/Velmora.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    bool waitForLog(const QString& text, int timeoutMs = kStartTimeoutMs)
+    {
+        return QTest::qWaitFor([&] { return log().contains(text); }, timeoutMs);
+    }
+
+    // Where each line stands in the log; -1 for a missing one.
+    std::vector<int> positions(const QStringList& lines) const
+    {
+        const QString text = log();
+        std::vector<int> result;
+        for (const QString& line : lines)
+            result.push_back(text.indexOf(line));
+        return result;
+    }
+
+    ~CStagedProgram()
+    {
+        for (auto& process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+private:
+    CProgramFolderStage m_stage;
+    QTemporaryDir m_runtime;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+bool inOrder(const std::vector<int>& positions)
+{
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] < 0 || (i > 0 && positions[i] < positions[i - 1]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ProgramStartup, NormalRunLoadsThePluginsAfterTheLogin)
+{
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    QProcess* process = program.start();
+    ASSERT_TRUE(program.waitForLog("InitLogical Success.")) << program.log().toStdString();
+    EXPECT_EQ(process->state(), QProcess::Running);
+    EXPECT_TRUE(inOrder(program.positions({"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.",
+                                           "Start load plugin [libCanvasmith.so].", "InitLogical Success."})))
+        << program.log().toStdString();
+    EXPECT_FALSE(program.log().contains("InitDatabase Failed."));
+}
+
+TEST(ProgramStartup, SecondInstanceIsRefused)
+{
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    program.start();
+    ASSERT_TRUE(program.waitForLog("InitLogical Success.")) << program.log().toStdString();
+
+    QProcess* second = program.start("1");
+    ASSERT_TRUE(second->waitForFinished(kStartTimeoutMs));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 255);
+    // The second instance stopped before the database check and the login.
+    EXPECT_EQ(program.log().count("InitLoomkit Success."), 2);
+    EXPECT_EQ(program.log().count("InitLogical Success."), 1);
+}
+
+TEST(ProgramStartup, MissingDatabaseEndsTheStartBeforeTheLogin)
+{
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QFile::remove(program.stage().filePath("db/Velmo.db")));
+    QProcess* process = program.start();
+    ASSERT_TRUE(process->waitForFinished(kStartTimeoutMs));
+    EXPECT_EQ(process->exitCode(), 255);
+    EXPECT_TRUE(inOrder(program.positions(
+        {"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.", "InitDatabase Failed."})))
+        << program.log().toStdString();
+    EXPECT_FALSE(program.log().contains("Start load plugin"));
+}
+
+TEST(ProgramStartup, SmallScreenQuestionDeclinedEndsTheStart)
+{
+    // The headless screen is 800 by 600.
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    program.setScreenSizeTip(true);
+    QProcess* process = program.start("0");
+    ASSERT_TRUE(process->waitForFinished(kStartTimeoutMs));
+    EXPECT_EQ(process->exitCode(), 255);
+    EXPECT_TRUE(program.log().contains("InitLoomkit Success."));
+    EXPECT_FALSE(program.log().contains("InitLogical Success."));
+}
+
+TEST(ProgramStartup, SmallScreenQuestionAcceptedGoesOn)
+{
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    program.setScreenSizeTip(true);
+    program.start("1");
+    EXPECT_TRUE(program.waitForLog("InitLogical Success.")) << program.log().toStdString();
+}
+
+TEST(ProgramStartup, CrashLeavesOneDump)
+{
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    for (int run = 0; run < 2; ++run) {
+        QDir(program.stage().filePath("log")).remove("Velmora.log");
+        QProcess* process = program.start();
+        ASSERT_TRUE(program.waitForLog("InitLogical Success.")) << program.log().toStdString();
+        ::kill(static_cast<pid_t>(process->processId()), SIGSEGV);
+        ASSERT_TRUE(process->waitForFinished(kStartTimeoutMs));
+        EXPECT_EQ(process->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(QDir(program.stage().filePath("log/dump")).entryList(QDir::Files).size(), 1) << "run " << run;
+    }
+}
