@@ -178,6 +178,10 @@ UPLINQSTORE_API int CoreBase_GetLinkParam(void *pLink, uint32_t dwType, const vo
                                           uint32_t dwOutLen);
 UPLINQSTORE_API int CoreBase_GetSockByLink(void *pLink);
 UPLINQSTORE_API int CoreBase_ChangeConnectTypeByLink(void *pLink);
+// Peers the SOCKS5 server side answers: a comma-separated list of address
+// texts; loopback peers are always allowed, and null or "" leaves only them.
+UPLINQSTORE_API int CoreBase_SetSocks5AllowList(const char *szList);
+UPLINQSTORE_API int CoreBase_IsSocks5PeerAllowed(const char *szPeer);
 UPLINQSTORE_API int CoreBase_SplittingSend(int iSocket, const char *pData, int iLen);
 UPLINQSTORE_API int CoreBase_SplittingSendWithTimeout(int iSocket, const char *pData, int iLen, int iTimeoutMs);
 

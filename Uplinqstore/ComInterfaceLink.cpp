@@ -1,6 +1,10 @@
 // The CoreBase_ exports of the client links (link manager) and the split sends.
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
 #include "Base/Link/CLinkBase.h"
@@ -173,4 +177,51 @@ int CoreBase_SplittingSendWithTimeout(int iSocket, const char *pData, int iLen, 
         }
     }
     return iTotal;
+}
+
+namespace {
+
+std::mutex g_allowLock;
+std::vector<std::string> g_allowList; // guarded by g_allowLock
+
+bool IsLoopback(const std::string &strPeer)
+{
+    return strPeer.rfind("127.", 0) == 0 || strPeer == "::1" || strPeer.rfind("::ffff:127.", 0) == 0;
+}
+
+} // namespace
+
+int CoreBase_SetSocks5AllowList(const char *szList)
+{
+    std::vector<std::string> list;
+    std::istringstream in(szList != nullptr ? szList : "");
+    std::string strItem;
+    while (std::getline(in, strItem, ',')) {
+        const size_t uStart = strItem.find_first_not_of(' ');
+        const size_t uEnd = strItem.find_last_not_of(' ');
+        if (uStart != std::string::npos) {
+            list.push_back(strItem.substr(uStart, uEnd - uStart + 1));
+        }
+    }
+    std::lock_guard<std::mutex> lock(g_allowLock);
+    g_allowList.swap(list);
+    return 1;
+}
+
+int CoreBase_IsSocks5PeerAllowed(const char *szPeer)
+{
+    if (szPeer == nullptr) {
+        return 0;
+    }
+    const std::string strPeer(szPeer);
+    if (IsLoopback(strPeer)) {
+        return 1;
+    }
+    std::lock_guard<std::mutex> lock(g_allowLock);
+    for (const std::string &strAllowed : g_allowList) {
+        if (strAllowed == strPeer) {
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -93,7 +93,7 @@ unsigned int CServerLinkTCP::ListenProc(void *pArg)
         SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }
-    CORE_LOG_INF("Listen Proc get Addr[%#p]", pArg);
+    CORE_LOG_INF("Listen Proc get Addr[%p]", pArg);
     pThis->ListenProcess();
     return 0;
 }
