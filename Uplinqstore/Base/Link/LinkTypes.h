@@ -81,6 +81,32 @@ struct tagRecvParam
     uint32_t dwTimeout;
 };
 
+// Simple conditions of CBaseProtocol::CreateLink(Ex).
+struct tagLinkCondSimple
+{
+    uint32_t dwConnectTimeout;
+    uint32_t dwRecvTimeout;
+    uint32_t dwSendTimeout;
+    uint16_t wRemotePort;
+    uint32_t dwSocks5Index;  // the SOCKS5 proxy index in its low byte
+    const char *szRemoteIP;
+    uint32_t dwRes;
+    uint32_t dwLinkType;     // 12 (SOCKS5) or anything else for TCP
+};
+
+struct tagLinkCondSimpleEx : tagLinkCondSimple
+{
+    tagLinkExtension struExt;
+};
+
+// Data of CBaseProtocol::SendNakeData.
+struct __DATA_BUF
+{
+    const char *pData;
+    uint32_t dwRes;
+    uint32_t dwLen;
+};
+
 struct tagProIPAddrInfo
 {
     uint8_t byIPv6[16];
