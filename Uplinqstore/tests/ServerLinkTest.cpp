@@ -126,19 +126,18 @@ TEST_F(ServerLinkTest, LocalCloseIdleTimeOutAndDestroyEndConnections)
         iIndex = rec.events[0].iIndex;
     }
     CoreBase_SetPreviewHandle(rec.iHandle, iIndex, 5);
+    // Later records carry the new preview handle.
+    ASSERT_TRUE(rec.waiter.WaitFor([&] { return rec.events.back().iPreview == 5; }));
     EXPECT_EQ(CoreBase_ExitRecvThread(rec.iHandle, 5000), 0);
     EXPECT_EQ(CoreBase_GetLastError(), 17u);
     EXPECT_NE(CoreBase_ExitRecvThread(rec.iHandle, iIndex), 0);
     ASSERT_TRUE(rec.waiter.WaitFor([&] { return rec.iCloses == 1; }));
-    char c;
     EXPECT_EQ(ReadExactly(iSock, 1, 2000), ""); // the server closed its side
-    (void)c;
     close(iSock);
     {
         std::lock_guard<std::mutex> lock(rec.waiter.Lock());
         EXPECT_EQ(rec.events.back().dwEvent, 2u);
         EXPECT_EQ(rec.events.back().dwStatus, 10u);
-        EXPECT_EQ(rec.events[rec.events.size() - 2].iPreview, 5);
     }
 
     // Destroy waits for every worker and closes the connections.
