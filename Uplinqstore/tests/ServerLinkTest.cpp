@@ -1,4 +1,5 @@
 // Server links on loopback: callback sequences, index reuse, UDP senders, send by handle.
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@ struct Recorder
 {
     Waiter waiter;
     std::vector<Event> events;
-    int iHandle = -1;
-    int iAccept = 1;
+    std::atomic<int> iHandle{-1};
+    std::atomic<int> iAccept{1};
     bool bEcho = false;
     int iConnects = 0;
     int iCloses = 0;

@@ -54,12 +54,16 @@ public:
             return;
         }
         Entry &entry = m_entries[iHandle];
-        std::lock_guard<std::recursive_mutex> entryLock(entry.m_lock);
-        if (entry.m_pLink == nullptr) {
-            CoreAssert();
-            return;
+        {
+            // Waits for a completion of this entry still being processed.
+            std::lock_guard<std::recursive_mutex> entryLock(entry.m_lock);
+            if (entry.m_pLink == nullptr) {
+                CoreAssert();
+                return;
+            }
+            entry.m_pLink = nullptr;
         }
-        entry.m_pLink = nullptr;
+        // The table lock is taken alone: CreateHandle takes it before an entry lock.
         std::lock_guard<std::mutex> lock(m_tableLock);
         --m_uCount;
         CORE_LOG_INF("CAsyncManager::DestoryHandle, m_dwCurrentCap[%d], m_dwCurrentCount[%d], iHandle[%d]",

@@ -501,6 +501,7 @@ int CSSLTrans::SSLTrans_read_with_BIO(const char *pCipher, int iLen, char *pBuff
     if (m_pSSL == nullptr || m_pReadBio == nullptr || pBuffer == nullptr || pMore == nullptr) {
         return -1;
     }
+    std::lock_guard<std::mutex> lock(m_bioLock);
     if (*pMore <= 0 && pCipher != nullptr && iLen > 0) {
         // Every byte is taken: a memory buffer grows as needed.
         for (int iDone = 0; iDone < iLen;) {
@@ -538,6 +539,7 @@ bool CSSLTrans::SSLTrans_write_with_BIO_all(const char *pPlain, int iLen, std::v
     if (m_pSSL == nullptr || m_pWriteBio == nullptr || pPlain == nullptr || iLen <= 0 || pOut == nullptr) {
         return false;
     }
+    std::lock_guard<std::mutex> lock(m_bioLock);
     for (int iDone = 0; iDone < iLen;) {
         const int iWritten = SSL_write(S(m_pSSL), pPlain + iDone, iLen - iDone);
         if (iWritten <= 0) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "Depend/SSL/CSSLTransInterface.h"
@@ -111,6 +112,9 @@ private:
     void *m_pWriteBio = nullptr;
     SSLAlpnSelectCb m_fnAlpnSelect = nullptr;
     void *m_pAlpnArg = nullptr;
+    // In memory mode the sending thread encrypts while a queue worker decrypts:
+    // the session is used under this lock.
+    std::mutex m_bioLock;
 };
 
 // Exported TLS functions (namespace Wirekit).
