@@ -94,6 +94,53 @@ TEST_F(ClientLinkTest, TcpAndUdpLinksEchoThroughTheExports)
     }
 }
 
+TEST_F(ClientLinkTest, MulticastLinkOnTheLoopbackInterface)
+{
+    // Group traffic stays on the loopback interface: the link joins there.
+    const char *szGroup = "239.255.42.99";
+    int iPort = 0;
+    const int iProbe = ListenLoopback(SOCK_DGRAM, &iPort);
+    close(iProbe);
+    const int iPeer = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    int iOn = 1;
+    setsockopt(iPeer, SOL_SOCKET, SO_REUSEADDR, &iOn, sizeof(iOn));
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(static_cast<uint16_t>(iPort));
+    ASSERT_EQ(bind(iPeer, reinterpret_cast<sockaddr *>(&any), sizeof(any)), 0);
+    ip_mreq req{};
+    inet_pton(AF_INET, szGroup, &req.imr_multiaddr);
+    inet_pton(AF_INET, "127.0.0.1", &req.imr_interface);
+    ASSERT_EQ(setsockopt(iPeer, IPPROTO_IP, IP_ADD_MEMBERSHIP, &req, sizeof(req)), 0);
+    setsockopt(iPeer, IPPROTO_IP, IP_MULTICAST_IF, &req.imr_interface, sizeof(req.imr_interface));
+
+    tagLinkCondEx cond = Cond(CONNECT_MCAST, iPort);
+    cond.szSecondIP = szGroup;
+    cond.wSecondPort = static_cast<uint16_t>(iPort);
+    void *pLink = CoreBase_CreateLinkEx(&cond, 1, "127.0.0.1");
+    ASSERT_NE(pLink, nullptr) << CoreBase_GetLastError();
+    sockaddr_in group = any;
+    inet_pton(AF_INET, szGroup, &group.sin_addr);
+    ASSERT_EQ(sendto(iPeer, "ping", 4, 0, reinterpret_cast<sockaddr *>(&group), sizeof(group)), 4);
+    char buf[16] = {};
+    uint32_t dwGot = 0;
+    EXPECT_EQ(CoreBase_RecvDataByLink(pLink, buf, sizeof(buf), &dwGot, 1), 1);
+    EXPECT_EQ(std::string(buf, dwGot), "ping");
+    EXPECT_EQ(CoreBase_SendDataByLink(pLink, "pong", 4, 0), 4);
+    std::string strSeen;
+    for (int i = 0; i < 3 && strSeen.find("pong") == std::string::npos; ++i) {
+        strSeen += ReadExactly(iPeer, 4, 2000); // the peer sees its own datagram too
+    }
+    EXPECT_NE(strSeen.find("pong"), std::string::npos);
+    CoreBase_DestroyLink(pLink);
+    close(iPeer);
+
+    tagLinkCondEx bad = cond;
+    bad.szSecondIP = "10.0.0.1"; // not a group: the join fails
+    EXPECT_EQ(CoreBase_CreateLinkEx(&bad, 1, "127.0.0.1"), nullptr);
+    EXPECT_EQ(CoreBase_GetLastError(), 70u);
+}
+
 TEST_F(ClientLinkTest, ReceiveTimeOutAndPeerCloseAreFailures)
 {
     EchoPeer peer(SOCK_STREAM);

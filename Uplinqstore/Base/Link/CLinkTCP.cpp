@@ -1,5 +1,7 @@
 #include <cstring>
 
+#include <netinet/in.h>
+
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
 #include "Base/Link/CLinkBase.h"
 #include "Base/Utils/CoreLog.h"
@@ -110,9 +112,13 @@ CLinkMcast::CLinkMcast()
 
 int CLinkMcast::OpenLink()
 {
-    // The local address is the chosen one of the family, at the group's port.
+    // The local address is the one the caller named, else the chosen one of the
+    // family, at the group's port.
     ZPR_ADDR_T local{};
-    if (m_iFamily == ZPR_AF_INET6) {
+    if (m_iFamily == ZPR_AF_INET && m_szLocalIP[0] != '\0' &&
+        ZPR_MakeAddrByString(ZPR_AF_INET, m_szLocalIP, m_wSecondPort, &local) == 0) {
+        // named by the caller
+    } else if (m_iFamily == ZPR_AF_INET6) {
         uint8_t byAddr[16] = {};
         GetCoreBaseGlobalCtrl()->GetLocalIPv6Address(byAddr);
         ZPR_MakeAddr6(byAddr, m_wSecondPort, &local);
@@ -147,6 +153,10 @@ int CLinkMcast::OpenLink()
         Stop();
         SetCoreLastError(70);
         return 0;
+    }
+    if (m_iFamily == ZPR_AF_INET) {
+        // Sends leave on the interface of the membership.
+        setsockopt(m_iSocket, IPPROTO_IP, IP_MULTICAST_IF, &local.sin4.sin_addr, sizeof(local.sin4.sin_addr));
     }
     return 1;
 }
