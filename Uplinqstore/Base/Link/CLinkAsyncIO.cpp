@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
+#include "Base/Link/SocketClose.h"
 #include "Base/Utils/CoreLog.h"
 #include "Depend/SSL/CSSLTransInterface.h"
 #include "zpr/ZprRuntime.h"
@@ -197,8 +198,10 @@ int CLinkAsyncIO::Stop()
             ZPR_AsyncIO_UnBindIOHandle(iSocket, p->m_hQueue);
             if (p->m_byCloseType == 1) {
                 ZPR_Shutdown(iSocket, SHUT_RDWR);
+                ZPR_CloseSocket(iSocket);
+            } else {
+                CloseSocketGracefully(iSocket, 200);
             }
-            ZPR_CloseSocket(iSocket);
         }
     }
     // A completion being processed holds the entry lock: destroying the handle waits for it.

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
+#include "Base/Link/SocketClose.h"
 #include "Base/Utils/CoreLog.h"
 #include "Depend/SSL/CSSLTransInterface.h"
 #include "zpr/ZprRuntime.h"
@@ -236,30 +237,12 @@ void CLinkBase::Cleanup()
     if (m_iSocket != -1) {
         m_bClosed = 1;
         if (m_bForceClose != 0) {
-            ZPR_SetLinger(m_iSocket, 0); // the forced path discards what is still queued
+            CloseSocketForced(m_iSocket);
+        } else if (m_iLinkKind == 0) {
+            CloseSocketGracefully(m_iSocket, 200);
         } else {
-            // Graceful close: no more sending, then a short drain so that the peer
-            // reads everything sent before the close instead of a reset.
-            ZPR_Shutdown(m_iSocket, SHUT_WR);
-            if (m_iLinkKind == 0) {
-                char byDrain[512];
-                const uint32_t dwStart = ZPR_GetTimeTick();
-                ZPR_SetNonBlock(m_iSocket, 1);
-                while (ZPR_GetTimeTick() - dwStart < 50) {
-                    fd_set set;
-                    FD_ZERO(&set);
-                    FD_SET(m_iSocket, &set);
-                    timeval tv{0, 10000};
-                    if (select(m_iSocket + 1, &set, nullptr, nullptr, &tv) <= 0) {
-                        continue;
-                    }
-                    if (ZPR_Recv(m_iSocket, byDrain, sizeof(byDrain)) <= 0) {
-                        break;
-                    }
-                }
-            }
+            ZPR_CloseSocket(m_iSocket);
         }
-        ZPR_CloseSocket(m_iSocket);
         m_iSocket = -1;
     }
     if (m_wLocalPort != 0) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Base/Link/CLinkBase.h"
+#include "Base/Link/SocketClose.h"
 #include "Base/ServerLink/CServerLinkMgr.h"
 #include "Base/Utils/CoreLog.h"
 #include "ComInterfaceCoreBase.h"
@@ -137,7 +138,9 @@ void CServerLinkTCP::ListenProcess()
             continue;
         }
         pItem->m_iIndex = AllocAcceptIndex(pItem->m_strPeer);
+        ++m_iActiveWorkers;
         if (pItem->m_iIndex == -1 || pMgr->Post(pItem) == 0) {
+            --m_iActiveWorkers;
             ZPR_SetLinger(iSocket, 0);
             ZPR_CloseSocket(iSocket);
             if (pItem->m_iIndex != -1) {
@@ -194,26 +197,13 @@ void CServerLinkTCP::FinishIndex(int iIndex)
     state.m_bFinished = 1;
 }
 
-void CServerLinkTCP::CloseConnection(int iSocket, bool bForced)
+void CServerLinkTCP::ServeConnection(int iIndex, int iSocket, const std::string &strPeer, uint16_t wPeerPort)
 {
-    if (bForced) {
-        ZPR_SetLinger(iSocket, 0);
-        ZPR_CloseSocket(iSocket);
-        return;
-    }
-    // Graceful: stop sending, read briefly what the peer still sends, then close.
-    ZPR_Shutdown(iSocket, SHUT_WR);
-    char byDrain[1024];
-    uint32_t dwGot = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (CLinkBase::DoRealRecvEx(iSocket, byDrain, sizeof(byDrain), &dwGot, 25, 1, nullptr, nullptr, 1) != 0) {
-            break;
-        }
-    }
-    ZPR_CloseSocket(iSocket);
+    Serve(iIndex, iSocket, strPeer, wPeerPort);
+    --m_iActiveWorkers; // the last use of this link by the worker
 }
 
-void CServerLinkTCP::ServeConnection(int iIndex, int iSocket, const std::string &strPeer, uint16_t wPeerPort)
+void CServerLinkTCP::Serve(int iIndex, int iSocket, const std::string &strPeer, uint16_t wPeerPort)
 {
     char byBuffer[kRecvBlock] = {};
     SERVER_LINK_DATA data{};
@@ -227,7 +217,7 @@ void CServerLinkTCP::ServeConnection(int iIndex, int iSocket, const std::string 
     data.wPeerPort = wPeerPort;
     if (m_fnCallback == nullptr || CallBack(&data) == 0) {
         CORE_LOG_DBG("PushDataToCallBack return false");
-        CloseConnection(iSocket, false);
+        CloseSocketGracefully(iSocket, 200);
         FinishIndex(iIndex);
         return;
     }
@@ -272,7 +262,11 @@ void CServerLinkTCP::ServeConnection(int iIndex, int iSocket, const std::string 
         std::lock_guard<std::mutex> lock(m_tableLock);
         state.m_iSocket = -1;
     }
-    CloseConnection(iSocket, m_bAcceptStop != 0);
+    if (m_bAcceptStop != 0) {
+        CloseSocketForced(iSocket);
+    } else {
+        CloseSocketGracefully(iSocket, 200);
+    }
     data.dwEvent = SERVER_LINK_EVENT_CLOSED;
     data.dwLength = 0;
     data.dwStatus = dwLastStatus;
@@ -343,6 +337,10 @@ int CServerLinkTCP::Stop()
                 ZPR_Sleep(10);
             }
         }
+    }
+    // Workers still inside the link (hand-over mode included) finish before it goes.
+    while (m_iActiveWorkers != 0) {
+        ZPR_Sleep(10);
     }
     CloseLink();
     return 1;

@@ -51,9 +51,10 @@ private:
     void ListenProcess();
     int AllocAcceptIndex(const std::string &strPeer);
     void FinishIndex(int iIndex);
-    void CloseConnection(int iSocket, bool bForced);
+    void Serve(int iIndex, int iSocket, const std::string &strPeer, uint16_t wPeerPort);
 
     uqzpr::ZPR_HANDLE m_hAcceptThread = nullptr;
+    std::atomic<int> m_iActiveWorkers{0};
     std::unique_ptr<IndexState[]> m_pIndex;
     int m_iNextIndex = 0;
     std::mutex m_tableLock;
