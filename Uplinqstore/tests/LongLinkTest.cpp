@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Base/Link/CLongLinkPrivateBase.h"
+#include "Base/Link/CLongLinkPrivate.h"
 #include "ComInterfaceCoreBase.h"
 #include "TestNet.h"
 

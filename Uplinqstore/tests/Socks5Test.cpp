@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Base/Link/CLinkTCPSocks5.h"
+#include "Base/Link/CLinkTCPSocks5Server.h"
 #include "ComInterfaceCoreBase.h"
 #include "TestNet.h"
 

@@ -5,7 +5,7 @@
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
 #include "Base/Link/CLinkBase.h"
-#include "Base/Link/CLinkTCPSocks5.h"
+#include "Base/Link/CLinkTCPSocks5Server.h"
 #include "Base/Link/LinkFactory.h"
 #include "Base/Utils/CoreLog.h"
 #include "ComInterfaceCoreBase.h"

@@ -97,30 +97,4 @@ protected:
     uint32_t m_dwSocketMode = 0;
 };
 
-class UPLINQSTORE_API CLinkTCP : public CLinkBase
-{
-public:
-    CLinkTCP();
-    int SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout) override;
-    int OpenLink() override;
-    int WaitForClose() override;
-};
-
-class UPLINQSTORE_API CLinkUDP : public CLinkBase
-{
-public:
-    CLinkUDP();
-    int SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout) override;
-    int OpenLink() override;
-};
-
-class UPLINQSTORE_API CLinkMcast : public CLinkBase
-{
-public:
-    CLinkMcast();
-    int Stop() override;
-    int SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout) override;
-    int OpenLink() override;
-};
-
 } // namespace Wirekit

@@ -257,26 +257,4 @@ int CLinkTCPSSL::GetLinkParam(uint32_t dwType, const void *pIn, uint32_t dwInLen
     return 1;
 }
 
-int CLinkTCPTLS::OpenLink()
-{
-    return CLinkTCP::OpenLink();
-}
-
-int CLinkTCPTLS::SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout)
-{
-    return m_bEngaged != 0 ? CLinkTCPSSL::SendData(pData, dwLen, dwTimeout) : CLinkTCP::SendData(pData, dwLen, dwTimeout);
-}
-
-int CLinkTCPTLS::RecvData(char *pBuffer, uint32_t dwSize, uint32_t *pReceived, uint32_t dwTimeout, int bReturnEarly)
-{
-    return m_bEngaged != 0 ? CLinkTCPSSL::RecvData(pBuffer, dwSize, pReceived, dwTimeout, bReturnEarly)
-                           : CLinkBase::RecvData(pBuffer, dwSize, pReceived, dwTimeout, bReturnEarly);
-}
-
-int CLinkTCPTLS::ChangeToTls()
-{
-    m_bEngaged = 1;
-    return DoClientHandshake();
-}
-
 } // namespace Wirekit

@@ -1,13 +1,11 @@
-// TLS over a TCP link. CLinkTCPSSL runs the TLS handshake as soon as its TCP
-// connection is open (as client), or on an accepted socket (as server);
-// CLinkTCPTLS starts as a plain TCP link and switches to TLS as client on
-// request. Both negotiate application protocols by ALPN; the negotiated flag
+// TLS over a TCP link: the TLS handshake runs as soon as the TCP connection is
+// open (as client), or on an accepted socket (as server). Both negotiate application protocols by ALPN; the negotiated flag
 // (GetLinkParam type 1) says whether the peer agreed on "h2" (client) or on the
 // link's own protocol (server). Used by one thread at a time; with asynchronous
 // receive the queue's workers decrypt on memory buffers.
 #pragma once
 
-#include "Base/Link/CLinkBase.h"
+#include "Base/Link/CLinkTCP.h"
 
 namespace Wirekit {
 
@@ -39,19 +37,6 @@ protected:
     int m_bNegotiated = 0;
     CSSLTrans *m_pTrans = nullptr;
     unsigned char m_byAlpnSelected[256] = {};
-};
-
-class UPLINQSTORE_API CLinkTCPTLS : public CLinkTCPSSL
-{
-public:
-    int SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout) override;
-    int RecvData(char *pBuffer, uint32_t dwSize, uint32_t *pReceived, uint32_t dwTimeout, int bReturnEarly) override;
-    int OpenLink() override;
-    // Engages TLS and runs the client handshake on the open connection.
-    int ChangeToTls();
-
-private:
-    int m_bEngaged = 0;
 };
 
 } // namespace Wirekit

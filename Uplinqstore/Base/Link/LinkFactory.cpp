@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
-#include "Base/Link/CLinkBase.h"
+#include "Base/Link/CLinkMcast.h"
+#include "Base/Link/CLinkTCP.h"
+#include "Base/Link/CLinkUDP.h"
 #include "Base/Utils/CoreLog.h"
 
 namespace Wirekit {

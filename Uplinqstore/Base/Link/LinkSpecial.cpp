@@ -1,5 +1,7 @@
-#include "Base/Link/CLinkTCPSSL.h"
 #include "Base/Link/CLinkTCPSocks5.h"
+#include "Base/Link/CLinkTCPSocks5Server.h"
+#include "Base/Link/CLinkTCPSSL.h"
+#include "Base/Link/CLinkTCPTLS.h"
 #include "Base/Link/LinkFactory.h"
 #include "Base/Utils/CoreLog.h"
 
