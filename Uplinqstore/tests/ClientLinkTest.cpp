@@ -305,6 +305,39 @@ TEST_F(ClientLinkTest, TimerProxyFiresAndChecksRegistrations)
     EXPECT_EQ(CoreBase_DestroryTimerProxy(iHandle), 1);
 }
 
+namespace {
+
+std::atomic<int> g_iRunning{0};
+std::atomic<int> g_iOverlaps{0};
+std::atomic<int> g_iSlowRuns{0};
+void SlowTick(void *)
+{
+    if (++g_iRunning > 1) {
+        ++g_iOverlaps;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(160)); // about three periods
+    --g_iRunning;
+    ++g_iSlowRuns;
+}
+
+} // namespace
+
+TEST_F(ClientLinkTest, TimerProxySkipsASlotStillRunning)
+{
+    TIMER_PROXY_PARAM param{1, 1000, &FastPeriod, 4};
+    const int iHandle = CoreBase_CreateTimerProxy(&param);
+    ASSERT_GE(iHandle, 0);
+    TIMER_PROXY_REGISTER reg{0, nullptr, &SlowTick};
+    ASSERT_EQ(CoreBase_RigisterTimerProxy(iHandle, &reg), 1);
+    for (int i = 0; i < 500 && g_iSlowRuns < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(g_iSlowRuns.load(), 4);
+    EXPECT_EQ(g_iOverlaps.load(), 0); // never called again before it returned
+    EXPECT_EQ(CoreBase_UnRigisterTimerProxy(iHandle, 0), 1);
+    EXPECT_EQ(CoreBase_DestroryTimerProxy(iHandle), 1);
+}
+
 TEST(CharConvert, TableOfCharacterSets)
 {
     struct Case

@@ -230,3 +230,28 @@ TEST_F(ServerLinkTest, PerPeerLimitRefusesExtraConnections)
     close(c);
     EXPECT_EQ(CoreBase_DestroyServerLink(rec.iHandle), 1);
 }
+
+TEST_F(ServerLinkTest, ListensOnIPv6Loopback)
+{
+    Recorder rec;
+    rec.bEcho = true;
+    SERVER_LINK_PARAM param{};
+    param.szListenAddr = "::1";
+    param.fnCallback = &Recorder::Callback;
+    param.pUserData = &rec;
+    rec.iHandle = CoreBase_CreateServerLink(&param);
+    if (rec.iHandle < 0) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    const int iSock = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 addr{};
+    addr.sin6_family = AF_INET6;
+    addr.sin6_port = htons(static_cast<uint16_t>(CoreBase_GetServerLinkPort(rec.iHandle)));
+    addr.sin6_addr = in6addr_loopback;
+    ASSERT_EQ(connect(iSock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(send(iSock, "six", 3, 0), 3);
+    EXPECT_EQ(ReadExactly(iSock, 3), "six");
+    EXPECT_EQ(rec.strPeer, "::1");
+    close(iSock);
+    EXPECT_EQ(CoreBase_DestroyServerLink(rec.iHandle), 1);
+}
