@@ -10,17 +10,13 @@
 #include "Base/Link/CLinkBase.h"
 #include "Base/Link/LinkFactory.h"
 #include "Base/Utils/CoreLog.h"
+#include "ComInterfaceEnter.h"
 #include "ComInterfaceCoreBase.h"
 #include "zpr/ZprRuntime.h"
 
 using namespace uqzpr;
 using namespace Wirekit;
 
-#define CORE_ENTER(fail)                                            \
-    CCtrlBase::CCallScope coreScope(*GetCoreBaseGlobalCtrl());      \
-    if (!coreScope.IsIn()) {                                        \
-        return fail;                                                \
-    }
 
 void *CoreBase_CreateLink(const void *pCond, int bPool, const char *szLocalIP)
 {

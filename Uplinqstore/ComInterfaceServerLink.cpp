@@ -7,6 +7,7 @@
 #include "Base/TimerProxy/CTimerProxy.h"
 #include "Base/TimerProxy/CTimerProxyMgr.h"
 #include "Base/Utils/CoreLog.h"
+#include "ComInterfaceEnter.h"
 #include "ComInterfaceCoreBase.h"
 
 using namespace Wirekit;
@@ -108,12 +109,6 @@ uint32_t CoreBase_GetServerLinkPeerLimit()
 }
 
 // ---- timer proxies ---------------------------------------------------------------------------
-
-#define CORE_ENTER(fail)                                            \
-    CCtrlBase::CCallScope coreScope(*GetCoreBaseGlobalCtrl());      \
-    if (!coreScope.IsIn()) {                                        \
-        return fail;                                                \
-    }
 
 int CoreBase_CreateTimerProxy(const TIMER_PROXY_PARAM *pParam)
 {
