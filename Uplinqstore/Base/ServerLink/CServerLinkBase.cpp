@@ -49,11 +49,11 @@ int CServerLinkBase::Start(void *pParam)
     }
     m_fnCallback = p->fnCallback;
     m_pUserData = p->pUserData;
+    m_byHandOver = p->byHandOver; // before the accept thread can read it
     if (StartSever() == 0) {
         CloseLink();
         return 0;
     }
-    m_byHandOver = p->byHandOver;
     return 1;
 }
 
