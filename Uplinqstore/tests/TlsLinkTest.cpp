@@ -73,7 +73,32 @@ TEST_F(TlsLinkTest, ClientNegotiatesH2AndEchoes)
     uint32_t dwGot = 0;
     EXPECT_EQ(CoreBase_RecvDataByLink(pLink, buf, 6, &dwGot, 0), 1);
     EXPECT_EQ(std::string(buf, dwGot), "secret");
+    // One record of 100 bytes handed out in pieces of what the caller asks.
+    const std::string strRecord(100, 'r');
+    ASSERT_EQ(CoreBase_SendDataByLink(pLink, strRecord.data(), 100, 0), 100);
+    char piece[40];
+    for (uint32_t dwExpected : {40u, 40u, 20u}) {
+        EXPECT_EQ(CoreBase_RecvDataByLink(pLink, piece, sizeof(piece), &dwGot, 1), 1);
+        EXPECT_EQ(dwGot, dwExpected);
+    }
     CoreBase_DestroyLink(pLink);
+}
+
+TEST_F(TlsLinkTest, SessionReadsWithTimeOut)
+{
+    ServerPeer peer(*s_pCerts, "h2");
+    CSSLTransInterface *pTrans = CoreBase_CreateSSLTrans();
+    ASSERT_NE(pTrans, nullptr);
+    ASSERT_EQ(pTrans->SSLTrans_new(), 1);
+    const int iSock = ConnectLoopback(peer.iPort);
+    ASSERT_EQ(pTrans->SSLTrans_connect(iSock), 1);
+    char buf[512];
+    EXPECT_EQ(pTrans->SSLTrans_read_with_timeout(iSock, buf, sizeof(buf), -1), 0); // nothing pending: at once
+    const std::string strBig(2000, 'b');
+    ASSERT_EQ(pTrans->SSLTrans_write_with_timeout(iSock, strBig.data(), 2000, 2000), 2000);
+    EXPECT_EQ(pTrans->SSLTrans_read_with_timeout(iSock, buf, sizeof(buf), 2000), -1); // does not fit
+    CoreBase_DestroySSLTrans(pTrans);
+    close(iSock);
 }
 
 TEST_F(TlsLinkTest, ClientDoesNotNegotiateAgainstHttp11Server)
