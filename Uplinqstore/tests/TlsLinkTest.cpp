@@ -155,7 +155,10 @@ TEST_F(TlsLinkTest, ServerSideLinkAcceptsAStandardClient)
     int iPort = 0;
     const int iListen = ListenLoopback(SOCK_STREAM, &iPort);
     ClientResult result;
-    std::thread client([&] { result = RunClient(iPort, *s_pCerts, "h2", "ping", 4); });
+    std::thread client([&] {
+        BlockSigPipeOnThisThread();
+        result = RunClient(iPort, *s_pCerts, "h2", "ping", 4);
+    });
     const int iAccepted = accept(iListen, nullptr, nullptr);
     tagLinkCondEx cond{};
     cond.dwConnectType = CONNECT_TCP_SSL;
@@ -181,7 +184,10 @@ TEST_F(TlsLinkTest, ServerSideLinkAcceptsAStandardClient)
     CoreBase_DestroyLink(pLink);
 
     // A client offering only HTTP/1.1 gets HTTP/1.1 and the link reports no agreement.
-    std::thread client2([&] { result = RunClient(iPort, *s_pCerts, "http/1.1", "x", 1); });
+    std::thread client2([&] {
+        BlockSigPipeOnThisThread();
+        result = RunClient(iPort, *s_pCerts, "http/1.1", "x", 1);
+    });
     const int iAccepted2 = accept(iListen, nullptr, nullptr);
     cond.iSocket = iAccepted2;
     pLink = CoreBase_CreateLinkEx(&cond, 1, nullptr);

@@ -11,12 +11,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <string>
 #include <thread>
 
 #include "TestNet.h"
 
 namespace tlstest {
+
+// Peer threads keep SIGPIPE blocked (OpenSSL writes with plain writes); the
+// library's own calls on the test's main thread must cope without that help.
+inline void BlockSigPipeOnThisThread()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 inline EVP_PKEY *NewKey()
 {
@@ -123,7 +134,10 @@ struct ServerPeer
         std::memcpy(wire + 1, strAlpn.data(), strAlpn.size());
         uWireLen = static_cast<unsigned int>(strAlpn.size() + 1);
         iListen = nettest::ListenLoopback(SOCK_STREAM, &iPort);
-        thread = std::thread([this, &certs] { Run(certs); });
+        thread = std::thread([this, &certs] {
+            BlockSigPipeOnThisThread();
+            Run(certs);
+        });
     }
     ~ServerPeer()
     {

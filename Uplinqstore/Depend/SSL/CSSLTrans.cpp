@@ -11,6 +11,8 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/select.h>
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
@@ -104,6 +106,40 @@ int WaitSocket(int iSocket, bool bRead, bool bWrite, int iMs)
     timeval tv{static_cast<time_t>(iMs / 1000), static_cast<suseconds_t>((iMs % 1000) * 1000)};
     return select(iSocket + 1, bRead ? &readSet : nullptr, bWrite ? &writeSet : nullptr, nullptr, &tv);
 }
+
+// OpenSSL writes to its socket with plain writes: a peer that has gone would
+// raise SIGPIPE and end the host process. The signal is blocked on the calling
+// thread for the call and a SIGPIPE it raised is taken back before unblocking.
+class SigPipeGuard
+{
+public:
+    SigPipeGuard()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        m_bPendingBefore = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
+    }
+    ~SigPipeGuard()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_bPendingBefore && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec zero{0, 0};
+            sigtimedwait(&m_pipe, nullptr, &zero);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    SigPipeGuard(const SigPipeGuard &) = delete;
+    SigPipeGuard &operator=(const SigPipeGuard &) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_old;
+    bool m_bPendingBefore = false;
+};
 
 } // namespace
 
@@ -231,6 +267,7 @@ int CSSLTrans::SSLTrans_new()
 
 int CSSLTrans::SSLTrans_free()
 {
+    SigPipeGuard sigPipe;
     if (m_pSSL != nullptr) {
         SSL_shutdown(S(m_pSSL));
         SSL_free(S(m_pSSL)); // frees the memory buffers with it
@@ -263,6 +300,7 @@ int CSSLTrans::PrepareBuffer()
 
 int CSSLTrans::Handshake(int iSocket, bool bAccept, int iTimeoutMs)
 {
+    SigPipeGuard sigPipe;
     const char *szSide = bAccept ? "SSLTrans_accept" : "SSLTrans_connect";
     if (m_pSSL == nullptr) {
         CORE_LOG_INF("CSSLTrans::%s, m_pSSL == NULL", szSide);
@@ -336,6 +374,7 @@ int CSSLTrans::SSL_BIO_set_read_write()
 
 int CSSLTrans::SSLTrans_read(char *pBuffer, int iSize, int *pDrained)
 {
+    SigPipeGuard sigPipe;
     if (m_pSSL == nullptr || pBuffer == nullptr || iSize <= 0 || m_recvBuffer.empty()) {
         CORE_LOG_ERR("CSSLTrans::SSLTrans_read, m_pSSL is null");
         return -1;
@@ -401,6 +440,7 @@ int CSSLTrans::SSLTrans_write(const char *pData, int iLen)
 
 int CSSLTrans::SSLTrans_write_with_timeout(int iSocket, const char *pData, int iLen, int iMs)
 {
+    SigPipeGuard sigPipe;
     if (m_pSSL == nullptr) {
         CORE_LOG_ERR("[SSLTrans_write_with_timeout] SSL is free");
         return -1;
@@ -438,6 +478,7 @@ int CSSLTrans::SSLTrans_write_with_timeout(int iSocket, const char *pData, int i
 
 int CSSLTrans::SSLTrans_read_with_timeout(int iSocket, char *pBuffer, int iSize, int iMs)
 {
+    SigPipeGuard sigPipe;
     if (m_pSSL == nullptr) {
         CORE_LOG_ERR("[SSLTrans_read_with_timeout] SSL is free");
         return -1;
