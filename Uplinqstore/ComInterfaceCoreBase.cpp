@@ -745,9 +745,12 @@ int EncodeXml(const char *pSource, int iLen, char *pTarget, bool bEscapePlus)
             iOut += 3;
             continue;
         }
-        if (pSource[i] == '\r' || pSource[i + 1] == '\n') {
-            ++i; // the break and the byte after it are both left out
+        if (pSource[i] == '\r' && pSource[i + 1] == '\n') {
+            ++i; // a CR LF pair is left out
             continue;
+        }
+        if (pSource[i] == '\r' || pSource[i] == '\n') {
+            continue; // so is a lone CR or LF, but never the byte before it
         }
         pTarget[iOut++] = pSource[i];
     }

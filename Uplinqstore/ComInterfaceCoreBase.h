@@ -7,7 +7,28 @@
 
 #include <cstdint>
 
+#include "Base/ServerLink/ServerLinkTypes.h"
 #include "UplinqstoreExport.h"
+
+typedef uint32_t (*TimerProxyPeriodFunc)();
+typedef void (*TimerProxyCallback)(void *pUser);
+
+// Parameters of CoreBase_CreateTimerProxy.
+struct TIMER_PROXY_PARAM
+{
+    uint32_t dwSlotCount;
+    uint32_t dwPeriod;              // ms; below 1000 becomes 1000
+    TimerProxyPeriodFunc fnPeriod;  // the next period in ms, or null
+    uint8_t byWorkers;              // 0 or above 128 means 128
+};
+
+// Registration record of CoreBase_RigisterTimerProxy.
+struct TIMER_PROXY_REGISTER
+{
+    uint32_t dwCommandIndex;
+    void *pUserData;
+    TimerProxyCallback fnCallback;
+};
 
 extern "C" {
 
@@ -122,4 +143,53 @@ UPLINQSTORE_API int CoreBase_HexStringToByteArray(const char *szHex, int, unsign
 // output that would not fit into iOutSize (nothing is written past it).
 UPLINQSTORE_API int CoreBase_Base64_DecodeEx(const char *szText, int iLen, unsigned char *pOut, int iOutSize);
 UPLINQSTORE_API int CoreBase_HexStringToByteArrayEx(const char *szHex, int iHexLen, unsigned char *pOut, int iOutSize);
+
+// Server links. No initialisation check. Handles index a table of 4096 links.
+UPLINQSTORE_API int CoreBase_CreateServerLink(const SERVER_LINK_PARAM *pParam);
+UPLINQSTORE_API int CoreBase_DestroyServerLink(int iHandle);
+UPLINQSTORE_API int CoreBase_ServerLinkSendData(int iHandle, const INTER_LINK_MSG *pMsg);
+UPLINQSTORE_API int CoreBase_SetPreviewHandle(int iHandle, int iIndex, int iValue);
+UPLINQSTORE_API int CoreBase_ExitRecvThread(int iHandle, int iIndex);
+// The port a server link listens on (for links created with port 0); 0 when unknown.
+UPLINQSTORE_API int CoreBase_GetServerLinkPort(int iHandle);
+// Limits of served TCP connections: ms without data before a connection ends
+// (default 600000) and connections per peer host (default 1024); 0 keeps a value.
+UPLINQSTORE_API int CoreBase_SetServerLinkLimits(uint32_t dwIdleTimeoutMs, uint32_t dwPerPeerLimit);
+UPLINQSTORE_API uint32_t CoreBase_GetServerLinkIdleTimeout();
+UPLINQSTORE_API uint32_t CoreBase_GetServerLinkPeerLimit();
+
+// Timer proxies.
+UPLINQSTORE_API int CoreBase_CreateTimerProxy(const TIMER_PROXY_PARAM *pParam);
+UPLINQSTORE_API int CoreBase_DestroryTimerProxy(int iHandle);
+UPLINQSTORE_API int CoreBase_RigisterTimerProxy(int iHandle, const TIMER_PROXY_REGISTER *pRecord);
+UPLINQSTORE_API int CoreBase_UnRigisterTimerProxy(int iHandle, uint32_t dwCommandIndex);
+
+// Client links (Wirekit::CLinkBase objects; conditions in Base/Link/LinkTypes.h).
+UPLINQSTORE_API void *CoreBase_CreateLink(const void *pCond, int bPool, const char *szLocalIP);
+UPLINQSTORE_API void *CoreBase_CreateLinkEx(const void *pCondEx, int bPool, const char *szLocalIP);
+UPLINQSTORE_API int CoreBase_DestroyLink(void *pLink);
+UPLINQSTORE_API int CoreBase_SendDataByLink(void *pLink, const char *pData, uint32_t dwLen, uint32_t dwTimeout);
+UPLINQSTORE_API int CoreBase_RecvDataByLink(void *pLink, char *pBuffer, uint32_t dwSize, uint32_t *pReceived,
+                                            int bReturnEarly);
+UPLINQSTORE_API int CoreBase_RecvDataByLinkWithTimeout(void *pLink, char *pBuffer, uint32_t dwSize,
+                                                       uint32_t *pReceived, const void *pRecvParam);
+UPLINQSTORE_API int CoreBase_ResetLink(void *pLink);
+UPLINQSTORE_API int CoreBase_GetLinkParam(void *pLink, uint32_t dwType, const void *pIn, uint32_t dwInLen, void *pOut,
+                                          uint32_t dwOutLen);
+UPLINQSTORE_API int CoreBase_GetSockByLink(void *pLink);
+UPLINQSTORE_API int CoreBase_ChangeConnectTypeByLink(void *pLink);
+// Peers the SOCKS5 server side answers: a comma-separated list of address
+// texts; loopback peers are always allowed, and null or "" leaves only them.
+UPLINQSTORE_API int CoreBase_SetSocks5AllowList(const char *szList);
+UPLINQSTORE_API int CoreBase_IsSocks5PeerAllowed(const char *szPeer);
+UPLINQSTORE_API int CoreBase_SplittingSend(int iSocket, const char *pData, int iLen);
+UPLINQSTORE_API int CoreBase_SplittingSendWithTimeout(int iSocket, const char *pData, int iLen, int iTimeoutMs);
+
+// Character-set conversion (glibc iconv). Types: 1 GB18030, 2 GBK, 3 BIG5,
+// 4 SHIFT_JIS, 5 EUC-KR, 6 UTF-8, 7..21 ISO-8859-1..15. Errors: 11 unsupported
+// type, 17 the user conversion function failed, 41 conversion failed.
+UPLINQSTORE_API int CoreBase_CharEncodeConvert(const char *pSrc, int iSrcLen, int iSrcType, char *pDst, int iDstLen,
+                                               int iDstType);
+UPLINQSTORE_API int CoreBase_StrCmp_UTF8_GB2312(const char *szUtf8, const char *szGb);
 }
+

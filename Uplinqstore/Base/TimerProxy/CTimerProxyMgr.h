@@ -1,7 +1,5 @@
 // Handle table of the timer proxies (16 slots). The core base creates it when it
-// starts and destroys it when it stops; the proxies themselves and their
-// CoreBase_ exports come with the timer-proxy work and are not offered yet:
-// creating a member fails with error 41.
+// starts and destroys it when it stops; a member is a CTimerProxy.
 #pragma once
 
 #include "Base/Utils/CMemberMgrBase.h"
@@ -13,6 +11,9 @@ class CTimerProxyMgr : public CMemberMgrBase
 public:
     static constexpr unsigned int kCapacity = 16;
     CTimerProxyMgr() : CMemberMgrBase(kCapacity) {}
+
+    int Create(const void *pParam) { return AllocIndex(pParam, const_cast<void *>(pParam)); }
+    int Destroy(int iHandle) { return FreeIndex(iHandle, 1); }
 
 protected:
     CMemberBase *NewMemoryObject(const void *pParam) override;
