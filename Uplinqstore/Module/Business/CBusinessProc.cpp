@@ -1,0 +1,157 @@
+#include "Module/Business/CBusinessProc.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Module/Business/UrlCodec.h"
+#include "Module/Business/UssCommon.h"
+#include "Module/Storage/CFileIndexDB.h"
+#include "Module/Storage/CStorageBase.h"
+#include "Interface/NetUssInterface.h"
+
+namespace NETUplinq {
+
+namespace {
+
+bool ReadWholeFile(const std::string &strPath, std::string &strData)
+{
+    FILE *pFile = std::fopen(strPath.c_str(), "rb");
+    if (pFile == nullptr) {
+        USS_LOG_ERR("CBusinessProc::GetFile open file fail, filepath: %s", strPath.c_str());
+        return false;
+    }
+    long lLength = -1;
+    if (std::fseek(pFile, 0, SEEK_END) == 0) {
+        lLength = std::ftell(pFile);
+    }
+    if (lLength <= 0 || std::fseek(pFile, 0, SEEK_SET) != 0) {
+        std::fclose(pFile);
+        SetUssLastError(USS_ERR_EMPTY_FILE);
+        return false;
+    }
+    strData.resize(static_cast<size_t>(lLength));
+    const size_t uRead = std::fread(&strData[0], 1, strData.size(), pFile);
+    std::fclose(pFile);
+    if (uRead != strData.size()) {
+        strData.clear();
+        SetUssLastError(USS_ERR_EMPTY_FILE);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string CBusinessProc::LookupKey(const char *szUrl, size_t uKeyLength)
+{
+    const size_t uLength = std::strlen(szUrl);
+    if (uKeyLength > uLength) {
+        uKeyLength = uLength;
+    }
+    if (uKeyLength == 0) {
+        return "/";
+    }
+    return "/" + UrlEncode(UrlDecode(std::string(szUrl + 1, uKeyLength - 1)));
+}
+
+bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t dwLength, char *szUrlOut,
+                             int iToken)
+{
+    if (pData == nullptr || dwLength == 0 || szUrlOut == nullptr) {
+        return false;
+    }
+    char szId[kFileIdLength + 1] = {0};
+    if (!MakeFileId(szId)) {
+        return false;
+    }
+    char szPlain[kMaxPlainNameLength + 1] = {0};
+    ReducePlainFileName(szFileName, szPlain, sizeof(szPlain));
+    std::string strStored = std::string(szId) + szPlain;
+    for (char &c : strStored) {
+        if (c == '%' || c == '+') {
+            c = 'A';
+        }
+    }
+    std::string strUrl;
+    if (m_eMode == MODE_KMS) {
+        strUrl = "/" + UrlEncode(std::string("kms/services/rest/dataInfoService/downloadFile?id=") + szId);
+    } else {
+        strUrl = "/" + UrlEncode(strStored);
+    }
+    if (strUrl.size() >= NET_USS_URL_SIZE) {
+        return false;
+    }
+    char szPath[NET_USS_PATH_OUT_SIZE] = {0};
+    uint32_t dwSaveLength = dwLength;
+    if (!CStorageBase(m_lListenHandle).DoSaveFile(strStored.c_str(), pData, &dwSaveLength, szPath, strUrl.c_str())) {
+        USS_LOG_ERR("CBusinessProc::SaveFile DoSaveFile retrun fail");
+        return false;
+    }
+    szPath[sizeof(szPath) - 1] = '\0';
+    if (std::strcmp(szPath, "None") != 0) {
+        CFileIndexDB &index = CFileIndexDB::Instance();
+        if ((!index.TableExists(kIndexTable) && !index.CreateTable(kIndexTable)) ||
+            index.InsertDataToDB(kIndexTable, UrlEncode(szPath), strUrl, iToken) != 0) {
+            SetUssLastError(USS_ERR_INDEX_INSERT);
+            USS_LOG_ERR("CBusinessProc::SaveFile InsertDataToDB retrun fail");
+            return false;
+        }
+    }
+    if (m_eMode == MODE_KMS) {
+        strUrl = UrlDecode(strUrl);
+    }
+    std::memcpy(szUrlOut, strUrl.c_str(), strUrl.size() + 1);
+    return true;
+}
+
+bool CBusinessProc::GetFile(const char *szUrl, size_t uKeyLength, int &iToken, std::string &strData)
+{
+    CStorageBase storage(m_lListenHandle);
+    if (storage.DoReadFile(strData, szUrl)) {
+        return true;
+    }
+    std::string strPath;
+    bool bFound = false;
+    if (CFileIndexDB::Instance().checkDataFormDB(kIndexTable, LookupKey(szUrl, uKeyLength), strPath, iToken,
+                                                 bFound) != 0) {
+        SetUssLastError(USS_ERR_INDEX_QUERY);
+        USS_LOG_ERR("CBusinessProc::GetFile checkDataFormDB retrun fail");
+        return false;
+    }
+    if (!bFound) {
+        USS_LOG_ERR("CBusinessProc::GetFile open file fail, no stored file for the url");
+        return false;
+    }
+    return ReadWholeFile(UrlDecode(strPath), strData);
+}
+
+bool CBusinessProc::RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken)
+{
+    CStorageBase storage(m_lListenHandle);
+    if (storage.DoDeleteFile(szUrl)) {
+        return true;
+    }
+    const std::string strKey = LookupKey(szUrl, uKeyLength);
+    std::string strPath;
+    bool bFound = false;
+    CFileIndexDB &index = CFileIndexDB::Instance();
+    if (index.checkDataFormDB(kIndexTable, strKey, strPath, iToken, bFound) != 0) {
+        SetUssLastError(USS_ERR_INDEX_QUERY);
+        USS_LOG_ERR("CBusinessProc::RemoveFile checkDataFormDB retrun fail");
+        return false;
+    }
+    if (!bFound) {
+        USS_LOG_ERR("CBusinessProc::RemoveFile no stored file for the url");
+        return false;
+    }
+    std::remove(UrlDecode(strPath).c_str());
+    int iChanged = 0;
+    if (index.DeleteDataToDB(kIndexTable, strKey, iChanged) != 0 || iChanged == 0) {
+        SetUssLastError(USS_ERR_INDEX_QUERY);
+        USS_LOG_ERR("CBusinessProc::RemoveFile DeleteDataToDB retrun fail");
+        return false;
+    }
+    return true;
+}
+
+} // namespace NETUplinq

@@ -1,0 +1,41 @@
+// Save, get and remove of stored files for one request: names the file,
+// hands the bytes to the host and keeps the stored url and the host's path in
+// the index. Made on a request handler's stack (any worker thread).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace NETUplinq {
+
+class CBusinessProc
+{
+public:
+    enum EMode
+    {
+        MODE_PLAIN = 0,
+        MODE_KMS = 3,
+    };
+
+    CBusinessProc(int32_t lListenHandle, EMode eMode) : m_lListenHandle(lListenHandle), m_eMode(eMode) {}
+    virtual ~CBusinessProc() = default;
+
+    // Stores the bytes under "<id><plain name>"; szUrlOut (4096 bytes) receives
+    // the url under which the file can be fetched.
+    bool SaveFile(const char *szFileName, const void *pData, uint32_t dwLength, char *szUrlOut, int iToken);
+    // The stored bytes of the url's first uKeyLength characters.
+    bool GetFile(const char *szUrl, size_t uKeyLength, int &iToken, std::string &strData);
+    // True when the file was removed (by the host or from the index); false
+    // when the url is unknown or the index fails.
+    bool RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken);
+
+    // The index key of a request url: "/" and the re-encoded decoded text after
+    // its first character, up to the key length.
+    static std::string LookupKey(const char *szUrl, size_t uKeyLength);
+
+private:
+    int32_t m_lListenHandle;
+    EMode m_eMode;
+};
+
+} // namespace NETUplinq

@@ -1,0 +1,53 @@
+// Module control of the storage server: the listener table, the client table,
+// the storage folder (where the index file lies), the number of start-up
+// setting 2 and the external gateway record. One process-wide object; Init and
+// Fini are serialised by the module control.
+#pragma once
+
+#include <string>
+
+#include "Base/Utils/CCtrlBase.h"
+#include "Interface/NetUssInterface.h"
+#include "zpr/ZprRuntime.h"
+
+namespace NETUplinq {
+
+class CSSListenMgr;
+class CSSClientMgr;
+
+class CSSGlobalCtrl : public Wirekit::CCtrlBase
+{
+public:
+    static CSSGlobalCtrl &Instance();
+
+    CSSListenMgr *GetListenMgr() const { return m_pListenMgr; }
+    CSSClientMgr *GetClientMgr() const { return m_pClientMgr; }
+
+    int SetStorageFolder(const char *szFolder);
+    int SetNumber(uintptr_t value);
+    int SetGateway(const NET_USS_GATEWAY *pGateway);
+    // True with the external gateway when one is configured.
+    bool GetGateway(NET_USS_GATEWAY &struGateway);
+    // The index file: the storage folder joined with its name.
+    std::string IndexFilePath();
+
+protected:
+    int InitAllResource() override;
+    void ReleaseAllResource() override;
+    int GetVersion() override { return 0x05010619; }
+
+private:
+    CSSGlobalCtrl() = default;
+
+    CSSListenMgr *m_pListenMgr = nullptr;
+    CSSClientMgr *m_pClientMgr = nullptr;
+    char m_szStorageFolder[260] = {0};
+    uint32_t m_dwNumber = 15;
+    NET_USS_GATEWAY m_struGateway{};
+    uqzpr::ZPR_Mutex m_settingsLock;
+};
+
+constexpr uint32_t kUssBuildVersion = 0x02020102;
+constexpr const char *kUssBuildDate = "2019_02_26";
+
+} // namespace NETUplinq

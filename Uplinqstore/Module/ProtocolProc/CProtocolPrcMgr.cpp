@@ -1,0 +1,83 @@
+#include "Module/ProtocolProc/CProtocolPrcMgr.h"
+
+#include <cstring>
+#include <memory>
+
+#include "Module/Business/UssCommon.h"
+#include "Module/ProtocolProc/CProtocolProcCloud.h"
+#include "Module/ProtocolProc/CProtocolProcDownload.h"
+#include "Module/ProtocolProc/CProtocolProcKMS.h"
+#include "Module/ProtocolProc/CProtocolProcRemove.h"
+#include "Module/ProtocolProc/CProtocolProcTomcat.h"
+#include "Module/ProtocolProc/CProtocolProcVRB.h"
+
+namespace NETUplinq {
+
+namespace {
+
+bool Starts(const char *szUrl, const char *szPrefix)
+{
+    return std::strncmp(szUrl, szPrefix, std::strlen(szPrefix)) == 0;
+}
+
+std::unique_ptr<CProtocolProcBase> ChooseHandler(uint8_t byMethod, const char *szUrl)
+{
+    switch (byMethod) {
+    case NET_HTTP_METHOD_GET:
+        if (Starts(szUrl, "/kms/services/rest/operationService/getTokenInfo")) {
+            return std::make_unique<CProtocolProcKMS>();
+        }
+        if (Starts(szUrl, "/Norvcstor/PoolList") || Starts(szUrl, "/Norvcstor/BestNode")) {
+            return std::make_unique<CProtocolProcCloud>();
+        }
+        return std::make_unique<CProtocolProcDownload>();
+    case NET_HTTP_METHOD_POST:
+        if (Starts(szUrl, "/service/upload_pic.php")) {
+            return std::make_unique<CProtocolProcTomcat>();
+        }
+        if (Starts(szUrl, "/sdk.post")) {
+            return std::make_unique<CProtocolProcVRB>();
+        }
+        if (Starts(szUrl, "/kms/services/rest/uploadService/httpFileUpload")) {
+            return std::make_unique<CProtocolProcKMS>();
+        }
+        if (Starts(szUrl, "/Norvcstor/Picture/Write")) {
+            return std::make_unique<CProtocolProcCloud>();
+        }
+        return nullptr;
+    case NET_HTTP_METHOD_DELETE:
+        return std::make_unique<CProtocolProcRemove>();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int CProtocolPrcMgr::Proc(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo, int32_t lListenHandle,
+                          const NET_HTTPSERVER_DATA *pData, char *szError)
+{
+    auto pInfo = std::make_unique<NET_HTTPSERVER_REQUEST_INFO>();
+    if (NET_HTTPSERVER_GetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_REQUEST_INFO, nullptr, 0, pInfo.get(),
+                                  sizeof(NET_HTTPSERVER_REQUEST_INFO)) == 0) {
+        std::strcpy(szError, "CProtocolPrcMgr::Proc NET_HTTPSERVER_GetParam fail");
+        return 0;
+    }
+    pInfo->szUrl[sizeof(pInfo->szUrl) - 1] = '\0';
+    const uint8_t byMethod = pInfo->byMethod;
+    if (byMethod != NET_HTTP_METHOD_GET && byMethod != NET_HTTP_METHOD_POST && byMethod != NET_HTTP_METHOD_DELETE) {
+        return 0;
+    }
+    if (!UrlHidesSecret(pInfo->szUrl)) {
+        USS_LOG_DBG("request %u %s", byMethod, pInfo->szUrl);
+    }
+    std::unique_ptr<CProtocolProcBase> pHandler = ChooseHandler(byMethod, pInfo->szUrl);
+    if (pHandler == nullptr) {
+        std::strcpy(szError, "CProtocolPrcMgr::Proc new fail or unkown protocol.");
+        return 0;
+    }
+    const SRequestContext ctx{hConnection, dwRequestNo, lListenHandle, pInfo.get(), pData, szError};
+    return pHandler->Proc(ctx) != 0 ? 1 : 0;
+}
+
+} // namespace NETUplinq

@@ -1,0 +1,94 @@
+#include "Module/ProtocolProc/CProtocolProcKMS.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Interface/NetUssInterface.h"
+#include "Module/Business/CBusinessProc.h"
+#include "Module/Business/UssCommon.h"
+#include "Module/SSListen/CSSListenBase.h"
+
+namespace NETUplinq {
+
+namespace {
+
+constexpr const char *kTokenPath = "/kms/services/rest/operationService/getTokenInfo";
+constexpr size_t kMaxField = 511;
+
+} // namespace
+
+int CProtocolProcKMS::Proc(const SRequestContext &ctx)
+{
+    if (ctx.pInfo->byMethod == NET_HTTP_METHOD_GET &&
+        std::strncmp(ctx.pInfo->szUrl, kTokenPath, std::strlen(kTokenPath)) == 0) {
+        return Proc_GetToken(ctx);
+    }
+    if (ctx.pInfo->byMethod == NET_HTTP_METHOD_POST) {
+        return Proc_UploadFile(ctx);
+    }
+    return 1;
+}
+
+int CProtocolProcKMS::Proc_GetToken(const SRequestContext &ctx)
+{
+    char szUser[kMaxField + 1] = {0};
+    char szPassword[kMaxField + 1] = {0};
+    char szToken[kFileIdLength + 1] = {0};
+    const char *szMessage = nullptr;
+    CSSListenBase *pListen = nullptr;
+    if (!CopyFieldText(ctx.pInfo->szUrl, "username=", "&", szUser, kMaxField)) {
+        szMessage = "URI无用户名";
+    } else if (!CopyFieldText(ctx.pInfo->szUrl, "password=", nullptr, szPassword, kMaxField)) {
+        szMessage = "URI无密码";
+    } else if ((pListen = GetHttpListen(ctx.lListenHandle)) == nullptr) {
+        szMessage = "服务器错误";
+    } else if (!pListen->CheckKMSUser(szUser, szPassword)) {
+        szMessage = "用户信息校验错误";
+    } else if (!MakeFileId(szToken) || !pListen->AddToken(szToken)) {
+        szMessage = "Token生成失败";
+    }
+    std::memset(szPassword, 0, sizeof(szPassword));
+    char szBody[256];
+    if (szMessage == nullptr) {
+        std::snprintf(szBody, sizeof(szBody), "{\"ret\":%d,\"msg\":\"%s\",\"token\":\"%s\"}", 0, "操作成功", szToken);
+    } else {
+        USS_LOG_ERR("CProtocolProcKMS::Proc_GetToken refused: %s", szMessage);
+        std::snprintf(szBody, sizeof(szBody), "{\"ret\":%d,\"msg\":\"%s\"}", 1, szMessage);
+    }
+    SetAnswer(ctx, 200, szBody);
+    return 1;
+}
+
+// Uploads need a valid token: a url without one is refused like a wrong one.
+int CProtocolProcKMS::Proc_UploadFile(const SRequestContext &ctx)
+{
+    std::vector<NET_HTTPSERVER_MIME_UNIT> vecUnits;
+    if (!GetMimeData(ctx, vecUnits) || vecUnits.size() != 1) {
+        SetError(ctx, "CProtocolProcKMS::Proc_UploadFile GetMimeData fail");
+        return 0;
+    }
+    std::string strToken;
+    size_t uKeyLength = 0;
+    const bool bToken = UrlToken(ctx.pInfo->szUrl, strToken, uKeyLength);
+    CSSListenBase *pListen = GetHttpListen(ctx.lListenHandle);
+    if (pListen == nullptr) {
+        SetError(ctx, "CProtocolProcKMS::Proc_UploadFile GetHttpListen fail");
+        return 0;
+    }
+    if (!bToken || !pListen->CheckToken(strToken.c_str())) {
+        SetAnswer(ctx, 200, "{\"ret\":1,\"msg\":\"token值校验失败!\"}");
+        return 1;
+    }
+    char szUrl[NET_USS_URL_SIZE] = {0};
+    const NET_HTTPSERVER_MIME_UNIT &unit = vecUnits.front();
+    if (!CBusinessProc(ctx.lListenHandle, CBusinessProc::MODE_KMS)
+             .SaveFile(unit.szFileName, unit.pData, unit.dwDataLength, szUrl, 1)) {
+        SetAnswer(ctx, 200, "{\"ret\":1,\"msg\":\"文件保存失败!\"}");
+        return 1;
+    }
+    SetAnswer(ctx, 200, std::string("{\"ret\":0,\"msg\":\"操作成功!\",\"url\":\"") + szUrl + "\"}");
+    return 1;
+}
+
+} // namespace NETUplinq
