@@ -149,6 +149,8 @@ int CSSClientBase::DoDownload(const char *szPath, const char **ppData, uint32_t 
         SetUssLastError(USS_ERR_PARAM);
         return 0;
     }
+    // A GET carries no body left over from an upload.
+    NET_HTTPCLIENT_SetParam(m_lHttpClient, ENUM_HTTP_CLIENT_MIME, nullptr, 0, nullptr, 0);
     NET_HTTPCLIENT_EXCHANGE struExchange{};
     if (!Exchange(m_lHttpClient, BuildUrl(szPath), NET_HTTP_METHOD_GET, &struExchange)) {
         return 0;

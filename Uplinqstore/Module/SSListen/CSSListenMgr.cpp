@@ -40,7 +40,9 @@ int32_t CSSListenMgr::StartListen(const NET_USS_LISTEN_PARAM *pParam)
             continue;
         }
         auto *pListen = static_cast<CSSListenBase *>(GetMember(iSlot));
-        const bool bSame = pListen != nullptr && pListen->GetListenParam().wPort == pParam->wPort &&
+        const bool bSame = pListen != nullptr &&
+                           (pListen->GetListenParam().wPort == pParam->wPort ||
+                            pListen->GetBoundPort() == pParam->wPort) &&
                            std::strncmp(pListen->GetListenParam().szAddress, pParam->szAddress, 128) == 0;
         UnlockMember(iSlot);
         if (bSame) {

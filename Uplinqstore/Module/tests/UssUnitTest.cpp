@@ -1,0 +1,121 @@
+// Module exports, ids, the url codec, plain names and the token list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "Interface/NetUssInterface.h"
+#include "Module/Business/UrlCodec.h"
+#include "Module/Business/UssCommon.h"
+#include "Module/SSListen/CSSListenHTTP.h"
+
+using namespace NETUplinq;
+
+TEST(UssModule, ExportsCheckInitialisationAndArguments)
+{
+    NET_USS_LISTEN_PARAM struParam{};
+    EXPECT_EQ(-1, NET_USS_StartListen(&struParam));
+    EXPECT_EQ(3u, NET_USS_GetLastError());
+    EXPECT_EQ(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_NUMBER, 4));
+    EXPECT_EQ(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_NUMBER, 61));
+    EXPECT_EQ(1, NET_USS_SetSDKInitCfg(NET_USS_CFG_NUMBER, 5));
+    EXPECT_EQ(1, NET_USS_SetSDKInitCfg(NET_USS_CFG_NUMBER, 60));
+    EXPECT_EQ(0, NET_USS_SetSDKInitCfg(9, 0));
+
+    ASSERT_EQ(1, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>("/tmp/")));
+    ASSERT_EQ(1, NET_USS_Init());
+    ASSERT_EQ(1, NET_USS_Init());
+    EXPECT_EQ(0x02020102u, NET_USS_GetBuildVersion());
+    std::strcpy(struParam.szAddress, "127.0.0.1");
+    std::strcpy(struParam.szAccessKey, "ak");
+    EXPECT_EQ(-1, NET_USS_StartListen(&struParam));
+    EXPECT_EQ(17u, NET_USS_GetLastError());
+    struParam.szAccessKey[0] = '\0';
+    struParam.byHttps = 1;
+    EXPECT_EQ(-1, NET_USS_StartListen(&struParam));
+    EXPECT_EQ(12u, NET_USS_GetLastError());
+    struParam.byHttps = 0;
+    const int32_t lHandle = NET_USS_StartListen(&struParam);
+    ASSERT_GE(lHandle, 0);
+    struParam.wPort = NET_USS_GetListenPort(lHandle);
+    EXPECT_EQ(-1, NET_USS_StartListen(&struParam));
+    EXPECT_EQ(17u, NET_USS_GetLastError());
+    EXPECT_EQ(1, NET_USS_StopListen(lHandle));
+    const int32_t lAgain = NET_USS_StartListen(&struParam);
+    EXPECT_GE(lAgain, 0);
+    EXPECT_EQ(1, NET_USS_StopListen(lAgain));
+
+    char szOut[64] = {0};
+    EXPECT_EQ(1, NET_USS_HAMSHA256("abc", "", szOut, sizeof(szOut)));
+    EXPECT_STREQ("/XrbFSwF74Dcz1Ch+kwF1aPsbalVdfwxKufF0JGDY1E=", szOut); // HMAC-SHA256("", "abc")
+    EXPECT_EQ(1, NET_USS_Fini());
+    EXPECT_EQ(1, NET_USS_Fini());
+    EXPECT_EQ(0, NET_USS_Fini());
+}
+
+TEST(UssHelpers, FileIdsAreRandomUpperHexAndDistinct)
+{
+    std::set<std::string> setIds;
+    for (int i = 0; i < 1000; ++i) {
+        char szId[33] = {0};
+        ASSERT_TRUE(MakeFileId(szId));
+        ASSERT_EQ(32u, std::strlen(szId));
+        ASSERT_EQ(std::string::npos, std::string(szId).find_first_not_of("0123456789ABCDEF"));
+        setIds.insert(szId);
+    }
+    EXPECT_EQ(1000u, setIds.size());
+}
+
+TEST(UssHelpers, UrlCodec)
+{
+    EXPECT_EQ("a+b%25%2B-_.~%2F", UrlEncode("a b%+-_.~/"));
+    EXPECT_EQ("a b%+/", UrlDecode("a+b%25%2b%2F"));
+    // An escape cut short at the end stays as it stands.
+    EXPECT_EQ("ab%", UrlDecode("ab%"));
+    EXPECT_EQ("ab%4", UrlDecode("ab%4"));
+    EXPECT_EQ(std::string("\0", 1), UrlDecode("%!!"));
+}
+
+TEST(UssHelpers, PlainFileNames)
+{
+    struct
+    {
+        const char *szIn;
+        const char *szOut;
+    } kCases[] = {{"pic.jpg", "pic.jpg"}, {"x/../../evil", "evil"}, {"..\\..\\evil", "evil"}, {"c:evil", "evil"},
+                  {"..", ""},             {"a/", ""},              {"e\x01v\nil", "evil"},   {"...hidden", "hidden"}};
+    for (const auto &c : kCases) {
+        char szOut[256];
+        ReducePlainFileName(c.szIn, szOut, sizeof(szOut));
+        EXPECT_STREQ(c.szOut, szOut) << c.szIn;
+    }
+    char szLong[1000];
+    std::memset(szLong, 'n', sizeof(szLong) - 1);
+    szLong[sizeof(szLong) - 1] = '\0';
+    char szOut[1000];
+    ReducePlainFileName(szLong, szOut, sizeof(szOut));
+    EXPECT_EQ(kMaxPlainNameLength, std::strlen(szOut));
+}
+
+TEST(UssHelpers, TokensLiveEighteenHundredSecondsAndTheListIsCapped)
+{
+    CSSListenHTTP listen;
+    const char *szA = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    const char *szB = "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
+    ASSERT_TRUE(listen.AddTokenAt(szA, 1000));
+    ASSERT_TRUE(listen.AddTokenAt(szB, 1500));
+    EXPECT_TRUE(listen.CheckTokenAt(szA, 2800));
+    EXPECT_FALSE(listen.CheckTokenAt(szA, 2801));
+    EXPECT_EQ(1u, listen.TokenCount());
+    EXPECT_TRUE(listen.CheckTokenAt(szB, 2801));
+    EXPECT_FALSE(listen.AddTokenAt("short", 1));
+    for (size_t i = 0; i < CSSListenBase::kMaxTokens + 10; ++i) {
+        char szToken[33];
+        std::snprintf(szToken, sizeof(szToken), "%032zu", i);
+        listen.AddTokenAt(szToken, 3000);
+    }
+    EXPECT_EQ(CSSListenBase::kMaxTokens, listen.TokenCount());
+    // Adding purges expired entries.
+    listen.AddTokenAt(szA, 5000);
+    EXPECT_EQ(1u, listen.TokenCount());
+}

@@ -1,0 +1,77 @@
+// Test host of the storage server: its own temporary storage folder, one
+// listener on 127.0.0.1 (port picked by the system), a storage callback that
+// writes inside the folder only, and a libcurl peer.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Interface/NetUssInterface.h"
+
+struct SAnswer
+{
+    long lStatus = 0;
+    std::string strBody;
+};
+
+struct SPart
+{
+    std::string strName;
+    std::string strFileName; // empty: a plain field
+    std::string strData;
+};
+
+class CUssTestHost
+{
+public:
+    CUssTestHost();
+    ~CUssTestHost();
+
+    // Starts the module and a listener; the record may preset keys and users.
+    bool Start(const NET_USS_LISTEN_PARAM *pPreset = nullptr);
+    void Stop();
+
+    const std::string &Folder() const { return m_strFolder; }
+    std::string BaseUrl() const;
+    uint16_t Port() const { return m_wPort; }
+    int32_t Handle() const { return m_lHandle; }
+
+    SAnswer Request(const std::string &strMethod, const std::string &strPath,
+                    const std::vector<std::string> &vecHeaders = {}, const std::string &strBody = std::string(),
+                    const std::vector<SPart> &vecParts = {});
+
+    // Rows of the index: URI -> (FILE_PATH, URI_SHA256, IS_TOKEN).
+    struct SRow
+    {
+        std::string strPath;
+        std::string strSha;
+        int iToken = 0;
+    };
+    std::map<std::string, SRow> IndexRows();
+
+    // Headers of a signed cloud request.
+    static std::vector<std::string> SignedHeaders(const std::string &strMethod, const std::string &strPath,
+                                                  const std::string &strType, const char *szAccess,
+                                                  const char *szSecret, long lDateOffset = 0);
+
+    std::mutex m_mutex;
+    std::vector<std::vector<std::string>> m_vecReports;
+    std::vector<std::string> m_vecSavedNames;
+    bool m_bAcceptUser = false;
+    int m_iFailSaveAt = -1; // refuse the n-th save (0-based)
+    int m_iSaves = 0;
+
+private:
+    static int StorageCb(int32_t, const char *, const void *, uint32_t, char *, void *);
+    static int EventCb(int32_t, uint32_t, void *, uint32_t, void *, uint32_t, void *);
+
+    std::string m_strFolder;
+    int32_t m_lHandle = -1;
+    uint16_t m_wPort = 0;
+    bool m_bInit = false;
+};
+
+constexpr const char *kAccessKey = "AK-test";
+constexpr const char *kSecretKey = "SK-secret";
