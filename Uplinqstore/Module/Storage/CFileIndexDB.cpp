@@ -89,6 +89,9 @@ int CFileIndexDB::Open(const char *szPath)
         return -1;
     }
     sqlite3_busy_timeout(pDb, 5000);
+    // Write-ahead log: one sync per checkpoint instead of one per stored file;
+    // the index stays consistent after a crash.
+    sqlite3_exec(pDb, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     m_pDb = pDb;
     m_strPath = szPath;
     return 0;
