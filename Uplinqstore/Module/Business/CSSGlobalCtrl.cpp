@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include <dlfcn.h>
+
 #include <Fieldutil/Fieldutil.h>
 
 #include "Module/Business/UssCommon.h"
@@ -12,6 +14,23 @@
 #include "Module/Storage/CFileIndexDB.h"
 
 namespace NETUplinq {
+
+namespace {
+
+// Folder of the file this code was loaded from (the library), with a slash;
+// empty when unknown (the index then lies in the working folder).
+std::string OwnFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&OwnFolder), &info) == 0 || info.dli_fname == nullptr) {
+        return std::string();
+    }
+    const std::string strFile = info.dli_fname;
+    const size_t uSlash = strFile.rfind('/');
+    return uSlash == std::string::npos ? std::string() : strFile.substr(0, uSlash + 1);
+}
+
+} // namespace
 
 CSSGlobalCtrl &CSSGlobalCtrl::Instance()
 {
@@ -65,7 +84,7 @@ std::string CSSGlobalCtrl::IndexFilePath()
     uqzpr::ZPR_Guard guard(&m_settingsLock);
     std::string strFolder = m_szStorageFolder;
     if (strFolder.empty()) {
-        strFolder = uqzpr::ZPR_GetProgramFolder();
+        strFolder = OwnFolder();
     }
     if (!strFolder.empty() && strFolder.back() != '/' && strFolder.back() != '\\') {
         strFolder += '/';

@@ -1,5 +1,6 @@
 #include "CUssTestHost.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,9 @@ bool CUssTestHost::Start(const NET_USS_LISTEN_PARAM *pPreset)
     struParam.fnStorageCb = &CUssTestHost::StorageCb;
     struParam.fnEventCb = &CUssTestHost::EventCb;
     struParam.pUserData = this;
+    if (m_bFileCallback) {
+        struParam.fnFileCb = &CUssTestHost::FileCb;
+    }
     m_lHandle = NET_USS_StartListen(&struParam);
     m_wPort = m_lHandle >= 0 ? NET_USS_GetListenPort(m_lHandle) : 0;
     return m_lHandle >= 0 && m_wPort != 0;
@@ -70,7 +74,12 @@ int CUssTestHost::StorageCb(int32_t, const char *szName, const void *pData, uint
                             void *pUser)
 {
     auto *pHost = static_cast<CUssTestHost *>(pUser);
-    std::lock_guard<std::mutex> lock(pHost->m_mutex);
+    std::unique_lock<std::mutex> lock(pHost->m_mutex);
+    if (pHost->m_bHold) {
+        pHost->m_bHeld = true;
+        pHost->m_condition.notify_all();
+        pHost->m_condition.wait(lock, [pHost] { return !pHost->m_bHold; });
+    }
     if (pHost->m_iSaves++ == pHost->m_iFailSaveAt) {
         return 0;
     }
@@ -90,6 +99,31 @@ int CUssTestHost::StorageCb(int32_t, const char *szName, const void *pData, uint
     }
     pHost->m_vecSavedNames.push_back(szName);
     std::strncpy(szPathOut, strPath.c_str(), NET_USS_PATH_OUT_SIZE - 1);
+    return 1;
+}
+
+int CUssTestHost::FileCb(int32_t, uint32_t dwCommand, const char *, void *pData, uint32_t *pLength,
+                         const char *szUrl, void *pUser)
+{
+    auto *pHost = static_cast<CUssTestHost *>(pUser);
+    std::lock_guard<std::mutex> lock(pHost->m_mutex);
+    const std::string strUrl = szUrl;
+    if (dwCommand == NET_USS_FILE_SAVE) {
+        pHost->m_mapHostFiles[strUrl].assign(static_cast<const char *>(pData), *pLength);
+        return 1;
+    }
+    auto it = pHost->m_mapHostFiles.find(strUrl);
+    if (it == pHost->m_mapHostFiles.end()) {
+        return 0;
+    }
+    if (dwCommand == NET_USS_FILE_READ) {
+        if (pData != nullptr) {
+            std::memcpy(pData, it->second.data(), std::min<size_t>(*pLength, it->second.size()));
+        }
+        *pLength = static_cast<uint32_t>(it->second.size());
+        return 1;
+    }
+    pHost->m_mapHostFiles.erase(it);
     return 1;
 }
 

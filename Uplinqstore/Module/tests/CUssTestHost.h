@@ -3,6 +3,7 @@
 // writes inside the folder only, and a libcurl peer.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -62,9 +63,16 @@ public:
     bool m_bAcceptUser = false;
     int m_iFailSaveAt = -1; // refuse the n-th save (0-based)
     int m_iSaves = 0;
+    bool m_bFileCallback = false;          // Start: the host keeps files itself
+    std::map<std::string, std::string> m_mapHostFiles; // url -> bytes (file callback)
+    // Blocks the storage callback until released (in-flight requests).
+    bool m_bHold = false;
+    bool m_bHeld = false;
+    std::condition_variable m_condition;
 
 private:
     static int StorageCb(int32_t, const char *, const void *, uint32_t, char *, void *);
+    static int FileCb(int32_t, uint32_t, const char *, void *, uint32_t *, const char *, void *);
     static int EventCb(int32_t, uint32_t, void *, uint32_t, void *, uint32_t, void *);
 
     std::string m_strFolder;
