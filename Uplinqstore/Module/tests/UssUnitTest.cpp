@@ -1,7 +1,9 @@
 // Module exports, ids, the url codec, plain names and the token list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <set>
 
 #include "Interface/NetUssInterface.h"
@@ -22,7 +24,10 @@ TEST(UssModule, ExportsCheckInitialisationAndArguments)
     EXPECT_EQ(1, NET_USS_SetSDKInitCfg(NET_USS_CFG_NUMBER, 60));
     EXPECT_EQ(0, NET_USS_SetSDKInitCfg(9, 0));
 
-    ASSERT_EQ(1, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>("/tmp/")));
+    char szFolder[] = "/tmp/uss_module_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(szFolder));
+    const std::string strFolder = std::string(szFolder) + "/";
+    ASSERT_EQ(1, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strFolder.c_str())));
     ASSERT_EQ(1, NET_USS_Init());
     ASSERT_EQ(1, NET_USS_Init());
     EXPECT_EQ(0x02020102u, NET_USS_GetBuildVersion());
@@ -51,6 +56,11 @@ TEST(UssModule, ExportsCheckInitialisationAndArguments)
     EXPECT_EQ(1, NET_USS_Fini());
     EXPECT_EQ(1, NET_USS_Fini());
     EXPECT_EQ(0, NET_USS_Fini());
+    const std::string strIndex = strFolder + "PictrueStorageServer.db";
+    for (const char *szSuffix : {"", "-wal", "-shm"}) {
+        std::remove((strIndex + szSuffix).c_str());
+    }
+    rmdir(szFolder);
 }
 
 TEST(UssHelpers, FileIdsAreRandomUpperHexAndDistinct)
