@@ -3,6 +3,9 @@
 
 VLM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 VLM_BUILD="${VLM_BUILD:-$VLM_ROOT/build}"
+# ccache reuses objects across clones of the repository.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VLM_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 VLM_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
