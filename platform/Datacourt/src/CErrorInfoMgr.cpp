@@ -33,6 +33,16 @@ const ErrorText kErrorTexts[] = {
     {ModuleDatacourt, ErrInvalidPort, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Invalid port number.")},
     {ModuleDatacourt, ErrInvalidAddress, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Invalid IP address.")},
     {ModuleDatacourt, ErrNoMainThreadSynch, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The main thread service is not started.")},
+    {ModuleDatacourt, ErrProgramReleasing, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The program is being released.")},
+    {ModuleDatacourt, ErrProgramNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The program does not exist.")},
+    {ModuleDatacourt, ErrProgramNameExists, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The program name already exists.")},
+    {ModuleDatacourt, ErrFileWrite, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to write the file.")},
+    {ModuleDatacourt, ErrMaterialNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The material does not exist.")},
+    {ModuleDatacourt, ErrMaterialOverLimit, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The material exceeds the limits.")},
+    {ModuleDatacourt, ErrMaterialType, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The material type is not supported.")},
+    {ModuleDatacourt, ErrScheduleNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The schedule does not exist.")},
+    {ModuleDatacourt, ErrTemplateNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The template does not exist.")},
+    {ModuleDatacourt, ErrBadDocument, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The stored document is damaged.")},
     {ModuleRelease, 400, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The task name already exists.")},
 };
 

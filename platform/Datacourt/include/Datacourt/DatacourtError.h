@@ -27,6 +27,16 @@ enum DatacourtErrorCode : int {
     ErrInvalidPort = 13,
     ErrInvalidAddress = 14,
     ErrNoMainThreadSynch = 15,
+    ErrProgramReleasing = 16,
+    ErrProgramNotFound = 17,
+    ErrProgramNameExists = 18,
+    ErrFileWrite = 19,
+    ErrMaterialNotFound = 20,
+    ErrMaterialOverLimit = 21,
+    ErrMaterialType = 22,
+    ErrScheduleNotFound = 23,
+    ErrTemplateNotFound = 24,
+    ErrBadDocument = 25,
 };
 
 // The last error is kept per thread (Keel::Error, category = module): it is

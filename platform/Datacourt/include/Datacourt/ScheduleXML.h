@@ -1,0 +1,71 @@
+#pragma once
+// Records of a play schedule and its document (root "PlaySchedule", version
+// "v2.0"). Every record is built empty, is copyable and compares equal over
+// all its content. Times are "hh:mm:ss" texts for daily, weekly and loop
+// spans and ISO 8601 date-times for self-defined spans.
+#include <string>
+#include <vector>
+
+namespace Datacourt {
+namespace ScheduleXML {
+
+// Schedule type words.
+extern const char* const kTypeDaily;          // "daily"
+extern const char* const kTypeWeekly;         // "weekly"
+extern const char* const kTypeSelfDefine;     // "selfDefine"
+extern const char* const kTypeLoop;           // "loop"
+extern const char* const kTypeDefault;        // "defaultSchedule"
+
+struct PlaySpan {
+    int id = 0;
+    int programId = 0;
+    std::string beginTime;
+    std::string endTime;
+};
+
+using SelfDefine = PlaySpan;
+
+struct Day {
+    int id = 0;
+    std::string weekday; // "monday" .. "sunday"
+    std::vector<PlaySpan> playSpans;
+};
+
+struct LoopTimeSpan {
+    std::string beginTime;
+    std::string endTime;
+    std::vector<int> programIds;
+};
+
+struct ScheduleInfo {
+    unsigned id = 0; // 0: a new schedule, the store gives the id
+    std::string name;
+    std::string approveState = "approved";
+    std::string programType = "normal";
+    int orgNo = 1;
+    std::string scheduleType; // one of the type words
+    std::string shareProperty = "public";
+    std::vector<PlaySpan> dailySpans;
+    std::vector<Day> weeklyDays;
+    std::vector<int> loopPrograms;
+    std::vector<LoopTimeSpan> loopSpans;
+    std::vector<SelfDefine> selfDefineSpans;
+    int defaultProgramId = 0;
+};
+
+bool operator==(const PlaySpan& a, const PlaySpan& b);
+bool operator==(const Day& a, const Day& b);
+bool operator==(const LoopTimeSpan& a, const LoopTimeSpan& b);
+bool operator==(const ScheduleInfo& a, const ScheduleInfo& b);
+inline bool operator!=(const ScheduleInfo& a, const ScheduleInfo& b) { return !(a == b); }
+
+// True for the five type words.
+bool isScheduleTypeWord(const std::string& strType);
+
+// The schedule document (UTF-8 XML text).
+std::string toDocument(const ScheduleInfo& info);
+// False, with the record left empty, when the text is no schedule document.
+bool fromDocument(const std::string& strText, ScheduleInfo& info);
+
+} // namespace ScheduleXML
+} // namespace Datacourt

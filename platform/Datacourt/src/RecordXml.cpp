@@ -1,0 +1,90 @@
+#include "RecordXml.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace Datacourt {
+
+void CXmlWriter::operator()(const char* szName, double dValue)
+{
+    // Shortest text that reads back to the same value, whatever the locale.
+    char szText[32];
+    auto result = std::to_chars(szText, szText + sizeof(szText), dValue);
+    text(szName, std::string(szText, result.ptr));
+}
+
+void CXmlWriter::list(const char* szName, const char* szItem, std::vector<int>& values)
+{
+    CXmlWriter sub(add(m_pElement, szName));
+    for (int nValue : values)
+        sub(szItem, nValue);
+}
+
+TiXmlElement* CXmlWriter::add(TiXmlElement* pParent, const char* szName)
+{
+    auto* pChild = new TiXmlElement(szName);
+    pParent->LinkEndChild(pChild);
+    return pChild;
+}
+
+void CXmlWriter::text(const char* szName, const std::string& strText)
+{
+    TiXmlElement* pChild = add(m_pElement, szName);
+    pChild->LinkEndChild(new TiXmlText(strText));
+}
+
+const TiXmlElement* CXmlReader::child(const char* szName) const
+{
+    return m_pElement ? m_pElement->FirstChildElement(szName) : nullptr;
+}
+
+const char* CXmlReader::text(const char* szName) const
+{
+    const TiXmlElement* pChild = child(szName);
+    if (!pChild)
+        return nullptr;
+    const char* szText = pChild->GetText();
+    return szText ? szText : "";
+}
+
+void CXmlReader::operator()(const char* szName, int& nValue)
+{
+    if (const char* sz = text(szName))
+        nValue = static_cast<int>(std::strtol(sz, nullptr, 10));
+}
+
+void CXmlReader::operator()(const char* szName, unsigned& nValue)
+{
+    if (const char* sz = text(szName))
+        nValue = static_cast<unsigned>(std::strtoul(sz, nullptr, 10));
+}
+
+void CXmlReader::operator()(const char* szName, bool& bValue)
+{
+    if (const char* sz = text(szName))
+        bValue = std::strcmp(sz, "true") == 0;
+}
+
+void CXmlReader::operator()(const char* szName, double& dValue)
+{
+    if (const char* sz = text(szName))
+        std::from_chars(sz, sz + std::strlen(sz), dValue);
+}
+
+void CXmlReader::operator()(const char* szName, std::string& strValue)
+{
+    if (const char* sz = text(szName))
+        strValue = sz;
+}
+
+void CXmlReader::list(const char* szName, const char* szItem, std::vector<int>& values)
+{
+    values.clear();
+    const TiXmlElement* pList = child(szName);
+    for (const TiXmlElement* p = pList ? pList->FirstChildElement(szItem) : nullptr; p;
+         p = p->NextSiblingElement(szItem))
+        values.push_back(static_cast<int>(std::strtol(p->GetText() ? p->GetText() : "0", nullptr, 10)));
+}
+
+} // namespace Datacourt

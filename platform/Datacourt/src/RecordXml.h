@@ -1,0 +1,129 @@
+#pragma once
+// Generic XML writing and reading of records with TinyXML. A record type
+// lists its fields once, in a free function `fields(visitor, record)` in the
+// record's namespace (RecordFields.h); the writer, the reader and record
+// equality all follow that one list, so every record round-trips.
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+namespace Datacourt {
+
+class CXmlWriter
+{
+public:
+    explicit CXmlWriter(TiXmlElement* pElement) : m_pElement(pElement) {}
+
+    void operator()(const char* szName, int nValue) { text(szName, std::to_string(nValue)); }
+    void operator()(const char* szName, unsigned nValue) { text(szName, std::to_string(nValue)); }
+    void operator()(const char* szName, bool bValue) { text(szName, bValue ? "true" : "false"); }
+    void operator()(const char* szName, double dValue);
+    void operator()(const char* szName, std::string& strValue) { text(szName, strValue); }
+    template <class T>
+    void operator()(const char* szName, T& record)
+    {
+        CXmlWriter sub(add(m_pElement, szName));
+        fields(sub, record);
+    }
+    void list(const char* szName, const char* szItem, std::vector<int>& values);
+    template <class T>
+    void list(const char* szName, const char* szItem, std::vector<T>& values)
+    {
+        TiXmlElement* pList = add(m_pElement, szName);
+        for (T& value : values) {
+            CXmlWriter sub(add(pList, szItem));
+            fields(sub, value);
+        }
+    }
+
+private:
+    static TiXmlElement* add(TiXmlElement* pParent, const char* szName);
+    void text(const char* szName, const std::string& strText);
+
+    TiXmlElement* m_pElement;
+};
+
+class CXmlReader
+{
+public:
+    explicit CXmlReader(const TiXmlElement* pElement) : m_pElement(pElement) {}
+
+    void operator()(const char* szName, int& nValue);
+    void operator()(const char* szName, unsigned& nValue);
+    void operator()(const char* szName, bool& bValue);
+    void operator()(const char* szName, double& dValue);
+    void operator()(const char* szName, std::string& strValue);
+    template <class T>
+    void operator()(const char* szName, T& record)
+    {
+        const TiXmlElement* pChild = child(szName);
+        if (!pChild)
+            return;
+        CXmlReader sub(pChild);
+        fields(sub, record);
+    }
+    void list(const char* szName, const char* szItem, std::vector<int>& values);
+    template <class T>
+    void list(const char* szName, const char* szItem, std::vector<T>& values)
+    {
+        values.clear();
+        const TiXmlElement* pList = child(szName);
+        for (const TiXmlElement* p = pList ? pList->FirstChildElement(szItem) : nullptr; p;
+             p = p->NextSiblingElement(szItem)) {
+            values.emplace_back();
+            CXmlReader sub(p);
+            fields(sub, values.back());
+        }
+    }
+
+private:
+    const TiXmlElement* child(const char* szName) const;
+    // Null when the element is absent: the field keeps its value.
+    const char* text(const char* szName) const;
+
+    const TiXmlElement* m_pElement;
+};
+
+// Document text of one record under a root element with a version attribute.
+template <class T>
+std::string recordDocument(const char* szRoot, const T& record, const char* szVersion = "v2.0")
+{
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    auto* pRoot = new TiXmlElement(szRoot);
+    pRoot->SetAttribute("version", szVersion);
+    doc.LinkEndChild(pRoot);
+    CXmlWriter writer(pRoot);
+    fields(writer, const_cast<T&>(record)); // the writer only reads
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+// Reads a document written by recordDocument; false when the text is no
+// XML or its root is not szRoot. The record is reset first.
+template <class T>
+bool readRecordDocument(const std::string& strText, const char* szRoot, T& record)
+{
+    record = T();
+    TiXmlBase::SetCondenseWhiteSpace(false); // texts keep their spaces
+    TiXmlDocument doc;
+    doc.Parse(strText.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* pRoot = doc.Error() ? nullptr : doc.RootElement();
+    if (!pRoot || std::string(pRoot->Value()) != szRoot)
+        return false;
+    CXmlReader reader(pRoot);
+    fields(reader, record);
+    return true;
+}
+
+// Equality of records: equal when their documents are equal.
+template <class T>
+bool sameRecord(const T& a, const T& b)
+{
+    return recordDocument("r", a) == recordDocument("r", b);
+}
+
+} // namespace Datacourt
