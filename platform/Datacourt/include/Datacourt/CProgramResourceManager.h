@@ -1,15 +1,81 @@
 #pragma once
 #include "Datacourt/CManagerShell.h"
+#include "Datacourt/CProgramResourceInfo.h"
+#include "Datacourt/ProgramDocument.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Datacourt {
 
-// Store of the materials. One per process (Keel::CSingleton); started and stopped on the GUI thread.
+// Store of the materials: index in the "Velmo" database, files under
+// "<program folder>/ProgramResources/Materials/" with names the store makes
+// ("M<id>.<suffix>"), thumbnails under "ProgramResources/Thumbnails/".
+// One per process (Keel::CSingleton); started and stopped on the GUI
+// thread; every other call is thread-safe (imports run on pool threads).
 class CProgramResourceManager : public CManagerShell
 {
 public:
-    CProgramResourceManager() : CManagerShell("CProgramResourceManager") {}
-    bool initManager() { return startManager(); }
-    bool unInitManager() { return stopManager(); }
+    CProgramResourceManager();
+    ~CProgramResourceManager() override;
+
+    bool initManager();
+    bool unInitManager();
+
+    // Empty when unknown.
+    void getResourceInfoByID(std::weak_ptr<CProgramResourceInfo>& info, int nId) const;
+    // The material imported from exactly this source path, or stored at it.
+    void getResourceInfoByPath(std::weak_ptr<CProgramResourceInfo>& info, const QString& strPath) const;
+    std::vector<std::weak_ptr<CProgramResourceInfo>> getAllResourceInfo() const;
+    // The document record of a material; false when unknown.
+    bool getMaterialInfoByID(ProgramModuleNameSpace::MaterialRecord& record, int nId) const;
+    // Whether a material named "<base>.<suffix>" is stored.
+    bool isMaterialNameExist(const QString& strBaseName, const QString& strLowerSuffix) const;
+    // First stored picture (the default button background); empty when none.
+    std::weak_ptr<CProgramResourceInfo> getFirstBackgroundPictureInfo() const;
+
+    // Imports a picture, audio, video, text, PDF or app file. With bNameExists
+    // the stored name gets a " (n)" suffix. New id, or -1 (last error set).
+    int addStaticMaterial(const QString& strPath, bool bNameExists);
+    int addTextMaterial(const QString& strText);
+    bool modifyTextMaterial(unsigned nId, const QString& strText);
+    bool getDocumentTextByID(QString& strText, int nId) const;
+    bool deleteMaterialByID(int nId);
+
+private:
+    struct SPrivate;
+    std::unique_ptr<SPrivate> m_pPrivate;
+};
+
+// Checks applied before a picture or audio file is imported.
+struct ProgramResourceFunction {
+    static constexpr int kMaxPictureSide = 7680;            // pixels, each side
+    static constexpr qint64 kMaxPictureBytes = 50LL << 20;  // 50 MiB
+    static constexpr qint64 kMaxAudioBytes = 100LL << 20;   // 100 MiB
+    // False refuses the file; strMessage then holds the text for the operator.
+    static bool isPicResOverLimit(const QString& strPath, QString& strMessage);
+};
+
+// Length of an audio or video file with FFmpeg.
+class CFFmpegVideoDuration
+{
+public:
+    bool openVideo(const std::string& strPath, bool bKeepOpen);
+    int videoDuration() const { return m_nSeconds; } // rounded up
+    // First video frame as an image; null when there is none.
+    static QImage firstFrame(const std::string& strPath);
+
+private:
+    int m_nSeconds = 0;
+};
+
+// Encryption text (checksum) of a material file for its document.
+struct CMaterialEncrypt {
+    // Hex SHA-256 of the file; empty when unreadable.
+    static std::string genEncrpty(const std::string& strPath);
 };
 
 } // namespace Datacourt

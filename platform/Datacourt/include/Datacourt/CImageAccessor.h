@@ -1,0 +1,34 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace Datacourt {
+
+// Image cache. Lent references stay valid for the life of the process
+// (getImage) or until resetTempMemory (getTempImage). GUI thread.
+class CImageAccessor
+{
+public:
+    // Cached image scaled by dScale; a null image when unreadable.
+    QImage& getImage(const QString& strPath, double dScale = 1.0);
+    QImage& getTempImage(const QString& strPath);
+    // Frees the temporary images only.
+    void resetTempMemory();
+
+private:
+    std::mutex m_mutex;
+    std::map<std::pair<QString, double>, std::unique_ptr<QImage>> m_mapImages;
+    std::map<QString, std::unique_ptr<QImage>> m_mapTemp;
+};
+
+// File helpers of the content stores.
+struct FileController {
+    static bool CreateFileDirectory(const QString& strPath);
+};
+
+} // namespace Datacourt

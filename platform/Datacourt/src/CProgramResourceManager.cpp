@@ -1,0 +1,348 @@
+#include "Datacourt/CProgramResourceManager.h"
+
+#include "Datacourt/DatacourtError.h"
+#include "Datacourt/MaterialType.h"
+
+#include "ContentDb.h"
+#include "DcLog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <mutex>
+
+namespace Datacourt {
+
+namespace {
+
+const char kTables[] =
+    "CREATE TABLE IF NOT EXISTS Material ("
+    " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " Name TEXT NOT NULL,"
+    " Type INTEGER NOT NULL,"
+    " FileName TEXT NOT NULL,"
+    " SourcePath TEXT NOT NULL,"
+    " Thumbnail TEXT NOT NULL,"
+    " Duration INTEGER NOT NULL,"
+    " Size INTEGER NOT NULL);";
+
+constexpr int kThumbnailSide = 160;
+
+QString materialFolder() { return contentFolder(QStringLiteral("Materials")); }
+QString thumbnailFolder() { return contentFolder(QStringLiteral("Thumbnails")); }
+
+} // namespace
+
+CProgramResourceInfo::CProgramResourceInfo(int nId, int nType, std::string strName, std::string strFilePath,
+                                           std::string strThumbnailPath, int nDuration, qint64 nSize)
+    : m_nId(nId), m_nType(nType), m_strName(std::move(strName)), m_strFilePath(std::move(strFilePath)),
+      m_strThumbnailPath(std::move(strThumbnailPath)), m_nDuration(nDuration), m_nSize(nSize)
+{
+}
+
+struct CProgramResourceManager::SPrivate {
+    struct Entry {
+        std::shared_ptr<CProgramResourceInfo> pInfo;
+        QString strSource;
+    };
+    mutable std::mutex mutex;
+    CSqliteDb db;
+    std::vector<Entry> entries; // by id
+
+    bool ready(const char* szWhat) const
+    {
+        if (db.isOpen())
+            return true;
+        return failWith(ErrNotInitialised, QStringLiteral("materials: %1 while the store is stopped").arg(QLatin1String(szWhat)));
+    }
+    std::shared_ptr<CProgramResourceInfo> find(int nId) const
+    {
+        for (const Entry& entry : entries)
+            if (entry.pInfo->id() == nId)
+                return entry.pInfo;
+        return nullptr;
+    }
+    bool nameUsed(const std::string& strName) const
+    {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const Entry& e) { return e.pInfo->getNameIncludeSuffix() == strName; });
+    }
+    static std::shared_ptr<CProgramResourceInfo> makeInfo(const CSqliteDb::Row& row)
+    {
+        const QString strFile = row[3].toString();
+        const QString strThumb = row[5].toString();
+        return std::make_shared<CProgramResourceInfo>(
+            row[0].toInt(), row[2].toInt(), row[1].toString().toStdString(),
+            strFile.isEmpty() ? std::string() : (materialFolder() + QLatin1Char('/') + strFile).toStdString(),
+            strThumb.isEmpty() ? std::string() : (thumbnailFolder() + QLatin1Char('/') + strThumb).toStdString(),
+            row[6].toInt(), row[7].toLongLong());
+    }
+    // Adds the row and its entry; the id comes from the database under the lock.
+    int insert(const QString& strName, int nType, const QString& strSuffix, const QString& strSource,
+               const QByteArray* pContent, const QString& strSourceFile, const QImage& thumbnail, int nDuration);
+};
+
+int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType, const QString& strSuffix,
+                                              const QString& strSource, const QByteArray* pContent,
+                                              const QString& strSourceFile, const QImage& thumbnail, int nDuration)
+{
+    int nId;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!ready("import"))
+            return -1;
+        if (!db.exec("INSERT INTO Material (Name, Type, FileName, SourcePath, Thumbnail, Duration, Size)"
+                     " VALUES (?, ?, '', ?, '', ?, 0)",
+                     {strName, nType, strSource, nDuration})) {
+            failWith(ErrDatabaseStatement, QStringLiteral("materials: insert failed: %1").arg(db.lastError()));
+            return -1;
+        }
+        nId = static_cast<int>(db.lastInsertId());
+    }
+    // The stored names come from the id alone: two imports never share one.
+    const QString strFileName = QStringLiteral("M%1.%2").arg(nId).arg(strSuffix);
+    const QString strFilePath = materialFolder() + QLatin1Char('/') + strFileName;
+    bool bOk = pContent ? writeFileAtomic(strFilePath, *pContent) : QFile::copy(strSourceFile, strFilePath);
+    if (!bOk && !pContent)
+        failWith(ErrFileWrite, QStringLiteral("materials: cannot copy %1 to %2").arg(strSourceFile, strFilePath));
+    QString strThumbName;
+    if (bOk && !thumbnail.isNull()) {
+        strThumbName = QStringLiteral("T%1.png").arg(nId);
+        if (!thumbnail.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                 .save(thumbnailFolder() + QLatin1Char('/') + strThumbName, "PNG")) {
+            logError(QStringLiteral("materials: thumbnail of %1 not written").arg(nId));
+            strThumbName.clear();
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    const qint64 nSize = QFileInfo(strFilePath).size();
+    if (bOk && !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ? WHERE ID = ?",
+                        {strFileName, strThumbName, nSize, nId})) {
+        bOk = failWith(ErrDatabaseStatement, QStringLiteral("materials: update of %1 failed: %2").arg(nId).arg(db.lastError()));
+    }
+    if (!bOk) {
+        db.exec("DELETE FROM Material WHERE ID = ?", {nId});
+        QFile::remove(strFilePath);
+        return -1;
+    }
+    CSqliteDb::Row row = {nId, strName, nType, strFileName, strSource, strThumbName, nDuration, nSize};
+    entries.push_back({makeInfo(row), strSource});
+    return nId;
+}
+
+CProgramResourceManager::CProgramResourceManager() : CManagerShell("CProgramResourceManager"), m_pPrivate(new SPrivate) {}
+CProgramResourceManager::~CProgramResourceManager() = default;
+
+bool CProgramResourceManager::initManager()
+{
+    std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+    m_pPrivate->db.close();
+    m_pPrivate->entries.clear();
+    if (!openContentDb(m_pPrivate->db, "Velmo", kTables, "materials"))
+        return false;
+    std::vector<CSqliteDb::Row> rows;
+    if (!m_pPrivate->db.query("SELECT ID, Name, Type, FileName, SourcePath, Thumbnail, Duration, Size FROM Material"
+                              " WHERE FileName != '' ORDER BY ID", {}, rows))
+        return failWith(ErrDatabaseStatement, QStringLiteral("materials: cannot read the index: %1").arg(m_pPrivate->db.lastError()));
+    for (const auto& row : rows)
+        m_pPrivate->entries.push_back({SPrivate::makeInfo(row), row[4].toString()});
+    return startManager();
+}
+
+bool CProgramResourceManager::unInitManager()
+{
+    std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+    m_pPrivate->db.close();
+    m_pPrivate->entries.clear();
+    return stopManager();
+}
+
+void CProgramResourceManager::getResourceInfoByID(std::weak_ptr<CProgramResourceInfo>& info, int nId) const
+{
+    std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+    info = m_pPrivate->find(nId);
+}
+
+void CProgramResourceManager::getResourceInfoByPath(std::weak_ptr<CProgramResourceInfo>& info, const QString& strPath) const
+{
+    std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+    info.reset();
+    for (const auto& entry : m_pPrivate->entries)
+        if (entry.strSource == strPath || entry.pInfo->getPorgramResourceFilePathQString() == strPath) {
+            info = entry.pInfo;
+            return;
+        }
+}
+
+std::vector<std::weak_ptr<CProgramResourceInfo>> CProgramResourceManager::getAllResourceInfo() const
+{
+    std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+    std::vector<std::weak_ptr<CProgramResourceInfo>> infos;
+    for (const auto& entry : m_pPrivate->entries)
+        infos.push_back(entry.pInfo);
+    return infos;
+}
+
+bool CProgramResourceManager::getMaterialInfoByID(ProgramModuleNameSpace::MaterialRecord& record, int nId) const
+{
+    record = ProgramModuleNameSpace::MaterialRecord();
+    std::weak_ptr<CProgramResourceInfo> weak;
+    getResourceInfoByID(weak, nId);
+    auto pInfo = weak.lock();
+    if (!pInfo)
+        return failWith(ErrMaterialNotFound, QStringLiteral("materials: material %1 does not exist").arg(nId));
+    record.id = nId;
+    record.materialName = pInfo->getNameIncludeSuffix();
+    record.materialType = MaterialType::type2String(pInfo->getProgramResourceType());
+    record.fileName = QFileInfo(pInfo->getPorgramResourceFilePathQString()).fileName().toStdString();
+    record.fileSize = static_cast<unsigned>(pInfo->getProgramResourceSize());
+    record.duration = pInfo->getProgramResourceDuration();
+    return true;
+}
+
+bool CProgramResourceManager::isMaterialNameExist(const QString& strBaseName, const QString& strLowerSuffix) const
+{
+    std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+    return m_pPrivate->nameUsed((strBaseName + QLatin1Char('.') + strLowerSuffix).toStdString());
+}
+
+std::weak_ptr<CProgramResourceInfo> CProgramResourceManager::getFirstBackgroundPictureInfo() const
+{
+    std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+    for (const auto& entry : m_pPrivate->entries)
+        if (entry.pInfo->getProgramResourceType() == MaterialType::Picture)
+            return entry.pInfo;
+    return {};
+}
+
+int CProgramResourceManager::addStaticMaterial(const QString& strPath, bool bNameExists)
+{
+    const QFileInfo fileInfo(strPath);
+    if (strPath.isEmpty() || !fileInfo.isFile()) {
+        failWith(ErrInvalidArgument, QStringLiteral("materials: import: %1 is no file").arg(strPath));
+        return -1;
+    }
+    const QString strSuffix = fileInfo.suffix().toLower();
+    const int nType = MaterialType::suffix2Type(strSuffix.toStdString());
+    if (!MaterialType::hasFile(nType)) {
+        failWith(ErrMaterialType, QStringLiteral("materials: import: %1 is no material kind").arg(strPath));
+        return -1;
+    }
+    QString strMessage;
+    if ((nType == MaterialType::Picture || nType == MaterialType::Audio)
+        && !ProgramResourceFunction::isPicResOverLimit(strPath, strMessage)) {
+        failWith(ErrMaterialOverLimit, QStringLiteral("materials: import of %1 refused: %2").arg(strPath, strMessage));
+        return -1;
+    }
+    int nDuration = 0;
+    QImage thumbnail;
+    const std::string strLocal = strPath.toStdString();
+    if (nType == MaterialType::Audio || nType == MaterialType::Video) {
+        CFFmpegVideoDuration probe;
+        if (!probe.openVideo(strLocal, false)) {
+            failWith(ErrMaterialType, QStringLiteral("materials: import: %1 is no readable media file").arg(strPath));
+            return -1;
+        }
+        nDuration = probe.videoDuration();
+    }
+    if (nType == MaterialType::Picture)
+        thumbnail = QImage(strPath);
+    else if (nType == MaterialType::Video)
+        thumbnail = CFFmpegVideoDuration::firstFrame(strLocal);
+
+    // The name shown is the original one; a duplicate gets " (n)".
+    QString strName = fileInfo.completeBaseName() + QLatin1Char('.') + strSuffix;
+    {
+        std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+        if (bNameExists || m_pPrivate->nameUsed(strName.toStdString()))
+            for (int n = 1; m_pPrivate->nameUsed(strName.toStdString()); ++n)
+                strName = QStringLiteral("%1 (%2).%3").arg(fileInfo.completeBaseName()).arg(n).arg(strSuffix);
+    }
+    return m_pPrivate->insert(strName, nType, strSuffix, fileInfo.absoluteFilePath(), nullptr,
+                              fileInfo.absoluteFilePath(), thumbnail, nDuration);
+}
+
+int CProgramResourceManager::addTextMaterial(const QString& strText)
+{
+    const QByteArray content = strText.toUtf8();
+    return m_pPrivate->insert(QStringLiteral("text.txt"), MaterialType::Document, QStringLiteral("txt"), QString(),
+                              &content, QString(), QImage(), 0);
+}
+
+bool CProgramResourceManager::modifyTextMaterial(unsigned nId, const QString& strText)
+{
+    std::weak_ptr<CProgramResourceInfo> weak;
+    getResourceInfoByID(weak, static_cast<int>(nId));
+    auto pInfo = weak.lock();
+    if (!pInfo || pInfo->getProgramResourceType() != MaterialType::Document)
+        return failWith(ErrMaterialNotFound, QStringLiteral("materials: text material %1 does not exist").arg(nId));
+    return writeFileAtomic(pInfo->getPorgramResourceFilePathQString(), strText.toUtf8());
+}
+
+bool CProgramResourceManager::getDocumentTextByID(QString& strText, int nId) const
+{
+    strText.clear();
+    std::weak_ptr<CProgramResourceInfo> weak;
+    getResourceInfoByID(weak, nId);
+    auto pInfo = weak.lock();
+    if (!pInfo || pInfo->getProgramResourceType() != MaterialType::Document)
+        return failWith(ErrMaterialNotFound, QStringLiteral("materials: text material %1 does not exist").arg(nId));
+    QFile file(pInfo->getPorgramResourceFilePathQString());
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(ErrMaterialNotFound, QStringLiteral("materials: cannot read %1").arg(file.fileName()));
+    strText = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+bool CProgramResourceManager::deleteMaterialByID(int nId)
+{
+    std::shared_ptr<CProgramResourceInfo> pInfo;
+    {
+        std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+        if (!m_pPrivate->ready("delete"))
+            return false;
+        pInfo = m_pPrivate->find(nId);
+        if (!pInfo)
+            return failWith(ErrMaterialNotFound, QStringLiteral("materials: delete: material %1 does not exist").arg(nId));
+        if (!m_pPrivate->db.exec("DELETE FROM Material WHERE ID = ?", {nId}))
+            return failWith(ErrDatabaseStatement, QStringLiteral("materials: delete %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
+        auto& entries = m_pPrivate->entries;
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [nId](const auto& e) { return e.pInfo->id() == nId; }),
+                      entries.end());
+    }
+    QFile::remove(pInfo->getPorgramResourceFilePathQString());
+    QFile::remove(pInfo->getPorgramResourceThumbnailPath());
+    return true;
+}
+
+bool ProgramResourceFunction::isPicResOverLimit(const QString& strPath, QString& strMessage)
+{
+    strMessage.clear();
+    const QFileInfo info(strPath);
+    const int nType = MaterialType::suffix2Type(info.suffix().toStdString());
+    if (nType == MaterialType::Audio) {
+        if (info.size() > kMaxAudioBytes)
+            strMessage = QCoreApplication::translate("ProgramResourceFunction", "The audio file must not exceed %1 MB.").arg(kMaxAudioBytes >> 20);
+        return strMessage.isEmpty();
+    }
+    if (info.size() > kMaxPictureBytes) {
+        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 MB.").arg(kMaxPictureBytes >> 20);
+        return false;
+    }
+    const QSize size = QImageReader(strPath).size();
+    if (!size.isValid()) {
+        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture cannot be read.");
+        return false;
+    }
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 by %1 pixels.").arg(kMaxPictureSide);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Datacourt
