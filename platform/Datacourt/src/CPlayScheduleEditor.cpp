@@ -109,7 +109,7 @@ bool CPlayScheduleEditor::writeScheduleFile(const ScheduleXML::ScheduleInfo& inf
     if (!writeFileAtomic(strFolder + QLatin1Char('/') + strFileName, QByteArray::fromStdString(ScheduleXML::toDocument(stored))))
         return false;
     if (!db.exec("INSERT OR REPLACE INTO Schedule (ID, Name, Type, FileName) VALUES (?, ?, ?, ?)",
-                 {stored.id, QString::fromStdString(stored.name), QString::fromStdString(stored.scheduleType), strFileName}))
+                 {stored.id, textValue(stored.name), textValue(stored.scheduleType), strFileName}))
         return failWith(ErrDatabaseStatement, QStringLiteral("schedules: write %1 failed: %2").arg(stored.id).arg(db.lastError()));
     if (pWrittenId)
         *pWrittenId = stored.id;

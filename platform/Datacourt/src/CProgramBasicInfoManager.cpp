@@ -57,6 +57,8 @@ struct CProgramBasicInfoManager::SPrivate {
     CSqliteDb db;
     std::vector<std::shared_ptr<CProgramBasicInfo>> infos; // store order (id)
     std::set<unsigned> releasing;
+    // Target of the posted notices: they die with the store, never reach a destroyed one.
+    QObject context;
 
     bool ready(const char* szWhat) const
     {
@@ -91,6 +93,8 @@ CProgramBasicInfoManager::~CProgramBasicInfoManager() = default;
 bool CProgramBasicInfoManager::initManager()
 {
     qRegisterMetaType<CProgramBasicInfoMgrEvent>("Datacourt::CProgramBasicInfoMgrEvent");
+    if (QCoreApplication* pApp = QCoreApplication::instance())
+        m_pPrivate->context.moveToThread(pApp->thread());
     {
         std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
         m_pPrivate->db.close();
@@ -177,8 +181,8 @@ bool CProgramBasicInfoManager::saveProgram(Program& program, const QImage& thumb
         const QString strModTime = QDateTime::currentDateTime().toString(Qt::ISODate);
         Program stored = program;
         const auto& res = stored.Resolution;
-        std::vector<QVariant> values = {QString::fromStdString(stored.programName), QString::fromStdString(stored.programType),
-                                        QString::fromStdString(res.resolutionName), res.imageWidth, res.imageHeight, strModTime};
+        std::vector<QVariant> values = {textValue(stored.programName), textValue(stored.programType),
+                                        textValue(res.resolutionName), res.imageWidth, res.imageHeight, strModTime};
         if (!db.exec("BEGIN IMMEDIATE"))
             return failWith(ErrDatabaseStatement, QStringLiteral("programs: save failed: %1").arg(db.lastError()));
         bool bOk;
@@ -264,9 +268,8 @@ void CProgramBasicInfoManager::post(int nKind, unsigned nId)
     auto deliver = [this, param] {
         NotifyObservers([&param](CProgramBasicInfoManagerObserver* p) { p->OnProgramInfoChanged(param); });
     };
-    QCoreApplication* pApp = QCoreApplication::instance();
-    if (pApp)
-        QMetaObject::invokeMethod(pApp, deliver, Qt::QueuedConnection);
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(&m_pPrivate->context, deliver, Qt::QueuedConnection);
     else
         deliver();
 }

@@ -97,7 +97,7 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
             return -1;
         if (!db.exec("INSERT INTO Material (Name, Type, FileName, SourcePath, Thumbnail, Duration, Size)"
                      " VALUES (?, ?, '', ?, '', ?, 0)",
-                     {strName, nType, strSource, nDuration})) {
+                     {textValue(strName), nType, textValue(strSource), nDuration})) {
             failWith(ErrDatabaseStatement, QStringLiteral("materials: insert failed: %1").arg(db.lastError()));
             return -1;
         }
@@ -121,7 +121,7 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
     std::lock_guard<std::mutex> lock(mutex);
     const qint64 nSize = QFileInfo(strFilePath).size();
     if (bOk && !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ? WHERE ID = ?",
-                        {strFileName, strThumbName, nSize, nId})) {
+                        {strFileName, textValue(strThumbName), nSize, nId})) {
         bOk = failWith(ErrDatabaseStatement, QStringLiteral("materials: update of %1 failed: %2").arg(nId).arg(db.lastError()));
     }
     if (!bOk) {

@@ -46,7 +46,7 @@ struct MultiTemplateManager::SPrivate {
         if (!ready("add"))
             return false;
         if (!db.exec("INSERT INTO Template (Class, Name, Direction, Document) VALUES (?, ?, ?, '')",
-                     {record.classType, QString::fromStdString(record.name), record.direction}))
+                     {record.classType, textValue(record.name), record.direction}))
             return failWith(ErrDatabaseStatement, QStringLiteral("templates: insert failed: %1").arg(db.lastError()));
         record.id = static_cast<int>(db.lastInsertId());
         if (pThumbnail && !pThumbnail->isNull()) {

@@ -63,7 +63,12 @@ TEST(HelpersTest, ClockSequenceIncreasesStrictlyEvenAcrossThreads)
     EXPECT_GT(*all.begin(), nStart);
 }
 
-TEST(HelpersTest, ManagersStartAndStopInTheHostsOrder)
+// The content stores open the databases of the program folder when started.
+class HelpersManagerTest : public ProgramFolderTest
+{
+};
+
+TEST_F(HelpersManagerTest, ManagersStartAndStopInTheHostsOrder)
 {
     CScreenDeviceManager screens;
     CHologramDeviceManager holograms;

@@ -1,0 +1,451 @@
+#include "TestSupport.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/ColorConvert.h>
+#include <Datacourt/DatacourtError.h>
+#include <Datacourt/EditingProgramResourceManager.h>
+#include <Datacourt/MaterialType.h>
+#include <Datacourt/MultiTemplateManager.h>
+#include <Datacourt/ProgramType.h>
+#include <Datacourt/ProgramWindowType.h>
+
+#include <Keel/CSingleton.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+
+#include <set>
+#include <thread>
+
+using namespace Datacourt;
+using namespace Datacourt::ProgramModuleNameSpace;
+
+namespace {
+
+template <class T> T* single() { return Keel::CSingleton<T>::Instance(); }
+
+// Processes GUI-thread events until the condition holds (at most 5 s).
+template <class F> bool waitFor(F condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+class ContentTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(single<CProgramBasicInfoManager>()->initManager());
+        ASSERT_TRUE(single<CProgramResourceManager>()->initManager());
+        ASSERT_TRUE(single<CPlayScheduleEditor>()->initManager());
+        ASSERT_TRUE(single<MultiTemplateManager>()->initManager());
+    }
+    void TearDown() override
+    {
+        single<CProgramBasicInfoManager>()->unInitManager();
+        single<CProgramResourceManager>()->unInitManager();
+        single<CPlayScheduleEditor>()->unInitManager();
+        single<MultiTemplateManager>()->unInitManager();
+        ProgramFolderTest::TearDown();
+    }
+    QString writePng(const QString& strName, int nWidth, int nHeight)
+    {
+        QImage image(nWidth, nHeight, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString strPath = folder() + QLatin1Char('/') + strName;
+        EXPECT_TRUE(image.save(strPath, "PNG"));
+        return strPath;
+    }
+    // 16-bit mono PCM WAV of the given length at 8 kHz.
+    QString writeWav(const QString& strName, int nMilliseconds)
+    {
+        const quint32 nSamples = 8000u * nMilliseconds / 1000u;
+        QFile file(folder() + QLatin1Char('/') + strName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        QDataStream out(&file);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + nSamples * 2);
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+        out.writeRawData("data", 4);
+        out << quint32(nSamples * 2);
+        for (quint32 i = 0; i < nSamples; ++i)
+            out << qint16((i % 16) * 1000);
+        return file.fileName();
+    }
+    QString writeFile(const QString& strName, const QByteArray& data)
+    {
+        QFile file(folder() + QLatin1Char('/') + strName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return file.fileName();
+    }
+};
+
+Program sampleProgram()
+{
+    Program program;
+    program.programName = "Lobby \xe5\xa4\xa7\xe5\x8e\x85"; // UTF-8 name
+    program.programType = "touch";
+    program.Resolution = {"1080*1920", 1080, 1920};
+    for (int nPage = 1; nPage <= 2; ++nPage) {
+        Page page;
+        page.id = nPage;
+        page.PageBasicInfo.initDefault();
+        page.PageBasicInfo.pageName = "page " + std::to_string(nPage);
+        page.PageBasicInfo.backgroundPic = 7;
+        page.scaleRatio = 0.5625;
+        int nLayer = 0;
+        for (int nType = ProgramWindowType::Empty; nType <= ProgramWindowType::Event; ++nType) {
+            if (nType == ProgramWindowType::WindowTemplate)
+                continue;
+            Windows window;
+            window.id = nType + 1;
+            window.layerNo = ++nLayer;
+            window.Position = TinyXMLNameSpace::Position(10 * nType, 20, 300, 400);
+            window.WinMaterialInfo = ProgramWindowType::windowType2WinMaterialInfo(static_cast<ProgramWindowType::Type>(nType));
+            PlayItem item;
+            item.id = 1;
+            item.materialNo = 100 + nType;
+            item.PlayDuration = {"selfDefine", 15};
+            item.CharactersEffect.scrollDirection = "left";
+            window.PlayItemList.push_back(item);
+            window.EventParam.EventResourceList.push_back({"v6", "", "fe80::1", 8000, "admin", "pa ss<&>", "7,17"});
+            window.Countdown.endTime = "20270101T000000+08";
+            window.AppWindow.WindowInfoList.push_back({1, 55});
+            page.WindowsList.push_back(window);
+        }
+        program.PageList.push_back(page);
+    }
+    return program;
+}
+
+struct RecordingObserver : CProgramBasicInfoManagerObserver {
+    std::vector<Param> received;
+    std::vector<bool> onGuiThread;
+    void OnProgramInfoChanged(const Param& param) override
+    {
+        received.push_back(param);
+        onGuiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+    }
+    bool has(int nKind, unsigned nId) const
+    {
+        for (const Param& p : received)
+            if (p.kind == nKind && p.programId == nId)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ContentTest, ProgramSavedOnPoolThreadReloadsEqualAndNotifiesOnGuiThread)
+{
+    auto* pStore = single<CProgramBasicInfoManager>();
+    RecordingObserver observer;
+    pStore->RegisterObserver(&observer);
+
+    Program program = sampleProgram();
+    QImage thumbnail(64, 36, QImage::Format_RGB32);
+    thumbnail.fill(Qt::blue);
+    bool bSaved = false;
+    std::thread([&] { bSaved = pStore->saveProgram(program, thumbnail); }).join();
+    ASSERT_TRUE(bSaved);
+    ASSERT_NE(program.id, 0u);
+
+    Program loaded;
+    ASSERT_TRUE(pStore->getProgramInfoByID(loaded, static_cast<int>(program.id)));
+    EXPECT_TRUE(loaded == program);
+    EXPECT_EQ(loaded.PageList[0].WindowsList.size(), 18u);
+    EXPECT_EQ(loaded.PageList[0].WindowsList[0].EventParam.EventResourceList[0].passWord, "pa ss<&>");
+    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/ProgramResources/Screenshots/Program_%1.png").arg(program.id)).isFile());
+
+    auto pInfo = pStore->getProgramBasicInfoByID(program.id).lock();
+    ASSERT_TRUE(pInfo);
+    EXPECT_EQ(pInfo->getProgramNameQString(), QString::fromUtf8("Lobby \xe5\xa4\xa7\xe5\x8e\x85"));
+    EXPECT_EQ(pInfo->getProgramResolution(), "1080*1920");
+    EXPECT_TRUE(QDateTime::fromString(pInfo->getProgramModTimeQString(), Qt::ISODate).isValid());
+    EXPECT_TRUE(pStore->isProgramExist(program.programName, false, 0));
+    EXPECT_FALSE(pStore->isProgramExist(program.programName, true, static_cast<int>(program.id)));
+
+    program.PageList.pop_back();
+    ASSERT_TRUE(pStore->saveProgram(program, QImage()));
+    ASSERT_TRUE(pStore->getProgramInfoByID(loaded, static_cast<int>(program.id)));
+    EXPECT_TRUE(loaded == program);
+    EXPECT_FALSE(loaded == sampleProgram());
+
+    Program other = sampleProgram(); // same name refused
+    EXPECT_FALSE(pStore->saveProgram(other, QImage()));
+    EXPECT_EQ(GetLastErrorCode(), ErrProgramNameExists);
+
+    ASSERT_TRUE(pStore->deleteProgramByID(program.id));
+    EXPECT_FALSE(QFileInfo::exists(CProgramBasicInfoManager::thumbnailPath(program.id)));
+    EXPECT_FALSE(pStore->getProgramInfoByID(loaded, static_cast<int>(program.id)));
+
+    ASSERT_TRUE(waitFor([&] { return observer.has(CProgramBasicInfoManagerObserver::Delete, program.id); }));
+    EXPECT_TRUE(observer.has(CProgramBasicInfoManagerObserver::Add, program.id));
+    EXPECT_TRUE(observer.has(CProgramBasicInfoManagerObserver::Modify, program.id));
+    for (bool bGui : observer.onGuiThread)
+        EXPECT_TRUE(bGui);
+    EXPECT_TRUE(pStore->SyncUnregisterObserver(&observer));
+}
+
+TEST_F(ContentTest, ReleasingProgramIsNotDeletedAndSaysWhy)
+{
+    auto* pStore = single<CProgramBasicInfoManager>();
+    Program program = sampleProgram();
+    ASSERT_TRUE(pStore->saveProgram(program, QImage()));
+    pStore->setProgramReleasing(program.id, true);
+    ClearLastError();
+    EXPECT_TRUE(pStore->isProgramReleasing(program.id));
+    EXPECT_EQ(GetLastErrorCode(), ErrProgramReleasing);
+    EXPECT_FALSE(pStore->deleteProgramByID(program.id));
+    EXPECT_EQ(GetLastErrorCode(), ErrProgramReleasing);
+    EXPECT_EQ(CErrorInfoMgr().GetErrorInfo(), QStringLiteral("The program is being released."));
+    pStore->setProgramReleasing(program.id, false);
+    EXPECT_TRUE(pStore->deleteProgramByID(program.id));
+}
+
+TEST_F(ContentTest, SchedulesOfEveryTypeRoundTripByIdAndAreDeleted)
+{
+    auto* pStore = single<CPlayScheduleEditor>();
+    EXPECT_EQ(pStore->queryMaxID(), 0u);
+    for (const char* szType : {"daily", "weekly", "selfDefine", "loop", "defaultSchedule"}) {
+        ScheduleXML::ScheduleInfo info;
+        info.name = std::string("schedule ") + szType;
+        info.scheduleType = szType;
+        info.dailySpans = {{1, 3, "08:00:00", "12:00:00"}};
+        info.weeklyDays = {{1, "monday", {{1, 4, "00:00:00", "23:59:59"}}}};
+        info.loopPrograms = {3, 4, 5};
+        info.loopSpans = {{"09:00:00", "10:00:00", {3, 4}}};
+        info.selfDefineSpans = {{1, 6, "2027-01-01T00:00:00", "2027-01-02T00:00:00"}};
+        info.defaultProgramId = 9;
+        unsigned nId = 0;
+        ASSERT_TRUE(pStore->writeScheduleFile(info, &nId)) << szType;
+        EXPECT_EQ(pStore->queryMaxID(), nId);
+        ScheduleEditorInfo row;
+        ASSERT_TRUE(pStore->queryByID(nId, row));
+        EXPECT_EQ(row.fileName, "schedule_" + std::to_string(nId) + ".xml");
+        QFile file(QString::fromStdString(row.folder + row.fileName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("<PlaySchedule version=\"v2.0\">"));
+        ScheduleXML::ScheduleInfo read;
+        ASSERT_TRUE(pStore->readScheduleFile(nId, read));
+        info.id = nId;
+        EXPECT_TRUE(read == info) << szType;
+    }
+    EXPECT_EQ(pStore->queryAll().size(), 5u);
+    ASSERT_TRUE(pStore->deleteScheduleEditorInfoByID(5));
+    ScheduleEditorInfo row;
+    EXPECT_FALSE(pStore->queryByID(5, row));
+    EXPECT_EQ(GetLastErrorCode(), ErrScheduleNotFound);
+
+    ScheduleXML::ScheduleInfo bad;
+    bad.scheduleType = "yearly";
+    EXPECT_FALSE(pStore->writeScheduleFile(bad));
+    ScheduleXML::ScheduleInfo empty;
+    EXPECT_FALSE(ScheduleXML::fromDocument("<Program/>", empty));
+}
+
+TEST_F(ContentTest, MaterialsImportWithDurationThumbnailAndLookups)
+{
+    auto* pStore = single<CProgramResourceManager>();
+    const QString strPng = writePng(QStringLiteral("logo.png"), 320, 200);
+    const QString strWav = writeWav(QStringLiteral("chime.wav"), 1500);
+    const QString strApk = writeFile(QStringLiteral("player.apk"), QByteArray("PK\x03\x04 not really", 16));
+
+    const int nPic = pStore->addStaticMaterial(strPng, false);
+    const int nWav = pStore->addStaticMaterial(strWav, false);
+    const int nApk = pStore->addStaticMaterial(strApk, false);
+    const int nText = pStore->addTextMaterial(QStringLiteral("Welcome \u00e9"));
+    ASSERT_GT(nPic, 0);
+    ASSERT_GT(nWav, 0) << qPrintable(CErrorInfoMgr().GetErrorInfo());
+    ASSERT_GT(nApk, 0);
+    ASSERT_GT(nText, 0);
+
+    struct Case { int nId; int nType; int nDuration; bool bThumbnail; };
+    for (const Case& c : {Case{nPic, MaterialType::Picture, 0, true}, Case{nWav, MaterialType::Audio, 2, false},
+                          Case{nApk, MaterialType::App, 0, false}, Case{nText, MaterialType::Document, 0, false}}) {
+        std::weak_ptr<CProgramResourceInfo> weak;
+        pStore->getResourceInfoByID(weak, c.nId);
+        auto pInfo = weak.lock();
+        ASSERT_TRUE(pInfo) << c.nId;
+        EXPECT_EQ(pInfo->getProgramResourceType(), c.nType);
+        EXPECT_EQ(pInfo->getProgramResourceDuration(), c.nDuration);
+        EXPECT_TRUE(QFileInfo(pInfo->getPorgramResourceFilePathQString()).isFile());
+        EXPECT_EQ(QFileInfo(pInfo->getPorgramResourceThumbnailPath()).isFile(), c.bThumbnail);
+    }
+    std::weak_ptr<CProgramResourceInfo> weak;
+    pStore->getResourceInfoByPath(weak, strPng);
+    ASSERT_TRUE(weak.lock());
+    EXPECT_EQ(weak.lock()->id(), nPic);
+    EXPECT_EQ(weak.lock()->getNameIncludeSuffixQString(), QStringLiteral("logo.png"));
+    EXPECT_TRUE(pStore->isMaterialNameExist(QStringLiteral("logo"), QStringLiteral("png")));
+    EXPECT_EQ(pStore->getFirstBackgroundPictureInfo().lock()->id(), nPic);
+    pStore->getResourceInfoByID(weak, 9999);
+    EXPECT_FALSE(weak.lock());
+
+    // A second import of the same name gets its own name and file.
+    const int nPic2 = pStore->addStaticMaterial(strPng, true);
+    pStore->getResourceInfoByID(weak, nPic2);
+    ASSERT_TRUE(weak.lock());
+    EXPECT_EQ(weak.lock()->getNameIncludeSuffixQString(), QStringLiteral("logo (1).png"));
+
+    QString strText;
+    ASSERT_TRUE(pStore->getDocumentTextByID(strText, nText));
+    EXPECT_EQ(strText, QStringLiteral("Welcome \u00e9"));
+    ASSERT_TRUE(pStore->modifyTextMaterial(static_cast<unsigned>(nText), QStringLiteral("Bye")));
+    ASSERT_TRUE(pStore->getDocumentTextByID(strText, nText));
+    EXPECT_EQ(strText, QStringLiteral("Bye"));
+
+    MaterialRecord record;
+    ASSERT_TRUE(pStore->getMaterialInfoByID(record, nWav));
+    EXPECT_EQ(record.materialType, "audio");
+    EXPECT_EQ(record.duration, 2);
+    MaterialRecord read;
+    ASSERT_TRUE(parseTinyXmlDoc(genTinyXmlDoc(record, "v2.0"), read));
+    EXPECT_TRUE(read == record);
+    EXPECT_EQ(CMaterialEncrypt::genEncrpty(strApk.toStdString()).size(), 64u);
+
+    // Still there after a restart of the store.
+    ASSERT_TRUE(pStore->unInitManager());
+    ASSERT_TRUE(pStore->initManager());
+    pStore->getResourceInfoByID(weak, nWav);
+    ASSERT_TRUE(weak.lock());
+    EXPECT_EQ(weak.lock()->getProgramResourceDuration(), 2);
+}
+
+TEST_F(ContentTest, MaterialsOverTheLimitsOrOfUnknownKindAreRefused)
+{
+    auto* pStore = single<CProgramResourceManager>();
+    const QString strWide = writePng(QStringLiteral("wide.png"), ProgramResourceFunction::kMaxPictureSide + 1, 1);
+    QString strMessage;
+    EXPECT_FALSE(ProgramResourceFunction::isPicResOverLimit(strWide, strMessage));
+    EXPECT_FALSE(strMessage.isEmpty());
+    EXPECT_EQ(pStore->addStaticMaterial(strWide, false), -1);
+    EXPECT_EQ(GetLastErrorCode(), ErrMaterialOverLimit);
+    EXPECT_TRUE(ProgramResourceFunction::isPicResOverLimit(writePng(QStringLiteral("ok.png"), 10, 10), strMessage));
+
+    EXPECT_EQ(pStore->addStaticMaterial(writeFile(QStringLiteral("a.exe"), "x"), false), -1);
+    EXPECT_EQ(GetLastErrorCode(), ErrMaterialType);
+    EXPECT_EQ(pStore->addStaticMaterial(writeFile(QStringLiteral("broken.mp4"), "not a video"), false), -1);
+    EXPECT_EQ(pStore->addStaticMaterial(QStringLiteral("/nonexistent/x.png"), false), -1);
+    EXPECT_TRUE(pStore->getAllResourceInfo().empty());
+}
+
+TEST_F(ContentTest, ConcurrentImportsGetDistinctIdsAndFiles)
+{
+    auto* pStore = single<CProgramResourceManager>();
+    const QString strPng = writePng(QStringLiteral("same.png"), 16, 16);
+    constexpr int kThreads = 4;
+    constexpr int kEach = 6;
+    std::vector<std::vector<int>> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i)
+                ids[t].push_back(pStore->addStaticMaterial(strPng, false));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    std::set<int> uniqueIds;
+    std::set<QString> files;
+    for (const auto& list : ids)
+        for (int nId : list) {
+            ASSERT_GT(nId, 0);
+            uniqueIds.insert(nId);
+            std::weak_ptr<CProgramResourceInfo> weak;
+            pStore->getResourceInfoByID(weak, nId);
+            ASSERT_TRUE(weak.lock());
+            files.insert(weak.lock()->getPorgramResourceFilePathQString());
+        }
+    EXPECT_EQ(uniqueIds.size(), size_t(kThreads * kEach));
+    EXPECT_EQ(files.size(), size_t(kThreads * kEach));
+}
+
+TEST_F(ContentTest, PageTemplateAppliedToPage)
+{
+    auto* pStore = single<MultiTemplateManager>();
+    Page page = sampleProgram().PageList[0];
+    QImage thumbnail(32, 18, QImage::Format_RGB32);
+    thumbnail.fill(Qt::green);
+    int nId = 0;
+    ASSERT_TRUE(pStore->addPageTemplate(page, &thumbnail, "template111111", 1, &nId));
+    Template record;
+    ASSERT_TRUE(pStore->getTemplateInfoByID(record, nId, TemplateResourceType::PageTemplate));
+    EXPECT_EQ(record.direction, 1);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(record.thumbnailPath)).isFile());
+    EXPECT_TRUE(pStore->loadTemplateResourceToLocal(record, TemplateResourceType::PageTemplate));
+    EXPECT_FALSE(pStore->getTemplateInfoByID(record, nId, TemplateResourceType::WindowTemplate));
+
+    ASSERT_TRUE(pStore->getTemplateInfoByID(record, nId, TemplateResourceType::PageTemplate));
+    Page applied;
+    ASSERT_TRUE(MultiTemplateManager::pageTemplate2Page(record, applied, 3, 1080));
+    EXPECT_EQ(applied.id, 3);
+    EXPECT_DOUBLE_EQ(applied.scaleRatio, 1080.0 / 1920.0);
+    EXPECT_TRUE(applied.WindowsList == page.WindowsList);
+    EXPECT_TRUE(applied.PageBasicInfo == page.PageBasicInfo);
+
+    EditingProgramResourceManager editing;
+    editing.delRecord(0);
+    editing.delRecord(42);
+    editing.addRecord(sampleProgram());
+    EXPECT_EQ(editing.recordCount(7), 2); // background of both pages
+    editing.delRecord(7);
+    EXPECT_EQ(editing.recordCount(7), 1);
+    editing.clearRecord();
+    EXPECT_TRUE(editing.records().empty());
+}
+
+TEST(ContentConverters, Tables)
+{
+    const std::pair<const char*, int> resolutions[] = {
+        {"1920*1080", 0}, {"1080*1920", 1}, {"3840*2160", 2}, {"2160*3840", 3}, {"selfDefine", 4}, {"all", 5}, {"800*600", -1}};
+    for (const auto& row : resolutions) {
+        EXPECT_EQ(ProgramResolution::string2Type(row.first), row.second) << row.first;
+        if (row.second >= 0)
+            EXPECT_EQ(ProgramResolution::type2String(row.second), row.first);
+    }
+    int w = 0, h = 0;
+    EXPECT_TRUE(ProgramResolution::type2ResolutionValue(w, h, 3));
+    EXPECT_EQ(w, 2160);
+    EXPECT_EQ(h, 3840);
+    EXPECT_FALSE(ProgramResolution::type2ResolutionValue(w, h, 4));
+
+    EXPECT_EQ(ProgramType::string2Type("normal"), ProgramType::Normal);
+    EXPECT_EQ(ProgramType::string2Type("touch"), 1);
+    EXPECT_EQ(ProgramType::string2Type("Touch"), ProgramType::Unknown);
+    EXPECT_EQ(ProgramType::type2String(ProgramType::Decode), "decode");
+
+    for (int nType = ProgramWindowType::Button; nType <= ProgramWindowType::Event; ++nType) {
+        const auto type = static_cast<ProgramWindowType::Type>(nType);
+        EXPECT_EQ(ProgramWindowType::winMaterialInfo2WindowType(ProgramWindowType::windowType2WinMaterialInfo(type)), type);
+        EXPECT_FALSE(ProgramWindowType::type2QString(type).isEmpty());
+    }
+    EXPECT_EQ(ProgramWindowType::winMaterialInfo2WindowType(WinMaterialInfo()), ProgramWindowType::Empty);
+    EXPECT_EQ(ProgramWindowType::materialType2WindowType(MaterialType::App), ProgramWindowType::App);
+    EXPECT_EQ(ProgramWindowType::materialType2WindowType(MaterialType::NvrChannel), ProgramWindowType::Event);
+    EXPECT_EQ(ProgramWindowType::materialType2WindowType(MaterialType::Video), ProgramWindowType::Video);
+    EXPECT_EQ(MaterialType::suffix2Type("MP4"), MaterialType::Video);
+    EXPECT_EQ(MaterialType::suffix2Type("apk"), MaterialType::App);
+
+    EXPECT_EQ(Color2Int(QColor(Qt::white)), 16777215);
+    EXPECT_EQ(Color2Int(QColor(255, 0, 0)), 0xFF0000);
+    EXPECT_EQ(Int2Color(0x123456), QColor(0x12, 0x34, 0x56));
+}
