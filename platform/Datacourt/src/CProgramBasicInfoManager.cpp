@@ -237,6 +237,30 @@ bool CProgramBasicInfoManager::deleteProgramByID(unsigned nId)
     return true;
 }
 
+bool CProgramBasicInfoManager::setProgramModTime(unsigned nId, const QString& strIsoTime)
+{
+    const QDateTime time = QDateTime::fromString(strIsoTime, Qt::ISODate);
+    if (!time.isValid())
+        return failWith(ErrInvalidArgument, QStringLiteral("programs: \"%1\" is no ISO 8601 time").arg(strIsoTime));
+    const QString strTime = time.toString(Qt::ISODate);
+    {
+        std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+        if (!m_pPrivate->ready("set time"))
+            return false;
+        auto pOld = m_pPrivate->find(nId);
+        if (!pOld)
+            return failWith(ErrProgramNotFound, QStringLiteral("programs: program %1 does not exist").arg(nId));
+        if (!m_pPrivate->db.exec("UPDATE Program SET ModTime = ? WHERE ID = ?", {strTime, nId}))
+            return failWith(ErrDatabaseStatement, QStringLiteral("programs: set time of %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
+        int nWidth = 0, nHeight = 0;
+        pOld->getProgramResolution(nWidth, nHeight);
+        m_pPrivate->put(std::make_shared<CProgramBasicInfo>(nId, pOld->getProgramName(), pOld->getProgramTypeQString().toStdString(),
+                                                            pOld->getProgramResolution(), nWidth, nHeight, strTime));
+    }
+    post(CProgramBasicInfoManagerObserver::Modify, nId);
+    return true;
+}
+
 void CProgramBasicInfoManager::setProgramReleasing(unsigned nId, bool bReleasing)
 {
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);

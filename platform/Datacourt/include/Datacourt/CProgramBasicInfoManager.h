@@ -52,6 +52,9 @@ public:
     // Refused with ErrProgramReleasing while the program is being released.
     bool deleteProgramByID(unsigned nId);
 
+    // Sets the modification time (ISO 8601), for seeding tools and tests.
+    bool setProgramModTime(unsigned nId, const QString& strIsoTime);
+
     // Release management marks the programs it is sending.
     void setProgramReleasing(unsigned nId, bool bReleasing);
     // True while released; then the last error is ErrProgramReleasing.
