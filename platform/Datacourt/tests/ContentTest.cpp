@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestVideo.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CPlayScheduleEditor.h>
@@ -274,6 +275,10 @@ TEST_F(ContentTest, MaterialsImportWithDurationThumbnailAndLookups)
     const int nWav = pStore->addStaticMaterial(strWav, false);
     const int nApk = pStore->addStaticMaterial(strApk, false);
     const int nText = pStore->addTextMaterial(QStringLiteral("Welcome \u00e9"));
+    const QString strVideo = folder() + QStringLiteral("/clip.avi");
+    ASSERT_TRUE(writeTestVideo(strVideo.toStdString(), 25)); // 2.5 s
+    const int nVideo = pStore->addStaticMaterial(strVideo, false);
+    ASSERT_GT(nVideo, 0) << qPrintable(CErrorInfoMgr().GetErrorInfo());
     ASSERT_GT(nPic, 0);
     ASSERT_GT(nWav, 0) << qPrintable(CErrorInfoMgr().GetErrorInfo());
     ASSERT_GT(nApk, 0);
@@ -281,7 +286,7 @@ TEST_F(ContentTest, MaterialsImportWithDurationThumbnailAndLookups)
 
     struct Case { int nId; int nType; int nDuration; bool bThumbnail; };
     for (const Case& c : {Case{nPic, MaterialType::Picture, 0, true}, Case{nWav, MaterialType::Audio, 2, false},
-                          Case{nApk, MaterialType::App, 0, false}, Case{nText, MaterialType::Document, 0, false}}) {
+                          Case{nApk, MaterialType::App, 0, false}, Case{nVideo, MaterialType::Video, 3, true}, Case{nText, MaterialType::Document, 0, false}}) {
         std::weak_ptr<CProgramResourceInfo> weak;
         pStore->getResourceInfoByID(weak, c.nId);
         auto pInfo = weak.lock();
@@ -347,6 +352,29 @@ TEST_F(ContentTest, MaterialsOverTheLimitsOrOfUnknownKindAreRefused)
     EXPECT_EQ(pStore->addStaticMaterial(writeFile(QStringLiteral("broken.mp4"), "not a video"), false), -1);
     EXPECT_EQ(pStore->addStaticMaterial(QStringLiteral("/nonexistent/x.png"), false), -1);
     EXPECT_TRUE(pStore->getAllResourceInfo().empty());
+}
+
+TEST_F(ContentTest, ConcurrentScheduleWritersEachLearnTheirOwnId)
+{
+    auto* pStore = single<CPlayScheduleEditor>();
+    constexpr int kThreads = 4;
+    std::vector<unsigned> ids(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            ScheduleXML::ScheduleInfo info;
+            info.name = "writer " + std::to_string(t);
+            info.scheduleType = "loop";
+            EXPECT_TRUE(pStore->writeScheduleFile(info, &ids[t]));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ScheduleXML::ScheduleInfo read;
+        ASSERT_TRUE(pStore->readScheduleFile(ids[t], read));
+        EXPECT_EQ(read.name, "writer " + std::to_string(t));
+    }
+    EXPECT_EQ(std::set<unsigned>(ids.begin(), ids.end()).size(), size_t(kThreads));
 }
 
 TEST_F(ContentTest, ConcurrentImportsGetDistinctIdsAndFiles)
