@@ -3,8 +3,15 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace Datacourt {
+
+void keepXmlSpaces()
+{
+    static std::once_flag s_once;
+    std::call_once(s_once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
+}
 
 void CXmlWriter::operator()(const char* szName, double dValue)
 {

@@ -85,11 +85,15 @@ private:
     const TiXmlElement* m_pElement;
 };
 
+// Texts keep their spaces: switches TinyXML's process-wide white-space
+// condensing off, once.
+void keepXmlSpaces();
+
 // Document text of one record under a root element with a version attribute.
 template <class T>
 std::string recordDocument(const char* szRoot, const T& record, const char* szVersion = "v2.0")
 {
-    TiXmlBase::SetCondenseWhiteSpace(false);
+    keepXmlSpaces();
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* pRoot = new TiXmlElement(szRoot);
@@ -108,7 +112,7 @@ template <class T>
 bool readRecordDocument(const std::string& strText, const char* szRoot, T& record)
 {
     record = T();
-    TiXmlBase::SetCondenseWhiteSpace(false); // texts keep their spaces
+    keepXmlSpaces();
     TiXmlDocument doc;
     doc.Parse(strText.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* pRoot = doc.Error() ? nullptr : doc.RootElement();
