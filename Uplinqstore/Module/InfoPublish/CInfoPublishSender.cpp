@@ -141,7 +141,10 @@ void CInfoPublishSession::SetProgress(int iIndex)
     if (s.dwCommand == kCmdUpgrade) {
         dwProgress = std::min<uint32_t>(dwProgress, 99);
     }
-    s.dwProgress = dwProgress;
+    // 100 is final (an upgrade terminal's success may arrive before the sender's last update).
+    uint32_t dwOld = s.dwProgress;
+    while (dwOld != 100 && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) {
+    }
 }
 
 int CInfoPublishSession::SendDocuments(int iIndex)

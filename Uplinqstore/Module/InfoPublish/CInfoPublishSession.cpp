@@ -142,6 +142,8 @@ int CInfoPublishSession::Start(const NET_UIPS_LISTEN_PARAM &param)
                      CoreBase_GetLastError(), CoreBase_GetSysLastError());
         return 0;
     }
+    // A listener on port 0 is known by the port it got.
+    m_struParam.wPort = static_cast<uint16_t>(CoreBase_GetServerLinkPort(m_iLink));
     return 1;
 }
 

@@ -1,6 +1,8 @@
 // The information-publish server at the wire: a test terminal on loopback
 // exchanges screenshots, publish packages and upgrades byte for byte, writing
 // whole messages, one byte at a time or several messages merged.
+#include <poll.h>
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -64,7 +66,7 @@ struct SHost
     }
 };
 
-class InfoPublishTest : public ::testing::TestWithParam<EWriteMode>
+class InfoPublishFixture : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_EQ(CoreBase_Init(), 1); }
@@ -79,9 +81,10 @@ protected:
         EXPECT_EQ(CoreBase_Fini(), 1);
     }
 
-    int Listen(uint8_t byMode = 0)
+    int Listen(uint8_t byMode = 0, const char *szAllow = nullptr)
     {
         NET_UIPS_LISTEN_PARAM param{};
+        param.szAllowPeers = szAllow;
         std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
         param.fnCallback = &SHost::Callback;
         param.pUserData = &m_host;
@@ -145,6 +148,10 @@ protected:
     SHost m_host;
     int m_iHandle = -1;
     std::vector<std::string> m_vecFiles;
+};
+
+class InfoPublishTest : public InfoPublishFixture, public ::testing::WithParamInterface<EWriteMode>
+{
 };
 
 TEST_P(InfoPublishTest, ScreenshotUploadIsAnsweredAndDelivered)
@@ -254,6 +261,152 @@ TEST_P(InfoPublishTest, UpgradeStreamsLengthAndFileAndFollowsStatus)
 
 INSTANTIATE_TEST_SUITE_P(Modes, InfoPublishTest,
                          ::testing::Values(EWriteMode::Whole, EWriteMode::ByteByByte, EWriteMode::Merged));
+
+// True when the server closes the connection without sending anything.
+bool ClosedAtOnce(int iSock)
+{
+    char c = 0;
+    timeval tv{3, 0};
+    setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    return recv(iSock, &c, 1, 0) == 0;
+}
+
+std::string ScreenshotRequest(uint32_t dwLen)
+{
+    std::string req(56, '\0');
+    PutWordAt(req, 12, 717404);
+    PutWordAt(req, 36, dwLen);
+    return req;
+}
+
+using InfoPublishEdgeTest = InfoPublishFixture;
+
+TEST_F(InfoPublishEdgeTest, SecondListenerOnTheSameAddressAndPortIsRefused)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    NET_UIPS_LISTEN_PARAM param{};
+    std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
+    param.wPort = static_cast<uint16_t>(iPort);
+    CoreBase_SetLastError(0);
+    EXPECT_EQ(NET_UIPS_InfoPublishListen(&param), -1);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+}
+
+TEST_F(InfoPublishEdgeTest, ScreenshotSlotsAreFreedSoManyUploadsFollowEachOther)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    for (int i = 0; i < 140; ++i) {
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        const std::vector<SStep> steps = {{ScreenshotRequest(3) + "abc", strStatus + WordLE(1) + strStatus}};
+        ASSERT_EQ(RunScript(iSock, steps, EWriteMode::Whole), Expected(steps)) << i;
+        close(iSock);
+        ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecShots.size() == size_t(i + 1); }));
+    }
+}
+
+TEST_F(InfoPublishEdgeTest, OversizedScreenshotIsRefused)
+{
+    const int iPort = Listen();
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    // The refused request gets no status; a 4-byte notice would be acknowledged, this one is not.
+    ASSERT_TRUE(WriteAll(iSock, ScreenshotRequest(10485761) + std::string(100, 'x'), false));
+    close(iSock);
+    const int iSock2 = nettest::ConnectLoopback(iPort);
+    const std::vector<SStep> steps = {{ScreenshotRequest(10485760), WordLE(16) + Words({0, 1, 0})}};
+    EXPECT_EQ(RunScript(iSock2, steps, EWriteMode::Whole), Expected(steps));
+    close(iSock2);
+    EXPECT_TRUE(m_host.vecShots.empty());
+}
+
+TEST_F(InfoPublishEdgeTest, HundredTwentyNinthConnectionIsClosedAtOnce)
+{
+    const int iPort = Listen();
+    std::vector<pollfd> fds;
+    for (int i = 0; i < 129; ++i) {
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        fds.push_back({iSock, POLLIN, 0});
+    }
+    // Exactly one connection sees its end.
+    int iClosed = 0;
+    for (int iRound = 0; iRound < 30 && iClosed == 0; ++iRound) {
+        poll(fds.data(), fds.size(), 100);
+        for (auto &fd : fds) {
+            char c;
+            if ((fd.revents & POLLIN) != 0 && recv(fd.fd, &c, 1, MSG_DONTWAIT) == 0) {
+                ++iClosed;
+                fd.events = 0;
+            }
+        }
+    }
+    EXPECT_EQ(iClosed, 1);
+    for (auto &fd : fds) {
+        close(fd.fd);
+    }
+}
+
+TEST_F(InfoPublishEdgeTest, PeerOutsideTheAllowListIsClosedAtOnce)
+{
+    const int iPort = Listen(0, "10.0.0.1,10.0.0.2");
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_TRUE(ClosedAtOnce(iSock));
+    close(iSock);
+}
+
+TEST_F(InfoPublishEdgeTest, UpgradeWithoutPathEndsTheExchange)
+{
+    const int iPort = Listen(1);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_TRUE(ClosedAtOnce(iSock));
+    close(iSock);
+}
+
+TEST_F(InfoPublishEdgeTest, UpgradeClosedEarlyEndsInFailureAndFreesTheSlot)
+{
+    m_host.strUpgradePath = TempFile(Bytes(20 * 1024 * 1024, 1));
+    const int iPort = Listen(1);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_EQ(nettest::ReadExactly(iSock, 4), Words({20 * 1024 * 1024}));
+    close(iSock);
+    uint32_t dwState = 0;
+    for (int i = 0; i < 500 && dwState != 1002; ++i) {
+        NET_UIPS_GetUploadState(m_iHandle, 0, &dwState);
+        usleep(10000);
+    }
+    EXPECT_EQ(dwState, 1002u);
+}
+
+TEST_F(InfoPublishEdgeTest, SmallPiecesWithTheNetworkEnvironmentSet)
+{
+    ASSERT_EQ(CoreBase_SetNetworkEnvironment(1), 1);
+    const int iPort = Listen();
+    const std::string strMaterial = Bytes(3000, 4);
+    m_host.vecEntries = {Entry(4, 30, 3000)};
+    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    const std::string strOk = Words({8, 1});
+    const std::vector<SStep> steps = {
+        {PublishRequest(2), Words({24, 0, 1, 0, 0, 3000}) + Header(m_host.vecEntries[0])},
+        {Words({0, 1, 0, 0, 0, 0, 0, 0}), Words({1448}), true},
+        {strOk, strMaterial.substr(0, 1448)},
+        {strOk, Words({1448})},
+        {strOk, strMaterial.substr(1448, 1448)},
+        {strOk, Words({104})},
+        {strOk, strMaterial.substr(2896) + Words({5, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_EQ(RunScript(iSock, steps, EWriteMode::Whole), Expected(steps));
+    close(iSock);
+    CoreBase_SetNetworkEnvironment(0);
+}
 
 TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
 {
