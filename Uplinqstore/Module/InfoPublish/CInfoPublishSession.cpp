@@ -1,6 +1,9 @@
 #include "Module/InfoPublish/CInfoPublishSession.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +277,9 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
             return 0;
         }
         pData->iPreviewHandle = iIndex;
+        // Small length and header messages alternate with the terminal's answers: no Nagle delay.
+        int iOne = 1;
+        setsockopt(pData->iSocket, IPPROTO_TCP, TCP_NODELAY, &iOne, sizeof(iOne));
         if (m_struParam.byMode == 1) {
             m_vecSlots[iIndex].dwCommand = kCmdUpgrade;
             m_vecSlots[iIndex].ePhase = EStreamPhase::Upgrade;
