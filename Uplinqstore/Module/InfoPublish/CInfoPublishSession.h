@@ -64,7 +64,7 @@ struct SInfoPublishSlot
     std::atomic<uint64_t> qwSent{0};
     std::chrono::steady_clock::time_point tReleased;
     int iSocket = -1;
-    int iRecvIndex = -1;
+    std::atomic<int> iRecvIndex{-1};
     CSlotSignals signals;
     // Receive-thread only.
     EStreamPhase ePhase = EStreamPhase::Command;
