@@ -1,0 +1,98 @@
+#include "Module/InfoPublish/CInfoPublishMgr.h"
+
+#include "Base/Utils/CoreLog.h"
+
+namespace Uplinqstore {
+
+CInfoPublishMgr &CInfoPublishMgr::Instance()
+{
+    static CInfoPublishMgr s_mgr;
+    return s_mgr;
+}
+
+int CInfoPublishMgr::Listen(const NET_UIPS_LISTEN_PARAM &param)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    int iFree = -1;
+    for (int i = 0; i < kMaxListeners; ++i) {
+        if (m_arrSessions[i] == nullptr) {
+            iFree = iFree < 0 ? i : iFree;
+        } else if (m_arrSessions[i]->SameListen(param)) {
+            CORE_LOG_ERR("NET_UIPS_InfoPublishListen %.127s:%u already listening", param.szListenAddr, param.wPort);
+            CoreBase_SetLastError(17);
+            return -1;
+        }
+    }
+    if (iFree < 0) {
+        CORE_LOG_ERR("NET_UIPS_InfoPublishListen no free listener handle");
+        CoreBase_SetLastError(46);
+        return -1;
+    }
+    auto pSession = std::make_shared<CInfoPublishSession>();
+    if (pSession->Start(param) == 0) {
+        return -1;
+    }
+    m_arrSessions[iFree] = pSession;
+    return iFree;
+}
+
+int CInfoPublishMgr::StopListen(int iHandle)
+{
+    std::shared_ptr<CInfoPublishSession> pSession;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (iHandle < 0 || iHandle >= kMaxListeners || m_arrSessions[iHandle] == nullptr) {
+            CoreBase_SetLastError(17);
+            return 0;
+        }
+        pSession.swap(m_arrSessions[iHandle]);
+    }
+    pSession->Stop();
+    return 1;
+}
+
+std::shared_ptr<CInfoPublishSession> CInfoPublishMgr::Get(int iHandle)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (iHandle < 0 || iHandle >= kMaxListeners) {
+        return nullptr;
+    }
+    return m_arrSessions[iHandle];
+}
+
+} // namespace Uplinqstore
+
+using Uplinqstore::CInfoPublishMgr;
+
+int NET_UIPS_InfoPublishListen(const NET_UIPS_LISTEN_PARAM *pParam)
+{
+    if (pParam == nullptr) {
+        CORE_LOG_ERR("NET_UIPS_InfoPublishListen null listen record");
+        CoreBase_SetLastError(17);
+        return -1;
+    }
+    return CInfoPublishMgr::Instance().Listen(*pParam);
+}
+
+int NET_UIPS_StopInfoPublisListen(int iHandle)
+{
+    return CInfoPublishMgr::Instance().StopListen(iHandle);
+}
+
+int NET_UIPS_GetListenPort(int iHandle)
+{
+    auto pSession = CInfoPublishMgr::Instance().Get(iHandle);
+    return pSession != nullptr ? pSession->GetPort() : 0;
+}
+
+int NET_UIPS_GetUploadState(int iHandle, int iIndex, uint32_t *pState)
+{
+    auto pSession = CInfoPublishMgr::Instance().Get(iHandle);
+    return pSession != nullptr ? pSession->GetUploadState(iIndex, pState) : 0;
+}
+
+int NET_UIPS_GetProgress(int iHandle, int iIndex, uint32_t *pProgress)
+{
+    auto pSession = CInfoPublishMgr::Instance().Get(iHandle);
+    return pSession != nullptr ? pSession->GetProgress(iIndex, pProgress) : 0;
+}

@@ -1,0 +1,367 @@
+// Sender threads of CInfoPublishSession: publish packages (schedule and
+// program) and upgrade packages.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Base/Utils/CoreLog.h"
+#include "Module/InfoPublish/CInfoPublishSession.h"
+
+namespace Uplinqstore {
+
+namespace {
+
+constexpr uint32_t kStepWaitMs = 3000;
+constexpr uint32_t kErrFile = 35;
+constexpr uint32_t kErrFileLen = 39;
+constexpr uint32_t kKindMaterial = 4;
+constexpr uint32_t kKindEnd = 5;
+constexpr uint32_t kKindMaterialsFollow = 6;
+
+void PutWord(char *p, uint32_t v)
+{
+    p[0] = char(v >> 24);
+    p[1] = char(v >> 16);
+    p[2] = char(v >> 8);
+    p[3] = char(v);
+}
+
+bool IsDocument(uint32_t dwKind)
+{
+    return dwKind == 1 || dwKind == 2 || dwKind == 3 || dwKind == 7;
+}
+
+// Reads exactly dwLen bytes at qwOffset; a file shorter than that is a read error.
+bool ReadAt(int iFile, char *pBuf, uint32_t dwLen, uint64_t qwOffset)
+{
+    uint32_t dwDone = 0;
+    while (dwDone < dwLen) {
+        const ssize_t r = pread(iFile, pBuf + dwDone, dwLen - dwDone, static_cast<off_t>(qwOffset + dwDone));
+        if (r <= 0) {
+            return false;
+        }
+        dwDone += static_cast<uint32_t>(r);
+    }
+    return true;
+}
+
+class CFileCloser
+{
+public:
+    explicit CFileCloser(int iFile) : m_iFile(iFile) {}
+    ~CFileCloser()
+    {
+        if (m_iFile >= 0) {
+            close(m_iFile);
+        }
+    }
+    CFileCloser(const CFileCloser &) = delete;
+    CFileCloser &operator=(const CFileCloser &) = delete;
+
+private:
+    int m_iFile;
+};
+
+} // namespace
+
+uint32_t CInfoPublishSession::PieceSize() const
+{
+    int iEnv = 0;
+    CoreBase_GetNetworkEnvironment(&iEnv);
+    return iEnv != 0 ? 1452 : 0x9000;
+}
+
+int CInfoPublishSession::Send(int iSocket, const void *pData, uint32_t dwLen)
+{
+    INTER_LINK_MSG msg{};
+    msg.pData = static_cast<const char *>(pData);
+    msg.dwDataLen = dwLen;
+    msg.iSocket = iSocket;
+    return CoreBase_ServerLinkSendData(m_iLink, &msg);
+}
+
+int CInfoPublishSession::SendAll(int iIndex, const char *pData, uint32_t dwLen, bool bCount)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    uint32_t dwDone = 0;
+    while (dwDone < dwLen) {
+        const int r = Send(s.iSocket, pData + dwDone, dwLen - dwDone);
+        if (r <= 0) {
+            return 0;
+        }
+        dwDone += static_cast<uint32_t>(r);
+        if (bCount) {
+            s.qwSent += static_cast<uint64_t>(r);
+            SetProgress(iIndex);
+        }
+        if (dwDone < dwLen && s.signals.IsExit()) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CInfoPublishSession::SendWords(int iIndex, std::initializer_list<uint32_t> words)
+{
+    char buf[32];
+    uint32_t dwLen = 0;
+    for (uint32_t w : words) {
+        PutWord(buf + dwLen, w);
+        dwLen += 4;
+    }
+    return SendAll(iIndex, buf, dwLen, false);
+}
+
+int CInfoPublishSession::SendFileHeader(int iIndex, const NET_UIPS_FILE_ENTRY *pEntry, uint32_t dwKind)
+{
+    if (pEntry == nullptr) {
+        return SendWords(iIndex, {dwKind, 0, 0, 0, 0, 0, 0, 0});
+    }
+    return SendWords(iIndex, {pEntry->dwKind, pEntry->dwId, pEntry->dwWord8, pEntry->dwWord12, pEntry->dwLength, 0,
+                              0, 0});
+}
+
+int CInfoPublishSession::SendMaterialTotal(int iIndex, uint64_t qwTotal)
+{
+    return SendWords(iIndex, {24, 0, 1, 0, static_cast<uint32_t>(qwTotal >> 32), static_cast<uint32_t>(qwTotal)});
+}
+
+void CInfoPublishSession::SetProgress(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    const uint64_t qwTotal = s.qwTotal;
+    if (qwTotal == 0) {
+        return;
+    }
+    uint32_t dwProgress = static_cast<uint32_t>(static_cast<double>(s.qwSent) * 100.0 / static_cast<double>(qwTotal));
+    dwProgress = std::min<uint32_t>(dwProgress, 100);
+    if (s.dwCommand == kCmdUpgrade) {
+        dwProgress = std::min<uint32_t>(dwProgress, 99);
+    }
+    // 100 is final (an upgrade terminal's success may arrive before the sender's last update).
+    uint32_t dwOld = s.dwProgress;
+    while (dwOld != 100 && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) {
+    }
+}
+
+int CInfoPublishSession::SendDocuments(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    for (uint16_t i = 0; i < s.struDesc.wCount; ++i) {
+        const NET_UIPS_FILE_ENTRY &entry = s.struDesc.pEntries[i];
+        if (!IsDocument(entry.dwKind)) {
+            continue;
+        }
+        if (entry.pData == nullptr && entry.dwLength != 0) {
+            CORE_LOG_ERR("[%d]SendDocuments entry %u has no bytes", iIndex, entry.dwId);
+            return 0;
+        }
+        if (SendFileHeader(iIndex, &entry, 0) == 0) {
+            return 0;
+        }
+        s.signals.WaitStep(kStepWaitMs);
+        if (SendWords(iIndex, {entry.dwLength}) == 0) {
+            return 0;
+        }
+        s.signals.WaitStep(kStepWaitMs);
+        if (entry.dwLength != 0 && SendAll(iIndex, entry.pData, entry.dwLength, false) == 0) {
+            return 0;
+        }
+        s.signals.WaitStep(kStepWaitMs);
+    }
+    return 1;
+}
+
+const NET_UIPS_FILE_ENTRY *CInfoPublishSession::FindMaterial(int iIndex, uint32_t dwId) const
+{
+    const SInfoPublishSlot &s = m_vecSlots[iIndex];
+    for (uint16_t i = 0; i < s.struDesc.wCount; ++i) {
+        if (s.struDesc.pEntries[i].dwKind == kKindMaterial && s.struDesc.pEntries[i].dwId == dwId) {
+            return &s.struDesc.pEntries[i];
+        }
+    }
+    return nullptr;
+}
+
+// Header, resume notice and pieces of one material file. 1 sent, 0 send or
+// file failure (state 8 set), -1 the file could not be opened.
+int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    char szPath[sizeof(entry.szPath) + 1] = {};
+    std::copy(entry.szPath, entry.szPath + sizeof(entry.szPath), szPath);
+    const int iFile = open(szPath, O_RDONLY | O_CLOEXEC);
+    if (iFile < 0) {
+        CORE_LOG_ERR("[%d]SendMaterial cannot open material %u", iIndex, entry.dwId);
+        CoreBase_SetLastError(kErrFile);
+        return -1;
+    }
+    CFileCloser closer(iFile);
+    s.dwState = NET_UIPS_STATE_PUBLISHING;
+    s.dwResumeOffset = 0;
+    s.bResumeExpected = 1;
+    if (SendFileHeader(iIndex, &entry, 0) == 0) {
+        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        return 0;
+    }
+    s.signals.WaitStep(kStepWaitMs);
+    s.bResumeExpected = 0;
+    // SendPublishMaterial: resume at the offset the terminal holds.
+    const uint32_t dwOffset = s.dwResumeOffset;
+    struct stat st{};
+    if (fstat(iFile, &st) != 0) {
+        CoreBase_SetLastError(kErrFileLen);
+        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        return 0;
+    }
+    const uint64_t qwLength = static_cast<uint64_t>(st.st_size);
+    if (dwOffset > qwLength) {
+        CORE_LOG_ERR("[%d]SendMaterial resume offset %u beyond length %llu", iIndex, dwOffset,
+                     static_cast<unsigned long long>(qwLength));
+        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        return 0;
+    }
+    s.qwSent += dwOffset;
+    SetProgress(iIndex);
+    uint64_t qwPos = dwOffset;
+    const uint32_t dwPiece = PieceSize() - 4;
+    std::vector<char> buf(dwPiece);
+    while (qwPos < qwLength) {
+        if (s.signals.IsExit()) {
+            s.dwState = s.dwState == NET_UIPS_STATE_PUBLISHING ? NET_UIPS_STATE_PUBLISH_SEND_FAIL : s.dwState.load();
+            return 0;
+        }
+        const uint32_t dwLen = static_cast<uint32_t>(std::min<uint64_t>(qwLength - qwPos, dwPiece));
+        if (!ReadAt(iFile, buf.data(), dwLen, qwPos)) {
+            CORE_LOG_ERR("[%d]SendMaterial read of material %u failed", iIndex, entry.dwId);
+            CoreBase_SetLastError(kErrFile);
+            s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+            return 0;
+        }
+        if (SendWords(iIndex, {dwLen}) == 0) {
+            s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+            return 0;
+        }
+        s.signals.WaitStep(kStepWaitMs);
+        if (SendAll(iIndex, buf.data(), dwLen, true) == 0) {
+            s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+            return 0;
+        }
+        qwPos += dwLen;
+        if (qwPos < qwLength) {
+            s.signals.WaitStep(kStepWaitMs);
+        }
+    }
+    return 1;
+}
+
+void CInfoPublishSession::SendScheduleThread(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (SendMaterialTotal(iIndex, 0) == 0 || SendDocuments(iIndex) == 0 ||
+        SendFileHeader(iIndex, nullptr, kKindMaterialsFollow) == 0) {
+        return;
+    }
+    s.signals.WaitStep(kStepWaitMs);
+    std::vector<const NET_UIPS_FILE_ENTRY *> vecMaterials;
+    if (s.bListReady) {
+        for (uint32_t dwId : s.vecMaterialIds) {
+            const NET_UIPS_FILE_ENTRY *pEntry = FindMaterial(iIndex, dwId);
+            if (pEntry != nullptr) {
+                vecMaterials.push_back(pEntry);
+            } else {
+                CORE_LOG_ERR("[%d]SendScheduleThread material %u not in the package, skipped", iIndex, dwId);
+            }
+        }
+    }
+    if (vecMaterials.empty()) {
+        s.dwState = NET_UIPS_STATE_PUBLISHING;
+        s.dwProgress = 100;
+        SendMaterialTotal(iIndex, 0);
+        SendFileHeader(iIndex, nullptr, kKindEnd);
+        return;
+    }
+    uint64_t qwTotal = 0;
+    for (const auto *pEntry : vecMaterials) {
+        qwTotal += pEntry->dwLength;
+    }
+    s.qwTotal = qwTotal;
+    if (SendMaterialTotal(iIndex, qwTotal) == 0) {
+        return;
+    }
+    for (const auto *pEntry : vecMaterials) {
+        if (s.signals.IsExit()) {
+            CORE_LOG_ERR("[%d]SendScheduleThread::m_signalExit in", iIndex);
+            return;
+        }
+        if (SendMaterial(iIndex, *pEntry) != 1) {
+            return;
+        }
+    }
+    if (SendFileHeader(iIndex, nullptr, kKindEnd) == 0) {
+        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+    }
+}
+
+void CInfoPublishSession::SendProgramThread(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    uint64_t qwTotal = 0;
+    for (uint16_t i = 0; i < s.struDesc.wCount; ++i) {
+        if (s.struDesc.pEntries[i].dwKind == kKindMaterial) {
+            qwTotal += s.struDesc.pEntries[i].dwLength;
+        }
+    }
+    s.qwTotal = qwTotal;
+    if (SendMaterialTotal(iIndex, qwTotal) == 0 || SendDocuments(iIndex) == 0) {
+        return;
+    }
+    if (qwTotal == 0) {
+        s.dwState = NET_UIPS_STATE_PUBLISHING;
+        s.dwProgress = 100;
+    } else {
+        for (uint16_t i = 0; i < s.struDesc.wCount; ++i) {
+            if (s.struDesc.pEntries[i].dwKind != kKindMaterial) {
+                continue;
+            }
+            if (s.signals.IsExit() || SendMaterial(iIndex, s.struDesc.pEntries[i]) != 1) {
+                return;
+            }
+        }
+    }
+    if (SendFileHeader(iIndex, nullptr, kKindEnd) == 0) {
+        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+    }
+}
+
+void CInfoPublishSession::UpgradeSend(int iIndex, int iFile, uint32_t dwLength)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    CFileCloser closer(iFile);
+    const uint32_t dwPiece = PieceSize() - 4;
+    std::vector<char> buf(dwPiece);
+    uint32_t dwPos = 0;
+    while (dwPos < dwLength) {
+        if (s.signals.IsExit()) {
+            return;
+        }
+        const uint32_t dwLen = std::min(dwLength - dwPos, dwPiece);
+        if (!ReadAt(iFile, buf.data(), dwLen, dwPos)) {
+            CORE_LOG_ERR("[%d]UpgradeSend read failed at %u of %u", iIndex, dwPos, dwLength);
+            CoreBase_SetLastError(kErrFile);
+            s.dwState = NET_UIPS_STATE_UPGRADE_FAIL;
+            return;
+        }
+        if (SendAll(iIndex, buf.data(), dwLen, true) == 0) {
+            s.dwState = NET_UIPS_STATE_UPGRADE_FAIL;
+            return;
+        }
+        dwPos += dwLen;
+    }
+    s.signals.WaitExit(5000);
+}
+
+} // namespace Uplinqstore

@@ -1,0 +1,664 @@
+#include "Module/InfoPublish/CInfoPublishSession.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+#include "Base/Utils/CoreLog.h"
+
+namespace Uplinqstore {
+
+namespace {
+
+constexpr uint32_t kErrParam = 17;
+constexpr uint32_t kErrFile = 35;
+constexpr uint32_t kErrResource = 41;
+constexpr uint32_t kReleaseWaitMs = 5000;
+// A material list holds at most one id per file entry (the entry count is 16-bit).
+constexpr uint32_t kMaxListBytes = 8 + 4 * 65535;
+// Status messages other than lists are short; a longer length word is not trusted.
+constexpr uint32_t kMaxStatusBytes = 4096;
+
+uint32_t ReadWord(const char *p)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(p);
+    return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+}
+
+void PutWord(char *p, uint32_t v)
+{
+    p[0] = char(v >> 24);
+    p[1] = char(v >> 16);
+    p[2] = char(v >> 8);
+    p[3] = char(v);
+}
+
+void PutWordLE(char *p, uint32_t v)
+{
+    p[0] = char(v);
+    p[1] = char(v >> 8);
+    p[2] = char(v >> 16);
+    p[3] = char(v >> 24);
+}
+
+} // namespace
+
+void CSlotSignals::PostStep()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nSteps;
+    m_cond.notify_all();
+}
+
+void CSlotSignals::SetExit()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bExit = true;
+    m_cond.notify_all();
+}
+
+bool CSlotSignals::IsExit()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bExit;
+}
+
+bool CSlotSignals::WaitStep(uint32_t dwMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_nSteps > 0 || m_bExit; });
+    if (m_nSteps > 0 && !m_bExit) {
+        --m_nSteps;
+        return true;
+    }
+    return false;
+}
+
+bool CSlotSignals::WaitExit(uint32_t dwMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_bExit; });
+}
+
+void CSlotSignals::Reset()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nSteps = 0;
+    m_bExit = false;
+}
+
+CInfoPublishSession::CInfoPublishSession() : m_vecSlots(kInfoPublishSlots) {}
+
+CInfoPublishSession::~CInfoPublishSession()
+{
+    Stop();
+    for (auto &slot : m_vecSlots) {
+        slot.signals.SetExit();
+        if (slot.thSender.joinable()) {
+            slot.thSender.join();
+        }
+    }
+}
+
+int CInfoPublishSession::LinkCallback(void *pUser, SERVER_LINK_DATA *pData)
+{
+    return static_cast<CInfoPublishSession *>(pUser)->ProcessRecvData(pData);
+}
+
+int CInfoPublishSession::Start(const NET_UIPS_LISTEN_PARAM &param)
+{
+    m_struParam = param;
+    m_struParam.szListenAddr[sizeof(m_struParam.szListenAddr) - 1] = '\0';
+    m_struParam.szAllowPeers = nullptr;
+    m_vecAllow.clear();
+    if (param.szAllowPeers != nullptr) {
+        std::string strList(param.szAllowPeers);
+        size_t nPos = 0;
+        while (nPos <= strList.size()) {
+            const size_t nEnd = std::min(strList.find(',', nPos), strList.size());
+            if (nEnd > nPos) {
+                m_vecAllow.push_back(strList.substr(nPos, nEnd - nPos));
+            }
+            nPos = nEnd + 1;
+        }
+    }
+    SERVER_LINK_PARAM link{};
+    link.szListenAddr = m_struParam.szListenAddr;
+    link.wPort = m_struParam.wPort;
+    link.fnCallback = &CInfoPublishSession::LinkCallback;
+    link.pUserData = this;
+    // The core's buffer factors multiply the system sizes; the listener keeps the system's.
+    link.dwSendBufFactor = 0;
+    link.dwRecvBufFactor = 0;
+    m_bStop = 0;
+    m_iLink = CoreBase_CreateServerLink(&link);
+    if (m_iLink < 0) {
+        CORE_LOG_ERR("ProcessSchedulePublish::CoreBase_CreateServerLink fail, errorcode:%d, sysError:%d",
+                     CoreBase_GetLastError(), CoreBase_GetSysLastError());
+        return 0;
+    }
+    // A listener on port 0 is known by the port it got.
+    m_struParam.wPort = static_cast<uint16_t>(CoreBase_GetServerLinkPort(m_iLink));
+    return 1;
+}
+
+int CInfoPublishSession::Stop()
+{
+    const int iLink = m_iLink.exchange(-1);
+    if (iLink < 0) {
+        return 0;
+    }
+    m_bStop = 1;
+    for (auto &slot : m_vecSlots) {
+        slot.signals.SetExit();
+    }
+    CoreBase_DestroyServerLink(iLink);
+    for (int i = 0; i < kInfoPublishSlots; ++i) {
+        if (m_vecSlots[i].iIndex != -1) {
+            ReleaseSlot(i);
+            FreeSlot(i);
+        }
+    }
+    return 1;
+}
+
+int CInfoPublishSession::GetPort() const
+{
+    const int iLink = m_iLink;
+    return iLink < 0 ? 0 : CoreBase_GetServerLinkPort(iLink);
+}
+
+bool CInfoPublishSession::SameListen(const NET_UIPS_LISTEN_PARAM &param) const
+{
+    return param.wPort != 0 && param.wPort == m_struParam.wPort &&
+           strncmp(param.szListenAddr, m_struParam.szListenAddr, sizeof(param.szListenAddr) - 1) == 0;
+}
+
+bool CInfoPublishSession::PeerAllowed(const char *szPeer) const
+{
+    return m_vecAllow.empty() || std::find(m_vecAllow.begin(), m_vecAllow.end(), szPeer) != m_vecAllow.end();
+}
+
+int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
+{
+    std::lock_guard<std::mutex> lock(m_slotLock);
+    const auto tNow = std::chrono::steady_clock::now();
+    for (int i = 0; i < kInfoPublishSlots; ++i) {
+        SInfoPublishSlot &s = m_vecSlots[i];
+        const bool bExpired = s.iIndex != -1 && s.bReleased &&
+                              tNow - s.tReleased >= std::chrono::milliseconds(m_dwGraceMs.load());
+        if (s.iIndex != -1 && !bExpired) {
+            continue;
+        }
+        if (s.thSender.joinable()) {
+            s.thSender.join();
+        }
+        s.dwCommand = 0;
+        s.dwState = 0;
+        s.dwProgress = 0;
+        s.bReleased = 0;
+        s.bResumeExpected = 0;
+        s.bListReady = 0;
+        s.dwResumeOffset = 0;
+        s.qwTotal = 0;
+        s.qwSent = 0;
+        s.iSocket = data.iSocket;
+        s.iRecvIndex = data.iIndex;
+        s.signals.Reset();
+        s.ePhase = EStreamPhase::Command;
+        s.strPending.clear();
+        s.vecPicture = std::vector<char>();
+        s.dwPicLen = 0;
+        s.dwShotInfo = 0;
+        s.dwShotNotice = 0;
+        s.bRequestAccepted = false;
+        s.struDesc = NET_UIPS_PUBLISH_DESC{};
+        s.struUpgrade = NET_UIPS_UPGRADE_DESC{};
+        s.vecMaterialIds.clear();
+        s.iIndex = i;
+        return i;
+    }
+    return -1;
+}
+
+void CInfoPublishSession::ReleaseSlot(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (s.iIndex == -1 || s.bReleased.load()) {
+        return;
+    }
+    s.signals.SetExit();
+    if (s.thSender.joinable() && s.thSender.get_id() != std::this_thread::get_id()) {
+        s.thSender.join();
+    }
+    s.vecPicture = std::vector<char>();
+    s.strPending.clear();
+    s.dwPicLen = 0;
+    s.tReleased = std::chrono::steady_clock::now();
+    s.bReleased = 1;
+    const uint32_t dwCmd = s.dwCommand;
+    // Only publish and upgrade connections have a state for the host to read.
+    if (dwCmd != kCmdPublish && dwCmd != kCmdUpgrade) {
+        FreeSlot(iIndex);
+    }
+}
+
+void CInfoPublishSession::FreeSlot(int iIndex)
+{
+    std::lock_guard<std::mutex> lock(m_slotLock);
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (s.iIndex != -1 && s.bReleased) {
+        s.iRecvIndex = -1;
+        s.iIndex = -1;
+    }
+}
+
+int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
+{
+    if (pData == nullptr) {
+        return 0;
+    }
+    if (pData->dwEvent == SERVER_LINK_EVENT_CONNECT) {
+        if (!PeerAllowed(pData->szPeerAddr)) {
+            CORE_LOG_ERR("CInfoPublishSession::ProcessRecvData peer %s not allowed", pData->szPeerAddr);
+            return 0;
+        }
+        const int iIndex = CreateRecvUnit(*pData);
+        if (iIndex < 0) {
+            CORE_LOG_ERR("CInfoPublishSession::ProcessRecvData excessive load");
+            return 0;
+        }
+        pData->iPreviewHandle = iIndex;
+        // Small length and header messages alternate with the terminal's answers: no Nagle delay.
+        int iOne = 1;
+        setsockopt(pData->iSocket, IPPROTO_TCP, TCP_NODELAY, &iOne, sizeof(iOne));
+        if (m_struParam.byMode == 1) {
+            m_vecSlots[iIndex].dwCommand = kCmdUpgrade;
+            m_vecSlots[iIndex].ePhase = EStreamPhase::Upgrade;
+            if (StartUpgrade(iIndex) == 0) {
+                ReleaseSlot(iIndex);
+                return 0;
+            }
+        }
+        return 1;
+    }
+    int iIndex = pData->iPreviewHandle;
+    if (pData->dwEvent == SERVER_LINK_EVENT_CLOSED) {
+        // The closed event carries no slot: find it by the server link's connection number.
+        iIndex = -1;
+        for (int i = 0; i < kInfoPublishSlots; ++i) {
+            if (m_vecSlots[i].iIndex != -1 && !m_vecSlots[i].bReleased && m_vecSlots[i].iRecvIndex == pData->iIndex) {
+                iIndex = i;
+            }
+        }
+        if (iIndex >= 0 && !m_bStop) {
+            ReleaseSlot(iIndex);
+        }
+        return 1;
+    }
+    if (iIndex < 0 || iIndex >= kInfoPublishSlots || m_vecSlots[iIndex].iIndex != iIndex) {
+        CORE_LOG_ERR("CInfoPublishSession::ProcessRecvData index %d invalid", iIndex);
+        return 1;
+    }
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (pData->dwStatus != 0 && pData->dwStatus != 10) {
+        if (s.dwProgress != 100) {
+            if (s.dwCommand == kCmdPublish) {
+                s.dwState = NET_UIPS_STATE_PUBLISH_LINK_FAIL;
+            } else if (s.dwCommand == kCmdUpgrade) {
+                s.dwState = NET_UIPS_STATE_UPGRADE_FAIL;
+            }
+        }
+        if (!m_bStop) {
+            ReleaseSlot(iIndex);
+        }
+        return 1;
+    }
+    if (pData->dwLength > 0 && pData->pData != nullptr && !s.bReleased) {
+        s.strPending.append(pData->pData, pData->dwLength);
+        while (StepStream(iIndex)) {
+        }
+    }
+    return 1;
+}
+
+// One unit of the connection's byte stream, by what the connection's state
+// expects next; false when more bytes are needed.
+bool CInfoPublishSession::StepStream(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    const size_t nAvail = s.strPending.size();
+    switch (s.ePhase) {
+    case EStreamPhase::Command: {
+        if (nAvail < 16) {
+            return false;
+        }
+        const uint32_t dwCmd = ReadWord(s.strPending.data() + 12);
+        if (dwCmd == kCmdPublish) {
+            CORE_LOG_INF("[%d]ProcessRecvData,INFO_PUBLISH_PACKAGE_REQUEST in", iIndex);
+            s.ePhase = EStreamPhase::PublishRequest;
+        } else if (dwCmd == kCmdScreenshot) {
+            s.ePhase = EStreamPhase::ShotRequest;
+        } else if (dwCmd == kCmdAccepted) {
+            s.ePhase = EStreamPhase::Discard;
+        } else {
+            CORE_LOG_ERR("[%d]ProcessRecvData, error command = %x!", iIndex, dwCmd);
+            s.ePhase = EStreamPhase::Discard;
+            return true;
+        }
+        s.dwCommand = dwCmd;
+        return true;
+    }
+    case EStreamPhase::PublishRequest:
+        if (nAvail < 96) {
+            return false;
+        }
+        HandlePublishRequest(iIndex);
+        s.strPending.erase(0, 96);
+        if (s.ePhase == EStreamPhase::PublishRequest) {
+            s.ePhase = EStreamPhase::PublishTalk;
+        }
+        return true;
+    case EStreamPhase::PublishTalk:
+        return HandlePublishTalk(iIndex);
+    case EStreamPhase::ShotRequest:
+        if (nAvail < 56) {
+            return false;
+        }
+        HandleScreenshotRequest(iIndex);
+        s.strPending.erase(0, 56);
+        return true;
+    case EStreamPhase::ShotData:
+        if (nAvail == 0) {
+            return false;
+        }
+        HandleScreenshotData(iIndex);
+        return true;
+    case EStreamPhase::ShotNotice: {
+        if (nAvail < 4) {
+            return false;
+        }
+        s.dwShotNotice = ReadWord(s.strPending.data());
+        s.strPending.erase(0, 4);
+        char ack[4];
+        PutWordLE(ack, 1);
+        SendAll(iIndex, ack, 4, false);
+        return true;
+    }
+    case EStreamPhase::Upgrade:
+        if (nAvail < 16) {
+            return false;
+        }
+        HandleUpgradeStatus(iIndex, ReadWord(s.strPending.data() + 8));
+        s.strPending.erase(0, 16);
+        return true;
+    case EStreamPhase::Discard:
+        s.strPending.clear();
+        return false;
+    }
+    return false;
+}
+
+void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    const uint32_t dwLen = ReadWord(s.strPending.data() + 36);
+    s.dwShotInfo = ReadWord(s.strPending.data() + 32);
+    if (dwLen == 0 || dwLen > kMaxScreenshot) {
+        CORE_LOG_ERR("ProcessScreenShot (m_pRecvCache[%d].dwScreenTotalLen is %u, len invalid!", iIndex, dwLen);
+        CoreBase_SetLastError(kErrResource);
+        s.ePhase = EStreamPhase::Discard;
+        return;
+    }
+    try {
+        s.vecPicture.clear();
+        s.vecPicture.reserve(dwLen);
+    } catch (const std::bad_alloc &) {
+        CORE_LOG_ERR("ProcessScreenShot no memory for %u bytes", dwLen);
+        CoreBase_SetLastError(kErrResource);
+        s.ePhase = EStreamPhase::Discard;
+        return;
+    }
+    s.dwPicLen = dwLen;
+    char status[16] = {};
+    PutWordLE(status, 16);
+    PutWord(status + 8, 1);
+    SendAll(iIndex, status, sizeof(status), false);
+    s.ePhase = EStreamPhase::ShotData;
+}
+
+void CInfoPublishSession::HandleScreenshotData(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    const size_t nTake = std::min<size_t>(s.strPending.size(), s.dwPicLen - s.vecPicture.size());
+    s.vecPicture.insert(s.vecPicture.end(), s.strPending.data(), s.strPending.data() + nTake);
+    s.strPending.erase(0, nTake);
+    if (s.vecPicture.size() < s.dwPicLen) {
+        return;
+    }
+    char ack[4];
+    PutWordLE(ack, 1);
+    SendAll(iIndex, ack, 4, false);
+    char status[16] = {};
+    PutWordLE(status, 16);
+    PutWord(status + 8, 1);
+    SendAll(iIndex, status, sizeof(status), false);
+    if (m_struParam.fnCallback != nullptr) {
+        NET_UIPS_SCREENSHOT shot{};
+        shot.dwInfo = s.dwShotInfo;
+        shot.dwPicLen = s.dwPicLen;
+        shot.pPic = s.vecPicture.data();
+        if (m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT, &shot, sizeof(shot), nullptr, 0,
+                                   m_struParam.pUserData) == 0) {
+            CORE_LOG_ERR("CInfoPublishSession::ProcessScreenShot m_struInfoPublish.fnCB fail");
+        }
+    }
+    s.vecPicture = std::vector<char>();
+    s.dwPicLen = 0;
+    s.ePhase = EStreamPhase::ShotNotice;
+}
+
+void CInfoPublishSession::HandlePublishRequest(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    const char *p = s.strPending.data();
+    NET_UIPS_PUBLISH_REQUEST req{};
+    req.dwKind = ReadWord(p + 32);
+    req.dwWord36 = ReadWord(p + 36);
+    req.dwWord40 = ReadWord(p + 40);
+    memcpy(req.byRequest, p + 44, sizeof(req.byRequest));
+    req.dwWord76 = ReadWord(p + 76);
+    s.bRequestAccepted = true;
+    if (m_struParam.fnCallback == nullptr) {
+        return;
+    }
+    if (m_struParam.fnCallback(iIndex, NET_UIPS_CB_PUBLISH, &req, sizeof(req), &s.struDesc, sizeof(s.struDesc),
+                               m_struParam.pUserData) == 0) {
+        CORE_LOG_ERR("CInfoPublishSession::ProcessSchedulePublish m_struInfoPublish.fnCB fail");
+        return;
+    }
+    if (s.struDesc.pEntries == nullptr) {
+        s.struDesc.wCount = 0;
+    }
+    try {
+        if (req.dwKind == 1) {
+            s.thSender = std::thread(&CInfoPublishSession::SendScheduleThread, this, iIndex);
+        } else {
+            s.thSender = std::thread(&CInfoPublishSession::SendProgramThread, this, iIndex);
+        }
+    } catch (const std::system_error &e) {
+        CORE_LOG_ERR("ProcessSchedulePublish %s fail,sysError %d",
+                     req.dwKind == 1 ? "SendScheduleThread" : "hProgramSendThread", e.code().value());
+    }
+}
+
+bool CInfoPublishSession::HandlePublishTalk(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    const char *p = s.strPending.data();
+    const size_t nAvail = s.strPending.size();
+    if (s.bResumeExpected) {
+        if (nAvail < 32) {
+            return false;
+        }
+        if (ReadWord(p + 8) == 0) {
+            s.dwResumeOffset = ReadWord(p);
+            const uint32_t dwStatus = ReadWord(p + 4);
+            s.bResumeExpected = 0;
+            s.strPending.erase(0, 32);
+            if (dwStatus == 1) {
+                s.signals.PostStep();
+            } else {
+                s.dwState = dwStatus;
+                s.signals.SetExit();
+            }
+            return true;
+        }
+    }
+    if (nAvail < 8) {
+        return false;
+    }
+    const uint32_t dwLen = ReadWord(p);
+    const uint32_t dwStatus = ReadWord(p + 4);
+    if (dwStatus == 5) {
+        if (dwLen < 8 || dwLen > kMaxListBytes || (dwLen - 8) % 4 != 0) {
+            CORE_LOG_ERR("[%d]ProcessSchedulePublish material list length %u invalid", iIndex, dwLen);
+            s.signals.SetExit();
+            s.ePhase = EStreamPhase::Discard;
+            return true;
+        }
+        if (nAvail < dwLen) {
+            return false;
+        }
+        if (!s.bListReady) {
+            const uint32_t dwCount = (dwLen - 8) / 4;
+            s.vecMaterialIds.resize(dwCount);
+            for (uint32_t i = 0; i < dwCount; ++i) {
+                s.vecMaterialIds[i] = ReadWord(p + 8 + 4 * i);
+            }
+            s.bListReady = 1;
+            s.signals.PostStep();
+        }
+        s.strPending.erase(0, dwLen);
+        return true;
+    }
+    const uint32_t dwUsed = dwLen >= 8 && dwLen <= kMaxStatusBytes ? dwLen : 8;
+    if (nAvail < dwUsed) {
+        return false;
+    }
+    s.strPending.erase(0, dwUsed);
+    if (dwStatus == 1) {
+        s.signals.PostStep();
+    } else {
+        s.dwState = dwStatus;
+        s.signals.SetExit();
+    }
+    return true;
+}
+
+void CInfoPublishSession::HandleUpgradeStatus(int iIndex, uint32_t dwStatus)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (dwStatus == NET_UIPS_STATE_UPGRADE_OK) {
+        s.dwState = dwStatus;
+        s.dwProgress = 100;
+        s.signals.SetExit();
+    } else if (dwStatus == NET_UIPS_STATE_UPGRADING || dwStatus == 1008) {
+        s.dwState = dwStatus;
+    } else if (dwStatus >= 1002 && dwStatus <= 1007) {
+        s.dwState = dwStatus;
+        s.signals.SetExit();
+        CORE_LOG_ERR("[%d]ProcessUpgrade terminal reports failure %u", iIndex, dwStatus);
+    } else {
+        s.signals.SetExit();
+        CORE_LOG_ERR("[%d]ProcessUpgrade unknown status %u", iIndex, dwStatus);
+    }
+}
+
+int CInfoPublishSession::StartUpgrade(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (m_struParam.fnCallback != nullptr &&
+        m_struParam.fnCallback(iIndex, NET_UIPS_CB_UPGRADE, nullptr, 0, &s.struUpgrade, sizeof(s.struUpgrade),
+                               m_struParam.pUserData) == 0) {
+        CORE_LOG_ERR("CInfoPublishSession::ProcessUpgrade m_struInfoPublish.fnCB fail");
+        return 0;
+    }
+    s.struUpgrade.szPath[sizeof(s.struUpgrade.szPath) - 1] = '\0';
+    const int iFile = s.struUpgrade.szPath[0] != '\0' ? open(s.struUpgrade.szPath, O_RDONLY | O_CLOEXEC) : -1;
+    if (iFile < 0) {
+        CORE_LOG_ERR("[%d]ProcessUpgrade cannot open the upgrade file", iIndex);
+        CoreBase_SetLastError(kErrFile);
+        return 0;
+    }
+    struct stat st{};
+    char word[4];
+    if (fstat(iFile, &st) != 0 || st.st_size <= 0 || st.st_size > 0xFFFFFFFFLL ||
+        (PutWord(word, static_cast<uint32_t>(st.st_size)), SendAll(iIndex, word, 4, false) == 0)) {
+        CORE_LOG_ERR("ProcessUpgrade UpgradeLenSend fail");
+        close(iFile);
+        return 0;
+    }
+    s.qwTotal = static_cast<uint64_t>(st.st_size);
+    try {
+        s.thSender = std::thread(&CInfoPublishSession::UpgradeSend, this, iIndex, iFile,
+                                 static_cast<uint32_t>(st.st_size));
+    } catch (const std::system_error &e) {
+        CORE_LOG_ERR("ProcessUpgrade UpgradeSend fail,sysError %d", e.code().value());
+        close(iFile);
+        return 0;
+    }
+    return 1;
+}
+
+bool CInfoPublishSession::WaitReleased(int iIndex)
+{
+    for (uint32_t dwWaited = 0; dwWaited < kReleaseWaitMs; dwWaited += 10) {
+        if (m_vecSlots[iIndex].bReleased) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return m_vecSlots[iIndex].bReleased != 0;
+}
+
+int CInfoPublishSession::GetUploadState(int iIndex, uint32_t *pState)
+{
+    if (pState == nullptr || iIndex < 0 || iIndex >= kInfoPublishSlots) {
+        CORE_LOG_ERR("GetUploadState index %d or output invalid", iIndex);
+        CoreBase_SetLastError(kErrParam);
+        return 0;
+    }
+    const uint32_t dwState = m_vecSlots[iIndex].dwState;
+    *pState = dwState;
+    const bool bFinal = dwState != 0 && dwState != 1 && dwState != 1000 && dwState != 1001;
+    if (bFinal && m_vecSlots[iIndex].iIndex != -1 && WaitReleased(iIndex)) {
+        FreeSlot(iIndex);
+    }
+    return 1;
+}
+
+int CInfoPublishSession::GetProgress(int iIndex, uint32_t *pProgress)
+{
+    if (pProgress == nullptr || iIndex < 0 || iIndex >= kInfoPublishSlots) {
+        CORE_LOG_ERR("GetProgress index %d or output invalid", iIndex);
+        CoreBase_SetLastError(kErrParam);
+        return 0;
+    }
+    const uint32_t dwProgress = m_vecSlots[iIndex].dwProgress;
+    *pProgress = dwProgress;
+    if (dwProgress == 100 && m_vecSlots[iIndex].iIndex != -1 && WaitReleased(iIndex)) {
+        FreeSlot(iIndex);
+    }
+    return 1;
+}
+
+} // namespace Uplinqstore

@@ -1,0 +1,145 @@
+// One information-publish listener: a TCP server link of the core library with
+// a table of 128 connection slots. The server link's receive threads (one per
+// connection) call ProcessRecvData; publish and upgrade sender threads stream
+// files. Slot words shared between threads are atomics.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ComInterfaceCoreBase.h"
+#include "Module/InfoPublish/UplinqInfoPublish.h"
+
+namespace Uplinqstore {
+
+constexpr int kInfoPublishSlots = 128;
+constexpr uint32_t kCmdPublish = 717401;
+constexpr uint32_t kCmdScreenshot = 717404;
+constexpr uint32_t kCmdAccepted = 717405;
+constexpr uint32_t kCmdUpgrade = 255;
+constexpr uint32_t kMaxScreenshot = 10485760;
+
+// Step (counting) and exit (sticky) signal of one slot; waits end early on exit.
+class CSlotSignals
+{
+public:
+    void PostStep();
+    void SetExit();
+    bool IsExit();
+    // true when a step was taken, false on time-out or exit.
+    bool WaitStep(uint32_t dwMs);
+    // true when the exit signal is set within dwMs.
+    bool WaitExit(uint32_t dwMs);
+    void Reset();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    int m_nSteps = 0;
+    bool m_bExit = false;
+};
+
+enum class EStreamPhase
+{
+    Command, PublishRequest, PublishTalk, ShotRequest, ShotData, ShotNotice, Upgrade, Discard
+};
+
+struct SInfoPublishSlot
+{
+    std::atomic<int> iIndex{-1};
+    std::atomic<uint32_t> dwCommand{0};
+    std::atomic<uint32_t> dwState{0};
+    std::atomic<uint32_t> dwProgress{0};
+    std::atomic<int> bReleased{0};
+    std::atomic<int> bResumeExpected{0};
+    std::atomic<int> bListReady{0};
+    std::atomic<uint32_t> dwResumeOffset{0};
+    std::atomic<uint64_t> qwTotal{0};
+    std::atomic<uint64_t> qwSent{0};
+    std::chrono::steady_clock::time_point tReleased;
+    int iSocket = -1;
+    std::atomic<int> iRecvIndex{-1};
+    CSlotSignals signals;
+    // Receive-thread only.
+    EStreamPhase ePhase = EStreamPhase::Command;
+    std::string strPending;
+    std::vector<char> vecPicture;
+    uint32_t dwPicLen = 0;
+    uint32_t dwShotInfo = 0;
+    uint32_t dwShotNotice = 0;
+    bool bRequestAccepted = false;
+    // Written before the sender starts, read by it.
+    NET_UIPS_PUBLISH_DESC struDesc{};
+    NET_UIPS_UPGRADE_DESC struUpgrade{};
+    std::vector<uint32_t> vecMaterialIds;
+    std::thread thSender;
+};
+
+class CInfoPublishSession
+{
+public:
+    CInfoPublishSession();
+    ~CInfoPublishSession();
+    CInfoPublishSession(const CInfoPublishSession &) = delete;
+    CInfoPublishSession &operator=(const CInfoPublishSession &) = delete;
+
+    // Opens the server link; 1 or 0.
+    int Start(const NET_UIPS_LISTEN_PARAM &param);
+    int Stop();
+    int GetPort() const;
+    bool SameListen(const NET_UIPS_LISTEN_PARAM &param) const;
+    int GetUploadState(int iIndex, uint32_t *pState);
+    int GetProgress(int iIndex, uint32_t *pProgress);
+
+    // Server-link event handler; public so that tests can feed it directly.
+    int ProcessRecvData(SERVER_LINK_DATA *pData);
+    // Released slots of publish and upgrade connections become free after this.
+    void SetSlotGrace(uint32_t dwMs) { m_dwGraceMs = dwMs; }
+    static int LinkCallback(void *pUser, SERVER_LINK_DATA *pData);
+
+private:
+    int CreateRecvUnit(const SERVER_LINK_DATA &data);
+    void ReleaseSlot(int iIndex);
+    void FreeSlot(int iIndex);
+    bool PeerAllowed(const char *szPeer) const;
+    void ConsumeStream(int iIndex, const char *pData, uint32_t dwLen);
+    bool StepStream(int iIndex);
+    void HandleScreenshotRequest(int iIndex);
+    void HandleScreenshotData(int iIndex);
+    void HandlePublishRequest(int iIndex);
+    bool HandlePublishTalk(int iIndex);
+    void HandleUpgradeStatus(int iIndex, uint32_t dwStatus);
+    int StartUpgrade(int iIndex);
+    bool WaitReleased(int iIndex);
+
+    // Senders.
+    int Send(int iSocket, const void *pData, uint32_t dwLen);
+    int SendAll(int iIndex, const char *pData, uint32_t dwLen, bool bCount);
+    int SendWords(int iIndex, std::initializer_list<uint32_t> words);
+    int SendFileHeader(int iIndex, const NET_UIPS_FILE_ENTRY *pEntry, uint32_t dwKind);
+    int SendMaterialTotal(int iIndex, uint64_t qwTotal);
+    int SendDocuments(int iIndex);
+    int SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry);
+    const NET_UIPS_FILE_ENTRY *FindMaterial(int iIndex, uint32_t dwId) const;
+    void SetProgress(int iIndex);
+    uint32_t PieceSize() const;
+    void SendScheduleThread(int iIndex);
+    void SendProgramThread(int iIndex);
+    void UpgradeSend(int iIndex, int iFile, uint32_t dwLength);
+
+    NET_UIPS_LISTEN_PARAM m_struParam{};
+    std::vector<std::string> m_vecAllow;
+    std::atomic<int> m_bStop{0};
+    std::atomic<int> m_iLink{-1};
+    std::atomic<uint32_t> m_dwGraceMs{60000};
+    std::mutex m_slotLock;
+    std::vector<SInfoPublishSlot> m_vecSlots;
+};
+
+} // namespace Uplinqstore

@@ -1,0 +1,102 @@
+// NET_UIPS_: the information-publish server of the storage-server library.
+// Terminals connect over TCP to fetch publish packages (schedules, programs,
+// their documents and material files), to upload screenshots and, on an
+// upgrade listener, to fetch an upgrade package. Records are in-process
+// records with natural layout; every word on the wire is 32-bit big-endian.
+#pragma once
+
+#include <cstdint>
+
+#include "UplinqstoreExport.h"
+
+// Called on the server's receive threads. Types: 0 publish request (in: the
+// NET_UIPS_PUBLISH_REQUEST, out: the connection's NET_UIPS_PUBLISH_DESC),
+// 1 screenshot (in: NET_UIPS_SCREENSHOT), 2 upgrade (out: NET_UIPS_UPGRADE_DESC).
+// A zero result refuses the exchange.
+typedef int (*NET_UIPS_PUBLISH_CALLBACK)(int iIndex, uint32_t dwType, void *pInBuf, uint32_t dwInLen,
+                                          void *pOutBuf, uint32_t dwOutLen, void *pUserData);
+
+struct NET_UIPS_LISTEN_PARAM
+{
+    char szListenAddr[128];                // at most 127 characters are kept
+    uint16_t wPort;                        // 0: the system picks (NET_UIPS_GetListenPort)
+    NET_UIPS_PUBLISH_CALLBACK fnCallback;
+    void *pUserData;
+    uint8_t byMode;                        // 1 upgrade listener, else publish listener
+    const char *szAllowPeers;              // optional comma-separated peer addresses; null/empty: all
+};
+
+enum : uint32_t
+{
+    NET_UIPS_CB_PUBLISH = 0,
+    NET_UIPS_CB_SCREENSHOT = 1,
+    NET_UIPS_CB_UPGRADE = 2,
+};
+
+struct NET_UIPS_SCREENSHOT
+{
+    uint32_t dwInfo;
+    uint32_t dwPicLen;
+    const char *pPic;                      // valid during the call only
+    uint8_t byRes[32];
+};
+
+struct NET_UIPS_PUBLISH_REQUEST
+{
+    uint32_t dwKind;                       // 1 schedule, other values program
+    uint32_t dwWord36;
+    uint32_t dwWord40;
+    uint8_t byRequest[32];
+    uint32_t dwWord76;
+    uint8_t byRes[16];
+};
+
+struct NET_UIPS_FILE_ENTRY
+{
+    uint32_t dwKind;                       // 1, 2, 3, 7 document in memory; 4 material file
+    uint32_t dwId;
+    uint32_t dwWord8;
+    uint32_t dwWord12;
+    uint32_t dwLength;
+    uint8_t byRes[12];
+    const char *pData;                     // document bytes
+    char szPath[260];                      // material file path
+};
+
+// Filled by the host; the entries stay valid until the connection has ended.
+struct NET_UIPS_PUBLISH_DESC
+{
+    uint16_t wCount;
+    const NET_UIPS_FILE_ENTRY *pEntries;
+    uint8_t byHost[32];
+};
+
+struct NET_UIPS_UPGRADE_DESC
+{
+    char szPath[260];
+    uint8_t byHost[36];
+};
+
+enum : uint32_t
+{
+    NET_UIPS_STATE_NONE = 0,
+    NET_UIPS_STATE_PUBLISHING = 1,
+    NET_UIPS_STATE_PUBLISH_LINK_FAIL = 2,
+    NET_UIPS_STATE_PUBLISH_SEND_FAIL = 8,
+    NET_UIPS_STATE_UPGRADE_OK = 1000,
+    NET_UIPS_STATE_UPGRADING = 1001,
+    NET_UIPS_STATE_UPGRADE_FAIL = 1002,
+};
+
+extern "C" {
+// A listen handle, or -1 (last error 17 for a bad record or an address and port already listening).
+UPLINQSTORE_API int NET_UIPS_InfoPublishListen(const NET_UIPS_LISTEN_PARAM *pParam);
+UPLINQSTORE_API int NET_UIPS_StopInfoPublisListen(int iHandle);
+// The port a listener listens on; 0 for an unknown handle.
+UPLINQSTORE_API int NET_UIPS_GetListenPort(int iHandle);
+// 1 with the value, 0 for an unknown handle; 0 with last error 17 for a null
+// output or an index outside 0..127. A final state (progress 100) frees the
+// connection slot once the connection has ended (waiting at most a few seconds).
+UPLINQSTORE_API int NET_UIPS_GetUploadState(int iHandle, int iIndex, uint32_t *pState);
+UPLINQSTORE_API int NET_UIPS_GetProgress(int iHandle, int iIndex, uint32_t *pProgress);
+}

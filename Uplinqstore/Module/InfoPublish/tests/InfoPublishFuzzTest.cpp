@@ -1,0 +1,114 @@
+// Bounded fuzzing of the server's message parser: random and mutated terminal
+// streams in random pieces go straight into the receive handler (no socket, so
+// every answer fails to send). The parser must neither crash nor keep slots
+// (every round needs a free one).
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ComInterfaceCoreBase.h"
+#include "Module/InfoPublish/CInfoPublishSession.h"
+#include "Module/InfoPublish/tests/TerminalPeer.h"
+
+using namespace uipstest;
+
+namespace {
+
+int FuzzCallback(int, uint32_t dwType, void *, uint32_t, void *pOut, uint32_t, void *pUser)
+{
+    if (dwType == NET_UIPS_CB_PUBLISH) {
+        auto *pDesc = static_cast<NET_UIPS_PUBLISH_DESC *>(pOut);
+        auto *pEntries = static_cast<std::vector<NET_UIPS_FILE_ENTRY> *>(pUser);
+        pDesc->wCount = static_cast<uint16_t>(pEntries->size());
+        pDesc->pEntries = pEntries->data();
+    }
+    return 1;
+}
+
+std::vector<std::string> Seeds()
+{
+    std::string publish(96, '\0');
+    PutWordAt(publish, 12, 717401);
+    PutWordAt(publish, 32, 1);
+    std::string shot(56, '\0');
+    PutWordAt(shot, 12, 717404);
+    PutWordAt(shot, 36, 64);
+    return {
+        publish + Words({8, 1, 16, 5, 20, 99, 0, 1, 0, 0, 0, 0, 0, 0, 8, 7}),
+        publish + Words({8, 5}) + Words({20}),
+        publish + Words({0xFFFFFFFF, 5, 4, 5, 7, 5}),
+        shot + std::string(64, 'p') + Words({1}),
+        shot + std::string(10, 'p'),
+        Words({0, 0, 0, 717405}),
+        Words({0, 0, 0, 12345}) + std::string(40, 'z'),
+    };
+}
+
+TEST(InfoPublishFuzzTest, RandomAndMutatedStreamsAreHandledSafely)
+{
+    ASSERT_EQ(CoreBase_Init(), 1);
+    static const char szMaterial[] = "/nonexistent/uips-material";
+    std::vector<NET_UIPS_FILE_ENTRY> entries(2);
+    entries[0].dwKind = 1;
+    entries[0].dwLength = 4;
+    entries[0].pData = "docs";
+    entries[1].dwKind = 4;
+    entries[1].dwId = 20;
+    entries[1].dwLength = 100;
+    std::snprintf(entries[1].szPath, sizeof(entries[1].szPath), "%s", szMaterial);
+    {
+        Uplinqstore::CInfoPublishSession session;
+        NET_UIPS_LISTEN_PARAM param{};
+        param.fnCallback = &FuzzCallback;
+        param.pUserData = &entries;
+        std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
+        ASSERT_EQ(session.Start(param), 1);
+        session.SetSlotGrace(0);
+        std::mt19937 rng(20261213);
+        const std::vector<std::string> seeds = Seeds();
+        for (int iRound = 0; iRound < 3000; ++iRound) {
+            std::string stream;
+            if (iRound % 4 == 0) {
+                stream.resize(rng() % 300);
+                for (char &c : stream) {
+                    c = char(rng());
+                }
+            } else {
+                stream = seeds[rng() % seeds.size()];
+                for (int m = rng() % 6; m > 0; --m) {
+                    stream[rng() % stream.size()] = char(rng());
+                }
+            }
+            SERVER_LINK_DATA data{};
+            data.dwEvent = SERVER_LINK_EVENT_CONNECT;
+            data.iIndex = iRound % 4096;
+            data.iPreviewHandle = -1;
+            data.iSocket = -1;
+            ASSERT_EQ(session.ProcessRecvData(&data), 1);
+            const int iSlot = data.iPreviewHandle;
+            ASSERT_GE(iSlot, 0);
+            data.dwEvent = SERVER_LINK_EVENT_DATA;
+            for (size_t n = 0; n < stream.size();) {
+                const size_t nPiece = std::min<size_t>(1 + rng() % 40, stream.size() - n);
+                data.pData = stream.data() + n;
+                data.dwLength = static_cast<uint32_t>(nPiece);
+                data.dwStatus = 0;
+                session.ProcessRecvData(&data);
+                n += nPiece;
+            }
+            data.dwEvent = SERVER_LINK_EVENT_CLOSED;
+            data.iPreviewHandle = -1;
+            data.dwLength = 0;
+            data.dwStatus = 73;
+            session.ProcessRecvData(&data);
+            uint32_t dwValue = 0;
+            EXPECT_EQ(session.GetUploadState(iSlot, &dwValue), 1);
+        }
+    }
+    EXPECT_EQ(CoreBase_Fini(), 1);
+}
+
+} // namespace

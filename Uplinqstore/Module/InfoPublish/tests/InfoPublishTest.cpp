@@ -1,0 +1,439 @@
+// The information-publish server at the wire: a test terminal on loopback
+// exchanges screenshots, publish packages and upgrades byte for byte, writing
+// whole messages, one byte at a time or several messages merged.
+#include <poll.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ComInterfaceCoreBase.h"
+#include "Module/InfoPublish/tests/TerminalPeer.h"
+#include "Module/InfoPublish/UplinqInfoPublish.h"
+
+using namespace uipstest;
+
+namespace {
+
+std::string Bytes(size_t n, unsigned nSeed)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        s[i] = char((i * 31 + nSeed) & 0xFF);
+    }
+    return s;
+}
+
+// The host side: answers publish requests from a fixed package, keeps screenshots.
+struct SHost
+{
+    nettest::Waiter waiter;
+    std::vector<NET_UIPS_FILE_ENTRY> vecEntries;
+    std::string strUpgradePath;
+    std::vector<std::string> vecShots;
+    std::vector<uint32_t> vecShotInfo;
+    std::vector<int> vecPublishIndexes;
+    NET_UIPS_PUBLISH_REQUEST struLastRequest{};
+
+    static int Callback(int iIndex, uint32_t dwType, void *pIn, uint32_t, void *pOut, uint32_t dwOutLen, void *pUser)
+    {
+        auto *p = static_cast<SHost *>(pUser);
+        if (dwType == NET_UIPS_CB_PUBLISH) {
+            auto *pDesc = static_cast<NET_UIPS_PUBLISH_DESC *>(pOut);
+            EXPECT_EQ(dwOutLen, sizeof(NET_UIPS_PUBLISH_DESC));
+            pDesc->wCount = static_cast<uint16_t>(p->vecEntries.size());
+            pDesc->pEntries = p->vecEntries.data();
+            p->waiter.Update([&] {
+                p->struLastRequest = *static_cast<NET_UIPS_PUBLISH_REQUEST *>(pIn);
+                p->vecPublishIndexes.push_back(iIndex);
+            });
+        } else if (dwType == NET_UIPS_CB_SCREENSHOT) {
+            auto *pShot = static_cast<NET_UIPS_SCREENSHOT *>(pIn);
+            p->waiter.Update([&] {
+                p->vecShots.emplace_back(pShot->pPic, pShot->dwPicLen);
+                p->vecShotInfo.push_back(pShot->dwInfo);
+            });
+        } else if (dwType == NET_UIPS_CB_UPGRADE) {
+            auto *pDesc = static_cast<NET_UIPS_UPGRADE_DESC *>(pOut);
+            std::snprintf(pDesc->szPath, sizeof(pDesc->szPath), "%s", p->strUpgradePath.c_str());
+        }
+        return 1;
+    }
+};
+
+class InfoPublishFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(CoreBase_Init(), 1); }
+    void TearDown() override
+    {
+        if (m_iHandle >= 0) {
+            EXPECT_EQ(NET_UIPS_StopInfoPublisListen(m_iHandle), 1);
+        }
+        for (const auto &path : m_vecFiles) {
+            std::remove(path.c_str());
+        }
+        EXPECT_EQ(CoreBase_Fini(), 1);
+    }
+
+    int Listen(uint8_t byMode = 0, const char *szAllow = nullptr)
+    {
+        NET_UIPS_LISTEN_PARAM param{};
+        param.szAllowPeers = szAllow;
+        std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
+        param.fnCallback = &SHost::Callback;
+        param.pUserData = &m_host;
+        param.byMode = byMode;
+        m_iHandle = NET_UIPS_InfoPublishListen(&param);
+        return m_iHandle >= 0 ? NET_UIPS_GetListenPort(m_iHandle) : -1;
+    }
+
+    std::string TempFile(const std::string &strContent)
+    {
+        char szName[] = "/tmp/uips_testXXXXXX";
+        const int iFd = mkstemp(szName);
+        EXPECT_GE(iFd, 0);
+        EXPECT_EQ(write(iFd, strContent.data(), strContent.size()), static_cast<ssize_t>(strContent.size()));
+        close(iFd);
+        m_vecFiles.push_back(szName);
+        return szName;
+    }
+
+    static NET_UIPS_FILE_ENTRY Entry(uint32_t dwKind, uint32_t dwId, uint32_t dwLen)
+    {
+        NET_UIPS_FILE_ENTRY e{};
+        e.dwKind = dwKind;
+        e.dwId = dwId;
+        e.dwWord8 = 0xA0 + dwId;
+        e.dwWord12 = 0xB0 + dwId;
+        e.dwLength = dwLen;
+        return e;
+    }
+
+    static std::string Header(const NET_UIPS_FILE_ENTRY &e)
+    {
+        return Words({e.dwKind, e.dwId, e.dwWord8, e.dwWord12, e.dwLength, 0, 0, 0});
+    }
+
+    static std::string PublishRequest(uint32_t dwKind)
+    {
+        std::string req(96, '\0');
+        PutWordAt(req, 12, 717401);
+        PutWordAt(req, 32, dwKind);
+        PutWordAt(req, 36, 0x36);
+        PutWordAt(req, 40, 0x40);
+        req.replace(44, 32, std::string(32, 'r'));
+        PutWordAt(req, 76, 0x76);
+        return req;
+    }
+
+    // Waits until a query of the connection answers the value wanted.
+    bool WaitProgress(int iIndex, uint32_t dwWanted)
+    {
+        uint32_t dwValue = 0;
+        for (int i = 0; i < 500; ++i) {
+            if (NET_UIPS_GetProgress(m_iHandle, iIndex, &dwValue) == 1 && dwValue == dwWanted) {
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+
+    SHost m_host;
+    int m_iHandle = -1;
+    std::vector<std::string> m_vecFiles;
+};
+
+class InfoPublishTest : public InfoPublishFixture, public ::testing::WithParamInterface<EWriteMode>
+{
+};
+
+TEST_P(InfoPublishTest, ScreenshotUploadIsAnsweredAndDelivered)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strPicture = Bytes(25000, 7);
+    std::string req(56, '\0');
+    PutWordAt(req, 12, 717404);
+    PutWordAt(req, 32, 0x11223344);
+    PutWordAt(req, 36, static_cast<uint32_t>(strPicture.size()));
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    const std::vector<SStep> steps = {
+        {req, strStatus},
+        {strPicture, WordLE(1) + strStatus},
+        {Words({0x55}), WordLE(1)},
+    };
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_EQ(RunScript(iSock, steps, GetParam()), Expected(steps));
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecShots.empty(); }));
+    EXPECT_EQ(m_host.vecShots[0], strPicture);
+    EXPECT_EQ(m_host.vecShotInfo[0], 0x11223344u);
+    close(iSock);
+}
+
+TEST_P(InfoPublishTest, ProgramPublishSendsDocumentsAndResumedMaterial)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strDoc = "hello";
+    const std::string strMaterial = Bytes(3000, 3);
+    m_host.vecEntries = {Entry(1, 10, 5), Entry(4, 20, 3000)};
+    m_host.vecEntries[0].pData = strDoc.data();
+    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    const std::string strOk = Words({8, 1});
+    const std::vector<SStep> steps = {
+        {PublishRequest(2), Words({24, 0, 1, 0, 0, 3000}) + Header(m_host.vecEntries[0])},
+        {strOk, Words({5})},
+        {strOk, strDoc},
+        {strOk, Header(m_host.vecEntries[1])},
+        {Words({1000, 1, 0, 0, 0, 0, 0, 0}), Words({2000}), true},
+        {strOk, strMaterial.substr(1000) + Words({5, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_EQ(RunScript(iSock, steps, GetParam()), Expected(steps));
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+    EXPECT_EQ(m_host.struLastRequest.dwKind, 2u);
+    EXPECT_EQ(m_host.struLastRequest.dwWord36, 0x36u);
+    EXPECT_EQ(m_host.struLastRequest.dwWord76, 0x76u);
+    const int iIndex = m_host.vecPublishIndexes[0];
+    uint32_t dwState = 0;
+    EXPECT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
+    EXPECT_EQ(dwState, 1u);
+    close(iSock);
+    EXPECT_TRUE(WaitProgress(iIndex, 100));
+}
+
+TEST_P(InfoPublishTest, SchedulePublishSendsRequestedMaterialsOnly)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strMaterial = Bytes(700, 9);
+    m_host.vecEntries = {Entry(4, 20, 700), Entry(4, 21, 5)};
+    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile("xxxxx").c_str());
+    const std::string strFollow = Words({6, 0, 0, 0, 0, 0, 0, 0});
+    // The list names id 20 and an id without an entry, which is skipped.
+    const std::vector<SStep> steps = {
+        {PublishRequest(1), Words({24, 0, 1, 0, 0, 0}) + strFollow},
+        {Words({16, 5, 20, 99}), Words({24, 0, 1, 0, 0, 700}) + Header(m_host.vecEntries[0])},
+        {Words({0, 1, 0, 0, 0, 0, 0, 0}), Words({700}), true},
+        {Words({8, 1}), strMaterial + Words({5, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_EQ(RunScript(iSock, steps, GetParam()), Expected(steps));
+    close(iSock);
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+    EXPECT_TRUE(WaitProgress(m_host.vecPublishIndexes[0], 100));
+}
+
+TEST_P(InfoPublishTest, UpgradeStreamsLengthAndFileAndFollowsStatus)
+{
+    const std::string strPackage = Bytes(100000, 5);
+    m_host.strUpgradePath = TempFile(strPackage);
+    const int iPort = Listen(1);
+    ASSERT_GT(iPort, 0);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_EQ(nettest::ReadExactly(iSock, 4 + strPackage.size()), Words({100000}) + strPackage);
+    const std::vector<SStep> steps = {
+        {Words({0, 0, 1001, 0}), ""},
+        {Words({0, 0, 1000, 0}), ""},
+    };
+    RunScript(iSock, steps, GetParam());
+    uint32_t dwState = 0;
+    for (int i = 0; i < 500 && dwState != 1000; ++i) {
+        NET_UIPS_GetUploadState(m_iHandle, 0, &dwState);
+        usleep(10000);
+    }
+    EXPECT_EQ(dwState, 1000u);
+    close(iSock);
+    EXPECT_TRUE(WaitProgress(0, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, InfoPublishTest,
+                         ::testing::Values(EWriteMode::Whole, EWriteMode::ByteByByte, EWriteMode::Merged));
+
+// True when the server closes the connection without sending anything.
+bool ClosedAtOnce(int iSock)
+{
+    char c = 0;
+    timeval tv{3, 0};
+    setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    return recv(iSock, &c, 1, 0) == 0;
+}
+
+std::string ScreenshotRequest(uint32_t dwLen)
+{
+    std::string req(56, '\0');
+    PutWordAt(req, 12, 717404);
+    PutWordAt(req, 36, dwLen);
+    return req;
+}
+
+using InfoPublishEdgeTest = InfoPublishFixture;
+
+TEST_F(InfoPublishEdgeTest, SecondListenerOnTheSameAddressAndPortIsRefused)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    NET_UIPS_LISTEN_PARAM param{};
+    std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
+    param.wPort = static_cast<uint16_t>(iPort);
+    CoreBase_SetLastError(0);
+    EXPECT_EQ(NET_UIPS_InfoPublishListen(&param), -1);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+}
+
+TEST_F(InfoPublishEdgeTest, ScreenshotSlotsAreFreedSoManyUploadsFollowEachOther)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    for (int i = 0; i < 140; ++i) {
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        const std::vector<SStep> steps = {{ScreenshotRequest(3) + "abc", strStatus + WordLE(1) + strStatus}};
+        ASSERT_EQ(RunScript(iSock, steps, EWriteMode::Whole), Expected(steps)) << i;
+        close(iSock);
+        ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecShots.size() == size_t(i + 1); }));
+    }
+}
+
+TEST_F(InfoPublishEdgeTest, OversizedScreenshotIsRefused)
+{
+    const int iPort = Listen();
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    // The refused request gets no status; a 4-byte notice would be acknowledged, this one is not.
+    ASSERT_TRUE(WriteAll(iSock, ScreenshotRequest(10485761) + std::string(100, 'x'), false));
+    close(iSock);
+    const int iSock2 = nettest::ConnectLoopback(iPort);
+    const std::vector<SStep> steps = {{ScreenshotRequest(10485760), WordLE(16) + Words({0, 1, 0})}};
+    EXPECT_EQ(RunScript(iSock2, steps, EWriteMode::Whole), Expected(steps));
+    close(iSock2);
+    EXPECT_TRUE(m_host.vecShots.empty());
+}
+
+TEST_F(InfoPublishEdgeTest, HundredTwentyNinthConnectionIsClosedAtOnce)
+{
+    const int iPort = Listen();
+    std::vector<pollfd> fds;
+    for (int i = 0; i < 129; ++i) {
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        fds.push_back({iSock, POLLIN, 0});
+    }
+    // Exactly one connection sees its end.
+    int iClosed = 0;
+    for (int iRound = 0; iRound < 30 && iClosed == 0; ++iRound) {
+        poll(fds.data(), fds.size(), 100);
+        for (auto &fd : fds) {
+            char c;
+            if ((fd.revents & POLLIN) != 0 && recv(fd.fd, &c, 1, MSG_DONTWAIT) == 0) {
+                ++iClosed;
+                fd.events = 0;
+            }
+        }
+    }
+    EXPECT_EQ(iClosed, 1);
+    for (auto &fd : fds) {
+        close(fd.fd);
+    }
+}
+
+TEST_F(InfoPublishEdgeTest, PeerOutsideTheAllowListIsClosedAtOnce)
+{
+    const int iPort = Listen(0, "10.0.0.1,10.0.0.2");
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_TRUE(ClosedAtOnce(iSock));
+    close(iSock);
+}
+
+TEST_F(InfoPublishEdgeTest, UpgradeWithoutPathEndsTheExchange)
+{
+    const int iPort = Listen(1);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_TRUE(ClosedAtOnce(iSock));
+    close(iSock);
+}
+
+TEST_F(InfoPublishEdgeTest, UpgradeClosedEarlyEndsInFailureAndFreesTheSlot)
+{
+    m_host.strUpgradePath = TempFile(Bytes(20 * 1024 * 1024, 1));
+    const int iPort = Listen(1);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_EQ(nettest::ReadExactly(iSock, 4), Words({20 * 1024 * 1024}));
+    close(iSock);
+    uint32_t dwState = 0;
+    for (int i = 0; i < 500 && dwState != 1002; ++i) {
+        NET_UIPS_GetUploadState(m_iHandle, 0, &dwState);
+        usleep(10000);
+    }
+    EXPECT_EQ(dwState, 1002u);
+}
+
+TEST_F(InfoPublishEdgeTest, SmallPiecesWithTheNetworkEnvironmentSet)
+{
+    ASSERT_EQ(CoreBase_SetNetworkEnvironment(1), 1);
+    const int iPort = Listen();
+    const std::string strMaterial = Bytes(3000, 4);
+    m_host.vecEntries = {Entry(4, 30, 3000)};
+    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    const std::string strOk = Words({8, 1});
+    const std::vector<SStep> steps = {
+        {PublishRequest(2), Words({24, 0, 1, 0, 0, 3000}) + Header(m_host.vecEntries[0])},
+        {Words({0, 1, 0, 0, 0, 0, 0, 0}), Words({1448}), true},
+        {strOk, strMaterial.substr(0, 1448)},
+        {strOk, Words({1448})},
+        {strOk, strMaterial.substr(1448, 1448)},
+        {strOk, Words({104})},
+        {strOk, strMaterial.substr(2896) + Words({5, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_EQ(RunScript(iSock, steps, EWriteMode::Whole), Expected(steps));
+    close(iSock);
+    CoreBase_SetNetworkEnvironment(0);
+}
+
+TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
+{
+    ASSERT_EQ(CoreBase_Init(), 1);
+    NET_UIPS_LISTEN_PARAM param{};
+    std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
+    const int iHandle = NET_UIPS_InfoPublishListen(&param);
+    ASSERT_GE(iHandle, 0);
+    uint32_t dwValue = 7;
+    for (int iIndex : {-1, 128, 100000}) {
+        CoreBase_SetLastError(0);
+        EXPECT_EQ(NET_UIPS_GetUploadState(iHandle, iIndex, &dwValue), 0) << iIndex;
+        EXPECT_EQ(CoreBase_GetLastError(), 17u);
+        CoreBase_SetLastError(0);
+        EXPECT_EQ(NET_UIPS_GetProgress(iHandle, iIndex, &dwValue), 0) << iIndex;
+        EXPECT_EQ(CoreBase_GetLastError(), 17u);
+    }
+    CoreBase_SetLastError(0);
+    EXPECT_EQ(NET_UIPS_GetProgress(iHandle, 0, nullptr), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 17u);
+    EXPECT_EQ(NET_UIPS_GetUploadState(iHandle, 0, &dwValue), 1);
+    EXPECT_EQ(dwValue, 0u);
+    EXPECT_EQ(NET_UIPS_GetUploadState(iHandle + 1, 0, &dwValue), 0);
+    EXPECT_EQ(NET_UIPS_InfoPublishListen(nullptr), -1);
+    EXPECT_EQ(NET_UIPS_StopInfoPublisListen(iHandle), 1);
+    EXPECT_EQ(NET_UIPS_StopInfoPublisListen(iHandle), 0);
+    EXPECT_EQ(CoreBase_Fini(), 1);
+}
+
+} // namespace
