@@ -251,6 +251,21 @@ void CLinkBase::Cleanup()
     }
 }
 
+int CLinkBase::OpenLink()
+{
+    if (CreateSocket() == 0) {
+        CORE_LOG_ERR("CLinkTCP create socket. sys_err=%d, this=%#x.", ZPR_GetSystemLastError(),
+                     static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)));
+        Cleanup();
+        return 0;
+    }
+    if (ProcessLocalIPAndPort() == 0 || DoConnect() == 0) {
+        Cleanup();
+        return 0;
+    }
+    return 1;
+}
+
 int CLinkBase::CloseLink()
 {
     WaitForClose();

@@ -35,7 +35,9 @@ public:
     virtual int CloseLink();
     virtual int GetLinkParam(uint32_t dwType, const void *pIn, uint32_t dwInLen, void *pOut, uint32_t dwOutLen);
     virtual int StartRecv(LinkRecvCallback fnCallback, void *pUser, uint32_t dwBufferSize);
-    virtual int OpenLink() = 0;
+    // Creates the socket, binds the local address and connects (TCP and UDP);
+    // on failure releases the socket and the pooled port and returns 0.
+    virtual int OpenLink();
     virtual int DoConnect();
     virtual int WaitForClose();
 

@@ -12,7 +12,6 @@ class UPLINQSTORE_API CLinkTCP : public CLinkBase
 public:
     CLinkTCP();
     int SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout) override;
-    int OpenLink() override;
     int WaitForClose() override;
 };
 

@@ -18,21 +18,6 @@ CLinkUDP::CLinkUDP()
     m_iLinkKind = 1;
 }
 
-int CLinkUDP::OpenLink()
-{
-    if (CreateSocket() == 0) {
-        CORE_LOG_ERR("CLinkTCP create socket. sys_err=%d, this=%#x.", ZPR_GetSystemLastError(),
-                     static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)));
-        Cleanup();
-        return 0;
-    }
-    if (ProcessLocalIPAndPort() == 0 || DoConnect() == 0) {
-        Cleanup();
-        return 0;
-    }
-    return 1;
-}
-
 int CLinkUDP::SendData(const char *pData, uint32_t dwLen, uint32_t)
 {
     if (pData == nullptr || dwLen == 0) {

@@ -10,7 +10,6 @@ class UPLINQSTORE_API CLinkUDP : public CLinkBase
 public:
     CLinkUDP();
     int SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout) override;
-    int OpenLink() override;
 };
 
 } // namespace Wirekit

@@ -12,7 +12,7 @@ namespace
 
 int fail(uint32_t nError, const char* pFunction, const char* pWhy)
 {
-    uplinqalarm::setLastError(nError);
+    CAlarmState::instance().setLastError(nError);
     CAlarmState::instance().log().write(kLogError, "%s failed: %s (error %u)", pFunction, pWhy, nError);
     return 0;
 }
@@ -45,7 +45,7 @@ int NET_UALARM_Fini(void)
 
 uint32_t NET_UALARM_GetLastError(void)
 {
-    return uplinqalarm::lastError();
+    return CAlarmState::instance().lastError();
 }
 
 int NET_UALARM_SetLogToFile(uint32_t dwLogLevel, const char* szLogDir, int bAutoDel)
@@ -70,7 +70,7 @@ long NET_UALARM_StartListen(const NET_UALARM_LISTEN_PARAM* pParam)
     const long nHandle = CAlarmState::instance().startListen(pParam->szIP, pParam->wPort, pParam->fnAlarmCallback,
                                                              pParam->pUserData);
     if (nHandle < 0)
-        uplinqalarm::setLastError(NET_UALARM_ERR_SOCKET);
+        CAlarmState::instance().setLastError(NET_UALARM_ERR_SOCKET);
     return nHandle;
 }
 

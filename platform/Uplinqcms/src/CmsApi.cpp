@@ -16,7 +16,7 @@ constexpr uint32_t kDefaultWaitMs = 5000;
 
 int fail(uint32_t nError, const char* pFunction, const char* pWhy)
 {
-    uplinqcms::setLastError(nError);
+    CCmsState::instance().setLastError(nError);
     CCmsState::instance().log().write(kLogError, "%s failed: %s (error %u)", pFunction, pWhy, nError);
     return 0;
 }
@@ -113,7 +113,7 @@ int NET_UCMS_Fini(void)
 
 uint32_t NET_UCMS_GetLastError(void)
 {
-    return uplinqcms::lastError();
+    return CCmsState::instance().lastError();
 }
 
 int NET_UCMS_SetLogToFile(uint32_t dwLogLevel, const char* szLogDir, int bAutoDel)
@@ -137,7 +137,7 @@ long NET_UCMS_StartListen(const NET_UCMS_LISTEN_PARAM* pParam)
     const long nHandle = CCmsState::instance().startListen(pParam->szIP, pParam->wPort, pParam->fnDeviceEvent,
                                                            pParam->pUserData);
     if (nHandle < 0)
-        uplinqcms::setLastError(NET_UCMS_ERR_SOCKET);
+        CCmsState::instance().setLastError(NET_UCMS_ERR_SOCKET);
     return nHandle;
 }
 
