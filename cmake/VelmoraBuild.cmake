@@ -56,12 +56,19 @@ set(VLM_QT_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraQtPch.h")
 set(VLM_STD_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraStdPch.h")
 
 # vlm_use_qt_pch(<target>): precompiled Qt headers for a Qt-heavy target.
+# Both skip a target that is not built (a test binary without BUILD_TESTING).
 function(vlm_use_qt_pch target)
+    if(NOT TARGET ${target})
+        return()
+    endif()
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_QT_PCH}>")
 endfunction()
 
 # vlm_use_std_pch(<target>): precompiled standard headers for plain C++ targets.
 function(vlm_use_std_pch target)
+    if(NOT TARGET ${target})
+        return()
+    endif()
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_STD_PCH}>")
 endfunction()
 
