@@ -171,6 +171,9 @@ int ZPR_SetNoDelay(ZPR_SOCK_T sock, int bFlag);
 int ZPR_SetReuseAddr(ZPR_SOCK_T sock, int bFlag);
 int ZPR_SetLinger(ZPR_SOCK_T sock, int iSeconds);
 int ZPR_SetBuffSize(ZPR_SOCK_T sock, int iSendSize, int iRecvSize);
+// Multiplies the socket's current buffer sizes by the factors (0 leaves a
+// side as it is); 0 on success, -1 on failure.
+int ZPR_ScaleBuffSize(ZPR_SOCK_T sock, uint32_t dwSendFactor, uint32_t dwRecvFactor);
 int ZPR_GetBuffSize(ZPR_SOCK_T sock, int *pSendSize, int *pRecvSize);
 int ZPR_JoinMultiCastGroup(ZPR_SOCK_T sock, const ZPR_ADDR_T *pLocal, const ZPR_ADDR_T *pGroup);
 int ZPR_LeaveMultiCastGroup(ZPR_SOCK_T sock, const ZPR_ADDR_T *pLocal, const ZPR_ADDR_T *pGroup);

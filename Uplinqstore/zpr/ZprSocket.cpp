@@ -288,6 +288,17 @@ int ZPR_SetBuffSize(ZPR_SOCK_T sock, int iSendSize, int iRecvSize)
     return 0;
 }
 
+int ZPR_ScaleBuffSize(ZPR_SOCK_T sock, uint32_t dwSendFactor, uint32_t dwRecvFactor)
+{
+    int iSend = 0;
+    int iRecv = 0;
+    if (ZPR_GetBuffSize(sock, &iSend, &iRecv) != 0) {
+        return -1;
+    }
+    return ZPR_SetBuffSize(sock, dwSendFactor != 0 ? iSend * static_cast<int>(dwSendFactor) : 0,
+                           dwRecvFactor != 0 ? iRecv * static_cast<int>(dwRecvFactor) : 0);
+}
+
 int ZPR_GetBuffSize(ZPR_SOCK_T sock, int *pSendSize, int *pRecvSize)
 {
     socklen_t len = sizeof(int);

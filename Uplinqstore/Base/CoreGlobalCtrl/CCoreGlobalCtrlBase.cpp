@@ -320,6 +320,25 @@ int CCoreGlobalCtrlBase::UpdataIP()
     return 0;
 }
 
+namespace {
+
+// Copies the valid entries' 16-byte addresses one after another into a
+// 256-byte buffer and answers how many were copied.
+template <class Entries, class AddressOf>
+int CopyValidAddresses(const Entries &entries, uint8_t *pOut, AddressOf addressOf)
+{
+    std::memset(pOut, 0, 256);
+    int iCount = 0;
+    for (const auto &entry : entries) {
+        if (entry.byValid != 0) {
+            std::memcpy(pOut + 16 * iCount++, addressOf(entry), 16);
+        }
+    }
+    return iCount;
+}
+
+} // namespace
+
 int CCoreGlobalCtrlBase::GetLocalIP(char *pBuffer, int *pCount, int *pBind)
 {
     if (pBuffer == nullptr) {
@@ -328,22 +347,10 @@ int CCoreGlobalCtrlBase::GetLocalIP(char *pBuffer, int *pCount, int *pBind)
     }
     UpdataIP();
     ZPR_MutexLock(&m_lockIP);
-    std::memset(pBuffer, 0, 256);
-    int iCount = 0;
-    for (const LocalIPv4Entry &entry : m_struLocalIPv4) {
-        if (entry.byValid != 0) {
-            std::memcpy(pBuffer + 16 * iCount++, entry.szAddress, 16);
-        }
-    }
+    const int iCount = CopyValidAddresses(m_struLocalIPv4, reinterpret_cast<uint8_t *>(pBuffer),
+                                          [](const LocalIPv4Entry &entry) { return entry.szAddress; });
     ZPR_MutexUnlock(&m_lockIP);
-    if (pCount != nullptr) {
-        *pCount = iCount;
-    }
-    if (pBind != nullptr) {
-        *pBind = m_bBindLocalIP;
-    }
-    SetCoreLastError(CORE_ERR_SUCCESS);
-    return 1;
+    return ReportLocalAddressCount(iCount, pCount, pBind);
 }
 
 int CCoreGlobalCtrlBase::GetLocalIPv6(uint8_t *pBuffer, int *pCount, int *pBind)
@@ -354,14 +361,14 @@ int CCoreGlobalCtrlBase::GetLocalIPv6(uint8_t *pBuffer, int *pCount, int *pBind)
     }
     UpdataIP();
     ZPR_MutexLock(&m_lockIP);
-    std::memset(pBuffer, 0, 256);
-    int iCount = 0;
-    for (const LocalIPv6Entry &entry : m_struLocalIPv6) {
-        if (entry.byValid != 0) {
-            std::memcpy(pBuffer + 16 * iCount++, entry.byAddress, 16);
-        }
-    }
+    const int iCount = CopyValidAddresses(m_struLocalIPv6, pBuffer,
+                                          [](const LocalIPv6Entry &entry) { return entry.byAddress; });
     ZPR_MutexUnlock(&m_lockIP);
+    return ReportLocalAddressCount(iCount, pCount, pBind);
+}
+
+int CCoreGlobalCtrlBase::ReportLocalAddressCount(int iCount, int *pCount, int *pBind) const
+{
     if (pCount != nullptr) {
         *pCount = iCount;
     }
@@ -371,6 +378,7 @@ int CCoreGlobalCtrlBase::GetLocalIPv6(uint8_t *pBuffer, int *pCount, int *pBind)
     SetCoreLastError(CORE_ERR_SUCCESS);
     return 1;
 }
+
 
 int CCoreGlobalCtrlBase::GetLocalIPv4String(char *pOut)
 {

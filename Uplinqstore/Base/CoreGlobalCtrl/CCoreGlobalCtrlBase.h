@@ -115,6 +115,8 @@ protected:
     int GetVersion() override { return 0; }
 
 private:
+    // Fills the count and bind outputs of a local-address query; answers 1.
+    int ReportLocalAddressCount(int iCount, int *pCount, int *pBind) const;
     void Reset();
     static unsigned int HousekeepRoutine(void *pArg);
     void HousekeepSecond();

@@ -38,15 +38,7 @@ int CServerLinkUDP::SetBuffSize(uint32_t dwSendFactor, uint32_t dwRecvFactor)
     if (dwSendFactor == 0 && dwRecvFactor == 0) {
         return 1;
     }
-    int iSend = 0;
-    int iRecv = 0;
-    if (ZPR_GetBuffSize(m_iSocket, &iSend, &iRecv) != 0) {
-        return 0;
-    }
-    return ZPR_SetBuffSize(m_iSocket, dwSendFactor != 0 ? iSend * static_cast<int>(dwSendFactor) : 0,
-                           dwRecvFactor != 0 ? iRecv * static_cast<int>(dwRecvFactor) : 0) == 0
-               ? 1
-               : 0;
+    return ZPR_ScaleBuffSize(m_iSocket, dwSendFactor, dwRecvFactor) == 0 ? 1 : 0;
 }
 
 int CServerLinkUDP::StartSever()
