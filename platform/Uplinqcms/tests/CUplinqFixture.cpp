@@ -1,4 +1,5 @@
 #include "CUplinqFixture.h"
+#include <Uplinqwire/Messages.h>
 
 #include <cstring>
 
@@ -64,4 +65,28 @@ termsim::CTerminal& CUplinqFixture::onlineTerminal(const std::string& strDeviceI
 long CUplinqFixture::loginIdOf(termsim::CTerminal& terminal)
 {
     return static_cast<long>(terminal.registrationAnswer().dwLoginID);
+}
+
+void CUplinqFixture::registerByHand(const std::string& strLocalIp, const std::string& strDeviceId,
+                                    const std::string& strKey, std::unique_ptr<uplinqwire::CFrameLink>& link)
+{
+    using namespace uplinqwire;
+    std::string strError;
+    link = CFrameLink::connectTo(strLocalIp, "127.0.0.1", m_nCmsPort, 2000, strError);
+    ASSERT_TRUE(link) << strError;
+    m_host.setKey(strDeviceId, strKey);
+    SHello hello;
+    hello.reg.dwSize = sizeof(hello.reg);
+    std::strncpy(hello.reg.szDeviceID, strDeviceId.c_str(), sizeof(hello.reg.szDeviceID) - 1);
+    hello.clientNonce = makeNonce();
+    ASSERT_TRUE(link->send(EFrameType::Hello, 1, encodeHello(hello)));
+    SFrame frame;
+    Nonce serverNonce{};
+    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
+    ASSERT_TRUE(decodeNonce(frame.payload, serverNonce));
+    SAuthReply reply;
+    reply.proof = registrationProof(strKey, hello.reg.szDeviceID, hello.clientNonce, serverNonce);
+    ASSERT_TRUE(link->send(EFrameType::Auth, 2, encodeAuthReply(reply)));
+    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
+    ASSERT_EQ(frame.eType, EFrameType::Registered);
 }

@@ -5,6 +5,7 @@
 #include "CUplinqHost.h"
 
 #include <CTerminal.h>
+#include <Uplinqwire/CFrameLink.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ protected:
                                      bool bKnown = true);
     // Makes, registers and hands over the session key; fails the test otherwise.
     termsim::CTerminal& onlineTerminal(const std::string& strDeviceId, int nHost);
+    // Registers a device by hand on a raw frame link from strLocalIp with the
+    // given key (the host is told the key); link is the registered link.
+    void registerByHand(const std::string& strLocalIp, const std::string& strDeviceId, const std::string& strKey,
+                        std::unique_ptr<uplinqwire::CFrameLink>& link);
     long loginIdOf(termsim::CTerminal& terminal);
 
     CUplinqHost m_host;

@@ -201,24 +201,9 @@ TEST_F(CUplinqFixture, MalformedFrameAfterRegistrationEndsThatSession)
     termsim::CTerminal& other = makeTerminal("DEV-M", 16);
     ASSERT_TRUE(other.registerOnline());
     // A raw link that registers by hand, then sends an address field without terminator.
-    std::string strError;
-    auto link = CFrameLink::connectTo("127.0.0.17", "127.0.0.1", m_nCmsPort, 2000, strError);
-    ASSERT_TRUE(link);
-    m_host.setKey("DEV-RAW", "raw-key");
-    SHello hello;
-    hello.reg.dwSize = sizeof(hello.reg);
-    std::strcpy(hello.reg.szDeviceID, "DEV-RAW");
-    hello.clientNonce = makeNonce();
-    ASSERT_TRUE(link->send(EFrameType::Hello, 1, encodeHello(hello)));
+    std::unique_ptr<CFrameLink> link;
+    ASSERT_NO_FATAL_FAILURE(registerByHand("127.0.0.17", "DEV-RAW", "raw-key", link));
     SFrame frame;
-    Nonce serverNonce{};
-    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
-    ASSERT_TRUE(decodeNonce(frame.payload, serverNonce));
-    SAuthReply reply;
-    reply.proof = registrationProof("raw-key", hello.reg.szDeviceID, hello.clientNonce, serverNonce);
-    ASSERT_TRUE(link->send(EFrameType::Auth, 2, encodeAuthReply(reply)));
-    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
-    ASSERT_EQ(frame.eType, EFrameType::Registered);
     ASSERT_TRUE(link->send(EFrameType::Registered, 3, Bytes(280, 0)));   // a server-only frame
     EXPECT_NE(link->receive(frame, 5000), ERecv::Ok);
     ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
@@ -233,24 +218,9 @@ TEST_F(CUplinqFixture, SilentTerminalIsDroppedWhileHeartbeatsKeepOthersOnline)
     m_host.setHeartbeat(1, 3);
     termsim::CTerminal& alive = onlineTerminal("HB-ALIVE", 18);
     // A terminal that registers by hand and then says nothing.
-    std::string strError;
-    auto link = CFrameLink::connectTo("127.0.0.19", "127.0.0.1", m_nCmsPort, 2000, strError);
-    ASSERT_TRUE(link);
-    m_host.setKey("HB-SILENT", "silent-key");
-    SHello hello;
-    hello.reg.dwSize = sizeof(hello.reg);
-    std::strcpy(hello.reg.szDeviceID, "HB-SILENT");
-    hello.clientNonce = makeNonce();
-    ASSERT_TRUE(link->send(EFrameType::Hello, 1, encodeHello(hello)));
+    std::unique_ptr<CFrameLink> link;
+    ASSERT_NO_FATAL_FAILURE(registerByHand("127.0.0.19", "HB-SILENT", "silent-key", link));
     SFrame frame;
-    Nonce serverNonce{};
-    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
-    ASSERT_TRUE(decodeNonce(frame.payload, serverNonce));
-    SAuthReply reply;
-    reply.proof = registrationProof("silent-key", hello.reg.szDeviceID, hello.clientNonce, serverNonce);
-    ASSERT_TRUE(link->send(EFrameType::Auth, 2, encodeAuthReply(reply)));
-    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
-    ASSERT_EQ(frame.eType, EFrameType::Registered);
 
     // Dropped after three missed one-second heartbeats.
     ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }, 8000));
