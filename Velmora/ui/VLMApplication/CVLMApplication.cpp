@@ -2,6 +2,7 @@
 
 #include "CDBCheckImpl.h"
 #include "CInitLogicalObject.h"
+#include "Translations.h"
 #include "controller/Client/CPublicClientController.h"
 #include "controller/Plugin/SkinPluginLoader.h"
 #include "logical/Config/SystemLimitsConfig.h"
@@ -247,6 +248,7 @@ void CVLMApplication::InitLoomkit()
     properties->Init(language);
     setLanguageFont();
     Loomkit::InitGuiLocale(properties->GetLocale());
+    installTranslations(this);
 
     static bool s_bRuntimeStarted = false;
     if (!s_bRuntimeStarted) {
