@@ -250,6 +250,7 @@ void ControlPanelFrame::onSetDefaultProgram(int idProgram)
 
 void ControlPanelFrame::ShowReleaseFrame(int idProgram, bool bDefault)
 {
+    const char* szKind = bDefault ? "default-program" : "quick-release";
     auto* pStore = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
     Datacourt::ScheduleXML::ScheduleInfo schedule;
     schedule.id = pStore->queryMaxID() + 1;
@@ -267,14 +268,16 @@ void ControlPanelFrame::ShowReleaseFrame(int idProgram, bool bDefault)
     schedule.shareProperty = "public";
 
     unsigned nWrittenId = 0;
-    if (idProgram <= 0 || !pStore->writeScheduleFile(schedule, &nWrittenId)) {
-        KEEL_LOG_ERROR("Failed to write the %s schedule %u of program %d",
-                       bDefault ? "default-program" : "quick-release", schedule.id, idProgram);
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Create program quick release fail."), this,
-                                                                      false, false, false, false);
+    if (idProgram <= 0) {
+        KEEL_LOG_ERROR("Refused a %s schedule for the invalid program id %d", szKind, idProgram);
+    } else if (!pStore->writeScheduleFile(schedule, &nWrittenId)) {
+        KEEL_LOG_ERROR("Failed to write the %s schedule %u of program %d", szKind, schedule.id, idProgram);
+    } else {
+        RunReleaseCommand(bDefault ? CommandSetDefault : CommandQuickRelease, static_cast<int>(nWrittenId));
         return;
     }
-    RunReleaseCommand(bDefault ? CommandSetDefault : CommandQuickRelease, static_cast<int>(nWrittenId));
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Create program quick release fail."), this,
+                                                                  false, false, false, false);
 }
 
 void ControlPanelFrame::onExitBtnClicked()
