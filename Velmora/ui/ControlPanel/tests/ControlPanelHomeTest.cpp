@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,7 @@ protected:
               QStringLiteral("--resolution"), QStringLiteral("1080*1920"), QStringLiteral("--date"),
               QStringLiteral("2027-03-01T09:30:00")});
         startStore();
+        drawThumbnails();
         ASSERT_TRUE(schedules()->initManager());
         plugins()->LoadManagerPlugins({"libTestDispatchly.so"});
         plugins()->LoadAppPlugins({"libTestCanvasmith.so", "libTestTimeweave.so"});
@@ -61,6 +63,31 @@ protected:
         ProgramStoreTest::TearDown();
     }
     static CPluginManager* plugins() { return Keel::CSingleton<CPluginManager>::Instance(); }
+    // A picture for every program where the list model looks for it, drawn
+    // before any card is painted (the image cache keeps what it first read).
+    void drawThumbnails()
+    {
+        const QString strFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/ProgramResources/Screenshots");
+        QDir().mkpath(strFolder);
+        for (const auto& weak : store()->getAllProgramBasicInfo()) {
+            const auto pInfo = weak.lock();
+            ASSERT_TRUE(pInfo);
+            const bool bTall = pInfo->getProgramResolution() == "1080*1920";
+            QImage image(bTall ? QSize(270, 480) : QSize(480, 270), QImage::Format_RGB32);
+            QPainter painter(&image);
+            QLinearGradient gradient(0, 0, image.width(), image.height());
+            gradient.setColorAt(0, QColor::fromHsv(int(pInfo->id()) * 50 % 360, 160, 200));
+            gradient.setColorAt(1, QColor::fromHsv((int(pInfo->id()) * 50 + 120) % 360, 200, 90));
+            painter.fillRect(image.rect(), gradient);
+            painter.setPen(Qt::white);
+            painter.setFont(QFont(QStringLiteral("Sans"), 40, QFont::Bold));
+            painter.drawText(image.rect(), Qt::AlignCenter, QString::number(pInfo->id()));
+            painter.end();
+            const QString strPath = strFolder + QStringLiteral("/Program_%1.png").arg(pInfo->id());
+            ASSERT_TRUE(image.save(strPath, "PNG"));
+            m_listThumbnails << strPath;
+        }
+    }
     static Datacourt::CPlayScheduleEditor* schedules()
     {
         return Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
@@ -176,29 +203,11 @@ TEST_F(ControlPanelHomeTest, CheckMarksAndSelectionStayInStepBetweenTableAndCard
     }
 }
 
-// Draws a thumbnail for every program where the list model looks for it
-// and renders the home page with the cards, the pointer over the second
-// card. With VLM_SCREENSHOT_DIR set the picture is kept there (run under
-// Xvfb with QT_QPA_PLATFORM=xcb for a real screen).
+// Renders the home page with the cards, the pointer over the second card.
+// With VLM_SCREENSHOT_DIR set the picture is kept there (run under Xvfb
+// with QT_QPA_PLATFORM=xcb for a real screen).
 TEST_F(ControlPanelHomeTest, HomePageShowsTheCards)
 {
-    for (int row = 0; row < 7; ++row) {
-        const QString strPath = card(row).data(264).toString();
-        QDir().mkpath(QFileInfo(strPath).path());
-        const bool bTall = card(row).data(262).toString() == QLatin1String("VerticalScreen");
-        QImage image(bTall ? QSize(270, 480) : QSize(480, 270), QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, image.width(), image.height());
-        gradient.setColorAt(0, QColor::fromHsv(row * 50 % 360, 160, 200));
-        gradient.setColorAt(1, QColor::fromHsv((row * 50 + 120) % 360, 200, 90));
-        painter.fillRect(image.rect(), gradient);
-        painter.setPen(Qt::white);
-        painter.setFont(QFont(QStringLiteral("Sans"), 40, QFont::Bold));
-        painter.drawText(image.rect(), Qt::AlignCenter, QString::number(row + 1));
-        painter.end();
-        ASSERT_TRUE(image.save(strPath, "PNG"));
-        m_listThumbnails << strPath;
-    }
     showCards();
     const QPoint pointer = cardView()->visualRect(card(1)).center();
     QHoverEvent hover(QEvent::HoverMove, pointer, pointer);
@@ -216,6 +225,10 @@ TEST_F(ControlPanelHomeTest, HomePageShowsTheCards)
                           + QPoint(30, 0);
     const QImage viewport = cardView()->viewport()->grab().toImage();
     EXPECT_LT(viewport.pixelColor(inBarOf1).lightness() + 20, viewport.pixelColor(inBarOf2).lightness());
+    // Every card shows its thumbnail in its middle.
+    for (int row = 0; row < 7; ++row)
+        EXPECT_NE(viewport.pixelColor(cardView()->visualRect(card(row)).center()), QColor(QStringLiteral("#3D4045")))
+            << row;
     const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
     if (!strFolder.isEmpty())
         EXPECT_TRUE(picture.save(strFolder + QStringLiteral("/ControlPanelHomeCards.png")));
