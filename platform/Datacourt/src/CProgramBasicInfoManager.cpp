@@ -180,6 +180,7 @@ bool CProgramBasicInfoManager::saveProgram(Program& program, const QImage& thumb
         CSqliteDb& db = m_pPrivate->db;
         const QString strModTime = QDateTime::currentDateTime().toString(Qt::ISODate);
         Program stored = program;
+        stored.PageList.setCreateSplitPage(false); // the store always keeps the pages
         const auto& res = stored.Resolution;
         std::vector<QVariant> values = {textValue(stored.programName), textValue(stored.programType),
                                         textValue(res.resolutionName), res.imageWidth, res.imageHeight, strModTime};

@@ -85,8 +85,41 @@ const char* const kProgramRoot = "Program";
 const char* const kPageRoot = "Page";
 const char* const kMaterialRoot = "Material";
 
+namespace {
+
+// Writes a program like CXmlWriter, but its page list as page ids only.
+class CSplitPageWriter
+{
+public:
+    explicit CSplitPageWriter(TiXmlElement* pElement) : m_pElement(pElement), m_writer(pElement) {}
+
+    template <class T>
+    void operator()(const char* szName, T& value) { m_writer(szName, value); }
+    template <class T>
+    void list(const char* szName, const char* szItem, std::vector<T>& values) { m_writer.list(szName, szItem, values); }
+    void list(const char* szName, const char* szItem, std::vector<ProgramModuleNameSpace::Page>& pages)
+    {
+        auto* pList = new TiXmlElement(szName);
+        m_pElement->LinkEndChild(pList);
+        for (ProgramModuleNameSpace::Page& page : pages) {
+            auto* pPage = new TiXmlElement(szItem);
+            pList->LinkEndChild(pPage);
+            CXmlWriter writer(pPage);
+            writer("id", page.id);
+        }
+    }
+
+private:
+    TiXmlElement* m_pElement;
+    CXmlWriter m_writer;
+};
+
+} // namespace
+
 std::string genTinyXmlDoc(const ProgramModuleNameSpace::Program& program, const std::string& strVersion)
 {
+    if (program.PageList.isCreateSplitPage())
+        return recordDocument<CSplitPageWriter>(kProgramRoot, program, strVersion.c_str());
     return recordDocument(kProgramRoot, program, strVersion.c_str());
 }
 

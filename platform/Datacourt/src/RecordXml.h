@@ -90,7 +90,9 @@ private:
 void keepXmlSpaces();
 
 // Document text of one record under a root element with a version attribute.
-template <class T>
+// Writer is the visitor that writes the root's fields (CXmlWriter or one that
+// wraps it).
+template <class Writer = CXmlWriter, class T>
 std::string recordDocument(const char* szRoot, const T& record, const char* szVersion = "v2.0")
 {
     keepXmlSpaces();
@@ -99,7 +101,7 @@ std::string recordDocument(const char* szRoot, const T& record, const char* szVe
     auto* pRoot = new TiXmlElement(szRoot);
     pRoot->SetAttribute("version", szVersion);
     doc.LinkEndChild(pRoot);
-    CXmlWriter writer(pRoot);
+    Writer writer(pRoot);
     fields(writer, const_cast<T&>(record)); // the writer only reads
     TiXmlPrinter printer;
     doc.Accept(&printer);

@@ -207,6 +207,20 @@ TEST_F(ContentTest, ProgramSavedOnPoolThreadReloadsEqualAndNotifiesOnGuiThread)
     EXPECT_TRUE(pStore->SyncUnregisterObserver(&observer));
 }
 
+TEST_F(ContentTest, ProgramMarkedForSplitPagesIsStoredWithItsPages)
+{
+    auto* pStore = single<CProgramBasicInfoManager>();
+    Program program = sampleProgram();
+    program.PageList.setCreateSplitPage(true);
+    ASSERT_TRUE(pStore->saveProgram(program, QImage()));
+    Program loaded;
+    ASSERT_TRUE(pStore->getProgramInfoByID(loaded, static_cast<int>(program.id)));
+    EXPECT_FALSE(loaded.PageList.isCreateSplitPage());
+    EXPECT_EQ(loaded.PageList[0].WindowsList.size(), 18u);
+    EXPECT_TRUE(loaded == program);
+    ASSERT_TRUE(pStore->deleteProgramByID(program.id));
+}
+
 TEST_F(ContentTest, ReleasingProgramIsNotDeletedAndSaysWhy)
 {
     auto* pStore = single<CProgramBasicInfoManager>();

@@ -4,6 +4,8 @@
 // a null XML element"), is copyable and compares equal over all its content.
 // Positions are kept in uniform coordinates (1920 by 1920). Words are UTF-8.
 #include <string>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace Datacourt {
@@ -239,6 +241,25 @@ struct Page {
     double scaleRatio = 1.0; // event-window font scale when a template is applied
 };
 
+// The pages of a program. A program document written after
+// setCreateSplitPage(true) lists only the page ids: the pages then travel as
+// page documents of their own. The mark is a writing option, not content: it
+// takes no part in equality and is never stored.
+class PageList : public std::vector<Page>
+{
+public:
+    PageList() = default;
+    PageList(const std::vector<Page>& pages) : std::vector<Page>(pages) {}
+    PageList(std::vector<Page>&& pages) : std::vector<Page>(std::move(pages)) {}
+    PageList(std::initializer_list<Page> pages) : std::vector<Page>(pages) {}
+
+    void setCreateSplitPage(bool bSplit) { m_bCreateSplitPage = bSplit; }
+    bool isCreateSplitPage() const { return m_bCreateSplitPage; }
+
+private:
+    bool m_bCreateSplitPage = false;
+};
+
 struct Program {
     unsigned id = 0; // 0: not stored
     std::string programName; // at most 64 bytes
@@ -249,7 +270,7 @@ struct Program {
     std::string programType = "normal";
     int orgNo = 1;
     ::Datacourt::ProgramModuleNameSpace::Resolution Resolution;
-    std::vector<Page> PageList;
+    ::Datacourt::ProgramModuleNameSpace::PageList PageList;
     std::string coordinateType = "uniformCoordinate";
 };
 

@@ -1,0 +1,87 @@
+#include "CDisplayDataBus.h"
+#include "GateSupport.h"
+
+#include <Keel/CLog.h>
+
+#include <cstring>
+
+namespace uplinqgate {
+
+bool CDisplayDataBus::initialise()
+{
+    if (m_bInit)
+        return false;
+    m_bInit = NET_UCMS_Init() != 0;
+    if (!m_bInit)
+        setSdkError("NET_UCMS_Init", static_cast<int>(NET_UCMS_GetLastError()));
+    const QByteArray folder = sdkLogFolder("ucms_sdk");
+    NET_UCMS_SetLogToFile(kSdkLogLevel, folder.constData(), 1);
+    return true;
+}
+
+void CDisplayDataBus::finalise()
+{
+    if (m_nListenHandle != -1)
+        announcePort(m_nPort, false);
+    if (m_bInit)
+        NET_UCMS_Fini();
+    m_bInit = false;
+    m_nListenHandle = -1;
+}
+
+bool CDisplayDataBus::startListen(const SUplinqServerParam& param)
+{
+    NET_UCMS_LISTEN_PARAM record;
+    std::memset(&record, 0, sizeof(record));
+    if (!copyAddress(record.szIP, param.ip) || param.cmsPort < 0 || param.cmsPort > 65535) {
+        setSdkError("Registration listen settings", NET_UCMS_ERR_PARAM);
+        return false;
+    }
+    record.wPort = static_cast<uint16_t>(param.cmsPort);
+    record.fnDeviceEvent = param.cmsCallback;
+    record.pUserData = reinterpret_cast<void*>(param.userData);
+    m_nListenHandle = NET_UCMS_StartListen(&record);
+    if (m_nListenHandle == -1) {
+        // Read the code before Fini, which starts the thread's error afresh.
+        const int nError = static_cast<int>(NET_UCMS_GetLastError());
+        finalise();
+        setSdkError("NET_UCMS_StartListen", nError);
+        return false;
+    }
+    m_nPort = NET_UCMS_GetListenPort(m_nListenHandle);
+    announcePort(m_nPort, true);
+    return true;
+}
+
+bool CDisplayDataBus::stopListen()
+{
+    if (m_nListenHandle == -1)
+        return false;
+    if (!NET_UCMS_StopListen(m_nListenHandle)) {
+        setSdkError("NET_UCMS_StopListen", static_cast<int>(NET_UCMS_GetLastError()));
+        return false;
+    }
+    announcePort(m_nPort, false);
+    m_nListenHandle = -1;
+    return true;
+}
+
+void CDisplayDataBus::onDeviceOnline(void* ptrOutbuffer, unsigned int dwOutLen, void*, unsigned int)
+{
+    const RegisterCallback callback = m_pfnRegister;
+    if (!callback || !ptrOutbuffer)
+        return;
+    if (dwOutLen < sizeof(NET_UPLINQ_DEV_REG_INFO)) {
+        KEEL_LOG_ERROR("Registration record of %u bytes is too short.", dwOutLen);
+        return;
+    }
+    NET_UPLINQ_DEV_REG_INFO info;
+    std::memcpy(&info, ptrOutbuffer, sizeof(info));
+    callback(info);
+}
+
+void CDisplayDataBus::onDeviceOffline()
+{
+}
+
+} // namespace uplinqgate

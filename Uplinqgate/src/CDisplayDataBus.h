@@ -1,0 +1,39 @@
+// Wrapper of the registration and command SDK (Uplinqcms). Owned by the gate
+// (created by init, deleted by unInit); lifecycle calls on the gate's
+// start-up thread, requests on any thread.
+#pragma once
+#include <Uplinqgate/UplinqGate.h>
+
+#include <QObject>
+
+#include <atomic>
+
+namespace uplinqgate {
+
+class CDisplayDataBus : public QObject
+{
+    Q_OBJECT
+public:
+    // Starts the SDK and points its log to "log/ucms_sdk/". A failed start is
+    // logged at once and remembered; the listen then fails with the SDK's error.
+    bool initialise();
+    // Finalises the SDK when it runs.
+    void finalise();
+    bool startListen(const SUplinqServerParam& param);
+    bool stopListen();
+    bool isListening() const { return m_nListenHandle != -1; }
+    void setRegisterCallback(RegisterCallback callback) { m_pfnRegister = callback; }
+
+public slots:
+    // Hands the registration record at ptrOutbuffer to the register callback.
+    void onDeviceOnline(void* ptrOutbuffer, unsigned int dwOutLen, void* pInBuffer, unsigned int dwInBuffer);
+    void onDeviceOffline();
+
+private:
+    bool m_bInit = false;
+    long m_nListenHandle = -1;
+    int m_nPort = 0;
+    std::atomic<RegisterCallback> m_pfnRegister{nullptr};
+};
+
+} // namespace uplinqgate

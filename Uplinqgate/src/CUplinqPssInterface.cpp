@@ -1,0 +1,87 @@
+#include "CUplinqPssInterface.h"
+#include "CGateSettings.h"
+#include "GateSupport.h"
+#include "PssStorageCallback.h"
+
+#include <Interface/NetUssInterface.h>
+
+#include <cstring>
+
+namespace uplinqgate {
+
+namespace {
+
+bool copyText(char* pField, size_t nFieldSize, const std::string& strText)
+{
+    if (strText.size() >= nFieldSize)
+        return false;
+    std::memcpy(pField, strText.c_str(), strText.size() + 1);
+    return true;
+}
+
+} // namespace
+
+bool CUplinqPssInterface::initialise()
+{
+    if (m_bInit)
+        return false;
+    m_bInit = NET_USS_Init() != 0;
+    if (!m_bInit)
+        setSdkError("NET_USS_Init", static_cast<int>(NET_USS_GetLastError()));
+    const QByteArray folder = sdkLogFolder("ulpss_sdk");
+    NET_USS_SetLogToFile(kSdkLogLevel, folder.constData(), 1);
+    return true;
+}
+
+void CUplinqPssInterface::finalise()
+{
+    if (m_nListenHandle != -1)
+        announcePort(m_nPort, false);
+    if (m_bInit)
+        NET_USS_Fini();
+    m_bInit = false;
+    m_nListenHandle = -1;
+}
+
+bool CUplinqPssInterface::startListen(const SUplinqServerParam& param)
+{
+    const SKmsAccount account = CGateSettings::kmsAccount();
+    NET_USS_LISTEN_PARAM record;
+    std::memset(&record, 0, sizeof(record));
+    if (!copyAddress(record.szAddress, param.ip) || param.pssPort < 0 || param.pssPort > 65535
+        || !copyText(record.szKmsUserName, sizeof(record.szKmsUserName), account.strUser)
+        || !copyText(record.szKmsPassword, sizeof(record.szKmsPassword), account.strPassword)) {
+        setSdkError("Storage listen settings", 17);
+        return false;
+    }
+    record.wPort = static_cast<uint16_t>(param.pssPort);
+    record.fnStorageCb = &pssStorageCallback;
+    record.pUserData = this;
+    m_nListenHandle = NET_USS_StartListen(&record);
+    std::memset(record.szKmsPassword, 0, sizeof(record.szKmsPassword));
+    if (m_nListenHandle == -1) {
+        // Read the code before Fini, which starts the thread's error afresh.
+        const int nError = static_cast<int>(NET_USS_GetLastError());
+        finalise();
+        setSdkError("NET_USS_StartListen", nError);
+        return false;
+    }
+    m_nPort = NET_USS_GetListenPort(m_nListenHandle);
+    announcePort(m_nPort, true);
+    return true;
+}
+
+bool CUplinqPssInterface::stopListen()
+{
+    if (m_nListenHandle == -1)
+        return false;
+    if (!NET_USS_StopListen(m_nListenHandle)) {
+        setSdkError("NET_USS_StopListen", static_cast<int>(NET_USS_GetLastError()));
+        return false;
+    }
+    announcePort(m_nPort, false);
+    m_nListenHandle = -1;
+    return true;
+}
+
+} // namespace uplinqgate

@@ -1,0 +1,30 @@
+// Wrapper of the storage-server library (Uplinqstore, NET_USS_). Owned by
+// the gate; lifecycle calls on the gate's start-up thread. Its storage
+// callback runs on the storage server's worker threads.
+#pragma once
+#include <Uplinqgate/UplinqGate.h>
+
+#include <QObject>
+
+namespace uplinqgate {
+
+class CUplinqPssInterface : public QObject
+{
+    Q_OBJECT
+public:
+    // Starts the library and points its log to "log/ulpss_sdk/". A failed
+    // start is logged at once; the listen then fails with the library's error.
+    bool initialise();
+    void finalise();
+    // Listens on param.ip and param.pssPort with the KMS user of the gate's
+    // settings; uploads go to StorageFile under the program folder.
+    bool startListen(const SUplinqServerParam& param);
+    bool stopListen();
+
+private:
+    bool m_bInit = false;
+    int m_nListenHandle = -1;
+    int m_nPort = 0;
+};
+
+} // namespace uplinqgate

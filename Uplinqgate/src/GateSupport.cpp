@@ -1,0 +1,44 @@
+#include "GateSupport.h"
+
+#include <Datacourt/CPortConfigManager.h>
+#include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
+#include <Keel/Error.h>
+#include <Loomkit/LoomkitPath.h>
+#include <Loomkit/LoomkitText.h>
+
+#include <QDir>
+
+#include <cstring>
+
+namespace uplinqgate {
+
+void setSdkError(const char* szWhat, int nCode)
+{
+    Keel::Error::SetLastError(Keel::Error::ErrorCode(1, nCode));
+    KEEL_LOG_ERROR("%s failed, error %d.", szWhat, nCode);
+}
+
+QByteArray sdkLogFolder(const char* szSub)
+{
+    const QString strFolder = Loomkit::GetTargetPath() + QStringLiteral("log/") + QString::fromLatin1(szSub) + '/';
+    if (!QDir().mkpath(strFolder))
+        KEEL_LOG_ERROR("Cannot create the log folder %s.", strFolder.toUtf8().constData());
+    return Loomkit::ConvertFromUnicode(strFolder);
+}
+
+bool copyAddress(char* pField, const std::string& strAddress)
+{
+    if (strAddress.size() >= kAddressField || strAddress.find('\0') != std::string::npos)
+        return false;
+    std::memcpy(pField, strAddress.c_str(), strAddress.size() + 1);
+    return true;
+}
+
+void announcePort(int nPort, bool bHeld)
+{
+    if (nPort > 0)
+        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->setPortHeldByClient(nPort, bHeld);
+}
+
+} // namespace uplinqgate

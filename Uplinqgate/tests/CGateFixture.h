@@ -1,0 +1,36 @@
+// The gate initialised for one test, with the storage index in a temporary
+// folder, loopback listen settings on ports the test picked, a test host
+// behind the callbacks, and helpers for simulated terminals and HTTP.
+#pragma once
+#include "CGateHost.h"
+
+#include <CTerminal.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CGateFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A port that was free on 127.0.0.1 a moment ago (bound to port 0 and released).
+    static int freePort();
+    static bool isListening(int nPort);
+    // A terminal of this test on 127.0.0.<nHost> with the host's key.
+    termsim::CTerminal& makeTerminal(const std::string& strDeviceId, int nHost);
+    // One request to the storage listener; answers the HTTP status and fills strBody.
+    long httpRequest(const std::string& strUrl, std::string& strBody, const std::string& strFileName = std::string(),
+                     const std::string& strFileData = std::string());
+
+    QTemporaryDir m_indexFolder;
+    CGateHost m_host;
+    uplinqgate::SUplinqServerParam m_param;
+    std::vector<std::unique_ptr<termsim::CTerminal>> m_vecTerminals;
+};

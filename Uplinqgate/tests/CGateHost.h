@@ -1,0 +1,29 @@
+// Test host of the gate: answers the registration SDK's device events the way
+// the client's event centre does (key, registration answer, session key handed
+// on through the gate) and records alarms. Callbacks run on SDK threads.
+#pragma once
+#include <Uplinqgate/UplinqGate.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CGateHost
+{
+public:
+    static constexpr const char* kKey = "gate-test-key";
+
+    static int deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen,
+                           void* pUser);
+    static int alarm(long nHandle, NET_UALARM_MSG* pMessage, void* pUser);
+
+    std::vector<std::string> alarmTexts();
+    bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = 5000);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::vector<std::string> m_vecAlarms;
+};

@@ -1,0 +1,156 @@
+// Document forms: the program document with split pages and the caption
+// configuration document.
+#include <Datacourt/DatacourtError.h>
+#include <Datacourt/InsertCharacterRecords.h>
+#include <Datacourt/ProgramDocument.h>
+
+#include <gtest/gtest.h>
+
+using namespace Datacourt;
+
+namespace {
+
+ProgramModuleNameSpace::Program twoPageProgram()
+{
+    ProgramModuleNameSpace::Program program;
+    program.id = 7;
+    program.programName = "Hall";
+    for (int nId : {3, 9}) {
+        ProgramModuleNameSpace::Page page;
+        page.id = nId;
+        page.PageBasicInfo.pageName = "page " + std::to_string(nId);
+        page.WindowsList.emplace_back();
+        page.WindowsList.back().id = 1;
+        program.PageList.push_back(page);
+    }
+    return program;
+}
+
+XMLModuleNameSpace::InsertCharacterCfg captionWith(int nMessages)
+{
+    XMLModuleNameSpace::InsertCharacterCfg config;
+    config.InsertCharacter.positionType = "selfDefine";
+    config.InsertCharacter.positionX = 10;
+    config.InsertCharacter.positionY = 20;
+    config.InsertCharacter.height = 120;
+    config.InsertCharacter.width = 1900;
+    config.InsertCharacter.fontSize = 48;
+    config.InsertCharacter.fontColor = 0xFF0000;
+    config.InsertCharacter.backTransparent = 130;
+    config.InsertCharacter.scrollDirection = "up";
+    config.InsertCharacter.scrollSpeed = 9;
+    for (int n = 1; n <= nMessages; ++n) {
+        XMLModuleNameSpace::InsertMessage message;
+        message.id = 2 * n; // numbers may have gaps
+        message.text = "  Caption " + std::to_string(n) + " <&> \xe5\xa4\xa7\xe5\x8e\x85  ";
+        message.startTime = "20270101T000000+08";
+        message.endTime = "20270101T235959+08";
+        config.InsertMessageList.push_back(message);
+    }
+    return config;
+}
+
+} // namespace
+
+TEST(DocumentForms, SplitProgramDocumentListsOnlyThePageIds)
+{
+    ProgramModuleNameSpace::Program program = twoPageProgram();
+    const std::string strFull = genTinyXmlDoc(program, "v2.0");
+    EXPECT_NE(strFull.find("<WindowsList>"), std::string::npos);
+
+    ProgramModuleNameSpace::PageList pages = program.PageList;
+    program.PageList.setCreateSplitPage(true);
+    ProgramModuleNameSpace::Program copy = program;
+    EXPECT_TRUE(copy.PageList.isCreateSplitPage());
+    EXPECT_TRUE(copy == twoPageProgram()); // the mark is no content
+    const std::string strSplit = genTinyXmlDoc(copy, "v2.0");
+    EXPECT_NE(strSplit.find("<PageList>\n        <Page>\n            <id>3</id>\n        </Page>\n"
+                            "        <Page>\n            <id>9</id>\n        </Page>\n    </PageList>"),
+              std::string::npos)
+        << strSplit;
+    for (const char* szPageContent : {"PageBasicInfo", "WindowsList", "scaleRatio", "page 3"})
+        EXPECT_EQ(strSplit.find(szPageContent), std::string::npos) << szPageContent;
+    EXPECT_NE(strSplit.find("<programName>Hall</programName>"), std::string::npos);
+    EXPECT_EQ(program.PageList, pages); // writing changed nothing
+
+    ProgramModuleNameSpace::Program read;
+    ASSERT_TRUE(parseTinyXmlDoc(strSplit, read));
+    ASSERT_EQ(read.PageList.size(), 2u);
+    EXPECT_EQ(read.PageList[1].id, 9);
+    EXPECT_TRUE(read.PageList[1].WindowsList.empty());
+    EXPECT_EQ(read.programName, "Hall");
+}
+
+TEST(DocumentForms, CaptionConfigurationRoundTripsWithUpToFiveMessages)
+{
+    for (int nMessages : {0, 1, 5}) {
+        SCOPED_TRACE(nMessages);
+        const XMLModuleNameSpace::InsertCharacterCfg config = captionWith(nMessages);
+        XMLModuleNameSpace::InsertCharacterCfg read;
+        read.mode = "other";
+        ASSERT_TRUE(parseTinyXmlDoc(genTinyXmlDoc(config, "v2.0"), read));
+        EXPECT_TRUE(read == config);
+        EXPECT_EQ(read.InsertMessageList.size(), static_cast<size_t>(nMessages));
+    }
+    XMLModuleNameSpace::InsertCharacterCfg changed = captionWith(1);
+    changed.InsertMessageList[0].endTime = "20270102T000000+08";
+    EXPECT_TRUE(changed != captionWith(1));
+}
+
+TEST(DocumentForms, CaptionDocumentHasItsFixedForm)
+{
+    XMLModuleNameSpace::InsertCharacterCfg config;
+    XMLModuleNameSpace::InsertMessage message;
+    message.id = 1;
+    message.text = "Hi";
+    message.startTime = "20270101T000000+08";
+    message.endTime = "20270101T235959+08";
+    config.InsertMessageList.push_back(message);
+    EXPECT_EQ(genTinyXmlDoc(config, "v2.0"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+              "<InsertCharacterCfg version=\"v2.0\">\n"
+              "    <mode>byTerminal</mode>\n"
+              "    <InsertCharacter>\n"
+              "        <positionType>top</positionType>\n"
+              "        <positionX>0</positionX>\n"
+              "        <positionY>0</positionY>\n"
+              "        <height>100</height>\n"
+              "        <width>100</width>\n"
+              "        <fontSize>100</fontSize>\n"
+              "        <fontColor>16777215</fontColor>\n"
+              "        <backColor>0</backColor>\n"
+              "        <backTransparent>255</backTransparent>\n"
+              "        <flag>0</flag>\n"
+              "        <scrollDirection>left</scrollDirection>\n"
+              "        <scrollSpeed>5</scrollSpeed>\n"
+              "    </InsertCharacter>\n"
+              "    <InsertMessageList>\n"
+              "        <InsertMessage>\n"
+              "            <id>1</id>\n"
+              "            <title></title>\n"
+              "            <text>Hi</text>\n"
+              "            <startTime>20270101T000000+08</startTime>\n"
+              "            <endTime>20270101T235959+08</endTime>\n"
+              "        </InsertMessage>\n"
+              "    </InsertMessageList>\n"
+              "</InsertCharacterCfg>\n");
+}
+
+TEST(DocumentForms, CaptionDocumentsThatAreNotValidAreRefused)
+{
+    const struct {
+        const char* szWhy;
+        std::string strText;
+    } cases[] = {
+        {"six messages", genTinyXmlDoc(captionWith(6), "v2.0")},
+        {"other root", genTinyXmlDoc(twoPageProgram(), "v2.0")},
+        {"no XML", "InsertCharacterCfg"},
+    };
+    for (const auto& c : cases) {
+        XMLModuleNameSpace::InsertCharacterCfg read = captionWith(2);
+        ClearLastError();
+        EXPECT_FALSE(parseTinyXmlDoc(c.strText, read)) << c.szWhy;
+        EXPECT_TRUE(read == XMLModuleNameSpace::InsertCharacterCfg()) << c.szWhy;
+        EXPECT_EQ(GetLastErrorCode(), ErrBadDocument) << c.szWhy;
+    }
+}
