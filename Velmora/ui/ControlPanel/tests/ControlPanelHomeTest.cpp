@@ -43,7 +43,6 @@ protected:
               QStringLiteral("--resolution"), QStringLiteral("1080*1920"), QStringLiteral("--date"),
               QStringLiteral("2027-03-01T09:30:00")});
         startStore();
-        drawThumbnails();
         ASSERT_TRUE(schedules()->initManager());
         plugins()->LoadManagerPlugins({"libTestDispatchly.so"});
         plugins()->LoadAppPlugins({"libTestCanvasmith.so", "libTestTimeweave.so"});
@@ -63,8 +62,8 @@ protected:
         ProgramStoreTest::TearDown();
     }
     static CPluginManager* plugins() { return Keel::CSingleton<CPluginManager>::Instance(); }
-    // A picture for every program where the list model looks for it, drawn
-    // before any card is painted (the image cache keeps what it first read).
+    // A picture for every program where the list model looks for it (in the
+    // test binary's folder, removed again at the end of the test).
     void drawThumbnails()
     {
         const QString strFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/ProgramResources/Screenshots");
@@ -203,11 +202,19 @@ TEST_F(ControlPanelHomeTest, CheckMarksAndSelectionStayInStepBetweenTableAndCard
     }
 }
 
-// Renders the home page with the cards, the pointer over the second card.
-// With VLM_SCREENSHOT_DIR set the picture is kept there (run under Xvfb
-// with QT_QPA_PLATFORM=xcb for a real screen).
+// Renders the home page with the cards, the pointer over the second card,
+// and keeps the picture in VLM_SCREENSHOT_DIR. Run it alone (the image
+// cache keeps what it first read) and under Xvfb for a real screen:
+//   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a velmora_tests
+//       --gtest_filter=ControlPanelHomeTest.HomePageShowsTheCards
+// Without the variable it is skipped: its thumbnails lie in the shared
+// test folder, where parallel test processes would meet them.
 TEST_F(ControlPanelHomeTest, HomePageShowsTheCards)
 {
+    const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+    if (strFolder.isEmpty())
+        GTEST_SKIP() << "VLM_SCREENSHOT_DIR is not set";
+    drawThumbnails();
     showCards();
     const QPoint pointer = cardView()->visualRect(card(1)).center();
     QHoverEvent hover(QEvent::HoverMove, pointer, pointer);
@@ -229,7 +236,5 @@ TEST_F(ControlPanelHomeTest, HomePageShowsTheCards)
     for (int row = 0; row < 7; ++row)
         EXPECT_NE(viewport.pixelColor(cardView()->visualRect(card(row)).center()), QColor(QStringLiteral("#3D4045")))
             << row;
-    const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
-    if (!strFolder.isEmpty())
-        EXPECT_TRUE(picture.save(strFolder + QStringLiteral("/ControlPanelHomeCards.png")));
+    EXPECT_TRUE(picture.save(strFolder + QStringLiteral("/ControlPanelHomeCards.png")));
 }
