@@ -3,6 +3,7 @@
 #include "UserLoginWidget.h"
 #include "controller/Client/CPublicClientController.h"
 #include "logical/Common/FireWallControl.h"
+#include "ui/PortConfig/PortConfig.h"
 
 #include <Datacourt/CInformationMgr.h>
 #include <Datacourt/CLocalUserManager.h>
@@ -155,6 +156,9 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
         connect(pPassword, SIGNAL(SignalRightButtonClicked()), this, SLOT(onChangePasswordMode()));
     }
 
+    connect(ui.m_pPortConfig, SIGNAL(signalSeverInit()), this, SLOT(onInitSever()));
+    connect(ui.m_pPortConfig, SIGNAL(signalLoginServer()), this, SLOT(onLoginServer()));
+    connect(ui.m_pPortConfig, &PortConfig::sigalClose, this, &CUserLoginDialog::onBackLogin);
     connect(ui.pLoginBtn, SIGNAL(clicked()), this, SLOT(OnLogin()));
     connect(ui.m_pLineEditLocalRegPassword, SIGNAL(textChanged(const QString&)), this,
             SLOT(OnActivePasswordTextChanged(const QString&)));
@@ -396,6 +400,14 @@ void CUserLoginDialog::OnLogin()
             m_bRememberedLogin = pUser->IsRememberPassword() && !pUser->GetLoginToken().empty();
             m_strLoginToken = m_bRememberedLogin ? pUser->GetLoginToken() : std::string();
         }
+        ui.m_pPortConfig->m_bAfterLogin = true;
+    }
+    // The first run, or a configuration saved in this dialog that no longer
+    // passes its checks, needs the port form saved before the start-up.
+    if (users()->firstRegistration
+        || (ui.m_pPortConfig->m_bPortSaved && !ui.m_pPortConfig->checkAndSavePortInfo())) {
+        showPortForm();
+        return;
     }
     startHandOff();
 }
@@ -445,6 +457,7 @@ void CUserLoginDialog::showLoginPages()
 void CUserLoginDialog::showPortForm()
 {
     setFixedSize(kPortFormSize);
+    m_pUi->m_pStackedWidgetInterface->setCurrentWidget(m_pUi->m_pPortConfig);
 }
 
 void CUserLoginDialog::onPortConfig()
@@ -462,7 +475,8 @@ void CUserLoginDialog::onBackLogin()
 void CUserLoginDialog::onInitSever()
 {
     showLoginPages();
-    if (!m_bHandOffRunning)
+    // Only a logged-in operator's save goes on to the start-up.
+    if (!m_bHandOffRunning && users()->GetLoginUser())
         startHandOff();
 }
 
@@ -526,7 +540,10 @@ void CUserLoginDialog::keyPressEvent(QKeyEvent* pEvent)
     case Qt::Key_Select:
         if (m_bHandOffRunning)
             break;
-        if (m_pUi->stackedWidget->currentWidget() == m_pUi->page_0)
+        // The shown page acts: the port form saves, not the login under it.
+        if (m_pUi->m_pStackedWidgetInterface->currentWidget() == m_pUi->m_pPortConfig)
+            m_pUi->m_pPortConfig->onSavePortInfo();
+        else if (m_pUi->stackedWidget->currentWidget() == m_pUi->page_0)
             OnLogin();
         else
             onRegist();

@@ -1,5 +1,7 @@
 #include "UserLoginWidget.h"
 
+#include "ui/PortConfig/PortConfig.h"
+
 #include <Loomkit/CCheckBox.h>
 #include <Loomkit/CCommandButton.h>
 #include <Loomkit/CFancyLineEdit.h>
@@ -235,6 +237,8 @@ void UserLoginWidget::setupUi(QDialog* pDialog)
     pRightColumn->addWidget(m_pProgressBar);
 
     m_pStackedWidgetInterface->addWidget(page);
+    m_pPortConfig = named(new PortConfig(), "m_pPortConfig");
+    m_pStackedWidgetInterface->addWidget(m_pPortConfig);
 
     retranslateUi(pDialog);
     m_pStackedWidgetInterface->setCurrentWidget(page);

@@ -2,6 +2,8 @@
 // folder, driven through its widgets, headless.
 #include "logical/Common/FireWallControl.h"
 #include "ui/Login/CUserLoginDialog.h"
+#include "ui/PortConfig/PortConfig.h"
+#include "ui/PortConfig/tests/ProgramFolderFixture.h"
 #include "ui/VLMApplication/Translations.h"
 
 #include <Datacourt/CDatabaseCreator.h>
@@ -25,6 +27,11 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using Velmora::CUserLoginDialog;
 
@@ -52,6 +59,28 @@ T* part(QWidget& dialog, const char* szName)
     return pWidget;
 }
 
+// Ports of the loopback address that are free now, picked by the system.
+std::vector<int> freeLoopbackPorts(size_t nCount)
+{
+    std::vector<int> sockets;
+    std::vector<int> ports;
+    for (size_t i = 0; i < nCount; ++i) {
+        const int nSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t nLength = sizeof(address);
+        if (nSocket < 0 || ::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
+            break;
+        sockets.push_back(nSocket);
+        ports.push_back(ntohs(address.sin_port));
+    }
+    for (int nSocket : sockets)
+        ::close(nSocket);
+    return ports;
+}
+
 QString lastToolTip()
 {
     const QStringList tips = seams()->toolTips();
@@ -69,30 +98,35 @@ public:
     bool UnInit() override { return true; }
 };
 
-class LoginDialogTest : public ::testing::Test
+class LoginDialogTest : public Velmora::UiTest::ProgramFolderFixture
 {
 protected:
     void SetUp() override
     {
         static const int s_nTranslations = Velmora::installTranslations(qApp);
         Q_UNUSED(s_nTranslations);
-        ASSERT_TRUE(m_folder.isValid());
-        m_strOldFolder = Datacourt::CDatacourt::programFolder();
-        Datacourt::CDatacourt::setProgramFolder(m_folder.path());
-        ASSERT_TRUE(Datacourt::CDatabaseCreator::createMissing(Datacourt::CDatacourt::databaseFolder()));
-        ASSERT_TRUE(users()->initManager());
-        users()->firstRegistration = false;
-        seams()->clear();
+        ProgramFolderFixture::SetUp();
         seams()->setDefaultAnswer(1);
+        // The port form checks its ports for occupancy: use ports free now
+        // rather than the defaults another process on this machine may hold.
+        const std::vector<int> ports = freeLoopbackPorts(8);
+        ASSERT_EQ(ports.size(), 8u);
+        Datacourt::PortConfigurationStruct config = portManager()->getPortConfigParam();
+        config.ipAddress = "127.0.0.1";
+        config.schedulePort = ports[0];
+        config.uplinqPort = ports[1];
+        config.alarmPort = ports[2];
+        for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i)
+            config.upgradePorts[i] = ports[3 + i];
+        ASSERT_TRUE(portManager()->modifyPortConfig(config));
+        m_ports = ports;
     }
 
     void TearDown() override
     {
         seams()->clearDefaultAnswer();
         seams()->clear();
-        users()->unInitManager();
-        users()->firstRegistration = false;
-        Datacourt::CDatacourt::setProgramFolder(m_strOldFolder);
+        ProgramFolderFixture::TearDown();
     }
 
     // A later start of the program: the store is opened afresh.
@@ -109,18 +143,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
 
-    // Types character by character, non-ASCII included.
-    static void typeText(QWidget* pField, const QString& strText)
-    {
-        for (const QChar character : strText)
-            QTest::sendKeyEvent(QTest::Click, pField, Qt::Key_unknown, QString(character), Qt::NoModifier);
-    }
-
     static void typeInto(QWidget& dialog, const char* szField, const QString& strText)
     {
         auto* pField = part<QLineEdit>(dialog, szField);
         pField->clear();
-        typeText(pField, strText);
+        Velmora::UiTest::typeText(pField, strText);
+    }
+
+    static void typeIntoPortField(QWidget& form, const char* szField, const QString& strText)
+    {
+        auto* pField = part(form, szField)->findChild<QLineEdit*>();
+        ASSERT_NE(pField, nullptr);
+        pField->clear();
+        Velmora::UiTest::typeText(pField, strText);
     }
 
     static void registerWith(CUserLoginDialog& dialog, const QString& strPassword, const QString& strConfirm)
@@ -138,14 +173,13 @@ protected:
         users()->Logout();
     }
 
+    std::vector<int> m_ports;
+
     QByteArray databaseBytes() const
     {
         QFile file(Datacourt::CDatacourt::databasePath("Velmo"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    QTemporaryDir m_folder;
-    QString m_strOldFolder;
 };
 
 } // namespace
@@ -353,7 +387,7 @@ TEST_F(LoginDialogTest, TypingReplacesTheRememberedLogin)
         ASSERT_FALSE(pPassword->text().isEmpty());
         pPassword->setFocus();
         pPassword->end(false);
-        typeText(pPassword, QString::fromUtf8(attempt.szTyped));
+        Velmora::UiTest::typeText(pPassword, QString::fromUtf8(attempt.szTyped));
         EXPECT_EQ(pPassword->text(), QString::fromUtf8(attempt.szTyped));
         QTest::mouseClick(part<QPushButton>(dialog, "pLoginBtn"), Qt::LeftButton);
         EXPECT_EQ(init.count(), attempt.bLogsIn ? 1 : 0);
@@ -379,7 +413,7 @@ TEST_F(LoginDialogTest, EmptyPasswordIsRefusedAtTheField)
     EXPECT_EQ(init.count(), 1);
 }
 
-TEST_F(LoginDialogTest, EscapeDoesNotCloseTheDialog)
+TEST_F(LoginDialogTest, LoginPageKeepsItsPasswordHiddenAndIgnoresEscape)
 {
     createAdmin("Abcdef12", false, false);
     CUserLoginDialog dialog;
@@ -387,6 +421,25 @@ TEST_F(LoginDialogTest, EscapeDoesNotCloseTheDialog)
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(part<Loomkit::CFancyPasswordLineEdit>(dialog, "m_pLineEditPassword")->GetRightButton()->isVisible());
+    EXPECT_EQ(part<QToolButton>(dialog, "pushButtonPortConfig")->text(), QStringLiteral("Server Configuration"));
+}
+
+TEST_F(LoginDialogTest, EyeButtonTogglesPlainTextOnTheRegistrationFields)
+{
+    CUserLoginDialog dialog;
+    show(dialog);
+    for (const char* szField : {"m_pLineEditLocalRegPassword", "m_pLineEditLocalRegConfirmPassword"}) {
+        SCOPED_TRACE(szField);
+        auto* pField = part<Loomkit::CFancyPasswordLineEdit>(dialog, szField);
+        QToolButton* pEye = pField->GetRightButton();
+        ASSERT_TRUE(pEye->isVisible());
+        QTest::mouseClick(pEye, Qt::LeftButton);
+        EXPECT_EQ(pField->echoMode(), QLineEdit::Normal);
+        EXPECT_EQ(pEye->toolTip(), QStringLiteral("show cipher text"));
+        QTest::mouseClick(pEye, Qt::LeftButton);
+        EXPECT_EQ(pField->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(pEye->toolTip(), QStringLiteral("show plain text"));
+    }
 }
 
 TEST_F(LoginDialogTest, FirewallQuestionNamesThePortsAndLeavesTheChoice)
@@ -403,8 +456,9 @@ TEST_F(LoginDialogTest, FirewallQuestionNamesThePortsAndLeavesTheChoice)
     ASSERT_EQ(seams()->questions().size(), 1);
     const QString question = seams()->questions().first();
     EXPECT_TRUE(question.startsWith(QStringLiteral("Information\n")));
-    for (const char* szPort : {"7660", "7661", "7662", "56660", "7670", "7674"})
-        EXPECT_TRUE(question.contains(QLatin1String(szPort))) << szPort;
+    EXPECT_TRUE(question.contains(QStringLiteral("7661"))) << "storage port";
+    for (int nPort : m_ports)
+        EXPECT_TRUE(question.contains(QString::number(nPort))) << nPort;
     EXPECT_FALSE(question.contains(QStringLiteral("lose the operating system firewall")));
     EXPECT_EQ(init.count(), 0);
     EXPECT_EQ(users()->GetLoginUser(), nullptr);
@@ -471,4 +525,68 @@ TEST_F(LoginDialogTest, SecondLoginDuringTheHandOffDoesNotStartAgain)
     EXPECT_EQ(init.count(), 1);
     dialog.OnUpdateProgressBar(100);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(LoginDialogTest, FirstRunGrowsToThePortFormWhoseSaveStartsTheStartUp)
+{
+    CUserLoginDialog dialog;
+    show(dialog);
+    QSignalSpy init(&dialog, &CUserLoginDialog::SignalInit);
+    registerWith(dialog, QStringLiteral("Abcdef12"), QStringLiteral("Abcdef12"));
+    ASSERT_NE(users()->GetLoginUser(), nullptr);
+
+    auto* pOuter = part<QStackedWidget>(dialog, "m_pStackedWidgetInterface");
+    auto* pForm = part<Velmora::PortConfig>(dialog, "m_pPortConfig");
+    EXPECT_EQ(pOuter->currentWidget(), pForm);
+    EXPECT_EQ(dialog.size(), QSize(999, 518));
+    EXPECT_FALSE(part(*pForm, "pushButtonClose")->isVisible());
+    EXPECT_EQ(init.count(), 0);
+
+    // Return saves the shown port form, not the registration under it.
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_FALSE(seams()->toasts().contains(QStringLiteral("Regist Lite Version User Failed.")));
+    EXPECT_EQ(users()->getUserCount(), 1);
+    ASSERT_EQ(init.count(), 1);
+    EXPECT_TRUE(pForm->m_bPortSaved);
+    EXPECT_EQ(pOuter->currentWidget(), part(dialog, "page"));
+    EXPECT_EQ(dialog.size(), QSize(861, 500));
+
+    for (int nValue : {0, 40, 100})
+        dialog.OnUpdateProgressBar(nValue);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(init.count(), 1);
+}
+
+TEST_F(LoginDialogTest, PortFormSavedEarlierIsCheckedAgainAtLogin)
+{
+    createAdmin("Abcdef12", false, false);
+    CUserLoginDialog dialog;
+    show(dialog);
+    QSignalSpy init(&dialog, &CUserLoginDialog::SignalInit);
+    auto* pOuter = part<QStackedWidget>(dialog, "m_pStackedWidgetInterface");
+    auto* pForm = part<Velmora::PortConfig>(dialog, "m_pPortConfig");
+
+    // Saved before any login: back to the login page, no login without Auto Login.
+    QTest::mouseClick(part<QAbstractButton>(dialog, "pushButtonPortConfig"), Qt::LeftButton);
+    EXPECT_EQ(pOuter->currentWidget(), pForm);
+    QTest::mouseClick(part<QPushButton>(*pForm, "m_pPushButtonPortSave"), Qt::LeftButton);
+    ASSERT_TRUE(pForm->m_bPortSaved);
+    EXPECT_EQ(pOuter->currentWidget(), part(dialog, "page"));
+    EXPECT_EQ(init.count(), 0);
+
+    // Spoiled and left without saving: the login shows the form again.
+    QTest::mouseClick(part<QAbstractButton>(dialog, "pushButtonPortConfig"), Qt::LeftButton);
+    typeIntoPortField(*pForm, "m_pWidgetIP", QStringLiteral("1.2.3"));
+    QTest::mouseClick(part<QPushButton>(*pForm, "pushButtonClose"), Qt::LeftButton);
+    EXPECT_EQ(pOuter->currentWidget(), part(dialog, "page"));
+    EXPECT_EQ(dialog.size(), QSize(861, 500));
+    typeInto(dialog, "m_pLineEditPassword", QStringLiteral("Abcdef12"));
+    QTest::mouseClick(part<QPushButton>(dialog, "pLoginBtn"), Qt::LeftButton);
+    EXPECT_EQ(pOuter->currentWidget(), pForm);
+    EXPECT_EQ(init.count(), 0);
+
+    // Mended and saved: the start-up goes on.
+    typeIntoPortField(*pForm, "m_pWidgetIP", QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(part<QPushButton>(*pForm, "m_pPushButtonPortSave"), Qt::LeftButton);
+    EXPECT_EQ(init.count(), 1);
 }
