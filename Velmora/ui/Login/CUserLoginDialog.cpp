@@ -124,8 +124,7 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
     layout()->setContentsMargins(0, 0, 0, 0);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
-    for (QLineEdit* pName : {static_cast<QLineEdit*>(ui.m_pLineEditUserName),
-                             static_cast<QLineEdit*>(ui.m_pLineEditLocalRegUsrName)}) {
+    for (Loomkit::CFancyLineEdit* pName : {ui.m_pLineEditUserName, ui.m_pLineEditLocalRegUsrName}) {
         pName->setValidator(new Loomkit::CRegExpValidator(32, this));
         pName->setText(QLatin1String(kAdministrator));
         pName->setToolTip(tr("Superuser name is fixed."));
@@ -175,9 +174,8 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
         pName->setEnabled(false);
         pName->setPlaceholderText(tr("Please Input User Name"));
     }
-    for (QLineEdit* pPassword : {static_cast<QLineEdit*>(ui.m_pLineEditPassword),
-                                 static_cast<QLineEdit*>(ui.m_pLineEditLocalRegPassword),
-                                 static_cast<QLineEdit*>(ui.m_pLineEditLocalRegConfirmPassword)})
+    for (Loomkit::CFancyPasswordLineEdit* pPassword : {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword,
+                                                        ui.m_pLineEditLocalRegConfirmPassword})
         pPassword->setPlaceholderText(tr("Please Input Password"));
 
     ui.m_pProgressBar->hide();
