@@ -1,14 +1,19 @@
 #include "CHttpRequest.h"
 
+#include "CFileBody.h"
 #include "CLog.h"
 #include "HttpText.h"
 #include "LastError.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Fieldutil {
 
@@ -52,6 +57,18 @@ bool IsMultipart(MHD_Connection *pConnection)
 CHttpRequest::CHttpRequest(uint32_t dwRequestNo, std::string strRawUrl)
     : m_dwRequestNo(dwRequestNo), m_strRawUrl(std::move(strRawUrl))
 {
+}
+
+CHttpRequest::~CHttpRequest()
+{
+    DropFile();
+}
+
+void CHttpRequest::DropFile()
+{
+    if (m_nAnswerFd >= 0)
+        close(m_nAnswerFd);
+    m_nAnswerFd = -1;
 }
 
 void CHttpRequest::Refuse(unsigned int nStatus, const char *pText)
@@ -144,19 +161,63 @@ MHD_Response *CHttpRequest::CloseForCallback(unsigned int &nStatus, bool &bClose
     bCloseAfter = m_bCloseAfter;
     if (!m_bReplied)
         return nullptr;
-    // The body moves into the response: large answers are not copied again.
-    auto *pBody = new std::string(std::move(m_strAnswerBody));
-    MHD_Response *pResponse = MHD_create_response_from_buffer_with_free_callback_cls(
-        pBody->size(), &(*pBody)[0], [](void *pCls) { delete static_cast<std::string *>(pCls); }, pBody);
-    if (!pResponse) {
-        delete pBody;
+    MHD_Response *pResponse = BodyResponse();
+    if (!pResponse)
         return nullptr;
-    }
     for (const auto &header : m_vecAnswerHeaders)
         MHD_add_response_header(pResponse, header.first.c_str(), header.second.c_str());
     if (m_bCloseAfter)
         MHD_add_response_header(pResponse, MHD_HTTP_HEADER_CONNECTION, "close");
     return pResponse;
+}
+
+MHD_Response *CHttpRequest::BodyResponse()
+{
+    if (m_nAnswerFd >= 0) {
+        // The response owns the descriptor from here on, also when it fails.
+        const int nFd = m_nAnswerFd;
+        m_nAnswerFd = -1;
+        MHD_Response *pResponse = CFileBody::CreateResponse(nFd, m_qwFileOffset, m_qwFileLength);
+        if (!pResponse)
+            FU_LOG_ERROR("request %u: cannot make a file answer", m_dwRequestNo);
+        return pResponse;
+    }
+    // The body moves into the response: large answers are not copied again.
+    auto *pBody = new std::string(std::move(m_strAnswerBody));
+    MHD_Response *pResponse = MHD_create_response_from_buffer_with_free_callback_cls(
+        pBody->size(), &(*pBody)[0], [](void *pCls) { delete static_cast<std::string *>(pCls); }, pBody);
+    if (!pResponse)
+        delete pBody;
+    return pResponse;
+}
+
+int CHttpRequest::SetFile(const void *pValue, uint32_t dwValueLength)
+{
+    NET_HTTPSERVER_ANSWER_FILE file {};
+    if (!pValue || dwValueLength != sizeof(file))
+        return Fail(NET_UTILS_ERR_PARAMETER);
+    memcpy(&file, pValue, sizeof(file));
+    struct stat status {};
+    if (file.iFd < 0 || fstat(file.iFd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        FU_LOG_ERROR("request %u: the answer file is no open regular file", m_dwRequestNo);
+        return Fail(NET_UTILS_ERR_PARAMETER);
+    }
+    const uint64_t qwSize = static_cast<uint64_t>(status.st_size);
+    if (file.qwOffset > qwSize || file.qwLength > qwSize - file.qwOffset) {
+        FU_LOG_ERROR("request %u: the answer range lies outside its file", m_dwRequestNo);
+        return Fail(NET_UTILS_ERR_PARAMETER);
+    }
+    const int nFd = fcntl(file.iFd, F_DUPFD_CLOEXEC, 0);
+    if (nFd < 0) {
+        FU_LOG_ERROR("request %u: cannot keep the answer file: %s", m_dwRequestNo, strerror(errno));
+        return Fail(NET_UTILS_ERR_FILE);
+    }
+    DropFile();
+    m_strAnswerBody.clear();
+    m_nAnswerFd = nFd;
+    m_qwFileOffset = file.qwOffset;
+    m_qwFileLength = file.qwLength;
+    return Succeed();
 }
 
 int CHttpRequest::GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut,
@@ -243,8 +304,11 @@ int CHttpRequest::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
         return Succeed();
     }
     case ENUM_HTTP_SERVER_ANSWER_BODY:
+        DropFile();
         m_strAnswerBody.assign(static_cast<const char *>(pValue), dwValueLength);
         return Succeed();
+    case ENUM_HTTP_SERVER_ANSWER_FILE:
+        return SetFile(pValue, dwValueLength);
     case ENUM_HTTP_SERVER_ANSWER_HEADER: {
         if (!pName)
             return Fail(NET_UTILS_ERR_PARAMETER);

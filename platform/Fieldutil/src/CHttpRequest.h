@@ -23,6 +23,9 @@ class CHttpRequest
 {
 public:
     CHttpRequest(uint32_t dwRequestNo, std::string strRawUrl);
+    ~CHttpRequest();
+    CHttpRequest(const CHttpRequest &) = delete;
+    CHttpRequest &operator=(const CHttpRequest &) = delete;
 
     uint32_t RequestNo() const { return m_dwRequestNo; }
     uint64_t ConnectionId() const { return m_qwConnectionId; }
@@ -55,6 +58,9 @@ public:
 private:
     int GetHeader(const char *pName, uint32_t dwNameLength, void *pOut, uint32_t dwOutSize);
     void Refuse(unsigned int nStatus, const char *pText);
+    int SetFile(const void *pValue, uint32_t dwValueLength);
+    void DropFile();
+    MHD_Response *BodyResponse();
 
     const uint32_t m_dwRequestNo;
     const std::string m_strRawUrl;
@@ -76,6 +82,10 @@ private:
     bool m_bCloseAfter = false;
     int m_nStatus = 200;
     std::string m_strAnswerBody;
+    // Body from a file (our duplicate descriptor, -1 when the body is bytes).
+    int m_nAnswerFd = -1;
+    uint64_t m_qwFileOffset = 0;
+    uint64_t m_qwFileLength = 0;
     std::vector<std::pair<std::string, std::string>> m_vecAnswerHeaders;
 };
 

@@ -88,6 +88,19 @@ typedef struct tagNET_HTTPSERVER_MIME_UNIT {
                                                 owned by the server for the duration of the request */
 } NET_HTTPSERVER_MIME_UNIT;
 
+/* Answer body taken from an open file (SetParamV2 type 5): the bytes are
+ * sent from the file as the connection takes them, never held in memory. The
+ * server keeps its own duplicate of the descriptor until the answer is sent,
+ * so the caller closes its descriptor when SetParamV2 returns, and a file
+ * removed meanwhile is still sent whole. A file cut shorter while it is sent
+ * ends the connection early. */
+typedef struct tagNET_HTTPSERVER_ANSWER_FILE {
+    int32_t iFd;                             /* regular file open for reading */
+    uint8_t byReserved[4];
+    uint64_t qwOffset;                       /* first byte to send */
+    uint64_t qwLength;                       /* bytes to send; offset + length within the file */
+} NET_HTTPSERVER_ANSWER_FILE;
+
 /* Parameter types of GetParamV2. */
 enum NET_HTTPSERVER_GET_TYPE {
     ENUM_HTTP_SERVER_REQUEST_INFO = 0,       /* NET_HTTPSERVER_REQUEST_INFO */
@@ -100,7 +113,8 @@ enum NET_HTTPSERVER_GET_TYPE {
 enum NET_HTTPSERVER_SET_TYPE {
     ENUM_HTTP_SERVER_ANSWER_STATUS = 1,      /* int32 status code */
     ENUM_HTTP_SERVER_ANSWER_HEADER = 3,      /* header: name and value */
-    ENUM_HTTP_SERVER_ANSWER_BODY = 4         /* body bytes */
+    ENUM_HTTP_SERVER_ANSWER_BODY = 4,        /* body bytes */
+    ENUM_HTTP_SERVER_ANSWER_FILE = 5         /* NET_HTTPSERVER_ANSWER_FILE: body from a file */
 };
 
 /* Start listening; answer the listen handle (0 or more) or -1. */
@@ -120,9 +134,10 @@ FIELDUTIL_API int NET_HTTPSERVER_GetParamV2(NET_HTTPSERVER_CONNECTION hConnectio
                                             uint32_t dwType, const char *pName, uint32_t dwNameLength,
                                             void *pOut, uint32_t dwOutSize);
 
-/* Sets part of the answer: type 1 the status (4-byte int, 100 to 599), type 4
- * the body bytes, type 3 a header (name and value). A later call of a type
- * replaces the earlier value (for type 3: of the same header name). */
+/* Sets part of the answer: type 1 the status (4-byte int, 200 to 599), type 4
+ * the body bytes, type 5 the body from a file, type 3 a header (name and
+ * value). A later call of a type replaces the earlier value (for type 3: of
+ * the same header name); types 4 and 5 replace each other. */
 FIELDUTIL_API int NET_HTTPSERVER_SetParamV2(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
                                             uint32_t dwType, const char *pName, uint32_t dwNameLength,
                                             const void *pValue, uint32_t dwValueLength);
