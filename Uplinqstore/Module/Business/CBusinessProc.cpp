@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Module/Business/CStoredFile.h"
 #include "Module/Business/UrlCodec.h"
 #include "Module/Business/UssCommon.h"
 #include "Module/Storage/CFileIndexDB.h"
@@ -13,30 +18,24 @@ namespace NETUplinq {
 
 namespace {
 
-bool ReadWholeFile(const std::string &strPath, std::string &strData)
+// Opens a stored file for sending; an empty file or one that is no regular
+// file counts as empty, as the host could not have stored it (no wait on a
+// pipe put in its place).
+bool OpenStoredFile(const std::string &strPath, CStoredFile &file)
 {
-    FILE *pFile = std::fopen(strPath.c_str(), "rb");
-    if (pFile == nullptr) {
+    const int iFd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (iFd < 0) {
         USS_LOG_ERR("CBusinessProc::GetFile open file fail, filepath: %s", strPath.c_str());
         return false;
     }
-    long lLength = -1;
-    if (std::fseek(pFile, 0, SEEK_END) == 0) {
-        lLength = std::ftell(pFile);
-    }
-    if (lLength <= 0 || std::fseek(pFile, 0, SEEK_SET) != 0) {
-        std::fclose(pFile);
+    struct stat status{};
+    if (fstat(iFd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+        close(iFd);
+        USS_LOG_ERR("CBusinessProc::GetFile empty or no regular file, filepath: %s", strPath.c_str());
         SetUssLastError(USS_ERR_EMPTY_FILE);
         return false;
     }
-    strData.resize(static_cast<size_t>(lLength));
-    const size_t uRead = std::fread(&strData[0], 1, strData.size(), pFile);
-    std::fclose(pFile);
-    if (uRead != strData.size()) {
-        strData.clear();
-        SetUssLastError(USS_ERR_EMPTY_FILE);
-        return false;
-    }
+    file.Hold(iFd, static_cast<uint64_t>(status.st_size));
     return true;
 }
 
@@ -104,10 +103,10 @@ bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t
     return true;
 }
 
-bool CBusinessProc::GetFile(const char *szUrl, size_t uKeyLength, int &iToken, std::string &strData)
+bool CBusinessProc::GetFile(const char *szUrl, size_t uKeyLength, int &iToken, CStoredFile &file)
 {
     CStorageBase storage(m_lListenHandle);
-    if (storage.DoReadFile(strData, szUrl)) {
+    if (storage.DoReadFile(file.Data(), szUrl)) {
         return true;
     }
     std::string strPath;
@@ -122,7 +121,7 @@ bool CBusinessProc::GetFile(const char *szUrl, size_t uKeyLength, int &iToken, s
         USS_LOG_ERR("CBusinessProc::GetFile open file fail, no stored file for the url");
         return false;
     }
-    return ReadWholeFile(UrlDecode(strPath), strData);
+    return OpenStoredFile(UrlDecode(strPath), file);
 }
 
 bool CBusinessProc::RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken)

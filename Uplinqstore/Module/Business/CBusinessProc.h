@@ -8,6 +8,8 @@
 
 namespace NETUplinq {
 
+class CStoredFile;
+
 class CBusinessProc
 {
 public:
@@ -23,8 +25,9 @@ public:
     // Stores the bytes under "<id><plain name>"; szUrlOut (4096 bytes) receives
     // the url under which the file can be fetched.
     bool SaveFile(const char *szFileName, const void *pData, uint32_t dwLength, char *szUrlOut, int iToken);
-    // The stored bytes of the url's first uKeyLength characters.
-    bool GetFile(const char *szUrl, size_t uKeyLength, int &iToken, std::string &strData);
+    // The stored file of the url's first uKeyLength characters: the host's
+    // bytes, or the stored file opened read-only (never read into memory).
+    bool GetFile(const char *szUrl, size_t uKeyLength, int &iToken, CStoredFile &file);
     // True when the file was removed (by the host or from the index); false
     // when the url is unknown or the index fails.
     bool RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken);

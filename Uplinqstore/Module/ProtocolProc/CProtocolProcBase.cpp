@@ -119,6 +119,18 @@ void CProtocolProcBase::SetAnswer(const SRequestContext &ctx, int32_t iStatus, c
                               strBody.data(), static_cast<uint32_t>(strBody.size()));
 }
 
+bool CProtocolProcBase::SetFileAnswer(const SRequestContext &ctx, int32_t iStatus, int iFd, uint64_t qwSize)
+{
+    NET_HTTPSERVER_ANSWER_FILE file{};
+    file.iFd = iFd;
+    file.qwOffset = 0;
+    file.qwLength = qwSize;
+    NET_HTTPSERVER_SetParamV2(ctx.hConnection, ctx.dwRequestNo, ENUM_HTTP_SERVER_ANSWER_STATUS, nullptr, 0, &iStatus,
+                              sizeof(iStatus));
+    return NET_HTTPSERVER_SetParamV2(ctx.hConnection, ctx.dwRequestNo, ENUM_HTTP_SERVER_ANSWER_FILE, nullptr, 0, &file,
+                                     sizeof(file)) != 0;
+}
+
 void CProtocolProcBase::SetError(const SRequestContext &ctx, const char *szFormat, ...)
 {
     va_list args;

@@ -59,6 +59,9 @@ public:
     static bool GetMimeData(const SRequestContext &ctx, std::vector<NET_HTTPSERVER_MIME_UNIT> &vecUnits);
     static std::string GetHeader(const SRequestContext &ctx, const char *szName, bool *pPresent = nullptr);
     static void SetAnswer(const SRequestContext &ctx, int32_t iStatus, const std::string &strBody);
+    // The answer's body is sent from the open file (the server keeps its own
+    // descriptor); false when the server refuses the file.
+    static bool SetFileAnswer(const SRequestContext &ctx, int32_t iStatus, int iFd, uint64_t qwSize);
     static void SetError(const SRequestContext &ctx, const char *szFormat, ...) __attribute__((format(printf, 2, 3)));
     static CSSListenBase *GetHttpListen(int32_t lHandle);
 
