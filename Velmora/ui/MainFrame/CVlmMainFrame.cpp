@@ -174,6 +174,9 @@ void CVlmMainFrame::OnNetworkCheckResult(Param& param)
 void CVlmMainFrame::onIPInvalid()
 {
     // Stopped for good: the operator is asked once in this run.
+    if (m_bAddressReported)
+        return;
+    m_bAddressReported = true;
     CheckNetwork::Instance()->EndThread();
     KEEL_LOG_INFO("The configured listen address is not an address of this computer.");
     PortConfigDialog dialog(this);

@@ -84,6 +84,8 @@ private:
     CMainTabWidget* m_pTabWidget = nullptr;
     QStackedWidget* m_pStackedWidget = nullptr;
     ControlPanelFrame* m_pControlPanel = nullptr;
+    // Set by the first invalid-address report; reports already queued behind it are dropped.
+    bool m_bAddressReported = false;
 };
 
 } // namespace Velmora

@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -345,4 +347,26 @@ TEST_F(VlmMainFrameTest, VanishedListenAddressOpensThePortsAndRestartsAfterTheSa
     EXPECT_EQ(questions.front(), QStringLiteral("Information\nThe new port configuration takes effect after a "
                                                 "restart. The program will now restart."));
     EXPECT_FALSE(CheckNetwork::Instance()->IsThreadRunning());
+}
+
+TEST_F(VlmMainFrameTest, RendersTheStripAndThePage)
+{
+    loadManagers({"Fleetdeck", "Dispatchly", "Tapsuite"});
+    buildWindow();
+    const QImage shot = m_pWindow->grab().toImage();
+    // Kept for a look when asked: VLM_SCREENSHOT_DIR=<folder>.
+    const QString folder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        shot.save(folder + QStringLiteral("/MainWindow.png"));
+
+    // The current tab carries the accent line; the strip has its own colour.
+    QWidget* strip = m_pWindow->findChild<QFrame*>(QStringLiteral("pTopFrame"));
+    ASSERT_NE(strip, nullptr);
+    const QRect tab = tabs()->tabBar()->tabRect(0).translated(tabs()->tabBar()->mapTo(m_pWindow.get(), QPoint()));
+    int accent = 0;
+    for (int x = tab.left(); x <= tab.right(); ++x)
+        accent += shot.pixelColor(x, tab.bottom() - 1) == QColor(0xD6, 0x36, 0x38) ? 1 : 0;
+    EXPECT_GT(accent, tab.width() / 2);
+    const QPoint stripEnd = strip->mapTo(m_pWindow.get(), QPoint(strip->width() - 4, 4));
+    EXPECT_EQ(shot.pixelColor(stripEnd), QColor(0x19, 0x1C, 0x1F));
 }
