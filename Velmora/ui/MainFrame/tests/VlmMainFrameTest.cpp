@@ -24,7 +24,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -135,17 +134,25 @@ protected:
         return CPluginManager::Instance()->findManagerPlugin(plugin)->getManagerUI()->widget();
     }
 
-    // Closes the window and runs the event loop until the close has been
-    // handled: 0 when the window asked the application to quit, 1 otherwise.
+    // Closes the window inside the application's event loop and returns the
+    // loop's exit code: 0 when the window quit the application, 1 otherwise.
     int closeWindow()
     {
-        QEventLoop loop;
-        QTimer::singleShot(0, m_pWindow.get(), [&] {
+        auto bDone = std::make_shared<bool>(false);
+        QTimer::singleShot(0, m_pWindow.get(), [this, bDone] {
             m_pWindow->close();
-            // Queued after a quit that the close may have queued.
-            QMetaObject::invokeMethod(&loop, [&loop] { loop.exit(1); }, Qt::QueuedConnection);
+            // Two hops, so that a quit queued by the close is handled first.
+            QMetaObject::invokeMethod(
+                qApp,
+                [bDone] {
+                    QMetaObject::invokeMethod(
+                        qApp, [bDone] { if (!*bDone) QCoreApplication::exit(1); }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
         });
-        return loop.exec();
+        const int nResult = QCoreApplication::exec();
+        *bDone = true;
+        return nResult;
     }
 
     // Runs fn on the first modal dialog of type T, once it is shown.
@@ -228,8 +235,8 @@ TEST_F(VlmMainFrameTest, ReleaseFinishedOnTheControlPanelShowsTheReleaseTabAndDe
     // The release page is deliberately not on the second tab.
     loadManagers({"Fleetdeck", "Tapsuite", "Dispatchly"});
     buildWindow();
-    // The Control Panel's own release page, opened by "insert text".
-    QTest::mouseClick(controlPanel()->findChild<QWidget*>("toolButtonInsertText"), Qt::LeftButton);
+    // The Control Panel's own release page, opened by a cut-in release.
+    ASSERT_TRUE(QMetaObject::invokeMethod(controlPanel(), "onInsertProgram", Q_ARG(int, 8)));
     QWidget* panelReleasePage = controlPanel()->findChild<QWidget*>("insertTextWidget")->layout()->itemAt(0)->widget();
     ASSERT_NE(panelReleasePage, nullptr);
     ASSERT_NE(panelReleasePage, pageOf("Dispatchly"));
