@@ -79,18 +79,48 @@ protected:
         QTest::mouseClick(m_pForm->findChild<QPushButton*>(QStringLiteral("m_pPushButtonPortSave")), Qt::LeftButton);
     }
 
+    // A stored configuration on an address whose eight local ports are free
+    // loopback ports; three more free ports are kept for typing.
+    PortConfigurationStruct storedOn(const char* szAddress)
+    {
+        QList<QTcpServer*> listServers;
+        QList<int> listPorts;
+        for (int i = 0; i < 11; ++i) {
+            listServers << new QTcpServer;
+            EXPECT_TRUE(listServers.last()->listen(QHostAddress::LocalHost, 0));
+            listPorts << listServers.last()->serverPort();
+        }
+        qDeleteAll(listServers);
+        PortConfigurationStruct config;
+        config.ipAddress = szAddress;
+        config.schedulePort = listPorts.takeFirst();
+        config.uplinqPort = listPorts.takeFirst();
+        config.alarmPort = listPorts.takeFirst();
+        for (int& nPort : config.upgradePorts)
+            nPort = listPorts.takeFirst();
+        m_listSpare = listPorts;
+        return config;
+    }
+    // A free loopback port of four digits, so that a leading zero still fits the field.
+    static QString freeShortPort()
+    {
+        for (quint16 nPort = 7900; nPort < 10000; ++nPort) {
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::LocalHost, nPort))
+                return QString::number(nPort);
+        }
+        ADD_FAILURE() << "no free four-digit port";
+        return QString();
+    }
+    QString spare(int i) const { return QString::number(m_listSpare.at(i)); }
+
     QString tipText() const { return m_pForm->findChild<Datacourt::CTipWidget*>()->tipText(); }
 
     std::unique_ptr<PortConfig> m_pForm;
     QStringList m_listSignals;
+    QList<int> m_listSpare;
 };
 
-PortConfigurationStruct storedOn(const char* szAddress)
-{
-    PortConfigurationStruct config;
-    config.ipAddress = szAddress;
-    return config;
-}
 
 TEST_F(PortConfigTest, LoadingReplacesAVanishedAddressButLeavesTheAnyAddressStored)
 {
@@ -154,17 +184,18 @@ TEST_F(PortConfigTest, PortsOfOneGroupCollideByNumberAndEveryChangeChecksTheGrou
     CCheckCorretLineEdit* pUplinq = field("m_pWidgetUplinqPort");
     CCheckCorretLineEdit* pAlarm = field("m_pWidgetAlarmPort");
 
-    type("m_pWidgetUplinqPort", QStringLiteral("7990"));
-    type("m_pWidgetAlarmPort", QStringLiteral("07990"));
+    const QString strShort = freeShortPort();
+    type("m_pWidgetUplinqPort", strShort);
+    type("m_pWidgetAlarmPort", QStringLiteral("0") + strShort);
     for (CCheckCorretLineEdit* pEdit : {pUplinq, pAlarm}) {
         EXPECT_FALSE(pEdit->m_bValid);
         EXPECT_EQ(text("PortNumberCollision"), pEdit->getErrorToolTip());
     }
     // The same number among the external ports is no collision.
-    type("m_pWidgetExternUplinqPort", QStringLiteral("7990"));
+    type("m_pWidgetExternUplinqPort", strShort);
     EXPECT_TRUE(field("m_pWidgetExternUplinqPort")->m_bValid);
 
-    type("m_pWidgetAlarmPort", QStringLiteral("7991"));
+    type("m_pWidgetAlarmPort", spare(0));
     for (CCheckCorretLineEdit* pEdit : {pUplinq, pAlarm}) {
         EXPECT_TRUE(pEdit->m_bValid);
         EXPECT_EQ(QString(), pEdit->getErrorToolTip());
@@ -176,7 +207,8 @@ TEST_F(PortConfigTest, PortsOfOneGroupCollideByNumberAndEveryChangeChecksTheGrou
 
 TEST_F(PortConfigTest, SaveChecksTheTypedPortForOccupancyAgain)
 {
-    store(storedOn("127.0.0.1"));
+    const PortConfigurationStruct stored = storedOn("127.0.0.1");
+    store(stored);
     buildForm();
     QTcpServer occupier;
     ASSERT_TRUE(occupier.listen(QHostAddress::LocalHost, 0));
@@ -196,7 +228,7 @@ TEST_F(PortConfigTest, SaveChecksTheTypedPortForOccupancyAgain)
     clickSave();
     EXPECT_TRUE(m_listSignals.isEmpty());
     EXPECT_FALSE(m_pForm->m_bPortSaved);
-    EXPECT_EQ(PortConfigurationStruct::kDefaultAlarmPort, portManager()->alarmPort);
+    EXPECT_EQ(stored.alarmPort, portManager()->alarmPort);
     EXPECT_EQ(text("ThePortIsOccupiedByAjEPyzwmV"), tipText());
     EXPECT_TRUE(m_pForm->findChild<Datacourt::CTipWidget*>()->isVisible());
 }
@@ -209,8 +241,8 @@ TEST_F(PortConfigTest, SaveStoresTheFormAndKeepsStoredExternalValuesWhileMapping
     stored.externUpgradePorts[4] = 28004;
     store(stored);
     buildForm();
-    type("m_pWidgetUplinqPort", QStringLiteral("17660"));
-    type("m_pWidgetUpgradePort5", QStringLiteral("18004"));
+    type("m_pWidgetUplinqPort", spare(0));
+    type("m_pWidgetUpgradePort5", spare(1));
     // Invalid external values do not block a save while mapping is off.
     type("m_pWidgetExternAlarmPort", QStringLiteral("0"));
     m_pForm->findChild<QComboBox*>(QStringLiteral("m_pComboBoxNetWorkCard"))->setCurrentIndex(1);
@@ -221,8 +253,8 @@ TEST_F(PortConfigTest, SaveStoresTheFormAndKeepsStoredExternalValuesWhileMapping
     const PortConfigurationStruct saved = portManager()->getPortConfigParam();
     EXPECT_EQ("127.0.0.2", saved.ipAddress);
     EXPECT_EQ(2, saved.networkCard);
-    EXPECT_EQ(17660, saved.uplinqPort);
-    EXPECT_EQ(18004, saved.upgradePorts[4]);
+    EXPECT_EQ(m_listSpare.at(0), saved.uplinqPort);
+    EXPECT_EQ(m_listSpare.at(1), saved.upgradePorts[4]);
     EXPECT_FALSE(saved.enableMap);
     EXPECT_EQ("203.0.113.9", saved.externIpAddress);
     EXPECT_EQ(27660, saved.externUplinqPort);
@@ -318,11 +350,11 @@ TEST_F(PortConfigTest, DialogClosesAcceptedOnlyAfterASave)
     QTest::mouseClick(pSave, Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
 
-    UiTest::typeText(pSchedule, QStringLiteral("17662"));
+    UiTest::typeText(pSchedule, spare(0));
     QTest::mouseClick(pSave, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(QDialog::Accepted, dialog.result());
-    EXPECT_EQ(17662, portManager()->schedulePort);
+    EXPECT_EQ(m_listSpare.at(0), portManager()->schedulePort);
 }
 
 } // namespace
