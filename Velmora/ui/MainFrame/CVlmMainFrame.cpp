@@ -9,6 +9,7 @@
 #include "ui/ControlPanel/ControlPanelFrame.h"
 #include "ui/PortConfig/PortConfig.h"
 #include "ui/PortConfig/PortConfigDialog.h"
+#include "ui/TitleBar/CWindowTitle.h"
 
 #include <Keel/CLog.h>
 #include <Loomkit/CFile.h>
@@ -69,6 +70,10 @@ CVlmMainFrame::CVlmMainFrame(QWidget* parent)
     pTopLayout->setContentsMargins(0, 0, 0, 0);
     pTopLayout->addWidget(m_pTabWidget, 0, 0, 1, 1);
 
+    m_pTitleBar = new CWindowTitle(this);
+    m_pTitleBar->SetTitleText(tr("Plakard Lite"));
+
+    m_pMainLayout->addWidget(m_pTitleBar, 0, 0);
     m_pMainLayout->addWidget(m_pTopFrame, 1, 0);
     m_pMainLayout->addWidget(m_pStackedWidget, 2, 0);
 

@@ -18,6 +18,7 @@ class IAbstractManagerUI;
 namespace Velmora {
 
 class CMainTabWidget;
+class CWindowTitle;
 class ControlPanelFrame;
 
 // The one top-level window after the login: title bar, a strip of page tabs
@@ -83,6 +84,7 @@ private:
     QFrame* m_pTopFrame = nullptr;
     CMainTabWidget* m_pTabWidget = nullptr;
     QStackedWidget* m_pStackedWidget = nullptr;
+    CWindowTitle* m_pTitleBar = nullptr;
     ControlPanelFrame* m_pControlPanel = nullptr;
     // Set by the first invalid-address report; reports already queued behind it are dropped.
     bool m_bAddressReported = false;

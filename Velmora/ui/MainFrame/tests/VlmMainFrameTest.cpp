@@ -17,6 +17,7 @@
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Keel/CMessageLoopForNotify.h>
+#include <Loomkit/CFile.h>
 #include <Loomkit/CTestSeams.h>
 #include <Loomkit/LoomkitPath.h>
 #include <ovixhub/IAbstractManagerUI.h>
@@ -24,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -358,13 +360,17 @@ TEST_F(VlmMainFrameTest, VanishedListenAddressOpensThePortsAndRestartsAfterTheSa
 
 TEST_F(VlmMainFrameTest, RendersTheStripAndThePage)
 {
+    // The toolkit's application style sheet, as the program loads it.
+    const QString folder = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(folder).entryList(QDir::Files), folder));
     loadManagers({"Fleetdeck", "Dispatchly", "Tapsuite"});
     buildWindow();
     const QImage shot = m_pWindow->grab().toImage();
+    qApp->setStyleSheet(QString());
     // Kept for a look when asked: VLM_SCREENSHOT_DIR=<folder>.
-    const QString folder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        shot.save(folder + QStringLiteral("/MainWindow.png"));
+    const QString shotFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+    if (!shotFolder.isEmpty())
+        shot.save(shotFolder + QStringLiteral("/MainWindow.png"));
 
     // The current tab carries the accent line; the strip has its own colour.
     QWidget* strip = m_pWindow->findChild<QFrame*>(QStringLiteral("pTopFrame"));
