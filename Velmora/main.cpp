@@ -1,4 +1,5 @@
 // Entry point of the Velmora client.
+#include "logical/Common/CheckNetwork.h"
 #include "logical/Common/FireWallControl.h"
 #include "ui/MainFrame/CVlmMainFrame.h"
 #include "ui/MainFrame/ProgramRestart.h"
@@ -45,6 +46,10 @@ int main(int argc, char* argv[])
     }
     Velmora::AddFirewallAllowRule(QStringLiteral("Velmora.exe"),
                                   QCoreApplication::applicationFilePath().replace(QLatin1Char('/'), QLatin1Char('\\')));
+    // Whole-program tests feed the network watcher a listen address of their own.
+    const std::string testListenAddress = qgetenv("VELMORA_TEST_LISTEN_ADDRESS").toStdString();
+    if (!testListenAddress.empty())
+        Velmora::CheckNetwork::Instance()->SetListenAddressSource([testListenAddress] { return testListenAddress; });
     {
         Velmora::CVlmMainFrame window;
         window.show();

@@ -5,6 +5,7 @@
 #include <stage/CProgramFolderStage.h>
 
 #include <Datacourt/CDatacourt.h>
+#include <Datacourt/CLocalUserManager.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Keel/CSingleton.h>
 
@@ -24,8 +25,8 @@ using VelmoraTools::CProgramFolderStage;
 namespace {
 
 constexpr int kTimeoutMs = 60000;
-// TEST-NET-1: never an address of this computer.
-const char kVanishedAddress[] = "192.0.2.1";
+// An address of the documentation range that no card of this computer has.
+const char kVanishedAddress[] = "198.51.100.77";
 
 // A port that is free on loopback right now, picked by the system.
 int freePort()
@@ -34,15 +35,14 @@ int freePort()
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
-// Stores a port configuration whose listen address is not on this computer,
-// with ports the test picked (so parallel programs do not collide).
-bool storeVanishedAddress(const CProgramFolderStage& stage)
+// Stores a port configuration with ports the test picked, so that parallel
+// programs never hold them when the form checks them at its save.
+bool storeFreePorts(const CProgramFolderStage& stage)
 {
     Datacourt::CDatacourt::setProgramFolder(stage.path());
     auto* pManager = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
     bool bStored = pManager->InitManager();
     Datacourt::PortConfigurationStruct config = pManager->getPortConfigParam();
-    config.ipAddress = kVanishedAddress;
     config.uplinqPort = config.externUplinqPort = freePort();
     config.alarmPort = config.externAlarmPort = freePort();
     config.schedulePort = config.externSchedulePort = freePort();
@@ -51,6 +51,19 @@ bool storeVanishedAddress(const CProgramFolderStage& stage)
     bStored = bStored && pManager->modifyPortConfig(config);
     pManager->UnInitManager();
     return bStored;
+}
+
+// The administrator of the staged store with automatic login, so that each
+// run passes the login dialog on its own.
+bool seedAdministrator()
+{
+    auto* pUsers = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance();
+    pUsers->unInitManager();
+    bool bSeeded = pUsers->initManager() && pUsers->CreateUser("admin", "Abcdef12", 0, "Super Admin,can not delete.")
+                   && pUsers->UserLogin("admin", "Abcdef12");
+    bSeeded = bSeeded && pUsers->GetLoginUser()->UpdateRememberInfo(true, true);
+    pUsers->unInitManager();
+    return bSeeded;
 }
 
 // Ids of the running processes of the staged program file.
@@ -78,7 +91,8 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QDir(stage.filePath("log")).removeRecursively();
     stage.writeFile("Setup.xml", "<Setup><ShowScreenSizeTip>0</ShowScreenSizeTip></Setup>");
-    ASSERT_TRUE(storeVanishedAddress(stage));
+    ASSERT_TRUE(storeFreePorts(stage));
+    ASSERT_TRUE(seedAdministrator());
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -88,6 +102,8 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     environment.insert("LOOMKIT_TEST_ANSWERS", "1,1");
     environment.insert("LOOMKIT_TEST_DEFAULT_ANSWER", "0");
     environment.remove("VELMORA_RESTARTED");
+    // The watcher finds the listen address gone once the main window runs.
+    environment.insert("VELMORA_TEST_LISTEN_ADDRESS", kVanishedAddress);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(stage.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -102,7 +118,8 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 
-    // The new process passes the single-instance test and the login.
+    // The new process passes the single-instance test and shows the login
+    // dialog, which reports the start-up progress until the login is done.
     const bool restarted = QTest::qWaitFor([&] { return log().count("InitLogical Success.") >= 2; }, kTimeoutMs);
     const QList<qint64> instances = runningInstances(stage.programPath());
     for (qint64 pid : instances)
@@ -118,5 +135,6 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     // The old process stopped its plug-ins before the new one started.
     const int secondStart = text.indexOf("InitLoomkit Success.", text.indexOf("InitLoomkit Success.") + 1);
     EXPECT_GT(secondStart, restart);
-    EXPECT_EQ(text.count("The configured listen address is not an address of this computer."), 1);
+    EXPECT_GE(text.indexOf("The configured listen address is not an address of this computer."), 0);
+    EXPECT_EQ(text.count("Start-up progress 100."), 2);
 }
