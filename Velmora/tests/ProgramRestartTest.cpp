@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -28,11 +29,17 @@ constexpr int kTimeoutMs = 60000;
 // An address of the documentation range that no card of this computer has.
 const char kVanishedAddress[] = "198.51.100.77";
 
-// A port that is free on loopback right now, picked by the system.
+// A port that is free right now, below the system's ephemeral range, so
+// that tests binding port 0 meanwhile cannot be given it.
 int freePort()
 {
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = 20000 + QRandomGenerator::global()->bounded(12000);
+        QTcpServer server;
+        if (server.listen(QHostAddress::AnyIPv4, static_cast<quint16>(port)))
+            return port;
+    }
+    return 0;
 }
 
 // Stores a port configuration with ports the test picked, so that parallel

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTcpServer>
@@ -52,11 +53,17 @@ Datacourt::CPortConfigManager* portManager()
     return Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
 }
 
-// A port that is free on loopback right now, picked by the system.
+// A port that is free right now, below the system's ephemeral range, so
+// that tests binding port 0 meanwhile cannot be given it.
 int freePort()
 {
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = 20000 + QRandomGenerator::global()->bounded(12000);
+        QTcpServer server;
+        if (server.listen(QHostAddress::AnyIPv4, static_cast<quint16>(port)))
+            return port;
+    }
+    return 0;
 }
 
 class VlmMainFrameTest : public ::testing::Test
