@@ -2,6 +2,7 @@
 
 #include "ControlPanelFrameForm.h"
 #include "controller/Plugin/CPluginManager.h"
+#include "ui/ProgramBrowser/CProgramMultiPageWidget.h"
 
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/ScheduleXML.h>
@@ -88,6 +89,12 @@ ControlPanelFrame::ControlPanelFrame(QWidget* parent)
     connect(m_pForm->toolButtonCreateProgram, &QToolButton::clicked, this, &ControlPanelFrame::onCreateProgram);
     connect(m_pForm->toolButtonCreateSchedule, &QToolButton::clicked, this, &ControlPanelFrame::onCreateSchedule);
     connect(m_pForm->toolButtonInsertText, &QToolButton::clicked, this, &ControlPanelFrame::onInsertText);
+    CProgramMultiPageWidget* pBrowser = m_pForm->programManageWidget;
+    connect(pBrowser, &CProgramMultiPageWidget::signalEditProgram, this, &ControlPanelFrame::onEditProgram);
+    connect(pBrowser, &CProgramMultiPageWidget::signalCutinProgram, this, &ControlPanelFrame::onInsertProgram);
+    connect(pBrowser, &CProgramMultiPageWidget::signalQuickReleaseProgram, this,
+            &ControlPanelFrame::onProgramQuickRelease);
+    connect(pBrowser, &CProgramMultiPageWidget::signalSetDefaultProgram, this, &ControlPanelFrame::onSetDefaultProgram);
 }
 
 ControlPanelFrame::~ControlPanelFrame()

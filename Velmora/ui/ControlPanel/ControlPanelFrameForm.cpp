@@ -1,5 +1,8 @@
 #include "ControlPanelFrameForm.h"
 
+#include "ui/ProgramBrowser/CProgramMultiPageWidget.h"
+#include "ui/ProgramCards/ProgramCardsInstall.h"
+
 #include <Loomkit/CIconToolButton.h>
 
 #include <QFrame>
@@ -73,8 +76,9 @@ void CControlPanelFrameForm::setupUi(QFrame* pPage)
     pButtonLayout->addItem(new QSpacerItem(220, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     pHomeLayout->addWidget(frame);
 
-    programManageWidget = new QWidget(controlPanelWidget);
+    programManageWidget = new CProgramMultiPageWidget(controlPanelWidget);
     programManageWidget->setObjectName(QStringLiteral("programManageWidget"));
+    InstallProgramCards(programManageWidget);
     pHomeLayout->addWidget(programManageWidget);
 
     createProgramWidget = makeStackPage("createProgramWidget", stackedWidgetMainControl);

@@ -14,6 +14,8 @@ class CIconToolButton;
 
 namespace Velmora {
 
+class CProgramMultiPageWidget;
+
 class CControlPanelFrameForm
 {
 public:
@@ -26,7 +28,7 @@ public:
     Loomkit::CIconToolButton* toolButtonCreateProgram = nullptr;
     Loomkit::CIconToolButton* toolButtonCreateSchedule = nullptr;
     Loomkit::CIconToolButton* toolButtonInsertText = nullptr;
-    QWidget* programManageWidget = nullptr;
+    CProgramMultiPageWidget* programManageWidget = nullptr;
     QWidget* createProgramWidget = nullptr;
     QGridLayout* gridLayout_2 = nullptr;
     QWidget* createScheduleWidget = nullptr;

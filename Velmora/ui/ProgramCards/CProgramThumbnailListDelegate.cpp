@@ -1,6 +1,6 @@
 #include "CProgramThumbnailListDelegate.h"
 
-#include "ProgramCardRoles.h"
+#include "ui/ProgramBrowser/CProgramListModel.h"
 
 #include <Datacourt/CImageAccessor.h>
 #include <Keel/CSingleton.h>
@@ -13,7 +13,7 @@
 
 namespace Velmora {
 
-namespace Roles = ProgramCardRoles;
+namespace Roles = ProgramListRole;
 
 namespace {
 
@@ -103,14 +103,14 @@ void CProgramThumbnailListDelegate::paint(QPainter* painter, const QStyleOptionV
         painter->fillRect(m_rectButtonBar.translated(origin), shade);
         for (int i = 0; i < ButtonCount; ++i)
             painter->drawPixmap(m_rectButtons[i].translated(origin),
-                                index.data(Roles::FirstButtonPixmap + i).value<QPixmap>());
+                                index.data(Roles::EditPixmap + i).value<QPixmap>());
     }
 
     painter->setPen(QPen(QColor(QStringLiteral("#B3B3B3")), 1));
     drawElided(painter, m_rectType.translated(origin), Qt::AlignLeft | Qt::AlignVCenter,
                index.data(Roles::Type).toString());
     drawElided(painter, m_rectTime.translated(origin), Qt::AlignRight | Qt::AlignVCenter,
-               index.data(Roles::ModifyTime).toString());
+               index.data(Roles::ModTime).toString());
     painter->restore();
 
     // The standard painting adds the check box of the check-state role.
@@ -156,7 +156,7 @@ bool CProgramThumbnailListDelegate::editorEvent(QEvent* event, QAbstractItemMode
 {
     const auto* pMouse = dynamic_cast<QMouseEvent*>(event);
     if (pMouse && pMouse->button() == Qt::LeftButton && index.isValid()) {
-        const int idProgram = index.data(Roles::ProgramId).toInt();
+        const int idProgram = index.data(Roles::Id).toInt();
         if (event->type() == QEvent::MouseButtonRelease) {
             for (int i = 0; i < ButtonCount; ++i) {
                 if (m_rectButtons[i].translated(option.rect.topLeft()).contains(pMouse->pos())) {
@@ -180,12 +180,12 @@ bool CProgramThumbnailListDelegate::helpEvent(QHelpEvent* event, QAbstractItemVi
     const std::pair<QRect, QString> parts[] = {
         {kTitleRect, titleText(index)},
         {m_rectType, index.data(Roles::Type).toString()},
-        {m_rectTime, index.data(Roles::ModifyTime).toString()},
-        {m_rectButtons[0], index.data(Roles::FirstButtonText + 0).toString()},
-        {m_rectButtons[1], index.data(Roles::FirstButtonText + 1).toString()},
-        {m_rectButtons[2], index.data(Roles::FirstButtonText + 2).toString()},
-        {m_rectButtons[3], index.data(Roles::FirstButtonText + 3).toString()},
-        {m_rectButtons[4], index.data(Roles::FirstButtonText + 4).toString()},
+        {m_rectTime, index.data(Roles::ModTime).toString()},
+        {m_rectButtons[0], index.data(Roles::EditText + 0).toString()},
+        {m_rectButtons[1], index.data(Roles::EditText + 1).toString()},
+        {m_rectButtons[2], index.data(Roles::EditText + 2).toString()},
+        {m_rectButtons[3], index.data(Roles::EditText + 3).toString()},
+        {m_rectButtons[4], index.data(Roles::EditText + 4).toString()},
     };
     for (const auto& part : parts) {
         const QRect rect = part.first.translated(origin);

@@ -1,7 +1,7 @@
 #include "CProgramThumnailListWidget.h"
 
 #include "CProgramThumbnailListDelegate.h"
-#include "ProgramCardRoles.h"
+#include "ui/ProgramBrowser/CProgramListModel.h"
 
 #include <Loomkit/CCheckBox.h>
 #include <Loomkit/CComplexVerScrollBar.h>
@@ -16,7 +16,13 @@
 
 namespace Velmora {
 
-namespace Roles = ProgramCardRoles;
+namespace Roles = ProgramListRole;
+
+namespace {
+// Header value (section 0): the number of checked rows that makes a page
+// count as fully checked. Set by no model of the browser.
+constexpr int kHeaderFullPageRole = 257;
+} // namespace
 
 // The container's form, built in code.
 class CProgramThumnailListWidgetForm
@@ -147,7 +153,7 @@ void CProgramThumnailListWidget::onSelectAllStateChanged(int iState)
     const int nValue = iState != Qt::Unchecked ? Qt::Checked : Qt::Unchecked;
     const int nLastColumn = pModel->columnCount() - 1;
     for (int row = 0; row < pModel->rowCount(); ++row) {
-        pModel->setData(pModel->index(row, 0), nValue, Roles::Check);
+        pModel->setData(pModel->index(row, 0), nValue, Roles::CheckState);
         QItemSelectionModel* pSelection = pView->selectionModel();
         if (!pSelection)
             continue;
@@ -161,14 +167,14 @@ void CProgramThumnailListWidget::onSelectAllStateChanged(int iState)
 void CProgramThumnailListWidget::onDataChanged(QModelIndex miIndex)
 {
     QAbstractItemModel* pModel = m_pForm->programThumbnailListView->model();
-    if (!miIndex.data(Roles::Check).isValid() || !pModel
-        || !pModel->headerData(0, Qt::Horizontal, Roles::Check).isValid())
+    if (!miIndex.data(Roles::CheckState).isValid() || !pModel
+        || !pModel->headerData(0, Qt::Horizontal, Roles::CheckState).isValid())
         return;
     int nChecked = 0;
     int nUnchecked = 0;
     for (int row = 0; row < pModel->rowCount(); ++row) {
         bool bNumber = false;
-        const int nValue = pModel->index(row, 0).data(Roles::Check).toInt(&bNumber);
+        const int nValue = pModel->index(row, 0).data(Roles::CheckState).toInt(&bNumber);
         if (!bNumber)
             continue;
         if (nValue == Qt::Checked)
@@ -182,7 +188,7 @@ void CProgramThumnailListWidget::onDataChanged(QModelIndex miIndex)
     } else if (nUnchecked == 0) {
         state = Qt::Checked;
     } else {
-        const QVariant full = pModel->headerData(0, Qt::Horizontal, Roles::HeaderCount);
+        const QVariant full = pModel->headerData(0, Qt::Horizontal, kHeaderFullPageRole);
         if (full.isValid() && full.toInt() == nChecked)
             state = Qt::Checked;
     }

@@ -4,7 +4,9 @@
 
 #include "DcLog.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QtMath>
 
 namespace Datacourt {
@@ -115,14 +117,21 @@ Position CCoordinateTransformation::resolutionPosition2DevicePosition(const Posi
 QImage& CImageAccessor::getImage(const QString& strPath, double dScale)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto& pImage = m_mapImages[{strPath, dScale}];
-    if (!pImage) {
+    auto& pCached = m_mapImages[{strPath, dScale}];
+    if (!pCached)
+        pCached = std::make_unique<SCachedImage>();
+    const QFileInfo file(strPath);
+    const QString strStamp = file.exists()
+        ? QString::number(file.lastModified().toMSecsSinceEpoch()) + QLatin1Char('/') + QString::number(file.size())
+        : QString();
+    if (pCached->strStamp != strStamp || strStamp.isEmpty()) {
         QImage image(strPath);
         if (!image.isNull() && dScale > 0 && dScale != 1.0)
             image = image.scaled(image.size() * dScale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        pImage = std::make_unique<QImage>(image);
+        pCached->image = image;
+        pCached->strStamp = strStamp;
     }
-    return *pImage;
+    return pCached->image;
 }
 
 QImage& CImageAccessor::getTempImage(const QString& strPath)

@@ -3,6 +3,7 @@
 #include <Datacourt/BuiltInTemplateUpgradeManager.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/CImageAccessor.h>
 #include <Datacourt/CMessageLoopForGetDeviceState.h>
 #include <Datacourt/COrganizationManager.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
@@ -14,6 +15,7 @@
 #include <Datacourt/MultiTemplateManager.h>
 #include <Datacourt/UpgradePortManager.h>
 
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <condition_variable>
@@ -134,4 +136,29 @@ TEST(HelpersTest, FilesLieInTheProgramFolderOrTheOneACallerSet)
     EXPECT_EQ("/tmp/stage/", CDatacourt::programFolder());
     EXPECT_EQ("/tmp/stage/db/ReleaseDB.db", CDatacourt::databasePath("ReleaseDB"));
     CDatacourt::setProgramFolder(QString());
+}
+
+TEST(HelpersTest, CachedImageFollowsItsFileAndKeepsTheLentObject)
+{
+    // A thumbnail read before its file exists, and one written again, must
+    // show the file as it is now (programs are saved again under one name).
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString strPath = folder.filePath(QStringLiteral("Program_1.png"));
+    CImageAccessor images;
+    QImage& lent = images.getImage(strPath);
+    EXPECT_TRUE(lent.isNull());
+
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(strPath));
+    EXPECT_EQ(&lent, &images.getImage(strPath));
+    EXPECT_EQ(QSize(4, 3), lent.size());
+
+    QImage blue(8, 6, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(strPath));
+    EXPECT_EQ(&lent, &images.getImage(strPath));
+    EXPECT_EQ(QSize(8, 6), lent.size());
+    EXPECT_EQ(QColor(Qt::blue).rgb(), lent.pixel(0, 0));
 }

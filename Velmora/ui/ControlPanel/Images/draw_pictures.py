@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the Control Panel's pictures (tab icon, home buttons) and the
-program cards' operation buttons as PNG files. Plain Python: shapes are
-sampled 4 x 4 per pixel for smooth edges.
+"""Draws the Control Panel's pictures (tab icon, home buttons) as PNG
+files. Plain Python: shapes are sampled 4 x 4 per pixel for smooth
+edges.
 
 Run from anywhere: python3 draw_pictures.py
 """
-import math
 import os
 import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CARDS = os.path.join(HERE, "..", "..", "ProgramCards", "Images")
 SUB = 4  # samples per pixel along each axis
 
 
@@ -82,42 +80,6 @@ def circle(cx, cy, r):
     return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
 
-def ring(cx, cy, r, width):
-    return lambda x, y: (r - width) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def line(x0, y0, x1, y1, width):
-    dx, dy = x1 - x0, y1 - y0
-    length2 = dx * dx + dy * dy
-    def inside(x, y):
-        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
-        return (x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2 <= (width / 2) ** 2
-    return inside
-
-
-def polygon(points):
-    def inside(x, y):
-        result = False
-        j = len(points) - 1
-        for i in range(len(points)):
-            xi, yi = points[i]
-            xj, yj = points[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                result = not result
-            j = i
-        return result
-    return inside
-
-
-def star(cx, cy, outer, inner, spikes=5):
-    points = []
-    for k in range(spikes * 2):
-        r = outer if k % 2 == 0 else inner
-        angle = -math.pi / 2 + k * math.pi / spikes
-        points.append((cx + r * math.cos(angle), cy + r * math.sin(angle)))
-    return polygon(points)
-
-
 def draw(path, size, shapes):
     canvas = Canvas(size)
     for inside, colour in shapes:
@@ -129,7 +91,6 @@ def draw(path, size, shapes):
 RED = rgba("F5252C")
 LIGHT = rgba("E6E6E6")
 GREY = rgba("B3B3B3")
-DARK = rgba("3D4045")
 
 
 def home_pictures():
@@ -166,33 +127,5 @@ def home_pictures():
     ])
 
 
-def card_pictures():
-    draw(os.path.join(CARDS, "Edit.png"), 24, [
-        (line(6, 18, 17, 7, 4.5), LIGHT),
-        (polygon([(3.5, 20.5), (4.5, 15.5), (8.5, 19.5)]), LIGHT),
-        (line(17.5, 6.5, 19, 5, 4.5), RED),
-    ])
-    draw(os.path.join(CARDS, "Preview.png"), 24, [
-        (lambda x, y: ((x - 12) / 10.5) ** 2 + ((y - 12) / 6.5) ** 2 <= 1
-         and not ((x - 12) / 8.5) ** 2 + ((y - 12) / 4.7) ** 2 <= 1, LIGHT),
-        (circle(12, 12, 3.6), RED),
-    ])
-    draw(os.path.join(CARDS, "Cut-in.png"), 24, [
-        (frame(3, 11, 21, 21, 2, 2), LIGHT),
-        (rect(10.5, 2, 13.5, 10), RED),
-        (polygon([(7, 8.5), (17, 8.5), (12, 15)]), RED),
-    ])
-    draw(os.path.join(CARDS, "Release.png"), 24, [
-        (polygon([(2.5, 11.5), (21.5, 3), (15.5, 21), (11.5, 13.5)]), LIGHT),
-        (line(11.5, 13.5, 21, 3.5, 1.8), DARK),
-        (polygon([(11.5, 13.5), (10.5, 19.5), (13.5, 16.5)]), RED),
-    ])
-    draw(os.path.join(CARDS, "SetDefault.png"), 24, [
-        (star(12, 12.8, 10.5, 4.5), LIGHT),
-        (star(12, 12.8, 5.2, 2.2), RED),
-    ])
-
-
 if __name__ == "__main__":
     home_pictures()
-    card_pictures()

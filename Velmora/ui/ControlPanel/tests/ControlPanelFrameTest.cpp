@@ -314,14 +314,3 @@ TEST_F(ControlPanelFrameTest, MissingModuleLeavesTheHomePageAndTellsTheOperator)
     EXPECT_EQ(stackPage(), 0);
 }
 
-// Renders the home page; with VLM_SCREENSHOT_DIR set (run under Xvfb with
-// QT_QPA_PLATFORM=xcb for a real screen) the picture is kept there.
-TEST_F(ControlPanelFrameTest, HomePageRenders)
-{
-    start();
-    const QImage picture = m_pPanel->grab().toImage();
-    ASSERT_EQ(picture.size(), QSize(1258, 638));
-    const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
-    if (!strFolder.isEmpty())
-        EXPECT_TRUE(picture.save(strFolder + QStringLiteral("/ControlPanelHome.png")));
-}

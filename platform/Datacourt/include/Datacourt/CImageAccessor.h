@@ -14,7 +14,9 @@ namespace Datacourt {
 class CImageAccessor
 {
 public:
-    // Cached image scaled by dScale; a null image when unreadable.
+    // Cached image scaled by dScale; a null image when unreadable. A file
+    // written again (or created after a miss) is read again into the same
+    // object, so thumbnails of re-saved programs are never stale.
     QImage& getImage(const QString& strPath, double dScale = 1.0);
     QImage& getTempImage(const QString& strPath);
     // Frees the temporary images only.
@@ -22,7 +24,11 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::map<std::pair<QString, double>, std::unique_ptr<QImage>> m_mapImages;
+    struct SCachedImage {
+        QImage image;
+        QString strStamp; // modification time and size of the file read
+    };
+    std::map<std::pair<QString, double>, std::unique_ptr<SCachedImage>> m_mapImages;
     std::map<QString, std::unique_ptr<QImage>> m_mapTemp;
 };
 
