@@ -3,6 +3,7 @@
 #include "CHelpMenu.h"
 #include "CTimeFrame.h"
 #include "UserMenu.h"
+#include "ui/Lock/CLockWnd.h"
 
 #include <Loomkit/CHBoxLayout.h>
 #include <Loomkit/CWidgetItem.h>
@@ -118,7 +119,10 @@ void CWindowTitle::SetTitleText(const QString& strText)
 
 void CWindowTitle::OnLockUser()
 {
-    // Wired to the screen lock once it is part of the program.
+    CLockWnd lock(Loomkit::GetParentWindow(this));
+    // Flush with the bar's top-right corner.
+    lock.move(mapToGlobal(QPoint(width() - lock.width(), 0)));
+    lock.exec();
 }
 
 void CWindowTitle::OnShowSmall()

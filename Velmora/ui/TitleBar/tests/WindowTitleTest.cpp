@@ -8,6 +8,7 @@
 #include <Keel/CSingleton.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
@@ -225,4 +226,23 @@ TEST_F(WindowTitleTest, MenuButtonsOpenTheAccountAndHelpMenus)
         QTest::mouseClick(c.pButton, Qt::LeftButton);
         EXPECT_EQ(QString::fromLatin1(c.szClass) + QLatin1Char('|') + c.strTitle, strOpened);
     }
+}
+
+// The lock button runs the screen lock over the window, flush with the
+// bar's top-right corner; nothing else happens until it ends.
+TEST_F(WindowTitleTest, LockButtonRunsTheScreenLockAtTheBarsTopRightCorner)
+{
+    QString strClass;
+    QPoint topRight;
+    QWidget* pParent = nullptr;
+    VelmoraTest::onNextModal([&](QWidget* pModal) {
+        strClass = QString::fromLatin1(pModal->metaObject()->className());
+        topRight = pModal->mapToGlobal(QPoint(pModal->width(), 0));
+        pParent = pModal->parentWidget();
+        static_cast<QDialog*>(pModal)->accept(); // as an unlock does
+    });
+    QTest::mouseClick(button("m_pLockBtn"), Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("Velmora::CLockWnd"), strClass);
+    EXPECT_EQ(m_pWindow.get(), pParent);
+    EXPECT_EQ(m_pTitle->mapToGlobal(QPoint(m_pTitle->width(), 0)), topRight);
 }
