@@ -1,11 +1,13 @@
 // Entry point of the Velmora client.
 #include "logical/Common/FireWallControl.h"
 #include "ui/MainFrame/CVlmMainFrame.h"
+#include "ui/MainFrame/ProgramRestart.h"
 #include "ui/VLMApplication/CVLMApplication.h"
 
 #include <Faultcatch/Faultcatch.h>
 #include <Keel/CLog.h>
 #include <Keel/FileUtil.h>
+#include <Loomkit/CWarningDlg.h>
 
 namespace {
 
@@ -52,5 +54,14 @@ int main(int argc, char* argv[])
     }
     // The logger goes last, so the shutdown steps are logged too.
     Keel::CLog::UninitLog();
+    // A restart (new port configuration) starts the new instance only after
+    // this one has shut down in order.
+    if (Velmora::ProgramRestart::IsRequested() && !Velmora::ProgramRestart::StartNewInstance()) {
+        Loomkit::CWarningDlg::ShowMessageInfo(
+            QCoreApplication::translate("Velmora::CVlmMainFrame", "Information"),
+            QCoreApplication::translate("Velmora::CVlmMainFrame",
+                                        "The program could not restart itself. Please start it again."));
+        return -1;
+    }
     return 0;
 }

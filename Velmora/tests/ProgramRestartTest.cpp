@@ -1,0 +1,122 @@
+// The program's restart of itself: a listen address that is not (or no
+// longer) an address of this computer opens the port configuration; after
+// its save and the confirmation the program shuts down in order and a new
+// process starts and passes the login.
+#include <stage/CProgramFolderStage.h>
+
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Keel/CSingleton.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using VelmoraTools::CProgramFolderStage;
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+// TEST-NET-1: never an address of this computer.
+const char kVanishedAddress[] = "192.0.2.1";
+
+// A port that is free on loopback right now, picked by the system.
+int freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+// Stores a port configuration whose listen address is not on this computer,
+// with ports the test picked (so parallel programs do not collide).
+bool storeVanishedAddress(const CProgramFolderStage& stage)
+{
+    Datacourt::CDatacourt::setProgramFolder(stage.path());
+    auto* pManager = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+    bool bStored = pManager->InitManager();
+    Datacourt::PortConfigurationStruct config = pManager->getPortConfigParam();
+    config.ipAddress = kVanishedAddress;
+    config.uplinqPort = config.externUplinqPort = freePort();
+    config.alarmPort = config.externAlarmPort = freePort();
+    config.schedulePort = config.externSchedulePort = freePort();
+    for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i)
+        config.upgradePorts[i] = config.externUpgradePorts[i] = freePort();
+    bStored = bStored && pManager->modifyPortConfig(config);
+    pManager->UnInitManager();
+    return bStored;
+}
+
+// Ids of the running processes of the staged program file.
+QList<qint64> runningInstances(const QString& programPath)
+{
+    QList<qint64> result;
+    const QString target = QFileInfo(programPath).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (ok && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).symLinkTarget() == target)
+            result << pid;
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
+{
+    CProgramFolderStage stage;
+    ASSERT_TRUE(stage.isValid()) << stage.errorString().toStdString();
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir(stage.filePath("log")).removeRecursively();
+    stage.writeFile("Setup.xml", "<Setup><ShowScreenSizeTip>0</ShowScreenSizeTip></Setup>");
+    ASSERT_TRUE(storeVanishedAddress(stage));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    // The port configuration is saved, then the restart is confirmed.
+    environment.insert("LOOMKIT_TEST_ANSWERS", "1,1");
+    environment.insert("LOOMKIT_TEST_DEFAULT_ANSWER", "0");
+    environment.remove("VELMORA_RESTARTED");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(stage.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(stage.programPath(), QStringList());
+
+    const auto log = [&stage] {
+        QFile file(stage.filePath("log/Velmora.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // The first process ends by itself, in order and with success.
+    ASSERT_TRUE(process.waitForFinished(kTimeoutMs)) << log().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+
+    // The new process passes the single-instance test and the login.
+    const bool restarted = QTest::qWaitFor([&] { return log().count("InitLogical Success.") >= 2; }, kTimeoutMs);
+    const QList<qint64> instances = runningInstances(stage.programPath());
+    for (qint64 pid : instances)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runningInstances(stage.programPath()).isEmpty(); }, 10000));
+
+    const QString text = log();
+    ASSERT_TRUE(restarted) << text.toStdString();
+    EXPECT_EQ(instances.size(), 1);
+    EXPECT_FALSE(text.contains("Client is already running."));
+    const int restart = text.indexOf("The program restarts with the new port configuration.");
+    ASSERT_GE(restart, 0) << text.toStdString();
+    // The old process stopped its plug-ins before the new one started.
+    const int secondStart = text.indexOf("InitLoomkit Success.", text.indexOf("InitLoomkit Success.") + 1);
+    EXPECT_GT(secondStart, restart);
+    EXPECT_EQ(text.count("The configured listen address is not an address of this computer."), 1);
+}

@@ -1,0 +1,498 @@
+#include "ProgramBrowserFixture.h"
+
+#include "ui/ProgramBrowser/CProgramListModel.h"
+#include "ui/ProgramBrowser/CProgramMultiPageWidget.h"
+#include "ui/ProgramBrowser/CProgramTableModel.h"
+
+#include <Datacourt/CMultiConditionsSortFilterModel.h>
+#include <Datacourt/CProgramPreviewFrame.h>
+#include <Datacourt/CTableViewWithStatus.h>
+#include <Loomkit/CComboBox.h>
+#include <Loomkit/CMoreRightPixmapDelegate.h>
+#include <Loomkit/CRangeDateTimeEdit.h>
+#include <Loomkit/CSearchLineEdit.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+
+using namespace Velmora;
+namespace Role = Velmora::ProgramListRole;
+
+namespace {
+
+class ProgramMultiPageWidgetTest : public ProgramStoreTest
+{
+protected:
+    void TearDown() override
+    {
+        m_pTester.reset();
+        m_pBrowser.reset();
+        ProgramStoreTest::TearDown();
+    }
+
+    void makeBrowser()
+    {
+        m_pBrowser.reset(new CProgramMultiPageWidget);
+        m_pTester.reset(new QAbstractItemModelTester(m_pBrowser->pageModel(),
+                                                     QAbstractItemModelTester::FailureReportingMode::Fatal));
+        m_pBrowser->resize(1254, 900);
+        m_pBrowser->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBrowser.get()));
+    }
+
+    template <class T>
+    T* child(const char* szName) const
+    {
+        T* pChild = m_pBrowser->findChild<T*>(QString::fromLatin1(szName));
+        EXPECT_NE(nullptr, pChild) << szName;
+        return pChild;
+    }
+    QString text(const char* szName) const
+    {
+        if (auto* pLabel = m_pBrowser->findChild<QLabel*>(QString::fromLatin1(szName)))
+            return pLabel->text();
+        return child<QLineEdit>(szName)->text();
+    }
+    // Enabled states of home, previous, next and last.
+    QVector<bool> pageButtons() const
+    {
+        QVector<bool> states;
+        for (const char* szName : {"homePageBtn", "previousPageBtn", "nextPageBtn", "lastPageBtn"})
+            states << child<QAbstractButton>(szName)->isEnabled();
+        return states;
+    }
+    void click(const char* szName) { QTest::mouseClick(child<QAbstractButton>(szName), Qt::LeftButton); }
+    Datacourt::CTableViewWithStatus* table() const { return child<Datacourt::CTableViewWithStatus>("programTableView"); }
+    QAbstractItemModel* page() const { return m_pBrowser->pageModel(); }
+    // Row numbers shown on the current page.
+    QList<unsigned> pageNumbers() const
+    {
+        QList<unsigned> numbers;
+        for (int nRow = 0; nRow < page()->rowCount(); ++nRow)
+            numbers << page()->index(nRow, CProgramTableModel::NumberColumn).data().toUInt();
+        return numbers;
+    }
+    static QList<unsigned> range(unsigned nFirst, unsigned nLast)
+    {
+        QList<unsigned> numbers;
+        for (unsigned n = nFirst; n <= nLast; ++n)
+            numbers << n;
+        return numbers;
+    }
+    void clickRow(int nRow, Qt::KeyboardModifiers eModifiers = Qt::NoModifier, int nColumn = CProgramTableModel::NameColumn)
+    {
+        const QRect rect = table()->visualRect(page()->index(nRow, nColumn));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, eModifiers, rect.center());
+    }
+    void clickHeader(int nColumn)
+    {
+        QHeaderView* pHeader = table()->horizontalHeader();
+        const QPoint pos(pHeader->sectionViewportPosition(nColumn) + pHeader->sectionSize(nColumn) / 2, pHeader->height() / 2);
+        QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    }
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex& index : table()->selectionModel()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    int checkOf(int nPageRow) const { return page()->index(nPageRow, 0).data(Qt::CheckStateRole).toInt(); }
+    int idOf(int nPageRow) const { return page()->index(nPageRow, 0).data(Role::Id).toInt(); }
+    int rowOfName(const QString& strName) const
+    {
+        const QModelIndexList found = page()->match(page()->index(0, 0), Role::Name, strName, 1, Qt::MatchExactly);
+        return found.isEmpty() ? -1 : found.first().row();
+    }
+
+    std::unique_ptr<CProgramMultiPageWidget> m_pBrowser;
+    std::unique_ptr<QAbstractItemModelTester> m_pTester;
+};
+
+} // namespace
+
+TEST_F(ProgramMultiPageWidgetTest, PagesThroughFortyFivePrograms)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    EXPECT_TRUE(m_pBrowser->isListMode());
+    EXPECT_EQ("Total of 45", text("sumLabel"));
+    EXPECT_EQ("1", text("pageNumberEdit"));
+    EXPECT_EQ("/3Page", text("totalPageLabel"));
+    EXPECT_EQ((QVector<bool>{false, false, true, true}), pageButtons());
+    EXPECT_EQ(range(1, 20), pageNumbers());
+
+    struct Step {
+        const char* szButton;
+        unsigned nPage;
+        QVector<bool> buttons;
+    };
+    const Step steps[] = {
+        {"lastPageBtn", 3, {true, true, false, false}},
+        {"previousPageBtn", 2, {true, true, true, true}},
+        {"homePageBtn", 1, {false, false, true, true}},
+        {"nextPageBtn", 2, {true, true, true, true}},
+        {"nextPageBtn", 3, {true, true, false, false}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.szButton);
+        click(step.szButton);
+        EXPECT_EQ(step.nPage, m_pBrowser->currentPage());
+        EXPECT_EQ(QString::number(step.nPage), text("pageNumberEdit"));
+        EXPECT_EQ(step.buttons, pageButtons());
+        EXPECT_EQ(range(20 * (step.nPage - 1) + 1, qMin(20 * step.nPage, 45u)), pageNumbers());
+    }
+    EXPECT_EQ("Program 41", page()->index(0, CProgramTableModel::NameColumn).data().toString());
+
+    // The page field takes 1 to 3 only.
+    auto* pEdit = child<QLineEdit>("pageNumberEdit");
+    for (const char* szTyped : {"2", "4", "0"}) {
+        pEdit->clear();
+        QTest::keyClicks(pEdit, szTyped);
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    }
+    EXPECT_EQ(2u, m_pBrowser->currentPage());
+    EXPECT_EQ(range(21, 40), pageNumbers());
+
+    click("lastPageBtn");
+    auto* pPerPage = child<Loomkit::CComboBox>("itemPerPageComboBox");
+    pPerPage->setCurrentIndex(pPerPage->findData(50));
+    EXPECT_EQ(1u, m_pBrowser->currentPage());
+    EXPECT_EQ("/1Page", text("totalPageLabel"));
+    EXPECT_EQ("Total of 45", text("sumLabel"));
+    EXPECT_EQ((QVector<bool>{false, false, false, false}), pageButtons());
+    EXPECT_EQ(range(1, 45), pageNumbers());
+
+    // Deleting the only program of the last page moves to the new last page.
+    pPerPage->setCurrentIndex(pPerPage->findData(20));
+    ASSERT_TRUE(store()->deleteProgramByID(static_cast<unsigned>(idOf(0))));
+    ASSERT_TRUE(store()->deleteProgramByID(static_cast<unsigned>(idOf(1))));
+    ASSERT_TRUE(store()->deleteProgramByID(static_cast<unsigned>(idOf(2))));
+    ASSERT_TRUE(store()->deleteProgramByID(static_cast<unsigned>(idOf(3))));
+    ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QLatin1String("Total of 41"); }));
+    click("lastPageBtn");
+    EXPECT_EQ((QList<unsigned>{41}), pageNumbers());
+    ASSERT_TRUE(store()->deleteProgramByID(static_cast<unsigned>(idOf(0))));
+    ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QLatin1String("Total of 40"); }));
+    EXPECT_EQ(2u, m_pBrowser->currentPage());
+    EXPECT_EQ(range(21, 40), pageNumbers());
+}
+
+TEST_F(ProgramMultiPageWidgetTest, EmptyStoreShowsOneEmptyPage)
+{
+    startStore();
+    makeBrowser();
+    EXPECT_EQ("Total of 0", text("sumLabel"));
+    EXPECT_EQ("1", text("pageNumberEdit"));
+    EXPECT_EQ("/1Page", text("totalPageLabel"));
+    EXPECT_EQ((QVector<bool>{false, false, false, false}), pageButtons());
+    EXPECT_EQ(0, page()->rowCount());
+    EXPECT_TRUE(table()->IsStatusShown());
+    EXPECT_FALSE(child<QAbstractButton>("deleteButton")->isEnabled());
+
+    // The first program then arrives without a reload.
+    addProgram("Only", "1920*1080", 1920, 1080);
+    ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QLatin1String("Total of 1"); }));
+    EXPECT_EQ((QList<unsigned>{1}), pageNumbers());
+    EXPECT_FALSE(table()->IsStatusShown());
+}
+
+TEST_F(ProgramMultiPageWidgetTest, FiltersNarrowTheListAndResetBringsItBack)
+{
+    seedMixed45();
+    startStore();
+    addProgram("Wide custom", "selfDefine", 1280, 720);
+    makeBrowser();
+    auto* pResolution = child<Loomkit::CComboBox>("resolutionComboBox");
+    QStringList listWords;
+    for (int i = 0; i < pResolution->count(); ++i)
+        listWords << pResolution->itemData(i).toString();
+    EXPECT_EQ((QStringList{"0", "1", "4", "5"}), listWords);
+    EXPECT_EQ(5, pResolution->currentData().toInt());
+    EXPECT_EQ("Total of 46", text("sumLabel"));
+
+    auto* pSearch = child<Loomkit::CSearchLineEdit>("searchBox");
+    auto* pTime = child<Loomkit::CRangeDateTimeEdit>("modTimeEdit");
+    const QDateTime t2018(QDate(2018, 1, 1), QTime(0, 0));
+    const QDateTime t2019(QDate(2019, 3, 15), QTime(12, 30));
+    struct Case {
+        const char* szSearch;
+        int nResolution;
+        QDateTime begin, end;
+        int nTotal;
+    };
+    const Case cases[] = {
+        {"Program 1", 5, {}, {}, 11},
+        {"Program 1", 1, {}, {}, 5},
+        {"", 1, {}, {}, 22},
+        {"", 0, {}, {}, 23},
+        {"", 4, {}, {}, 1},
+        {"", 5, t2018, t2019, 30},           // both ends inclusive
+        {"", 5, t2018, t2018, 15},
+        {"Program 4", 0, t2018, t2019, 2},  // 41 and 45
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szSearch + QString::number(test.nResolution).toStdString());
+        click("pushButtonReset");
+        ASSERT_EQ("Total of 46", text("sumLabel"));
+        QTest::keyClicks(pSearch, test.szSearch);
+        pResolution->setCurrentIndex(pResolution->findData(test.nResolution));
+        if (test.begin.isValid())
+            pTime->SetDateTimeRange(test.begin, test.end);
+        EXPECT_EQ(QStringLiteral("Total of %1").arg(test.nTotal), text("sumLabel"));
+        EXPECT_EQ(range(1, qMin(test.nTotal, 20)), pageNumbers());
+    }
+    click("pushButtonReset");
+    EXPECT_EQ("Total of 46", text("sumLabel"));
+    EXPECT_EQ(5, pResolution->currentData().toInt());
+    EXPECT_TRUE(pSearch->text().isEmpty());
+    EXPECT_FALSE(pTime->GetBeginDateTime().isValid());
+    EXPECT_FALSE(pTime->GetEndDateTime().isValid());
+}
+
+TEST_F(ProgramMultiPageWidgetTest, SortsBySortableColumnsAndRenumbers)
+{
+    seedMixed45();
+    startStore();
+    addProgram("Wide custom", "selfDefine", 1280, 720);
+    makeBrowser();
+    QHeaderView* pHeader = table()->horizontalHeader();
+    auto* pFilter = qobject_cast<QSortFilterProxyModel*>(m_pBrowser->pageModel()->sourceModel());
+    ASSERT_NE(nullptr, pFilter);
+    const auto columnTexts = [pFilter](int nColumn) {
+        QStringList texts;
+        for (int nRow = 0; nRow < pFilter->rowCount(); ++nRow)
+            texts << pFilter->index(nRow, nColumn).data().toString();
+        return texts;
+    };
+    for (int nColumn : {CProgramTableModel::NameColumn, CProgramTableModel::TypeColumn,
+                        CProgramTableModel::ResolutionColumn, CProgramTableModel::ModTimeColumn}) {
+        for (Qt::SortOrder eOrder : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            SCOPED_TRACE(nColumn * 10 + eOrder);
+            clickHeader(nColumn);
+            EXPECT_TRUE(pHeader->isSortIndicatorShown());
+            EXPECT_EQ(nColumn, pHeader->sortIndicatorSection());
+            ASSERT_EQ(eOrder, pHeader->sortIndicatorOrder());
+            const QStringList texts = columnTexts(nColumn);
+            for (int i = 1; i < texts.size(); ++i) {
+                const int nCompare = Datacourt::CMultiConditionsSortFilterModel::naturalCompare(texts[i - 1], texts[i]);
+                EXPECT_TRUE(eOrder == Qt::AscendingOrder ? nCompare <= 0 : nCompare >= 0) << qPrintable(texts[i]);
+            }
+            for (int nRow = 0; nRow < pFilter->rowCount(); ++nRow)
+                ASSERT_EQ(static_cast<unsigned>(nRow + 1), pFilter->index(nRow, 0).data(Role::RowNumber).toUInt());
+            EXPECT_EQ(texts.mid(0, 20), [&] {
+                QStringList shown;
+                for (int nRow = 0; nRow < page()->rowCount(); ++nRow)
+                    shown << page()->index(nRow, nColumn).data().toString();
+                return shown;
+            }());
+        }
+    }
+
+    // "No" and "Operation" do not sort.
+    const QStringList before = columnTexts(CProgramTableModel::NameColumn);
+    for (int nColumn : {CProgramTableModel::NumberColumn, CProgramTableModel::OperationColumn}) {
+        clickHeader(nColumn);
+        EXPECT_FALSE(pHeader->isSortIndicatorShown());
+        EXPECT_EQ(before, columnTexts(CProgramTableModel::NameColumn));
+    }
+}
+
+TEST_F(ProgramMultiPageWidgetTest, ChecksAndSelectionFollowEachOther)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    auto* pDelete = child<QAbstractButton>("deleteButton");
+    EXPECT_FALSE(pDelete->isEnabled());
+
+    clickRow(0);
+    clickRow(2, Qt::ControlModifier);
+    EXPECT_EQ((QList<int>{0, 2}), selectedRows());
+    EXPECT_EQ(2, checkOf(0));
+    EXPECT_EQ(0, checkOf(1));
+    EXPECT_EQ(2, checkOf(2));
+    EXPECT_TRUE(pDelete->isEnabled());
+
+    // A check mark set in the model selects the row.
+    CProgramListModel* pList = m_pBrowser->listModel();
+    pList->setData(pList->index(5), 2, Qt::CheckStateRole);
+    EXPECT_EQ((QList<int>{0, 2, 5}), selectedRows());
+
+    clickRow(0, Qt::ControlModifier);
+    clickRow(2, Qt::ControlModifier);
+    clickRow(5, Qt::ControlModifier);
+    EXPECT_TRUE(selectedRows().isEmpty());
+    EXPECT_EQ(0, checkOf(5));
+    EXPECT_FALSE(pDelete->isEnabled());
+
+    // A row checked off the page shows selected when its page comes up.
+    pList->setData(pList->index(25), 2, Qt::CheckStateRole);
+    EXPECT_TRUE(selectedRows().isEmpty());
+    click("nextPageBtn");
+    EXPECT_EQ((QList<int>{5}), selectedRows());
+    EXPECT_TRUE(pDelete->isEnabled());
+    clickRow(5, Qt::ControlModifier);
+
+    // A card view shares the check marks.
+    auto* pCards = new QListView;
+    m_pBrowser->setThumbnailView(pCards, pCards);
+    click("displayModeBtn");
+    EXPECT_FALSE(m_pBrowser->isListMode());
+    ASSERT_TRUE(pCards->isVisible());
+    pCards->doItemsLayout();
+    const QRect card = pCards->visualRect(page()->index(3, 0));
+    QTest::mouseClick(pCards->viewport(), Qt::LeftButton, Qt::NoModifier, card.center());
+    EXPECT_EQ(2, checkOf(3));
+    EXPECT_EQ((QList<int>{3}), selectedRows());
+    EXPECT_TRUE(pDelete->isEnabled());
+    QTest::mouseClick(pCards->viewport(), Qt::LeftButton, Qt::ControlModifier, card.center());
+    EXPECT_EQ(0, checkOf(3));
+    EXPECT_TRUE(selectedRows().isEmpty());
+    EXPECT_FALSE(pDelete->isEnabled());
+    pList->setData(pList->index(24), 2, Qt::CheckStateRole);
+    EXPECT_TRUE(pCards->selectionModel()->isRowSelected(4, QModelIndex()));
+    click("displayModeBtn");
+    EXPECT_TRUE(m_pBrowser->isListMode());
+    EXPECT_EQ((QList<int>{4}), selectedRows());
+}
+
+TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEachFailure)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    struct Case {
+        QStringList selected;
+        QStringList releasing;
+        QStringList goneBefore; // deleted behind the browser's back
+        QStringList failed;     // one toast line each, in selection order
+    };
+    const Case cases[] = {
+        {{"Program 1", "Program 2", "Program 3"}, {"Program 2"}, {}, {"Program 2"}},
+        {{"Program 4", "Program 5", "Program 6", "Program 7"}, {"Program 4"}, {"Program 5"}, {"Program 4", "Program 5"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.selected.join(',').toStdString());
+        Loomkit::CTestSeams::Instance()->clear();
+        const int nBefore = text("sumLabel").mid(int(strlen("Total of "))).toInt();
+        for (const QString& strName : test.selected) {
+            const int nRow = rowOfName(strName);
+            ASSERT_GE(nRow, 0);
+            clickRow(nRow, Qt::ControlModifier);
+            if (test.releasing.contains(strName))
+                store()->setProgramReleasing(static_cast<unsigned>(idOf(nRow)), true);
+        }
+        for (const QString& strName : test.goneBefore) // the store's notice is still on its way
+            ASSERT_TRUE(store()->deleteProgramByID(static_cast<unsigned>(idOf(rowOfName(strName)))));
+        Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+        click("deleteButton");
+        ASSERT_EQ(1, Loomkit::CTestSeams::Instance()->questions().size());
+        EXPECT_EQ("Information\nAre you sure to delete selected programs?",
+                  Loomkit::CTestSeams::Instance()->questions().first());
+        const int nLeft = nBefore - test.selected.size() + test.releasing.size();
+        ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QStringLiteral("Total of %1").arg(nLeft); }));
+        for (const QString& strName : test.selected)
+            EXPECT_EQ(test.releasing.contains(strName), rowOfName(strName) >= 0) << qPrintable(strName);
+
+        const QStringList toasts = Loomkit::CTestSeams::Instance()->toasts();
+        ASSERT_EQ(1, toasts.size());
+        const QStringList lines = toasts.first().split('\n');
+        ASSERT_EQ(test.failed.size(), lines.size()) << qPrintable(toasts.first());
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].startsWith(test.failed[i] + ':')) << qPrintable(lines[i]);
+            EXPECT_GT(lines[i].size(), test.failed[i].size() + 1) << "no error text";
+        }
+        for (const QString& strName : test.releasing)
+            store()->setProgramReleasing(static_cast<unsigned>(page()->index(rowOfName(strName), 0).data(Role::Id).toInt()), false);
+        table()->clearSelection();
+    }
+
+    // Declined: nothing is deleted.
+    Loomkit::CTestSeams::Instance()->clear();
+    clickRow(0);
+    Loomkit::CTestSeams::Instance()->setNextAnswer(0);
+    click("deleteButton");
+    QCoreApplication::processEvents();
+    EXPECT_EQ("Total of 40", text("sumLabel"));
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().isEmpty());
+}
+
+TEST_F(ProgramMultiPageWidgetTest, OperationsCarryTheProgramId)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    QSignalSpy edits(m_pBrowser.get(), &CProgramMultiPageWidget::signalEditProgram);
+    const QRect rect = table()->visualRect(page()->index(3, CProgramTableModel::NameColumn));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    ASSERT_EQ(1, edits.count());
+    EXPECT_EQ(idOf(3), edits[0][0].toInt());
+
+    auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
+    ASSERT_NE(nullptr, pDelegate);
+    struct Case {
+        Loomkit::CItemDataRole eRole;
+        void (CProgramMultiPageWidget::*signal)(int);
+    };
+    const Case cases[] = {
+        {Loomkit::ItemEditRole, &CProgramMultiPageWidget::signalEditProgram},
+        {Loomkit::ItemCutInRole, &CProgramMultiPageWidget::signalCutinProgram},
+        {Loomkit::ItemReleaseRole, &CProgramMultiPageWidget::signalQuickReleaseProgram},
+        {Loomkit::ItemSetDefaultRole, &CProgramMultiPageWidget::signalSetDefaultProgram},
+    };
+    const QModelIndex operation = page()->index(6, CProgramTableModel::OperationColumn);
+    const QRect cell = table()->visualRect(operation);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.eRole);
+        QSignalSpy spy(m_pBrowser.get(), test.signal);
+        const QRect icon = pDelegate->GetPixmapRect(cell, operation, test.eRole);
+        ASSERT_FALSE(icon.isEmpty());
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+        ASSERT_EQ(1, spy.count());
+        EXPECT_EQ(idOf(6), spy[0][0].toInt());
+    }
+
+    // Preview opens the program's record modally.
+    QString strPreviewed;
+    QTimer::singleShot(0, [&strPreviewed] {
+        if (auto* pPreview = qobject_cast<Datacourt::CProgramPreviewFrame*>(QApplication::activeModalWidget())) {
+            strPreviewed = QString::fromStdString(pPreview->programInfo().programName);
+            pPreview->close();
+        }
+    });
+    const QRect preview = pDelegate->GetPixmapRect(cell, operation, Loomkit::ItemPreviewRole);
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, preview.center());
+    EXPECT_EQ(page()->index(6, CProgramTableModel::NameColumn).data().toString(), strPreviewed);
+}
+
+TEST_F(ProgramMultiPageWidgetTest, PageFilterMatchesTheWholePageTag)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    // A tag that only starts with the current page's tag ("Page0010" against
+    // "Page001") must not bring its row onto page 1.
+    CProgramListModel* pList = m_pBrowser->listModel();
+    pList->setData(pList->index(30), QStringLiteral("Page0010"), Role::PageTag);
+    click("nextPageBtn");
+    click("previousPageBtn");
+    EXPECT_EQ(20, page()->rowCount());
+    EXPECT_EQ(range(1, 20), pageNumbers());
+}

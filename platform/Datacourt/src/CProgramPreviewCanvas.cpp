@@ -1,0 +1,119 @@
+#include "CProgramPreviewCanvas.h"
+
+#include "Datacourt/CProgramResourceManager.h"
+
+#include <Keel/CSingleton.h>
+
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace Datacourt {
+
+namespace {
+
+const int kUniformSize = 1920; // stored positions are in 1920 by 1920 units
+
+// The first material a window plays, 0 when none.
+int firstMaterial(const ProgramModuleNameSpace::Windows& window)
+{
+    for (const auto& item : window.PlayItemList) {
+        if (item.materialNo > 0)
+            return item.materialNo;
+    }
+    return 0;
+}
+
+void drawFitted(QPainter& painter, const QRect& rect, const QImage& image)
+{
+    if (image.isNull() || rect.isEmpty())
+        return;
+    const QSize size = image.size().scaled(rect.size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(rect.center());
+    painter.drawImage(target, image);
+}
+
+} // namespace
+
+CProgramPreviewCanvas::CProgramPreviewCanvas(QWidget* pParent)
+    : QWidget(pParent)
+{
+    setObjectName(QStringLiteral("previewCanvas"));
+    setMinimumSize(480, 270);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void CProgramPreviewCanvas::setPage(int nProgramWidth, int nProgramHeight, const ProgramModuleNameSpace::Page* pPage)
+{
+    m_nProgramWidth = nProgramWidth > 0 ? nProgramWidth : 1920;
+    m_nProgramHeight = nProgramHeight > 0 ? nProgramHeight : 1080;
+    m_pPage = pPage;
+    update();
+}
+
+QRect CProgramPreviewCanvas::programArea() const
+{
+    const QSize size = QSize(m_nProgramWidth, m_nProgramHeight).scaled(this->size(), Qt::KeepAspectRatio);
+    QRect area(QPoint(0, 0), size);
+    area.moveCenter(rect().center());
+    return area;
+}
+
+QRect CProgramPreviewCanvas::windowRect(const ProgramModuleNameSpace::Windows& window) const
+{
+    const QRect area = programArea();
+    const auto scaleX = [&area](int nValue) { return static_cast<int>(qint64(nValue) * area.width() / kUniformSize); };
+    const auto scaleY = [&area](int nValue) { return static_cast<int>(qint64(nValue) * area.height() / kUniformSize); };
+    const auto& position = window.Position;
+    return QRect(area.x() + scaleX(position.positionX), area.y() + scaleY(position.positionY),
+                 scaleX(position.width), scaleY(position.height));
+}
+
+const QImage& CProgramPreviewCanvas::thumbnail(int nMaterialId)
+{
+    auto it = m_hashThumbnails.find(nMaterialId);
+    if (it != m_hashThumbnails.end())
+        return *it;
+    QImage image;
+    std::weak_ptr<CProgramResourceInfo> weakInfo;
+    Keel::CSingleton<CProgramResourceManager>::Instance()->getResourceInfoByID(weakInfo, nMaterialId);
+    if (const auto pInfo = weakInfo.lock()) {
+        image.load(pInfo->getPorgramResourceThumbnailPath());
+        if (image.isNull())
+            image.load(pInfo->getPorgramResourceFilePathQString());
+    }
+    return *m_hashThumbnails.insert(nMaterialId, image);
+}
+
+void CProgramPreviewCanvas::paintEvent(QPaintEvent* /*pEvent*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_pPage)
+        return;
+    const QRect area = programArea();
+    painter.fillRect(area, QColor(QRgb(static_cast<unsigned>(m_pPage->PageBasicInfo.BackgroundColor))));
+    if (m_pPage->PageBasicInfo.backgroundPic > 0) {
+        const QImage& background = thumbnail(m_pPage->PageBasicInfo.backgroundPic);
+        if (!background.isNull())
+            painter.drawImage(area, background);
+    }
+    std::vector<const ProgramModuleNameSpace::Windows*> windows;
+    for (const auto& window : m_pPage->WindowsList)
+        windows.push_back(&window);
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const auto* pLeft, const auto* pRight) { return pLeft->layerNo < pRight->layerNo; });
+    painter.setClipRect(area);
+    for (const auto* pWindow : windows) {
+        const QRect rect = windowRect(*pWindow);
+        painter.fillRect(rect, QColor(0x3a, 0x3a, 0x3a));
+        if (const int nMaterial = firstMaterial(*pWindow))
+            drawFitted(painter, rect, thumbnail(nMaterial));
+        painter.setPen(QColor(0xc0, 0xc0, 0xc0));
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+} // namespace Datacourt
