@@ -5,6 +5,8 @@
 #include "ui/TitleBar/UserMenu.h"
 
 #include <Datacourt/CLocalUserManager.h>
+#include <Fieldlink/Fieldlink.h>
+#include <Fieldlink/FieldlinkTestHook.h>
 #include <Keel/CSingleton.h>
 
 #include <QApplication>
@@ -33,6 +35,7 @@ protected:
     void SetUp() override
     {
         TitleBarFixture::SetUp();
+        ASSERT_TRUE(FLK_Init());
         m_pWindow = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
         m_pWindow->resize(1024, 600);
         auto* pLayout = new QVBoxLayout(m_pWindow.get());
@@ -48,6 +51,7 @@ protected:
     void TearDown() override
     {
         m_pWindow.reset();
+        FLK_Cleanup();
         TitleBarFixture::TearDown();
     }
 
@@ -245,4 +249,30 @@ TEST_F(WindowTitleTest, LockButtonRunsTheScreenLockAtTheBarsTopRightCorner)
     EXPECT_EQ(QStringLiteral("Velmora::CLockWnd"), strClass);
     EXPECT_EQ(m_pWindow.get(), pParent);
     EXPECT_EQ(m_pTitle->mapToGlobal(QPoint(m_pTitle->width(), 0)), topRight);
+}
+
+// A loss and a resume raised on the device SDK's thread reach the bar on
+// the GUI thread, in order; other codes change nothing.
+TEST_F(WindowTitleTest, DeviceSdkExceptionsSetTheOnlineState)
+{
+    QLabel* pOnline = nullptr;
+    for (QLabel* pLabel : m_pTitle->findChildren<QLabel*>()) {
+        if (pLabel->objectName().isEmpty() && pLabel->isHidden())
+            pOnline = pLabel;
+    }
+    ASSERT_NE(nullptr, pOnline);
+    struct Case {
+        unsigned long dwCode;
+        QString strToolTip;
+    };
+    const Case cases[] = {{0x8000, QStringLiteral("Offline")},
+                          {0x1234, QStringLiteral("Offline")},
+                          {0x8017, QStringLiteral("Online")},
+                          {0x8000, QStringLiteral("Offline")}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(FLK_Test_RaiseException(c.dwCode, 7, 0));
+        ASSERT_TRUE(FLK_Test_WaitIdle(5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.strToolTip, pOnline->toolTip()) << std::hex << c.dwCode;
+    }
 }
