@@ -48,6 +48,7 @@ int main(int argc, char* argv[])
     {
         Velmora::CVlmMainFrame window;
         window.show();
+        KEEL_LOG_INFO("The main window is shown.");
         QApplication::exec();
         app.UnInit();
         Faultcatch::remove();

@@ -1,8 +1,13 @@
 // The main program started as an operator would, each run in its own staged
 // program folder with its own runtime folder (so single-instance locks of
 // parallel tests never meet), headless, answering boxes through the
-// toolkit's environment seam.
+// toolkit's environment seam. The staged store holds the administrator with
+// automatic login, so a run goes through the login on its own.
 #include <stage/CProgramFolderStage.h>
+
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CLocalUserManager.h>
+#include <Keel/CSingleton.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +27,15 @@ constexpr int kStartTimeoutMs = 30000;
 class CStagedProgram
 {
 public:
-    CStagedProgram()
+    // autoLogin false leaves the login dialog waiting for the operator.
+    explicit CStagedProgram(bool autoLogin = true)
     {
         QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir(m_stage.filePath("log")).removeRecursively();
         setScreenSizeTip(false);
+        m_bSeeded = seedAdministrator(autoLogin);
     }
-    bool isValid() const { return m_stage.isValid() && m_runtime.isValid(); }
+    bool isValid() const { return m_stage.isValid() && m_runtime.isValid() && m_bSeeded; }
     CProgramFolderStage& stage() { return m_stage; }
 
     void setScreenSizeTip(bool on)
@@ -38,7 +45,8 @@ public:
     }
 
     // Starts the staged program; answers are given to its boxes in order.
-    QProcess* start(const QString& answers = QString())
+    // cancelLogin closes the login dialog as soon as it runs.
+    QProcess* start(const QString& answers = QString(), bool cancelLogin = false)
     {
         auto* process = new QProcess;
         m_processes.emplace_back(process);
@@ -47,6 +55,8 @@ public:
         environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
         environment.insert("LOOMKIT_TEST_ANSWERS", answers);
         environment.insert("LOOMKIT_TEST_DEFAULT_ANSWER", "0");
+        if (cancelLogin)
+            environment.insert("VELMORA_TEST_LOGIN", "cancel");
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(m_stage.path());
         process->setProcessChannelMode(QProcess::MergedChannels);
@@ -86,9 +96,25 @@ public:
     }
 
 private:
+    // The administrator of the staged store, with a remembered login.
+    bool seedAdministrator(bool autoLogin)
+    {
+        const QString previousFolder = Datacourt::CDatacourt::programFolder();
+        Datacourt::CDatacourt::setProgramFolder(m_stage.path());
+        Datacourt::CLocalUserManager* users = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance();
+        users->unInitManager();
+        bool seeded = users->initManager() && users->CreateUser("admin", "Abcdef12", 0, "Super Admin,can not delete.")
+                      && users->UserLogin("admin", "Abcdef12");
+        seeded = seeded && users->GetLoginUser()->UpdateRememberInfo(true, autoLogin);
+        users->unInitManager();
+        Datacourt::CDatacourt::setProgramFolder(previousFolder);
+        return seeded;
+    }
+
     CProgramFolderStage m_stage;
     QTemporaryDir m_runtime;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    bool m_bSeeded = false;
 };
 
 bool inOrder(const std::vector<int>& positions)
@@ -102,17 +128,35 @@ bool inOrder(const std::vector<int>& positions)
 
 } // namespace
 
-TEST(ProgramStartup, NormalRunLoadsThePluginsAfterTheLogin)
+TEST(ProgramStartup, NormalRunReportsProgressAndLoadsThePluginsBetween40And100)
 {
     CStagedProgram program;
     ASSERT_TRUE(program.isValid());
     QProcess* process = program.start();
-    ASSERT_TRUE(program.waitForLog("InitLogical Success.")) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog("The main window is shown.")) << program.log().toStdString();
     EXPECT_EQ(process->state(), QProcess::Running);
-    EXPECT_TRUE(inOrder(program.positions({"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.",
-                                           "Start load plugin [libCanvasmith.so].", "InitLogical Success."})))
+    EXPECT_TRUE(inOrder(program.positions(
+        {"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.", "Start-up progress 0.",
+         "Start-up progress 40.", "Start load plugin [libCanvasmith.so].",
+         "InitLogical Success.", "Start-up progress 100.", "The main window is shown."})))
         << program.log().toStdString();
+    // Exactly the three values, each once.
+    EXPECT_EQ(program.log().count("Start-up progress "), 3) << program.log().toStdString();
     EXPECT_FALSE(program.log().contains("InitDatabase Failed."));
+}
+
+TEST(ProgramStartup, CancelledLoginEndsTheStartWithoutPlugins)
+{
+    CStagedProgram program(false);
+    ASSERT_TRUE(program.isValid());
+    QProcess* process = program.start(QString(), true);
+    ASSERT_TRUE(process->waitForFinished(kStartTimeoutMs));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 255);
+    const QString log = program.log();
+    EXPECT_TRUE(log.contains("ShowLogin Failed.")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Start load plugin")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Start-up progress")) << log.toStdString();
 }
 
 TEST(ProgramStartup, SecondInstanceIsRefused)

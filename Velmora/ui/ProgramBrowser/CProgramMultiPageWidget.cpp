@@ -185,9 +185,10 @@ void CProgramMultiPageWidget::doPaging()
         m_nCurrentPage = qBound(1u, m_nCurrentPage, m_nTotalPages);
     }
     m_form.sumLabel->setText(tr("Total of %1").arg(nRows));
-    delete m_pPageValidator;
+    QValidator* pOldValidator = m_pPageValidator;
     m_pPageValidator = new Loomkit::CIntValidator(1, static_cast<int>(m_nTotalPages), this);
     m_form.pageNumberEdit->setValidator(m_pPageValidator);
+    delete pOldValidator;
     m_form.pageNumberEdit->clear();
     onCurrentPageChanged();
 }

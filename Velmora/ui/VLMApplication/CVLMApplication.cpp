@@ -1,5 +1,6 @@
 #include "CVLMApplication.h"
 
+#include "ApplicationServices.h"
 #include "CDBCheckImpl.h"
 #include "CInitLogicalObject.h"
 #include "Translations.h"
@@ -29,12 +30,10 @@
 #include <zpr/zpr.h>
 
 #include <QDir>
-#include <QHelpEvent>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTextCodec>
-#include <QToolTip>
-#include <QVariant>
+#include <QTimer>
 
 namespace Velmora {
 
@@ -44,6 +43,9 @@ namespace {
 // the old process has ended; it waits this long for the old one to go.
 constexpr int kRestartLockWaitMs = 5000;
 const char kRestartedEnvironment[] = "VELMORA_RESTARTED";
+// Whole-program tests set it to "cancel": the login dialog is closed as soon
+// as it runs, as an operator would close it.
+const char kTestLoginEnvironment[] = "VELMORA_TEST_LOGIN";
 
 Keel::CMessageLoopWorkThread* const* messageLoops()
 {
@@ -151,6 +153,8 @@ bool CVLMApplication::ShowLogin()
     CUserLoginDialog dialog;
     connect(this, &CVLMApplication::SignalInitFinish, &dialog, &CUserLoginDialog::OnUpdateProgressBar);
     connect(&dialog, &CUserLoginDialog::SignalInit, this, &CVLMApplication::OnInit, Qt::QueuedConnection);
+    if (qEnvironmentVariable(kTestLoginEnvironment) == QLatin1String("cancel"))
+        QTimer::singleShot(0, &dialog, &CUserLoginDialog::OnCancle);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -281,14 +285,10 @@ void CVLMApplication::LoadSkin()
 
 bool CVLMApplication::IsScreenSizeEnough() const
 {
-    bool wide = false;
-    bool high = false;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect geometry = screen->geometry();
-        wide = wide || geometry.right() + 1 >= 1024;
-        high = high || geometry.bottom() + 1 >= 768;
-    }
-    return wide && high;
+    QVector<QRect> geometries;
+    for (const QScreen* screen : QGuiApplication::screens())
+        geometries.append(screen->geometry());
+    return Velmora::IsScreenSizeEnough(geometries);
 }
 
 bool CVLMApplication::notify(QObject* receiver, QEvent* event)
@@ -307,16 +307,8 @@ bool CVLMApplication::notify(QObject* receiver, QEvent* event)
             return true;
         case QEvent::ToolTip:
             // Texts that may not fit show themselves as their tool tip.
-            if (receiver->property("toolTip").isNull() && !receiver->inherits("QLineEdit")) {
-                const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
-                for (const char* name : {"text", "currentText"}) {
-                    const QVariant text = receiver->property(name);
-                    if (!text.isNull() && !text.toString().isNull()) {
-                        QToolTip::showText(at, text.toString());
-                        return true;
-                    }
-                }
-            }
+            if (ShowTextAsToolTip(receiver, event))
+                return true;
             break;
         default:
             break;

@@ -222,14 +222,15 @@ bool CCmsSession::request(EFrameType eType, const Bytes& payload, EFrameType eAn
     return false;
 }
 
-void CCmsSession::forceLogout()
+bool CCmsSession::forceLogout()
 {
     if (m_bEnded.exchange(true))
-        return;
+        return false;
     sdkLog().write(kLogInfo, "device %s: forced logout", m_record.szDeviceID);
     m_pLink->send(EFrameType::ForceLogout, m_pLink->nextSequence(), Bytes());
     m_pending.endAll();
     m_pLink->shutdown();
+    return true;
 }
 
 } // namespace uplinqcms

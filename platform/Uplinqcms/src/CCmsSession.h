@@ -38,7 +38,9 @@ public:
     bool request(uplinqwire::EFrameType eType, const uplinqwire::Bytes& payload, uplinqwire::EFrameType eAnswer,
                  int nTimeoutMs, uplinqwire::SFrame& answer, uint32_t& nError);
     // Tells the terminal to log out and ends the link.
-    void forceLogout();
+    // False when the session had already ended (its removal may still be on
+    // its way from the link's thread).
+    bool forceLogout();
 
 private:
     bool handshake();

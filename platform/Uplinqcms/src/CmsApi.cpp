@@ -162,9 +162,8 @@ int NET_UCMS_ForceLogout(long lLoginID)
     if (!checkInit("NET_UCMS_ForceLogout"))
         return 0;
     auto session = CCmsState::instance().session(lLoginID);
-    if (!session)
-        return fail(NET_UCMS_ERR_NO_SESSION, "NET_UCMS_ForceLogout", "no such login id");
-    session->forceLogout();
+    if (!session || !session->forceLogout())
+        return fail(NET_UCMS_ERR_NO_SESSION, "NET_UCMS_ForceLogout", "no such login id, or its session has ended");
     return 1;
 }
 
