@@ -3,6 +3,7 @@
 #include "CHelpMenu.h"
 #include "CTimeFrame.h"
 #include "UserMenu.h"
+#include "ui/Lock/CLockWnd.h"
 
 #include <Loomkit/CHBoxLayout.h>
 #include <Loomkit/CWidgetItem.h>
@@ -49,9 +50,20 @@ CWindowTitle::CWindowTitle(QWidget* parent) : Loomkit::CFancyTitle(parent)
     connect(m_pMinimizeBtn, &QToolButton::clicked, this, &CWindowTitle::OnShowSmall);
     connect(this, &CWindowTitle::SignalWndSizeStatusChanged, this, &CWindowTitle::OnUpdateResolutionBtn,
             Qt::QueuedConnection);
+
+    m_pServerException = new CServerException(this);
+    qRegisterMetaType<CServerException::ExceptionType>("CServerException::ExceptionType");
+    // Raised on the device SDK's thread, so the call arrives queued.
+    connect(m_pServerException, &CServerException::SignalReveiveException, this, &CWindowTitle::OnReceiveException);
+    m_pServerException->InitException();
 }
 
-CWindowTitle::~CWindowTitle() = default;
+CWindowTitle::~CWindowTitle()
+{
+    // The notice removes the SDK's callback first, which waits for a callback in flight.
+    delete m_pServerException;
+    m_pServerException = nullptr;
+}
 
 void CWindowTitle::setupWidgets()
 {
@@ -118,7 +130,10 @@ void CWindowTitle::SetTitleText(const QString& strText)
 
 void CWindowTitle::OnLockUser()
 {
-    // Wired to the screen lock once it is part of the program.
+    CLockWnd lock(Loomkit::GetParentWindow(this));
+    // Flush with the bar's top-right corner.
+    lock.move(mapToGlobal(QPoint(width() - lock.width(), 0)));
+    lock.exec();
 }
 
 void CWindowTitle::OnShowSmall()
@@ -145,6 +160,14 @@ void CWindowTitle::OnUpdateResolutionBtn()
     style()->unpolish(m_pSizeBtn);
     style()->polish(m_pSizeBtn);
     m_pSizeBtn->update();
+}
+
+void CWindowTitle::OnReceiveException(CServerException::ExceptionType enumExceptionType)
+{
+    if (enumExceptionType == CServerException::ExchangeLost)
+        m_pOnlineStateLabel->setToolTip(tr("Offline"));
+    else if (enumExceptionType == CServerException::ExchangeResumed)
+        m_pOnlineStateLabel->setToolTip(tr("Online"));
 }
 
 } // namespace Velmora

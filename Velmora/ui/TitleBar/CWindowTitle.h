@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/MainFrame/CServerException.h"
+
 #include <Loomkit/CFancyTitle.h>
 
 class QAction;
@@ -18,7 +20,10 @@ class UserMenu;
 // sheet draws the buttons by object name; the size button is renamed
 // "m_pFullSizeBtn" or "m_pNormalSizeBtn" as the window's size state changes.
 // A double-click on the bar maximises or restores the window (toolkit base).
-// Owns its widgets and both menus. GUI thread only.
+// The bar also owns the device SDK's exception notice: a lost exchange with
+// a device sets the online state to "Offline", a resumed one to "Online"
+// (the tool tip of the online-state label, which has no place in the bar).
+// Owns its widgets, both menus and the notice. GUI thread only.
 class CWindowTitle : public Loomkit::CFancyTitle
 {
     Q_OBJECT
@@ -38,6 +43,7 @@ public slots:
     void OnShowSmall();
     void OnCloseWindow();
     void OnUpdateResolutionBtn();
+    void OnReceiveException(CServerException::ExceptionType enumExceptionType);
 
 private:
     void setupWidgets();
@@ -56,6 +62,7 @@ private:
     UserMenu* m_pUserMenu = nullptr;
     CHelpMenu* m_pHelpMenu = nullptr;
     QPushButton* m_pHelpBtn = nullptr;
+    CServerException* m_pServerException = nullptr;
 };
 
 } // namespace Velmora

@@ -1,5 +1,10 @@
 #include "UserMenu.h"
 
+#include "ui/Account/ModifyAutoLoginDlg.h"
+#include "ui/Account/ModifyPasswordDlg.h"
+
+#include <Loomkit/LoomkitWindow.h>
+
 #include <QAction>
 
 namespace Velmora {
@@ -12,12 +17,22 @@ UserMenu::UserMenu(QWidget* pParent) : Loomkit::CMenu(tr("Login"), pParent)
 
 UserMenu::~UserMenu() = default;
 
+QWidget* UserMenu::hostWindow()
+{
+    // The menu is a pop-up window of its own; dialogs belong to the window that holds the menu's button.
+    return Loomkit::GetIndependentWindow(parentWidget() ? parentWidget() : this);
+}
+
 void UserMenu::onModifyLoginPassword()
 {
+    ModifyPasswordDlg dialog(hostWindow());
+    dialog.exec();
 }
 
 void UserMenu::onModifyAutoLogin()
 {
+    ModifyAutoLoginDlg dialog(hostWindow());
+    dialog.exec();
 }
 
 } // namespace Velmora

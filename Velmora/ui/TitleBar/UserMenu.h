@@ -15,6 +15,9 @@ public:
 public slots:
     void onModifyLoginPassword();
     void onModifyAutoLogin();
+
+private:
+    QWidget* hostWindow();
 };
 
 } // namespace Velmora

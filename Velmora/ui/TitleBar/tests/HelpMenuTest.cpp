@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -222,15 +223,29 @@ TEST_F(HelpMenuTest, OpenGuideShowsTheGuideAndRestoresTheCursor)
     EXPECT_EQ(nullptr, QGuiApplication::overrideCursor());
 }
 
-TEST_F(HelpMenuTest, AccountMenuEntries)
+// Each entry of the account menu runs its dialog over the window.
+TEST_F(HelpMenuTest, AccountMenuOpensTheTwoAccountDialogs)
 {
     m_pHost = std::make_unique<QWidget>();
+    m_pHost->show();
     auto* pMenu = new UserMenu(m_pHost.get());
     EXPECT_EQ(QStringLiteral("Login"), pMenu->title());
     QStringList texts;
     for (QAction* pAction : pMenu->actions())
         texts << pAction->text();
     EXPECT_EQ((QStringList{QStringLiteral("Modify Login Password"), QStringLiteral("Modify Auto Login")}), texts);
+
+    QStringList opened;
+    for (const QString& strEntry : texts) {
+        VelmoraTest::onNextModal([&](QWidget* pModal) {
+            opened << QString::fromLatin1(pModal->metaObject()->className());
+            EXPECT_EQ(m_pHost.get(), pModal->parentWidget());
+            static_cast<QDialog*>(pModal)->reject();
+        });
+        entry(pMenu, strEntry)->trigger();
+    }
+    EXPECT_EQ((QStringList{QStringLiteral("Velmora::ModifyPasswordDlg"), QStringLiteral("Velmora::ModifyAutoLoginDlg")}),
+              opened);
 }
 
 // Every picture the title bar, its menus, the about box and the guide name

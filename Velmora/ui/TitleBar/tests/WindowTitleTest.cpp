@@ -5,9 +5,12 @@
 #include "ui/TitleBar/UserMenu.h"
 
 #include <Datacourt/CLocalUserManager.h>
+#include <Fieldlink/Fieldlink.h>
+#include <Fieldlink/FieldlinkTestHook.h>
 #include <Keel/CSingleton.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +35,7 @@ protected:
     void SetUp() override
     {
         TitleBarFixture::SetUp();
+        ASSERT_TRUE(FLK_Init());
         m_pWindow = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
         m_pWindow->resize(1024, 600);
         auto* pLayout = new QVBoxLayout(m_pWindow.get());
@@ -47,6 +51,7 @@ protected:
     void TearDown() override
     {
         m_pWindow.reset();
+        FLK_Cleanup();
         TitleBarFixture::TearDown();
     }
 
@@ -224,5 +229,50 @@ TEST_F(WindowTitleTest, MenuButtonsOpenTheAccountAndHelpMenus)
         });
         QTest::mouseClick(c.pButton, Qt::LeftButton);
         EXPECT_EQ(QString::fromLatin1(c.szClass) + QLatin1Char('|') + c.strTitle, strOpened);
+    }
+}
+
+// The lock button runs the screen lock over the window, flush with the
+// bar's top-right corner; nothing else happens until it ends.
+TEST_F(WindowTitleTest, LockButtonRunsTheScreenLockAtTheBarsTopRightCorner)
+{
+    QString strClass;
+    QPoint topRight;
+    QWidget* pParent = nullptr;
+    VelmoraTest::onNextModal([&](QWidget* pModal) {
+        strClass = QString::fromLatin1(pModal->metaObject()->className());
+        topRight = pModal->mapToGlobal(QPoint(pModal->width(), 0));
+        pParent = pModal->parentWidget();
+        static_cast<QDialog*>(pModal)->accept(); // as an unlock does
+    });
+    QTest::mouseClick(button("m_pLockBtn"), Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("Velmora::CLockWnd"), strClass);
+    EXPECT_EQ(m_pWindow.get(), pParent);
+    EXPECT_EQ(m_pTitle->mapToGlobal(QPoint(m_pTitle->width(), 0)), topRight);
+}
+
+// A loss and a resume raised on the device SDK's thread reach the bar on
+// the GUI thread, in order; other codes change nothing.
+TEST_F(WindowTitleTest, DeviceSdkExceptionsSetTheOnlineState)
+{
+    QLabel* pOnline = nullptr;
+    for (QLabel* pLabel : m_pTitle->findChildren<QLabel*>()) {
+        if (pLabel->objectName().isEmpty() && pLabel->isHidden())
+            pOnline = pLabel;
+    }
+    ASSERT_NE(nullptr, pOnline);
+    struct Case {
+        unsigned long dwCode;
+        QString strToolTip;
+    };
+    const Case cases[] = {{0x8000, QStringLiteral("Offline")},
+                          {0x1234, QStringLiteral("Offline")},
+                          {0x8017, QStringLiteral("Online")},
+                          {0x8000, QStringLiteral("Offline")}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(FLK_Test_RaiseException(c.dwCode, 7, 0));
+        ASSERT_TRUE(FLK_Test_WaitIdle(5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.strToolTip, pOnline->toolTip()) << std::hex << c.dwCode;
     }
 }
