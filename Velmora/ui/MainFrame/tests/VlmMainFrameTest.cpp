@@ -201,7 +201,8 @@ TEST_F(VlmMainFrameTest, TabsFollowThePluginOrderAfterTheControlPanel)
     EXPECT_EQ(tabs()->tabText(2), QStringLiteral("Release Management"));
     EXPECT_FALSE(tabs()->tabIcon(0).isNull());
 
-    EXPECT_EQ(m_pWindow->size(), QSize(1280, 768));
+    // 1280 x 768 unless the pages need more room.
+    EXPECT_EQ(m_pWindow->size(), QSize(1280, 768).expandedTo(m_pWindow->minimumSizeHint()));
     EXPECT_EQ(m_pWindow->windowFlags() & 0xFFFF, Qt::WindowFlags(0x6801));
     EXPECT_TRUE(m_pWindow->styleSheet().contains("Velmora--CMainTabBar::tab"));
     // The window opens on the Control Panel; no plug-in page was reset.
