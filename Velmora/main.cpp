@@ -1,11 +1,14 @@
 // Entry point of the Velmora client.
+#include "logical/Common/CheckNetwork.h"
 #include "logical/Common/FireWallControl.h"
 #include "ui/MainFrame/CVlmMainFrame.h"
+#include "ui/MainFrame/ProgramRestart.h"
 #include "ui/VLMApplication/CVLMApplication.h"
 
 #include <Faultcatch/Faultcatch.h>
 #include <Keel/CLog.h>
 #include <Keel/FileUtil.h>
+#include <Loomkit/CWarningDlg.h>
 
 namespace {
 
@@ -43,6 +46,10 @@ int main(int argc, char* argv[])
     }
     Velmora::AddFirewallAllowRule(QStringLiteral("Velmora.exe"),
                                   QCoreApplication::applicationFilePath().replace(QLatin1Char('/'), QLatin1Char('\\')));
+    // Whole-program tests feed the network watcher a listen address of their own.
+    const std::string testListenAddress = qgetenv("VELMORA_TEST_LISTEN_ADDRESS").toStdString();
+    if (!testListenAddress.empty())
+        Velmora::CheckNetwork::Instance()->SetListenAddressSource([testListenAddress] { return testListenAddress; });
     {
         Velmora::CVlmMainFrame window;
         window.show();
@@ -53,5 +60,14 @@ int main(int argc, char* argv[])
     }
     // The logger goes last, so the shutdown steps are logged too.
     Keel::CLog::UninitLog();
+    // A restart (new port configuration) starts the new instance only after
+    // this one has shut down in order.
+    if (Velmora::ProgramRestart::IsRequested() && !Velmora::ProgramRestart::StartNewInstance()) {
+        Loomkit::CWarningDlg::ShowMessageInfo(
+            QCoreApplication::translate("Velmora::CVlmMainFrame", "Information"),
+            QCoreApplication::translate("Velmora::CVlmMainFrame",
+                                        "The program could not restart itself. Please start it again."));
+        return -1;
+    }
     return 0;
 }
