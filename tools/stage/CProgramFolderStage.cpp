@@ -1,5 +1,7 @@
 #include "stage/CProgramFolderStage.h"
 
+#include <Datacourt/CDatabaseCreator.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +12,22 @@
 namespace VelmoraTools {
 
 namespace {
+
+// What the program writes into its folder while it runs: an operator who
+// started the built program must not hand that state to the tests.
+bool isRunTimeState(const QString& relativePath)
+{
+    static const char* const kEntries[] = {
+        "db/", "log/", "ProgramResources/", "StorageFile/",
+        "keel_aes_params", "Setup.xml", "UplinqGate.ini",
+    };
+    for (const char* entry : kEntries) {
+        const QLatin1String name(entry);
+        if (name.endsWith(QLatin1Char('/')) ? relativePath.startsWith(name) : relativePath == name)
+            return true;
+    }
+    return false;
+}
 
 bool isSharedObject(const QFileInfo& info)
 {
@@ -66,9 +84,14 @@ CProgramFolderStage::CProgramFolderStage(const QString& builtFolder)
     while (it.hasNext()) {
         it.next();
         const QString relative = source.relativeFilePath(it.filePath());
+        if (isRunTimeState(relative))
+            continue;
         if (!d.stageEntry(it.fileInfo(), filePath(relative)))
             return;
     }
+    QString error;
+    if (!Datacourt::CDatabaseCreator::createMissing(filePath(QStringLiteral("db")), nullptr, &error))
+        d.fail(QStringLiteral("cannot create the databases: %1").arg(error));
 }
 
 CProgramFolderStage::~CProgramFolderStage() = default;

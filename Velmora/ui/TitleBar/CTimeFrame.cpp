@@ -51,7 +51,10 @@ void CTimeFrame::setupUi()
     m_pTmrLbl->setObjectName(QStringLiteral("m_pTmrLbl"));
     m_pTmrLbl->setFixedWidth(45);
     m_pTmrLbl->setFlat(true);
-    m_pTmrLbl->setStyleSheet(QStringLiteral("QPushButton {background:transparent;}\nQTooltip {color: rgb(0, 0, 0);}\n"));
+    // No padding: the skin's button padding would leave too little of the
+    // 45 pixels for the name.
+    m_pTmrLbl->setStyleSheet(
+        QStringLiteral("QPushButton {background:transparent; padding:0px;}\nQTooltip {color: rgb(0, 0, 0);}\n"));
     pInner->addWidget(m_pTmrLbl, 0, 1);
 
     m_pushButton = new QPushButton(this);

@@ -63,6 +63,30 @@ TEST_F(StageTest, CopiesProgramAndDataLinksLibraries)
     EXPECT_EQ(readFile(m_built.filePath("Plugin.xml")), "<Plugins/>");
 }
 
+TEST_F(StageTest, LeavesOutWhatARunOfTheBuiltProgramLeft)
+{
+    // An operator started the built program: it registered an account,
+    // wrote its key, settings and logs.
+    const char* const leftovers[] = {"db/Velmo.db", "log/Velmora.log", "keel_aes_params", "Setup.xml",
+                                     "UplinqGate.ini", "ProgramResources/Screenshots/Program_1.png",
+                                     "StorageFile/upload.bin"};
+    for (const char* leftover : leftovers)
+        writeFile(m_built.filePath(leftover), "state of an earlier run");
+
+    CProgramFolderStage stage(m_built.path());
+    ASSERT_TRUE(stage.isValid()) << stage.errorString().toStdString();
+    for (const char* leftover : leftovers) {
+        if (QString(leftover) != "db/Velmo.db")
+            EXPECT_FALSE(QFile::exists(stage.filePath(leftover))) << leftover;
+    }
+    // Every database is there, fresh.
+    for (const char* name : {"Velmo", "DevicesDB", "ReleaseDB", "ScheduleEditorDB"}) {
+        const QString path = stage.filePath(QStringLiteral("db/%1.db").arg(name));
+        EXPECT_TRUE(QFile::exists(path)) << name;
+        EXPECT_NE(readFile(path), "state of an earlier run") << name;
+    }
+}
+
 TEST_F(StageTest, TwoStagesShareNothing)
 {
     CProgramFolderStage first(m_built.path());

@@ -8,7 +8,9 @@
 //    through /proc/self/exe, so a link would lead it back to the build);
 //  - symbolic links to every shared library and plug-in, skins included;
 //  - real copies of the data files the program reads and may rewrite
-//    (*.xml, *.properties, *.qm and the like).
+//    (*.xml, *.properties, *.qm and the like);
+//  - fresh, empty databases. What a run of the built program left in its
+//    folder (databases, logs, settings, keys, stored files) is not taken.
 // The folder and everything in it are removed when the stage is destroyed.
 // Not thread-safe; use one stage per test on the test's thread.
 
