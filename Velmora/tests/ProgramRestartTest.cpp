@@ -2,10 +2,11 @@
 // longer) an address of this computer opens the port configuration; after
 // its save and the confirmation the program shuts down in order and a new
 // process starts and passes the login.
+#include "TestProgramFolder.h"
+
 #include <stage/CProgramFolderStage.h>
 
 #include <Datacourt/CDatacourt.h>
-#include <Datacourt/CLocalUserManager.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Keel/CSingleton.h>
 
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -29,19 +28,6 @@ constexpr int kTimeoutMs = 60000;
 // An address of the documentation range that no card of this computer has.
 const char kVanishedAddress[] = "198.51.100.77";
 
-// A port that is free right now, below the system's ephemeral range, so
-// that tests binding port 0 meanwhile cannot be given it.
-int freePort()
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int port = 20000 + QRandomGenerator::global()->bounded(12000);
-        QTcpServer server;
-        if (server.listen(QHostAddress::AnyIPv4, static_cast<quint16>(port)))
-            return port;
-    }
-    return 0;
-}
-
 // Stores a port configuration with ports the test picked, so that parallel
 // programs never hold them when the form checks them at its save.
 bool storeFreePorts(const CProgramFolderStage& stage)
@@ -50,27 +36,10 @@ bool storeFreePorts(const CProgramFolderStage& stage)
     auto* pManager = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
     bool bStored = pManager->InitManager();
     Datacourt::PortConfigurationStruct config = pManager->getPortConfigParam();
-    config.uplinqPort = config.externUplinqPort = freePort();
-    config.alarmPort = config.externAlarmPort = freePort();
-    config.schedulePort = config.externSchedulePort = freePort();
-    for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i)
-        config.upgradePorts[i] = config.externUpgradePorts[i] = freePort();
+    VelmoraTest::useFreePorts(config);
     bStored = bStored && pManager->modifyPortConfig(config);
     pManager->UnInitManager();
     return bStored;
-}
-
-// The administrator of the staged store with automatic login, so that each
-// run passes the login dialog on its own.
-bool seedAdministrator()
-{
-    auto* pUsers = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance();
-    pUsers->unInitManager();
-    bool bSeeded = pUsers->initManager() && pUsers->CreateUser("admin", "Abcdef12", 0, "Super Admin,can not delete.")
-                   && pUsers->UserLogin("admin", "Abcdef12");
-    bSeeded = bSeeded && pUsers->GetLoginUser()->UpdateRememberInfo(true, true);
-    pUsers->unInitManager();
-    return bSeeded;
 }
 
 // Ids of the running processes of the staged program file.
@@ -99,7 +68,7 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     QDir(stage.filePath("log")).removeRecursively();
     stage.writeFile("Setup.xml", "<Setup><ShowScreenSizeTip>0</ShowScreenSizeTip></Setup>");
     ASSERT_TRUE(storeFreePorts(stage));
-    ASSERT_TRUE(seedAdministrator());
+    ASSERT_TRUE(VelmoraTest::seedAdministrator(true));
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

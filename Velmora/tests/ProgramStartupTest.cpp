@@ -3,11 +3,11 @@
 // parallel tests never meet), headless, answering boxes through the
 // toolkit's environment seam. The staged store holds the administrator with
 // automatic login, so a run goes through the login on its own.
+#include "TestProgramFolder.h"
+
 #include <stage/CProgramFolderStage.h>
 
 #include <Datacourt/CDatacourt.h>
-#include <Datacourt/CLocalUserManager.h>
-#include <Keel/CSingleton.h>
 
 #include <QDir>
 #include <QFile>
@@ -101,12 +101,7 @@ private:
     {
         const QString previousFolder = Datacourt::CDatacourt::programFolder();
         Datacourt::CDatacourt::setProgramFolder(m_stage.path());
-        Datacourt::CLocalUserManager* users = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance();
-        users->unInitManager();
-        bool seeded = users->initManager() && users->CreateUser("admin", "Abcdef12", 0, "Super Admin,can not delete.")
-                      && users->UserLogin("admin", "Abcdef12");
-        seeded = seeded && users->GetLoginUser()->UpdateRememberInfo(true, autoLogin);
-        users->unInitManager();
+        const bool seeded = VelmoraTest::seedAdministrator(autoLogin);
         Datacourt::CDatacourt::setProgramFolder(previousFolder);
         return seeded;
     }

@@ -12,6 +12,7 @@
 #include "ui/MainFrame/ProgramRestart.h"
 #include "ui/PortConfig/PortConfigDialog.h"
 #include "ui/VLMApplication/Translations.h"
+#include "tests/TestProgramFolder.h"
 
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -32,10 +33,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -51,19 +50,6 @@ const char kLocalAddress[] = "127.0.0.1";
 Datacourt::CPortConfigManager* portManager()
 {
     return Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
-}
-
-// A port that is free right now, below the system's ephemeral range, so
-// that tests binding port 0 meanwhile cannot be given it.
-int freePort()
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int port = 20000 + QRandomGenerator::global()->bounded(12000);
-        QTcpServer server;
-        if (server.listen(QHostAddress::AnyIPv4, static_cast<quint16>(port)))
-            return port;
-    }
-    return 0;
 }
 
 class VlmMainFrameTest : public ::testing::Test
@@ -340,11 +326,7 @@ TEST_F(VlmMainFrameTest, VanishedListenAddressOpensThePortsAndRestartsAfterTheSa
     ASSERT_TRUE(portManager()->InitManager());
     Datacourt::PortConfigurationStruct config = portManager()->getPortConfigParam();
     config.ipAddress = "192.0.2.1";
-    config.uplinqPort = config.externUplinqPort = freePort();
-    config.alarmPort = config.externAlarmPort = freePort();
-    config.schedulePort = config.externSchedulePort = freePort();
-    for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i)
-        config.upgradePorts[i] = config.externUpgradePorts[i] = freePort();
+    VelmoraTest::useFreePorts(config);
     ASSERT_TRUE(portManager()->modifyPortConfig(config));
     CheckNetwork::Instance()->SetListenAddressSource(nullptr);
 

@@ -1,0 +1,23 @@
+#pragma once
+// Helpers of the tests that run the client against a program folder of
+// their own: ports nobody else holds, and the local administrator.
+
+#include <Datacourt/PortConfigurationStruct.h>
+
+namespace VelmoraTest {
+
+// A port free right now, below the system's ephemeral range, so that tests
+// binding port 0 meanwhile cannot be given it; 0 when none was found.
+int freePort();
+
+// Gives every listen port of the configuration (and its external twin) a
+// port from freePort(), so parallel programs never hold one when the port
+// form checks it at its save.
+void useFreePorts(Datacourt::PortConfigurationStruct& config);
+
+// Registers "admin" (password "Abcdef12") in the data library's current
+// program folder with a remembered login, automatic when autoLogin is true,
+// so a started program passes the login dialog on its own.
+bool seedAdministrator(bool autoLogin);
+
+} // namespace VelmoraTest
