@@ -47,14 +47,27 @@ Plugin* findByName(const Plugins& plugins, const std::string& name)
     return nullptr;
 }
 
+QString& pluginListPath()
+{
+    static QString s_strPath;
+    return s_strPath;
+}
+
 } // namespace
 
 CPluginManager::CPluginManager() = default;
 CPluginManager::~CPluginManager() = default;
 
+void CPluginManager::setPluginListPath(const QString& strPath)
+{
+    pluginListPath() = strPath;
+}
+
 void CPluginManager::Init()
 {
-    const QByteArray path = Loomkit::ConvertFromUnicode(Loomkit::GetTargetPath() + QStringLiteral("Plugin.xml"));
+    const QString strList =
+        pluginListPath().isEmpty() ? Loomkit::GetTargetPath() + QStringLiteral("Plugin.xml") : pluginListPath();
+    const QByteArray path = Loomkit::ConvertFromUnicode(strList);
     const SPluginFileLists lists = ReadPluginXml(path.toStdString(), CPublicClientController::edition());
     LoadManagerPlugins(lists.managerFiles);
     LoadAppPlugins(lists.appFiles);

@@ -5,6 +5,8 @@
 #include <Keel/CNoncopyable.h>
 #include <Keel/CSingleton.h>
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ class CPluginManager : public Keel::CSingleton<CPluginManager>,
 public:
     void Init() override;
     void UnInit() override;
+
+    // The plug-in list Init reads: "Plugin.xml" in the program folder, unless
+    // a test gave a file of its own (parallel test processes share the
+    // program folder). An empty path goes back to the program folder's.
+    static void setPluginListPath(const QString& strPath);
 
     // Loads the given files (names relative to the program folder) in order.
     void LoadManagerPlugins(const std::vector<std::string>& files);

@@ -9,6 +9,7 @@
 #include <ovixhub/IClientManagerPluginAPI.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QPluginLoader>
 #include <gtest/gtest.h>
 
@@ -17,25 +18,28 @@ using Journal = std::vector<std::string>;
 
 namespace {
 
-// Plugin.xml lives in the program folder, which for the tests is the folder
-// of the test binary and of the stand-in plug-ins.
+// The stand-in plug-ins lie in the program folder (the test binary's); each
+// test gives the manager a plug-in list of its own, since test processes
+// run in parallel.
 class PluginManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_log.isValid());
+        ASSERT_TRUE(m_listFolder.isValid());
+        CPluginManager::setPluginListPath(pluginXmlPath());
         VelmoraTest::JournalClear();
         m_pManager = Keel::CSingleton<CPluginManager>::Instance();
     }
     void TearDown() override
     {
         m_pManager->UnInitOnce();
-        QFile::remove(pluginXmlPath());
+        CPluginManager::setPluginListPath(QString());
         CPublicClientController::DeleteInstance();
     }
-    static QString pluginXmlPath() { return Loomkit::GetTargetPathFile(QStringLiteral("Plugin.xml")); }
-    static void writePluginXml(const QByteArray& lists)
+    QString pluginXmlPath() const { return m_listFolder.filePath(QStringLiteral("Plugin.xml")); }
+    void writePluginXml(const QByteArray& lists)
     {
         QFile file(pluginXmlPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -56,6 +60,7 @@ protected:
     }
 
     VelmoraTest::CTestLogCapture m_log;
+    QTemporaryDir m_listFolder;
     CPluginManager* m_pManager = nullptr;
 };
 

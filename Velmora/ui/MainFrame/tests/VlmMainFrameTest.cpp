@@ -79,7 +79,7 @@ protected:
         Datacourt::CDatacourt::setLocalAddressSource(nullptr);
         CPluginManager::Instance()->UnInitOnce();
         portManager()->UnInitManager();
-        QFile::remove(Loomkit::GetTargetPathFile(QStringLiteral("Plugin.xml")));
+        CPluginManager::setPluginListPath(QString());
         CPublicClientController::DeleteInstance();
         CVlmMainFrame::SetQuitChecks({});
         Loomkit::CTestSeams::Instance()->clear();
@@ -89,18 +89,22 @@ protected:
     {
         CheckNetwork::Instance()->SetListenAddressSource([address] { return address; });
     }
-    // Loads the stand-in manager plug-ins in the given order.
-    static void loadManagers(const std::vector<const char*>& names)
+    // Loads the stand-in manager plug-ins in the given order, through a
+    // plug-in list of this test's own (test processes run in parallel).
+    void loadManagers(const std::vector<const char*>& names)
     {
+        ASSERT_TRUE(m_listFolder.isValid());
         QByteArray list = "<?xml version=\"1.0\"?>\n<Plugins>\n<LitePluginList>\n";
         int id = 1;
         for (const char* name : names)
             list += "<Plugin id=\"" + QByteArray::number(id++) + "\" type=\"manager\">libTest" + name + ".so</Plugin>\n";
         list += "</LitePluginList>\n</Plugins>\n";
-        QFile file(Loomkit::GetTargetPathFile(QStringLiteral("Plugin.xml")));
+        const QString path = m_listFolder.filePath(QStringLiteral("Plugin.xml"));
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(list);
         file.close();
+        CPluginManager::setPluginListPath(path);
         CPluginManager::Instance()->InitOnce();
         VelmoraTest::JournalClear();
     }
@@ -167,6 +171,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_listFolder;
     std::unique_ptr<CVlmMainFrame> m_pWindow;
 };
 
