@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the two 24x24 eye pictures of the password field (plain PNG writer)."""
-import math
-import struct
+import os
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../tools", "scripts"))
+from pngfile import encode_png  # noqa: E402
 
 SIZE = 24
 GREY = (0x9A, 0x9A, 0x9A)
@@ -21,15 +22,7 @@ def eye_alpha(x, y, crossed):
 
 
 def png(crossed):
-    rows = b""
-    for y in range(SIZE):
-        rows += b"\x00" + b"".join(bytes(GREY + (eye_alpha(x, y, crossed),)) for x in range(SIZE))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+    return encode_png([[GREY + (eye_alpha(x, y, crossed),) for x in range(SIZE)] for y in range(SIZE)])
 
 
 if __name__ == "__main__":

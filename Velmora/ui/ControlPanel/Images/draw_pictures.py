@@ -6,8 +6,10 @@ edges.
 Run from anywhere: python3 draw_pictures.py
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../tools", "scripts"))
+from pngfile import write_png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUB = 4  # samples per pixel along each axis
@@ -49,14 +51,7 @@ class Canvas:
         self.pixels[y][x] = (round(mix(r, dr)), round(mix(g, dg)), round(mix(b, db)), round(out * 255))
 
     def save(self, path):
-        raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in self.pixels)
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-        header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
-        with open(path, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                      + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        write_png(path, self.pixels)
 
 
 # Shapes: each returns inside(x, y).

@@ -5,6 +5,7 @@
 #include "ui/PortConfig/PortConfig.h"
 #include "ui/PortConfig/tests/ProgramFolderFixture.h"
 #include "ui/VLMApplication/Translations.h"
+#include "tests/TestProgramFolder.h"
 
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -27,11 +28,6 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using Velmora::CUserLoginDialog;
 
@@ -57,28 +53,6 @@ T* part(QWidget& dialog, const char* szName)
     T* pWidget = dialog.findChild<T*>(QLatin1String(szName));
     EXPECT_NE(pWidget, nullptr) << szName;
     return pWidget;
-}
-
-// Ports of the loopback address that are free now, picked by the system.
-std::vector<int> freeLoopbackPorts(size_t nCount)
-{
-    std::vector<int> sockets;
-    std::vector<int> ports;
-    for (size_t i = 0; i < nCount; ++i) {
-        const int nSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t nLength = sizeof(address);
-        if (nSocket < 0 || ::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-            || ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
-            break;
-        sockets.push_back(nSocket);
-        ports.push_back(ntohs(address.sin_port));
-    }
-    for (int nSocket : sockets)
-        ::close(nSocket);
-    return ports;
 }
 
 QString lastToolTip()
@@ -109,17 +83,12 @@ protected:
         seams()->setDefaultAnswer(1);
         // The port form checks its ports for occupancy: use ports free now
         // rather than the defaults another process on this machine may hold.
-        const std::vector<int> ports = freeLoopbackPorts(8);
-        ASSERT_EQ(ports.size(), 8u);
         Datacourt::PortConfigurationStruct config = portManager()->getPortConfigParam();
         config.ipAddress = "127.0.0.1";
-        config.schedulePort = ports[0];
-        config.uplinqPort = ports[1];
-        config.alarmPort = ports[2];
-        for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i)
-            config.upgradePorts[i] = ports[3 + i];
+        VelmoraTest::useFreePorts(config);
         ASSERT_TRUE(portManager()->modifyPortConfig(config));
-        m_ports = ports;
+        m_ports = {config.schedulePort, config.uplinqPort, config.alarmPort};
+        m_ports.insert(m_ports.end(), std::begin(config.upgradePorts), std::end(config.upgradePorts));
     }
 
     void TearDown() override

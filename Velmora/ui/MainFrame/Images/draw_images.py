@@ -5,22 +5,15 @@ MainFrame/close.png: 24 x 24 close cross of the side panels, light grey on
 transparent, anti-aliased.
 """
 import math
-import struct
-import zlib
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../tools", "scripts"))
+from pngfile import write_png as write_rows  # noqa: E402
 
 
 def write_png(path, width, height, pixel):
-    rows = b""
-    for y in range(height):
-        rows += b"\x00" + b"".join(bytes(pixel(x + 0.5, y + 0.5)) for x in range(width))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
-                  + chunk(b"IEND", b""))
+    write_rows(path, [[tuple(pixel(x + 0.5, y + 0.5)) for x in range(width)] for y in range(height)])
 
 
 def segment_distance(px, py, ax, ay, bx, by):

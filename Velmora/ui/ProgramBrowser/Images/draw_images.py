@@ -5,8 +5,10 @@ Run from this folder: python3 draw_images.py
 """
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../tools", "scripts"))
+from pngfile import write_png  # noqa: E402
 
 
 class Canvas:
@@ -56,15 +58,7 @@ class Canvas:
                     self.dot(x, y, colour)
 
     def save(self, path):
-        raw = b"".join(b"\x00" + b"".join(struct.pack("BBBB", *p) for p in row) for row in self.pixels)
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-        header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-                    + chunk(b"IEND", b""))
+        write_png(path, self.pixels)
 
 
 def inside(points, x, y):

@@ -2,26 +2,17 @@
 """Draws the 16 x 16 login field icons (user, password, visible, invisible)."""
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../../tools", "scripts"))
+from pngfile import write_png as write_rows  # noqa: E402
 
 SIZE = 16
 GREY = (154, 160, 166)
 
 
 def write_png(path, alpha):
-    rows = b""
-    for y in range(SIZE):
-        rows += b"\x00" + b"".join(struct.pack("BBBB", *GREY, int(255 * alpha(x + 0.5, y + 0.5)))
-                                   for x in range(SIZE))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as out:
-        out.write(png)
+    write_rows(path, [[GREY + (int(255 * alpha(x + 0.5, y + 0.5)),) for x in range(SIZE)] for y in range(SIZE)])
 
 
 def clamp(v):
