@@ -18,10 +18,10 @@ using namespace uqzpr;
 using namespace Wirekit;
 
 // Counts the export in for its whole body; returns `fail` when the core base is not initialised.
-#define CORE_ENTER(fail)                                            \
-    CCtrlBase::CCallScope coreScope(*GetCoreBaseGlobalCtrl());      \
-    if (!coreScope.IsIn()) {                                        \
-        return fail;                                                \
+#define CORE_ENTER(fail)                                       \
+    CCtrlBase::CCallScope coreScope(*GetCoreBaseGlobalCtrl()); \
+    if (!coreScope.IsIn()) {                                   \
+        return fail;                                           \
     }
 
 namespace {

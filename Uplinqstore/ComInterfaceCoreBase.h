@@ -17,9 +17,9 @@ typedef void (*TimerProxyCallback)(void *pUser);
 struct TIMER_PROXY_PARAM
 {
     uint32_t dwSlotCount;
-    uint32_t dwPeriod;              // ms; below 1000 becomes 1000
-    TimerProxyPeriodFunc fnPeriod;  // the next period in ms, or null
-    uint8_t byWorkers;              // 0 or above 128 means 128
+    uint32_t dwPeriod;             // ms; below 1000 becomes 1000
+    TimerProxyPeriodFunc fnPeriod; // the next period in ms, or null
+    uint8_t byWorkers;             // 0 or above 128 means 128
 };
 
 // Registration record of CoreBase_RigisterTimerProxy.
@@ -171,8 +171,8 @@ UPLINQSTORE_API int CoreBase_DestroyLink(void *pLink);
 UPLINQSTORE_API int CoreBase_SendDataByLink(void *pLink, const char *pData, uint32_t dwLen, uint32_t dwTimeout);
 UPLINQSTORE_API int CoreBase_RecvDataByLink(void *pLink, char *pBuffer, uint32_t dwSize, uint32_t *pReceived,
                                             int bReturnEarly);
-UPLINQSTORE_API int CoreBase_RecvDataByLinkWithTimeout(void *pLink, char *pBuffer, uint32_t dwSize,
-                                                       uint32_t *pReceived, const void *pRecvParam);
+UPLINQSTORE_API int CoreBase_RecvDataByLinkWithTimeout(void *pLink, char *pBuffer, uint32_t dwSize, uint32_t *pReceived,
+                                                       const void *pRecvParam);
 UPLINQSTORE_API int CoreBase_ResetLink(void *pLink);
 UPLINQSTORE_API int CoreBase_GetLinkParam(void *pLink, uint32_t dwType, const void *pIn, uint32_t dwInLen, void *pOut,
                                           uint32_t dwOutLen);
@@ -192,4 +192,3 @@ UPLINQSTORE_API int CoreBase_CharEncodeConvert(const char *pSrc, int iSrcLen, in
                                                int iDstType);
 UPLINQSTORE_API int CoreBase_StrCmp_UTF8_GB2312(const char *szUtf8, const char *szGb);
 }
-

@@ -5,8 +5,8 @@
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
 
-#define CORE_ENTER(fail)                                                           \
+#define CORE_ENTER(fail)                                                             \
     ::Wirekit::CCtrlBase::CCallScope coreScope(*::Wirekit::GetCoreBaseGlobalCtrl()); \
-    if (!coreScope.IsIn()) {                                                       \
-        return fail;                                                               \
+    if (!coreScope.IsIn()) {                                                         \
+        return fail;                                                                 \
     }

@@ -17,7 +17,6 @@
 using namespace uqzpr;
 using namespace Wirekit;
 
-
 void *CoreBase_CreateLink(const void *pCond, int bPool, const char *szLocalIP)
 {
     CORE_ENTER(nullptr)
@@ -57,7 +56,8 @@ int CoreBase_SendDataByLink(void *pLink, const char *pData, uint32_t dwLen, uint
     const int iSent = pLink != nullptr ? static_cast<CLinkBase *>(pLink)->SendData(pData, dwLen, dwTimeout) : -1;
     if (iSent < static_cast<int>(dwLen)) {
         CORE_LOG_INF("Link[%d] Send data(%d) is not wanted(%d).",
-                     pLink != nullptr ? static_cast<CLinkBase *>(pLink)->GetSock() : -1, iSent, static_cast<int>(dwLen));
+                     pLink != nullptr ? static_cast<CLinkBase *>(pLink)->GetSock() : -1, iSent,
+                     static_cast<int>(dwLen));
         SetCoreLastError(8);
     }
     return iSent;
@@ -83,7 +83,7 @@ int CoreBase_RecvDataByLinkWithTimeout(void *pLink, char *pBuffer, uint32_t dwSi
     }
     auto *pParam = static_cast<const tagRecvParam *>(pRecvParam);
     return static_cast<CLinkBase *>(pLink)->RecvData(pBuffer, dwSize, pReceived, pParam->dwTimeout,
-                                                      static_cast<int>(pParam->dwReturnEarly));
+                                                     static_cast<int>(pParam->dwReturnEarly));
 }
 
 int CoreBase_ResetLink(void *pLink)

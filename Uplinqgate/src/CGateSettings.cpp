@@ -17,8 +17,8 @@ namespace {
 const char* const kUserKey = "Storage/KmsUser";
 const char* const kPasswordKey = "Storage/KmsPassword";
 const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-const QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                   | QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions kOthers =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 std::mutex g_mutex;
 
@@ -60,8 +60,8 @@ SKmsAccount CGateSettings::kmsAccount()
             KEEL_LOG_ERROR("Cannot create the settings file %s; the defaults apply.", strPath.toUtf8().constData());
         }
     }
-    if (QFile::exists(strPath) && (QFile::permissions(strPath) & kOthers)
-        && !QFile::setPermissions(strPath, kOwnerOnly))
+    if (QFile::exists(strPath) && (QFile::permissions(strPath) & kOthers) &&
+        !QFile::setPermissions(strPath, kOwnerOnly))
         KEEL_LOG_ERROR("Cannot restrict the permissions of %s.", strPath.toUtf8().constData());
     const QSettings settings(strPath, QSettings::IniFormat);
     return SKmsAccount{valueOr(settings, kUserKey, kDefaultKmsUser),

@@ -48,9 +48,9 @@ bool CUplinqPssInterface::startListen(const SUplinqServerParam& param)
     const SKmsAccount account = CGateSettings::kmsAccount();
     NET_USS_LISTEN_PARAM record;
     std::memset(&record, 0, sizeof(record));
-    if (!copyAddress(record.szAddress, param.ip) || param.pssPort < 0 || param.pssPort > 65535
-        || !copyText(record.szKmsUserName, sizeof(record.szKmsUserName), account.strUser)
-        || !copyText(record.szKmsPassword, sizeof(record.szKmsPassword), account.strPassword)) {
+    if (!copyAddress(record.szAddress, param.ip) || param.pssPort < 0 || param.pssPort > 65535 ||
+        !copyText(record.szKmsUserName, sizeof(record.szKmsUserName), account.strUser) ||
+        !copyText(record.szKmsPassword, sizeof(record.szKmsPassword), account.strPassword)) {
         setSdkError("Storage listen settings", 17);
         return false;
     }

@@ -65,8 +65,8 @@ int pssStorageCallback(int32_t, const char* szFileName, const void* pData, uint3
                        void* pUser)
 {
     // QString output is quoted and escaped, so a device-supplied name cannot forge log lines.
-    qDebug() << "pssStorageCallback: " << QString::fromUtf8(szFileName ? szFileName : "") << " dwFileLen:"
-             << dwDataLength;
+    qDebug() << "pssStorageCallback: " << QString::fromUtf8(szFileName ? szFileName : "")
+             << " dwFileLen:" << dwDataLength;
     if (!szFileName || !pData || dwDataLength == 0 || !szPathOut || !pUser)
         return 0;
     if (!isPlainFileName(szFileName)) {
@@ -74,8 +74,8 @@ int pssStorageCallback(int32_t, const char* szFileName, const void* pData, uint3
         return 0;
     }
     const QString strFolder = Loomkit::GetTargetPath() + QStringLiteral("StorageFile");
-    const QByteArray path = Loomkit::ConvertFromUnicode(strFolder + QStringLiteral("//")
-                                                        + Loomkit::ConvertToUnicode(szFileName));
+    const QByteArray path =
+        Loomkit::ConvertFromUnicode(strFolder + QStringLiteral("//") + Loomkit::ConvertToUnicode(szFileName));
     if (path.size() > kMaxStoredPath) {
         KEEL_LOG_ERROR("Refused an upload: its path would be longer than %d bytes.", kMaxStoredPath);
         return 0;

@@ -50,7 +50,7 @@ bool urlFits(const std::string& strUrl)
     return false;
 }
 
-template <class Wrapper>
+template<class Wrapper>
 void destroy(Wrapper*& pWrapper)
 {
     if (!pWrapper)

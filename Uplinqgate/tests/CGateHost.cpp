@@ -24,8 +24,7 @@ int CGateHost::deviceEvent(long, uint32_t nKind, void* pOut, uint32_t, void* pIn
         CGuardedText deviceId(pRecord->szDeviceID);
         return uplinqgate::setDeviceSessionKey(deviceId.text(), pRecord->bySessionKey) ? 1 : 0;
     }
-    default:
-        return 1;
+    default: return 1;
     }
 }
 

@@ -67,7 +67,8 @@ TEST_F(GateListen, XmlRequestsOfTheFourMethodsReachTheTerminalAndOtherMethodsFai
     ASSERT_TRUE(init());
     ASSERT_TRUE(startListen(m_param));
     termsim::CTerminal& terminal = makeTerminal("GATE-SIM2", 22);
-    const struct {
+    const struct
+    {
         UplinqInterface::ConfigCmdtype eMethod;
         uplinqwire::EXmlMethod eWire;
         const char* szAnswer;
@@ -89,7 +90,8 @@ TEST_F(GateListen, XmlRequestsOfTheFourMethodsReachTheTerminalAndOtherMethodsFai
     EXPECT_EQ(4u, terminal.receivedCount("xml"));
 
     std::string strAnswer = "old";
-    EXPECT_FALSE(ucmsXmlConfig(strAnswer, nLoginId, "/Quorvex/Test", "", static_cast<UplinqInterface::ConfigCmdtype>(4)));
+    EXPECT_FALSE(
+        ucmsXmlConfig(strAnswer, nLoginId, "/Quorvex/Test", "", static_cast<UplinqInterface::ConfigCmdtype>(4)));
     EXPECT_EQ(NET_UCMS_ERR_PARAM, getUplinqLastError());
     EXPECT_FALSE(ucmsXmlConfig(strAnswer, nLoginId, "/Quorvex/Unknown", "", UplinqInterface::Get));
     EXPECT_EQ(NET_UCMS_ERR_TERMINAL, getUplinqLastError());

@@ -50,7 +50,8 @@ TEST_F(GateStorage, UploadsLandInStorageFileAndTraversalNamesStayInside)
     const QString strName = uniqueName(".jpg");
     const QString strEscape = uniqueName(".txt");
     const std::string strData(70000, '\x5a');
-    const struct {
+    const struct
+    {
         std::string strSent;
         QString strStoredEnd;
     } cases[] = {
@@ -78,15 +79,16 @@ TEST_F(GateStorage, StorageListenerAcceptsTheKmsAccountOfTheSettingsFile)
     ASSERT_TRUE(startListen(m_param));
     const QString strSettings = CGateSettings::filePath();
     ASSERT_TRUE(QFile::exists(strSettings));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                      | QFile::WriteOther | QFile::ExeOther;
-    EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner, QFile::permissions(strSettings) & (others | QFile::ReadOwner
-                                                                                      | QFile::WriteOwner | QFile::ExeOwner));
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner,
+              QFile::permissions(strSettings) & (others | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const SKmsAccount account = CGateSettings::kmsAccount();
     std::string strBody;
-    EXPECT_EQ(200, httpRequest("/kms/services/rest/operationService/getTokenInfo?username=" + account.strUser
-                                   + "&&password=" + account.strPassword,
-                               strBody));
+    EXPECT_EQ(200,
+              httpRequest("/kms/services/rest/operationService/getTokenInfo?username=" + account.strUser +
+                              "&&password=" + account.strPassword,
+                          strBody));
     EXPECT_NE(std::string::npos, strBody.find("\"ret\":0")) << strBody;
     strBody.clear();
     httpRequest("/kms/services/rest/operationService/getTokenInfo?username=admin&&password=wrong", strBody);
@@ -98,7 +100,8 @@ TEST(GateStorageCallback, WritesPlainNamesAndRefusesEverythingElse)
     const char data[] = "payload";
     int nUser = 0;
     const std::string strGood = uniqueName(".bin").toStdString();
-    const struct {
+    const struct
+    {
         const char* szName;
         const void* pData;
         uint32_t nLength;

@@ -22,7 +22,7 @@ CSSGlobalCtrl &Ctrl()
 }
 
 // Runs fn on a client with its slot locked; 0 for an empty or invalid slot.
-template <typename Fn>
+template<typename Fn>
 int WithClient(int32_t lHandle, Fn fn)
 {
     CSSClientMgr *pMgr = Ctrl().GetClientMgr();
@@ -43,10 +43,10 @@ int WithClient(int32_t lHandle, Fn fn)
 } // namespace
 
 // Counts the export in for its whole body; returns `fail` when the module is not initialised.
-#define USS_ENTER(fail)                                        \
-    Wirekit::CCtrlBase::CCallScope ussScope(Ctrl());           \
-    if (!ussScope.IsIn()) {                                    \
-        return fail;                                           \
+#define USS_ENTER(fail)                              \
+    Wirekit::CCtrlBase::CCallScope ussScope(Ctrl()); \
+    if (!ussScope.IsIn()) {                          \
+        return fail;                                 \
     }
 
 int NET_USS_Init(void)
@@ -96,14 +96,10 @@ uint32_t NET_USS_GetBuildVersion(void)
 int NET_USS_SetSDKInitCfg(uint32_t dwType, uintptr_t value)
 {
     switch (dwType) {
-    case NET_USS_CFG_STORAGE_FOLDER:
-        return Ctrl().SetStorageFolder(reinterpret_cast<const char *>(value));
-    case NET_USS_CFG_NUMBER:
-        return Ctrl().SetNumber(value);
-    case NET_USS_CFG_GATEWAY:
-        return Ctrl().SetGateway(reinterpret_cast<const NET_USS_GATEWAY *>(value));
-    default:
-        return 0;
+    case NET_USS_CFG_STORAGE_FOLDER: return Ctrl().SetStorageFolder(reinterpret_cast<const char *>(value));
+    case NET_USS_CFG_NUMBER: return Ctrl().SetNumber(value);
+    case NET_USS_CFG_GATEWAY: return Ctrl().SetGateway(reinterpret_cast<const NET_USS_GATEWAY *>(value));
+    default: return 0;
     }
 }
 

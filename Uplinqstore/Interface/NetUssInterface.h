@@ -25,59 +25,63 @@ typedef int (*NET_USS_STORAGE_CALLBACK)(int32_t lHandle, const char *szFileName,
                                         uint32_t dwDataLength, char *szPathOut, void *pUser);
 
 /* Event types of NET_USS_EVENT_CALLBACK. */
-#define NET_USS_EVENT_UPLOADED_FILES 1  /* pData: NET_USS_UPLOAD_REPORT; no output */
-#define NET_USS_EVENT_USER_CHECK 2      /* pData: NET_USS_USER_CHECK; pOut: int32 flag, non-zero accepts */
-#define NET_USS_EVENT_SECRET_KEY 3      /* pData: access key text; pOut: secret key buffer (64 bytes) */
-typedef int (*NET_USS_EVENT_CALLBACK)(int32_t lHandle, uint32_t dwType, void *pData, uint32_t dwDataLength,
-                                      void *pOut, uint32_t dwOutLength, void *pUser);
+#define NET_USS_EVENT_UPLOADED_FILES 1 /* pData: NET_USS_UPLOAD_REPORT; no output */
+#define NET_USS_EVENT_USER_CHECK 2     /* pData: NET_USS_USER_CHECK; pOut: int32 flag, non-zero accepts */
+#define NET_USS_EVENT_SECRET_KEY 3     /* pData: access key text; pOut: secret key buffer (64 bytes) */
+typedef int (*NET_USS_EVENT_CALLBACK)(int32_t lHandle, uint32_t dwType, void *pData, uint32_t dwDataLength, void *pOut,
+                                      uint32_t dwOutLength, void *pUser);
 
 /* Commands of NET_USS_FILE_CALLBACK: the host keeps files itself, no index. */
-#define NET_USS_FILE_SAVE 0    /* szName, pData, *pLength given */
-#define NET_USS_FILE_READ 1    /* first pData null: set *pLength; then fill pData */
-#define NET_USS_FILE_DELETE 2  /* *pLength is 0 */
+#define NET_USS_FILE_SAVE 0   /* szName, pData, *pLength given */
+#define NET_USS_FILE_READ 1   /* first pData null: set *pLength; then fill pData */
+#define NET_USS_FILE_DELETE 2 /* *pLength is 0 */
 typedef int (*NET_USS_FILE_CALLBACK)(int32_t lHandle, uint32_t dwCommand, const char *szName, void *pData,
                                      uint32_t *pLength, const char *szUrl, void *pUser);
 
 #define NET_USS_URL_SIZE 4096
 
-typedef struct tagNET_USS_UPLOAD_REPORT {
-    char szUrl[NET_USS_URL_SIZE];      /* request url */
-    uint32_t dwFileCount;              /* stored files */
+typedef struct tagNET_USS_UPLOAD_REPORT
+{
+    char szUrl[NET_USS_URL_SIZE];        /* request url */
+    uint32_t dwFileCount;                /* stored files */
     char (*pFileUrls)[NET_USS_URL_SIZE]; /* their urls */
     uint8_t byRes[64];
 } NET_USS_UPLOAD_REPORT;
 
-typedef struct tagNET_USS_USER_CHECK {
+typedef struct tagNET_USS_USER_CHECK
+{
     const char *szUserName;
     const char *szPassword;
     uint8_t byRes[64];
 } NET_USS_USER_CHECK;
 
 /* Listener record of NET_USS_StartListen. */
-typedef struct tagNET_USS_LISTEN_PARAM {
-    char szAddress[128];               /* listen address (IPv4/IPv6 text) */
-    uint16_t wPort;                    /* 0: the system picks one (NET_USS_GetListenPort) */
+typedef struct tagNET_USS_LISTEN_PARAM
+{
+    char szAddress[128]; /* listen address (IPv4/IPv6 text) */
+    uint16_t wPort;      /* 0: the system picks one (NET_USS_GetListenPort) */
     uint8_t byRes1[2];
-    char szKmsUserName[512];           /* empty: no KMS user */
-    char szKmsPassword[512];           /* required with a user name */
+    char szKmsUserName[512]; /* empty: no KMS user */
+    char szKmsPassword[512]; /* required with a user name */
     NET_USS_STORAGE_CALLBACK fnStorageCb;
-    NET_USS_EVENT_CALLBACK fnEventCb;  /* may be null */
-    char szAccessKey[64];              /* cloud dialect; empty: none */
-    char szSecretKey[64];              /* required with an access key */
-    void *pUserData;                   /* handed back to every callback */
-    uint8_t byHttps;                   /* non-zero: only with TLS settings present */
+    NET_USS_EVENT_CALLBACK fnEventCb; /* may be null */
+    char szAccessKey[64];             /* cloud dialect; empty: none */
+    char szSecretKey[64];             /* required with an access key */
+    void *pUserData;                  /* handed back to every callback */
+    uint8_t byHttps;                  /* non-zero: only with TLS settings present */
     uint8_t byRes2[3];
-    NET_USS_FILE_CALLBACK fnFileCb;    /* may be null */
+    NET_USS_FILE_CALLBACK fnFileCb; /* may be null */
     uint8_t byRes3[56];
 } NET_USS_LISTEN_PARAM;
 
 /* TLS settings (NET_USS_SetListenHttpsParam) for listeners started later. */
-typedef struct tagNET_USS_HTTPS_PARAM {
-    uint8_t byHttps;                   /* non-zero: listeners started afterwards use TLS */
-    uint8_t bySettings[3];             /* handed to the TLS listen */
-    char szCertificate[260];           /* PEM file path of the certificate (chain) */
-    char szPrivateKey[260];            /* PEM file path of its private key */
-    uint32_t dwValue;                  /* handed to the TLS listen */
+typedef struct tagNET_USS_HTTPS_PARAM
+{
+    uint8_t byHttps;         /* non-zero: listeners started afterwards use TLS */
+    uint8_t bySettings[3];   /* handed to the TLS listen */
+    char szCertificate[260]; /* PEM file path of the certificate (chain) */
+    char szPrivateKey[260];  /* PEM file path of its private key */
+    uint32_t dwValue;        /* handed to the TLS listen */
     uint8_t byRes[360];
 } NET_USS_HTTPS_PARAM;
 
@@ -86,25 +90,27 @@ typedef struct tagNET_USS_HTTPS_PARAM {
 #define NET_USS_CLIENT_VRB 2
 #define NET_USS_CLIENT_KMS 3
 #define NET_USS_CLIENT_CLOUD 4
-typedef struct tagNET_USS_CLIENT_PARAM {
+typedef struct tagNET_USS_CLIENT_PARAM
+{
     int32_t iType;
     char szAddress[128];
     uint16_t wPort;
     uint8_t byRes1[2];
-    uint8_t byHttps;                   /* 1 https, 0 http */
+    uint8_t byHttps; /* 1 https, 0 http */
     uint8_t byRes2[63];
 } NET_USS_CLIENT_PARAM;
 
 /* The external gateway record (NET_USS_SetSDKInitCfg type 3). */
-typedef struct tagNET_USS_GATEWAY {
+typedef struct tagNET_USS_GATEWAY
+{
     char szAddress[128];
     uint32_t dwPort;
 } NET_USS_GATEWAY;
 
 /* Start-up setting types (NET_USS_SetSDKInitCfg). */
-#define NET_USS_CFG_STORAGE_FOLDER 1   /* value: folder text; takes effect at the next first Init */
-#define NET_USS_CFG_NUMBER 2           /* value: 5..60 */
-#define NET_USS_CFG_GATEWAY 3          /* value: NET_USS_GATEWAY * */
+#define NET_USS_CFG_STORAGE_FOLDER 1 /* value: folder text; takes effect at the next first Init */
+#define NET_USS_CFG_NUMBER 2         /* value: 5..60 */
+#define NET_USS_CFG_GATEWAY 3        /* value: NET_USS_GATEWAY * */
 
 UPLINQSTORE_API int NET_USS_Init(void);
 UPLINQSTORE_API int NET_USS_Fini(void);

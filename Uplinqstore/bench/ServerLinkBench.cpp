@@ -155,8 +155,7 @@ int main(int argc, char **argv)
     }
     {
         std::unique_lock<std::mutex> lock(counters.lock);
-        counters.cv.wait_for(lock, std::chrono::seconds(60),
-                             [&] { return counters.lCloses - lBase >= lConnections; });
+        counters.cv.wait_for(lock, std::chrono::seconds(60), [&] { return counters.lCloses - lBase >= lConnections; });
     }
     const double dConnect = Seconds(start);
     std::printf("connections: %ld served to their close in %.3f s = %.0f per second\n", counters.lCloses - lBase,

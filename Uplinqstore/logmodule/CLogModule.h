@@ -20,7 +20,12 @@ namespace Wirekit {
 class CLogModule
 {
 public:
-    enum EOutput { OUTPUT_STDOUT = 0, OUTPUT_DEBUG = 1, OUTPUT_FILE = 2 };
+    enum EOutput
+    {
+        OUTPUT_STDOUT = 0,
+        OUTPUT_DEBUG = 1,
+        OUTPUT_FILE = 2
+    };
     static constexpr uint32_t kRingSize = 2 * 1024 * 1024;
     static constexpr uint32_t kDefaultFileSize = 2097152;
     static constexpr int kLineSize = 1024;

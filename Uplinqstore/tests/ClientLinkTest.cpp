@@ -348,14 +348,14 @@ TEST(CharConvert, TableOfCharacterSets)
         const char *szExpected;
     };
     const Case cases[] = {
-        {"\xE4\xB8\xAD\xE6\x96\x87", 6, 1, "\xD6\xD0\xCE\xC4"},  // "中文" UTF-8 -> GB18030
+        {"\xE4\xB8\xAD\xE6\x96\x87", 6, 1, "\xD6\xD0\xCE\xC4"}, // "中文" UTF-8 -> GB18030
         {"\xD6\xD0\xCE\xC4", 1, 6, "\xE4\xB8\xAD\xE6\x96\x87"},
-        {"\xE4\xB8\xAD", 6, 3, "\xA4\xA4"},                        // BIG5
-        {"\xE3\x81\x82", 6, 4, "\x82\xA0"},                        // "あ" SHIFT_JIS
-        {"\xED\x95\x9C", 6, 5, "\xC7\xD1"},                        // "한" EUC-KR
-        {"\xC3\xA9", 6, 7, "\xE9"},                                // "é" ISO-8859-1
+        {"\xE4\xB8\xAD", 6, 3, "\xA4\xA4"}, // BIG5
+        {"\xE3\x81\x82", 6, 4, "\x82\xA0"}, // "あ" SHIFT_JIS
+        {"\xED\x95\x9C", 6, 5, "\xC7\xD1"}, // "한" EUC-KR
+        {"\xC3\xA9", 6, 7, "\xE9"},         // "é" ISO-8859-1
         {"\xE9", 7, 6, "\xC3\xA9"},
-        {"\xE2\x82\xAC", 6, 21, "\xA4"},                           // "€" ISO-8859-15
+        {"\xE2\x82\xAC", 6, 21, "\xA4"}, // "€" ISO-8859-15
     };
     for (const Case &c : cases) {
         char out[32] = {};

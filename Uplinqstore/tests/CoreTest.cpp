@@ -57,7 +57,7 @@ class CFailingModule : public CCtrlBase
 {
 protected:
     int InitAllResource() override { return 0; }
-    void ReleaseAllResource() override {}
+    void ReleaseAllResource() override { }
     int GetVersion() override { return 0; }
 };
 
@@ -159,7 +159,7 @@ namespace {
 class CTestMember : public CMemberBase
 {
 public:
-    explicit CTestMember(bool bStartOk) : m_bStartOk(bStartOk) {}
+    explicit CTestMember(bool bStartOk) : m_bStartOk(bStartOk) { }
     int Start(void *) override { return m_bStartOk ? 1 : 0; }
     int Stop() override
     {
@@ -176,7 +176,7 @@ std::atomic<int> CTestMember::s_iStops{0};
 class CTestTable : public CMemberMgrBase
 {
 public:
-    explicit CTestTable(unsigned int uCapacity) : CMemberMgrBase(uCapacity) {}
+    explicit CTestTable(unsigned int uCapacity) : CMemberMgrBase(uCapacity) { }
     using CMemberMgrBase::AllocIndex;
     using CMemberMgrBase::FreeIndex;
 

@@ -30,7 +30,8 @@ std::string ReadFile(const std::string &path)
 
 bool Exists(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    { };
     return stat(path.c_str(), &st) == 0;
 }
 

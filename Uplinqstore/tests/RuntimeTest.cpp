@@ -46,7 +46,10 @@ TEST(ZprSemaphore, ZeroMillisecondWaitTakesOnlyWhatIsThere)
 
 TEST(ZprTime, DayOfYearAndEpoch)
 {
-    struct Case { int y, m, d, yday; };
+    struct Case
+    {
+        int y, m, d, yday;
+    };
     const Case cases[] = {{2024, 3, 1, 60}, {2023, 3, 1, 59}, {2000, 12, 31, 365}, {1900, 3, 1, 59}};
     for (const Case &c : cases) {
         tm t{};
@@ -90,7 +93,11 @@ TEST(ZprDebug, LongMessageIsCut)
 
 TEST(ZprAddress, Ipv6TextRoundTrips)
 {
-    struct Case { uint16_t groups[8]; const char *text; };
+    struct Case
+    {
+        uint16_t groups[8];
+        const char *text;
+    };
     const Case cases[] = {
         {{0, 0, 0, 0, 0, 0, 0, 1}, "::1"},
         {{1, 0, 0, 2, 0, 0, 0, 3}, "1:0:0:2::3"},

@@ -103,10 +103,10 @@ TEST_F(Socks5Test, ClientSendsExactBytesAndChecksAnswers)
         uint32_t dwError;
     };
     const Case cases[] = {
-        {std::string("\x05\xFF", 2), kOkReply, 7},                                      // no acceptable method
-        {std::string("\x04\x00", 2), kOkReply, 7},                                      // wrong version
+        {std::string("\x05\xFF", 2), kOkReply, 7},                                        // no acceptable method
+        {std::string("\x04\x00", 2), kOkReply, 7},                                        // wrong version
         {std::string("\x05\x80", 2), std::string("\x05\x05\x00\x01\0\0\0\0\0\0", 10), 7}, // connection refused
-        {std::string("\x05\x80", 2), "", 10},                                           // silent proxy
+        {std::string("\x05\x80", 2), "", 10},                                             // silent proxy
     };
     for (const Case &c : cases) {
         TestProxy proxy(c.strMethod, c.strReply);
@@ -152,8 +152,10 @@ ServerRun RunServer(const std::string &strClientBytes, size_t uAnswer, int bPool
 
 TEST_F(Socks5Test, ServerAnswersAStandardClient)
 {
-    const std::string strRequest("\x05\x01\x00"                        // offer: no authentication
-                                 "\x05\x01\x00\x03\x06" "camera" "\x02\x2A", // CONNECT camera:554
+    const std::string strRequest("\x05\x01\x00" // offer: no authentication
+                                 "\x05\x01\x00\x03\x06"
+                                 "camera"
+                                 "\x02\x2A", // CONNECT camera:554
                                  3 + 5 + 6 + 2);
     ServerRun run = RunServer(strRequest, 12);
     ASSERT_NE(run.pLink, nullptr) << CoreBase_GetLastError();

@@ -66,7 +66,7 @@ inline std::string ReadExactly(int iSock, size_t n, int iTimeoutMs = 5000)
 class Waiter
 {
 public:
-    template <typename F>
+    template<typename F>
     void Update(F f)
     {
         {

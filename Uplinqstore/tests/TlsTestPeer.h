@@ -34,8 +34,7 @@ inline EVP_PKEY *NewKey()
     return EVP_EC_gen("P-256");
 }
 
-inline X509 *NewCert(EVP_PKEY *pKey, const char *szCN, X509 *pIssuer, EVP_PKEY *pIssuerKey, bool bCA,
-                     const char *szSan)
+inline X509 *NewCert(EVP_PKEY *pKey, const char *szCN, X509 *pIssuer, EVP_PKEY *pIssuerKey, bool bCA, const char *szSan)
 {
     X509 *pCert = X509_new();
     X509_set_version(pCert, 2);

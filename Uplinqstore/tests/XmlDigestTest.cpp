@@ -83,7 +83,11 @@ TEST(XmlCursor, WriteToBufExactSizeIsUnterminated)
 
 TEST(Digest, Sha256NistVectors)
 {
-    struct Case { std::string msg; const char *hex; };
+    struct Case
+    {
+        std::string msg;
+        const char *hex;
+    };
     const Case cases[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
@@ -100,7 +104,12 @@ TEST(Digest, Sha256NistVectors)
 
 TEST(Digest, HmacMd5Rfc2202Vectors)
 {
-    struct Case { std::string key; std::string data; const char *hex; };
+    struct Case
+    {
+        std::string key;
+        std::string data;
+        const char *hex;
+    };
     const Case cases[] = {
         {std::string(16, '\x0b'), "Hi There", "9294727a3638bb1c13f48ef8158bfc9d"},
         {"Jefe", "what do ya want for nothing?", "750c783e6ab0b503eaa86e310a5db738"},
@@ -110,7 +119,8 @@ TEST(Digest, HmacMd5Rfc2202Vectors)
     for (const Case &c : cases) {
         char raw[16];
         ASSERT_EQ(CoreBase_MD5_Encrypt(c.data.data(), static_cast<int>(c.data.size()), c.key.data(),
-                                       static_cast<int>(c.key.size()), raw), 16);
+                                       static_cast<int>(c.key.size()), raw),
+                  16);
         char hex[33];
         CoreBase_ByteArrayToHexString(reinterpret_cast<unsigned char *>(raw), 16, hex, sizeof(hex));
         EXPECT_STREQ(hex, c.hex);

@@ -111,8 +111,8 @@ void Arm(int iSocket, const BoundSocket &bound)
 bool Perform(int iSocket, IoRecord *pRecord, int *pError, unsigned int *pBytes)
 {
     const ssize_t iRet = pRecord->m_iOperation == 1
-                             ? recv(iSocket, pRecord->m_pBuffer, pRecord->m_uLength, MSG_DONTWAIT)
-                             : send(iSocket, pRecord->m_pBuffer, pRecord->m_uLength, MSG_DONTWAIT | MSG_NOSIGNAL);
+        ? recv(iSocket, pRecord->m_pBuffer, pRecord->m_uLength, MSG_DONTWAIT)
+        : send(iSocket, pRecord->m_pBuffer, pRecord->m_uLength, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (iRet < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
         return false;
     }

@@ -120,7 +120,8 @@ int ZPR_FileStat(ZPR_FILE_T hFile, ZPR_FINFO *pInfo)
         return -1;
     }
     std::memset(pInfo, 0, sizeof(*pInfo));
-    struct stat st {};
+    struct stat st
+    { };
     if (fstat(hFile, &st) != 0) {
         pInfo->iType = 8;
         return -1;
@@ -163,7 +164,8 @@ int ZPR_MakeDirs(const char *szPath)
             return -1;
         }
     }
-    struct stat st {};
+    struct stat st
+    { };
     return (stat(szPath, &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : -1;
 }
 

@@ -89,8 +89,8 @@ struct ZprThread;
 using ZPR_HANDLE = ZprThread *;
 using ZPR_THREAD_ROUTINE = unsigned int (*)(void *);
 // Start suspended is not offered on this platform: a non-zero flag fails.
-ZPR_HANDLE ZPR_Thread_Create(ZPR_THREAD_ROUTINE fnRoutine, void *pArg, unsigned int uStackSize,
-                             int bSuspended = 0, int iPriority = 0, int iPolicy = 0);
+ZPR_HANDLE ZPR_Thread_Create(ZPR_THREAD_ROUTINE fnRoutine, void *pArg, unsigned int uStackSize, int bSuspended = 0,
+                             int iPriority = 0, int iPolicy = 0);
 int ZPR_Thread_Wait(ZPR_HANDLE hThread);
 int ZPR_Thread_CreateDetached(ZPR_THREAD_ROUTINE fnRoutine, void *pArg, unsigned int uStackSize);
 unsigned long ZPR_Thread_GetSelfId();
@@ -202,8 +202,7 @@ struct ZPR_ADDRINFO
     char *szCanonName;
     ZPR_ADDRINFO *pNext;
 };
-int ZPR_GetAddrInfo(const char *szHost, const char *szService, const ZPR_ADDRINFO *pHints,
-                    ZPR_ADDRINFO **ppResult);
+int ZPR_GetAddrInfo(const char *szHost, const char *szService, const ZPR_ADDRINFO *pHints, ZPR_ADDRINFO **ppResult);
 int ZPR_FreeAddrInfo(ZPR_ADDRINFO *pResult);
 
 uint16_t ZPR_Htons(uint16_t v);
@@ -246,8 +245,7 @@ int ZPR_AsyncIO_DestroyQueueEx(ZPR_IOQUEUE hQueue);
 int ZPR_AsyncIO_UsePreMem(int iCount, int bRing);
 int ZPR_AsyncIO_BindIOHandle(ZPR_SOCK_T sock, ZPR_IOQUEUE hQueue);
 int ZPR_AsyncIO_UnBindIOHandle(ZPR_SOCK_T sock, ZPR_IOQUEUE hQueue);
-int ZPR_AsyncIO_RecvEx(ZPR_SOCK_T sock, void *pBuffer, unsigned int uLen, uintptr_t uUser,
-                       ZPR_IO_COMPLETE fnComplete);
+int ZPR_AsyncIO_RecvEx(ZPR_SOCK_T sock, void *pBuffer, unsigned int uLen, uintptr_t uUser, ZPR_IO_COMPLETE fnComplete);
 int ZPR_AsyncIO_SendEx(ZPR_SOCK_T sock, const void *pData, unsigned int uLen, uintptr_t uUser,
                        ZPR_IO_COMPLETE fnComplete);
 // Records handed out by the pre-allocated store right now (for tests and diagnostics).

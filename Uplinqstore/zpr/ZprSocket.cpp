@@ -70,8 +70,8 @@ int WaitReady(ZPR_SOCK_T sock, bool bWrite, int iTimeoutMs)
     fd_set set;
     FD_ZERO(&set);
     FD_SET(sock, &set);
-    const int iRet = ZPR_SelectUpdate(sock + 1, bWrite ? nullptr : &set, bWrite ? &set : nullptr,
-                                      iTimeoutMs < 0 ? nullptr : &tv);
+    const int iRet =
+        ZPR_SelectUpdate(sock + 1, bWrite ? nullptr : &set, bWrite ? &set : nullptr, iTimeoutMs < 0 ? nullptr : &tv);
     if (iRet == 0) {
         errno = ETIMEDOUT;
     }
@@ -164,8 +164,8 @@ int ZPR_SendTo(ZPR_SOCK_T sock, const void *pData, int iLen, const ZPR_ADDR_T *p
     if (pAddr == nullptr) {
         return -1;
     }
-    return static_cast<int>(sendto(sock, pData, static_cast<size_t>(iLen), MSG_NOSIGNAL, &pAddr->sa,
-                                   ZPR_AddrLength(pAddr)));
+    return static_cast<int>(
+        sendto(sock, pData, static_cast<size_t>(iLen), MSG_NOSIGNAL, &pAddr->sa, ZPR_AddrLength(pAddr)));
 }
 
 int ZPR_RecvFrom(ZPR_SOCK_T sock, void *pBuffer, int iSize, ZPR_ADDR_T *pAddr)
@@ -197,8 +197,8 @@ int ZPR_SendWithTimeout(ZPR_SOCK_T sock, const void *pData, int iLen, int iTimeo
             break;
         }
         if (iReady > 0) {
-            const int iSent = static_cast<int>(send(sock, pBytes + iTotal, static_cast<size_t>(iLen - iTotal),
-                                                    MSG_NOSIGNAL | MSG_DONTWAIT));
+            const int iSent = static_cast<int>(
+                send(sock, pBytes + iTotal, static_cast<size_t>(iLen - iTotal), MSG_NOSIGNAL | MSG_DONTWAIT));
             if (iSent <= 0) {
                 break;
             }
@@ -234,7 +234,7 @@ int ZPR_SelectUpdate(int iCount, fd_set *pRead, fd_set *pWrite, timeval *pTime)
     const uint64_t ullElapsed = ZPR_GetTimeTick64() - ullStart;
     if (pTime != nullptr && ullElapsed > 0) {
         const int64_t llLeft = static_cast<int64_t>(pTime->tv_sec) * 1000000LL + pTime->tv_usec -
-                               static_cast<int64_t>(ullElapsed) * 1000LL;
+            static_cast<int64_t>(ullElapsed) * 1000LL;
         if (llLeft <= 0) {
             pTime->tv_sec = 0;
             pTime->tv_usec = 0;
@@ -324,14 +324,15 @@ int Membership(ZPR_SOCK_T sock, const ZPR_ADDR_T *pLocal, const ZPR_ADDR_T *pGro
         req.imr_multiaddr = pGroup->sin4.sin_addr;
         req.imr_interface = pLocal->sin4.sin_addr;
         return setsockopt(sock, IPPROTO_IP, bJoin ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP, &req, sizeof(req)) == 0
-                   ? 0 : -1;
+            ? 0
+            : -1;
     }
     if (pGroup->sa.sa_family == AF_INET6) {
         ipv6_mreq req{};
         req.ipv6mr_multiaddr = pGroup->sin6.sin6_addr;
         req.ipv6mr_interface = pGroup->sin6.sin6_flowinfo;
-        return setsockopt(sock, IPPROTO_IPV6, bJoin ? IPV6_JOIN_GROUP : IPV6_LEAVE_GROUP, &req, sizeof(req)) == 0
-                   ? 0 : -1;
+        return setsockopt(sock, IPPROTO_IPV6, bJoin ? IPV6_JOIN_GROUP : IPV6_LEAVE_GROUP, &req, sizeof(req)) == 0 ? 0
+                                                                                                                  : -1;
     }
     return -1;
 }
@@ -672,7 +673,8 @@ int ZPR_GetAddrInfo(const char *szHost, const char *szService, const ZPR_ADDRINF
             return -1;
         }
         pNode->iFlags = p->ai_flags;
-        pNode->iFamily = p->ai_family == AF_INET6 ? ZPR_AF_INET6 : (p->ai_family == AF_INET ? ZPR_AF_INET : p->ai_family);
+        pNode->iFamily =
+            p->ai_family == AF_INET6 ? ZPR_AF_INET6 : (p->ai_family == AF_INET ? ZPR_AF_INET : p->ai_family);
         pNode->iSockType = p->ai_socktype;
         pNode->iProtocol = p->ai_protocol;
         if ((p->ai_family == AF_INET || p->ai_family == AF_INET6) && p->ai_addr != nullptr) {
@@ -700,10 +702,22 @@ int ZPR_FreeAddrInfo(ZPR_ADDRINFO *pResult)
     return 0;
 }
 
-uint16_t ZPR_Htons(uint16_t v) { return htons(v); }
-uint16_t ZPR_Ntohs(uint16_t v) { return ntohs(v); }
-uint32_t ZPR_Htonl(uint32_t v) { return htonl(v); }
-uint32_t ZPR_Ntohl(uint32_t v) { return ntohl(v); }
+uint16_t ZPR_Htons(uint16_t v)
+{
+    return htons(v);
+}
+uint16_t ZPR_Ntohs(uint16_t v)
+{
+    return ntohs(v);
+}
+uint32_t ZPR_Htonl(uint32_t v)
+{
+    return htonl(v);
+}
+uint32_t ZPR_Ntohl(uint32_t v)
+{
+    return ntohl(v);
+}
 
 // ---- adapters -------------------------------------------------------------------------------------
 
@@ -795,8 +809,8 @@ int ZPR_GetAdapterInfo(ZPR_ADAPTER_INFO **ppList)
             }
             bFailed = !AppendNode(&pAdapter->pIPv4List, szPayload, sizeof(szPayload));
         } else {
-            bFailed = !AppendNode(&pAdapter->pIPv6List,
-                                  reinterpret_cast<sockaddr_in6 *>(p->ifa_addr)->sin6_addr.s6_addr, 16);
+            bFailed =
+                !AppendNode(&pAdapter->pIPv6List, reinterpret_cast<sockaddr_in6 *>(p->ifa_addr)->sin6_addr.s6_addr, 16);
         }
     }
     freeifaddrs(pAddrs);

@@ -90,7 +90,9 @@ int ZPR_MutexTryLock(ZPR_MUTEX_T *pMutex)
     return (pMutex == nullptr || pthread_mutex_trylock(pMutex) != 0) ? -1 : 0;
 }
 
-ZPR_Mutex::ZPR_Mutex() : ZPR_Mutex(-1) {}
+ZPR_Mutex::ZPR_Mutex() : ZPR_Mutex(-1)
+{
+}
 
 ZPR_Mutex::ZPR_Mutex(int iKind)
 {
@@ -179,8 +181,7 @@ int ZPR_SemTimedWait(ZPR_SEM_T *pSem, unsigned int uMilliseconds)
     }
     ZprSemaphore *pS = *pSem;
     std::unique_lock<std::mutex> lock(pS->m_lock);
-    if (!pS->m_cond.wait_for(lock, std::chrono::milliseconds(uMilliseconds),
-                             [pS] { return pS->m_uCount > 0; })) {
+    if (!pS->m_cond.wait_for(lock, std::chrono::milliseconds(uMilliseconds), [pS] { return pS->m_uCount > 0; })) {
         errno = ETIMEDOUT;
         return -1;
     }
@@ -221,8 +222,7 @@ void *ThreadTrampoline(void *pArg)
     return reinterpret_cast<void *>(static_cast<uintptr_t>(uExit));
 }
 
-int StartThread(ZPR_THREAD_ROUTINE fnRoutine, void *pArg, unsigned int uStackSize, bool bDetached,
-                pthread_t *pThread)
+int StartThread(ZPR_THREAD_ROUTINE fnRoutine, void *pArg, unsigned int uStackSize, bool bDetached, pthread_t *pThread)
 {
     if (fnRoutine == nullptr) {
         errno = EINVAL;
@@ -348,15 +348,15 @@ void ZPR_AtomicDec(volatile int32_t *pValue)
 void ZPR_Sleep(unsigned int uMilliseconds)
 {
     timespec ts{static_cast<time_t>(uMilliseconds / 1000), static_cast<long>(uMilliseconds % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) { }
 }
 
 uint64_t ZPR_GetTimeTick64()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    const uint64_t ullMicro = static_cast<uint64_t>(ts.tv_sec) * 1000000ULL + static_cast<uint64_t>(ts.tv_nsec) / 1000ULL;
+    const uint64_t ullMicro =
+        static_cast<uint64_t>(ts.tv_sec) * 1000000ULL + static_cast<uint64_t>(ts.tv_nsec) / 1000ULL;
     return (ullMicro + 500ULL) / 1000ULL;
 }
 

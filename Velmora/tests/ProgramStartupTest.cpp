@@ -30,7 +30,8 @@ public:
     // autoLogin false leaves the login dialog waiting for the operator.
     explicit CStagedProgram(bool autoLogin = true)
     {
-        QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_runtime.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir(m_stage.filePath("log")).removeRecursively();
         setScreenSizeTip(false);
         m_bSeeded = seedAdministrator(autoLogin);
@@ -40,8 +41,8 @@ public:
 
     void setScreenSizeTip(bool on)
     {
-        m_stage.writeFile("Setup.xml", QByteArray("<Setup><ShowScreenSizeTip>") + (on ? "1" : "0")
-                                           + "</ShowScreenSizeTip></Setup>");
+        m_stage.writeFile("Setup.xml",
+                          QByteArray("<Setup><ShowScreenSizeTip>") + (on ? "1" : "0") + "</ShowScreenSizeTip></Setup>");
     }
 
     // Starts the staged program; answers are given to its boxes in order.
@@ -130,10 +131,10 @@ TEST(ProgramStartup, NormalRunReportsProgressAndLoadsThePluginsBetween40And100)
     QProcess* process = program.start();
     ASSERT_TRUE(program.waitForLog("The main window is shown.")) << program.log().toStdString();
     EXPECT_EQ(process->state(), QProcess::Running);
-    EXPECT_TRUE(inOrder(program.positions(
-        {"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.", "Start-up progress 0.",
-         "Start-up progress 40.", "Start load plugin [libCanvasmith.so].",
-         "InitLogical Success.", "Start-up progress 100.", "The main window is shown."})))
+    EXPECT_TRUE(inOrder(
+        program.positions({"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.", "Start-up progress 0.",
+                           "Start-up progress 40.", "Start load plugin [libCanvasmith.so].", "InitLogical Success.",
+                           "Start-up progress 100.", "The main window is shown."})))
         << program.log().toStdString();
     // Exactly the three values, each once.
     EXPECT_EQ(program.log().count("Start-up progress "), 3) << program.log().toStdString();
@@ -178,8 +179,8 @@ TEST(ProgramStartup, MissingDatabaseEndsTheStartBeforeTheLogin)
     QProcess* process = program.start();
     ASSERT_TRUE(process->waitForFinished(kStartTimeoutMs));
     EXPECT_EQ(process->exitCode(), 255);
-    EXPECT_TRUE(inOrder(program.positions(
-        {"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.", "InitDatabase Failed."})))
+    EXPECT_TRUE(inOrder(
+        program.positions({"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.", "InitDatabase Failed."})))
         << program.log().toStdString();
     EXPECT_FALSE(program.log().contains("Start load plugin"));
 }

@@ -33,8 +33,8 @@ bool seedAdministrator(bool autoLogin)
 {
     auto* pUsers = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance();
     pUsers->unInitManager();
-    bool bSeeded = pUsers->initManager() && pUsers->CreateUser("admin", "Abcdef12", 0, "Super Admin,can not delete.")
-                   && pUsers->UserLogin("admin", "Abcdef12");
+    bool bSeeded = pUsers->initManager() && pUsers->CreateUser("admin", "Abcdef12", 0, "Super Admin,can not delete.") &&
+        pUsers->UserLogin("admin", "Abcdef12");
     bSeeded = bSeeded && pUsers->GetLoginUser()->UpdateRememberInfo(true, autoLogin);
     pUsers->unInitManager();
     return bSeeded;

@@ -23,7 +23,7 @@ protected:
     CABICMPTObject(const CABICMPTObject&) = delete;
     CABICMPTObject& operator=(const CABICMPTObject&) = delete;
 
-    template <class T>
+    template<class T>
     T* data() const
     {
         return static_cast<T*>(m_pData.get());

@@ -2,8 +2,7 @@
 
 namespace CplusplusX {
 
-CActiveState::CActiveState(const std::shared_ptr<StateCell>& pCell)
-    : CTaskEntityState(pCell, CTaskHandle::activeState)
+CActiveState::CActiveState(const std::shared_ptr<StateCell>& pCell) : CTaskEntityState(pCell, CTaskHandle::activeState)
 {
 }
 

@@ -44,8 +44,7 @@ void runGuarded(const std::function<void()>& job)
     try {
         job();
     } catch (const std::exception& error) {
-        std::cerr << "CBackgroundWorkGroup: a job raised \"" << error.what() << "\"; the worker goes on"
-                  << std::endl;
+        std::cerr << "CBackgroundWorkGroup: a job raised \"" << error.what() << "\"; the worker goes on" << std::endl;
     } catch (...) {
         std::cerr << "CBackgroundWorkGroup: a job raised an unknown exception; the worker goes on" << std::endl;
     }
@@ -75,8 +74,7 @@ CBackgroundWorkGroup* CBackgroundWorkGroup::instance(int nThreadCount)
     return g_pInstance;
 }
 
-CBackgroundWorkGroup::CBackgroundWorkGroup(int nThreadCount)
-    : m_pPrivate(std::make_unique<SPrivate>())
+CBackgroundWorkGroup::CBackgroundWorkGroup(int nThreadCount) : m_pPrivate(std::make_unique<SPrivate>())
 {
     const unsigned nCount = std::min(std::max(static_cast<unsigned>(nThreadCount), 1u), MaxThreadCount);
     m_pPrivate->m_vecThreads.reserve(nCount);

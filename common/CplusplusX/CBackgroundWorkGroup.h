@@ -39,7 +39,7 @@ public:
     // std::runtime_error "enqueue on stopped threadpool" after wait(), and
     // "sub thread enqueue Task with wait" when called from one of this
     // group's workers (a worker waiting on its own group could deadlock).
-    template <class F>
+    template<class F>
     auto enqueue(int nPriority, F&& job) -> std::future<std::invoke_result_t<F>>
     {
         using Result = std::invoke_result_t<F>;
@@ -48,7 +48,7 @@ public:
         enqueueJob(nPriority, [pTask]() { (*pTask)(); });
         return future;
     }
-    template <class F>
+    template<class F>
     auto enqueue(F&& job)
     {
         return enqueue(CTaskHandle::DefaultPriority, std::forward<F>(job));

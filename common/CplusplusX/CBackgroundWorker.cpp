@@ -19,8 +19,7 @@ struct CBackgroundWorker::SPrivate
     std::atomic<bool> m_bStop{false};
 };
 
-CBackgroundWorker::CBackgroundWorker()
-    : m_pPrivate(std::make_unique<SPrivate>())
+CBackgroundWorker::CBackgroundWorker() : m_pPrivate(std::make_unique<SPrivate>())
 {
     m_pPrivate->m_pThread = std::make_unique<std::thread>(&CBackgroundWorker::workerLoop, this);
 }
@@ -50,8 +49,8 @@ void CBackgroundWorker::stop()
         dropped.swap(m_pPrivate->m_queue);
     }
     m_pPrivate->m_condition.notify_one();
-    if (m_pPrivate->m_pThread && m_pPrivate->m_pThread->joinable()
-        && m_pPrivate->m_pThread->get_id() != std::this_thread::get_id())
+    if (m_pPrivate->m_pThread && m_pPrivate->m_pThread->joinable() &&
+        m_pPrivate->m_pThread->get_id() != std::this_thread::get_id())
         m_pPrivate->m_pThread->join();
 }
 
@@ -77,8 +76,7 @@ void CBackgroundWorker::workerLoop()
         try {
             job();
         } catch (const std::exception& error) {
-            std::cerr << "CBackgroundWorker: a job raised \"" << error.what() << "\"; the worker goes on"
-                      << std::endl;
+            std::cerr << "CBackgroundWorker: a job raised \"" << error.what() << "\"; the worker goes on" << std::endl;
         } catch (...) {
             std::cerr << "CBackgroundWorker: a job raised an unknown exception; the worker goes on" << std::endl;
         }

@@ -2,8 +2,7 @@
 
 namespace CplusplusX {
 
-CCancelState::CCancelState(const std::shared_ptr<StateCell>& pCell)
-    : CTaskEntityState(pCell, CTaskHandle::cancelState)
+CCancelState::CCancelState(const std::shared_ptr<StateCell>& pCell) : CTaskEntityState(pCell, CTaskHandle::cancelState)
 {
 }
 

@@ -24,13 +24,11 @@ CGeneralTaskHandle::CGeneralTaskHandle(int nPriority)
 }
 
 CGeneralTaskHandle::CGeneralTaskHandle(const CGeneralTaskHandle& other)
-    : CTaskPriorityHandle(newGeneralData(other.priority(),
-                                         other.data<CGeneralTaskHandleData>()->m_pEntity))
+    : CTaskPriorityHandle(newGeneralData(other.priority(), other.data<CGeneralTaskHandleData>()->m_pEntity))
 {
 }
 
-CGeneralTaskHandle::CGeneralTaskHandle(CGeneralTaskHandleData* pData)
-    : CTaskPriorityHandle(pData)
+CGeneralTaskHandle::CGeneralTaskHandle(CGeneralTaskHandleData* pData) : CTaskPriorityHandle(pData)
 {
 }
 

@@ -5,10 +5,7 @@
 namespace CplusplusX {
 
 CReadWriteSpinLock::CReadWriteSpinLock(bool bPreferWriters)
-    : m_bPreferWriters(bPreferWriters)
-    , m_idWriter(std::thread::id())
-    , m_nCount(0)
-    , m_nWaitingWriters(0)
+    : m_bPreferWriters(bPreferWriters), m_idWriter(std::thread::id()), m_nCount(0), m_nWaitingWriters(0)
 {
 }
 

@@ -9,20 +9,14 @@ namespace CplusplusX {
 
 namespace {
 
-std::shared_ptr<CTaskEntityState> makeState(int nTarget,
-                                            const std::shared_ptr<CTaskEntityState::StateCell>& pCell)
+std::shared_ptr<CTaskEntityState> makeState(int nTarget, const std::shared_ptr<CTaskEntityState::StateCell>& pCell)
 {
     switch (nTarget) {
-    case CTaskHandle::activeState:
-        return std::make_shared<CActiveState>(pCell);
-    case CTaskHandle::processState:
-        return std::make_shared<CProcessState>(pCell);
-    case CTaskHandle::takeOffState:
-        return std::make_shared<CTakeOffState>(pCell);
-    case CTaskHandle::cancelState:
-        return std::make_shared<CCancelState>(pCell);
-    default:
-        return nullptr;
+    case CTaskHandle::activeState: return std::make_shared<CActiveState>(pCell);
+    case CTaskHandle::processState: return std::make_shared<CProcessState>(pCell);
+    case CTaskHandle::takeOffState: return std::make_shared<CTakeOffState>(pCell);
+    case CTaskHandle::cancelState: return std::make_shared<CCancelState>(pCell);
+    default: return nullptr;
     }
 }
 
@@ -42,9 +36,8 @@ private:
 } // namespace
 
 CStateMachineEntity::CStateMachineEntity()
-    : m_lock(false)
-    , m_pCell(std::make_shared<CTaskEntityState::StateCell>(CTaskHandle::activeState))
-    , m_pState(std::make_shared<CActiveState>(m_pCell))
+    : m_lock(false), m_pCell(std::make_shared<CTaskEntityState::StateCell>(CTaskHandle::activeState)),
+      m_pState(std::make_shared<CActiveState>(m_pCell))
 {
 }
 

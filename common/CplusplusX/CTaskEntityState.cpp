@@ -2,8 +2,7 @@
 
 namespace CplusplusX {
 
-CTaskEntityState::CTaskEntityState(const std::shared_ptr<StateCell>& pCell,
-                                   CTaskHandle::taskEntityState eState)
+CTaskEntityState::CTaskEntityState(const std::shared_ptr<StateCell>& pCell, CTaskHandle::taskEntityState eState)
     : m_pCell(pCell)
 {
     if (pCell)

@@ -10,7 +10,8 @@ namespace CplusplusX {
 class CTaskHandle
 {
 public:
-    enum taskEntityState : int {
+    enum taskEntityState : int
+    {
         activeState = 0,
         processState = 1,
         takeOffState = 2,

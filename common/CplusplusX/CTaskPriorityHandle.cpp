@@ -15,19 +15,16 @@ CTaskPriorityHandleData* newPriorityData(int nPriority)
 
 } // namespace
 
-CTaskPriorityHandle::CTaskPriorityHandle(int nPriority)
-    : CABICMPTObject(newPriorityData(nPriority))
+CTaskPriorityHandle::CTaskPriorityHandle(int nPriority) : CABICMPTObject(newPriorityData(nPriority))
 {
 }
 
 CTaskPriorityHandle::CTaskPriorityHandle(const CTaskPriorityHandle& other)
-    : CTaskHandle()
-    , CABICMPTObject(newPriorityData(other.priority()))
+    : CTaskHandle(), CABICMPTObject(newPriorityData(other.priority()))
 {
 }
 
-CTaskPriorityHandle::CTaskPriorityHandle(CTaskPriorityHandleData* pData)
-    : CABICMPTObject(pData)
+CTaskPriorityHandle::CTaskPriorityHandle(CTaskPriorityHandleData* pData) : CABICMPTObject(pData)
 {
 }
 

@@ -15,7 +15,6 @@ std::string& replaceFirst(std::string& strText, char cFind, char cPut);
 // printf-style formatting into strOut, of any length. On a formatting error
 // or when no buffer can be allocated strOut is left empty (and the reason
 // written to stderr).
-std::string& formatString(std::string& strOut, const char* pszFormat, ...)
-    __attribute__((format(printf, 2, 3)));
+std::string& formatString(std::string& strOut, const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
 
 } // namespace CplusplusX

@@ -2,8 +2,7 @@
 
 namespace Velmora {
 
-CBaseFrame::CBaseFrame(QWidget* parent)
-    : QFrame(parent)
+CBaseFrame::CBaseFrame(QWidget* parent) : QFrame(parent)
 {
 }
 

@@ -51,19 +51,18 @@ static const std::string STREAM_THIRD = "third";
 
 // Lists; extensions are lower case without the dot. Flash has none.
 static const std::vector<std::string> MATERIAL_TYPE_LIST = {
-    STATIC_TYPE_PICTURE, STATIC_TYPE_FLASH, STATIC_TYPE_AUDIO, STATIC_TYPE_VIDEO,
-    STATIC_TYPE_DOCUMENT, STATIC_TYPE_PDF, STATIC_TYPE_WEB, STATIC_TYPE_APP};
+    STATIC_TYPE_PICTURE,  STATIC_TYPE_FLASH, STATIC_TYPE_AUDIO, STATIC_TYPE_VIDEO,
+    STATIC_TYPE_DOCUMENT, STATIC_TYPE_PDF,   STATIC_TYPE_WEB,   STATIC_TYPE_APP};
 static const std::vector<std::string> PICTURE_EXTENSION_LIST = {"bmp", "gif", "jpg", "png"};
 static const std::vector<std::string> AUDIO_EXTENSION_LIST = {"mp3", "wav", "wma"};
-static const std::vector<std::string> VIDEO_EXTENSION_LIST = {
-    "rm", "rmvb", "asf", "avi", "mpg", "3gp", "mov", "mkv", "wmv", "flv", "mp4"};
+static const std::vector<std::string> VIDEO_EXTENSION_LIST = {"rm",  "rmvb", "asf", "avi", "mpg", "3gp",
+                                                              "mov", "mkv",  "wmv", "flv", "mp4"};
 static const std::vector<std::string> DOCUMENT_EXTENSION_LIST = {"txt"};
 static const std::vector<std::string> PDF_EXTENSION_LIST = {"pdf"};
 static const std::vector<std::string> WEB_EXTENSION_LIST = {"html", "htm"};
 static const std::vector<std::string> APP_EXTENSION_LIST = {"apk"};
 static const std::vector<std::string> DYNAMIC_TYPE_LIST = {"web", "realStream", "generalData", "picUrl"};
-static const std::vector<std::string> STREAM_SOURCE_LIST = {
-    STREAM_SOURCE_STREAM_MEDIA, STREAM_SOURCE_NORMAL_IPC};
+static const std::vector<std::string> STREAM_SOURCE_LIST = {STREAM_SOURCE_STREAM_MEDIA, STREAM_SOURCE_NORMAL_IPC};
 static const std::vector<std::string> TRANSPORT_LIST = {TRANSPORT_TCP, TRANSPORT_UDP, TRANSPORT_MCAST};
 static const std::vector<std::string> STREAM_LIST = {STREAM_MAIN, STREAM_SUB, STREAM_THIRD};
 

@@ -42,10 +42,8 @@ struct QtInstanceLock::SPrivate
     QLocalServer* server = nullptr;
 
     SPrivate(const QString& id, const QString& folder)
-        : appId(id)
-        , key(instanceKey(id))
-        , folder(lockFolder(folder))
-        , lockFile(QDir(this->folder).filePath(key + QStringLiteral(".lock")))
+        : appId(id), key(instanceKey(id)), folder(lockFolder(folder)),
+          lockFile(QDir(this->folder).filePath(key + QStringLiteral(".lock")))
     {
         // Never stale by age: only a lock whose process is gone is taken over.
         lockFile.setStaleLockTime(0);
@@ -56,8 +54,7 @@ struct QtInstanceLock::SPrivate
 };
 
 QtInstanceLock::QtInstanceLock(const QString& appId, const QString& folder, QObject* parent)
-    : QObject(parent)
-    , m_pPrivate(std::make_unique<SPrivate>(appId, folder))
+    : QObject(parent), m_pPrivate(std::make_unique<SPrivate>(appId, folder))
 {
 }
 

@@ -5,8 +5,7 @@
 namespace SharedTools {
 
 QtSingleApplication::QtSingleApplication(const QString& appId, int& argc, char** argv)
-    : QApplication(argc, argv)
-    , m_pLock(new QtInstanceLock(appId, QString(), this))
+    : QApplication(argc, argv), m_pLock(new QtInstanceLock(appId, QString(), this))
 {
     connect(m_pLock, &QtInstanceLock::messageReceived, this, &QtSingleApplication::messageReceived);
 }

@@ -26,8 +26,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: contentseed <folder> seed <count> [--name N] [--resolution R]... [--date ISO]...\n"
-                         "       contentseed <folder> dump\n");
+    std::fprintf(stderr,
+                 "usage: contentseed <folder> seed <count> [--name N] [--resolution R]... [--date ISO]...\n"
+                 "       contentseed <folder> dump\n");
     return 2;
 }
 
@@ -110,8 +111,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "contentseed: %s\n", qPrintable(strError));
         return 1;
     }
-    if (!Keel::CSingleton<CProgramBasicInfoManager>::Instance()->initManager()
-        || !Keel::CSingleton<CPlayScheduleEditor>::Instance()->initManager())
+    if (!Keel::CSingleton<CProgramBasicInfoManager>::Instance()->initManager() ||
+        !Keel::CSingleton<CPlayScheduleEditor>::Instance()->initManager())
         return fail("start");
     int nResult;
     if (args[1] == QLatin1String("seed"))

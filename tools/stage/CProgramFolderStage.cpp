@@ -18,8 +18,7 @@ namespace {
 bool isRunTimeState(const QString& relativePath)
 {
     static const char* const kEntries[] = {
-        "db/", "log/", "ProgramResources/", "StorageFile/",
-        "keel_aes_params", "Setup.xml", "UplinqGate.ini",
+        "db/", "log/", "ProgramResources/", "StorageFile/", "keel_aes_params", "Setup.xml", "UplinqGate.ini",
     };
     for (const char* entry : kEntries) {
         const QLatin1String name(entry);
@@ -66,8 +65,7 @@ struct CProgramFolderStage::SPrivate
     }
 };
 
-CProgramFolderStage::CProgramFolderStage(const QString& builtFolder)
-    : m_pPrivate(std::make_unique<SPrivate>())
+CProgramFolderStage::CProgramFolderStage(const QString& builtFolder) : m_pPrivate(std::make_unique<SPrivate>())
 {
     SPrivate& d = *m_pPrivate;
     if (!d.tempDir.isValid()) {
@@ -79,8 +77,7 @@ CProgramFolderStage::CProgramFolderStage(const QString& builtFolder)
         d.fail(QStringLiteral("the built program folder %1 does not exist").arg(builtFolder));
         return;
     }
-    QDirIterator it(source.absolutePath(), QDir::Files | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(source.absolutePath(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         const QString relative = source.relativeFilePath(it.filePath());

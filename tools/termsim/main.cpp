@@ -8,14 +8,12 @@
 #include <iostream>
 #include <sstream>
 
-namespace
-{
+namespace {
 
-const char* const kUsage =
-    "usage: termsim --script FILE [--log FILE] [--store DIR]\n"
-    "       termsim --key-file FILE [--server IP] [--cms-port N] [--alarm-port N] [--count N]\n"
-    "               [--prefix NAME] [--first-ip IP] [--version C] [--alarms N] [--stay MS]\n"
-    "               [--log FILE] [--store DIR]\n";
+const char* const kUsage = "usage: termsim --script FILE [--log FILE] [--store DIR]\n"
+                           "       termsim --key-file FILE [--server IP] [--cms-port N] [--alarm-port N] [--count N]\n"
+                           "               [--prefix NAME] [--first-ip IP] [--version C] [--alarms N] [--stay MS]\n"
+                           "               [--log FILE] [--store DIR]\n";
 
 struct SOptions
 {
@@ -27,20 +25,23 @@ struct SOptions
 
 bool readOptions(int argc, char* argv[], SOptions& options)
 {
-    const std::pair<const char*, std::string SOptions::*> kNames[] = {
-        {"--script", &SOptions::strScript}, {"--log", &SOptions::strLog}, {"--store", &SOptions::strStore},
-        {"--key-file", &SOptions::strKeyFile}, {"--server", &SOptions::strServer},
-        {"--cms-port", &SOptions::strCmsPort}, {"--alarm-port", &SOptions::strAlarmPort},
-        {"--count", &SOptions::strCount}, {"--prefix", &SOptions::strPrefix},
-        {"--first-ip", &SOptions::strFirstIp}, {"--version", &SOptions::strVersion},
-        {"--alarms", &SOptions::strAlarms}, {"--stay", &SOptions::strStay}};
-    for (int i = 1; i < argc; ++i)
-    {
+    const std::pair<const char*, std::string SOptions::*> kNames[] = {{"--script", &SOptions::strScript},
+                                                                      {"--log", &SOptions::strLog},
+                                                                      {"--store", &SOptions::strStore},
+                                                                      {"--key-file", &SOptions::strKeyFile},
+                                                                      {"--server", &SOptions::strServer},
+                                                                      {"--cms-port", &SOptions::strCmsPort},
+                                                                      {"--alarm-port", &SOptions::strAlarmPort},
+                                                                      {"--count", &SOptions::strCount},
+                                                                      {"--prefix", &SOptions::strPrefix},
+                                                                      {"--first-ip", &SOptions::strFirstIp},
+                                                                      {"--version", &SOptions::strVersion},
+                                                                      {"--alarms", &SOptions::strAlarms},
+                                                                      {"--stay", &SOptions::strStay}};
+    for (int i = 1; i < argc; ++i) {
         bool bKnown = false;
-        for (const auto& name : kNames)
-        {
-            if (std::strcmp(argv[i], name.first) == 0 && i + 1 < argc)
-            {
+        for (const auto& name : kNames) {
+            if (std::strcmp(argv[i], name.first) == 0 && i + 1 < argc) {
                 options.*(name.second) = argv[++i];
                 bKnown = true;
             }
@@ -76,24 +77,19 @@ bool buildScript(const SOptions& options, std::string& strScript)
 int main(int argc, char* argv[])
 {
     SOptions options;
-    if (!readOptions(argc, argv, options))
-    {
+    if (!readOptions(argc, argv, options)) {
         std::cerr << kUsage;
         return 2;
     }
     std::string strScript;
-    if (!options.strScript.empty())
-    {
+    if (!options.strScript.empty()) {
         std::ifstream file(options.strScript);
-        if (!file)
-        {
+        if (!file) {
             std::cerr << "termsim: cannot read " << options.strScript << "\n";
             return 2;
         }
         strScript.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    else if (!buildScript(options, strScript))
-    {
+    } else if (!buildScript(options, strScript)) {
         std::cerr << "termsim: cannot read a key from " << options.strKeyFile << "\n";
         return 2;
     }

@@ -17,7 +17,13 @@
 
 namespace UplinqInterface {
 // Method of an XML configuration request.
-enum ConfigCmdtype : int { Post = 0, Delete = 1, Put = 2, Get = 3 };
+enum ConfigCmdtype : int
+{
+    Post = 0,
+    Delete = 1,
+    Put = 2,
+    Get = 3
+};
 } // namespace UplinqInterface
 
 namespace uplinqgate {

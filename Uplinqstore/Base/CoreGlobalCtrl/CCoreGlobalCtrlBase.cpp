@@ -233,7 +233,8 @@ void CCoreGlobalCtrlBase::HousekeepSecond()
 int CCoreGlobalCtrlBase::SetLastError(int iCode)
 {
     if (m_iTlsIndex != -1) {
-        return ZPR_TlsSetValue(m_iTlsIndex, reinterpret_cast<void *>(static_cast<uintptr_t>(static_cast<uint32_t>(iCode))));
+        return ZPR_TlsSetValue(m_iTlsIndex,
+                               reinterpret_cast<void *>(static_cast<uintptr_t>(static_cast<uint32_t>(iCode))));
     }
     m_dwLastError = static_cast<uint32_t>(iCode);
     return iCode;
@@ -302,9 +303,9 @@ int CCoreGlobalCtrlBase::UpdataIP()
             std::memcpy(entry.byMac, p->byHwAddr, 6);
             entry.byValid = 1;
             const uint8_t *b = entry.byAddress;
-            CORE_LOG_INF("GetLocalIP IPv6 No.%d [%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x]",
-                         iV6, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
-                         b[14], b[15]);
+            CORE_LOG_INF(
+                "GetLocalIP IPv6 No.%d [%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x]", iV6,
+                b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
             ++iV6;
         }
     }
@@ -324,7 +325,7 @@ namespace {
 
 // Copies the valid entries' 16-byte addresses one after another into a
 // 256-byte buffer and answers how many were copied.
-template <class Entries, class AddressOf>
+template<class Entries, class AddressOf>
 int CopyValidAddresses(const Entries &entries, uint8_t *pOut, AddressOf addressOf)
 {
     std::memset(pOut, 0, 256);
@@ -361,8 +362,8 @@ int CCoreGlobalCtrlBase::GetLocalIPv6(uint8_t *pBuffer, int *pCount, int *pBind)
     }
     UpdataIP();
     ZPR_MutexLock(&m_lockIP);
-    const int iCount = CopyValidAddresses(m_struLocalIPv6, pBuffer,
-                                          [](const LocalIPv6Entry &entry) { return entry.byAddress; });
+    const int iCount =
+        CopyValidAddresses(m_struLocalIPv6, pBuffer, [](const LocalIPv6Entry &entry) { return entry.byAddress; });
     ZPR_MutexUnlock(&m_lockIP);
     return ReportLocalAddressCount(iCount, pCount, pBind);
 }
@@ -378,7 +379,6 @@ int CCoreGlobalCtrlBase::ReportLocalAddressCount(int iCount, int *pCount, int *p
     SetCoreLastError(CORE_ERR_SUCCESS);
     return 1;
 }
-
 
 int CCoreGlobalCtrlBase::GetLocalIPv4String(char *pOut)
 {

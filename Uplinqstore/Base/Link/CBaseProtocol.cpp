@@ -12,7 +12,9 @@
 
 namespace Wirekit {
 
-CBaseProtocol::CBaseProtocol() : m_pBuffer(new (std::nothrow) char[kBufferSize]()) {}
+CBaseProtocol::CBaseProtocol() : m_pBuffer(new (std::nothrow) char[kBufferSize]())
+{
+}
 
 CBaseProtocol::~CBaseProtocol()
 {
@@ -79,8 +81,7 @@ int CBaseProtocol::CreateLinkEx(uint32_t dwCommand, uint32_t, const tagLinkCondS
     return CreateLinkEx(pCond->szRemoteIP, pCond->wRemotePort, pCond, dwCommand);
 }
 
-int CBaseProtocol::CreateLink(const char *szAddress, uint16_t wPort, const tagLinkCondSimple *pCond,
-                              uint32_t dwCommand)
+int CBaseProtocol::CreateLink(const char *szAddress, uint16_t wPort, const tagLinkCondSimple *pCond, uint32_t dwCommand)
 {
     if (pCond == nullptr) {
         return CBaseProtocol::CreateLinkEx(szAddress, wPort, static_cast<const tagLinkCondSimpleEx *>(nullptr),

@@ -129,7 +129,9 @@ public:
     void OnSend(int iError, unsigned int uBytes);
 };
 
-CLinkAsyncIO::CLinkAsyncIO() : m_pPrivate(new (std::nothrow) CLinkAsyncIOPrivate) {}
+CLinkAsyncIO::CLinkAsyncIO() : m_pPrivate(new (std::nothrow) CLinkAsyncIOPrivate)
+{
+}
 
 CLinkAsyncIO::~CLinkAsyncIO()
 {

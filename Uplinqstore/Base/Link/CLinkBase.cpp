@@ -214,8 +214,8 @@ int CLinkBase::DoConnect()
         std::memcpy(m_byLocalAddr, &local, sizeof(local));
     }
     if (m_dwCommand != 0 && m_dwCommand != 0x10200) {
-        CORE_LOG_INF("Private connect %s:%d sock=%d this=%#x cmd=%#x port=%d", m_szRemoteIP, m_wRemotePort,
-                     m_iSocket, static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)), m_dwCommand,
+        CORE_LOG_INF("Private connect %s:%d sock=%d this=%#x cmd=%#x port=%d", m_szRemoteIP, m_wRemotePort, m_iSocket,
+                     static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)), m_dwCommand,
                      ZPR_GetAddrPort(LocalAddr(m_byLocalAddr)));
     }
     return 1;

@@ -45,10 +45,12 @@ int CLinkMcast::OpenLink()
     ZPR_ADDR_T group{};
     const int iGroupFamily = m_bIPv6 != 0 ? ZPR_AF_INET6 : ZPR_AF_INET;
     const unsigned int uThis = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this));
-    CORE_LOG_DBG("[INorvProtocolInstance::CreateMCastConnection]this=%#x, socket=%d, join multi-cast group[%s, %d] [%s %d]",
-                 uThis, m_iSocket, m_szSecondIP, m_wSecondPort, m_szRemoteIP, m_wRemotePort);
+    CORE_LOG_DBG(
+        "[INorvProtocolInstance::CreateMCastConnection]this=%#x, socket=%d, join multi-cast group[%s, %d] [%s %d]",
+        uThis, m_iSocket, m_szSecondIP, m_wSecondPort, m_szRemoteIP, m_wRemotePort);
     if (ZPR_Bind(m_iSocket, &bindAddr) != 0) {
-        CORE_LOG_ERR("[INorvProtocolInstance::CreateMCastConnection]this=%#x, socket=%d, bind[%s, %d] before join multi-cast group failed, sys_err=%d",
+        CORE_LOG_ERR("[INorvProtocolInstance::CreateMCastConnection]this=%#x, socket=%d, bind[%s, %d] before join "
+                     "multi-cast group failed, sys_err=%d",
                      uThis, m_iSocket, m_szSecondIP, m_wSecondPort, ZPR_GetSystemLastError());
         SetCoreLastError(72);
         Stop();
@@ -56,7 +58,8 @@ int CLinkMcast::OpenLink()
     }
     if (ZPR_MakeAddrByString(iGroupFamily, m_szSecondIP, m_wSecondPort, &group) != 0 ||
         ZPR_JoinMultiCastGroup(m_iSocket, &local, &group) != 0) {
-        CORE_LOG_ERR("[INorvProtocolInstance::CreateMCastConnection]this=%#x, socket=%d, join multi-cast group[%s, %d] failed, sys_err=%d",
+        CORE_LOG_ERR("[INorvProtocolInstance::CreateMCastConnection]this=%#x, socket=%d, join multi-cast group[%s, %d] "
+                     "failed, sys_err=%d",
                      uThis, m_iSocket, m_szSecondIP, m_wSecondPort, ZPR_GetSystemLastError());
         Stop();
         SetCoreLastError(70);
@@ -92,8 +95,8 @@ int CLinkMcast::SendData(const char *pData, uint32_t dwLen, uint32_t)
     const int iSent = ZPR_SendTo(m_iSocket, pData, static_cast<int>(dwLen), &group);
     if (iSent != static_cast<int>(dwLen)) {
         CORE_LOG_ERR("CLinkMcast ZPR_SendTo data len != need len, sys_err=%d, this=%#x, socket=%d, iRet=%d",
-                     ZPR_GetSystemLastError(), static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)),
-                     m_iSocket, iSent);
+                     ZPR_GetSystemLastError(), static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)), m_iSocket,
+                     iSent);
         SetCoreLastError(LINK_STATUS_SEND);
     }
     return iSent;

@@ -29,8 +29,8 @@ int CLinkTCP::SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout)
         return m_asyncIO.SendData(pData, dwLen) != 0 ? static_cast<int>(dwLen) : -1;
     }
     const uint32_t dwWait = dwTimeout != 0 ? dwTimeout : (m_dwSendTimeout != 0 ? m_dwSendTimeout : 5000);
-    const int iSent = CoreBase_SplittingSendWithTimeout(m_iSocket, pData, static_cast<int>(dwLen),
-                                                        static_cast<int>(dwWait));
+    const int iSent =
+        CoreBase_SplittingSendWithTimeout(m_iSocket, pData, static_cast<int>(dwLen), static_cast<int>(dwWait));
     if (iSent < 0) {
         SetCoreLastError(LINK_STATUS_SEND);
     }

@@ -90,8 +90,8 @@ int CLinkTCPSSL::DoClientHandshake()
         return fail(CORE_ERR_PARAM, "m_pSSLTrans->SSLTrans_CTX_set_alpn_protos");
     }
     m_asyncIO.SetSSLTransInterface(m_pTrans);
-    if (m_pTrans->SSLTrans_connect_with_timeout(m_iSocket, static_cast<int>(m_dwConnectTimeout != 0 ? m_dwConnectTimeout
-                                                                                                    : 5000)) == 0) {
+    if (m_pTrans->SSLTrans_connect_with_timeout(
+            m_iSocket, static_cast<int>(m_dwConnectTimeout != 0 ? m_dwConnectTimeout : 5000)) == 0) {
         return fail(LINK_STATUS_CONNECT, "m_pSSLTrans->SSLTrans_connect_with_timeout FAILED");
     }
     const unsigned char *pSelected = nullptr;
@@ -132,7 +132,9 @@ int CLinkTCPSSL::DoServerHandshake()
     param.pUserPrivateKeyFile = ext.szKeyFile;
     param.pCACertificateFile = ext.szCAFile;
     if (CoreBase_SetSSLServerParam(m_pTrans, &param, sizeof(param)) == 0) {
-        const int iError = CoreBase_GetLastError() == static_cast<uint32_t>(CORE_ERR_CERTIFICATE) ? static_cast<int>(CORE_ERR_CERTIFICATE) : static_cast<int>(CORE_ERR_PARAM);
+        const int iError = CoreBase_GetLastError() == static_cast<uint32_t>(CORE_ERR_CERTIFICATE)
+            ? static_cast<int>(CORE_ERR_CERTIFICATE)
+            : static_cast<int>(CORE_ERR_PARAM);
         CORE_LOG_ERR("CoreBase_SetSSLServerParam FAILED");
         DropTransport();
         CloseLink();
@@ -217,11 +219,12 @@ int CLinkTCPSSL::SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout)
         CORE_LOG_DBG("CLinkTCPSSL::SendData, iSendLenSSL[%d]", static_cast<int>(cipher.size()));
         return static_cast<int>(dwLen);
     }
-    const int iSent = m_pTrans->SSLTrans_write_with_timeout(m_iSocket, pData, static_cast<int>(dwLen),
-                                                            static_cast<int>(dwWait));
+    const int iSent =
+        m_pTrans->SSLTrans_write_with_timeout(m_iSocket, pData, static_cast<int>(dwLen), static_cast<int>(dwWait));
     if (iSent != static_cast<int>(dwLen)) {
         SetCoreLastError(LINK_STATUS_SEND);
-        CORE_LOG_ERR("CLinkTCPSSL SSLTrans_write_with_timeout data len != need len, sys_err=%d, this=%#x, socket=%d, iSendLen=%d",
+        CORE_LOG_ERR("CLinkTCPSSL SSLTrans_write_with_timeout data len != need len, sys_err=%d, this=%#x, socket=%d, "
+                     "iSendLen=%d",
                      ZPR_GetSystemLastError(), static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)), m_iSocket,
                      iSent);
         return -1;

@@ -25,8 +25,8 @@ int LinkSendAll(int iSocket, const uint8_t *pData, uint32_t dwLen, uint32_t dwTi
 int LinkRecvAll(int iSocket, uint8_t *pBuffer, uint32_t dwLen, uint32_t dwTimeout)
 {
     uint32_t dwGot = 0;
-    const int iResult = CLinkBase::DoRealRecvEx(iSocket, reinterpret_cast<char *>(pBuffer), dwLen, &dwGot, dwTimeout,
-                                                0, nullptr, nullptr, 1);
+    const int iResult = CLinkBase::DoRealRecvEx(iSocket, reinterpret_cast<char *>(pBuffer), dwLen, &dwGot, dwTimeout, 0,
+                                                nullptr, nullptr, 1);
     if (iResult != 0 || dwGot != dwLen) {
         SetCoreLastError(iResult != 0 ? iResult : LINK_STATUS_SOCKET_ERROR);
         return 0;
@@ -115,8 +115,9 @@ int CLinkTCPSocks5::FormatConnectDstReq(uint8_t *pBuffer, uint32_t dwSize, uint3
         return 0;
     }
     const uint32_t dwAddrLen = m_bIPv6 != 0 ? 16 : 4;
-    std::memcpy(pBuffer + 4, m_bIPv6 != 0 ? static_cast<const void *>(dst.sin6.sin6_addr.s6_addr)
-                                          : static_cast<const void *>(&dst.sin4.sin_addr.s_addr),
+    std::memcpy(pBuffer + 4,
+                m_bIPv6 != 0 ? static_cast<const void *>(dst.sin6.sin6_addr.s6_addr)
+                             : static_cast<const void *>(&dst.sin4.sin_addr.s_addr),
                 dwAddrLen);
     const uint16_t wPort = htons(m_wRemotePort);
     std::memcpy(pBuffer + 4 + dwAddrLen, &wPort, 2);

@@ -9,7 +9,8 @@ int CLinkTCPTLS::OpenLink()
 
 int CLinkTCPTLS::SendData(const char *pData, uint32_t dwLen, uint32_t dwTimeout)
 {
-    return m_bEngaged != 0 ? CLinkTCPSSL::SendData(pData, dwLen, dwTimeout) : CLinkTCP::SendData(pData, dwLen, dwTimeout);
+    return m_bEngaged != 0 ? CLinkTCPSSL::SendData(pData, dwLen, dwTimeout)
+                           : CLinkTCP::SendData(pData, dwLen, dwTimeout);
 }
 
 int CLinkTCPTLS::RecvData(char *pBuffer, uint32_t dwSize, uint32_t *pReceived, uint32_t dwTimeout, int bReturnEarly)

@@ -32,8 +32,8 @@ int CLinkUDP::SendData(const char *pData, uint32_t dwLen, uint32_t)
     const int iSent = ZPR_SendTo(m_iSocket, pData, static_cast<int>(dwLen), &remote);
     if (iSent != static_cast<int>(dwLen)) {
         CORE_LOG_ERR("CLinkTCP ZPR_Send data len != need len, sys_err=%d, this=%#x, socket=%d, iRet=%d",
-                     ZPR_GetSystemLastError(), static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)),
-                     m_iSocket, iSent);
+                     ZPR_GetSystemLastError(), static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)), m_iSocket,
+                     iSent);
     }
     if (iSent < 0) {
         SetCoreLastError(LINK_STATUS_SEND);

@@ -99,8 +99,7 @@ int CLongLinkPrivateBase::StartRecvThreadUseAysn(LongLinkRecvCallback fnCallback
     return pLink->StartRecv(&CLongLinkPrivateBase::RecvDataCallbackAsyncStatic, this, dwBufferSize);
 }
 
-int CLongLinkPrivateBase::RecvDataCallbackAsyncStatic(void *pUser, const char *pData, uint32_t dwLen,
-                                                      uint32_t dwStatus)
+int CLongLinkPrivateBase::RecvDataCallbackAsyncStatic(void *pUser, const char *pData, uint32_t dwLen, uint32_t dwStatus)
 {
     return static_cast<CLongLinkPrivateBase *>(pUser)->RecvDataCallbackAsync(pData, dwLen, dwStatus);
 }
@@ -142,7 +141,8 @@ int CLongLinkPrivateBase::StartRecvThread(LongLinkRecvCallback fnCallback, void 
     m_bRecvExit = 0;
     m_hRecvThread = ZPR_Thread_Create(&CLongLinkPrivateBase::RecvThreadFunc, this, 256 * 1024);
     if (m_hRecvThread == nullptr) {
-        CORE_LOG_ERR("[CLongLinkPrivateBase::StartRecvThread] create RecvThreadFunc thread failed, linkid=%x, this=%#x, sys_err=%d",
+        CORE_LOG_ERR("[CLongLinkPrivateBase::StartRecvThread] create RecvThreadFunc thread failed, linkid=%x, "
+                     "this=%#x, sys_err=%d",
                      static_cast<unsigned int>(reinterpret_cast<uintptr_t>(GetLink())),
                      static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)), ZPR_GetSystemLastError());
         SetCoreLastError(CORE_ERR_RESOURCE);
@@ -244,13 +244,15 @@ int CLongLinkPrivateBase::StartSendThread(LongLinkSendThreadFunc fnThread, void 
         CORE_LOG_ERR("create SendData thread fail%d.", CORE_ERR_RESOURCE);
         return 0;
     }
-    CORE_LOG_INF("StartSendThread threadHandle:%x", static_cast<unsigned int>(reinterpret_cast<uintptr_t>(m_hSendThread)));
+    CORE_LOG_INF("StartSendThread threadHandle:%x",
+                 static_cast<unsigned int>(reinterpret_cast<uintptr_t>(m_hSendThread)));
     return 1;
 }
 
 int CLongLinkPrivateBase::StopSendThread()
 {
-    CORE_LOG_INF("StopSendThread threadHandle:%x", static_cast<unsigned int>(reinterpret_cast<uintptr_t>(m_hSendThread)));
+    CORE_LOG_INF("StopSendThread threadHandle:%x",
+                 static_cast<unsigned int>(reinterpret_cast<uintptr_t>(m_hSendThread)));
     if (m_hSendThread != nullptr) {
         ZPR_Thread_Wait(m_hSendThread);
         m_hSendThread = nullptr;

@@ -9,7 +9,7 @@ namespace Wirekit {
 
 namespace {
 
-template <typename T, typename... Args>
+template<typename T, typename... Args>
 CLinkBase *NewIn(tagMemoryClass eClass, Args... args)
 {
     static_assert(sizeof(T) <= 1520, "links fit the link memory class");

@@ -10,23 +10,23 @@ namespace Wirekit {
 // 264-byte extension of a link's start record.
 struct tagLinkExtension
 {
-    uint8_t byLinkMode;      // 2: wait for the peer's close on CloseLink; with bySyncSend synchronous sends
-    uint8_t byCloseType;     // 1: shut the socket down both ways before closing it
+    uint8_t byLinkMode;  // 2: wait for the peer's close on CloseLink; with bySyncSend synchronous sends
+    uint8_t byCloseType; // 1: shut the socket down both ways before closing it
     uint8_t byRes1[6];
-    uint8_t bySyncSend;      // 1 (with link mode 2): send synchronously while receiving asynchronously
-    uint8_t byCertSwitch;    // TLS client: 1 presents a certificate; TLS server: the verify mode
-    uint8_t byCertFileType;  // 0 PEM, 1 ASN.1
-    uint8_t byKeyFileType;   // 0 PEM, 1 ASN.1
-    uint32_t dwWaitCloseMs;  // link mode 2: how long CloseLink waits for the peer
+    uint8_t bySyncSend;       // 1 (with link mode 2): send synchronously while receiving asynchronously
+    uint8_t byCertSwitch;     // TLS client: 1 presents a certificate; TLS server: the verify mode
+    uint8_t byCertFileType;   // 0 PEM, 1 ASN.1
+    uint8_t byKeyFileType;    // 0 PEM, 1 ASN.1
+    uint32_t dwWaitCloseMs;   // link mode 2: how long CloseLink waits for the peer
     const uint8_t *pAlpnList; // ALPN list in wire format (length-prefixed names), or null
     uint32_t dwAlpnLen;
     uint32_t dwRes2;
     const char *szCertFile;
     const char *szKeyFile;
     const char *szCAFile;
-    uint8_t byMemoryBio;     // 1: move the TLS connection onto memory buffers after the handshake
+    uint8_t byMemoryBio; // 1: move the TLS connection onto memory buffers after the handshake
     uint8_t byRes3[3];
-    uint32_t dwTlsVersion;   // 0..5 as CoreBase_CreateSSLTransEx takes it
+    uint32_t dwTlsVersion; // 0..5 as CoreBase_CreateSSLTransEx takes it
     uint8_t byRes[200];
 };
 static_assert(sizeof(tagLinkExtension) == 264, "link extension size");
@@ -36,15 +36,15 @@ struct tagConnectCond
 {
     const char *szRemoteIP;
     uint16_t wRemotePort;
-    const char *szSecondIP;  // multicast group
-    uint16_t wSecondPort;    // multicast port
+    const char *szSecondIP; // multicast group
+    uint16_t wSecondPort;   // multicast port
     const char *szLocalIP;
     uint8_t byFlags;
     uint32_t dwConnectTimeout;
     uint32_t dwRecvTimeout;
     uint32_t dwSendTimeout;
     uint32_t dwCommand;
-    uint32_t dwSocketMode;   // 0 new socket, 1 adopt a connected socket, 2 adopt with the given address
+    uint32_t dwSocketMode; // 0 new socket, 1 adopt a connected socket, 2 adopt with the given address
     int32_t iSocket;
     tagLinkExtension struExt;
 };
@@ -56,7 +56,7 @@ struct tagLinkCond
     const char *szSecondIP;
     uint16_t wRemotePort;
     uint16_t wSecondPort;
-    uint32_t dwConnectType;  // 0 TCP, 1 UDP, 2 multicast, 12 SOCKS5, 14 SOCKS5 server, 16 TLS, 18 TCP/TLS
+    uint32_t dwConnectType; // 0 TCP, 1 UDP, 2 multicast, 12 SOCKS5, 14 SOCKS5 server, 16 TLS, 18 TCP/TLS
     uint32_t dwConnectTimeout;
     uint32_t dwRecvTimeout;
     uint32_t dwSendTimeout;
@@ -88,10 +88,10 @@ struct tagLinkCondSimple
     uint32_t dwRecvTimeout;
     uint32_t dwSendTimeout;
     uint16_t wRemotePort;
-    uint32_t dwSocks5Index;  // the SOCKS5 proxy index in its low byte
+    uint32_t dwSocks5Index; // the SOCKS5 proxy index in its low byte
     const char *szRemoteIP;
     uint32_t dwRes;
-    uint32_t dwLinkType;     // 12 (SOCKS5) or anything else for TCP
+    uint32_t dwLinkType; // 12 (SOCKS5) or anything else for TCP
 };
 
 struct tagLinkCondSimpleEx : tagLinkCondSimple
@@ -111,7 +111,7 @@ struct tagProIPAddrInfo
 {
     uint8_t byIPv6[16];
     uint8_t byMac[8];
-    uint32_t dwIPv4;   // host order
+    uint32_t dwIPv4; // host order
     uint8_t byIPv6Flag;
 };
 

@@ -39,8 +39,7 @@ void CloseSocketGracefully(int iSocket, uint32_t dwMaxWaitMs)
     const uint32_t dwStart = ZPR_GetTimeTick();
     while (DrainInput(iSocket)) {
         int iUnacked = 0;
-        if (ioctl(iSocket, SIOCOUTQ, &iUnacked) != 0 || iUnacked == 0 ||
-            ZPR_GetTimeTick() - dwStart >= dwMaxWaitMs) {
+        if (ioctl(iSocket, SIOCOUTQ, &iUnacked) != 0 || iUnacked == 0 || ZPR_GetTimeTick() - dwStart >= dwMaxWaitMs) {
             break;
         }
         fd_set set;

@@ -21,7 +21,7 @@ struct ClassShape
     std::size_t m_uUserSize; // 0: fixed by the first request
     unsigned int m_uChunk;
     unsigned int m_uLimit;
-    bool m_bUpTo; // any request up to the block size (else exactly the first size)
+    bool m_bUpTo;       // any request up to the block size (else exactly the first size)
     int m_iConfigIndex; // configurable size index, or -1
 };
 
@@ -57,7 +57,9 @@ std::size_t RoundUp16(std::size_t u)
 
 } // namespace
 
-MemoryMgr::MemoryMgr() : m_apClassPool{}, m_apOrdered{}, m_adwOrderedLimit{}, m_aiConfigSize{} {}
+MemoryMgr::MemoryMgr() : m_apClassPool{}, m_apOrdered{}, m_adwOrderedLimit{}, m_aiConfigSize{}
+{
+}
 
 MemoryMgr::~MemoryMgr()
 {
@@ -100,7 +102,8 @@ MemPool *MemoryMgr::CreateClassPool(int iClass, std::size_t uFirstRequest)
     const ClassShape shape = ShapeOf(iClass);
     std::size_t uUser = shape.m_uUserSize;
     if (shape.m_iConfigIndex >= 0) {
-        uUser = static_cast<std::size_t>(m_aiConfigSize[shape.m_iConfigIndex] > 0 ? m_aiConfigSize[shape.m_iConfigIndex] : 0);
+        uUser = static_cast<std::size_t>(m_aiConfigSize[shape.m_iConfigIndex] > 0 ? m_aiConfigSize[shape.m_iConfigIndex]
+                                                                                  : 0);
     } else if (uUser == 0) {
         uUser = uFirstRequest;
     }
@@ -216,7 +219,8 @@ void MemoryMgr::DelBlockMemory(void *pBlock)
     char *pBase = static_cast<char *>(pBlock) - kHeaderSize;
     uint32_t aHeader[2];
     std::memcpy(aHeader, pBase, sizeof(aHeader));
-    BoostMemPool *pPool = aHeader[0] < kOrderedCount ? __atomic_load_n(&m_apOrdered[aHeader[0]], __ATOMIC_ACQUIRE) : nullptr;
+    BoostMemPool *pPool =
+        aHeader[0] < kOrderedCount ? __atomic_load_n(&m_apOrdered[aHeader[0]], __ATOMIC_ACQUIRE) : nullptr;
     if (pPool == nullptr || aHeader[1] == 0) {
         CoreAssert();
         return;

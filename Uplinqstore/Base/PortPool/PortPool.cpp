@@ -7,7 +7,9 @@ using namespace uqzpr;
 
 namespace Wirekit {
 
-PortPool::PortPool(bool bTcp, AddressSource fnAddress) : m_bTcp(bTcp), m_fnAddress(std::move(fnAddress)) {}
+PortPool::PortPool(bool bTcp, AddressSource fnAddress) : m_bTcp(bTcp), m_fnAddress(std::move(fnAddress))
+{
+}
 
 int PortPool::SetRange(uint16_t wStart, uint16_t wEnd)
 {

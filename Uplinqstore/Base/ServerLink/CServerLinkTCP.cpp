@@ -20,7 +20,9 @@ constexpr uint32_t kRecvBlock = 10240;
 
 } // namespace
 
-CServerLinkTCP::CServerLinkTCP() : m_pIndex(new (std::nothrow) IndexState[kMaxConnections]) {}
+CServerLinkTCP::CServerLinkTCP() : m_pIndex(new (std::nothrow) IndexState[kMaxConnections])
+{
+}
 
 CServerLinkTCP::~CServerLinkTCP()
 {
@@ -234,8 +236,8 @@ void CServerLinkTCP::Serve(int iIndex, int iSocket, const std::string &strPeer, 
     uint32_t dwIdle = 0;
     while (m_bAcceptStop == 0 && state.m_bInUse != 0) {
         uint32_t dwGot = 0;
-        const int iStatus = CLinkBase::DoRealRecvEx(iSocket, byBuffer, kRecvBlock, &dwGot, m_dwRecvTime, 1, nullptr,
-                                                    nullptr, 1);
+        const int iStatus =
+            CLinkBase::DoRealRecvEx(iSocket, byBuffer, kRecvBlock, &dwGot, m_dwRecvTime, 1, nullptr, nullptr, 1);
         data.dwEvent = SERVER_LINK_EVENT_DATA;
         data.dwLength = dwGot;
         data.dwStatus = static_cast<uint32_t>(iStatus);

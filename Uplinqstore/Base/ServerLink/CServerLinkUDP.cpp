@@ -92,7 +92,8 @@ void CServerLinkUDP::RecData()
         const int iGot = ZPR_RecvFrom(iSocket, byBuffer, sizeof(byBuffer), &peer);
         if (iGot <= 0) {
             if (iGot == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-                CORE_LOG_ERR("CServerLinkBase::RecData ZPR_RecvFrom return %d, Socket=%d,  this=%#x, sys_err=%d, nBytesWanted=%d",
+                CORE_LOG_ERR("CServerLinkBase::RecData ZPR_RecvFrom return %d, Socket=%d,  this=%#x, sys_err=%d, "
+                             "nBytesWanted=%d",
                              iGot, iSocket, static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)),
                              ZPR_GetSystemLastError(), static_cast<int>(sizeof(byBuffer)));
             }
@@ -110,7 +111,8 @@ void CServerLinkUDP::RecData()
         data.dwLength = static_cast<uint32_t>(iGot);
         CallBack(&data);
     }
-    CORE_LOG_ERR("CServerLinkBase::RecData out, this=%#x", static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)));
+    CORE_LOG_ERR("CServerLinkBase::RecData out, this=%#x",
+                 static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)));
 }
 
 int CServerLinkUDP::SendData(const INTER_LINK_MSG *pMsg)

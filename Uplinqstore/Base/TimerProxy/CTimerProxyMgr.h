@@ -10,7 +10,7 @@ class CTimerProxyMgr : public CMemberMgrBase
 {
 public:
     static constexpr unsigned int kCapacity = 16;
-    CTimerProxyMgr() : CMemberMgrBase(kCapacity) {}
+    CTimerProxyMgr() : CMemberMgrBase(kCapacity) { }
 
     int Create(const void *pParam) { return AllocIndex(pParam, const_cast<void *>(pParam)); }
     int Destroy(int iHandle) { return FreeIndex(iHandle, 1); }

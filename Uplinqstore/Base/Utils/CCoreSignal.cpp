@@ -23,7 +23,9 @@ public:
 };
 static_assert(sizeof(CCoreSignalPrivate) <= kSmallPrivateSize, "the private record must fit its memory class");
 
-CCoreSignal::CCoreSignal() : m_pPrivate(new (MEMORY_CLASS_SMALL_PRIVATE) CCoreSignalPrivate) {}
+CCoreSignal::CCoreSignal() : m_pPrivate(new (MEMORY_CLASS_SMALL_PRIVATE) CCoreSignalPrivate)
+{
+}
 
 CCoreSignal::~CCoreSignal()
 {

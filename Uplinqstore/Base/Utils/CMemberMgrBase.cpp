@@ -20,7 +20,10 @@ public:
     CMemberBase *Slot(unsigned int i) const { return __atomic_load_n(&m_ppMember[i], __ATOMIC_ACQUIRE); }
     void SetSlot(unsigned int i, CMemberBase *pMember) { __atomic_store_n(&m_ppMember[i], pMember, __ATOMIC_RELEASE); }
     // The member count, read atomically (it changes without the table mutex).
-    unsigned int Count() const { return static_cast<unsigned int>(__atomic_load_n(&m_dwCurrentCount, __ATOMIC_SEQ_CST)); }
+    unsigned int Count() const
+    {
+        return static_cast<unsigned int>(__atomic_load_n(&m_dwCurrentCount, __ATOMIC_SEQ_CST));
+    }
 
     unsigned int m_dwMaxMemberNum;
     CMemberBase **m_ppMember = nullptr;
@@ -126,10 +129,9 @@ int CMemberMgrBase::AllocIndex(CMemberBase *pMember)
     for (unsigned int uTry = 0; uTry < p->m_dwCurrentCap; ++uTry) {
         const unsigned int uCandidate = p->m_dwNextIndex++;
         if (p->m_dwNextIndex >= p->m_dwCurrentCap) {
-            if (p->Count() >= p->m_dwCurrentCap &&
-                p->m_dwCurrentCap < p->m_dwMaxMemberNum) {
-                p->m_dwCurrentCap = p->m_dwCurrentCap + 2 > p->m_dwMaxMemberNum ? p->m_dwMaxMemberNum
-                                                                                 : p->m_dwCurrentCap + 2;
+            if (p->Count() >= p->m_dwCurrentCap && p->m_dwCurrentCap < p->m_dwMaxMemberNum) {
+                p->m_dwCurrentCap =
+                    p->m_dwCurrentCap + 2 > p->m_dwMaxMemberNum ? p->m_dwMaxMemberNum : p->m_dwCurrentCap + 2;
             } else {
                 p->m_dwNextIndex = 0;
             }

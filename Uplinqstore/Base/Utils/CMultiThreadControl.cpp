@@ -28,10 +28,10 @@ public:
     ZPR_MUTEX_T m_lock;
     unsigned int m_dwSleepMs = 5;
 };
-static_assert(sizeof(CMultiThreadControlPrivate) <= kThreadControlPrivateSize, "the private record must fit its memory class");
+static_assert(sizeof(CMultiThreadControlPrivate) <= kThreadControlPrivateSize,
+              "the private record must fit its memory class");
 
-CMultiThreadControl::CMultiThreadControl()
-    : m_pPrivate(new (MEMORY_CLASS_THREAD_CONTROL) CMultiThreadControlPrivate)
+CMultiThreadControl::CMultiThreadControl() : m_pPrivate(new (MEMORY_CLASS_THREAD_CONTROL) CMultiThreadControlPrivate)
 {
 }
 

@@ -86,8 +86,9 @@ int CoreBase_StrCmp_UTF8_GB2312(const char *szUtf8, const char *szGb)
     const size_t uLen = std::strlen(szGb);
     // A GB character of two bytes takes at most three in UTF-8, four-byte ones four.
     std::vector<char> converted(uLen * 2 + 1, 0);
-    if (uLen != 0 && CoreBase_CharEncodeConvert(szGb, static_cast<int>(uLen), 1, converted.data(),
-                                                static_cast<int>(uLen * 2), 6) == 0) {
+    if (uLen != 0 &&
+        CoreBase_CharEncodeConvert(szGb, static_cast<int>(uLen), 1, converted.data(), static_cast<int>(uLen * 2), 6) ==
+            0) {
         return -1;
     }
     const int iCmp = std::strcmp(szUtf8, converted.data());

@@ -49,7 +49,8 @@ const char *CoreBase_StrSHA256(const char *pData, int iLen, char *pOut)
         return nullptr;
     }
     unsigned char abyDigest[32];
-    if (mbedtls_sha256_ret(reinterpret_cast<const unsigned char *>(pData), static_cast<size_t>(iLen), abyDigest, 0) != 0) {
+    if (mbedtls_sha256_ret(reinterpret_cast<const unsigned char *>(pData), static_cast<size_t>(iLen), abyDigest, 0) !=
+        0) {
         return nullptr;
     }
     for (int i = 0; i < 32; ++i) {
@@ -67,8 +68,9 @@ int CoreBase_MD5_Encrypt(const char *pData, int iDataLen, const char *pKey, int 
     static const unsigned char kEmpty = 0;
     const auto *pKeyBytes = iKeyLen > 0 ? reinterpret_cast<const unsigned char *>(pKey) : &kEmpty;
     const auto *pDataBytes = iDataLen > 0 ? reinterpret_cast<const unsigned char *>(pData) : &kEmpty;
-    if (pInfo == nullptr || mbedtls_md_hmac(pInfo, pKeyBytes, static_cast<size_t>(iKeyLen), pDataBytes,
-                                            static_cast<size_t>(iDataLen), reinterpret_cast<unsigned char *>(pOut)) != 0) {
+    if (pInfo == nullptr ||
+        mbedtls_md_hmac(pInfo, pKeyBytes, static_cast<size_t>(iKeyLen), pDataBytes, static_cast<size_t>(iDataLen),
+                        reinterpret_cast<unsigned char *>(pOut)) != 0) {
         return -1;
     }
     return 16;
@@ -188,7 +190,8 @@ int CoreBase_Base64_DecodeEx(const char *szText, int iLen, unsigned char *pOut, 
         if (iOut + iBytes > iOutSize) {
             return -1;
         }
-        const unsigned int v = (static_cast<unsigned int>(aValue[0]) << 18) | (aValue[1] << 12) | (aValue[2] << 6) | aValue[3];
+        const unsigned int v =
+            (static_cast<unsigned int>(aValue[0]) << 18) | (aValue[1] << 12) | (aValue[2] << 6) | aValue[3];
         pOut[iOut++] = static_cast<unsigned char>(v >> 16);
         if (iBytes > 1) {
             pOut[iOut++] = static_cast<unsigned char>(v >> 8);

@@ -185,9 +185,8 @@ void *CSSLTrans::LoadSSLLib(int bServer, unsigned int uVersion)
         SSL_CTX_set_alpn_select_cb(
             pCtx,
             [](SSL *pSSL, const unsigned char **ppOut, unsigned char *pOutLen, const unsigned char *pIn,
-               unsigned int uInLen, void *pArg) -> int {
-                return CSSLTrans::AlpnTrampoline(pSSL, ppOut, pOutLen, pIn, uInLen, pArg);
-            },
+               unsigned int uInLen,
+               void *pArg) -> int { return CSSLTrans::AlpnTrampoline(pSSL, ppOut, pOutLen, pIn, uInLen, pArg); },
             nullptr);
     }
     g.m_contexts.emplace(key, pCtx);
@@ -214,8 +213,8 @@ int CSSLTrans::Cleanup()
     return 0; // contexts and stores stay for the life of the process
 }
 
-int CSSLTrans::AlpnTrampoline(void *pSSL, const unsigned char **ppOut, unsigned char *pOutLen,
-                              const unsigned char *pIn, unsigned int uInLen, void *)
+int CSSLTrans::AlpnTrampoline(void *pSSL, const unsigned char **ppOut, unsigned char *pOutLen, const unsigned char *pIn,
+                              unsigned int uInLen, void *)
 {
     auto *pThis = static_cast<CSSLTrans *>(SSL_get_ex_data(S(pSSL), ExIndex()));
     if (pThis == nullptr || pThis->m_fnAlpnSelect == nullptr) {
@@ -549,8 +548,9 @@ int CSSLTrans::SSLTrans_read_with_BIO(const char *pCipher, int iLen, char *pBuff
             const int iTaken = BIO_write(static_cast<BIO *>(m_pReadBio), pCipher + iDone, iLen - iDone);
             if (iTaken <= 0) {
                 *pMore = 0;
-                CORE_LOG_ERR("CSSLTrans::SSLTrans_read_with_BIO,  GetSSLTransAPI()->m_fnBIOWrite, bytes[%d] != in_len[%d]",
-                             iDone, iLen);
+                CORE_LOG_ERR(
+                    "CSSLTrans::SSLTrans_read_with_BIO,  GetSSLTransAPI()->m_fnBIOWrite, bytes[%d] != in_len[%d]",
+                    iDone, iLen);
                 return 0;
             }
             iDone += iTaken;
@@ -610,8 +610,8 @@ int CSSLTrans::SSLTrans_write_with_BIO(const char *pPlain, int iLen, char *pBuff
     }
     if (cipher.size() > static_cast<size_t>(iSize)) {
         // Never hand out part of the records: the caller's buffer is too small.
-        CORE_LOG_ERR("CSSLTrans::SSLTrans_write_with_BIO, %d cipher bytes do not fit %d", static_cast<int>(cipher.size()),
-                     iSize);
+        CORE_LOG_ERR("CSSLTrans::SSLTrans_write_with_BIO, %d cipher bytes do not fit %d",
+                     static_cast<int>(cipher.size()), iSize);
         return 0;
     }
     std::memcpy(pBuffer, cipher.data(), cipher.size());
@@ -660,9 +660,9 @@ void CSSLTrans::SSLTrans_CTX_set_alpn_select_cb(SSLAlpnSelectCb fnCallback, void
     m_pAlpnArg = pArg;
 }
 
-int CSSLTrans::SSLTrans_select_next_proto(unsigned char **ppOut, unsigned char *pOutLen,
-                                          const unsigned char *pServer, unsigned int uServerLen,
-                                          const unsigned char *pClient, unsigned int uClientLen)
+int CSSLTrans::SSLTrans_select_next_proto(unsigned char **ppOut, unsigned char *pOutLen, const unsigned char *pServer,
+                                          unsigned int uServerLen, const unsigned char *pClient,
+                                          unsigned int uClientLen)
 {
     return SSL_select_next_proto(ppOut, pOutLen, pServer, uServerLen, pClient, uClientLen);
 }
@@ -710,8 +710,8 @@ int CSSLTrans::SSLTrans_CTX_load_verify_locations(const char *szCAFile)
         CORE_LOG_INF("SSLTrans_CTX_load_verify_locations[%s]", szCAFile);
     }
     return m_pSelfCtx != nullptr && szCAFile != nullptr
-               ? SSL_CTX_load_verify_locations(C(m_pSelfCtx), szCAFile, nullptr)
-               : 0;
+        ? SSL_CTX_load_verify_locations(C(m_pSelfCtx), szCAFile, nullptr)
+        : 0;
 }
 
 long CSSLTrans::SSLTrans_CTX_ctrl(int iCmd, long lArg, void *pArg)
@@ -771,10 +771,11 @@ int CSSLTrans::SSLTrans_set_verify_host(const char *szHost)
 int CSSLTrans::UseCertificateAndKey(const SSL_PARAM *pParam)
 {
     const char *szSide = m_bServer != 0 ? "SSLInitServerParam" : "SSLInitClientParam";
-    if (SSL_use_certificate_file(S(m_pSSL), pParam->pUserCertificateFile, FileType(pParam->byCertificateFileType)) <= 0) {
+    if (SSL_use_certificate_file(S(m_pSSL), pParam->pUserCertificateFile, FileType(pParam->byCertificateFileType)) <=
+        0) {
         CORE_LOG_ERR("CSSLTrans::%s, m_fnUseCertificateFile() Failed", szSide);
-    } else if (SSL_use_PrivateKey_file(S(m_pSSL), pParam->pUserPrivateKeyFile, FileType(pParam->byPrivateKeyFileType)) <=
-               0) {
+    } else if (SSL_use_PrivateKey_file(S(m_pSSL), pParam->pUserPrivateKeyFile,
+                                       FileType(pParam->byPrivateKeyFileType)) <= 0) {
         CORE_LOG_ERR("CSSLTrans::%s, m_fnUsePrivateKeyFile() Failed", szSide);
     } else if (SSL_check_private_key(S(m_pSSL)) != 1) {
         CORE_LOG_ERR("CSSLTrans::%s, m_fnCheckPrivateKey() Failed", szSide);
@@ -796,9 +797,9 @@ bool CheckFiles(const SSL_PARAM *pParam, const char *szSide)
     } else if (pParam->byPrivateKeyFileType > 1) {
         CORE_LOG_ERR("CSSLTrans::%s, pSSLParam->byPrivateKeyFileType[%d]", szSide, pParam->byPrivateKeyFileType);
     } else if (pParam->pUserCertificateFile == nullptr || pParam->pUserPrivateKeyFile == nullptr) {
-        CORE_LOG_ERR("CSSLTrans::%s, pSSLParam->pUserCertificateFile[%d] == NULL || pSSLParam->pUserPrivateKeyFile[%d] == NULL",
-                     szSide, pParam->pUserCertificateFile != nullptr ? 1 : 0,
-                     pParam->pUserPrivateKeyFile != nullptr ? 1 : 0);
+        CORE_LOG_ERR(
+            "CSSLTrans::%s, pSSLParam->pUserCertificateFile[%d] == NULL || pSSLParam->pUserPrivateKeyFile[%d] == NULL",
+            szSide, pParam->pUserCertificateFile != nullptr ? 1 : 0, pParam->pUserPrivateKeyFile != nullptr ? 1 : 0);
     } else {
         return true;
     }
@@ -834,15 +835,16 @@ int CSSLTrans::SSLInitClientParam(const SSL_PARAM *pParam)
         return 0;
     }
     if (pParam == nullptr || m_pSSL == nullptr) {
-        CORE_LOG_ERR("CSSLTrans::SSLInitClientParam, pSSLParam[%d] == NULL || m_pSSL[%d] == NULL", pParam != nullptr ? 1 : 0,
-                     m_pSSL != nullptr ? 1 : 0);
+        CORE_LOG_ERR("CSSLTrans::SSLInitClientParam, pSSLParam[%d] == NULL || m_pSSL[%d] == NULL",
+                     pParam != nullptr ? 1 : 0, m_pSSL != nullptr ? 1 : 0);
         SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }
     if (pParam->byVerifyMode != 1) {
         return 1;
     }
-    if (!CheckFiles(pParam, "SSLInitClientParam") || !VerifyAgainst(m_pSSL, pParam->pCACertificateFile, "SSLInitClientParam")) {
+    if (!CheckFiles(pParam, "SSLInitClientParam") ||
+        !VerifyAgainst(m_pSSL, pParam->pCACertificateFile, "SSLInitClientParam")) {
         return 0;
     }
     SSL_set_verify_depth(S(m_pSSL), 1);
@@ -857,8 +859,8 @@ int CSSLTrans::SSLInitServerParam(const SSL_PARAM *pParam)
         return 0;
     }
     if (pParam == nullptr || m_pSSL == nullptr) {
-        CORE_LOG_ERR("CSSLTrans::SSLInitServerParam, pSSLParam[%d] == NULL || m_pSSL[%d] == NULL", pParam != nullptr ? 1 : 0,
-                     m_pSSL != nullptr ? 1 : 0);
+        CORE_LOG_ERR("CSSLTrans::SSLInitServerParam, pSSLParam[%d] == NULL || m_pSSL[%d] == NULL",
+                     pParam != nullptr ? 1 : 0, m_pSSL != nullptr ? 1 : 0);
         SetCoreLastError(CORE_ERR_PARAM);
         return 0;
     }

@@ -96,8 +96,8 @@ public:
     static int Cleanup();
 
 private:
-    static int AlpnTrampoline(void *pSSL, const unsigned char **ppOut, unsigned char *pOutLen,
-                              const unsigned char *pIn, unsigned int uInLen, void *pArg);
+    static int AlpnTrampoline(void *pSSL, const unsigned char **ppOut, unsigned char *pOutLen, const unsigned char *pIn,
+                              unsigned int uInLen, void *pArg);
     int Handshake(int iSocket, bool bAccept, int iTimeoutMs);
     int UseCertificateAndKey(const SSL_PARAM *pParam);
     int PrepareBuffer();

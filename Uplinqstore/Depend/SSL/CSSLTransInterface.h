@@ -37,9 +37,9 @@ public:
     virtual int SSLTrans_CTX_set_alpn_protos(const unsigned char *pList, unsigned int uLen) = 0;
     virtual int SSLTrans_set_alpn_protos(const unsigned char *pList, unsigned int uLen) = 0;
     virtual void SSLTrans_CTX_set_alpn_select_cb(SSLAlpnSelectCb fnCallback, void *pArg) = 0;
-    virtual int SSLTrans_select_next_proto(unsigned char **ppOut, unsigned char *pOutLen,
-                                           const unsigned char *pServer, unsigned int uServerLen,
-                                           const unsigned char *pClient, unsigned int uClientLen) = 0;
+    virtual int SSLTrans_select_next_proto(unsigned char **ppOut, unsigned char *pOutLen, const unsigned char *pServer,
+                                           unsigned int uServerLen, const unsigned char *pClient,
+                                           unsigned int uClientLen) = 0;
     virtual void SSLTrans_get0_alpn_selected(const unsigned char **ppData, unsigned int *pLen) = 0;
     virtual int SSLTrans_CTX_use_certificate_file(const char *szFile, int iType) = 0;
     virtual int SSLTrans_CTX_use_PrivateKey_file(const char *szFile, int iType) = 0;

@@ -80,7 +80,9 @@ bool CopyOut(const std::string &text, char *pBuffer, int iSize, int &iLen, bool 
 
 } // namespace
 
-CXmlBase::CXmlBase() : m_pPrivate(NewPrivate()) {}
+CXmlBase::CXmlBase() : m_pPrivate(NewPrivate())
+{
+}
 
 CXmlBase::CXmlBase(const CXmlBase &other) : m_pPrivate(NewPrivate())
 {
@@ -330,8 +332,8 @@ void CXmlBase::CreateDeclaration(const char *szVersion, const char *szEncoding)
     if (m_pPrivate == nullptr) {
         return;
     }
-    m_pPrivate->m_doc.LinkEndChild(new TiXmlDeclaration(szVersion != nullptr ? szVersion : "",
-                                                        szEncoding != nullptr ? szEncoding : "", ""));
+    m_pPrivate->m_doc.LinkEndChild(
+        new TiXmlDeclaration(szVersion != nullptr ? szVersion : "", szEncoding != nullptr ? szEncoding : "", ""));
 }
 
 void CXmlBase::CreateRoot(const char *szName)

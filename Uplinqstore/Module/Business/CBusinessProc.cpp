@@ -28,7 +28,8 @@ bool OpenStoredFile(const std::string &strPath, CStoredFile &file)
         USS_LOG_ERR("CBusinessProc::GetFile open file fail, filepath: %s", strPath.c_str());
         return false;
     }
-    struct stat status{};
+    struct stat status
+    { };
     if (fstat(iFd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
         close(iFd);
         USS_LOG_ERR("CBusinessProc::GetFile empty or no regular file, filepath: %s", strPath.c_str());
@@ -53,8 +54,7 @@ std::string CBusinessProc::LookupKey(const char *szUrl, size_t uKeyLength)
     return "/" + UrlEncode(UrlDecode(std::string(szUrl + 1, uKeyLength - 1)));
 }
 
-bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t dwLength, char *szUrlOut,
-                             int iToken)
+bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t dwLength, char *szUrlOut, int iToken)
 {
     if (pData == nullptr || dwLength == 0 || szUrlOut == nullptr) {
         return false;
@@ -111,8 +111,8 @@ bool CBusinessProc::GetFile(const char *szUrl, size_t uKeyLength, int &iToken, C
     }
     std::string strPath;
     bool bFound = false;
-    if (CFileIndexDB::Instance().checkDataFormDB(kIndexTable, LookupKey(szUrl, uKeyLength), strPath, iToken,
-                                                 bFound) != 0) {
+    if (CFileIndexDB::Instance().checkDataFormDB(kIndexTable, LookupKey(szUrl, uKeyLength), strPath, iToken, bFound) !=
+        0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::GetFile checkDataFormDB retrun fail");
         return false;

@@ -19,7 +19,7 @@ public:
         MODE_KMS = 3,
     };
 
-    CBusinessProc(int32_t lListenHandle, EMode eMode) : m_lListenHandle(lListenHandle), m_eMode(eMode) {}
+    CBusinessProc(int32_t lListenHandle, EMode eMode) : m_lListenHandle(lListenHandle), m_eMode(eMode) { }
     virtual ~CBusinessProc() = default;
 
     // Stores the bytes under "<id><plain name>"; szUrlOut (4096 bytes) receives

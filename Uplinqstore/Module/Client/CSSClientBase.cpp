@@ -6,7 +6,9 @@
 
 namespace NETUplinq {
 
-CSSClientBase::CSSClientBase(int32_t iType, const char *szPath) : m_iType(iType), m_strRequestPath(szPath) {}
+CSSClientBase::CSSClientBase(int32_t iType, const char *szPath) : m_iType(iType), m_strRequestPath(szPath)
+{
+}
 
 CSSClientBase::~CSSClientBase()
 {
@@ -125,8 +127,7 @@ int CSSClientBase::SetFilePath(const char *szPath)
 
 std::string CSSClientBase::BuildUrl(const std::string &strPath) const
 {
-    return std::string(m_byHttps != 0 ? "https://" : "http://") + m_szAddress + ":" + std::to_string(m_wPort) +
-           strPath;
+    return std::string(m_byHttps != 0 ? "https://" : "http://") + m_szAddress + ":" + std::to_string(m_wPort) + strPath;
 }
 
 bool CSSClientBase::Exchange(int32_t lHttp, const std::string &strUrl, uint8_t byMethod,

@@ -61,7 +61,8 @@ bool SetHeadData(int32_t lHttp, const std::string &strAccessKey, uint8_t byMetho
     }
     const std::string strDate = FormatRequestDate(static_cast<int64_t>(std::time(nullptr)));
     const std::string strType = strContentType.substr(0, strContentType.find(';'));
-    const std::string strToSign = std::string(kMethodWords[byMethod]) + "\n\n" + strType + "\n" + strDate + "\n" + strPath;
+    const std::string strToSign =
+        std::string(kMethodWords[byMethod]) + "\n\n" + strType + "\n" + strDate + "\n" + strPath;
     std::string strSignature;
     if (!CProtocolProcBase::GenerateSignature(strToSign, strSecretKey.c_str(), strSignature)) {
         return false;
@@ -95,8 +96,7 @@ bool CSSClientCloud::SignedGet(const std::string &strPath, std::string &strAnswe
     }
     NET_HTTPCLIENT_EXCHANGE struExchange{};
     const bool bOk = SetHeadData(lHttp, m_strAccessKey, NET_HTTP_METHOD_GET, m_strSecretKey, strPath, "") &&
-                     Exchange(lHttp, BuildUrl(strPath), NET_HTTP_METHOD_GET, &struExchange) &&
-                     struExchange.dwStatus == 200;
+        Exchange(lHttp, BuildUrl(strPath), NET_HTTP_METHOD_GET, &struExchange) && struExchange.dwStatus == 200;
     if (bOk) {
         strAnswer.assign(struExchange.pAnswer, struExchange.dwAnswerLength);
     }
@@ -160,8 +160,8 @@ int CSSClientCloud::DoUpload(char *szUrlOut, uint32_t dwUrlOutSize)
     const std::string strLength = std::to_string(static_cast<long long>(file.tellg()));
     const std::string strTime = std::to_string(static_cast<long long>(std::time(nullptr)) * 1000);
     const std::string strType = "1";
-    NET_UTILS_MIME_UNIT astruUnits[6] = {MemoryPart("PoolID", strPool),     MemoryPart("TimeStamp", strTime),
-                                         MemoryPart("PictureType", strType), MemoryPart("Token", strToken),
+    NET_UTILS_MIME_UNIT astruUnits[6] = {MemoryPart("PoolID", strPool),          MemoryPart("TimeStamp", strTime),
+                                         MemoryPart("PictureType", strType),     MemoryPart("Token", strToken),
                                          MemoryPart("PictureLength", strLength), MemoryPart("Picture", "")};
     std::strncpy(astruUnits[5].szFilePath, m_astrFiles[0].c_str(), sizeof(astruUnits[5].szFilePath) - 1);
     astruUnits[5].bFromFile = 1;
@@ -180,7 +180,7 @@ int CSSClientCloud::DoUpload(char *szUrlOut, uint32_t dwUrlOutSize)
         return 0;
     }
     const std::string strUrl = std::string(m_byHttps != 0 ? "https://" : "http://") + strGateway + ":" +
-                               std::to_string(wGatewayPort) + m_strRequestPath;
+        std::to_string(wGatewayPort) + m_strRequestPath;
     NET_HTTPCLIENT_EXCHANGE struExchange{};
     if (!Exchange(m_lHttpClient, strUrl, NET_HTTP_METHOD_POST, &struExchange)) {
         return 0;

@@ -9,7 +9,7 @@ namespace NETUplinq {
 class CSSClientCloud : public CSSClientBase
 {
 public:
-    CSSClientCloud() : CSSClientBase(NET_USS_CLIENT_CLOUD, "/Norvcstor/Picture/Write") {}
+    CSSClientCloud() : CSSClientBase(NET_USS_CLIENT_CLOUD, "/Norvcstor/Picture/Write") { }
     int DoUpload(char *szUrlOut, uint32_t dwUrlOutSize) override;
     int DoDownload(const char *szPath, const char **ppData, uint32_t *pLength) override;
 

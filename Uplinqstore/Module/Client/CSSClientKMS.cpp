@@ -44,11 +44,11 @@ bool CSSClientKMS::GetToken(std::string &strToken)
         PassHttpError();
         return false;
     }
-    const std::string strUrl = BuildUrl("/kms/services/rest/operationService/getTokenInfo?username=" +
-                                        m_strUser + "&&password=" + m_strPassword);
+    const std::string strUrl = BuildUrl("/kms/services/rest/operationService/getTokenInfo?username=" + m_strUser +
+                                        "&&password=" + m_strPassword);
     NET_HTTPCLIENT_EXCHANGE struExchange{};
     bool bOk = Exchange(lHttp, strUrl, NET_HTTP_METHOD_GET, &struExchange) &&
-               ParseKmsResponse(struExchange.pAnswer, "token", kTokenLength, strToken);
+        ParseKmsResponse(struExchange.pAnswer, "token", kTokenLength, strToken);
     NET_HTTPCLIENT_Destroy(lHttp);
     if (!bOk) {
         SetUssLastError(USS_ERR_KMS_TOKEN);

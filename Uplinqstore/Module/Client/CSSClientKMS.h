@@ -9,7 +9,7 @@ namespace NETUplinq {
 class CSSClientKMS : public CSSClientBase
 {
 public:
-    CSSClientKMS() : CSSClientBase(NET_USS_CLIENT_KMS, "/kms/services/rest/uploadService/httpFileUpload") {}
+    CSSClientKMS() : CSSClientBase(NET_USS_CLIENT_KMS, "/kms/services/rest/uploadService/httpFileUpload") { }
     int DoUpload(char *szUrlOut, uint32_t dwUrlOutSize) override;
     int DoDownload(const char *szPath, const char **ppData, uint32_t *pLength) override;
 

@@ -20,16 +20,11 @@ int32_t CSSClientMgr::CreateClient(const NET_USS_CLIENT_PARAM *pParam)
 Wirekit::CMemberBase *CSSClientMgr::NewMemoryObject(const void *pParam)
 {
     switch (static_cast<const NET_USS_CLIENT_PARAM *>(pParam)->iType) {
-    case NET_USS_CLIENT_TOMCAT:
-        return new (Wirekit::MEMORY_CLASS_HEAP) CSSClientTomcat();
-    case NET_USS_CLIENT_VRB:
-        return new (Wirekit::MEMORY_CLASS_HEAP) CSSClientVRB();
-    case NET_USS_CLIENT_KMS:
-        return new (Wirekit::MEMORY_CLASS_HEAP) CSSClientKMS();
-    case NET_USS_CLIENT_CLOUD:
-        return new (Wirekit::MEMORY_CLASS_HEAP) CSSClientCloud();
-    default:
-        return nullptr;
+    case NET_USS_CLIENT_TOMCAT: return new (Wirekit::MEMORY_CLASS_HEAP) CSSClientTomcat();
+    case NET_USS_CLIENT_VRB: return new (Wirekit::MEMORY_CLASS_HEAP) CSSClientVRB();
+    case NET_USS_CLIENT_KMS: return new (Wirekit::MEMORY_CLASS_HEAP) CSSClientKMS();
+    case NET_USS_CLIENT_CLOUD: return new (Wirekit::MEMORY_CLASS_HEAP) CSSClientCloud();
+    default: return nullptr;
     }
 }
 

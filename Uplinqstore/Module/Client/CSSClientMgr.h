@@ -13,7 +13,7 @@ class CSSClientMgr : public Wirekit::CMemberMgrBase
 public:
     static constexpr unsigned int kCapacity = 2048;
 
-    CSSClientMgr() : Wirekit::CMemberMgrBase(kCapacity) {}
+    CSSClientMgr() : Wirekit::CMemberMgrBase(kCapacity) { }
 
     int32_t CreateClient(const NET_USS_CLIENT_PARAM *pParam);
     int DestroyClient(int32_t lHandle) { return FreeIndex(lHandle, 1); }

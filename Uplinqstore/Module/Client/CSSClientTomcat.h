@@ -8,7 +8,7 @@ namespace NETUplinq {
 class CSSClientTomcat : public CSSClientBase
 {
 public:
-    CSSClientTomcat() : CSSClientBase(NET_USS_CLIENT_TOMCAT, "/service/upload_pic.php") {}
+    CSSClientTomcat() : CSSClientBase(NET_USS_CLIENT_TOMCAT, "/service/upload_pic.php") { }
     int SetFilePath(const char *szPath) override;
     int DoUpload(char *szUrlOut, uint32_t dwUrlOutSize) override;
 

@@ -39,8 +39,8 @@ int CSSClientVRB::DoUpload(char *szUrlOut, uint32_t dwUrlOutSize)
     static const char kType[] = "application/x-www-form-urlencoded";
     if (NET_HTTPCLIENT_SetParam(m_lHttpClient, ENUM_HTTP_CLIENT_BODY, nullptr, 0, strBody.data(),
                                 static_cast<uint32_t>(strBody.size())) == 0 ||
-        NET_HTTPCLIENT_SetParam(m_lHttpClient, ENUM_HTTP_CLIENT_HEADER, "Content-Type", 12, kType,
-                                sizeof(kType) - 1) == 0) {
+        NET_HTTPCLIENT_SetParam(m_lHttpClient, ENUM_HTTP_CLIENT_HEADER, "Content-Type", 12, kType, sizeof(kType) - 1) ==
+            0) {
         PassHttpError();
         return 0;
     }

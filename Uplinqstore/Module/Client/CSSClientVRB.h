@@ -8,7 +8,7 @@ namespace NETUplinq {
 class CSSClientVRB : public CSSClientBase
 {
 public:
-    CSSClientVRB() : CSSClientBase(NET_USS_CLIENT_VRB, "/sdk.post") {}
+    CSSClientVRB() : CSSClientBase(NET_USS_CLIENT_VRB, "/sdk.post") { }
     int DoUpload(char *szUrlOut, uint32_t dwUrlOutSize) override;
 
 protected:

@@ -51,7 +51,7 @@ bool ReadAt(int iFile, char *pBuf, uint32_t dwLen, uint64_t qwOffset)
 class CFileCloser
 {
 public:
-    explicit CFileCloser(int iFile) : m_iFile(iFile) {}
+    explicit CFileCloser(int iFile) : m_iFile(iFile) { }
     ~CFileCloser()
     {
         if (m_iFile >= 0) {
@@ -120,8 +120,8 @@ int CInfoPublishSession::SendFileHeader(int iIndex, const NET_UIPS_FILE_ENTRY *p
     if (pEntry == nullptr) {
         return SendWords(iIndex, {dwKind, 0, 0, 0, 0, 0, 0, 0});
     }
-    return SendWords(iIndex, {pEntry->dwKind, pEntry->dwId, pEntry->dwWord8, pEntry->dwWord12, pEntry->dwLength, 0,
-                              0, 0});
+    return SendWords(iIndex,
+                     {pEntry->dwKind, pEntry->dwId, pEntry->dwWord8, pEntry->dwWord12, pEntry->dwLength, 0, 0, 0});
 }
 
 int CInfoPublishSession::SendMaterialTotal(int iIndex, uint64_t qwTotal)
@@ -143,8 +143,7 @@ void CInfoPublishSession::SetProgress(int iIndex)
     }
     // 100 is final (an upgrade terminal's success may arrive before the sender's last update).
     uint32_t dwOld = s.dwProgress;
-    while (dwOld != 100 && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) {
-    }
+    while (dwOld != 100 && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) { }
 }
 
 int CInfoPublishSession::SendDocuments(int iIndex)
@@ -211,7 +210,8 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
     s.bResumeExpected = 0;
     // SendPublishMaterial: resume at the offset the terminal holds.
     const uint32_t dwOffset = s.dwResumeOffset;
-    struct stat st{};
+    struct stat st
+    { };
     if (fstat(iFile, &st) != 0) {
         CoreBase_SetLastError(kErrFileLen);
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;

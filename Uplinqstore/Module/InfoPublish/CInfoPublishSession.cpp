@@ -95,7 +95,9 @@ void CSlotSignals::Reset()
     m_bExit = false;
 }
 
-CInfoPublishSession::CInfoPublishSession() : m_vecSlots(kInfoPublishSlots) {}
+CInfoPublishSession::CInfoPublishSession() : m_vecSlots(kInfoPublishSlots)
+{
+}
 
 CInfoPublishSession::~CInfoPublishSession()
 {
@@ -179,7 +181,7 @@ int CInfoPublishSession::GetPort() const
 bool CInfoPublishSession::SameListen(const NET_UIPS_LISTEN_PARAM &param) const
 {
     return param.wPort != 0 && param.wPort == m_struParam.wPort &&
-           strncmp(param.szListenAddr, m_struParam.szListenAddr, sizeof(param.szListenAddr) - 1) == 0;
+        strncmp(param.szListenAddr, m_struParam.szListenAddr, sizeof(param.szListenAddr) - 1) == 0;
 }
 
 bool CInfoPublishSession::PeerAllowed(const char *szPeer) const
@@ -193,8 +195,8 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     const auto tNow = std::chrono::steady_clock::now();
     for (int i = 0; i < kInfoPublishSlots; ++i) {
         SInfoPublishSlot &s = m_vecSlots[i];
-        const bool bExpired = s.iIndex != -1 && s.bReleased &&
-                              tNow - s.tReleased >= std::chrono::milliseconds(m_dwGraceMs.load());
+        const bool bExpired =
+            s.iIndex != -1 && s.bReleased && tNow - s.tReleased >= std::chrono::milliseconds(m_dwGraceMs.load());
         if (s.iIndex != -1 && !bExpired) {
             continue;
         }
@@ -324,8 +326,7 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
     }
     if (pData->dwLength > 0 && pData->pData != nullptr && !s.bReleased) {
         s.strPending.append(pData->pData, pData->dwLength);
-        while (StepStream(iIndex)) {
-        }
+        while (StepStream(iIndex)) { }
     }
     return 1;
 }
@@ -367,8 +368,7 @@ bool CInfoPublishSession::StepStream(int iIndex)
             s.ePhase = EStreamPhase::PublishTalk;
         }
         return true;
-    case EStreamPhase::PublishTalk:
-        return HandlePublishTalk(iIndex);
+    case EStreamPhase::PublishTalk: return HandlePublishTalk(iIndex);
     case EStreamPhase::ShotRequest:
         if (nAvail < 56) {
             return false;
@@ -400,9 +400,7 @@ bool CInfoPublishSession::StepStream(int iIndex)
         HandleUpgradeStatus(iIndex, ReadWord(s.strPending.data() + 8));
         s.strPending.erase(0, 16);
         return true;
-    case EStreamPhase::Discard:
-        s.strPending.clear();
-        return false;
+    case EStreamPhase::Discard: s.strPending.clear(); return false;
     }
     return false;
 }
@@ -599,7 +597,8 @@ int CInfoPublishSession::StartUpgrade(int iIndex)
         CoreBase_SetLastError(kErrFile);
         return 0;
     }
-    struct stat st{};
+    struct stat st
+    { };
     char word[4];
     if (fstat(iFile, &st) != 0 || st.st_size <= 0 || st.st_size > 0xFFFFFFFFLL ||
         (PutWord(word, static_cast<uint32_t>(st.st_size)), SendAll(iIndex, word, 4, false) == 0)) {
@@ -609,8 +608,8 @@ int CInfoPublishSession::StartUpgrade(int iIndex)
     }
     s.qwTotal = static_cast<uint64_t>(st.st_size);
     try {
-        s.thSender = std::thread(&CInfoPublishSession::UpgradeSend, this, iIndex, iFile,
-                                 static_cast<uint32_t>(st.st_size));
+        s.thSender =
+            std::thread(&CInfoPublishSession::UpgradeSend, this, iIndex, iFile, static_cast<uint32_t>(st.st_size));
     } catch (const std::system_error &e) {
         CORE_LOG_ERR("ProcessUpgrade UpgradeSend fail,sysError %d", e.code().value());
         close(iFile);

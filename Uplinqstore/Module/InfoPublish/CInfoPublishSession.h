@@ -47,7 +47,14 @@ private:
 
 enum class EStreamPhase
 {
-    Command, PublishRequest, PublishTalk, ShotRequest, ShotData, ShotNotice, Upgrade, Discard
+    Command,
+    PublishRequest,
+    PublishTalk,
+    ShotRequest,
+    ShotData,
+    ShotNotice,
+    Upgrade,
+    Discard
 };
 
 struct SInfoPublishSlot

@@ -13,17 +13,17 @@
 // NET_UIPS_PUBLISH_REQUEST, out: the connection's NET_UIPS_PUBLISH_DESC),
 // 1 screenshot (in: NET_UIPS_SCREENSHOT), 2 upgrade (out: NET_UIPS_UPGRADE_DESC).
 // A zero result refuses the exchange.
-typedef int (*NET_UIPS_PUBLISH_CALLBACK)(int iIndex, uint32_t dwType, void *pInBuf, uint32_t dwInLen,
-                                          void *pOutBuf, uint32_t dwOutLen, void *pUserData);
+typedef int (*NET_UIPS_PUBLISH_CALLBACK)(int iIndex, uint32_t dwType, void *pInBuf, uint32_t dwInLen, void *pOutBuf,
+                                         uint32_t dwOutLen, void *pUserData);
 
 struct NET_UIPS_LISTEN_PARAM
 {
-    char szListenAddr[128];                // at most 127 characters are kept
-    uint16_t wPort;                        // 0: the system picks (NET_UIPS_GetListenPort)
+    char szListenAddr[128]; // at most 127 characters are kept
+    uint16_t wPort;         // 0: the system picks (NET_UIPS_GetListenPort)
     NET_UIPS_PUBLISH_CALLBACK fnCallback;
     void *pUserData;
-    uint8_t byMode;                        // 1 upgrade listener, else publish listener
-    const char *szAllowPeers;              // optional comma-separated peer addresses; null/empty: all
+    uint8_t byMode;           // 1 upgrade listener, else publish listener
+    const char *szAllowPeers; // optional comma-separated peer addresses; null/empty: all
 };
 
 enum : uint32_t
@@ -37,13 +37,13 @@ struct NET_UIPS_SCREENSHOT
 {
     uint32_t dwInfo;
     uint32_t dwPicLen;
-    const char *pPic;                      // valid during the call only
+    const char *pPic; // valid during the call only
     uint8_t byRes[32];
 };
 
 struct NET_UIPS_PUBLISH_REQUEST
 {
-    uint32_t dwKind;                       // 1 schedule, other values program
+    uint32_t dwKind; // 1 schedule, other values program
     uint32_t dwWord36;
     uint32_t dwWord40;
     uint8_t byRequest[32];
@@ -53,14 +53,14 @@ struct NET_UIPS_PUBLISH_REQUEST
 
 struct NET_UIPS_FILE_ENTRY
 {
-    uint32_t dwKind;                       // 1, 2, 3, 7 document in memory; 4 material file
+    uint32_t dwKind; // 1, 2, 3, 7 document in memory; 4 material file
     uint32_t dwId;
     uint32_t dwWord8;
     uint32_t dwWord12;
     uint32_t dwLength;
     uint8_t byRes[12];
-    const char *pData;                     // document bytes
-    char szPath[260];                      // material file path
+    const char *pData; // document bytes
+    char szPath[260];  // material file path
 };
 
 // Filled by the host; the entries stay valid until the connection has ended.

@@ -45,10 +45,8 @@ std::unique_ptr<CProtocolProcBase> ChooseHandler(uint8_t byMethod, const char *s
             return std::make_unique<CProtocolProcCloud>();
         }
         return nullptr;
-    case NET_HTTP_METHOD_DELETE:
-        return std::make_unique<CProtocolProcRemove>();
-    default:
-        return nullptr;
+    case NET_HTTP_METHOD_DELETE: return std::make_unique<CProtocolProcRemove>();
+    default: return nullptr;
     }
 }
 

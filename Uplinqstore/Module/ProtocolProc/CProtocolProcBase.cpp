@@ -53,8 +53,8 @@ bool ParseRequestDate(const char *szText, int64_t *pTime)
     int iHour = 0;
     int iMinute = 0;
     int iSecond = 0;
-    if (std::sscanf(szText, "%3c, %d %3c %d %d:%d:%d GMT", szDay, &iDay, szMonth, &iYear, &iHour, &iMinute,
-                    &iSecond) != 7) {
+    if (std::sscanf(szText, "%3c, %d %3c %d %d:%d:%d GMT", szDay, &iDay, szMonth, &iYear, &iHour, &iMinute, &iSecond) !=
+        7) {
         return false;
     }
     int iMonth = -1;
@@ -63,8 +63,8 @@ bool ParseRequestDate(const char *szText, int64_t *pTime)
             iMonth = i;
         }
     }
-    if (iMonth < 0 || iDay < 1 || iDay > 31 || iHour < 0 || iHour > 23 || iMinute < 0 || iMinute > 59 ||
-        iSecond < 0 || iSecond > 60 || iYear < 1970 || iYear > 9999) {
+    if (iMonth < 0 || iDay < 1 || iDay > 31 || iHour < 0 || iHour > 23 || iMinute < 0 || iMinute > 59 || iSecond < 0 ||
+        iSecond > 60 || iYear < 1970 || iYear > 9999) {
         return false;
     }
     if (pTime != nullptr) {
@@ -101,9 +101,9 @@ bool CProtocolProcBase::GetMimeData(const SRequestContext &ctx, std::vector<NET_
 std::string CProtocolProcBase::GetHeader(const SRequestContext &ctx, const char *szName, bool *pPresent)
 {
     char szValue[kHeaderSize] = {0};
-    const bool bPresent = NET_HTTPSERVER_GetParamV2(ctx.hConnection, ctx.dwRequestNo, ENUM_HTTP_SERVER_HEADER_VALUE,
-                                                    szName, static_cast<uint32_t>(std::strlen(szName)), szValue,
-                                                    sizeof(szValue)) != 0;
+    const bool bPresent =
+        NET_HTTPSERVER_GetParamV2(ctx.hConnection, ctx.dwRequestNo, ENUM_HTTP_SERVER_HEADER_VALUE, szName,
+                                  static_cast<uint32_t>(std::strlen(szName)), szValue, sizeof(szValue)) != 0;
     if (pPresent != nullptr) {
         *pPresent = bPresent;
     }
@@ -245,7 +245,7 @@ bool CProtocolProcBase::GenerateStringToSign(const SRequestContext &ctx, std::st
         return false;
     }
     strOut = std::string(kMethodWords[ctx.pInfo->byMethod]) + "\n" + strMd5 + "\n" + strType + "\n" + strDate + "\n" +
-             ctx.pInfo->szUrl;
+        ctx.pInfo->szUrl;
     return true;
 }
 

@@ -50,7 +50,7 @@ public:
     };
     static constexpr int64_t kMaxDateSkewSeconds = 15 * 60;
 
-    explicit CProtocolProcBase(EKind eKind) : m_eKind(eKind) {}
+    explicit CProtocolProcBase(EKind eKind) : m_eKind(eKind) { }
     virtual ~CProtocolProcBase() = default;
 
     // 1: the answer is set; 0: failure with the error text set.

@@ -73,7 +73,7 @@ int CProtocolProcCloud::ProcGetPoolList(const SRequestContext &ctx)
     {
         const char *szName;
         int iValue;
-    } kNumbers[] = {{"PoolType", 3},   {"CoverType", 0},  {"LockLimit", 10}, {"Size", 1000},
+    } kNumbers[] = {{"PoolType", 3},    {"CoverType", 0},  {"LockLimit", 10}, {"Size", 1000},
                     {"FreeSize", 1000}, {"PoolStatus", 1}, {"BeginTime", 1},  {"CoverTime", 1}};
     for (const auto &n : kNumbers) {
         cJSON_AddNumberToObject(pPool, n.szName, n.iValue);

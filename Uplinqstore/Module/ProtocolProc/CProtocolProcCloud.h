@@ -8,7 +8,7 @@ namespace NETUplinq {
 class CProtocolProcCloud : public CProtocolProcBase
 {
 public:
-    CProtocolProcCloud() : CProtocolProcBase(KIND_CLOUD) {}
+    CProtocolProcCloud() : CProtocolProcBase(KIND_CLOUD) { }
     int Proc(const SRequestContext &ctx) override;
 
 private:

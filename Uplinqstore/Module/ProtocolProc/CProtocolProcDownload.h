@@ -8,7 +8,7 @@ namespace NETUplinq {
 class CProtocolProcDownload : public CProtocolProcBase
 {
 public:
-    CProtocolProcDownload() : CProtocolProcBase(KIND_DOWNLOAD) {}
+    CProtocolProcDownload() : CProtocolProcBase(KIND_DOWNLOAD) { }
     int Proc(const SRequestContext &ctx) override;
 };
 

@@ -8,7 +8,7 @@ namespace NETUplinq {
 class CProtocolProcKMS : public CProtocolProcBase
 {
 public:
-    CProtocolProcKMS() : CProtocolProcBase(KIND_KMS) {}
+    CProtocolProcKMS() : CProtocolProcBase(KIND_KMS) { }
     int Proc(const SRequestContext &ctx) override;
 
 private:

@@ -8,7 +8,7 @@ namespace NETUplinq {
 class CProtocolProcRemove : public CProtocolProcBase
 {
 public:
-    CProtocolProcRemove() : CProtocolProcBase(KIND_REMOVE) {}
+    CProtocolProcRemove() : CProtocolProcBase(KIND_REMOVE) { }
     int Proc(const SRequestContext &ctx) override;
 };
 

@@ -8,7 +8,7 @@ namespace NETUplinq {
 class CProtocolProcTomcat : public CProtocolProcBase
 {
 public:
-    CProtocolProcTomcat() : CProtocolProcBase(KIND_TOMCAT) {}
+    CProtocolProcTomcat() : CProtocolProcBase(KIND_TOMCAT) { }
     int Proc(const SRequestContext &ctx) override;
 };
 

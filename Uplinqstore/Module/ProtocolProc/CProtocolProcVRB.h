@@ -8,7 +8,7 @@ namespace NETUplinq {
 class CProtocolProcVRB : public CProtocolProcBase
 {
 public:
-    CProtocolProcVRB() : CProtocolProcBase(KIND_VRB) {}
+    CProtocolProcVRB() : CProtocolProcBase(KIND_VRB) { }
     int Proc(const SRequestContext &ctx) override;
 };
 

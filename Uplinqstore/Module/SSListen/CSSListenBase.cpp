@@ -29,10 +29,10 @@ bool CSSListenBase::CheckKMSUser(const char *szUser, const char *szPassword)
     // With a configured user, empty credentials are never enough.
     const size_t uUser = std::strlen(szUser);
     const size_t uPassword = std::strlen(szPassword);
-    const bool bUser = ConstantTimeEqual(szUser, uUser, m_struParam.szKmsUserName,
-                                         std::strlen(m_struParam.szKmsUserName));
-    const bool bPassword = ConstantTimeEqual(szPassword, uPassword, m_struParam.szKmsPassword,
-                                             std::strlen(m_struParam.szKmsPassword));
+    const bool bUser =
+        ConstantTimeEqual(szUser, uUser, m_struParam.szKmsUserName, std::strlen(m_struParam.szKmsUserName));
+    const bool bPassword =
+        ConstantTimeEqual(szPassword, uPassword, m_struParam.szKmsPassword, std::strlen(m_struParam.szKmsPassword));
     if (bUser && bPassword) {
         return true;
     }
@@ -135,16 +135,16 @@ void CSSListenBase::ReportUploadedFiles(const char *szUrl, uint32_t dwCount, cha
     std::strncpy(struReport.szUrl, szUrl, sizeof(struReport.szUrl) - 1);
     struReport.dwFileCount = dwCount;
     struReport.pFileUrls = pUrls;
-    m_struParam.fnEventCb(GetMemberIndex(), NET_USS_EVENT_UPLOADED_FILES, &struReport, sizeof(struReport), nullptr,
-                          0, m_struParam.pUserData);
+    m_struParam.fnEventCb(GetMemberIndex(), NET_USS_EVENT_UPLOADED_FILES, &struReport, sizeof(struReport), nullptr, 0,
+                          m_struParam.pUserData);
 }
 
 bool CSSListenBase::DoSaveFileCallback(const char *szName, const void *pData, uint32_t *pLength, char *szPathOut,
                                        const char *szUrl)
 {
     if (m_struParam.fnFileCb != nullptr) {
-        const int iResult = m_struParam.fnFileCb(GetMemberIndex(), NET_USS_FILE_SAVE, szName,
-                                                 const_cast<void *>(pData), pLength, szUrl, m_struParam.pUserData);
+        const int iResult = m_struParam.fnFileCb(GetMemberIndex(), NET_USS_FILE_SAVE, szName, const_cast<void *>(pData),
+                                                 pLength, szUrl, m_struParam.pUserData);
         if (iResult != 0) {
             std::strcpy(szPathOut, "None");
         }

@@ -7,7 +7,9 @@
 
 namespace NETUplinq {
 
-CSSListenMgr::CSSListenMgr() : Wirekit::CMemberMgrBase(kCapacity) {}
+CSSListenMgr::CSSListenMgr() : Wirekit::CMemberMgrBase(kCapacity)
+{
+}
 
 // The base table stops and destroys every live listener.
 CSSListenMgr::~CSSListenMgr() = default;
@@ -41,9 +43,8 @@ int32_t CSSListenMgr::StartListen(const NET_USS_LISTEN_PARAM *pParam)
         }
         auto *pListen = static_cast<CSSListenBase *>(GetMember(iSlot));
         const bool bSame = pListen != nullptr &&
-                           (pListen->GetListenParam().wPort == pParam->wPort ||
-                            pListen->GetBoundPort() == pParam->wPort) &&
-                           std::strncmp(pListen->GetListenParam().szAddress, pParam->szAddress, 128) == 0;
+            (pListen->GetListenParam().wPort == pParam->wPort || pListen->GetBoundPort() == pParam->wPort) &&
+            std::strncmp(pListen->GetListenParam().szAddress, pParam->szAddress, 128) == 0;
         UnlockMember(iSlot);
         if (bSame) {
             SetUssLastError(USS_ERR_PARAM);

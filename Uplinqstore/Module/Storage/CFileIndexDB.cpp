@@ -120,9 +120,10 @@ bool CFileIndexDB::CreateTable(const char *szTable)
     if (m_pDb == nullptr) {
         return false;
     }
-    const std::string strSql = Format("CREATE TABLE IF NOT EXISTS %s( [FILE_PATH] VARCHAR NOT NULL,[URI] VARCHAR NOT "
-                                      "NULL,[URI_SHA256] VARCHAR PRIMARY KEY NOT NULL,[Remark] VARCHAR,[IS_TOKEN] BOOL)",
-                                      szTable);
+    const std::string strSql =
+        Format("CREATE TABLE IF NOT EXISTS %s( [FILE_PATH] VARCHAR NOT NULL,[URI] VARCHAR NOT "
+               "NULL,[URI_SHA256] VARCHAR PRIMARY KEY NOT NULL,[Remark] VARCHAR,[IS_TOKEN] BOOL)",
+               szTable);
     char *szError = nullptr;
     if (sqlite3_exec(m_pDb, strSql.c_str(), nullptr, nullptr, &szError) != SQLITE_OK) {
         USS_LOG_ERR("index table %s could not be created: %s", szTable, szError != nullptr ? szError : "");
@@ -150,8 +151,8 @@ int CFileIndexDB::InsertDataToDB(const char *szTable, const std::string &strFile
     return 0;
 }
 
-int CFileIndexDB::checkDataFormDB(const char *szTable, const std::string &strUri, std::string &strFilePath,
-                                  int &iToken, bool &bFound)
+int CFileIndexDB::checkDataFormDB(const char *szTable, const std::string &strUri, std::string &strFilePath, int &iToken,
+                                  bool &bFound)
 {
     bFound = false;
     if (strUri.empty()) {

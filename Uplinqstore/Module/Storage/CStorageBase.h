@@ -10,7 +10,7 @@ namespace NETUplinq {
 class CStorageBase
 {
 public:
-    explicit CStorageBase(int32_t lListenHandle) : m_lListenHandle(lListenHandle) {}
+    explicit CStorageBase(int32_t lListenHandle) : m_lListenHandle(lListenHandle) { }
     virtual ~CStorageBase() = default;
 
     bool DoSaveFile(const char *szName, const void *pData, uint32_t *pLength, char *szPathOut, const char *szUrl);

@@ -100,8 +100,9 @@ pid_t StartNginx(const std::string &strBinary, uint16_t wPort)
     std::ofstream conf(strConf);
     conf << "daemon off;\nmaster_process off;\nerror_log " << g_strFolder << "/nginx-error.log;\npid " << g_strFolder
          << "/nginx.pid;\nevents { worker_connections 64; }\nhttp {\n access_log off;\n client_body_temp_path "
-         << g_strFolder << "/nginx-body;\n client_max_body_size 0;\n sendfile on;\n server {\n  listen 127.0.0.1:"
-         << wPort << ";\n  root " << g_strFolder << "/nginx;\n  location / { dav_methods PUT DELETE; "
+         << g_strFolder
+         << "/nginx-body;\n client_max_body_size 0;\n sendfile on;\n server {\n  listen 127.0.0.1:" << wPort
+         << ";\n  root " << g_strFolder << "/nginx;\n  location / { dav_methods PUT DELETE; "
          << "create_full_put_path on; }\n }\n}\n";
     conf.close();
     const pid_t pid = fork();
@@ -149,7 +150,7 @@ int main(int argc, char **argv)
     char szTemplate[] = "/tmp/uss_bench_XXXXXX";
     g_strFolder = mkdtemp(szTemplate);
     const std::string strMake = "mkdir -p '" + g_strFolder + "/uss' '" + g_strFolder + "/nginx' '" + g_strFolder +
-                                "/nginx-body' '" + g_strFolder + "/logs'";
+        "/nginx-body' '" + g_strFolder + "/logs'";
     if (std::system(strMake.c_str()) != 0) {
         return 1;
     }

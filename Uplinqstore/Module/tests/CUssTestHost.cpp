@@ -102,8 +102,8 @@ int CUssTestHost::StorageCb(int32_t, const char *szName, const void *pData, uint
     return 1;
 }
 
-int CUssTestHost::FileCb(int32_t, uint32_t dwCommand, const char *, void *pData, uint32_t *pLength,
-                         const char *szUrl, void *pUser)
+int CUssTestHost::FileCb(int32_t, uint32_t dwCommand, const char *, void *pData, uint32_t *pLength, const char *szUrl,
+                         void *pUser)
 {
     auto *pHost = static_cast<CUssTestHost *>(pUser);
     std::lock_guard<std::mutex> lock(pHost->m_mutex);

@@ -63,7 +63,7 @@ public:
     bool m_bAcceptUser = false;
     int m_iFailSaveAt = -1; // refuse the n-th save (0-based)
     int m_iSaves = 0;
-    bool m_bFileCallback = false;          // Start: the host keeps files itself
+    bool m_bFileCallback = false;                      // Start: the host keeps files itself
     std::map<std::string, std::string> m_mapHostFiles; // url -> bytes (file callback)
     // Blocks the storage callback until released (in-flight requests).
     bool m_bHold = false;

@@ -17,8 +17,8 @@ TEST(UssListener, HostFileCallbackKeepsFilesWithoutIndex)
     EXPECT_TRUE(host.m_vecSavedNames.empty());
     EXPECT_TRUE(host.IndexRows().empty());
     EXPECT_EQ("HOST KEEPS", host.Request("GET", upload.strBody).strBody);
-    const SAnswer removal = host.Request("DELETE", upload.strBody,
-                                         CUssTestHost::SignedHeaders("DELETE", upload.strBody, "", "AK-host", "SK-host"));
+    const SAnswer removal = host.Request(
+        "DELETE", upload.strBody, CUssTestHost::SignedHeaders("DELETE", upload.strBody, "", "AK-host", "SK-host"));
     EXPECT_EQ(200, removal.lStatus);
     EXPECT_EQ("delete file success!", removal.strBody);
     EXPECT_TRUE(host.m_mapHostFiles.empty());

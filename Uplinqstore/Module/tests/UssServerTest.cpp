@@ -64,8 +64,8 @@ TEST_F(UssServer, TomcatUploadStoresReportsIndexesAndServesEveryFile)
 {
     const std::string strA = Binary(70000);
     const std::string strB = "second file";
-    const SAnswer answer = m_host.Request("POST", "/service/upload_pic.php", {}, {},
-                                          {{"f1", "a b%+.jpg", strA}, {"f2", "b.txt", strB}});
+    const SAnswer answer =
+        m_host.Request("POST", "/service/upload_pic.php", {}, {}, {{"f1", "a b%+.jpg", strA}, {"f2", "b.txt", strB}});
     EXPECT_EQ(200, answer.lStatus);
     EXPECT_EQ("UploadResult: Result=1", answer.strBody);
     ASSERT_EQ(1u, m_host.m_vecReports.size());
@@ -156,8 +156,9 @@ TEST_F(UssServer, KmsTokenAndUpload)
     }
     // The host may accept another user; empty credentials never pass.
     m_host.m_bAcceptUser = true;
-    EXPECT_EQ(0u, m_host.Request("GET", "/kms/services/rest/operationService/getTokenInfo?username=x&&password=y")
-                      .strBody.find("{\"ret\":0,\"msg\":\"操作成功\",\"token\":\""));
+    EXPECT_EQ(0u,
+              m_host.Request("GET", "/kms/services/rest/operationService/getTokenInfo?username=x&&password=y")
+                  .strBody.find("{\"ret\":0,\"msg\":\"操作成功\",\"token\":\""));
     EXPECT_EQ("{\"ret\":1,\"msg\":\"用户信息校验错误\"}",
               m_host.Request("GET", "/kms/services/rest/operationService/getTokenInfo?username=&&password=").strBody);
 
@@ -167,7 +168,8 @@ TEST_F(UssServer, KmsTokenAndUpload)
     const std::string strData = Binary(3000);
     SAnswer answer = m_host.Request("POST", strUpload + "?token=" + strToken, {}, {}, {{"file", "k.bin", strData}});
     EXPECT_EQ(200, answer.lStatus);
-    const std::string strPrefix = "{\"ret\":0,\"msg\":\"操作成功!\",\"url\":\"/kms/services/rest/dataInfoService/downloadFile?id=";
+    const std::string strPrefix =
+        "{\"ret\":0,\"msg\":\"操作成功!\",\"url\":\"/kms/services/rest/dataInfoService/downloadFile?id=";
     ASSERT_EQ(0u, answer.strBody.find(strPrefix)) << answer.strBody;
     const std::string strId = answer.strBody.substr(strPrefix.size(), 32);
     EXPECT_TRUE(IsId(strId));
@@ -214,21 +216,24 @@ TEST_F(UssServer, CloudPathsNeedAValidSignature)
         EXPECT_EQ(c.lStatus, answer.lStatus) << c.szBody;
         EXPECT_EQ(c.szBody, answer.strBody);
     }
-    SAnswer answer = m_host.Request("GET", "/Norvcstor/PoolList",
-                                    CUssTestHost::SignedHeaders("GET", "/Norvcstor/PoolList", "", kAccessKey, kSecretKey));
+    SAnswer answer =
+        m_host.Request("GET", "/Norvcstor/PoolList",
+                       CUssTestHost::SignedHeaders("GET", "/Norvcstor/PoolList", "", kAccessKey, kSecretKey));
     EXPECT_EQ(200, answer.lStatus);
-    EXPECT_EQ("{\n\t\"Marker\":\t\"\",\n\t\"MaxKeys\":\t3000,\n\t\"IsTruncated\":\tfalse,\n\t\"PoolCount\":\t1,\n"
-              "\t\"List\":\t[{\n\t\t\t\"PoolID\":\t\"1\",\n\t\t\t\"PoolName\":\t\"test\",\n\t\t\t\"PoolType\":\t3,\n"
-              "\t\t\t\"CoverType\":\t0,\n\t\t\t\"LockLimit\":\t10,\n\t\t\t\"Size\":\t1000,\n\t\t\t\"FreeSize\":\t1000,\n"
-              "\t\t\t\"PoolStatus\":\t1,\n\t\t\t\"BeginTime\":\t1,\n\t\t\t\"CoverTime\":\t1,\n\t\t\t\"DomainID\":\t\"1\"\n"
-              "\t\t}]\n}",
-              answer.strBody);
+    EXPECT_EQ(
+        "{\n\t\"Marker\":\t\"\",\n\t\"MaxKeys\":\t3000,\n\t\"IsTruncated\":\tfalse,\n\t\"PoolCount\":\t1,\n"
+        "\t\"List\":\t[{\n\t\t\t\"PoolID\":\t\"1\",\n\t\t\t\"PoolName\":\t\"test\",\n\t\t\t\"PoolType\":\t3,\n"
+        "\t\t\t\"CoverType\":\t0,\n\t\t\t\"LockLimit\":\t10,\n\t\t\t\"Size\":\t1000,\n\t\t\t\"FreeSize\":\t1000,\n"
+        "\t\t\t\"PoolStatus\":\t1,\n\t\t\t\"BeginTime\":\t1,\n\t\t\t\"CoverTime\":\t1,\n\t\t\t\"DomainID\":\t\"1\"\n"
+        "\t\t}]\n}",
+        answer.strBody);
     // A secret key the host gives for another access key works too.
     answer = m_host.Request("GET", "/Norvcstor/PoolList",
                             CUssTestHost::SignedHeaders("GET", "/Norvcstor/PoolList", "", "AK-host", "SK-host"));
     EXPECT_EQ(200, answer.lStatus);
-    answer = m_host.Request("GET", "/Norvcstor/BestNode?PoolID=2",
-                            CUssTestHost::SignedHeaders("GET", "/Norvcstor/BestNode?PoolID=2", "", kAccessKey, kSecretKey));
+    answer =
+        m_host.Request("GET", "/Norvcstor/BestNode?PoolID=2",
+                       CUssTestHost::SignedHeaders("GET", "/Norvcstor/BestNode?PoolID=2", "", kAccessKey, kSecretKey));
     EXPECT_EQ(404, answer.lStatus);
     EXPECT_EQ("{\"ErrorCode\": -58102, \"Message\": \"该存储资源池不存在\"}", answer.strBody);
 }
@@ -240,7 +245,7 @@ TEST_F(UssServer, CloudBestNodeAndPictureUpload)
         m_host.Request("GET", strNode, CUssTestHost::SignedHeaders("GET", strNode, "", kAccessKey, kSecretKey));
     EXPECT_EQ(200, answer.lStatus);
     const std::string strHead = "{\n\t\"GatewayIP\":\t\"127.0.0.1\",\n\t\"GatewayPort\":\t\"" +
-                                std::to_string(m_host.Port()) + "\",\n\t\"Token\":\t\"";
+        std::to_string(m_host.Port()) + "\",\n\t\"Token\":\t\"";
     ASSERT_EQ(0u, answer.strBody.find(strHead)) << answer.strBody;
     const std::string strToken = answer.strBody.substr(strHead.size(), 32);
     EXPECT_TRUE(IsId(strToken));
@@ -249,9 +254,9 @@ TEST_F(UssServer, CloudBestNodeAndPictureUpload)
     const std::string strWrite = "/Norvcstor/Picture/Write";
     const std::string strPicture = Binary(12345);
     auto parts = [&](const char *szType, const std::string &strLength, const std::string &strTok) {
-        return std::vector<SPart>{{"PoolID", "", "1"},           {"TimeStamp", "", "1700000000000"},
-                                  {"PictureType", "", szType},   {"Token", "", strTok},
-                                  {"PictureLength", "", strLength}, {"Picture", "cam.jpg", strPicture}};
+        return std::vector<SPart>{
+            {"PoolID", "", "1"},   {"TimeStamp", "", "1700000000000"}, {"PictureType", "", szType},
+            {"Token", "", strTok}, {"PictureLength", "", strLength},   {"Picture", "cam.jpg", strPicture}};
     };
     const auto headers = CUssTestHost::SignedHeaders("POST", strWrite, "multipart/form-data", kAccessKey, kSecretKey);
     struct
@@ -264,7 +269,8 @@ TEST_F(UssServer, CloudBestNodeAndPictureUpload)
     } kRefusals[] = {
         {"4", "12345", strToken, 400, "{\"ErrorCode\": -50003, \"Message\": \"输入的参数错误\"}"},
         {"1", "12344", strToken, 400, "{\"ErrorCode\": -58008, \"Message\": \"数据大小与Content-Length不对应\"}"},
-        {"1", "12345", "0123456789ABCDEF0123456789ABCDEF", 400, "{\"ErrorCode\": -58005, \"Message\": \"存储Token错误\"}"},
+        {"1", "12345", "0123456789ABCDEF0123456789ABCDEF", 400,
+         "{\"ErrorCode\": -58005, \"Message\": \"存储Token错误\"}"},
     };
     for (const auto &c : kRefusals) {
         answer = m_host.Request("POST", strWrite, headers, {}, parts(c.szType, c.strLength, c.strToken));
@@ -278,9 +284,9 @@ TEST_F(UssServer, CloudBestNodeAndPictureUpload)
     const std::string strUrl = answer.strBody.substr(strPrefix.size() - 1, 1 + 32 + 7);
     EXPECT_EQ("cam.jpg", strUrl.substr(33));
     EXPECT_EQ(strPicture, m_host.Request("GET", strUrl).strBody);
-    EXPECT_EQ(strPicture,
-              m_host.Request("GET", strUrl, CUssTestHost::SignedHeaders("GET", strUrl, "", kAccessKey, kSecretKey))
-                  .strBody);
+    EXPECT_EQ(
+        strPicture,
+        m_host.Request("GET", strUrl, CUssTestHost::SignedHeaders("GET", strUrl, "", kAccessKey, kSecretKey)).strBody);
     EXPECT_EQ(1, m_host.IndexRows().at(strUrl).iToken);
 }
 
@@ -326,10 +332,12 @@ TEST_F(UssServer, SignedRemovalAndReadOnlyStoredFile)
     const std::string strPath = m_host.Folder() + "/" + m_host.m_vecSavedNames.at(0);
     ASSERT_EQ(0, chmod(strPath.c_str(), 0444));
     EXPECT_EQ("READ ONLY", m_host.Request("GET", strUrl).strBody);
-    SAnswer answer = m_host.Request("DELETE", strUrl, CUssTestHost::SignedHeaders("DELETE", strUrl, "", kAccessKey, "bad"));
+    SAnswer answer =
+        m_host.Request("DELETE", strUrl, CUssTestHost::SignedHeaders("DELETE", strUrl, "", kAccessKey, "bad"));
     EXPECT_EQ(500, answer.lStatus);
     EXPECT_EQ("CProtocolProcRemove::Proc CheckSign fail", answer.strBody);
-    answer = m_host.Request("DELETE", strUrl, CUssTestHost::SignedHeaders("DELETE", strUrl, "", kAccessKey, kSecretKey));
+    answer =
+        m_host.Request("DELETE", strUrl, CUssTestHost::SignedHeaders("DELETE", strUrl, "", kAccessKey, kSecretKey));
     EXPECT_EQ(200, answer.lStatus);
     EXPECT_EQ("delete file success!", answer.strBody);
 }

@@ -92,8 +92,14 @@ TEST(UssHelpers, PlainFileNames)
     {
         const char *szIn;
         const char *szOut;
-    } kCases[] = {{"pic.jpg", "pic.jpg"}, {"x/../../evil", "evil"}, {"..\\..\\evil", "evil"}, {"c:evil", "evil"},
-                  {"..", ""},             {"a/", ""},              {"e\x01v\nil", "evil"},   {"...hidden", "hidden"}};
+    } kCases[] = {{"pic.jpg", "pic.jpg"},
+                  {"x/../../evil", "evil"},
+                  {"..\\..\\evil", "evil"},
+                  {"c:evil", "evil"},
+                  {"..", ""},
+                  {"a/", ""},
+                  {"e\x01v\nil", "evil"},
+                  {"...hidden", "hidden"}};
     for (const auto &c : kCases) {
         char szOut[256];
         ReducePlainFileName(c.szIn, szOut, sizeof(szOut));

@@ -2,8 +2,7 @@
 
 namespace Velmora {
 
-CPublicClientController::CPublicClientController(QObject* parent)
-    : QObject(parent)
+CPublicClientController::CPublicClientController(QObject* parent) : QObject(parent)
 {
 }
 

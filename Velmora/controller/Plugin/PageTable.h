@@ -19,7 +19,8 @@ extern const std::string Timeweave;
 } // namespace PluginName
 
 // Page ids of the main window's pages.
-enum EPageId {
+enum EPageId
+{
     PAGE_ID_DEVICE_MANAGEMENT = 7,
     PAGE_ID_HOLOGRAM_CONTENT = 8,
     PAGE_ID_CONTROL_PANEL = 9,

@@ -17,12 +17,9 @@ bool hasName(const xmlNode* node, const char* name)
 const char* listElementName(int edition)
 {
     switch (edition) {
-    case 0:
-        return "LitePluginList";
-    case 1:
-        return "ServerPluginList";
-    default:
-        return nullptr;
+    case 0: return "LitePluginList";
+    case 1: return "ServerPluginList";
+    default: return nullptr;
     }
 }
 
@@ -48,8 +45,8 @@ void readPluginElement(const xmlNode* element, SPluginFileLists& lists)
 {
     const xmlAttr* first = element->properties;
     const xmlAttr* second = first ? first->next : nullptr;
-    if (!hasName(reinterpret_cast<const xmlNode*>(first), "id")
-        || !hasName(reinterpret_cast<const xmlNode*>(second), "type"))
+    if (!hasName(reinterpret_cast<const xmlNode*>(first), "id") ||
+        !hasName(reinterpret_cast<const xmlNode*>(second), "type"))
         return;
     // The file name is the element's first child node, taken verbatim.
     const xmlNode* content = element->children;
@@ -73,8 +70,8 @@ SPluginFileLists ReadPluginXml(const std::string& path, int edition)
         return lists;
 
     xmlKeepBlanksDefault(0);
-    xmlDocPtr document = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS
-                                                                 | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr document = xmlReadFile(path.c_str(), nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!document)
         return lists;
     const xmlNode* root = xmlDocGetRootElement(document);

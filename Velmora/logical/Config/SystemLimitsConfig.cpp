@@ -7,13 +7,20 @@
 namespace Velmora {
 
 SystemLimitsConfig::SystemLimitsConfig()
-    : m_mapKeys{{"logochnetu", LOGO_CHNETU}, {"eye", EYE},
-                {"abouticon", ABOUT_ICON},   {"appname", APP_NAME},
-                {"version", VERSION},        {"helpdoc", HELP_DOC},
-                {"maxusers", MAX_USERS},     {"maxgroups", MAX_GROUPS},
-                {"maxgroupstreams", MAX_GROUP_STREAMS}, {"maxstreams", MAX_STREAMS},
-                {"maxmedias", MAX_MEDIAS},   {"maxpcnvrs", MAX_PCNVRS},
-                {"maxdecodes", MAX_DECODES}, {"maxencodes", MAX_ENCODES},
+    : m_mapKeys{{"logochnetu", LOGO_CHNETU},
+                {"eye", EYE},
+                {"abouticon", ABOUT_ICON},
+                {"appname", APP_NAME},
+                {"version", VERSION},
+                {"helpdoc", HELP_DOC},
+                {"maxusers", MAX_USERS},
+                {"maxgroups", MAX_GROUPS},
+                {"maxgroupstreams", MAX_GROUP_STREAMS},
+                {"maxstreams", MAX_STREAMS},
+                {"maxmedias", MAX_MEDIAS},
+                {"maxpcnvrs", MAX_PCNVRS},
+                {"maxdecodes", MAX_DECODES},
+                {"maxencodes", MAX_ENCODES},
                 {"maxmemry", MAX_MEMORY}}
 {
     load(Loomkit::GetTargetPathFile(QStringLiteral("Config.xml")));

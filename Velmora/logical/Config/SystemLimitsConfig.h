@@ -20,7 +20,8 @@ class SystemLimitsConfig : public Keel::CSingleton<SystemLimitsConfig>
     friend class Keel::CSingleton<SystemLimitsConfig>;
 
 public:
-    enum EKey {
+    enum EKey
+    {
         LOGO_CHNETU = 1,
         EYE = 2,
         ABOUT_ICON = 3,

@@ -39,7 +39,7 @@ QLabel* rowLabel(const QString& strText, const char* szName, QWidget* pParent)
     return pLabel;
 }
 
-template <class Edit>
+template<class Edit>
 Edit* passwordField(const char* szName, const QString& strPlaceholder, QWidget* pParent, QObject* pOwner)
 {
     auto* pEdit = new Edit(pParent);
@@ -94,10 +94,10 @@ void ModifyPasswordDlg::setupUi()
     pGrid->setHorizontalSpacing(0);
     pOuter->addLayout(pGrid, 1, 1);
 
-    m_pLineEditRawPassword = passwordField<PasswordStatusLineEdit>("m_pLineEditRawPassword",
-                                                                   tr("Please input old password"), pForm, this);
-    m_pLineEditNewPassword = passwordField<Loomkit::CFancyPasswordLineEdit>("m_pLineEditNewPassword",
-                                                                            tr("Please input new password"), pForm, this);
+    m_pLineEditRawPassword =
+        passwordField<PasswordStatusLineEdit>("m_pLineEditRawPassword", tr("Please input old password"), pForm, this);
+    m_pLineEditNewPassword = passwordField<Loomkit::CFancyPasswordLineEdit>(
+        "m_pLineEditNewPassword", tr("Please input new password"), pForm, this);
     m_pLineEditNewConfirmPassword = passwordField<Loomkit::CFancyPasswordLineEdit>(
         "m_pLineEditNewConfirmPassword", tr("Please input new password again"), pForm, this);
 

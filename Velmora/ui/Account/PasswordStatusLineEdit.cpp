@@ -41,7 +41,7 @@ PasswordStatusLineEdit::PasswordStatusLineEdit(QWidget* parent) : Loomkit::CStat
     connect(this, SIGNAL(textChanged(const QString&)), this, SLOT(OnTextChanged(QString)));
 
     for (const char* szChar : {",", "\\", "/", ":", "*", "?", "'", "\"", "<", ">", "|", "&", "%", "~", "@", "#",
-                               "$", "^", "-", "_", "=", "+", "(", ")", "[", "]", "{", "}", ".", ";", "!", "`"})
+                               "$", "^",  "-", "_", "=", "+", "(", ")",  "[", "]", "{", "}", ".", ";", "!", "`"})
         m_listSpecialChars << QString::fromLatin1(szChar);
 }
 
@@ -50,9 +50,9 @@ PasswordStatusLineEdit::~PasswordStatusLineEdit() = default;
 bool PasswordStatusLineEdit::isPermitted(QChar ch) const
 {
     const ushort nCode = ch.unicode();
-    return (nCode >= 0x4E00 && nCode <= 0x9FA5) || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-           || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-           || m_listSpecialChars.contains(QString(ch));
+    return (nCode >= 0x4E00 && nCode <= 0x9FA5) || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ||
+        (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ||
+        m_listSpecialChars.contains(QString(ch));
 }
 
 void PasswordStatusLineEdit::OnTextChanged(QString strText)
@@ -80,8 +80,8 @@ void PasswordStatusLineEdit::onShowPasswordClicked()
 
 void PasswordStatusLineEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Copy)
-        || event->matches(QKeySequence::Paste)) {
+    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Copy) ||
+        event->matches(QKeySequence::Paste)) {
         event->ignore();
         return;
     }

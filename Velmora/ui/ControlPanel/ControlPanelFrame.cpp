@@ -32,7 +32,8 @@ const char kScheduleEditorPlugin[] = "Timeweave";
 const char kReleasePlugin[] = "Dispatchly";
 
 // Release page commands.
-enum EReleaseCommand {
+enum EReleaseCommand
+{
     CommandReleaseSchedule = 1,
     CommandQuickRelease = 2,
     CommandInsertProgram = 3,
@@ -75,9 +76,7 @@ CPluginManager* plugins()
 
 } // namespace
 
-ControlPanelFrame::ControlPanelFrame(QWidget* parent)
-    : CBaseFrame(parent)
-    , m_pForm(new CControlPanelFrameForm)
+ControlPanelFrame::ControlPanelFrame(QWidget* parent) : CBaseFrame(parent), m_pForm(new CControlPanelFrameForm)
 {
     m_pForm->setupUi(this);
     InitButtons();
@@ -126,7 +125,8 @@ void ControlPanelFrame::OnFrameActivated()
 
 void ControlPanelFrame::InitButtons()
 {
-    const struct {
+    const struct
+    {
         Loomkit::CIconToolButton* pButton;
         const char* szPicture;
         QString strText;
@@ -283,8 +283,8 @@ void ControlPanelFrame::ShowReleaseFrame(int idProgram, bool bDefault)
         RunReleaseCommand(bDefault ? CommandSetDefault : CommandQuickRelease, static_cast<int>(nWrittenId));
         return;
     }
-    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Create program quick release fail."), this,
-                                                                  false, false, false, false);
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Create program quick release fail."), this, false,
+                                                                 false, false, false);
 }
 
 void ControlPanelFrame::onExitBtnClicked()
@@ -294,11 +294,10 @@ void ControlPanelFrame::onExitBtnClicked()
 
 void ControlPanelFrame::onReturnClicked(bool bShowTip)
 {
-    if (bShowTip
-        && Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"),
-                                                  tr("Exit will return to the control panel, Are you sure to exit?"),
-                                                  this, QPixmap())
-               == 0)
+    if (bShowTip &&
+        Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"),
+                                               tr("Exit will return to the control panel, Are you sure to exit?"), this,
+                                               QPixmap()) == 0)
         return;
     m_pForm->stackedWidgetMainControl->setCurrentIndex(PageHome);
 }

@@ -32,7 +32,13 @@ class ControlPanelFrame : public CBaseFrame
     Q_OBJECT
 public:
     // Stack pages.
-    enum EPage { PageHome = 0, PageProgramEditor = 1, PageScheduleEditor = 2, PageRelease = 3 };
+    enum EPage
+    {
+        PageHome = 0,
+        PageProgramEditor = 1,
+        PageScheduleEditor = 2,
+        PageRelease = 3
+    };
 
     explicit ControlPanelFrame(QWidget* parent = nullptr);
     ~ControlPanelFrame() override;

@@ -116,7 +116,7 @@ bool GreenHandGuide::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     const QEvent::Type eType = pEvent->type();
     const bool bMouse = eType == QEvent::MouseMove || eType == QEvent::MouseButtonPress ||
-                        eType == QEvent::MouseButtonRelease || eType == QEvent::MouseButtonDblClick;
+        eType == QEvent::MouseButtonRelease || eType == QEvent::MouseButtonDblClick;
     if (!bMouse || !m_labels.contains(qobject_cast<QLabel*>(pWatched)))
         return QDialog::eventFilter(pWatched, pEvent);
 

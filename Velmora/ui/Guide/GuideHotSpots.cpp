@@ -8,7 +8,8 @@ namespace {
 const int kWidth = 96;
 const int kHeight = 32;
 
-struct PageSpots {
+struct PageSpots
+{
     QPoint next;
     QPoint close;
 };
@@ -43,7 +44,7 @@ bool Contains(int nLanguage, int nPage, Kind eKind, const QPoint& point)
     const PageSpots& spots = kSpots[nLanguage][nPage];
     const QPoint& topLeft = eKind == Next ? spots.next : spots.close;
     return point.x() >= topLeft.x() && point.x() <= topLeft.x() + kWidth - 1 && point.y() >= topLeft.y() &&
-           point.y() <= topLeft.y() + kHeight - 1;
+        point.y() <= topLeft.y() + kHeight - 1;
 }
 
 } // namespace GuideHotSpots

@@ -10,7 +10,11 @@ namespace Velmora {
 // the program; any thread.
 namespace GuideHotSpots {
 
-enum Kind { Next, Close };
+enum Kind
+{
+    Next,
+    Close
+};
 
 const int kPageCount = 6;
 

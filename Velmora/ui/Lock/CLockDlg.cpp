@@ -27,7 +27,8 @@ constexpr int kLongestDelayMs = 60000;
 
 // Failed unlock attempts in a row; process-wide, so that opening a new
 // dialog or a new lock does not start the count afresh. GUI thread.
-struct UnlockAttempts {
+struct UnlockAttempts
+{
     int nFailures = 0;
     QDeadlineTimer retryAt{0};
 };
@@ -152,8 +153,8 @@ void CLockDlg::OnClickOk()
         return;
     const Datacourt::LocalUserPtr pUser = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance()->GetLoginUser();
     // Unlocking needs a logged-in user whose stored password the typed one verifies.
-    const bool bVerified = pUser && !m_strUserName.isEmpty() && m_pUserEdit->text() == m_strUserName
-                           && pUser->VerifyPassword(m_pPassword->text().toStdString());
+    const bool bVerified = pUser && !m_strUserName.isEmpty() && m_pUserEdit->text() == m_strUserName &&
+        pUser->VerifyPassword(m_pPassword->text().toStdString());
     if (bVerified) {
         attempts() = UnlockAttempts();
         accept();
@@ -166,7 +167,8 @@ void CLockDlg::OnClickOk()
     notify(tr("In correct username or password, please try again."));
     const int nDelayMs = retryDelayMs(state.nFailures);
     if (nDelayMs > 0)
-        notify(tr("Too many failed attempts. Please wait %1 seconds before trying again.").arg((nDelayMs + 999) / 1000));
+        notify(
+            tr("Too many failed attempts. Please wait %1 seconds before trying again.").arg((nDelayMs + 999) / 1000));
     holdWhileWaiting();
 }
 

@@ -109,12 +109,12 @@ private:
 } // namespace
 
 CUserLoginDialog::CUserLoginDialog(QWidget* parent)
-    : QDialog(parent)
-    , m_pUi(std::make_unique<Ui::UserLoginWidget>())
-    , m_paletteNeutral(paletteWithWindow("#808080"))
-    , m_paletteLevel{paletteWithWindow("#FF5353"), paletteWithWindow("#FFA118"), paletteWithWindow("#FFD718"),
-                     paletteWithWindow("#3BCD8D")}
-    , m_fireWallControlFactory([] { return std::unique_ptr<FireWallControl>(createFireWallControl()); })
+    : QDialog(parent), m_pUi(std::make_unique<Ui::UserLoginWidget>()),
+      m_paletteNeutral(paletteWithWindow("#808080")), m_paletteLevel{paletteWithWindow("#FF5353"),
+                                                                     paletteWithWindow("#FFA118"),
+                                                                     paletteWithWindow("#FFD718"),
+                                                                     paletteWithWindow("#3BCD8D")},
+      m_fireWallControlFactory([] { return std::unique_ptr<FireWallControl>(createFireWallControl()); })
 {
     Ui::UserLoginWidget& ui = *m_pUi;
     ui.setupUi(this);
@@ -129,13 +129,14 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
         pName->setText(QLatin1String(kAdministrator));
         pName->setToolTip(tr("Superuser name is fixed."));
     }
-    for (Loomkit::CFancyPasswordLineEdit* pPassword : {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword,
-                                                        ui.m_pLineEditLocalRegConfirmPassword}) {
+    for (Loomkit::CFancyPasswordLineEdit* pPassword :
+         {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword, ui.m_pLineEditLocalRegConfirmPassword}) {
         pPassword->setValidator(new Loomkit::CRegExpValidator(16, this));
         pPassword->setToolTip(tr("Password ranges from 1 to 16."));
     }
 
-    setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Login.qss")}, QStringLiteral(":/VLM/Qss/Login/")));
+    setStyleSheet(
+        Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Login.qss")}, QStringLiteral(":/VLM/Qss/Login/")));
 
     const QIcon userIcon(QStringLiteral(":/VLM/Images/Login/user.png"));
     const QIcon passwordIcon(QStringLiteral(":/VLM/Images/Login/password.png"));
@@ -148,8 +149,8 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
         pPassword->SetLeftButtonIcon(passwordIcon);
         pPassword->SetLeftButtonVisible(true);
     }
-    for (Loomkit::CFancyPasswordLineEdit* pPassword : {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword,
-                                                        ui.m_pLineEditLocalRegConfirmPassword}) {
+    for (Loomkit::CFancyPasswordLineEdit* pPassword :
+         {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword, ui.m_pLineEditLocalRegConfirmPassword}) {
         pPassword->SetRightButtonIcon(visibleIcon);
         pPassword->SetRightButtonVisible(pPassword != ui.m_pLineEditPassword);
         connect(pPassword, SIGNAL(SignalRightButtonClicked()), this, SLOT(onChangePasswordMode()));
@@ -174,8 +175,8 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
         pName->setEnabled(false);
         pName->setPlaceholderText(tr("Please Input User Name"));
     }
-    for (Loomkit::CFancyPasswordLineEdit* pPassword : {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword,
-                                                        ui.m_pLineEditLocalRegConfirmPassword})
+    for (Loomkit::CFancyPasswordLineEdit* pPassword :
+         {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword, ui.m_pLineEditLocalRegConfirmPassword})
         pPassword->setPlaceholderText(tr("Please Input Password"));
 
     ui.m_pProgressBar->hide();
@@ -259,8 +260,7 @@ void CUserLoginDialog::OnKeysConfigureChanged()
 
 void CUserLoginDialog::OnActivePasswordTextChanged(const QString& strText)
 {
-    showPasswordLevel(strText.isEmpty() ? -1
-                                        : Keel::EncryptLevel::GetEnCryptLevel(kAdministrator, utf8(strText)));
+    showPasswordLevel(strText.isEmpty() ? -1 : Keel::EncryptLevel::GetEnCryptLevel(kAdministrator, utf8(strText)));
 }
 
 void CUserLoginDialog::showPasswordLevel(int nLevel)
@@ -288,8 +288,8 @@ void CUserLoginDialog::onRegist()
     Ui::UserLoginWidget& ui = *m_pUi;
     const CButtonPause pause(ui.m_pBtnReg, this, SLOT(onRegist()));
     const QString strPassword = ui.m_pLineEditLocalRegPassword->text();
-    if (Keel::EncryptLevel::GetEnCryptLevel(utf8(ui.m_pLineEditLocalRegUsrName->text()), utf8(strPassword))
-        == Keel::EncryptLevel::LEVEL_RISK) {
+    if (Keel::EncryptLevel::GetEnCryptLevel(utf8(ui.m_pLineEditLocalRegUsrName->text()), utf8(strPassword)) ==
+        Keel::EncryptLevel::LEVEL_RISK) {
         showFieldTip(ui.m_pLineEditLocalRegPassword,
                      tr("Valid password range [8-16]. You can use a combination of numbers, lowercase, uppercase "
                         "and special character for your password with at least two kinds of them contained."));
@@ -343,8 +343,7 @@ bool CUserLoginDialog::confirmFirewall()
                     tr("The operating system firewall is on. Terminals reach this client on the ports %1: allow "
                        "them through the firewall. Confirm to continue?")
                         .arg(portsTerminalsUse()),
-                    this, QPixmap())
-                != 0;
+                    this, QPixmap()) != 0;
     }
     pFirewall->UnInit();
     return bGoOn;
@@ -387,8 +386,8 @@ void CUserLoginDialog::OnLogin()
                 m_strLoginToken.clear();
                 ui.m_pLineEditPassword->clear();
             }
-            Datacourt::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(tr("Login failed."), this,
-                                                                                      false, false);
+            Datacourt::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(tr("Login failed."), this, false,
+                                                                                       false);
             showLoginPages();
             return;
         }
@@ -402,8 +401,7 @@ void CUserLoginDialog::OnLogin()
     }
     // The first run, or a configuration saved in this dialog that no longer
     // passes its checks, needs the port form saved before the start-up.
-    if (users()->firstRegistration
-        || (ui.m_pPortConfig->m_bPortSaved && !ui.m_pPortConfig->checkAndSavePortInfo())) {
+    if (users()->firstRegistration || (ui.m_pPortConfig->m_bPortSaved && !ui.m_pPortConfig->checkAndSavePortInfo())) {
         showPortForm();
         return;
     }
@@ -546,8 +544,7 @@ void CUserLoginDialog::keyPressEvent(QKeyEvent* pEvent)
         else
             onRegist();
         break;
-    default:
-        break;
+    default: break;
     }
     // Nothing reaches QDialog, so Escape does not close the dialog.
     pEvent->accept();

@@ -26,7 +26,7 @@ namespace {
 constexpr int kFieldWidth = 240;
 constexpr int kFieldHeight = 32;
 
-template <typename T>
+template<typename T>
 T* named(T* pWidget, const char* szName)
 {
     pWidget->setObjectName(QLatin1String(szName));
@@ -230,9 +230,9 @@ void UserLoginWidget::setupUi(QDialog* pDialog)
     m_pProgressBar->setFixedHeight(4);
     m_pProgressBar->setValue(0);
     m_pProgressBar->setTextVisible(false);
-    m_pProgressBar->setStyleSheet(QStringLiteral(
-        "QProgressBar { border-image: url(:/Velmo/Login/Images/Login/loading_nor.png); }"
-        "QProgressBar::chunk { background-image: url(:/Velmo/Login/Images/Login/loading.png); }"));
+    m_pProgressBar->setStyleSheet(
+        QStringLiteral("QProgressBar { border-image: url(:/Velmo/Login/Images/Login/loading_nor.png); }"
+                       "QProgressBar::chunk { background-image: url(:/Velmo/Login/Images/Login/loading.png); }"));
     m_pProgressBar->hide();
     pRightColumn->addWidget(m_pProgressBar);
 

@@ -6,8 +6,7 @@
 
 namespace Velmora {
 
-CMainTabBar::CMainTabBar(QWidget* parent)
-    : QTabBar(parent)
+CMainTabBar::CMainTabBar(QWidget* parent) : QTabBar(parent)
 {
 }
 

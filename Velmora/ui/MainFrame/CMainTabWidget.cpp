@@ -6,8 +6,7 @@
 
 namespace Velmora {
 
-CMainTabWidget::CMainTabWidget(QWidget* parent)
-    : QTabWidget(parent)
+CMainTabWidget::CMainTabWidget(QWidget* parent) : QTabWidget(parent)
 {
     setTabBar(new CMainTabBar(this));
 }

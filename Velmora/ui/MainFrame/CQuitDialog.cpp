@@ -6,8 +6,7 @@
 
 namespace Velmora {
 
-CQuitDialog::CQuitDialog(QWidget* parent)
-    : Loomkit::CBaseDialogWithBottom(parent)
+CQuitDialog::CQuitDialog(QWidget* parent) : Loomkit::CBaseDialogWithBottom(parent)
 {
     QWidget* pContent = GetSetUpUiWidget();
     if (pContent->objectName().isEmpty())

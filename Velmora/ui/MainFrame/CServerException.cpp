@@ -21,8 +21,7 @@ ZPR_Mutex g_callbackMutex;
 
 } // namespace
 
-CServerException::CServerException(QObject* parent)
-    : QObject(parent)
+CServerException::CServerException(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<CServerException::ExceptionType>("CServerException::ExceptionType");
 }
@@ -55,7 +54,7 @@ void CServerException::ServerExceptionCallBack(unsigned long dwType, long lUserI
 {
     auto* pNotice = static_cast<CServerException*>(pUser);
     const char* szName = dwType == FLK_EXCEPTION_EXCHANGE ? "EXCEPTION_EXCHANGE"
-                         : dwType == FLK_RESUME_EXCHANGE  ? "RESUME_EXCHANGE"
+        : dwType == FLK_RESUME_EXCHANGE                   ? "RESUME_EXCHANGE"
                                                           : nullptr;
     if (!pNotice || !szName)
         return;

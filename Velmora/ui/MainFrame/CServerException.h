@@ -17,7 +17,8 @@ class CServerException : public QObject
 {
     Q_OBJECT
 public:
-    enum ExceptionType {
+    enum ExceptionType
+    {
         ExchangeLost = 1,    // the SDK lost its exchange with a device
         ExchangeResumed = 2, // the exchange resumed
     };

@@ -235,8 +235,8 @@ bool CVlmMainFrame::ConfirmQuit()
         return Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Publishing task in progress, force exit?"),
                                                       this, QPixmap()) != 0;
     if (ask(checks.isTerminalUpgrading)) {
-        if (Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Terminal upgrade task in progress, force exit?"),
-                                                   this, QPixmap()) == 0)
+        if (Loomkit::CWarningDlg::CheckMessageInfo(
+                tr("Information"), tr("Terminal upgrade task in progress, force exit?"), this, QPixmap()) == 0)
             return false;
         if (checks.closeAllUpgradeListenerPorts)
             checks.closeAllUpgradeListenerPorts();

@@ -104,7 +104,8 @@ void clearError(Datacourt::CCheckCorretLineEdit* pEdit, const QString& strText =
 PortConfig::PortConfig(QWidget* parent) : QWidget(parent), m_pUi(std::make_unique<ProtCOnfigUI>())
 {
     m_pUi->setupUi(this);
-    setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Login.qss")}, QStringLiteral(":/VLM/Qss/Login/")));
+    setStyleSheet(
+        Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Login.qss")}, QStringLiteral(":/VLM/Qss/Login/")));
 
     connect(m_pUi->m_pCheckBoxEnableMap, SIGNAL(clicked()), this, SLOT(onEnableMapPort()));
     connect(m_pUi->pushButtonClose, SIGNAL(clicked()), this, SLOT(OnCancle()));
@@ -199,7 +200,8 @@ void PortConfig::showPortConfig()
     for (auto it = mapPorts.cbegin(); it != mapPorts.cend(); ++it)
         m_pUi->mapEdits.value(it.key())->setLineEditText(QString::number(it.value()));
     for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i) {
-        m_pUi->mapEdits.value(Datacourt::TypeUpgradePort1 + i)->setLineEditText(QString::number(config.upgradePorts[i]));
+        m_pUi->mapEdits.value(Datacourt::TypeUpgradePort1 + i)
+            ->setLineEditText(QString::number(config.upgradePorts[i]));
         m_pUi->mapEdits.value(Datacourt::TypeExternUpgradePort1 + i)
             ->setLineEditText(QString::number(config.externUpgradePorts[i]));
     }
@@ -328,8 +330,8 @@ bool PortConfig::checkAndSavePortInfo()
     Datacourt::PortConfigurationStruct config = pManager->getPortConfigParam();
     config.enableMap = bMap;
     config.networkCard = m_pUi->m_pComboBoxNetWorkCard->currentIndex() >= 0
-                             ? m_pUi->m_pComboBoxNetWorkCard->currentData(Qt::UserRole).toInt()
-                             : 0;
+        ? m_pUi->m_pComboBoxNetWorkCard->currentData(Qt::UserRole).toInt()
+        : 0;
     config.ipAddress = pIp->getText().trimmed().toStdString();
     config.schedulePort = recordPort(m_mapPortEdits.value(Datacourt::TypeSchedulePort));
     config.uplinqPort = recordPort(m_mapPortEdits.value(Datacourt::TypeUplinqPort));
@@ -342,7 +344,8 @@ bool PortConfig::checkAndSavePortInfo()
         config.externUplinqPort = recordPort(m_mapExternPortEdits.value(Datacourt::TypeExternUplinqPort));
         config.externAlarmPort = recordPort(m_mapExternPortEdits.value(Datacourt::TypeExternAlarmPort));
         for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i)
-            config.externUpgradePorts[i] = recordPort(m_mapExternPortEdits.value(Datacourt::TypeExternUpgradePort1 + i));
+            config.externUpgradePorts[i] =
+                recordPort(m_mapExternPortEdits.value(Datacourt::TypeExternUpgradePort1 + i));
     }
     if (!pManager->modifyPortConfig(config)) {
         const QString strError = Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();

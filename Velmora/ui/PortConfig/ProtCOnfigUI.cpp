@@ -17,7 +17,8 @@ namespace Velmora {
 
 namespace {
 
-struct FieldRow {
+struct FieldRow
+{
     int nKind;
     const char* szName;
     const char* szLabel;

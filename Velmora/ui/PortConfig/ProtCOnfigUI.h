@@ -18,7 +18,8 @@ class CPushButton;
 
 namespace Velmora {
 
-struct ProtCOnfigUI {
+struct ProtCOnfigUI
+{
     // Builds the widgets on pForm; texts are translated in the context of
     // Velmora::PortConfig.
     void setupUi(QWidget* pForm);

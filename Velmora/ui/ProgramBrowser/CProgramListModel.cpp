@@ -19,8 +19,7 @@ Datacourt::CProgramBasicInfoManager* store()
 
 } // namespace
 
-CProgramListModel::CProgramListModel(QObject* pParent)
-    : QAbstractListModel(pParent)
+CProgramListModel::CProgramListModel(QObject* pParent) : QAbstractListModel(pParent)
 {
     store()->RegisterObserver(this);
     loadAllPrograms();
@@ -90,8 +89,8 @@ bool CProgramListModel::buildProgramItem(QMap<int, QVariant>& mapItem,
     const std::shared_ptr<Datacourt::CProgramBasicInfo> pInfo = weakInfo.lock();
     if (!pInfo)
         return false;
-    const QString strThumbnail = QCoreApplication::applicationDirPath()
-        + QStringLiteral("/ProgramResources/Screenshots/Program_%1.png").arg(pInfo->id());
+    const QString strThumbnail = QCoreApplication::applicationDirPath() +
+        QStringLiteral("/ProgramResources/Screenshots/Program_%1.png").arg(pInfo->id());
     mapItem.insert(ProgramListRole::CheckText, QString(QLatin1String("")));
     mapItem.insert(ProgramListRole::Id, pInfo->id());
     mapItem.insert(ProgramListRole::Name, pInfo->getProgramNameQString());
@@ -103,22 +102,17 @@ bool CProgramListModel::buildProgramItem(QMap<int, QVariant>& mapItem,
     QString strResolution;
     switch (Datacourt::ProgramResolution::string2Type(pInfo->getProgramResolution())) {
     case Datacourt::ProgramResolution::R1920x1080:
-    case Datacourt::ProgramResolution::R3840x2160:
-        strResolution = tr("Landscape");
-        break;
+    case Datacourt::ProgramResolution::R3840x2160: strResolution = tr("Landscape"); break;
     case Datacourt::ProgramResolution::R1080x1920:
-    case Datacourt::ProgramResolution::R2160x3840:
-        strResolution = tr("VerticalScreen");
-        break;
-    default:
-        strResolution = tr("Custom") + QLatin1Char('(') + strSize + QLatin1Char(')');
-        break;
+    case Datacourt::ProgramResolution::R2160x3840: strResolution = tr("VerticalScreen"); break;
+    default: strResolution = tr("Custom") + QLatin1Char('(') + strSize + QLatin1Char(')'); break;
     }
     mapItem.insert(ProgramListRole::Resolution, strResolution);
     mapItem.insert(ProgramListRole::ModTime, pInfo->getProgramModTimeQString());
     mapItem.insert(ProgramListRole::Thumbnail, strThumbnail);
 
-    struct Operation {
+    struct Operation
+    {
         int nPixmapRole;
         const char* szPixmap;
         int nTextRole;
@@ -128,12 +122,11 @@ bool CProgramListModel::buildProgramItem(QMap<int, QVariant>& mapItem,
         {ProgramListRole::EditPixmap, ":/VLM/Images/MainFrame/Edit.png", ProgramListRole::EditText, tr("Edit")},
         {ProgramListRole::PreviewPixmap, ":/VLM/Images/MainFrame/Preview.png", ProgramListRole::PreviewText,
          tr("Preview")},
-        {ProgramListRole::CutInPixmap, ":/VLM/Images/MainFrame/Cut-in.png", ProgramListRole::CutInText,
-         tr("Cut-in")},
+        {ProgramListRole::CutInPixmap, ":/VLM/Images/MainFrame/Cut-in.png", ProgramListRole::CutInText, tr("Cut-in")},
         {ProgramListRole::ReleasePixmap, ":/VLM/Images/MainFrame/Release.png", ProgramListRole::ReleaseText,
          tr("Release")},
-        {ProgramListRole::SetDefaultPixmap, ":/VLM/Images/MainFrame/SetDefault.png",
-         ProgramListRole::SetDefaultText, tr("Set Default")},
+        {ProgramListRole::SetDefaultPixmap, ":/VLM/Images/MainFrame/SetDefault.png", ProgramListRole::SetDefaultText,
+         tr("Set Default")},
     };
     for (const Operation& operation : operations) {
         mapItem.insert(operation.nPixmapRole, QPixmap(QString::fromLatin1(operation.szPixmap)));
@@ -211,7 +204,8 @@ void CProgramListModel::OnProgramInfoChanged(const Param& param)
     if (QThread::currentThread() != thread()) {
         // The rows belong to the GUI thread; the event is applied there. The
         // call is dropped when the model is gone by then.
-        QMetaObject::invokeMethod(this, [this, param]() { applyEvent(param); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, param]() { applyEvent(param); }, Qt::QueuedConnection);
         return;
     }
     applyEvent(param);
@@ -221,20 +215,11 @@ void CProgramListModel::applyEvent(const Param& param)
 {
     const int nId = static_cast<int>(param.programId);
     switch (param.kind) {
-    case Reload:
-        loadAllPrograms();
-        break;
-    case Add:
-        addProgram(nId);
-        break;
-    case Modify:
-        modifyProgram(nId);
-        break;
-    case Delete:
-        deleteProgram(nId);
-        break;
-    default:
-        break;
+    case Reload: loadAllPrograms(); break;
+    case Add: addProgram(nId); break;
+    case Modify: modifyProgram(nId); break;
+    case Delete: deleteProgram(nId); break;
+    default: break;
     }
     emit signalProgramManagerEvent(Datacourt::CProgramBasicInfoMgrEvent(param));
 }

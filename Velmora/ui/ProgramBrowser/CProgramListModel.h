@@ -14,22 +14,23 @@ namespace Velmora {
 
 // Role numbers under which a row of CProgramListModel keeps one program.
 namespace ProgramListRole {
-enum : int {
+enum : int
+{
     CheckState = Qt::CheckStateRole, // 10: Qt::Unchecked when built
     CheckText = 257,                 // "" (text of the table's check-box column)
     RowNumber = 258,                 // 1-based number in the filtered order (written by the browser)
     Id = 259,                        // program id (unsigned)
     Name = 260,
     Type = 261,
-    Resolution = 262,                // "Landscape", "VerticalScreen" or "Custom(w*h)"
-    ModTime = 263,                   // ISO 8601 text
-    Thumbnail = 264,                 // thumbnail file path
+    Resolution = 262, // "Landscape", "VerticalScreen" or "Custom(w*h)"
+    ModTime = 263,    // ISO 8601 text
+    Thumbnail = 264,  // thumbnail file path
     EditPixmap = 265,
     PreviewPixmap = 266,
     CutInPixmap = 267,
     ReleasePixmap = 268,
     SetDefaultPixmap = 269,
-    PageTag = 270,                   // "Page001" ... (written by the browser)
+    PageTag = 270, // "Page001" ... (written by the browser)
     EditText = 466,
     PreviewText = 467,
     CutInText = 468,

@@ -17,7 +17,7 @@ class CRangeDateTimeEdit;
 class CSearchLineEdit;
 class CSecondaryButton;
 class CToolPushButton;
-}
+} // namespace Loomkit
 
 namespace Datacourt {
 class CTableViewWithStatus;

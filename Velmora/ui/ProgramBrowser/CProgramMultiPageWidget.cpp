@@ -55,8 +55,7 @@ bool isPageSize(unsigned nItems)
 
 } // namespace
 
-CProgramMultiPageWidget::CProgramMultiPageWidget(QWidget* pParent)
-    : QWidget(pParent)
+CProgramMultiPageWidget::CProgramMultiPageWidget(QWidget* pParent) : QWidget(pParent)
 {
     m_form.setupUi(this);
     m_form.pushButtonReset->setFocusPolicy(Qt::NoFocus);
@@ -68,19 +67,19 @@ CProgramMultiPageWidget::CProgramMultiPageWidget(QWidget* pParent)
     for (int nType = ProgramResolution::R1920x1080; nType <= ProgramResolution::All; ++nType) {
         switch (ProgramResolution::string2Type(ProgramResolution::type2String(nType))) {
         case ProgramResolution::R1920x1080:
-            m_form.resolutionComboBox->addItem(QIcon(QStringLiteral(":/VLM/Images/ProgramEditor/filterWidget/horizion_sel.png")),
-                                               tr("Landscape"), 0);
+            m_form.resolutionComboBox->addItem(
+                QIcon(QStringLiteral(":/VLM/Images/ProgramEditor/filterWidget/horizion_sel.png")), tr("Landscape"), 0);
             break;
         case ProgramResolution::R1080x1920:
-            m_form.resolutionComboBox->addItem(QIcon(QStringLiteral(":/VLM/Images/ProgramEditor/filterWidget/vertical_sel.png")),
-                                               tr("VerticalScreen"), 1);
+            m_form.resolutionComboBox->addItem(
+                QIcon(QStringLiteral(":/VLM/Images/ProgramEditor/filterWidget/vertical_sel.png")), tr("VerticalScreen"),
+                1);
             break;
         case ProgramResolution::SelfDefine:
         case ProgramResolution::All:
             m_form.resolutionComboBox->addItem(ProgramResolution::type2QString(nType), nType);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     setResolutionItem(ProgramResolution::All);
@@ -286,18 +285,11 @@ void CProgramMultiPageWidget::onProgramResolutionChanged(int /*iIndex*/)
     QString strRule;
     switch (m_form.resolutionComboBox->currentData(Qt::UserRole).toInt()) {
     case Datacourt::ProgramResolution::R1920x1080:
-    case Datacourt::ProgramResolution::R3840x2160:
-        strRule = tr("Landscape");
-        break;
+    case Datacourt::ProgramResolution::R3840x2160: strRule = tr("Landscape"); break;
     case Datacourt::ProgramResolution::R1080x1920:
-    case Datacourt::ProgramResolution::R2160x3840:
-        strRule = tr("VerticalScreen");
-        break;
-    case Datacourt::ProgramResolution::All:
-        break;
-    default:
-        strRule = tr("Custom");
-        break;
+    case Datacourt::ProgramResolution::R2160x3840: strRule = tr("VerticalScreen"); break;
+    case Datacourt::ProgramResolution::All: break;
+    default: strRule = tr("Custom"); break;
     }
     m_pFilterModel->setFilterRule(ProgramListRole::Resolution, strRule);
     doPaging();
@@ -412,23 +404,12 @@ void CProgramMultiPageWidget::onOperation(const QModelIndex& miIndex, Loomkit::C
     if (nId <= 0)
         return;
     switch (enumDataRole) {
-    case Loomkit::ItemEditRole:
-        emit signalEditProgram(nId);
-        break;
-    case Loomkit::ItemPreviewRole:
-        onPreviewProgram(nId);
-        break;
-    case Loomkit::ItemCutInRole:
-        emit signalCutinProgram(nId);
-        break;
-    case Loomkit::ItemReleaseRole:
-        emit signalQuickReleaseProgram(nId);
-        break;
-    case Loomkit::ItemSetDefaultRole:
-        emit signalSetDefaultProgram(nId);
-        break;
-    default:
-        break;
+    case Loomkit::ItemEditRole: emit signalEditProgram(nId); break;
+    case Loomkit::ItemPreviewRole: onPreviewProgram(nId); break;
+    case Loomkit::ItemCutInRole: emit signalCutinProgram(nId); break;
+    case Loomkit::ItemReleaseRole: emit signalQuickReleaseProgram(nId); break;
+    case Loomkit::ItemSetDefaultRole: emit signalSetDefaultProgram(nId); break;
+    default: break;
     }
 }
 
@@ -449,8 +430,8 @@ void CProgramMultiPageWidget::onPreviewProgram(int iProgramID)
 void CProgramMultiPageWidget::onProgramManagerEvent(Datacourt::CProgramBasicInfoMgrEvent event)
 {
     const int nKind = event.param().kind;
-    if (nKind >= Datacourt::CProgramBasicInfoManagerObserver::Reload
-        && nKind <= Datacourt::CProgramBasicInfoManagerObserver::Delete)
+    if (nKind >= Datacourt::CProgramBasicInfoManagerObserver::Reload &&
+        nKind <= Datacourt::CProgramBasicInfoManagerObserver::Delete)
         doPaging();
 }
 
@@ -459,17 +440,20 @@ void CProgramMultiPageWidget::onDeleteButtonClicked()
     updateDeleteButtonState();
     if (m_listSelectedPrograms.isEmpty())
         return;
-    if (Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Are you sure to delete selected programs?"),
-                                               this, QPixmap()) == 0)
+    if (Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Are you sure to delete selected programs?"), this,
+                                               QPixmap()) == 0)
         return;
     m_listDeleteTargets.clear();
     for (const QModelIndex& index : m_listSelectedPrograms)
-        m_listDeleteTargets.append({index.data(ProgramListRole::Id).toInt(), index.data(ProgramListRole::Name).toString()});
+        m_listDeleteTargets.append(
+            {index.data(ProgramListRole::Id).toInt(), index.data(ProgramListRole::Name).toString()});
     const Datacourt::CErrorInfoMgr* pErrors = Datacourt::CErrorInfoMgr::Instance(); // made on the GUI thread
     Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->RunJob(
-        this, [this, pErrors]() { deleteSelectedPrograms(pErrors); }, QStringLiteral(":/Loomkit/Dialog/Images/Dialog/Loading.gif"));
+        this, [this, pErrors]() { deleteSelectedPrograms(pErrors); },
+        QStringLiteral(":/Loomkit/Dialog/Images/Dialog/Loading.gif"));
     if (!m_strDeleteError.isEmpty())
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_strDeleteError, this, false, false, false, false);
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_strDeleteError, this, false, false, false,
+                                                                     false);
 }
 
 void CProgramMultiPageWidget::deleteSelectedPrograms(const Datacourt::CErrorInfoMgr* pErrors)
@@ -482,8 +466,7 @@ void CProgramMultiPageWidget::deleteSelectedPrograms(const Datacourt::CErrorInfo
         const unsigned nId = static_cast<unsigned>(target.nId);
         if (!store()->isProgramReleasing(nId) && store()->deleteProgramByID(nId))
             continue;
-        listFailures.append(target.strName + QLatin1Char(':')
-                            + pErrors->GetErrorInfo());
+        listFailures.append(target.strName + QLatin1Char(':') + pErrors->GetErrorInfo());
     }
     m_strDeleteError = listFailures.join(QLatin1Char('\n'));
 }

@@ -86,7 +86,8 @@ public slots:
     void onReset();
 
 private:
-    struct DeleteTarget {
+    struct DeleteTarget
+    {
         int nId;
         QString strName;
     };

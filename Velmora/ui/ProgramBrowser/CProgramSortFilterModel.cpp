@@ -2,8 +2,7 @@
 
 namespace Velmora {
 
-CProgramSortFilterModel::CProgramSortFilterModel(QObject* pParent)
-    : Datacourt::CMultiConditionsSortFilterModel(pParent)
+CProgramSortFilterModel::CProgramSortFilterModel(QObject* pParent) : Datacourt::CMultiConditionsSortFilterModel(pParent)
 {
     setDynamicSortFilter(false);
 }

@@ -9,7 +9,7 @@ namespace Velmora {
 namespace {
 
 const int kAlignLeft = Qt::AlignLeft | Qt::AlignVCenter; // 129
-const int kAlignCentre = Qt::AlignCenter;                 // 132
+const int kAlignCentre = Qt::AlignCenter;                // 132
 
 } // namespace
 
@@ -17,7 +17,8 @@ CProgramTableModel::CProgramTableModel(CProgramListModel* pListModel, QObject* p
     : Loomkit::CCombination_Model(pParent)
 {
     insertColumns(0, ColumnCount);
-    struct ColumnSpec {
+    struct ColumnSpec
+    {
         int nColumn;
         QString strHeader;
         int nAlignment;

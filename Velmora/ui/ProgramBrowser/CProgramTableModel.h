@@ -19,8 +19,17 @@ class CProgramTableModel : public Loomkit::CCombination_Model
 {
     Q_OBJECT
 public:
-    enum Column { CheckColumn, NumberColumn, NameColumn, TypeColumn, ResolutionColumn, ModTimeColumn,
-                  OperationColumn, ColumnCount };
+    enum Column
+    {
+        CheckColumn,
+        NumberColumn,
+        NameColumn,
+        TypeColumn,
+        ResolutionColumn,
+        ModTimeColumn,
+        OperationColumn,
+        ColumnCount
+    };
 
     explicit CProgramTableModel(CProgramListModel* pListModel, QObject* pParent = nullptr);
     ~CProgramTableModel() override;

@@ -41,8 +41,7 @@ Datacourt::CImageAccessor* imageCache()
 
 } // namespace
 
-CProgramThumbnailListDelegate::CProgramThumbnailListDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
+CProgramThumbnailListDelegate::CProgramThumbnailListDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
     setCardSize(233, 188);
 }

@@ -18,7 +18,15 @@ class CProgramThumbnailListDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     // Card operations, in button order.
-    enum EButton { ButtonEdit = 0, ButtonPreview, ButtonCutin, ButtonRelease, ButtonSetDefault, ButtonCount };
+    enum EButton
+    {
+        ButtonEdit = 0,
+        ButtonPreview,
+        ButtonCutin,
+        ButtonRelease,
+        ButtonSetDefault,
+        ButtonCount
+    };
 
     explicit CProgramThumbnailListDelegate(QObject* parent = nullptr);
     ~CProgramThumbnailListDelegate() override;

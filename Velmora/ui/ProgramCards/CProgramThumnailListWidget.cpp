@@ -72,8 +72,7 @@ public:
 };
 
 CProgramThumnailListWidget::CProgramThumnailListWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_pForm(new CProgramThumnailListWidgetForm)
+    : QWidget(parent), m_pForm(new CProgramThumnailListWidgetForm)
 {
     m_pForm->setupUi(this);
     m_pForm->selectAllCheckBox->setText(tr("Select All"));
@@ -167,8 +166,8 @@ void CProgramThumnailListWidget::onSelectAllStateChanged(int iState)
 void CProgramThumnailListWidget::onDataChanged(QModelIndex miIndex)
 {
     QAbstractItemModel* pModel = m_pForm->programThumbnailListView->model();
-    if (!miIndex.data(Roles::CheckState).isValid() || !pModel
-        || !pModel->headerData(0, Qt::Horizontal, Roles::CheckState).isValid())
+    if (!miIndex.data(Roles::CheckState).isValid() || !pModel ||
+        !pModel->headerData(0, Qt::Horizontal, Roles::CheckState).isValid())
         return;
     int nChecked = 0;
     int nUnchecked = 0;

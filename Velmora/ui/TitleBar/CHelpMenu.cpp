@@ -23,19 +23,17 @@ namespace Velmora {
 
 namespace {
 
-struct LanguagePicture {
+struct LanguagePicture
+{
     int nType;
     const char* szPicture;
 };
 
 // The languages this menu knows, with the picture of each language's name.
 const LanguagePicture kLanguagePictures[] = {
-    {0, ":/VLM/Images/MainFrame/help/English.png"},
-    {1, ":/VLM/Images/MainFrame/help/Chinese.png"},
-    {6, ":/VLM/Images/MainFrame/help/French.png"},
-    {7, ":/VLM/Images/MainFrame/help/Italiano.png"},
-    {16, ":/VLM/Images/MainFrame/help/Spainish.png"},
-    {17, ":/VLM/Images/MainFrame/help/Polish.png"},
+    {0, ":/VLM/Images/MainFrame/help/English.png"},   {1, ":/VLM/Images/MainFrame/help/Chinese.png"},
+    {6, ":/VLM/Images/MainFrame/help/French.png"},    {7, ":/VLM/Images/MainFrame/help/Italiano.png"},
+    {16, ":/VLM/Images/MainFrame/help/Spainish.png"}, {17, ":/VLM/Images/MainFrame/help/Polish.png"},
     {19, ":/VLM/Images/MainFrame/help/Deutsch.png"},
 };
 
@@ -67,8 +65,8 @@ CHelpMenu::CHelpMenu(QWidget* pParent) : Loomkit::CMenu(tr("Help"), pParent)
     connect(addAction(QIcon(QStringLiteral(":/VLM/Images/MainFrame/help/OpenSourceSoftwareLicenses.png")),
                       tr("Open Source Software Licenses")),
             &QAction::triggered, this, &CHelpMenu::OnOpenSourceLicense);
-    connect(addAction(QIcon(QStringLiteral(":/VLM/Images/MainFrame/help/about.png")), tr("About")),
-            &QAction::triggered, this, &CHelpMenu::OnAbout);
+    connect(addAction(QIcon(QStringLiteral(":/VLM/Images/MainFrame/help/about.png")), tr("About")), &QAction::triggered,
+            this, &CHelpMenu::OnAbout);
     addLanguageMenu();
 }
 

@@ -72,7 +72,8 @@ void CTimeFrame::readLoginTime()
         KEEL_LOG_ERROR("The user area finds no logged-in user; the login time stays empty.");
         return;
     }
-    m_strLoginTime = QDateTime::fromSecsSinceEpoch(pUser->GetLoginTime()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    m_strLoginTime =
+        QDateTime::fromSecsSinceEpoch(pUser->GetLoginTime()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 void CTimeFrame::OnProcessState()
@@ -88,7 +89,8 @@ void CTimeFrame::OnProcessState()
     // so that it is always shown as the plain text it is.
     const QString strLogin = (tr("Login time: ") + m_strLoginTime).toHtmlEscaped();
     m_pTmrLbl->setToolTip(
-        QStringLiteral("<div style=\"color:#575757; white-space:nowrap; word-wrap: break-all;\">%1</div>").arg(strLogin));
+        QStringLiteral("<div style=\"color:#575757; white-space:nowrap; word-wrap: break-all;\">%1</div>")
+            .arg(strLogin));
 }
 
 } // namespace Velmora

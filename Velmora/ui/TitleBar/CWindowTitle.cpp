@@ -37,7 +37,8 @@ CWindowTitle::CWindowTitle(QWidget* parent) : Loomkit::CFancyTitle(parent)
     m_pOnlineStateLabel = new QLabel(this);
     m_pOnlineStateLabel->hide();
     m_pExitAction = new QAction(QIcon(QStringLiteral(":/ovixhub/Menu/Images/System/Menu/Exit.png")), tr("Exit"), this);
-    m_pLockAction = new QAction(QIcon(QStringLiteral(":/ovixhub/Menu/Images/System/Menu/LockUser.png")), tr("Lock"), this);
+    m_pLockAction =
+        new QAction(QIcon(QStringLiteral(":/ovixhub/Menu/Images/System/Menu/LockUser.png")), tr("Lock"), this);
 
     SetOpenDoubleClickEnable(true);
     setFixedHeight(kBarHeight);

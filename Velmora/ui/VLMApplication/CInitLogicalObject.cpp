@@ -36,8 +36,7 @@ std::string listenAddress()
 
 } // namespace
 
-CInitLogicalObject::CInitLogicalObject(QObject* parent)
-    : QObject(parent)
+CInitLogicalObject::CInitLogicalObject(QObject* parent) : QObject(parent)
 {
 }
 

@@ -111,14 +111,14 @@ bool CVLMApplication::Init()
     KEEL_LOG_INFO("InitLoomkit Success.");
 
     if (isRunning()) {
-        Loomkit::CWarningDlg::ShowMessageInfo(tr("Plakard Lite"), tr("Client is already running."), nullptr,
-                                              QPixmap());
+        Loomkit::CWarningDlg::ShowMessageInfo(tr("Plakard Lite"), tr("Client is already running."), nullptr, QPixmap());
         return false;
     }
-    if (!IsScreenSizeEnough() && Keel::CSingleton<Frontledger::CClientConfigManager>::Instance()->IsShowScreenSizeTip()) {
+    if (!IsScreenSizeEnough() &&
+        Keel::CSingleton<Frontledger::CClientConfigManager>::Instance()->IsShowScreenSizeTip()) {
         const int answer = Loomkit::CWarningDlg::CheckMessageInfo(
-            tr("Plakard Lite"), tr("Display resolution less than 1024*768,are you sure to start the program?"),
-            nullptr, QPixmap());
+            tr("Plakard Lite"), tr("Display resolution less than 1024*768,are you sure to start the program?"), nullptr,
+            QPixmap());
         if (answer == 0)
             return false;
     }
@@ -234,15 +234,9 @@ void CVLMApplication::setLanguageFont()
 {
     QString family;
     switch (Keel::CSingleton<Datacourt::CClientPropertyMgr>::Instance()->GetCurrentLanguage()) {
-    case 10:
-        family = QStringLiteral("Tahoma");
-        break;
-    case 9:
-        family = QStringLiteral("Batang");
-        break;
-    default:
-        family = QStringLiteral("Microsoft YaHei");
-        break;
+    case 10: family = QStringLiteral("Tahoma"); break;
+    case 9: family = QStringLiteral("Batang"); break;
+    default: family = QStringLiteral("Microsoft YaHei"); break;
     }
     QFont font(family, 9);
     font.setStyleHint(QFont::Helvetica, QFont::PreferAntialias);
@@ -252,7 +246,8 @@ void CVLMApplication::setLanguageFont()
 void CVLMApplication::InitLoomkit()
 {
     Loomkit::InitGuiTextCodec(QTextCodec::codecForLocale());
-    const QMap<int, QString> settings = Keel::CSingleton<Frontledger::CClientConfigManager>::Instance()->GetClientConfig();
+    const QMap<int, QString> settings =
+        Keel::CSingleton<Frontledger::CClientConfigManager>::Instance()->GetClientConfig();
     const int language = settings.value(0).toInt();
     Datacourt::CClientPropertyMgr* properties = Keel::CSingleton<Datacourt::CClientPropertyMgr>::Instance();
     properties->Init(language);
@@ -309,15 +304,13 @@ bool CVLMApplication::notify(QObject* receiver, QEvent* event)
                 }
             }
             break;
-        case QEvent::ApplicationFontChange:
-            return true;
+        case QEvent::ApplicationFontChange: return true;
         case QEvent::ToolTip:
             // Texts that may not fit show themselves as their tool tip.
             if (ShowTextAsToolTip(receiver, event))
                 return true;
             break;
-        default:
-            break;
+        default: break;
         }
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -81,7 +81,7 @@ void drain(CBackgroundWorkGroup& group)
     ASSERT_EQ(done.wait_for(Bound), std::future_status::ready);
 }
 
-template <class F>
+template<class F>
 std::string errorOf(F&& call)
 {
     try {

@@ -41,7 +41,8 @@ TEST(Helpers, ReplaceFirstChangesOnlyTheFirstOccurrenceInPlace)
         {"a-b-c", "a-b-c", [](std::string s) { return replaceFirst(s, '#', '+'); }},
         {"a-b-c", "a<->b-c", [](std::string s) { return replaceFirst(s, '-', std::string("<->")); }},
         {"a-b-c", "ab-c", [](std::string s) { return replaceFirst(s, '-', std::string()); }},
-        {"one two two", "one 2 two", [](std::string s) { return replaceFirst(s, std::string("two"), std::string("2")); }},
+        {"one two two", "one 2 two",
+         [](std::string s) { return replaceFirst(s, std::string("two"), std::string("2")); }},
         {"one two", "one two", [](std::string s) { return replaceFirst(s, std::string("three"), std::string("3")); }},
         {"one two", "one two", [](std::string s) { return replaceFirst(s, std::string(), std::string("x")); }},
         {"a::b::c", "a.b::c", [](std::string s) { return replaceFirst(s, std::string("::"), '.'); }},
@@ -67,8 +68,8 @@ TEST(Helpers, FormatStringGrowsBeyondItsFirstBuffer)
     EXPECT_EQ(formatString(strOut, "%s", std::string(16, 'z').c_str()), std::string(16, 'z'));
 
     const std::string strLong(5000, 'q');
-    std::string& strResult = formatString(strOut, "device %s at %s: %s (%d/%d)", "Lobby screen 01",
-                                          "192.168.100.200", strLong.c_str(), 3, 12);
+    std::string& strResult = formatString(strOut, "device %s at %s: %s (%d/%d)", "Lobby screen 01", "192.168.100.200",
+                                          strLong.c_str(), 3, 12);
     EXPECT_EQ(&strResult, &strOut);
     EXPECT_EQ(strOut, "device Lobby screen 01 at 192.168.100.200: " + strLong + " (3/12)");
 

@@ -55,8 +55,7 @@ TEST(ReadWriteSpinLock, WriterMayReadAndRelockWithoutCounting)
 }
 
 class ReadWriteSpinLockModes : public ::testing::TestWithParam<bool>
-{
-};
+{ };
 
 TEST_P(ReadWriteSpinLockModes, ReadersShareWritersExclude)
 {

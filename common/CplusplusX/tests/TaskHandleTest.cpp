@@ -47,11 +47,10 @@ TEST(TaskHandle, StateMachineTransitionsAreSharedByCopies)
         int nStateAfter;
     };
     const std::vector<SStep> steps = {
-        {0, false, 0},  {99, true, 0},  {1, true, 1},   {0, false, 1}, {1, false, 1},
-        {3, true, 3},   {3, false, 3},  {1, false, 3},  {0, false, 3}, {2, true, 2},
-        {1, false, 2},  {3, false, 2},  {2, false, 2},  {-1, false, 2}, {0, true, 0},
-        {2, true, 2},   {0, true, 0},   {3, true, 3},   {2, true, 2},  {0, true, 0},
-        {1, true, 1},   {2, true, 2},
+        {0, false, 0}, {99, true, 0},  {1, true, 1},  {0, false, 1}, {1, false, 1}, {3, true, 3},
+        {3, false, 3}, {1, false, 3},  {0, false, 3}, {2, true, 2},  {1, false, 2}, {3, false, 2},
+        {2, false, 2}, {-1, false, 2}, {0, true, 0},  {2, true, 2},  {0, true, 0},  {3, true, 3},
+        {2, true, 2},  {0, true, 0},   {1, true, 1},  {2, true, 2},
     };
     const std::shared_ptr<CGeneralTaskHandle> pSource = createGeneralTaskHandle(5);
     CGeneralTaskHandle copy(*pSource);

@@ -56,25 +56,24 @@ TEST(ReleaseVocabulary, DeclaresAllWordsInOrder)
         {"approved", "notPass", "notApprove"},
         {"public", "private"},
         {"picture", "flash", "audio", "video", "document", "ppt", "doc", "excel", "pdf", "web", "app"},
-        {"bmp", "jpg", "png", "gif", "rar", "zip", "tar", "gzip", "swf", "mp3", "wav", "wma",
-         "rm", "rmvb", "asf", "avi", "mpg", "3gp", "mov", "mkv", "wmv", "flv", "mp4", "txt",
+        {"bmp", "jpg",  "png", "gif",  "rar", "zip",  "tar", "gzip", "swf", "mp3", "wav", "wma",
+         "rm",  "rmvb", "asf", "avi",  "mpg", "3gp",  "mov", "mkv",  "wmv", "flv", "mp4", "txt",
          "ppt", "pptx", "doc", "docx", "xls", "xlsx", "pdf", "html", "htm", "apk"},
         {"web", "rss", "realStream", "generalData", "picUrl"},
         {"streamMedia", "normalIPC"},
         {"generalData"},
-        {"other", "call", "dynamicPic", "realStream", "capturePic", "clock", "weather", "countdown",
-         "localInput", "hyperlinkBtn"},
+        {"other", "call", "dynamicPic", "realStream", "capturePic", "clock", "weather", "countdown", "localInput",
+         "hyperlinkBtn"},
         {"VGA", "HDMI"},
         {"year", "month", "day", "week", "hour", "minute", "second"},
         {"page", "callWin", "weatherWin", "clockWin", "countdownWin"},
         {"vertical", "horizontal"},
-        {"switchToNvr", "switchBack", "startPlay", "stopPlay", "insert", "stopInsert", "powerOn", "powerOff",
-         "reboot", "restoreConfig", "planCtrl", "cancelInsert", "publishStateShow", "publishStateHide",
-         "switchPlan", "volumePlan", "inputPlan"},
+        {"switchToNvr", "switchBack", "startPlay", "stopPlay", "insert", "stopInsert", "powerOn", "powerOff", "reboot",
+         "restoreConfig", "planCtrl", "cancelInsert", "publishStateShow", "publishStateHide", "switchPlan",
+         "volumePlan", "inputPlan"},
     };
     const Groups declared = declaredWordGroups("ReleaseVocabulary.h");
-    EXPECT_EQ(sizesOf(declared),
-              (std::vector<std::size_t>{3, 3, 3, 2, 3, 2, 11, 34, 5, 2, 1, 10, 2, 7, 5, 2, 17}));
+    EXPECT_EQ(sizesOf(declared), (std::vector<std::size_t>{3, 3, 3, 2, 3, 2, 11, 34, 5, 2, 1, 10, 2, 7, 5, 2, 17}));
     std::size_t nTotal = 0;
     for (const auto& group : declared)
         nTotal += group.size();

@@ -7,7 +7,9 @@
 
 namespace Datacourt {
 
-CAnimationFrame::CAnimationFrame(QWidget* parent) : Velmora::CBaseFrame(parent) {}
+CAnimationFrame::CAnimationFrame(QWidget* parent) : Velmora::CBaseFrame(parent)
+{
+}
 
 CAnimationFrame::~CAnimationFrame() = default;
 

@@ -44,7 +44,8 @@ bool CBaseMainThreadSynch::PostToMainThread(std::function<void()> job)
         return failWith(ErrNoMainThreadSynch, QStringLiteral("main-thread synchroniser: job posted while stopped"));
     auto pRunning = m_pRunning;
     return QMetaObject::invokeMethod(
-        this, [pRunning, job = std::move(job)]() {
+        this,
+        [pRunning, job = std::move(job)]() {
             if (pRunning->load())
                 job();
         },
@@ -64,7 +65,8 @@ bool CBaseMainThreadSynch::SendToMainThread(std::function<void()> job)
     auto pRunning = m_pRunning;
     bool bRan = false;
     const bool bDelivered = QMetaObject::invokeMethod(
-        this, [pRunning, &job, &bRan]() {
+        this,
+        [pRunning, &job, &bRan]() {
             if (pRunning->load()) {
                 job();
                 bRan = true;

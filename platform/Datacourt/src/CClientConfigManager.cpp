@@ -69,7 +69,8 @@ bool CClientConfigManager::LoadConfigXml(const QString& strPath)
     QDomDocument document;
     QString strError;
     if (strPath.isEmpty() || !readDocument(strPath, document, strError)) {
-        Datacourt::logInfo(QStringLiteral("client settings: defaults in force, %1 not read: %2").arg(strPath, strError));
+        Datacourt::logInfo(
+            QStringLiteral("client settings: defaults in force, %1 not read: %2").arg(strPath, strError));
         return false;
     }
     const QDomElement root = document.documentElement();
@@ -138,8 +139,8 @@ int CClientConfigManager::GetVersionType() const
 bool CClientConfigManager::SaveConfigXml(int nKey, const QString& strValue)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const QString strPath = m_strPath.isEmpty() ? Datacourt::CDatacourt::programFolder() + QStringLiteral("Setup.xml")
-                                                : m_strPath;
+    const QString strPath =
+        m_strPath.isEmpty() ? Datacourt::CDatacourt::programFolder() + QStringLiteral("Setup.xml") : m_strPath;
     QDomDocument document;
     QString strError;
     if (!readDocument(strPath, document, strError)) {
@@ -148,13 +149,14 @@ bool CClientConfigManager::SaveConfigXml(int nKey, const QString& strValue)
             const QString strBad = strPath + QStringLiteral(".bad");
             QFile::remove(strBad);
             if (!QFile::rename(strPath, strBad))
-                return Datacourt::failWith(Datacourt::ErrSettingsWrite,
-                                           QStringLiteral("client settings: cannot set aside unreadable %1").arg(strPath));
+                return Datacourt::failWith(
+                    Datacourt::ErrSettingsWrite,
+                    QStringLiteral("client settings: cannot set aside unreadable %1").arg(strPath));
             Datacourt::logError(QStringLiteral("client settings: unreadable %1 kept as %2").arg(strPath, strBad));
         }
         document = QDomDocument();
-        document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
-                                                                  QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        document.appendChild(document.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
         document.appendChild(document.createElement(QStringLiteral("Setup")));
     }
     QDomElement root = document.documentElement();
@@ -174,8 +176,9 @@ bool CClientConfigManager::SaveConfigXml(int nKey, const QString& strValue)
 
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(document.toByteArray(2)) < 0 || !file.commit())
-        return Datacourt::failWith(Datacourt::ErrSettingsWrite,
-                                   QStringLiteral("client settings: cannot write %1: %2").arg(strPath, file.errorString()));
+        return Datacourt::failWith(
+            Datacourt::ErrSettingsWrite,
+            QStringLiteral("client settings: cannot write %1: %2").arg(strPath, file.errorString()));
     m_strPath = strPath;
     m_config.insert(nKey, strValue);
     return true;

@@ -4,7 +4,8 @@ namespace Datacourt {
 
 namespace {
 
-struct LanguageLocale {
+struct LanguageLocale
+{
     int nLanguage;
     QLocale::Language language;
     QLocale::Country country;

@@ -36,7 +36,9 @@ bool CDBCheckImplHelper::CheckSingleDBExisted(QString& strOut, std::string strNa
     return true;
 }
 
-CDBCheckOperation::CDBCheckOperation(CBaseDBCheckImpl* pImpl) : m_pImpl(pImpl) {}
+CDBCheckOperation::CDBCheckOperation(CBaseDBCheckImpl* pImpl) : m_pImpl(pImpl)
+{
+}
 
 CDBCheckOperation::~CDBCheckOperation() = default;
 

@@ -20,9 +20,9 @@ bool createOne(const QString& strFolder, const DatabaseSchema& schema, QString& 
     QFile::remove(strTemp);
     {
         CSqliteDb db;
-        if (!db.open(strTemp, true) || !db.execScript("BEGIN") || !db.execScript(schema.szTables)
-            || !db.exec("INSERT INTO DbInfo (Name, Version) VALUES (?, 1)", {QString::fromLatin1(schema.szName)})
-            || !db.execScript("COMMIT")) {
+        if (!db.open(strTemp, true) || !db.execScript("BEGIN") || !db.execScript(schema.szTables) ||
+            !db.exec("INSERT INTO DbInfo (Name, Version) VALUES (?, 1)", {QString::fromLatin1(schema.szName)}) ||
+            !db.execScript("COMMIT")) {
             strError = QStringLiteral("cannot create %1: %2").arg(strPath, db.lastError());
             db.close();
             QFile::remove(strTemp);

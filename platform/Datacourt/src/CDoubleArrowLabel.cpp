@@ -5,7 +5,9 @@
 
 namespace Datacourt {
 
-CDoubleArrowLabel::CDoubleArrowLabel(QWidget* parent) : QLabel(parent) {}
+CDoubleArrowLabel::CDoubleArrowLabel(QWidget* parent) : QLabel(parent)
+{
+}
 
 CDoubleArrowLabel::~CDoubleArrowLabel() = default;
 

@@ -11,7 +11,8 @@ namespace Datacourt {
 
 namespace {
 
-struct ErrorText {
+struct ErrorText
+{
     int nModule;
     int nCode;
     const char* szText;
@@ -22,17 +23,20 @@ const ErrorText kErrorTexts[] = {
     {ModuleDatacourt, ErrNotInitialised, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The data service is not started.")},
     {ModuleDatacourt, ErrDatabaseMissing, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The database does not exist.")},
     {ModuleDatacourt, ErrDatabaseOpen, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to open the database.")},
-    {ModuleDatacourt, ErrDatabaseStatement, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to read or write the database.")},
+    {ModuleDatacourt, ErrDatabaseStatement,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to read or write the database.")},
     {ModuleDatacourt, ErrUserExists, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The user already exists.")},
     {ModuleDatacourt, ErrUserNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The user does not exist.")},
     {ModuleDatacourt, ErrWrongPassword, QT_TRANSLATE_NOOP("CErrorInfoMgr", "User name or password is incorrect.")},
-    {ModuleDatacourt, ErrInvalidToken, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The remembered login has expired. Please enter the password.")},
+    {ModuleDatacourt, ErrInvalidToken,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The remembered login has expired. Please enter the password.")},
     {ModuleDatacourt, ErrCrypto, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Password processing failed.")},
     {ModuleDatacourt, ErrSettingsWrite, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to save the settings.")},
     {ModuleDatacourt, ErrNoLoginUser, QT_TRANSLATE_NOOP("CErrorInfoMgr", "No user is logged in.")},
     {ModuleDatacourt, ErrInvalidPort, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Invalid port number.")},
     {ModuleDatacourt, ErrInvalidAddress, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Invalid IP address.")},
-    {ModuleDatacourt, ErrNoMainThreadSynch, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The main thread service is not started.")},
+    {ModuleDatacourt, ErrNoMainThreadSynch,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The main thread service is not started.")},
     {ModuleDatacourt, ErrProgramReleasing, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The program is being released.")},
     {ModuleDatacourt, ErrProgramNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The program does not exist.")},
     {ModuleDatacourt, ErrProgramNameExists, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The program name already exists.")},
@@ -57,7 +61,9 @@ QHash<quint64, QString> g_registeredTexts;
 
 } // namespace
 
-CErrorInfoMgr::CErrorInfoMgr(QObject* parent) : QObject(parent) {}
+CErrorInfoMgr::CErrorInfoMgr(QObject* parent) : QObject(parent)
+{
+}
 CErrorInfoMgr::~CErrorInfoMgr() = default;
 
 QString CErrorInfoMgr::GetErrorInfo() const

@@ -19,7 +19,8 @@ namespace Datacourt {
 
 namespace {
 
-struct FormatCloser {
+struct FormatCloser
+{
     void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
 };
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
@@ -51,7 +52,8 @@ bool CFFmpegVideoDuration::openVideo(const std::string& strPath, bool /*bKeepOpe
         for (unsigned i = 0; i < pFormat->nb_streams; ++i) {
             const AVStream* pStream = pFormat->streams[i];
             if (pStream->duration != AV_NOPTS_VALUE && pStream->duration > 0)
-                nDuration = std::max<int64_t>(nDuration, av_rescale_q(pStream->duration, pStream->time_base, AV_TIME_BASE_Q));
+                nDuration =
+                    std::max<int64_t>(nDuration, av_rescale_q(pStream->duration, pStream->time_base, AV_TIME_BASE_Q));
         }
     }
     if (nDuration <= 0) {
@@ -75,9 +77,9 @@ QImage CFFmpegVideoDuration::firstFrame(const std::string& strPath)
         avcodec_alloc_context3(pCodec), [](AVCodecContext* p) { avcodec_free_context(&p); });
     std::unique_ptr<AVFrame, void (*)(AVFrame*)> pFrame(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
     std::unique_ptr<AVPacket, void (*)(AVPacket*)> pPacket(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
-    if (!pCtx || !pFrame || !pPacket
-        || avcodec_parameters_to_context(pCtx.get(), pFormat->streams[nStream]->codecpar) < 0
-        || avcodec_open2(pCtx.get(), pCodec, nullptr) < 0)
+    if (!pCtx || !pFrame || !pPacket ||
+        avcodec_parameters_to_context(pCtx.get(), pFormat->streams[nStream]->codecpar) < 0 ||
+        avcodec_open2(pCtx.get(), pCodec, nullptr) < 0)
         return QImage();
     bool bGot = false;
     while (!bGot && av_read_frame(pFormat.get(), pPacket.get()) >= 0) {
@@ -92,9 +94,9 @@ QImage CFFmpegVideoDuration::firstFrame(const std::string& strPath)
     if (!bGot || pFrame->width <= 0 || pFrame->height <= 0)
         return QImage();
     QImage image(pFrame->width, pFrame->height, QImage::Format_RGB888);
-    SwsContext* pSws = sws_getContext(pFrame->width, pFrame->height, static_cast<AVPixelFormat>(pFrame->format),
-                                      pFrame->width, pFrame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR,
-                                      nullptr, nullptr, nullptr);
+    SwsContext* pSws =
+        sws_getContext(pFrame->width, pFrame->height, static_cast<AVPixelFormat>(pFrame->format), pFrame->width,
+                       pFrame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!pSws)
         return QImage();
     uint8_t* pDst[1] = {image.bits()};

@@ -79,14 +79,14 @@ bool CLocalUserManager::loginWith(const std::string& strName, const std::string&
         // The same answer, and about the same time, as for a wrong password:
         // do not reveal which names exist.
         if (!bToken)
-            PasswordHash::derive(QByteArray::fromStdString(strSecret), PasswordHash::randomBytes(PasswordHash::kSaltSize),
-                                 PasswordHash::kIterations);
+            PasswordHash::derive(QByteArray::fromStdString(strSecret),
+                                 PasswordHash::randomBytes(PasswordHash::kSaltSize), PasswordHash::kIterations);
         SetLastError(ErrWrongPassword);
         logInfo(QStringLiteral("local users: login refused"));
         return false;
     }
-    const bool bOk = bToken ? m_pStore->verifyToken(pUser->GetID(), strSecret)
-                            : m_pStore->verifyPassword(pUser->GetID(), strSecret);
+    const bool bOk =
+        bToken ? m_pStore->verifyToken(pUser->GetID(), strSecret) : m_pStore->verifyPassword(pUser->GetID(), strSecret);
     if (!bOk) {
         logInfo(QStringLiteral("local users: login refused"));
         return false;

@@ -27,7 +27,8 @@ bool CLocalUserStore::open(const QString& strPath)
     if (!QFileInfo(strPath).isFile())
         return failWith(ErrDatabaseMissing, QStringLiteral("local users: database %1 does not exist").arg(strPath));
     if (!m_db.open(strPath, false))
-        return failWith(ErrDatabaseOpen, QStringLiteral("local users: cannot open %1: %2").arg(strPath, m_db.lastError()));
+        return failWith(ErrDatabaseOpen,
+                        QStringLiteral("local users: cannot open %1: %2").arg(strPath, m_db.lastError()));
     return true;
 }
 
@@ -41,7 +42,8 @@ bool CLocalUserStore::ready(const char* szWhat)
 {
     if (m_db.isOpen())
         return true;
-    return failWith(ErrNotInitialised, QStringLiteral("local users: %1 while the manager is stopped").arg(QLatin1String(szWhat)));
+    return failWith(ErrNotInitialised,
+                    QStringLiteral("local users: %1 while the manager is stopped").arg(QLatin1String(szWhat)));
 }
 
 bool CLocalUserStore::count(int& nCount)
@@ -81,8 +83,9 @@ bool CLocalUserStore::insert(const std::string& strName, const std::string& strP
     QByteArray hash;
     if (!hashPassword(strPassword, salt, hash))
         return false;
-    if (!m_db.exec("INSERT INTO LocalUser (Name, PasswordHash, Salt, Iterations, Role, Remark) VALUES (?, ?, ?, ?, ?, ?)",
-                   {utf8(strName), hash, salt, PasswordHash::kIterations, nRole, utf8(strRemark)}))
+    if (!m_db.exec(
+            "INSERT INTO LocalUser (Name, PasswordHash, Salt, Iterations, Role, Remark) VALUES (?, ?, ?, ?, ?, ?)",
+            {utf8(strName), hash, salt, PasswordHash::kIterations, nRole, utf8(strRemark)}))
         return failWith(ErrDatabaseStatement, QStringLiteral("local users: insert failed: %1").arg(m_db.lastError()));
     return true;
 }
@@ -139,8 +142,8 @@ bool CLocalUserStore::verifyPassword(int nId, const std::string& strPassword)
         SetLastError(ErrUserNotFound);
         return false;
     }
-    const QByteArray hash = PasswordHash::derive(QByteArray::fromStdString(strPassword), rows[0][1].toByteArray(),
-                                                 rows[0][2].toInt());
+    const QByteArray hash =
+        PasswordHash::derive(QByteArray::fromStdString(strPassword), rows[0][1].toByteArray(), rows[0][2].toInt());
     if (hash.isEmpty())
         return failWith(ErrCrypto, QStringLiteral("local users: password hashing failed"));
     if (!PasswordHash::equal(hash, rows[0][0].toByteArray())) {
@@ -158,8 +161,8 @@ bool CLocalUserStore::verifyToken(int nId, const std::string& strToken)
     std::vector<CSqliteDb::Row> rows;
     if (!m_db.query("SELECT LoginToken, RememberPassword FROM LocalUser WHERE ID = ?", {nId}, rows))
         return failWith(ErrDatabaseStatement, QStringLiteral("local users: query failed: %1").arg(m_db.lastError()));
-    if (rows.empty() || !rows[0][1].toBool()
-        || !PasswordHash::equal(rows[0][0].toString().toUtf8(), QByteArray::fromStdString(strToken))) {
+    if (rows.empty() || !rows[0][1].toBool() ||
+        !PasswordHash::equal(rows[0][0].toString().toUtf8(), QByteArray::fromStdString(strToken))) {
         SetLastError(ErrInvalidToken);
         return false;
     }
@@ -172,7 +175,8 @@ bool CLocalUserStore::updateLoginTime(LocalUser& user, qint64 nTime)
     if (!ready("record login"))
         return false;
     if (!m_db.exec("UPDATE LocalUser SET LoginTime = ? WHERE ID = ?", {nTime, user.m_nId}))
-        return failWith(ErrDatabaseStatement, QStringLiteral("local users: login record failed: %1").arg(m_db.lastError()));
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("local users: login record failed: %1").arg(m_db.lastError()));
     user.m_nLoginTime = nTime;
     return true;
 }
@@ -191,7 +195,8 @@ bool CLocalUserStore::updateRemember(LocalUser& user, bool bRemember, bool bAuto
     const bool bAuto = bRemember && bAutoLogin;
     if (!m_db.exec("UPDATE LocalUser SET RememberPassword = ?, AutoLogin = ?, LoginToken = ? WHERE ID = ?",
                    {bRemember, bAuto, QString::fromStdString(strToken), user.m_nId}))
-        return failWith(ErrDatabaseStatement, QStringLiteral("local users: remember flags failed: %1").arg(m_db.lastError()));
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("local users: remember flags failed: %1").arg(m_db.lastError()));
     user.m_bRememberPassword = bRemember;
     user.m_bAutoLogin = bAuto;
     user.m_strLoginToken = strToken;

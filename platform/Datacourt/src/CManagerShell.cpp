@@ -4,7 +4,9 @@
 
 namespace Datacourt {
 
-CManagerShell::CManagerShell(const char* szName) : m_szName(szName) {}
+CManagerShell::CManagerShell(const char* szName) : m_szName(szName)
+{
+}
 
 CManagerShell::~CManagerShell() = default;
 

@@ -2,7 +2,9 @@
 
 namespace Datacourt {
 
-CMessageLoopForGetDeviceState::CMessageLoopForGetDeviceState() : Keel::CMessageLoopWorkThread("DatacourtDeviceState") {}
+CMessageLoopForGetDeviceState::CMessageLoopForGetDeviceState() : Keel::CMessageLoopWorkThread("DatacourtDeviceState")
+{
+}
 
 CMessageLoopForGetDeviceState::~CMessageLoopForGetDeviceState() = default;
 

@@ -2,8 +2,7 @@
 
 namespace Datacourt {
 
-CMultiConditionsSortFilterModel::CMultiConditionsSortFilterModel(QObject* pParent)
-    : QSortFilterProxyModel(pParent)
+CMultiConditionsSortFilterModel::CMultiConditionsSortFilterModel(QObject* pParent) : QSortFilterProxyModel(pParent)
 {
 }
 

@@ -13,14 +13,16 @@ namespace Datacourt {
 
 namespace {
 
-const char kTables[] =
-    "CREATE TABLE IF NOT EXISTS Schedule ("
-    " ID INTEGER PRIMARY KEY,"
-    " Name TEXT NOT NULL,"
-    " Type TEXT NOT NULL,"
-    " FileName TEXT NOT NULL);";
+const char kTables[] = "CREATE TABLE IF NOT EXISTS Schedule ("
+                       " ID INTEGER PRIMARY KEY,"
+                       " Name TEXT NOT NULL,"
+                       " Type TEXT NOT NULL,"
+                       " FileName TEXT NOT NULL);";
 
-QString scheduleFolder() { return contentFolder(QStringLiteral("Schedules")); }
+QString scheduleFolder()
+{
+    return contentFolder(QStringLiteral("Schedules"));
+}
 
 ScheduleEditorInfo rowToInfo(const CSqliteDb::Row& row)
 {
@@ -35,7 +37,8 @@ ScheduleEditorInfo rowToInfo(const CSqliteDb::Row& row)
 
 } // namespace
 
-struct CPlayScheduleEditor::SPrivate {
+struct CPlayScheduleEditor::SPrivate
+{
     mutable std::mutex mutex;
     mutable CSqliteDb db;
 
@@ -43,7 +46,8 @@ struct CPlayScheduleEditor::SPrivate {
     {
         if (db.isOpen())
             return true;
-        return failWith(ErrNotInitialised, QStringLiteral("schedules: %1 while the store is stopped").arg(QLatin1String(szWhat)));
+        return failWith(ErrNotInitialised,
+                        QStringLiteral("schedules: %1 while the store is stopped").arg(QLatin1String(szWhat)));
     }
     bool query(unsigned nId, ScheduleEditorInfo& info) const
     {
@@ -57,7 +61,9 @@ struct CPlayScheduleEditor::SPrivate {
     }
 };
 
-CPlayScheduleEditor::CPlayScheduleEditor() : CManagerShell("CPlayScheduleEditor"), m_pPrivate(new SPrivate) {}
+CPlayScheduleEditor::CPlayScheduleEditor() : CManagerShell("CPlayScheduleEditor"), m_pPrivate(new SPrivate)
+{
+}
 CPlayScheduleEditor::~CPlayScheduleEditor() = default;
 
 bool CPlayScheduleEditor::initManager()
@@ -80,8 +86,8 @@ unsigned CPlayScheduleEditor::queryMaxID() const
 {
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     std::vector<CSqliteDb::Row> rows;
-    if (!m_pPrivate->ready("queryMaxID")
-        || !m_pPrivate->db.query("SELECT COALESCE(MAX(ID), 0) FROM Schedule", {}, rows) || rows.empty())
+    if (!m_pPrivate->ready("queryMaxID") ||
+        !m_pPrivate->db.query("SELECT COALESCE(MAX(ID), 0) FROM Schedule", {}, rows) || rows.empty())
         return 0;
     return rows[0][0].toUInt();
 }
@@ -89,8 +95,9 @@ unsigned CPlayScheduleEditor::queryMaxID() const
 bool CPlayScheduleEditor::writeScheduleFile(const ScheduleXML::ScheduleInfo& info, unsigned* pWrittenId)
 {
     if (!ScheduleXML::isScheduleTypeWord(info.scheduleType))
-        return failWith(ErrInvalidArgument, QStringLiteral("schedules: write refused: unknown type word \"%1\"")
-                                                .arg(QString::fromStdString(info.scheduleType)));
+        return failWith(ErrInvalidArgument,
+                        QStringLiteral("schedules: write refused: unknown type word \"%1\"")
+                            .arg(QString::fromStdString(info.scheduleType)));
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     if (!m_pPrivate->ready("write"))
         return false;
@@ -106,11 +113,13 @@ bool CPlayScheduleEditor::writeScheduleFile(const ScheduleXML::ScheduleInfo& inf
     if (strFolder.isEmpty())
         return failWith(ErrFileWrite, QStringLiteral("schedules: no schedule folder"));
     const QString strFileName = QStringLiteral("schedule_%1.xml").arg(stored.id);
-    if (!writeFileAtomic(strFolder + QLatin1Char('/') + strFileName, QByteArray::fromStdString(ScheduleXML::toDocument(stored))))
+    if (!writeFileAtomic(strFolder + QLatin1Char('/') + strFileName,
+                         QByteArray::fromStdString(ScheduleXML::toDocument(stored))))
         return false;
     if (!db.exec("INSERT OR REPLACE INTO Schedule (ID, Name, Type, FileName) VALUES (?, ?, ?, ?)",
                  {stored.id, textValue(stored.name), textValue(stored.scheduleType), strFileName}))
-        return failWith(ErrDatabaseStatement, QStringLiteral("schedules: write %1 failed: %2").arg(stored.id).arg(db.lastError()));
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("schedules: write %1 failed: %2").arg(stored.id).arg(db.lastError()));
     if (pWrittenId)
         *pWrittenId = stored.id;
     return true;
@@ -143,7 +152,8 @@ std::vector<ScheduleEditorInfo> CPlayScheduleEditor::queryAll() const
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     std::vector<ScheduleEditorInfo> infos;
     std::vector<CSqliteDb::Row> rows;
-    if (m_pPrivate->ready("queryAll") && m_pPrivate->db.query("SELECT ID, Name, Type, FileName FROM Schedule ORDER BY ID", {}, rows))
+    if (m_pPrivate->ready("queryAll") &&
+        m_pPrivate->db.query("SELECT ID, Name, Type, FileName FROM Schedule ORDER BY ID", {}, rows))
         for (const auto& row : rows)
             infos.push_back(rowToInfo(row));
     return infos;
@@ -156,7 +166,8 @@ bool CPlayScheduleEditor::deleteScheduleEditorInfoByID(unsigned nId)
     if (!m_pPrivate->query(nId, info))
         return false;
     if (!m_pPrivate->db.exec("DELETE FROM Schedule WHERE ID = ?", {nId}))
-        return failWith(ErrDatabaseStatement, QStringLiteral("schedules: delete %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("schedules: delete %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
     QFile::remove(QString::fromStdString(info.folder + info.fileName));
     return true;
 }

@@ -37,7 +37,7 @@ const char kStore[] =
 // The record's integer fields in the column order of kSelect / kStore.
 std::vector<int*> intFields(PortConfigurationStruct& c)
 {
-    std::vector<int*> fields = {&c.uplinqPort, &c.externUplinqPort, &c.alarmPort, &c.externAlarmPort,
+    std::vector<int*> fields = {&c.uplinqPort,   &c.externUplinqPort,   &c.alarmPort,  &c.externAlarmPort,
                                 &c.schedulePort, &c.externSchedulePort, &c.networkCard};
     for (int& nPort : c.upgradePorts)
         fields.push_back(&nPort);
@@ -49,7 +49,7 @@ std::vector<int*> intFields(PortConfigurationStruct& c)
 // What terminals use to reach this client.
 std::vector<int> reachedBy(const PortConfigurationStruct& c)
 {
-    std::vector<int> values = {c.enableMap, c.uplinqPort, c.alarmPort, c.schedulePort,
+    std::vector<int> values = {c.enableMap,        c.uplinqPort,      c.alarmPort,         c.schedulePort,
                                c.externUplinqPort, c.externAlarmPort, c.externSchedulePort};
     values.insert(values.end(), std::begin(c.upgradePorts), std::end(c.upgradePorts));
     values.insert(values.end(), std::begin(c.externUpgradePorts), std::end(c.externUpgradePorts));
@@ -117,13 +117,16 @@ bool CPortConfigManager::InitManager()
         return true;
     const QString strPath = CDatacourt::databasePath(kMainDatabase);
     if (!QFileInfo(strPath).isFile())
-        return failWith(ErrDatabaseMissing, QStringLiteral("port configuration: database %1 does not exist").arg(strPath));
+        return failWith(ErrDatabaseMissing,
+                        QStringLiteral("port configuration: database %1 does not exist").arg(strPath));
     auto pDb = std::make_unique<CSqliteDb>();
     if (!pDb->open(strPath, false))
-        return failWith(ErrDatabaseOpen, QStringLiteral("port configuration: cannot open %1: %2").arg(strPath, pDb->lastError()));
+        return failWith(ErrDatabaseOpen,
+                        QStringLiteral("port configuration: cannot open %1: %2").arg(strPath, pDb->lastError()));
     std::vector<CSqliteDb::Row> rows;
     if (!pDb->query(kSelect, {}, rows))
-        return failWith(ErrDatabaseStatement, QStringLiteral("port configuration: read failed: %1").arg(pDb->lastError()));
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("port configuration: read failed: %1").arg(pDb->lastError()));
     PortConfigurationStruct config;
     if (!rows.empty()) {
         const CSqliteDb::Row& row = rows[0];
@@ -181,26 +184,29 @@ PortConfigurationStruct CPortConfigManager::getPortConfigParam() const
 bool CPortConfigManager::modifyPortConfig(PortConfigurationStruct& config)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!NetRules::isValidIPv4(QString::fromStdString(config.ipAddress))
-        || (!config.externIpAddress.empty() && !NetRules::isValidIPv4(QString::fromStdString(config.externIpAddress))))
+    if (!NetRules::isValidIPv4(QString::fromStdString(config.ipAddress)) ||
+        (!config.externIpAddress.empty() && !NetRules::isValidIPv4(QString::fromStdString(config.externIpAddress))))
         return failWith(ErrInvalidAddress, QStringLiteral("port configuration: invalid address refused"));
     auto copy = config;
     const auto fields = intFields(copy);
     const int* pNetworkCard = &copy.networkCard;
     for (int* pValue : fields) {
         if (pValue == pNetworkCard ? *pValue < 0 : !NetRules::isValidPort(*pValue))
-            return failWith(ErrInvalidPort, QStringLiteral("port configuration: invalid value %1 refused").arg(*pValue));
+            return failWith(ErrInvalidPort,
+                            QStringLiteral("port configuration: invalid value %1 refused").arg(*pValue));
     }
     if (!m_pDb)
         return failWith(ErrNotInitialised, QStringLiteral("port configuration: change while the manager is stopped"));
-    std::vector<QVariant> values = {QString::fromStdString(config.ipAddress), QString::fromStdString(config.externIpAddress)};
+    std::vector<QVariant> values = {QString::fromStdString(config.ipAddress),
+                                    QString::fromStdString(config.externIpAddress)};
     for (int* pValue : fields)
         values.emplace_back(*pValue);
     values.emplace_back(config.enableMap);
     if (!m_pDb->exec(kStore, values))
-        return failWith(ErrDatabaseStatement, QStringLiteral("port configuration: write failed: %1").arg(m_pDb->lastError()));
-    if (config.ipAddress != m_config.ipAddress || config.externIpAddress != m_config.externIpAddress
-        || reachedBy(config) != reachedBy(m_config))
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("port configuration: write failed: %1").arg(m_pDb->lastError()));
+    if (config.ipAddress != m_config.ipAddress || config.externIpAddress != m_config.externIpAddress ||
+        reachedBy(config) != reachedBy(m_config))
         serverNetworkChanged = true;
     apply(config);
     return true;
@@ -219,7 +225,8 @@ bool CPortConfigManager::CheckPortConflict(unsigned int nKind, int nPort)
         }
         if (nPort < 0) {
             const int nStored[] = {m_config.schedulePort, m_config.uplinqPort, m_config.alarmPort};
-            nPort = nKind <= KindAlarm ? nStored[nKind - KindSchedule] : m_config.upgradePorts[nKind - KindUpgradeFirst];
+            nPort =
+                nKind <= KindAlarm ? nStored[nKind - KindSchedule] : m_config.upgradePorts[nKind - KindUpgradeFirst];
         }
         if (!NetRules::isValidPort(nPort))
             return true; // no listener can bind it

@@ -24,16 +24,15 @@ using ProgramModuleNameSpace::Program;
 
 namespace {
 
-const char kTables[] =
-    "CREATE TABLE IF NOT EXISTS Program ("
-    " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " Name TEXT NOT NULL,"
-    " Type TEXT NOT NULL,"
-    " Resolution TEXT NOT NULL,"
-    " Width INTEGER NOT NULL,"
-    " Height INTEGER NOT NULL,"
-    " ModTime TEXT NOT NULL,"
-    " Document TEXT NOT NULL);";
+const char kTables[] = "CREATE TABLE IF NOT EXISTS Program ("
+                       " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " Name TEXT NOT NULL,"
+                       " Type TEXT NOT NULL,"
+                       " Resolution TEXT NOT NULL,"
+                       " Width INTEGER NOT NULL,"
+                       " Height INTEGER NOT NULL,"
+                       " ModTime TEXT NOT NULL,"
+                       " Document TEXT NOT NULL);";
 
 constexpr size_t kMaxNameBytes = 64;
 
@@ -44,15 +43,16 @@ std::string text(const QVariant& value)
 
 } // namespace
 
-CProgramBasicInfo::CProgramBasicInfo(unsigned nId, std::string strName, std::string strType,
-                                     std::string strResolution, int nWidth, int nHeight, QString strModTime)
+CProgramBasicInfo::CProgramBasicInfo(unsigned nId, std::string strName, std::string strType, std::string strResolution,
+                                     int nWidth, int nHeight, QString strModTime)
     : m_nId(nId), m_strName(std::move(strName)), m_strType(std::move(strType)),
       m_strResolution(std::move(strResolution)), m_nWidth(nWidth), m_nHeight(nHeight),
       m_strModTime(std::move(strModTime))
 {
 }
 
-struct CProgramBasicInfoManager::SPrivate {
+struct CProgramBasicInfoManager::SPrivate
+{
     mutable std::mutex mutex;
     CSqliteDb db;
     std::vector<std::shared_ptr<CProgramBasicInfo>> infos; // store order (id)
@@ -64,7 +64,8 @@ struct CProgramBasicInfoManager::SPrivate {
     {
         if (db.isOpen())
             return true;
-        return failWith(ErrNotInitialised, QStringLiteral("programs: %1 while the store is stopped").arg(QLatin1String(szWhat)));
+        return failWith(ErrNotInitialised,
+                        QStringLiteral("programs: %1 while the store is stopped").arg(QLatin1String(szWhat)));
     }
     std::shared_ptr<CProgramBasicInfo> find(unsigned nId) const
     {
@@ -105,10 +106,12 @@ bool CProgramBasicInfoManager::initManager()
         std::vector<CSqliteDb::Row> rows;
         if (!m_pPrivate->db.query("SELECT ID, Name, Type, Resolution, Width, Height, ModTime FROM Program ORDER BY ID",
                                   {}, rows))
-            return failWith(ErrDatabaseStatement, QStringLiteral("programs: cannot read the index: %1").arg(m_pPrivate->db.lastError()));
+            return failWith(ErrDatabaseStatement,
+                            QStringLiteral("programs: cannot read the index: %1").arg(m_pPrivate->db.lastError()));
         for (const auto& row : rows)
-            m_pPrivate->infos.push_back(std::make_shared<CProgramBasicInfo>(
-                row[0].toUInt(), text(row[1]), text(row[2]), text(row[3]), row[4].toInt(), row[5].toInt(), row[6].toString()));
+            m_pPrivate->infos.push_back(std::make_shared<CProgramBasicInfo>(row[0].toUInt(), text(row[1]), text(row[2]),
+                                                                            text(row[3]), row[4].toInt(),
+                                                                            row[5].toInt(), row[6].toString()));
     }
     startManager();
     post(CProgramBasicInfoManagerObserver::Reload, 0);
@@ -143,7 +146,8 @@ bool CProgramBasicInfoManager::getProgramInfoByID(Program& program, int nId) con
         return false;
     std::vector<CSqliteDb::Row> rows;
     if (!m_pPrivate->db.query("SELECT Document FROM Program WHERE ID = ?", {nId}, rows))
-        return failWith(ErrDatabaseStatement, QStringLiteral("programs: read %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("programs: read %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
     if (rows.empty())
         return failWith(ErrProgramNotFound, QStringLiteral("programs: program %1 does not exist").arg(nId));
     if (!parseTinyXmlDoc(text(rows[0][0]), program))
@@ -164,7 +168,8 @@ bool CProgramBasicInfoManager::isProgramExist(const std::string& strName, bool b
 bool CProgramBasicInfoManager::saveProgram(Program& program, const QImage& thumbnail)
 {
     if (program.programName.empty() || program.programName.size() > kMaxNameBytes)
-        return failWith(ErrInvalidArgument, QStringLiteral("programs: save refused: name empty or longer than 64 bytes"));
+        return failWith(ErrInvalidArgument,
+                        QStringLiteral("programs: save refused: name empty or longer than 64 bytes"));
     int nKind = CProgramBasicInfoManagerObserver::Modify;
     std::shared_ptr<CProgramBasicInfo> pInfo;
     {
@@ -173,30 +178,41 @@ bool CProgramBasicInfoManager::saveProgram(Program& program, const QImage& thumb
             return false;
         for (const auto& p : m_pPrivate->infos)
             if (p->getProgramName() == program.programName && p->id() != program.id)
-                return failWith(ErrProgramNameExists, QStringLiteral("programs: save refused: the name is used by program %1").arg(p->id()));
+                return failWith(ErrProgramNameExists,
+                                QStringLiteral("programs: save refused: the name is used by program %1").arg(p->id()));
         if (program.id != 0 && !m_pPrivate->find(program.id))
-            return failWith(ErrProgramNotFound, QStringLiteral("programs: save refused: program %1 does not exist").arg(program.id));
+            return failWith(ErrProgramNotFound,
+                            QStringLiteral("programs: save refused: program %1 does not exist").arg(program.id));
 
         CSqliteDb& db = m_pPrivate->db;
         const QString strModTime = QDateTime::currentDateTime().toString(Qt::ISODate);
         Program stored = program;
         stored.PageList.setCreateSplitPage(false); // the store always keeps the pages
         const auto& res = stored.Resolution;
-        std::vector<QVariant> values = {textValue(stored.programName), textValue(stored.programType),
-                                        textValue(res.resolutionName), res.imageWidth, res.imageHeight, strModTime};
+        std::vector<QVariant> values = {textValue(stored.programName),
+                                        textValue(stored.programType),
+                                        textValue(res.resolutionName),
+                                        res.imageWidth,
+                                        res.imageHeight,
+                                        strModTime};
         if (!db.exec("BEGIN IMMEDIATE"))
             return failWith(ErrDatabaseStatement, QStringLiteral("programs: save failed: %1").arg(db.lastError()));
         bool bOk;
         if (stored.id == 0) {
             nKind = CProgramBasicInfoManagerObserver::Add;
-            bOk = db.exec("INSERT INTO Program (Name, Type, Resolution, Width, Height, ModTime, Document) VALUES (?, ?, ?, ?, ?, ?, '')", values);
+            bOk = db.exec("INSERT INTO Program (Name, Type, Resolution, Width, Height, ModTime, Document) VALUES (?, "
+                          "?, ?, ?, ?, ?, '')",
+                          values);
             stored.id = static_cast<unsigned>(db.lastInsertId());
         } else {
             values.push_back(stored.id);
-            bOk = db.exec("UPDATE Program SET Name = ?, Type = ?, Resolution = ?, Width = ?, Height = ?, ModTime = ? WHERE ID = ?", values);
+            bOk = db.exec("UPDATE Program SET Name = ?, Type = ?, Resolution = ?, Width = ?, Height = ?, ModTime = ? "
+                          "WHERE ID = ?",
+                          values);
         }
-        bOk = bOk && db.exec("UPDATE Program SET Document = ? WHERE ID = ?",
-                             {QString::fromStdString(genTinyXmlDoc(stored, "v2.0")), stored.id});
+        bOk = bOk &&
+            db.exec("UPDATE Program SET Document = ? WHERE ID = ?",
+                    {QString::fromStdString(genTinyXmlDoc(stored, "v2.0")), stored.id});
         if (!bOk || !db.exec("COMMIT")) {
             const QString strError = db.lastError();
             db.exec("ROLLBACK");
@@ -225,13 +241,16 @@ bool CProgramBasicInfoManager::deleteProgramByID(unsigned nId)
         if (!m_pPrivate->ready("delete"))
             return false;
         if (m_pPrivate->releasing.count(nId))
-            return failWith(ErrProgramReleasing, QStringLiteral("programs: program %1 is being released, not deleted").arg(nId));
+            return failWith(ErrProgramReleasing,
+                            QStringLiteral("programs: program %1 is being released, not deleted").arg(nId));
         if (!m_pPrivate->find(nId))
             return failWith(ErrProgramNotFound, QStringLiteral("programs: delete: program %1 does not exist").arg(nId));
         if (!m_pPrivate->db.exec("DELETE FROM Program WHERE ID = ?", {nId}))
-            return failWith(ErrDatabaseStatement, QStringLiteral("programs: delete %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
+            return failWith(ErrDatabaseStatement,
+                            QStringLiteral("programs: delete %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
         auto& infos = m_pPrivate->infos;
-        infos.erase(std::remove_if(infos.begin(), infos.end(), [nId](const auto& p) { return p->id() == nId; }), infos.end());
+        infos.erase(std::remove_if(infos.begin(), infos.end(), [nId](const auto& p) { return p->id() == nId; }),
+                    infos.end());
     }
     QFile::remove(thumbnailPath(nId));
     post(CProgramBasicInfoManagerObserver::Delete, nId);
@@ -252,10 +271,13 @@ bool CProgramBasicInfoManager::setProgramModTime(unsigned nId, const QString& st
         if (!pOld)
             return failWith(ErrProgramNotFound, QStringLiteral("programs: program %1 does not exist").arg(nId));
         if (!m_pPrivate->db.exec("UPDATE Program SET ModTime = ? WHERE ID = ?", {strTime, nId}))
-            return failWith(ErrDatabaseStatement, QStringLiteral("programs: set time of %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
+            return failWith(
+                ErrDatabaseStatement,
+                QStringLiteral("programs: set time of %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
         int nWidth = 0, nHeight = 0;
         pOld->getProgramResolution(nWidth, nHeight);
-        m_pPrivate->put(std::make_shared<CProgramBasicInfo>(nId, pOld->getProgramName(), pOld->getProgramTypeQString().toStdString(),
+        m_pPrivate->put(std::make_shared<CProgramBasicInfo>(nId, pOld->getProgramName(),
+                                                            pOld->getProgramTypeQString().toStdString(),
                                                             pOld->getProgramResolution(), nWidth, nHeight, strTime));
     }
     post(CProgramBasicInfoManagerObserver::Modify, nId);
@@ -299,7 +321,9 @@ void CProgramBasicInfoManager::post(int nKind, unsigned nId)
         deliver();
 }
 
-CProgramBasicInfoMgrEvent::CProgramBasicInfoMgrEvent() : QEvent(eventType()) {}
+CProgramBasicInfoMgrEvent::CProgramBasicInfoMgrEvent() : QEvent(eventType())
+{
+}
 CProgramBasicInfoMgrEvent::CProgramBasicInfoMgrEvent(const CProgramBasicInfoManagerObserver::Param& param)
     : QEvent(eventType()), m_param(param)
 {

@@ -37,8 +37,7 @@ void drawFitted(QPainter& painter, const QRect& rect, const QImage& image)
 
 } // namespace
 
-CProgramPreviewCanvas::CProgramPreviewCanvas(QWidget* pParent)
-    : QWidget(pParent)
+CProgramPreviewCanvas::CProgramPreviewCanvas(QWidget* pParent) : QWidget(pParent)
 {
     setObjectName(QStringLiteral("previewCanvas"));
     setMinimumSize(480, 270);
@@ -67,8 +66,8 @@ QRect CProgramPreviewCanvas::windowRect(const ProgramModuleNameSpace::Windows& w
     const auto scaleX = [&area](int nValue) { return static_cast<int>(qint64(nValue) * area.width() / kUniformSize); };
     const auto scaleY = [&area](int nValue) { return static_cast<int>(qint64(nValue) * area.height() / kUniformSize); };
     const auto& position = window.Position;
-    return QRect(area.x() + scaleX(position.positionX), area.y() + scaleY(position.positionY),
-                 scaleX(position.width), scaleY(position.height));
+    return QRect(area.x() + scaleX(position.positionX), area.y() + scaleY(position.positionY), scaleX(position.width),
+                 scaleY(position.height));
 }
 
 const QImage& CProgramPreviewCanvas::thumbnail(int nMaterialId)

@@ -9,7 +9,8 @@
 
 namespace Datacourt {
 
-struct CProgramPreviewFrame::SPrivate {
+struct CProgramPreviewFrame::SPrivate
+{
     ProgramModuleNameSpace::Program program;
     int nCurrentPage = -1;
     QLabel* pNameLabel = nullptr;
@@ -20,9 +21,7 @@ struct CProgramPreviewFrame::SPrivate {
     QPushButton* pCloseBtn = nullptr;
 };
 
-CProgramPreviewFrame::CProgramPreviewFrame(QWidget* pParent)
-    : QDialog(pParent)
-    , m_pPrivate(new SPrivate)
+CProgramPreviewFrame::CProgramPreviewFrame(QWidget* pParent) : QDialog(pParent), m_pPrivate(new SPrivate)
 {
     setObjectName(QStringLiteral("CProgramPreviewFrame"));
     setWindowTitle(tr("Preview"));

@@ -19,21 +19,26 @@ namespace Datacourt {
 
 namespace {
 
-const char kTables[] =
-    "CREATE TABLE IF NOT EXISTS Material ("
-    " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " Name TEXT NOT NULL,"
-    " Type INTEGER NOT NULL,"
-    " FileName TEXT NOT NULL,"
-    " SourcePath TEXT NOT NULL,"
-    " Thumbnail TEXT NOT NULL,"
-    " Duration INTEGER NOT NULL,"
-    " Size INTEGER NOT NULL);";
+const char kTables[] = "CREATE TABLE IF NOT EXISTS Material ("
+                       " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " Name TEXT NOT NULL,"
+                       " Type INTEGER NOT NULL,"
+                       " FileName TEXT NOT NULL,"
+                       " SourcePath TEXT NOT NULL,"
+                       " Thumbnail TEXT NOT NULL,"
+                       " Duration INTEGER NOT NULL,"
+                       " Size INTEGER NOT NULL);";
 
 constexpr int kThumbnailSide = 160;
 
-QString materialFolder() { return contentFolder(QStringLiteral("Materials")); }
-QString thumbnailFolder() { return contentFolder(QStringLiteral("Thumbnails")); }
+QString materialFolder()
+{
+    return contentFolder(QStringLiteral("Materials"));
+}
+QString thumbnailFolder()
+{
+    return contentFolder(QStringLiteral("Thumbnails"));
+}
 
 } // namespace
 
@@ -44,8 +49,10 @@ CProgramResourceInfo::CProgramResourceInfo(int nId, int nType, std::string strNa
 {
 }
 
-struct CProgramResourceManager::SPrivate {
-    struct Entry {
+struct CProgramResourceManager::SPrivate
+{
+    struct Entry
+    {
         std::shared_ptr<CProgramResourceInfo> pInfo;
         QString strSource;
     };
@@ -57,7 +64,8 @@ struct CProgramResourceManager::SPrivate {
     {
         if (db.isOpen())
             return true;
-        return failWith(ErrNotInitialised, QStringLiteral("materials: %1 while the store is stopped").arg(QLatin1String(szWhat)));
+        return failWith(ErrNotInitialised,
+                        QStringLiteral("materials: %1 while the store is stopped").arg(QLatin1String(szWhat)));
     }
     std::shared_ptr<CProgramResourceInfo> find(int nId) const
     {
@@ -120,9 +128,11 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
     }
     std::lock_guard<std::mutex> lock(mutex);
     const qint64 nSize = QFileInfo(strFilePath).size();
-    if (bOk && !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ? WHERE ID = ?",
-                        {strFileName, textValue(strThumbName), nSize, nId})) {
-        bOk = failWith(ErrDatabaseStatement, QStringLiteral("materials: update of %1 failed: %2").arg(nId).arg(db.lastError()));
+    if (bOk &&
+        !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ? WHERE ID = ?",
+                 {strFileName, textValue(strThumbName), nSize, nId})) {
+        bOk = failWith(ErrDatabaseStatement,
+                       QStringLiteral("materials: update of %1 failed: %2").arg(nId).arg(db.lastError()));
     }
     if (!bOk) {
         db.exec("DELETE FROM Material WHERE ID = ?", {nId});
@@ -134,7 +144,9 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
     return nId;
 }
 
-CProgramResourceManager::CProgramResourceManager() : CManagerShell("CProgramResourceManager"), m_pPrivate(new SPrivate) {}
+CProgramResourceManager::CProgramResourceManager() : CManagerShell("CProgramResourceManager"), m_pPrivate(new SPrivate)
+{
+}
 CProgramResourceManager::~CProgramResourceManager() = default;
 
 bool CProgramResourceManager::initManager()
@@ -146,8 +158,10 @@ bool CProgramResourceManager::initManager()
         return false;
     std::vector<CSqliteDb::Row> rows;
     if (!m_pPrivate->db.query("SELECT ID, Name, Type, FileName, SourcePath, Thumbnail, Duration, Size FROM Material"
-                              " WHERE FileName != '' ORDER BY ID", {}, rows))
-        return failWith(ErrDatabaseStatement, QStringLiteral("materials: cannot read the index: %1").arg(m_pPrivate->db.lastError()));
+                              " WHERE FileName != '' ORDER BY ID",
+                              {}, rows))
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("materials: cannot read the index: %1").arg(m_pPrivate->db.lastError()));
     for (const auto& row : rows)
         m_pPrivate->entries.push_back({SPrivate::makeInfo(row), row[4].toString()});
     return startManager();
@@ -167,7 +181,8 @@ void CProgramResourceManager::getResourceInfoByID(std::weak_ptr<CProgramResource
     info = m_pPrivate->find(nId);
 }
 
-void CProgramResourceManager::getResourceInfoByPath(std::weak_ptr<CProgramResourceInfo>& info, const QString& strPath) const
+void CProgramResourceManager::getResourceInfoByPath(std::weak_ptr<CProgramResourceInfo>& info,
+                                                    const QString& strPath) const
 {
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     info.reset();
@@ -233,8 +248,8 @@ int CProgramResourceManager::addStaticMaterial(const QString& strPath, bool bNam
         return -1;
     }
     QString strMessage;
-    if ((nType == MaterialType::Picture || nType == MaterialType::Audio)
-        && !ProgramResourceFunction::isPicResOverLimit(strPath, strMessage)) {
+    if ((nType == MaterialType::Picture || nType == MaterialType::Audio) &&
+        !ProgramResourceFunction::isPicResOverLimit(strPath, strMessage)) {
         failWith(ErrMaterialOverLimit, QStringLiteral("materials: import of %1 refused: %2").arg(strPath, strMessage));
         return -1;
     }
@@ -307,12 +322,15 @@ bool CProgramResourceManager::deleteMaterialByID(int nId)
             return false;
         pInfo = m_pPrivate->find(nId);
         if (!pInfo)
-            return failWith(ErrMaterialNotFound, QStringLiteral("materials: delete: material %1 does not exist").arg(nId));
+            return failWith(ErrMaterialNotFound,
+                            QStringLiteral("materials: delete: material %1 does not exist").arg(nId));
         if (!m_pPrivate->db.exec("DELETE FROM Material WHERE ID = ?", {nId}))
-            return failWith(ErrDatabaseStatement, QStringLiteral("materials: delete %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
+            return failWith(ErrDatabaseStatement,
+                            QStringLiteral("materials: delete %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
         auto& entries = m_pPrivate->entries;
-        entries.erase(std::remove_if(entries.begin(), entries.end(), [nId](const auto& e) { return e.pInfo->id() == nId; }),
-                      entries.end());
+        entries.erase(
+            std::remove_if(entries.begin(), entries.end(), [nId](const auto& e) { return e.pInfo->id() == nId; }),
+            entries.end());
     }
     QFile::remove(pInfo->getPorgramResourceFilePathQString());
     QFile::remove(pInfo->getPorgramResourceThumbnailPath());
@@ -326,11 +344,13 @@ bool ProgramResourceFunction::isPicResOverLimit(const QString& strPath, QString&
     const int nType = MaterialType::suffix2Type(info.suffix().toStdString());
     if (nType == MaterialType::Audio) {
         if (info.size() > kMaxAudioBytes)
-            strMessage = QCoreApplication::translate("ProgramResourceFunction", "The audio file must not exceed %1 MB.").arg(kMaxAudioBytes >> 20);
+            strMessage = QCoreApplication::translate("ProgramResourceFunction", "The audio file must not exceed %1 MB.")
+                             .arg(kMaxAudioBytes >> 20);
         return strMessage.isEmpty();
     }
     if (info.size() > kMaxPictureBytes) {
-        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 MB.").arg(kMaxPictureBytes >> 20);
+        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 MB.")
+                         .arg(kMaxPictureBytes >> 20);
         return false;
     }
     const QSize size = QImageReader(strPath).size();
@@ -339,7 +359,9 @@ bool ProgramResourceFunction::isPicResOverLimit(const QString& strPath, QString&
         return false;
     }
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 by %1 pixels.").arg(kMaxPictureSide);
+        strMessage =
+            QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 by %1 pixels.")
+                .arg(kMaxPictureSide);
         return false;
     }
     return true;

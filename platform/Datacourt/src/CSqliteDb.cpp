@@ -15,8 +15,7 @@ bool bindValue(sqlite3_stmt* pStmt, int nIndex, const QVariant& value)
     case QVariant::Int:
     case QVariant::UInt:
     case QVariant::LongLong:
-    case QVariant::ULongLong:
-        return sqlite3_bind_int64(pStmt, nIndex, value.toLongLong()) == SQLITE_OK;
+    case QVariant::ULongLong: return sqlite3_bind_int64(pStmt, nIndex, value.toLongLong()) == SQLITE_OK;
     case QVariant::ByteArray: {
         const QByteArray bytes = value.toByteArray();
         return sqlite3_bind_blob(pStmt, nIndex, bytes.constData(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
@@ -31,18 +30,15 @@ bool bindValue(sqlite3_stmt* pStmt, int nIndex, const QVariant& value)
 QVariant columnValue(sqlite3_stmt* pStmt, int nColumn)
 {
     switch (sqlite3_column_type(pStmt, nColumn)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(pStmt, nColumn)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(pStmt, nColumn));
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(pStmt, nColumn)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(pStmt, nColumn));
     case SQLITE_TEXT:
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(pStmt, nColumn)),
                                           sqlite3_column_bytes(pStmt, nColumn)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(pStmt, nColumn)),
                                    sqlite3_column_bytes(pStmt, nColumn)));
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 

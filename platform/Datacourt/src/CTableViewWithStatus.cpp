@@ -6,8 +6,7 @@
 namespace Datacourt {
 
 CTableViewWithStatus::CTableViewWithStatus(QWidget* pParent)
-    : Loomkit::CTableView(pParent)
-    , m_strStatusText(tr("No data"))
+    : Loomkit::CTableView(pParent), m_strStatusText(tr("No data"))
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSortingEnabled(false);

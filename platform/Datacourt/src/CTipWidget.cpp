@@ -5,7 +5,8 @@
 
 namespace Datacourt {
 
-CTipWidget::CTipWidget(QWidget* parent) : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_pLabel(new QLabel(this))
+CTipWidget::CTipWidget(QWidget* parent)
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_pLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("CTipWidget"));
     setAttribute(Qt::WA_ShowWithoutActivating);

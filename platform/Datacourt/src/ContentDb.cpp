@@ -15,13 +15,16 @@ bool openContentDb(CSqliteDb& db, const char* szDatabase, const char* szTables, 
 {
     const QString strPath = CDatacourt::databasePath(szDatabase);
     if (!QFileInfo(strPath).isFile())
-        return failWith(ErrDatabaseMissing, QStringLiteral("%1: database %2 does not exist").arg(QLatin1String(szStore), strPath));
+        return failWith(ErrDatabaseMissing,
+                        QStringLiteral("%1: database %2 does not exist").arg(QLatin1String(szStore), strPath));
     if (!db.open(strPath, false))
-        return failWith(ErrDatabaseOpen, QStringLiteral("%1: cannot open %2: %3").arg(QLatin1String(szStore), strPath, db.lastError()));
+        return failWith(ErrDatabaseOpen,
+                        QStringLiteral("%1: cannot open %2: %3").arg(QLatin1String(szStore), strPath, db.lastError()));
     if (!db.execScript(szTables)) {
         const QString strError = db.lastError();
         db.close();
-        return failWith(ErrDatabaseStatement, QStringLiteral("%1: cannot create tables: %2").arg(QLatin1String(szStore), strError));
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("%1: cannot create tables: %2").arg(QLatin1String(szStore), strError));
     }
     return true;
 }

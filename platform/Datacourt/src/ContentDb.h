@@ -16,8 +16,14 @@ bool openContentDb(CSqliteDb& db, const char* szDatabase, const char* szTables, 
 QString contentFolder(const QString& strSub);
 
 // A text value for a NOT NULL column: a null QString binds as "", not NULL.
-inline QVariant textValue(const QString& str) { return str.isNull() ? QVariant(QStringLiteral("")) : QVariant(str); }
-inline QVariant textValue(const std::string& str) { return textValue(QString::fromStdString(str)); }
+inline QVariant textValue(const QString& str)
+{
+    return str.isNull() ? QVariant(QStringLiteral("")) : QVariant(str);
+}
+inline QVariant textValue(const std::string& str)
+{
+    return textValue(QString::fromStdString(str));
+}
 
 // Writes a file through a temporary file and a rename.
 bool writeFileAtomic(const QString& strPath, const QByteArray& data);

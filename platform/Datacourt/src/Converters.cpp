@@ -16,7 +16,8 @@ namespace MV = MaterialVocabulary;
 
 namespace {
 
-struct MaterialWord {
+struct MaterialWord
+{
     int nType;
     const std::string* pWord;
     const std::vector<std::string>* pSuffixes;
@@ -37,7 +38,8 @@ const MaterialWord kMaterialWords[] = {
 
 // Window type <-> material-kind words; the first row of a window type is
 // the one windowType2WinMaterialInfo gives.
-struct WindowKind {
+struct WindowKind
+{
     ProgramWindowType::Type type;
     const char* szClass;
     const char* szStatic;
@@ -96,14 +98,15 @@ const char* const kProgramTypeNames[] = {
     QT_TRANSLATE_NOOP("ProgramType", "Decode"),
 };
 
-struct ResolutionRow {
+struct ResolutionRow
+{
     const char* szWord;
     int nWidth;
     int nHeight;
 };
 const ResolutionRow kResolutions[] = {
     {"1920*1080", 1920, 1080}, {"1080*1920", 1080, 1920}, {"3840*2160", 3840, 2160},
-    {"2160*3840", 2160, 3840}, {"selfDefine", 0, 0},       {"all", 0, 0},
+    {"2160*3840", 2160, 3840}, {"selfDefine", 0, 0},      {"all", 0, 0},
 };
 
 std::string lower(std::string str)
@@ -157,16 +160,16 @@ ProgramWindowType::Type ProgramWindowType::materialType2WindowType(int nMaterial
     }
 }
 
-ProgramWindowType::Type ProgramWindowType::winMaterialInfo2WindowType(const ProgramModuleNameSpace::WinMaterialInfo& info)
+ProgramWindowType::Type
+ProgramWindowType::winMaterialInfo2WindowType(const ProgramModuleNameSpace::WinMaterialInfo& info)
 {
     if (info.materialType.empty())
         return Empty;
     for (const WindowKind& row : kWindowKinds) {
         if (info.materialType != row.szClass)
             continue;
-        if ((*row.szStatic && info.staticMaterialType == row.szStatic)
-            || (*row.szDynamic && info.dynamicType == row.szDynamic)
-            || (*row.szOther && info.otherType == row.szOther))
+        if ((*row.szStatic && info.staticMaterialType == row.szStatic) ||
+            (*row.szDynamic && info.dynamicType == row.szDynamic) || (*row.szOther && info.otherType == row.szOther))
             return row.type;
     }
     return Unknown;

@@ -3,7 +3,8 @@
 namespace Datacourt {
 
 // Tables of one database as created by CDatabaseCreator.
-struct DatabaseSchema {
+struct DatabaseSchema
+{
     const char* szName;
     const char* szTables;
 };

@@ -39,18 +39,22 @@ bool GeneralAuthenticationCodeMgr::InitManager()
         return true;
     const QString strPath = CDatacourt::databasePath(kMainDatabase);
     if (!QFileInfo(strPath).isFile())
-        return failWith(ErrDatabaseMissing, QStringLiteral("general authentication code: database %1 does not exist").arg(strPath));
+        return failWith(ErrDatabaseMissing,
+                        QStringLiteral("general authentication code: database %1 does not exist").arg(strPath));
     auto pDb = std::make_unique<CSqliteDb>();
     std::vector<CSqliteDb::Row> rows;
     if (!pDb->open(strPath, false) || !pDb->query("SELECT Code FROM GeneralAuthCode WHERE ID = 1", {}, rows))
-        return failWith(ErrDatabaseOpen, QStringLiteral("general authentication code: cannot read %1: %2").arg(strPath, pDb->lastError()));
+        return failWith(
+            ErrDatabaseOpen,
+            QStringLiteral("general authentication code: cannot read %1: %2").arg(strPath, pDb->lastError()));
     std::string strCode = rows.empty() ? std::string() : rows[0][0].toString().toStdString();
     if (strCode.empty()) {
         strCode = randomCode();
         if (strCode.empty())
             return failWith(ErrCrypto, QStringLiteral("general authentication code: no random code"));
         if (!pDb->exec(kStore, {QString::fromStdString(strCode)}))
-            return failWith(ErrDatabaseStatement, QStringLiteral("general authentication code: write failed: %1").arg(pDb->lastError()));
+            return failWith(ErrDatabaseStatement,
+                            QStringLiteral("general authentication code: write failed: %1").arg(pDb->lastError()));
     }
     m_strCode = std::move(strCode);
     m_pDb = std::move(pDb);
@@ -77,9 +81,11 @@ bool GeneralAuthenticationCodeMgr::updateGeneralAuthCode(std::string strCode)
     if (strCode.empty())
         return failWith(ErrInvalidArgument, QStringLiteral("general authentication code: empty code refused"));
     if (!m_pDb)
-        return failWith(ErrNotInitialised, QStringLiteral("general authentication code: change while the manager is stopped"));
+        return failWith(ErrNotInitialised,
+                        QStringLiteral("general authentication code: change while the manager is stopped"));
     if (!m_pDb->exec(kStore, {QString::fromStdString(strCode)}))
-        return failWith(ErrDatabaseStatement, QStringLiteral("general authentication code: write failed: %1").arg(m_pDb->lastError()));
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("general authentication code: write failed: %1").arg(m_pDb->lastError()));
     m_strCode = std::move(strCode);
     return true;
 }

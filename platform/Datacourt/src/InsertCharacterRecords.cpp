@@ -8,28 +8,53 @@ namespace Datacourt {
 
 namespace XMLModuleNameSpace {
 
-template <class V> void fields(V& v, InsertMessage& r)
+template<class V>
+void fields(V& v, InsertMessage& r)
 {
-    v("id", r.id); v("title", r.title); v("text", r.text); v("startTime", r.startTime); v("endTime", r.endTime);
+    v("id", r.id);
+    v("title", r.title);
+    v("text", r.text);
+    v("startTime", r.startTime);
+    v("endTime", r.endTime);
 }
 
-template <class V> void fields(V& v, InsertCharacter& r)
+template<class V>
+void fields(V& v, InsertCharacter& r)
 {
-    v("positionType", r.positionType); v("positionX", r.positionX); v("positionY", r.positionY);
-    v("height", r.height); v("width", r.width); v("fontSize", r.fontSize); v("fontColor", r.fontColor);
-    v("backColor", r.backColor); v("backTransparent", r.backTransparent); v("flag", r.flag);
-    v("scrollDirection", r.scrollDirection); v("scrollSpeed", r.scrollSpeed);
+    v("positionType", r.positionType);
+    v("positionX", r.positionX);
+    v("positionY", r.positionY);
+    v("height", r.height);
+    v("width", r.width);
+    v("fontSize", r.fontSize);
+    v("fontColor", r.fontColor);
+    v("backColor", r.backColor);
+    v("backTransparent", r.backTransparent);
+    v("flag", r.flag);
+    v("scrollDirection", r.scrollDirection);
+    v("scrollSpeed", r.scrollSpeed);
 }
 
-template <class V> void fields(V& v, InsertCharacterCfg& r)
+template<class V>
+void fields(V& v, InsertCharacterCfg& r)
 {
-    v("mode", r.mode); v("InsertCharacter", r.InsertCharacter);
+    v("mode", r.mode);
+    v("InsertCharacter", r.InsertCharacter);
     v.list("InsertMessageList", "InsertMessage", r.InsertMessageList);
 }
 
-bool operator==(const InsertMessage& a, const InsertMessage& b) { return sameRecord(a, b); }
-bool operator==(const InsertCharacter& a, const InsertCharacter& b) { return sameRecord(a, b); }
-bool operator==(const InsertCharacterCfg& a, const InsertCharacterCfg& b) { return sameRecord(a, b); }
+bool operator==(const InsertMessage& a, const InsertMessage& b)
+{
+    return sameRecord(a, b);
+}
+bool operator==(const InsertCharacter& a, const InsertCharacter& b)
+{
+    return sameRecord(a, b);
+}
+bool operator==(const InsertCharacterCfg& a, const InsertCharacterCfg& b)
+{
+    return sameRecord(a, b);
+}
 
 } // namespace XMLModuleNameSpace
 
@@ -47,8 +72,10 @@ bool parseTinyXmlDoc(const std::string& strText, XMLModuleNameSpace::InsertChara
     if (config.InsertMessageList.size() > XMLModuleNameSpace::InsertCharacterCfg::kMaxMessages) {
         const size_t nCount = config.InsertMessageList.size();
         config = XMLModuleNameSpace::InsertCharacterCfg();
-        return failWith(ErrBadDocument, QStringLiteral("caption document: %1 messages, at most %2 are allowed")
-                                            .arg(nCount).arg(XMLModuleNameSpace::InsertCharacterCfg::kMaxMessages));
+        return failWith(ErrBadDocument,
+                        QStringLiteral("caption document: %1 messages, at most %2 are allowed")
+                            .arg(nCount)
+                            .arg(XMLModuleNameSpace::InsertCharacterCfg::kMaxMessages));
     }
     return true;
 }

@@ -9,7 +9,9 @@
 
 namespace Datacourt {
 
-LocalUser::LocalUser(std::shared_ptr<CLocalUserStore> pStore) : m_pStore(std::move(pStore)) {}
+LocalUser::LocalUser(std::shared_ptr<CLocalUserStore> pStore) : m_pStore(std::move(pStore))
+{
+}
 
 LocalUser::~LocalUser() = default;
 
@@ -28,11 +30,12 @@ bool LocalUser::UpdateRememberInfo(bool bRememberPassword, bool bAutoLogin)
     return m_pStore->updateRemember(*this, bRememberPassword, bAutoLogin);
 }
 
-bool LocalUser::SetUserInfos(const std::string& strName, const std::string& strPassword,
-                             const std::string& strRemark, int nRole)
+bool LocalUser::SetUserInfos(const std::string& strName, const std::string& strPassword, const std::string& strRemark,
+                             int nRole)
 {
     if (strName.empty() || strPassword.empty())
-        return failWith(ErrInvalidArgument, QStringLiteral("local users: change of user %1 without name or password").arg(m_nId));
+        return failWith(ErrInvalidArgument,
+                        QStringLiteral("local users: change of user %1 without name or password").arg(m_nId));
     return m_pStore->updateInfos(*this, strName, strPassword, strRemark, nRole);
 }
 

@@ -13,13 +13,12 @@ namespace Datacourt {
 
 namespace {
 
-const char kTables[] =
-    "CREATE TABLE IF NOT EXISTS Template ("
-    " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " Class INTEGER NOT NULL,"
-    " Name TEXT NOT NULL,"
-    " Direction INTEGER NOT NULL,"
-    " Document TEXT NOT NULL);";
+const char kTables[] = "CREATE TABLE IF NOT EXISTS Template ("
+                       " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " Class INTEGER NOT NULL,"
+                       " Name TEXT NOT NULL,"
+                       " Direction INTEGER NOT NULL,"
+                       " Document TEXT NOT NULL);";
 
 constexpr int kTemplateWidth = 1920; // templates are kept in uniform coordinates
 
@@ -30,7 +29,8 @@ bool knownClass(int nClass)
 
 } // namespace
 
-struct MultiTemplateManager::SPrivate {
+struct MultiTemplateManager::SPrivate
+{
     mutable std::mutex mutex;
     mutable CSqliteDb db;
 
@@ -38,7 +38,8 @@ struct MultiTemplateManager::SPrivate {
     {
         if (db.isOpen())
             return true;
-        return failWith(ErrNotInitialised, QStringLiteral("templates: %1 while the store is stopped").arg(QLatin1String(szWhat)));
+        return failWith(ErrNotInitialised,
+                        QStringLiteral("templates: %1 while the store is stopped").arg(QLatin1String(szWhat)));
     }
     bool add(Template& record, const QImage* pThumbnail)
     {
@@ -66,7 +67,9 @@ struct MultiTemplateManager::SPrivate {
     }
 };
 
-MultiTemplateManager::MultiTemplateManager() : CManagerShell("MultiTemplateManager"), m_pPrivate(new SPrivate) {}
+MultiTemplateManager::MultiTemplateManager() : CManagerShell("MultiTemplateManager"), m_pPrivate(new SPrivate)
+{
+}
 MultiTemplateManager::~MultiTemplateManager() = default;
 
 bool MultiTemplateManager::initManager()
@@ -92,8 +95,10 @@ bool MultiTemplateManager::getTemplateInfoByID(Template& record, int nId, int nC
     if (!m_pPrivate->ready("read"))
         return false;
     std::vector<CSqliteDb::Row> rows;
-    if (!m_pPrivate->db.query("SELECT Document FROM Template WHERE ID = ? AND Class = ?", {nId, nClass}, rows) || rows.empty())
-        return failWith(ErrTemplateNotFound, QStringLiteral("templates: template %1 of class %2 does not exist").arg(nId).arg(nClass));
+    if (!m_pPrivate->db.query("SELECT Document FROM Template WHERE ID = ? AND Class = ?", {nId, nClass}, rows) ||
+        rows.empty())
+        return failWith(ErrTemplateNotFound,
+                        QStringLiteral("templates: template %1 of class %2 does not exist").arg(nId).arg(nClass));
     if (!readRecordDocument(rows[0][0].toString().toStdString(), "Template", record))
         return failWith(ErrBadDocument, QStringLiteral("templates: document of template %1 is damaged").arg(nId));
     return true;
@@ -104,7 +109,8 @@ std::vector<Template> MultiTemplateManager::getAllTemplates(int nClass) const
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     std::vector<Template> templates;
     std::vector<CSqliteDb::Row> rows;
-    if (m_pPrivate->ready("list") && m_pPrivate->db.query("SELECT Document FROM Template WHERE Class = ? ORDER BY ID", {nClass}, rows))
+    if (m_pPrivate->ready("list") &&
+        m_pPrivate->db.query("SELECT Document FROM Template WHERE Class = ? ORDER BY ID", {nClass}, rows))
         for (const auto& row : rows) {
             templates.emplace_back();
             if (!readRecordDocument(row[0].toString().toStdString(), "Template", templates.back()))
@@ -135,7 +141,8 @@ bool MultiTemplateManager::addPageTemplate(const ProgramModuleNameSpace::Page& p
                                            const std::string& strName, int nDirection, int* pNewId)
 {
     if (strName.empty() || (nDirection != 0 && nDirection != 1))
-        return failWith(ErrInvalidArgument, QStringLiteral("templates: page template without name or with direction %1").arg(nDirection));
+        return failWith(ErrInvalidArgument,
+                        QStringLiteral("templates: page template without name or with direction %1").arg(nDirection));
     Template record;
     record.classType = TemplateResourceType::PageTemplate;
     record.name = strName;

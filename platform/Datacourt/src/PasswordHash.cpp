@@ -30,8 +30,7 @@ QByteArray derive(const QByteArray& password, const QByteArray& salt, int nItera
     QByteArray hash(kHashSize, Qt::Uninitialized);
     if (PKCS5_PBKDF2_HMAC(password.constData(), password.size(),
                           reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(), nIterations,
-                          EVP_sha256(), hash.size(), reinterpret_cast<unsigned char*>(hash.data()))
-        != 1)
+                          EVP_sha256(), hash.size(), reinterpret_cast<unsigned char*>(hash.data())) != 1)
         return QByteArray();
     return hash;
 }

@@ -10,10 +10,15 @@ namespace Datacourt {
 
 namespace ProgramModuleNameSpace {
 
-template <class V> void fields(V& v, MaterialRecord& r)
+template<class V>
+void fields(V& v, MaterialRecord& r)
 {
-    v("id", r.id); v("materialName", r.materialName); v("materialType", r.materialType);
-    v("fileName", r.fileName); v("fileSize", r.fileSize); v("duration", r.duration);
+    v("id", r.id);
+    v("materialName", r.materialName);
+    v("materialType", r.materialType);
+    v("fileName", r.fileName);
+    v("fileSize", r.fileSize);
+    v("duration", r.duration);
     v("encryptText", r.encryptText);
 }
 
@@ -22,8 +27,11 @@ void PageBasicInfo::initDefault()
     *this = PageBasicInfo();
 }
 
-#define DC_RECORD_EQ(T) \
-    bool operator==(const T& a, const T& b) { return sameRecord(a, b); }
+#define DC_RECORD_EQ(T)                     \
+    bool operator==(const T& a, const T& b) \
+    {                                       \
+        return sameRecord(a, b);            \
+    }
 DC_RECORD_EQ(Resolution)
 DC_RECORD_EQ(WinMaterialInfo)
 DC_RECORD_EQ(TouchProperty)
@@ -91,12 +99,18 @@ namespace {
 class CSplitPageWriter
 {
 public:
-    explicit CSplitPageWriter(TiXmlElement* pElement) : m_pElement(pElement), m_writer(pElement) {}
+    explicit CSplitPageWriter(TiXmlElement* pElement) : m_pElement(pElement), m_writer(pElement) { }
 
-    template <class T>
-    void operator()(const char* szName, T& value) { m_writer(szName, value); }
-    template <class T>
-    void list(const char* szName, const char* szItem, std::vector<T>& values) { m_writer.list(szName, szItem, values); }
+    template<class T>
+    void operator()(const char* szName, T& value)
+    {
+        m_writer(szName, value);
+    }
+    template<class T>
+    void list(const char* szName, const char* szItem, std::vector<T>& values)
+    {
+        m_writer.list(szName, szItem, values);
+    }
     void list(const char* szName, const char* szItem, std::vector<ProgramModuleNameSpace::Page>& pages)
     {
         auto* pList = new TiXmlElement(szName);

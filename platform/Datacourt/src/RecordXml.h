@@ -13,21 +13,21 @@ namespace Datacourt {
 class CXmlWriter
 {
 public:
-    explicit CXmlWriter(TiXmlElement* pElement) : m_pElement(pElement) {}
+    explicit CXmlWriter(TiXmlElement* pElement) : m_pElement(pElement) { }
 
     void operator()(const char* szName, int nValue) { text(szName, std::to_string(nValue)); }
     void operator()(const char* szName, unsigned nValue) { text(szName, std::to_string(nValue)); }
     void operator()(const char* szName, bool bValue) { text(szName, bValue ? "true" : "false"); }
     void operator()(const char* szName, double dValue);
     void operator()(const char* szName, std::string& strValue) { text(szName, strValue); }
-    template <class T>
+    template<class T>
     void operator()(const char* szName, T& record)
     {
         CXmlWriter sub(add(m_pElement, szName));
         fields(sub, record);
     }
     void list(const char* szName, const char* szItem, std::vector<int>& values);
-    template <class T>
+    template<class T>
     void list(const char* szName, const char* szItem, std::vector<T>& values)
     {
         TiXmlElement* pList = add(m_pElement, szName);
@@ -47,14 +47,14 @@ private:
 class CXmlReader
 {
 public:
-    explicit CXmlReader(const TiXmlElement* pElement) : m_pElement(pElement) {}
+    explicit CXmlReader(const TiXmlElement* pElement) : m_pElement(pElement) { }
 
     void operator()(const char* szName, int& nValue);
     void operator()(const char* szName, unsigned& nValue);
     void operator()(const char* szName, bool& bValue);
     void operator()(const char* szName, double& dValue);
     void operator()(const char* szName, std::string& strValue);
-    template <class T>
+    template<class T>
     void operator()(const char* szName, T& record)
     {
         const TiXmlElement* pChild = child(szName);
@@ -64,7 +64,7 @@ public:
         fields(sub, record);
     }
     void list(const char* szName, const char* szItem, std::vector<int>& values);
-    template <class T>
+    template<class T>
     void list(const char* szName, const char* szItem, std::vector<T>& values)
     {
         values.clear();
@@ -92,7 +92,7 @@ void keepXmlSpaces();
 // Document text of one record under a root element with a version attribute.
 // Writer is the visitor that writes the root's fields (CXmlWriter or one that
 // wraps it).
-template <class Writer = CXmlWriter, class T>
+template<class Writer = CXmlWriter, class T>
 std::string recordDocument(const char* szRoot, const T& record, const char* szVersion = "v2.0")
 {
     keepXmlSpaces();
@@ -110,7 +110,7 @@ std::string recordDocument(const char* szRoot, const T& record, const char* szVe
 
 // Reads a document written by recordDocument; false when the text is no
 // XML or its root is not szRoot. The record is reset first.
-template <class T>
+template<class T>
 bool readRecordDocument(const std::string& strText, const char* szRoot, T& record)
 {
     record = T();
@@ -126,7 +126,7 @@ bool readRecordDocument(const std::string& strText, const char* szRoot, T& recor
 }
 
 // Equality of records: equal when their documents are equal.
-template <class T>
+template<class T>
 bool sameRecord(const T& a, const T& b)
 {
     return recordDocument("r", a) == recordDocument("r", b);

@@ -48,9 +48,10 @@ TEST(ClientSettingsTest, ReadsEveryValueAndReplacesInvalidOnesByDefaults)
 {
     QTemporaryDir dir;
     const QString strPath = dir.path() + "/Setup.xml";
-    writeFile(strPath, "<Setup><ShowScreenSizeTip>0</ShowScreenSizeTip><FileServerPort>8661</FileServerPort>"
-                       "<VersionType>1</VersionType><Languages>1, 0,x,19,1</Languages>"
-                       "<ClientConfig><Item key=\"0\" value=\"6\"/><Item key=\"3\" value=\"abc\"/></ClientConfig></Setup>");
+    writeFile(strPath,
+              "<Setup><ShowScreenSizeTip>0</ShowScreenSizeTip><FileServerPort>8661</FileServerPort>"
+              "<VersionType>1</VersionType><Languages>1, 0,x,19,1</Languages>"
+              "<ClientConfig><Item key=\"0\" value=\"6\"/><Item key=\"3\" value=\"abc\"/></ClientConfig></Setup>");
     CClientConfigManager config;
     ASSERT_TRUE(config.LoadConfigXml(strPath));
     EXPECT_FALSE(config.IsShowScreenSizeTip());
@@ -82,8 +83,9 @@ TEST(ClientSettingsTest, SavedLanguageIsReadBackAndOtherSettingsStay)
         ASSERT_TRUE(config.LoadConfigXml(strPath));
         EXPECT_EQ(16, config.GetClientLanguage());
     }
-    writeFile(strPath, "<Setup><FileServerPort>8661</FileServerPort><ClientConfig><Item key=\"0\" value=\"1\"/>"
-                       "</ClientConfig></Setup>");
+    writeFile(strPath,
+              "<Setup><FileServerPort>8661</FileServerPort><ClientConfig><Item key=\"0\" value=\"1\"/>"
+              "</ClientConfig></Setup>");
     CClientConfigManager config;
     ASSERT_TRUE(config.LoadConfigXml(strPath));
     ASSERT_TRUE(config.SaveConfigXml(CClientConfigManager::KeyLanguage, "19"));
@@ -114,8 +116,8 @@ TEST(ClientSettingsTest, SavingOverAnUnreadableFileKeepsItAside)
 TEST(ClientPropertyTest, LanguageTypesChooseTheirLocales)
 {
     const std::pair<int, QLocale::Language> cases[] = {
-        {0, QLocale::English}, {1, QLocale::Chinese}, {6, QLocale::French},   {7, QLocale::Italian},
-        {16, QLocale::Spanish}, {17, QLocale::Polish}, {19, QLocale::German}, {9, QLocale::English},
+        {0, QLocale::English},  {1, QLocale::Chinese},  {6, QLocale::French},  {7, QLocale::Italian},
+        {16, QLocale::Spanish}, {17, QLocale::Polish},  {19, QLocale::German}, {9, QLocale::English},
         {10, QLocale::English}, {-4, QLocale::English},
     };
     Datacourt::CClientPropertyMgr property;

@@ -32,10 +32,15 @@ using namespace Datacourt::ProgramModuleNameSpace;
 
 namespace {
 
-template <class T> T* single() { return Keel::CSingleton<T>::Instance(); }
+template<class T>
+T* single()
+{
+    return Keel::CSingleton<T>::Instance();
+}
 
 // Processes GUI-thread events until the condition holds (at most 5 s).
-template <class F> bool waitFor(F condition)
+template<class F>
+bool waitFor(F condition)
 {
     QElapsedTimer timer;
     timer.start();
@@ -120,7 +125,8 @@ Program sampleProgram()
             window.id = nType + 1;
             window.layerNo = ++nLayer;
             window.Position = TinyXMLNameSpace::Position(10 * nType, 20, 300, 400);
-            window.WinMaterialInfo = ProgramWindowType::windowType2WinMaterialInfo(static_cast<ProgramWindowType::Type>(nType));
+            window.WinMaterialInfo =
+                ProgramWindowType::windowType2WinMaterialInfo(static_cast<ProgramWindowType::Type>(nType));
             PlayItem item;
             item.id = 1;
             item.materialNo = 100 + nType;
@@ -137,7 +143,8 @@ Program sampleProgram()
     return program;
 }
 
-struct RecordingObserver : CProgramBasicInfoManagerObserver {
+struct RecordingObserver : CProgramBasicInfoManagerObserver
+{
     std::vector<Param> received;
     std::vector<bool> onGuiThread;
     void OnProgramInfoChanged(const Param& param) override
@@ -175,7 +182,8 @@ TEST_F(ContentTest, ProgramSavedOnPoolThreadReloadsEqualAndNotifiesOnGuiThread)
     EXPECT_TRUE(loaded == program);
     EXPECT_EQ(loaded.PageList[0].WindowsList.size(), 18u);
     EXPECT_EQ(loaded.PageList[0].WindowsList[0].EventParam.EventResourceList[0].passWord, "pa ss<&>");
-    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/ProgramResources/Screenshots/Program_%1.png").arg(program.id)).isFile());
+    EXPECT_TRUE(
+        QFileInfo(folder() + QStringLiteral("/ProgramResources/Screenshots/Program_%1.png").arg(program.id)).isFile());
 
     auto pInfo = pStore->getProgramBasicInfoByID(program.id).lock();
     ASSERT_TRUE(pInfo);
@@ -298,9 +306,16 @@ TEST_F(ContentTest, MaterialsImportWithDurationThumbnailAndLookups)
     ASSERT_GT(nApk, 0);
     ASSERT_GT(nText, 0);
 
-    struct Case { int nId; int nType; int nDuration; bool bThumbnail; };
+    struct Case
+    {
+        int nId;
+        int nType;
+        int nDuration;
+        bool bThumbnail;
+    };
     for (const Case& c : {Case{nPic, MaterialType::Picture, 0, true}, Case{nWav, MaterialType::Audio, 2, false},
-                          Case{nApk, MaterialType::App, 0, false}, Case{nVideo, MaterialType::Video, 3, true}, Case{nText, MaterialType::Document, 0, false}}) {
+                          Case{nApk, MaterialType::App, 0, false}, Case{nVideo, MaterialType::Video, 3, true},
+                          Case{nText, MaterialType::Document, 0, false}}) {
         std::weak_ptr<CProgramResourceInfo> weak;
         pStore->getResourceInfoByID(weak, c.nId);
         auto pInfo = weak.lock();
@@ -457,8 +472,9 @@ TEST_F(ContentTest, PageTemplateAppliedToPage)
 
 TEST(ContentConverters, Tables)
 {
-    const std::pair<const char*, int> resolutions[] = {
-        {"1920*1080", 0}, {"1080*1920", 1}, {"3840*2160", 2}, {"2160*3840", 3}, {"selfDefine", 4}, {"all", 5}, {"800*600", -1}};
+    const std::pair<const char*, int> resolutions[] = {{"1920*1080", 0}, {"1080*1920", 1},  {"3840*2160", 2},
+                                                       {"2160*3840", 3}, {"selfDefine", 4}, {"all", 5},
+                                                       {"800*600", -1}};
     for (const auto& row : resolutions) {
         EXPECT_EQ(ProgramResolution::string2Type(row.first), row.second) << row.first;
         if (row.second >= 0)
@@ -477,7 +493,8 @@ TEST(ContentConverters, Tables)
 
     for (int nType = ProgramWindowType::Button; nType <= ProgramWindowType::Event; ++nType) {
         const auto type = static_cast<ProgramWindowType::Type>(nType);
-        EXPECT_EQ(ProgramWindowType::winMaterialInfo2WindowType(ProgramWindowType::windowType2WinMaterialInfo(type)), type);
+        EXPECT_EQ(ProgramWindowType::winMaterialInfo2WindowType(ProgramWindowType::windowType2WinMaterialInfo(type)),
+                  type);
         EXPECT_FALSE(ProgramWindowType::type2QString(type).isEmpty());
     }
     EXPECT_EQ(ProgramWindowType::winMaterialInfo2WindowType(WinMaterialInfo()), ProgramWindowType::Empty);

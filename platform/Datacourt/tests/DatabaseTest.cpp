@@ -23,7 +23,7 @@ namespace {
 class CTestDBCheck : public CBaseDBCheckImpl, public CDBCheckImplHelper
 {
 public:
-    explicit CTestDBCheck(std::string strName) : m_strName(std::move(strName)) {}
+    explicit CTestDBCheck(std::string strName) : m_strName(std::move(strName)) { }
     bool CheckDB() override { return CheckSingleDBExisted(m_strMessage, m_strName); }
     QString GetCheckMessage() override { return m_strMessage; }
 
@@ -41,8 +41,9 @@ QStringList tablesOf(const QString& strPath)
     sqlite3* pDb = nullptr;
     if (sqlite3_open_v2(strPath.toUtf8().constData(), &pDb, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* pStmt = nullptr;
-        sqlite3_prepare_v2(pDb, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                           -1, &pStmt, nullptr);
+        sqlite3_prepare_v2(
+            pDb, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name", -1,
+            &pStmt, nullptr);
         while (pStmt && sqlite3_step(pStmt) == SQLITE_ROW)
             tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(pStmt, 0)));
         sqlite3_finalize(pStmt);
@@ -95,7 +96,8 @@ TEST(DatabaseCreatorTest, CreatesTheFourDatabasesWithTheirTablesInAnEmptyFolder)
     QStringList created;
     ASSERT_TRUE(CDatabaseCreator::createMissing(dir.path() + "/db", &created));
     EXPECT_EQ(QStringList({"Velmo", "DevicesDB", "ReleaseDB", "ScheduleEditorDB"}), created);
-    EXPECT_EQ(QStringList({"DbInfo", "GeneralAuthCode", "LocalUser", "PortConfig"}), tablesOf(dir.path() + "/db/Velmo.db"));
+    EXPECT_EQ(QStringList({"DbInfo", "GeneralAuthCode", "LocalUser", "PortConfig"}),
+              tablesOf(dir.path() + "/db/Velmo.db"));
     EXPECT_EQ(QStringList({"DbInfo", "ReleaseDevice", "ReleaseTask"}), tablesOf(dir.path() + "/db/ReleaseDB.db"));
     EXPECT_EQ(QStringList({"DbInfo"}), tablesOf(dir.path() + "/db/DevicesDB.db"));
     EXPECT_EQ(QStringList({"DbInfo"}), tablesOf(dir.path() + "/db/ScheduleEditorDB.db"));

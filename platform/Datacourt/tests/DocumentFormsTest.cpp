@@ -138,7 +138,8 @@ TEST(DocumentForms, CaptionDocumentHasItsFixedForm)
 
 TEST(DocumentForms, CaptionDocumentsThatAreNotValidAreRefused)
 {
-    const struct {
+    const struct
+    {
         const char* szWhy;
         std::string strText;
     } cases[] = {

@@ -67,8 +67,7 @@ TEST(HelpersTest, ClockSequenceIncreasesStrictlyEvenAcrossThreads)
 
 // The content stores open the databases of the program folder when started.
 class HelpersManagerTest : public ProgramFolderTest
-{
-};
+{ };
 
 TEST_F(HelpersManagerTest, ManagersStartAndStopInTheHostsOrder)
 {
@@ -83,17 +82,16 @@ TEST_F(HelpersManagerTest, ManagersStartAndStopInTheHostsOrder)
     CProgramBasicInfoManager programs;
     MultiTemplateManager templates;
     CServerManager server;
-    const std::vector<CManagerShell*> all = {&screens, &holograms, &organizations, &system, &users, &upgrades,
-                                             &builtIn, &resources, &programs, &templates, &server};
-    EXPECT_TRUE(screens.initManager() && holograms.initManager() && organizations.InitManager()
-                && system.InitManager() && users.InitManager() && upgrades.initManager() && builtIn.initManager()
-                && resources.initManager() && programs.initManager() && templates.initManager()
-                && server.InitManager());
+    const std::vector<CManagerShell*> all = {&screens, &holograms, &organizations, &system,    &users, &upgrades,
+                                             &builtIn, &resources, &programs,      &templates, &server};
+    EXPECT_TRUE(screens.initManager() && holograms.initManager() && organizations.InitManager() &&
+                system.InitManager() && users.InitManager() && upgrades.initManager() && builtIn.initManager() &&
+                resources.initManager() && programs.initManager() && templates.initManager() && server.InitManager());
     for (CManagerShell* pManager : all)
         EXPECT_TRUE(pManager->isManagerStarted());
-    EXPECT_TRUE(system.UninitManager() && programs.unInitManager() && resources.unInitManager()
-                && organizations.UnInitManager() && users.UnInitManager() && screens.unInitManager()
-                && holograms.unInitManager());
+    EXPECT_TRUE(system.UninitManager() && programs.unInitManager() && resources.unInitManager() &&
+                organizations.UnInitManager() && users.UnInitManager() && screens.unInitManager() &&
+                holograms.unInitManager());
     EXPECT_FALSE(system.isManagerStarted());
     EXPECT_TRUE(templates.isManagerStarted());
     EXPECT_TRUE(system.UninitManager()); // a second stop is harmless

@@ -22,13 +22,15 @@ protected:
 
 TEST_F(LocalIpTest, OrderedByTextAndLoopbackOnlyWhenNothingElse)
 {
-    struct Case {
+    struct Case
+    {
         const char* szName;
         std::vector<LocalAddress> addresses;
         QMap<QString, int> expected;
     };
     const Case cases[] = {
-        {"two cards", {{"192.168.1.20", 3, false}, {"127.0.0.1", 1, true}, {"10.0.0.5", 2, false}},
+        {"two cards",
+         {{"192.168.1.20", 3, false}, {"127.0.0.1", 1, true}, {"10.0.0.5", 2, false}},
          {{"10.0.0.5", 2}, {"192.168.1.20", 3}}},
         {"loopback only", {{"127.0.0.1", 1, true}}, {{"127.0.0.1", 1}}},
         {"nothing", {}, {}},
@@ -67,9 +69,10 @@ TEST_F(LocalIpTest, PrintForNamespace)
 QStringList addressesInNamespace(const QString& strSetup)
 {
     QProcess process;
-    QStringList arguments = {"-rn", "sh", "-c",
-                             strSetup + " && DATACOURT_PRINT_LOCAL_IP=1 exec \"$0\" --gtest_filter=LocalIpTest.PrintForNamespace",
-                             QCoreApplication::applicationFilePath()};
+    QStringList arguments = {
+        "-rn", "sh", "-c",
+        strSetup + " && DATACOURT_PRINT_LOCAL_IP=1 exec \"$0\" --gtest_filter=LocalIpTest.PrintForNamespace",
+        QCoreApplication::applicationFilePath()};
     process.start("unshare", arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {"failed: " + QString::fromLocal8Bit(process.readAllStandardError())};
@@ -84,8 +87,9 @@ QStringList addressesInNamespace(const QString& strSetup)
 TEST_F(LocalIpTest, InANetworkNamespaceExactlyItsTwoAddresses)
 {
     ensureApplication();
-    if (QStandardPaths::findExecutable("unshare").isEmpty() || QStandardPaths::findExecutable("ip").isEmpty()
-        || QProcess::execute("unshare", {"-rn", "ip", "link", "add", "probe0", "type", "veth", "peer", "name", "probe1"}) != 0)
+    if (QStandardPaths::findExecutable("unshare").isEmpty() || QStandardPaths::findExecutable("ip").isEmpty() ||
+        QProcess::execute("unshare",
+                          {"-rn", "ip", "link", "add", "probe0", "type", "veth", "peer", "name", "probe1"}) != 0)
         GTEST_SKIP() << "no user network namespaces with veth pairs here";
 
     EXPECT_EQ(QStringList({"10.9.0.5", "192.168.7.20"}),

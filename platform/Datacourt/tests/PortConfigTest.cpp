@@ -88,7 +88,8 @@ TEST_F(PortConfigTest, InvalidValuesAreRefusedAndNothingIsStored)
     PortConfigurationStruct good = everyFieldChanged();
     ASSERT_TRUE(manager.modifyPortConfig(good));
 
-    struct Case {
+    struct Case
+    {
         const char* szName;
         std::function<void(PortConfigurationStruct&)> change;
         int nError;
@@ -98,7 +99,8 @@ TEST_F(PortConfigTest, InvalidValuesAreRefusedAndNothingIsStored)
         {"port 65536", [](PortConfigurationStruct& c) { c.externUpgradePorts[4] = 65536; }, ErrInvalidPort},
         {"negative card", [](PortConfigurationStruct& c) { c.networkCard = -1; }, ErrInvalidPort},
         {"address text", [](PortConfigurationStruct& c) { c.ipAddress = "1.2.3"; }, ErrInvalidAddress},
-        {"sql text", [](PortConfigurationStruct& c) { c.externIpAddress = "1.1.1.1'; DROP TABLE PortConfig;--"; }, ErrInvalidAddress},
+        {"sql text", [](PortConfigurationStruct& c) { c.externIpAddress = "1.1.1.1'; DROP TABLE PortConfig;--"; },
+         ErrInvalidAddress},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.szName);
@@ -175,7 +177,8 @@ TEST_F(PortConfigTest, NetworkChangeIsFlaggedWhenTheStoredAddressLeftTheMachine)
         config.ipAddress = "10.0.0.5";
         ASSERT_TRUE(manager.modifyPortConfig(config));
     }
-    struct Case {
+    struct Case
+    {
         const char* szName;
         std::vector<LocalAddress> addresses;
         bool bChanged;

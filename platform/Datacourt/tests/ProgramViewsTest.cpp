@@ -80,7 +80,8 @@ TEST_F(ProgramViewsTest, RulesPerRoleMustAllPass)
     CMultiConditionsSortFilterModel filter;
     QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::Fatal);
     filter.setSourceModel(pSource.get());
-    struct Case {
+    struct Case
+    {
         const char* szName;
         const char* szWord;
         QStringList shown;
@@ -107,8 +108,8 @@ TEST_F(ProgramViewsTest, RulesPerRoleMustAllPass)
 
 TEST_F(ProgramViewsTest, SortsNamesInNaturalOrder)
 {
-    const auto pSource = makeRows({{"Program 10", ""}, {"program 9", ""}, {"Program 100", ""}, {"Alpha", ""},
-                                   {"Program 09b", ""}});
+    const auto pSource =
+        makeRows({{"Program 10", ""}, {"program 9", ""}, {"Program 100", ""}, {"Alpha", ""}, {"Program 09b", ""}});
     CMultiConditionsSortFilterModel filter;
     filter.setSourceModel(pSource.get());
     filter.sort(0, Qt::AscendingOrder);

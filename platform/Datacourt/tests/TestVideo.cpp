@@ -31,11 +31,10 @@ bool writeTestVideo(const std::string& strPath, int nFrames)
         pFrame->format = pCtx->pix_fmt;
         pFrame->width = pCtx->width;
         pFrame->height = pCtx->height;
-        bOk = avcodec_open2(pCtx, pCodec, nullptr) >= 0
-              && avcodec_parameters_from_context(pStream->codecpar, pCtx) >= 0
-              && av_frame_get_buffer(pFrame, 0) >= 0
-              && avio_open(&pFormat->pb, strPath.c_str(), AVIO_FLAG_WRITE) >= 0
-              && avformat_write_header(pFormat, nullptr) >= 0;
+        bOk = avcodec_open2(pCtx, pCodec, nullptr) >= 0 &&
+            avcodec_parameters_from_context(pStream->codecpar, pCtx) >= 0 && av_frame_get_buffer(pFrame, 0) >= 0 &&
+            avio_open(&pFormat->pb, strPath.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+            avformat_write_header(pFormat, nullptr) >= 0;
     }
     auto drain = [&] {
         while (avcodec_receive_packet(pCtx, pPacket) >= 0) {

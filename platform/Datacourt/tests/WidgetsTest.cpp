@@ -31,14 +31,15 @@ public:
     int GetFrameID() override { return 7; }
     QString GetFrameTitle() override { return QStringLiteral("Page"); }
     QPixmap GetFramePixmap() override { return QPixmap(); }
-    void OnFrameActivated() override {}
+    void OnFrameActivated() override { }
 };
 
 } // namespace
 
 TEST_F(WidgetsTest, CheckedFieldJudgesTypedTextByItsKind)
 {
-    struct Case {
+    struct Case
+    {
         int nType;
         const char* szTyped;
         const char* szShown; // what the field holds after typing
@@ -49,7 +50,7 @@ TEST_F(WidgetsTest, CheckedFieldJudgesTypedTextByItsKind)
         {TypeUplinqPort, "65535", "65535", true},
         {TypeExternUpgradePort5, "65536", "65536", false},
         {TypeSchedulePort, "0", "0", false},
-        {TypeAlarmPort, "12a3", "123", true},     // letters never enter a port field
+        {TypeAlarmPort, "12a3", "123", true},      // letters never enter a port field
         {TypeAlarmPort, "1234567", "12345", true}, // at most five digits
         {TypeIPAddress, "192.168.1.20", "192.168.1.20", true},
         {TypeIPAddress, "0.0.0.0", "0.0.0.0", true},

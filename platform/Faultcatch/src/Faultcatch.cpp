@@ -31,8 +31,8 @@ const int kMaxFrames = 64;
 struct sigaction g_oldActions[kSignalCount];
 bool g_bInstalled = false;
 char g_szFolder[PATH_MAX] = "";
-std::atomic<int> g_nMaxDumps {kDefaultMaxDumps};
-std::atomic<unsigned int> g_nSetting {0};
+std::atomic<int> g_nMaxDumps{kDefaultMaxDumps};
+std::atomic<unsigned int> g_nSetting{0};
 std::atomic_flag g_dumping = ATOMIC_FLAG_INIT;
 // Own stack for the handler, so that a stack overflow can still be dumped
 // (on the thread that called install).
@@ -76,8 +76,8 @@ bool IsDumpName(const char* pName)
     const size_t nLength = std::strlen(pName);
     const size_t nPrefix = sizeof(kDumpPrefix) - 1;
     const size_t nSuffix = sizeof(kDumpSuffix) - 1;
-    return nLength > nPrefix + nSuffix && std::strncmp(pName, kDumpPrefix, nPrefix) == 0
-        && std::strcmp(pName + nLength - nSuffix, kDumpSuffix) == 0;
+    return nLength > nPrefix + nSuffix && std::strncmp(pName, kDumpPrefix, nPrefix) == 0 &&
+        std::strcmp(pName + nLength - nSuffix, kDumpSuffix) == 0;
 }
 
 struct SDirent64
@@ -171,7 +171,8 @@ void WriteDump(int nSignal, const siginfo_t* pInfo, const void* pContext)
     }
     PruneDumps(g_nMaxDumps.load() - 1);
 
-    struct timespec now {};
+    struct timespec now
+    { };
     clock_gettime(CLOCK_REALTIME, &now);
     SText path;
     path.Add(g_szFolder);
@@ -268,7 +269,8 @@ bool MakeFolders(const char* pPath)
     if (mkdir(szPath, S_IRWXU) != 0 && errno != EEXIST) {
         return false;
     }
-    struct stat info {};
+    struct stat info
+    { };
     if (stat(szPath, &info) != 0) {
         return false;
     }
@@ -295,13 +297,14 @@ bool install()
     void* warmUp[1];
     backtrace(warmUp, 1);
 
-    stack_t altStack {};
+    stack_t altStack{};
     altStack.ss_sp = g_altStack;
     altStack.ss_size = sizeof(g_altStack);
     if (sigaltstack(&altStack, nullptr) != 0) {
         return false;
     }
-    struct sigaction action {};
+    struct sigaction action
+    { };
     action.sa_sigaction = &OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -39,10 +39,10 @@ protected:
     {
         const pid_t nChild = fork();
         if (nChild == 0) {
-            const rlimit noCore {0, 0};
+            const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
-            if (!Faultcatch::install() || !Faultcatch::setDumpFolder(m_strDumpFolder)
-                || !Faultcatch::setDumpSetting(39783) || !Faultcatch::setMaxDumpCount(1)) {
+            if (!Faultcatch::install() || !Faultcatch::setDumpFolder(m_strDumpFolder) ||
+                !Faultcatch::setDumpSetting(39783) || !Faultcatch::setMaxDumpCount(1)) {
                 _exit(90);
             }
             crash();
@@ -90,7 +90,7 @@ TEST_F(FaultcatchTest, EachCrashLeavesExactlyOneDump)
 {
     const int nFirst = CrashChild(&WriteThroughNull);
     ASSERT_TRUE(WIFSIGNALED(nFirst)) << "exit status " << WEXITSTATUS(nFirst);
-    EXPECT_EQ(WTERMSIG(nFirst), SIGSEGV);    // the default action still ends the process
+    EXPECT_EQ(WTERMSIG(nFirst), SIGSEGV); // the default action still ends the process
     std::ofstream(m_strDumpFolder + "/notes.txt") << "not a dump";
 
     std::vector<fs::path> vecDumps = Dumps();
@@ -103,7 +103,8 @@ TEST_F(FaultcatchTest, EachCrashLeavesExactlyOneDump)
     ASSERT_NE(nBacktrace, std::string::npos) << strFirst;
     EXPECT_GE(std::count(strFirst.begin() + nBacktrace, strFirst.end(), '\n'), 3) << strFirst;
 
-    struct stat info {};
+    struct stat info
+    { };
     ASSERT_EQ(stat(m_strDumpFolder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
@@ -113,7 +114,7 @@ TEST_F(FaultcatchTest, EachCrashLeavesExactlyOneDump)
     vecDumps = Dumps();
     ASSERT_EQ(vecDumps.size(), 1u);
     EXPECT_NE(ReadFile(vecDumps.front()).find("signal: 6 (SIGABRT)"), std::string::npos);
-    EXPECT_TRUE(fs::exists(m_strDumpFolder + "/notes.txt"));    // other files are left alone
+    EXPECT_TRUE(fs::exists(m_strDumpFolder + "/notes.txt")); // other files are left alone
 }
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(FaultcatchTest, SettingsAreValidatedAndOldDumpsPruned)
     EXPECT_EQ(vecDumps[1].filename(), "dump_3_a.txt");
     EXPECT_TRUE(fs::exists(m_strDumpFolder + "/other.txt"));
 
-    EXPECT_TRUE(Faultcatch::remove());    // nothing installed
+    EXPECT_TRUE(Faultcatch::remove()); // nothing installed
     EXPECT_TRUE(Faultcatch::install());
     EXPECT_TRUE(Faultcatch::install());
     EXPECT_TRUE(Faultcatch::remove());

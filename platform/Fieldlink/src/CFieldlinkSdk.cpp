@@ -97,7 +97,7 @@ bool CFieldlinkSdk::Cleanup()
         thread.swap(m_thread);
     }
     m_condQueue.notify_all();
-    thread.join();    // after a callback in progress
+    thread.join(); // after a callback in progress
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bRunning = false;
     m_callback = nullptr;
@@ -144,7 +144,7 @@ bool CFieldlinkSdk::RaiseException(unsigned long dwType, long lUserID, long lHan
         if (!m_bRunning || m_bStop) {
             return false;
         }
-        m_queExceptions.push_back(SException {dwType, lUserID, lHandle});
+        m_queExceptions.push_back(SException{dwType, lUserID, lHandle});
     }
     m_condQueue.notify_one();
     return true;
@@ -156,9 +156,8 @@ bool CFieldlinkSdk::WaitIdle(unsigned int nTimeoutMs)
     if (!m_bRunning) {
         return false;
     }
-    return m_condIdle.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [this] {
-        return !m_bRunning || (m_queExceptions.empty() && m_nCallbacksRunning == 0);
-    });
+    return m_condIdle.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
+                               [this] { return !m_bRunning || (m_queExceptions.empty() && m_nCallbacksRunning == 0); });
 }
 
 } // namespace Fieldlink

@@ -29,7 +29,7 @@ void Record(unsigned long dwType, long lUserID, long /*lHandle*/, void* pUser)
 {
     SRecorder* pRecorder = static_cast<SRecorder*>(pUser);
     std::lock_guard<std::mutex> lock(pRecorder->m_mutex);
-    pRecorder->m_vecCalls.push_back(SCall {dwType, lUserID, std::this_thread::get_id()});
+    pRecorder->m_vecCalls.push_back(SCall{dwType, lUserID, std::this_thread::get_id()});
 }
 
 class FieldlinkTest : public testing::Test
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(FieldlinkTest, ExceptionsReachTheCallbackOnTheSdkThread)
 {
-    EXPECT_TRUE(FLK_Init());    // a second start changes nothing
+    EXPECT_TRUE(FLK_Init()); // a second start changes nothing
     SRecorder recorder;
     ASSERT_TRUE(FLK_SetExceptionCallBack_V30(0, nullptr, &Record, &recorder));
     ASSERT_TRUE(FLK_Test_RaiseException(FLK_EXCEPTION_EXCHANGE, 7, 0));
@@ -109,11 +109,12 @@ TEST_F(FieldlinkTest, RemovalWaitsForCallbackInProgress)
     ASSERT_TRUE(FLK_Test_RaiseException(FLK_EXCEPTION_EXCHANGE, 1, 0));
     blocking.m_entered.get_future().wait();
 
-    auto removal = std::async(std::launch::async, [] { return FLK_SetExceptionCallBack_V30(0, nullptr, nullptr, nullptr); });
+    auto removal =
+        std::async(std::launch::async, [] { return FLK_SetExceptionCallBack_V30(0, nullptr, nullptr, nullptr); });
     EXPECT_EQ(removal.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     release.set_value();
     EXPECT_TRUE(removal.get());
-    EXPECT_TRUE(blocking.m_bFinished);    // the callback had finished when removal returned
+    EXPECT_TRUE(blocking.m_bFinished); // the callback had finished when removal returned
 }
 
 TEST_F(FieldlinkTest, CallbackMayRemoveItselfAndNotCleanUp)
@@ -122,7 +123,7 @@ TEST_F(FieldlinkTest, CallbackMayRemoveItselfAndNotCleanUp)
     ASSERT_TRUE(FLK_SetExceptionCallBack_V30(0, nullptr, &RemoveItself, &inside));
     ASSERT_TRUE(FLK_Test_RaiseException(FLK_RESUME_EXCHANGE, 2, 0));
     ASSERT_TRUE(FLK_Test_WaitIdle(10000));
-    EXPECT_TRUE(inside.m_bRemoved);    // without waiting for itself
+    EXPECT_TRUE(inside.m_bRemoved); // without waiting for itself
     EXPECT_FALSE(inside.m_bCleanedUp);
     EXPECT_EQ(inside.m_nCleanupError, unsigned(FLK_ORDER_ERROR));
 }
@@ -145,7 +146,7 @@ TEST_F(FieldlinkTest, CheckDeviceConfiguration)
     config.dwCheckOnlineTimeout = 0;
     EXPECT_FALSE(FLK_SetSDKLocalCfg(FLK_LOCAL_CFG_TYPE_CHECK_DEV, &config));
     EXPECT_TRUE(FLK_GetSDKLocalCfg(FLK_LOCAL_CFG_TYPE_CHECK_DEV, &readBack));
-    EXPECT_EQ(readBack.dwCheckOnlineTimeout, 5u);    // the refused record changed nothing
+    EXPECT_EQ(readBack.dwCheckOnlineTimeout, 5u); // the refused record changed nothing
     EXPECT_EQ(FLK_GetLastError(), unsigned(FLK_NOERROR));
 }
 

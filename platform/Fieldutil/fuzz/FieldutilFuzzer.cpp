@@ -14,7 +14,7 @@ namespace {
 FieldutilTest::CTestServer &Server()
 {
     static FieldutilTest::CTestServer *s_pServer = [] {
-        NET_UTILS_LIMITS limits {};
+        NET_UTILS_LIMITS limits{};
         limits.qwMaxBodyBytes = 1 << 20;
         limits.qwMemoryBodyBytes = 512;
         limits.dwMaxParts = 8;

@@ -47,9 +47,8 @@ ssize_t CFileBody::OnRead(void *pCls, uint64_t qwPosition, char *pBuffer, size_t
         nRead = pread(pBody->m_nFd, pBuffer, nWant, static_cast<off_t>(pBody->m_qwOffset + qwPosition));
     } while (nRead < 0 && errno == EINTR);
     if (nRead <= 0) {
-        FU_LOG_ERROR("answer file ends early at byte %llu of %llu: %s",
-                     static_cast<unsigned long long>(qwPosition), static_cast<unsigned long long>(pBody->m_qwLength),
-                     nRead < 0 ? strerror(errno) : "end of file");
+        FU_LOG_ERROR("answer file ends early at byte %llu of %llu: %s", static_cast<unsigned long long>(qwPosition),
+                     static_cast<unsigned long long>(pBody->m_qwLength), nRead < 0 ? strerror(errno) : "end of file");
         return MHD_CONTENT_READER_END_WITH_ERROR;
     }
     return nRead;

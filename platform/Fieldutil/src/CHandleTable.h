@@ -9,11 +9,11 @@
 
 namespace Fieldutil {
 
-template <class T>
+template<class T>
 class CHandleTable
 {
 public:
-    explicit CHandleTable(size_t nCapacity) : m_vecSlots(nCapacity) {}
+    explicit CHandleTable(size_t nCapacity) : m_vecSlots(nCapacity) { }
 
     // Answers the handle, or -1 when every slot is taken.
     int32_t Add(std::shared_ptr<T> pObject)
@@ -54,10 +54,7 @@ public:
     }
 
 private:
-    bool IsValid(int32_t lHandle) const
-    {
-        return lHandle >= 0 && static_cast<size_t>(lHandle) < m_vecSlots.size();
-    }
+    bool IsValid(int32_t lHandle) const { return lHandle >= 0 && static_cast<size_t>(lHandle) < m_vecSlots.size(); }
 
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<T>> m_vecSlots;

@@ -26,28 +26,24 @@ bool IsFieldTerminated(const char *pField, size_t nFieldSize)
 uint32_t ErrorOf(CURLcode code)
 {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return NET_UTILS_ERR_TIMEOUT;
+    case CURLE_OPERATION_TIMEDOUT: return NET_UTILS_ERR_TIMEOUT;
     case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return NET_UTILS_ERR_CONNECT;
+    case CURLE_COULDNT_RESOLVE_HOST: return NET_UTILS_ERR_CONNECT;
     case CURLE_READ_ERROR:
-    case CURLE_FILE_COULDNT_READ_FILE:
-        return NET_UTILS_ERR_FILE;
+    case CURLE_FILE_COULDNT_READ_FILE: return NET_UTILS_ERR_FILE;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-        return NET_UTILS_ERR_TLS;
+    case CURLE_SSL_CACERT_BADFILE: return NET_UTILS_ERR_TLS;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return NET_UTILS_ERR_PARAMETER;
-    default:
-        return NET_UTILS_ERR_TRANSFER;
+    case CURLE_UNSUPPORTED_PROTOCOL: return NET_UTILS_ERR_PARAMETER;
+    default: return NET_UTILS_ERR_TRANSFER;
     }
 }
 } // namespace
 
-CHttpClient::CHttpClient() : m_pCurl(curl_easy_init()) {}
+CHttpClient::CHttpClient() : m_pCurl(curl_easy_init())
+{
+}
 
 CHttpClient::~CHttpClient()
 {
@@ -72,9 +68,7 @@ int CHttpClient::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLen
             return Fail(NET_UTILS_ERR_PARAMETER);
         return SetHeader(std::string(pName, strnlen(pName, dwNameLength)),
                          std::string(pBytes ? pBytes : "", dwValueLength));
-    case ENUM_HTTP_CLIENT_CA_CERT:
-        m_strCaPem.assign(pBytes ? pBytes : "", dwValueLength);
-        return Succeed();
+    case ENUM_HTTP_CLIENT_CA_CERT: m_strCaPem.assign(pBytes ? pBytes : "", dwValueLength); return Succeed();
     case ENUM_HTTP_CLIENT_CONNECT_TIMEOUT:
     case ENUM_HTTP_CLIENT_TIMEOUT: {
         uint32_t dwMs = 0;
@@ -84,10 +78,8 @@ int CHttpClient::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLen
         (dwType == ENUM_HTTP_CLIENT_TIMEOUT ? m_dwTimeoutMs : m_dwConnectTimeoutMs) = dwMs;
         return Succeed();
     }
-    case ENUM_HTTP_CLIENT_MIME:
-        return SetParts(pValue, dwValueLength);
-    default:
-        return Fail(NET_UTILS_ERR_PARAMETER);
+    case ENUM_HTTP_CLIENT_MIME: return SetParts(pValue, dwValueLength);
+    default: return Fail(NET_UTILS_ERR_PARAMETER);
     }
 }
 
@@ -202,7 +194,7 @@ bool CHttpClient::Prepare(const std::string &strUrl, uint8_t byMethod, curl_slis
     curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &CHttpClient::OnAnswer);
     curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, this);
     if (!m_strCaPem.empty()) {
-        curl_blob blob {&m_strCaPem[0], m_strCaPem.size(), CURL_BLOB_NOCOPY};
+        curl_blob blob{&m_strCaPem[0], m_strCaPem.size(), CURL_BLOB_NOCOPY};
         curl_easy_setopt(pCurl, CURLOPT_CAINFO_BLOB, &blob);
     }
     for (const auto &header : m_vecHeaders)

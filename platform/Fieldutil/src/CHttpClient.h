@@ -26,13 +26,13 @@ public:
     bool IsOpen() const { return m_pCurl != nullptr; }
     std::mutex &Lock() { return m_mutex; }
 
-    int SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, const void *pValue,
-                 uint32_t dwValueLength);
+    int SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, const void *pValue, uint32_t dwValueLength);
     int GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut, uint32_t dwOutSize);
     int Exchange(NET_HTTPCLIENT_EXCHANGE &exchange, uint64_t qwMaxAnswer);
 
 private:
-    struct SPart {
+    struct SPart
+    {
         std::string strName;
         std::string strFilePath;
         std::string strContent;

@@ -18,7 +18,8 @@ namespace {
 
 using RequestHolder = std::shared_ptr<CHttpRequest>;
 
-struct SConnectionState {
+struct SConnectionState
+{
     uint64_t qwId;
 };
 
@@ -71,7 +72,10 @@ CHttpListener::CHttpListener(const SSettings &settings, const NET_UTILS_LIMITS &
 {
 }
 
-CHttpListener::~CHttpListener() { Stop(); }
+CHttpListener::~CHttpListener()
+{
+    Stop();
+}
 
 std::shared_ptr<CHttpListener> CHttpListener::Start(const SSettings &settings, const NET_UTILS_LIMITS &limits)
 {
@@ -83,7 +87,7 @@ std::shared_ptr<CHttpListener> CHttpListener::Start(const SSettings &settings, c
 
 bool CHttpListener::Listen()
 {
-    sockaddr_storage address {};
+    sockaddr_storage address{};
     bool bIpv6 = false;
     if (!ToSocketAddress(m_settings.strAddress, m_settings.wPort, address, bIpv6)) {
         FU_LOG_ERROR("listen address \"%s\" is not an IP address", m_settings.strAddress.c_str());
@@ -95,8 +99,8 @@ bool CHttpListener::Listen()
         Fail(NET_UTILS_ERR_TLS);
         return false;
     }
-    unsigned int nFlags = MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION |
-                          MHD_USE_ERROR_LOG;
+    unsigned int nFlags =
+        MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_ERROR_LOG;
     if (bIpv6)
         nFlags |= MHD_USE_IPv6;
     if (m_settings.bTls)
@@ -112,18 +116,14 @@ bool CHttpListener::Listen()
         {MHD_OPTION_END, 0, nullptr},
     };
     m_pDaemon = MHD_start_daemon(
-        nFlags, m_settings.wPort, nullptr, nullptr, &CHttpListener::OnAccess, this,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr *>(&address),
-        MHD_OPTION_URI_LOG_CALLBACK, &CHttpListener::OnUriLog, this,
-        MHD_OPTION_NOTIFY_COMPLETED, &CHttpListener::OnCompleted, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &CHttpListener::OnConnection, this,
-        MHD_OPTION_EXTERNAL_LOGGER, &CHttpListener::OnServerLog, this,
-        MHD_OPTION_CONNECTION_TIMEOUT, nTimeoutSeconds,
-        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(m_limits.dwMaxConnections),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned int>(m_limits.dwConnectionsPerPeer),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit,
-        MHD_OPTION_ARRAY, m_settings.bTls ? tls : tls + 2,
-        MHD_OPTION_END);
+        nFlags, m_settings.wPort, nullptr, nullptr, &CHttpListener::OnAccess, this, MHD_OPTION_SOCK_ADDR,
+        reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK, &CHttpListener::OnUriLog, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &CHttpListener::OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &CHttpListener::OnConnection, this, MHD_OPTION_EXTERNAL_LOGGER, &CHttpListener::OnServerLog, this,
+        MHD_OPTION_CONNECTION_TIMEOUT, nTimeoutSeconds, MHD_OPTION_CONNECTION_LIMIT,
+        static_cast<unsigned int>(m_limits.dwMaxConnections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        static_cast<unsigned int>(m_limits.dwConnectionsPerPeer), MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit,
+        MHD_OPTION_ARRAY, m_settings.bTls ? tls : tls + 2, MHD_OPTION_END);
     if (!m_pDaemon) {
         const bool bBindFailed = !CanBind(address);
         FU_LOG_ERROR("cannot listen on \"%s\" port %u: %s", m_settings.strAddress.c_str(), m_settings.wPort,
@@ -223,7 +223,7 @@ void CHttpListener::OnConnection(void *pCls, MHD_Connection *pConnection, void *
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
         const MHD_ConnectionInfo *pInfo = MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_CONNECTION_FD);
         const int nSocket = pInfo ? pInfo->connect_fd : -1;
-        *ppSocketContext = new SConnectionState {registry.AddConnection(nSocket)};
+        *ppSocketContext = new SConnectionState{registry.AddConnection(nSocket)};
         return;
     }
     auto *pState = static_cast<SConnectionState *>(*ppSocketContext);
@@ -231,7 +231,7 @@ void CHttpListener::OnConnection(void *pCls, MHD_Connection *pConnection, void *
         return;
     registry.RemoveConnection(pState->qwId);
     static const char kNoBody[] = "";
-    NET_HTTPSERVER_DATA data {};
+    NET_HTTPSERVER_DATA data{};
     data.dwSize = sizeof(data);
     data.dwEvent = NET_HTTPSERVER_EVENT_CLOSE;
     data.pBody = kNoBody;

@@ -18,7 +18,8 @@ namespace Fieldutil {
 class CHttpListener
 {
 public:
-    struct SSettings {
+    struct SSettings
+    {
         std::string strAddress;
         uint16_t wPort = 0;
         uint32_t dwTimeoutMs = 0;
@@ -43,10 +44,8 @@ private:
 
     static void *OnUriLog(void *pCls, const char *pUri, MHD_Connection *pConnection);
     static MHD_Result OnAccess(void *pCls, MHD_Connection *pConnection, const char *pUrl, const char *pMethod,
-                               const char *pVersion, const char *pUploadData, size_t *pUploadSize,
-                               void **ppRequest);
-    static void OnCompleted(void *pCls, MHD_Connection *pConnection, void **ppRequest,
-                            MHD_RequestTerminationCode code);
+                               const char *pVersion, const char *pUploadData, size_t *pUploadSize, void **ppRequest);
+    static void OnCompleted(void *pCls, MHD_Connection *pConnection, void **ppRequest, MHD_RequestTerminationCode code);
     static void OnConnection(void *pCls, MHD_Connection *pConnection, void **ppSocketContext,
                              MHD_ConnectionNotificationCode code);
     static void OnServerLog(void *pCls, const char *pFormat, va_list args);

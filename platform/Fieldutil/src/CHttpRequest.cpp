@@ -19,7 +19,8 @@ namespace Fieldutil {
 
 namespace {
 
-struct SMethodWord {
+struct SMethodWord
+{
     const char *pWord;
     uint8_t byMethod;
 };
@@ -39,8 +40,7 @@ std::string PeerText(MHD_Connection *pConnection)
         if (pAddress->sa_family == AF_INET)
             inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(pAddress)->sin_addr, szText, sizeof(szText));
         else if (pAddress->sa_family == AF_INET6)
-            inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(pAddress)->sin6_addr, szText,
-                      sizeof(szText));
+            inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(pAddress)->sin6_addr, szText, sizeof(szText));
     }
     return szText;
 }
@@ -103,8 +103,8 @@ unsigned int CHttpRequest::Begin(MHD_Connection *pConnection, uint64_t qwConnect
     if (pLength && strtoull(pLength, nullptr, 10) > m_qwMaxBody)
         Refuse(MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.");
     if (m_nErrorStatus == 0 && IsMultipart(pConnection)) {
-        m_pMultipart = std::make_unique<CMultipartCollector>(limits.dwMaxParts, limits.qwMemoryBodyBytes,
-                                                             limits.szTempFolder);
+        m_pMultipart =
+            std::make_unique<CMultipartCollector>(limits.dwMaxParts, limits.qwMemoryBodyBytes, limits.szTempFolder);
         if (!m_pMultipart->Open(pConnection))
             Refuse(MHD_HTTP_BAD_REQUEST, m_pMultipart->Error().c_str());
     }
@@ -138,7 +138,7 @@ unsigned int CHttpRequest::Complete()
 
 NET_HTTPSERVER_DATA CHttpRequest::DataRecord() const
 {
-    NET_HTTPSERVER_DATA data {};
+    NET_HTTPSERVER_DATA data{};
     data.dwSize = sizeof(data);
     data.dwEvent = NET_HTTPSERVER_EVENT_REQUEST;
     data.dwBodyLength = static_cast<uint32_t>(m_pBody->Size());
@@ -193,11 +193,12 @@ MHD_Response *CHttpRequest::BodyResponse()
 
 int CHttpRequest::SetFile(const void *pValue, uint32_t dwValueLength)
 {
-    NET_HTTPSERVER_ANSWER_FILE file {};
+    NET_HTTPSERVER_ANSWER_FILE file{};
     if (!pValue || dwValueLength != sizeof(file))
         return Fail(NET_UTILS_ERR_PARAMETER);
     memcpy(&file, pValue, sizeof(file));
-    struct stat status {};
+    struct stat status
+    { };
     if (file.iFd < 0 || fstat(file.iFd, &status) != 0 || !S_ISREG(status.st_mode)) {
         FU_LOG_ERROR("request %u: the answer file is no open regular file", m_dwRequestNo);
         return Fail(NET_UTILS_ERR_PARAMETER);
@@ -220,8 +221,7 @@ int CHttpRequest::SetFile(const void *pValue, uint32_t dwValueLength)
     return Succeed();
 }
 
-int CHttpRequest::GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut,
-                           uint32_t dwOutSize)
+int CHttpRequest::GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut, uint32_t dwOutSize)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bInCallback)
@@ -237,8 +237,7 @@ int CHttpRequest::GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
         memcpy(pInfo->szUrl, m_strRawUrl.data(), m_strRawUrl.size());
         pInfo->byMethod = m_byMethod;
         memcpy(pInfo->szMethod, m_strMethod.data(), m_strMethod.size());
-        memcpy(pInfo->szPeerAddress, m_strPeer.data(),
-               std::min(m_strPeer.size(), sizeof(pInfo->szPeerAddress) - 1));
+        memcpy(pInfo->szPeerAddress, m_strPeer.data(), std::min(m_strPeer.size(), sizeof(pInfo->szPeerAddress) - 1));
         return Succeed();
     }
     case ENUM_HTTP_SERVER_MIME_COUNT: {
@@ -257,10 +256,8 @@ int CHttpRequest::GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
         m_pMultipart->Fill(static_cast<NET_HTTPSERVER_MIME_UNIT *>(pOut));
         return Succeed();
     }
-    case ENUM_HTTP_SERVER_HEADER_VALUE:
-        return GetHeader(pName, dwNameLength, pOut, dwOutSize);
-    default:
-        return Fail(NET_UTILS_ERR_PARAMETER);
+    case ENUM_HTTP_SERVER_HEADER_VALUE: return GetHeader(pName, dwNameLength, pOut, dwOutSize);
+    default: return Fail(NET_UTILS_ERR_PARAMETER);
     }
 }
 
@@ -307,8 +304,7 @@ int CHttpRequest::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
         DropFile();
         m_strAnswerBody.assign(static_cast<const char *>(pValue), dwValueLength);
         return Succeed();
-    case ENUM_HTTP_SERVER_ANSWER_FILE:
-        return SetFile(pValue, dwValueLength);
+    case ENUM_HTTP_SERVER_ANSWER_FILE: return SetFile(pValue, dwValueLength);
     case ENUM_HTTP_SERVER_ANSWER_HEADER: {
         if (!pName)
             return Fail(NET_UTILS_ERR_PARAMETER);
@@ -326,8 +322,7 @@ int CHttpRequest::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
         m_vecAnswerHeaders.emplace_back(strName, strValue);
         return Succeed();
     }
-    default:
-        return Fail(NET_UTILS_ERR_PARAMETER);
+    default: return Fail(NET_UTILS_ERR_PARAMETER);
     }
 }
 

@@ -48,8 +48,7 @@ public:
     MHD_Response *CloseForCallback(unsigned int &nStatus, bool &bCloseAfter);
 
     int GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut, uint32_t dwOutSize);
-    int SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, const void *pValue,
-                 uint32_t dwValueLength);
+    int SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, const void *pValue, uint32_t dwValueLength);
     int Reply(uint32_t dwFlag);
 
     // A short text answer for an error status, closing the connection.

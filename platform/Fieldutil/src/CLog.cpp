@@ -12,7 +12,7 @@ namespace Fieldutil {
 namespace {
 const char *const kFilePrefix = "Fieldutil_";
 const auto kKeepFilesFor = std::chrono::hours(24 * 7);
-}
+} // namespace
 
 CLog &CLog::Instance()
 {
@@ -72,14 +72,13 @@ void CLog::Write(int nLevel, const char *pFunction, const char *pFormat, ...)
     vsnprintf(szMessage, sizeof(szMessage), pFormat, args);
     va_end(args);
 
-    timeval now {};
+    timeval now{};
     gettimeofday(&now, nullptr);
-    tm local {};
+    tm local{};
     localtime_r(&now.tv_sec, &local);
     char szStamp[64];
-    snprintf(szStamp, sizeof(szStamp), "%04d-%02d-%02d %02d:%02d:%02d.%03ld", local.tm_year + 1900,
-             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-             static_cast<long>(now.tv_usec / 1000));
+    snprintf(szStamp, sizeof(szStamp), "%04d-%02d-%02d %02d:%02d:%02d.%03ld", local.tm_year + 1900, local.tm_mon + 1,
+             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<long>(now.tv_usec / 1000));
 
     std::lock_guard<std::mutex> lock(m_mutex);
     FILE *pFile = stderr;

@@ -12,15 +12,20 @@ namespace Fieldutil {
 class CLog
 {
 public:
-    enum Level { LevelOff = 0, LevelError = 1, LevelInfo = 2, LevelDebug = 3 };
+    enum Level
+    {
+        LevelOff = 0,
+        LevelError = 1,
+        LevelInfo = 2,
+        LevelDebug = 3
+    };
 
     static CLog &Instance();
 
     // Folder empty: standard error. Answers false when the folder cannot be made.
     bool SetTarget(uint32_t dwLevel, const std::string &strFolder, bool bAutoDelete);
     bool IsOn(int nLevel) const;
-    void Write(int nLevel, const char *pFunction, const char *pFormat, ...)
-        __attribute__((format(printf, 4, 5)));
+    void Write(int nLevel, const char *pFunction, const char *pFormat, ...) __attribute__((format(printf, 4, 5)));
 
 private:
     CLog() = default;
@@ -33,10 +38,10 @@ private:
 
 } // namespace Fieldutil
 
-#define FU_LOG(level, ...)                                                                        \
-    do {                                                                                          \
-        if (::Fieldutil::CLog::Instance().IsOn(level))                                            \
-            ::Fieldutil::CLog::Instance().Write(level, __func__, __VA_ARGS__);                    \
+#define FU_LOG(level, ...)                                                     \
+    do {                                                                       \
+        if (::Fieldutil::CLog::Instance().IsOn(level))                         \
+            ::Fieldutil::CLog::Instance().Write(level, __func__, __VA_ARGS__); \
     } while (0)
 #define FU_LOG_ERROR(...) FU_LOG(::Fieldutil::CLog::LevelError, __VA_ARGS__)
 #define FU_LOG_INFO(...) FU_LOG(::Fieldutil::CLog::LevelInfo, __VA_ARGS__)

@@ -13,7 +13,7 @@ namespace Fieldutil {
 namespace {
 const size_t kMaxListeners = 64;
 const size_t kMaxClients = 4096;
-}
+} // namespace
 
 CModule &CModule::Instance()
 {
@@ -21,11 +21,13 @@ CModule &CModule::Instance()
     return s_module;
 }
 
-CModule::CModule() : m_limits(DefaultLimits()), m_listeners(kMaxListeners), m_clients(kMaxClients) {}
+CModule::CModule() : m_limits(DefaultLimits()), m_listeners(kMaxListeners), m_clients(kMaxClients)
+{
+}
 
 NET_UTILS_LIMITS CModule::DefaultLimits()
 {
-    NET_UTILS_LIMITS limits {};
+    NET_UTILS_LIMITS limits{};
     limits.qwMaxBodyBytes = 0xFFFFFFFFull; // the data record carries a 32-bit length
     limits.qwMemoryBodyBytes = 8ull << 20;
     limits.qwMaxAnswerBytes = 1ull << 30;

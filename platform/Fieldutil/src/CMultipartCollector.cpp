@@ -14,8 +14,7 @@ bool FitsField(const std::string &strText, size_t nFieldSize)
 }
 } // namespace
 
-CMultipartCollector::CMultipartCollector(uint32_t dwMaxParts, uint64_t qwMemoryLimit,
-                                         const std::string &strTempFolder)
+CMultipartCollector::CMultipartCollector(uint32_t dwMaxParts, uint64_t qwMemoryLimit, const std::string &strTempFolder)
     : m_dwMaxParts(dwMaxParts), m_data(qwMemoryLimit, strTempFolder)
 {
 }
@@ -74,15 +73,15 @@ void CMultipartCollector::Fill(NET_HTTPSERVER_MIME_UNIT *pUnits) const
 }
 
 MHD_Result CMultipartCollector::OnData(void *pCls, MHD_ValueKind, const char *pKey, const char *pFileName,
-                                       const char *pContentType, const char *, const char *pData,
-                                       uint64_t qwOffset, size_t nSize)
+                                       const char *pContentType, const char *, const char *pData, uint64_t qwOffset,
+                                       size_t nSize)
 {
     auto *pSelf = static_cast<CMultipartCollector *>(pCls);
     return pSelf->AddData(pKey, pFileName, pContentType, pData, qwOffset, nSize) ? MHD_YES : MHD_NO;
 }
 
-bool CMultipartCollector::AddData(const char *pKey, const char *pFileName, const char *pContentType,
-                                  const char *pData, uint64_t qwOffset, size_t nSize)
+bool CMultipartCollector::AddData(const char *pKey, const char *pFileName, const char *pContentType, const char *pData,
+                                  uint64_t qwOffset, size_t nSize)
 {
     // A part's data comes in pieces with growing offsets; offset 0 starts a part.
     if (qwOffset == 0) {

@@ -33,7 +33,8 @@ public:
     const std::string &Error() const { return m_strError; }
 
 private:
-    struct SPart {
+    struct SPart
+    {
         std::string strName;
         std::string strFileName;
         std::string strContentType;
@@ -42,8 +43,8 @@ private:
     };
 
     static MHD_Result OnData(void *pCls, MHD_ValueKind kind, const char *pKey, const char *pFileName,
-                             const char *pContentType, const char *pEncoding, const char *pData,
-                             uint64_t qwOffset, size_t nSize);
+                             const char *pContentType, const char *pEncoding, const char *pData, uint64_t qwOffset,
+                             size_t nSize);
     bool AddData(const char *pKey, const char *pFileName, const char *pContentType, const char *pData,
                  uint64_t qwOffset, size_t nSize);
     bool StartPart(const char *pKey, const char *pFileName, const char *pContentType);

@@ -93,8 +93,8 @@ bool CSpillBuffer::Finish()
     m_pMap = mmap(nullptr, m_nMapSize, PROT_READ, MAP_PRIVATE, m_nFile, 0);
     if (m_pMap == MAP_FAILED) {
         m_pMap = nullptr;
-        FU_LOG_ERROR("cannot map a temporary file of %llu bytes: %s",
-                     static_cast<unsigned long long>(m_nMapSize), strerror(errno));
+        FU_LOG_ERROR("cannot map a temporary file of %llu bytes: %s", static_cast<unsigned long long>(m_nMapSize),
+                     strerror(errno));
         return false;
     }
     m_pData = static_cast<const char *>(m_pMap);

@@ -6,9 +6,15 @@ namespace {
 thread_local uint32_t t_dwLastError = 0;
 }
 
-void SetLastError(uint32_t dwCode) { t_dwLastError = dwCode; }
+void SetLastError(uint32_t dwCode)
+{
+    t_dwLastError = dwCode;
+}
 
-uint32_t GetLastError() { return t_dwLastError; }
+uint32_t GetLastError()
+{
+    return t_dwLastError;
+}
 
 int Fail(uint32_t dwCode)
 {

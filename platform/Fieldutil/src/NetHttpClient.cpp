@@ -71,8 +71,8 @@ int NET_HTTPCLIENT_SetParam(int32_t lHandle, uint32_t dwType, const char *pName,
     return pClient->SetParam(dwType, pName, dwNameLength, pValue, dwValueLength);
 }
 
-int NET_HTTPCLIENT_GetParam(int32_t lHandle, uint32_t dwType, const char *pName, uint32_t dwNameLength,
-                            void *pOut, uint32_t dwOutSize)
+int NET_HTTPCLIENT_GetParam(int32_t lHandle, uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut,
+                            uint32_t dwOutSize)
 {
     std::shared_ptr<CHttpClient> pClient = FindClient(lHandle);
     if (!pClient)

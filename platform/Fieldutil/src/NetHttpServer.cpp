@@ -48,7 +48,7 @@ bool LoadPem(const char *pText, const char *pWhat, std::string &strPem)
     return true;
 }
 
-template <class TParam>
+template<class TParam>
 bool ReadCommon(const TParam *pParam, CHttpListener::SSettings &settings)
 {
     const size_t nAddress = strnlen(pParam->szAddress, sizeof(pParam->szAddress));

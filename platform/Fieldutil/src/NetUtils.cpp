@@ -23,7 +23,10 @@ int NET_UTILS_Fini(void)
     return Succeed();
 }
 
-uint32_t NET_UTILS_GetLastError(void) { return Fieldutil::GetLastError(); }
+uint32_t NET_UTILS_GetLastError(void)
+{
+    return Fieldutil::GetLastError();
+}
 
 int NET_UTILS_SetLogToFile(uint32_t dwLevel, const char *pFolder, int bAutoDelete)
 {

@@ -10,9 +10,14 @@ size_t Collect(char *pData, size_t nSize, size_t nCount, void *pCls)
 }
 } // namespace
 
-CCurlPeer::CCurlPeer() : m_pCurl(curl_easy_init()) {}
+CCurlPeer::CCurlPeer() : m_pCurl(curl_easy_init())
+{
+}
 
-CCurlPeer::~CCurlPeer() { curl_easy_cleanup(m_pCurl); }
+CCurlPeer::~CCurlPeer()
+{
+    curl_easy_cleanup(m_pCurl);
+}
 
 SCurlAnswer CCurlPeer::Perform(const std::string &strUrl)
 {
@@ -24,7 +29,7 @@ SCurlAnswer CCurlPeer::Perform(const std::string &strUrl)
     curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &answer.strBody);
     curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &Collect);
     curl_easy_setopt(m_pCurl, CURLOPT_HEADERDATA, &answer.strHead);
-    curl_blob blob {&m_strCaPem[0], m_strCaPem.size(), CURL_BLOB_COPY};
+    curl_blob blob{&m_strCaPem[0], m_strCaPem.size(), CURL_BLOB_COPY};
     if (!m_strCaPem.empty())
         curl_easy_setopt(m_pCurl, CURLOPT_CAINFO_BLOB, &blob);
     curl_slist *pHeaders = nullptr;

@@ -10,7 +10,8 @@
 
 namespace FieldutilTest {
 
-struct SCurlAnswer {
+struct SCurlAnswer
+{
     CURLcode code = CURLE_FAILED_INIT;
     long lStatus = 0;
     std::string strHead;
@@ -24,7 +25,7 @@ public:
     ~CCurlPeer();
 
     std::string m_strMethod = "GET";
-    std::vector<std::string> m_vecHeaders;  // "Name: value"
+    std::vector<std::string> m_vecHeaders; // "Name: value"
     std::string m_strBody;
     bool m_bHasBody = false;
     std::function<void(curl_mime *)> m_fnMime; // adds parts; makes the request multipart

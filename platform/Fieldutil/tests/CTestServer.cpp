@@ -25,7 +25,7 @@ bool CTestServer::Start(uint32_t dwTimeoutMs, const std::string &strCertificate,
 {
     m_bTls = !strCertificate.empty();
     if (m_bTls) {
-        NET_HTTPSERVER_LISTEN_PARAM_EX param {};
+        NET_HTTPSERVER_LISTEN_PARAM_EX param{};
         strcpy(param.szAddress, "127.0.0.1");
         param.dwTimeoutMs = dwTimeoutMs;
         param.fnDataCallback = &CTestServer::OnData;
@@ -35,7 +35,7 @@ bool CTestServer::Start(uint32_t dwTimeoutMs, const std::string &strCertificate,
         param.pPrivateKey = strKey.c_str();
         m_lHandle = NET_HTTPSERVER_CreateListenEx(&param);
     } else {
-        NET_HTTPSERVER_LISTEN_PARAM param {};
+        NET_HTTPSERVER_LISTEN_PARAM param{};
         strcpy(param.szAddress, "127.0.0.1");
         param.dwTimeoutMs = dwTimeoutMs;
         param.fnDataCallback = &CTestServer::OnData;
@@ -104,8 +104,8 @@ SRequest CTestServer::Read(NET_HTTPSERVER_CONNECTION hConnection, const NET_HTTP
     request.hConnection = hConnection;
     request.dwRequestNo = data.dwRequestNo;
     auto pInfo = std::make_unique<NET_HTTPSERVER_REQUEST_INFO>();
-    if (NET_HTTPSERVER_GetParamV2(hConnection, data.dwRequestNo, ENUM_HTTP_SERVER_REQUEST_INFO, nullptr, 0,
-                                  pInfo.get(), sizeof(*pInfo))) {
+    if (NET_HTTPSERVER_GetParamV2(hConnection, data.dwRequestNo, ENUM_HTTP_SERVER_REQUEST_INFO, nullptr, 0, pInfo.get(),
+                                  sizeof(*pInfo))) {
         request.strUrl = pInfo->szUrl;
         request.byMethod = pInfo->byMethod;
         request.strMethod = pInfo->szMethod;
@@ -127,8 +127,8 @@ SRequest CTestServer::Read(NET_HTTPSERVER_CONNECTION hConnection, const NET_HTTP
         if (NET_HTTPSERVER_GetParamV2(hConnection, data.dwRequestNo, ENUM_HTTP_SERVER_MIME_CONTENT, nullptr, 0,
                                       vecUnits.data(), static_cast<uint32_t>(dwCount * sizeof(vecUnits[0])))) {
             for (const auto &unit : vecUnits) {
-                SPart part {unit.szName, unit.szFileName, unit.szContentType,
-                            std::string(unit.pData, unit.dwDataLength), unit.pData[unit.dwDataLength] == '\0'};
+                SPart part{unit.szName, unit.szFileName, unit.szContentType, std::string(unit.pData, unit.dwDataLength),
+                           unit.pData[unit.dwDataLength] == '\0'};
                 request.vecParts.push_back(part);
             }
         }

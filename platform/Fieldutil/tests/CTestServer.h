@@ -15,7 +15,8 @@
 
 namespace FieldutilTest {
 
-struct SPart {
+struct SPart
+{
     std::string strName;
     std::string strFileName;
     std::string strContentType;
@@ -23,7 +24,8 @@ struct SPart {
     bool bTerminated = false; // a NUL byte follows the data
 };
 
-struct SRequest {
+struct SRequest
+{
     NET_HTTPSERVER_CONNECTION hConnection = nullptr;
     uint32_t dwRequestNo = 0;
     std::string strUrl;

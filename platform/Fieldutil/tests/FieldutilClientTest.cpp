@@ -55,7 +55,7 @@ protected:
 
 NET_UTILS_MIME_UNIT MemoryUnit(const char *pName, const std::string &strContent)
 {
-    NET_UTILS_MIME_UNIT unit {};
+    NET_UTILS_MIME_UNIT unit{};
     strcpy(unit.szContentDisposition, "form-data");
     strcpy(unit.szName, pName);
     unit.pContent = strContent.data();
@@ -74,7 +74,7 @@ TEST_F(ClientTest, GetWithHeadersAndTheAnswerKeptUntilTheNextExchange)
     ASSERT_TRUE(SetHeader("X-Test", "first"));
     ASSERT_TRUE(SetHeader("x-test", "replaced")); // same name, new value
     ASSERT_TRUE(SetHeader("Authorization", "norvcstor ak:sig"));
-    NET_HTTPCLIENT_EXCHANGE exchange {};
+    NET_HTTPCLIENT_EXCHANGE exchange{};
     ASSERT_TRUE(Exchange(m_server.Url("/kms?username=a&&password=b"), NET_HTTP_METHOD_GET, exchange));
     EXPECT_EQ(exchange.dwStatus, 200u);
     const std::string strExpected = "{\"ret\":0,\"url\":\"/kms?username=a&&password=b\"}";
@@ -101,7 +101,7 @@ TEST_F(ClientTest, BodyIsSentWithEveryMethod)
     ASSERT_TRUE(SetHeader("Content-Type", "application/octet-stream"));
     EXPECT_EQ(SentContentType(), "application/octet-stream");
     const uint8_t methods[] = {NET_HTTP_METHOD_POST, NET_HTTP_METHOD_PUT, NET_HTTP_METHOD_DELETE};
-    NET_HTTPCLIENT_EXCHANGE exchange {};
+    NET_HTTPCLIENT_EXCHANGE exchange{};
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(Exchange(m_server.Url("/sdk.post"), methods[i], exchange));
         ASSERT_TRUE(m_server.WaitForRequests(i + 1, 10s));
@@ -130,7 +130,7 @@ TEST_F(ClientTest, MultipartFromMemoryAndFile)
     units[2].bFromFile = 1;
     ASSERT_TRUE(NET_HTTPCLIENT_SetParam(m_lClient, ENUM_HTTP_CLIENT_MIME, nullptr, 0, units, sizeof(units)));
     EXPECT_EQ(SentContentType(), "multipart/form-data");
-    NET_HTTPCLIENT_EXCHANGE exchange {};
+    NET_HTTPCLIENT_EXCHANGE exchange{};
     ASSERT_TRUE(Exchange(m_server.Url("/Norvcstor/Picture/Write"), NET_HTTP_METHOD_POST, exchange));
     EXPECT_EQ(exchange.dwStatus, 200u);
     unlink(szPath);
@@ -149,7 +149,7 @@ TEST_F(ClientTest, MultipartFromMemoryAndFile)
 TEST_F(ClientTest, ServerThatNeverAnswersFailsWithinTheTimeOut)
 {
     const int nSilent = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t nSize = sizeof(address);
@@ -159,10 +159,10 @@ TEST_F(ClientTest, ServerThatNeverAnswersFailsWithinTheTimeOut)
 
     const uint32_t dwTimeoutMs = 300;
     ASSERT_TRUE(NET_HTTPCLIENT_SetParam(m_lClient, ENUM_HTTP_CLIENT_TIMEOUT, nullptr, 0, &dwTimeoutMs, 4));
-    NET_HTTPCLIENT_EXCHANGE exchange {};
+    NET_HTTPCLIENT_EXCHANGE exchange{};
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Exchange("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x",
-                          NET_HTTP_METHOD_GET, exchange));
+    EXPECT_FALSE(
+        Exchange("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x", NET_HTTP_METHOD_GET, exchange));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_TIMEOUT));
     EXPECT_GE(elapsed, 250ms);
@@ -176,12 +176,13 @@ TEST_F(ClientTest, BadParametersAndStatesFail)
     const uint32_t dwMs = 1000;
     NET_UTILS_MIME_UNIT badDisposition = MemoryUnit("a", "b");
     strcpy(badDisposition.szContentDisposition, "attachment");
-    NET_UTILS_MIME_UNIT missingFile {};
+    NET_UTILS_MIME_UNIT missingFile{};
     strcpy(missingFile.szName, "f");
     strcpy(missingFile.szFilePath, "/nonexistent/file.jpg");
     missingFile.bFromFile = 1;
     NET_UTILS_MIME_UNIT noName = MemoryUnit("", "b");
-    struct SCase {
+    struct SCase
+    {
         const char *pWhat;
         int nResult;
         uint32_t dwExpected;
@@ -189,7 +190,7 @@ TEST_F(ClientTest, BadParametersAndStatesFail)
     };
     // Runs right after its call, so the last error is that call's.
     auto run = [](const char *pWhat, int nResult, uint32_t dwExpected) {
-        return SCase {pWhat, nResult, dwExpected, NET_UTILS_GetLastError()};
+        return SCase{pWhat, nResult, dwExpected, NET_UTILS_GetLastError()};
     };
     const SCase cases[] = {
         run("header with a line break", SetHeader("X-A", "v\r\nHost: evil"), NET_UTILS_ERR_PARAMETER),
@@ -214,7 +215,7 @@ TEST_F(ClientTest, BadParametersAndStatesFail)
         EXPECT_EQ(test.nResult, 0);
         EXPECT_EQ(test.dwError, test.dwExpected);
     }
-    NET_HTTPCLIENT_EXCHANGE exchange {};
+    NET_HTTPCLIENT_EXCHANGE exchange{};
     EXPECT_FALSE(Exchange("file:///etc/passwd", NET_HTTP_METHOD_GET, exchange));
     EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
     EXPECT_FALSE(Exchange(m_server.Url("/x"), 7, exchange));
@@ -225,7 +226,7 @@ TEST_F(ClientTest, BadParametersAndStatesFail)
 
 TEST_F(ClientTest, AnswerOverTheLimitFails)
 {
-    NET_UTILS_LIMITS saved {};
+    NET_UTILS_LIMITS saved{};
     ASSERT_TRUE(NET_UTILS_GetLimits(&saved));
     NET_UTILS_LIMITS limits = saved;
     limits.qwMaxAnswerBytes = 1000;
@@ -233,7 +234,7 @@ TEST_F(ClientTest, AnswerOverTheLimitFails)
     m_server.SetHandler([](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
         CTestServer::Answer(hConnection, request.dwRequestNo, 200, std::string(5000, 'a'));
     });
-    NET_HTTPCLIENT_EXCHANGE exchange {};
+    NET_HTTPCLIENT_EXCHANGE exchange{};
     EXPECT_FALSE(Exchange(m_server.Url("/big"), NET_HTTP_METHOD_GET, exchange));
     EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_TOO_LARGE));
     ASSERT_TRUE(NET_UTILS_SetLimits(&saved));

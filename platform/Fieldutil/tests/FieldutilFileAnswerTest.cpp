@@ -51,12 +51,11 @@ private:
 
 int SetFile(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwNo, int nFd, uint64_t qwOffset, uint64_t qwLength)
 {
-    NET_HTTPSERVER_ANSWER_FILE file {};
+    NET_HTTPSERVER_ANSWER_FILE file{};
     file.iFd = nFd;
     file.qwOffset = qwOffset;
     file.qwLength = qwLength;
-    return NET_HTTPSERVER_SetParamV2(hConnection, dwNo, ENUM_HTTP_SERVER_ANSWER_FILE, nullptr, 0, &file,
-                                     sizeof(file));
+    return NET_HTTPSERVER_SetParamV2(hConnection, dwNo, ENUM_HTTP_SERVER_ANSWER_FILE, nullptr, 0, &file, sizeof(file));
 }
 
 // The answer without its Date line, which differs from second to second.
@@ -97,8 +96,8 @@ protected:
             const int32_t lStatus = 206;
             NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, ENUM_HTTP_SERVER_ANSWER_STATUS, nullptr, 0,
                                       &lStatus, sizeof(lStatus));
-            NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, ENUM_HTTP_SERVER_ANSWER_HEADER,
-                                      "Content-Type", 12, "application/octet-stream", 24);
+            NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, ENUM_HTTP_SERVER_ANSWER_HEADER, "Content-Type",
+                                      12, "application/octet-stream", 24);
             if (chKind == 'b') {
                 const std::string strPart = m_file.Content().substr(qwOffset, qwLength);
                 NET_HTTPSERVER_SetParamV2(hConnection, request.dwRequestNo, ENUM_HTTP_SERVER_ANSWER_BODY, nullptr, 0,
@@ -112,7 +111,7 @@ protected:
         });
     }
 
-    CTempFile m_file {std::string(300000, 'x') + "0123456789" + std::string(70000, 'y')};
+    CTempFile m_file{std::string(300000, 'x') + "0123456789" + std::string(70000, 'y')};
     CTestServer m_server;
 };
 
@@ -122,7 +121,8 @@ TEST_F(FileAnswerTest, FileAnswerIsByteForByteTheMemoryAnswer)
 {
     AnswerRanges();
     const uint64_t qwSize = m_file.Content().size();
-    struct SRange {
+    struct SRange
+    {
         uint64_t qwOffset;
         uint64_t qwLength;
     };
@@ -134,8 +134,9 @@ TEST_F(FileAnswerTest, FileAnswerIsByteForByteTheMemoryAnswer)
         const std::string strBytes = Exchange(m_server.Port(), "/b" + strSuffix);
         const std::string strFile = Exchange(m_server.Port(), "/f" + strSuffix);
         ASSERT_EQ(CountAnswers(strBytes), 1u) << strSuffix;
-        EXPECT_TRUE(WithoutDate(strBytes) == WithoutDate(strFile)) << strSuffix << "\n" << strBytes.substr(0, 200)
-                                                                   << "\n" << strFile.substr(0, 200);
+        EXPECT_TRUE(WithoutDate(strBytes) == WithoutDate(strFile)) << strSuffix << "\n"
+                                                                   << strBytes.substr(0, 200) << "\n"
+                                                                   << strFile.substr(0, 200);
         const size_t nBody = strFile.find("\r\n\r\n") + 4;
         EXPECT_TRUE(strFile.compare(nBody, std::string::npos, m_file.Content(), range.qwOffset, range.qwLength) == 0)
             << strSuffix;
@@ -151,7 +152,7 @@ TEST_F(FileAnswerTest, BadFileRecordsAreRefusedAndBodyAndFileReplaceEachOther)
         const int nFd = open(m_file.Path().c_str(), O_RDONLY | O_CLOEXEC);
         const int nFolder = open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const uint64_t qwSize = m_file.Content().size();
-        const NET_HTTPSERVER_ANSWER_FILE file {nFd, {}, 0, 1};
+        const NET_HTTPSERVER_ANSWER_FILE file{nFd, {}, 0, 1};
         const int kResults[] = {
             SetFile(hConnection, dwNo, -1, 0, 1),
             SetFile(hConnection, dwNo, nFolder, 0, 0),

@@ -13,7 +13,7 @@ using namespace FieldutilTest;
 
 TEST(ServerFuzz, MutatedRequestsNeverStopTheServer)
 {
-    NET_UTILS_LIMITS saved {};
+    NET_UTILS_LIMITS saved{};
     ASSERT_TRUE(NET_UTILS_GetLimits(&saved));
     NET_UTILS_LIMITS limits = saved;
     limits.qwMaxBodyBytes = 1 << 20;
@@ -34,7 +34,8 @@ TEST(ServerFuzz, MutatedRequestsNeverStopTheServer)
             ++nConnections;
         }
         EXPECT_GE(nConnections, 100u);
-        fprintf(stderr, "requests reaching the callback: %zu of %zu connections\n", server.Requests().size(), nConnections);
+        fprintf(stderr, "requests reaching the callback: %zu of %zu connections\n", server.Requests().size(),
+                nConnections);
         const SCurlAnswer answer = CCurlPeer().Perform(server.Url("/after"));
         EXPECT_EQ(answer.lStatus, 200);
         EXPECT_EQ(answer.strBody, "echo:/after");

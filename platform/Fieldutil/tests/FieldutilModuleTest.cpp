@@ -53,8 +53,10 @@ TEST(Module, LogGoesToTheFolderAndOldFilesAreRemoved)
     const std::filesystem::path otherFile = folder / "FieldutilSdkLog" / "other.log";
     std::ofstream(oldFile) << "old";
     std::ofstream(otherFile) << "not ours";
-    std::filesystem::last_write_time(oldFile, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 30));
-    std::filesystem::last_write_time(otherFile, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+    std::filesystem::last_write_time(oldFile,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+    std::filesystem::last_write_time(otherFile,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 30));
 
     // Callers written for Windows join the folder with backslashes.
     const std::string strFolder = folder.string() + "\\FieldutilSdkLog\\";
@@ -82,12 +84,12 @@ TEST(Module, LogGoesToTheFolderAndOldFilesAreRemoved)
 
 TEST(Module, LimitsKeepDefaultsForZeroFields)
 {
-    NET_UTILS_LIMITS saved {};
+    NET_UTILS_LIMITS saved{};
     ASSERT_TRUE(NET_UTILS_GetLimits(&saved));
-    NET_UTILS_LIMITS limits {};
+    NET_UTILS_LIMITS limits{};
     limits.dwMaxParts = 3;
     ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
-    NET_UTILS_LIMITS read {};
+    NET_UTILS_LIMITS read{};
     ASSERT_TRUE(NET_UTILS_GetLimits(&read));
     EXPECT_EQ(read.dwMaxParts, 3u);
     EXPECT_EQ(read.qwMaxBodyBytes, 0xFFFFFFFFull);

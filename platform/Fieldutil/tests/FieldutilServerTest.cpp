@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(m_server.Start());
     }
 
-    NET_UTILS_LIMITS m_savedLimits {};
+    NET_UTILS_LIMITS m_savedLimits{};
     CTestServer m_server;
 };
 
@@ -51,16 +51,14 @@ std::string RandomBytes(size_t nSize, unsigned nSeed)
 
 TEST_F(ServerTest, RequestReachesCallbackWithRawUrlMethodAndHeaders)
 {
-    struct SCase {
+    struct SCase
+    {
         const char *pMethod;
         uint8_t byMethod;
     };
-    const SCase cases[] = {{"GET", NET_HTTP_METHOD_GET},
-                           {"PUT", NET_HTTP_METHOD_PUT},
-                           {"POST", NET_HTTP_METHOD_POST},
-                           {"DELETE", NET_HTTP_METHOD_DELETE},
-                           {"HEAD", NET_HTTP_METHOD_OTHER},
-                           {"OPTIONS", NET_HTTP_METHOD_OTHER}};
+    const SCase cases[] = {{"GET", NET_HTTP_METHOD_GET},    {"PUT", NET_HTTP_METHOD_PUT},
+                           {"POST", NET_HTTP_METHOD_POST},  {"DELETE", NET_HTTP_METHOD_DELETE},
+                           {"HEAD", NET_HTTP_METHOD_OTHER}, {"OPTIONS", NET_HTTP_METHOD_OTHER}};
     CCurlPeer peer;
     peer.m_vecHeaders = {"X-Test: hello there", "Authorization: norvcstor key:c2ln"};
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
@@ -158,16 +156,17 @@ TEST_F(ServerTest, LaterAnswerValuesReplaceEarlierOnes)
 
 TEST_F(ServerTest, CallsOutsideTheCallbackAndBadArgumentsFail)
 {
-    std::atomic<uint32_t> dwFailures {0};
+    std::atomic<uint32_t> dwFailures{0};
     m_server.SetHandler([&](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
         const uint32_t dwNo = request.dwRequestNo;
         char szSmall[4];
         const int32_t lBadStatus = 99;
-        struct SCheck {
+        struct SCheck
+        {
             int nResult;
             uint32_t dwError;
         };
-        auto check = [](int nResult) { return SCheck {nResult, NET_UTILS_GetLastError()}; };
+        auto check = [](int nResult) { return SCheck{nResult, NET_UTILS_GetLastError()}; };
         const SCheck checks[] = {
             check(NET_HTTPSERVER_GetParamV2(hConnection, dwNo + 1, 0, nullptr, 0, szSmall, 4)),
             check(NET_HTTPSERVER_GetParamV2(nullptr, dwNo, 0, nullptr, 0, szSmall, 4)),
@@ -184,11 +183,11 @@ TEST_F(ServerTest, CallsOutsideTheCallbackAndBadArgumentsFail)
             check(NET_HTTPSERVER_SetParamV2(hConnection, dwNo, 3, "Content-Length", 14, "1", 1)),
             check(NET_HTTPSERVER_ReplyV2(hConnection, dwNo, 2)),
         };
-        const uint32_t kExpected[] = {NET_UTILS_ERR_HANDLE,       NET_UTILS_ERR_HANDLE,    NET_UTILS_ERR_BUFFER_SMALL,
-                                      NET_UTILS_ERR_NOT_FOUND,    NET_UTILS_ERR_BUFFER_SMALL, NET_UTILS_ERR_NOT_FOUND,
-                                      NET_UTILS_ERR_PARAMETER,    NET_UTILS_ERR_PARAMETER, NET_UTILS_ERR_PARAMETER,
-                                      NET_UTILS_ERR_PARAMETER,    NET_UTILS_ERR_PARAMETER, NET_UTILS_ERR_PARAMETER,
-                                      NET_UTILS_ERR_PARAMETER,    NET_UTILS_ERR_PARAMETER};
+        const uint32_t kExpected[] = {NET_UTILS_ERR_HANDLE,    NET_UTILS_ERR_HANDLE,       NET_UTILS_ERR_BUFFER_SMALL,
+                                      NET_UTILS_ERR_NOT_FOUND, NET_UTILS_ERR_BUFFER_SMALL, NET_UTILS_ERR_NOT_FOUND,
+                                      NET_UTILS_ERR_PARAMETER, NET_UTILS_ERR_PARAMETER,    NET_UTILS_ERR_PARAMETER,
+                                      NET_UTILS_ERR_PARAMETER, NET_UTILS_ERR_PARAMETER,    NET_UTILS_ERR_PARAMETER,
+                                      NET_UTILS_ERR_PARAMETER, NET_UTILS_ERR_PARAMETER};
         for (size_t i = 0; i < sizeof(checks) / sizeof(checks[0]); ++i) {
             if (checks[i].nResult != 0 || checks[i].dwError != kExpected[i])
                 dwFailures |= 1u << i;
@@ -236,7 +235,7 @@ TEST_F(ServerTest, KeepAliveRequestsShareOneConnectionAndOneCloseEvent)
     const std::vector<SRequest> requests = m_server.Requests();
     EXPECT_EQ(requests[0].hConnection, requests[1].hConnection);
     EXPECT_NE(requests[0].dwRequestNo, requests[1].dwRequestNo);
-    EXPECT_EQ(m_server.Closes(), std::vector<NET_HTTPSERVER_CONNECTION> {requests[0].hConnection});
+    EXPECT_EQ(m_server.Closes(), std::vector<NET_HTTPSERVER_CONNECTION>{requests[0].hConnection});
 }
 
 TEST_F(ServerTest, PipelinedRequestsAreAnsweredInOrder)
@@ -334,13 +333,14 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
     limits.dwMaxParts = 2;
     RestartWith(limits);
     const std::string strPart = "--XyZ\r\nContent-Disposition: form-data; name=\"p\"\r\n\r\nx\r\n";
-    const std::string strLongName = "--XyZ\r\nContent-Disposition: form-data; name=\"" + std::string(300, 'n') +
-                                    "\"\r\n\r\nx\r\n--XyZ--\r\n";
+    const std::string strLongName =
+        "--XyZ\r\nContent-Disposition: form-data; name=\"" + std::string(300, 'n') + "\"\r\n\r\nx\r\n--XyZ--\r\n";
     auto post = [](const std::string &strType, const std::string &strBody) {
         return "POST /up HTTP/1.1\r\nHost: a\r\nContent-Type: " + strType +
-               "\r\nContent-Length: " + std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
+            "\r\nContent-Length: " + std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
     };
-    struct SCase {
+    struct SCase
+    {
         const char *pWhat;
         std::string strRequest;
         const char *pStatus;
@@ -359,7 +359,8 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
          "400", "Too many multipart parts."},
         {"part name too long", post("multipart/form-data; boundary=XyZ", strLongName), "400",
          "Multipart part name, file name or content type too long."},
-        {"multipart without boundary", post("multipart/form-data", strPart), "400", "Malformed multipart Content-Type."},
+        {"multipart without boundary", post("multipart/form-data", strPart), "400",
+         "Malformed multipart Content-Type."},
         {"multipart cut short", post("multipart/form-data; boundary=XyZ", strPart), "400", "Malformed multipart body."},
         {"headers too large", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(100000, 'h') + "\r\n\r\n", "431",
          ""},
@@ -379,7 +380,7 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
 
 TEST(ServerListen, BadListenRecordsAndStatesFail)
 {
-    NET_HTTPSERVER_LISTEN_PARAM param {};
+    NET_HTTPSERVER_LISTEN_PARAM param{};
     strcpy(param.szAddress, "127.0.0.1");
     param.fnDataCallback = [](NET_HTTPSERVER_CONNECTION, NET_HTTPSERVER_DATA *, void *) {};
     EXPECT_EQ(NET_HTTPSERVER_CreateListen(&param), -1);
@@ -418,8 +419,8 @@ TEST_F(ServerTest, DestroyListenWaitsForARunningCallback)
     std::mutex mutex;
     std::condition_variable changed;
     bool bEntered = false, bReleased = false, bPeerDone = false;
-    std::atomic<bool> bDestroyed {false};
-    std::atomic<bool> bDestroyedWhileInside {true};
+    std::atomic<bool> bDestroyed{false};
+    std::atomic<bool> bDestroyedWhileInside{true};
     m_server.SetHandler([&](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
         std::unique_lock<std::mutex> lock(mutex);
         bEntered = true;

@@ -64,7 +64,7 @@ TEST_F(TlsTest, OwnClientTrustsTheGivenAuthorityOnly)
     const int32_t lClient = NET_HTTPCLIENT_Create();
     ASSERT_GE(lClient, 0);
     const std::string strUrl = server.Url("/own");
-    NET_HTTPCLIENT_EXCHANGE exchange {};
+    NET_HTTPCLIENT_EXCHANGE exchange{};
     exchange.pUrl = strUrl.c_str();
     exchange.dwUrlLength = static_cast<uint32_t>(strUrl.size());
     EXPECT_FALSE(NET_HTTPCLIENT_ShortLinkExchange(lClient, &exchange));
@@ -88,7 +88,8 @@ TEST_F(TlsTest, CertificateAndKeyFromFilesAndUnusableOnes)
         peer.m_strCaPem = s_strCertificate;
         EXPECT_EQ(peer.Perform(server.Url("/file")).lStatus, 200);
     }
-    struct SCase {
+    struct SCase
+    {
         const char *pWhat;
         std::string strCertificate;
         std::string strKey;
@@ -101,7 +102,7 @@ TEST_F(TlsTest, CertificateAndKeyFromFilesAndUnusableOnes)
     for (const SCase &test : cases) {
         SCOPED_TRACE(test.pWhat);
         CTestServer server;
-        NET_HTTPSERVER_LISTEN_PARAM_EX param {};
+        NET_HTTPSERVER_LISTEN_PARAM_EX param{};
         strcpy(param.szAddress, "127.0.0.1");
         param.fnDataCallback = [](NET_HTTPSERVER_CONNECTION, NET_HTTPSERVER_DATA *, void *) {};
         param.pCertificate = test.strCertificate.c_str();

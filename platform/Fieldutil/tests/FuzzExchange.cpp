@@ -13,7 +13,8 @@ std::vector<std::string> SeedRequests()
         "GET /kms/services/rest/operationService/getTokenInfo?username=a&&password=b HTTP/1.1\r\nHost: x\r\n\r\n",
         "POST /sdk.post HTTP/1.1\r\nHost: x\r\nContent-Length: 26\r\n\r\nfilename=a.jpg&code=\r\nDATA",
         "POST /service/upload_pic.php HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
-        "Content-Length: " + std::to_string(strMultipart.size()) + "\r\n\r\n" + strMultipart,
+        "Content-Length: " +
+            std::to_string(strMultipart.size()) + "\r\n\r\n" + strMultipart,
         "PUT /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n0\r\n\r\n",
         "DELETE /StorageFile/a.jpg?token=0123 HTTP/1.1\r\nHost: x\r\nAuthorization: norvcstor k:s\r\n"
         "Date: Sun, 13 Dec 2026 10:00:00 GMT\r\n\r\n"
@@ -25,9 +26,20 @@ std::vector<std::string> SeedRequests()
 
 std::string Mutate(const std::string &strInput, std::mt19937 &random)
 {
-    static const char *const kTokens[] = {"\r\n", "\r\n\r\n", "--", "--XyZ", ";", "\"", ":", "0\r\n\r\n",
-                                          "Content-Length: 99999999999\r\n", "Transfer-Encoding: chunked\r\n",
-                                          "boundary=", "%00", "\xFF\xFE", " HTTP/1.0"};
+    static const char *const kTokens[] = {"\r\n",
+                                          "\r\n\r\n",
+                                          "--",
+                                          "--XyZ",
+                                          ";",
+                                          "\"",
+                                          ":",
+                                          "0\r\n\r\n",
+                                          "Content-Length: 99999999999\r\n",
+                                          "Transfer-Encoding: chunked\r\n",
+                                          "boundary=",
+                                          "%00",
+                                          "\xFF\xFE",
+                                          " HTTP/1.0"};
     std::string strOut = strInput;
     const int nSteps = 1 + static_cast<int>(random() % 6);
     for (int i = 0; i < nSteps; ++i) {

@@ -13,13 +13,16 @@
 
 namespace FieldutilTest {
 
-CRawSocket::~CRawSocket() { Close(); }
+CRawSocket::~CRawSocket()
+{
+    Close();
+}
 
 bool CRawSocket::Connect(uint16_t wPort)
 {
     Close();
     m_nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(wPort);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -55,7 +58,7 @@ void CRawSocket::Close()
 
 bool CRawSocket::ReadSome(std::string &strBuffer, int nTimeoutMs, bool &bClosed)
 {
-    pollfd poller {m_nSocket, POLLIN, 0};
+    pollfd poller{m_nSocket, POLLIN, 0};
     if (poll(&poller, 1, nTimeoutMs) <= 0)
         return false;
     char szChunk[16384];
@@ -74,7 +77,8 @@ std::string CRawSocket::ReadUntilClosed(int nTimeoutMs, bool *pClosed)
     std::string strBuffer;
     bool bClosed = false;
     while (!bClosed) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !ReadSome(strBuffer, static_cast<int>(left.count()), bClosed))
             break;
     }
@@ -89,7 +93,8 @@ std::string CRawSocket::ReadAnswers(size_t nCount, int nTimeoutMs)
     std::string strBuffer;
     bool bClosed = false;
     while (CountAnswers(strBuffer) < nCount && !bClosed) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !ReadSome(strBuffer, static_cast<int>(left.count()), bClosed))
             break;
     }

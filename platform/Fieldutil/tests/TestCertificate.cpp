@@ -44,8 +44,8 @@ bool MakeTestCertificate(std::string &strCertificatePem, std::string &strKeyPem)
     X509_gmtime_adj(X509_getm_notAfter(pCert), 24 * 3600);
     X509_set_pubkey(pCert, pKey.get());
     X509_NAME *pName = X509_get_subject_name(pCert);
-    X509_NAME_add_entry_by_txt(pName, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(pName, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(pCert, pName);
     if (!AddExtension(pCert, NID_subject_alt_name, "IP:127.0.0.1") ||
         !AddExtension(pCert, NID_basic_constraints, "critical,CA:TRUE") ||

@@ -41,23 +41,23 @@ bool RandomBytes(std::string& out, size_t nCount)
 // The file holds two Base64 lines: the key, then the IV.
 bool ReadParams(const std::string& strPath, AESParams& out)
 {
-    struct stat info {};
+    struct stat info
+    { };
     if (stat(strPath.c_str(), &info) != 0) {
         KEEL_LOG_ERROR("Encryption parameters: cannot read [%s]: %s.", strPath.c_str(), std::strerror(errno));
         return false;
     }
     if ((info.st_mode & 077) != 0 && chmod(strPath.c_str(), S_IRUSR | S_IWUSR) != 0) {
-        KEEL_LOG_ERROR("Encryption parameters: [%s] is readable by others and cannot be restricted.",
-                       strPath.c_str());
+        KEEL_LOG_ERROR("Encryption parameters: [%s] is readable by others and cannot be restricted.", strPath.c_str());
         return false;
     }
     std::ifstream file(strPath);
     std::string strKey;
     std::string strIV;
     AESParams params;
-    if (!std::getline(file, strKey) || !std::getline(file, strIV) || !Base64Decode(strKey, params.m_strKey)
-        || !Base64Decode(strIV, params.m_strIV) || params.m_strKey.size() != kParamSize
-        || params.m_strIV.size() != kParamSize) {
+    if (!std::getline(file, strKey) || !std::getline(file, strIV) || !Base64Decode(strKey, params.m_strKey) ||
+        !Base64Decode(strIV, params.m_strIV) || params.m_strKey.size() != kParamSize ||
+        params.m_strIV.size() != kParamSize) {
         KEEL_LOG_ERROR("Encryption parameters: [%s] is damaged; it is left as it is.", strPath.c_str());
         return false;
     }
@@ -84,7 +84,12 @@ bool WriteAll(int nFd, const std::string& strData)
 // Creates the file complete or not at all: written to a private temporary
 // file first and then linked under its name, which fails when another
 // process created it meanwhile (that file is then read).
-enum class ECreate { Created, Exists, Failed };
+enum class ECreate
+{
+    Created,
+    Exists,
+    Failed
+};
 
 ECreate CreateParams(const std::string& strPath, AESParams& out)
 {
@@ -94,15 +99,14 @@ ECreate CreateParams(const std::string& strPath, AESParams& out)
         return ECreate::Failed;
     }
     std::string strTemp = strPath + ".XXXXXX";
-    const int nFd = mkstemp(&strTemp[0]);    // mode 0600
+    const int nFd = mkstemp(&strTemp[0]); // mode 0600
     if (nFd < 0) {
         KEEL_LOG_ERROR("Encryption parameters: cannot create a file beside [%s]: %s.", strPath.c_str(),
                        std::strerror(errno));
         return ECreate::Failed;
     }
-    const bool bWritten = fchmod(nFd, S_IRUSR | S_IWUSR) == 0
-        && WriteAll(nFd, Base64Encode(params.m_strKey) + "\n" + Base64Encode(params.m_strIV) + "\n")
-        && fsync(nFd) == 0;
+    const bool bWritten = fchmod(nFd, S_IRUSR | S_IWUSR) == 0 &&
+        WriteAll(nFd, Base64Encode(params.m_strKey) + "\n" + Base64Encode(params.m_strIV) + "\n") && fsync(nFd) == 0;
     close(nFd);
     ECreate result = ECreate::Failed;
     if (!bWritten) {
@@ -150,12 +154,9 @@ bool LoadOrCreateAESParams(const std::string& strFolder, AESParams& out)
         return ReadParams(strPath, out);
     }
     switch (CreateParams(strPath, out)) {
-    case ECreate::Created:
-        return true;
-    case ECreate::Exists:
-        return ReadParams(strPath, out);
-    case ECreate::Failed:
-        break;
+    case ECreate::Created: return true;
+    case ECreate::Exists: return ReadParams(strPath, out);
+    case ECreate::Failed: break;
     }
     return false;
 }

@@ -36,8 +36,8 @@ std::string Base64Encode(const std::string& strBytes)
     strText.reserve((strBytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= strBytes.size(); i += 3) {
-        const uint32_t n = (uint32_t(uint8_t(strBytes[i])) << 16) | (uint32_t(uint8_t(strBytes[i + 1])) << 8)
-            | uint32_t(uint8_t(strBytes[i + 2]));
+        const uint32_t n = (uint32_t(uint8_t(strBytes[i])) << 16) | (uint32_t(uint8_t(strBytes[i + 1])) << 8) |
+            uint32_t(uint8_t(strBytes[i + 2]));
         strText += kAlphabet[(n >> 18) & 63];
         strText += kAlphabet[(n >> 12) & 63];
         strText += kAlphabet[(n >> 6) & 63];
@@ -79,7 +79,7 @@ bool Base64Decode(const std::string& strText, std::string& out)
                 nValue = DecodeChar(c);
             }
             if (nValue < 0) {
-                return false;    // bad character, or data after padding
+                return false; // bad character, or data after padding
             }
             n = (n << 6) | uint32_t(nValue);
         }

@@ -22,7 +22,7 @@ namespace {
 // works in any order of destruction at exit, and a line costs no registry
 // look-up.
 std::mutex g_mutexConfig;
-std::atomic<bool> g_bInitialised {false};
+std::atomic<bool> g_bInitialised{false};
 
 void Uninit()
 {
@@ -94,26 +94,26 @@ bool CLog::IsInitialised()
     return g_bInitialised;
 }
 
-void CLog::Debug(const std::string& strLogger, const std::string& strMessage, const char* pFile,
-                 const char* pFunction, int nLine)
+void CLog::Debug(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
+                 int nLine)
 {
     Write(log4cxx::Level::getDebug(), strLogger, strMessage, pFile, pFunction, nLine);
 }
 
-void CLog::Info(const std::string& strLogger, const std::string& strMessage, const char* pFile,
-                const char* pFunction, int nLine)
+void CLog::Info(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
+                int nLine)
 {
     Write(log4cxx::Level::getInfo(), strLogger, strMessage, pFile, pFunction, nLine);
 }
 
-void CLog::Error(const std::string& strLogger, const std::string& strMessage, const char* pFile,
-                 const char* pFunction, int nLine)
+void CLog::Error(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
+                 int nLine)
 {
     Write(log4cxx::Level::getError(), strLogger, strMessage, pFile, pFunction, nLine);
 }
 
-void CLog::Fatal(const std::string& strLogger, const std::string& strMessage, const char* pFile,
-                 const char* pFunction, int nLine)
+void CLog::Fatal(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
+                 int nLine)
 {
     Write(log4cxx::Level::getFatal(), strLogger, strMessage, pFile, pFunction, nLine);
 }

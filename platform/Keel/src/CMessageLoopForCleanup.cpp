@@ -2,8 +2,7 @@
 
 namespace Keel {
 
-CMessageLoopForCleanup::CMessageLoopForCleanup()
-    : CMessageLoopWorkThread("KeelCleanup")
+CMessageLoopForCleanup::CMessageLoopForCleanup() : CMessageLoopWorkThread("KeelCleanup")
 {
 }
 

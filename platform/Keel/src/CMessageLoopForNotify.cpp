@@ -2,8 +2,7 @@
 
 namespace Keel {
 
-CMessageLoopForNotify::CMessageLoopForNotify()
-    : CMessageLoopWorkThread("KeelNotify")
+CMessageLoopForNotify::CMessageLoopForNotify() : CMessageLoopWorkThread("KeelNotify")
 {
 }
 

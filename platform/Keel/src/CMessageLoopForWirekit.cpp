@@ -2,8 +2,7 @@
 
 namespace Keel {
 
-CMessageLoopForWirekit::CMessageLoopForWirekit()
-    : CMessageLoopWorkThread("KeelWirekit")
+CMessageLoopForWirekit::CMessageLoopForWirekit() : CMessageLoopWorkThread("KeelWirekit")
 {
 }
 

@@ -42,8 +42,7 @@ struct CMessageLoopWorkThread::SPrivate
     }
 };
 
-CMessageLoopWorkThread::CMessageLoopWorkThread(const std::string& strName)
-    : m_pPrivate(new SPrivate)
+CMessageLoopWorkThread::CMessageLoopWorkThread(const std::string& strName) : m_pPrivate(new SPrivate)
 {
     m_pPrivate->m_strName = strName;
 }

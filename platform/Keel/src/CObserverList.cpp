@@ -24,8 +24,7 @@ struct CObserverList::SPrivate
     }
 };
 
-CObserverList::CObserverList()
-    : m_pPrivate(new SPrivate)
+CObserverList::CObserverList() : m_pPrivate(new SPrivate)
 {
 }
 

@@ -16,8 +16,7 @@ struct CSingleBaseThread::SPrivate
     bool m_bRunning = false;
 };
 
-CSingleBaseThread::CSingleBaseThread()
-    : m_pPrivate(new SPrivate)
+CSingleBaseThread::CSingleBaseThread() : m_pPrivate(new SPrivate)
 {
 }
 

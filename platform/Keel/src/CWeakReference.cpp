@@ -13,8 +13,7 @@ struct SWeakReferenceFlag
     bool m_bValid = true;
 };
 
-CWeakReference::CWeakReference(std::shared_ptr<SWeakReferenceFlag> pFlag)
-    : m_pFlag(std::move(pFlag))
+CWeakReference::CWeakReference(std::shared_ptr<SWeakReferenceFlag> pFlag) : m_pFlag(std::move(pFlag))
 {
 }
 

@@ -74,8 +74,8 @@ int GetEnCryptLevel(const std::string& /*strUserName*/, const std::string& strPa
     if (nCharacters < kMinCharacters || nCharacters > kMaxCharacters) {
         return LEVEL_RISK;
     }
-    const int nKindCount = ((nKinds & KIND_DIGIT) != 0) + ((nKinds & KIND_LOWER) != 0)
-        + ((nKinds & KIND_UPPER) != 0) + ((nKinds & KIND_OTHER) != 0);
+    const int nKindCount = ((nKinds & KIND_DIGIT) != 0) + ((nKinds & KIND_LOWER) != 0) + ((nKinds & KIND_UPPER) != 0) +
+        ((nKinds & KIND_OTHER) != 0);
     return nKindCount < 2 ? LEVEL_RISK : nKindCount - 1;
 }
 

@@ -24,7 +24,7 @@ struct SEntry
 // plug-in was unloaded.
 void PinModuleOf(void* pCode)
 {
-    Dl_info info {};
+    Dl_info info{};
     if (dladdr(pCode, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0') {
         return;
     }
@@ -66,7 +66,7 @@ public:
                 return it->second.m_pObject;
             }
             pObject = create();
-            m_mapEntries.emplace(pTypeName, SEntry {pObject, destroy});
+            m_mapEntries.emplace(pTypeName, SEntry{pObject, destroy});
             m_vecOrder.emplace_back(pTypeName);
         }
         // Outside the lock: dlopen takes the loader's lock, and a module's

@@ -17,22 +17,22 @@ TEST(EncryptLevel, RatesByLengthAndKinds)
     };
     const SCase cases[] = {
         {"", 0},
-        {"Ab1!", 0},                  // too short, four kinds
-        {"abcdefgh", 0},              // one kind
+        {"Ab1!", 0},     // too short, four kinds
+        {"abcdefgh", 0}, // one kind
         {"12345678", 0},
-        {"abcd1234", 1},              // lower + digits
+        {"abcd1234", 1}, // lower + digits
         {"ABCDabcd", 1},
-        {"abcdefg!", 1},              // lower + other
-        {"Abcd1234", 2},              // three kinds
-        {"abcd 123", 2},              // a blank is another character
-        {"Abcd123!", 3},              // four kinds, 8 characters
-        {"Abcd1234!@#$efgh", 3},      // 16 characters
-        {"Abcd1234!@#$efghi", 0},     // 17 characters
-        {"pässwörd", 1},              // lower + non-ASCII, 8 characters (10 bytes)
-        {"密码密码密码密码", 0},      // only other characters
+        {"abcdefg!", 1},          // lower + other
+        {"Abcd1234", 2},          // three kinds
+        {"abcd 123", 2},          // a blank is another character
+        {"Abcd123!", 3},          // four kinds, 8 characters
+        {"Abcd1234!@#$efgh", 3},  // 16 characters
+        {"Abcd1234!@#$efghi", 0}, // 17 characters
+        {"pässwörd", 1},          // lower + non-ASCII, 8 characters (10 bytes)
+        {"密码密码密码密码", 0},  // only other characters
         {"密码密码密码密码1", 1},
-        {"abcd123\xff", 0},           // not UTF-8
-        {"abcd123\xc3", 0},           // cut UTF-8 sequence
+        {"abcd123\xff", 0}, // not UTF-8
+        {"abcd123\xc3", 0}, // cut UTF-8 sequence
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(Keel::EncryptLevel::GetEnCryptLevel("admin", c.pPassword), c.nLevel) << c.pPassword;
@@ -83,7 +83,8 @@ TEST(AESParams, CreatedOncePrivateThenReadBack)
     EXPECT_EQ(first.m_strKey.size(), 16u);
     EXPECT_EQ(first.m_strIV.size(), 16u);
     EXPECT_NE(first.m_strKey, first.m_strIV);
-    struct stat info {};
+    struct stat info
+    { };
     ASSERT_EQ(stat(strFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -93,13 +94,13 @@ TEST(AESParams, CreatedOncePrivateThenReadBack)
     EXPECT_EQ(second.m_strIV, first.m_strIV);
 
     Keel::Encrypt::SetAESParams(first);
-    const Keel::Encrypt::AESParams previous = Keel::Encrypt::SetAESParams(Keel::Encrypt::AESParams {"k", "v"});
+    const Keel::Encrypt::AESParams previous = Keel::Encrypt::SetAESParams(Keel::Encrypt::AESParams{"k", "v"});
     EXPECT_EQ(previous.m_strKey, first.m_strKey);
     EXPECT_EQ(Keel::Encrypt::GetAESParams().m_strKey, "k");
 
     // A damaged file is refused and left as it is.
     std::ofstream(strFile, std::ios::trunc) << "not base64\n";
-    Keel::Encrypt::AESParams untouched {"key", "iv"};
+    Keel::Encrypt::AESParams untouched{"key", "iv"};
     EXPECT_FALSE(Keel::Encrypt::LoadOrCreateAESParams(strFolder, untouched));
     EXPECT_EQ(untouched.m_strKey, "key");
     std::ifstream file(strFile);

@@ -44,7 +44,9 @@ TEST_F(LogTest, LinesReachTheFileWithTheirLocation)
     const std::string strConfig = m_strFolder + "/log4cxx.properties";
     std::ofstream(strConfig) << "log4j.rootLogger=DEBUG, file\n"
                                 "log4j.appender.file=org.apache.log4j.FileAppender\n"
-                                "log4j.appender.file.File=" << strLog << "\n"
+                                "log4j.appender.file.File="
+                             << strLog
+                             << "\n"
                                 "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
                                 "log4j.appender.file.layout.ConversionPattern=%p|%f|%M|%L|%m%n\n";
 

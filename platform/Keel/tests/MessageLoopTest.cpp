@@ -29,7 +29,7 @@ void Drain(Keel::CMessageLoopWorkThread& loop)
 class CTarget
 {
 public:
-    explicit CTarget(std::vector<int>& vecLog) : m_vecLog(vecLog), m_factory(this) {}
+    explicit CTarget(std::vector<int>& vecLog) : m_vecLog(vecLog), m_factory(this) { }
     ~CTarget() { m_factory.InvalidateWeakPtrs(); }
 
     Keel::CWeakPtr<CTarget> GetWeakPtr() { return m_factory.GetWeakPtr(); }
@@ -84,11 +84,11 @@ TEST(MessageLoop, TaskOfDeadTargetDoesNothing)
     pLoop->PostTask(living.Reference(), [&] { pLiving->Record(1); });
     pLoop->PostTask([doomed] { doomed.RunIfValid([](CTarget* p) { p->Record(2); }); });
     pLoop->PostTask(living.Reference(), [&] { pLiving->Record(3); });
-    pDoomed.reset();    // gone before its task runs
+    pDoomed.reset(); // gone before its task runs
     EXPECT_FALSE(doomed.IsValid());
     release.set_value();
     Drain(*pLoop);
-    EXPECT_EQ(vecLog, (std::vector<int> {1, 3}));
+    EXPECT_EQ(vecLog, (std::vector<int>{1, 3}));
     pLoop->Stop();
 }
 

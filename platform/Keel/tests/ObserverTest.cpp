@@ -55,16 +55,16 @@ TEST(ObserverableWrap, DeliversInRegistrationOrder)
     EXPECT_FALSE(subject.RegisterObserver(nullptr));
     EXPECT_TRUE(subject.RegisterObserver(&b));
     EXPECT_TRUE(subject.RegisterObserver(&a));
-    EXPECT_TRUE(subject.RegisterObserver(&b));    // duplicates are kept
+    EXPECT_TRUE(subject.RegisterObserver(&b)); // duplicates are kept
     subject.Notify(5);
-    EXPECT_EQ(vecOrder, (std::vector<char> {'b', 'a', 'b'}));
+    EXPECT_EQ(vecOrder, (std::vector<char>{'b', 'a', 'b'}));
     EXPECT_TRUE(subject.UnregisterObserver(&b));
     EXPECT_EQ(subject.ObserverCount(), 2);
     EXPECT_TRUE(subject.UnregisterObserver(&b));
-    EXPECT_TRUE(subject.UnregisterObserver(&b));    // not registered: still true
+    EXPECT_TRUE(subject.UnregisterObserver(&b)); // not registered: still true
     subject.Notify(6);
-    EXPECT_EQ(a.m_vecSeen, (std::vector<int> {5, 6}));
-    EXPECT_EQ(b.m_vecSeen, (std::vector<int> {5, 5}));
+    EXPECT_EQ(a.m_vecSeen, (std::vector<int>{5, 6}));
+    EXPECT_EQ(b.m_vecSeen, (std::vector<int>{5, 5}));
 }
 
 TEST(ObserverableWrap, UnregisterWaitsForRunningDelivery)
@@ -93,9 +93,9 @@ TEST(ObserverableWrap, UnregisterWaitsForRunningDelivery)
     delivery.get();
     // The removal returned only after the delivery (which still reached
     // "later"), and nothing reaches it afterwards.
-    EXPECT_EQ(later.m_vecSeen, std::vector<int> {1});
+    EXPECT_EQ(later.m_vecSeen, std::vector<int>{1});
     subject.Notify(2);
-    EXPECT_EQ(later.m_vecSeen, std::vector<int> {1});
+    EXPECT_EQ(later.m_vecSeen, std::vector<int>{1});
 }
 
 TEST(ObserverableWrap, UnregisterFromInsideDeliveryDoesNotDeadlock)
@@ -105,13 +105,13 @@ TEST(ObserverableWrap, UnregisterFromInsideDeliveryDoesNotDeadlock)
     CRecorder next;
     self.m_onNotice = [&] {
         EXPECT_TRUE(subject.UnregisterObserver(&self));
-        EXPECT_TRUE(subject.UnregisterObserver(&next));    // skipped for the rest of this delivery
+        EXPECT_TRUE(subject.UnregisterObserver(&next)); // skipped for the rest of this delivery
     };
     subject.RegisterObserver(&self);
     subject.RegisterObserver(&next);
     subject.Notify(1);
     subject.Notify(2);
-    EXPECT_EQ(self.m_vecSeen, std::vector<int> {1});
+    EXPECT_EQ(self.m_vecSeen, std::vector<int>{1});
     EXPECT_TRUE(next.m_vecSeen.empty());
     EXPECT_EQ(subject.ObserverCount(), 0);
 }
@@ -121,7 +121,7 @@ namespace {
 class CCounted : public Keel::CRefCountedThreadSafe
 {
 public:
-    explicit CCounted(bool& bDeleted) : m_bDeleted(bDeleted) {}
+    explicit CCounted(bool& bDeleted) : m_bDeleted(bDeleted) { }
     ~CCounted() override { m_bDeleted = true; }
 
 private:

@@ -14,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 class CCountingThread : public Keel::CSingleBaseThread
 {
 public:
-    explicit CCountingThread(size_t nStopAfter = 0) : m_nStopAfter(nStopAfter) {}
+    explicit CCountingThread(size_t nStopAfter = 0) : m_nStopAfter(nStopAfter) { }
     ~CCountingThread() override { EndThread(); }
 
     // Waits until run() was called nCount times (bounded).
@@ -57,13 +57,13 @@ TEST(SingleBaseThread, CallsBodyEveryIntervalUntilEnded)
     thread.EndThread();
     EXPECT_FALSE(thread.IsThreadRunning());
     const std::vector<Clock::time_point> vecCalls = thread.Calls();
-    EXPECT_LT(vecCalls.front() - begin, std::chrono::milliseconds(30));    // the first call comes at once
+    EXPECT_LT(vecCalls.front() - begin, std::chrono::milliseconds(30)); // the first call comes at once
     for (size_t i = 1; i < vecCalls.size(); ++i) {
         EXPECT_GE(vecCalls[i] - vecCalls[i - 1], std::chrono::milliseconds(38));
     }
     // Nothing more after EndThread returned.
     const size_t nCalls = vecCalls.size();
-    ASSERT_TRUE(thread.BeginThread(40));    // and it can start again
+    ASSERT_TRUE(thread.BeginThread(40)); // and it can start again
     thread.EndThread();
     EXPECT_GE(thread.Calls().size(), nCalls);
 }

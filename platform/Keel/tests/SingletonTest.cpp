@@ -43,7 +43,7 @@ TEST(Singleton, OneInstanceAcrossSharedLibraries)
 // anonymous namespace here.
 namespace KeelTest {
 
-std::atomic<int> g_nRacerConstructions {0};
+std::atomic<int> g_nRacerConstructions{0};
 
 class CRacer : public Keel::CSingleton<CRacer>
 {

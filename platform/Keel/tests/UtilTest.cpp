@@ -12,8 +12,7 @@ TEST(StringUtil, FormatsLongTextsWithSeveralStrings)
 {
     const std::string strA(3000, 'a');
     const std::string strB(5000, 'b');
-    const std::string strText =
-        Keel::StringUtil::FormatString("[%s|%d|%s|%s]", strA.c_str(), 42, strB.c_str(), "tail");
+    const std::string strText = Keel::StringUtil::FormatString("[%s|%d|%s|%s]", strA.c_str(), 42, strB.c_str(), "tail");
     EXPECT_EQ(strText, "[" + strA + "|42|" + strB + "|tail]");
     EXPECT_EQ(Keel::StringUtil::FormatString("%s", ""), "");
     EXPECT_EQ(Keel::StringUtil::FormatString("Failed to Faultcatch_SetDumpMaxCount [%d].", 1),
@@ -45,11 +44,11 @@ TEST(StringUtil, VaListFormUsesCopies)
 
 TEST(Error, LastErrorIsPerThread)
 {
-    Keel::Error::SetLastError(Keel::Error::ErrorCode {11, 400});
-    Keel::Error::ErrorCode otherThreadSeen {-1, -1};
+    Keel::Error::SetLastError(Keel::Error::ErrorCode{11, 400});
+    Keel::Error::ErrorCode otherThreadSeen{-1, -1};
     std::thread other([&] {
         otherThreadSeen = Keel::Error::GetLastError();
-        Keel::Error::SetLastError(Keel::Error::ErrorCode {1, 7});
+        Keel::Error::SetLastError(Keel::Error::ErrorCode{1, 7});
     });
     other.join();
     EXPECT_EQ(otherThreadSeen, Keel::Error::ErrorCode());

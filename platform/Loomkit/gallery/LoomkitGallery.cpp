@@ -81,8 +81,8 @@ QWidget* ControlsPage(QWidget* pParent)
     pTool->setIcon(QIcon(":/Loomkit/Controls/Images/Controls/search.svg"));
     auto* pIcon = new CIconToolButton(pPage);
     pIcon->setIcon(QIcon(":/Loomkit/Dialog/Images/Dialog/close.svg"));
-    addRow(QObject::tr("Buttons"), new CCommandButton(QObject::tr("Confirm"), pPage), new CSecondaryButton(QObject::tr("Cancel"), pPage),
-           new CPushButton(QObject::tr("Refresh"), pPage));
+    addRow(QObject::tr("Buttons"), new CCommandButton(QObject::tr("Confirm"), pPage),
+           new CSecondaryButton(QObject::tr("Cancel"), pPage), new CPushButton(QObject::tr("Refresh"), pPage));
     addRow(QObject::tr("Tool buttons"), pTool, pIcon);
 
     auto* pCheck = new CCheckBox(QObject::tr("Auto Login"), pPage);
@@ -160,7 +160,8 @@ QWidget* ViewsPage(QWidget* pParent)
     auto* pModel = new CCombination_Model(pPage);
     pModel->SetColumnCount(4);
     for (int nColumn = 0; nColumn < 4; ++nColumn)
-        pModel->setHeaderData(nColumn, Qt::Horizontal, QStringList({"Program", "Resolution", "Modified", "Operation"}).at(nColumn));
+        pModel->setHeaderData(nColumn, Qt::Horizontal,
+                              QStringList({"Program", "Resolution", "Modified", "Operation"}).at(nColumn));
     pModel->AddMapping(1, Qt::DisplayRole, 0, Qt::UserRole + 1);
     pModel->AddMapping(2, Qt::DisplayRole, 0, Qt::UserRole + 2);
     pModel->AddMapping(3, ItemEditRole, 0, Qt::UserRole + 10);
@@ -174,10 +175,12 @@ QWidget* ViewsPage(QWidget* pParent)
     pTable->SetColumnWidthPercent(1, 20);
     pTable->SetColumnWidthPercent(2, 26);
     pTable->selectRow(1);
-    QObject::connect(pTable, &CTableView::SignalClicked, pTable, [pTable](const QModelIndex& index, CItemDataRole eRole) {
-        if (eRole != ItemNoneRole)
-            CInformationDlg::ShowInformationAtScreenRightBottom(QObject::tr("Operation %1 on row %2").arg(int(eRole)).arg(index.row() + 1), pTable);
-    });
+    QObject::connect(pTable, &CTableView::SignalClicked, pTable,
+                     [pTable](const QModelIndex& index, CItemDataRole eRole) {
+                         if (eRole != ItemNoneRole)
+                             CInformationDlg::ShowInformationAtScreenRightBottom(
+                                 QObject::tr("Operation %1 on row %2").arg(int(eRole)).arg(index.row() + 1), pTable);
+                     });
 
     auto* pTreeModel = new CTreeViewModel(pPage);
     pTreeModel->SetHeaderLabels({QObject::tr("Terminal"), QObject::tr("Address")});
@@ -241,13 +244,15 @@ QWidget* MakeWindow()
     pActions->addStretch(1);
     pLayout->addLayout(pActions);
     QObject::connect(pAsk, &QAbstractButton::clicked, pWindow, [pWindow]() {
-        CWarningDlg::CheckMessageInfo(QObject::tr("Information"), QObject::tr("Are you sure to delete selected programs?"), pWindow);
+        CWarningDlg::CheckMessageInfo(QObject::tr("Information"),
+                                      QObject::tr("Are you sure to delete selected programs?"), pWindow);
     });
     QObject::connect(pToast, &QAbstractButton::clicked, pWindow, [pWindow]() {
         CInformationDlg::ShowInformationAtScreenRightBottom(QObject::tr("Program saved."), pWindow);
     });
     QObject::connect(pTip, &QAbstractButton::clicked, pTip, [pTip]() {
-        CToolTip::ShowText(pTip->mapToGlobal(QPoint(0, pTip->height())), QObject::tr("Password ranges from 1 to 16."), pTip);
+        CToolTip::ShowText(pTip->mapToGlobal(QPoint(0, pTip->height())), QObject::tr("Password ranges from 1 to 16."),
+                           pTip);
     });
     QObject::connect(pBusy, &QAbstractButton::clicked, pWindow, [pWindow]() {
         CUiSingleton<CWaitWatcher>::Instance()->RunJob(pWindow, []() { QThread::msleep(2000); });
@@ -265,7 +270,8 @@ int Screenshot(QWidget* pWindow, const QString& strFile)
     question.SetTitle(QObject::tr("Information"));
     question.SetText(QObject::tr("Are you sure to delete selected programs?"));
     question.show();
-    CInformationDlg* pToast = CInformationDlg::ShowInformationAtScreenRightBottom(QObject::tr("Release task created."), pWindow, false, true);
+    CInformationDlg* pToast =
+        CInformationDlg::ShowInformationAtScreenRightBottom(QObject::tr("Release task created."), pWindow, false, true);
     CChaseDialog chase(pWindow, CChaseDialog::DefaultAnimation(), CWaitWatcher::tr("Processing"), false);
     chase.show();
     QWidget shadeHost;

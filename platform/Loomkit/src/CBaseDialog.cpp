@@ -20,8 +20,7 @@ struct CBaseDialog::Private
     bool bDragging = false;
 };
 
-CBaseDialog::CBaseDialog(QWidget* pParent)
-    : QDialog(pParent), m_pPrivate(std::make_unique<Private>())
+CBaseDialog::CBaseDialog(QWidget* pParent) : QDialog(pParent), m_pPrivate(std::make_unique<Private>())
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Dialog);
     setAttribute(Qt::WA_StyledBackground, true);
@@ -111,11 +110,8 @@ bool CBaseDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
             if (d.bDragging)
                 move(static_cast<QMouseEvent*>(pEvent)->globalPos() - d.ptDragOffset);
             break;
-        case QEvent::MouseButtonRelease:
-            d.bDragging = false;
-            break;
-        default:
-            break;
+        case QEvent::MouseButtonRelease: d.bDragging = false; break;
+        default: break;
         }
     }
     return QDialog::eventFilter(pWatched, pEvent);

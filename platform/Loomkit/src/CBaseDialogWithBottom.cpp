@@ -65,8 +65,8 @@ QPushButton* CBaseDialogWithBottom::GetCancelBtn() const
     return m_pCancelBtn;
 }
 
-bool CBaseDialogWithBottom::ReConnect(const QObject* pSender, const char* szSignal,
-                                      const QObject* pReceiver, const char* szMethod)
+bool CBaseDialogWithBottom::ReConnect(const QObject* pSender, const char* szSignal, const QObject* pReceiver,
+                                      const char* szMethod)
 {
     if (!pSender || !szSignal || !pReceiver || !szMethod) {
         qCWarning(lcLoomkit) << "ReConnect: null argument";

@@ -18,8 +18,9 @@ CCheckHeaderView::CCheckHeaderView(QWidget* pParent) : QHeaderView(Qt::Horizonta
 
 bool CCheckHeaderView::HasCheckBox() const
 {
-    return model() && (model()->headerData(0, Qt::Horizontal, HeaderCheckableRole).toBool() ||
-                       model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).isValid());
+    return model() &&
+        (model()->headerData(0, Qt::Horizontal, HeaderCheckableRole).toBool() ||
+         model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).isValid());
 }
 
 QRect CCheckHeaderView::CheckBoxRect(const QRect& rectSection) const
@@ -45,8 +46,10 @@ void CCheckHeaderView::paintSection(QPainter* pPainter, const QRect& rect, int n
     const QRect rectCheck = CheckBoxRect(rect);
     const auto eState = Qt::CheckState(model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt());
     const QString strPicture = eState == Qt::Checked ? QStringLiteral("checkOn")
-                             : eState == Qt::PartiallyChecked ? QStringLiteral("checkPartial") : QStringLiteral("checkOff");
-    pPainter->drawPixmap(rectCheck, QIcon(QStringLiteral(":/Loomkit/Controls/Images/Controls/%1.svg").arg(strPicture)).pixmap(16, 16));
+        : eState == Qt::PartiallyChecked             ? QStringLiteral("checkPartial")
+                                                     : QStringLiteral("checkOff");
+    pPainter->drawPixmap(
+        rectCheck, QIcon(QStringLiteral(":/Loomkit/Controls/Images/Controls/%1.svg").arg(strPicture)).pixmap(16, 16));
     opt.rect = rect.adjusted(rectCheck.right() - rect.left() + 2, 0, 0, 0);
     opt.text = model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
     style()->drawControl(QStyle::CE_HeaderLabel, &opt, pPainter, this);

@@ -163,7 +163,8 @@ void CCombination_Model::Connect(QAbstractItemModel* pModel)
                 if (topLeft.parent().isValid() || columnCount() == 0)
                     return;
                 const int nOffset = RowOffset(pModel);
-                emit dataChanged(index(nOffset + topLeft.row(), 0), index(nOffset + bottomRight.row(), columnCount() - 1));
+                emit dataChanged(index(nOffset + topLeft.row(), 0),
+                                 index(nOffset + bottomRight.row(), columnCount() - 1));
             });
     connect(pModel, &QAbstractItemModel::modelAboutToBeReset, this, &CCombination_Model::beginResetModel);
     connect(pModel, &QAbstractItemModel::modelReset, this, &CCombination_Model::endResetModel);
@@ -243,7 +244,8 @@ QModelIndex CCombination_Model::SourceIndex(const QModelIndex& index, int nRole,
     const CModelKeyMapping* pMapping = ActiveMapping();
     // Edits arrive as EditRole; a mapping of the shown text covers them too.
     if (pMapping->FindMapping(index.column(), nRole, &nSourceColumn, &nSourceRole) ||
-        (nRole == Qt::EditRole && pMapping->FindMapping(index.column(), Qt::DisplayRole, &nSourceColumn, &nSourceRole))) {
+        (nRole == Qt::EditRole &&
+         pMapping->FindMapping(index.column(), Qt::DisplayRole, &nSourceColumn, &nSourceRole))) {
         *pSourceRole = nSourceRole;
         return pModel->index(rowItem.row(), nSourceColumn);
     }
@@ -275,7 +277,8 @@ Qt::ItemFlags CCombination_Model::flags(const QModelIndex& index) const
     if (!rowItem.isValid())
         return Qt::NoItemFlags;
     const QAbstractItemModel* pModel = rowItem.model();
-    const QModelIndex source = index.column() < pModel->columnCount() ? pModel->index(rowItem.row(), index.column()) : rowItem;
+    const QModelIndex source =
+        index.column() < pModel->columnCount() ? pModel->index(rowItem.row(), index.column()) : rowItem;
     Qt::ItemFlags eFlags = source.flags();
     if (index.column() != source.column())
         eFlags &= ~(Qt::ItemIsUserCheckable | Qt::ItemIsEditable);

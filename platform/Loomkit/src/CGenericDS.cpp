@@ -36,13 +36,12 @@ struct CGenericDS::Private
         }
     }
 
-    bool HasChildElements() const
-    {
-        return !element.firstChildElement().isNull();
-    }
+    bool HasChildElements() const { return !element.firstChildElement().isNull(); }
 };
 
-CGenericDS::CGenericDS() : m_pPrivate(std::make_unique<Private>()) {}
+CGenericDS::CGenericDS() : m_pPrivate(std::make_unique<Private>())
+{
+}
 CGenericDS::~CGenericDS() = default;
 
 bool CGenericDS::LoadXML(const QString& strPath)
@@ -57,7 +56,8 @@ bool CGenericDS::LoadXML(const QString& strPath)
     int nLine = 0;
     int nColumn = 0;
     if (!pDocument->setContent(&file, &strError, &nLine, &nColumn) || pDocument->documentElement().isNull()) {
-        qCWarning(lcLoomkit) << "CGenericDS::LoadXML:" << strPath << "is not valid XML:" << strError << "at" << nLine << ":" << nColumn;
+        qCWarning(lcLoomkit) << "CGenericDS::LoadXML:" << strPath << "is not valid XML:" << strError << "at" << nLine
+                             << ":" << nColumn;
         return false;
     }
     m_pPrivate->Reset(pDocument, pDocument->documentElement());
@@ -71,7 +71,8 @@ bool CGenericDS::LoadXMLFromText(const QString& strXml)
     int nLine = 0;
     int nColumn = 0;
     if (!pDocument->setContent(strXml, &strError, &nLine, &nColumn) || pDocument->documentElement().isNull()) {
-        qCWarning(lcLoomkit) << "CGenericDS::LoadXMLFromText: not valid XML:" << strError << "at" << nLine << ":" << nColumn;
+        qCWarning(lcLoomkit) << "CGenericDS::LoadXMLFromText: not valid XML:" << strError << "at" << nLine << ":"
+                             << nColumn;
         return false;
     }
     m_pPrivate->Reset(pDocument, pDocument->documentElement());

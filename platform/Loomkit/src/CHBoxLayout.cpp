@@ -5,7 +5,9 @@
 namespace Loomkit {
 
 CHBoxLayout::CHBoxLayout() = default;
-CHBoxLayout::CHBoxLayout(QWidget* pParent) : QHBoxLayout(pParent) {}
+CHBoxLayout::CHBoxLayout(QWidget* pParent) : QHBoxLayout(pParent)
+{
+}
 
 void CHBoxLayout::AddItem(QLayoutItem* pItem, int nStretch)
 {

@@ -57,8 +57,8 @@ CInformationDlg::CInformationDlg(const QString& strText, bool bShowCloseBtn)
 }
 
 CInformationDlg* CInformationDlg::ShowInformationAtScreenRightBottom(const QString& strText, QWidget* pParent,
-                                                                    bool bShowCloseBtn, bool bKeepOpen,
-                                                                    bool bAtParent, bool bBeep)
+                                                                     bool bShowCloseBtn, bool bKeepOpen, bool bAtParent,
+                                                                     bool bBeep)
 {
     CTestSeams::Instance()->recordToast(strText);
     // Not a child of pParent: callers often close or delete the parent right
@@ -111,7 +111,11 @@ void CInformationDlg::Relayout()
     for (int i = listToasts.size() - 1; i >= 0; --i) {
         CInformationDlg* pToast = listToasts.at(i);
         const QRect& rectArea = pToast->m_rectArea;
-        const QString strKey = QStringLiteral("%1,%2,%3,%4").arg(rectArea.x()).arg(rectArea.y()).arg(rectArea.width()).arg(rectArea.height());
+        const QString strKey = QStringLiteral("%1,%2,%3,%4")
+                                   .arg(rectArea.x())
+                                   .arg(rectArea.y())
+                                   .arg(rectArea.width())
+                                   .arg(rectArea.height());
         const int nBottom = mapBottom.value(strKey, rectArea.bottom() - kMargin);
         const QSize size = pToast->size();
         pToast->move(rectArea.right() - kMargin - size.width() + 1, nBottom - size.height() + 1);

@@ -2,7 +2,9 @@
 
 namespace Loomkit {
 
-CIntValidator::CIntValidator(int nBottom, int nTop, QObject* pParent) : QIntValidator(nBottom, nTop, pParent) {}
+CIntValidator::CIntValidator(int nBottom, int nTop, QObject* pParent) : QIntValidator(nBottom, nTop, pParent)
+{
+}
 
 QValidator::State CIntValidator::validate(QString& strInput, int& nPos) const
 {

@@ -2,7 +2,9 @@
 
 namespace Loomkit {
 
-CLabel::CLabel(QWidget* pParent) : QLabel(pParent) {}
+CLabel::CLabel(QWidget* pParent) : QLabel(pParent)
+{
+}
 
 CLabel::CLabel(const QString& strText, QWidget* pParent) : QLabel(pParent)
 {

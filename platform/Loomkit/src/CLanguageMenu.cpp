@@ -4,7 +4,9 @@
 
 namespace Loomkit {
 
-CLanguageMenu::CLanguageMenu(QWidget* pParent) : CLanguageMenu(QString(), pParent) {}
+CLanguageMenu::CLanguageMenu(QWidget* pParent) : CLanguageMenu(QString(), pParent)
+{
+}
 
 CLanguageMenu::CLanguageMenu(const QString& strTitle, QWidget* pParent) : CMenu(strTitle, pParent)
 {

@@ -2,7 +2,9 @@
 
 namespace Loomkit {
 
-CLineEdit::CLineEdit(QWidget* pParent) : CLineEdit(QString(), pParent) {}
+CLineEdit::CLineEdit(QWidget* pParent) : CLineEdit(QString(), pParent)
+{
+}
 
 CLineEdit::CLineEdit(const QString& strText, QWidget* pParent) : QLineEdit(strText, pParent)
 {

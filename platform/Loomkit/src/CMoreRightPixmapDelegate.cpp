@@ -54,7 +54,8 @@ QList<QPair<int, QRect>> CMoreRightPixmapDelegate::LayoutPixmaps(const QRect& re
         const QPixmap pixmap = PixmapOf(index.data(nRole), nExtent);
         if (pixmap.isNull())
             continue;
-        const QSize size = pixmap.size().scaled(QSize(nExtent, nExtent).expandedTo(QSize(1, 1)), Qt::KeepAspectRatio)
+        const QSize size = pixmap.size()
+                               .scaled(QSize(nExtent, nExtent).expandedTo(QSize(1, 1)), Qt::KeepAspectRatio)
                                .boundedTo(pixmap.size());
         QRect rect(0, 0, size.width(), size.height());
         rect.moveRight(nRight);
@@ -83,7 +84,8 @@ CItemDataRole CMoreRightPixmapDelegate::HitRole(const QRect& rectCell, const QMo
     return ItemNoneRole;
 }
 
-void CMoreRightPixmapDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CMoreRightPixmapDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
 {
     const QList<QPair<int, QRect>> listRects = LayoutPixmaps(option.rect, index);
     QStyleOptionViewItem opt = option;

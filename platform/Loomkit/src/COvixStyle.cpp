@@ -32,32 +32,26 @@ void COvixStyle::polish(QPalette& palette)
 int COvixStyle::pixelMetric(PixelMetric eMetric, const QStyleOption* pOption, const QWidget* pWidget) const
 {
     switch (eMetric) {
-    case PM_ScrollBarExtent:
-        return 10;
-    case PM_DefaultFrameWidth:
-        return 1;
-    case PM_SmallIconSize:
-        return 16;
-    default:
-        return QProxyStyle::pixelMetric(eMetric, pOption, pWidget);
+    case PM_ScrollBarExtent: return 10;
+    case PM_DefaultFrameWidth: return 1;
+    case PM_SmallIconSize: return 16;
+    default: return QProxyStyle::pixelMetric(eMetric, pOption, pWidget);
     }
 }
 
-int COvixStyle::styleHint(StyleHint eHint, const QStyleOption* pOption, const QWidget* pWidget, QStyleHintReturn* pReturn) const
+int COvixStyle::styleHint(StyleHint eHint, const QStyleOption* pOption, const QWidget* pWidget,
+                          QStyleHintReturn* pReturn) const
 {
     switch (eHint) {
-    case SH_ToolTipLabel_Opacity:
-        return 255;
-    case SH_ComboBox_Popup:
-        return 0;
-    case SH_ItemView_ShowDecorationSelected:
-        return 1;
-    default:
-        return QProxyStyle::styleHint(eHint, pOption, pWidget, pReturn);
+    case SH_ToolTipLabel_Opacity: return 255;
+    case SH_ComboBox_Popup: return 0;
+    case SH_ItemView_ShowDecorationSelected: return 1;
+    default: return QProxyStyle::styleHint(eHint, pOption, pWidget, pReturn);
     }
 }
 
-void COvixStyle::drawPrimitive(PrimitiveElement eElement, const QStyleOption* pOption, QPainter* pPainter, const QWidget* pWidget) const
+void COvixStyle::drawPrimitive(PrimitiveElement eElement, const QStyleOption* pOption, QPainter* pPainter,
+                               const QWidget* pWidget) const
 {
     // The style sheets mark focus by border colour; no dotted focus frames.
     if (eElement == PE_FrameFocusRect)

@@ -51,11 +51,11 @@ void CPathComboBox::SetPath(const QString& strPath)
 void CPathComboBox::showPopup()
 {
     const QString strStart = GetPath().isEmpty() ? m_strDirectory : GetPath();
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     // Callers still pass the older folder mode.
     const bool bFolder = m_eMode == QFileDialog::Directory || m_eMode == QFileDialog::DirectoryOnly;
-QT_WARNING_POP
+    QT_WARNING_POP
     const QString strPath = bFolder ? GetExistingDirectory(this, m_strTitle, strStart)
                                     : GetOpenFileName(this, m_strTitle, strStart, m_strFilter);
     if (!strPath.isEmpty())

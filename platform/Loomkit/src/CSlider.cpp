@@ -2,7 +2,9 @@
 
 namespace Loomkit {
 
-CSlider::CSlider(QWidget* pParent) : CSlider(Qt::Horizontal, pParent) {}
+CSlider::CSlider(QWidget* pParent) : CSlider(Qt::Horizontal, pParent)
+{
+}
 
 CSlider::CSlider(Qt::Orientation eOrientation, QWidget* pParent) : QSlider(eOrientation, pParent)
 {

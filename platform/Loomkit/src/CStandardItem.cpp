@@ -3,8 +3,12 @@
 namespace Loomkit {
 
 CStandardItem::CStandardItem() = default;
-CStandardItem::CStandardItem(const QString& strText) : QStandardItem(strText) {}
-CStandardItem::CStandardItem(const QIcon& icon, const QString& strText) : QStandardItem(icon, strText) {}
+CStandardItem::CStandardItem(const QString& strText) : QStandardItem(strText)
+{
+}
+CStandardItem::CStandardItem(const QIcon& icon, const QString& strText) : QStandardItem(icon, strText)
+{
+}
 
 int CStandardItem::type() const
 {

@@ -25,8 +25,9 @@ void CStatusLineEdit::setStatus(int nStatus)
     if (nStatus == StatusNone) {
         m_pMark->setVisible(false);
     } else {
-        m_pMark->setIcon(QIcon(nStatus == StatusOk ? QStringLiteral(":/Loomkit/Controls/Images/Controls/statusOk.svg")
-                                                   : QStringLiteral(":/Loomkit/Controls/Images/Controls/statusError.svg")));
+        m_pMark->setIcon(QIcon(nStatus == StatusOk
+                                   ? QStringLiteral(":/Loomkit/Controls/Images/Controls/statusOk.svg")
+                                   : QStringLiteral(":/Loomkit/Controls/Images/Controls/statusError.svg")));
         m_pMark->setVisible(true);
     }
     style()->unpolish(this);

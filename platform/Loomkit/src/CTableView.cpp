@@ -14,7 +14,8 @@ CTableView::CTableView(QWidget* pParent) : QTableView(pParent)
 {
     auto* pHeader = new CCheckHeaderView(this);
     setHorizontalHeader(pHeader);
-    connect(pHeader, &CCheckHeaderView::SignalHeaderCheckStateChanged, this, &CTableView::SignalHeaderCheckStateChanged);
+    connect(pHeader, &CCheckHeaderView::SignalHeaderCheckStateChanged, this,
+            &CTableView::SignalHeaderCheckStateChanged);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(36);

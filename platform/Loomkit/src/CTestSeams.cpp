@@ -109,7 +109,8 @@ bool CTestSeams::takeNextAnswer(int* pAnswer)
     QMutexLocker lock(&m_pPrivate->mutex);
     if (m_pPrivate->queueAnswers.isEmpty() && !m_pPrivate->bHasDefaultAnswer)
         return false;
-    const int nAnswer = m_pPrivate->queueAnswers.isEmpty() ? m_pPrivate->nDefaultAnswer : m_pPrivate->queueAnswers.dequeue();
+    const int nAnswer =
+        m_pPrivate->queueAnswers.isEmpty() ? m_pPrivate->nDefaultAnswer : m_pPrivate->queueAnswers.dequeue();
     if (pAnswer)
         *pAnswer = nAnswer;
     return true;

@@ -6,7 +6,9 @@
 
 namespace Loomkit {
 
-CTreeViewModel::CTreeViewModel(QObject* pParent) : QAbstractItemModel(pParent), m_pRoot(new CTreeViewItem()) {}
+CTreeViewModel::CTreeViewModel(QObject* pParent) : QAbstractItemModel(pParent), m_pRoot(new CTreeViewItem())
+{
+}
 
 CTreeViewModel::~CTreeViewModel()
 {

@@ -10,7 +10,8 @@ CTreeViewWithRightPixmapDelegate::CTreeViewWithRightPixmapDelegate(CAbstractItem
     SetPixmapRoles({ItemEditRole});
 }
 
-Qt::Alignment CTreeViewWithRightPixmapDelegate::ItemPixmapAlignment(const QStyleOptionViewItem&, const QModelIndex&) const
+Qt::Alignment CTreeViewWithRightPixmapDelegate::ItemPixmapAlignment(const QStyleOptionViewItem&,
+                                                                    const QModelIndex&) const
 {
     return Qt::AlignRight | Qt::AlignVCenter;
 }
@@ -27,7 +28,8 @@ QRect CTreeViewWithRightPixmapDelegate::GetItemPixmapRect(int nRole, const QStyl
     return QStyle::alignedRect(Qt::LeftToRight, eAlignment, size, rectArea);
 }
 
-QList<QPair<int, QRect>> CTreeViewWithRightPixmapDelegate::LayoutPixmaps(const QRect& rectCell, const QModelIndex& index) const
+QList<QPair<int, QRect>> CTreeViewWithRightPixmapDelegate::LayoutPixmaps(const QRect& rectCell,
+                                                                         const QModelIndex& index) const
 {
     QStyleOptionViewItem option;
     option.rect = rectCell;

@@ -54,9 +54,9 @@ void CWaitWatcher::RunJob(QWidget* pParent, const std::function<void()>& job, co
             pShade = new CShadeFrame(pWindow);
             pShade->showShade();
         }
-        QPointer<CChaseDialog> pDialog = new CChaseDialog(
-            pParent, strAnimation.isEmpty() ? CChaseDialog::DefaultAnimation() : strAnimation,
-            strText.isEmpty() ? tr("Processing") : strText);
+        QPointer<CChaseDialog> pDialog =
+            new CChaseDialog(pParent, strAnimation.isEmpty() ? CChaseDialog::DefaultAnimation() : strAnimation,
+                             strText.isEmpty() ? tr("Processing") : strText);
         connect(&watcher, &QFutureWatcher<void>::finished, pDialog.data(), &CChaseDialog::OnImmediatelyStopChase);
         watcher.setFuture(future);
         if (future.isFinished())

@@ -12,8 +12,7 @@
 
 namespace Loomkit {
 
-CWarningDlg::CWarningDlg(QWidget* pParent, bool bWithCancel, const QPixmap& pixmap)
-    : CBaseDialogWithBottom(pParent)
+CWarningDlg::CWarningDlg(QWidget* pParent, bool bWithCancel, const QPixmap& pixmap) : CBaseDialogWithBottom(pParent)
 {
     setModal(true);
     setMinimumWidth(360);
@@ -48,7 +47,8 @@ QString CWarningDlg::GetText() const
 
 void CWarningDlg::SetPixmap(const QPixmap& pixmap)
 {
-    m_pPixmapLabel->setPixmap(pixmap.isNull() ? QPixmap() : pixmap.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_pPixmapLabel->setPixmap(pixmap.isNull() ? QPixmap()
+                                              : pixmap.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_pPixmapLabel->setVisible(!pixmap.isNull());
 }
 
@@ -82,11 +82,11 @@ int CWarningDlg::exec()
     return CBaseDialogWithBottom::exec();
 }
 
-int CWarningDlg::Ask(const QString& strTitle, const QString& strText, QWidget* pParent,
-                     const QPixmap& pixmap, bool bWithCancel, int nDefaultType)
+int CWarningDlg::Ask(const QString& strTitle, const QString& strText, QWidget* pParent, const QPixmap& pixmap,
+                     bool bWithCancel, int nDefaultType)
 {
-    QPointer<CWarningDlg> pDlg = new CWarningDlg(pParent, bWithCancel,
-                                                 pixmap.isNull() ? getPixmap(nDefaultType) : pixmap);
+    QPointer<CWarningDlg> pDlg =
+        new CWarningDlg(pParent, bWithCancel, pixmap.isNull() ? getPixmap(nDefaultType) : pixmap);
     pDlg->SetTitle(strTitle);
     pDlg->SetText(strText);
     if (!pParent)
@@ -96,12 +96,14 @@ int CWarningDlg::Ask(const QString& strTitle, const QString& strText, QWidget* p
     return nResult;
 }
 
-int CWarningDlg::CheckMessageInfo(const QString& strTitle, const QString& strText, QWidget* pParent, const QPixmap& pixmap)
+int CWarningDlg::CheckMessageInfo(const QString& strTitle, const QString& strText, QWidget* pParent,
+                                  const QPixmap& pixmap)
 {
     return Ask(strTitle, strText, pParent, pixmap, true, PixmapQuestion);
 }
 
-int CWarningDlg::ShowMessageInfo(const QString& strTitle, const QString& strText, QWidget* pParent, const QPixmap& pixmap)
+int CWarningDlg::ShowMessageInfo(const QString& strTitle, const QString& strText, QWidget* pParent,
+                                 const QPixmap& pixmap)
 {
     return Ask(strTitle, strText, pParent, pixmap, false, PixmapInformation);
 }

@@ -2,7 +2,9 @@
 
 namespace Loomkit {
 
-CWidgetSizeFactory::CWidgetSizeFactory(QWidget* pTarget) : m_pTarget(pTarget) {}
+CWidgetSizeFactory::CWidgetSizeFactory(QWidget* pTarget) : m_pTarget(pTarget)
+{
+}
 CWidgetSizeFactory::~CWidgetSizeFactory() = default;
 
 void CWidgetSizeFactory::SetSizeTarget(QWidget* pTarget)

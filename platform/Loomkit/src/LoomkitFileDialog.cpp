@@ -6,7 +6,8 @@
 
 namespace Loomkit {
 
-QString GetOpenFileName(QWidget* pParent, const QString& strTitle, const QString& strDirectory, const QString& strFilter)
+QString GetOpenFileName(QWidget* pParent, const QString& strTitle, const QString& strDirectory,
+                        const QString& strFilter)
 {
     QString strPath;
     if (CTestSeams::Instance()->takeNextFileName(&strPath))
@@ -14,7 +15,8 @@ QString GetOpenFileName(QWidget* pParent, const QString& strTitle, const QString
     return QFileDialog::getOpenFileName(pParent, strTitle, strDirectory, strFilter);
 }
 
-QString GetSaveFileName(QWidget* pParent, const QString& strTitle, const QString& strDirectory, const QString& strFilter)
+QString GetSaveFileName(QWidget* pParent, const QString& strTitle, const QString& strDirectory,
+                        const QString& strFilter)
 {
     QString strPath;
     if (CTestSeams::Instance()->takeNextFileName(&strPath))

@@ -4,7 +4,9 @@
 
 namespace Loomkit {
 
-TipDialog::TipDialog(QWidget* pParent) : CWarningDlg(pParent, true, getPixmap(PixmapInformation)) {}
+TipDialog::TipDialog(QWidget* pParent) : CWarningDlg(pParent, true, getPixmap(PixmapInformation))
+{
+}
 
 void TipDialog::setTitle(const QString& strTitle)
 {

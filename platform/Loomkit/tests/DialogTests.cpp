@@ -121,7 +121,8 @@ TEST_F(DialogTest, ReConnectKeepsConfirmFromClosing)
 TEST_F(DialogTest, ToastIsRecordedAndSitsAtTheLowerRightWithoutOverlap)
 {
     QSignalSpy spyToast(CTestSeams::Instance(), &CTestSeams::signalToastShown);
-    CInformationDlg* pFirst = CInformationDlg::ShowInformationAtScreenRightBottom("Saved <b>ok</b>", nullptr, false, false, false, false);
+    CInformationDlg* pFirst =
+        CInformationDlg::ShowInformationAtScreenRightBottom("Saved <b>ok</b>", nullptr, false, false, false, false);
     CInformationDlg* pSecond = CInformationDlg::ShowInformationAtScreenRightBottom("Second notice");
 
     EXPECT_EQ(CTestSeams::Instance()->toasts(), QStringList({"Saved <b>ok</b>", "Second notice"}));

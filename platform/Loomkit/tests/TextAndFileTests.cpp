@@ -96,7 +96,8 @@ TEST(SkinTest, SkinPluginAnswersBothKeysThroughTheFactoryInterface)
 {
     QPluginLoader loader(QStringLiteral(VLM_PROGRAM_FOLDER) + "skins/libLoomkitBlackRedSkin.so");
     ASSERT_TRUE(loader.load()) << loader.errorString().toStdString();
-    auto* pFactory = static_cast<QFactoryInterface*>(loader.instance()->qt_metacast("org.qt-project.Qt.QFactoryInterface"));
+    auto* pFactory =
+        static_cast<QFactoryInterface*>(loader.instance()->qt_metacast("org.qt-project.Qt.QFactoryInterface"));
     ASSERT_NE(pFactory, nullptr);
     EXPECT_TRUE(pFactory->keys().contains("LoomkitBlackRedSkin"));
     EXPECT_TRUE(pFactory->keys().contains("BlackRedSkin"));
@@ -110,9 +111,10 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_strPath = m_dir.filePath("Timeweave.xml");
-        WriteFile(m_strPath, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<Timeweave><NeedRotationPageInfo>false</NeedRotationPageInfo><Empty/>"
-                             "<Group><Inner>1</Inner></Group><Name>节目</Name></Timeweave>");
+        WriteFile(m_strPath,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<Timeweave><NeedRotationPageInfo>false</NeedRotationPageInfo><Empty/>"
+                  "<Group><Inner>1</Inner></Group><Name>节目</Name></Timeweave>");
     }
 
     QTemporaryDir m_dir;

@@ -54,7 +54,7 @@ public:
 class CSingleObject : public QObject, public CObjectSingleton<CSingleObject>
 {
 public:
-    explicit CSingleObject(QObject* pParent) : QObject(pParent) {}
+    explicit CSingleObject(QObject* pParent) : QObject(pParent) { }
 };
 
 void RunBlockingQueuedJob(bool bWithoutDialogs)

@@ -164,8 +164,7 @@ TEST(WindowTest, IndependentAndParentWindows)
 }
 
 class CSizedFrame : public QFrame, public CWidgetSizeFactory
-{
-};
+{ };
 
 TEST(WindowTest, TitleBarDoubleClickMaximisesAndRestores)
 {
@@ -193,7 +192,8 @@ TEST(WindowTest, TitleBarDoubleClickMaximisesAndRestores)
 TEST(WindowTest, QWaitKeepsServingEvents)
 {
     bool bRan = false;
-    QMetaObject::invokeMethod(qApp, [&bRan]() { bRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&bRan]() { bRan = true; }, Qt::QueuedConnection);
     qWait(20);
     EXPECT_TRUE(bRan);
 }
@@ -270,13 +270,16 @@ TEST(WidgetTest, TreeViewReportsTheRightPixmapClick)
     const QModelIndex product = model.indexFromItem(pProduct);
     QStyleOptionViewItem option;
     option.rect = view.visualRect(product);
-    const QRect rectPixmap = pDelegate->GetItemPixmapRect(ItemEditRole, option, product, pDelegate->ItemPixmapAlignment(option, product));
+    const QRect rectPixmap =
+        pDelegate->GetItemPixmapRect(ItemEditRole, option, product, pDelegate->ItemPixmapAlignment(option, product));
     ASSERT_FALSE(rectPixmap.isEmpty());
     EXPECT_LE(option.rect.right() - rectPixmap.right(), pDelegate->GetSpacing() + 1);
-    EXPECT_TRUE(pDelegate->GetItemPixmapRect(ItemEditRole, option, model.indexFromItem(pSeries), Qt::AlignRight).isEmpty());
+    EXPECT_TRUE(
+        pDelegate->GetItemPixmapRect(ItemEditRole, option, model.indexFromItem(pSeries), Qt::AlignRight).isEmpty());
 
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rectPixmap.center());
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(product).topLeft() + QPoint(4, 4));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.visualRect(product).topLeft() + QPoint(4, 4));
     ASSERT_EQ(spyClicked.count(), 2);
     EXPECT_EQ(spyClicked.at(0).at(1).value<CItemDataRole>(), ItemEditRole);
     EXPECT_EQ(spyClicked.at(1).at(1).value<CItemDataRole>(), ItemNoneRole);

@@ -7,8 +7,7 @@
 using namespace uplinqwire;
 using uplinqalarm::CAlarmState;
 
-namespace
-{
+namespace {
 
 int fail(uint32_t nError, const char* pFunction, const char* pWhy)
 {
@@ -61,14 +60,13 @@ long NET_UALARM_StartListen(const NET_UALARM_LISTEN_PARAM* pParam)
 {
     if (!checkInit("NET_UALARM_StartListen"))
         return -1;
-    if (!pParam || !pParam->fnAlarmCallback || !std::memchr(pParam->szIP, 0, sizeof(pParam->szIP))
-        || (pParam->byAuthKind != 0 && pParam->byAuthKind != NET_UALARM_AUTH_SESSION_KEY))
-    {
+    if (!pParam || !pParam->fnAlarmCallback || !std::memchr(pParam->szIP, 0, sizeof(pParam->szIP)) ||
+        (pParam->byAuthKind != 0 && pParam->byAuthKind != NET_UALARM_AUTH_SESSION_KEY)) {
         fail(NET_UALARM_ERR_PARAM, "NET_UALARM_StartListen", "bad listen record");
         return -1;
     }
-    const long nHandle = CAlarmState::instance().startListen(pParam->szIP, pParam->wPort, pParam->fnAlarmCallback,
-                                                             pParam->pUserData);
+    const long nHandle =
+        CAlarmState::instance().startListen(pParam->szIP, pParam->wPort, pParam->fnAlarmCallback, pParam->pUserData);
     if (nHandle < 0)
         CAlarmState::instance().setLastError(NET_UALARM_ERR_SOCKET);
     return nHandle;
@@ -94,8 +92,8 @@ int NET_UALARM_SetDeviceSessionKey(const NET_UCMS_SESSION_KEY* pSessionKey)
 {
     if (!checkInit("NET_UALARM_SetDeviceSessionKey"))
         return 0;
-    if (!pSessionKey || !std::memchr(pSessionKey->szDeviceID, 0, sizeof(pSessionKey->szDeviceID))
-        || !pSessionKey->szDeviceID[0])
+    if (!pSessionKey || !std::memchr(pSessionKey->szDeviceID, 0, sizeof(pSessionKey->szDeviceID)) ||
+        !pSessionKey->szDeviceID[0])
         return fail(NET_UALARM_ERR_PARAM, "NET_UALARM_SetDeviceSessionKey", "bad session-key record");
     SessionKey key{};
     std::memcpy(key.data(), pSessionKey->bySessionKey, key.size());

@@ -6,11 +6,9 @@
 
 using namespace uplinqwire;
 
-namespace uplinqalarm
-{
+namespace uplinqalarm {
 
-namespace
-{
+namespace {
 
 constexpr int kHandshakeTimeoutMs = 10000;
 // An alarm link with nothing to say for this long is closed; the device reopens it.
@@ -32,16 +30,14 @@ bool CAlarmLink::handshake()
 {
     SFrame frame;
     SAlarmHello hello;
-    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::AlarmHello
-        || !decodeAlarmHello(frame.payload, hello))
-    {
+    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::AlarmHello ||
+        !decodeAlarmHello(frame.payload, hello)) {
         sdkLog().write(kLogWarning, "alarm link from %s closed: no valid hello", m_pLink->peerAddress().c_str());
         return false;
     }
     std::memcpy(m_szDeviceId, hello.szDeviceId, sizeof(m_szDeviceId));
     SessionKey key{};
-    if (!CAlarmState::instance().sessionKey(m_szDeviceId, key))
-    {
+    if (!CAlarmState::instance().sessionKey(m_szDeviceId, key)) {
         sdkLog().write(kLogWarning, "alarm link of %s refused: no session key", m_szDeviceId);
         m_pLink->send(EFrameType::AlarmRefused, m_pLink->nextSequence(), encodeU32(kResultUnknownDevice));
         return false;
@@ -49,14 +45,12 @@ bool CAlarmLink::handshake()
     const Nonce serverNonce = makeNonce();
     m_pLink->send(EFrameType::AlarmChallenge, m_pLink->nextSequence(), encodeNonce(serverNonce));
     Digest proof{};
-    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::AlarmAuth
-        || !decodeDigest(frame.payload, proof))
-    {
+    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::AlarmAuth ||
+        !decodeDigest(frame.payload, proof)) {
         sdkLog().write(kLogWarning, "alarm link of %s: no valid authentication", m_szDeviceId);
         return false;
     }
-    if (!sameDigest(proof, alarmProof(key, m_szDeviceId, hello.clientNonce, serverNonce)))
-    {
+    if (!sameDigest(proof, alarmProof(key, m_szDeviceId, hello.clientNonce, serverNonce))) {
         sdkLog().write(kLogWarning, "alarm link of %s refused: wrong session key", m_szDeviceId);
         m_pLink->send(EFrameType::AlarmRefused, m_pLink->nextSequence(), encodeU32(kResultBadProof));
         return false;
@@ -89,8 +83,7 @@ void CAlarmLink::run()
     if (!handshake())
         return;
     sdkLog().write(kLogInfo, "alarm link of %s open from %s", m_szDeviceId, m_pLink->peerAddress().c_str());
-    for (;;)
-    {
+    for (;;) {
         SFrame frame;
         const ERecv eResult = m_pLink->receive(frame, kIdleTimeoutMs);
         if (eResult == ERecv::Bad)
@@ -99,13 +92,11 @@ void CAlarmLink::run()
         if (eResult != ERecv::Ok)
             break;
         SAlarm alarm;
-        if (frame.eType == EFrameType::Heartbeat)
-        {
+        if (frame.eType == EFrameType::Heartbeat) {
             m_pLink->send(EFrameType::HeartbeatAck, frame.nSequence, Bytes());
             continue;
         }
-        if (frame.eType != EFrameType::Alarm || !decodeAlarm(frame.payload, alarm))
-        {
+        if (frame.eType != EFrameType::Alarm || !decodeAlarm(frame.payload, alarm)) {
             sdkLog().write(kLogWarning, "alarm link of %s: unexpected or malformed %s frame, closed", m_szDeviceId,
                            frameTypeName(frame.eType));
             break;

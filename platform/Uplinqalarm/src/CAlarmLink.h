@@ -11,8 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace uplinqalarm
-{
+namespace uplinqalarm {
 
 struct SAlarmListenerContext
 {

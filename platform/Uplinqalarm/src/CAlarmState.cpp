@@ -4,12 +4,11 @@
 
 using namespace uplinqwire;
 
-namespace uplinqalarm
-{
+namespace uplinqalarm {
 
 CAlarmState& CAlarmState::instance()
 {
-    static CAlarmState* s_pState = new CAlarmState();   // outlives every SDK thread at exit
+    static CAlarmState* s_pState = new CAlarmState(); // outlives every SDK thread at exit
     return *s_pState;
 }
 
@@ -17,8 +16,7 @@ CAlarmState::CAlarmState() : CSdkListenerState("ualarm", "NET_UALARM_StartListen
 {
 }
 
-long CAlarmState::startListen(const std::string& strIp, uint16_t nPort, NET_UALARM_CALLBACK fnCallback,
-                              void* pUserData)
+long CAlarmState::startListen(const std::string& strIp, uint16_t nPort, NET_UALARM_CALLBACK fnCallback, void* pUserData)
 {
     return startListener(strIp, nPort, [fnCallback, pUserData](long nHandle) -> CLinkServer::Handler {
         SAlarmListenerContext context;

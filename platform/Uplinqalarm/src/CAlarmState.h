@@ -9,8 +9,7 @@
 
 #include <string>
 
-namespace uplinqalarm
-{
+namespace uplinqalarm {
 
 class CAlarmState : public uplinqwire::CSdkListenerState
 {

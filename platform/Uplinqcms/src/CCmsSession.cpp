@@ -6,11 +6,9 @@
 
 using namespace uplinqwire;
 
-namespace uplinqcms
-{
+namespace uplinqcms {
 
-namespace
-{
+namespace {
 
 constexpr int kHandshakeTimeoutMs = 10000;
 constexpr uint32_t kDefaultHeartbeatSeconds = 30;
@@ -35,8 +33,7 @@ int CCmsSession::callback(uint32_t nKind, void* pAnswer, uint32_t nAnswerLen)
         std::lock_guard<std::mutex> lock(m_recordMutex);
         record = m_record;
     }
-    return m_context.fnCallback(m_nLoginId, nKind, &record, sizeof(record), pAnswer, nAnswerLen,
-                                m_context.pUserData);
+    return m_context.fnCallback(m_nLoginId, nKind, &record, sizeof(record), pAnswer, nAnswerLen, m_context.pUserData);
 }
 
 void CCmsSession::refuse(uint32_t nReason, const char* pWhy)
@@ -49,9 +46,8 @@ bool CCmsSession::handshake()
 {
     SFrame frame;
     SHello hello;
-    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::Hello
-        || !decodeHello(frame.payload, hello))
-    {
+    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::Hello ||
+        !decodeHello(frame.payload, hello)) {
         sdkLog().write(kLogWarning, "link from %s closed: no valid hello", m_pLink->peerAddress().c_str());
         return false;
     }
@@ -63,8 +59,7 @@ bool CCmsSession::handshake()
     const int bKnown = callback(NET_UCMS_DEV_AUTH, keyAnswer, sizeof(keyAnswer));
     const std::string strKey = keyFromAnswer(keyAnswer, sizeof(keyAnswer));
     std::memset(keyAnswer, 0, sizeof(keyAnswer));
-    if (!bKnown || strKey.empty())
-    {
+    if (!bKnown || strKey.empty()) {
         refuse(kResultUnknownDevice, "no key for the device");
         return false;
     }
@@ -73,14 +68,12 @@ bool CCmsSession::handshake()
     if (!m_pLink->send(EFrameType::Challenge, m_pLink->nextSequence(), encodeNonce(serverNonce)))
         return false;
     SAuthReply reply;
-    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::Auth
-        || !decodeAuthReply(frame.payload, reply))
-    {
+    if (m_pLink->receive(frame, kHandshakeTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::Auth ||
+        !decodeAuthReply(frame.payload, reply)) {
         sdkLog().write(kLogWarning, "device %s: no valid authentication", m_record.szDeviceID);
         return false;
     }
-    if (!sameDigest(reply.proof, registrationProof(strKey, m_record.szDeviceID, hello.clientNonce, serverNonce)))
-    {
+    if (!sameDigest(reply.proof, registrationProof(strKey, m_record.szDeviceID, hello.clientNonce, serverNonce))) {
         refuse(kResultBadProof, "wrong key");
         return false;
     }
@@ -103,10 +96,8 @@ void CCmsSession::run()
     m_nIdleTimeoutMs = static_cast<int>(std::min<uint64_t>(uint64_t(nPeriod) * nMisses * 1000, 24u * 3600 * 1000));
     sdkLog().write(kLogInfo, "device %s online, login id %ld, from %s", m_record.szDeviceID, m_nLoginId,
                    m_pLink->peerAddress().c_str());
-    if (m_pLink->send(EFrameType::Registered, m_pLink->nextSequence(), encodeRegAnswer(answer)))
-    {
-        for (;;)
-        {
+    if (m_pLink->send(EFrameType::Registered, m_pLink->nextSequence(), encodeRegAnswer(answer))) {
+        for (;;) {
             SFrame frame;
             const ERecv eResult = m_pLink->receive(frame, m_nIdleTimeoutMs);
             if (eResult == ERecv::Bad)
@@ -127,26 +118,17 @@ void CCmsSession::run()
 
 bool CCmsSession::handleFrame(SFrame& frame)
 {
-    switch (frame.eType)
-    {
-    case EFrameType::Heartbeat:
-        return m_pLink->send(EFrameType::HeartbeatAck, frame.nSequence, Bytes());
-    case EFrameType::SessionKey:
-        onSessionKey(frame);
-        return true;
-    case EFrameType::AddressQuery:
-        onAddressQuery(frame);
-        return true;
-    case EFrameType::AddressChanged:
-        onAddressChanged(frame);
-        return true;
+    switch (frame.eType) {
+    case EFrameType::Heartbeat: return m_pLink->send(EFrameType::HeartbeatAck, frame.nSequence, Bytes());
+    case EFrameType::SessionKey: onSessionKey(frame); return true;
+    case EFrameType::AddressQuery: onAddressQuery(frame); return true;
+    case EFrameType::AddressChanged: onAddressChanged(frame); return true;
     case EFrameType::XmlAnswer:
     case EFrameType::CommandAnswer:
         if (!m_pending.deliver(std::move(frame)))
             sdkLog().write(kLogDebug, "device %s: late answer dropped", m_record.szDeviceID);
         return true;
-    case EFrameType::Offline:
-        return false;
+    case EFrameType::Offline: return false;
     default:
         sdkLog().write(kLogWarning, "device %s: unexpected %s frame, link closed", m_record.szDeviceID,
                        frameTypeName(frame.eType));
@@ -193,30 +175,23 @@ void CCmsSession::onAddressChanged(const SFrame& frame)
     m_pLink->send(EFrameType::AddressChangedAck, frame.nSequence, Bytes());
 }
 
-bool CCmsSession::request(EFrameType eType, const Bytes& payload, EFrameType eAnswer, int nTimeoutMs,
-                          SFrame& answer, uint32_t& nError)
+bool CCmsSession::request(EFrameType eType, const Bytes& payload, EFrameType eAnswer, int nTimeoutMs, SFrame& answer,
+                          uint32_t& nError)
 {
     const uint32_t nSequence = m_pLink->nextSequence();
-    if (m_bEnded || !m_pending.expect(nSequence, eAnswer))
-    {
+    if (m_bEnded || !m_pending.expect(nSequence, eAnswer)) {
         nError = NET_UCMS_ERR_NO_SESSION;
         return false;
     }
-    if (!m_pLink->send(eType, nSequence, payload))
-    {
+    if (!m_pLink->send(eType, nSequence, payload)) {
         m_pending.cancel(nSequence);
         nError = NET_UCMS_ERR_SEND;
         return false;
     }
-    switch (m_pending.wait(nSequence, nTimeoutMs, answer))
-    {
-    case EWait::Answered:
-        return true;
-    case EWait::TimedOut:
-        nError = NET_UCMS_ERR_TIMEOUT;
-        return false;
-    case EWait::LinkEnded:
-        break;
+    switch (m_pending.wait(nSequence, nTimeoutMs, answer)) {
+    case EWait::Answered: return true;
+    case EWait::TimedOut: nError = NET_UCMS_ERR_TIMEOUT; return false;
+    case EWait::LinkEnded: break;
     }
     nError = NET_UCMS_ERR_NO_SESSION;
     return false;

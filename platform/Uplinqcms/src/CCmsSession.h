@@ -14,8 +14,7 @@
 #include <memory>
 #include <mutex>
 
-namespace uplinqcms
-{
+namespace uplinqcms {
 
 struct SListenerContext
 {
@@ -54,7 +53,7 @@ private:
     std::shared_ptr<uplinqwire::CFrameLink> m_pLink;
     SListenerContext m_context;
     const long m_nLoginId;
-    std::mutex m_recordMutex;   // guards m_record against readers on other threads
+    std::mutex m_recordMutex; // guards m_record against readers on other threads
     NET_UPLINQ_DEV_REG_INFO m_record{};
     uplinqwire::Digest m_linkKey{};
     int m_nIdleTimeoutMs = 90000;

@@ -2,12 +2,11 @@
 
 using namespace uplinqwire;
 
-namespace uplinqcms
-{
+namespace uplinqcms {
 
 CCmsState& CCmsState::instance()
 {
-    static CCmsState* s_pState = new CCmsState();   // outlives every SDK thread at exit
+    static CCmsState* s_pState = new CCmsState(); // outlives every SDK thread at exit
     return *s_pState;
 }
 

@@ -11,8 +11,7 @@
 #include <map>
 #include <string>
 
-namespace uplinqcms
-{
+namespace uplinqcms {
 
 class CCmsState : public uplinqwire::CSdkListenerState
 {

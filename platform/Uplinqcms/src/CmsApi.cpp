@@ -9,8 +9,7 @@
 using namespace uplinqwire;
 using uplinqcms::CCmsState;
 
-namespace
-{
+namespace {
 
 constexpr uint32_t kDefaultWaitMs = 5000;
 
@@ -30,11 +29,9 @@ bool checkInit(const char* pFunction)
 }
 
 // Copies an answer text with its terminator; it must fit with room for the terminator.
-bool copyAnswer(const std::string& strText, char* pOut, uint32_t nOutSize, uint32_t& nReturned,
-                const char* pFunction)
+bool copyAnswer(const std::string& strText, char* pOut, uint32_t nOutSize, uint32_t& nReturned, const char* pFunction)
 {
-    if (strText.size() >= nOutSize)
-    {
+    if (strText.size() >= nOutSize) {
         fail(NET_UCMS_ERR_BUFFER_SMALL, pFunction, "answer larger than the buffer");
         return false;
     }
@@ -57,8 +54,8 @@ struct SXmlCall
 
 int xmlCall(long nLoginId, EXmlMethod eMethod, const SXmlCall& call, uint32_t& nReturned, const char* pFunction)
 {
-    if (!call.pOut || call.nOutSize == 0 || (!call.pUrl && call.nUrlLen) || (!call.pBody && call.nBodyLen)
-        || call.nUrlLen > kMaxXmlUrl || call.nBodyLen > kMaxXmlBody)
+    if (!call.pOut || call.nOutSize == 0 || (!call.pUrl && call.nUrlLen) || (!call.pBody && call.nBodyLen) ||
+        call.nUrlLen > kMaxXmlUrl || call.nBodyLen > kMaxXmlBody)
         return fail(NET_UCMS_ERR_PARAM, pFunction, "bad request record");
     auto session = CCmsState::instance().session(nLoginId);
     if (!session)
@@ -89,7 +86,7 @@ int ptXml(long nLoginId, NET_UCMS_PTXML_PARAM* pParam, EXmlMethod eMethod, const
         return fail(NET_UCMS_ERR_PARAM, pFunction, "null record");
     pParam->dwReturnedXMLSize = 0;
     const SXmlCall call{pParam->lpRequestUrl, pParam->dwRequestUrlLen, pParam->lpInBuffer, pParam->dwInSize,
-                        pParam->lpOutBuffer, pParam->dwOutSize, pParam->dwWaitTime};
+                        pParam->lpOutBuffer,  pParam->dwOutSize,       pParam->dwWaitTime};
     return xmlCall(nLoginId, eMethod, call, pParam->dwReturnedXMLSize, pFunction);
 }
 
@@ -129,13 +126,12 @@ long NET_UCMS_StartListen(const NET_UCMS_LISTEN_PARAM* pParam)
 {
     if (!checkInit("NET_UCMS_StartListen"))
         return -1;
-    if (!pParam || !pParam->fnDeviceEvent || !std::memchr(pParam->szIP, 0, sizeof(pParam->szIP)))
-    {
+    if (!pParam || !pParam->fnDeviceEvent || !std::memchr(pParam->szIP, 0, sizeof(pParam->szIP))) {
         fail(NET_UCMS_ERR_PARAM, "NET_UCMS_StartListen", "bad listen record");
         return -1;
     }
-    const long nHandle = CCmsState::instance().startListen(pParam->szIP, pParam->wPort, pParam->fnDeviceEvent,
-                                                           pParam->pUserData);
+    const long nHandle =
+        CCmsState::instance().startListen(pParam->szIP, pParam->wPort, pParam->fnDeviceEvent, pParam->pUserData);
     if (nHandle < 0)
         CCmsState::instance().setLastError(NET_UCMS_ERR_SOCKET);
     return nHandle;
@@ -171,8 +167,8 @@ int NET_UCMS_SetDeviceSessionKey(const NET_UCMS_SESSION_KEY* pSessionKey)
 {
     if (!checkInit("NET_UCMS_SetDeviceSessionKey"))
         return 0;
-    if (!pSessionKey || !std::memchr(pSessionKey->szDeviceID, 0, sizeof(pSessionKey->szDeviceID))
-        || !pSessionKey->szDeviceID[0])
+    if (!pSessionKey || !std::memchr(pSessionKey->szDeviceID, 0, sizeof(pSessionKey->szDeviceID)) ||
+        !pSessionKey->szDeviceID[0])
         return fail(NET_UCMS_ERR_PARAM, "NET_UCMS_SetDeviceSessionKey", "bad session-key record");
     SessionKey key{};
     std::memcpy(key.data(), pSessionKey->bySessionKey, key.size());
@@ -211,7 +207,7 @@ int NET_UCMS_XMLConfig(long lLoginID, NET_UCMS_XML_PARAM* pParam, uint32_t dwPar
     const uint32_t nSend = pParam->dwSendTimeOut ? pParam->dwSendTimeOut : kDefaultWaitMs;
     const uint32_t nRecv = pParam->dwRecvTimeOut ? pParam->dwRecvTimeOut : kDefaultWaitMs;
     const SXmlCall call{pParam->lpRequestUrl, pParam->dwRequestUrlLen, pParam->lpInBuffer, pParam->dwInSize,
-                        pParam->lpOutBuffer, pParam->dwOutSize, nSend + nRecv};
+                        pParam->lpOutBuffer,  pParam->dwOutSize,       nSend + nRecv};
     return xmlCall(lLoginID, EXmlMethod::Transfer, call, pParam->dwReturnedXMLSize, "NET_UCMS_XMLConfig");
 }
 
@@ -220,8 +216,8 @@ int NET_UCMS_DeviceCommand(long lLoginID, NET_UCMS_COMMAND_PARAM* pParam)
     const char* pFunction = "NET_UCMS_DeviceCommand";
     if (!checkInit(pFunction))
         return 0;
-    if (!pParam || (!pParam->lpInBuffer && pParam->dwInSize) || pParam->dwInSize > kMaxCommandRecord
-        || (!pParam->lpOutBuffer && pParam->dwOutSize))
+    if (!pParam || (!pParam->lpInBuffer && pParam->dwInSize) || pParam->dwInSize > kMaxCommandRecord ||
+        (!pParam->lpOutBuffer && pParam->dwOutSize))
         return fail(NET_UCMS_ERR_PARAM, pFunction, "bad command record");
     pParam->dwReturnedSize = 0;
     pParam->dwTerminalResult = 0;
@@ -235,8 +231,7 @@ int NET_UCMS_DeviceCommand(long lLoginID, NET_UCMS_COMMAND_PARAM* pParam)
     SFrame frame;
     uint32_t nError = 0;
     const int nWait = static_cast<int>(pParam->dwWaitTime ? pParam->dwWaitTime : kDefaultWaitMs);
-    if (!session->request(EFrameType::Command, encodeCommand(command), EFrameType::CommandAnswer, nWait, frame,
-                          nError))
+    if (!session->request(EFrameType::Command, encodeCommand(command), EFrameType::CommandAnswer, nWait, frame, nError))
         return fail(nError, pFunction, "no answer from the terminal");
     SCommandAnswer answer;
     if (!decodeCommandAnswer(frame.payload, answer))

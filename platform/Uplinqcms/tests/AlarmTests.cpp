@@ -34,7 +34,7 @@ TEST_F(CUplinqFixture, AlarmBuffersArriveAsSent)
     alarm.strSecond = "second";
     alarm.strThird = "third";
     ASSERT_TRUE(terminal.sendAlarm(alarm));
-    ASSERT_TRUE(terminal.sendAlarm(alarm));   // the link stays open for the next alarm
+    ASSERT_TRUE(terminal.sendAlarm(alarm)); // the link stays open for the next alarm
     const auto alarms = m_host.alarms();
     ASSERT_EQ(alarms.size(), 2u);
     EXPECT_EQ(alarms[1].nType, 12u);
@@ -66,8 +66,7 @@ TEST_F(CUplinqFixture, FiftyTerminalsRegisterStayOnlineAndSendAlarms)
     for (int i = 0; i < kCount; ++i)
         terminals.push_back(&onlineTerminal("FLEET-" + std::to_string(i), 100 + i));
     std::set<long> loginIds;
-    for (termsim::CTerminal* pTerminal : terminals)
-    {
+    for (termsim::CTerminal* pTerminal : terminals) {
         ASSERT_TRUE(pTerminal->online());
         loginIds.insert(loginIdOf(*pTerminal));
         ASSERT_TRUE(pTerminal->sendStateAlarm("{\"DevID\":\"" + pTerminal->config().strDeviceId + "\"}"));
@@ -80,8 +79,7 @@ TEST_F(CUplinqFixture, FiftyTerminalsRegisterStayOnlineAndSendAlarms)
         alarmDevices.insert(alarm.strDeviceId);
     EXPECT_EQ(alarmDevices.size(), size_t(kCount));
     // Everyone is still online and answering.
-    for (termsim::CTerminal* pTerminal : terminals)
-    {
+    for (termsim::CTerminal* pTerminal : terminals) {
         std::string strAnswer;
         ASSERT_TRUE(pTerminal->queryAddress(strAnswer));
         EXPECT_TRUE(pTerminal->online());

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace
-{
+namespace {
 
 NET_UCMS_LISTEN_PARAM cmsParam(CUplinqHost& host, uint16_t nPort)
 {
@@ -46,7 +45,7 @@ TEST(UplinqApi, BadArgumentsAreRefused)
     EXPECT_EQ(NET_UCMS_StartListen(&param), -1);
     EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_PARAM));
     param = cmsParam(host, 0);
-    std::memset(param.szIP, 'x', sizeof(param.szIP));   // no terminator
+    std::memset(param.szIP, 'x', sizeof(param.szIP)); // no terminator
     EXPECT_EQ(NET_UCMS_StartListen(&param), -1);
     EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_PARAM));
     param = cmsParam(host, 0);
@@ -58,7 +57,7 @@ TEST(UplinqApi, BadArgumentsAreRefused)
     EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_NO_LISTENER));
     EXPECT_FALSE(NET_UCMS_PostPTXMLConfig(1, nullptr));
     EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_PARAM));
-    NET_UCMS_PTXML_PARAM xml{};   // no answer buffer
+    NET_UCMS_PTXML_PARAM xml{}; // no answer buffer
     EXPECT_FALSE(NET_UCMS_GetPTXMLConfig(1, &xml));
     EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_PARAM));
     EXPECT_FALSE(NET_UCMS_SetDeviceSessionKey(nullptr));
@@ -99,8 +98,7 @@ TEST(UplinqApi, FailuresAreLoggedToTheLogFolder)
     EXPECT_FALSE(NET_UCMS_ForceLogout(424242));
     EXPECT_TRUE(NET_UCMS_Fini());
     std::string strAll;
-    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
-    {
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
         std::ifstream file(entry.path());
         strAll.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }

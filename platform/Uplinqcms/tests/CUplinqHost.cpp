@@ -9,8 +9,7 @@ int CUplinqHost::deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t
     return pUser ? static_cast<CUplinqHost*>(pUser)->onDeviceEvent(nLoginId, nKind, pOut, nOutLen, pIn, nInLen) : 0;
 }
 
-int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn,
-                               uint32_t nInLen)
+int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen)
 {
     SDeviceEventRecord event;
     event.nLoginId = nLoginId;
@@ -18,8 +17,7 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
     if (pOut && nOutLen == sizeof(event.record))
         std::memcpy(&event.record, pOut, sizeof(event.record));
     const std::string strDevice = event.record.szDeviceID;
-    switch (nKind)
-    {
+    switch (nKind) {
     case NET_UCMS_DEV_AUTH: {
         std::string strKey = generalCode();
         {
@@ -52,13 +50,9 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
             NET_UALARM_SetDeviceSessionKey(&key);
         break;
     }
-    case NET_UCMS_DEV_ADDRESS_QUERY:
-        std::strncpy(static_cast<char*>(pIn), addressJson().c_str(), nInLen - 1);
-        break;
-    case NET_UCMS_DEV_OFFLINE:
-        break;
-    default:
-        break;
+    case NET_UCMS_DEV_ADDRESS_QUERY: std::strncpy(static_cast<char*>(pIn), addressJson().c_str(), nInLen - 1); break;
+    case NET_UCMS_DEV_OFFLINE: break;
+    default: break;
     }
     if (pIn && nInLen)
         event.answer.assign(static_cast<uint8_t*>(pIn), static_cast<uint8_t*>(pIn) + nInLen);
@@ -135,8 +129,7 @@ std::vector<SDeviceEventRecord> CUplinqHost::events()
 std::vector<SDeviceEventRecord> CUplinqHost::eventsOf(uint32_t nKind)
 {
     std::vector<SDeviceEventRecord> result;
-    for (const SDeviceEventRecord& event : events())
-    {
+    for (const SDeviceEventRecord& event : events()) {
         if (event.nKind == nKind)
             result.push_back(event);
     }
@@ -152,12 +145,12 @@ std::vector<SAlarmRecord> CUplinqHost::alarms()
 bool CUplinqHost::waitFor(const std::function<bool()>& predicate, int nTimeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (!predicate())
-    {
+    while (!predicate()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+        m_condition.wait_until(lock,
+                               std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
     }
     return true;
 }

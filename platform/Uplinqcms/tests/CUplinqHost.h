@@ -20,7 +20,7 @@ struct SDeviceEventRecord
     long nLoginId = -1;
     uint32_t nKind = 0;
     NET_UPLINQ_DEV_REG_INFO record{};
-    std::vector<uint8_t> answer;          // the answer buffer as the host left it
+    std::vector<uint8_t> answer; // the answer buffer as the host left it
 };
 
 struct SAlarmRecord
@@ -60,7 +60,7 @@ private:
     int onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen);
 
     std::mutex m_configMutex;
-    std::map<std::string, std::string> m_mapKeys;   // device id -> key
+    std::map<std::string, std::string> m_mapKeys; // device id -> key
     std::string m_strGeneralCode = "general-code";
     std::string m_strAddressJson = "{\"Type\":\"DAS\"}";
     std::atomic<bool> m_bTakeSessionKeys{true};

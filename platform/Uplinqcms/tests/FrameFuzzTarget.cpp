@@ -6,8 +6,7 @@
 
 using namespace uplinqwire;
 
-namespace
-{
+namespace {
 
 void check(bool bCondition)
 {
@@ -58,13 +57,11 @@ void decodePayload(const SFrame& frame)
 void exerciseFrameParser(const uint8_t* pData, size_t nSize)
 {
     size_t nOffset = 0;
-    while (nOffset < nSize)
-    {
+    while (nOffset < nSize) {
         SFrame frame;
         size_t nConsumed = 0;
         const EParse eResult = decodeFrame(pData + nOffset, nSize - nOffset, frame, nConsumed);
-        if (eResult != EParse::Ok)
-        {
+        if (eResult != EParse::Ok) {
             check(nConsumed == 0);
             return;
         }
@@ -73,8 +70,8 @@ void exerciseFrameParser(const uint8_t* pData, size_t nSize)
         check(payloadLimits(static_cast<uint16_t>(frame.eType), nMin, nMax));
         check(frame.payload.size() >= nMin && frame.payload.size() <= nMax);
         check(nConsumed == kHeaderSize + frame.payload.size() && nConsumed <= nSize - nOffset);
-        check(encodeFrame(frame.eType, frame.nSequence, frame.payload)
-              == std::vector<uint8_t>(pData + nOffset, pData + nOffset + nConsumed));
+        check(encodeFrame(frame.eType, frame.nSequence, frame.payload) ==
+              std::vector<uint8_t>(pData + nOffset, pData + nOffset + nConsumed));
         decodePayload(frame);
         nOffset += nConsumed;
     }

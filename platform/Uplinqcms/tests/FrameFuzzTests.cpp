@@ -12,20 +12,19 @@
 
 using namespace uplinqwire;
 
-namespace
-{
+namespace {
 
-const EFrameType kTypes[] = {EFrameType::Hello, EFrameType::Auth, EFrameType::Registered, EFrameType::SessionKey,
-                             EFrameType::AddressChanged, EFrameType::XmlRequest, EFrameType::XmlAnswer,
-                             EFrameType::Command, EFrameType::AlarmHello, EFrameType::Alarm, EFrameType::Heartbeat};
+const EFrameType kTypes[] = {EFrameType::Hello,      EFrameType::Auth,           EFrameType::Registered,
+                             EFrameType::SessionKey, EFrameType::AddressChanged, EFrameType::XmlRequest,
+                             EFrameType::XmlAnswer,  EFrameType::Command,        EFrameType::AlarmHello,
+                             EFrameType::Alarm,      EFrameType::Heartbeat};
 
 // A well-formed frame of a random type whose payload is random or a real encoding.
 std::vector<uint8_t> seedFrame(std::mt19937& random)
 {
     const EFrameType eType = kTypes[random() % (sizeof(kTypes) / sizeof(kTypes[0]))];
     Bytes payload;
-    switch (eType)
-    {
+    switch (eType) {
     case EFrameType::XmlRequest:
         payload = encodeXmlRequest(SXmlRequest{EXmlMethod::Put, "/url", std::string(random() % 64, 'b')});
         break;
@@ -48,26 +47,24 @@ std::vector<uint8_t> seedFrame(std::mt19937& random)
 void mutate(std::vector<uint8_t>& bytes, std::mt19937& random)
 {
     const int nEdits = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < nEdits && !bytes.empty(); ++i)
-    {
-        switch (random() % 5)
-        {
-        case 0:   // flip a bit, often in the header
+    for (int i = 0; i < nEdits && !bytes.empty(); ++i) {
+        switch (random() % 5) {
+        case 0: // flip a bit, often in the header
             bytes[random() % std::min<size_t>(bytes.size(), random() % 2 ? 16 : bytes.size())] ^=
                 static_cast<uint8_t>(1u << (random() % 8));
             break;
-        case 1:   // cut
+        case 1: // cut
             bytes.resize(random() % bytes.size());
             break;
-        case 2:   // append noise
+        case 2: // append noise
             for (int n = static_cast<int>(random() % 32); n > 0; --n)
                 bytes.push_back(static_cast<uint8_t>(random()));
             break;
-        case 3:   // overwrite a length byte
+        case 3: // overwrite a length byte
             if (bytes.size() >= 16)
                 bytes[12 + random() % 4] = static_cast<uint8_t>(random());
             break;
-        default:   // overwrite a random byte of the payload
+        default: // overwrite a random byte of the payload
             bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
             break;
         }
@@ -79,19 +76,15 @@ void mutate(std::vector<uint8_t>& bytes, std::mt19937& random)
 TEST(FrameFuzz, RandomAndMutatedFramesNeverBreakTheParser)
 {
     std::mt19937 random(20261213);
-    for (int nRound = 0; nRound < 20000; ++nRound)
-    {
+    for (int nRound = 0; nRound < 20000; ++nRound) {
         std::vector<uint8_t> bytes;
-        if (nRound % 10 == 0)
-        {
+        if (nRound % 10 == 0) {
             bytes.resize(random() % 128);
             for (uint8_t& byte : bytes)
                 byte = static_cast<uint8_t>(random());
-        }
-        else
-        {
+        } else {
             bytes = seedFrame(random);
-            if (nRound % 3 == 0)   // two frames back to back
+            if (nRound % 3 == 0) // two frames back to back
             {
                 const std::vector<uint8_t> second = seedFrame(random);
                 bytes.insert(bytes.end(), second.begin(), second.end());
@@ -106,8 +99,7 @@ TEST_F(CUplinqFixture, MutatedFramesCloseOnlyTheirOwnConnections)
 {
     termsim::CTerminal& good = onlineTerminal("FUZZ-GOOD", 40);
     std::mt19937 random(7);
-    for (int nRound = 0; nRound < 60; ++nRound)
-    {
+    for (int nRound = 0; nRound < 60; ++nRound) {
         std::vector<uint8_t> bytes = seedFrame(random);
         mutate(bytes, random);
         std::string strError;

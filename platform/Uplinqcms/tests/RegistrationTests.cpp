@@ -11,8 +11,7 @@
 
 using namespace uplinqwire;
 
-namespace
-{
+namespace {
 
 NET_UPLINQ_DEV_REG_INFO expectedRecord(const termsim::STerminalConfig& config, long nLoginId)
 {
@@ -127,7 +126,7 @@ TEST_F(CUplinqFixture, SessionKeyTheHostDoesNotTakeIsNotAcknowledged)
 TEST_F(CUplinqFixture, AddressQueryIsAnsweredWithTheHostsText)
 {
     m_host.setAddressJson("{\"Type\":\"DAS\",\"DasInfo\":{\"Address\":\"127.0.0.1\",\"Domain\":\"\","
-                            "\"ServerID\":\"das_127.0.0.1_7660\",\"Port\":7660,\"UdpPort\":7660}}");
+                          "\"ServerID\":\"das_127.0.0.1_7660\",\"Port\":7660,\"UdpPort\":7660}}");
     termsim::CTerminal& terminal = makeTerminal("DEV-F", 8);
     ASSERT_TRUE(terminal.registerOnline());
     std::string strAnswer;
@@ -184,8 +183,8 @@ TEST_F(CUplinqFixture, BadFrameClosesOnlyThatConnection)
     const std::vector<std::vector<uint8_t>> badStarts = {
         badMagic,
         hugeLength,
-        encodeFrame(EFrameType::Challenge, 1, Bytes(16, 0)),   // a frame only the client sends
-        {0x55, 0x4C, 0x51},                                     // a header cut short
+        encodeFrame(EFrameType::Challenge, 1, Bytes(16, 0)), // a frame only the client sends
+        {0x55, 0x4C, 0x51},                                  // a header cut short
     };
     for (const auto& bytes : badStarts)
         EXPECT_TRUE(rawExchangeIsClosed("127.0.0.14", m_nCmsPort, bytes));
@@ -204,7 +203,7 @@ TEST_F(CUplinqFixture, MalformedFrameAfterRegistrationEndsThatSession)
     std::unique_ptr<CFrameLink> link;
     ASSERT_NO_FATAL_FAILURE(registerByHand("127.0.0.17", "DEV-RAW", "raw-key", link));
     SFrame frame;
-    ASSERT_TRUE(link->send(EFrameType::Registered, 3, Bytes(280, 0)));   // a server-only frame
+    ASSERT_TRUE(link->send(EFrameType::Registered, 3, Bytes(280, 0))); // a server-only frame
     EXPECT_NE(link->receive(frame, 5000), ERecv::Ok);
     ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
     EXPECT_STREQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE)[0].record.szDeviceID, "DEV-RAW");

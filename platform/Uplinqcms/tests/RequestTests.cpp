@@ -9,8 +9,7 @@
 
 using namespace uplinqwire;
 
-namespace
-{
+namespace {
 
 constexpr uint32_t kAnswerSize = 1024 * 1024;
 
@@ -46,7 +45,8 @@ TEST_F(CUplinqFixture, XmlRequestsOfEveryMethodRoundTrip)
 {
     termsim::CTerminal& terminal = onlineTerminal("XML-A", 20);
     const SXmlCase cases[] = {
-        {&NET_UCMS_PostPTXMLConfig, EXmlMethod::Post, "/ISAPI/Post", "<a>1</a>", "<ResponseStatus>601</ResponseStatus>"},
+        {&NET_UCMS_PostPTXMLConfig, EXmlMethod::Post, "/ISAPI/Post", "<a>1</a>",
+         "<ResponseStatus>601</ResponseStatus>"},
         {&NET_UCMS_DeletePTXMLConfig, EXmlMethod::Delete, "/ISAPI/Delete", "", "<ok/>"},
         {&NET_UCMS_PutPTXMLConfig, EXmlMethod::Put, "/ISAPI/Put", "<b>\xE4\xB8\xAD</b>", "<put>done</put>"},
         {&NET_UCMS_GetPTXMLConfig, EXmlMethod::Get, "GET /Quorvex/Publish/ProductMgr/productSeries\r\n", "",
@@ -54,8 +54,7 @@ TEST_F(CUplinqFixture, XmlRequestsOfEveryMethodRoundTrip)
     };
     for (const SXmlCase& xmlCase : cases)
         terminal.setXmlReply(xmlCase.eMethod, xmlCase.pUrl, termsim::SXmlReply{xmlCase.pAnswer, false});
-    for (const SXmlCase& xmlCase : cases)
-    {
+    for (const SXmlCase& xmlCase : cases) {
         SCOPED_TRACE(xmlCase.pUrl);
         std::vector<char> answer;
         NET_UCMS_PTXML_PARAM param = xmlParam(xmlCase.pUrl, xmlCase.pBody, answer);
@@ -120,7 +119,7 @@ TEST_F(CUplinqFixture, XmlAnswerErrorsAreReportedNotTruncated)
     terminal.setXmlReply(EXmlMethod::Get, "/big", termsim::SXmlReply{std::string(100, 'x'), false});
     std::vector<char> answer;
     NET_UCMS_PTXML_PARAM param = xmlParam("/big", "", answer);
-    param.dwOutSize = 100;   // no room for the terminator
+    param.dwOutSize = 100; // no room for the terminator
     EXPECT_FALSE(NET_UCMS_GetPTXMLConfig(loginIdOf(terminal), &param));
     EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_BUFFER_SMALL));
     EXPECT_EQ(answer[0], 0);

@@ -9,14 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 std::string readFolder(const std::string& strFolder)
 {
     std::string strAll;
-    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
-    {
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
         std::ifstream file(entry.path(), std::ios::binary);
         strAll.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
@@ -32,7 +30,9 @@ TEST_F(CUplinqFixture, ScriptPlaysTerminalsAndStoresWhatTheyWereSent)
     auto pScript = std::make_unique<termsim::CScript>(log);
     termsim::CScript& script = *pScript;
     std::istringstream input("# three terminals with the general code\n"
-                             "server 127.0.0.1 " + std::to_string(m_nCmsPort) + " " + std::to_string(m_nAlarmPort) + "\n"
+                             "server 127.0.0.1 " +
+                             std::to_string(m_nCmsPort) + " " + std::to_string(m_nAlarmPort) +
+                             "\n"
                              "terminals 3 S first-ip=127.0.0.60 key=script-code version=4\n"
                              "xml S1 GET /info <info>#1</info>\n"
                              "register *\n"
@@ -46,7 +46,8 @@ TEST_F(CUplinqFixture, ScriptPlaysTerminalsAndStoresWhatTheyWereSent)
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE).size(), 3u);
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ADDRESS_CHANGED).size(), 1u);
     ASSERT_EQ(m_host.alarms().size(), 4u);
-    EXPECT_EQ(m_host.alarms()[0].strText, "{\"DevID\":\"S1\",\"DevIP\":\"127.0.0.60\",\"Normal\":true,\"Detail\":\"\"}");
+    EXPECT_EQ(m_host.alarms()[0].strText,
+              "{\"DevID\":\"S1\",\"DevIP\":\"127.0.0.60\",\"Normal\":true,\"Detail\":\"\"}");
     EXPECT_EQ(m_host.alarms()[3].strText, "plain text");
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE)[0].record.chVersion, '4');
 
@@ -75,7 +76,7 @@ TEST_F(CUplinqFixture, ScriptPlaysTerminalsAndStoresWhatTheyWereSent)
     EXPECT_NE(strStored.find("[xml] GET /info"), std::string::npos);
     EXPECT_NE(strStored.find("[force-logout]"), std::string::npos);
     std::filesystem::remove_all(strFolder);
-    pScript.reset();   // joins the terminals' threads, the log's other writers
+    pScript.reset(); // joins the terminals' threads, the log's other writers
     EXPECT_EQ(log.str().find("script-code"), std::string::npos);
 }
 
@@ -87,7 +88,8 @@ TEST_F(CUplinqFixture, ScriptErrorsNameTheirLine)
     std::string strError;
     EXPECT_FALSE(script.run(input, strError));
     EXPECT_EQ(strError, "line 2: no terminal 'T9'");
-    std::istringstream wrongKey("server 127.0.0.1 " + std::to_string(m_nCmsPort) + " 1\n"
+    std::istringstream wrongKey("server 127.0.0.1 " + std::to_string(m_nCmsPort) +
+                                " 1\n"
                                 "terminal T2 ip=127.0.0.70 key=wrong\nexpect-refused T2\nregister T2\n");
     m_host.setKey("T2", "right");
     EXPECT_FALSE(script.run(wrongKey, strError));
@@ -119,7 +121,7 @@ TEST_F(CUplinqFixture, NoKeyOrSessionKeyReachesAnyLog)
     ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
 
     const std::string strLogs = readFolder(strFolder + "/cms") + readFolder(strFolder + "/alarm") + terminalLog.str();
-    EXPECT_NE(strLogs.find("SEC-1"), std::string::npos);   // the logs did record the exchange
+    EXPECT_NE(strLogs.find("SEC-1"), std::string::npos); // the logs did record the exchange
     EXPECT_EQ(strLogs.find(strKey), std::string::npos);
     EXPECT_EQ(strLogs.find("SessionKeyText16"), std::string::npos);
     std::filesystem::remove_all(strFolder);
@@ -132,10 +134,9 @@ TEST_F(CUplinqFixture, CommandLineRoundForSeveralTerminals)
     std::filesystem::remove_all(strFolder);
     std::filesystem::create_directories(strFolder);
     std::ofstream(strFolder + "/key") << "cli-code\n";
-    const std::string strCommand = std::string(VLM_PROGRAM_FOLDER) + "termsim --key-file " + strFolder + "/key"
-                                   + " --cms-port " + std::to_string(m_nCmsPort) + " --alarm-port "
-                                   + std::to_string(m_nAlarmPort) + " --count 3 --first-ip 127.0.0.90 --alarms 2"
-                                   + " --log " + strFolder + "/log --store " + strFolder;
+    const std::string strCommand = std::string(VLM_PROGRAM_FOLDER) + "termsim --key-file " + strFolder + "/key" +
+        " --cms-port " + std::to_string(m_nCmsPort) + " --alarm-port " + std::to_string(m_nAlarmPort) +
+        " --count 3 --first-ip 127.0.0.90 --alarms 2" + " --log " + strFolder + "/log --store " + strFolder;
     ASSERT_EQ(std::system(strCommand.c_str()), 0);
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE).size(), 3u);
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_SESSION_KEY).size(), 3u);

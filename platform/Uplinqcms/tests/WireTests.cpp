@@ -45,7 +45,7 @@ TEST(UplinqWire, SessionKeyMaskHidesTheKeyAndUndoesItself)
         key[i] = static_cast<uint8_t>(i);
     const SessionKey masked = maskSessionKey(link, 7, key);
     EXPECT_NE(masked, key);
-    EXPECT_NE(masked, maskSessionKey(link, 8, key));   // a fresh mask per frame
+    EXPECT_NE(masked, maskSessionKey(link, 8, key)); // a fresh mask per frame
     EXPECT_EQ(maskSessionKey(link, 7, masked), key);
 }
 
@@ -66,8 +66,7 @@ TEST(UplinqWire, HeaderChecks)
         {"too short", [](std::vector<uint8_t>& b) { b[12] = 15; }, EParse::BadLength},
         {"cut", [](std::vector<uint8_t>& b) { b.resize(20); }, EParse::NeedMore},
     };
-    for (const SCase& testCase : cases)
-    {
+    for (const SCase& testCase : cases) {
         SCOPED_TRACE(testCase.pName);
         std::vector<uint8_t> bytes = encodeFrame(EFrameType::Challenge, 9, Bytes(16, 0xAB));
         testCase.edit(bytes);
@@ -75,8 +74,7 @@ TEST(UplinqWire, HeaderChecks)
         size_t nConsumed = 99;
         EXPECT_EQ(decodeFrame(bytes.data(), bytes.size(), frame, nConsumed), testCase.eExpected);
         EXPECT_EQ(nConsumed, testCase.eExpected == EParse::Ok ? 32u : 0u);
-        if (testCase.eExpected == EParse::Ok)
-        {
+        if (testCase.eExpected == EParse::Ok) {
             EXPECT_EQ(frame.eType, EFrameType::Challenge);
             EXPECT_EQ(frame.nSequence, 9u);
             EXPECT_EQ(frame.payload, Bytes(16, 0xAB));
@@ -87,8 +85,8 @@ TEST(UplinqWire, HeaderChecks)
 TEST(UplinqWire, HeaderIsLittleEndianWithTheFixedLayout)
 {
     const std::vector<uint8_t> bytes = encodeFrame(EFrameType::SessionKeyAck, 0x01020304, encodeU32(0x0A0B0C0D));
-    const std::vector<uint8_t> expected = {'U', 'L', 'Q', 'F', 1, 0, 0x13, 0, 4, 3, 2, 1, 4, 0, 0, 0,
-                                           0x0D, 0x0C, 0x0B, 0x0A};
+    const std::vector<uint8_t> expected = {'U', 'L', 'Q', 'F', 1, 0, 0x13, 0,    4,    3,
+                                           2,   1,   4,   0,   0, 0, 0x0D, 0x0C, 0x0B, 0x0A};
     EXPECT_EQ(bytes, expected);
 }
 
@@ -100,13 +98,13 @@ TEST(UplinqWire, DecodersRefuseInconsistentPayloads)
     Bytes good = encodeHello(hello);
     EXPECT_TRUE(decodeHello(good, hello));
     Bytes bad = good;
-    std::memset(bad.data() + 8, 'x', 256);   // device id without terminator
+    std::memset(bad.data() + 8, 'x', 256); // device id without terminator
     EXPECT_FALSE(decodeHello(bad, hello));
     bad = good;
-    bad[0] = 0;   // wrong record size
+    bad[0] = 0; // wrong record size
     EXPECT_FALSE(decodeHello(bad, hello));
     bad = good;
-    bad[8] = 0;   // empty device id
+    bad[8] = 0; // empty device id
     EXPECT_FALSE(decodeHello(bad, hello));
 
     SXmlRequest request;
@@ -115,13 +113,13 @@ TEST(UplinqWire, DecodersRefuseInconsistentPayloads)
     xml.push_back('!');
     EXPECT_FALSE(decodeXmlRequest(xml, request));
     xml = encodeXmlRequest(SXmlRequest{EXmlMethod::Post, "/u", "body"});
-    xml[0] = 9;   // unknown method
+    xml[0] = 9; // unknown method
     EXPECT_FALSE(decodeXmlRequest(xml, request));
 
     SAlarm alarm;
     Bytes alarmBytes = encodeAlarm(SAlarm{13, 2, "json", "", ""});
     EXPECT_TRUE(decodeAlarm(alarmBytes, alarm));
-    alarmBytes[8] = 200;   // text length past the end
+    alarmBytes[8] = 200; // text length past the end
     EXPECT_FALSE(decodeAlarm(alarmBytes, alarm));
 
     std::string strText;

@@ -11,11 +11,9 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
-namespace
-{
+namespace {
 
 Digest hmacParts(const uint8_t* pKey, size_t nKeyLen, const char* pLabel, const CByteWriter& tail)
 {
@@ -53,8 +51,8 @@ Digest hmacSha256(const uint8_t* pKey, size_t nKeyLen, const uint8_t* pData, siz
     Digest out{};
     unsigned int nOut = 0;
     static const uint8_t kEmpty = 0;
-    HMAC(EVP_sha256(), nKeyLen ? pKey : &kEmpty, static_cast<int>(nKeyLen), nLen ? pData : &kEmpty, nLen,
-         out.data(), &nOut);
+    HMAC(EVP_sha256(), nKeyLen ? pKey : &kEmpty, static_cast<int>(nKeyLen), nLen ? pData : &kEmpty, nLen, out.data(),
+         &nOut);
     return out;
 }
 
@@ -93,8 +91,7 @@ SessionKey maskSessionKey(const Digest& link, uint32_t nSequence, const SessionK
     return out;
 }
 
-Digest alarmProof(const SessionKey& key, const char* pDeviceIdField, const Nonce& clientNonce,
-                  const Nonce& serverNonce)
+Digest alarmProof(const SessionKey& key, const char* pDeviceIdField, const Nonce& clientNonce, const Nonce& serverNonce)
 {
     CByteWriter tail;
     tail.bytes(pDeviceIdField, kDeviceIdSize);

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 void CByteWriter::u8(uint8_t nValue)
 {
@@ -32,8 +31,7 @@ void CByteWriter::bytes(const void* pData, size_t nSize)
 
 const uint8_t* CByteReader::take(size_t nSize)
 {
-    if (m_bFailed || nSize > m_nSize - m_nPos)
-    {
+    if (m_bFailed || nSize > m_nSize - m_nPos) {
         m_bFailed = true;
         return nullptr;
     }

@@ -11,11 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,23 +51,20 @@ std::unique_ptr<CFrameLink> CFrameLink::connectTo(const std::string& strLocalIp,
                                                   uint16_t nPort, int nTimeoutMs, std::string& strError)
 {
     sockaddr_in remote;
-    if (!makeAddress(strIp, nPort, remote))
-    {
+    if (!makeAddress(strIp, nPort, remote)) {
         strError = "bad address " + strIp;
         return nullptr;
     }
     const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (nSocket < 0)
-    {
+    if (nSocket < 0) {
         strError = std::string("socket: ") + std::strerror(errno);
         return nullptr;
     }
     auto link = std::make_unique<CFrameLink>(nSocket);
-    if (!strLocalIp.empty())
-    {
+    if (!strLocalIp.empty()) {
         sockaddr_in local;
-        if (!makeAddress(strLocalIp, 0, local) || ::bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
-        {
+        if (!makeAddress(strLocalIp, 0, local) ||
+            ::bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
             strError = "cannot bind local address " + strLocalIp;
             return nullptr;
         }
@@ -77,26 +72,21 @@ std::unique_ptr<CFrameLink> CFrameLink::connectTo(const std::string& strLocalIp,
     const int nFlags = fcntl(nSocket, F_GETFL);
     fcntl(nSocket, F_SETFL, nFlags | O_NONBLOCK);
     int nResult = ::connect(nSocket, reinterpret_cast<sockaddr*>(&remote), sizeof(remote));
-    if (nResult != 0 && errno == EINPROGRESS)
-    {
+    if (nResult != 0 && errno == EINPROGRESS) {
         pollfd pfd{nSocket, POLLOUT, 0};
         nResult = -1;
-        if (::poll(&pfd, 1, nTimeoutMs) == 1)
-        {
+        if (::poll(&pfd, 1, nTimeoutMs) == 1) {
             int nError = 0;
             socklen_t nLen = sizeof(nError);
             getsockopt(nSocket, SOL_SOCKET, SO_ERROR, &nError, &nLen);
             errno = nError;
             nResult = nError == 0 ? 0 : -1;
-        }
-        else
-        {
+        } else {
             errno = ETIMEDOUT;
         }
     }
     fcntl(nSocket, F_SETFL, nFlags);
-    if (nResult != 0)
-    {
+    if (nResult != 0) {
         strError = "connect to " + strIp + ":" + std::to_string(nPort) + ": " + std::strerror(errno);
         return nullptr;
     }
@@ -108,8 +98,7 @@ bool CFrameLink::send(EFrameType eType, uint32_t nSequence, const std::vector<ui
     const std::vector<uint8_t> frame = encodeFrame(eType, nSequence, payload);
     std::lock_guard<std::mutex> lock(m_sendMutex);
     size_t nSent = 0;
-    while (nSent < frame.size())
-    {
+    while (nSent < frame.size()) {
         const ssize_t n = ::send(m_nSocket, frame.data() + nSent, frame.size() - nSent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
@@ -124,16 +113,14 @@ bool CFrameLink::readExact(uint8_t* pOut, size_t nSize, int nTimeoutMs, bool bFi
 {
     const Clock::time_point frameDeadline = Clock::now() + std::chrono::milliseconds(kFrameTimeoutMs);
     size_t nRead = 0;
-    while (nRead < nSize)
-    {
+    while (nRead < nSize) {
         const bool bWaitingForStart = bFirst && nRead == 0;
         const int nWait = bWaitingForStart ? nTimeoutMs : remainingMs(frameDeadline);
         pollfd pfd{m_nSocket, POLLIN, 0};
         const int nReady = ::poll(&pfd, 1, nWait);
         if (nReady < 0 && errno == EINTR)
             continue;
-        if (nReady == 0)
-        {
+        if (nReady == 0) {
             eResult = bWaitingForStart ? ERecv::Timeout : ERecv::Bad;
             m_strProblem = "frame not completed in time";
             return false;
@@ -141,8 +128,7 @@ bool CFrameLink::readExact(uint8_t* pOut, size_t nSize, int nTimeoutMs, bool bFi
         const ssize_t n = ::recv(m_nSocket, pOut + nRead, nSize - nRead, 0);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-        {
+        if (n <= 0) {
             eResult = nRead == 0 && bFirst ? ERecv::Closed : ERecv::Bad;
             m_strProblem = "link closed inside a frame";
             return false;
@@ -160,8 +146,7 @@ ERecv CFrameLink::receive(SFrame& frame, int nTimeoutMs)
         return eResult;
     SFrameHeader parsed;
     const EParse eParse = parseHeader(header, sizeof(header), parsed);
-    if (eParse != EParse::Ok)
-    {
+    if (eParse != EParse::Ok) {
         m_strProblem = parseText(eParse);
         return ERecv::Bad;
     }

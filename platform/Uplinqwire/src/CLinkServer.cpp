@@ -10,11 +10,9 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
-namespace
-{
+namespace {
 
 thread_local bool t_bServerThread = false;
 
@@ -23,7 +21,9 @@ constexpr int kReapPeriodMs = 500;
 
 } // namespace
 
-CLinkServer::CLinkServer(Handler handler) : m_handler(std::move(handler)) {}
+CLinkServer::CLinkServer(Handler handler) : m_handler(std::move(handler))
+{
+}
 
 CLinkServer::~CLinkServer()
 {
@@ -40,18 +40,15 @@ bool CLinkServer::start(const std::string& strIp, uint16_t nPort, std::string& s
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(nPort);
-    if (inet_pton(AF_INET, strIp.c_str(), &address.sin_addr) != 1)
-    {
+    if (inet_pton(AF_INET, strIp.c_str(), &address.sin_addr) != 1) {
         strError = "bad listen address '" + strIp + "'";
         return false;
     }
     m_nListenSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int nOne = 1;
-    if (m_nListenSocket < 0
-        || setsockopt(m_nListenSocket, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof(nOne)) != 0
-        || ::bind(m_nListenSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-        || ::listen(m_nListenSocket, 128) != 0 || ::pipe2(m_wakePipe, O_CLOEXEC) != 0)
-    {
+    if (m_nListenSocket < 0 || setsockopt(m_nListenSocket, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof(nOne)) != 0 ||
+        ::bind(m_nListenSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(m_nListenSocket, 128) != 0 || ::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
         strError = "cannot listen on " + strIp + ":" + std::to_string(nPort) + ": " + std::strerror(errno);
         if (m_nListenSocket >= 0)
             ::close(m_nListenSocket);
@@ -68,8 +65,7 @@ bool CLinkServer::start(const std::string& strIp, uint16_t nPort, std::string& s
 void CLinkServer::acceptLoop()
 {
     t_bServerThread = true;
-    for (;;)
-    {
+    for (;;) {
         pollfd fds[2] = {{m_nListenSocket, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         const int nReady = ::poll(fds, 2, kReapPeriodMs);
         reapFinished();
@@ -83,8 +79,7 @@ void CLinkServer::acceptLoop()
         if (nSocket < 0)
             continue;
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bStopping)
-        {
+        if (m_bStopping) {
             ::close(nSocket);
             break;
         }
@@ -98,15 +93,12 @@ void CLinkServer::acceptLoop()
 void CLinkServer::serve(SConnection* pConnection)
 {
     t_bServerThread = true;
-    try
-    {
+    try {
         m_handler(pConnection->link);
-    }
-    catch (const std::exception&)
-    {
+    } catch (const std::exception&) {
         // Only a failed random source throws here; that connection ends.
     }
-    pConnection->link->shutdown();   // the peer learns at once, not when the thread is reaped
+    pConnection->link->shutdown(); // the peer learns at once, not when the thread is reaped
     std::lock_guard<std::mutex> lock(m_mutex);
     pConnection->bFinished = true;
 }
@@ -116,8 +108,7 @@ void CLinkServer::reapFinished()
     std::list<SConnection> finished;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_listConnections.begin(); it != m_listConnections.end();)
-        {
+        for (auto it = m_listConnections.begin(); it != m_listConnections.end();) {
             auto next = std::next(it);
             if (it->bFinished)
                 finished.splice(finished.end(), m_listConnections, it);

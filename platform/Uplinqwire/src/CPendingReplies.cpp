@@ -2,8 +2,7 @@
 
 #include <chrono>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 bool CPendingReplies::expect(uint32_t nSequence, EFrameType eAnswerType)
 {
@@ -23,13 +22,10 @@ EWait CPendingReplies::wait(uint32_t nSequence, int nTimeoutMs, SFrame& answer)
     const bool bDone = m_condition.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
                                             [&] { return it->second.bAnswered || m_bEnded; });
     EWait eResult = EWait::TimedOut;
-    if (it->second.bAnswered)
-    {
+    if (it->second.bAnswered) {
         answer = std::move(it->second.answer);
         eResult = EWait::Answered;
-    }
-    else if (bDone)
-    {
+    } else if (bDone) {
         eResult = EWait::LinkEnded;
     }
     m_mapSlots.erase(it);

@@ -4,11 +4,9 @@
 #include <cassert>
 #include <utility>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
-namespace
-{
+namespace {
 
 // One last error per SDK state and thread; a process holds one state per SDK.
 constexpr size_t kMaxStates = 4;
@@ -76,8 +74,7 @@ long CSdkListenerState::startListener(const std::string& strIp, uint16_t nPort,
     const long nHandle = m_nNextListenHandle;
     auto server = std::make_shared<CLinkServer>(makeHandler(nHandle));
     std::string strError;
-    if (!server->start(strIp, nPort, strError))
-    {
+    if (!server->start(strIp, nPort, strError)) {
         m_log.write(kLogError, "%s: %s", m_pStartFunction, strError.c_str());
         return -1;
     }

@@ -4,11 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
-namespace
-{
+namespace {
 
 constexpr int kKeepDays = 30;
 
@@ -24,7 +22,9 @@ std::string today()
 
 } // namespace
 
-CWireLog::CWireLog(std::string strPrefix) : m_strPrefix(std::move(strPrefix)) {}
+CWireLog::CWireLog(std::string strPrefix) : m_strPrefix(std::move(strPrefix))
+{
+}
 
 CWireLog::~CWireLog()
 {
@@ -62,11 +62,10 @@ void CWireLog::removeOldFiles()
 {
     std::error_code error;
     const auto limit = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * kKeepDays);
-    for (const auto& entry : std::filesystem::directory_iterator(m_strFolder, error))
-    {
+    for (const auto& entry : std::filesystem::directory_iterator(m_strFolder, error)) {
         const std::string strName = entry.path().filename().string();
-        if (strName.rfind(m_strPrefix + "_", 0) == 0 && entry.path().extension() == ".log"
-            && entry.last_write_time(error) < limit)
+        if (strName.rfind(m_strPrefix + "_", 0) == 0 && entry.path().extension() == ".log" &&
+            entry.last_write_time(error) < limit)
             std::filesystem::remove(entry.path(), error);
     }
 }
@@ -78,8 +77,7 @@ void CWireLog::write(uint32_t nLevel, const char* pFormat, ...)
     if (nLevel == kLogOff || nLevel > m_nLevel)
         return;
     const std::string strDay = today();
-    if (!m_pFile || strDay != m_strDay)
-    {
+    if (!m_pFile || strDay != m_strDay) {
         if (m_pFile)
             std::fclose(m_pFile);
         m_strDay = strDay;

@@ -2,11 +2,9 @@
 
 #include <Uplinqwire/ByteIo.h>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
-namespace
-{
+namespace {
 
 struct SFrameRule
 {
@@ -49,8 +47,7 @@ const SFrameRule kRules[] = {
 
 const SFrameRule* findRule(uint16_t nType)
 {
-    for (const SFrameRule& rule : kRules)
-    {
+    for (const SFrameRule& rule : kRules) {
         if (static_cast<uint16_t>(rule.eType) == nType)
             return &rule;
     }
@@ -61,8 +58,7 @@ const SFrameRule* findRule(uint16_t nType)
 
 const char* parseText(EParse eResult)
 {
-    switch (eResult)
-    {
+    switch (eResult) {
     case EParse::Ok: return "ok";
     case EParse::NeedMore: return "incomplete frame";
     case EParse::BadMagic: return "bad magic";

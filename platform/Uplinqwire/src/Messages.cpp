@@ -4,13 +4,11 @@
 
 #include <cstring>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
-namespace
-{
+namespace {
 
-template <typename T>
+template<typename T>
 Bytes encodeRaw(const T& value)
 {
     CByteWriter writer;
@@ -18,7 +16,7 @@ Bytes encodeRaw(const T& value)
     return writer.take();
 }
 
-template <typename T>
+template<typename T>
 bool decodeRaw(const Bytes& payload, T& value)
 {
     CByteReader reader(payload);
@@ -57,13 +55,13 @@ Bytes encodeHello(const SHello& hello)
 bool decodeHello(const Bytes& payload, SHello& hello)
 {
     CByteReader reader(payload);
-    if (!reader.bytes(&hello.reg, sizeof(hello.reg)) || !reader.bytes(hello.clientNonce.data(), kNonceSize)
-        || !reader.done())
+    if (!reader.bytes(&hello.reg, sizeof(hello.reg)) || !reader.bytes(hello.clientNonce.data(), kNonceSize) ||
+        !reader.done())
         return false;
-    return hello.reg.dwSize == sizeof(NET_UPLINQ_DEV_REG_INFO)
-           && terminated(hello.reg.szDeviceID, sizeof(hello.reg.szDeviceID)) && hello.reg.szDeviceID[0] != 0
-           && terminated(hello.reg.szDevAddress, sizeof(hello.reg.szDevAddress))
-           && terminated(hello.reg.szModel, sizeof(hello.reg.szModel));
+    return hello.reg.dwSize == sizeof(NET_UPLINQ_DEV_REG_INFO) &&
+        terminated(hello.reg.szDeviceID, sizeof(hello.reg.szDeviceID)) && hello.reg.szDeviceID[0] != 0 &&
+        terminated(hello.reg.szDevAddress, sizeof(hello.reg.szDevAddress)) &&
+        terminated(hello.reg.szModel, sizeof(hello.reg.szModel));
 }
 
 Bytes encodeNonce(const Nonce& nonce)
@@ -168,8 +166,8 @@ bool decodeXmlRequest(const Bytes& payload, SXmlRequest& request)
     const uint32_t nMethod = reader.u32();
     const uint32_t nUrl = reader.u32();
     const uint32_t nBody = reader.u32();
-    if (reader.failed() || nMethod > static_cast<uint32_t>(EXmlMethod::Transfer) || nUrl > kMaxXmlUrl
-        || nBody > kMaxXmlBody || uint64_t(nUrl) + nBody != reader.remaining())
+    if (reader.failed() || nMethod > static_cast<uint32_t>(EXmlMethod::Transfer) || nUrl > kMaxXmlUrl ||
+        nBody > kMaxXmlBody || uint64_t(nUrl) + nBody != reader.remaining())
         return false;
     request.eMethod = static_cast<EXmlMethod>(nMethod);
     return reader.text(request.strUrl, nUrl) && reader.text(request.strBody, nBody) && reader.done();
@@ -277,11 +275,11 @@ bool decodeAlarm(const Bytes& payload, SAlarm& alarm)
     const uint32_t nText = reader.u32();
     const uint32_t nSecond = reader.u32();
     const uint32_t nThird = reader.u32();
-    if (reader.failed() || nText > kMaxAlarmPart || nSecond > kMaxAlarmPart || nThird > kMaxAlarmPart
-        || uint64_t(nText) + nSecond + nThird != reader.remaining())
+    if (reader.failed() || nText > kMaxAlarmPart || nSecond > kMaxAlarmPart || nThird > kMaxAlarmPart ||
+        uint64_t(nText) + nSecond + nThird != reader.remaining())
         return false;
-    return reader.text(alarm.strText, nText) && reader.text(alarm.strSecond, nSecond)
-           && reader.text(alarm.strThird, nThird) && reader.done();
+    return reader.text(alarm.strText, nText) && reader.text(alarm.strSecond, nSecond) &&
+        reader.text(alarm.strThird, nThird) && reader.done();
 }
 
 } // namespace uplinqwire

@@ -1,16 +1,14 @@
 #include <zpr/ZPR_Guard.h>
 #include <zpr/ZPR_Mutex.h>
 
-ZPR_Guard::ZPR_Guard(ZPR_Mutex* pMutex)
-    : m_pMutex(pMutex)
+ZPR_Guard::ZPR_Guard(ZPR_Mutex* pMutex) : m_pMutex(pMutex)
 {
     if (m_pMutex != nullptr) {
         m_pMutex->Lock();
     }
 }
 
-ZPR_Guard::ZPR_Guard(ZPR_Mutex& mutex)
-    : ZPR_Guard(&mutex)
+ZPR_Guard::ZPR_Guard(ZPR_Mutex& mutex) : ZPR_Guard(&mutex)
 {
 }
 

@@ -2,8 +2,7 @@
 
 #include <chrono>
 
-ZPR_Sema::ZPR_Sema(unsigned int nInitialCount)
-    : m_nCount(nInitialCount)
+ZPR_Sema::ZPR_Sema(unsigned int nInitialCount) : m_nCount(nInitialCount)
 {
 }
 

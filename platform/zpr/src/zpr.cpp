@@ -13,7 +13,8 @@ int ZPR_Init()
     std::call_once(s_once, [] {
         // A peer that closes its socket must not end the process: writes to
         // it fail with EPIPE instead. An existing handler is left alone.
-        struct sigaction current {};
+        struct sigaction current
+        { };
         if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
             std::signal(SIGPIPE, SIG_IGN);
         }

@@ -67,8 +67,9 @@ TEST_F(StageTest, LeavesOutWhatARunOfTheBuiltProgramLeft)
 {
     // An operator started the built program: it registered an account,
     // wrote its key, settings and logs.
-    const char* const leftovers[] = {"db/Velmo.db", "log/Velmora.log", "keel_aes_params", "Setup.xml",
-                                     "UplinqGate.ini", "ProgramResources/Screenshots/Program_1.png",
+    const char* const leftovers[] = {"db/Velmo.db",           "log/Velmora.log",
+                                     "keel_aes_params",       "Setup.xml",
+                                     "UplinqGate.ini",        "ProgramResources/Screenshots/Program_1.png",
                                      "StorageFile/upload.bin"};
     for (const char* leftover : leftovers)
         writeFile(m_built.filePath(leftover), "state of an earlier run");

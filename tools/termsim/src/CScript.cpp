@@ -8,11 +8,9 @@
 
 using namespace uplinqwire;
 
-namespace termsim
-{
+namespace termsim {
 
-namespace
-{
+namespace {
 
 // Commands whose last argument is free text, and how many words come before it.
 const std::map<std::string, size_t> kTextCommands = {{"xml", 4}, {"alarm-state", 2}, {"alarm", 4}};
@@ -21,21 +19,19 @@ const char* const kDefaultStateJson = "{\"DevID\":\"{id}\",\"DevIP\":\"{ip}\",\"
 
 std::string replaceAll(std::string strText, const std::string& strFrom, const std::string& strTo)
 {
-    for (size_t nPos = strText.find(strFrom); nPos != std::string::npos; nPos = strText.find(strFrom, nPos + strTo.size()))
+    for (size_t nPos = strText.find(strFrom); nPos != std::string::npos;
+         nPos = strText.find(strFrom, nPos + strTo.size()))
         strText.replace(nPos, strFrom.size(), strTo);
     return strText;
 }
 
 bool toNumber(const std::string& strText, long& nValue)
 {
-    try
-    {
+    try {
         size_t nUsed = 0;
         nValue = std::stol(strText, &nUsed, 0);
         return nUsed == strText.size();
-    }
-    catch (...)
-    {
+    } catch (...) {
         return false;
     }
 }
@@ -58,13 +54,11 @@ std::vector<std::string> splitWords(const std::string& strLine, size_t nWholeAft
 {
     std::vector<std::string> words;
     size_t nPos = 0;
-    while (nPos < strLine.size())
-    {
+    while (nPos < strLine.size()) {
         nPos = strLine.find_first_not_of(" \t\r", nPos);
         if (nPos == std::string::npos)
             break;
-        if (nWholeAfter && words.size() == nWholeAfter)
-        {
+        if (nWholeAfter && words.size() == nWholeAfter) {
             const size_t nEnd = strLine.find_last_not_of(" \t\r");
             words.push_back(strLine.substr(nPos, nEnd + 1 - nPos));
             break;
@@ -80,8 +74,7 @@ bool parseHexKey(const std::string& strHex, SessionKey& key)
 {
     if (strHex.size() != key.size() * 2)
         return false;
-    for (size_t i = 0; i < key.size(); ++i)
-    {
+    for (size_t i = 0; i < key.size(); ++i) {
         long nByte = 0;
         if (!toNumber("0x" + strHex.substr(i * 2, 2), nByte))
             return false;
@@ -111,8 +104,7 @@ CTerminal* CScript::terminal(const std::string& strName)
 
 bool CScript::addTerminal(const std::string& strName, const std::vector<std::string>& options, std::string& strError)
 {
-    if (m_mapTerminals.count(strName))
-    {
+    if (m_mapTerminals.count(strName)) {
         strError = "terminal " + strName + " exists already";
         return false;
     }
@@ -121,8 +113,7 @@ bool CScript::addTerminal(const std::string& strName, const std::vector<std::str
     config.strDeviceId = strName;
     // Without skey= every terminal gets a fresh random session key.
     randomBytes(config.sessionKey.data(), config.sessionKey.size());
-    for (const std::string& strOption : options)
-    {
+    for (const std::string& strOption : options) {
         const size_t nEq = strOption.find('=');
         const std::string strKey = strOption.substr(0, nEq);
         const std::string strValue = nEq == std::string::npos ? std::string() : strOption.substr(nEq + 1);
@@ -149,14 +140,14 @@ bool CScript::addTerminal(const std::string& strName, const std::vector<std::str
             config.nDeviceType = static_cast<int32_t>(nValue);
         else if (strKey == "subtype" && toNumber(strValue, nValue))
             config.nDeviceSubType = static_cast<int32_t>(nValue);
-        else
-        {
+        else {
             strError = "bad terminal option '" + strKey + "'";
             return false;
         }
     }
     m_vecOrder.push_back(strName);
-    m_mapTerminals[strName] = std::make_unique<CTerminal>(config, [this](const std::string& strLine) { write(strLine); });
+    m_mapTerminals[strName] =
+        std::make_unique<CTerminal>(config, [this](const std::string& strLine) { write(strLine); });
     return true;
 }
 
@@ -164,25 +155,21 @@ bool CScript::addTerminals(const std::vector<std::string>& words, std::string& s
 {
     // terminals <count> <prefix> [first-ip=...] [options for every terminal]
     long nCount = 0;
-    if (words.size() < 3 || !toNumber(words[1], nCount) || nCount < 1 || nCount > 250)
-    {
+    if (words.size() < 3 || !toNumber(words[1], nCount) || nCount < 1 || nCount > 250) {
         strError = "usage: terminals <count 1..250> <prefix> [first-ip=127.0.0.2] [options]";
         return false;
     }
     std::string strFirstIp = "127.0.0.2";
     std::vector<std::string> options;
-    for (size_t i = 3; i < words.size(); ++i)
-    {
+    for (size_t i = 3; i < words.size(); ++i) {
         if (words[i].rfind("first-ip=", 0) == 0)
             strFirstIp = words[i].substr(9);
         else
             options.push_back(words[i]);
     }
-    for (long n = 0; n < nCount; ++n)
-    {
+    for (long n = 0; n < nCount; ++n) {
         std::string strIp;
-        if (!nextAddress(strFirstIp, static_cast<uint32_t>(n), strIp))
-        {
+        if (!nextAddress(strFirstIp, static_cast<uint32_t>(n), strIp)) {
             strError = "bad first-ip";
             return false;
         }
@@ -199,13 +186,10 @@ bool CScript::addTerminals(const std::vector<std::string>& words, std::string& s
 std::vector<CTerminal*> CScript::select(const std::string& strWhich, std::string& strError)
 {
     std::vector<CTerminal*> result;
-    if (strWhich == "*")
-    {
+    if (strWhich == "*") {
         for (const std::string& strName : m_vecOrder)
             result.push_back(m_mapTerminals[strName].get());
-    }
-    else if (CTerminal* pTerminal = terminal(strWhich))
-    {
+    } else if (CTerminal* pTerminal = terminal(strWhich)) {
         result.push_back(pTerminal);
     }
     if (result.empty())
@@ -219,10 +203,8 @@ bool CScript::forEach(const std::string& strWhich, const char* pWhat, const std:
     std::vector<CTerminal*> terminals = select(strWhich, strError);
     if (terminals.empty())
         return false;
-    for (CTerminal* pTerminal : terminals)
-    {
-        if (!action(*pTerminal))
-        {
+    for (CTerminal* pTerminal : terminals) {
+        if (!action(*pTerminal)) {
             strError = pTerminal->config().strName + ": " + pWhat + " failed";
             return false;
         }
@@ -236,8 +218,7 @@ bool CScript::step(const std::vector<std::string>& words, const std::string& str
     const std::string strWhich = words.size() > 1 ? words[1] : std::string();
     long nValue = 0;
     long nMs = 0;
-    if (strCommand == "server" && words.size() == 4 && toNumber(words[2], nValue) && toNumber(words[3], nMs))
-    {
+    if (strCommand == "server" && words.size() == 4 && toNumber(words[2], nValue) && toNumber(words[3], nMs)) {
         m_defaults.strServerIp = words[1];
         m_defaults.nCmsPort = static_cast<uint16_t>(nValue);
         m_defaults.nAlarmPort = static_cast<uint16_t>(nMs);
@@ -248,62 +229,79 @@ bool CScript::step(const std::vector<std::string>& words, const std::string& str
     if (strCommand == "terminals")
         return addTerminals(words, strError);
     if (strCommand == "register" && words.size() == 2)
-        return forEach(strWhich, "register", [](CTerminal& t) { return t.registerOnline(); }, strError);
+        return forEach(
+            strWhich, "register", [](CTerminal& t) { return t.registerOnline(); }, strError);
     if (strCommand == "expect-refused" && words.size() == 2)
-        return forEach(strWhich, "refusal", [](CTerminal& t) { return !t.registerOnline() && t.refusedReason() != 0; },
-                       strError);
+        return forEach(
+            strWhich, "refusal", [](CTerminal& t) { return !t.registerOnline() && t.refusedReason() != 0; }, strError);
     if (strCommand == "session-key" && words.size() == 2)
-        return forEach(strWhich, "session key", [](CTerminal& t) { return t.sendSessionKey(); }, strError);
-    if (strCommand == "address" && words.size() == 2)
-    {
+        return forEach(
+            strWhich, "session key", [](CTerminal& t) { return t.sendSessionKey(); }, strError);
+    if (strCommand == "address" && words.size() == 2) {
         std::string strAnswer;
-        return forEach(strWhich, "address query", [&](CTerminal& t) { return t.queryAddress(strAnswer); }, strError);
+        return forEach(
+            strWhich, "address query", [&](CTerminal& t) { return t.queryAddress(strAnswer); }, strError);
     }
     if (strCommand == "move" && words.size() == 3)
-        return forEach(strWhich, "address change", [&](CTerminal& t) { return t.changeAddress(words[2]); }, strError);
+        return forEach(
+            strWhich, "address change", [&](CTerminal& t) { return t.changeAddress(words[2]); }, strError);
     if (strCommand == "offline" && words.size() == 2)
-        return forEach(strWhich, "offline", [](CTerminal& t) { t.goOffline(); return true; }, strError);
-    if (strCommand == "alarm-state" && words.size() >= 2)
-    {
+        return forEach(
+            strWhich, "offline",
+            [](CTerminal& t) {
+                t.goOffline();
+                return true;
+            },
+            strError);
+    if (strCommand == "alarm-state" && words.size() >= 2) {
         const std::string strJson = words.size() == 3 ? words[2] : kDefaultStateJson;
-        return forEach(strWhich, "state alarm", [&](CTerminal& t) {
-            const std::string strText = replaceAll(replaceAll(strJson, "{id}", t.config().strDeviceId), "{ip}",
-                                                   t.config().strAddress);
-            return t.sendStateAlarm(strText);
-        }, strError);
+        return forEach(
+            strWhich, "state alarm",
+            [&](CTerminal& t) {
+                const std::string strText =
+                    replaceAll(replaceAll(strJson, "{id}", t.config().strDeviceId), "{ip}", t.config().strAddress);
+                return t.sendStateAlarm(strText);
+            },
+            strError);
     }
-    if (strCommand == "alarm" && words.size() >= 4 && toNumber(words[2], nValue) && toNumber(words[3], nMs))
-    {
+    if (strCommand == "alarm" && words.size() >= 4 && toNumber(words[2], nValue) && toNumber(words[3], nMs)) {
         SAlarm alarm;
         alarm.nType = static_cast<uint32_t>(nValue);
         alarm.nDataKind = static_cast<uint8_t>(nMs);
         alarm.strText = words.size() == 5 ? words[4] : std::string();
-        return forEach(strWhich, "alarm", [&](CTerminal& t) { return t.sendAlarm(alarm); }, strError);
+        return forEach(
+            strWhich, "alarm", [&](CTerminal& t) { return t.sendAlarm(alarm); }, strError);
     }
-    if ((strCommand == "xml" && words.size() >= 4) || (strCommand == "xml-silent" && words.size() == 4))
-    {
+    if ((strCommand == "xml" && words.size() >= 4) || (strCommand == "xml-silent" && words.size() == 4)) {
         SXmlReply reply;
         EXmlMethod eMethod = EXmlMethod::Get;
-        if (!methodFromName(words[2], eMethod))
-        {
+        if (!methodFromName(words[2], eMethod)) {
             strError = "unknown method " + words[2];
             return false;
         }
         reply.bSilent = strCommand == "xml-silent";
         reply.strText = words.size() == 5 ? words[4] : std::string();
-        return forEach(strWhich, "xml table", [&](CTerminal& t) { t.setXmlReply(eMethod, words[3], reply); return true; },
-                       strError);
+        return forEach(
+            strWhich, "xml table",
+            [&](CTerminal& t) {
+                t.setXmlReply(eMethod, words[3], reply);
+                return true;
+            },
+            strError);
     }
     if (strCommand == "wait-forced" && words.size() == 3 && toNumber(words[2], nMs))
-        return forEach(strWhich, "wait for forced logout",
-                       [&](CTerminal& t) { return t.waitFor([&] { return t.forcedOut(); }, static_cast<int>(nMs)); },
-                       strError);
+        return forEach(
+            strWhich, "wait for forced logout",
+            [&](CTerminal& t) { return t.waitFor([&] { return t.forcedOut(); }, static_cast<int>(nMs)); }, strError);
     if (strCommand == "wait-xml" && words.size() == 4 && toNumber(words[2], nValue) && toNumber(words[3], nMs))
-        return forEach(strWhich, "wait for XML requests", [&](CTerminal& t) {
-            return t.waitFor([&] { return t.receivedCount("xml") >= static_cast<size_t>(nValue); }, static_cast<int>(nMs));
-        }, strError);
-    if (strCommand == "stay" && words.size() == 2 && toNumber(words[1], nMs))
-    {
+        return forEach(
+            strWhich, "wait for XML requests",
+            [&](CTerminal& t) {
+                return t.waitFor([&] { return t.receivedCount("xml") >= static_cast<size_t>(nValue); },
+                                 static_cast<int>(nMs));
+            },
+            strError);
+    if (strCommand == "stay" && words.size() == 2 && toNumber(words[1], nMs)) {
         // Keeping terminals online for a while is the point of this command.
         std::this_thread::sleep_for(std::chrono::milliseconds(nMs));
         return true;
@@ -316,8 +314,7 @@ bool CScript::run(std::istream& input, std::string& strError)
 {
     std::string strLine;
     int nLine = 0;
-    while (std::getline(input, strLine))
-    {
+    while (std::getline(input, strLine)) {
         ++nLine;
         // Only whole lines are comments: texts may hold '#'.
         const std::string& strCode = strLine;
@@ -327,8 +324,7 @@ bool CScript::run(std::istream& input, std::string& strError)
         auto it = kTextCommands.find(words[0]);
         if (it != kTextCommands.end())
             words = splitWords(strCode, it->second);
-        if (!step(words, strCode, strError))
-        {
+        if (!step(words, strCode, strError)) {
             strError = "line " + std::to_string(nLine) + ": " + strError;
             return false;
         }
@@ -338,12 +334,10 @@ bool CScript::run(std::istream& input, std::string& strError)
 
 bool CScript::storeReceived(const std::string& strFolder, std::string& strError)
 {
-    for (const std::string& strName : m_vecOrder)
-    {
+    for (const std::string& strName : m_vecOrder) {
         const std::string strPath = strFolder + "/" + strName + ".received";
         std::ofstream file(strPath);
-        if (!file)
-        {
+        if (!file) {
             strError = "cannot write " + strPath;
             return false;
         }

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace termsim
-{
+namespace termsim {
 
 class CScript
 {

@@ -7,11 +7,9 @@
 
 using namespace uplinqwire;
 
-namespace termsim
-{
+namespace termsim {
 
-namespace
-{
+namespace {
 
 const char* const kMethodNames[] = {"POST", "DELETE", "PUT", "GET", "TRANSFER"};
 
@@ -41,10 +39,8 @@ const char* methodName(EXmlMethod eMethod)
 
 bool methodFromName(const std::string& strName, EXmlMethod& eMethod)
 {
-    for (uint32_t i = 0; i < 5; ++i)
-    {
-        if (strName == kMethodNames[i])
-        {
+    for (uint32_t i = 0; i < 5; ++i) {
+        if (strName == kMethodNames[i]) {
             eMethod = static_cast<EXmlMethod>(i);
             return true;
         }
@@ -97,16 +93,14 @@ void CTerminal::keep(const std::string& strKind, const std::string& strText, con
 
 bool CTerminal::registerOnline()
 {
-    if (m_pLink)
-    {
+    if (m_pLink) {
         log("a terminal registers once; make a new one to register again");
         return false;
     }
     std::string strError;
-    m_pLink = CFrameLink::connectTo(m_config.strLocalIp, m_config.strServerIp, m_config.nCmsPort,
-                                    m_config.nTimeoutMs, strError);
-    if (!m_pLink)
-    {
+    m_pLink = CFrameLink::connectTo(m_config.strLocalIp, m_config.strServerIp, m_config.nCmsPort, m_config.nTimeoutMs,
+                                    strError);
+    if (!m_pLink) {
         log("connect failed: " + strError);
         return false;
     }
@@ -115,38 +109,34 @@ bool CTerminal::registerOnline()
     hello.reg.nDeviceType = m_config.nDeviceType;
     hello.reg.nDeviceSubType = m_config.nDeviceSubType;
     hello.reg.chVersion = m_config.chVersion;
-    if (!putText(hello.reg.szDeviceID, sizeof(hello.reg.szDeviceID), m_config.strDeviceId)
-        || !putText(hello.reg.szDevAddress, sizeof(hello.reg.szDevAddress), m_config.strAddress)
-        || !putText(hello.reg.szModel, sizeof(hello.reg.szModel), m_config.strModel)
-        || m_config.strSoftwareVersion.size() > sizeof(hello.reg.szSoftwareVersion)
-        || m_config.strSerial.size() > sizeof(hello.reg.szSerialNo))
-    {
+    if (!putText(hello.reg.szDeviceID, sizeof(hello.reg.szDeviceID), m_config.strDeviceId) ||
+        !putText(hello.reg.szDevAddress, sizeof(hello.reg.szDevAddress), m_config.strAddress) ||
+        !putText(hello.reg.szModel, sizeof(hello.reg.szModel), m_config.strModel) ||
+        m_config.strSoftwareVersion.size() > sizeof(hello.reg.szSoftwareVersion) ||
+        m_config.strSerial.size() > sizeof(hello.reg.szSerialNo)) {
         log("a registration text is too long");
         return false;
     }
     std::memcpy(hello.reg.szSoftwareVersion, m_config.strSoftwareVersion.data(), m_config.strSoftwareVersion.size());
     std::memcpy(hello.reg.szSerialNo, m_config.strSerial.data(), m_config.strSerial.size());
     hello.clientNonce = makeNonce();
-    log("-> Hello (device " + m_config.strDeviceId + ", serial " + m_config.strSerial + ", version "
-        + std::string(1, m_config.chVersion) + ")");
+    log("-> Hello (device " + m_config.strDeviceId + ", serial " + m_config.strSerial + ", version " +
+        std::string(1, m_config.chVersion) + ")");
     m_pLink->send(EFrameType::Hello, m_pLink->nextSequence(), encodeHello(hello));
 
     SFrame frame;
     Nonce serverNonce{};
-    if (m_pLink->receive(frame, m_config.nTimeoutMs) != ERecv::Ok)
-    {
+    if (m_pLink->receive(frame, m_config.nTimeoutMs) != ERecv::Ok) {
         log("no answer to Hello");
         return false;
     }
     uint32_t nReason = 0;
-    if (frame.eType == EFrameType::Refused && decodeU32(frame.payload, nReason))
-    {
+    if (frame.eType == EFrameType::Refused && decodeU32(frame.payload, nReason)) {
         m_nRefused = nReason;
         log("<- Refused (reason " + std::to_string(nReason) + ")");
         return false;
     }
-    if (frame.eType != EFrameType::Challenge || !decodeNonce(frame.payload, serverNonce))
-    {
+    if (frame.eType != EFrameType::Challenge || !decodeNonce(frame.payload, serverNonce)) {
         log(std::string("unexpected ") + frameTypeName(frame.eType));
         return false;
     }
@@ -160,19 +150,16 @@ bool CTerminal::registerOnline()
     m_pLink->send(EFrameType::Auth, nSequence, encodeAuthReply(reply));
 
     NET_UPLINQ_DEV_REG_ANSWER answer{};
-    if (m_pLink->receive(frame, m_config.nTimeoutMs) != ERecv::Ok)
-    {
+    if (m_pLink->receive(frame, m_config.nTimeoutMs) != ERecv::Ok) {
         log("no answer to Auth");
         return false;
     }
-    if (frame.eType == EFrameType::Refused && decodeU32(frame.payload, nReason))
-    {
+    if (frame.eType == EFrameType::Refused && decodeU32(frame.payload, nReason)) {
         m_nRefused = nReason;
         log("<- Refused (reason " + std::to_string(nReason) + ")");
         return false;
     }
-    if (frame.eType != EFrameType::Registered || !decodeRegAnswer(frame.payload, answer))
-    {
+    if (frame.eType != EFrameType::Registered || !decodeRegAnswer(frame.payload, answer)) {
         log(std::string("unexpected ") + frameTypeName(frame.eType));
         return false;
     }
@@ -180,9 +167,10 @@ bool CTerminal::registerOnline()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_answer = answer;
     }
-    const std::string strSummary = "login id " + std::to_string(answer.dwLoginID) + ", server " + fieldText(answer.szServerAddress, sizeof(answer.szServerAddress)) + ":"
-                           + std::to_string(answer.wServerPort) + ", second " + fieldText(answer.szSecondAddress, sizeof(answer.szSecondAddress)) + ":"
-                           + std::to_string(answer.wSecondPort) + ", kind " + std::to_string(answer.dwServerKind);
+    const std::string strSummary = "login id " + std::to_string(answer.dwLoginID) + ", server " +
+        fieldText(answer.szServerAddress, sizeof(answer.szServerAddress)) + ":" + std::to_string(answer.wServerPort) +
+        ", second " + fieldText(answer.szSecondAddress, sizeof(answer.szSecondAddress)) + ":" +
+        std::to_string(answer.wSecondPort) + ", kind " + std::to_string(answer.dwServerKind);
     keep("registered", strSummary, frame.payload);
     log("<- Registered (" + strSummary + ")");
     m_nHeartbeatMs = static_cast<int>((answer.dwHeartbeatSeconds ? answer.dwHeartbeatSeconds : 30) * 1000);
@@ -194,36 +182,27 @@ bool CTerminal::registerOnline()
 
 void CTerminal::readLoop()
 {
-    for (;;)
-    {
+    for (;;) {
         SFrame frame;
         const ERecv eResult = m_pLink->receive(frame, m_nHeartbeatMs);
-        if (eResult == ERecv::Timeout)
-        {
+        if (eResult == ERecv::Timeout) {
             m_pLink->send(EFrameType::Heartbeat, m_pLink->nextSequence(), Bytes());
             continue;
         }
-        if (eResult != ERecv::Ok)
-        {
+        if (eResult != ERecv::Ok) {
             if (eResult == ERecv::Bad)
                 log("bad frame from the client: " + m_pLink->lastProblem());
             break;
         }
-        switch (frame.eType)
-        {
-        case EFrameType::XmlRequest:
-            onXmlRequest(frame);
-            break;
-        case EFrameType::Command:
-            onCommand(frame);
-            break;
+        switch (frame.eType) {
+        case EFrameType::XmlRequest: onXmlRequest(frame); break;
+        case EFrameType::Command: onCommand(frame); break;
         case EFrameType::ForceLogout:
             log("<- ForceLogout");
             m_bForcedOut = true;
             keep("force-logout", "", Bytes());
             break;
-        case EFrameType::HeartbeatAck:
-            break;
+        case EFrameType::HeartbeatAck: break;
         default:
             if (!m_pending.deliver(std::move(frame)))
                 log("unexpected frame ignored");
@@ -239,8 +218,7 @@ void CTerminal::readLoop()
 void CTerminal::onXmlRequest(const SFrame& frame)
 {
     SXmlRequest request;
-    if (!decodeXmlRequest(frame.payload, request))
-    {
+    if (!decodeXmlRequest(frame.payload, request)) {
         log("malformed XmlRequest ignored");
         return;
     }
@@ -256,8 +234,7 @@ void CTerminal::onXmlRequest(const SFrame& frame)
             reply = it->second;
     }
     keep("xml", strKey + "\n" + request.strBody, frame.payload);
-    if (bKnown && reply.bSilent)
-    {
+    if (bKnown && reply.bSilent) {
         log("   (no answer, as the table says)");
         return;
     }
@@ -271,13 +248,12 @@ void CTerminal::onXmlRequest(const SFrame& frame)
 void CTerminal::onCommand(const SFrame& frame)
 {
     SCommand command;
-    if (!decodeCommand(frame.payload, command))
-    {
+    if (!decodeCommand(frame.payload, command)) {
         log("malformed Command ignored");
         return;
     }
-    log("<- Command " + std::to_string(command.nCommand) + ", record " + std::to_string(command.record.size())
-        + " bytes");
+    log("<- Command " + std::to_string(command.nCommand) + ", record " + std::to_string(command.record.size()) +
+        " bytes");
     SCommandAnswer answer;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -300,8 +276,7 @@ bool CTerminal::call(EFrameType eType, const Bytes& payload, EFrameType eAnswer,
     const uint32_t nSequence = m_pLink->nextSequence();
     if (!m_pending.expect(nSequence, eAnswer))
         return false;
-    if (!m_pLink->send(eType, nSequence, payload))
-    {
+    if (!m_pLink->send(eType, nSequence, payload)) {
         m_pending.cancel(nSequence);
         return false;
     }
@@ -318,8 +293,8 @@ bool CTerminal::sendSessionKey()
     log("-> SessionKey (masked)");
     m_pLink->send(EFrameType::SessionKey, nSequence,
                   encodeSessionKey(maskSessionKey(m_linkKey, nSequence, m_config.sessionKey)));
-    if (m_pending.wait(nSequence, m_config.nTimeoutMs, answer) != EWait::Answered
-        || !decodeU32(answer.payload, nResult))
+    if (m_pending.wait(nSequence, m_config.nTimeoutMs, answer) != EWait::Answered ||
+        !decodeU32(answer.payload, nResult))
         return false;
     log("<- SessionKeyAck result " + std::to_string(nResult));
     return nResult == kResultOk;
@@ -329,8 +304,8 @@ bool CTerminal::queryAddress(std::string& strAnswer)
 {
     SFrame answer;
     log("-> AddressQuery");
-    if (!call(EFrameType::AddressQuery, Bytes(), EFrameType::AddressAnswer, answer)
-        || !decodeAddressAnswer(answer.payload, strAnswer))
+    if (!call(EFrameType::AddressQuery, Bytes(), EFrameType::AddressAnswer, answer) ||
+        !decodeAddressAnswer(answer.payload, strAnswer))
         return false;
     log("<- AddressAnswer " + strAnswer);
     keep("address", strAnswer, answer.payload);
@@ -347,8 +322,7 @@ bool CTerminal::changeAddress(const std::string& strAddress)
 
 void CTerminal::goOffline()
 {
-    if (m_bOnline)
-    {
+    if (m_bOnline) {
         log("-> Offline");
         m_pLink->send(EFrameType::Offline, m_pLink->nextSequence(), Bytes());
     }
@@ -360,8 +334,7 @@ bool CTerminal::openAlarmLink()
     std::string strError;
     m_pAlarmLink = CFrameLink::connectTo(m_config.strLocalIp, m_config.strServerIp, m_config.nAlarmPort,
                                          m_config.nTimeoutMs, strError);
-    if (!m_pAlarmLink)
-    {
+    if (!m_pAlarmLink) {
         log("alarm connect failed: " + strError);
         return false;
     }
@@ -372,9 +345,8 @@ bool CTerminal::openAlarmLink()
     m_pAlarmLink->send(EFrameType::AlarmHello, m_pAlarmLink->nextSequence(), encodeAlarmHello(hello));
     SFrame frame;
     Nonce serverNonce{};
-    if (m_pAlarmLink->receive(frame, m_config.nTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::AlarmChallenge
-        || !decodeNonce(frame.payload, serverNonce))
-    {
+    if (m_pAlarmLink->receive(frame, m_config.nTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::AlarmChallenge ||
+        !decodeNonce(frame.payload, serverNonce)) {
         log("alarm link refused");
         m_pAlarmLink.reset();
         return false;
@@ -382,8 +354,7 @@ bool CTerminal::openAlarmLink()
     const Digest proof = alarmProof(m_config.sessionKey, hello.szDeviceId, hello.clientNonce, serverNonce);
     log("-> AlarmAuth (proof)");
     m_pAlarmLink->send(EFrameType::AlarmAuth, m_pAlarmLink->nextSequence(), encodeDigest(proof));
-    if (m_pAlarmLink->receive(frame, m_config.nTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::AlarmAccepted)
-    {
+    if (m_pAlarmLink->receive(frame, m_config.nTimeoutMs) != ERecv::Ok || frame.eType != EFrameType::AlarmAccepted) {
         log("alarm link refused");
         m_pAlarmLink.reset();
         return false;
@@ -396,18 +367,16 @@ bool CTerminal::sendAlarm(const SAlarm& alarm)
 {
     std::lock_guard<std::mutex> lock(m_alarmMutex);
     // One retry: the client closes idle alarm links, so a stale one is reopened.
-    for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
-    {
+    for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
         if (!m_pAlarmLink && !openAlarmLink())
             return false;
         const uint32_t nSequence = m_pAlarmLink->nextSequence();
-        log("-> Alarm type " + std::to_string(alarm.nType) + ", data kind " + std::to_string(alarm.nDataKind) + ": "
-            + shortText(alarm.strText));
+        log("-> Alarm type " + std::to_string(alarm.nType) + ", data kind " + std::to_string(alarm.nDataKind) + ": " +
+            shortText(alarm.strText));
         SFrame frame;
-        if (m_pAlarmLink->send(EFrameType::Alarm, nSequence, encodeAlarm(alarm))
-            && m_pAlarmLink->receive(frame, m_config.nTimeoutMs) == ERecv::Ok && frame.eType == EFrameType::AlarmAck
-            && frame.nSequence == nSequence)
-        {
+        if (m_pAlarmLink->send(EFrameType::Alarm, nSequence, encodeAlarm(alarm)) &&
+            m_pAlarmLink->receive(frame, m_config.nTimeoutMs) == ERecv::Ok && frame.eType == EFrameType::AlarmAck &&
+            frame.nSequence == nSequence) {
             log("<- AlarmAck");
             return true;
         }
@@ -463,12 +432,12 @@ bool CTerminal::waitFor(const std::function<bool()>& predicate, int nTimeoutMs)
     // The predicate may call back into the terminal, so it runs unlocked; a
     // short wait slice covers a change that lands between check and wait.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (!predicate())
-    {
+    while (!predicate()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+        m_condition.wait_until(lock,
+                               std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
     }
     return true;
 }

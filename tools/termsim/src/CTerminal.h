@@ -19,22 +19,21 @@
 #include <thread>
 #include <vector>
 
-namespace termsim
-{
+namespace termsim {
 
 struct STerminalConfig
 {
-    std::string strName;                 // name in logs and scripts
+    std::string strName; // name in logs and scripts
     std::string strLocalIp = "127.0.0.2";
     std::string strServerIp = "127.0.0.1";
     uint16_t nCmsPort = 7660;
     uint16_t nAlarmPort = 56660;
     std::string strDeviceId;
-    std::string strKey;                  // the terminal's key or the general code
+    std::string strKey; // the terminal's key or the general code
     std::string strSerial;
     std::string strModel = "TSIM";
     std::string strSoftwareVersion = "termsim-1";
-    std::string strAddress;              // reported address; empty: the local address
+    std::string strAddress; // reported address; empty: the local address
     char chVersion = '5';
     int32_t nDeviceType = 1;
     int32_t nDeviceSubType = 0;
@@ -45,9 +44,9 @@ struct STerminalConfig
 // One thing the client sent, kept as received.
 struct SReceived
 {
-    std::string strKind;                 // "registered", "xml", "command", "force-logout", ...
-    std::string strText;                 // readable summary
-    uplinqwire::Bytes bytes;             // raw payload
+    std::string strKind;     // "registered", "xml", "command", "force-logout", ...
+    std::string strText;     // readable summary
+    uplinqwire::Bytes bytes; // raw payload
 };
 
 // An entry of the XML answer table: the answer text, or silence.
@@ -71,7 +70,7 @@ public:
 
     // Hello, challenge, proof; true when the client registered the terminal.
     bool registerOnline();
-    bool sendSessionKey();               // true when the client took it
+    bool sendSessionKey(); // true when the client took it
     bool queryAddress(std::string& strAnswer);
     bool changeAddress(const std::string& strAddress);
     void goOffline();

@@ -211,8 +211,8 @@ int main(int argc, char **argv)
 
     const double dPubRate = static_cast<double>(qwPublished) / (1 << 20) / dPublish;
     const double dPlainRate = static_cast<double>(qwCopied) / (1 << 20) / dPlain;
-    std::printf("publish: %llu bytes in %.3f s (%.1f MiB/s)\n", static_cast<unsigned long long>(qwPublished),
-                dPublish, dPubRate);
+    std::printf("publish: %llu bytes in %.3f s (%.1f MiB/s)\n", static_cast<unsigned long long>(qwPublished), dPublish,
+                dPubRate);
     std::printf("plain TCP: %llu bytes in %.3f s (%.1f MiB/s)\n", static_cast<unsigned long long>(qwCopied), dPlain,
                 dPlainRate);
     std::printf("ratio publish/plain: %.3f\n", dPlainRate > 0 ? dPubRate / dPlainRate : 0.0);

@@ -151,8 +151,7 @@ protected:
 };
 
 class InfoPublishTest : public InfoPublishFixture, public ::testing::WithParamInterface<EWriteMode>
-{
-};
+{ };
 
 TEST_P(InfoPublishTest, ScreenshotUploadIsAnsweredAndDelivered)
 {

@@ -35,7 +35,12 @@ inline void PutWordAt(std::string &s, size_t nAt, uint32_t w)
     s.replace(nAt, 4, Words({w}));
 }
 
-enum class EWriteMode { Whole, ByteByByte, Merged };
+enum class EWriteMode
+{
+    Whole,
+    ByteByByte,
+    Merged
+};
 
 // One exchange: what the terminal writes, then what it must read back.
 // bAfterAnswer: the write must follow the previous answers (never merged with them).

@@ -11,8 +11,8 @@ TEST(PageTable, PageIdsResolveToPluginNames)
         int pageId;
         const char* pluginName;
     } cases[] = {
-        {0, ""}, {1, "Stockquill"}, {2, "Reelcraft"}, {3, "Slotwise"}, {4, ""}, {5, "Rostermint"},
-        {6, ""}, {7, "Fleetdeck"}, {8, "Tapsuite"}, {9, ""}, {10, "Dispatchly"}, {11, ""}, {-1, ""},
+        {0, ""},          {1, "Stockquill"}, {2, "Reelcraft"}, {3, "Slotwise"},    {4, ""},  {5, "Rostermint"}, {6, ""},
+        {7, "Fleetdeck"}, {8, "Tapsuite"},   {9, ""},          {10, "Dispatchly"}, {11, ""}, {-1, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PluginNameOfPage(c.pageId), c.pluginName) << "page " << c.pageId;

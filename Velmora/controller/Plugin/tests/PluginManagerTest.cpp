@@ -64,16 +64,15 @@ protected:
     CPluginManager* m_pManager = nullptr;
 };
 
-const QByteArray kLiteList =
-    "<LitePluginList>\n"
-    "  <Plugin id=\"1\" type=\"application\">libTestCanvasmith.so</Plugin>\n"
-    "  <Plugin id=\"2\" type=\"manager\">libTestFleetdeck.so</Plugin>\n"
-    "  <Plugin id=\"3\" type=\"manager\">libTestFailingManager.so</Plugin>\n"
-    "  <Plugin id=\"4\" type=\"application\">libTestTimeweave.so</Plugin>\n"
-    "  <Plugin id=\"5\" type=\"manager\">libTestDispatchly.so</Plugin>\n"
-    "  <Plugin id=\"6\" type=\"manager\">libTestTapsuite.so</Plugin>\n"
-    "  <Plugin id=\"7\" type=\"application\">libTestFailingApp.so</Plugin>\n"
-    "</LitePluginList>\n";
+const QByteArray kLiteList = "<LitePluginList>\n"
+                             "  <Plugin id=\"1\" type=\"application\">libTestCanvasmith.so</Plugin>\n"
+                             "  <Plugin id=\"2\" type=\"manager\">libTestFleetdeck.so</Plugin>\n"
+                             "  <Plugin id=\"3\" type=\"manager\">libTestFailingManager.so</Plugin>\n"
+                             "  <Plugin id=\"4\" type=\"application\">libTestTimeweave.so</Plugin>\n"
+                             "  <Plugin id=\"5\" type=\"manager\">libTestDispatchly.so</Plugin>\n"
+                             "  <Plugin id=\"6\" type=\"manager\">libTestTapsuite.so</Plugin>\n"
+                             "  <Plugin id=\"7\" type=\"application\">libTestFailingApp.so</Plugin>\n"
+                             "</LitePluginList>\n";
 
 } // namespace
 
@@ -83,12 +82,17 @@ TEST_F(PluginManagerTest, LoadsManagersBeforeApplicationsAndSkipsFailures)
     m_pManager->InitOnce();
 
     const Journal expected = {
-        "Fleetdeck.init", "Fleetdeck.createManagerUI",
+        "Fleetdeck.init",
+        "Fleetdeck.createManagerUI",
         "FailingManager.init",
-        "Dispatchly.init", "Dispatchly.createManagerUI",
-        "Tapsuite.init", "Tapsuite.createManagerUI",
-        "Canvasmith.init", "Canvasmith.createAppUI",
-        "Timeweave.init", "Timeweave.createAppUI",
+        "Dispatchly.init",
+        "Dispatchly.createManagerUI",
+        "Tapsuite.init",
+        "Tapsuite.createManagerUI",
+        "Canvasmith.init",
+        "Canvasmith.createAppUI",
+        "Timeweave.init",
+        "Timeweave.createAppUI",
         "FailingApp.init",
     };
     EXPECT_EQ(VelmoraTest::JournalEntries(), expected);
@@ -139,11 +143,9 @@ TEST_F(PluginManagerTest, ShutdownTakesApplicationsDownFirst)
 
     m_pManager->UnInitOnce();
     const Journal expected = {
-        "Canvasmith.destroyAppUI", "Canvasmith.uninit",
-        "Timeweave.destroyAppUI", "Timeweave.uninit",
-        "Fleetdeck.destroyManagerUI", "Fleetdeck.uninit",
-        "Dispatchly.destroyManagerUI", "Dispatchly.uninit",
-        "Tapsuite.destroyManagerUI", "Tapsuite.uninit",
+        "Canvasmith.destroyAppUI",    "Canvasmith.uninit", "Timeweave.destroyAppUI",      "Timeweave.uninit",
+        "Fleetdeck.destroyManagerUI", "Fleetdeck.uninit",  "Dispatchly.destroyManagerUI", "Dispatchly.uninit",
+        "Tapsuite.destroyManagerUI",  "Tapsuite.uninit",
     };
     EXPECT_EQ(VelmoraTest::JournalEntries(), expected);
     EXPECT_TRUE(managerNames().empty());
@@ -157,9 +159,10 @@ TEST_F(PluginManagerTest, ShutdownTakesApplicationsDownFirst)
 
 TEST_F(PluginManagerTest, EditionChoosesTheLastListOfItsKind)
 {
-    writePluginXml("<LitePluginList><Plugin id=\"1\" type=\"manager\">libTestFleetdeck.so</Plugin></LitePluginList>\n"
-                   "<ServerPluginList><Plugin id=\"1\" type=\"manager\">libTestFleetdeck.so</Plugin></ServerPluginList>\n"
-                   "<ServerPluginList><Plugin id=\"1\" type=\"manager\">libTestTapsuite.so</Plugin></ServerPluginList>\n");
+    writePluginXml(
+        "<LitePluginList><Plugin id=\"1\" type=\"manager\">libTestFleetdeck.so</Plugin></LitePluginList>\n"
+        "<ServerPluginList><Plugin id=\"1\" type=\"manager\">libTestFleetdeck.so</Plugin></ServerPluginList>\n"
+        "<ServerPluginList><Plugin id=\"1\" type=\"manager\">libTestTapsuite.so</Plugin></ServerPluginList>\n");
     CPublicClientController::CreateInstance()->m_nEdition = 1;
     m_pManager->InitOnce();
     EXPECT_EQ(managerNames(), (std::vector<std::string>{"Tapsuite"}));

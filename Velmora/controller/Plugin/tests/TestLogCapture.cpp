@@ -14,7 +14,9 @@ CTestLogCapture::CTestLogCapture()
         return;
     file.write("log4j.rootLogger=DEBUG, capture\n"
                "log4j.appender.capture=org.apache.log4j.FileAppender\n"
-               "log4j.appender.capture.File=" + m_folder.filePath("test.log").toUtf8() + "\n"
+               "log4j.appender.capture.File=" +
+               m_folder.filePath("test.log").toUtf8() +
+               "\n"
                "log4j.appender.capture.layout=org.apache.log4j.PatternLayout\n"
                "log4j.appender.capture.layout.ConversionPattern=%p %m%n\n");
     file.close();

@@ -12,8 +12,9 @@ TEST(FireWallControl, RuleIsReplacedByFiveDeletesAndOneAdd)
     ASSERT_EQ(lines.size(), 6);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(lines.at(i), QStringLiteral("advfirewall firewall delete rule name=\"Velmora.exe\""));
-    EXPECT_EQ(lines.at(5), QStringLiteral("advfirewall firewall add rule name=\"Velmora.exe\" dir=in action=allow "
-                                          "program=\"C:\\Program Files\\Velmora\\Velmora.exe\" enable=yes"));
+    EXPECT_EQ(lines.at(5),
+              QStringLiteral("advfirewall firewall add rule name=\"Velmora.exe\" dir=in action=allow "
+                             "program=\"C:\\Program Files\\Velmora\\Velmora.exe\" enable=yes"));
 }
 
 TEST(FireWallControl, FirewallIsOffOnThisPlatform)

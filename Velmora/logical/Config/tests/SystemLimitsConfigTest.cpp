@@ -22,14 +22,26 @@ TEST(SystemLimitsConfig, LoadsBase64ValuesByExactKey)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<Config>"
-               "<maxmemry>" + base64("2048") + "</maxmemry>"
-               "<maxusers>" + base64("0") + "</maxusers>"
-               "<MaxStreams>" + base64("64") + "</MaxStreams>"
-               "<appname>" + base64("Velmora") + "</appname>"
-               "<appname>" + base64("Velmora Lite") + "</appname>"
+               "<maxmemry>" +
+               base64("2048") +
+               "</maxmemry>"
+               "<maxusers>" +
+               base64("0") +
+               "</maxusers>"
+               "<MaxStreams>" +
+               base64("64") +
+               "</MaxStreams>"
+               "<appname>" +
+               base64("Velmora") +
+               "</appname>"
+               "<appname>" +
+               base64("Velmora Lite") +
+               "</appname>"
                "<version></version>"
                "<helpdoc>!!!</helpdoc>"
-               "<unknown>" + base64("1") + "</unknown>"
+               "<unknown>" +
+               base64("1") +
+               "</unknown>"
                "</Config>");
     file.close();
 

@@ -10,16 +10,14 @@ using namespace Velmora;
 
 TEST(BuildDate, DateTextBecomesEightDigits)
 {
-    struct Case {
+    struct Case
+    {
         const char* szDate;
         const char* szExpected;
     };
     const Case cases[] = {
-        {"Jul 24 2020", "20200724"},
-        {"Jan  5 2021", "20210105"},
-        {"Dec 31 1999", "19991231"},
-        {"Feb 29 2024", "20240229"},
-        {"Xyz  1 2020", "20200001"}, // an unknown month gives 00
+        {"Jul 24 2020", "20200724"}, {"Jan  5 2021", "20210105"}, {"Dec 31 1999", "19991231"},
+        {"Feb 29 2024", "20240229"}, {"Xyz  1 2020", "20200001"}, // an unknown month gives 00
     };
     for (const Case& c : cases)
         EXPECT_EQ(QString::fromLatin1(c.szExpected), FormatBuildDate(c.szDate)) << c.szDate;
@@ -28,8 +26,7 @@ TEST(BuildDate, DateTextBecomesEightDigits)
 
 namespace {
 class AboutDialogTest : public VelmoraTest::TitleBarFixture
-{
-};
+{ };
 } // namespace
 
 TEST_F(AboutDialogTest, ShowsNameAndVersionWithTheBuildDate)
@@ -37,7 +34,8 @@ TEST_F(AboutDialogTest, ShowsNameAndVersionWithTheBuildDate)
     CAboutDialog dialog;
     EXPECT_EQ(QStringLiteral("About"), dialog.GetTitle());
     EXPECT_FALSE(dialog.GetCloseBtn()->isHidden());
-    struct Case {
+    struct Case
+    {
         const char* szName;
         QString strText;
     };
@@ -61,17 +59,15 @@ TEST_F(AboutDialogTest, ShowsNameAndVersionWithTheBuildDate)
 // The size follows the version type and, for version type 0, the language.
 TEST_F(AboutDialogTest, SizeFollowsVersionTypeAndLanguage)
 {
-    struct Case {
+    struct Case
+    {
         int nVersionType;
         int nLanguage;
         QSize size;
     };
     const Case cases[] = {
-        {1, 0, QSize(360, 125)},
-        {1, 1, QSize(360, 125)},
-        {0, 0, QSize(430, 220)},
-        {0, 1, QSize(430, 260)},
-        {0, 7, QSize(430, 220)},
+        {1, 0, QSize(360, 125)}, {1, 1, QSize(360, 125)}, {0, 0, QSize(430, 220)},
+        {0, 1, QSize(430, 260)}, {0, 7, QSize(430, 220)},
     };
     for (const Case& c : cases) {
         writeSettings({0, 1}, c.nLanguage, c.nVersionType, c.nLanguage);

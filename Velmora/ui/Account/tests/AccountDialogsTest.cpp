@@ -45,7 +45,8 @@ protected:
     }
 
     // Fills the three fields and presses "save".
-    static void submit(ModifyPasswordDlg& dialog, const QString& strOld, const QString& strNew, const QString& strConfirm)
+    static void submit(ModifyPasswordDlg& dialog, const QString& strOld, const QString& strNew,
+                       const QString& strConfirm)
     {
         Loomkit::CTestSeams::Instance()->clear();
         retype(field(&dialog, "m_pLineEditRawPassword"), strOld);
@@ -76,7 +77,8 @@ TEST_F(AccountDialogsTest, StrengthBarsFollowTheNewPassword)
     ModifyPasswordDlg dialog(&m_window);
     dialog.show();
     const QColor grey(QStringLiteral("#808080"));
-    struct Case {
+    struct Case
+    {
         const char* szTyped;
         int nLit;
         const char* szColour;
@@ -105,7 +107,8 @@ TEST_F(AccountDialogsTest, StrengthBarsFollowTheNewPassword)
 
 TEST_F(AccountDialogsTest, ChecksRunInOrderAndAFailedCheckChangesNothing)
 {
-    struct Case {
+    struct Case
+    {
         const char* szOld;
         const char* szNew;
         const char* szConfirm;

@@ -30,7 +30,8 @@ protected:
 
 TEST_F(PasswordStatusLineEditTest, OnlyPermittedCharactersAreTaken)
 {
-    struct Case {
+    struct Case
+    {
         QString strTyped;
         QString strKept;
         int nSignals;
@@ -84,7 +85,8 @@ TEST_F(PasswordStatusLineEditTest, EyeButtonTogglesTheEcho)
     m_edit.setEchoMode(QLineEdit::Password);
     auto* pEye = m_edit.findChild<QToolButton*>(QStringLiteral("m_pEyeButton"));
     ASSERT_NE(nullptr, pEye);
-    const struct {
+    const struct
+    {
         QLineEdit::EchoMode mode;
         const char* szTip;
         const char* szPicture;

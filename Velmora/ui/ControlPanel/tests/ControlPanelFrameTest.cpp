@@ -156,7 +156,8 @@ TEST_F(ControlPanelFrameTest, QuickReleaseAndSetDefaultWriteOneProgramSchedulesA
     existing.loopPrograms.clear();
     ASSERT_TRUE(scheduleStore()->writeScheduleFile(existing));
 
-    const struct {
+    const struct
+    {
         const char* szSlot;
         int idProgram;
         unsigned nScheduleId;
@@ -266,7 +267,8 @@ TEST_F(ControlPanelFrameTest, ScheduleEditorAndReleasePageArePlacedOnceAndRelayO
 TEST_F(ControlPanelFrameTest, ReturnAsksOnlyWhenTheSenderWantsATip)
 {
     start();
-    const struct {
+    const struct
+    {
         bool bShowTip;
         int nAnswer;
         int nExpectedPage;
@@ -310,7 +312,7 @@ TEST_F(ControlPanelFrameTest, MissingModuleLeavesTheHomePageAndTellsTheOperator)
     // A written quick-release schedule without release page: told, not sent.
     Loomkit::CTestSeams::Instance()->clear();
     invoke("onProgramQuickRelease", 2);
-    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(), QStringList(QStringLiteral("Release management is not installed.")));
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(),
+              QStringList(QStringLiteral("Release management is not installed.")));
     EXPECT_EQ(stackPage(), 0);
 }
-

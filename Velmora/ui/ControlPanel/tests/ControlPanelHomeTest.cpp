@@ -66,7 +66,8 @@ protected:
     // test binary's folder, removed again at the end of the test).
     void drawThumbnails()
     {
-        const QString strFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/ProgramResources/Screenshots");
+        const QString strFolder =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/ProgramResources/Screenshots");
         QDir().mkpath(strFolder);
         for (const auto& weak : store()->getAllProgramBasicInfo()) {
             const auto pInfo = weak.lock();
@@ -96,10 +97,7 @@ protected:
     {
         return m_pPanel->findChild<CProgramMultiPageWidget*>(QStringLiteral("programManageWidget"));
     }
-    QListView* cardView() const
-    {
-        return m_pPanel->findChild<QListView*>(QStringLiteral("programThumbnailListView"));
-    }
+    QListView* cardView() const { return m_pPanel->findChild<QListView*>(QStringLiteral("programThumbnailListView")); }
     QTableView* tableView() const { return m_pPanel->findChild<QTableView*>(QStringLiteral("programTableView")); }
     CProgramThumbnailListDelegate* cardDelegate() const
     {
@@ -132,10 +130,7 @@ protected:
                 entries.push_back(entry);
         return entries;
     }
-    bool tableRowSelected(int nRow) const
-    {
-        return tableView()->selectionModel()->isRowSelected(nRow, QModelIndex());
-    }
+    bool tableRowSelected(int nRow) const { return tableView()->selectionModel()->isRowSelected(nRow, QModelIndex()); }
     int checkState(int nRow) const { return card(nRow).data(Qt::CheckStateRole).toInt(); }
 
     std::unique_ptr<ControlPanelFrame> m_pPanel;
@@ -158,9 +153,10 @@ TEST_F(ControlPanelHomeTest, CardButtonsDriveTheControlPanel)
     EXPECT_EQ(stackPage(), ControlPanelFrame::PageProgramEditor);
 
     const std::string strSecond = std::to_string(idSecond);
-    EXPECT_EQ(commands(), (Journal{"Dispatchly.handleCommand 2 1", "Dispatchly.handleCommand 5 2",
-                                   "Dispatchly.handleCommand 3 " + std::to_string(idThird),
-                                   "Canvasmith.openProgram " + strSecond}));
+    EXPECT_EQ(
+        commands(),
+        (Journal{"Dispatchly.handleCommand 2 1", "Dispatchly.handleCommand 5 2",
+                 "Dispatchly.handleCommand 3 " + std::to_string(idThird), "Canvasmith.openProgram " + strSecond}));
     Datacourt::ScheduleXML::ScheduleInfo quick, fallback;
     ASSERT_TRUE(schedules()->readScheduleFile(1, quick));
     ASSERT_TRUE(schedules()->readScheduleFile(2, fallback));
@@ -226,10 +222,10 @@ TEST_F(ControlPanelHomeTest, HomePageShowsTheCards)
     const QImage picture = m_pPanel->grab().toImage();
     ASSERT_FALSE(picture.isNull());
     // The hovered card shows its dark button bar, the others do not.
-    const QPoint inBarOf1 = cardView()->visualRect(card(1)).topLeft() + cardDelegate()->buttonRect(4).center()
-                          + QPoint(30, 0);
-    const QPoint inBarOf2 = cardView()->visualRect(card(2)).topLeft() + cardDelegate()->buttonRect(4).center()
-                          + QPoint(30, 0);
+    const QPoint inBarOf1 =
+        cardView()->visualRect(card(1)).topLeft() + cardDelegate()->buttonRect(4).center() + QPoint(30, 0);
+    const QPoint inBarOf2 =
+        cardView()->visualRect(card(2)).topLeft() + cardDelegate()->buttonRect(4).center() + QPoint(30, 0);
     const QImage viewport = cardView()->viewport()->grab().toImage();
     EXPECT_LT(viewport.pixelColor(inBarOf1).lightness() + 20, viewport.pixelColor(inBarOf2).lightness());
     // Every card shows its thumbnail in its middle.

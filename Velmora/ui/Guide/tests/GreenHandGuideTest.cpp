@@ -54,7 +54,8 @@ protected:
 // languages keep the generic names, which have no picture.
 TEST_F(GreenHandGuideTest, SixPagesNamedByLanguage)
 {
-    struct Case {
+    struct Case
+    {
         int nLanguage;
         QString strSuffix;
     };
@@ -100,7 +101,8 @@ TEST_F(GreenHandGuideTest, NextButtonsTurnEveryPageThenCloseEnds)
 // Each row: language, a click on the first or last page, and what follows.
 TEST_F(GreenHandGuideTest, ClicksOutsideTheHotSpotsOrWithOtherButtonsDoNothing)
 {
-    struct Case {
+    struct Case
+    {
         int nLanguage;
         bool bLastPage;
         QPoint pos;
@@ -147,7 +149,8 @@ TEST_F(GreenHandGuideTest, EscapeClosesTheGuideInAnyLanguage)
 // Wider parents centre the guide; others give it their own position.
 TEST_F(GreenHandGuideTest, PlacedOnItsParent)
 {
-    struct Case {
+    struct Case
+    {
         QRect parent;
         QPoint expected;
     };

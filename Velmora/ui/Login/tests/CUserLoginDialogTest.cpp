@@ -47,7 +47,7 @@ Loomkit::CTestSeams* seams()
     return Loomkit::CTestSeams::Instance();
 }
 
-template <typename T = QWidget>
+template<typename T = QWidget>
 T* part(QWidget& dialog, const char* szName)
 {
     T* pWidget = dialog.findChild<T*>(QLatin1String(szName));
@@ -171,7 +171,8 @@ TEST_F(LoginDialogTest, RefusedRegistrationsKeepTheRegisterButtonWorking)
     CUserLoginDialog dialog;
     show(dialog);
     QSignalSpy init(&dialog, &CUserLoginDialog::SignalInit);
-    const struct {
+    const struct
+    {
         const char* szPassword;
         const char* szConfirm;
         const char* szTip;
@@ -253,14 +254,17 @@ TEST_F(LoginDialogTest, PasswordsAreUtf8AtRegistrationAndLogin)
 TEST_F(LoginDialogTest, StrengthBarsAndWordFollowTheTypedPassword)
 {
     CUserLoginDialog dialog;
-    const struct {
+    const struct
+    {
         const char* szText;
         int nFilled;
         const char* szColour;
         const char* szWord;
     } cases[] = {
-        {"abc", 1, "#ff5353", "Risk"},         {"Abcdefgh", 2, "#ffa118", "Weak"},
-        {"Abcdef12", 3, "#ffd718", "Medium"},  {"Abcdef1!", 4, "#3bcd8d", "Strong"},
+        {"abc", 1, "#ff5353", "Risk"},
+        {"Abcdefgh", 2, "#ffa118", "Weak"},
+        {"Abcdef12", 3, "#ffd718", "Medium"},
+        {"Abcdef1!", 4, "#3bcd8d", "Strong"},
         {"", 0, "#808080", ""},
     };
     const char* bars[] = {"m_pLocalUsrPwdLevel1", "m_pLocalUsrPwdLevel2", "m_pLocalUsrPwdLevel3",
@@ -298,7 +302,8 @@ TEST_F(LoginDialogTest, AutoLoginFollowsSavePasswordOnTheShownPage)
 
 TEST_F(LoginDialogTest, RememberedLoginAcrossRestarts)
 {
-    const struct {
+    const struct
+    {
         bool bSave;
         bool bAuto;
     } cases[] = {{false, false}, {true, false}, {true, true}};
@@ -342,7 +347,8 @@ TEST_F(LoginDialogTest, RememberedLoginAcrossRestarts)
 TEST_F(LoginDialogTest, TypingReplacesTheRememberedLogin)
 {
     createAdmin("Abcdef12", true, false);
-    const struct {
+    const struct
+    {
         const char* szTyped;
         bool bLogsIn;
     } cases[] = {{"Wrong123", false}, {"Abcdef12", true}};
@@ -440,7 +446,8 @@ TEST_F(LoginDialogTest, FirewallQuestionNamesThePortsAndLeavesTheChoice)
 
 TEST_F(LoginDialogTest, HandOffShowsProgressAndClosesByTheResult)
 {
-    const struct {
+    const struct
+    {
         std::vector<int> values;
         int nShownAtEnd;
         int nResult;

@@ -63,7 +63,8 @@ TEST_F(ServerExceptionTest, LossAndResumeReachTheGuiThreadInOrder)
     EXPECT_TRUE(m_bOnGuiThread);
 
     const QString log = m_log.text();
-    EXPECT_TRUE(log.contains("FLK_SetSDKLocalCfg FLK_LOCAL_CFG_TYPE_CHECK_DEV, CheckOnlineTimeout: 5, CheckOnlineNetFailMax:3"))
+    EXPECT_TRUE(
+        log.contains("FLK_SetSDKLocalCfg FLK_LOCAL_CFG_TYPE_CHECK_DEV, CheckOnlineTimeout: 5, CheckOnlineNetFailMax:3"))
         << log.toStdString();
     EXPECT_EQ(log.count("SDKExceptionCallBack EXCEPTION_EXCHANGE, use id: 17"), 1);
     EXPECT_EQ(log.count("SDKExceptionCallBack RESUME_EXCHANGE, use id: 17"), 1);

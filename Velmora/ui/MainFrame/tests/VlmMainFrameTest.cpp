@@ -97,7 +97,8 @@ protected:
         QByteArray list = "<?xml version=\"1.0\"?>\n<Plugins>\n<LitePluginList>\n";
         int id = 1;
         for (const char* name : names)
-            list += "<Plugin id=\"" + QByteArray::number(id++) + "\" type=\"manager\">libTest" + name + ".so</Plugin>\n";
+            list +=
+                "<Plugin id=\"" + QByteArray::number(id++) + "\" type=\"manager\">libTest" + name + ".so</Plugin>\n";
         list += "</LitePluginList>\n</Plugins>\n";
         const QString path = m_listFolder.filePath(QStringLiteral("Plugin.xml"));
         QFile file(path);
@@ -145,7 +146,12 @@ protected:
                 qApp,
                 [bDone] {
                     QMetaObject::invokeMethod(
-                        qApp, [bDone] { if (!*bDone) QCoreApplication::exit(1); }, Qt::QueuedConnection);
+                        qApp,
+                        [bDone] {
+                            if (!*bDone)
+                                QCoreApplication::exit(1);
+                        },
+                        Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
         });
@@ -155,7 +161,7 @@ protected:
     }
 
     // Runs fn on the first modal dialog of type T, once it is shown.
-    template <typename T>
+    template<typename T>
     void whenModal(std::function<void(T*)> fn)
     {
         auto* timer = new QTimer(qApp);
@@ -283,8 +289,8 @@ TEST_F(VlmMainFrameTest, BusyStatesAskTheirQuestionBeforeQuitting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question + std::string(" answer ") + std::to_string(c.answer));
         bool portsClosed = false;
-        CVlmMainFrame::SetQuitChecks({[&] { return c.releasing; }, [&] { return c.upgrading; },
-                                      [&] { portsClosed = true; }});
+        CVlmMainFrame::SetQuitChecks(
+            {[&] { return c.releasing; }, [&] { return c.upgrading; }, [&] { portsClosed = true; }});
         Loomkit::CTestSeams::Instance()->clear();
         Loomkit::CTestSeams::Instance()->setNextAnswer(c.answer);
         m_pWindow->show();
@@ -309,8 +315,8 @@ TEST_F(VlmMainFrameTest, QuitDialogConfirmQuitsAndEveryOtherAnswerStays)
             text = dialog->findChild<QLabel*>(QStringLiteral("label"))->text();
             size = dialog->size();
             QAbstractButton* button = std::string(answer) == "cancel" ? dialog->GetCancelBtn()
-                                      : std::string(answer) == "close" ? dialog->GetCloseBtn()
-                                                                       : dialog->GetConfirmBtn();
+                : std::string(answer) == "close"                      ? dialog->GetCloseBtn()
+                                                                      : dialog->GetConfirmBtn();
             ASSERT_TRUE(button->isVisible());
             QTest::mouseClick(button, Qt::LeftButton);
         });
@@ -348,8 +354,9 @@ TEST_F(VlmMainFrameTest, VanishedListenAddressOpensThePortsAndRestartsAfterTheSa
     EXPECT_EQ(portManager()->getIPAddress(), kLocalAddress);
     const QStringList questions = Loomkit::CTestSeams::Instance()->questions();
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions.front(), QStringLiteral("Information\nThe new port configuration takes effect after a "
-                                                "restart. The program will now restart."));
+    EXPECT_EQ(questions.front(),
+              QStringLiteral("Information\nThe new port configuration takes effect after a "
+                             "restart. The program will now restart."));
     EXPECT_FALSE(CheckNetwork::Instance()->IsThreadRunning());
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 TEST(EnglishWordingTest, KeysTurnIntoWords)
 {
-    struct Case {
+    struct Case
+    {
         const char* szFile;
         const char* szContext;
         const char* szKey;

@@ -35,10 +35,7 @@ protected:
     }
 
     // Stores a configuration before the form is built.
-    void store(PortConfigurationStruct config)
-    {
-        ASSERT_TRUE(portManager()->modifyPortConfig(config));
-    }
+    void store(PortConfigurationStruct config) { ASSERT_TRUE(portManager()->modifyPortConfig(config)); }
 
     PortConfig* buildForm()
     {
@@ -121,10 +118,10 @@ protected:
     QList<int> m_listSpare;
 };
 
-
 TEST_F(PortConfigTest, LoadingReplacesAVanishedAddressButLeavesTheAnyAddressStored)
 {
-    struct Case {
+    struct Case
+    {
         const char* szStored;
         const char* szShown;
         const char* szStoredAfter;
@@ -149,7 +146,8 @@ TEST_F(PortConfigTest, LoadingReplacesAVanishedAddressButLeavesTheAnyAddressStor
 
 TEST_F(PortConfigTest, TypedAddressesAreCheckedForSyntaxAndPresence)
 {
-    struct Case {
+    struct Case
+    {
         const char* szField;
         const char* szTyped;
         const char* szError; // null: valid
@@ -278,7 +276,8 @@ TEST_F(PortConfigTest, SaveStoresTheFormAndKeepsStoredExternalValuesWhileMapping
 
 TEST_F(PortConfigTest, SaveSignalsFollowTheLoginState)
 {
-    struct Case {
+    struct Case
+    {
         bool bFirstRegistration;
         bool bAfterLogin;
         QStringList listExpected;
@@ -297,7 +296,8 @@ TEST_F(PortConfigTest, SaveSignalsFollowTheLoginState)
         clickSave();
         EXPECT_EQ(c.listExpected, m_listSignals);
         // During the first registration the form cannot be closed.
-        EXPECT_EQ(!c.bFirstRegistration, m_pForm->findChild<QPushButton*>(QStringLiteral("pushButtonClose"))->isVisible());
+        EXPECT_EQ(!c.bFirstRegistration,
+                  m_pForm->findChild<QPushButton*>(QStringLiteral("pushButtonClose"))->isVisible());
     }
 }
 

@@ -33,7 +33,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         Datacourt::CDatacourt::setProgramFolder(m_dir.path());
         QString strError;
-        ASSERT_TRUE(Datacourt::CDatabaseCreator::createMissing(m_dir.path() + QStringLiteral("/db"), nullptr, &strError))
+        ASSERT_TRUE(
+            Datacourt::CDatabaseCreator::createMissing(m_dir.path() + QStringLiteral("/db"), nullptr, &strError))
             << qPrintable(strError);
         setAddresses({QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")});
         portManager()->UnInitManager();

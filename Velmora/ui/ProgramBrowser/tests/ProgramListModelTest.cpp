@@ -18,8 +18,7 @@ namespace Role = Velmora::ProgramListRole;
 namespace {
 
 class ProgramListModelTest : public ProgramStoreTest
-{
-};
+{ };
 
 QStringList names(const CProgramListModel& model)
 {
@@ -41,9 +40,10 @@ TEST_F(ProgramListModelTest, RowsFollowTheStoreOnTheGuiThread)
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy events(&model, &CProgramListModel::signalProgramManagerEvent);
     QList<QThread*> listEmitters;
-    QObject::connect(&model, &CProgramListModel::signalProgramManagerEvent, &model,
-                     [&listEmitters](Datacourt::CProgramBasicInfoMgrEvent) { listEmitters << QThread::currentThread(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &model, &CProgramListModel::signalProgramManagerEvent, &model,
+        [&listEmitters](Datacourt::CProgramBasicInfoMgrEvent) { listEmitters << QThread::currentThread(); },
+        Qt::DirectConnection);
 
     const unsigned nFirst = addProgram("First", "1920*1080", 1920, 1080);
     ASSERT_TRUE(waitFor([&] { return model.rowCount() == 1; }));
@@ -99,16 +99,15 @@ TEST_F(ProgramListModelTest, RowsFollowTheStoreOnTheGuiThread)
 TEST_F(ProgramListModelTest, RowsCarryTheRoleTable)
 {
     startStore();
-    struct Case {
+    struct Case
+    {
         const char* szResolution;
         int nWidth, nHeight;
         const char* szShown;
     };
     const Case cases[] = {
-        {"1920*1080", 1920, 1080, "Landscape"},
-        {"3840*2160", 3840, 2160, "Landscape"},
-        {"1080*1920", 1080, 1920, "VerticalScreen"},
-        {"2160*3840", 2160, 3840, "VerticalScreen"},
+        {"1920*1080", 1920, 1080, "Landscape"},        {"3840*2160", 3840, 2160, "Landscape"},
+        {"1080*1920", 1080, 1920, "VerticalScreen"},   {"2160*3840", 2160, 3840, "VerticalScreen"},
         {"selfDefine", 1280, 720, "Custom(1280*720)"},
     };
     for (const Case& test : cases)
@@ -123,8 +122,8 @@ TEST_F(ProgramListModelTest, RowsCarryTheRoleTable)
         const unsigned nId = index.data(Role::Id).toUInt();
         EXPECT_GT(nId, 0u);
         EXPECT_EQ(QVariant::UInt, index.data(Role::Id).type());
-        EXPECT_EQ(QCoreApplication::applicationDirPath()
-                      + QStringLiteral("/ProgramResources/Screenshots/Program_%1.png").arg(nId),
+        EXPECT_EQ(QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/ProgramResources/Screenshots/Program_%1.png").arg(nId),
                   index.data(Role::Thumbnail).toString());
         EXPECT_EQ(QString(), index.data(Role::CheckText).toString());
         EXPECT_TRUE(index.data(Role::CheckText).isValid());
@@ -136,8 +135,10 @@ TEST_F(ProgramListModelTest, RowsCarryTheRoleTable)
         EXPECT_TRUE(QDateTime::fromString(index.data(Role::ModTime).toString(), Qt::ISODate).isValid());
         EXPECT_TRUE(model.flags(index) & Qt::ItemIsUserCheckable);
     }
-    const int operations[][2] = {{Role::EditPixmap, Role::EditText}, {Role::PreviewPixmap, Role::PreviewText},
-                                 {Role::CutInPixmap, Role::CutInText}, {Role::ReleasePixmap, Role::ReleaseText},
+    const int operations[][2] = {{Role::EditPixmap, Role::EditText},
+                                 {Role::PreviewPixmap, Role::PreviewText},
+                                 {Role::CutInPixmap, Role::CutInText},
+                                 {Role::ReleasePixmap, Role::ReleaseText},
                                  {Role::SetDefaultPixmap, Role::SetDefaultText}};
     const char* texts[] = {"Edit", "Preview", "Cut-in", "Release", "Set Default"};
     for (int i = 0; i < 5; ++i) {
@@ -163,7 +164,8 @@ TEST_F(ProgramListModelTest, SetDataAndRemoveRowsKeepTheirBounds)
     EXPECT_FALSE(model.setData(QModelIndex(), 2, Qt::CheckStateRole));
     EXPECT_EQ(1, changed.count());
 
-    struct Case {
+    struct Case
+    {
         int nRow, nCount;
         bool bResult;
         QStringList left; // names after the call, from a list of "Program 1" .. "Program 10"

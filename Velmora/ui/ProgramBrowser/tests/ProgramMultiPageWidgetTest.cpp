@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBrowser.get()));
     }
 
-    template <class T>
+    template<class T>
     T* child(const char* szName) const
     {
         T* pChild = m_pBrowser->findChild<T*>(QString::fromLatin1(szName));
@@ -74,7 +74,10 @@ protected:
         return states;
     }
     void click(const char* szName) { QTest::mouseClick(child<QAbstractButton>(szName), Qt::LeftButton); }
-    Datacourt::CTableViewWithStatus* table() const { return child<Datacourt::CTableViewWithStatus>("programTableView"); }
+    Datacourt::CTableViewWithStatus* table() const
+    {
+        return child<Datacourt::CTableViewWithStatus>("programTableView");
+    }
     QAbstractItemModel* page() const { return m_pBrowser->pageModel(); }
     // Row numbers shown on the current page.
     QList<unsigned> pageNumbers() const
@@ -91,7 +94,8 @@ protected:
             numbers << n;
         return numbers;
     }
-    void clickRow(int nRow, Qt::KeyboardModifiers eModifiers = Qt::NoModifier, int nColumn = CProgramTableModel::NameColumn)
+    void clickRow(int nRow, Qt::KeyboardModifiers eModifiers = Qt::NoModifier,
+                  int nColumn = CProgramTableModel::NameColumn)
     {
         const QRect rect = table()->visualRect(page()->index(nRow, nColumn));
         QTest::mouseClick(table()->viewport(), Qt::LeftButton, eModifiers, rect.center());
@@ -99,7 +103,8 @@ protected:
     void clickHeader(int nColumn)
     {
         QHeaderView* pHeader = table()->horizontalHeader();
-        const QPoint pos(pHeader->sectionViewportPosition(nColumn) + pHeader->sectionSize(nColumn) / 2, pHeader->height() / 2);
+        const QPoint pos(pHeader->sectionViewportPosition(nColumn) + pHeader->sectionSize(nColumn) / 2,
+                         pHeader->height() / 2);
         QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
     }
     QList<int> selectedRows() const
@@ -136,16 +141,15 @@ TEST_F(ProgramMultiPageWidgetTest, PagesThroughFortyFivePrograms)
     EXPECT_EQ((QVector<bool>{false, false, true, true}), pageButtons());
     EXPECT_EQ(range(1, 20), pageNumbers());
 
-    struct Step {
+    struct Step
+    {
         const char* szButton;
         unsigned nPage;
         QVector<bool> buttons;
     };
     const Step steps[] = {
-        {"lastPageBtn", 3, {true, true, false, false}},
-        {"previousPageBtn", 2, {true, true, true, true}},
-        {"homePageBtn", 1, {false, false, true, true}},
-        {"nextPageBtn", 2, {true, true, true, true}},
+        {"lastPageBtn", 3, {true, true, false, false}}, {"previousPageBtn", 2, {true, true, true, true}},
+        {"homePageBtn", 1, {false, false, true, true}}, {"nextPageBtn", 2, {true, true, true, true}},
         {"nextPageBtn", 3, {true, true, false, false}},
     };
     for (const Step& step : steps) {
@@ -229,21 +233,17 @@ TEST_F(ProgramMultiPageWidgetTest, FiltersNarrowTheListAndResetBringsItBack)
     auto* pTime = child<Loomkit::CRangeDateTimeEdit>("modTimeEdit");
     const QDateTime t2018(QDate(2018, 1, 1), QTime(0, 0));
     const QDateTime t2019(QDate(2019, 3, 15), QTime(12, 30));
-    struct Case {
+    struct Case
+    {
         const char* szSearch;
         int nResolution;
         QDateTime begin, end;
         int nTotal;
     };
     const Case cases[] = {
-        {"Program 1", 5, {}, {}, 11},
-        {"Program 1", 1, {}, {}, 5},
-        {"", 1, {}, {}, 22},
-        {"", 0, {}, {}, 23},
-        {"", 4, {}, {}, 1},
-        {"", 5, t2018, t2019, 30},           // both ends inclusive
-        {"", 5, t2018, t2018, 15},
-        {"Program 4", 0, t2018, t2019, 2},  // 41 and 45
+        {"Program 1", 5, {}, {}, 11}, {"Program 1", 1, {}, {}, 5},       {"", 1, {}, {}, 22}, {"", 0, {}, {}, 23},
+        {"", 4, {}, {}, 1},           {"", 5, t2018, t2019, 30},         // both ends inclusive
+        {"", 5, t2018, t2018, 15},    {"Program 4", 0, t2018, t2019, 2}, // 41 and 45
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.szSearch + QString::number(test.nResolution).toStdString());
@@ -376,7 +376,8 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
     seedMixed45();
     startStore();
     makeBrowser();
-    struct Case {
+    struct Case
+    {
         QStringList selected;
         QStringList releasing;
         QStringList goneBefore; // deleted behind the browser's back
@@ -384,7 +385,10 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
     };
     const Case cases[] = {
         {{"Program 1", "Program 2", "Program 3"}, {"Program 2"}, {}, {"Program 2"}},
-        {{"Program 4", "Program 5", "Program 6", "Program 7"}, {"Program 4"}, {"Program 5"}, {"Program 4", "Program 5"}},
+        {{"Program 4", "Program 5", "Program 6", "Program 7"},
+         {"Program 4"},
+         {"Program 5"},
+         {"Program 4", "Program 5"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.selected.join(',').toStdString());
@@ -418,7 +422,8 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
             EXPECT_GT(lines[i].size(), test.failed[i].size() + 1) << "no error text";
         }
         for (const QString& strName : test.releasing)
-            store()->setProgramReleasing(static_cast<unsigned>(page()->index(rowOfName(strName), 0).data(Role::Id).toInt()), false);
+            store()->setProgramReleasing(
+                static_cast<unsigned>(page()->index(rowOfName(strName), 0).data(Role::Id).toInt()), false);
         table()->clearSelection();
     }
 
@@ -447,7 +452,8 @@ TEST_F(ProgramMultiPageWidgetTest, OperationsCarryTheProgramId)
 
     auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
     ASSERT_NE(nullptr, pDelegate);
-    struct Case {
+    struct Case
+    {
         Loomkit::CItemDataRole eRole;
         void (CProgramMultiPageWidget::*signal)(int);
     };

@@ -28,10 +28,10 @@ protected:
         m_pTable.reset(new CProgramTableModel(m_pList.get()));
         m_pFilter.reset(new CProgramSortFilterModel);
         m_pFilter->setSourceModel(m_pTable.get());
-        m_pTableTester.reset(new QAbstractItemModelTester(m_pTable.get(),
-                                                          QAbstractItemModelTester::FailureReportingMode::Fatal));
-        m_pFilterTester.reset(new QAbstractItemModelTester(m_pFilter.get(),
-                                                           QAbstractItemModelTester::FailureReportingMode::Fatal));
+        m_pTableTester.reset(
+            new QAbstractItemModelTester(m_pTable.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        m_pFilterTester.reset(
+            new QAbstractItemModelTester(m_pFilter.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     }
     void TearDown() override
     {
@@ -67,13 +67,16 @@ TEST_F(ProgramTableModelsTest, ColumnsMapTheListRoles)
     const char* headers[] = {"", "No", "Program Name", "Program Type", "Resolution", "Mod Time", "Operation"};
     for (int nColumn = 0; nColumn < 7; ++nColumn) {
         EXPECT_EQ(headers[nColumn], m_pTable->headerData(nColumn, Qt::Horizontal).toString());
-        EXPECT_EQ(nColumn == 0 ? 132 : 129, m_pTable->headerData(nColumn, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(nColumn == 0 ? 132 : 129,
+                  m_pTable->headerData(nColumn, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
     }
     EXPECT_EQ(0, m_pTable->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt());
     EXPECT_TRUE(m_pTable->headerData(0, Qt::Horizontal, Loomkit::HeaderCheckableRole).toBool());
 
     m_pList->setData(m_pList->index(1), 5u, Role::RowNumber);
-    const auto cell = [this](int nColumn, int nRole = Qt::DisplayRole) { return m_pTable->index(1, nColumn).data(nRole); };
+    const auto cell = [this](int nColumn, int nRole = Qt::DisplayRole) {
+        return m_pTable->index(1, nColumn).data(nRole);
+    };
     EXPECT_EQ(QString(), cell(0).toString());
     EXPECT_EQ(5u, cell(1).toUInt());
     EXPECT_EQ("Program 2", cell(2).toString());
@@ -104,7 +107,8 @@ TEST_F(ProgramTableModelsTest, ColumnZeroChangesAnnounceTheCheckState)
     EXPECT_EQ(m_pTable->index(2, 0), checks[0][0].toModelIndex());
     EXPECT_TRUE(checks[0][1].toBool());
 
-    struct Case {
+    struct Case
+    {
         int nRow;
         bool bChecked;
     };
@@ -136,27 +140,30 @@ TEST_F(ProgramTableModelsTest, FilterCombinesRulesAndAnInclusiveTimeRange)
     EXPECT_EQ(all, filteredNames()); // no rule: every row in source order
 
     const QDateTime t2018(QDate(2018, 1, 1), QTime(0, 0));
-    struct Case {
+    struct Case
+    {
         const char* szName;
         QString strResolution;
         QDateTime begin, end;
         int nRows;
     };
     const Case cases[] = {
-        {"", QString(), t2018, QDateTime(), 30},                      // 2018 (begin equals a time) and 2019
-        {"", QString(), QDateTime(), t2018, 30},                      // 2017 and 2018 (end equals a time)
+        {"", QString(), t2018, QDateTime(), 30}, // 2018 (begin equals a time) and 2019
+        {"", QString(), QDateTime(), t2018, 30}, // 2017 and 2018 (end equals a time)
         {"", QString(), t2018, t2018, 15},
         {"", QString(), t2018.addSecs(1), QDateTime(), 15},
         {"", QStringLiteral("VerticalScreen"), QDateTime(), QDateTime(), 22},
         {"", QStringLiteral("Landscape"), QDateTime(), QDateTime(), 23},
         {"", QStringLiteral("Custom"), QDateTime(), QDateTime(), 0},
-        {"program 1", QString(), QDateTime(), QDateTime(), 11},        // 1 and 10 to 19
+        {"program 1", QString(), QDateTime(), QDateTime(), 11},                       // 1 and 10 to 19
         {"Program 1", QStringLiteral("VerticalScreen"), QDateTime(), QDateTime(), 5}, // 10, 12, 14, 16, 18
         {"Program 4", QStringLiteral("Landscape"), t2018, QDateTime(), 2}, // 41 (2018) and 45 (2019); 43 is of 2017
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(test.szName, test.strResolution, test.begin.toString(Qt::ISODate),
-                                                       test.end.toString(Qt::ISODate)).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 %3 %4")
+                .arg(test.szName, test.strResolution, test.begin.toString(Qt::ISODate), test.end.toString(Qt::ISODate))
+                .toStdString());
         m_pFilter->setFilterRule(Role::Name, QString::fromLatin1(test.szName));
         m_pFilter->setFilterRule(Role::Resolution, test.strResolution);
         m_pFilter->setTimeRole(Role::ModTime);
@@ -183,19 +190,24 @@ TEST_F(ProgramTableModelsTest, SortingOrdersNumbersInNamesByValue)
     EXPECT_EQ("Program 9", listNames[36]);
     EXPECT_EQ("Program 1", listNames.last());
 
-    struct Case {
+    struct Case
+    {
         const char* szLeft;
         const char* szRight;
         int nSign;
     };
     const Case cases[] = {
-        {"Program 9", "Program 10", -1}, {"program b", "Program A", 1}, {"a2b", "a02b", 1},
-        {"Custom(1280*720)", "Custom(640*480)", 1}, {"2018-01-01T00:00:00", "2017-12-31T23:59:59", 1},
-        {"abc", "abc", 0}, {"ab", "abc", -1},
+        {"Program 9", "Program 10", -1},
+        {"program b", "Program A", 1},
+        {"a2b", "a02b", 1},
+        {"Custom(1280*720)", "Custom(640*480)", 1},
+        {"2018-01-01T00:00:00", "2017-12-31T23:59:59", 1},
+        {"abc", "abc", 0},
+        {"ab", "abc", -1},
     };
     for (const Case& test : cases) {
-        const int nResult = Datacourt::CMultiConditionsSortFilterModel::naturalCompare(QString::fromLatin1(test.szLeft),
-                                                                                       QString::fromLatin1(test.szRight));
+        const int nResult = Datacourt::CMultiConditionsSortFilterModel::naturalCompare(
+            QString::fromLatin1(test.szLeft), QString::fromLatin1(test.szRight));
         EXPECT_EQ(test.nSign, (nResult > 0) - (nResult < 0)) << test.szLeft << " / " << test.szRight;
     }
 }

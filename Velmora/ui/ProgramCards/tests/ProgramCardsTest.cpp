@@ -149,7 +149,8 @@ TEST_F(ProgramCardsTest, CardsFitFiveAcrossAndTwoDownBesideTheScrollBar)
 
 TEST_F(ProgramCardsTest, ThumbnailKeepsItsShapeCentredOnTheCard)
 {
-    const struct {
+    const struct
+    {
         const char* szName;
         int nWidth;
         int nHeight;
@@ -203,8 +204,10 @@ TEST_F(ProgramCardsTest, ClicksOnTheButtonsRaiseTheirSignalsWithTheProgramId)
     showWall(model.get());
     using Signal = void (CProgramThumbnailListDelegate::*)(int);
     const Signal cardSignals[] = {
-        &CProgramThumbnailListDelegate::signalEditProgram,        &CProgramThumbnailListDelegate::signalPreviewProgram,
-        &CProgramThumbnailListDelegate::signalCutinProgram,       &CProgramThumbnailListDelegate::signalQuickReleaseProgram,
+        &CProgramThumbnailListDelegate::signalEditProgram,
+        &CProgramThumbnailListDelegate::signalPreviewProgram,
+        &CProgramThumbnailListDelegate::signalCutinProgram,
+        &CProgramThumbnailListDelegate::signalQuickReleaseProgram,
         &CProgramThumbnailListDelegate::signalSetDefaultProgram,
     };
     std::vector<std::unique_ptr<QSignalSpy>> spies;
@@ -213,7 +216,8 @@ TEST_F(ProgramCardsTest, ClicksOnTheButtonsRaiseTheirSignalsWithTheProgramId)
 
     const QRect card = view()->visualRect(model->index(1, 0));
     for (int button = 0; button < 5; ++button) {
-        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, card.topLeft() + m_pDelegate->buttonRect(button).center());
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {},
+                          card.topLeft() + m_pDelegate->buttonRect(button).center());
         for (int i = 0; i < 5; ++i) {
             ASSERT_EQ(spies[i]->count(), i == button ? 1 : 0) << "button " << button << " signal " << i;
             if (i == button) {
@@ -239,7 +243,8 @@ TEST_F(ProgramCardsTest, TooltipsNameThePartUnderThePointer)
     model->setData(model->index(1, 0), QStringLiteral("A program name far too long for the title box of a card"), 260);
     showWall(model.get());
     const QRect card = view()->visualRect(model->index(1, 0));
-    const struct {
+    const struct
+    {
         QPoint point;
         QString strText;
     } cases[] = {
@@ -269,7 +274,8 @@ TEST_F(ProgramCardsTest, SelectAllAndTheCardsCheckMarksStayInStep)
     }
     EXPECT_EQ(selectAll()->checkState(), Qt::Checked);
 
-    const struct {
+    const struct
+    {
         int nRow;
         int nValue;
         QVariant fullPage; // header value under role 257

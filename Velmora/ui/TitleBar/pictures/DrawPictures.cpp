@@ -121,8 +121,8 @@ void titleButtons()
     });
     draw("restore", [](QPainter& p) {
         p.setPen(glyphPen(1.3));
-        p.drawPolyline(QPolygonF({QPointF(8.5, 6.5), QPointF(8.5, 4.5), QPointF(16.5, 4.5), QPointF(16.5, 12.5),
-                                  QPointF(14.5, 12.5)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(8.5, 6.5), QPointF(8.5, 4.5), QPointF(16.5, 4.5), QPointF(16.5, 12.5), QPointF(14.5, 12.5)}));
         p.drawRect(QRectF(5.5, 7.5, 8, 8));
     });
     draw("lock", [](QPainter& p) {
@@ -168,8 +168,9 @@ void userAreaButtons()
         p.setFont(font);
         p.drawText(QRectF(0, 0, 24, 24.5), Qt::AlignCenter, QStringLiteral("?"));
         p.end();
-        save(image, hover ? QStringLiteral("TitleBar/images/MainFrame/TitleBar/help_hover.png")
-                          : QStringLiteral("TitleBar/images/MainFrame/TitleBar/help.png"));
+        save(image,
+             hover ? QStringLiteral("TitleBar/images/MainFrame/TitleBar/help_hover.png")
+                   : QStringLiteral("TitleBar/images/MainFrame/TitleBar/help.png"));
     }
     for (int hover = 0; hover < 2; ++hover) {
         QImage image = canvas(24, 24);
@@ -184,8 +185,9 @@ void userAreaButtons()
         p.setBrush(hover ? QColor(Qt::white) : kGlyph.darker(108));
         p.drawPolygon(QPolygonF({QPointF(7.5, 10), QPointF(16.5, 10), QPointF(12, 15)}));
         p.end();
-        save(image, hover ? QStringLiteral("TitleBar/images/MainFrame/TitleBar/user_menu_hover.png")
-                          : QStringLiteral("TitleBar/images/MainFrame/TitleBar/user_menu.png"));
+        save(image,
+             hover ? QStringLiteral("TitleBar/images/MainFrame/TitleBar/user_menu_hover.png")
+                   : QStringLiteral("TitleBar/images/MainFrame/TitleBar/user_menu.png"));
     }
 }
 
@@ -267,8 +269,8 @@ void menuIcons()
         // A door with an arrow leaving it.
         p.setPen(glyphPen(1.1));
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({QPointF(9, 4), QPointF(9, 2), QPointF(2.5, 2), QPointF(2.5, 14), QPointF(9, 14),
-                                  QPointF(9, 12)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(9, 4), QPointF(9, 2), QPointF(2.5, 2), QPointF(2.5, 14), QPointF(9, 14), QPointF(9, 12)}));
         p.drawLine(QPointF(6, 8), QPointF(14, 8));
         p.drawPolyline(QPolygonF({QPointF(11.5, 5.5), QPointF(14, 8), QPointF(11.5, 10.5)}));
     });
@@ -290,7 +292,8 @@ void menuIcons()
 // The language entries: a small flag of each language's country.
 void languageFlags()
 {
-    struct Stripes {
+    struct Stripes
+    {
         const char* name;
         bool vertical;
         QList<QColor> colors;
@@ -315,8 +318,9 @@ void languageFlags()
         p.setRenderHint(QPainter::Antialiasing, false);
         const int n = s.colors.size();
         for (int i = 0; i < n; ++i) {
-            QRectF part = s.vertical ? QRectF(flag.left() + flag.width() * i / n, flag.top(), flag.width() / n, flag.height())
-                                     : QRectF(flag.left(), flag.top() + flag.height() * i / n, flag.width(), flag.height() / n);
+            QRectF part = s.vertical
+                ? QRectF(flag.left() + flag.width() * i / n, flag.top(), flag.width() / n, flag.height())
+                : QRectF(flag.left(), flag.top() + flag.height() * i / n, flag.width(), flag.height() / n);
             p.fillRect(part, s.colors.at(i));
         }
         finish(p);
@@ -381,14 +385,16 @@ void aboutLogo()
 const int kPageW = 1258;
 const int kPageH = 746;
 
-struct GuideText {
+struct GuideText
+{
     QString title;
     QString body;
 };
 
-struct GuidePage {
-    QRect highlight;        // empty: no highlight
-    QPoint next[2];         // per language (0 English, 1 Chinese)
+struct GuidePage
+{
+    QRect highlight; // empty: no highlight
+    QPoint next[2];  // per language (0 English, 1 Chinese)
     QPoint close[2];
     GuideText text[2];
 };
@@ -431,10 +437,11 @@ void drawMockWindow(QPainter& p, int language)
     p.drawLine(QPointF(bx + 66 + 15.5, 11.5), QPointF(bx + 66 + 6.5, 20.5));
     // Page tabs.
     p.fillRect(QRect(0, 32, kPageW, 48), kPanel);
-    const QStringList tabs = cn ? QStringList{QStringLiteral("控制面板"), QStringLiteral("设备管理"), QStringLiteral("发布管理"),
-                                               QStringLiteral("全息素材管理")}
-                                : QStringList{QStringLiteral("Control Panel"), QStringLiteral("Device Management"),
-                                              QStringLiteral("Release Management"), QStringLiteral("Holographic Material")};
+    const QStringList tabs = cn
+        ? QStringList{QStringLiteral("控制面板"), QStringLiteral("设备管理"), QStringLiteral("发布管理"),
+                      QStringLiteral("全息素材管理")}
+        : QStringList{QStringLiteral("Control Panel"), QStringLiteral("Device Management"),
+                      QStringLiteral("Release Management"), QStringLiteral("Holographic Material")};
     for (int i = 0; i < tabs.size(); ++i) {
         const QRect tab(8 + i * 196, 36, 190, 44);
         if (i == 0) {
@@ -447,12 +454,13 @@ void drawMockWindow(QPainter& p, int language)
         p.setPen(i == 0 ? Qt::white : QColor(190, 193, 198));
         p.setFont(uiFont(language, 13));
         const QRect textRect = tab.adjusted(40, 0, -4, 0);
-        p.drawText(textRect, Qt::AlignVCenter, p.fontMetrics().elidedText(tabs.at(i), Qt::ElideRight, textRect.width()));
+        p.drawText(textRect, Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(tabs.at(i), Qt::ElideRight, textRect.width()));
     }
     // Home page buttons.
-    const QStringList buttons = cn ? QStringList{QStringLiteral("新建节目"), QStringLiteral("新建日程"), QStringLiteral("发布")}
-                                   : QStringList{QStringLiteral("New Program"), QStringLiteral("New Schedule"),
-                                                 QStringLiteral("Release")};
+    const QStringList buttons = cn
+        ? QStringList{QStringLiteral("新建节目"), QStringLiteral("新建日程"), QStringLiteral("发布")}
+        : QStringList{QStringLiteral("New Program"), QStringLiteral("New Schedule"), QStringLiteral("Release")};
     p.fillRect(QRect(0, 80, kPageW, 152), kPanel.darker(108));
     for (int i = 0; i < buttons.size(); ++i) {
         const QRect button(357 + i * 200, 96, 144, 120);
@@ -492,8 +500,8 @@ void drawMockWindow(QPainter& p, int language)
     p.setPen(QPen(QColor(90, 93, 98), 1));
     p.setBrush(QColor(36, 38, 41));
     p.drawRoundedRect(QRect(kPageW - 260, 250, 240, 28), 4, 4);
-    const QColor cardColors[] = {QColor(63, 118, 184), QColor(196, 120, 50), QColor(70, 150, 110), QColor(150, 80, 160),
-                                 QColor(180, 70, 70), QColor(60, 140, 160)};
+    const QColor cardColors[] = {QColor(63, 118, 184), QColor(196, 120, 50), QColor(70, 150, 110),
+                                 QColor(150, 80, 160), QColor(180, 70, 70),  QColor(60, 140, 160)};
     for (int row = 0; row < 2; ++row) {
         for (int col = 0; col < 6; ++col) {
             const QRect card(20 + col * 204, 300 + row * 218, 190, 204);
@@ -610,9 +618,10 @@ void drawGuidePage(const GuidePage& page, int language, int index)
         drawGuideButton(p, close, strClose, language, 1);
     }
     p.end();
-    save(image, QStringLiteral("Guide/images/%1/guide%2.png")
-                    .arg(language == 1 ? QStringLiteral("CN") : QStringLiteral("en"))
-                    .arg(index + 1));
+    save(image,
+         QStringLiteral("Guide/images/%1/guide%2.png")
+             .arg(language == 1 ? QStringLiteral("CN") : QStringLiteral("en"))
+             .arg(index + 1));
 }
 
 void guidePages()

@@ -86,7 +86,8 @@ TEST_F(HelpMenuTest, EntriesInOrderWithIconsAndShortcut)
 // and marks the language in effect (none when it is not offered).
 TEST_F(HelpMenuTest, LanguageEntriesFollowTheSettingsList)
 {
-    struct Case {
+    struct Case
+    {
         QList<int> offered;
         int nCurrent;
         QList<int> entries;
@@ -113,7 +114,8 @@ TEST_F(HelpMenuTest, LanguageEntriesFollowTheSettingsList)
 // follows: question asked, stored value and toast.
 TEST_F(HelpMenuTest, ChoosingALanguageAsksThenStoresItForTheNextStart)
 {
-    struct Case {
+    struct Case
+    {
         int nChosen;
         int nAnswer;
         bool bBrokenFile;
@@ -150,9 +152,10 @@ TEST_F(HelpMenuTest, ChoosingALanguageAsksThenStoresItForTheNextStart)
         pChosen->trigger();
 
         const QStringList questions = Loomkit::CTestSeams::Instance()->questions();
-        EXPECT_EQ(c.bAsked ? QStringList{QStringLiteral(
-                                 "Information\nSwitch Language will take effect after rebooting, do you want to continue?")}
-                           : QStringList(),
+        EXPECT_EQ(c.bAsked
+                      ? QStringList{QStringLiteral(
+                            "Information\nSwitch Language will take effect after rebooting, do you want to continue?")}
+                      : QStringList(),
                   questions);
         if (!c.bBrokenFile)
             EXPECT_EQ(c.strStored, storedLanguage());
@@ -168,7 +171,8 @@ TEST_F(HelpMenuTest, ChoosingALanguageAsksThenStoresItForTheNextStart)
 TEST_F(HelpMenuTest, MissingManualAndLicencesAreReported)
 {
     CHelpMenu* pMenu = makeMenu();
-    struct Case {
+    struct Case
+    {
         const char* szEntry;
         QString strToast;
     };
@@ -244,15 +248,17 @@ TEST_F(HelpMenuTest, AccountMenuOpensTheTwoAccountDialogs)
         });
         entry(pMenu, strEntry)->trigger();
     }
-    EXPECT_EQ((QStringList{QStringLiteral("Velmora::ModifyPasswordDlg"), QStringLiteral("Velmora::ModifyAutoLoginDlg")}),
-              opened);
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("Velmora::ModifyPasswordDlg"), QStringLiteral("Velmora::ModifyAutoLoginDlg")}),
+        opened);
 }
 
 // Every picture the title bar, its menus, the about box and the guide name
 // is embedded at its size.
 TEST(TitleBarPictures, EveryNamedPictureIsEmbeddedAtItsSize)
 {
-    struct Case {
+    struct Case
+    {
         QString strPath;
         QSize size;
     };
@@ -269,7 +275,8 @@ TEST(TitleBarPictures, EveryNamedPictureIsEmbeddedAtItsSize)
     };
     for (const char* szName : {"close", "lock", "minimize", "maximize", "restore", "blank", "hover", "pressed",
                                "close_hover", "close_pressed"})
-        cases.append({QStringLiteral(":/VLM/Images/MainFrame/TitleBar/%1.png").arg(QLatin1String(szName)), QSize(22, 21)});
+        cases.append(
+            {QStringLiteral(":/VLM/Images/MainFrame/TitleBar/%1.png").arg(QLatin1String(szName)), QSize(22, 21)});
     for (const char* szName : {"shouce", "OpenSourceSoftwareLicenses", "about", "Language", "English", "Chinese",
                                "French", "Italiano", "Spainish", "Polish", "Deutsch"})
         cases.append({QStringLiteral(":/VLM/Images/MainFrame/help/%1.png").arg(QLatin1String(szName)), QSize(16, 16)});

@@ -26,7 +26,8 @@ void TitleBarFixture::SetUp()
         << qPrintable(strError);
     auto* pUsers = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance();
     ASSERT_TRUE(pUsers->initManager());
-    ASSERT_TRUE(pUsers->CreateUser("admin", "Admin#2020", Datacourt::UserRole::Administrator, "Super Admin,can not delete."));
+    ASSERT_TRUE(
+        pUsers->CreateUser("admin", "Admin#2020", Datacourt::UserRole::Administrator, "Super Admin,can not delete."));
     ASSERT_TRUE(pUsers->UserLogin("admin", "Admin#2020"));
     ASSERT_TRUE(pUsers->GetLoginUser()->UpdateLoginInfo()); // as the login dialog records it
     writeSettings({0, 1, 6, 7, 16, 17, 19}, 0, 0, 0);

@@ -105,9 +105,20 @@ TEST_F(WindowTitleTest, BarHoldsItsPartsFromLeftToRight)
 // state and size-button name that follow.
 TEST_F(WindowTitleTest, SizeButtonsAndDoubleClickChangeTheWindowAndTheButtonName)
 {
-    enum Start { Normal, Maximized, FullScreen };
-    enum Input { ClickSize, DoubleClickBar, ClickMinimise };
-    struct Case {
+    enum Start
+    {
+        Normal,
+        Maximized,
+        FullScreen
+    };
+    enum Input
+    {
+        ClickSize,
+        DoubleClickBar,
+        ClickMinimise
+    };
+    struct Case
+    {
         Start eStart;
         Input eInput;
         Qt::WindowStates expected;
@@ -139,7 +150,8 @@ TEST_F(WindowTitleTest, SizeButtonsAndDoubleClickChangeTheWindowAndTheButtonName
         else
             QTest::mouseClick(button("m_pMinimizeBtn"), Qt::LeftButton);
 
-        EXPECT_EQ(c.expected, m_pWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+        EXPECT_EQ(c.expected,
+                  m_pWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
         if (c.szButtonName) {
             // The name follows the (queued) size-state signal.
             QTRY_COMPARE(pSize->objectName(), QString::fromLatin1(c.szButtonName));
@@ -191,14 +203,16 @@ TEST_F(WindowTitleTest, UserAreaShowsAdminAndTheLoginTimeFromTheFirstTick)
     QTRY_VERIFY_WITH_TIMEOUT(pMenuButton->isVisible(), 3000);
     EXPECT_EQ(QStringLiteral("admin"), pName->text());
 
-    const qint64 nLoginTime = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance()->GetLoginUser()->GetLoginTime();
+    const qint64 nLoginTime =
+        Keel::CSingleton<Datacourt::CLocalUserManager>::Instance()->GetLoginUser()->GetLoginTime();
     ASSERT_GT(nLoginTime, 0);
     const QString strExpected = QStringLiteral("Login time: ") +
-                                QDateTime::fromSecsSinceEpoch(nLoginTime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        QDateTime::fromSecsSinceEpoch(nLoginTime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     QTextDocument document;
     document.setHtml(pName->toolTip());
     EXPECT_EQ(strExpected, document.toPlainText());
-    EXPECT_TRUE(document.toPlainText().contains(QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))));
+    EXPECT_TRUE(document.toPlainText().contains(
+        QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))));
 }
 
 // The name button has no menu; the arrow beside it opens the account menu
@@ -211,7 +225,8 @@ TEST_F(WindowTitleTest, MenuButtonsOpenTheAccountAndHelpMenus)
     QTRY_VERIFY_WITH_TIMEOUT(pMenuButton->isVisible(), 3000);
     EXPECT_EQ(nullptr, pName->menu());
 
-    struct Case {
+    struct Case
+    {
         QPushButton* pButton;
         const char* szClass;
         QString strTitle;
@@ -261,7 +276,8 @@ TEST_F(WindowTitleTest, DeviceSdkExceptionsSetTheOnlineState)
             pOnline = pLabel;
     }
     ASSERT_NE(nullptr, pOnline);
-    struct Case {
+    struct Case
+    {
         unsigned long dwCode;
         QString strToolTip;
     };

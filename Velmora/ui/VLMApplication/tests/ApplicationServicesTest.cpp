@@ -51,7 +51,8 @@ TEST(AutomaticToolTip, WidgetsWithoutTipShowTheirTextAsPlainText)
     combo.addItems({QStringLiteral("Lobby <i>screen</i>"), QStringLiteral("Hall")});
     CTextless textless;
     textless.m_strCurrent = QStringLiteral("a & b");
-    const struct {
+    const struct
+    {
         const char* szCase;
         QObject* pReceiver;
         QString strText;
@@ -75,8 +76,8 @@ TEST(AutomaticToolTip, OwnTipsLineEditsAndTextlessObjectsAreLeftToQt)
     QLineEdit edit(QStringLiteral("typed"));
     CTextless textless; // both properties null
     QObject plain;
-    for (QObject* pReceiver : {static_cast<QObject*>(&withTip), static_cast<QObject*>(&edit),
-                               static_cast<QObject*>(&textless), &plain}) {
+    for (QObject* pReceiver :
+         {static_cast<QObject*>(&withTip), static_cast<QObject*>(&edit), static_cast<QObject*>(&textless), &plain}) {
         EXPECT_FALSE(requestToolTip(pReceiver)) << pReceiver->metaObject()->className();
     }
     QEvent other(QEvent::Show);
@@ -85,7 +86,8 @@ TEST(AutomaticToolTip, OwnTipsLineEditsAndTextlessObjectsAreLeftToQt)
 
 TEST(ScreenSize, NeedsTheWidthAndTheHeightSomewhere)
 {
-    const struct {
+    const struct
+    {
         const char* szCase;
         QVector<QRect> screens;
         bool bEnough;

@@ -12,10 +12,10 @@ class IAbstractAppOper
 public:
     virtual ~IAbstractAppOper() = default;
     virtual bool isOperable() { return true; }
-    virtual void setOperMode(std::int32_t) {}
-    virtual void setOperState(std::int32_t) {}
-    virtual void setOperValue(std::int32_t) {}
-    virtual void resetOper() {}
+    virtual void setOperMode(std::int32_t) { }
+    virtual void setOperState(std::int32_t) { }
+    virtual void setOperValue(std::int32_t) { }
+    virtual void resetOper() { }
 };
 
 // The UI object of an application plug-in. It holds its widget through a

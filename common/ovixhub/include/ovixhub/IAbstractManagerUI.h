@@ -32,7 +32,7 @@ public:
     virtual void showDetail(int id) = 0;
     // Reserved; never called.
     virtual bool isClosable() { return true; }
-    virtual void aboutToClose() {}
+    virtual void aboutToClose() { }
 };
 
 } // namespace ovixhub

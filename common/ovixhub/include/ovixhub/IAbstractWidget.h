@@ -24,8 +24,8 @@ public:
     // Resets the content.
     virtual void refresh() = 0;
     // Reserved; the host never calls them.
-    virtual void activate() {}
-    virtual void deactivate() {}
+    virtual void activate() { }
+    virtual void deactivate() { }
 };
 
 } // namespace ovixhub

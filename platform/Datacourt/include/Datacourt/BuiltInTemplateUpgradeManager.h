@@ -7,7 +7,7 @@ namespace Datacourt {
 class BuiltInTemplateUpgradeManager : public CManagerShell
 {
 public:
-    BuiltInTemplateUpgradeManager() : CManagerShell("BuiltInTemplateUpgradeManager") {}
+    BuiltInTemplateUpgradeManager() : CManagerShell("BuiltInTemplateUpgradeManager") { }
     bool initManager() { return startManager(); }
     bool unInitManager() { return stopManager(); }
 };

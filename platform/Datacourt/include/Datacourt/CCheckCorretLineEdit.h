@@ -7,7 +7,8 @@ namespace Datacourt {
 
 // Kinds of checked fields (the port form's fields): 0 and 9 are IPv4
 // addresses, 1..8 and 10..17 ports of 1..65535.
-enum DateType : int {
+enum DateType : int
+{
     TypeIPAddress = 0,
     TypeSchedulePort = 1,
     TypeUplinqPort = 2,

@@ -5,7 +5,8 @@
 
 namespace Datacourt {
 
-struct CoordinateTransformationParam {
+struct CoordinateTransformationParam
+{
     int uniformWidth = 1920;
     int uniformHeight = 1920;
     int programWidth = 1920;

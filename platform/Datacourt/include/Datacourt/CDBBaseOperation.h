@@ -7,7 +7,12 @@ class CDBBaseOperation
 {
 public:
     // Results of Exec.
-    enum Result : int { ResultOk = 0, ResultNoCheck = 1, ResultFailed = 2 };
+    enum Result : int
+    {
+        ResultOk = 0,
+        ResultNoCheck = 1,
+        ResultFailed = 2
+    };
 
     virtual ~CDBBaseOperation();
     // 0 on success, non-zero otherwise.

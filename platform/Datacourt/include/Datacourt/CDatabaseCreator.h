@@ -15,8 +15,7 @@ public:
     // Creates each missing "<folder>/<name>.db" (and the folder). Fills
     // pCreated with the names created. False when one could not be created;
     // the error text then says which and why.
-    static bool createMissing(const QString& strFolder, QStringList* pCreated = nullptr,
-                              QString* pError = nullptr);
+    static bool createMissing(const QString& strFolder, QStringList* pCreated = nullptr, QString* pError = nullptr);
 };
 
 } // namespace Datacourt

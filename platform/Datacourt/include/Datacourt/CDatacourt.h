@@ -8,9 +8,10 @@
 namespace Datacourt {
 
 // One IPv4 address of a network card, as the address source reports it.
-struct LocalAddress {
-    QString strAddress;    // dotted form
-    int nCardIndex = 0;    // the card's interface index
+struct LocalAddress
+{
+    QString strAddress; // dotted form
+    int nCardIndex = 0; // the card's interface index
     bool bLoopback = false;
 };
 

@@ -7,7 +7,7 @@ namespace Datacourt {
 class CHologramDeviceManager : public CManagerShell
 {
 public:
-    CHologramDeviceManager() : CManagerShell("CHologramDeviceManager") {}
+    CHologramDeviceManager() : CManagerShell("CHologramDeviceManager") { }
     bool initManager() { return startManager(); }
     bool unInitManager() { return stopManager(); }
 };

@@ -24,7 +24,8 @@ public:
 
 private:
     std::mutex m_mutex;
-    struct SCachedImage {
+    struct SCachedImage
+    {
         QImage image;
         QString strStamp; // modification time and size of the file read
     };
@@ -33,7 +34,8 @@ private:
 };
 
 // File helpers of the content stores.
-struct FileController {
+struct FileController
+{
     static bool CreateFileDirectory(const QString& strPath);
 };
 

@@ -21,7 +21,7 @@ public:
     // is closed instead of hiding it after a few seconds. The login and
     // lock dialogs pass false, false.
     void ShowInformationAtScreenRightBottom(const QString& strText, QWidget* parent, bool bShowCloseBtn,
-                                           bool bKeepOpen);
+                                            bool bKeepOpen);
 };
 
 } // namespace Datacourt

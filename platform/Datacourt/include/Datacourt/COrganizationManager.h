@@ -7,7 +7,7 @@ namespace Datacourt {
 class COrganizationManager : public CManagerShell
 {
 public:
-    COrganizationManager() : CManagerShell("COrganizationManager") {}
+    COrganizationManager() : CManagerShell("COrganizationManager") { }
     bool InitManager() { return startManager(); }
     bool UnInitManager() { return stopManager(); }
 };

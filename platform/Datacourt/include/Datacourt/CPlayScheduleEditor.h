@@ -13,7 +13,8 @@
 namespace Datacourt {
 
 // Index row of one stored schedule.
-struct ScheduleEditorInfo {
+struct ScheduleEditorInfo
+{
     unsigned id = 0;
     std::string name;
     std::string scheduleType;

@@ -18,9 +18,15 @@ class CPortConfigManager
 public:
     // Kinds of the port form's fields: 1 schedule, 2 registration, 3 alarm,
     // 4..8 upgrade ports; 10..17 their external counterparts.
-    enum PortKind : unsigned int {
-        KindSchedule = 1, KindUplinq = 2, KindAlarm = 3, KindUpgradeFirst = 4, KindUpgradeLast = 8,
-        KindExternSchedule = 10, KindExternUpgradeLast = 17,
+    enum PortKind : unsigned int
+    {
+        KindSchedule = 1,
+        KindUplinq = 2,
+        KindAlarm = 3,
+        KindUpgradeFirst = 4,
+        KindUpgradeLast = 8,
+        KindExternSchedule = 10,
+        KindExternUpgradeLast = 17,
     };
 
     CPortConfigManager();

@@ -9,14 +9,18 @@ namespace Datacourt {
 class CProgramBasicInfo
 {
 public:
-    CProgramBasicInfo(unsigned nId, std::string strName, std::string strType, std::string strResolution,
-                      int nWidth, int nHeight, QString strModTime);
+    CProgramBasicInfo(unsigned nId, std::string strName, std::string strType, std::string strResolution, int nWidth,
+                      int nHeight, QString strModTime);
 
     unsigned id() const { return m_nId; }
     const std::string& getProgramName() const { return m_strName; } // UTF-8
     QString getProgramNameQString() const { return QString::fromStdString(m_strName); }
     QString getProgramTypeQString() const { return QString::fromStdString(m_strType); }
-    void getProgramResolution(int& nWidth, int& nHeight) const { nWidth = m_nWidth; nHeight = m_nHeight; }
+    void getProgramResolution(int& nWidth, int& nHeight) const
+    {
+        nWidth = m_nWidth;
+        nHeight = m_nHeight;
+    }
     // The resolution word ("1920*1080", ..., "selfDefine").
     const std::string& getProgramResolution() const { return m_strResolution; }
     // Last modification, ISO 8601 ("yyyy-MM-ddThh:mm:ss").

@@ -6,8 +6,15 @@ namespace Datacourt {
 class CProgramBasicInfoManagerObserver
 {
 public:
-    enum Kind : int { Reload = 0, Add = 1, Modify = 2, Delete = 3 };
-    struct Param {
+    enum Kind : int
+    {
+        Reload = 0,
+        Add = 1,
+        Modify = 2,
+        Delete = 3
+    };
+    struct Param
+    {
         int kind = Reload;
         unsigned programId = 0;
     };

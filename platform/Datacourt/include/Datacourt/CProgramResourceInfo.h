@@ -8,11 +8,11 @@ namespace Datacourt {
 class CProgramResourceInfo
 {
 public:
-    CProgramResourceInfo(int nId, int nType, std::string strName, std::string strFilePath,
-                         std::string strThumbnailPath, int nDuration, qint64 nSize);
+    CProgramResourceInfo(int nId, int nType, std::string strName, std::string strFilePath, std::string strThumbnailPath,
+                         int nDuration, qint64 nSize);
 
     int id() const { return m_nId; }
-    int getProgramResourceType() const { return m_nType; } // MaterialType
+    int getProgramResourceType() const { return m_nType; }         // MaterialType
     int getProgramResourceDuration() const { return m_nDuration; } // seconds
     qint64 getProgramResourceSize() const { return m_nSize; }
     // Original name with suffix (UTF-8 / QString).

@@ -51,10 +51,11 @@ private:
 };
 
 // Checks applied before a picture or audio file is imported.
-struct ProgramResourceFunction {
-    static constexpr int kMaxPictureSide = 7680;            // pixels, each side
-    static constexpr qint64 kMaxPictureBytes = 50LL << 20;  // 50 MiB
-    static constexpr qint64 kMaxAudioBytes = 100LL << 20;   // 100 MiB
+struct ProgramResourceFunction
+{
+    static constexpr int kMaxPictureSide = 7680;           // pixels, each side
+    static constexpr qint64 kMaxPictureBytes = 50LL << 20; // 50 MiB
+    static constexpr qint64 kMaxAudioBytes = 100LL << 20;  // 100 MiB
     // False refuses the file; strMessage then holds the text for the operator.
     static bool isPicResOverLimit(const QString& strPath, QString& strMessage);
 };
@@ -73,7 +74,8 @@ private:
 };
 
 // Encryption text (checksum) of a material file for its document.
-struct CMaterialEncrypt {
+struct CMaterialEncrypt
+{
     // Hex SHA-256 of the file; empty when unreadable.
     static std::string genEncrpty(const std::string& strPath);
 };

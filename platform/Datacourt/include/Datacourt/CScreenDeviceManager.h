@@ -7,7 +7,7 @@ namespace Datacourt {
 class CScreenDeviceManager : public CManagerShell
 {
 public:
-    CScreenDeviceManager() : CManagerShell("CScreenDeviceManager") {}
+    CScreenDeviceManager() : CManagerShell("CScreenDeviceManager") { }
     bool initManager() { return startManager(); }
     bool unInitManager() { return stopManager(); }
 };

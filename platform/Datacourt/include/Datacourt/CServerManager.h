@@ -7,7 +7,7 @@ namespace Datacourt {
 class CServerManager : public CManagerShell
 {
 public:
-    CServerManager() : CManagerShell("CServerManager") {}
+    CServerManager() : CManagerShell("CServerManager") { }
     bool InitManager() { return startManager(); }
     bool UnInitManager() { return stopManager(); }
 };

@@ -11,7 +11,7 @@ namespace Datacourt {
 class CSystemManager : public CManagerShell
 {
 public:
-    CSystemManager() : CManagerShell("CSystemManager") {}
+    CSystemManager() : CManagerShell("CSystemManager") { }
     bool InitManager() { return startManager(); }
     bool UninitManager() { return stopManager(); }
 

@@ -7,7 +7,7 @@ namespace Datacourt {
 class CUserManager : public CManagerShell
 {
 public:
-    CUserManager() : CManagerShell("CUserManager") {}
+    CUserManager() : CManagerShell("CUserManager") { }
     bool InitManager() { return startManager(); }
     bool UnInitManager() { return stopManager(); }
 };

@@ -3,14 +3,16 @@
 namespace Datacourt {
 
 // Modules of the error codes that CErrorInfoMgr turns into texts.
-enum ErrorModule : int {
-    ModuleUplinq = 1,      // codes of the uplink terminal SDK
-    ModuleRelease = 11,    // release management (400: task name already used)
-    ModuleDatacourt = 20,  // this library
+enum ErrorModule : int
+{
+    ModuleUplinq = 1,     // codes of the uplink terminal SDK
+    ModuleRelease = 11,   // release management (400: task name already used)
+    ModuleDatacourt = 20, // this library
 };
 
 // Codes of ModuleDatacourt.
-enum DatacourtErrorCode : int {
+enum DatacourtErrorCode : int
+{
     ErrNone = 0,
     ErrInvalidArgument = 1,
     ErrNotInitialised = 2,

@@ -14,8 +14,8 @@ public:
     void clearRecord();
     // Counts every material the program refers to (backgrounds, play items, icons, ...).
     void addRecord(const ProgramModuleNameSpace::Program& program);
-    void addRecord(int nId);       // ids <= 0 are ignored
-    void delRecord(int nId);       // tolerates 0 and ids never added
+    void addRecord(int nId); // ids <= 0 are ignored
+    void delRecord(int nId); // tolerates 0 and ids never added
     int recordCount(int nId) const;
     std::map<int, int> records() const;
 

@@ -11,32 +11,35 @@ namespace Datacourt {
 namespace XMLModuleNameSpace {
 
 // One caption message.
-struct InsertMessage {
-    int id = 0;              // message number, 1 upward in list order (gaps allowed)
-    std::string title;       // up to 63 bytes; left empty by the release page
-    std::string text;        // UTF-8, up to 1023 bytes in the command
-    std::string startTime;   // "yyyyMMddThhmmss+08"
-    std::string endTime;     // "yyyyMMddThhmmss+08"
+struct InsertMessage
+{
+    int id = 0;            // message number, 1 upward in list order (gaps allowed)
+    std::string title;     // up to 63 bytes; left empty by the release page
+    std::string text;      // UTF-8, up to 1023 bytes in the command
+    std::string startTime; // "yyyyMMddThhmmss+08"
+    std::string endTime;   // "yyyyMMddThhmmss+08"
 };
 
 // Where and how the caption is shown.
-struct InsertCharacter {
+struct InsertCharacter
+{
     std::string positionType = "top"; // "top", "middle", "bottom" or "selfDefine"
     int positionX = 0;                // the area, used with "selfDefine"
     int positionY = 0;
     int height = 100;
     int width = 100;
     int fontSize = 100;
-    int fontColor = 0xFFFFFF;         // 0xRRGGBB (Color2Int)
-    int backColor = 0x000000;         // 0xRRGGBB
-    int backTransparent = 255;        // background alpha 0..255, 255 opaque
-    int flag = 0;                     // one byte handed to the terminal as is (0..255)
+    int fontColor = 0xFFFFFF;             // 0xRRGGBB (Color2Int)
+    int backColor = 0x000000;             // 0xRRGGBB
+    int backTransparent = 255;            // background alpha 0..255, 255 opaque
+    int flag = 0;                         // one byte handed to the terminal as is (0..255)
     std::string scrollDirection = "left"; // "none", "up", "down", "left" or "right"
-    int scrollSpeed = 5;              // 1..9
+    int scrollSpeed = 5;                  // 1..9
 };
 
 // The whole caption configuration.
-struct InsertCharacterCfg {
+struct InsertCharacterCfg
+{
     static constexpr size_t kMaxMessages = 5;
 
     std::string mode = "byTerminal";
@@ -47,7 +50,10 @@ struct InsertCharacterCfg {
 bool operator==(const InsertMessage& a, const InsertMessage& b);
 bool operator==(const InsertCharacter& a, const InsertCharacter& b);
 bool operator==(const InsertCharacterCfg& a, const InsertCharacterCfg& b);
-inline bool operator!=(const InsertCharacterCfg& a, const InsertCharacterCfg& b) { return !(a == b); }
+inline bool operator!=(const InsertCharacterCfg& a, const InsertCharacterCfg& b)
+{
+    return !(a == b);
+}
 
 } // namespace XMLModuleNameSpace
 

@@ -8,7 +8,11 @@ namespace Datacourt {
 class CLocalUserStore;
 
 namespace UserRole {
-enum Type : int { Administrator = 0, Operator = 1 };
+enum Type : int
+{
+    Administrator = 0,
+    Operator = 1
+};
 }
 
 // One local account as read from the "Velmo" database. Handed out

@@ -4,15 +4,17 @@
 
 namespace Datacourt {
 
-struct MaterialType {
-    enum Type : int {
+struct MaterialType
+{
+    enum Type : int
+    {
         Unknown = -1,
         Picture = 0,
         Audio = 1,
         Video = 2,
         Document = 3, // text
         Pdf = 4,
-        App = 5,      // app package: the single-material kind of app windows
+        App = 5, // app package: the single-material kind of app windows
         Web = 6,
         Flash = 7,
         RealStream = 8,

@@ -7,7 +7,8 @@ namespace Datacourt {
 // (any), registration 7660, alarm 56660, schedule 7662, upgrade 7670 to
 // 7674 (the storage server keeps 7661); the external (mapped) values
 // default to the local ones, port mapping off, network card 1.
-struct PortConfigurationStruct {
+struct PortConfigurationStruct
+{
     static constexpr int kUpgradePortCount = 5;
     static constexpr int kDefaultUplinqPort = 7660;
     static constexpr int kDefaultAlarmPort = 56660;
@@ -29,6 +30,9 @@ struct PortConfigurationStruct {
 };
 
 bool operator==(const PortConfigurationStruct& a, const PortConfigurationStruct& b);
-inline bool operator!=(const PortConfigurationStruct& a, const PortConfigurationStruct& b) { return !(a == b); }
+inline bool operator!=(const PortConfigurationStruct& a, const PortConfigurationStruct& b)
+{
+    return !(a == b);
+}
 
 } // namespace Datacourt

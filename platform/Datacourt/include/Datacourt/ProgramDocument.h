@@ -10,14 +10,15 @@ namespace Datacourt {
 namespace ProgramModuleNameSpace {
 
 // One material as its document describes it.
-struct MaterialRecord {
+struct MaterialRecord
+{
     int id = 0;
-    std::string materialName;   // original name with suffix
-    std::string materialType;   // static material type word
-    std::string fileName;       // stored file name
-    unsigned fileSize = 0;      // bytes
-    int duration = 0;           // seconds, audio and video
-    std::string encryptText;    // CMaterialEncrypt::genEncrpty of the file
+    std::string materialName; // original name with suffix
+    std::string materialType; // static material type word
+    std::string fileName;     // stored file name
+    unsigned fileSize = 0;    // bytes
+    int duration = 0;         // seconds, audio and video
+    std::string encryptText;  // CMaterialEncrypt::genEncrpty of the file
 };
 
 bool operator==(const MaterialRecord& a, const MaterialRecord& b);

@@ -12,17 +12,19 @@ namespace Datacourt {
 
 namespace TinyXMLNameSpace {
 
-struct Position {
+struct Position
+{
     int positionX = 0;
     int positionY = 0;
     int height = 0;
     int width = 0;
     Position() = default;
-    Position(int x, int y, int h, int w) : positionX(x), positionY(y), height(h), width(w) {}
+    Position(int x, int y, int h, int w) : positionX(x), positionY(y), height(h), width(w) { }
     bool isEmpty() const { return height <= 0 || width <= 0; }
 };
 
-struct CharactersEffect {
+struct CharactersEffect
+{
     int fontSize = 30;
     int FontColor = 0xFFFFFF;
     int BackColor = 0;
@@ -33,7 +35,10 @@ struct CharactersEffect {
 
 bool operator==(const Position& a, const Position& b);
 bool operator==(const CharactersEffect& a, const CharactersEffect& b);
-inline bool operator!=(const Position& a, const Position& b) { return !(a == b); }
+inline bool operator!=(const Position& a, const Position& b)
+{
+    return !(a == b);
+}
 
 } // namespace TinyXMLNameSpace
 
@@ -42,32 +47,37 @@ namespace ProgramModuleNameSpace {
 using TinyXMLNameSpace::CharactersEffect;
 using TinyXMLNameSpace::Position;
 
-struct Resolution {
+struct Resolution
+{
     std::string resolutionName = "1920*1080";
     int imageWidth = 1920;
     int imageHeight = 1080;
 };
 
-struct WinMaterialInfo {
+struct WinMaterialInfo
+{
     std::string materialType;
     std::string staticMaterialType;
     std::string dynamicType;
     std::string otherType;
 };
 
-struct TouchProperty {
+struct TouchProperty
+{
     std::string windType = "popup";
     std::string hyperlinkType = "window";
     int windowId = 0;
     int pageId = 0;
 };
 
-struct PlayDuration {
+struct PlayDuration
+{
     std::string durationType = "materialTime"; // or "selfDefine"
     int duration = 60;
 };
 
-struct PlayItem {
+struct PlayItem
+{
     int id = 0;
     int materialNo = 0; // 0: live channel
     int inputChannel = 0;
@@ -81,37 +91,43 @@ struct PlayItem {
     int playCount = 1;
 };
 
-struct CharactersAttribute {
+struct CharactersAttribute
+{
     std::string alignment = "left";
     std::string verticalAlignment = "top";
     std::string font = "normal";
     std::string fontWeight = "normal";
 };
 
-struct WindowInfo {
+struct WindowInfo
+{
     int id = 0;
     int materialNo = 0;
 };
 
-struct AppWindow {
+struct AppWindow
+{
     std::vector<WindowInfo> WindowInfoList;
 };
 
 // A text shown in a clock, countdown or event window.
-struct FontConfig {
+struct FontConfig
+{
     bool enabled = false;
     int fontSize = 30;
     int FontColor = 0xFFFFFF;
     ::Datacourt::TinyXMLNameSpace::Position Position;
 };
 
-struct ClockIcon {
+struct ClockIcon
+{
     bool enabled = false;
     int type = 0;
     ::Datacourt::TinyXMLNameSpace::Position Position;
 };
 
-struct ClockParam {
+struct ClockParam
+{
     int backPicId = 0;
     ::Datacourt::ProgramModuleNameSpace::ClockIcon ClockIcon;
     FontConfig YmdParam;
@@ -119,20 +135,23 @@ struct ClockParam {
     FontConfig HmsParam;
 };
 
-struct Countdown {
+struct Countdown
+{
     std::string endTime; // "yyyyMMddThhmmss+08"
     std::string timeUnit = "second";
     int backPicId = 0;
     FontConfig TimeFontCfg;
 };
 
-struct HyperlinkBtn {
+struct HyperlinkBtn
+{
     int backPicId = 0;
     std::string text;
     FontConfig FontCfg;
 };
 
-struct EventResource {
+struct EventResource
+{
     std::string ipVersion = "v4";
     std::string ipAddress;
     std::string ipv6Address;
@@ -142,13 +161,15 @@ struct EventResource {
     std::string channelList;
 };
 
-struct IconParam {
+struct IconParam
+{
     bool enabled = false;
     ::Datacourt::TinyXMLNameSpace::Position Position;
     int iconMaterialNo = 0;
 };
 
-struct PromptText {
+struct PromptText
+{
     bool enabled = false;
     int fontSize = 30;
     int FontColor = 0xFFFFFF;
@@ -159,7 +180,8 @@ struct PromptText {
     std::string alarmText;
 };
 
-struct PeopleCounting {
+struct PeopleCounting
+{
     int maxPeopleNumber = 100;
     IconParam PeopleIcon;
     PromptText Prompt;
@@ -169,7 +191,8 @@ struct PeopleCounting {
     PromptText AvailablePeopleNumber;
 };
 
-struct EventParam {
+struct EventParam
+{
     int backPicId = 0;
     int alarmBackPicId = 0;
     std::vector<EventResource> EventResourceList;
@@ -187,21 +210,25 @@ struct EventParam {
     bool temperatureAudioEnabled = false;
 };
 
-struct BackPicParam {
+struct BackPicParam
+{
     int backPicId = 0;
 };
 
-struct DynamicPic {
+struct DynamicPic
+{
     int materialNo = 0;
     int backPicId = 0;
 };
 
-struct CapturePic {
+struct CapturePic
+{
     int backPicId = 0;
     int ipcMaterialNo = 0;
 };
 
-struct Windows {
+struct Windows
+{
     int id = 0;
     ::Datacourt::TinyXMLNameSpace::Position Position;
     int layerNo = 0;
@@ -223,7 +250,8 @@ struct Windows {
     BackPicParam WeatherParam;
 };
 
-struct PageBasicInfo {
+struct PageBasicInfo
+{
     std::string pageName;
     int BackgroundColor = 0xFFFFFF;
     std::string playDurationMode = "selfDefine";
@@ -234,7 +262,8 @@ struct PageBasicInfo {
     void initDefault();
 };
 
-struct Page {
+struct Page
+{
     int id = 0;
     ::Datacourt::ProgramModuleNameSpace::PageBasicInfo PageBasicInfo;
     std::vector<Windows> WindowsList;
@@ -249,9 +278,9 @@ class PageList : public std::vector<Page>
 {
 public:
     PageList() = default;
-    PageList(const std::vector<Page>& pages) : std::vector<Page>(pages) {}
-    PageList(std::vector<Page>&& pages) : std::vector<Page>(std::move(pages)) {}
-    PageList(std::initializer_list<Page> pages) : std::vector<Page>(pages) {}
+    PageList(const std::vector<Page>& pages) : std::vector<Page>(pages) { }
+    PageList(std::vector<Page>&& pages) : std::vector<Page>(std::move(pages)) { }
+    PageList(std::initializer_list<Page> pages) : std::vector<Page>(pages) { }
 
     void setCreateSplitPage(bool bSplit) { m_bCreateSplitPage = bSplit; }
     bool isCreateSplitPage() const { return m_bCreateSplitPage; }
@@ -260,8 +289,9 @@ private:
     bool m_bCreateSplitPage = false;
 };
 
-struct Program {
-    unsigned id = 0; // 0: not stored
+struct Program
+{
+    unsigned id = 0;         // 0: not stored
     std::string programName; // at most 64 bytes
     std::string programRemarks;
     std::string shareProperty = "public";
@@ -274,9 +304,12 @@ struct Program {
     std::string coordinateType = "uniformCoordinate";
 };
 
-#define DC_RECORD_EQ(T) \
-    bool operator==(const T& a, const T& b); \
-    inline bool operator!=(const T& a, const T& b) { return !(a == b); }
+#define DC_RECORD_EQ(T)                            \
+    bool operator==(const T& a, const T& b);       \
+    inline bool operator!=(const T& a, const T& b) \
+    {                                              \
+        return !(a == b);                          \
+    }
 DC_RECORD_EQ(Resolution)
 DC_RECORD_EQ(WinMaterialInfo)
 DC_RECORD_EQ(TouchProperty)

@@ -7,8 +7,10 @@ namespace Datacourt {
 
 // Window types of program windows and their conversion from and to
 // material kinds. All static, no shared state.
-struct ProgramWindowType {
-    enum Type : int {
+struct ProgramWindowType
+{
+    enum Type : int
+    {
         Unknown = -1,
         Empty = 0,
         WindowTemplate = 1, // placeholder while a template is dropped; never stored

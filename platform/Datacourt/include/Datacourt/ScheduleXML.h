@@ -10,13 +10,14 @@ namespace Datacourt {
 namespace ScheduleXML {
 
 // Schedule type words.
-extern const char* const kTypeDaily;          // "daily"
-extern const char* const kTypeWeekly;         // "weekly"
-extern const char* const kTypeSelfDefine;     // "selfDefine"
-extern const char* const kTypeLoop;           // "loop"
-extern const char* const kTypeDefault;        // "defaultSchedule"
+extern const char* const kTypeDaily;      // "daily"
+extern const char* const kTypeWeekly;     // "weekly"
+extern const char* const kTypeSelfDefine; // "selfDefine"
+extern const char* const kTypeLoop;       // "loop"
+extern const char* const kTypeDefault;    // "defaultSchedule"
 
-struct PlaySpan {
+struct PlaySpan
+{
     int id = 0;
     int programId = 0;
     std::string beginTime;
@@ -25,19 +26,22 @@ struct PlaySpan {
 
 using SelfDefine = PlaySpan;
 
-struct Day {
+struct Day
+{
     int id = 0;
     std::string weekday; // "monday" .. "sunday"
     std::vector<PlaySpan> playSpans;
 };
 
-struct LoopTimeSpan {
+struct LoopTimeSpan
+{
     std::string beginTime;
     std::string endTime;
     std::vector<int> programIds;
 };
 
-struct ScheduleInfo {
+struct ScheduleInfo
+{
     unsigned id = 0; // 0: a new schedule, the store gives the id
     std::string name;
     std::string approveState = "approved";
@@ -57,7 +61,10 @@ bool operator==(const PlaySpan& a, const PlaySpan& b);
 bool operator==(const Day& a, const Day& b);
 bool operator==(const LoopTimeSpan& a, const LoopTimeSpan& b);
 bool operator==(const ScheduleInfo& a, const ScheduleInfo& b);
-inline bool operator!=(const ScheduleInfo& a, const ScheduleInfo& b) { return !(a == b); }
+inline bool operator!=(const ScheduleInfo& a, const ScheduleInfo& b)
+{
+    return !(a == b);
+}
 
 // True for the five type words.
 bool isScheduleTypeWord(const std::string& strType);

@@ -7,8 +7,13 @@
 
 namespace Datacourt {
 
-struct TemplateResourceType {
-    enum ClassType : int { PageTemplate = 1, WindowTemplate = 6 };
+struct TemplateResourceType
+{
+    enum ClassType : int
+    {
+        PageTemplate = 1,
+        WindowTemplate = 6
+    };
 };
 
 // Number of sub-window rectangles of a window template.
@@ -17,7 +22,8 @@ constexpr int kTemplateSubWindowCount = 11;
 // One template. Class 1 carries a page; class 6 a window with its
 // rectangle, size, event parameters and sub-window rectangles (resolution
 // coordinates).
-struct Template {
+struct Template
+{
     int id = 0;
     int classType = TemplateResourceType::PageTemplate;
     std::string name;

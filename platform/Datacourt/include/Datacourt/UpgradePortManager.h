@@ -7,7 +7,7 @@ namespace Datacourt {
 class UpgradePortManager : public CManagerShell
 {
 public:
-    UpgradePortManager() : CManagerShell("UpgradePortManager") {}
+    UpgradePortManager() : CManagerShell("UpgradePortManager") { }
     bool initManager() { return startManager(); }
     bool unInitManager() { return stopManager(); }
 };

@@ -21,7 +21,10 @@ namespace Frontledger {
 class CClientConfigManager
 {
 public:
-    enum ConfigKey : int { KeyLanguage = 0 };
+    enum ConfigKey : int
+    {
+        KeyLanguage = 0
+    };
     static constexpr int kDefaultFileServerPort = 7661;
 
     CClientConfigManager();

@@ -12,8 +12,8 @@
 #define FLK_LOCAL_CFG_TYPE_CHECK_DEV 10
 
 // Exception codes passed to the exception callback.
-#define FLK_EXCEPTION_EXCHANGE 0x8000    // the exchange with a device was lost
-#define FLK_RESUME_EXCHANGE 0x8017       // the exchange with a device resumed
+#define FLK_EXCEPTION_EXCHANGE 0x8000 // the exchange with a device was lost
+#define FLK_RESUME_EXCHANGE 0x8017    // the exchange with a device resumed
 
 // Error codes of FLK_GetLastError.
 #define FLK_NOERROR 0
@@ -25,9 +25,9 @@
 // (FLK_LOCAL_CFG_TYPE_CHECK_DEV). Little-endian, 264 bytes.
 struct FLK_LOCAL_CHECK_DEV
 {
-    uint32_t dwCheckOnlineTimeout;      // seconds; 1 and more
-    uint32_t dwCheckOnlineNetFailMax;   // failed checks tolerated; 1 and more
-    uint8_t byRes[256];                 // reserved, zero
+    uint32_t dwCheckOnlineTimeout;    // seconds; 1 and more
+    uint32_t dwCheckOnlineNetFailMax; // failed checks tolerated; 1 and more
+    uint8_t byRes[256];               // reserved, zero
 };
 static_assert(sizeof(FLK_LOCAL_CHECK_DEV) == 264, "FLK_LOCAL_CHECK_DEV is 264 bytes");
 

@@ -17,40 +17,43 @@ extern "C" {
 typedef void *NET_HTTPSERVER_CONNECTION;
 
 /* Event kinds of NET_HTTPSERVER_DATA.dwEvent. */
-#define NET_HTTPSERVER_EVENT_REQUEST 0u        /* a complete request */
-#define NET_HTTPSERVER_EVENT_CLOSE 0xFF00u     /* >= this: the connection closes; no request */
+#define NET_HTTPSERVER_EVENT_REQUEST 0u    /* a complete request */
+#define NET_HTTPSERVER_EVENT_CLOSE 0xFF00u /* >= this: the connection closes; no request */
 
 /* Data record handed to the callback. Valid during the callback only. */
-typedef struct tagNET_HTTPSERVER_DATA {
-    uint32_t dwSize;              /* sizeof(NET_HTTPSERVER_DATA) */
-    uint32_t dwEvent;             /* NET_HTTPSERVER_EVENT_* */
-    uint32_t dwBodyLength;        /* request body length in bytes */
-    const char *pBody;            /* the body, followed by one NUL byte not counted; never null */
-    uint32_t dwRequestNo;         /* identifies the request in GetParamV2 / SetParamV2 / ReplyV2 */
+typedef struct tagNET_HTTPSERVER_DATA
+{
+    uint32_t dwSize;       /* sizeof(NET_HTTPSERVER_DATA) */
+    uint32_t dwEvent;      /* NET_HTTPSERVER_EVENT_* */
+    uint32_t dwBodyLength; /* request body length in bytes */
+    const char *pBody;     /* the body, followed by one NUL byte not counted; never null */
+    uint32_t dwRequestNo;  /* identifies the request in GetParamV2 / SetParamV2 / ReplyV2 */
 } NET_HTTPSERVER_DATA;
 
 /* Request callback, run on the connection's worker thread. For a request it
  * sets the answer (SetParamV2) and sends it (ReplyV2) before it returns; a
  * request left without a reply is answered 503 and its connection closed. */
-typedef void (*NET_HTTPSERVER_DATA_CALLBACK)(NET_HTTPSERVER_CONNECTION hConnection,
-                                             NET_HTTPSERVER_DATA *pData, void *pUser);
+typedef void (*NET_HTTPSERVER_DATA_CALLBACK)(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData,
+                                             void *pUser);
 
 /* Plain listen record (NET_HTTPSERVER_CreateListen). */
-typedef struct tagNET_HTTPSERVER_LISTEN_PARAM {
-    uint32_t dwReserved;                     /* 0 */
-    char szAddress[128];                     /* IPv4 or IPv6 address text; empty: every address */
-    uint16_t wPort;                          /* 0: the system picks one (NET_HTTPSERVER_GetListenPort) */
+typedef struct tagNET_HTTPSERVER_LISTEN_PARAM
+{
+    uint32_t dwReserved; /* 0 */
+    char szAddress[128]; /* IPv4 or IPv6 address text; empty: every address */
+    uint16_t wPort;      /* 0: the system picks one (NET_HTTPSERVER_GetListenPort) */
     uint8_t byReserved1[14];
-    uint32_t dwTimeoutMs;                    /* idle connection time-out; 0: the limits' default */
+    uint32_t dwTimeoutMs; /* idle connection time-out; 0: the limits' default */
     uint8_t byReserved2[4];
     NET_HTTPSERVER_DATA_CALLBACK fnDataCallback;
-    void *pUserData;                         /* handed back to every callback */
+    void *pUserData; /* handed back to every callback */
 } NET_HTTPSERVER_LISTEN_PARAM;
 
 /* TLS listen record (NET_HTTPSERVER_CreateListenEx): the plain fields, then
  * the TLS settings. Certificate and key are PEM text, or the path of a PEM
  * file when the text does not begin with "-----BEGIN". */
-typedef struct tagNET_HTTPSERVER_LISTEN_PARAM_EX {
+typedef struct tagNET_HTTPSERVER_LISTEN_PARAM_EX
+{
     uint32_t dwReserved;
     char szAddress[128];
     uint16_t wPort;
@@ -59,32 +62,34 @@ typedef struct tagNET_HTTPSERVER_LISTEN_PARAM_EX {
     uint8_t byReserved2[4];
     NET_HTTPSERVER_DATA_CALLBACK fnDataCallback;
     void *pUserData;
-    uint8_t byTlsSwitch;                     /* kept for the caller; TLS is always on here */
-    uint8_t byTlsSettings[3];                /* kept for the caller; not interpreted */
+    uint8_t byTlsSwitch;      /* kept for the caller; TLS is always on here */
+    uint8_t byTlsSettings[3]; /* kept for the caller; not interpreted */
     uint8_t byReserved3[8];
-    const char *pCertificate;                /* server certificate (chain), PEM */
-    const char *pPrivateKey;                 /* its private key, PEM, unencrypted */
+    const char *pCertificate; /* server certificate (chain), PEM */
+    const char *pPrivateKey;  /* its private key, PEM, unencrypted */
     uint8_t byReserved4[4];
-    uint32_t dwTlsValue;                     /* kept for the caller; not interpreted */
+    uint32_t dwTlsValue; /* kept for the caller; not interpreted */
     uint8_t byReserved5[64];
 } NET_HTTPSERVER_LISTEN_PARAM_EX;
 
 /* Request information (GetParamV2 type 0). */
-typedef struct tagNET_HTTPSERVER_REQUEST_INFO {
-    char szUrl[2048];                        /* request target as received: path and query */
-    uint8_t byMethod;                        /* NET_HTTP_METHOD_* */
-    char szMethod[16];                       /* the method word as received */
-    char szPeerAddress[64];                  /* the peer's address text */
+typedef struct tagNET_HTTPSERVER_REQUEST_INFO
+{
+    char szUrl[2048];       /* request target as received: path and query */
+    uint8_t byMethod;       /* NET_HTTP_METHOD_* */
+    char szMethod[16];      /* the method word as received */
+    char szPeerAddress[64]; /* the peer's address text */
     uint8_t byReserved[2669];
 } NET_HTTPSERVER_REQUEST_INFO;
 
 /* One part of a multipart/form-data request (GetParamV2 type 2). */
-typedef struct tagNET_HTTPSERVER_MIME_UNIT {
-    char szContentType[64];                  /* the part's Content-Type, empty when absent */
-    char szName[256];                        /* form-field name */
-    char szFileName[544];                    /* file name, empty when absent */
-    uint32_t dwDataLength;                   /* bytes of the part */
-    const char *pData;                       /* the part, followed by one NUL byte not counted;
+typedef struct tagNET_HTTPSERVER_MIME_UNIT
+{
+    char szContentType[64]; /* the part's Content-Type, empty when absent */
+    char szName[256];       /* form-field name */
+    char szFileName[544];   /* file name, empty when absent */
+    uint32_t dwDataLength;  /* bytes of the part */
+    const char *pData;      /* the part, followed by one NUL byte not counted;
                                                 owned by the server for the duration of the request */
 } NET_HTTPSERVER_MIME_UNIT;
 
@@ -94,27 +99,30 @@ typedef struct tagNET_HTTPSERVER_MIME_UNIT {
  * so the caller closes its descriptor when SetParamV2 returns, and a file
  * removed meanwhile is still sent whole. A file cut shorter while it is sent
  * ends the connection early. */
-typedef struct tagNET_HTTPSERVER_ANSWER_FILE {
-    int32_t iFd;                             /* regular file open for reading */
+typedef struct tagNET_HTTPSERVER_ANSWER_FILE
+{
+    int32_t iFd; /* regular file open for reading */
     uint8_t byReserved[4];
-    uint64_t qwOffset;                       /* first byte to send */
-    uint64_t qwLength;                       /* bytes to send; offset + length within the file */
+    uint64_t qwOffset; /* first byte to send */
+    uint64_t qwLength; /* bytes to send; offset + length within the file */
 } NET_HTTPSERVER_ANSWER_FILE;
 
 /* Parameter types of GetParamV2. */
-enum NET_HTTPSERVER_GET_TYPE {
-    ENUM_HTTP_SERVER_REQUEST_INFO = 0,       /* NET_HTTPSERVER_REQUEST_INFO */
-    ENUM_HTTP_SERVER_MIME_COUNT = 1,         /* uint32: number of multipart parts */
-    ENUM_HTTP_SERVER_MIME_CONTENT = 2,       /* count x NET_HTTPSERVER_MIME_UNIT */
-    ENUM_HTTP_SERVER_HEADER_VALUE = 255      /* value of the named request header, NUL-terminated */
+enum NET_HTTPSERVER_GET_TYPE
+{
+    ENUM_HTTP_SERVER_REQUEST_INFO = 0,  /* NET_HTTPSERVER_REQUEST_INFO */
+    ENUM_HTTP_SERVER_MIME_COUNT = 1,    /* uint32: number of multipart parts */
+    ENUM_HTTP_SERVER_MIME_CONTENT = 2,  /* count x NET_HTTPSERVER_MIME_UNIT */
+    ENUM_HTTP_SERVER_HEADER_VALUE = 255 /* value of the named request header, NUL-terminated */
 };
 
 /* Parameter types of SetParamV2. */
-enum NET_HTTPSERVER_SET_TYPE {
-    ENUM_HTTP_SERVER_ANSWER_STATUS = 1,      /* int32 status code */
-    ENUM_HTTP_SERVER_ANSWER_HEADER = 3,      /* header: name and value */
-    ENUM_HTTP_SERVER_ANSWER_BODY = 4,        /* body bytes */
-    ENUM_HTTP_SERVER_ANSWER_FILE = 5         /* NET_HTTPSERVER_ANSWER_FILE: body from a file */
+enum NET_HTTPSERVER_SET_TYPE
+{
+    ENUM_HTTP_SERVER_ANSWER_STATUS = 1, /* int32 status code */
+    ENUM_HTTP_SERVER_ANSWER_HEADER = 3, /* header: name and value */
+    ENUM_HTTP_SERVER_ANSWER_BODY = 4,   /* body bytes */
+    ENUM_HTTP_SERVER_ANSWER_FILE = 5    /* NET_HTTPSERVER_ANSWER_FILE: body from a file */
 };
 
 /* Start listening; answer the listen handle (0 or more) or -1. */
@@ -131,8 +139,8 @@ FIELDUTIL_API uint16_t NET_HTTPSERVER_GetListenPort(int32_t lListenHandle);
 /* Reads a parameter of the request in the callback (see the types above);
  * the name is used by type 255 only. Non-zero on success. */
 FIELDUTIL_API int NET_HTTPSERVER_GetParamV2(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
-                                            uint32_t dwType, const char *pName, uint32_t dwNameLength,
-                                            void *pOut, uint32_t dwOutSize);
+                                            uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut,
+                                            uint32_t dwOutSize);
 
 /* Sets part of the answer: type 1 the status (4-byte int, 200 to 599), type 4
  * the body bytes, type 5 the body from a file, type 3 a header (name and
@@ -144,8 +152,7 @@ FIELDUTIL_API int NET_HTTPSERVER_SetParamV2(NET_HTTPSERVER_CONNECTION hConnectio
 
 /* Sends the answer set so far (status 200 and an empty body unless set).
  * Flag 0 keeps the connection as HTTP allows, 1 closes it after the answer. */
-FIELDUTIL_API int NET_HTTPSERVER_ReplyV2(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
-                                         uint32_t dwFlag);
+FIELDUTIL_API int NET_HTTPSERVER_ReplyV2(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo, uint32_t dwFlag);
 
 /* Closes a connection. Flag 1: at once. After its close event there is
  * nothing left to close and the call succeeds. */

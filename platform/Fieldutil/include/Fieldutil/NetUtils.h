@@ -17,23 +17,24 @@ extern "C" {
 #endif
 
 /* Last-error codes (NET_UTILS_GetLastError). 0 after every success. */
-enum NET_UTILS_ERROR {
+enum NET_UTILS_ERROR
+{
     NET_UTILS_NOERROR = 0,
-    NET_UTILS_ERR_NOT_INIT = 1001,        /* NET_UTILS_Init has not been called */
-    NET_UTILS_ERR_PARAMETER = 1002,       /* null, out-of-range or malformed argument */
-    NET_UTILS_ERR_HANDLE = 1003,          /* unknown listen, client, connection or request */
-    NET_UTILS_ERR_NO_MEMORY = 1004,       /* allocation or temporary-file failure */
-    NET_UTILS_ERR_TABLE_FULL = 1005,      /* too many listeners or clients */
-    NET_UTILS_ERR_LISTEN = 1006,          /* the address could not be bound */
-    NET_UTILS_ERR_TLS = 1007,             /* TLS unsupported, or certificate/key unusable */
-    NET_UTILS_ERR_BUFFER_SMALL = 1008,    /* the output buffer cannot hold the value */
-    NET_UTILS_ERR_NOT_FOUND = 1009,       /* the asked header or value is not there */
-    NET_UTILS_ERR_FILE = 1010,            /* a file could not be opened or read */
-    NET_UTILS_ERR_CONNECT = 1011,         /* the client could not connect */
-    NET_UTILS_ERR_TIMEOUT = 1012,         /* the client's time-out ran out */
-    NET_UTILS_ERR_TRANSFER = 1013,        /* the client exchange failed otherwise */
-    NET_UTILS_ERR_TOO_LARGE = 1014,       /* an answer exceeded the client's answer limit */
-    NET_UTILS_ERR_STATE = 1015            /* the call does not fit the object's state */
+    NET_UTILS_ERR_NOT_INIT = 1001,     /* NET_UTILS_Init has not been called */
+    NET_UTILS_ERR_PARAMETER = 1002,    /* null, out-of-range or malformed argument */
+    NET_UTILS_ERR_HANDLE = 1003,       /* unknown listen, client, connection or request */
+    NET_UTILS_ERR_NO_MEMORY = 1004,    /* allocation or temporary-file failure */
+    NET_UTILS_ERR_TABLE_FULL = 1005,   /* too many listeners or clients */
+    NET_UTILS_ERR_LISTEN = 1006,       /* the address could not be bound */
+    NET_UTILS_ERR_TLS = 1007,          /* TLS unsupported, or certificate/key unusable */
+    NET_UTILS_ERR_BUFFER_SMALL = 1008, /* the output buffer cannot hold the value */
+    NET_UTILS_ERR_NOT_FOUND = 1009,    /* the asked header or value is not there */
+    NET_UTILS_ERR_FILE = 1010,         /* a file could not be opened or read */
+    NET_UTILS_ERR_CONNECT = 1011,      /* the client could not connect */
+    NET_UTILS_ERR_TIMEOUT = 1012,      /* the client's time-out ran out */
+    NET_UTILS_ERR_TRANSFER = 1013,     /* the client exchange failed otherwise */
+    NET_UTILS_ERR_TOO_LARGE = 1014,    /* an answer exceeded the client's answer limit */
+    NET_UTILS_ERR_STATE = 1015         /* the call does not fit the object's state */
 };
 
 /* HTTP methods (request information of the server, exchange of the client). */
@@ -41,32 +42,34 @@ enum NET_UTILS_ERROR {
 #define NET_HTTP_METHOD_PUT 1
 #define NET_HTTP_METHOD_POST 2
 #define NET_HTTP_METHOD_DELETE 3
-#define NET_HTTP_METHOD_OTHER 0xFF          /* server only: HEAD, OPTIONS, ... (see szMethod) */
+#define NET_HTTP_METHOD_OTHER 0xFF /* server only: HEAD, OPTIONS, ... (see szMethod) */
 
 /* Limits of listeners and clients. Defaults are generous; a change applies to
  * listeners and exchanges started after it. In-process record. */
-typedef struct tagNET_UTILS_LIMITS {
-    uint64_t qwMaxBodyBytes;          /* largest request body a listener takes (default 4 GiB - 1) */
-    uint64_t qwMemoryBodyBytes;       /* bodies beyond this go to a temporary file (default 8 MiB) */
-    uint64_t qwMaxAnswerBytes;        /* largest answer a client keeps (default 1 GiB) */
-    uint32_t dwConnectionsPerPeer;    /* open connections per peer address (default 64) */
-    uint32_t dwMaxConnections;        /* open connections per listener (default 1024) */
-    uint32_t dwIdleTimeoutMs;         /* idle connection time-out when the listen record gives 0 (default 1800000) */
-    uint32_t dwMaxHeaderBytes;        /* request line and headers together (default 64 KiB) */
-    uint32_t dwMaxParts;              /* multipart parts per request (default 1024) */
+typedef struct tagNET_UTILS_LIMITS
+{
+    uint64_t qwMaxBodyBytes;       /* largest request body a listener takes (default 4 GiB - 1) */
+    uint64_t qwMemoryBodyBytes;    /* bodies beyond this go to a temporary file (default 8 MiB) */
+    uint64_t qwMaxAnswerBytes;     /* largest answer a client keeps (default 1 GiB) */
+    uint32_t dwConnectionsPerPeer; /* open connections per peer address (default 64) */
+    uint32_t dwMaxConnections;     /* open connections per listener (default 1024) */
+    uint32_t dwIdleTimeoutMs;      /* idle connection time-out when the listen record gives 0 (default 1800000) */
+    uint32_t dwMaxHeaderBytes;     /* request line and headers together (default 64 KiB) */
+    uint32_t dwMaxParts;           /* multipart parts per request (default 1024) */
     uint32_t dwReserved;
-    char szTempFolder[256];           /* folder of temporary body files; empty: $TMPDIR or /tmp */
+    char szTempFolder[256]; /* folder of temporary body files; empty: $TMPDIR or /tmp */
 } NET_UTILS_LIMITS;
 
 /* One part of a multipart/form-data body sent by the HTTP client
  * (NET_HTTPCLIENT_SetParam type 14). In-process record. */
-typedef struct tagNET_UTILS_MIME_UNIT {
-    char szContentDisposition[32];    /* "form-data" or empty (the same) */
-    char szName[256];                 /* the part's field name */
-    char szFilePath[256];             /* file of the part when bFromFile is 1 */
-    uint32_t dwContentLength;         /* bytes at pContent when the part is in memory */
-    const char *pContent;             /* the part's bytes (copied by SetParam) */
-    int32_t bFromFile;                /* 1: read the part from szFilePath */
+typedef struct tagNET_UTILS_MIME_UNIT
+{
+    char szContentDisposition[32]; /* "form-data" or empty (the same) */
+    char szName[256];              /* the part's field name */
+    char szFilePath[256];          /* file of the part when bFromFile is 1 */
+    uint32_t dwContentLength;      /* bytes at pContent when the part is in memory */
+    const char *pContent;          /* the part's bytes (copied by SetParam) */
+    int32_t bFromFile;             /* 1: read the part from szFilePath */
     uint8_t byReserved[12];
 } NET_UTILS_MIME_UNIT;
 

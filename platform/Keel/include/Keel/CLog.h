@@ -31,14 +31,14 @@ public:
     static void UninitLog();
     static bool IsInitialised();
 
-    static void Debug(const std::string& strLogger, const std::string& strMessage,
-                      const char* pFile, const char* pFunction, int nLine);
-    static void Info(const std::string& strLogger, const std::string& strMessage,
-                     const char* pFile, const char* pFunction, int nLine);
-    static void Error(const std::string& strLogger, const std::string& strMessage,
-                      const char* pFile, const char* pFunction, int nLine);
-    static void Fatal(const std::string& strLogger, const std::string& strMessage,
-                      const char* pFile, const char* pFunction, int nLine);
+    static void Debug(const std::string& strLogger, const std::string& strMessage, const char* pFile,
+                      const char* pFunction, int nLine);
+    static void Info(const std::string& strLogger, const std::string& strMessage, const char* pFile,
+                     const char* pFunction, int nLine);
+    static void Error(const std::string& strLogger, const std::string& strMessage, const char* pFile,
+                      const char* pFunction, int nLine);
+    static void Fatal(const std::string& strLogger, const std::string& strMessage, const char* pFile,
+                      const char* pFunction, int nLine);
 
 private:
     CLog() = default;

@@ -24,7 +24,7 @@
 
 namespace Keel {
 
-template <class Subject, class Observer>
+template<class Subject, class Observer>
 class CObserverableWrap
 {
 public:

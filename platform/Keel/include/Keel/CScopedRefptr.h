@@ -7,16 +7,19 @@
 
 namespace Keel {
 
-template <class T>
+template<class T>
 class CScopedRefptr
 {
 public:
     CScopedRefptr() = default;
     CScopedRefptr(T* pObject) : m_pObject(pObject) { AddRef(); }
     CScopedRefptr(const CScopedRefptr& other) : m_pObject(other.m_pObject) { AddRef(); }
-    CScopedRefptr(CScopedRefptr&& other) noexcept : m_pObject(std::exchange(other.m_pObject, nullptr)) {}
-    template <class U>
-    CScopedRefptr(const CScopedRefptr<U>& other) : m_pObject(other.get()) { AddRef(); }
+    CScopedRefptr(CScopedRefptr&& other) noexcept : m_pObject(std::exchange(other.m_pObject, nullptr)) { }
+    template<class U>
+    CScopedRefptr(const CScopedRefptr<U>& other) : m_pObject(other.get())
+    {
+        AddRef();
+    }
     ~CScopedRefptr() { ReleaseRef(); }
 
     CScopedRefptr& operator=(CScopedRefptr other) noexcept
@@ -49,13 +52,13 @@ private:
     T* m_pObject = nullptr;
 };
 
-template <class T, class U>
+template<class T, class U>
 bool operator==(const CScopedRefptr<T>& a, const CScopedRefptr<U>& b)
 {
     return a.get() == b.get();
 }
 
-template <class T, class U>
+template<class T, class U>
 bool operator!=(const CScopedRefptr<T>& a, const CScopedRefptr<U>& b)
 {
     return a.get() != b.get();

@@ -26,14 +26,11 @@ using SingletonDestroy = void (*)(void*);
 void* SingletonInstance(const char* pTypeName, SingletonCreate create, SingletonDestroy destroy);
 } // namespace Detail
 
-template <class T>
+template<class T>
 class CSingleton
 {
 public:
-    static T* Instance()
-    {
-        return static_cast<T*>(Detail::SingletonInstance(typeid(T).name(), &Create, &Destroy));
-    }
+    static T* Instance() { return static_cast<T*>(Detail::SingletonInstance(typeid(T).name(), &Create, &Destroy)); }
 
     CSingleton(const CSingleton&) = delete;
     CSingleton& operator=(const CSingleton&) = delete;

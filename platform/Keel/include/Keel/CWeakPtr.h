@@ -8,12 +8,12 @@
 
 namespace Keel {
 
-template <class T>
+template<class T>
 class CWeakPtr
 {
 public:
     CWeakPtr() = default;
-    CWeakPtr(const CWeakReference& reference, T* pObject) : m_reference(reference), m_pObject(pObject) {}
+    CWeakPtr(const CWeakReference& reference, T* pObject) : m_reference(reference), m_pObject(pObject) { }
 
     // Runs task with the object while it lives; false when it is gone.
     bool RunIfValid(const std::function<void(T*)>& task) const
@@ -29,11 +29,11 @@ private:
     T* m_pObject = nullptr;
 };
 
-template <class T>
+template<class T>
 class CWeakPtrFactory
 {
 public:
-    explicit CWeakPtrFactory(T* pObject) : m_pObject(pObject) {}
+    explicit CWeakPtrFactory(T* pObject) : m_pObject(pObject) { }
     CWeakPtrFactory(const CWeakPtrFactory&) = delete;
     CWeakPtrFactory& operator=(const CWeakPtrFactory&) = delete;
 

@@ -24,7 +24,7 @@ struct SWeakReferenceFlag;
 class CWeakReference
 {
 public:
-    CWeakReference() = default;    // a dead reference
+    CWeakReference() = default; // a dead reference
 
     bool IsValid() const;
     // Runs task while holding the reference alive; false when it is dead.
@@ -51,7 +51,7 @@ public:
     bool HasWeakReferences() const;
 
 private:
-    mutable std::mutex m_mutex;    // guards m_pFlag; owner calls may come from any thread
+    mutable std::mutex m_mutex; // guards m_pFlag; owner calls may come from any thread
     std::shared_ptr<SWeakReferenceFlag> m_pFlag;
 };
 

@@ -8,7 +8,7 @@ namespace EncryptLevel {
 
 enum Level
 {
-    LEVEL_RISK = 0,    // not acceptable
+    LEVEL_RISK = 0, // not acceptable
     LEVEL_WEAK = 1,
     LEVEL_MEDIUM = 2,
     LEVEL_STRONG = 3,

@@ -12,7 +12,7 @@ struct ErrorCode
     int m_nCode = 0;
 
     ErrorCode() = default;
-    constexpr ErrorCode(int nCategory, int nCode) : m_nCategory(nCategory), m_nCode(nCode) {}
+    constexpr ErrorCode(int nCategory, int nCode) : m_nCategory(nCategory), m_nCode(nCode) { }
     bool operator==(const ErrorCode& other) const
     {
         return m_nCategory == other.m_nCategory && m_nCode == other.m_nCode;

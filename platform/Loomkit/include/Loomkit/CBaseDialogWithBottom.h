@@ -26,8 +26,7 @@ public:
     // Drops every connection of the sender's signal and connects it to the
     // receiver's method instead (SIGNAL()/SLOT() texts). False, and logged,
     // when an argument is null or the new connection fails.
-    static bool ReConnect(const QObject* pSender, const char* szSignal,
-                          const QObject* pReceiver, const char* szMethod);
+    static bool ReConnect(const QObject* pSender, const char* szSignal, const QObject* pReceiver, const char* szMethod);
 
 private:
     QPushButton* m_pConfirmBtn = nullptr;

@@ -60,7 +60,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int nRole = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int nSection, Qt::Orientation eOrientation, int nRole = Qt::DisplayRole) const override;
-    bool setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value, int nRole = Qt::EditRole) override;
+    bool setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value,
+                       int nRole = Qt::EditRole) override;
     bool insertColumns(int nColumn, int nCount, const QModelIndex& parent = QModelIndex()) override;
     bool removeColumns(int nColumn, int nCount, const QModelIndex& parent = QModelIndex()) override;
 

@@ -19,8 +19,8 @@ public:
     // the toast outlives it, deletes itself when closed and closes when the
     // application quits.
     static CInformationDlg* ShowInformationAtScreenRightBottom(const QString& strText, QWidget* pParent = nullptr,
-                                                              bool bShowCloseBtn = false, bool bKeepOpen = false,
-                                                              bool bAtParent = false, bool bBeep = false);
+                                                               bool bShowCloseBtn = false, bool bKeepOpen = false,
+                                                               bool bAtParent = false, bool bBeep = false);
     // The toasts currently shown, oldest first.
     static QList<CInformationDlg*> VisibleToasts();
 

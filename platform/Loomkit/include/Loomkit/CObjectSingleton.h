@@ -14,7 +14,7 @@ class QObject;
 
 namespace Loomkit {
 
-template <class T>
+template<class T>
 class CObjectSingleton
 {
 public:
@@ -64,11 +64,11 @@ private:
     static bool s_bPostRoutine;
 };
 
-template <class T>
+template<class T>
 QPointer<T> CObjectSingleton<T>::s_pInstance;
-template <class T>
+template<class T>
 QMutex CObjectSingleton<T>::s_mutex;
-template <class T>
+template<class T>
 bool CObjectSingleton<T>::s_bPostRoutine = false;
 
 } // namespace Loomkit

@@ -17,7 +17,8 @@ public:
 
     void polish(QPalette& palette) override;
     using QProxyStyle::polish;
-    int pixelMetric(PixelMetric eMetric, const QStyleOption* pOption = nullptr, const QWidget* pWidget = nullptr) const override;
+    int pixelMetric(PixelMetric eMetric, const QStyleOption* pOption = nullptr,
+                    const QWidget* pWidget = nullptr) const override;
     int styleHint(StyleHint eHint, const QStyleOption* pOption = nullptr, const QWidget* pWidget = nullptr,
                   QStyleHintReturn* pReturn = nullptr) const override;
     void drawPrimitive(PrimitiveElement eElement, const QStyleOption* pOption, QPainter* pPainter,

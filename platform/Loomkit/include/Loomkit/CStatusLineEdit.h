@@ -13,7 +13,12 @@ class LOOMKIT_EXPORT CStatusLineEdit : public CLineEdit
 {
     Q_OBJECT
 public:
-    enum Status { StatusNone = 0, StatusOk = 1, StatusError = 2 };
+    enum Status
+    {
+        StatusNone = 0,
+        StatusOk = 1,
+        StatusError = 2
+    };
 
     explicit CStatusLineEdit(QWidget* pParent = nullptr);
 

@@ -15,7 +15,8 @@ class LOOMKIT_EXPORT CToolTip
 {
 public:
     // An empty text hides the tip. nMsecDisplay <= 0 uses the default (3 s).
-    static void ShowText(const QPoint& ptGlobal, const QString& strText, QWidget* pWidget = nullptr, int nMsecDisplay = 0);
+    static void ShowText(const QPoint& ptGlobal, const QString& strText, QWidget* pWidget = nullptr,
+                         int nMsecDisplay = 0);
     static void HideText();
     // The text of the tip currently shown, empty when none.
     static QString CurrentText();

@@ -42,7 +42,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int nRole = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int nSection, Qt::Orientation eOrientation, int nRole = Qt::DisplayRole) const override;
-    bool setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value, int nRole = Qt::EditRole) override;
+    bool setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value,
+                       int nRole = Qt::EditRole) override;
 
 signals:
     void SignalHeaderCheckStateChanged(Qt::CheckState eState);

@@ -9,7 +9,7 @@
 
 namespace Loomkit {
 
-template <class T>
+template<class T>
 class CUiSingleton
 {
 public:
@@ -43,9 +43,9 @@ private:
     static QMutex s_mutex;
 };
 
-template <class T>
+template<class T>
 QAtomicPointer<T> CUiSingleton<T>::s_pInstance;
-template <class T>
+template<class T>
 QMutex CUiSingleton<T>::s_mutex;
 
 } // namespace Loomkit

@@ -24,11 +24,12 @@ public:
     ~CWaitWatcher() override;
 
     // Runs pObject->pMethod() on the global pool behind the overlay.
-    template <class T, class R>
+    template<class T, class R>
     void Run(QWidget* pParent, T* pObject, R (T::*pMethod)(), const QString& strAnimation = QString(),
              const QString& strText = QString())
     {
-        RunJob(pParent, [pObject, pMethod]() { (pObject->*pMethod)(); }, strAnimation, strText);
+        RunJob(
+            pParent, [pObject, pMethod]() { (pObject->*pMethod)(); }, strAnimation, strText);
     }
 
     // An empty animation uses CChaseDialog::DefaultAnimation(), an empty text tr("Processing").

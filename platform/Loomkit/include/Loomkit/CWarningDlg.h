@@ -15,7 +15,13 @@ class LOOMKIT_EXPORT CWarningDlg : public CBaseDialogWithBottom
     Q_OBJECT
 public:
     // Picture kinds of getPixmap.
-    enum PixmapType { PixmapInformation = 1, PixmapError = 2, PixmapQuestion = 3, PixmapWarning = 4 };
+    enum PixmapType
+    {
+        PixmapInformation = 1,
+        PixmapError = 2,
+        PixmapQuestion = 3,
+        PixmapWarning = 4
+    };
 
     // bWithCancel false hides the cancel button (a notice with one button).
     explicit CWarningDlg(QWidget* pParent = nullptr, bool bWithCancel = true, const QPixmap& pixmap = QPixmap());
@@ -32,18 +38,18 @@ public:
 
     // Modal question; 0 when declined, otherwise confirmed. A null pixmap
     // shows the question picture.
-    static int CheckMessageInfo(const QString& strTitle, const QString& strText,
-                                QWidget* pParent = nullptr, const QPixmap& pixmap = QPixmap());
+    static int CheckMessageInfo(const QString& strTitle, const QString& strText, QWidget* pParent = nullptr,
+                                const QPixmap& pixmap = QPixmap());
     // Modal notice with one button; answers like CheckMessageInfo.
-    static int ShowMessageInfo(const QString& strTitle, const QString& strText,
-                               QWidget* pParent = nullptr, const QPixmap& pixmap = QPixmap());
+    static int ShowMessageInfo(const QString& strTitle, const QString& strText, QWidget* pParent = nullptr,
+                               const QPixmap& pixmap = QPixmap());
 
 public slots:
     int exec() override;
 
 private:
-    static int Ask(const QString& strTitle, const QString& strText, QWidget* pParent,
-                   const QPixmap& pixmap, bool bWithCancel, int nDefaultType);
+    static int Ask(const QString& strTitle, const QString& strText, QWidget* pParent, const QPixmap& pixmap,
+                   bool bWithCancel, int nDefaultType);
 
     QLabel* m_pPixmapLabel = nullptr;
     QLabel* m_pTextLabel = nullptr;

@@ -15,8 +15,7 @@ class QtInstanceLock : public QObject
     Q_OBJECT
 public:
     // folder holds the lock file; empty means the user's runtime folder.
-    explicit QtInstanceLock(const QString& appId, const QString& folder = QString(),
-                            QObject* parent = nullptr);
+    explicit QtInstanceLock(const QString& appId, const QString& folder = QString(), QObject* parent = nullptr);
     ~QtInstanceLock() override;
 
     QString id() const;

@@ -24,10 +24,10 @@ extern "C" {
 // Alarm types and data kinds a terminal sends.
 enum
 {
-    NET_UALARM_TYPE_TERMINAL_STATE = 13,   // terminal-state alarm
-    NET_UALARM_DATA_TEXT = 1,              // plain text
-    NET_UALARM_DATA_TERMINAL_STATE = 2,    // terminal-state JSON text
-    NET_UALARM_AUTH_SESSION_KEY = 2        // listen kind: links prove the session key
+    NET_UALARM_TYPE_TERMINAL_STATE = 13, // terminal-state alarm
+    NET_UALARM_DATA_TEXT = 1,            // plain text
+    NET_UALARM_DATA_TERMINAL_STATE = 2,  // terminal-state JSON text
+    NET_UALARM_AUTH_SESSION_KEY = 2      // listen kind: links prove the session key
 };
 
 enum
@@ -44,10 +44,10 @@ enum
 // In-process alarm information record (48 bytes, natural 64-bit layout).
 typedef struct tagNET_UALARM_ALARM_INFO
 {
-    char* pAlarmData;                      // alarm text, NUL-terminated
-    uint8_t byDataType;                    // NET_UALARM_DATA_...
+    char* pAlarmData;   // alarm text, NUL-terminated
+    uint8_t byDataType; // NET_UALARM_DATA_...
     uint8_t byRes1[3];
-    uint32_t dwDataLen;                    // text length without terminator
+    uint32_t dwDataLen; // text length without terminator
     uint8_t byRes2[32];
 } NET_UALARM_ALARM_INFO;
 
@@ -57,13 +57,13 @@ typedef struct tagNET_UALARM_MSG
 {
     uint32_t dwAlarmType;
     NET_UALARM_ALARM_INFO* pAlarmInfo;
-    uint32_t dwAlarmInfoLen;               // sizeof(NET_UALARM_ALARM_INFO)
-    char* pBuffer;                         // second buffer (NUL-terminated), may be null
+    uint32_t dwAlarmInfoLen; // sizeof(NET_UALARM_ALARM_INFO)
+    char* pBuffer;           // second buffer (NUL-terminated), may be null
     uint32_t dwBufferLen;
     uint8_t byRes[12];
-    char* pExtBuffer;                      // third buffer (NUL-terminated), may be null
+    char* pExtBuffer; // third buffer (NUL-terminated), may be null
     uint32_t dwExtBufferLen;
-    char szDeviceID[256];                  // the device whose link sent the alarm
+    char szDeviceID[256]; // the device whose link sent the alarm
 } NET_UALARM_MSG;
 
 typedef int (*NET_UALARM_CALLBACK)(long lListenHandle, NET_UALARM_MSG* pAlarmMsg, void* pUserData);
@@ -72,11 +72,11 @@ typedef int (*NET_UALARM_CALLBACK)(long lListenHandle, NET_UALARM_MSG* pAlarmMsg
 typedef struct tagNET_UALARM_LISTEN_PARAM
 {
     char szIP[128];
-    uint16_t wPort;                        // 0 picks a free port
+    uint16_t wPort; // 0 picks a free port
     uint16_t wRes1;
     NET_UALARM_CALLBACK fnAlarmCallback;
     void* pUserData;
-    uint8_t byAuthKind;                    // NET_UALARM_AUTH_SESSION_KEY (0 means the same)
+    uint8_t byAuthKind; // NET_UALARM_AUTH_SESSION_KEY (0 means the same)
     uint8_t byRes[31];
 } NET_UALARM_LISTEN_PARAM;
 

@@ -21,19 +21,19 @@ extern "C" {
 // callback in clear.
 typedef struct tagNET_UPLINQ_DEV_REG_INFO
 {
-    uint32_t dwSize;             // 524
-    uint32_t dwLoginID;          // set by the SDK: the session's login id
-    char szDeviceID[256];        // the device account, NUL-terminated
-    char szModel[24];            // model text
-    char szDevAddress[132];      // the terminal's address text
-    int32_t nDeviceType;         // device type number
-    int32_t nDeviceSubType;      // second number
-    char szSoftwareVersion[32];  // up to 32 characters
-    char szSerialNo[12];         // up to 12 characters, not always terminated
+    uint32_t dwSize;            // 524
+    uint32_t dwLoginID;         // set by the SDK: the session's login id
+    char szDeviceID[256];       // the device account, NUL-terminated
+    char szModel[24];           // model text
+    char szDevAddress[132];     // the terminal's address text
+    int32_t nDeviceType;        // device type number
+    int32_t nDeviceSubType;     // second number
+    char szSoftwareVersion[32]; // up to 32 characters
+    char szSerialNo[12];        // up to 12 characters, not always terminated
     uint8_t byRes1[3];
-    char chVersion;              // protocol generation: '2', '4', '5' ...
+    char chVersion; // protocol generation: '2', '4', '5' ...
     uint8_t byRes2[5];
-    uint8_t bySessionKey[16];    // the terminal's session key
+    uint8_t bySessionKey[16]; // the terminal's session key
     uint8_t byRes3[27];
 } NET_UPLINQ_DEV_REG_INFO;
 
@@ -47,10 +47,10 @@ typedef struct tagNET_UPLINQ_DEV_REG_ANSWER
     char szServerAddress[128];   // first server address
     uint16_t wServerPort;        // its port
     uint16_t wRes1;
-    char szSecondAddress[128];   // second server address (alarm server)
-    uint16_t wSecondPort;        // its port
+    char szSecondAddress[128]; // second server address (alarm server)
+    uint16_t wSecondPort;      // its port
     uint16_t wRes2;
-    uint32_t dwServerKind;       // 1 newer answer form, 0 older
+    uint32_t dwServerKind; // 1 newer answer form, 0 older
 } NET_UPLINQ_DEV_REG_ANSWER;
 
 // In-process and wire (272 bytes): a device's session key, given to both SDKs.

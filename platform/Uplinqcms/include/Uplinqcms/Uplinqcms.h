@@ -46,27 +46,27 @@ enum
 // record back. Codes 0x0100 to 0x01FF are terminal commands.
 enum
 {
-    NET_UCMS_CMD_POST_SCHEDULE = 0x0100,       // tagNET_UPLINQ_POST_SCHEDULE, 88 bytes
-    NET_UCMS_CMD_INSERT_PROGRAM = 0x0102,      // tagNET_UPLINQ_INSERT_TEXT_INFO, 80 bytes
-    NET_UCMS_CMD_INSERT_CHARACTER = 0x0104,    // tagNET_UPLINQ_INSERT_CHARACTER, 5888 bytes
-    NET_UCMS_CMD_SET_PASSWORD = 0x0106,        // tagNET_UPLINQ_PASSWORD_CFG, 64 bytes
-    NET_UCMS_CMD_SET_DISCOVERY = 0x0108,       // tagNET_UPLINQ_DISCOVERY_MODE, 4 bytes
+    NET_UCMS_CMD_POST_SCHEDULE = 0x0100,    // tagNET_UPLINQ_POST_SCHEDULE, 88 bytes
+    NET_UCMS_CMD_INSERT_PROGRAM = 0x0102,   // tagNET_UPLINQ_INSERT_TEXT_INFO, 80 bytes
+    NET_UCMS_CMD_INSERT_CHARACTER = 0x0104, // tagNET_UPLINQ_INSERT_CHARACTER, 5888 bytes
+    NET_UCMS_CMD_SET_PASSWORD = 0x0106,     // tagNET_UPLINQ_PASSWORD_CFG, 64 bytes
+    NET_UCMS_CMD_SET_DISCOVERY = 0x0108,    // tagNET_UPLINQ_DISCOVERY_MODE, 4 bytes
     NET_UCMS_CMD_GET_DISCOVERY = 0x0109,
-    NET_UCMS_CMD_SET_IPC_INFO = 0x010A,        // tagNET_UPLINQ_RELATE_IPC_INFO, 1564 bytes
+    NET_UCMS_CMD_SET_IPC_INFO = 0x010A, // tagNET_UPLINQ_RELATE_IPC_INFO, 1564 bytes
     NET_UCMS_CMD_GET_IPC_INFO = 0x010B,
-    NET_UCMS_CMD_SET_SWITCH_PLAN = 0x010C,     // NET_UPLINQ_SWITCH_PLAN_PARAM
+    NET_UCMS_CMD_SET_SWITCH_PLAN = 0x010C, // NET_UPLINQ_SWITCH_PLAN_PARAM
     NET_UCMS_CMD_GET_SWITCH_PLAN = 0x010D,
-    NET_UCMS_CMD_SET_VOLUME_PLAN = 0x010E,     // NET_UPLINQ_VOLUME_PLAN_PARAM
+    NET_UCMS_CMD_SET_VOLUME_PLAN = 0x010E, // NET_UPLINQ_VOLUME_PLAN_PARAM
     NET_UCMS_CMD_GET_VOLUME_PLAN = 0x010F,
-    NET_UCMS_CMD_SET_INPUT_PLAN = 0x0110,      // tagNET_UPLINQ_INPUT_PLAN, 3036 bytes
+    NET_UCMS_CMD_SET_INPUT_PLAN = 0x0110, // tagNET_UPLINQ_INPUT_PLAN, 3036 bytes
     NET_UCMS_CMD_GET_INPUT_PLAN = 0x0111,
-    NET_UCMS_CMD_SET_DEFAULT_PARAM = 0x0112,   // tagNET_UPLINQ_DEV_DEFAULT_PARAM, 80 bytes
+    NET_UCMS_CMD_SET_DEFAULT_PARAM = 0x0112, // tagNET_UPLINQ_DEV_DEFAULT_PARAM, 80 bytes
     NET_UCMS_CMD_GET_DEFAULT_PARAM = 0x0113,
-    NET_UCMS_CMD_SET_PLAYER_PARAM = 0x0114,    // tagNET_UPLINQ_PLAYER_PARAM, 216 bytes
-    NET_UCMS_CMD_SET_DEBUG = 0x0116,           // tagNET_UPLINQ_ADB_DEBUG, 132 bytes
+    NET_UCMS_CMD_SET_PLAYER_PARAM = 0x0114, // tagNET_UPLINQ_PLAYER_PARAM, 216 bytes
+    NET_UCMS_CMD_SET_DEBUG = 0x0116,        // tagNET_UPLINQ_ADB_DEBUG, 132 bytes
     NET_UCMS_CMD_GET_DEBUG = 0x0117,
-    NET_UCMS_CMD_TIME_ADJUST = 0x0118,         // tagNET_UPLINQ_TIME_ADJUST_PARAM, 36 bytes
-    NET_UCMS_CMD_SET_TIME_ZONE = 0x011A,       // tagNET_UPLINQ_TERM_TIME_ZONE, 32 bytes
+    NET_UCMS_CMD_TIME_ADJUST = 0x0118,   // tagNET_UPLINQ_TIME_ADJUST_PARAM, 36 bytes
+    NET_UCMS_CMD_SET_TIME_ZONE = 0x011A, // tagNET_UPLINQ_TERM_TIME_ZONE, 32 bytes
     NET_UCMS_CMD_GET_TIME_ZONE = 0x011B
 };
 
@@ -74,31 +74,30 @@ enum
 enum
 {
     NET_UCMS_NOERROR = 0,
-    NET_UCMS_ERR_NOT_INIT = 1,        // NET_UCMS_Init was not called
-    NET_UCMS_ERR_PARAM = 2,           // a null, too long or malformed argument
-    NET_UCMS_ERR_SOCKET = 3,          // socket, bind or listen failed
-    NET_UCMS_ERR_NO_LISTENER = 4,     // unknown listen handle
-    NET_UCMS_ERR_NO_SESSION = 5,      // unknown or ended login id
-    NET_UCMS_ERR_TIMEOUT = 6,         // the terminal did not answer in time
-    NET_UCMS_ERR_BUFFER_SMALL = 7,    // the answer does not fit the buffer
-    NET_UCMS_ERR_SEND = 8,            // the link broke while sending
-    NET_UCMS_ERR_TERMINAL = 9,        // the terminal refused the request
-    NET_UCMS_ERR_IN_CALLBACK = 10,    // not allowed inside a callback
+    NET_UCMS_ERR_NOT_INIT = 1,     // NET_UCMS_Init was not called
+    NET_UCMS_ERR_PARAM = 2,        // a null, too long or malformed argument
+    NET_UCMS_ERR_SOCKET = 3,       // socket, bind or listen failed
+    NET_UCMS_ERR_NO_LISTENER = 4,  // unknown listen handle
+    NET_UCMS_ERR_NO_SESSION = 5,   // unknown or ended login id
+    NET_UCMS_ERR_TIMEOUT = 6,      // the terminal did not answer in time
+    NET_UCMS_ERR_BUFFER_SMALL = 7, // the answer does not fit the buffer
+    NET_UCMS_ERR_SEND = 8,         // the link broke while sending
+    NET_UCMS_ERR_TERMINAL = 9,     // the terminal refused the request
+    NET_UCMS_ERR_IN_CALLBACK = 10, // not allowed inside a callback
     NET_UCMS_ERR_NO_MEMORY = 11
 };
 
 // The device-event callback: login id, data kind, SDK output buffer and its
 // length, answer buffer and its length, user data. Answers non-zero when it
 // handled the event; an authentication that answers zero is refused.
-typedef int (*NET_UCMS_DEVICE_EVENT_CALLBACK)(long lLoginID, uint32_t dwDataType, void* pOutBuffer,
-                                              uint32_t dwOutLen, void* pInBuffer, uint32_t dwInLen,
-                                              void* pUserData);
+typedef int (*NET_UCMS_DEVICE_EVENT_CALLBACK)(long lLoginID, uint32_t dwDataType, void* pOutBuffer, uint32_t dwOutLen,
+                                              void* pInBuffer, uint32_t dwInLen, void* pUserData);
 
 // In-process listen settings (natural 64-bit layout).
 typedef struct tagNET_UCMS_LISTEN_PARAM
 {
-    char szIP[128];                         // listen address, NUL-terminated
-    uint16_t wPort;                         // listen port; 0 picks a free one
+    char szIP[128]; // listen address, NUL-terminated
+    uint16_t wPort; // listen port; 0 picks a free one
     uint16_t wRes1;
     NET_UCMS_DEVICE_EVENT_CALLBACK fnDeviceEvent;
     void* pUserData;
@@ -108,16 +107,16 @@ typedef struct tagNET_UCMS_LISTEN_PARAM
 // In-process XML configuration request (natural 64-bit layout).
 typedef struct tagNET_UCMS_PTXML_PARAM
 {
-    const char* lpRequestUrl;               // url text
-    uint32_t dwRequestUrlLen;               // its length in bytes
-    const void* lpCondBuffer;               // reserved, null
-    uint32_t dwCondSize;                    // reserved, 0
-    const char* lpInBuffer;                 // request body
-    uint32_t dwInSize;                      // its length in bytes
-    char* lpOutBuffer;                      // answer buffer
-    uint32_t dwOutSize;                     // its size
-    uint32_t dwReturnedXMLSize;             // set by the SDK: bytes of the answer
-    uint32_t dwWaitTime;                    // time-out in milliseconds (0: 5000)
+    const char* lpRequestUrl;   // url text
+    uint32_t dwRequestUrlLen;   // its length in bytes
+    const void* lpCondBuffer;   // reserved, null
+    uint32_t dwCondSize;        // reserved, 0
+    const char* lpInBuffer;     // request body
+    uint32_t dwInSize;          // its length in bytes
+    char* lpOutBuffer;          // answer buffer
+    uint32_t dwOutSize;         // its size
+    uint32_t dwReturnedXMLSize; // set by the SDK: bytes of the answer
+    uint32_t dwWaitTime;        // time-out in milliseconds (0: 5000)
     uint8_t byRes[28];
 } NET_UCMS_PTXML_PARAM;
 
@@ -130,9 +129,9 @@ typedef struct tagNET_UCMS_XML_PARAM
     uint32_t dwInSize;
     char* lpOutBuffer;
     uint32_t dwOutSize;
-    uint32_t dwSendTimeOut;                 // milliseconds to hand the request over (0: 5000)
-    uint32_t dwRecvTimeOut;                 // milliseconds to wait for the answer (0: 5000)
-    uint32_t dwReturnedXMLSize;             // set by the SDK
+    uint32_t dwSendTimeOut;     // milliseconds to hand the request over (0: 5000)
+    uint32_t dwRecvTimeOut;     // milliseconds to wait for the answer (0: 5000)
+    uint32_t dwReturnedXMLSize; // set by the SDK
     uint8_t byRes[28];
 } NET_UCMS_XML_PARAM;
 
@@ -141,14 +140,14 @@ typedef struct tagNET_UCMS_XML_PARAM
 // record the terminal answers with.
 typedef struct tagNET_UCMS_COMMAND_PARAM
 {
-    uint32_t dwCommand;                     // command code, see docs/terminal-protocols.md
-    uint32_t dwWaitTime;                    // milliseconds (0: 5000)
-    const void* lpInBuffer;                 // the record sent
+    uint32_t dwCommand;     // command code, see docs/terminal-protocols.md
+    uint32_t dwWaitTime;    // milliseconds (0: 5000)
+    const void* lpInBuffer; // the record sent
     uint32_t dwInSize;
-    uint32_t dwTerminalResult;              // set by the SDK: the terminal's result code
-    void* lpOutBuffer;                      // the record answered (may be null)
+    uint32_t dwTerminalResult; // set by the SDK: the terminal's result code
+    void* lpOutBuffer;         // the record answered (may be null)
     uint32_t dwOutSize;
-    uint32_t dwReturnedSize;                // set by the SDK
+    uint32_t dwReturnedSize; // set by the SDK
     uint8_t byRes[16];
 } NET_UCMS_COMMAND_PARAM;
 

@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 using Nonce = std::array<uint8_t, 16>;
 using Digest = std::array<uint8_t, 32>;

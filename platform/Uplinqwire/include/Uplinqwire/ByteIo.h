@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 class CByteWriter
 {
@@ -27,8 +26,8 @@ private:
 class CByteReader
 {
 public:
-    CByteReader(const uint8_t* pData, size_t nSize) : m_pData(pData), m_nSize(nSize) {}
-    explicit CByteReader(const std::vector<uint8_t>& data) : CByteReader(data.data(), data.size()) {}
+    CByteReader(const uint8_t* pData, size_t nSize) : m_pData(pData), m_nSize(nSize) { }
+    explicit CByteReader(const std::vector<uint8_t>& data) : CByteReader(data.data(), data.size()) { }
 
     uint8_t u8();
     uint16_t u16();

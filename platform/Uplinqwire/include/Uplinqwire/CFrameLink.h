@@ -10,15 +10,14 @@
 #include <mutex>
 #include <string>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 enum class ERecv
 {
     Ok,
-    Timeout,   // nothing arrived in time; the link is still usable
-    Closed,    // the peer closed or the link was shut down
-    Bad        // a malformed or truncated frame; the link must be closed
+    Timeout, // nothing arrived in time; the link is still usable
+    Closed,  // the peer closed or the link was shut down
+    Bad      // a malformed or truncated frame; the link must be closed
 };
 
 class CFrameLink

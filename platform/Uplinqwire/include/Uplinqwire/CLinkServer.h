@@ -16,8 +16,7 @@
 #include <string>
 #include <thread>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 class CLinkServer
 {

@@ -9,8 +9,7 @@
 #include <map>
 #include <mutex>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 enum class EWait
 {

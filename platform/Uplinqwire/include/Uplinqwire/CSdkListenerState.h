@@ -16,8 +16,7 @@
 #include <mutex>
 #include <string>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 class CSdkListenerState
 {
@@ -56,7 +55,7 @@ protected:
     long startListener(const std::string& strIp, uint16_t nPort,
                        const std::function<CLinkServer::Handler(long nHandle)>& makeHandler);
 
-    std::mutex m_mutex;   // guards this state and the derived SDK's records
+    std::mutex m_mutex; // guards this state and the derived SDK's records
 
 private:
     bool m_bInitialised = false;

@@ -9,8 +9,7 @@
 #include <mutex>
 #include <string>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 enum ELogLevel : uint32_t
 {

@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
-constexpr uint32_t kFrameMagic = 0x46514C55;   // bytes 'U' 'L' 'Q' 'F'
+constexpr uint32_t kFrameMagic = 0x46514C55; // bytes 'U' 'L' 'Q' 'F'
 constexpr uint16_t kFrameVersion = 1;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kNonceSize = 16;
@@ -18,7 +17,7 @@ constexpr size_t kProofSize = 32;
 constexpr size_t kSessionKeySize = 16;
 constexpr size_t kDeviceIdSize = 256;
 constexpr size_t kAddressFieldSize = 132;
-constexpr uint32_t kMaxXmlAnswer = 1024 * 1024;   // answer text, terminator excluded
+constexpr uint32_t kMaxXmlAnswer = 1024 * 1024; // answer text, terminator excluded
 constexpr uint32_t kMaxXmlUrl = 64 * 1024;
 constexpr uint32_t kMaxXmlBody = 1024 * 1024;
 constexpr uint32_t kMaxCommandRecord = 64 * 1024;

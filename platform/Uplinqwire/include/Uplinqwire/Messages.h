@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace uplinqwire
-{
+namespace uplinqwire {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -23,17 +22,17 @@ enum class EXmlMethod : uint32_t
     Delete = 1,
     Put = 2,
     Get = 3,
-    Transfer = 4   // pass-through request
+    Transfer = 4 // pass-through request
 };
 
 // Result codes carried by Refused, SessionKeyAck, XmlAnswer and CommandAnswer.
 enum EResultCode : uint32_t
 {
     kResultOk = 0,
-    kResultBadProof = 1,        // the proof did not match the key
-    kResultUnknownDevice = 2,   // no key for this device
-    kResultRejected = 3,        // the host refused
-    kResultUnsupported = 4,     // the terminal does not know the request
+    kResultBadProof = 1,      // the proof did not match the key
+    kResultUnknownDevice = 2, // no key for this device
+    kResultRejected = 3,      // the host refused
+    kResultUnsupported = 4,   // the terminal does not know the request
     kResultBusy = 5
 };
 
@@ -106,9 +105,9 @@ Bytes encodeU32(uint32_t nValue);
 bool decodeU32(const Bytes& payload, uint32_t& nValue);
 Bytes encodeSessionKey(const SessionKey& key);
 bool decodeSessionKey(const Bytes& payload, SessionKey& key);
-Bytes encodeAddressField(const std::string& strAddress);   // empty when it does not fit
+Bytes encodeAddressField(const std::string& strAddress); // empty when it does not fit
 bool decodeAddressField(const Bytes& payload, std::string& strAddress);
-bool decodeAddressAnswer(const Bytes& payload, std::string& strText);   // no NUL inside
+bool decodeAddressAnswer(const Bytes& payload, std::string& strText); // no NUL inside
 Bytes encodeXmlRequest(const SXmlRequest& request);
 bool decodeXmlRequest(const Bytes& payload, SXmlRequest& request);
 Bytes encodeXmlAnswer(const SXmlAnswer& answer);
