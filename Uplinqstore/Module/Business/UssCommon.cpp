@@ -91,11 +91,6 @@ void ReducePlainFileName(const char *szName, char *szOut, size_t uOutSize)
     }
 }
 
-bool UrlHidesSecret(const char *szUrl)
-{
-    return szUrl != nullptr && std::strstr(szUrl, "password=") != nullptr;
-}
-
 bool ConstantTimeEqual(const char *pA, size_t uA, const char *pB, size_t uB)
 {
     if (uA != uB) {

@@ -56,9 +56,6 @@ bool CopyFieldText(const char *szText, const char *szKey, const char *szStop, ch
 // kMaxPlainNameLength bytes. Empty when nothing usable is left.
 void ReducePlainFileName(const char *szName, char *szOut, size_t uOutSize);
 
-// True when a url carries a secret that must not reach the log.
-bool UrlHidesSecret(const char *szUrl);
-
 // Equal when both byte ranges are equal; takes the same time for every content.
 bool ConstantTimeEqual(const char *pA, size_t uA, const char *pB, size_t uB);
 

@@ -66,9 +66,9 @@ int CProtocolPrcMgr::Proc(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequ
     if (byMethod != NET_HTTP_METHOD_GET && byMethod != NET_HTTP_METHOD_POST && byMethod != NET_HTTP_METHOD_DELETE) {
         return 0;
     }
-    if (!UrlHidesSecret(pInfo->szUrl)) {
-        USS_LOG_DBG("request %u %s", byMethod, pInfo->szUrl);
-    }
+    char szLoggedUrl[sizeof(pInfo->szUrl)];
+    NET_UTILS_MaskUrlSecrets(pInfo->szUrl, szLoggedUrl, sizeof(szLoggedUrl));
+    USS_LOG_DBG("request %u %s", byMethod, szLoggedUrl);
     std::unique_ptr<CProtocolProcBase> pHandler = ChooseHandler(byMethod, pInfo->szUrl);
     if (pHandler == nullptr) {
         std::strcpy(szError, "CProtocolPrcMgr::Proc new fail or unkown protocol.");

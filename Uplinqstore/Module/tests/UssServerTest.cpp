@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -191,6 +192,37 @@ TEST_F(UssServer, KmsTokenAndUpload)
     answer = m_host.Request("POST", strUpload + "?token=" + strToken, {}, {}, {{"a", "1", "x"}, {"b", "2", "y"}});
     EXPECT_EQ(500, answer.lStatus);
     EXPECT_EQ("CProtocolProcKMS::Proc_UploadFile GetMimeData fail", answer.strBody);
+}
+
+TEST_F(UssServer, TokensOfUploadAndDownloadUrlsAreMaskedInTheLogFile)
+{
+    const std::string strLogFolder = m_host.Folder() + "/log";
+    ASSERT_EQ(1, NET_USS_SetLogToFile(3, strLogFolder.c_str(), 0));
+    const std::string strToken = KmsToken();
+    ASSERT_TRUE(IsId(strToken));
+    const std::string strUpload = "/kms/services/rest/uploadService/httpFileUpload";
+    SAnswer answer = m_host.Request("POST", strUpload + "?token=" + strToken, {}, {}, {{"file", "k.bin", "bytes"}});
+    ASSERT_EQ(200, answer.lStatus);
+    const size_t uAt = answer.strBody.find("/kms/services/rest/dataInfoService/downloadFile?id=");
+    ASSERT_NE(std::string::npos, uAt) << answer.strBody;
+    const std::string strUrl = answer.strBody.substr(uAt, answer.strBody.rfind('"') - uAt);
+    EXPECT_EQ("bytes", m_host.Request("GET", strUrl + "&token=" + strToken).strBody);
+    m_host.Request("GET", "/kms/services/rest/operationService/getTokenInfo?username=admin&&password=pw123");
+    m_host.Stop(); // writes out what the log still buffers
+
+    std::string strLog;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(strLogFolder)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream file(entry.path());
+        strLog.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(std::string::npos, strLog.find(strUpload + "?token=***")) << strLog;
+    EXPECT_NE(std::string::npos, strLog.find(strUrl + "&token=***")) << strLog;
+    EXPECT_NE(std::string::npos, strLog.find("username=admin&&password=***")) << strLog;
+    EXPECT_EQ(std::string::npos, strLog.find(strToken)) << strLog;
+    EXPECT_EQ(std::string::npos, strLog.find("pw123")) << strLog;
 }
 
 TEST_F(UssServer, CloudPathsNeedAValidSignature)

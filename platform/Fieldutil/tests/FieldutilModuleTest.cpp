@@ -101,3 +101,35 @@ TEST(Module, LimitsKeepDefaultsForZeroFields)
     EXPECT_FALSE(NET_UTILS_SetLimits(nullptr));
     ASSERT_TRUE(NET_UTILS_SetLimits(&saved));
 }
+
+TEST(Module, UrlSecretsAreMaskedBeforeLogging)
+{
+    const struct
+    {
+        const char *pUrl;
+        const char *pMasked;
+    } cases[] = {
+        {"/kms/upload?token=0123ABCD", "/kms/upload?token=***"},
+        {"/kms/x?username=admin&&password=pw123", "/kms/x?username=admin&&password=***"},
+        {"/a?id=7&TOKEN=t1&Key=k1;Signature=s1&x=1", "/a?id=7&TOKEN=***&Key=***;Signature=***&x=1"},
+        {"/a?access_key=AK&apiKey=2&SessionToken=3", "/a?access_key=***&apiKey=***&SessionToken=***"},
+        {"/a?to%6Ben=secret&pass%77ord=p%26w&n=1", "/a?to%6Ben=***&pass%77ord=***&n=1"},
+        {"/a?token=ab#cd&id=1", "/a?token=***&id=1"},
+        {"http://h:80/d?id=5&token=", "http://h:80/d?id=5&token=***"},
+        {"/plain/path", "/plain/path"},
+        {"/a?token&id=1", "/a?token&id=1"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        char szOut[256];
+        EXPECT_TRUE(NET_UTILS_MaskUrlSecrets(c.pUrl, szOut, sizeof(szOut))) << c.pUrl;
+        EXPECT_STREQ(szOut, c.pMasked) << c.pUrl;
+    }
+    // A short buffer gets a cut, still masked copy.
+    char szShort[12];
+    EXPECT_FALSE(NET_UTILS_MaskUrlSecrets("/u?token=0123456789", szShort, sizeof(szShort)));
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_BUFFER_SMALL));
+    EXPECT_STREQ(szShort, "/u?token=**");
+    EXPECT_FALSE(NET_UTILS_MaskUrlSecrets(nullptr, szShort, sizeof(szShort)));
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
+}

@@ -93,6 +93,14 @@ FIELDUTIL_API int NET_UTILS_SetLogToFile(uint32_t dwLevel, const char *pFolder, 
 FIELDUTIL_API int NET_UTILS_GetLimits(NET_UTILS_LIMITS *pLimits);
 FIELDUTIL_API int NET_UTILS_SetLimits(const NET_UTILS_LIMITS *pLimits);
 
+/* Copies the URL (or request target) into pOut with the value of every
+ * secret-bearing query parameter replaced by "***": a parameter whose name,
+ * percent-decoded and in any case, holds "token", "password", "passwd", "key",
+ * "signature" or "secret". Every URL that any layer logs goes through it
+ * first. A masked URL longer than the buffer is cut (still masked,
+ * NET_UTILS_ERR_BUFFER_SMALL). Works before Init as well; any thread. */
+FIELDUTIL_API int NET_UTILS_MaskUrlSecrets(const char *pUrl, char *pOut, uint32_t dwOutSize);
+
 #ifdef __cplusplus
 }
 #endif
