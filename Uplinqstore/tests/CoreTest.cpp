@@ -213,12 +213,39 @@ TEST_F(CoreBaseFixture, HandleTableOfThreeRotatesAndReusesFreedSlot)
     EXPECT_EQ(table.GetMemberNum(), 3u);
 }
 
+TEST_F(CoreBaseFixture, HandleTableRefusesAClosedHandleAndHandsOutTheLeastRecentlyFreedSlot)
+{
+    CTestTable table(4);
+    const int iOld = table.AllocIndex(&kStartOk, nullptr);
+    ASSERT_GE(iOld, 0);
+    ASSERT_EQ(table.FreeIndex(iOld, 1), 1);
+    const int iNew = table.AllocIndex(&kStartOk, nullptr);
+    ASSERT_GE(iNew, 0);
+    EXPECT_NE(iNew, iOld);
+    // A late call on the closed handle reaches nothing and leaves the new member alone.
+    EXPECT_EQ(table.GetMember(iOld), nullptr);
+    CTestMember::s_iStops = 0;
+    EXPECT_EQ(table.FreeIndex(iOld, 1), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 12u);
+    EXPECT_EQ(CTestMember::s_iStops, 0);
+    ASSERT_NE(table.GetMember(iNew), nullptr);
+    EXPECT_EQ(table.GetMember(iNew)->GetMemberIndex(), iNew);
+    // Slots come back in the order they were freed.
+    const int iThird = table.AllocIndex(&kStartOk, nullptr);
+    const int iFourth = table.AllocIndex(&kStartOk, nullptr);
+    ASSERT_EQ(table.FreeIndex(iFourth, 1), 1);
+    ASSERT_EQ(table.FreeIndex(iThird, 1), 1);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), iOld);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), iFourth);
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), iThird);
+}
+
 TEST_F(CoreBaseFixture, HandleTableFailedStartLeavesNothingAndNeverLockedSlotFails)
 {
     CTestTable table(10);
     EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 0);
     EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 1);
-    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 2); // the window widens to 4
+    EXPECT_EQ(table.AllocIndex(&kStartOk, nullptr), 2);
     CTestMember::s_iStops = 0;
     EXPECT_EQ(table.AllocIndex(nullptr, nullptr), -1);
     EXPECT_EQ(CTestMember::s_iStops, 0);

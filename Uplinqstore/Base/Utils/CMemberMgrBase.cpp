@@ -15,6 +15,9 @@ class CMemberMgrBasePrivate
 public:
     explicit CMemberMgrBasePrivate(unsigned int uCapacity);
     ~CMemberMgrBasePrivate();
+    // The least recently freed slot, and a slot given back; both under m_lock.
+    unsigned int TakeFreeSlot();
+    void PutFreeSlot(unsigned int uSlot);
     // Slots are written under the slot's write lock and searched under the table
     // mutex, so they are read and written atomically.
     CMemberBase *Slot(unsigned int i) const { return __atomic_load_n(&m_ppMember[i], __ATOMIC_ACQUIRE); }
@@ -30,16 +33,19 @@ public:
     int m_bValid = 0;
     volatile int32_t m_dwCurrentCount = 0;
     ZPR_MUTEX_T m_lock;
-    unsigned int m_dwNextIndex = 0;
-    unsigned int m_dwCurrentCap;
+    // Free slots, least recently freed first (a ring under m_lock): a freed
+    // handle comes back only after every other free one, so a late call on it
+    // finds an empty slot rather than somebody else's member.
+    unsigned int *m_pFree = nullptr;
+    unsigned int m_uFreeHead = 0;
+    unsigned int m_uFreeCount = 0;
     CRWLock **m_ppRWLock = nullptr;
     int *m_pLockCreated = nullptr;
     int m_bUseMemberLock = 1;
     int m_bStartOnAlloc = 1;
 };
 
-CMemberMgrBasePrivate::CMemberMgrBasePrivate(unsigned int uCapacity)
-    : m_dwMaxMemberNum(uCapacity), m_dwCurrentCap(uCapacity < 2 ? uCapacity : 2)
+CMemberMgrBasePrivate::CMemberMgrBasePrivate(unsigned int uCapacity) : m_dwMaxMemberNum(uCapacity)
 {
     if (ZPR_MutexCreate(&m_lock) != 0) {
         return;
@@ -47,16 +53,23 @@ CMemberMgrBasePrivate::CMemberMgrBasePrivate(unsigned int uCapacity)
     m_ppMember = new (std::nothrow) CMemberBase *[uCapacity]();
     m_ppRWLock = new (std::nothrow) CRWLock *[uCapacity]();
     m_pLockCreated = new (std::nothrow) int[uCapacity]();
-    if (m_ppMember == nullptr || m_ppRWLock == nullptr || m_pLockCreated == nullptr) {
+    m_pFree = new (std::nothrow) unsigned int[uCapacity];
+    if (m_ppMember == nullptr || m_ppRWLock == nullptr || m_pLockCreated == nullptr || m_pFree == nullptr) {
         delete[] m_ppMember;
         delete[] m_ppRWLock;
         delete[] m_pLockCreated;
+        delete[] m_pFree;
         m_ppMember = nullptr;
         m_ppRWLock = nullptr;
         m_pLockCreated = nullptr;
+        m_pFree = nullptr;
         ZPR_MutexDestroy(&m_lock);
         return;
     }
+    for (unsigned int i = 0; i < uCapacity; ++i) {
+        m_pFree[i] = i;
+    }
+    m_uFreeCount = uCapacity;
     m_bValid = 1;
 }
 
@@ -73,7 +86,22 @@ CMemberMgrBasePrivate::~CMemberMgrBasePrivate()
     delete[] m_ppMember;
     delete[] m_ppRWLock;
     delete[] m_pLockCreated;
+    delete[] m_pFree;
     ZPR_MutexDestroy(&m_lock);
+}
+
+unsigned int CMemberMgrBasePrivate::TakeFreeSlot()
+{
+    const unsigned int uSlot = m_pFree[m_uFreeHead];
+    m_uFreeHead = (m_uFreeHead + 1) % m_dwMaxMemberNum;
+    --m_uFreeCount;
+    return uSlot;
+}
+
+void CMemberMgrBasePrivate::PutFreeSlot(unsigned int uSlot)
+{
+    m_pFree[(m_uFreeHead + m_uFreeCount) % m_dwMaxMemberNum] = uSlot;
+    ++m_uFreeCount;
 }
 
 CMemberMgrBase::CMemberMgrBase(unsigned int uCapacity)
@@ -125,30 +153,18 @@ int CMemberMgrBase::AllocIndex(CMemberBase *pMember)
         return -1;
     }
     ZPR_MutexLock(&p->m_lock);
-    int iSlot = -1;
-    for (unsigned int uTry = 0; uTry < p->m_dwCurrentCap; ++uTry) {
-        const unsigned int uCandidate = p->m_dwNextIndex++;
-        if (p->m_dwNextIndex >= p->m_dwCurrentCap) {
-            if (p->Count() >= p->m_dwCurrentCap && p->m_dwCurrentCap < p->m_dwMaxMemberNum) {
-                p->m_dwCurrentCap =
-                    p->m_dwCurrentCap + 2 > p->m_dwMaxMemberNum ? p->m_dwMaxMemberNum : p->m_dwCurrentCap + 2;
-            } else {
-                p->m_dwNextIndex = 0;
-            }
-        }
-        if (uCandidate < p->m_dwMaxMemberNum && p->Slot(uCandidate) == nullptr) {
-            iSlot = static_cast<int>(uCandidate);
-            break;
-        }
-    }
-    if (iSlot < 0) {
+    if (p->m_uFreeCount == 0) {
         ZPR_MutexUnlock(&p->m_lock);
+        SetCoreLastError(CORE_ERR_TABLE_FULL);
         return -1;
     }
+    const unsigned int uSlot = p->TakeFreeSlot();
+    const int iSlot = static_cast<int>(uSlot);
     if (p->m_pLockCreated[iSlot] == 0) {
         auto *pLock = new (std::nothrow) CRWLock;
         if (pLock == nullptr || pLock->CheckResouce() == 0) {
             delete pLock;
+            p->PutFreeSlot(uSlot);
             SetCoreLastError(CORE_ERR_RESOURCE);
             ZPR_MutexUnlock(&p->m_lock);
             return -1;
@@ -157,8 +173,7 @@ int CMemberMgrBase::AllocIndex(CMemberBase *pMember)
         p->m_pLockCreated[iSlot] = 1;
     }
     ZPR_AtomicInc(&p->m_dwCurrentCount);
-    CORE_LOG_INF("CMemberMgrBase::AllocIndex, m_dwCurrentCap[%d], m_dwCurrentCount[%d], iIndex[%d]",
-                 static_cast<int>(p->m_dwCurrentCap), static_cast<int>(p->Count()), iSlot);
+    CORE_LOG_INF("CMemberMgrBase::AllocIndex, m_dwCurrentCount[%d], iIndex[%d]", static_cast<int>(p->Count()), iSlot);
     p->SetSlot(static_cast<unsigned int>(iSlot), pMember);
     ZPR_MutexUnlock(&p->m_lock);
     return iSlot;
@@ -227,6 +242,9 @@ int CMemberMgrBase::FreeIndex(int iHandle, int bStop)
         delete pMember;
         p->SetSlot(static_cast<unsigned int>(iHandle), nullptr);
         ZPR_AtomicDec(&p->m_dwCurrentCount);
+        ZPR_MutexLock(&p->m_lock);
+        p->PutFreeSlot(static_cast<unsigned int>(iHandle));
+        ZPR_MutexUnlock(&p->m_lock);
         iResult = 1;
     } else {
         SetCoreLastError(CORE_ERR_STATE);

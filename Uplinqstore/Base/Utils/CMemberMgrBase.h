@@ -1,7 +1,9 @@
 // Fixed-capacity handle table. A handle is the index of a slot; each slot has
 // its own reader/writer lock, so work on one handle never blocks another, and
-// freeing a handle waits until nobody works on it. New handles rotate through
-// a search window that grows with the load. Any thread may use a table.
+// freeing a handle waits until nobody works on it. A new handle takes the
+// least recently freed slot, so a freed handle is handed out again only after
+// every other free one: a late call on it finds no member (GetMember null,
+// FreeIndex CORE_ERR_STATE) instead of a newer one. Any thread may use a table.
 #pragma once
 
 #include "Base/Utils/CMemberBase.h"
