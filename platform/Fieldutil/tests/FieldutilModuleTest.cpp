@@ -43,6 +43,25 @@ TEST(Module, CountedStartAndPerThreadLastError)
     EXPECT_FALSE(NET_UTILS_Fini());
 }
 
+TEST(Module, ClosedClientHandleIsRefusedAndNeverReachesTheNextClient)
+{
+    ASSERT_TRUE(NET_UTILS_Init());
+    const int32_t lOld = NET_HTTPCLIENT_Create();
+    ASSERT_GE(lOld, 0);
+    ASSERT_TRUE(NET_HTTPCLIENT_Destroy(lOld));
+    const int32_t lNew = NET_HTTPCLIENT_Create(); // takes the freed slot
+    ASSERT_GE(lNew, 0);
+    EXPECT_NE(lNew, lOld);
+    const uint32_t dwMs = 1000;
+    EXPECT_FALSE(NET_HTTPCLIENT_SetParam(lOld, ENUM_HTTP_CLIENT_TIMEOUT, nullptr, 0, &dwMs, sizeof(dwMs)));
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_HANDLE));
+    EXPECT_FALSE(NET_HTTPCLIENT_Destroy(lOld));
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_HANDLE));
+    EXPECT_TRUE(NET_HTTPCLIENT_SetParam(lNew, ENUM_HTTP_CLIENT_TIMEOUT, nullptr, 0, &dwMs, sizeof(dwMs)));
+    EXPECT_TRUE(NET_HTTPCLIENT_Destroy(lNew));
+    EXPECT_TRUE(NET_UTILS_Fini());
+}
+
 TEST(Module, LogGoesToTheFolderAndOldFilesAreRemoved)
 {
     const std::filesystem::path folder =
