@@ -4,6 +4,7 @@
 #include "ui/MainFrame/CVlmMainFrame.h"
 #include "ui/MainFrame/ProgramRestart.h"
 #include "ui/VLMApplication/CVLMApplication.h"
+#include "ui/VLMApplication/FailureLog.h"
 
 #include <Faultcatch/Faultcatch.h>
 #include <Keel/CLog.h>
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
 {
     // Logging first, so that every start-up line is written.
     Keel::CLog::InitLog("log4cxx.properties");
+    Velmora::InstallQtMessageLog();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     Velmora::CVLMApplication app(QStringLiteral("Plakard Lite"), argc, argv);
     installCrashDumps();
@@ -58,11 +60,12 @@ int main(int argc, char* argv[])
         app.UnInit();
         Faultcatch::remove();
     }
-    // The logger goes last, so the shutdown steps are logged too.
-    Keel::CLog::UninitLog();
     // A restart (new port configuration) starts the new instance only after
     // this one has shut down in order.
-    if (Velmora::ProgramRestart::IsRequested() && !Velmora::ProgramRestart::StartNewInstance()) {
+    const bool bRestartFailed = Velmora::ProgramRestart::IsRequested() && !Velmora::ProgramRestart::StartNewInstance();
+    // The logger goes last, so the shutdown steps and a failed restart are logged too.
+    Keel::CLog::UninitLog();
+    if (bRestartFailed) {
         Loomkit::CWarningDlg::ShowMessageInfo(
             QCoreApplication::translate("Velmora::CVlmMainFrame", "Information"),
             QCoreApplication::translate("Velmora::CVlmMainFrame",

@@ -221,3 +221,19 @@ TEST(ProgramStartup, CrashLeavesOneDump)
         EXPECT_EQ(QDir(program.stage().filePath("log/dump")).entryList(QDir::Files).size(), 1) << "run " << run;
     }
 }
+
+TEST(ProgramStartup, EmptySkinFolderLeavesTheSkinLoaderWarningsInTheLogFile)
+{
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    QDir skins(program.stage().filePath("skins"));
+    ASSERT_TRUE(skins.removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(skins.path()));
+    program.start();
+    ASSERT_TRUE(program.waitForLog("The main window is shown.")) << program.log().toStdString();
+    // The toolkit's warnings reach the log file at warning level.
+    const QString log = program.log();
+    for (const char* line :
+         {"WARN  CVLMApplication.cpp:", "LoadSkin = LoomkitBlackRedSkin failed", "LoadSkin = BlackRedSkin failed"})
+        EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
+}

@@ -3,6 +3,7 @@
 #include "ApplicationServices.h"
 #include "CDBCheckImpl.h"
 #include "CInitLogicalObject.h"
+#include "FailureLog.h"
 #include "Translations.h"
 #include "controller/Client/CPublicClientController.h"
 #include "controller/Plugin/SkinPluginLoader.h"
@@ -137,8 +138,10 @@ bool CVLMApplication::Init()
     }
     Keel::CSingleton<Datacourt::CServerManager>::Instance()->InitManager();
     Keel::CSingleton<Datacourt::CLocalUserManager>::Instance()->initManager();
-    if (!FLK_Init())
+    if (!FLK_Init()) {
+        KEEL_LOG_ERROR("FLK_Init failed: error %u.", FLK_GetLastError());
         return false;
+    }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/VLM/Images/Common/logo.ico")));
     if (!ShowLogin()) {
         KEEL_LOG_INFO("ShowLogin Failed.");
@@ -211,8 +214,12 @@ void CVLMApplication::UnInit()
 
 bool CVLMApplication::InitDatabase()
 {
-    Datacourt::CDBCheckOperation check(new CDBCheckImpl);
-    return check.Exec() == 0;
+    auto* pCheck = new CDBCheckImpl;
+    Datacourt::CDBCheckOperation operation(pCheck); // owns the check
+    if (operation.Exec() == 0)
+        return true;
+    KEEL_LOG_ERROR("The database check failed: %s.", qPrintable(pCheck->GetCheckMessage()));
+    return false;
 }
 
 void CVLMApplication::setDefaultFont()
@@ -314,6 +321,9 @@ bool CVLMApplication::notify(QObject* receiver, QEvent* event)
         }
         return QApplication::notify(receiver, event);
     } catch (...) {
+        // The event is dropped and the program goes on; the log says why.
+        KEEL_LOG_ERROR("An exception escaped the handling of event %d by %s: %s.", static_cast<int>(event->type()),
+                       receiver->metaObject()->className(), DescribeCurrentException().c_str());
         return false;
     }
 }

@@ -106,6 +106,12 @@ void CLog::Info(const std::string& strLogger, const std::string& strMessage, con
     Write(log4cxx::Level::getInfo(), strLogger, strMessage, pFile, pFunction, nLine);
 }
 
+void CLog::Warn(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
+                int nLine)
+{
+    Write(log4cxx::Level::getWarn(), strLogger, strMessage, pFile, pFunction, nLine);
+}
+
 void CLog::Error(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
                  int nLine)
 {

@@ -21,7 +21,7 @@ constexpr int kReapPeriodMs = 500;
 
 } // namespace
 
-CLinkServer::CLinkServer(Handler handler) : m_handler(std::move(handler))
+CLinkServer::CLinkServer(Handler handler, CWireLog* pLog) : m_handler(std::move(handler)), m_pLog(pLog)
 {
 }
 
@@ -95,8 +95,13 @@ void CLinkServer::serve(SConnection* pConnection)
     t_bServerThread = true;
     try {
         m_handler(pConnection->link);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Only a failed random source throws here; that connection ends.
+        if (m_pLog)
+            m_pLog->write(kLogError, "connection on port %u ended: %s", m_nPort, e.what());
+    } catch (...) {
+        if (m_pLog)
+            m_pLog->write(kLogError, "connection on port %u ended: unknown exception", m_nPort);
     }
     pConnection->link->shutdown(); // the peer learns at once, not when the thread is reaped
     std::lock_guard<std::mutex> lock(m_mutex);

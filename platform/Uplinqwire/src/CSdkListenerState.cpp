@@ -72,7 +72,7 @@ long CSdkListenerState::startListener(const std::string& strIp, uint16_t nPort,
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const long nHandle = m_nNextListenHandle;
-    auto server = std::make_shared<CLinkServer>(makeHandler(nHandle));
+    auto server = std::make_shared<CLinkServer>(makeHandler(nHandle), &m_log);
     std::string strError;
     if (!server->start(strIp, nPort, strError)) {
         m_log.write(kLogError, "%s: %s", m_pStartFunction, strError.c_str());

@@ -157,8 +157,9 @@ TEST_F(HelpMenuTest, ChoosingALanguageAsksThenStoresItForTheNextStart)
                             "Information\nSwitch Language will take effect after rebooting, do you want to continue?")}
                       : QStringList(),
                   questions);
-        if (!c.bBrokenFile)
+        if (!c.bBrokenFile) {
             EXPECT_EQ(c.strStored, storedLanguage());
+        }
         EXPECT_EQ(c.strToast.isEmpty() ? QStringList() : QStringList{c.strToast},
                   Loomkit::CTestSeams::Instance()->toasts());
         int nChecked = -1;

@@ -35,6 +35,8 @@ public:
                       const char* pFunction, int nLine);
     static void Info(const std::string& strLogger, const std::string& strMessage, const char* pFile,
                      const char* pFunction, int nLine);
+    static void Warn(const std::string& strLogger, const std::string& strMessage, const char* pFile,
+                     const char* pFunction, int nLine);
     static void Error(const std::string& strLogger, const std::string& strMessage, const char* pFile,
                       const char* pFunction, int nLine);
     static void Fatal(const std::string& strLogger, const std::string& strMessage, const char* pFile,
@@ -53,5 +55,6 @@ private:
     ::Keel::CLog::level("", ::Keel::StringUtil::FormatString(__VA_ARGS__), __FILE__, __PRETTY_FUNCTION__, __LINE__)
 #define KEEL_LOG_DEBUG(...) KEEL_LOG_AT(Debug, __VA_ARGS__)
 #define KEEL_LOG_INFO(...) KEEL_LOG_AT(Info, __VA_ARGS__)
+#define KEEL_LOG_WARN(...) KEEL_LOG_AT(Warn, __VA_ARGS__)
 #define KEEL_LOG_ERROR(...) KEEL_LOG_AT(Error, __VA_ARGS__)
 #define KEEL_LOG_FATAL(...) KEEL_LOG_AT(Fatal, __VA_ARGS__)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <Uplinqwire/CFrameLink.h>
+#include <Uplinqwire/CWireLog.h>
 
 #include <condition_variable>
 #include <functional>
@@ -23,7 +24,8 @@ class CLinkServer
 public:
     using Handler = std::function<void(const std::shared_ptr<CFrameLink>& link)>;
 
-    explicit CLinkServer(Handler handler);
+    // pLog (may be null; must outlive the server) receives what a handler threw.
+    explicit CLinkServer(Handler handler, CWireLog* pLog = nullptr);
     ~CLinkServer();
     CLinkServer(const CLinkServer&) = delete;
     CLinkServer& operator=(const CLinkServer&) = delete;
@@ -51,6 +53,7 @@ private:
     void reapFinished();
 
     Handler m_handler;
+    CWireLog* m_pLog;
     int m_nListenSocket = -1;
     int m_wakePipe[2] = {-1, -1};
     uint16_t m_nPort = 0;

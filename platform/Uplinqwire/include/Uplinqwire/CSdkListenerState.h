@@ -60,9 +60,9 @@ protected:
 private:
     bool m_bInitialised = false;
     long m_nNextListenHandle = 0;
+    CWireLog m_log; // before the listeners: their threads log until they stop
     std::map<long, std::shared_ptr<CLinkServer>> m_mapListeners;
     std::map<std::string, SessionKey> m_mapSessionKeys;
-    CWireLog m_log;
     const char* m_pStartFunction;
     const size_t m_nErrorSlot;
 };
