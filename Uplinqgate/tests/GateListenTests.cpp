@@ -117,10 +117,11 @@ TEST_F(GateListen, ListenersStartInOrderAndStopAtTheFirstTakenPort)
         ASSERT_TRUE(init());
         Keel::Error::ClearLastError();
         EXPECT_FALSE(startListen(param));
-        if (expectedError[nTaken] < 0)
+        if (expectedError[nTaken] < 0) {
             EXPECT_GE(getUplinqLastError(), 1001);
-        else
+        } else {
             EXPECT_EQ(expectedError[nTaken], getUplinqLastError());
+        }
         for (int n = 0; n < 3; ++n) {
             if (n == nTaken)
                 continue;

@@ -477,8 +477,9 @@ TEST(ContentConverters, Tables)
                                                        {"800*600", -1}};
     for (const auto& row : resolutions) {
         EXPECT_EQ(ProgramResolution::string2Type(row.first), row.second) << row.first;
-        if (row.second >= 0)
+        if (row.second >= 0) {
             EXPECT_EQ(ProgramResolution::type2String(row.second), row.first);
+        }
     }
     int w = 0, h = 0;
     EXPECT_TRUE(ProgramResolution::type2ResolutionValue(w, h, 3));

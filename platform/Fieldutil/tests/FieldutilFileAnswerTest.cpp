@@ -190,11 +190,13 @@ TEST_F(FileAnswerTest, RemovedFileIsSentWholeAndACutFileEndsOnlyItsConnection)
     m_server.SetHandler([this](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
         const int nFd = open(m_file.Path().c_str(), O_RDWR | O_CLOEXEC);
         SetFile(hConnection, request.dwRequestNo, nFd, 0, m_file.Content().size());
-        if (request.strUrl == "/cut")
+        if (request.strUrl == "/cut") {
             EXPECT_EQ(ftruncate(nFd, 1000), 0);
+        }
         close(nFd);
-        if (request.strUrl == "/remove")
+        if (request.strUrl == "/remove") {
             EXPECT_EQ(unlink(m_file.Path().c_str()), 0);
+        }
         NET_HTTPSERVER_ReplyV2(hConnection, request.dwRequestNo, 0);
     });
     const std::string strRemoved = Exchange(m_server.Port(), "/remove");

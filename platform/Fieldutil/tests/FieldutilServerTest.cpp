@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <random>
+#include <thread>
 
 using namespace FieldutilTest;
 using namespace std::chrono_literals;

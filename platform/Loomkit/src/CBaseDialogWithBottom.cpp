@@ -5,6 +5,7 @@
 #include <Loomkit/CCommandButton.h>
 #include <Loomkit/CSecondaryButton.h>
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 

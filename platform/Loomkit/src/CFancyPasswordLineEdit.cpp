@@ -1,5 +1,7 @@
 #include <Loomkit/CFancyPasswordLineEdit.h>
 
+#include <QIcon>
+
 namespace Loomkit {
 
 CFancyPasswordLineEdit::CFancyPasswordLineEdit(QWidget* pParent) : CFancyLineEdit(pParent)

@@ -1,5 +1,7 @@
 #include <Loomkit/CSearchLineEdit.h>
 
+#include <QIcon>
+
 namespace Loomkit {
 
 CSearchLineEdit::CSearchLineEdit(QWidget* pParent) : CFancyLineEdit(pParent)

@@ -77,8 +77,9 @@ TEST_F(StageTest, LeavesOutWhatARunOfTheBuiltProgramLeft)
     CProgramFolderStage stage(m_built.path());
     ASSERT_TRUE(stage.isValid()) << stage.errorString().toStdString();
     for (const char* leftover : leftovers) {
-        if (QString(leftover) != "db/Velmo.db")
+        if (QString(leftover) != "db/Velmo.db") {
             EXPECT_FALSE(QFile::exists(stage.filePath(leftover))) << leftover;
+        }
     }
     // Every database is there, fresh.
     for (const char* name : {"Velmo", "DevicesDB", "ReleaseDB", "ScheduleEditorDB"}) {
