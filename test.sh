@@ -4,7 +4,7 @@ set -euo pipefail
 source "$(dirname "$0")/tools/scripts/common.sh"
 
 vlm_install_packages
-vlm_build -DBUILD_TESTING=ON
+vlm_build -DBUILD_TESTING=ON -DVLM_WERROR=ON
 # The operator's build (run.sh) leaves the tests out: it must still configure.
 cmake -S "$VLM_ROOT" -B "$VLM_BUILD/without-tests" -G Ninja -DBUILD_TESTING=OFF > /dev/null
 

@@ -30,12 +30,23 @@ if(VLM_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# test.sh (CI) turns warnings into errors; run.sh does not, so a newer
+# compiler's new warning never stops an operator's build.
+option(VLM_WERROR "Treat compiler warnings as errors" OFF)
+if(VLM_WERROR)
+    add_compile_options(-Werror)
+endif()
 
-# VLM_SANITIZE=address|thread builds everything with that sanitizer (local and CI checks).
-set(VLM_SANITIZE "" CACHE STRING "Sanitizer to build with: address, thread or empty")
+# VLM_SANITIZE=address|thread|address,undefined builds everything with those
+# sanitizers (check.sh and local checks). An undefined-behaviour finding stops
+# the program, so a test that meets one fails.
+set(VLM_SANITIZE "" CACHE STRING "Sanitizers to build with: address, thread, address,undefined or empty")
 if(VLM_SANITIZE)
     add_compile_options(-fsanitize=${VLM_SANITIZE} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${VLM_SANITIZE})
+    if(VLM_SANITIZE MATCHES "undefined")
+        add_compile_options(-fno-sanitize-recover=undefined)
+    endif()
 endif()
 
 # Keep debug information small: faster links on small CI machines.
@@ -109,7 +120,8 @@ endfunction()
 
 # vlm_test(<name> [QT_APP] SOURCES ... [LIBS ...]): one GoogleTest binary of a
 # module. QT_APP runs the tests inside a QApplication. Tests run headless and
-# each test case runs as its own ctest entry.
+# each test case runs as its own ctest entry, labelled with the binary's name
+# (ctest -L uss_tests).
 function(vlm_test name)
     if(NOT BUILD_TESTING)
         return()
@@ -129,5 +141,5 @@ function(vlm_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY "${VLM_TEST_FOLDER}"
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
 endfunction()
