@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "CUssTestHost.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 namespace {
 
