@@ -2,6 +2,7 @@
 
 #include <Keel/CLog.h>
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdlib>
