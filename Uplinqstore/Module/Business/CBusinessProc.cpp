@@ -88,9 +88,7 @@ bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t
     }
     szPath[sizeof(szPath) - 1] = '\0';
     if (std::strcmp(szPath, "None") != 0) {
-        CFileIndexDB &index = CFileIndexDB::Instance();
-        if ((!index.TableExists(kIndexTable) && !index.CreateTable(kIndexTable)) ||
-            index.InsertDataToDB(kIndexTable, UrlEncode(szPath), strUrl, iToken) != 0) {
+        if (CFileIndexDB::Instance().InsertDataToDB(UrlEncode(szPath), strUrl, iToken) != 0) {
             SetUssLastError(USS_ERR_INDEX_INSERT);
             USS_LOG_ERR("CBusinessProc::SaveFile InsertDataToDB retrun fail");
             return false;
@@ -111,8 +109,7 @@ bool CBusinessProc::GetFile(const char *szUrl, size_t uKeyLength, int &iToken, C
     }
     std::string strPath;
     bool bFound = false;
-    if (CFileIndexDB::Instance().checkDataFormDB(kIndexTable, LookupKey(szUrl, uKeyLength), strPath, iToken, bFound) !=
-        0) {
+    if (CFileIndexDB::Instance().checkDataFormDB(LookupKey(szUrl, uKeyLength), strPath, iToken, bFound) != 0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::GetFile checkDataFormDB retrun fail");
         return false;
@@ -134,7 +131,7 @@ bool CBusinessProc::RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken
     std::string strPath;
     bool bFound = false;
     CFileIndexDB &index = CFileIndexDB::Instance();
-    if (index.checkDataFormDB(kIndexTable, strKey, strPath, iToken, bFound) != 0) {
+    if (index.checkDataFormDB(strKey, strPath, iToken, bFound) != 0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::RemoveFile checkDataFormDB retrun fail");
         return false;
@@ -145,7 +142,7 @@ bool CBusinessProc::RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken
     }
     std::remove(UrlDecode(strPath).c_str());
     int iChanged = 0;
-    if (index.DeleteDataToDB(kIndexTable, strKey, iChanged) != 0 || iChanged == 0) {
+    if (index.DeleteDataToDB(strKey, iChanged) != 0 || iChanged == 0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::RemoveFile DeleteDataToDB retrun fail");
         return false;
