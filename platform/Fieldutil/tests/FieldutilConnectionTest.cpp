@@ -1,0 +1,144 @@
+// Idle and slow connections at the wire: they close after their deadlines and
+// never shut a new request out, whatever the caps.
+#include "CCurlPeer.h"
+#include "CTestServer.h"
+#include "RawSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <vector>
+
+using namespace FieldutilTest;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(NET_UTILS_GetLimits(&m_savedLimits)); }
+    void TearDown() override { NET_UTILS_SetLimits(&m_savedLimits); }
+
+    void StartWith(uint32_t dwHeaderMs, uint32_t dwWaitMs)
+    {
+        NET_UTILS_LIMITS limits = m_savedLimits;
+        limits.dwHeaderTimeoutMs = dwHeaderMs;
+        limits.dwWaitTimeoutMs = dwWaitMs;
+        ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
+        ASSERT_TRUE(m_server.Start());
+    }
+
+    void ExpectFreshGetServed()
+    {
+        const SCurlAnswer answer = CCurlPeer().Perform(m_server.Url("/fresh"));
+        EXPECT_EQ(answer.code, CURLE_OK);
+        EXPECT_EQ(answer.lStatus, 200);
+        EXPECT_EQ(answer.strBody, "echo:/fresh");
+    }
+
+    NET_UTILS_LIMITS m_savedLimits{};
+    CTestServer m_server;
+};
+
+constexpr uint32_t kLong = 600000; // a deadline no test reaches
+const char kPartialHeaders[] = "GET /slow HTTP/1.1\r\nHost: a\r\n";
+
+// As many descriptors as the hard limit allows.
+rlim_t RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+// Whether the server closed at least one of the connections within the time.
+bool AnyClosed(const std::vector<std::unique_ptr<CRawSocket>> &vecSockets, int nTimeoutMs)
+{
+    std::vector<pollfd> vecPoll;
+    for (const auto &pSocket : vecSockets)
+        vecPoll.push_back(pollfd{pSocket->Fd(), POLLIN, 0});
+    if (poll(vecPoll.data(), vecPoll.size(), nTimeoutMs) <= 0)
+        return false;
+    char byte = 0;
+    return std::any_of(vecPoll.begin(), vecPoll.end(), [&](const pollfd &entry) {
+        return (entry.revents & (POLLIN | POLLHUP | POLLERR)) && recv(entry.fd, &byte, 1, MSG_DONTWAIT) <= 0;
+    });
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, ManyIdleConnectionsAndASlowHeaderClientNeverShutANewGetOut)
+{
+    StartWith(kLong, kLong);
+    // The server's side of each connection lives in this process too, and at
+    // most about twice the cap of them (those still closing) at once.
+    const rlim_t nDescriptors = RaiseDescriptorLimit();
+    const size_t nIdle = std::min<size_t>(10000, nDescriptors > 3000 ? nDescriptors - 3000 : 0);
+    ASSERT_GT(nIdle, 1100u) << "the descriptor limit is too low for more connections than the cap";
+    std::vector<std::unique_ptr<CRawSocket>> vecIdle;
+    for (size_t i = 0; i < nIdle; ++i) {
+        // 200 source addresses: each stays under the per-address cap.
+        const std::string strSource = "127.0.1." + std::to_string(1 + i % 200);
+        vecIdle.push_back(std::make_unique<CRawSocket>());
+        ASSERT_TRUE(vecIdle.back()->Connect(m_server.Port(), strSource.c_str())) << i;
+    }
+    CRawSocket slow;
+    ASSERT_TRUE(slow.Connect(m_server.Port()));
+    ASSERT_TRUE(slow.Send(kPartialHeaders));
+
+    ExpectFreshGetServed();
+    // Idle connections made room; none of them got a request in.
+    EXPECT_TRUE(AnyClosed(vecIdle, 10000));
+    EXPECT_EQ(m_server.Requests().size(), 1u);
+}
+
+TEST_F(ConnectionTest, OnePeerFullOfSlowHeaderConnectionsStillGetsANewGetServed)
+{
+    StartWith(kLong, kLong);
+    std::vector<std::unique_ptr<CRawSocket>> vecSlow;
+    for (uint32_t i = 0; i < m_savedLimits.dwConnectionsPerPeer; ++i) {
+        vecSlow.push_back(std::make_unique<CRawSocket>());
+        ASSERT_TRUE(vecSlow.back()->Connect(m_server.Port()));
+        ASSERT_TRUE(vecSlow.back()->Send(kPartialHeaders));
+    }
+    ExpectFreshGetServed();
+    EXPECT_TRUE(AnyClosed(vecSlow, 10000));
+}
+
+TEST_F(ConnectionTest, SilentAndSlowConnectionsCloseAfterTheirDeadlines)
+{
+    struct SCase
+    {
+        const char *pWhat;
+        uint32_t dwHeaderMs;
+        uint32_t dwWaitMs;
+        std::string strSent;
+        const char *pAnswerStart; // what the connection got before it closed
+    };
+    const SCase cases[] = {
+        {"headers never complete", 200, kLong, kPartialHeaders, ""},
+        {"no request at all", kLong, 200, "", ""},
+        {"no second request", kLong, 200, "GET /one HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200 OK"},
+    };
+    for (const SCase &test : cases) {
+        SCOPED_TRACE(test.pWhat);
+        m_server.Stop();
+        StartWith(test.dwHeaderMs, test.dwWaitMs);
+        CRawSocket socket;
+        ASSERT_TRUE(socket.Connect(m_server.Port()));
+        ASSERT_TRUE(socket.Send(test.strSent));
+        bool bClosed = false;
+        const std::string strAnswer = socket.ReadUntilClosed(20000, &bClosed);
+        EXPECT_TRUE(bClosed);
+        EXPECT_EQ(strAnswer.substr(0, strlen(test.pAnswerStart)), test.pAnswerStart);
+        ExpectFreshGetServed();
+    }
+}
