@@ -15,6 +15,7 @@ constexpr char kCreateSql[] = "CREATE TABLE IF NOT EXISTS picture_path_uri( [FIL
                               "NOT NULL,[URI_SHA256] VARCHAR PRIMARY KEY NOT NULL,[Remark] VARCHAR,[IS_TOKEN] BOOL)";
 constexpr char kInsertSql[] = "insert into picture_path_uri( FILE_PATH,URI,URI_SHA256,IS_TOKEN) values( ?1,?2,?3,?4 )";
 constexpr char kLookupSql[] = "select  FILE_PATH, IS_TOKEN from  picture_path_uri where URI_SHA256=?1";
+constexpr char kPathsSql[] = "select FILE_PATH from picture_path_uri";
 constexpr char kDeleteSql[] = "delete from picture_path_uri where URI_SHA256=?1";
 
 class CStatement
@@ -178,6 +179,23 @@ int CFileIndexDB::DeleteDataToDB(const std::string &strUri, int &iChanged)
     }
     iChanged = sqlite3_changes(m_pDb);
     return 0;
+}
+
+int CFileIndexDB::AllFilePaths(std::vector<std::string> &vecPaths)
+{
+    if (!EnsureTable()) {
+        return -1;
+    }
+    CStatement stmt(m_pDb, kPathsSql);
+    if (stmt.Get() == nullptr) {
+        return -1;
+    }
+    int iStep = SQLITE_ROW;
+    while ((iStep = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
+        const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
+        vecPaths.emplace_back(pText != nullptr ? reinterpret_cast<const char *>(pText) : "");
+    }
+    return iStep == SQLITE_DONE ? 0 : -1;
 }
 
 } // namespace NETUplinq

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "zpr/ZprRuntime.h"
 
@@ -31,6 +32,8 @@ public:
     int checkDataFormDB(const std::string &strUri, std::string &strFilePath, int &iToken, bool &bFound);
     // 0 or -1; iChanged receives the number of rows removed.
     int DeleteDataToDB(const std::string &strUri, int &iChanged);
+    // Every row's FILE_PATH as stored (url-encoded); 0 or -1.
+    int AllFilePaths(std::vector<std::string> &vecPaths);
 
 private:
     CFileIndexDB();
