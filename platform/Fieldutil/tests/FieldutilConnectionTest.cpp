@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -59,18 +60,29 @@ rlim_t RaiseDescriptorLimit()
     return limit.rlim_cur;
 }
 
-// Whether the server closed at least one of the connections within the time.
-bool AnyClosed(const std::vector<std::unique_ptr<CRawSocket>> &vecSockets, int nTimeoutMs)
+// Waits until the server has closed at least nCount of the connections
+// (each is counted once), or the time runs out; answers whether it did.
+bool WaitForClosed(const std::vector<std::unique_ptr<CRawSocket>> &vecSockets, size_t nCount,
+                   std::chrono::seconds timeout)
 {
     std::vector<pollfd> vecPoll;
     for (const auto &pSocket : vecSockets)
         vecPoll.push_back(pollfd{pSocket->Fd(), POLLIN, 0});
-    if (poll(vecPoll.data(), vecPoll.size(), nTimeoutMs) <= 0)
-        return false;
-    char byte = 0;
-    return std::any_of(vecPoll.begin(), vecPoll.end(), [&](const pollfd &entry) {
-        return (entry.revents & (POLLIN | POLLHUP | POLLERR)) && recv(entry.fd, &byte, 1, MSG_DONTWAIT) <= 0;
-    });
+    size_t nClosed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (nClosed < nCount && std::chrono::steady_clock::now() < deadline) {
+        if (poll(vecPoll.data(), vecPoll.size(), 1000) <= 0)
+            continue;
+        for (pollfd &entry : vecPoll) {
+            char byte = 0;
+            if (entry.fd >= 0 && (entry.revents & (POLLIN | POLLHUP | POLLERR)) &&
+                recv(entry.fd, &byte, 1, MSG_DONTWAIT) <= 0) {
+                entry.fd = -1; // poll skips it from now on
+                ++nClosed;
+            }
+        }
+    }
+    return nClosed >= nCount;
 }
 
 } // namespace
@@ -90,13 +102,15 @@ TEST_F(ConnectionTest, ManyIdleConnectionsAndASlowHeaderClientNeverShutANewGetOu
         vecIdle.push_back(std::make_unique<CRawSocket>());
         ASSERT_TRUE(vecIdle.back()->Connect(m_server.Port(), strSource.c_str())) << i;
     }
+    // Once the server has taken them all in, the oldest made room for the
+    // newer ones: all but the cap are closed, and the rest stay open.
+    const size_t nCap = m_savedLimits.dwMaxConnections;
+    ASSERT_TRUE(WaitForClosed(vecIdle, nIdle - nCap, std::chrono::seconds(300)));
     CRawSocket slow;
     ASSERT_TRUE(slow.Connect(m_server.Port()));
     ASSERT_TRUE(slow.Send(kPartialHeaders));
 
     ExpectFreshGetServed();
-    // Idle connections made room; none of them got a request in.
-    EXPECT_TRUE(AnyClosed(vecIdle, 10000));
     EXPECT_EQ(m_server.Requests().size(), 1u);
 }
 
@@ -110,7 +124,7 @@ TEST_F(ConnectionTest, OnePeerFullOfSlowHeaderConnectionsStillGetsANewGetServed)
         ASSERT_TRUE(vecSlow.back()->Send(kPartialHeaders));
     }
     ExpectFreshGetServed();
-    EXPECT_TRUE(AnyClosed(vecSlow, 10000));
+    EXPECT_TRUE(WaitForClosed(vecSlow, 1, std::chrono::seconds(10)));
 }
 
 TEST_F(ConnectionTest, SilentAndSlowConnectionsCloseAfterTheirDeadlines)
