@@ -47,6 +47,13 @@ protected:
 };
 
 constexpr uint32_t kLong = 600000; // a deadline no test reaches
+// Each idle connection costs the server a thread start: fewer under a
+// sanitizer, so the test stays well inside its time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kIdleConnections = 3000;
+#else
+constexpr size_t kIdleConnections = 10000;
+#endif
 const char kPartialHeaders[] = "GET /slow HTTP/1.1\r\nHost: a\r\n";
 
 // As many descriptors as the hard limit allows.
@@ -93,7 +100,7 @@ TEST_F(ConnectionTest, ManyIdleConnectionsAndASlowHeaderClientNeverShutANewGetOu
     // The server's side of each connection lives in this process too, and at
     // most about twice the cap of them (those still closing) at once.
     const rlim_t nDescriptors = RaiseDescriptorLimit();
-    const size_t nIdle = std::min<size_t>(10000, nDescriptors > 3000 ? nDescriptors - 3000 : 0);
+    const size_t nIdle = std::min<size_t>(kIdleConnections, nDescriptors > 3000 ? nDescriptors - 3000 : 0);
     ASSERT_GT(nIdle, 1100u) << "the descriptor limit is too low for more connections than the cap";
     std::vector<std::unique_ptr<CRawSocket>> vecIdle;
     for (size_t i = 0; i < nIdle; ++i) {
