@@ -13,7 +13,7 @@
 #include "Module/Storage/CFileIndexDB.h"
 #include "Module/Storage/CStorageBase.h"
 #include "Module/Storage/CUploadFile.h"
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 
 namespace NETUplinq {
 
