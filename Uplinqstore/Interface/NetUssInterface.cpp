@@ -99,6 +99,7 @@ int NET_USS_SetSDKInitCfg(uint32_t dwType, uintptr_t value)
     case NET_USS_CFG_STORAGE_FOLDER: return Ctrl().SetStorageFolder(reinterpret_cast<const char *>(value));
     case NET_USS_CFG_NUMBER: return Ctrl().SetNumber(value);
     case NET_USS_CFG_GATEWAY: return Ctrl().SetGateway(reinterpret_cast<const NET_USS_GATEWAY *>(value));
+    case NET_USS_CFG_FILE_FOLDER: return Ctrl().SetFileFolder(reinterpret_cast<const char *>(value));
     default: return 0;
     }
 }

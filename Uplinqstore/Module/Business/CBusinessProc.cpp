@@ -3,36 +3,41 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Module/Business/CSSGlobalCtrl.h"
 #include "Module/Business/CStoredFile.h"
 #include "Module/Business/UrlCodec.h"
 #include "Module/Business/UssCommon.h"
 #include "Module/Storage/CFileIndexDB.h"
 #include "Module/Storage/CStorageBase.h"
+#include "Module/Storage/CUploadFile.h"
 #include <Uplinqstore/NetUssInterface.h>
 
 namespace NETUplinq {
 
 namespace {
 
+CFileFolder ActiveFolder()
+{
+    return CFileFolder(CSSGlobalCtrl::Instance().FileFolder());
+}
+
 // Opens a stored file for sending; an empty file or one that is no regular
 // file counts as empty, as the host could not have stored it (no wait on a
-// pipe put in its place).
+// pipe put in its place, no link followed).
 bool OpenStoredFile(const std::string &strPath, CStoredFile &file)
 {
-    const int iFd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int iFd = CFileFolder::OpenForReading(ActiveFolder(), strPath);
     if (iFd < 0) {
-        USS_LOG_ERR("CBusinessProc::GetFile open file fail, filepath: %s", strPath.c_str());
         return false;
     }
     struct stat status
     { };
-    if (fstat(iFd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+    if (fstat(iFd, &status) != 0 || status.st_size <= 0) {
         close(iFd);
-        USS_LOG_ERR("CBusinessProc::GetFile empty or no regular file, filepath: %s", strPath.c_str());
+        USS_LOG_ERR("CBusinessProc::GetFile empty file, filepath: %s", strPath.c_str());
         SetUssLastError(USS_ERR_EMPTY_FILE);
         return false;
     }
@@ -54,30 +59,54 @@ std::string CBusinessProc::LookupKey(const char *szUrl, size_t uKeyLength)
     return "/" + UrlEncode(UrlDecode(std::string(szUrl + 1, uKeyLength - 1)));
 }
 
-bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t dwLength, char *szUrlOut, int iToken)
+bool CBusinessProc::MakeNames(const char *szFileName, std::string &strStored, std::string &strUrl) const
 {
-    if (pData == nullptr || dwLength == 0 || szUrlOut == nullptr) {
-        return false;
-    }
     char szId[kFileIdLength + 1] = {0};
     if (!MakeFileId(szId)) {
         return false;
     }
     char szPlain[kMaxPlainNameLength + 1] = {0};
     ReducePlainFileName(szFileName, szPlain, sizeof(szPlain));
-    std::string strStored = std::string(szId) + szPlain;
+    strStored = std::string(szId) + szPlain;
     for (char &c : strStored) {
         if (c == '%' || c == '+') {
             c = 'A';
         }
     }
-    std::string strUrl;
     if (m_eMode == MODE_KMS) {
         strUrl = "/" + UrlEncode(std::string("kms/services/rest/dataInfoService/downloadFile?id=") + szId);
     } else {
         strUrl = "/" + UrlEncode(strStored);
     }
-    if (strUrl.size() >= NET_USS_URL_SIZE) {
+    return strUrl.size() < NET_USS_URL_SIZE;
+}
+
+void CBusinessProc::HandOutUrl(std::string strUrl, char *szUrlOut) const
+{
+    if (m_eMode == MODE_KMS) {
+        strUrl = UrlDecode(strUrl);
+    }
+    std::memcpy(szUrlOut, strUrl.c_str(), strUrl.size() + 1);
+}
+
+bool CBusinessProc::KeepsFilesItself()
+{
+    return !CSSGlobalCtrl::Instance().FileFolder().empty() && !CStorageBase(m_lListenHandle).HostKeepsFiles();
+}
+
+bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t dwLength, char *szUrlOut, int iToken)
+{
+    if (pData == nullptr || dwLength == 0 || szUrlOut == nullptr) {
+        return false;
+    }
+    if (KeepsFilesItself()) {
+        CUploadFile upload(ActiveFolder());
+        return upload.Create() && upload.Write(static_cast<const char *>(pData), dwLength) &&
+            SaveUpload(szFileName, upload, szUrlOut, iToken);
+    }
+    std::string strStored;
+    std::string strUrl;
+    if (!MakeNames(szFileName, strStored, strUrl)) {
         return false;
     }
     char szPath[NET_USS_PATH_OUT_SIZE] = {0};
@@ -87,19 +116,40 @@ bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t
         return false;
     }
     szPath[sizeof(szPath) - 1] = '\0';
-    if (std::strcmp(szPath, "None") != 0) {
-        CFileIndexDB &index = CFileIndexDB::Instance();
-        if ((!index.TableExists(kIndexTable) && !index.CreateTable(kIndexTable)) ||
-            index.InsertDataToDB(kIndexTable, UrlEncode(szPath), strUrl, iToken) != 0) {
-            SetUssLastError(USS_ERR_INDEX_INSERT);
-            USS_LOG_ERR("CBusinessProc::SaveFile InsertDataToDB retrun fail");
-            return false;
-        }
+    if (std::strcmp(szPath, "None") != 0 &&
+        CFileIndexDB::Instance().InsertDataToDB(UrlEncode(szPath), strUrl, iToken) != 0) {
+        SetUssLastError(USS_ERR_INDEX_INSERT);
+        USS_LOG_ERR("CBusinessProc::SaveFile InsertDataToDB retrun fail");
+        return false;
     }
-    if (m_eMode == MODE_KMS) {
-        strUrl = UrlDecode(strUrl);
+    HandOutUrl(strUrl, szUrlOut);
+    return true;
+}
+
+bool CBusinessProc::SaveUpload(const char *szFileName, CUploadFile &upload, char *szUrlOut, int iToken)
+{
+    if (!upload.Good() || upload.Size() == 0 || szUrlOut == nullptr) {
+        USS_LOG_ERR("CBusinessProc::SaveFile the upload is empty or could not be written");
+        return false;
     }
-    std::memcpy(szUrlOut, strUrl.c_str(), strUrl.size() + 1);
+    std::string strStored;
+    std::string strUrl;
+    if (!MakeNames(szFileName, strStored, strUrl)) {
+        return false;
+    }
+    // Indexed before it gets its name, so no stored file is ever without its row.
+    CFileIndexDB &index = CFileIndexDB::Instance();
+    if (index.InsertDataToDB(UrlEncode(upload.Folder().PathOf(strStored)), strUrl, iToken) != 0) {
+        SetUssLastError(USS_ERR_INDEX_INSERT);
+        USS_LOG_ERR("CBusinessProc::SaveFile InsertDataToDB retrun fail");
+        return false;
+    }
+    if (!upload.Keep(strStored)) {
+        int iChanged = 0;
+        index.DeleteDataToDB(strUrl, iChanged);
+        return false;
+    }
+    HandOutUrl(strUrl, szUrlOut);
     return true;
 }
 
@@ -111,8 +161,7 @@ bool CBusinessProc::GetFile(const char *szUrl, size_t uKeyLength, int &iToken, C
     }
     std::string strPath;
     bool bFound = false;
-    if (CFileIndexDB::Instance().checkDataFormDB(kIndexTable, LookupKey(szUrl, uKeyLength), strPath, iToken, bFound) !=
-        0) {
+    if (CFileIndexDB::Instance().checkDataFormDB(LookupKey(szUrl, uKeyLength), strPath, iToken, bFound) != 0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::GetFile checkDataFormDB retrun fail");
         return false;
@@ -134,7 +183,7 @@ bool CBusinessProc::RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken
     std::string strPath;
     bool bFound = false;
     CFileIndexDB &index = CFileIndexDB::Instance();
-    if (index.checkDataFormDB(kIndexTable, strKey, strPath, iToken, bFound) != 0) {
+    if (index.checkDataFormDB(strKey, strPath, iToken, bFound) != 0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::RemoveFile checkDataFormDB retrun fail");
         return false;
@@ -143,9 +192,12 @@ bool CBusinessProc::RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken
         USS_LOG_ERR("CBusinessProc::RemoveFile no stored file for the url");
         return false;
     }
-    std::remove(UrlDecode(strPath).c_str());
+    if (!CFileFolder::RemoveFile(ActiveFolder(), UrlDecode(strPath))) {
+        USS_LOG_ERR("CBusinessProc::RemoveFile the stored file cannot be removed");
+        return false;
+    }
     int iChanged = 0;
-    if (index.DeleteDataToDB(kIndexTable, strKey, iChanged) != 0 || iChanged == 0) {
+    if (index.DeleteDataToDB(strKey, iChanged) != 0 || iChanged == 0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::RemoveFile DeleteDataToDB retrun fail");
         return false;

@@ -9,6 +9,7 @@
 namespace NETUplinq {
 
 class CStoredFile;
+class CUploadFile;
 
 class CBusinessProc
 {
@@ -25,6 +26,11 @@ public:
     // Stores the bytes under "<id><plain name>"; szUrlOut (4096 bytes) receives
     // the url under which the file can be fetched.
     bool SaveFile(const char *szFileName, const void *pData, uint32_t dwLength, char *szUrlOut, int iToken);
+    // The same for a file received into the folder of stored files: indexes
+    // it and gives it its stored name (the upload removes it on failure).
+    bool SaveUpload(const char *szFileName, CUploadFile &upload, char *szUrlOut, int iToken);
+    // True when uploads go to the server's own folder of stored files.
+    bool KeepsFilesItself();
     // The stored file of the url's first uKeyLength characters: the host's
     // bytes, or the stored file opened read-only (never read into memory).
     bool GetFile(const char *szUrl, size_t uKeyLength, int &iToken, CStoredFile &file);
@@ -37,6 +43,11 @@ public:
     static std::string LookupKey(const char *szUrl, size_t uKeyLength);
 
 private:
+    // The stored name "<id><plain name>" and its url; false when it does not fit.
+    bool MakeNames(const char *szFileName, std::string &strStored, std::string &strUrl) const;
+    // The url as the client gets it (decoded in KMS mode) into 4096 bytes.
+    void HandOutUrl(std::string strUrl, char *szUrlOut) const;
+
     int32_t m_lListenHandle;
     EMode m_eMode;
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -11,6 +13,8 @@
 #include "Module/Business/UssCommon.h"
 #include "Module/Client/CSSClientMgr.h"
 #include "Module/SSListen/CSSListenMgr.h"
+#include "Module/Business/UrlCodec.h"
+#include "Module/Storage/CFileFolder.h"
 #include "Module/Storage/CFileIndexDB.h"
 
 namespace NETUplinq {
@@ -30,6 +34,29 @@ std::string OwnFolder()
     return uSlash == std::string::npos ? std::string() : strFile.substr(0, uSlash + 1);
 }
 
+// Files a crash left in the folder of stored files: unfinished uploads and
+// files that no index row names.
+void RemoveLeftovers(const std::string &strFolder)
+{
+    if (strFolder.empty()) {
+        return;
+    }
+    const CFileFolder folder(strFolder);
+    std::vector<std::string> vecPaths;
+    if (CFileIndexDB::Instance().AllFilePaths(vecPaths) != 0) {
+        USS_LOG_ERR("the index cannot be read; files left from an earlier run stay");
+        return;
+    }
+    std::set<std::string> setIndexed;
+    for (const std::string &strPath : vecPaths) {
+        std::string strName;
+        if (folder.NameOf(UrlDecode(strPath), strName)) {
+            setIndexed.insert(strName);
+        }
+    }
+    folder.RemoveLeftovers(setIndexed);
+}
+
 } // namespace
 
 CSSGlobalCtrl &CSSGlobalCtrl::Instance()
@@ -47,6 +74,17 @@ int CSSGlobalCtrl::SetStorageFolder(const char *szFolder)
     uqzpr::ZPR_Guard guard(&m_settingsLock);
     std::memset(m_szStorageFolder, 0, sizeof(m_szStorageFolder));
     std::strncpy(m_szStorageFolder, szFolder, sizeof(m_szStorageFolder) - 1);
+    return 1;
+}
+
+int CSSGlobalCtrl::SetFileFolder(const char *szFolder)
+{
+    if (szFolder == nullptr || std::strlen(szFolder) >= sizeof(m_szFileFolder)) {
+        SetUssLastError(USS_ERR_PARAM);
+        return 0;
+    }
+    uqzpr::ZPR_Guard guard(&m_settingsLock);
+    std::strcpy(m_szFileFolder, szFolder);
     return 1;
 }
 
@@ -129,6 +167,11 @@ int CSSGlobalCtrl::InitAllResource()
         undo();
         return 0;
     }
+    {
+        uqzpr::ZPR_Guard guard(&m_settingsLock);
+        m_strActiveFileFolder = m_szFileFolder;
+    }
+    RemoveLeftovers(m_strActiveFileFolder);
     SetUssLastError(USS_ERR_SUCCESS);
     return 1;
 }
@@ -140,6 +183,7 @@ void CSSGlobalCtrl::ReleaseAllResource()
     delete m_pClientMgr;
     m_pClientMgr = nullptr;
     CFileIndexDB::Instance().Close();
+    m_strActiveFileFolder.clear();
     NET_UTILS_Fini();
     CoreBase_Fini();
 }

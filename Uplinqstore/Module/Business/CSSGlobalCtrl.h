@@ -1,5 +1,5 @@
 // Module control of the storage server: the listener table, the client table,
-// the storage folder (where the index file lies), the number of start-up
+// the storage folder (where the index file lies), the folder of stored files, the number of start-up
 // setting 2 and the external gateway record. One process-wide object; Init and
 // Fini are serialised by the module control.
 #pragma once
@@ -24,6 +24,11 @@ public:
     CSSClientMgr *GetClientMgr() const { return m_pClientMgr; }
 
     int SetStorageFolder(const char *szFolder);
+    // Folder where the server keeps uploaded files itself (empty: the host's
+    // storage callback stores them); takes effect at the next first Init.
+    int SetFileFolder(const char *szFolder);
+    // The folder of stored files in effect since the first Init.
+    const std::string &FileFolder() const { return m_strActiveFileFolder; }
     int SetNumber(uintptr_t value);
     int SetGateway(const NET_USS_GATEWAY *pGateway);
     // True with the external gateway when one is configured.
@@ -42,6 +47,8 @@ private:
     CSSListenMgr *m_pListenMgr = nullptr;
     CSSClientMgr *m_pClientMgr = nullptr;
     char m_szStorageFolder[260] = {0};
+    char m_szFileFolder[260] = {0};
+    std::string m_strActiveFileFolder;
     uint32_t m_dwNumber = 15;
     NET_USS_GATEWAY m_struGateway{};
     uqzpr::ZPR_Mutex m_settingsLock;

@@ -2,8 +2,12 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "Module/Business/CBusinessProc.h"
+#include "Module/Business/CSSGlobalCtrl.h"
 #include "Module/Business/UssCommon.h"
+#include "Module/ProtocolProc/CVrbUploadReceiver.h"
 #include "Module/ProtocolProc/CProtocolProcCloud.h"
 #include "Module/ProtocolProc/CProtocolProcDownload.h"
 #include "Module/ProtocolProc/CProtocolProcKMS.h"
@@ -76,6 +80,30 @@ int CProtocolPrcMgr::Proc(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequ
     }
     const SRequestContext ctx{hConnection, dwRequestNo, lListenHandle, pInfo.get(), pData, szError};
     return pHandler->Proc(ctx) != 0 ? 1 : 0;
+}
+
+void CProtocolPrcMgr::OfferBodyReceiver(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
+                                        int32_t lListenHandle)
+{
+    auto pInfo = std::make_unique<NET_HTTPSERVER_REQUEST_INFO>();
+    if (NET_HTTPSERVER_GetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_REQUEST_INFO, nullptr, 0, pInfo.get(),
+                                  sizeof(NET_HTTPSERVER_REQUEST_INFO)) == 0) {
+        return;
+    }
+    pInfo->szUrl[sizeof(pInfo->szUrl) - 1] = '\0';
+    CBusinessProc business(lListenHandle, CBusinessProc::MODE_PLAIN);
+    if (pInfo->byMethod != NET_HTTP_METHOD_POST || !Starts(pInfo->szUrl, "/sdk.post") || !business.KeepsFilesItself()) {
+        return;
+    }
+    auto *pReceiver = new (std::nothrow) CVrbUploadReceiver(CFileFolder(CSSGlobalCtrl::Instance().FileFolder()));
+    const NET_HTTPSERVER_BODY_RECEIVER receiver{&CVrbUploadReceiver::OnBody, pReceiver};
+    if (pReceiver != nullptr &&
+        NET_HTTPSERVER_SetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_BODY_RECEIVER, nullptr, 0, &receiver,
+                                  sizeof(receiver)) == 0) {
+        USS_LOG_ERR("CProtocolPrcMgr::OfferBodyReceiver the body cannot be taken as it arrives, error %u",
+                    NET_UTILS_GetLastError());
+        delete pReceiver;
+    }
 }
 
 } // namespace NETUplinq

@@ -47,6 +47,7 @@ int CSSListenHTTP::Start(void *pParam)
         std::memcpy(struListen.szAddress, struParam.szAddress, sizeof(struListen.szAddress));
         struListen.wPort = struParam.wPort;
         struListen.dwTimeoutMs = kIdleTimeoutMs;
+        struListen.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
         struListen.fnDataCallback = &CSSListenHTTP::HttpServerDataCB;
         struListen.pUserData = this;
         struListen.byTlsSwitch = m_pHttps->byHttps;
@@ -60,6 +61,7 @@ int CSSListenHTTP::Start(void *pParam)
         std::memcpy(struListen.szAddress, struParam.szAddress, sizeof(struListen.szAddress));
         struListen.wPort = struParam.wPort;
         struListen.dwTimeoutMs = kIdleTimeoutMs;
+        struListen.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
         struListen.fnDataCallback = &CSSListenHTTP::HttpServerDataCB;
         struListen.pUserData = this;
         m_lListenHandle = NET_HTTPSERVER_CreateListen(&struListen);
@@ -128,6 +130,11 @@ void CSSListenHTTP::OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER
             USS_LOG_ERR("CSSListenHTTP::HttpServerDataCB ZPR_ThreadPoolFlex_Work fail");
         }
         USS_LOG_DBG("HTTP close");
+        m_iInFlight.fetch_sub(1);
+        return;
+    }
+    if (pData->dwEvent == NET_HTTPSERVER_EVENT_HEADERS) {
+        CProtocolPrcMgr::OfferBodyReceiver(hConnection, pData->dwRequestNo, GetMemberIndex());
         m_iInFlight.fetch_sub(1);
         return;
     }

@@ -1,6 +1,5 @@
 #include "Module/Storage/CFileIndexDB.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include <sqlite3.h>
@@ -11,13 +10,13 @@ namespace NETUplinq {
 
 namespace {
 
-// Table names are ours, never outside input; values are always bound.
-std::string Format(const char *szFormat, const char *szTable)
-{
-    char szSql[512];
-    std::snprintf(szSql, sizeof(szSql), szFormat, szTable);
-    return szSql;
-}
+// The table name is part of each statement text; values are always bound.
+constexpr char kCreateSql[] = "CREATE TABLE IF NOT EXISTS picture_path_uri( [FILE_PATH] VARCHAR NOT NULL,[URI] VARCHAR "
+                              "NOT NULL,[URI_SHA256] VARCHAR PRIMARY KEY NOT NULL,[Remark] VARCHAR,[IS_TOKEN] BOOL)";
+constexpr char kInsertSql[] = "insert into picture_path_uri( FILE_PATH,URI,URI_SHA256,IS_TOKEN) values( ?1,?2,?3,?4 )";
+constexpr char kLookupSql[] = "select  FILE_PATH, IS_TOKEN from  picture_path_uri where URI_SHA256=?1";
+constexpr char kPathsSql[] = "select FILE_PATH from picture_path_uri";
+constexpr char kDeleteSql[] = "delete from picture_path_uri where URI_SHA256=?1";
 
 class CStatement
 {
@@ -94,6 +93,8 @@ int CFileIndexDB::Open(const char *szPath)
     sqlite3_exec(pDb, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     m_pDb = pDb;
     m_strPath = szPath;
+    m_bTableReady = false;
+    EnsureTable(); // a failure is logged; the first save tries again
     return 0;
 }
 
@@ -105,41 +106,34 @@ void CFileIndexDB::Close()
         m_pDb = nullptr;
     }
     m_strPath.clear();
+    m_bTableReady = false;
 }
 
-bool CFileIndexDB::TableExists(const char *szTable)
+bool CFileIndexDB::EnsureTable()
 {
-    uqzpr::ZPR_Guard guard(&m_lock);
-    CStatement stmt(m_pDb, Format("select count(*) from %s", szTable));
-    return stmt.Get() != nullptr && sqlite3_step(stmt.Get()) == SQLITE_ROW;
-}
-
-bool CFileIndexDB::CreateTable(const char *szTable)
-{
+    if (m_bTableReady) {
+        return true;
+    }
     uqzpr::ZPR_Guard guard(&m_lock);
     if (m_pDb == nullptr) {
         return false;
     }
-    const std::string strSql =
-        Format("CREATE TABLE IF NOT EXISTS %s( [FILE_PATH] VARCHAR NOT NULL,[URI] VARCHAR NOT "
-               "NULL,[URI_SHA256] VARCHAR PRIMARY KEY NOT NULL,[Remark] VARCHAR,[IS_TOKEN] BOOL)",
-               szTable);
     char *szError = nullptr;
-    if (sqlite3_exec(m_pDb, strSql.c_str(), nullptr, nullptr, &szError) != SQLITE_OK) {
-        USS_LOG_ERR("index table %s could not be created: %s", szTable, szError != nullptr ? szError : "");
+    if (sqlite3_exec(m_pDb, kCreateSql, nullptr, nullptr, &szError) != SQLITE_OK) {
+        USS_LOG_ERR("index table could not be created: %s", szError != nullptr ? szError : "");
         sqlite3_free(szError);
         return false;
     }
+    m_bTableReady = true;
     return true;
 }
 
-int CFileIndexDB::InsertDataToDB(const char *szTable, const std::string &strFilePath, const std::string &strUri,
-                                 int iToken)
+int CFileIndexDB::InsertDataToDB(const std::string &strFilePath, const std::string &strUri, int iToken)
 {
-    if (strFilePath.empty() || strUri.empty()) {
+    if (strFilePath.empty() || strUri.empty() || !EnsureTable()) {
         return -1;
     }
-    CStatement stmt(m_pDb, Format("insert into %s( FILE_PATH,URI,URI_SHA256,IS_TOKEN) values( ?1,?2,?3,?4 )", szTable));
+    CStatement stmt(m_pDb, kInsertSql);
     if (stmt.Get() == nullptr || !stmt.BindText(1, strFilePath) || !stmt.BindText(2, strUri) ||
         !stmt.BindText(3, UriSha256(strUri)) || sqlite3_bind_int(stmt.Get(), 4, iToken) != SQLITE_OK) {
         return -1;
@@ -151,14 +145,13 @@ int CFileIndexDB::InsertDataToDB(const char *szTable, const std::string &strFile
     return 0;
 }
 
-int CFileIndexDB::checkDataFormDB(const char *szTable, const std::string &strUri, std::string &strFilePath, int &iToken,
-                                  bool &bFound)
+int CFileIndexDB::checkDataFormDB(const std::string &strUri, std::string &strFilePath, int &iToken, bool &bFound)
 {
     bFound = false;
     if (strUri.empty()) {
         return -1;
     }
-    CStatement stmt(m_pDb, Format("select  FILE_PATH, IS_TOKEN from  %s where URI_SHA256=?1", szTable));
+    CStatement stmt(m_pDb, kLookupSql);
     if (stmt.Get() == nullptr || !stmt.BindText(1, UriSha256(strUri))) {
         return -1;
     }
@@ -173,11 +166,11 @@ int CFileIndexDB::checkDataFormDB(const char *szTable, const std::string &strUri
     return iStep == SQLITE_DONE ? 0 : -1;
 }
 
-int CFileIndexDB::DeleteDataToDB(const char *szTable, const std::string &strUri, int &iChanged)
+int CFileIndexDB::DeleteDataToDB(const std::string &strUri, int &iChanged)
 {
     iChanged = 0;
     uqzpr::ZPR_Guard guard(&m_lock); // keeps sqlite3_changes to this statement
-    CStatement stmt(m_pDb, Format("delete from %s where URI_SHA256=?1", szTable));
+    CStatement stmt(m_pDb, kDeleteSql);
     if (stmt.Get() == nullptr || !stmt.BindText(1, UriSha256(strUri))) {
         return -1;
     }
@@ -186,6 +179,23 @@ int CFileIndexDB::DeleteDataToDB(const char *szTable, const std::string &strUri,
     }
     iChanged = sqlite3_changes(m_pDb);
     return 0;
+}
+
+int CFileIndexDB::AllFilePaths(std::vector<std::string> &vecPaths)
+{
+    if (!EnsureTable()) {
+        return -1;
+    }
+    CStatement stmt(m_pDb, kPathsSql);
+    if (stmt.Get() == nullptr) {
+        return -1;
+    }
+    int iStep = SQLITE_ROW;
+    while ((iStep = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
+        const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
+        vecPaths.emplace_back(pText != nullptr ? reinterpret_cast<const char *>(pText) : "");
+    }
+    return iStep == SQLITE_DONE ? 0 : -1;
 }
 
 } // namespace NETUplinq

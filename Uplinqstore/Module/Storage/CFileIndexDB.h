@@ -1,10 +1,13 @@
 // The index of stored files: one SQLite connection to "PictrueStorageServer.db"
 // with the table "picture_path_uri" (FILE_PATH url-encoded, URI, URI_SHA256 the
 // key, IS_TOKEN). One per process; any worker thread may use it (the
-// connection is opened serialised and every statement binds its values).
+// connection is opened serialised and every statement binds its values). The
+// table is made sure of once, when the file opens; a save is one insert.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <vector>
 
 #include "zpr/ZprRuntime.h"
 
@@ -17,30 +20,32 @@ class CFileIndexDB
 public:
     static CFileIndexDB &Instance();
 
-    // 0 when the file opened (or was already open on the same path), -1 otherwise.
+    // 0 when the file opened (or was already open on the same path), -1
+    // otherwise. Creates the table when it is missing.
     int Open(const char *szPath);
     void Close();
 
-    bool TableExists(const char *szTable);
-    bool CreateTable(const char *szTable);
-    // 0 or -1 (also for an empty text).
-    int InsertDataToDB(const char *szTable, const std::string &strFilePath, const std::string &strUri, int iToken);
+    // 0 or -1 (also for an empty text). A table that could not be made at
+    // Open is made here first.
+    int InsertDataToDB(const std::string &strFilePath, const std::string &strUri, int iToken);
     // 0 when the statement ran (bFound tells whether a row matched), -1 on error.
-    int checkDataFormDB(const char *szTable, const std::string &strUri, std::string &strFilePath, int &iToken,
-                        bool &bFound);
+    int checkDataFormDB(const std::string &strUri, std::string &strFilePath, int &iToken, bool &bFound);
     // 0 or -1; iChanged receives the number of rows removed.
-    int DeleteDataToDB(const char *szTable, const std::string &strUri, int &iChanged);
+    int DeleteDataToDB(const std::string &strUri, int &iChanged);
+    // Every row's FILE_PATH as stored (url-encoded); 0 or -1.
+    int AllFilePaths(std::vector<std::string> &vecPaths);
 
 private:
     CFileIndexDB();
     ~CFileIndexDB();
+    bool EnsureTable();
 
     sqlite3 *m_pDb = nullptr;
     std::string m_strPath;
+    std::atomic<bool> m_bTableReady{false};
     uqzpr::ZPR_Mutex m_lock;
 };
 
-constexpr const char *kIndexTable = "picture_path_uri";
 constexpr const char *kIndexFileName = "PictrueStorageServer.db";
 
 // SHA-256 of the text as 64 lower-case hexadecimal characters.

@@ -7,6 +7,12 @@
 #include <ctime>
 #include <fstream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <curl/curl.h>
 #include <sqlite3.h>
 
@@ -32,7 +38,9 @@ CUssTestHost::~CUssTestHost()
 bool CUssTestHost::Start(const NET_USS_LISTEN_PARAM *pPreset)
 {
     const std::string strFolder = m_strFolder + "/";
+    const std::string strFileFolder = m_bServerKeepsFiles ? FileFolder() : std::string();
     if (NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strFolder.c_str())) == 0 ||
+        NET_USS_SetSDKInitCfg(NET_USS_CFG_FILE_FOLDER, reinterpret_cast<uintptr_t>(strFileFolder.c_str())) == 0 ||
         NET_USS_Init() == 0) {
         return false;
     }
@@ -63,6 +71,34 @@ void CUssTestHost::Stop()
         NET_USS_Fini();
         m_bInit = false;
     }
+}
+
+std::string CUssTestHost::Raw(const std::string &strRequest)
+{
+    const int iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_wPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string strAnswer;
+    if (iSocket >= 0 && connect(iSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+        send(iSocket, strRequest.data(), strRequest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(strRequest.size())) {
+        const timeval timeout{20, 0};
+        setsockopt(iSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        char szBuffer[65536];
+        ssize_t iRead = 0;
+        while ((iRead = recv(iSocket, szBuffer, sizeof(szBuffer), 0)) > 0) {
+            strAnswer.append(szBuffer, static_cast<size_t>(iRead));
+        }
+    }
+    if (iSocket >= 0) {
+        close(iSocket);
+    }
+    const size_t uDate = strAnswer.find("\r\nDate: ");
+    if (uDate != std::string::npos) {
+        strAnswer.erase(uDate, strAnswer.find("\r\n", uDate + 2) - uDate);
+    }
+    return strAnswer;
 }
 
 std::string CUssTestHost::BaseUrl() const

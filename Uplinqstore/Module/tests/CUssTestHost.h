@@ -39,6 +39,10 @@ public:
     uint16_t Port() const { return m_wPort; }
     int32_t Handle() const { return m_lHandle; }
 
+    // One raw request on a fresh connection (the request should ask
+    // "Connection: close"): the answer's bytes as received, without its Date line.
+    std::string Raw(const std::string &strRequest);
+
     SAnswer Request(const std::string &strMethod, const std::string &strPath,
                     const std::vector<std::string> &vecHeaders = {}, const std::string &strBody = std::string(),
                     const std::vector<SPart> &vecParts = {});
@@ -63,7 +67,9 @@ public:
     bool m_bAcceptUser = false;
     int m_iFailSaveAt = -1; // refuse the n-th save (0-based)
     int m_iSaves = 0;
-    bool m_bFileCallback = false;                      // Start: the host keeps files itself
+    bool m_bFileCallback = false;     // Start: the host keeps files itself
+    bool m_bServerKeepsFiles = false; // Start: files go to FileFolder() (server-written)
+    std::string FileFolder() const { return m_strFolder + "/StorageFile"; }
     std::map<std::string, std::string> m_mapHostFiles; // url -> bytes (file callback)
     // Blocks the storage callback until released (in-flight requests).
     bool m_bHold = false;

@@ -108,6 +108,10 @@ bool CHttpListener::Listen()
     const uint32_t dwTimeoutMs = m_settings.dwTimeoutMs ? m_settings.dwTimeoutMs : m_limits.dwIdleTimeoutMs;
     const unsigned int nTimeoutSeconds = (dwTimeoutMs + 999) / 1000;
     // The connection's memory pool holds the request line, the headers and the read buffer.
+    // Our watch enforces both caps; the server's own count also holds
+    // connections that are still closing, hence the room above the cap.
+    const unsigned int nServerLimit = m_limits.dwMaxConnections * 2 + 16;
+    m_pWatch = std::make_unique<CConnectionWatch>(m_limits);
     const size_t nMemoryLimit = static_cast<size_t>(m_limits.dwMaxHeaderBytes) + 16 * 1024;
 
     MHD_OptionItem tls[] = {
@@ -115,20 +119,20 @@ bool CHttpListener::Listen()
         {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char *>(m_settings.strCertificate.c_str())},
         {MHD_OPTION_END, 0, nullptr},
     };
-    m_pDaemon = MHD_start_daemon(
-        nFlags, m_settings.wPort, nullptr, nullptr, &CHttpListener::OnAccess, this, MHD_OPTION_SOCK_ADDR,
-        reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK, &CHttpListener::OnUriLog, this,
-        MHD_OPTION_NOTIFY_COMPLETED, &CHttpListener::OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
-        &CHttpListener::OnConnection, this, MHD_OPTION_EXTERNAL_LOGGER, &CHttpListener::OnServerLog, this,
-        MHD_OPTION_CONNECTION_TIMEOUT, nTimeoutSeconds, MHD_OPTION_CONNECTION_LIMIT,
-        static_cast<unsigned int>(m_limits.dwMaxConnections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        static_cast<unsigned int>(m_limits.dwConnectionsPerPeer), MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit,
-        MHD_OPTION_ARRAY, m_settings.bTls ? tls : tls + 2, MHD_OPTION_END);
+    m_pDaemon =
+        MHD_start_daemon(nFlags, m_settings.wPort, &CHttpListener::OnAccept, this, &CHttpListener::OnAccess, this,
+                         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK,
+                         &CHttpListener::OnUriLog, this, MHD_OPTION_NOTIFY_COMPLETED, &CHttpListener::OnCompleted, this,
+                         MHD_OPTION_NOTIFY_CONNECTION, &CHttpListener::OnConnection, this, MHD_OPTION_EXTERNAL_LOGGER,
+                         &CHttpListener::OnServerLog, this, MHD_OPTION_CONNECTION_TIMEOUT, nTimeoutSeconds,
+                         MHD_OPTION_CONNECTION_LIMIT, nServerLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit,
+                         MHD_OPTION_ARRAY, m_settings.bTls ? tls : tls + 2, MHD_OPTION_END);
     if (!m_pDaemon) {
         const bool bBindFailed = !CanBind(address);
         FU_LOG_ERROR("cannot listen on \"%s\" port %u: %s", m_settings.strAddress.c_str(), m_settings.wPort,
                      bBindFailed ? "the address cannot be bound" : "the TLS certificate or key is unusable");
         Fail(bBindFailed ? NET_UTILS_ERR_LISTEN : NET_UTILS_ERR_TLS);
+        m_pWatch.reset();
         return false;
     }
     FU_LOG_INFO("listening on \"%s\" port %u%s", m_settings.strAddress.c_str(), Port(),
@@ -142,6 +146,7 @@ void CHttpListener::Stop()
         return;
     MHD_stop_daemon(m_pDaemon);
     m_pDaemon = nullptr;
+    m_pWatch.reset();
 }
 
 uint16_t CHttpListener::Port() const
@@ -150,8 +155,14 @@ uint16_t CHttpListener::Port() const
     return pInfo ? pInfo->port : 0;
 }
 
-void *CHttpListener::OnUriLog(void *, const char *pUri, MHD_Connection *)
+MHD_Result CHttpListener::OnAccept(void *pCls, const sockaddr *pAddress, socklen_t)
 {
+    return static_cast<CHttpListener *>(pCls)->m_pWatch->Admit(pAddress) ? MHD_YES : MHD_NO;
+}
+
+void *CHttpListener::OnUriLog(void *pCls, const char *pUri, MHD_Connection *pConnection)
+{
+    static_cast<CHttpListener *>(pCls)->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseHeader);
     const uint32_t dwNo = CConnectionRegistry::Instance().NextRequestNo();
     return new RequestHolder(std::make_shared<CHttpRequest>(dwNo, pUri ? pUri : ""));
 }
@@ -165,8 +176,13 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
         return MHD_NO;
     CHttpRequest &request = **pHolder;
     if (!request.HasBegun()) {
+        pSelf->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseBusy);
         const unsigned int nError = request.Begin(pConnection, ConnectionIdOf(pConnection), pMethod, pSelf->m_limits);
-        return nError ? QueueError(pConnection, nError, request.ErrorText()) : MHD_YES;
+        if (nError)
+            return QueueError(pConnection, nError, request.ErrorText());
+        if (pSelf->m_settings.dwFlags & NET_HTTPSERVER_FLAG_HEADERS)
+            pSelf->AnnounceHeaders(*pHolder);
+        return MHD_YES;
     }
     if (*pUploadSize > 0) {
         request.Receive(pUploadData, *pUploadSize);
@@ -177,6 +193,20 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
     if (nError)
         return QueueError(pConnection, nError, request.ErrorText());
     return pSelf->Dispatch(pConnection, *pHolder);
+}
+
+void CHttpListener::AnnounceHeaders(const std::shared_ptr<CHttpRequest> &pRequest)
+{
+    CConnectionRegistry &registry = CConnectionRegistry::Instance();
+    NET_HTTPSERVER_DATA data = pRequest->DataRecord();
+    data.dwEvent = NET_HTTPSERVER_EVENT_HEADERS;
+    data.dwBodyLength = 0;
+    data.pBody = "";
+    registry.AddRequest(pRequest);
+    pRequest->OpenForHeaders();
+    m_settings.fnCallback(CConnectionRegistry::ToHandle(pRequest->ConnectionId()), &data, m_settings.pUser);
+    pRequest->CloseForHeaders();
+    registry.RemoveRequest(pRequest->RequestNo());
 }
 
 MHD_Result CHttpListener::Dispatch(MHD_Connection *pConnection, const std::shared_ptr<CHttpRequest> &pRequest)
@@ -209,8 +239,9 @@ MHD_Result CHttpListener::QueueError(MHD_Connection *pConnection, unsigned int n
     return result;
 }
 
-void CHttpListener::OnCompleted(void *, MHD_Connection *, void **ppRequest, MHD_RequestTerminationCode)
+void CHttpListener::OnCompleted(void *pCls, MHD_Connection *pConnection, void **ppRequest, MHD_RequestTerminationCode)
 {
+    static_cast<CHttpListener *>(pCls)->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseWaiting);
     delete static_cast<RequestHolder *>(*ppRequest);
     *ppRequest = nullptr;
 }
@@ -223,12 +254,16 @@ void CHttpListener::OnConnection(void *pCls, MHD_Connection *pConnection, void *
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
         const MHD_ConnectionInfo *pInfo = MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_CONNECTION_FD);
         const int nSocket = pInfo ? pInfo->connect_fd : -1;
-        *ppSocketContext = new SConnectionState{registry.AddConnection(nSocket)};
+        const MHD_ConnectionInfo *pPeer = MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        auto *pState = new SConnectionState{registry.AddConnection(nSocket)};
+        pSelf->m_pWatch->Add(pState->qwId, nSocket, pPeer ? pPeer->client_addr : nullptr);
+        *ppSocketContext = pState;
         return;
     }
     auto *pState = static_cast<SConnectionState *>(*ppSocketContext);
     if (!pState)
         return;
+    pSelf->m_pWatch->Remove(pState->qwId);
     registry.RemoveConnection(pState->qwId);
     static const char kNoBody[] = "";
     NET_HTTPSERVER_DATA data{};

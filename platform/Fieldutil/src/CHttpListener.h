@@ -9,6 +9,8 @@
 
 #include <microhttpd.h>
 
+#include "CConnectionWatch.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@ public:
         uint32_t dwTimeoutMs = 0;
         NET_HTTPSERVER_DATA_CALLBACK fnCallback = nullptr;
         void *pUser = nullptr;
+        uint32_t dwFlags = 0;
         bool bTls = false;
         std::string strCertificate; // PEM
         std::string strPrivateKey;  // PEM
@@ -42,6 +45,7 @@ private:
     CHttpListener(const SSettings &settings, const NET_UTILS_LIMITS &limits);
     bool Listen();
 
+    static MHD_Result OnAccept(void *pCls, const sockaddr *pAddress, socklen_t nLength);
     static void *OnUriLog(void *pCls, const char *pUri, MHD_Connection *pConnection);
     static MHD_Result OnAccess(void *pCls, MHD_Connection *pConnection, const char *pUrl, const char *pMethod,
                                const char *pVersion, const char *pUploadData, size_t *pUploadSize, void **ppRequest);
@@ -50,11 +54,13 @@ private:
                              MHD_ConnectionNotificationCode code);
     static void OnServerLog(void *pCls, const char *pFormat, va_list args);
 
+    void AnnounceHeaders(const std::shared_ptr<class CHttpRequest> &pRequest);
     MHD_Result Dispatch(MHD_Connection *pConnection, const std::shared_ptr<class CHttpRequest> &pRequest);
     static MHD_Result QueueError(MHD_Connection *pConnection, unsigned int nStatus, const std::string &strText);
 
     const SSettings m_settings;
     const NET_UTILS_LIMITS m_limits;
+    std::unique_ptr<CConnectionWatch> m_pWatch;
     MHD_Daemon *m_pDaemon = nullptr;
 };
 

@@ -52,6 +52,27 @@ bool IsMultipart(MHD_Connection *pConnection)
     return pType && strncasecmp(pType, kMultipart, sizeof(kMultipart) - 1) == 0;
 }
 
+// Counts the Content-Length headers whose value differs from the first one.
+MHD_Result CountOtherLength(void *pCls, MHD_ValueKind, const char *pKey, const char *pValue)
+{
+    auto *pState = static_cast<std::pair<const char *, int> *>(pCls);
+    if (pKey && strcasecmp(pKey, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) {
+        if (!pState->first)
+            pState->first = pValue ? pValue : "";
+        else if (strcmp(pState->first, pValue ? pValue : "") != 0)
+            ++pState->second;
+    }
+    return MHD_YES;
+}
+
+// Two different lengths leave the body's end in doubt (request smuggling).
+bool HasConflictingLengths(MHD_Connection *pConnection)
+{
+    std::pair<const char *, int> state(nullptr, 0);
+    MHD_get_connection_values(pConnection, MHD_HEADER_KIND, &CountOtherLength, &state);
+    return state.second > 0;
+}
+
 } // namespace
 
 CHttpRequest::CHttpRequest(uint32_t dwRequestNo, std::string strRawUrl)
@@ -62,6 +83,8 @@ CHttpRequest::CHttpRequest(uint32_t dwRequestNo, std::string strRawUrl)
 CHttpRequest::~CHttpRequest()
 {
     DropFile();
+    if (m_receiver.fnBody)
+        m_receiver.fnBody(m_receiver.pUser, nullptr, 0);
 }
 
 void CHttpRequest::DropFile()
@@ -99,6 +122,8 @@ unsigned int CHttpRequest::Begin(MHD_Connection *pConnection, uint64_t qwConnect
         Refuse(MHD_HTTP_URI_TOO_LONG, "Request target too long.");
     else if (m_strMethod.size() >= sizeof(NET_HTTPSERVER_REQUEST_INFO::szMethod))
         Refuse(MHD_HTTP_NOT_IMPLEMENTED, "Unknown method.");
+    if (HasConflictingLengths(pConnection))
+        Refuse(MHD_HTTP_BAD_REQUEST, "Conflicting Content-Length headers.");
     const char *pLength = MHD_lookup_connection_value(pConnection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     if (pLength && strtoull(pLength, nullptr, 10) > m_qwMaxBody)
         Refuse(MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.");
@@ -115,8 +140,14 @@ void CHttpRequest::Receive(const char *pData, size_t nSize)
 {
     if (m_nErrorStatus != 0)
         return; // the rest of a refused body is read and dropped
-    if (m_pBody->Size() + nSize > m_qwMaxBody) {
+    if (m_qwReceived + nSize > m_qwMaxBody) {
         Refuse(MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.");
+        return;
+    }
+    m_qwReceived += nSize;
+    if (m_receiver.fnBody) {
+        if (!m_receiver.fnBody(m_receiver.pUser, pData, nSize))
+            Refuse(MHD_HTTP_INTERNAL_SERVER_ERROR, "Cannot store the request body.");
         return;
     }
     if (!m_pBody->Append(pData, nSize)) {
@@ -145,6 +176,20 @@ NET_HTTPSERVER_DATA CHttpRequest::DataRecord() const
     data.pBody = m_pBody->Data();
     data.dwRequestNo = m_dwRequestNo;
     return data;
+}
+
+void CHttpRequest::OpenForHeaders()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bInCallback = true;
+    m_bInHeaders = true;
+}
+
+void CHttpRequest::CloseForHeaders()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bInCallback = false;
+    m_bInHeaders = false;
 }
 
 void CHttpRequest::OpenForCallback()
@@ -256,6 +301,13 @@ int CHttpRequest::GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
         m_pMultipart->Fill(static_cast<NET_HTTPSERVER_MIME_UNIT *>(pOut));
         return Succeed();
     }
+    case ENUM_HTTP_SERVER_GET_BODY_RECEIVER:
+        if (dwOutSize < sizeof(m_receiver))
+            return Fail(NET_UTILS_ERR_BUFFER_SMALL);
+        if (!m_receiver.fnBody)
+            return Fail(NET_UTILS_ERR_NOT_FOUND);
+        memcpy(pOut, &m_receiver, sizeof(m_receiver));
+        return Succeed();
     case ENUM_HTTP_SERVER_HEADER_VALUE: return GetHeader(pName, dwNameLength, pOut, dwOutSize);
     default: return Fail(NET_UTILS_ERR_PARAMETER);
     }
@@ -285,11 +337,23 @@ int CHttpRequest::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
                            uint32_t dwValueLength)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bInCallback || m_bReplied)
+    if (!m_bInCallback || m_bReplied || m_bInHeaders != (dwType == ENUM_HTTP_SERVER_BODY_RECEIVER))
         return Fail(NET_UTILS_ERR_STATE);
     if (!pValue && dwValueLength > 0)
         return Fail(NET_UTILS_ERR_PARAMETER);
     switch (dwType) {
+    case ENUM_HTTP_SERVER_BODY_RECEIVER: {
+        NET_HTTPSERVER_BODY_RECEIVER receiver{};
+        if (dwValueLength != sizeof(receiver))
+            return Fail(NET_UTILS_ERR_PARAMETER);
+        memcpy(&receiver, pValue, sizeof(receiver));
+        if (!receiver.fnBody)
+            return Fail(NET_UTILS_ERR_PARAMETER);
+        if (m_pMultipart || m_receiver.fnBody)
+            return Fail(NET_UTILS_ERR_STATE); // multipart parts are collected; one receiver per request
+        m_receiver = receiver;
+        return Succeed();
+    }
     case ENUM_HTTP_SERVER_ANSWER_STATUS: {
         int32_t lStatus = 0;
         if (dwValueLength != sizeof(lStatus))
@@ -331,7 +395,7 @@ int CHttpRequest::Reply(uint32_t dwFlag)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (dwFlag > 1)
         return Fail(NET_UTILS_ERR_PARAMETER);
-    if (!m_bInCallback || m_bReplied)
+    if (!m_bInCallback || m_bInHeaders || m_bReplied)
         return Fail(NET_UTILS_ERR_STATE);
     m_bReplied = true;
     m_bCloseAfter = dwFlag == 1;

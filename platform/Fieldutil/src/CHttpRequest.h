@@ -41,6 +41,10 @@ public:
     const std::string &ErrorText() const { return m_strError; }
     NET_HTTPSERVER_DATA DataRecord() const;
 
+    // The headers event's window: reading the request and setting a body
+    // receiver are accepted between Open and Close.
+    void OpenForHeaders();
+    void CloseForHeaders();
     // The callback's window: calls are accepted between Open and Close.
     void OpenForCallback();
     // Ends the window; answers the response to queue (null: nothing replied),
@@ -77,6 +81,10 @@ private:
 
     std::mutex m_mutex;
     bool m_bInCallback = false;
+    bool m_bInHeaders = false;
+    // Takes the body as it arrives when set (in the headers window).
+    NET_HTTPSERVER_BODY_RECEIVER m_receiver{};
+    uint64_t m_qwReceived = 0;
     bool m_bReplied = false;
     bool m_bCloseAfter = false;
     int m_nStatus = 200;

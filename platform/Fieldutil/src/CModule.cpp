@@ -36,6 +36,8 @@ NET_UTILS_LIMITS CModule::DefaultLimits()
     limits.dwIdleTimeoutMs = 1800000;
     limits.dwMaxHeaderBytes = 64 * 1024;
     limits.dwMaxParts = 1024;
+    limits.dwHeaderTimeoutMs = 30000;
+    limits.dwWaitTimeoutMs = 60000;
     return limits;
 }
 
@@ -98,6 +100,8 @@ void CModule::SetLimits(const NET_UTILS_LIMITS &given)
     keep(limits.dwIdleTimeoutMs, defaults.dwIdleTimeoutMs);
     keep(limits.dwMaxHeaderBytes, defaults.dwMaxHeaderBytes);
     keep(limits.dwMaxParts, defaults.dwMaxParts);
+    keep(limits.dwHeaderTimeoutMs, defaults.dwHeaderTimeoutMs);
+    keep(limits.dwWaitTimeoutMs, defaults.dwWaitTimeoutMs);
     if (limits.qwMaxBodyBytes > defaults.qwMaxBodyBytes)
         limits.qwMaxBodyBytes = defaults.qwMaxBodyBytes;
     limits.szTempFolder[sizeof(limits.szTempFolder) - 1] = '\0';

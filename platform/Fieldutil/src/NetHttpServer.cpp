@@ -61,6 +61,7 @@ bool ReadCommon(const TParam *pParam, CHttpListener::SSettings &settings)
     settings.dwTimeoutMs = pParam->dwTimeoutMs;
     settings.fnCallback = pParam->fnDataCallback;
     settings.pUser = pParam->pUserData;
+    settings.dwFlags = pParam->dwFlags;
     return true;
 }
 

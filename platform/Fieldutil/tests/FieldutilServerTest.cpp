@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -363,6 +365,9 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
         {"multipart without boundary", post("multipart/form-data", strPart), "400",
          "Malformed multipart Content-Type."},
         {"multipart cut short", post("multipart/form-data; boundary=XyZ", strPart), "400", "Malformed multipart body."},
+        {"two different body lengths",
+         "POST /up HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nContent-Length: 30\r\n\r\nabc", "400",
+         "Conflicting Content-Length headers."},
         {"headers too large", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(100000, 'h') + "\r\n\r\n", "431",
          ""},
     };
@@ -377,6 +382,17 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
     }
     EXPECT_TRUE(m_server.Requests().empty());
     EXPECT_EQ(CCurlPeer().Perform(m_server.Url("/still")).strBody, "echo:/still");
+}
+
+TEST_F(ServerTest, RepeatedEqualContentLengthIsOneLength)
+{
+    CRawSocket socket;
+    ASSERT_TRUE(socket.Connect(m_server.Port()));
+    socket.Send("POST /same HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc");
+    const std::string strAnswer = socket.ReadAnswers(1, 10000);
+    EXPECT_EQ(strAnswer.substr(0, 15), "HTTP/1.1 200 OK") << strAnswer;
+    ASSERT_TRUE(m_server.WaitForRequests(1, kWait));
+    EXPECT_EQ(m_server.Requests()[0].strBody, "abc");
 }
 
 TEST(ServerListen, BadListenRecordsAndStatesFail)
@@ -453,4 +469,127 @@ TEST_F(ServerTest, DestroyListenWaitsForARunningCallback)
     peer.join();
     EXPECT_FALSE(bDestroyedWhileInside.load());
     EXPECT_TRUE(bDestroyed.load());
+}
+
+namespace {
+
+// A listener that takes bodies under /take as they arrive (refusing them
+// after the first piece under /refuse) and answers with what it saw.
+struct SReceiverServer
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string strReceived;
+    int nReleases = 0;
+    int nRequests = 0;
+    uint32_t dwReplyInHeadersError = 0;
+    uint32_t dwMultipartError = 0;
+
+    static int OnBody(void *pUser, const char *pData, size_t nSize)
+    {
+        auto *pSelf = static_cast<SReceiverServer *>(pUser);
+        std::lock_guard<std::mutex> lock(pSelf->mutex);
+        if (!pData) {
+            ++pSelf->nReleases;
+            pSelf->changed.notify_all();
+            return 1;
+        }
+        pSelf->strReceived.append(pData, nSize);
+        return pSelf->strReceived.rfind("refuse", 0) == 0 ? 0 : 1;
+    }
+
+    static void OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData, void *pUser)
+    {
+        auto *pSelf = static_cast<SReceiverServer *>(pUser);
+        if (pData->dwEvent >= NET_HTTPSERVER_EVENT_CLOSE)
+            return;
+        if (pData->dwEvent == NET_HTTPSERVER_EVENT_HEADERS) {
+            NET_HTTPSERVER_REQUEST_INFO info{};
+            NET_HTTPSERVER_GetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_REQUEST_INFO, nullptr, 0, &info,
+                                      sizeof(info));
+            const NET_HTTPSERVER_BODY_RECEIVER receiver{&SReceiverServer::OnBody, pSelf};
+            const int bSet = NET_HTTPSERVER_SetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_BODY_RECEIVER,
+                                                       nullptr, 0, &receiver, sizeof(receiver));
+            std::lock_guard<std::mutex> lock(pSelf->mutex);
+            if (strncmp(info.szUrl, "/multipart", 10) == 0)
+                pSelf->dwMultipartError = bSet ? 0 : NET_UTILS_GetLastError();
+            if (!NET_HTTPSERVER_ReplyV2(hConnection, pData->dwRequestNo, 0))
+                pSelf->dwReplyInHeadersError = NET_UTILS_GetLastError();
+            return;
+        }
+        NET_HTTPSERVER_BODY_RECEIVER receiver{};
+        const bool bHasReceiver =
+            NET_HTTPSERVER_GetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_GET_BODY_RECEIVER, nullptr, 0,
+                                      &receiver, sizeof(receiver)) != 0;
+        {
+            std::lock_guard<std::mutex> lock(pSelf->mutex);
+            ++pSelf->nRequests;
+        }
+        CTestServer::Answer(hConnection, pData->dwRequestNo, 200,
+                            "body " + std::to_string(pData->dwBodyLength) + (bHasReceiver ? " receiver" : ""));
+    }
+};
+
+} // namespace
+
+TEST(ServerReceiver, BodyReachesItsReceiverAsItArrivesAndIsReleasedOnce)
+{
+    ASSERT_TRUE(NET_UTILS_Init());
+    SReceiverServer server;
+    NET_HTTPSERVER_LISTEN_PARAM param{};
+    strcpy(param.szAddress, "127.0.0.1");
+    param.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
+    param.fnDataCallback = &SReceiverServer::OnData;
+    param.pUserData = &server;
+    const int32_t lHandle = NET_HTTPSERVER_CreateListen(&param);
+    ASSERT_GE(lHandle, 0);
+    const uint16_t wPort = NET_HTTPSERVER_GetListenPort(lHandle);
+    auto waitReleases = [&](int nCount) {
+        std::unique_lock<std::mutex> lock(server.mutex);
+        return server.changed.wait_for(lock, kWait, [&] { return server.nReleases >= nCount; });
+    };
+
+    const std::string strBody = RandomBytes(300000, 11);
+    CRawSocket socket;
+    ASSERT_TRUE(socket.Connect(wPort));
+    socket.Send("POST /take HTTP/1.1\r\nHost: a\r\nContent-Length: 300000\r\n\r\n" + strBody);
+    std::string strAnswer = socket.ReadAnswers(1, 10000);
+    EXPECT_EQ(strAnswer.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_NE(strAnswer.find("\r\n\r\nbody 0 receiver"), std::string::npos) << strAnswer;
+    ASSERT_TRUE(waitReleases(1));
+    {
+        std::lock_guard<std::mutex> lock(server.mutex);
+        EXPECT_TRUE(server.strReceived == strBody);
+        EXPECT_EQ(server.dwReplyInHeadersError, static_cast<uint32_t>(NET_UTILS_ERR_STATE));
+        server.strReceived.clear();
+    }
+
+    // A refused body is answered 500 without the request callback.
+    CRawSocket refused;
+    ASSERT_TRUE(refused.Connect(wPort));
+    refused.Send("POST /take HTTP/1.1\r\nHost: a\r\nContent-Length: 100000\r\n\r\nrefuse" + std::string(99994, 'r'));
+    strAnswer = refused.ReadUntilClosed(10000);
+    EXPECT_EQ(strAnswer.substr(0, 12), "HTTP/1.1 500") << strAnswer;
+    EXPECT_NE(strAnswer.find("\r\n\r\nCannot store the request body."), std::string::npos) << strAnswer;
+    ASSERT_TRUE(waitReleases(2));
+
+    // Multipart parts are collected as always: no receiver for them.
+    CCurlPeer peer;
+    peer.m_strMethod = "POST";
+    peer.m_fnMime = [](curl_mime *pMime) {
+        curl_mimepart *pPart = curl_mime_addpart(pMime);
+        curl_mime_name(pPart, "f");
+        curl_mime_data(pPart, "x", CURL_ZERO_TERMINATED);
+    };
+    const SCurlAnswer answer = peer.Perform("http://127.0.0.1:" + std::to_string(wPort) + "/multipart");
+    EXPECT_EQ(answer.strBody.rfind("body ", 0), 0u);
+    EXPECT_EQ(answer.strBody.find("receiver"), std::string::npos);
+    {
+        std::lock_guard<std::mutex> lock(server.mutex);
+        EXPECT_EQ(server.dwMultipartError, static_cast<uint32_t>(NET_UTILS_ERR_STATE));
+        EXPECT_EQ(server.nRequests, 2);
+        EXPECT_EQ(server.nReleases, 2);
+    }
+    EXPECT_TRUE(NET_HTTPSERVER_DestroyListen(lHandle));
+    NET_UTILS_Fini();
 }

@@ -18,10 +18,17 @@ CRawSocket::~CRawSocket()
     Close();
 }
 
-bool CRawSocket::Connect(uint16_t wPort)
+bool CRawSocket::Connect(uint16_t wPort, const char *pSource)
 {
     Close();
     m_nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_nSocket >= 0 && pSource) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, pSource, &source.sin_addr) != 1 ||
+            bind(m_nSocket, reinterpret_cast<sockaddr *>(&source), sizeof(source)) != 0)
+            return false;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(wPort);

@@ -15,7 +15,8 @@ public:
     CRawSocket(const CRawSocket &) = delete;
     CRawSocket &operator=(const CRawSocket &) = delete;
 
-    bool Connect(uint16_t wPort);
+    // To 127.0.0.1, from the loopback source address when one is given.
+    bool Connect(uint16_t wPort, const char *pSource = nullptr);
     bool Send(const std::string &strData);
     void ShutDownWrite();
     // Reads until the peer closes or the time runs out; answers what came.
@@ -23,6 +24,7 @@ public:
     // Reads until the text holds nCount HTTP answers with their bodies, or the time runs out.
     std::string ReadAnswers(size_t nCount, int nTimeoutMs);
     void Close();
+    int Fd() const { return m_nSocket; }
 
 private:
     // Appends what arrives within the time; false on time-out or close.

@@ -18,6 +18,7 @@ typedef void *NET_HTTPSERVER_CONNECTION;
 
 /* Event kinds of NET_HTTPSERVER_DATA.dwEvent. */
 #define NET_HTTPSERVER_EVENT_REQUEST 0u    /* a complete request */
+#define NET_HTTPSERVER_EVENT_HEADERS 1u    /* a request's headers, before its body (NET_HTTPSERVER_FLAG_HEADERS) */
 #define NET_HTTPSERVER_EVENT_CLOSE 0xFF00u /* >= this: the connection closes; no request */
 
 /* Data record handed to the callback. Valid during the callback only. */
@@ -36,6 +37,12 @@ typedef struct tagNET_HTTPSERVER_DATA
 typedef void (*NET_HTTPSERVER_DATA_CALLBACK)(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData,
                                              void *pUser);
 
+/* Flags of the listen records. HEADERS: the callback also runs once when a
+ * request's headers are complete (NET_HTTPSERVER_EVENT_HEADERS, no body yet);
+ * there it may read the request (GetParamV2 types 0 and 255) and take the
+ * body as it arrives (SetParamV2 type 6); it sends no answer. */
+#define NET_HTTPSERVER_FLAG_HEADERS 1u
+
 /* Plain listen record (NET_HTTPSERVER_CreateListen). */
 typedef struct tagNET_HTTPSERVER_LISTEN_PARAM
 {
@@ -43,8 +50,8 @@ typedef struct tagNET_HTTPSERVER_LISTEN_PARAM
     char szAddress[128]; /* IPv4 or IPv6 address text; empty: every address */
     uint16_t wPort;      /* 0: the system picks one (NET_HTTPSERVER_GetListenPort) */
     uint8_t byReserved1[14];
-    uint32_t dwTimeoutMs; /* idle connection time-out; 0: the limits' default */
-    uint8_t byReserved2[4];
+    uint32_t dwTimeoutMs; /* inactivity time-out of a request in progress; 0: the limits' default */
+    uint32_t dwFlags;     /* NET_HTTPSERVER_FLAG_* */
     NET_HTTPSERVER_DATA_CALLBACK fnDataCallback;
     void *pUserData; /* handed back to every callback */
 } NET_HTTPSERVER_LISTEN_PARAM;
@@ -59,7 +66,7 @@ typedef struct tagNET_HTTPSERVER_LISTEN_PARAM_EX
     uint16_t wPort;
     uint8_t byReserved1[14];
     uint32_t dwTimeoutMs;
-    uint8_t byReserved2[4];
+    uint32_t dwFlags;
     NET_HTTPSERVER_DATA_CALLBACK fnDataCallback;
     void *pUserData;
     uint8_t byTlsSwitch;      /* kept for the caller; TLS is always on here */
@@ -107,13 +114,28 @@ typedef struct tagNET_HTTPSERVER_ANSWER_FILE
     uint64_t qwLength; /* bytes to send; offset + length within the file */
 } NET_HTTPSERVER_ANSWER_FILE;
 
+/* Receiver of a request body (SetParamV2 type 6, in the headers event of a
+ * request that is not multipart): the server hands it each piece of the body
+ * as it arrives instead of keeping the body (the request event then carries
+ * an empty body), on the connection's thread. Answer 0 to refuse the body:
+ * the request is answered 500 and its connection closed. When the request is
+ * over (answered, refused or cut off) the receiver is called once more with
+ * pData null and nSize 0 to let go of what it holds. */
+typedef int (*NET_HTTPSERVER_BODY_CALLBACK)(void *pUser, const char *pData, size_t nSize);
+typedef struct tagNET_HTTPSERVER_BODY_RECEIVER
+{
+    NET_HTTPSERVER_BODY_CALLBACK fnBody;
+    void *pUser;
+} NET_HTTPSERVER_BODY_RECEIVER;
+
 /* Parameter types of GetParamV2. */
 enum NET_HTTPSERVER_GET_TYPE
 {
-    ENUM_HTTP_SERVER_REQUEST_INFO = 0,  /* NET_HTTPSERVER_REQUEST_INFO */
-    ENUM_HTTP_SERVER_MIME_COUNT = 1,    /* uint32: number of multipart parts */
-    ENUM_HTTP_SERVER_MIME_CONTENT = 2,  /* count x NET_HTTPSERVER_MIME_UNIT */
-    ENUM_HTTP_SERVER_HEADER_VALUE = 255 /* value of the named request header, NUL-terminated */
+    ENUM_HTTP_SERVER_REQUEST_INFO = 0,      /* NET_HTTPSERVER_REQUEST_INFO */
+    ENUM_HTTP_SERVER_MIME_COUNT = 1,        /* uint32: number of multipart parts */
+    ENUM_HTTP_SERVER_MIME_CONTENT = 2,      /* count x NET_HTTPSERVER_MIME_UNIT */
+    ENUM_HTTP_SERVER_GET_BODY_RECEIVER = 6, /* NET_HTTPSERVER_BODY_RECEIVER set for the request (else not found) */
+    ENUM_HTTP_SERVER_HEADER_VALUE = 255     /* value of the named request header, NUL-terminated */
 };
 
 /* Parameter types of SetParamV2. */
@@ -122,7 +144,8 @@ enum NET_HTTPSERVER_SET_TYPE
     ENUM_HTTP_SERVER_ANSWER_STATUS = 1, /* int32 status code */
     ENUM_HTTP_SERVER_ANSWER_HEADER = 3, /* header: name and value */
     ENUM_HTTP_SERVER_ANSWER_BODY = 4,   /* body bytes */
-    ENUM_HTTP_SERVER_ANSWER_FILE = 5    /* NET_HTTPSERVER_ANSWER_FILE: body from a file */
+    ENUM_HTTP_SERVER_ANSWER_FILE = 5,   /* NET_HTTPSERVER_ANSWER_FILE: body from a file */
+    ENUM_HTTP_SERVER_BODY_RECEIVER = 6  /* NET_HTTPSERVER_BODY_RECEIVER, headers event only */
 };
 
 /* Start listening; answer the listen handle (0 or more) or -1. */

@@ -52,10 +52,14 @@ typedef struct tagNET_UTILS_LIMITS
     uint64_t qwMemoryBodyBytes;    /* bodies beyond this go to a temporary file (default 8 MiB) */
     uint64_t qwMaxAnswerBytes;     /* largest answer a client keeps (default 1 GiB) */
     uint32_t dwConnectionsPerPeer; /* open connections per peer address (default 64) */
-    uint32_t dwMaxConnections;     /* open connections per listener (default 1024) */
-    uint32_t dwIdleTimeoutMs;      /* idle connection time-out when the listen record gives 0 (default 1800000) */
+    uint32_t dwMaxConnections;     /* open connections per listener (default 1024); at either cap the
+                                      oldest connection without a request in progress makes room */
+    uint32_t dwIdleTimeoutMs;      /* inactivity time-out of a request in progress when the listen record
+                                      gives 0 (default 1800000) */
     uint32_t dwMaxHeaderBytes;     /* request line and headers together (default 64 KiB) */
     uint32_t dwMaxParts;           /* multipart parts per request (default 1024) */
+    uint32_t dwHeaderTimeoutMs;    /* request headers complete within this after the request line (default 30000) */
+    uint32_t dwWaitTimeoutMs;      /* a connection without a request in progress closes after this (default 60000) */
     uint32_t dwReserved;
     char szTempFolder[256]; /* folder of temporary body files; empty: $TMPDIR or /tmp */
 } NET_UTILS_LIMITS;

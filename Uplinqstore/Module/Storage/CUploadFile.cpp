@@ -1,0 +1,94 @@
+#include "Module/Storage/CUploadFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Module/Business/UssCommon.h"
+
+namespace NETUplinq {
+
+CUploadFile::CUploadFile(const CFileFolder &folder) : m_folder(folder)
+{
+}
+
+CUploadFile::~CUploadFile()
+{
+    Discard();
+}
+
+bool CUploadFile::Create()
+{
+    char szId[kFileIdLength + 1] = {0};
+    m_iFolder = m_folder.OpenFolder(true);
+    if (m_iFolder < 0 || !MakeFileId(szId)) {
+        m_bFailed = true;
+        return false;
+    }
+    m_strTempName = std::string(CFileFolder::kUploadPrefix) + szId;
+    m_iFile = openat(m_iFolder, m_strTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (m_iFile < 0) {
+        USS_LOG_ERR("cannot create an upload file in %s: %s", m_folder.Path().c_str(), std::strerror(errno));
+        m_bFailed = true;
+        m_strTempName.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CUploadFile::Write(const char *pData, size_t uSize)
+{
+    while (Good() && uSize > 0) {
+        const ssize_t iWritten = write(m_iFile, pData, uSize);
+        if (iWritten < 0 && errno == EINTR) {
+            continue;
+        }
+        if (iWritten <= 0) {
+            USS_LOG_ERR("writing the upload file %s failed: %s", m_strTempName.c_str(), std::strerror(errno));
+            m_bFailed = true;
+            break;
+        }
+        pData += iWritten;
+        uSize -= static_cast<size_t>(iWritten);
+        m_qwSize += static_cast<uint64_t>(iWritten);
+    }
+    return Good();
+}
+
+bool CUploadFile::Keep(const std::string &strName)
+{
+    if (!Good() || close(m_iFile) != 0) {
+        m_iFile = -1;
+        m_bFailed = true;
+        return false;
+    }
+    m_iFile = -1;
+    if (renameat2(m_iFolder, m_strTempName.c_str(), m_iFolder, strName.c_str(), RENAME_NOREPLACE) != 0) {
+        USS_LOG_ERR("cannot give the upload its stored name %s: %s", strName.c_str(), std::strerror(errno));
+        m_bFailed = true;
+        return false;
+    }
+    m_strTempName.clear();
+    return true;
+}
+
+void CUploadFile::Discard()
+{
+    if (m_iFile >= 0) {
+        close(m_iFile);
+        m_iFile = -1;
+    }
+    if (!m_strTempName.empty()) {
+        unlinkat(m_iFolder, m_strTempName.c_str(), 0);
+        m_strTempName.clear();
+    }
+    if (m_iFolder >= 0) {
+        close(m_iFolder);
+        m_iFolder = -1;
+    }
+}
+
+} // namespace NETUplinq

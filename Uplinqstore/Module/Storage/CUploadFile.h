@@ -1,0 +1,45 @@
+// One upload being written into the folder of stored files: a temporary file
+// (CFileFolder::kUploadPrefix and a random id) created under the folder's
+// descriptor, filled as the bytes arrive, and either renamed to its stored
+// name or removed; the destructor removes it unless it was kept. Used by one
+// thread at a time (the connection's, then the request handler's).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Module/Storage/CFileFolder.h"
+
+namespace NETUplinq {
+
+class CUploadFile
+{
+public:
+    explicit CUploadFile(const CFileFolder &folder);
+    ~CUploadFile();
+    CUploadFile(const CUploadFile &) = delete;
+    CUploadFile &operator=(const CUploadFile &) = delete;
+
+    // False (logged) when the folder or the file cannot be made.
+    bool Create();
+    // Appends; false (logged) after any write failure, which sticks.
+    bool Write(const char *pData, size_t uSize);
+    bool Good() const { return m_iFile >= 0 && !m_bFailed; }
+    uint64_t Size() const { return m_qwSize; }
+    const CFileFolder &Folder() const { return m_folder; }
+
+    // Gives the file its stored name (never replacing anything there).
+    bool Keep(const std::string &strName);
+    void Discard();
+
+private:
+    const CFileFolder m_folder;
+    int m_iFolder = -1;
+    int m_iFile = -1;
+    std::string m_strTempName;
+    uint64_t m_qwSize = 0;
+    bool m_bFailed = false;
+};
+
+} // namespace NETUplinq

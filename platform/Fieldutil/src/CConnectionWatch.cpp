@@ -1,0 +1,135 @@
+#include "CConnectionWatch.h"
+
+#include "CLog.h"
+
+#include <algorithm>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace Fieldutil {
+
+CConnectionWatch::CConnectionWatch(const NET_UTILS_LIMITS &limits)
+    : m_dwMaxConnections(limits.dwMaxConnections), m_dwPerPeer(limits.dwConnectionsPerPeer),
+      m_waitTimeout(limits.dwWaitTimeoutMs), m_headerTimeout(limits.dwHeaderTimeoutMs)
+{
+    m_thread = std::thread(&CConnectionWatch::Run, this);
+}
+
+CConnectionWatch::~CConnectionWatch()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopping = true;
+    }
+    m_stop.notify_all();
+    m_thread.join();
+}
+
+std::string CConnectionWatch::PeerKey(const sockaddr *pAddress)
+{
+    if (!pAddress)
+        return std::string();
+    if (pAddress->sa_family == AF_INET) {
+        const auto *pV4 = reinterpret_cast<const sockaddr_in *>(pAddress);
+        return std::string(reinterpret_cast<const char *>(&pV4->sin_addr), sizeof(pV4->sin_addr));
+    }
+    if (pAddress->sa_family == AF_INET6) {
+        const auto *pV6 = reinterpret_cast<const sockaddr_in6 *>(pAddress);
+        return std::string(reinterpret_cast<const char *>(&pV6->sin6_addr), sizeof(pV6->sin6_addr));
+    }
+    return std::string();
+}
+
+bool CConnectionWatch::Admit(const sockaddr *pAddress)
+{
+    const std::string strPeer = PeerKey(pAddress);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto itPeer = m_mapPerPeer.find(strPeer);
+    if (itPeer != m_mapPerPeer.end() && itPeer->second >= m_dwPerPeer && !EvictOldest(&strPeer)) {
+        FU_LOG_INFO("a connection was refused: its address holds %u busy connections", m_dwPerPeer);
+        return false;
+    }
+    if (m_mapEntries.size() >= m_dwMaxConnections && !EvictOldest(nullptr)) {
+        FU_LOG_INFO("a connection was refused: %u busy connections are open", m_dwMaxConnections);
+        return false;
+    }
+    return true;
+}
+
+void CConnectionWatch::Add(uint64_t qwId, int nSocket, const sockaddr *pAddress)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SEntry entry{nSocket, PeerKey(pAddress), PhaseWaiting, Clock::now()};
+    ++m_mapPerPeer[entry.strPeer];
+    m_mapEntries.emplace(qwId, std::move(entry));
+}
+
+void CConnectionWatch::Remove(uint64_t qwId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapEntries.find(qwId);
+    if (it == m_mapEntries.end())
+        return; // closed by the watch already
+    const auto itPeer = m_mapPerPeer.find(it->second.strPeer);
+    if (itPeer != m_mapPerPeer.end() && --itPeer->second == 0)
+        m_mapPerPeer.erase(itPeer);
+    m_mapEntries.erase(it);
+}
+
+void CConnectionWatch::SetPhase(uint64_t qwId, EPhase ePhase)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapEntries.find(qwId);
+    if (it != m_mapEntries.end() && it->second.ePhase != ePhase) {
+        it->second.ePhase = ePhase;
+        it->second.since = Clock::now();
+    }
+}
+
+bool CConnectionWatch::EvictOldest(const std::string *pPeer)
+{
+    auto itOldest = m_mapEntries.end();
+    for (auto it = m_mapEntries.begin(); it != m_mapEntries.end(); ++it) {
+        if (it->second.ePhase == PhaseBusy || (pPeer && it->second.strPeer != *pPeer))
+            continue;
+        if (itOldest == m_mapEntries.end() || it->second.since < itOldest->second.since)
+            itOldest = it;
+    }
+    if (itOldest == m_mapEntries.end())
+        return false;
+    Close(itOldest, "it made room for a new connection");
+    return true;
+}
+
+void CConnectionWatch::Close(std::map<uint64_t, SEntry>::iterator it, const char *pWhy)
+{
+    // The entry leaves under the lock before the server can close the socket
+    // (its close report waits for the lock), so the descriptor is still ours.
+    FU_LOG_INFO("connection %llu closed: %s", static_cast<unsigned long long>(it->first), pWhy);
+    shutdown(it->second.nSocket, SHUT_RDWR);
+    const auto itPeer = m_mapPerPeer.find(it->second.strPeer);
+    if (itPeer != m_mapPerPeer.end() && --itPeer->second == 0)
+        m_mapPerPeer.erase(itPeer);
+    m_mapEntries.erase(it);
+}
+
+void CConnectionWatch::Run()
+{
+    const auto tick = std::clamp(std::min(m_waitTimeout, m_headerTimeout) / 4, std::chrono::milliseconds(10),
+                                 std::chrono::milliseconds(1000));
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop.wait_for(lock, tick, [this] { return m_bStopping; })) {
+        const Clock::time_point now = Clock::now();
+        for (auto it = m_mapEntries.begin(); it != m_mapEntries.end();) {
+            const auto itNext = std::next(it);
+            const SEntry &entry = it->second;
+            if (entry.ePhase == PhaseWaiting && now - entry.since > m_waitTimeout)
+                Close(it, "no request came within the wait time-out");
+            else if (entry.ePhase == PhaseHeader && now - entry.since > m_headerTimeout)
+                Close(it, "its request headers did not arrive within the header deadline");
+            it = itNext;
+        }
+    }
+}
+
+} // namespace Fieldutil

@@ -1,0 +1,75 @@
+// The connections of one listener and what each is doing, so that idle and
+// slow ones cannot shut others out: a connection waiting for a request closes
+// after the wait time-out, one whose request headers are still arriving after
+// the header deadline (a thread of the watch closes them), and when the total
+// or a peer's cap is reached the oldest such connection makes room for the
+// new one. Connections transferring a request are left to the server's own
+// inactivity time-out. Thread-safe: the server's threads report, the watch's
+// own thread enforces.
+#pragma once
+
+#include <Fieldutil/NetUtils.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct sockaddr;
+
+namespace Fieldutil {
+
+class CConnectionWatch
+{
+public:
+    enum EPhase
+    {
+        PhaseWaiting, // no request in progress
+        PhaseHeader,  // request line seen, headers still arriving
+        PhaseBusy     // request body, callback or answer in progress
+    };
+
+    explicit CConnectionWatch(const NET_UTILS_LIMITS &limits);
+    ~CConnectionWatch();
+    CConnectionWatch(const CConnectionWatch &) = delete;
+    CConnectionWatch &operator=(const CConnectionWatch &) = delete;
+
+    // Whether a new connection from the address may come in; makes room by
+    // closing the oldest waiting or header connection when a cap is reached.
+    bool Admit(const sockaddr *pAddress);
+    void Add(uint64_t qwId, int nSocket, const sockaddr *pAddress);
+    void Remove(uint64_t qwId);
+    void SetPhase(uint64_t qwId, EPhase ePhase);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct SEntry
+    {
+        int nSocket;
+        std::string strPeer;
+        EPhase ePhase;
+        Clock::time_point since;
+    };
+
+    static std::string PeerKey(const sockaddr *pAddress);
+    // Closes the oldest entry that is not busy (of the peer, when given).
+    bool EvictOldest(const std::string *pPeer);
+    void Close(std::map<uint64_t, SEntry>::iterator it, const char *pWhy);
+    void Run();
+
+    const uint32_t m_dwMaxConnections;
+    const uint32_t m_dwPerPeer;
+    const std::chrono::milliseconds m_waitTimeout;
+    const std::chrono::milliseconds m_headerTimeout;
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_bStopping = false;
+    std::map<uint64_t, SEntry> m_mapEntries;
+    std::map<std::string, uint32_t> m_mapPerPeer;
+    std::thread m_thread;
+};
+
+} // namespace Fieldutil

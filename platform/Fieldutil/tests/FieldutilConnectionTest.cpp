@@ -1,0 +1,165 @@
+// Idle and slow connections at the wire: they close after their deadlines and
+// never shut a new request out, whatever the caps.
+#include "CCurlPeer.h"
+#include "CTestServer.h"
+#include "RawSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <vector>
+
+using namespace FieldutilTest;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(NET_UTILS_GetLimits(&m_savedLimits)); }
+    void TearDown() override { NET_UTILS_SetLimits(&m_savedLimits); }
+
+    void StartWith(uint32_t dwHeaderMs, uint32_t dwWaitMs)
+    {
+        NET_UTILS_LIMITS limits = m_savedLimits;
+        limits.dwHeaderTimeoutMs = dwHeaderMs;
+        limits.dwWaitTimeoutMs = dwWaitMs;
+        ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
+        ASSERT_TRUE(m_server.Start());
+    }
+
+    void ExpectFreshGetServed()
+    {
+        const SCurlAnswer answer = CCurlPeer().Perform(m_server.Url("/fresh"));
+        EXPECT_EQ(answer.code, CURLE_OK);
+        EXPECT_EQ(answer.lStatus, 200);
+        EXPECT_EQ(answer.strBody, "echo:/fresh");
+    }
+
+    NET_UTILS_LIMITS m_savedLimits{};
+    CTestServer m_server;
+};
+
+constexpr uint32_t kLong = 600000; // a deadline no test reaches
+// Each idle connection costs the server a thread start: fewer under a
+// sanitizer, so the test stays well inside its time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kIdleConnections = 3000;
+#else
+constexpr size_t kIdleConnections = 10000;
+#endif
+const char kPartialHeaders[] = "GET /slow HTTP/1.1\r\nHost: a\r\n";
+
+// As many descriptors as the hard limit allows.
+rlim_t RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+// Waits until the server has closed at least nCount of the connections
+// (each is counted once), or the time runs out; answers whether it did.
+bool WaitForClosed(const std::vector<std::unique_ptr<CRawSocket>> &vecSockets, size_t nCount,
+                   std::chrono::seconds timeout)
+{
+    std::vector<pollfd> vecPoll;
+    for (const auto &pSocket : vecSockets)
+        vecPoll.push_back(pollfd{pSocket->Fd(), POLLIN, 0});
+    size_t nClosed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (nClosed < nCount && std::chrono::steady_clock::now() < deadline) {
+        if (poll(vecPoll.data(), vecPoll.size(), 1000) <= 0)
+            continue;
+        for (pollfd &entry : vecPoll) {
+            char byte = 0;
+            if (entry.fd >= 0 && (entry.revents & (POLLIN | POLLHUP | POLLERR)) &&
+                recv(entry.fd, &byte, 1, MSG_DONTWAIT) <= 0) {
+                entry.fd = -1; // poll skips it from now on
+                ++nClosed;
+            }
+        }
+    }
+    return nClosed >= nCount;
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, ManyIdleConnectionsAndASlowHeaderClientNeverShutANewGetOut)
+{
+    StartWith(kLong, kLong);
+    // The server's side of each connection lives in this process too, and at
+    // most about twice the cap of them (those still closing) at once.
+    const rlim_t nDescriptors = RaiseDescriptorLimit();
+    const size_t nIdle = std::min<size_t>(kIdleConnections, nDescriptors > 3000 ? nDescriptors - 3000 : 0);
+    ASSERT_GT(nIdle, 1100u) << "the descriptor limit is too low for more connections than the cap";
+    std::vector<std::unique_ptr<CRawSocket>> vecIdle;
+    for (size_t i = 0; i < nIdle; ++i) {
+        // 200 source addresses: each stays under the per-address cap.
+        const std::string strSource = "127.0.1." + std::to_string(1 + i % 200);
+        vecIdle.push_back(std::make_unique<CRawSocket>());
+        ASSERT_TRUE(vecIdle.back()->Connect(m_server.Port(), strSource.c_str())) << i;
+    }
+    // Once the server has taken them all in, the oldest made room for the
+    // newer ones: all but the cap are closed, and the rest stay open.
+    const size_t nCap = m_savedLimits.dwMaxConnections;
+    ASSERT_TRUE(WaitForClosed(vecIdle, nIdle - nCap, std::chrono::seconds(300)));
+    CRawSocket slow;
+    ASSERT_TRUE(slow.Connect(m_server.Port()));
+    ASSERT_TRUE(slow.Send(kPartialHeaders));
+
+    ExpectFreshGetServed();
+    EXPECT_EQ(m_server.Requests().size(), 1u);
+}
+
+TEST_F(ConnectionTest, OnePeerFullOfSlowHeaderConnectionsStillGetsANewGetServed)
+{
+    StartWith(kLong, kLong);
+    std::vector<std::unique_ptr<CRawSocket>> vecSlow;
+    for (uint32_t i = 0; i < m_savedLimits.dwConnectionsPerPeer; ++i) {
+        vecSlow.push_back(std::make_unique<CRawSocket>());
+        ASSERT_TRUE(vecSlow.back()->Connect(m_server.Port()));
+        ASSERT_TRUE(vecSlow.back()->Send(kPartialHeaders));
+    }
+    ExpectFreshGetServed();
+    EXPECT_TRUE(WaitForClosed(vecSlow, 1, std::chrono::seconds(10)));
+}
+
+TEST_F(ConnectionTest, SilentAndSlowConnectionsCloseAfterTheirDeadlines)
+{
+    struct SCase
+    {
+        const char *pWhat;
+        uint32_t dwHeaderMs;
+        uint32_t dwWaitMs;
+        std::string strSent;
+        const char *pAnswerStart; // what the connection got before it closed
+    };
+    const SCase cases[] = {
+        {"headers never complete", 200, kLong, kPartialHeaders, ""},
+        {"no request at all", kLong, 200, "", ""},
+        {"no second request", kLong, 200, "GET /one HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200 OK"},
+    };
+    for (const SCase &test : cases) {
+        SCOPED_TRACE(test.pWhat);
+        m_server.Stop();
+        StartWith(test.dwHeaderMs, test.dwWaitMs);
+        CRawSocket socket;
+        ASSERT_TRUE(socket.Connect(m_server.Port()));
+        ASSERT_TRUE(socket.Send(test.strSent));
+        bool bClosed = false;
+        const std::string strAnswer = socket.ReadUntilClosed(20000, &bClosed);
+        EXPECT_TRUE(bClosed);
+        EXPECT_EQ(strAnswer.substr(0, strlen(test.pAnswerStart)), test.pAnswerStart);
+        ExpectFreshGetServed();
+    }
+}
