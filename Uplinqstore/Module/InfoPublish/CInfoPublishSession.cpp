@@ -41,6 +41,17 @@ void PutWord(char *p, uint32_t v)
     p[3] = char(v);
 }
 
+// True when fewer than 32 bytes at hand start a status message rather than a
+// resume notice: a plausible length word, and no zero third word yet.
+bool StatusHead(const char *p, size_t nAvail)
+{
+    if (nAvail < 8) {
+        return false;
+    }
+    const uint32_t dwLen = ReadWord(p);
+    return dwLen >= 8 && dwLen <= kMaxStatusBytes && (nAvail < 12 || ReadWord(p + 8) != 0);
+}
+
 void PutWordLE(char *p, uint32_t v)
 {
     p[0] = char(v);
@@ -504,10 +515,12 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
     const char *p = s.strPending.data();
     const size_t nAvail = s.strPending.size();
     if (s.bResumeExpected) {
-        if (nAvail < 32) {
+        // A material header is answered by a 32-byte resume notice (word 2 is 0) or
+        // by a status message, whose first word is its own length.
+        if (nAvail < 32 && !StatusHead(p, nAvail)) {
             return false;
         }
-        if (ReadWord(p + 8) == 0) {
+        if (nAvail >= 32 && ReadWord(p + 8) == 0) {
             s.dwResumeOffset = ReadWord(p);
             const uint32_t dwStatus = ReadWord(p + 4);
             s.bResumeExpected = 0;
@@ -526,6 +539,7 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
     }
     const uint32_t dwLen = ReadWord(p);
     const uint32_t dwStatus = ReadWord(p + 4);
+    s.bResumeExpected = 0;
     if (dwStatus == 5) {
         if (dwLen < 8 || dwLen > kMaxListBytes || (dwLen - 8) % 4 != 0) {
             CORE_LOG_ERR("[%d]ProcessSchedulePublish material list length %u invalid", iIndex, dwLen);

@@ -188,13 +188,13 @@ int main(int argc, char **argv)
     g_entry.dwLength = static_cast<uint32_t>(qwSize);
     std::snprintf(g_entry.szPath, sizeof(g_entry.szPath), "%s", szPath);
 
-    CoreBase_Init();
+    NET_UIPS_Init();
     NET_UIPS_LISTEN_PARAM param{};
     std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
     param.fnCallback = &Callback;
     const int iHandle = NET_UIPS_InfoPublishListen(&param);
     if (iHandle < 0) {
-        std::fprintf(stderr, "listen failed: %u\n", CoreBase_GetLastError());
+        std::fprintf(stderr, "listen failed: %u\n", NET_UIPS_GetLastError());
         unlink(szPath);
         return 1;
     }
@@ -202,7 +202,7 @@ int main(int argc, char **argv)
     const uint64_t qwPublished = RunTerminal(NET_UIPS_GetListenPort(iHandle));
     const double dPublish = Seconds(t0);
     NET_UIPS_StopInfoPublisListen(iHandle);
-    CoreBase_Fini();
+    NET_UIPS_Fini();
 
     t0 = std::chrono::steady_clock::now();
     const uint64_t qwCopied = PlainCopy(szPath, qwSize);
