@@ -3,6 +3,9 @@
 // see docs/termsim.md.
 #include "src/CScript.h"
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -72,10 +75,22 @@ bool buildScript(const SOptions& options, std::string& strScript)
     return true;
 }
 
+// Each terminal holds a socket or two: take every descriptor the hard limit allows.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return;
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        std::cerr << "termsim: cannot raise the descriptor limit: " << std::strerror(errno) << "\n";
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    raiseDescriptorLimit();
     SOptions options;
     if (!readOptions(argc, argv, options)) {
         std::cerr << kUsage;
