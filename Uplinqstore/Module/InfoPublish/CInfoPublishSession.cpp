@@ -26,6 +26,8 @@ constexpr uint32_t kReleaseWaitMs = 5000;
 constexpr uint32_t kMaxListBytes = 8 + 4 * 65535;
 // Status messages other than lists are short; a longer length word is not trusted.
 constexpr uint32_t kMaxStatusBytes = 4096;
+// How long a sender watches for the terminal's answer before it sleeps.
+constexpr int kSpinUs = 50;
 
 uint32_t ReadWord(const char *p)
 {
@@ -82,21 +84,39 @@ bool CSlotSignals::IsExit()
     return m_bExit;
 }
 
-bool CSlotSignals::WaitStep(uint32_t dwMs)
+bool CSlotSignals::TakeStep()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_nSteps > 0 || m_bExit; });
-    if (m_nSteps > 0 && !m_bExit) {
-        --m_nSteps;
-        return true;
+    int nSteps = m_nSteps.load();
+    while (nSteps > 0 && !m_bExit) {
+        if (m_nSteps.compare_exchange_weak(nSteps, nSteps - 1)) {
+            return true;
+        }
     }
     return false;
+}
+
+bool CSlotSignals::WaitStep(uint32_t dwMs)
+{
+    // Watch for up to kSpinUs before sleeping.
+    constexpr auto kSpin = std::chrono::microseconds(kSpinUs);
+    const auto tSpinEnd = std::chrono::steady_clock::now() + kSpin;
+    do {
+        if (TakeStep()) {
+            return true;
+        }
+        if (m_bExit) {
+            return false;
+        }
+    } while (std::chrono::steady_clock::now() < tSpinEnd);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_nSteps > 0 || m_bExit; });
+    return TakeStep();
 }
 
 bool CSlotSignals::WaitExit(uint32_t dwMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_bExit; });
+    return m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_bExit.load(); });
 }
 
 void CSlotSignals::Reset()
