@@ -559,7 +559,6 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
     }
     const uint32_t dwLen = ReadWord(p);
     const uint32_t dwStatus = ReadWord(p + 4);
-    s.bResumeExpected = 0;
     if (dwStatus == 5) {
         if (dwLen < 8 || dwLen > kMaxListBytes || (dwLen - 8) % 4 != 0) {
             CORE_LOG_ERR("[%d]ProcessSchedulePublish material list length %u invalid", iIndex, dwLen);
@@ -570,6 +569,7 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
         if (nAvail < dwLen) {
             return false;
         }
+        s.bResumeExpected = 0;
         if (!s.bListReady) {
             const uint32_t dwCount = (dwLen - 8) / 4;
             s.vecMaterialIds.resize(dwCount);
@@ -586,6 +586,8 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
     if (nAvail < dwUsed) {
         return false;
     }
+    // A whole status message answers a material header as well as a resume notice does.
+    s.bResumeExpected = 0;
     s.strPending.erase(0, dwUsed);
     if (dwStatus == 1) {
         s.signals.PostStep();
