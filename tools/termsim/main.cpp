@@ -16,6 +16,7 @@ namespace {
 const char* const kUsage = "usage: termsim --script FILE [--log FILE] [--store DIR]\n"
                            "       termsim --key-file FILE [--server IP] [--cms-port N] [--alarm-port N] [--count N]\n"
                            "               [--prefix NAME] [--first-ip IP] [--version C] [--alarms N] [--stay MS]\n"
+                           "               [--parallel N]\n"
                            "               [--log FILE] [--store DIR]\n";
 
 struct SOptions
@@ -23,7 +24,7 @@ struct SOptions
     std::string strScript, strLog, strStore, strKeyFile;
     std::string strServer = "127.0.0.1", strCmsPort = "7660", strAlarmPort = "56660";
     std::string strCount = "1", strPrefix = "SIM", strFirstIp = "127.0.0.2", strVersion = "5";
-    std::string strAlarms = "1", strStay = "0";
+    std::string strAlarms = "1", strStay = "0", strParallel = "1";
 };
 
 bool readOptions(int argc, char* argv[], SOptions& options)
@@ -40,7 +41,8 @@ bool readOptions(int argc, char* argv[], SOptions& options)
                                                                       {"--first-ip", &SOptions::strFirstIp},
                                                                       {"--version", &SOptions::strVersion},
                                                                       {"--alarms", &SOptions::strAlarms},
-                                                                      {"--stay", &SOptions::strStay}};
+                                                                      {"--stay", &SOptions::strStay},
+                                                                      {"--parallel", &SOptions::strParallel}};
     for (int i = 1; i < argc; ++i) {
         bool bKnown = false;
         for (const auto& name : kNames) {
@@ -64,7 +66,8 @@ bool buildScript(const SOptions& options, std::string& strScript)
     if (!keyFile || !std::getline(keyFile, strKey) || strKey.empty())
         return false;
     std::ostringstream script;
-    script << "server " << options.strServer << " " << options.strCmsPort << " " << options.strAlarmPort << "\n"
+    script << "parallel " << options.strParallel << "\n"
+           << "server " << options.strServer << " " << options.strCmsPort << " " << options.strAlarmPort << "\n"
            << "terminals " << options.strCount << " " << options.strPrefix << " first-ip=" << options.strFirstIp
            << " key=" << strKey << " version=" << options.strVersion << "\n"
            << "register *\nsession-key *\naddress *\n";

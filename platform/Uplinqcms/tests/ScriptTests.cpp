@@ -161,7 +161,7 @@ TEST_F(CUplinqFixture, CommandLineRunsHundredsOfTerminalsFromOneProcessUnderALow
     const std::string strCommand = "ulimit -S -n 256 && exec " + std::string(VLM_PROGRAM_FOLDER) +
         "termsim --key-file " + strFolder + "/key" + " --cms-port " + std::to_string(m_nCmsPort) + " --alarm-port " +
         std::to_string(m_nAlarmPort) + " --count " + std::to_string(kCount) +
-        " --prefix MANY --first-ip 127.0.5.1 --alarms 1 --log " + strFolder + "/log";
+        " --prefix MANY --first-ip 127.0.5.1 --alarms 1 --parallel 32 --log " + strFolder + "/log";
     ASSERT_EQ(std::system(strCommand.c_str()), 0) << readFolder(strFolder).substr(0, 2000);
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE).size(), size_t(kCount));
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_SESSION_KEY).size(), size_t(kCount));

@@ -14,8 +14,7 @@ namespace termsim {
 namespace {
 
 constexpr long kMaxTerminals = 60000;
-// Terminals that run a step at the same time.
-constexpr size_t kWorkers = 32;
+constexpr long kMaxWorkers = 256;
 
 // Commands whose last argument is free text, and how many words come before it.
 const std::map<std::string, size_t> kTextCommands = {{"xml", 4}, {"alarm-state", 2}, {"alarm", 4}};
@@ -209,8 +208,9 @@ bool CScript::forEach(const std::string& strWhich, const char* pWhat, const std:
     std::vector<CTerminal*> terminals = select(strWhich, strError);
     if (terminals.empty())
         return false;
-    // Terminals act side by side on a few workers; a failure stops the taking
-    // of new terminals, and the first failing terminal in script order is named.
+    // With one worker the terminals act in the order made; with more they act
+    // side by side. A failure stops the taking of new terminals, and the first
+    // failing terminal in script order is named.
     std::atomic<size_t> nNext{0};
     std::atomic<bool> bFailed{false};
     std::vector<char> vecFailed(terminals.size(), 0);
@@ -223,7 +223,7 @@ bool CScript::forEach(const std::string& strWhich, const char* pWhat, const std:
         }
     };
     std::vector<std::thread> workers;
-    const size_t nWorkers = std::min<size_t>(kWorkers, terminals.size());
+    const size_t nWorkers = std::min<size_t>(m_nWorkers, terminals.size());
     for (size_t i = 1; i < nWorkers; ++i)
         workers.emplace_back(work);
     work();
@@ -248,6 +248,11 @@ bool CScript::step(const std::vector<std::string>& words, const std::string& str
         m_defaults.strServerIp = words[1];
         m_defaults.nCmsPort = static_cast<uint16_t>(nValue);
         m_defaults.nAlarmPort = static_cast<uint16_t>(nMs);
+        return true;
+    }
+    if (strCommand == "parallel" && words.size() == 2 && toNumber(words[1], nValue) && nValue >= 1 &&
+        nValue <= kMaxWorkers) {
+        m_nWorkers = static_cast<size_t>(nValue);
         return true;
     }
     if (strCommand == "terminal" && words.size() >= 2)
