@@ -1,7 +1,7 @@
 #include "CGateSettings.h"
+#include "GateSupport.h"
 
 #include <Keel/CLog.h>
-#include <Loomkit/LoomkitPath.h>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -77,7 +77,7 @@ QString drawPassword()
 
 QString CGateSettings::filePath()
 {
-    return Loomkit::GetTargetPathFile(QStringLiteral("UplinqGate.ini"));
+    return programFolder() + QStringLiteral("UplinqGate.ini");
 }
 
 SKmsAccount CGateSettings::kmsAccount()
