@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Module/InfoPublish/CInfoPublishMgr.h"
 
 namespace NETUplinq {
