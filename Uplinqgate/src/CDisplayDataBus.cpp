@@ -29,7 +29,7 @@ void CDisplayDataBus::finalise()
     m_nListenHandle = -1;
 }
 
-bool CDisplayDataBus::startListen(const SUplinqServerParam& param)
+bool CDisplayDataBus::startListen(const SUplinqServerParam& param, const SKmsAccount& storageLogin)
 {
     NET_UCMS_LISTEN_PARAM record;
     std::memset(&record, 0, sizeof(record));
@@ -50,7 +50,19 @@ bool CDisplayDataBus::startListen(const SUplinqServerParam& param)
     }
     m_nPort = NET_UCMS_GetListenPort(m_nListenHandle);
     announcePort(m_nPort, true);
+    handOverStorageLogin(storageLogin);
     return true;
+}
+
+void CDisplayDataBus::handOverStorageLogin(const SKmsAccount& account)
+{
+    NET_UCMS_STORAGE_LOGIN login;
+    std::memset(&login, 0, sizeof(login));
+    if (!copyText(login.szUserName, sizeof(login.szUserName), account.strUser) ||
+        !copyText(login.szPassword, sizeof(login.szPassword), account.strPassword) || !NET_UCMS_SetStorageLogin(&login))
+        KEEL_LOG_ERROR("The storage login cannot be handed to terminals (user or password too long, or error %u).",
+                       NET_UCMS_GetLastError());
+    explicit_bzero(&login, sizeof(login));
 }
 
 bool CDisplayDataBus::stopListen()

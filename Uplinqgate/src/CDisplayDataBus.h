@@ -2,6 +2,8 @@
 // (created by init, deleted by unInit); lifecycle calls on the gate's
 // start-up thread, requests on any thread.
 #pragma once
+#include "CGateSettings.h"
+
 #include <Uplinqgate/UplinqGate.h>
 
 #include <QObject>
@@ -19,7 +21,8 @@ public:
     bool initialise();
     // Finalises the SDK when it runs.
     void finalise();
-    bool startListen(const SUplinqServerParam& param);
+    // Listens and hands the storage login to the SDK, which gives it to registered terminals.
+    bool startListen(const SUplinqServerParam& param, const SKmsAccount& storageLogin);
     bool stopListen();
     bool isListening() const { return m_nListenHandle != -1; }
     void setRegisterCallback(RegisterCallback callback) { m_pfnRegister = callback; }
@@ -30,6 +33,8 @@ public slots:
     void onDeviceOffline();
 
 private:
+    void handOverStorageLogin(const SKmsAccount& account);
+
     bool m_bInit = false;
     long m_nListenHandle = -1;
     int m_nPort = 0;

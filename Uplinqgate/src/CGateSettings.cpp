@@ -4,9 +4,13 @@
 #include <Keel/CLog.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <unistd.h>
 
@@ -21,22 +25,52 @@ const QFile::Permissions kOthers =
     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 std::mutex g_mutex;
+// Passwords drawn for files that could not be written, so that every reader
+// in this process gets the same one.
+std::map<QString, std::string> g_mapUnsaved;
 
-// Creates an empty file readable by the owner only, so that the password is
-// never in a file anyone else can read, not even for a moment.
-bool createPrivateFile(const QString& strPath)
+// Letters and digits from the system's random source (about 143 bits).
+QString drawPassword();
+
+// Makes the settings file of a new installation with the user "admin" and a
+// drawn password. The file is written in full, readable by its owner only,
+// under a temporary name and then linked into place, so that it never exists
+// without its password and of several processes starting at once one wins.
+void createSettingsFile(const QString& strPath)
 {
-    const int nFd = ::open(QFile::encodeName(strPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (nFd < 0)
-        return false;
+    QByteArray tempName = QFile::encodeName(strPath) + ".XXXXXX";
+    const int nFd = ::mkostemp(tempName.data(), O_CLOEXEC); // mode 0600
+    const QByteArray path = strPath.toUtf8();
+    if (nFd < 0) {
+        KEEL_LOG_ERROR("Cannot create the settings file %s.", path.constData());
+        return;
+    }
+    QByteArray content = QByteArray("[Storage]\nKmsUser=") + CGateSettings::kDefaultKmsUser +
+        "\nKmsPassword=" + drawPassword().toLatin1() + "\n";
+    const bool bWritten =
+        ::write(nFd, content.constData(), size_t(content.size())) == content.size() && ::fsync(nFd) == 0;
+    explicit_bzero(content.data(), size_t(content.size()));
     ::close(nFd);
-    return true;
+    if (bWritten && ::link(tempName.constData(), QFile::encodeName(strPath).constData()) == 0)
+        KEEL_LOG_INFO("A new storage password was drawn and stored in %s.", path.constData());
+    else if (errno != EEXIST)
+        KEEL_LOG_ERROR("Cannot create the settings file %s.", path.constData());
+    ::unlink(tempName.constData());
 }
 
 std::string valueOr(const QSettings& settings, const char* szKey, const char* szDefault)
 {
     const QString strValue = settings.value(QLatin1String(szKey)).toString();
     return strValue.isEmpty() ? std::string(szDefault) : strValue.toStdString();
+}
+
+QString drawPassword()
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString strPassword;
+    for (int i = 0; i < CGateSettings::kDrawnPasswordLength; ++i)
+        strPassword += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof(kAlphabet) - 1))]);
+    return strPassword;
 }
 
 } // namespace
@@ -48,24 +82,38 @@ QString CGateSettings::filePath()
 
 SKmsAccount CGateSettings::kmsAccount()
 {
+    return kmsAccount(filePath());
+}
+
+SKmsAccount CGateSettings::kmsAccount(const QString& strPath)
+{
     std::lock_guard<std::mutex> lock(g_mutex);
-    const QString strPath = filePath();
-    if (!QFile::exists(strPath)) {
-        if (createPrivateFile(strPath)) {
-            QSettings settings(strPath, QSettings::IniFormat);
-            settings.setValue(QLatin1String(kUserKey), QLatin1String(kDefaultKmsUser));
-            settings.setValue(QLatin1String(kPasswordKey), QLatin1String(kDefaultKmsPassword));
-            settings.sync();
-        } else {
-            KEEL_LOG_ERROR("Cannot create the settings file %s; the defaults apply.", strPath.toUtf8().constData());
-        }
-    }
+    const QByteArray path = strPath.toUtf8();
+    if (!QFile::exists(strPath))
+        createSettingsFile(strPath);
     if (QFile::exists(strPath) && (QFile::permissions(strPath) & kOthers) &&
         !QFile::setPermissions(strPath, kOwnerOnly))
-        KEEL_LOG_ERROR("Cannot restrict the permissions of %s.", strPath.toUtf8().constData());
-    const QSettings settings(strPath, QSettings::IniFormat);
-    return SKmsAccount{valueOr(settings, kUserKey, kDefaultKmsUser),
-                       valueOr(settings, kPasswordKey, kDefaultKmsPassword)};
+        KEEL_LOG_ERROR("Cannot restrict the permissions of %s.", path.constData());
+    QSettings settings(strPath, QSettings::IniFormat);
+    SKmsAccount account{valueOr(settings, kUserKey, kDefaultKmsUser), valueOr(settings, kPasswordKey, "")};
+    if (account.strPassword.empty() && g_mapUnsaved.count(strPath))
+        account.strPassword = g_mapUnsaved[strPath];
+    if (account.strPassword.empty()) {
+        // A new installation gets a password of its own, never a well-known one.
+        const QString strDrawn = drawPassword();
+        account.strPassword = strDrawn.toStdString();
+        settings.setValue(QLatin1String(kUserKey), QString::fromStdString(account.strUser));
+        settings.setValue(QLatin1String(kPasswordKey), strDrawn);
+        settings.sync();
+        if (settings.status() == QSettings::NoError)
+            KEEL_LOG_INFO("A new storage password was drawn and stored in %s.", path.constData());
+        else {
+            g_mapUnsaved[strPath] = account.strPassword;
+            KEEL_LOG_ERROR("Cannot store the drawn storage password in %s; it holds until the program ends.",
+                           path.constData());
+        }
+    }
+    return account;
 }
 
 } // namespace uplinqgate

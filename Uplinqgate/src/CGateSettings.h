@@ -3,10 +3,12 @@
 //
 //   [Storage]
 //   KmsUser=admin
-//   KmsPassword=gamp70981
+//   KmsPassword=<drawn at first start>
 //
-// A missing file is written with these defaults; a missing or empty value
-// gives its default. Any thread.
+// A missing file is created (mode 0600) with the user "admin" and a password
+// drawn from the system's random source; a missing or empty password is drawn
+// and stored the same way, a missing user is "admin". Values an operator set
+// are kept as they are. The password is never logged. Any thread.
 #pragma once
 #include <QString>
 
@@ -28,9 +30,11 @@ public:
     // Reads the account (writing the defaults first when the file is missing)
     // and makes sure the file is readable by its owner only.
     static SKmsAccount kmsAccount();
+    // The same for the settings file at strPath.
+    static SKmsAccount kmsAccount(const QString& strPath);
 
     static constexpr const char* kDefaultKmsUser = "admin";
-    static constexpr const char* kDefaultKmsPassword = "gamp70981";
+    static constexpr int kDrawnPasswordLength = 24;
 };
 
 } // namespace uplinqgate

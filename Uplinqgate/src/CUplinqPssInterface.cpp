@@ -9,18 +9,6 @@
 
 namespace uplinqgate {
 
-namespace {
-
-bool copyText(char* pField, size_t nFieldSize, const std::string& strText)
-{
-    if (strText.size() >= nFieldSize)
-        return false;
-    std::memcpy(pField, strText.c_str(), strText.size() + 1);
-    return true;
-}
-
-} // namespace
-
 bool CUplinqPssInterface::initialise()
 {
     if (m_bInit)
@@ -43,9 +31,8 @@ void CUplinqPssInterface::finalise()
     m_nListenHandle = -1;
 }
 
-bool CUplinqPssInterface::startListen(const SUplinqServerParam& param)
+bool CUplinqPssInterface::startListen(const SUplinqServerParam& param, const SKmsAccount& account)
 {
-    const SKmsAccount account = CGateSettings::kmsAccount();
     NET_USS_LISTEN_PARAM record;
     std::memset(&record, 0, sizeof(record));
     if (!copyAddress(record.szAddress, param.ip) || param.pssPort < 0 || param.pssPort > 65535 ||

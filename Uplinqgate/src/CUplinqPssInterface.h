@@ -2,6 +2,8 @@
 // the gate; lifecycle calls on the gate's start-up thread. Its storage
 // callback runs on the storage server's worker threads.
 #pragma once
+#include "CGateSettings.h"
+
 #include <Uplinqgate/UplinqGate.h>
 
 #include <QObject>
@@ -16,9 +18,9 @@ public:
     // start is logged at once; the listen then fails with the library's error.
     bool initialise();
     void finalise();
-    // Listens on param.ip and param.pssPort with the KMS user of the gate's
-    // settings; uploads go to StorageFile under the program folder.
-    bool startListen(const SUplinqServerParam& param);
+    // Listens on param.ip and param.pssPort with the KMS account (the gate's
+    // settings); uploads go to StorageFile under the program folder.
+    bool startListen(const SUplinqServerParam& param, const SKmsAccount& account);
     bool stopListen();
 
 private:

@@ -39,6 +39,14 @@ bool copyAddress(char* pField, const std::string& strAddress)
     return true;
 }
 
+bool copyText(char* pField, size_t nFieldSize, const std::string& strText)
+{
+    if (strText.size() >= nFieldSize)
+        return false;
+    std::memcpy(pField, strText.c_str(), strText.size() + 1);
+    return true;
+}
+
 void announcePort(int nPort, bool bHeld)
 {
     if (nPort > 0)

@@ -17,6 +17,8 @@ void setSdkError(const char* szWhat, int nCode);
 QByteArray sdkLogFolder(const char* szSub);
 // Copies a listen address into a 128-byte record field; false when it does not fit.
 bool copyAddress(char* pField, const std::string& strAddress);
+// Copies a text with its terminator into a record field; false when it does not fit.
+bool copyText(char* pField, size_t nFieldSize, const std::string& strText);
 // Tells the port configuration that this client holds (or released) a port.
 void announcePort(int nPort, bool bHeld);
 

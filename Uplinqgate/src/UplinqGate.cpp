@@ -1,6 +1,7 @@
 // The gate's exports: one registration, one storage and one alarm wrapper,
 // each reached through one library-wide pointer.
 #include "CDisplayDataBus.h"
+#include "CGateSettings.h"
 #include "CUplinqPssInterface.h"
 #include "GateSupport.h"
 #include "UplinqAlarmSDK.h"
@@ -93,9 +94,11 @@ bool unInit()
 
 bool startListen(const SUplinqServerParam& param)
 {
-    if (g_pDataBus && !g_pDataBus->startListen(param))
+    // One read of the storage login for the storage listener and for the terminals that ask for it.
+    const SKmsAccount storageLogin = CGateSettings::kmsAccount();
+    if (g_pDataBus && !g_pDataBus->startListen(param, storageLogin))
         return false;
-    if (g_pPss && !g_pPss->startListen(param))
+    if (g_pPss && !g_pPss->startListen(param, storageLogin))
         return false;
     if (g_pAlarm && !g_pAlarm->startListen(param))
         return false;

@@ -6,9 +6,13 @@
 
 #include <Uplinqstore/NetUssInterface.h>
 
+#include <Keel/CLog.h>
+
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -92,6 +96,106 @@ TEST_F(GateStorage, StorageListenerAcceptsTheKmsAccountOfTheSettingsFile)
     strBody.clear();
     httpRequest("/kms/services/rest/operationService/getTokenInfo?username=admin&&password=wrong", strBody);
     EXPECT_NE(std::string::npos, strBody.find("\"ret\":1")) << strBody;
+}
+
+TEST_F(GateStorage, TerminalsLearnTheStorageLoginOnTheirLinkAndGetATokenWithIt)
+{
+    ASSERT_TRUE(init());
+    ASSERT_TRUE(startListen(m_param));
+    termsim::CTerminal& terminal = makeTerminal("STORE-LEARN", 61);
+    ASSERT_TRUE(terminal.registerOnline());
+    std::string strToken;
+    EXPECT_FALSE(terminal.fetchStorageToken(static_cast<uint16_t>(m_param.pssPort), strToken)); // nothing learned yet
+    ASSERT_TRUE(terminal.learnStorageLogin());
+    const SKmsAccount account = CGateSettings::kmsAccount();
+    EXPECT_EQ(account.strUser, terminal.storageLogin().strUser);
+    EXPECT_EQ(account.strPassword, terminal.storageLogin().strPassword);
+    ASSERT_TRUE(terminal.fetchStorageToken(static_cast<uint16_t>(m_param.pssPort), strToken));
+    EXPECT_EQ(32u, strToken.size());
+}
+
+// A settings file in a folder of the test's own, with the process log going to a file there.
+class GateSettingsFirstStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        QFile properties(m_folder.filePath("log4cxx.properties"));
+        ASSERT_TRUE(properties.open(QIODevice::WriteOnly));
+        properties.write("log4j.rootLogger=DEBUG, F\n"
+                         "log4j.appender.F=org.apache.log4j.FileAppender\n"
+                         "log4j.appender.F.File=" +
+                         m_folder.filePath("gate.log").toUtf8() +
+                         "\n"
+                         "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
+                         "log4j.appender.F.layout.ConversionPattern=%m%n\n");
+        properties.close();
+        ASSERT_TRUE(Keel::CLog::InitLog(properties.fileName().toStdString()));
+    }
+    void TearDown() override { Keel::CLog::UninitLog(); }
+
+    QString logText()
+    {
+        Keel::CLog::UninitLog();
+        return QString::fromUtf8(readAll(m_folder.filePath("gate.log")));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(GateSettingsFirstStart, DrawsAPrivatePasswordOnceAndNeverLogsIt)
+{
+    const QString strPath = m_folder.filePath("UplinqGate.ini");
+    const SKmsAccount first = CGateSettings::kmsAccount(strPath);
+    EXPECT_EQ("admin", first.strUser);
+    EXPECT_EQ(size_t(CGateSettings::kDrawnPasswordLength), first.strPassword.size());
+    EXPECT_NE("gamp70981", first.strPassword);
+    struct stat st
+    { };
+    ASSERT_EQ(0, ::stat(QFile::encodeName(strPath).constData(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+    // Later starts read the same password; another installation draws its own.
+    const SKmsAccount again = CGateSettings::kmsAccount(strPath);
+    EXPECT_EQ(first.strPassword, again.strPassword);
+    const SKmsAccount other = CGateSettings::kmsAccount(m_folder.filePath("Other.ini"));
+    EXPECT_NE(first.strPassword, other.strPassword);
+    const QString strLog = logText();
+    EXPECT_TRUE(strLog.contains(QStringLiteral("A new storage password was drawn"))) << strLog.toStdString();
+    EXPECT_FALSE(strLog.contains(QString::fromStdString(first.strPassword)));
+    EXPECT_FALSE(strLog.contains(QString::fromStdString(other.strPassword)));
+}
+
+TEST_F(GateSettingsFirstStart, KeepsWhatAnOperatorSetAndDrawsOnlyAnEmptyPassword)
+{
+    const struct
+    {
+        const char* szContent;
+        const char* szUser;
+        const char* szPassword; // null: a drawn one
+    } cases[] = {
+        {"[Storage]\nKmsUser=admin\nKmsPassword=gamp70981\n", "admin", "gamp70981"},
+        {"[Storage]\nKmsUser=uploader\nKmsPassword=\n", "uploader", nullptr},
+        {"[Storage]\n", "admin", nullptr},
+    };
+    int nCase = 0;
+    for (const auto& c : cases) {
+        const QString strPath = m_folder.filePath(QStringLiteral("Set%1.ini").arg(nCase++));
+        QFile file(strPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.szContent);
+        file.close();
+        const SKmsAccount account = CGateSettings::kmsAccount(strPath);
+        EXPECT_EQ(c.szUser, account.strUser) << c.szContent;
+        if (c.szPassword) {
+            EXPECT_EQ(c.szPassword, account.strPassword);
+        } else {
+            EXPECT_EQ(size_t(CGateSettings::kDrawnPasswordLength), account.strPassword.size()) << c.szContent;
+            EXPECT_EQ(account.strPassword, CGateSettings::kmsAccount(strPath).strPassword);
+        }
+        EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner,
+                  QFile::permissions(strPath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    }
 }
 
 TEST(GateStorageCallback, WritesPlainNamesAndRefusesEverythingElse)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when libUplinqstore.so exports anything but the CoreBase_, NET_USS_ and NET_UIPS_
 # functions and the Wirekit classes (linker and ABI markers aside), lacks an export of the
-# core base interface (required_exports.txt beside this script), or needs a
+# interface (required_exports.txt beside this script), or needs a
 # symbol that its dependencies do not provide.
 set -euo pipefail
 lib="$1"

@@ -3,6 +3,9 @@
 // see docs/termsim.md.
 #include "src/CScript.h"
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -13,6 +16,7 @@ namespace {
 const char* const kUsage = "usage: termsim --script FILE [--log FILE] [--store DIR]\n"
                            "       termsim --key-file FILE [--server IP] [--cms-port N] [--alarm-port N] [--count N]\n"
                            "               [--prefix NAME] [--first-ip IP] [--version C] [--alarms N] [--stay MS]\n"
+                           "               [--parallel N]\n"
                            "               [--log FILE] [--store DIR]\n";
 
 struct SOptions
@@ -20,7 +24,7 @@ struct SOptions
     std::string strScript, strLog, strStore, strKeyFile;
     std::string strServer = "127.0.0.1", strCmsPort = "7660", strAlarmPort = "56660";
     std::string strCount = "1", strPrefix = "SIM", strFirstIp = "127.0.0.2", strVersion = "5";
-    std::string strAlarms = "1", strStay = "0";
+    std::string strAlarms = "1", strStay = "0", strParallel = "1";
 };
 
 bool readOptions(int argc, char* argv[], SOptions& options)
@@ -37,7 +41,8 @@ bool readOptions(int argc, char* argv[], SOptions& options)
                                                                       {"--first-ip", &SOptions::strFirstIp},
                                                                       {"--version", &SOptions::strVersion},
                                                                       {"--alarms", &SOptions::strAlarms},
-                                                                      {"--stay", &SOptions::strStay}};
+                                                                      {"--stay", &SOptions::strStay},
+                                                                      {"--parallel", &SOptions::strParallel}};
     for (int i = 1; i < argc; ++i) {
         bool bKnown = false;
         for (const auto& name : kNames) {
@@ -61,7 +66,8 @@ bool buildScript(const SOptions& options, std::string& strScript)
     if (!keyFile || !std::getline(keyFile, strKey) || strKey.empty())
         return false;
     std::ostringstream script;
-    script << "server " << options.strServer << " " << options.strCmsPort << " " << options.strAlarmPort << "\n"
+    script << "parallel " << options.strParallel << "\n"
+           << "server " << options.strServer << " " << options.strCmsPort << " " << options.strAlarmPort << "\n"
            << "terminals " << options.strCount << " " << options.strPrefix << " first-ip=" << options.strFirstIp
            << " key=" << strKey << " version=" << options.strVersion << "\n"
            << "register *\nsession-key *\naddress *\n";
@@ -72,10 +78,22 @@ bool buildScript(const SOptions& options, std::string& strScript)
     return true;
 }
 
+// Each terminal holds a socket or two: take every descriptor the hard limit allows.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return;
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        std::cerr << "termsim: cannot raise the descriptor limit: " << std::strerror(errno) << "\n";
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    raiseDescriptorLimit();
     SOptions options;
     if (!readOptions(argc, argv, options)) {
         std::cerr << kUsage;

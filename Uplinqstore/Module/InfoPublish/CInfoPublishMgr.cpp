@@ -1,6 +1,7 @@
 #include "Module/InfoPublish/CInfoPublishMgr.h"
 
 #include "Base/Utils/CoreLog.h"
+#include "Module/InfoPublish/CInfoPublishGlobalCtrl.h"
 
 namespace Uplinqstore {
 
@@ -51,6 +52,20 @@ int CInfoPublishMgr::StopListen(int iHandle)
     return 1;
 }
 
+void CInfoPublishMgr::StopAll()
+{
+    for (int i = 0; i < kMaxListeners; ++i) {
+        std::shared_ptr<CInfoPublishSession> pSession;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            pSession.swap(m_arrSessions[i]);
+        }
+        if (pSession != nullptr) {
+            pSession->Stop();
+        }
+    }
+}
+
 std::shared_ptr<CInfoPublishSession> CInfoPublishMgr::Get(int iHandle)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -62,10 +77,54 @@ std::shared_ptr<CInfoPublishSession> CInfoPublishMgr::Get(int iHandle)
 
 } // namespace Uplinqstore
 
+using NETUplinq::CInfoPublishGlobalCtrl;
 using Uplinqstore::CInfoPublishMgr;
+
+// Counts the export in for its whole body; returns `fail` when the module is not initialised.
+#define UIPS_ENTER(fail)                                                          \
+    Wirekit::CCtrlBase::CCallScope uipsScope(CInfoPublishGlobalCtrl::Instance()); \
+    if (!uipsScope.IsIn()) {                                                      \
+        CORE_LOG_ERR("%s: the module is not initialised", __func__);              \
+        return fail;                                                              \
+    }
+
+int NET_UIPS_Init(void)
+{
+    if (CInfoPublishGlobalCtrl::Instance().Init() == 0) {
+        CORE_LOG_ERR("NET_UIPS_Init failed to start the module");
+        return 0;
+    }
+    CoreBase_SetLastError(0);
+    return 1;
+}
+
+int NET_UIPS_Fini(void)
+{
+    CORE_LOG_INF("-------NET_UIPS_Fini---");
+    return CInfoPublishGlobalCtrl::Instance().Fini();
+}
+
+uint32_t NET_UIPS_GetLastError(void)
+{
+    if (CInfoPublishGlobalCtrl::Instance().CheckInit() == 0) {
+        return 3;
+    }
+    return CoreBase_GetLastError();
+}
+
+int NET_UIPS_SetLogToFile(uint32_t dwLevel, const char *szFolder, int bAutoDelete)
+{
+    UIPS_ENTER(0);
+    if (CoreBase_SetLogFile(static_cast<int>(dwLevel), szFolder, bAutoDelete) == 0) {
+        CORE_LOG_ERR("NET_UIPS_SetLogToFile level %u refused", dwLevel);
+        return 0;
+    }
+    return 1;
+}
 
 int NET_UIPS_InfoPublishListen(const NET_UIPS_LISTEN_PARAM *pParam)
 {
+    UIPS_ENTER(-1);
     if (pParam == nullptr) {
         CORE_LOG_ERR("NET_UIPS_InfoPublishListen null listen record");
         CoreBase_SetLastError(17);

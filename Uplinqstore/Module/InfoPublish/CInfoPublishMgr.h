@@ -18,6 +18,8 @@ public:
 
     int Listen(const NET_UIPS_LISTEN_PARAM &param);
     int StopListen(int iHandle);
+    // Stops every listener (the module's last Fini).
+    void StopAll();
     std::shared_ptr<CInfoPublishSession> Get(int iHandle);
 
 private:

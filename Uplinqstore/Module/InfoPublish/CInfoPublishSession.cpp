@@ -26,6 +26,8 @@ constexpr uint32_t kReleaseWaitMs = 5000;
 constexpr uint32_t kMaxListBytes = 8 + 4 * 65535;
 // Status messages other than lists are short; a longer length word is not trusted.
 constexpr uint32_t kMaxStatusBytes = 4096;
+// How long a sender watches for the terminal's answer before it sleeps.
+constexpr int kSpinUs = 50;
 
 uint32_t ReadWord(const char *p)
 {
@@ -39,6 +41,17 @@ void PutWord(char *p, uint32_t v)
     p[1] = char(v >> 16);
     p[2] = char(v >> 8);
     p[3] = char(v);
+}
+
+// True when fewer than 32 bytes at hand start a status message rather than a
+// resume notice: a plausible length word, and no zero third word yet.
+bool StatusHead(const char *p, size_t nAvail)
+{
+    if (nAvail < 8) {
+        return false;
+    }
+    const uint32_t dwLen = ReadWord(p);
+    return dwLen >= 8 && dwLen <= kMaxStatusBytes && (nAvail < 12 || ReadWord(p + 8) != 0);
 }
 
 void PutWordLE(char *p, uint32_t v)
@@ -71,21 +84,39 @@ bool CSlotSignals::IsExit()
     return m_bExit;
 }
 
-bool CSlotSignals::WaitStep(uint32_t dwMs)
+bool CSlotSignals::TakeStep()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_nSteps > 0 || m_bExit; });
-    if (m_nSteps > 0 && !m_bExit) {
-        --m_nSteps;
-        return true;
+    int nSteps = m_nSteps.load();
+    while (nSteps > 0 && !m_bExit) {
+        if (m_nSteps.compare_exchange_weak(nSteps, nSteps - 1)) {
+            return true;
+        }
     }
     return false;
+}
+
+bool CSlotSignals::WaitStep(uint32_t dwMs)
+{
+    // Watch for up to kSpinUs before sleeping.
+    constexpr auto kSpin = std::chrono::microseconds(kSpinUs);
+    const auto tSpinEnd = std::chrono::steady_clock::now() + kSpin;
+    do {
+        if (TakeStep()) {
+            return true;
+        }
+        if (m_bExit) {
+            return false;
+        }
+    } while (std::chrono::steady_clock::now() < tSpinEnd);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_nSteps > 0 || m_bExit; });
+    return TakeStep();
 }
 
 bool CSlotSignals::WaitExit(uint32_t dwMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_bExit; });
+    return m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_bExit.load(); });
 }
 
 void CSlotSignals::Reset()
@@ -504,10 +535,12 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
     const char *p = s.strPending.data();
     const size_t nAvail = s.strPending.size();
     if (s.bResumeExpected) {
-        if (nAvail < 32) {
+        // A material header is answered by a 32-byte resume notice (word 2 is 0) or
+        // by a status message, whose first word is its own length.
+        if (nAvail < 32 && !StatusHead(p, nAvail)) {
             return false;
         }
-        if (ReadWord(p + 8) == 0) {
+        if (nAvail >= 32 && ReadWord(p + 8) == 0) {
             s.dwResumeOffset = ReadWord(p);
             const uint32_t dwStatus = ReadWord(p + 4);
             s.bResumeExpected = 0;
@@ -536,6 +569,7 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
         if (nAvail < dwLen) {
             return false;
         }
+        s.bResumeExpected = 0;
         if (!s.bListReady) {
             const uint32_t dwCount = (dwLen - 8) / 4;
             s.vecMaterialIds.resize(dwCount);
@@ -552,6 +586,8 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
     if (nAvail < dwUsed) {
         return false;
     }
+    // A whole status message answers a material header as well as a resume notice does.
+    s.bResumeExpected = 0;
     s.strPending.erase(0, dwUsed);
     if (dwStatus == 1) {
         s.signals.PostStep();

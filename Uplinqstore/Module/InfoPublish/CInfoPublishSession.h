@@ -26,6 +26,9 @@ constexpr uint32_t kCmdUpgrade = 255;
 constexpr uint32_t kMaxScreenshot = 10485760;
 
 // Step (counting) and exit (sticky) signal of one slot; waits end early on exit.
+// A terminal answers a piece within microseconds on a fast link, so a wait
+// first watches the counters for a short while before it sleeps: the answer
+// then costs no thread wake-up.
 class CSlotSignals
 {
 public:
@@ -39,10 +42,12 @@ public:
     void Reset();
 
 private:
+    bool TakeStep();
+
     std::mutex m_mutex;
     std::condition_variable m_cond;
-    int m_nSteps = 0;
-    bool m_bExit = false;
+    std::atomic<int> m_nSteps{0};
+    std::atomic<bool> m_bExit{false};
 };
 
 enum class EStreamPhase

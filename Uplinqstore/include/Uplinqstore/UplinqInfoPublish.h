@@ -89,6 +89,15 @@ enum : uint32_t
 };
 
 extern "C" {
+// Module start and stop, counted: the first Init starts the server, the last
+// Fini stops every listener. 1 or 0 (last error 41 when the start failed).
+UPLINQSTORE_API int NET_UIPS_Init(void);
+UPLINQSTORE_API int NET_UIPS_Fini(void);
+// The calling thread's last error; 3 while the module is not initialised.
+UPLINQSTORE_API uint32_t NET_UIPS_GetLastError(void);
+// Log level, folder and automatic deletion of the library's log files; 1 or 0.
+UPLINQSTORE_API int NET_UIPS_SetLogToFile(uint32_t dwLevel, const char *szFolder, int bAutoDelete);
+// The functions below need an initialised module; the listen gives -1 with last error 3 before Init.
 // A listen handle, or -1 (last error 17 for a bad record or an address and port already listening).
 UPLINQSTORE_API int NET_UIPS_InfoPublishListen(const NET_UIPS_LISTEN_PARAM *pParam);
 UPLINQSTORE_API int NET_UIPS_StopInfoPublisListen(int iHandle);

@@ -2,6 +2,10 @@
 
 #include "CCmsState.h"
 
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 using namespace uplinqwire;
@@ -83,10 +87,35 @@ bool CCmsSession::handshake()
     return true;
 }
 
+void CCmsSession::setPhase(EPhase ePhase)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_phaseMutex);
+        m_ePhase = ePhase;
+    }
+    m_phaseChanged.notify_all();
+}
+
+bool CCmsSession::waitRegistered(int nTimeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_phaseMutex);
+    if (m_ePhase == EPhase::Registering && std::this_thread::get_id() == m_runThread)
+        return false; // the answer goes out only after this callback has returned
+    m_phaseChanged.wait_for(lock, std::chrono::milliseconds(std::max(nTimeoutMs, 0)),
+                            [this] { return m_ePhase != EPhase::Registering; });
+    return m_ePhase == EPhase::Registered;
+}
+
 void CCmsSession::run()
 {
-    if (!handshake())
+    {
+        std::lock_guard<std::mutex> lock(m_phaseMutex);
+        m_runThread = std::this_thread::get_id();
+    }
+    if (!handshake()) {
+        setPhase(EPhase::Ended);
         return;
+    }
     NET_UPLINQ_DEV_REG_ANSWER answer{};
     answer.dwLoginID = static_cast<uint32_t>(m_nLoginId);
     callback(NET_UCMS_DEV_ONLINE, &answer, sizeof(answer));
@@ -96,7 +125,11 @@ void CCmsSession::run()
     m_nIdleTimeoutMs = static_cast<int>(std::min<uint64_t>(uint64_t(nPeriod) * nMisses * 1000, 24u * 3600 * 1000));
     sdkLog().write(kLogInfo, "device %s online, login id %ld, from %s", m_record.szDeviceID, m_nLoginId,
                    m_pLink->peerAddress().c_str());
-    if (m_pLink->send(EFrameType::Registered, m_pLink->nextSequence(), encodeRegAnswer(answer))) {
+    // Requests wait for this: the terminal takes no request before its registration answer.
+    const bool bSent =
+        !m_bEnded && m_pLink->send(EFrameType::Registered, m_pLink->nextSequence(), encodeRegAnswer(answer));
+    setPhase(bSent && !m_bEnded ? EPhase::Registered : EPhase::Ended);
+    if (bSent) {
         for (;;) {
             SFrame frame;
             const ERecv eResult = m_pLink->receive(frame, m_nIdleTimeoutMs);
@@ -110,6 +143,7 @@ void CCmsSession::run()
         }
     }
     m_bEnded = true;
+    setPhase(EPhase::Ended);
     m_pending.endAll();
     m_pLink->shutdown();
     sdkLog().write(kLogInfo, "device %s offline, login id %ld", m_record.szDeviceID, m_nLoginId);
@@ -123,6 +157,7 @@ bool CCmsSession::handleFrame(SFrame& frame)
     case EFrameType::SessionKey: onSessionKey(frame); return true;
     case EFrameType::AddressQuery: onAddressQuery(frame); return true;
     case EFrameType::AddressChanged: onAddressChanged(frame); return true;
+    case EFrameType::StorageLoginQuery: onStorageLoginQuery(frame); return true;
     case EFrameType::XmlAnswer:
     case EFrameType::CommandAnswer:
         if (!m_pending.deliver(std::move(frame)))
@@ -175,9 +210,31 @@ void CCmsSession::onAddressChanged(const SFrame& frame)
     m_pLink->send(EFrameType::AddressChangedAck, frame.nSequence, Bytes());
 }
 
+void CCmsSession::onStorageLoginQuery(const SFrame& frame)
+{
+    SStorageLogin login;
+    if (!CCmsState::instance().storageLogin(login.strUser, login.strPassword)) {
+        login = SStorageLogin();
+        login.nResult = kResultRejected;
+    }
+    sdkLog().write(kLogInfo, "device %s: storage login %s", m_record.szDeviceID,
+                   login.nResult == kResultOk ? "given" : "asked for, none set");
+    m_pLink->send(EFrameType::StorageLoginAnswer, frame.nSequence,
+                  encodeStorageLogin(login, m_linkKey, frame.nSequence));
+    OPENSSL_cleanse(&login.strPassword[0], login.strPassword.size());
+}
+
 bool CCmsSession::request(EFrameType eType, const Bytes& payload, EFrameType eAnswer, int nTimeoutMs, SFrame& answer,
                           uint32_t& nError)
 {
+    const auto started = std::chrono::steady_clock::now();
+    if (!waitRegistered(nTimeoutMs)) {
+        nError = NET_UCMS_ERR_NO_SESSION;
+        return false;
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    nTimeoutMs = std::max(0, nTimeoutMs - static_cast<int>(waited.count()));
     const uint32_t nSequence = m_pLink->nextSequence();
     if (m_bEnded || !m_pending.expect(nSequence, eAnswer)) {
         nError = NET_UCMS_ERR_NO_SESSION;

@@ -11,8 +11,10 @@
 #include <Uplinqwire/Messages.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace uplinqcms {
 
@@ -33,7 +35,10 @@ public:
 
     long loginId() const { return m_nLoginId; }
     // Sends a request and waits for its answer frame; on failure nError is a
-    // NET_UCMS_ERR_ code.
+    // NET_UCMS_ERR_ code. A request made before the terminal has been sent its
+    // registration answer waits for it (within its time-out); one made on the
+    // session's own thread before then (from its authentication or online
+    // callback) fails at once with NET_UCMS_ERR_NO_SESSION.
     bool request(uplinqwire::EFrameType eType, const uplinqwire::Bytes& payload, uplinqwire::EFrameType eAnswer,
                  int nTimeoutMs, uplinqwire::SFrame& answer, uint32_t& nError);
     // Tells the terminal to log out and ends the link.
@@ -42,13 +47,24 @@ public:
     bool forceLogout();
 
 private:
+    enum class EPhase
+    {
+        Registering,
+        Registered,
+        Ended
+    };
+
     bool handshake();
+    void setPhase(EPhase ePhase);
+    // Waits until the registration is answered; false when the session ends first or the time runs out.
+    bool waitRegistered(int nTimeoutMs);
     bool handleFrame(uplinqwire::SFrame& frame);
     int callback(uint32_t nKind, void* pAnswer, uint32_t nAnswerLen);
     void refuse(uint32_t nReason, const char* pWhy);
     void onSessionKey(const uplinqwire::SFrame& frame);
     void onAddressQuery(const uplinqwire::SFrame& frame);
     void onAddressChanged(const uplinqwire::SFrame& frame);
+    void onStorageLoginQuery(const uplinqwire::SFrame& frame);
 
     std::shared_ptr<uplinqwire::CFrameLink> m_pLink;
     SListenerContext m_context;
@@ -58,6 +74,10 @@ private:
     uplinqwire::Digest m_linkKey{};
     int m_nIdleTimeoutMs = 90000;
     std::atomic<bool> m_bEnded{false};
+    std::mutex m_phaseMutex;
+    std::condition_variable m_phaseChanged;
+    EPhase m_ePhase = EPhase::Registering;
+    std::thread::id m_runThread;
     uplinqwire::CPendingReplies m_pending;
 };
 

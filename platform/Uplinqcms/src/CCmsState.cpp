@@ -1,5 +1,7 @@
 #include "CCmsState.h"
 
+#include <openssl/crypto.h>
+
 using namespace uplinqwire;
 
 namespace uplinqcms {
@@ -41,6 +43,27 @@ void CCmsState::removeSession(long nLoginId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapSessions.erase(nLoginId);
+}
+
+void CCmsState::setStorageLogin(const std::string& strUser, const std::string& strPassword)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    OPENSSL_cleanse(&m_strStoragePassword[0], m_strStoragePassword.size());
+    m_strStorageUser = strUser;
+    m_strStoragePassword = strUser.empty() ? std::string() : strPassword;
+}
+
+bool CCmsState::storageLogin(std::string& strUser, std::string& strPassword)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    strUser = m_strStorageUser;
+    strPassword = m_strStoragePassword;
+    return !strUser.empty();
+}
+
+void CCmsState::forgetStorageLogin()
+{
+    setStorageLogin(std::string(), std::string());
 }
 
 std::shared_ptr<CCmsSession> CCmsState::session(long nLoginId)

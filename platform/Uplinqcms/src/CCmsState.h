@@ -25,12 +25,19 @@ public:
     void addSession(const std::shared_ptr<CCmsSession>& session);
     void removeSession(long nLoginId);
     std::shared_ptr<CCmsSession> session(long nLoginId);
+    // The storage login handed to terminals; an empty user means none.
+    void setStorageLogin(const std::string& strUser, const std::string& strPassword);
+    bool storageLogin(std::string& strUser, std::string& strPassword);
+    // Forgets the storage login (the SDK's Fini).
+    void forgetStorageLogin();
 
 private:
     CCmsState();
 
     std::atomic<long> m_nNextLoginId{1};
     std::map<long, std::weak_ptr<CCmsSession>> m_mapSessions;
+    std::string m_strStorageUser;
+    std::string m_strStoragePassword;
 };
 
 } // namespace uplinqcms

@@ -103,6 +103,7 @@ int NET_UCMS_Fini(void)
 {
     if (CLinkServer::insideServerThread())
         return fail(NET_UCMS_ERR_IN_CALLBACK, "NET_UCMS_Fini", "called inside a callback");
+    CCmsState::instance().forgetStorageLogin();
     if (!CCmsState::instance().fini())
         return fail(NET_UCMS_ERR_NOT_INIT, "NET_UCMS_Fini", "SDK not initialised");
     return 1;
@@ -173,6 +174,19 @@ int NET_UCMS_SetDeviceSessionKey(const NET_UCMS_SESSION_KEY* pSessionKey)
     SessionKey key{};
     std::memcpy(key.data(), pSessionKey->bySessionKey, key.size());
     CCmsState::instance().setSessionKey(pSessionKey->szDeviceID, key);
+    return 1;
+}
+
+int NET_UCMS_SetStorageLogin(const NET_UCMS_STORAGE_LOGIN* pLogin)
+{
+    if (!checkInit("NET_UCMS_SetStorageLogin"))
+        return 0;
+    if (!pLogin || !std::memchr(pLogin->szUserName, 0, sizeof(pLogin->szUserName)) ||
+        !std::memchr(pLogin->szPassword, 0, sizeof(pLogin->szPassword)) ||
+        (pLogin->szUserName[0] && !pLogin->szPassword[0]))
+        return fail(NET_UCMS_ERR_PARAM, "NET_UCMS_SetStorageLogin", "bad storage-login record");
+    CCmsState::instance().setStorageLogin(pLogin->szUserName, pLogin->szPassword);
+    CCmsState::instance().log().write(kLogInfo, "storage login %s", pLogin->szUserName[0] ? "set" : "withdrawn");
     return 1;
 }
 

@@ -40,6 +40,13 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
         pAnswer->dwServerKind = event.record.chVersion == '5' ? 1 : 0;
         if (!pAnswer->dwServerKind)
             pAnswer->wSecondPort = 56661;
+        std::function<void(long)> hook;
+        {
+            std::lock_guard<std::mutex> lock(m_configMutex);
+            hook = m_onlineHook;
+        }
+        if (hook)
+            hook(nLoginId);
         break;
     }
     case NET_UCMS_DEV_SESSION_KEY: {
@@ -65,6 +72,12 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
     if (nKind == NET_UCMS_DEV_OFFLINE)
         NET_UCMS_ForceLogout(nLoginId);
     return 1;
+}
+
+void CUplinqHost::setOnlineHook(std::function<void(long)> hook)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_onlineHook = std::move(hook);
 }
 
 int CUplinqHost::alarm(long nHandle, NET_UALARM_MSG* pMessage, void* pUser)

@@ -47,6 +47,9 @@ public:
         m_nHeartbeatMisses = nMisses;
     }
 
+    // Runs inside every online event, on the SDK's thread, with the login id.
+    void setOnlineHook(std::function<void(long)> hook);
+
     static int deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen,
                            void* pUser);
     static int alarm(long nHandle, NET_UALARM_MSG* pMessage, void* pUser);
@@ -66,6 +69,7 @@ private:
     std::atomic<bool> m_bTakeSessionKeys{true};
     std::atomic<uint32_t> m_nHeartbeatSeconds{5};
     std::atomic<uint32_t> m_nHeartbeatMisses{3};
+    std::function<void(long)> m_onlineHook;
 
     std::mutex m_mutex;
     std::condition_variable m_condition;

@@ -30,6 +30,7 @@ void decodePayload(const SFrame& frame)
     SAlarmHello alarmHello;
     Digest digest;
     SAlarm alarm;
+    SStorageLogin login;
     // Every decoder sees every payload: none may read outside it.
     decodeHello(frame.payload, hello);
     decodeNonce(frame.payload, nonce);
@@ -48,6 +49,7 @@ void decodePayload(const SFrame& frame)
     decodeCommandAnswer(frame.payload, commandAnswer);
     decodeAlarmHello(frame.payload, alarmHello);
     decodeDigest(frame.payload, digest);
+    decodeStorageLogin(frame.payload, digest, frame.nSequence, login);
     if (decodeAlarm(frame.payload, alarm))
         check(alarm.strText.size() + alarm.strSecond.size() + alarm.strThird.size() + 20 == frame.payload.size());
 }

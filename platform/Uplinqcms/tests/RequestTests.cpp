@@ -4,8 +4,11 @@
 
 #include <Uplinqwire/Messages.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <cstring>
+#include <thread>
 
 using namespace uplinqwire;
 
@@ -172,4 +175,162 @@ TEST_F(CUplinqFixture, CommandRecordsTravelByteForByte)
     get.dwOutSize = 10;
     EXPECT_FALSE(NET_UCMS_DeviceCommand(loginIdOf(terminal), &get));
     EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_BUFFER_SMALL));
+}
+
+TEST_F(CUplinqFixture, RequestsFromTheOnlineEventReachTerminalsOnlyAfterTheirRegistration)
+{
+    constexpr int kCount = 400;
+    // A slow machine (sanitizers, other builds) may keep a terminal from its
+    // first heartbeat for a while; what is checked here is the order.
+    m_host.setHeartbeat(60, 3);
+    struct SOutcome
+    {
+        long nLoginId = 0;
+        bool bAnswered = false;
+        uint32_t nInCallbackError = 0;
+        uint32_t nRequestError = 0;
+    };
+    std::mutex mutex;
+    std::vector<SOutcome> outcomes;
+    std::vector<std::thread> requesters;
+    std::vector<std::string> unexpected;
+    const char* pUrl = "/ISAPI/Probe";
+    m_host.setOnlineHook([&](long nLoginId) {
+        // On the session's own thread the terminal cannot have its answer yet: refused at once.
+        std::vector<char> answer;
+        NET_UCMS_PTXML_PARAM param = xmlParam(pUrl, "", answer, 100);
+        const bool bInCallback = NET_UCMS_GetPTXMLConfig(nLoginId, &param) != 0;
+        const uint32_t nError = bInCallback ? 0 : NET_UCMS_GetLastError();
+        // From another thread, right away: waits for the registration answer.
+        std::lock_guard<std::mutex> lock(mutex);
+        const size_t nSlot = outcomes.size();
+        outcomes.push_back(SOutcome{nLoginId, false, nError});
+        requesters.emplace_back([&, nLoginId, nSlot] {
+            std::vector<char> reply;
+            NET_UCMS_PTXML_PARAM request = xmlParam(pUrl, "", reply, 20000);
+            const bool bCalled = NET_UCMS_GetPTXMLConfig(nLoginId, &request) != 0;
+            const uint32_t nError = bCalled ? 0 : NET_UCMS_GetLastError();
+            std::lock_guard<std::mutex> inner(mutex);
+            outcomes[nSlot].bAnswered = bCalled && std::strcmp(reply.data(), "<ok/>") == 0;
+            outcomes[nSlot].nRequestError = nError;
+        });
+    });
+    std::vector<std::unique_ptr<termsim::CTerminal>> terminals;
+    for (int i = 0; i < kCount; ++i) {
+        termsim::STerminalConfig config;
+        config.strDeviceId = "EARLY-" + std::to_string(i);
+        config.strKey = "key-early";
+        config.strLocalIp = "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200);
+        config.nCmsPort = m_nCmsPort;
+        config.nAlarmPort = m_nAlarmPort;
+        config.nTimeoutMs = 20000;
+        m_host.setKey(config.strDeviceId, config.strKey);
+        terminals.push_back(std::make_unique<termsim::CTerminal>(config, [&](const std::string& strLine) {
+            // A request ahead of the registration answer shows as an unexpected frame.
+            if (strLine.find("unexpected") != std::string::npos) {
+                std::lock_guard<std::mutex> lock(mutex);
+                unexpected.push_back(strLine);
+            }
+        }));
+        terminals.back()->setXmlReply(EXmlMethod::Get, pUrl, termsim::SXmlReply{"<ok/>", false});
+    }
+    // 100 registrars, four terminals each: hundreds of handshakes at once
+    // without starving the listener's own threads.
+    constexpr int kRegistrars = 100;
+    std::vector<std::thread> registrars;
+    std::vector<char> registered(kCount, 0);
+    for (int r = 0; r < kRegistrars; ++r)
+        registrars.emplace_back([&, r] {
+            for (int i = r; i < kCount; i += kRegistrars)
+                registered[i] = terminals[i]->registerOnline() ? 1 : 0;
+        });
+    for (std::thread& registrar : registrars)
+        registrar.join();
+    // A terminal's registration returns after its online event: every requester has been started.
+    for (;;) {
+        std::vector<std::thread> batch;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            batch.swap(requesters);
+        }
+        if (batch.empty())
+            break;
+        for (std::thread& requester : batch)
+            requester.join();
+    }
+    m_host.setOnlineHook(nullptr);
+    // No terminal ever saw a request ahead of its registration answer.
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+    // On a starved machine (sanitizer builds beside other builds) a handshake
+    // may run out of its 10 s; the order is checked on every terminal that registered.
+    const long nRegistered = std::count(registered.begin(), registered.end(), 1);
+    EXPECT_GE(nRegistered, kCount * 98 / 100);
+    std::set<long> registeredIds;
+    for (int i = 0; i < kCount; ++i) {
+        if (registered[i])
+            registeredIds.insert(static_cast<long>(terminals[i]->registrationAnswer().dwLoginID));
+    }
+    EXPECT_GE(outcomes.size(), size_t(nRegistered));
+    for (const SOutcome& outcome : outcomes) {
+        EXPECT_EQ(outcome.nInCallbackError, uint32_t(NET_UCMS_ERR_NO_SESSION)) << "login id " << outcome.nLoginId;
+        if (registeredIds.count(outcome.nLoginId))
+            EXPECT_TRUE(outcome.bAnswered) << "login id " << outcome.nLoginId << ", error " << outcome.nRequestError;
+    }
+    for (int i = 0; i < kCount; ++i) {
+        if (!registered[i])
+            continue;
+        const auto received = terminals[i]->received();
+        ASSERT_EQ(received.size(), 2u) << terminals[i]->config().strDeviceId;
+        EXPECT_EQ(received[0].strKind, "registered");
+        EXPECT_EQ(received[1].strKind, "xml");
+        EXPECT_TRUE(terminals[i]->online());
+    }
+    for (auto& terminal : terminals)
+        terminal->goOffline();
+}
+
+TEST_F(CUplinqFixture, StorageLoginReachesRegisteredTerminalsMaskedForTheirLink)
+{
+    termsim::CTerminal& terminal = onlineTerminal("STORE-A", 31);
+    EXPECT_FALSE(terminal.learnStorageLogin()); // the client has none to give yet
+    EXPECT_TRUE(terminal.online());
+
+    const struct
+    {
+        const char* pUser;
+        const char* pPassword;
+        bool bValid;
+    } cases[] = {{"admin", "", false}, {"admin", "Qm3dRt8Lz0PwXy5Kc1Vb7Nh2", true}};
+    EXPECT_FALSE(NET_UCMS_SetStorageLogin(nullptr));
+    EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_PARAM));
+    for (const auto& c : cases) {
+        NET_UCMS_STORAGE_LOGIN login{};
+        std::strcpy(login.szUserName, c.pUser);
+        std::strcpy(login.szPassword, c.pPassword);
+        EXPECT_EQ(NET_UCMS_SetStorageLogin(&login) != 0, c.bValid) << c.pPassword;
+    }
+    ASSERT_TRUE(terminal.learnStorageLogin());
+    EXPECT_EQ(terminal.storageLogin().strUser, "admin");
+    EXPECT_EQ(terminal.storageLogin().strPassword, "Qm3dRt8Lz0PwXy5Kc1Vb7Nh2");
+
+    // At the wire the answer is the result and two masked fields: no clear text.
+    std::unique_ptr<CFrameLink> link;
+    ASSERT_NO_FATAL_FAILURE(registerByHand("127.0.0.32", "STORE-RAW", "raw-key", link));
+    ASSERT_TRUE(link->send(EFrameType::StorageLoginQuery, 3, Bytes()));
+    SFrame frame;
+    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
+    ASSERT_EQ(frame.eType, EFrameType::StorageLoginAnswer);
+    EXPECT_EQ(frame.nSequence, 3u);
+    ASSERT_EQ(frame.payload.size(), 132u);
+    uint32_t nResult = 1;
+    EXPECT_TRUE(decodeU32(Bytes(frame.payload.begin(), frame.payload.begin() + 4), nResult));
+    EXPECT_EQ(nResult, 0u);
+    const std::string strPayload(frame.payload.begin(), frame.payload.end());
+    EXPECT_EQ(strPayload.find("Qm3dRt8L"), std::string::npos);
+    EXPECT_EQ(strPayload.find("admin"), std::string::npos);
+
+    // An empty user name withdraws the login.
+    NET_UCMS_STORAGE_LOGIN none{};
+    ASSERT_TRUE(NET_UCMS_SetStorageLogin(&none));
+    EXPECT_FALSE(terminal.learnStorageLogin());
 }

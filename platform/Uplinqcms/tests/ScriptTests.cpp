@@ -147,3 +147,25 @@ TEST_F(CUplinqFixture, CommandLineRoundForSeveralTerminals)
     EXPECT_NE(strLog.find("SIM2: <- Registered"), std::string::npos);
     std::filesystem::remove_all(strFolder);
 }
+
+TEST_F(CUplinqFixture, CommandLineRunsHundredsOfTerminalsFromOneProcessUnderALowDescriptorLimit)
+{
+    // 600 terminals with their alarm links need more than twice the 256
+    // descriptors the simulator is started with: it raises its own limit.
+    constexpr int kCount = 600;
+    m_host.setGeneralCode("many-code");
+    const std::string strFolder = ::testing::TempDir() + "termsim_many_test";
+    std::filesystem::remove_all(strFolder);
+    std::filesystem::create_directories(strFolder);
+    std::ofstream(strFolder + "/key") << "many-code\n";
+    const std::string strCommand = "ulimit -S -n 256 && exec " + std::string(VLM_PROGRAM_FOLDER) +
+        "termsim --key-file " + strFolder + "/key" + " --cms-port " + std::to_string(m_nCmsPort) + " --alarm-port " +
+        std::to_string(m_nAlarmPort) + " --count " + std::to_string(kCount) +
+        " --prefix MANY --first-ip 127.0.5.1 --alarms 1 --parallel 32 --log " + strFolder + "/log";
+    ASSERT_EQ(std::system(strCommand.c_str()), 0) << readFolder(strFolder).substr(0, 2000);
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE).size(), size_t(kCount));
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_SESSION_KEY).size(), size_t(kCount));
+    EXPECT_EQ(m_host.alarms().size(), size_t(kCount));
+    EXPECT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == size_t(kCount); }, 20000));
+    std::filesystem::remove_all(strFolder);
+}

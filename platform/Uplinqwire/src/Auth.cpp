@@ -8,6 +8,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -89,6 +90,21 @@ SessionKey maskSessionKey(const Digest& link, uint32_t nSequence, const SessionK
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<uint8_t>(key[i] ^ mask[i]);
     return out;
+}
+
+void maskStorageLogin(const Digest& link, uint32_t nSequence, uint8_t* pData, size_t nSize)
+{
+    for (uint8_t nBlock = 0; nBlock < 4 && nSize > 0; ++nBlock) {
+        CByteWriter tail;
+        tail.u32(nSequence);
+        tail.u8(nBlock);
+        const Digest mask = hmacParts(link.data(), link.size(), "UPLQ-STORE", tail);
+        const size_t nTake = std::min(nSize, mask.size());
+        for (size_t i = 0; i < nTake; ++i)
+            pData[i] ^= mask[i];
+        pData += nTake;
+        nSize -= nTake;
+    }
 }
 
 Digest alarmProof(const SessionKey& key, const char* pDeviceIdField, const Nonce& clientNonce, const Nonce& serverNonce)

@@ -2,6 +2,8 @@
 
 #include <Uplinqwire/ByteIo.h>
 
+#include <openssl/crypto.h>
+
 #include <cstring>
 
 namespace uplinqwire {
@@ -147,6 +149,39 @@ bool decodeAddressAnswer(const Bytes& payload, std::string& strText)
 {
     strText.assign(payload.begin(), payload.end());
     return !hasNul(strText);
+}
+
+Bytes encodeStorageLogin(const SStorageLogin& login, const Digest& link, uint32_t nSequence)
+{
+    char fields[2 * kStorageLoginFieldSize];
+    if (!putText(fields, kStorageLoginFieldSize, login.strUser) ||
+        !putText(fields + kStorageLoginFieldSize, kStorageLoginFieldSize, login.strPassword))
+        return Bytes();
+    maskStorageLogin(link, nSequence, reinterpret_cast<uint8_t*>(fields), sizeof(fields));
+    CByteWriter writer;
+    writer.u32(login.nResult);
+    writer.bytes(fields, sizeof(fields));
+    OPENSSL_cleanse(fields, sizeof(fields));
+    return writer.take();
+}
+
+bool decodeStorageLogin(const Bytes& payload, const Digest& link, uint32_t nSequence, SStorageLogin& login)
+{
+    if (payload.size() != 4 + 2 * kStorageLoginFieldSize)
+        return false;
+    CByteReader reader(payload);
+    login.nResult = reader.u32();
+    char fields[2 * kStorageLoginFieldSize];
+    std::memcpy(fields, payload.data() + 4, sizeof(fields));
+    maskStorageLogin(link, nSequence, reinterpret_cast<uint8_t*>(fields), sizeof(fields));
+    const bool bOk = terminated(fields, kStorageLoginFieldSize) &&
+        terminated(fields + kStorageLoginFieldSize, kStorageLoginFieldSize);
+    if (bOk) {
+        login.strUser.assign(fields);
+        login.strPassword.assign(fields + kStorageLoginFieldSize);
+    }
+    OPENSSL_cleanse(fields, sizeof(fields));
+    return bOk;
 }
 
 Bytes encodeXmlRequest(const SXmlRequest& request)

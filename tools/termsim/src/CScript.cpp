@@ -1,6 +1,7 @@
 #include "CScript.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,9 @@ using namespace uplinqwire;
 namespace termsim {
 
 namespace {
+
+constexpr long kMaxTerminals = 60000;
+constexpr long kMaxWorkers = 256;
 
 // Commands whose last argument is free text, and how many words come before it.
 const std::map<std::string, size_t> kTextCommands = {{"xml", 4}, {"alarm-state", 2}, {"alarm", 4}};
@@ -155,8 +159,9 @@ bool CScript::addTerminals(const std::vector<std::string>& words, std::string& s
 {
     // terminals <count> <prefix> [first-ip=...] [options for every terminal]
     long nCount = 0;
-    if (words.size() < 3 || !toNumber(words[1], nCount) || nCount < 1 || nCount > 250) {
-        strError = "usage: terminals <count 1..250> <prefix> [first-ip=127.0.0.2] [options]";
+    if (words.size() < 3 || !toNumber(words[1], nCount) || nCount < 1 || nCount > kMaxTerminals) {
+        strError =
+            "usage: terminals <count 1.." + std::to_string(kMaxTerminals) + "> <prefix> [first-ip=127.0.0.2] [options]";
         return false;
     }
     std::string strFirstIp = "127.0.0.2";
@@ -203,9 +208,30 @@ bool CScript::forEach(const std::string& strWhich, const char* pWhat, const std:
     std::vector<CTerminal*> terminals = select(strWhich, strError);
     if (terminals.empty())
         return false;
-    for (CTerminal* pTerminal : terminals) {
-        if (!action(*pTerminal)) {
-            strError = pTerminal->config().strName + ": " + pWhat + " failed";
+    // With one worker the terminals act in the order made; with more they act
+    // side by side. A failure stops the taking of new terminals, and the first
+    // failing terminal in script order is named.
+    std::atomic<size_t> nNext{0};
+    std::atomic<bool> bFailed{false};
+    std::vector<char> vecFailed(terminals.size(), 0);
+    auto work = [&] {
+        for (size_t i = nNext++; i < terminals.size() && !bFailed; i = nNext++) {
+            if (!action(*terminals[i])) {
+                vecFailed[i] = 1;
+                bFailed = true;
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    const size_t nWorkers = std::min<size_t>(m_nWorkers, terminals.size());
+    for (size_t i = 1; i < nWorkers; ++i)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    for (size_t i = 0; i < terminals.size(); ++i) {
+        if (vecFailed[i]) {
+            strError = terminals[i]->config().strName + ": " + pWhat + " failed";
             return false;
         }
     }
@@ -224,6 +250,11 @@ bool CScript::step(const std::vector<std::string>& words, const std::string& str
         m_defaults.nAlarmPort = static_cast<uint16_t>(nMs);
         return true;
     }
+    if (strCommand == "parallel" && words.size() == 2 && toNumber(words[1], nValue) && nValue >= 1 &&
+        nValue <= kMaxWorkers) {
+        m_nWorkers = static_cast<size_t>(nValue);
+        return true;
+    }
     if (strCommand == "terminal" && words.size() >= 2)
         return addTerminal(words[1], std::vector<std::string>(words.begin() + 2, words.end()), strError);
     if (strCommand == "terminals")
@@ -237,10 +268,26 @@ bool CScript::step(const std::vector<std::string>& words, const std::string& str
     if (strCommand == "session-key" && words.size() == 2)
         return forEach(
             strWhich, "session key", [](CTerminal& t) { return t.sendSessionKey(); }, strError);
-    if (strCommand == "address" && words.size() == 2) {
-        std::string strAnswer;
+    if (strCommand == "address" && words.size() == 2)
         return forEach(
-            strWhich, "address query", [&](CTerminal& t) { return t.queryAddress(strAnswer); }, strError);
+            strWhich, "address query",
+            [](CTerminal& t) {
+                std::string strAnswer;
+                return t.queryAddress(strAnswer);
+            },
+            strError);
+    if (strCommand == "storage-login" && words.size() == 2)
+        return forEach(
+            strWhich, "storage login", [](CTerminal& t) { return t.learnStorageLogin(); }, strError);
+    if (strCommand == "storage-token" && words.size() == 3 && toNumber(words[2], nValue) && nValue > 0 &&
+        nValue < 65536) {
+        return forEach(
+            strWhich, "storage token",
+            [&](CTerminal& t) {
+                std::string strToken;
+                return t.fetchStorageToken(static_cast<uint16_t>(nValue), strToken);
+            },
+            strError);
     }
     if (strCommand == "move" && words.size() == 3)
         return forEach(

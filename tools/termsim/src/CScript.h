@@ -41,6 +41,7 @@ private:
     STerminalConfig m_defaults;
     std::vector<std::string> m_vecOrder;
     std::map<std::string, std::unique_ptr<CTerminal>> m_mapTerminals;
+    size_t m_nWorkers = 1; // terminals acting at once in a step for several (the parallel command)
 };
 
 // Splits a line into words; the rest of the line after the nth word is kept whole.

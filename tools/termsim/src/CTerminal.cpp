@@ -1,5 +1,7 @@
 #include "CTerminal.h"
 
+#include "KmsToken.h"
+
 #include <Uplinqwire/Auth.h>
 
 #include <chrono>
@@ -318,6 +320,55 @@ bool CTerminal::changeAddress(const std::string& strAddress)
     SFrame answer;
     log("-> AddressChanged " + strAddress);
     return !payload.empty() && call(EFrameType::AddressChanged, payload, EFrameType::AddressChangedAck, answer);
+}
+
+bool CTerminal::learnStorageLogin()
+{
+    SFrame answer;
+    SStorageLogin login;
+    log("-> StorageLoginQuery");
+    if (!call(EFrameType::StorageLoginQuery, Bytes(), EFrameType::StorageLoginAnswer, answer) ||
+        !decodeStorageLogin(answer.payload, m_linkKey, answer.nSequence, login)) {
+        log("no valid storage-login answer");
+        return false;
+    }
+    log("<- StorageLoginAnswer result " + std::to_string(login.nResult) +
+        (login.nResult == kResultOk ? ", user " + login.strUser : std::string()));
+    if (login.nResult != kResultOk || login.strUser.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_storageLogin = login;
+    return true;
+}
+
+SStorageLogin CTerminal::storageLogin()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_storageLogin;
+}
+
+bool CTerminal::fetchStorageToken(uint16_t nPort, std::string& strToken)
+{
+    const SStorageLogin login = storageLogin();
+    if (login.strUser.empty()) {
+        log("no storage login learned; no token asked for");
+        return false;
+    }
+    SKmsRequest request;
+    request.strLocalIp = m_config.strLocalIp;
+    request.strServerIp = m_config.strServerIp;
+    request.nPort = nPort;
+    request.strUser = login.strUser;
+    request.strPassword = login.strPassword;
+    request.nTimeoutMs = m_config.nTimeoutMs;
+    std::string strError;
+    log("-> storage token request (user " + login.strUser + ")");
+    if (!fetchKmsToken(request, strToken, strError)) {
+        log("storage token: " + strError);
+        return false;
+    }
+    log("<- storage token");
+    return true;
 }
 
 void CTerminal::goOffline()

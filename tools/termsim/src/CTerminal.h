@@ -73,6 +73,13 @@ public:
     bool sendSessionKey(); // true when the client took it
     bool queryAddress(std::string& strAnswer);
     bool changeAddress(const std::string& strAddress);
+    // Asks the client for the storage login on the registered link; true when
+    // it gave one, which the terminal then keeps for its storage requests.
+    bool learnStorageLogin();
+    // A KMS token from the storage server at the client's address and nPort,
+    // asked for with the learned login; false without one.
+    bool fetchStorageToken(uint16_t nPort, std::string& strToken);
+    uplinqwire::SStorageLogin storageLogin();
     void goOffline();
     bool sendAlarm(const uplinqwire::SAlarm& alarm);
     // A terminal-state alarm (type 13, data kind 2) with the given JSON text.
@@ -120,6 +127,7 @@ private:
     std::vector<SReceived> m_vecReceived;
     std::map<std::string, SXmlReply> m_mapXmlReplies;
     std::map<uint32_t, uplinqwire::Bytes> m_mapCommandRecords;
+    uplinqwire::SStorageLogin m_storageLogin; // empty user until learned
 };
 
 const char* methodName(uplinqwire::EXmlMethod eMethod);

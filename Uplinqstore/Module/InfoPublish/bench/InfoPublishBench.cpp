@@ -1,7 +1,8 @@
 // Streams one material (default 1 GiB) from an information-publish listener to
 // a terminal on loopback, then copies the same file over a plain TCP socket,
 // and prints both rates and their ratio. Not run by ctest.
-//   uips_bench [MiB]
+//   uips_bench [MiB] [large|small]   (pieces of 36860 bytes, or of 1448 with the
+//                                     network-environment setting)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +80,14 @@ uint32_t Word(const char *p)
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
 }
 
+// Round trips of the terminal: from its answer to the server's next message, in microseconds.
+std::vector<double> g_vecRoundTrips;
+
+double Micros(std::chrono::steady_clock::time_point t0, std::chrono::steady_clock::time_point t1)
+{
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
 // The terminal side of a program publish with one material; the material bytes received.
 uint64_t RunTerminal(int iPort)
 {
@@ -102,11 +112,14 @@ uint64_t RunTerminal(int iPort)
     PutWord(ok + 4, 1);
     std::vector<char> buf(1 << 20);
     uint64_t qwGot = 0;
+    g_vecRoundTrips.clear();
+    auto tAnswered = std::chrono::steady_clock::now();
     for (;;) {
         char len[4];
         if (!ReadN(iSock, len, 4)) {
             break;
         }
+        g_vecRoundTrips.push_back(Micros(tAnswered, std::chrono::steady_clock::now()));
         const uint32_t dwLen = Word(len);
         if (dwLen == 5) {
             // The end header starts with kind 5 (no material piece is 5 bytes here).
@@ -115,11 +128,18 @@ uint64_t RunTerminal(int iPort)
             break;
         }
         send(iSock, ok, sizeof(ok), MSG_NOSIGNAL);
-        if (dwLen > buf.size() || !ReadN(iSock, buf.data(), dwLen)) {
+        tAnswered = std::chrono::steady_clock::now();
+        // The first byte of the piece ends this round trip.
+        if (dwLen > buf.size() || !ReadN(iSock, buf.data(), 1)) {
+            break;
+        }
+        g_vecRoundTrips.push_back(Micros(tAnswered, std::chrono::steady_clock::now()));
+        if (!ReadN(iSock, buf.data() + 1, dwLen - 1)) {
             break;
         }
         qwGot += dwLen;
         send(iSock, ok, sizeof(ok), MSG_NOSIGNAL);
+        tAnswered = std::chrono::steady_clock::now();
     }
     close(iSock);
     return qwGot;
@@ -161,6 +181,28 @@ uint64_t PlainCopy(const char *szPath, uint64_t qwSize)
     return qwGot;
 }
 
+// Writes the material (real bytes, no holes) and reads it once, so that both
+// transfers read it from the page cache.
+bool FillAndWarm(int iFd, uint64_t qwSize)
+{
+    std::vector<char> buf(1 << 20);
+    for (size_t i = 0; i < buf.size(); ++i) {
+        buf[i] = char(i * 131 + 7);
+    }
+    for (uint64_t qwDone = 0; qwDone < qwSize; qwDone += buf.size()) {
+        const size_t nLen = static_cast<size_t>(std::min<uint64_t>(buf.size(), qwSize - qwDone));
+        if (write(iFd, buf.data(), nLen) != static_cast<ssize_t>(nLen)) {
+            return false;
+        }
+    }
+    for (uint64_t qwDone = 0; qwDone < qwSize; qwDone += buf.size()) {
+        if (pread(iFd, buf.data(), buf.size(), static_cast<off_t>(qwDone)) <= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 double Seconds(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -176,10 +218,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "size must be 1..4095 MiB\n");
         return 2;
     }
+    const bool bSmallPieces = argc > 2 && std::strcmp(argv[2], "small") == 0;
     char szPath[] = "/tmp/uips_benchXXXXXX";
     const int iFd = mkstemp(szPath);
-    if (iFd < 0 || ftruncate(iFd, static_cast<off_t>(qwSize)) != 0) {
+    if (iFd < 0 || !FillAndWarm(iFd, qwSize)) {
         std::fprintf(stderr, "cannot create the material file\n");
+        unlink(szPath);
         return 1;
     }
     close(iFd);
@@ -188,13 +232,14 @@ int main(int argc, char **argv)
     g_entry.dwLength = static_cast<uint32_t>(qwSize);
     std::snprintf(g_entry.szPath, sizeof(g_entry.szPath), "%s", szPath);
 
-    CoreBase_Init();
+    NET_UIPS_Init();
+    CoreBase_SetNetworkEnvironment(bSmallPieces ? 1 : 0);
     NET_UIPS_LISTEN_PARAM param{};
     std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
     param.fnCallback = &Callback;
     const int iHandle = NET_UIPS_InfoPublishListen(&param);
     if (iHandle < 0) {
-        std::fprintf(stderr, "listen failed: %u\n", CoreBase_GetLastError());
+        std::fprintf(stderr, "listen failed: %u\n", NET_UIPS_GetLastError());
         unlink(szPath);
         return 1;
     }
@@ -202,7 +247,7 @@ int main(int argc, char **argv)
     const uint64_t qwPublished = RunTerminal(NET_UIPS_GetListenPort(iHandle));
     const double dPublish = Seconds(t0);
     NET_UIPS_StopInfoPublisListen(iHandle);
-    CoreBase_Fini();
+    NET_UIPS_Fini();
 
     t0 = std::chrono::steady_clock::now();
     const uint64_t qwCopied = PlainCopy(szPath, qwSize);
@@ -216,5 +261,13 @@ int main(int argc, char **argv)
     std::printf("plain TCP: %llu bytes in %.3f s (%.1f MiB/s)\n", static_cast<unsigned long long>(qwCopied), dPlain,
                 dPlainRate);
     std::printf("ratio publish/plain: %.3f\n", dPlainRate > 0 ? dPubRate / dPlainRate : 0.0);
+    if (!g_vecRoundTrips.empty()) {
+        std::sort(g_vecRoundTrips.begin(), g_vecRoundTrips.end());
+        const auto at = [](double dShare) {
+            return g_vecRoundTrips[size_t(dShare * double(g_vecRoundTrips.size() - 1))];
+        };
+        std::printf("round trips: %zu, median %.1f us, 90th percentile %.1f us, 99th percentile %.1f us\n",
+                    g_vecRoundTrips.size(), at(0.5), at(0.9), at(0.99));
+    }
     return qwPublished == qwSize && qwCopied == qwSize ? 0 : 1;
 }

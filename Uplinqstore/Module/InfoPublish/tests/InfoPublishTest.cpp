@@ -69,7 +69,7 @@ struct SHost
 class InfoPublishFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_EQ(CoreBase_Init(), 1); }
+    void SetUp() override { ASSERT_EQ(NET_UIPS_Init(), 1); }
     void TearDown() override
     {
         if (m_iHandle >= 0) {
@@ -78,7 +78,7 @@ protected:
         for (const auto &path : m_vecFiles) {
             std::remove(path.c_str());
         }
-        EXPECT_EQ(CoreBase_Fini(), 1);
+        EXPECT_EQ(NET_UIPS_Fini(), 1);
     }
 
     int Listen(uint8_t byMode = 0, const char *szAllow = nullptr)
@@ -208,6 +208,33 @@ TEST_P(InfoPublishTest, ProgramPublishSendsDocumentsAndResumedMaterial)
     EXPECT_EQ(dwState, 1u);
     close(iSock);
     EXPECT_TRUE(WaitProgress(iIndex, 100));
+}
+
+TEST_P(InfoPublishTest, StatusMessageAnsweringAMaterialHeaderGoesOnAtOnce)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strFirst = Bytes(100, 5);
+    const std::string strSecond = Bytes(200, 6);
+    m_host.vecEntries = {Entry(4, 40, 100), Entry(4, 41, 200)};
+    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strFirst).c_str());
+    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile(strSecond).c_str());
+    // Each material header is answered by an 8-byte status, not by a resume notice.
+    const std::string strOk = Words({8, 1});
+    const std::vector<SStep> steps = {
+        {PublishRequest(2), Words({24, 0, 1, 0, 0, 300}) + Header(m_host.vecEntries[0])},
+        {strOk, Words({100}), true},
+        {strOk, strFirst + Header(m_host.vecEntries[1]), true},
+        {strOk, Words({200}), true},
+        {strOk, strSecond + Words({5, 0, 0, 0, 0, 0, 0, 0}), true},
+    };
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    // Every answer comes well within the sender's 3000 ms wait for a resume notice.
+    EXPECT_EQ(RunScript(iSock, steps, GetParam(), 2000), Expected(steps));
+    close(iSock);
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+    EXPECT_TRUE(WaitProgress(m_host.vecPublishIndexes[0], 100));
 }
 
 TEST_P(InfoPublishTest, SchedulePublishSendsRequestedMaterialsOnly)
@@ -409,7 +436,7 @@ TEST_F(InfoPublishEdgeTest, SmallPiecesWithTheNetworkEnvironmentSet)
 
 TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
 {
-    ASSERT_EQ(CoreBase_Init(), 1);
+    ASSERT_EQ(NET_UIPS_Init(), 1);
     NET_UIPS_LISTEN_PARAM param{};
     std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
     const int iHandle = NET_UIPS_InfoPublishListen(&param);
@@ -432,7 +459,37 @@ TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
     EXPECT_EQ(NET_UIPS_InfoPublishListen(nullptr), -1);
     EXPECT_EQ(NET_UIPS_StopInfoPublisListen(iHandle), 1);
     EXPECT_EQ(NET_UIPS_StopInfoPublisListen(iHandle), 0);
-    EXPECT_EQ(CoreBase_Fini(), 1);
+    EXPECT_EQ(NET_UIPS_Fini(), 1);
+}
+
+TEST(InfoPublishModuleTest, InitIsCountedAndTheLastFiniStopsEveryListener)
+{
+    NET_UIPS_LISTEN_PARAM param{};
+    std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
+    // Before Init: the listen and the log setting are refused, the last error reads 3.
+    EXPECT_EQ(NET_UIPS_InfoPublishListen(&param), -1);
+    EXPECT_EQ(NET_UIPS_GetLastError(), 3u);
+    EXPECT_EQ(NET_UIPS_SetLogToFile(3, "/tmp/", 1), 0);
+
+    ASSERT_EQ(NET_UIPS_Init(), 1);
+    EXPECT_EQ(NET_UIPS_GetLastError(), 0u);
+    ASSERT_EQ(NET_UIPS_Init(), 1);
+    const int iHandle = NET_UIPS_InfoPublishListen(&param);
+    ASSERT_GE(iHandle, 0);
+    const int iPort = NET_UIPS_GetListenPort(iHandle);
+    ASSERT_GT(iPort, 0);
+    EXPECT_EQ(NET_UIPS_InfoPublishListen(nullptr), -1);
+    EXPECT_EQ(NET_UIPS_GetLastError(), 17u);
+
+    // One Fini of two leaves the listener running; the second stops it.
+    ASSERT_EQ(NET_UIPS_Fini(), 1);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    EXPECT_GE(iSock, 0);
+    close(iSock);
+    ASSERT_EQ(NET_UIPS_Fini(), 1);
+    EXPECT_EQ(NET_UIPS_GetListenPort(iHandle), 0);
+    EXPECT_EQ(NET_UIPS_GetLastError(), 3u);
+    EXPECT_EQ(NET_UIPS_Fini(), 0);
 }
 
 } // namespace

@@ -65,8 +65,8 @@ inline bool WriteAll(int iSock, const std::string &data, bool bByteByByte)
 }
 
 // Runs the steps; Merged joins consecutive steps into one write up to a step
-// marked bAfterAnswer. Answers the bytes read, in order.
-inline std::string RunScript(int iSock, const std::vector<SStep> &steps, EWriteMode eMode)
+// marked bAfterAnswer. Answers the bytes read, in order; each read waits at most iReadTimeoutMs.
+inline std::string RunScript(int iSock, const std::vector<SStep> &steps, EWriteMode eMode, int iReadTimeoutMs = 5000)
 {
     std::string strRead;
     std::string strSend;
@@ -78,7 +78,7 @@ inline std::string RunScript(int iSock, const std::vector<SStep> &steps, EWriteM
             continue;
         }
         WriteAll(iSock, strSend, eMode == EWriteMode::ByteByByte);
-        strRead += nettest::ReadExactly(iSock, nExpect);
+        strRead += nettest::ReadExactly(iSock, nExpect, iReadTimeoutMs);
         strSend.clear();
         nExpect = 0;
     }

@@ -174,6 +174,9 @@ UPLINQCMS_API uint16_t NET_UCMS_GetListenPort(long lListenHandle);
 
 UPLINQCMS_API int NET_UCMS_ForceLogout(long lLoginID);
 UPLINQCMS_API int NET_UCMS_SetDeviceSessionKey(const NET_UCMS_SESSION_KEY* pSessionKey);
+// The storage login that every registered terminal may ask for on its link
+// (StorageLoginQuery); an empty user name withdraws it. Kept until Fini.
+UPLINQCMS_API int NET_UCMS_SetStorageLogin(const NET_UCMS_STORAGE_LOGIN* pLogin);
 
 UPLINQCMS_API int NET_UCMS_PostPTXMLConfig(long lLoginID, NET_UCMS_PTXML_PARAM* pParam);
 UPLINQCMS_API int NET_UCMS_DeletePTXMLConfig(long lLoginID, NET_UCMS_PTXML_PARAM* pParam);

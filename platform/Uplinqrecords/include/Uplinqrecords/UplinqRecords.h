@@ -60,6 +60,14 @@ typedef struct tagNET_UCMS_SESSION_KEY
     uint8_t bySessionKey[16];
 } NET_UCMS_SESSION_KEY;
 
+// In-process: the storage server's login that registered terminals may ask
+// for (it travels masked for the terminal's link). Texts with terminator.
+typedef struct tagNET_UCMS_STORAGE_LOGIN
+{
+    char szUserName[64];
+    char szPassword[64];
+} NET_UCMS_STORAGE_LOGIN;
+
 #pragma pack(pop)
 
 #ifdef __cplusplus
@@ -81,4 +89,5 @@ static_assert(__builtin_offsetof(NET_UPLINQ_DEV_REG_ANSWER, szSecondAddress) == 
 static_assert(__builtin_offsetof(NET_UPLINQ_DEV_REG_ANSWER, wSecondPort) == 272, "second port at 272");
 static_assert(__builtin_offsetof(NET_UPLINQ_DEV_REG_ANSWER, dwServerKind) == 276, "server kind at 276");
 static_assert(sizeof(NET_UCMS_SESSION_KEY) == 272, "session-key record is 272 bytes");
+static_assert(sizeof(NET_UCMS_STORAGE_LOGIN) == 128, "storage-login record is 128 bytes");
 #endif

@@ -31,6 +31,9 @@ Digest linkKey(const std::string& strKey, const Nonce& clientNonce, const Nonce&
 // XORs a session key with the first 16 bytes of HMAC(link key, "UPLQ-SKEY" | sequence);
 // the same call masks and unmasks.
 SessionKey maskSessionKey(const Digest& link, uint32_t nSequence, const SessionKey& key);
+// XORs nSize (at most 128) bytes with HMAC(link key, "UPLQ-STORE" | sequence | block 0..3),
+// the four 32-byte blocks in order; the same call masks and unmasks.
+void maskStorageLogin(const Digest& link, uint32_t nSequence, uint8_t* pData, size_t nSize);
 // Alarm proof: HMAC(session key, "UPLQ-ALARM-PROOF" | device id field (256) | Nc | Ns).
 Digest alarmProof(const SessionKey& key, const char* pDeviceIdField, const Nonce& clientNonce,
                   const Nonce& serverNonce);

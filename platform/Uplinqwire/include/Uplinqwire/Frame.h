@@ -17,6 +17,7 @@ constexpr size_t kProofSize = 32;
 constexpr size_t kSessionKeySize = 16;
 constexpr size_t kDeviceIdSize = 256;
 constexpr size_t kAddressFieldSize = 132;
+constexpr size_t kStorageLoginFieldSize = 64;   // user name or password text field
 constexpr uint32_t kMaxXmlAnswer = 1024 * 1024; // answer text, terminator excluded
 constexpr uint32_t kMaxXmlUrl = 64 * 1024;
 constexpr uint32_t kMaxXmlBody = 1024 * 1024;
@@ -41,6 +42,8 @@ enum class EFrameType : uint16_t
     AddressChangedAck = 0x0017,
     Offline = 0x0018,
     ForceLogout = 0x0019,
+    StorageLoginQuery = 0x001A,
+    StorageLoginAnswer = 0x001B,
     XmlRequest = 0x0020,
     XmlAnswer = 0x0021,
     Command = 0x0022,

@@ -73,6 +73,14 @@ struct SCommandAnswer
     Bytes record;
 };
 
+// The storage server's login as the client hands it to a registered terminal.
+struct SStorageLogin
+{
+    uint32_t nResult = kResultOk; // kResultRejected: the client has none to give
+    std::string strUser;
+    std::string strPassword;
+};
+
 struct SAlarmHello
 {
     char szDeviceId[kDeviceIdSize] = {};
@@ -116,6 +124,10 @@ Bytes encodeCommand(const SCommand& command);
 bool decodeCommand(const Bytes& payload, SCommand& command);
 Bytes encodeCommandAnswer(const SCommandAnswer& answer);
 bool decodeCommandAnswer(const Bytes& payload, SCommandAnswer& answer);
+// StorageLoginAnswer: result, then the user and password fields masked for
+// this link and frame (maskStorageLogin); empty when a text does not fit.
+Bytes encodeStorageLogin(const SStorageLogin& login, const Digest& link, uint32_t nSequence);
+bool decodeStorageLogin(const Bytes& payload, const Digest& link, uint32_t nSequence, SStorageLogin& login);
 Bytes encodeAlarmHello(const SAlarmHello& hello);
 bool decodeAlarmHello(const Bytes& payload, SAlarmHello& hello);
 Bytes encodeDigest(const Digest& digest);
