@@ -136,6 +136,31 @@ TEST(DatabaseCreatorTest, ToolCreatesMissingDatabasesAndLeavesExistingOnesUntouc
         EXPECT_EQ(it.value(), digestOf(strDb + "/" + it.key())) << qPrintable(it.key());
 }
 
+TEST(DatabaseCreatorTest, ToolAnswersHelpAndRefusesUnknownOptionsWithoutCreatingAnything)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* szArgument;
+        int nExit;
+        const char* szOutput; // on stdout for 0, else on stderr
+    } cases[] = {
+        {"--help", 0, "usage: datacourt_dbinit <database folder>"},
+        {"-h", 0, "usage: datacourt_dbinit <database folder>"},
+        {"--bogus", 2, "datacourt_dbinit: unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QStringLiteral(DATACOURT_DBINIT), {QLatin1String(c.szArgument)});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(c.nExit, tool.exitCode()) << c.szArgument;
+        const QByteArray output = c.nExit == 0 ? tool.readAllStandardOutput() : tool.readAllStandardError();
+        EXPECT_TRUE(output.contains(c.szOutput)) << c.szArgument << ": " << output.constData();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.szArgument;
+    }
+}
+
 TEST(DatabaseCreatorTest, ToolWithoutFolderFails)
 {
     QProcess tool;
