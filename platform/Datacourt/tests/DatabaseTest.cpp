@@ -5,6 +5,7 @@
 #include <Datacourt/CDBCheckOperation.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
+#include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/DatacourtError.h>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace Datacourt;
 
@@ -59,6 +61,14 @@ QByteArray digestOf(const QString& strPath)
                                           : QByteArray();
 }
 
+// The permission bits of a file or folder.
+unsigned modeOf(const QString& strPath)
+{
+    struct stat info
+    { };
+    return ::stat(QFile::encodeName(strPath).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+}
+
 } // namespace
 
 using DatabaseCheckTest = ProgramFolderTest;
@@ -102,6 +112,30 @@ TEST(DatabaseCreatorTest, CreatesTheFourDatabasesWithTheirTablesInAnEmptyFolder)
     EXPECT_EQ(QStringList({"DbInfo"}), tablesOf(dir.path() + "/db/DevicesDB.db"));
     EXPECT_EQ(QStringList({"DbInfo"}), tablesOf(dir.path() + "/db/ScheduleEditorDB.db"));
     EXPECT_TRUE(QDir(dir.path() + "/db").entryList({"*.new"}).isEmpty());
+}
+
+TEST(DatabaseCreatorTest, DatabasesAndTheirFolderAreTheOwnersOnlyAndAreNarrowedWhenFoundWider)
+{
+    QTemporaryDir dir;
+    const QString strDb = dir.path() + "/db";
+    ASSERT_TRUE(CDatabaseCreator::createMissing(strDb));
+    EXPECT_EQ(0700u, modeOf(strDb));
+    for (const QString& strName : CDatabaseCreator::databaseNames())
+        EXPECT_EQ(0600u, modeOf(strDb + "/" + strName + ".db")) << qPrintable(strName);
+
+    // Found wider (an earlier version made them so): the folder is narrowed
+    // by the start-up check, a database when it is opened.
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(strDb).constData(), 0755));
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(strDb + "/Velmo.db").constData(), 0644));
+    CDatacourt::setProgramFolder(dir.path());
+    EXPECT_EQ(CDBCheckOperation::ResultOk, CDBCheckOperation(new CTestDBCheck("Velmo")).Exec());
+    EXPECT_EQ(0700u, modeOf(strDb));
+    EXPECT_EQ(0644u, modeOf(strDb + "/Velmo.db"));
+    CPortConfigManager ports;
+    EXPECT_TRUE(ports.InitManager());
+    EXPECT_EQ(0600u, modeOf(strDb + "/Velmo.db"));
+    ports.UnInitManager();
+    CDatacourt::setProgramFolder(QString());
 }
 
 TEST(DatabaseCreatorTest, ToolCreatesMissingDatabasesAndLeavesExistingOnesUntouched)
