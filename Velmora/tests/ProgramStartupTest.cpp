@@ -131,14 +131,18 @@ TEST(ProgramStartup, NormalRunReportsProgressAndLoadsThePluginsBetween40And100)
     QProcess* process = program.start();
     ASSERT_TRUE(program.waitForLog("The main window is shown.")) << program.log().toStdString();
     EXPECT_EQ(process->state(), QProcess::Running);
-    EXPECT_TRUE(inOrder(
-        program.positions({"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.", "Start-up progress 0.",
-                           "Start-up progress 40.", "Start load plugin [libCanvasmith.so].", "InitLogical Success.",
-                           "Start-up progress 100.", "The main window is shown."})))
+    EXPECT_TRUE(
+        inOrder(program.positions({"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.",
+                                   "Start-up progress 0.", "Start-up progress 40.", "The plug-in list names ",
+                                   "InitLogical Success.", "Start-up progress 100.", "The main window is shown."})))
         << program.log().toStdString();
     // Exactly the three values, each once.
     EXPECT_EQ(program.log().count("Start-up progress "), 3) << program.log().toStdString();
     EXPECT_FALSE(program.log().contains("InitDatabase Failed."));
+    // A normal start is quiet: no fatal line, nothing about Config.xml.
+    EXPECT_FALSE(program.log().contains(" FATAL ")) << program.log().toStdString();
+    const QString output = QString::fromLocal8Bit(process->readAll());
+    EXPECT_FALSE(output.contains("Config.xml")) << output.toStdString();
 }
 
 TEST(ProgramStartup, CancelledLoginEndsTheStartWithoutPlugins)
@@ -151,7 +155,7 @@ TEST(ProgramStartup, CancelledLoginEndsTheStartWithoutPlugins)
     EXPECT_EQ(process->exitCode(), 255);
     const QString log = program.log();
     EXPECT_TRUE(log.contains("ShowLogin Failed.")) << log.toStdString();
-    EXPECT_FALSE(log.contains("Start load plugin")) << log.toStdString();
+    EXPECT_FALSE(log.contains("The plug-in list names")) << log.toStdString();
     EXPECT_FALSE(log.contains("Start-up progress")) << log.toStdString();
 }
 
@@ -182,7 +186,7 @@ TEST(ProgramStartup, MissingDatabaseEndsTheStartBeforeTheLogin)
     EXPECT_TRUE(inOrder(
         program.positions({"LoadSkin Success.", "LoadStyle Success.", "InitLoomkit Success.", "InitDatabase Failed."})))
         << program.log().toStdString();
-    EXPECT_FALSE(program.log().contains("Start load plugin"));
+    EXPECT_FALSE(program.log().contains("The plug-in list names"));
 }
 
 TEST(ProgramStartup, SmallScreenQuestionDeclinedEndsTheStart)

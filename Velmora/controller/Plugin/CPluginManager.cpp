@@ -69,6 +69,8 @@ void CPluginManager::Init()
         pluginListPath().isEmpty() ? Loomkit::GetTargetPath() + QStringLiteral("Plugin.xml") : pluginListPath();
     const QByteArray path = Loomkit::ConvertFromUnicode(strList);
     const SPluginFileLists lists = ReadPluginXml(path.toStdString(), CPublicClientController::edition());
+    KEEL_LOG_INFO("The plug-in list names %zu manager and %zu application plug-ins.", lists.managerFiles.size(),
+                  lists.appFiles.size());
     LoadManagerPlugins(lists.managerFiles);
     LoadAppPlugins(lists.appFiles);
 }

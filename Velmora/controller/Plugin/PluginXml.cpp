@@ -1,9 +1,15 @@
 #include "PluginXml.h"
 
+#include <Keel/CLog.h>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace Velmora {
 
@@ -60,6 +66,21 @@ void readPluginElement(const xmlNode* element, SPluginFileLists& lists)
         lists.managerFiles.push_back(fileName);
 }
 
+// Why the list could not be parsed: the file cannot be opened, or the
+// parser's own message (which names the line).
+std::string parseFailure(const std::string& path)
+{
+    if (!std::ifstream(path).is_open())
+        return std::strerror(errno);
+    const xmlError* error = xmlGetLastError();
+    if (!error || !error->message)
+        return "not an XML document";
+    std::string reason = error->message;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+        reason.pop_back();
+    return reason + " (line " + std::to_string(error->line) + ")";
+}
+
 } // namespace
 
 SPluginFileLists ReadPluginXml(const std::string& path, int edition)
@@ -70,17 +91,21 @@ SPluginFileLists ReadPluginXml(const std::string& path, int edition)
         return lists;
 
     xmlKeepBlanksDefault(0);
+    xmlResetLastError();
     xmlDocPtr document = xmlReadFile(path.c_str(), nullptr,
                                      XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!document)
+    if (!document) {
+        KEEL_LOG_ERROR("The plug-in list %s cannot be read, no plug-in is loaded: %s", path.c_str(),
+                       parseFailure(path).c_str());
         return lists;
+    }
     const xmlNode* root = xmlDocGetRootElement(document);
-    if (hasName(root, "Plugins")) {
-        if (const xmlNode* list = lastChildNamed(root, listName)) {
-            for (const xmlNode* child = list->children; child; child = child->next) {
-                if (child->type == XML_ELEMENT_NODE && hasName(child, "Plugin"))
-                    readPluginElement(child, lists);
-            }
+    if (!hasName(root, "Plugins")) {
+        KEEL_LOG_ERROR("The plug-in list %s has no Plugins root element, no plug-in is loaded.", path.c_str());
+    } else if (const xmlNode* list = lastChildNamed(root, listName)) {
+        for (const xmlNode* child = list->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE && hasName(child, "Plugin"))
+                readPluginElement(child, lists);
         }
     }
     xmlFreeDoc(document);

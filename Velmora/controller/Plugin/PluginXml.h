@@ -15,7 +15,8 @@ struct SPluginFileLists
 // Reads the plug-in list of an edition (0 lite: the last LitePluginList,
 // 1 server: the last ServerPluginList) from the Plugin.xml at path.
 // A missing, unparsable or wrongly rooted file, or another edition, gives
-// two empty lists.
+// two empty lists; a file that cannot be read or used is logged with its
+// reason.
 SPluginFileLists ReadPluginXml(const std::string& path, int edition);
 
 } // namespace Velmora

@@ -274,6 +274,9 @@ void ControlPanelFrame::ShowReleaseFrame(int idProgram, bool bDefault)
     schedule.approveState = "approved";
     schedule.shareProperty = "public";
 
+    // Without release management a written schedule could never be sent.
+    if (!PrepareReleasePage(true))
+        return;
     unsigned nWrittenId = 0;
     if (idProgram <= 0) {
         KEEL_LOG_ERROR("Refused a %s schedule for the invalid program id %d", szKind, idProgram);

@@ -243,11 +243,16 @@ void PortConfig::checkAddress(Datacourt::CCheckCorretLineEdit* pEdit)
     }
     pEdit->m_strErrorToolTip = tr("");
     pEdit->IsConflitupdateColor(false, true);
+    // Whether a port is free depends on the address it is bound on.
+    if (pEdit->dataType() == Datacourt::TypeIPAddress)
+        checkPortCollision(false);
 }
 
 void PortConfig::checkPortCollision(bool bExtern)
 {
     const QMap<int, Datacourt::CCheckCorretLineEdit*>& mapGroup = bExtern ? m_mapExternPortEdits : m_mapPortEdits;
+    // The ports are checked on the address in the form, not the stored one.
+    const std::string strAddress = m_pUi->mapEdits.value(Datacourt::TypeIPAddress)->getText().trimmed().toStdString();
     for (auto it = mapGroup.cbegin(); it != mapGroup.cend(); ++it) {
         Datacourt::CCheckCorretLineEdit* pEdit = it.value();
         const QString strText = pEdit->getText().trimmed();
@@ -268,7 +273,8 @@ void PortConfig::checkPortCollision(bool bExtern)
             continue;
         }
         // A text that is no port keeps the field's own range message.
-        if (!bExtern && nPort > 0 && portManager()->CheckPortConflict(static_cast<unsigned int>(it.key()), nPort)) {
+        if (!bExtern && nPort > 0 &&
+            portManager()->CheckPortConflict(static_cast<unsigned int>(it.key()), nPort, strAddress)) {
             markError(pEdit, tr("ThePortIsOccupiedByAjEPyzwmV"));
             continue;
         }
@@ -312,9 +318,9 @@ bool PortConfig::checkAndSavePortInfo()
     Datacourt::CCheckCorretLineEdit* pExternIp = m_pUi->mapEdits.value(Datacourt::TypeExternIPAddress);
     const bool bMap = m_pUi->m_pCheckBoxEnableMap->isChecked();
     // Every check runs again: the machine's addresses and the occupied ports
-    // may have changed since the operator typed.
+    // may have changed since the operator typed. A valid address checks the
+    // local ports on it; an invalid one stops the save before the ports.
     checkAddress(pIp);
-    checkPortCollision(false);
     if (bMap) {
         checkPortCollision(true);
         checkAddress(pExternIp);

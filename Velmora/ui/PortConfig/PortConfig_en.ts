@@ -56,14 +56,6 @@
         <translation>Enable Port Mapping</translation>
     </message>
     <message>
-        <source>NIC</source>
-        <translation>Network Card</translation>
-    </message>
-    <message>
-        <source>NIC%1</source>
-        <translation>Network Card %1</translation>
-    </message>
-    <message>
         <source>InvalidIPAddress</source>
         <translation>Invalid IP address.</translation>
     </message>

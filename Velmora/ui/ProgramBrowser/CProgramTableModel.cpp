@@ -1,5 +1,6 @@
 #include "ui/ProgramBrowser/CProgramTableModel.h"
 
+#include "logical/Common/VisibleText.h"
 #include "ui/ProgramBrowser/CProgramListModel.h"
 
 #include <Loomkit/CItemDataRole.h>
@@ -63,6 +64,14 @@ CProgramTableModel::CProgramTableModel(CProgramListModel* pListModel, QObject* p
 }
 
 CProgramTableModel::~CProgramTableModel() = default;
+
+QVariant CProgramTableModel::data(const QModelIndex& index, int nRole) const
+{
+    const QVariant value = CCombination_Model::data(index, nRole);
+    if (nRole == Qt::DisplayRole && index.column() == NameColumn && value.isValid())
+        return VisibleText(value.toString());
+    return value;
+}
 
 void CProgramTableModel::onDataChanged(const QModelIndex& topLeft, const QModelIndex& /*bottomRight*/)
 {

@@ -34,6 +34,9 @@ public:
     explicit CProgramTableModel(CProgramListModel* pListModel, QObject* pParent = nullptr);
     ~CProgramTableModel() override;
 
+    // The program name is shown with its control characters made visible.
+    QVariant data(const QModelIndex& index, int nRole = Qt::DisplayRole) const override;
+
     // Checks the column-0 rows of selected, then unchecks those of deselected.
     void updateCheckStates(const QItemSelection& selected, const QItemSelection& deselected);
 

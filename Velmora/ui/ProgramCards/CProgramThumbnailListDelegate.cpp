@@ -1,4 +1,5 @@
 #include "CProgramThumbnailListDelegate.h"
+#include "logical/Common/VisibleText.h"
 
 #include "ui/ProgramBrowser/CProgramListModel.h"
 
@@ -73,7 +74,7 @@ QString CProgramThumbnailListDelegate::titleText(const QModelIndex& index)
 {
     return QStringLiteral("%1-%2-%3")
         .arg(index.row() + 1)
-        .arg(index.data(Roles::Name).toString(), index.data(Roles::Resolution).toString());
+        .arg(VisibleText(index.data(Roles::Name).toString()), index.data(Roles::Resolution).toString());
 }
 
 void CProgramThumbnailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -3,6 +3,7 @@
 #include <Datacourt/BuiltInTemplateUpgradeManager.h>
 #include <Datacourt/CHologramDeviceManager.h>
 #include <Datacourt/COrganizationManager.h>
+#include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
@@ -47,6 +48,9 @@ bool InitDataManagers()
     manager<CProgramBasicInfoManager>()->initManager();
     manager<MultiTemplateManager>()->initManager();
     manager<GeneralAuthenticationCodeMgr>()->InitManager();
+    // The schedule store serves quick release, set-default and the
+    // schedule editor; it follows the stores it refers to.
+    manager<CPlayScheduleEditor>()->initManager();
     return true;
 }
 
@@ -55,6 +59,7 @@ bool UnInitDataManagers()
     if (!s_bDataManagersStarted.exchange(false))
         return false;
     using namespace Datacourt;
+    manager<CPlayScheduleEditor>()->unInitManager();
     manager<CSystemManager>()->UninitManager();
     manager<CProgramBasicInfoManager>()->unInitManager();
     manager<CProgramResourceManager>()->unInitManager();

@@ -4,6 +4,7 @@
 #include "Datacourt/DatacourtError.h"
 
 #include "DcLog.h"
+#include "OwnerOnly.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -26,6 +27,7 @@ int intChild(const QDomElement& root, const char* szName, int nDefault, int nMin
 // Reads the document; false when the file is missing or not our XML.
 bool readDocument(const QString& strPath, QDomDocument& document, QString& strError)
 {
+    Datacourt::OwnerOnly::narrow(strPath);
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
         strError = file.errorString();
@@ -175,7 +177,8 @@ bool CClientConfigManager::SaveConfigXml(int nKey, const QString& strValue)
     item.setAttribute(QStringLiteral("value"), strValue);
 
     QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.toByteArray(2)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(document.toByteArray(2)) < 0 || !file.commit())
         return Datacourt::failWith(
             Datacourt::ErrSettingsWrite,
             QStringLiteral("client settings: cannot write %1: %2").arg(strPath, file.errorString()));

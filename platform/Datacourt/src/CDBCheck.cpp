@@ -6,6 +6,7 @@
 #include "Datacourt/DatacourtError.h"
 
 #include "DcLog.h"
+#include "OwnerOnly.h"
 
 #include <QFileInfo>
 
@@ -26,6 +27,9 @@ bool CDBCheckImplHelper::CheckSingleDBExisted(QString& strOut, std::string strNa
         strOut = QStringLiteral("database \"%1\" not found at %2").arg(QString::fromStdString(strName), strPath);
         return failWith(ErrDatabaseMissing, QStringLiteral("database check: ") + strOut);
     }
+    // Checked at every start: a folder an earlier version left open to
+    // others becomes the owner's again.
+    OwnerOnly::narrow(CDatacourt::databaseFolder());
     strOut = strPath;
     QString strMessage;
     if (!AcceptDatabase(strName, strPath, strMessage)) {

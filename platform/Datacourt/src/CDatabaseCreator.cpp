@@ -2,6 +2,7 @@
 
 #include "CSqliteDb.h"
 #include "DatabaseSchema.h"
+#include "OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,9 +58,12 @@ bool CDatabaseCreator::createMissing(const QString& strFolder, QStringList* pCre
             *pError = QStringLiteral("no database folder given");
         return false;
     }
-    if (!QDir().mkpath(strFolder)) {
+    // A folder made here is the owner's only; one that exists is left as it
+    // is (the start-up check narrows the program folder's).
+    const bool bNewFolder = !QFileInfo::exists(strFolder);
+    if (!QDir().mkpath(strFolder) || (bNewFolder && !OwnerOnly::narrow(strFolder))) {
         if (pError)
-            *pError = QStringLiteral("cannot create folder %1").arg(strFolder);
+            *pError = QStringLiteral("cannot create folder %1 for its owner").arg(strFolder);
         return false;
     }
     bool bOk = true;

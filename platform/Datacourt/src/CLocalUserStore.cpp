@@ -3,6 +3,7 @@
 #include "Datacourt/DatacourtError.h"
 
 #include "DcLog.h"
+#include "LoginToken.h"
 #include "PasswordHash.h"
 
 #include <QFileInfo>
@@ -110,7 +111,7 @@ LocalUserPtr CLocalUserStore::selectOne(const char* szSql, const std::vector<QVa
     pUser->m_bRememberPassword = row[4].toBool();
     pUser->m_bAutoLogin = row[5].toBool();
     pUser->m_nLoginTime = row[6].toLongLong();
-    pUser->m_strLoginToken = row[7].toString().toStdString();
+    pUser->m_strLoginToken = LoginToken::tokenOf(row[7].toString());
     return pUser;
 }
 
@@ -161,8 +162,7 @@ bool CLocalUserStore::verifyToken(int nId, const std::string& strToken)
     std::vector<CSqliteDb::Row> rows;
     if (!m_db.query("SELECT LoginToken, RememberPassword FROM LocalUser WHERE ID = ?", {nId}, rows))
         return failWith(ErrDatabaseStatement, QStringLiteral("local users: query failed: %1").arg(m_db.lastError()));
-    if (rows.empty() || !rows[0][1].toBool() ||
-        !PasswordHash::equal(rows[0][0].toString().toUtf8(), QByteArray::fromStdString(strToken))) {
+    if (rows.empty() || !rows[0][1].toBool() || !LoginToken::matches(rows[0][0].toString(), strToken)) {
         SetLastError(ErrInvalidToken);
         return false;
     }
@@ -187,14 +187,13 @@ bool CLocalUserStore::updateRemember(LocalUser& user, bool bRemember, bool bAuto
     if (!ready("store remember flags"))
         return false;
     std::string strToken;
-    if (bRemember) {
-        strToken = PasswordHash::randomToken().toStdString();
-        if (strToken.empty())
-            return failWith(ErrCrypto, QStringLiteral("local users: no random token"));
-    }
+    QString strRecord = QStringLiteral(""); // no record: empty, never NULL
+    if (bRemember && !LoginToken::issue(strToken, strRecord))
+        return failWith(ErrCrypto,
+                        QStringLiteral("local users: no login token (no installation key or no random bytes)"));
     const bool bAuto = bRemember && bAutoLogin;
     if (!m_db.exec("UPDATE LocalUser SET RememberPassword = ?, AutoLogin = ?, LoginToken = ? WHERE ID = ?",
-                   {bRemember, bAuto, QString::fromStdString(strToken), user.m_nId}))
+                   {bRemember, bAuto, strRecord, user.m_nId}))
         return failWith(ErrDatabaseStatement,
                         QStringLiteral("local users: remember flags failed: %1").arg(m_db.lastError()));
     user.m_bRememberPassword = bRemember;

@@ -212,9 +212,9 @@ bool CPortConfigManager::modifyPortConfig(PortConfigurationStruct& config)
     return true;
 }
 
-bool CPortConfigManager::CheckPortConflict(unsigned int nKind, int nPort)
+bool CPortConfigManager::CheckPortConflict(unsigned int nKind, int nPort, const std::string& strTypedAddress)
 {
-    std::string strAddress;
+    std::string strAddress = strTypedAddress;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (nKind >= KindExternSchedule && nKind <= KindExternUpgradeLast)
@@ -232,7 +232,8 @@ bool CPortConfigManager::CheckPortConflict(unsigned int nKind, int nPort)
             return true; // no listener can bind it
         if (m_heldPorts.count(nPort))
             return false;
-        strAddress = m_config.ipAddress;
+        if (strAddress.empty())
+            strAddress = m_config.ipAddress;
     }
     return portTaken(strAddress, nPort);
 }

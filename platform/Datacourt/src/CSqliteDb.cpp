@@ -1,5 +1,7 @@
 #include "CSqliteDb.h"
 
+#include "OwnerOnly.h"
+
 #include <sqlite3.h>
 
 namespace Datacourt {
@@ -54,6 +56,13 @@ CSqliteDb::~CSqliteDb()
 bool CSqliteDb::open(const QString& strPath, bool bCreate)
 {
     close();
+    // SQLite gives its journals the database's rights, so an owner-only
+    // database keeps every file of it private.
+    if (bCreate && !OwnerOnly::createFile(strPath)) {
+        m_strError = QStringLiteral("cannot create the file");
+        return false;
+    }
+    OwnerOnly::narrow(strPath);
     const int nFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (bCreate ? SQLITE_OPEN_CREATE : 0);
     const int nRc = sqlite3_open_v2(strPath.toUtf8().constData(), &m_pDb, nFlags, nullptr);
     if (nRc != SQLITE_OK) {

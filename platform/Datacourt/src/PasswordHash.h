@@ -12,7 +12,7 @@ constexpr int kHashSize = 32;
 
 // Cryptographically random bytes; empty on failure.
 QByteArray randomBytes(int nSize);
-// Random text of URL-safe characters, for login tokens; empty on failure.
+// Random text of URL-safe characters (32 random bytes); empty on failure.
 QByteArray randomToken();
 // The hash of a UTF-8 password; empty on failure.
 QByteArray derive(const QByteArray& password, const QByteArray& salt, int nIterations);

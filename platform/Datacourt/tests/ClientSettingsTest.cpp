@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace Frontledger;
 
 namespace {
@@ -95,6 +97,33 @@ TEST(ClientSettingsTest, SavedLanguageIsReadBackAndOtherSettingsStay)
     EXPECT_EQ(8661, reread.getFileServerPort());
     EXPECT_EQ(1, reread.GetClientConfig().size());
     Datacourt::CDatacourt::setProgramFolder(QString());
+}
+
+TEST(ClientSettingsTest, SettingsFileIsTheOwnersOnlyAndIsNarrowedWhenFoundWider)
+{
+    QTemporaryDir dir;
+    const QString strPath = dir.path() + "/Setup.xml";
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions anyone = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto modeOf = [&strPath] {
+        struct stat info
+        { };
+        return ::stat(QFile::encodeName(strPath).constData(), &info) == 0 ? info.st_mode & 0777 : 0u;
+    };
+    {
+        CClientConfigManager config;
+        EXPECT_FALSE(config.LoadConfigXml(strPath));
+        ASSERT_TRUE(config.SaveConfigXml(CClientConfigManager::KeyLanguage, "1"));
+    }
+    EXPECT_EQ(0600u, modeOf());
+
+    ASSERT_TRUE(QFile::setPermissions(strPath, anyone));
+    CClientConfigManager config;
+    ASSERT_TRUE(config.LoadConfigXml(strPath));
+    EXPECT_EQ(0600u, modeOf());
+    ASSERT_TRUE(QFile::setPermissions(strPath, anyone));
+    ASSERT_TRUE(config.SaveConfigXml(CClientConfigManager::KeyLanguage, "0"));
+    EXPECT_EQ(0600u, modeOf());
 }
 
 TEST(ClientSettingsTest, SavingOverAnUnreadableFileKeepsItAside)

@@ -5,6 +5,7 @@
 #include <Datacourt/CDBCheckOperation.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
+#include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/DatacourtError.h>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace Datacourt;
 
@@ -57,6 +59,14 @@ QByteArray digestOf(const QString& strPath)
     QFile file(strPath);
     return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
                                           : QByteArray();
+}
+
+// The permission bits of a file or folder.
+unsigned modeOf(const QString& strPath)
+{
+    struct stat info
+    { };
+    return ::stat(QFile::encodeName(strPath).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
 }
 
 } // namespace
@@ -104,6 +114,30 @@ TEST(DatabaseCreatorTest, CreatesTheFourDatabasesWithTheirTablesInAnEmptyFolder)
     EXPECT_TRUE(QDir(dir.path() + "/db").entryList({"*.new"}).isEmpty());
 }
 
+TEST(DatabaseCreatorTest, DatabasesAndTheirFolderAreTheOwnersOnlyAndAreNarrowedWhenFoundWider)
+{
+    QTemporaryDir dir;
+    const QString strDb = dir.path() + "/db";
+    ASSERT_TRUE(CDatabaseCreator::createMissing(strDb));
+    EXPECT_EQ(0700u, modeOf(strDb));
+    for (const QString& strName : CDatabaseCreator::databaseNames())
+        EXPECT_EQ(0600u, modeOf(strDb + "/" + strName + ".db")) << qPrintable(strName);
+
+    // Found wider (an earlier version made them so): the folder is narrowed
+    // by the start-up check, a database when it is opened.
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(strDb).constData(), 0755));
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(strDb + "/Velmo.db").constData(), 0644));
+    CDatacourt::setProgramFolder(dir.path());
+    EXPECT_EQ(CDBCheckOperation::ResultOk, CDBCheckOperation(new CTestDBCheck("Velmo")).Exec());
+    EXPECT_EQ(0700u, modeOf(strDb));
+    EXPECT_EQ(0644u, modeOf(strDb + "/Velmo.db"));
+    CPortConfigManager ports;
+    EXPECT_TRUE(ports.InitManager());
+    EXPECT_EQ(0600u, modeOf(strDb + "/Velmo.db"));
+    ports.UnInitManager();
+    CDatacourt::setProgramFolder(QString());
+}
+
 TEST(DatabaseCreatorTest, ToolCreatesMissingDatabasesAndLeavesExistingOnesUntouched)
 {
     QTemporaryDir dir;
@@ -134,6 +168,31 @@ TEST(DatabaseCreatorTest, ToolCreatesMissingDatabasesAndLeavesExistingOnesUntouc
     EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
     for (auto it = digests.cbegin(); it != digests.cend(); ++it)
         EXPECT_EQ(it.value(), digestOf(strDb + "/" + it.key())) << qPrintable(it.key());
+}
+
+TEST(DatabaseCreatorTest, ToolAnswersHelpAndRefusesUnknownOptionsWithoutCreatingAnything)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* szArgument;
+        int nExit;
+        const char* szOutput; // on stdout for 0, else on stderr
+    } cases[] = {
+        {"--help", 0, "usage: datacourt_dbinit <database folder>"},
+        {"-h", 0, "usage: datacourt_dbinit <database folder>"},
+        {"--bogus", 2, "datacourt_dbinit: unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QStringLiteral(DATACOURT_DBINIT), {QLatin1String(c.szArgument)});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(c.nExit, tool.exitCode()) << c.szArgument;
+        const QByteArray output = c.nExit == 0 ? tool.readAllStandardOutput() : tool.readAllStandardError();
+        EXPECT_TRUE(output.contains(c.szOutput)) << c.szArgument << ": " << output.constData();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.szArgument;
+    }
 }
 
 TEST(DatabaseCreatorTest, ToolWithoutFolderFails)

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <sqlite3.h>
+
 using namespace Datacourt;
 
 namespace {
@@ -83,6 +85,46 @@ TEST_F(LocalUserTest, FirstRunRegistersLogsInAndKeepsEverythingAcrossARestart)
     EXPECT_EQ(ErrInvalidToken, GetLastErrorCode());
     ASSERT_TRUE(m_pManager->UserLoginByToken("admin", strToken));
     EXPECT_EQ("admin", m_pManager->GetLoginUser()->GetName());
+}
+
+TEST_F(LocalUserTest, RememberedLoginKeepsOnlyADigestOfItsTokenInTheDatabase)
+{
+    ASSERT_TRUE(m_pManager->CreateUser("admin", kPassword, UserRole::Administrator, ""));
+    ASSERT_TRUE(m_pManager->UserLogin("admin", kPassword));
+    ASSERT_TRUE(m_pManager->GetLoginUser()->UpdateRememberInfo(true, false));
+    const std::string strToken = m_pManager->GetLoginUser()->GetLoginToken();
+    ASSERT_FALSE(strToken.empty());
+    m_pManager->unInitManager();
+
+    QFile file(CDatacourt::databasePath("Velmo"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(QByteArray::fromStdString(strToken)));
+    file.close();
+
+    // The token is derived again at the next start and logs in.
+    restart();
+    EXPECT_EQ(strToken, m_pManager->FindLatestUser()->GetLoginToken());
+    EXPECT_TRUE(m_pManager->UserLoginByToken("admin", strToken));
+}
+
+TEST_F(LocalUserTest, ATokenStoredInClearByAnEarlierVersionNoLongerWorks)
+{
+    ASSERT_TRUE(m_pManager->CreateUser("admin", kPassword, UserRole::Administrator, ""));
+    m_pManager->unInitManager();
+    const char szClear[] = "Zm9yZ2VkLWNsZWFyLXRva2VuLW9mLWFuLWVhcmxpZXItdmVyc2lvbg";
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(CDatacourt::databasePath("Velmo").toUtf8().constData(), &pDb));
+    const std::string strSql =
+        std::string("UPDATE LocalUser SET RememberPassword = 1, AutoLogin = 1, LoginToken = '") + szClear + "'";
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(pDb, strSql.c_str(), nullptr, nullptr, nullptr));
+    sqlite3_close(pDb);
+
+    restart();
+    LocalUserPtr pUser = m_pManager->FindLatestUser();
+    ASSERT_NE(nullptr, pUser);
+    EXPECT_TRUE(pUser->GetLoginToken().empty());
+    EXPECT_FALSE(m_pManager->UserLoginByToken("admin", szClear));
+    EXPECT_EQ(ErrInvalidToken, GetLastErrorCode());
 }
 
 TEST_F(LocalUserTest, StoredPasswordIsASaltedHashNotTheTypedText)

@@ -147,6 +147,25 @@ TEST_F(PortConfigTest, PortConflictMeansAnotherSocketHoldsThePort)
     EXPECT_EQ(ErrInvalidArgument, GetLastErrorCode());
 }
 
+TEST_F(PortConfigTest, PortConflictIsJudgedOnTheAddressTheOperatorTyped)
+{
+    CPortConfigManager manager;
+    ASSERT_TRUE(manager.InitManager());
+    ASSERT_EQ("0.0.0.0", manager.getIPAddress()); // as on a first run
+
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    const int nTaken = other.serverPort();
+    const struct
+    {
+        const char* szAddress;
+        bool bTaken;
+    } cases[] = {{"", true}, {"127.0.0.1", true}, {"127.0.0.2", false}};
+    for (const auto& test : cases)
+        EXPECT_EQ(test.bTaken, manager.CheckPortConflict(CPortConfigManager::KindUplinq, nTaken, test.szAddress))
+            << "address \"" << test.szAddress << "\"";
+}
+
 TEST_F(PortConfigTest, GeneralAuthenticationCodeIsRandomAtFirstAndKeptWhenChanged)
 {
     std::string strFirst;

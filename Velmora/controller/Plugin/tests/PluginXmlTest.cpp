@@ -1,7 +1,10 @@
 #include "controller/Plugin/PluginXml.h"
+#include "TestLogCapture.h"
+#include "controller/Plugin/PluginFileCheck.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QPluginLoader>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using Velmora::ReadPluginXml;
@@ -110,4 +113,55 @@ TEST(PluginXml, MissingFileLoadsNothing)
     const SPluginFileLists lists = ReadPluginXml("/nonexistent/Plugin.xml", 0);
     EXPECT_TRUE(lists.appFiles.empty());
     EXPECT_TRUE(lists.managerFiles.empty());
+}
+
+TEST(PluginXml, AFileThatCannotBeUsedIsLoggedWithItsReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct
+    {
+        const char* szFile;
+        const char* szContent; // null: no file
+        const char* szReason;
+    } cases[] = {
+        {"missing.xml", nullptr, "No such file or directory"},
+        {"truncated.xml", "<Plugins><LitePluginList><Plugin id='1' type='manager'>libA.so</Plugin>", "(line 1)"},
+        {"empty.xml", "", "Document is empty"},
+        {"other-root.xml", "<Plugin/>", "has no Plugins root element"},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QLatin1String(c.szFile));
+        if (c.szContent) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.szContent);
+        }
+        VelmoraTest::CTestLogCapture log;
+        ASSERT_TRUE(log.isValid());
+        const SPluginFileLists lists = ReadPluginXml(path.toStdString(), 0);
+        EXPECT_TRUE(lists.appFiles.empty() && lists.managerFiles.empty()) << c.szFile;
+        EXPECT_TRUE(log.text().contains(QLatin1String(c.szReason))) << c.szFile << ": " << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(path)) << c.szFile;
+    }
+}
+
+TEST(PluginXml, TheShippedListNamesOnlyBuiltPlugins)
+{
+    const QString folder = QStringLiteral(VLM_PROGRAM_FOLDER);
+    for (int edition : {0, 1}) {
+        VelmoraTest::CTestLogCapture log;
+        ASSERT_TRUE(log.isValid());
+        const SPluginFileLists lists = ReadPluginXml((folder + QStringLiteral("Plugin.xml")).toStdString(), edition);
+        EXPECT_TRUE(log.text().isEmpty()) << log.text().toStdString();
+        const std::pair<const Files*, const char*> kinds[] = {
+            {&lists.appFiles, "com.vlm.IClientAppPluginAPI/1.1.3"},
+            {&lists.managerFiles, "com.vlm.IClientManagerPluginAPI/1.1.3"}};
+        for (const auto& kind : kinds) {
+            for (const std::string& file : *kind.first) {
+                const QPluginLoader loader(folder + QString::fromStdString(file));
+                EXPECT_TRUE(Velmora::MetaDataNamesInterface(loader, kind.second)) << file << " is not built";
+            }
+        }
+    }
 }

@@ -61,3 +61,11 @@ TEST(SystemLimitsConfig, LoadsBase64ValuesByExactKey)
     EXPECT_EQ(out.toInt(), 42);
     EXPECT_FALSE(config->load(folder.filePath("missing.xml")));
 }
+
+TEST(SystemLimitsConfig, TheShippedFileReadsAndKeepsEveryDefault)
+{
+    SystemLimitsConfig* config = SystemLimitsConfig::Instance();
+    ASSERT_TRUE(config->load(QStringLiteral(VLM_PROGRAM_FOLDER "Config.xml")));
+    for (int id = SystemLimitsConfig::LOGO_CHNETU; id <= SystemLimitsConfig::MAX_MEMORY; ++id)
+        EXPECT_FALSE(config->value(id).isValid()) << id;
+}

@@ -5,6 +5,7 @@
 
 #include "controller/Plugin/CPluginManager.h"
 #include "controller/Plugin/tests/plugins/TestJournal.h"
+#include "ui/VLMApplication/CInitLogicalObject.h"
 
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -127,7 +128,47 @@ ScheduleInfo expectedSchedule(unsigned nId, const char* szType, int idProgram)
     return info;
 }
 
+// The data library started as the running program starts it after the
+// login, with no store started by hand.
+class ControlPanelStartupTest : public ControlPanelFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Datacourt::CDatacourt::setProgramFolder(m_dir.path());
+        ASSERT_TRUE(Datacourt::CDatabaseCreator::createMissing(Datacourt::CDatacourt::databaseFolder()));
+        Loomkit::CTestSeams::Instance()->clear();
+        VelmoraTest::JournalClear();
+    }
+    void TearDown() override
+    {
+        m_pPanel.reset();
+        plugins()->UnInit();
+        m_startup.stopMainThreadSynch();
+        Loomkit::CTestSeams::Instance()->clear();
+    }
+
+    CInitLogicalObject m_startup;
+};
+
 } // namespace
+
+TEST_F(ControlPanelStartupTest, QuickReleaseAndSetDefaultWriteTheirSchedulesAfterTheStartUp)
+{
+    ASSERT_TRUE(m_startup.startMainThreadSynch());
+    start();
+    invoke("onProgramQuickRelease", 7);
+    invoke("onSetDefaultProgram", 9);
+    EXPECT_TRUE(stored(1) == expectedSchedule(1, "loop", 7));
+    EXPECT_TRUE(stored(2) == expectedSchedule(2, "defaultSchedule", 9));
+    EXPECT_EQ(commands(), (Journal{"handleCommand 2 1", "handleCommand 5 2"}));
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().isEmpty());
+
+    // The store stops with the other data managers.
+    EXPECT_TRUE(m_startup.stopMainThreadSynch());
+    EXPECT_FALSE(scheduleStore()->isManagerStarted());
+}
 
 TEST_F(ControlPanelFrameTest, IsPageNineWithItsTitleIconAndHomeButtons)
 {
@@ -309,10 +350,15 @@ TEST_F(ControlPanelFrameTest, MissingModuleLeavesTheHomePageAndTellsTheOperator)
     EXPECT_EQ(child("createScheduleWidget")->layout(), nullptr);
     EXPECT_EQ(releasePage(), nullptr);
 
-    // A written quick-release schedule without release page: told, not sent.
-    Loomkit::CTestSeams::Instance()->clear();
-    invoke("onProgramQuickRelease", 2);
-    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(),
-              QStringList(QStringLiteral("Release management is not installed.")));
-    EXPECT_EQ(stackPage(), 0);
+    // Quick release and set-default without release page: told, and no
+    // schedule is written that could never be sent.
+    for (const char* szSlot : {"onProgramQuickRelease", "onSetDefaultProgram"}) {
+        Loomkit::CTestSeams::Instance()->clear();
+        invoke(szSlot, 2);
+        EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(),
+                  QStringList(QStringLiteral("Release management is not installed.")))
+            << szSlot;
+        EXPECT_EQ(stackPage(), 0);
+    }
+    EXPECT_EQ(scheduleStore()->queryMaxID(), 0u);
 }

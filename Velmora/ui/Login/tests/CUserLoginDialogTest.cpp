@@ -29,6 +29,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using Velmora::CUserLoginDialog;
 
 namespace {
@@ -342,6 +344,38 @@ TEST_F(LoginDialogTest, RememberedLoginAcrossRestarts)
             EXPECT_EQ(init.count(), 1);
         }
     }
+}
+
+TEST_F(LoginDialogTest, AClearTokenOfAnEarlierVersionIsNotOffered)
+{
+    createAdmin("Abcdef12", false, false);
+    users()->unInitManager();
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(Datacourt::CDatacourt::databasePath("Velmo").toUtf8().constData(), &pDb));
+    EXPECT_EQ(SQLITE_OK,
+              sqlite3_exec(pDb,
+                           "UPDATE LocalUser SET RememberPassword = 1, AutoLogin = 1,"
+                           " LoginToken = 'Q2xlYXItdG9rZW4tb2YtYW4tZWFybGllci12ZXJzaW9uLTAxMjM0'",
+                           nullptr, nullptr, nullptr));
+    sqlite3_close(pDb);
+    restart();
+
+    CUserLoginDialog dialog;
+    QSignalSpy init(&dialog, &CUserLoginDialog::SignalInit);
+    show(dialog);
+    EXPECT_EQ(init.count(), 0);
+    EXPECT_TRUE(part<QLineEdit>(dialog, "m_pLineEditPassword")->text().isEmpty());
+    EXPECT_FALSE(part<QCheckBox>(dialog, "m_pSavePwd")->isChecked());
+    EXPECT_FALSE(part<QCheckBox>(dialog, "m_pAutoLogin")->isChecked());
+
+    // The operator logs in with the password and may remember it anew.
+    typeInto(dialog, "m_pLineEditPassword", QStringLiteral("Abcdef12"));
+    part<QCheckBox>(dialog, "m_pSavePwd")->setChecked(true);
+    QTest::mouseClick(part<QPushButton>(dialog, "pLoginBtn"), Qt::LeftButton);
+    EXPECT_EQ(init.count(), 1);
+    const std::string strToken = users()->GetLoginUser()->GetLoginToken();
+    ASSERT_FALSE(strToken.empty());
+    EXPECT_FALSE(databaseBytes().contains(QByteArray::fromStdString(strToken)));
 }
 
 TEST_F(LoginDialogTest, TypingReplacesTheRememberedLogin)

@@ -231,6 +231,42 @@ TEST_F(PortConfigTest, SaveChecksTheTypedPortForOccupancyAgain)
     EXPECT_TRUE(m_pForm->findChild<Datacourt::CTipWidget*>()->isVisible());
 }
 
+TEST_F(PortConfigTest, OccupancyIsJudgedOnTheAddressPickedInTheForm)
+{
+    // A first run: the stored address is the any-address, while another
+    // program listens on one local address only.
+    store(storedOn("0.0.0.0"));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    const QString strTaken = QString::number(other.serverPort());
+    buildForm();
+    auto* pCards = m_pForm->findChild<QComboBox*>(QStringLiteral("m_pComboBoxNetWorkCard"));
+    ASSERT_EQ(QStringLiteral("127.0.0.1"), field("m_pWidgetIP")->getText());
+
+    pCards->setFocus();
+    QTest::keyClick(pCards, Qt::Key_Down);
+    ASSERT_EQ(QStringLiteral("127.0.0.2"), field("m_pWidgetIP")->getText());
+    type("m_pWidgetAlarmPort", strTaken);
+    EXPECT_TRUE(field("m_pWidgetAlarmPort")->m_bValid);
+    EXPECT_EQ(QString(), field("m_pWidgetAlarmPort")->getErrorToolTip());
+
+    // Back on the address the other program holds: the port is refused.
+    pCards->setFocus();
+    QTest::keyClick(pCards, Qt::Key_Up);
+    ASSERT_EQ(QStringLiteral("127.0.0.1"), field("m_pWidgetIP")->getText());
+    EXPECT_FALSE(field("m_pWidgetAlarmPort")->m_bValid);
+    EXPECT_EQ(text("ThePortIsOccupiedByAjEPyzwmV"), field("m_pWidgetAlarmPort")->getErrorToolTip());
+    clickSave();
+    EXPECT_FALSE(m_pForm->m_bPortSaved);
+
+    pCards->setFocus();
+    QTest::keyClick(pCards, Qt::Key_Down);
+    clickSave();
+    EXPECT_EQ(QStringList({"login", "saved"}), m_listSignals);
+    EXPECT_EQ("127.0.0.2", portManager()->getIPAddress());
+    EXPECT_EQ(strTaken.toInt(), portManager()->alarmPort);
+}
+
 TEST_F(PortConfigTest, SaveStoresTheFormAndKeepsStoredExternalValuesWhileMappingIsOff)
 {
     PortConfigurationStruct stored = storedOn("127.0.0.1");

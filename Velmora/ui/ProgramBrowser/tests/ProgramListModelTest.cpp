@@ -147,6 +147,20 @@ TEST_F(ProgramListModelTest, RowsCarryTheRoleTable)
     }
 }
 
+TEST_F(ProgramListModelTest, SeededCustomResolutionsShowTheirSize)
+{
+    seed({QStringLiteral("2"), QStringLiteral("--resolution"), QStringLiteral("selfDefine:1280*720"),
+          QStringLiteral("--resolution"), QStringLiteral("1920*1080")});
+    startStore();
+    CProgramListModel model;
+    ASSERT_EQ(2, model.rowCount());
+    QStringList listShown;
+    for (int nRow = 0; nRow < model.rowCount(); ++nRow)
+        listShown << model.index(nRow).data(Role::Resolution).toString();
+    listShown.sort();
+    EXPECT_EQ(QStringList({"Custom(1280*720)", "Landscape"}), listShown);
+}
+
 TEST_F(ProgramListModelTest, SetDataAndRemoveRowsKeepTheirBounds)
 {
     seed({QStringLiteral("10")});

@@ -211,3 +211,18 @@ TEST_F(ProgramTableModelsTest, SortingOrdersNumbersInNamesByValue)
         EXPECT_EQ(test.nSign, (nResult > 0) - (nResult < 0)) << test.szLeft << " / " << test.szRight;
     }
 }
+
+TEST_F(ProgramTableModelsTest, NamesAreShownWithTheirControlCharactersMadeVisible)
+{
+    const unsigned nId = addProgram("Bell\aNews", "1920*1080", 1920, 1080);
+    ASSERT_TRUE(waitFor([this] { return m_pTable->rowCount() == 46; }));
+    for (int nRow = 0; nRow < m_pTable->rowCount(); ++nRow) {
+        if (m_pTable->index(nRow, 0).data(Role::Id).toUInt() != nId)
+            continue;
+        EXPECT_EQ("Bell\\x07News", m_pTable->index(nRow, CProgramTableModel::NameColumn).data().toString());
+        // The stored name itself is kept for sorting and filtering.
+        EXPECT_EQ("Bell\aNews", m_pList->index(nRow).data(Role::Name).toString());
+        return;
+    }
+    ADD_FAILURE() << "program " << nId << " is not in the table";
+}

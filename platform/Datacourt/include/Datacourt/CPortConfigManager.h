@@ -45,9 +45,10 @@ public:
     bool modifyPortConfig(PortConfigurationStruct& config);
 
     // True when the port of a local field kind (1..8) cannot be bound on
-    // the configured address and is not held by this client itself. nPort
-    // is the value the operator typed; -1 takes the stored value.
-    bool CheckPortConflict(unsigned int nKind, int nPort = -1);
+    // the address and is not held by this client itself. nPort and
+    // strAddress are the values the operator typed; -1 and an empty address
+    // take the stored values.
+    bool CheckPortConflict(unsigned int nKind, int nPort = -1, const std::string& strAddress = std::string());
     // Listeners of this client announce the ports they hold, so that their
     // own ports are not reported as taken.
     void setPortHeldByClient(int nPort, bool bHeld);

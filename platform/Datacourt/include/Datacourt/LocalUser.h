@@ -34,8 +34,9 @@ public:
     bool IsAutoLogin() const { return m_bAutoLogin; }
     // Seconds since 1970 of the last recorded login; 0 before the first.
     qint64 GetLoginTime() const { return m_nLoginTime; }
-    // The random token of a remembered login (CLocalUserManager::
-    // UserLoginByToken); empty unless the password is remembered.
+    // The token of a remembered login (CLocalUserManager::UserLoginByToken);
+    // empty unless the password is remembered with a token issued by this
+    // installation. The database holds only the token's digest.
     std::string GetLoginToken() const { return m_strLoginToken; }
 
     bool VerifyPassword(const std::string& strPassword) const;
