@@ -53,6 +53,7 @@ endif()
 add_compile_options($<$<CONFIG:Debug>:-g1>)
 
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Xml)
+find_package(Qt5LinguistTools REQUIRED)
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 set(CMAKE_AUTOUIC ON)
@@ -152,4 +153,37 @@ function(vlm_test name)
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY "${VLM_TEST_FOLDER}"
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
+endfunction()
+
+# vlm_translations(<resource target> <name> <prefix> <ts files>): compiles
+# translation files of the current folder and embeds them under <prefix>
+# (":<prefix>/<base>.qm") in the resource target, which may be defined in
+# another folder.
+function(vlm_translations resource_target name prefix)
+    set(entries "")
+    set(qm_files "")
+    foreach(ts IN LISTS ARGN)
+        get_filename_component(base "${ts}" NAME_WE)
+        set(qm "${CMAKE_CURRENT_BINARY_DIR}/${base}.qm")
+        add_custom_command(OUTPUT "${qm}"
+            COMMAND Qt5::lrelease -silent "${CMAKE_CURRENT_SOURCE_DIR}/${ts}" -qm "${qm}"
+            DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ts}"
+            VERBATIM)
+        list(APPEND qm_files "${qm}")
+        string(APPEND entries "<file alias=\"${base}.qm\">${qm}</file>")
+    endforeach()
+    set(qrc "${CMAKE_CURRENT_BINARY_DIR}/${name}_translations.qrc")
+    file(WRITE "${qrc}" "<RCC><qresource prefix=\"${prefix}\">${entries}</qresource></RCC>\n")
+    set(cpp "${CMAKE_CURRENT_BINARY_DIR}/qrc_${name}_translations.cpp")
+    add_custom_command(OUTPUT "${cpp}"
+        COMMAND Qt5::rcc --name "${name}_translations" -o "${cpp}" "${qrc}"
+        DEPENDS "${qrc}" ${qm_files}
+        VERBATIM)
+    # The rule lives in this folder; a target here runs it before the
+    # resource target, which may be defined elsewhere, is compiled.
+    add_custom_target(${name}_translations DEPENDS "${cpp}")
+    add_dependencies(${resource_target} ${name}_translations)
+    set_source_files_properties("${cpp}" TARGET_DIRECTORY ${resource_target}
+        PROPERTIES SKIP_AUTOGEN ON GENERATED ON)
+    target_sources(${resource_target} PRIVATE "${cpp}")
 endfunction()

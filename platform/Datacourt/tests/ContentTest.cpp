@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "ContentFolderTest.h"
 #include "TestVideo.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
@@ -49,60 +49,8 @@ bool waitFor(F condition)
     return condition();
 }
 
-class ContentTest : public ProgramFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        ensureApplication();
-        ProgramFolderTest::SetUp();
-        ASSERT_TRUE(single<CProgramBasicInfoManager>()->initManager());
-        ASSERT_TRUE(single<CProgramResourceManager>()->initManager());
-        ASSERT_TRUE(single<CPlayScheduleEditor>()->initManager());
-        ASSERT_TRUE(single<MultiTemplateManager>()->initManager());
-    }
-    void TearDown() override
-    {
-        single<CProgramBasicInfoManager>()->unInitManager();
-        single<CProgramResourceManager>()->unInitManager();
-        single<CPlayScheduleEditor>()->unInitManager();
-        single<MultiTemplateManager>()->unInitManager();
-        ProgramFolderTest::TearDown();
-    }
-    QString writePng(const QString& strName, int nWidth, int nHeight)
-    {
-        QImage image(nWidth, nHeight, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        const QString strPath = folder() + QLatin1Char('/') + strName;
-        EXPECT_TRUE(image.save(strPath, "PNG"));
-        return strPath;
-    }
-    // 16-bit mono PCM WAV of the given length at 8 kHz.
-    QString writeWav(const QString& strName, int nMilliseconds)
-    {
-        const quint32 nSamples = 8000u * nMilliseconds / 1000u;
-        QFile file(folder() + QLatin1Char('/') + strName);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        QDataStream out(&file);
-        out.setByteOrder(QDataStream::LittleEndian);
-        out.writeRawData("RIFF", 4);
-        out << quint32(36 + nSamples * 2);
-        out.writeRawData("WAVEfmt ", 8);
-        out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
-        out.writeRawData("data", 4);
-        out << quint32(nSamples * 2);
-        for (quint32 i = 0; i < nSamples; ++i)
-            out << qint16((i % 16) * 1000);
-        return file.fileName();
-    }
-    QString writeFile(const QString& strName, const QByteArray& data)
-    {
-        QFile file(folder() + QLatin1Char('/') + strName);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        return file.fileName();
-    }
-};
+class ContentTest : public ContentFolderTest
+{ };
 
 Program sampleProgram()
 {

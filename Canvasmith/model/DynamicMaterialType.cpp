@@ -1,0 +1,31 @@
+#include "model/DynamicMaterialType.h"
+
+#include "model/WordTable.h"
+
+#include <iterator>
+
+namespace Canvasmith {
+
+namespace {
+
+const WordEntry kWords[] = {
+    {DynamicMaterialType::Web, "web", nullptr},
+    {DynamicMaterialType::Call, "call", nullptr},
+    {DynamicMaterialType::DynamicPic, "dynamicPic", nullptr},
+    {DynamicMaterialType::RealStream, "realStream", nullptr},
+    {DynamicMaterialType::CapturePic, "capturePic", nullptr},
+};
+
+} // namespace
+
+DynamicMaterialType::Type DynamicMaterialType::string2Type(const std::string& strWord)
+{
+    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Web));
+}
+
+std::string DynamicMaterialType::type2String(int nType)
+{
+    return valueToWord(kWords, std::size(kWords), nType);
+}
+
+} // namespace Canvasmith

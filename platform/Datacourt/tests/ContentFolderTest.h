@@ -1,0 +1,20 @@
+#pragma once
+#include "TestSupport.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A program folder of its own with the program, material, schedule and
+// template stores started in it, and media files written at test time.
+class ContentFolderTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Each writes a file into the folder and answers its path.
+    QString writePng(const QString& strName, int nWidth, int nHeight);
+    // 16-bit mono PCM WAV of the given length at 8 kHz.
+    QString writeWav(const QString& strName, int nMilliseconds);
+    QString writeFile(const QString& strName, const QByteArray& data);
+};

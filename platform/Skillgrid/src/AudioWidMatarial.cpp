@@ -1,0 +1,12 @@
+#include <Skillgrid/AudioWidMatarial.h>
+
+namespace Skillgrid {
+namespace TinyCapability {
+
+int AudioWidMatarial::getAudioWidMatarialAbility(AudioWidMatarial& record, std::string strXml)
+{
+    return record.parse("AudioWidMatarial", strXml);
+}
+
+} // namespace TinyCapability
+} // namespace Skillgrid

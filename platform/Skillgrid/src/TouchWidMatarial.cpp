@@ -1,0 +1,12 @@
+#include <Skillgrid/TouchWidMatarial.h>
+
+namespace Skillgrid {
+namespace TinyCapability {
+
+int TouchWidMatarial::getTouchWidMatarialAbility(TouchWidMatarial& record, std::string strXml)
+{
+    return record.parse("TouchWidMatarial", strXml);
+}
+
+} // namespace TinyCapability
+} // namespace Skillgrid
