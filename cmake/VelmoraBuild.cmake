@@ -57,29 +57,27 @@ set(VLM_STD_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraStdPch.h")
 set(VLM_QTCORE_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraQtCorePch.h")
 
 # vlm_use_qt_pch(<target>): precompiled Qt headers for a Qt-heavy target.
-# Both skip a target that is not built (a test binary without BUILD_TESTING).
-function(vlm_use_qt_pch target)
-    if(NOT TARGET ${target})
-        return()
-    endif()
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_QT_PCH}>")
-endfunction()
-
-# vlm_use_qtcore_pch(<target>): precompiled Qt Core headers for a target
-# that must not see the GUI modules (server-side libraries, data stores).
-function(vlm_use_qtcore_pch target)
-    if(NOT TARGET ${target})
-        return()
-    endif()
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_QTCORE_PCH}>")
-endfunction()
-
+# vlm_use_qtcore_pch(<target>): precompiled Qt Core headers for a target that
+# must not see the GUI modules (server-side libraries, data stores).
 # vlm_use_std_pch(<target>): precompiled standard headers for plain C++ targets.
-function(vlm_use_std_pch target)
+# All skip a target that is not built (a test binary without BUILD_TESTING).
+function(_vlm_use_pch target header)
     if(NOT TARGET ${target})
         return()
     endif()
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_STD_PCH}>")
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+endfunction()
+
+function(vlm_use_qt_pch target)
+    _vlm_use_pch(${target} "${VLM_QT_PCH}")
+endfunction()
+
+function(vlm_use_qtcore_pch target)
+    _vlm_use_pch(${target} "${VLM_QTCORE_PCH}")
+endfunction()
+
+function(vlm_use_std_pch target)
+    _vlm_use_pch(${target} "${VLM_STD_PCH}")
 endfunction()
 
 # Until a module's own sources exist it builds from one generated,

@@ -24,6 +24,9 @@ AESParams GetAESParams();
 // but is damaged; a damaged file is never overwritten.
 bool LoadOrCreateAESParams(const std::string& strFolder, AESParams& out);
 
+// The value (0 to 63) of one character of the standard Base64 alphabet, -1
+// for any other character. Other Base64 codecs (the storage server's) use it.
+int Base64Value(char c);
 // Standard Base64 (RFC 4648) with padding.
 std::string Base64Encode(const std::string& strBytes);
 // False for text that is not padded standard Base64; out is then empty.
