@@ -90,6 +90,13 @@ function(_vlm_placeholder_source out_var name)
     set(${out_var} "${file}" PARENT_SCOPE)
 endfunction()
 
+# Shared libraries and plug-ins export only what their headers mark with the
+# layer's export macro (KEEL_EXPORT, LOOMKIT_EXPORT, DATACOURT_EXPORT, ...);
+# a plug-in's only exports are the Qt plug-in entry points.
+function(_vlm_hidden_symbols name)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # vlm_shared_library(<name> [SOURCES ...]): a shared library in the program folder.
 function(vlm_shared_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
@@ -97,6 +104,7 @@ function(vlm_shared_library name)
         _vlm_placeholder_source(ARG_SOURCES ${name})
     endif()
     add_library(${name} SHARED ${ARG_SOURCES})
+    _vlm_hidden_symbols(${name})
 endfunction()
 
 # vlm_plugin(<name> [SOURCES ...]): a Qt plug-in loaded from the program folder.
@@ -107,6 +115,7 @@ function(vlm_plugin name)
     endif()
     add_library(${name} MODULE ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES PREFIX "lib")
+    _vlm_hidden_symbols(${name})
 endfunction()
 
 # vlm_skin_plugin(<name> [SOURCES ...]): a skin plug-in in <program folder>/skins.
