@@ -69,29 +69,27 @@ set(VLM_STD_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraStdPch.h")
 set(VLM_QTCORE_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraQtCorePch.h")
 
 # vlm_use_qt_pch(<target>): precompiled Qt headers for a Qt-heavy target.
-# Both skip a target that is not built (a test binary without BUILD_TESTING).
-function(vlm_use_qt_pch target)
-    if(NOT TARGET ${target})
-        return()
-    endif()
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_QT_PCH}>")
-endfunction()
-
-# vlm_use_qtcore_pch(<target>): precompiled Qt Core headers for a target
-# that must not see the GUI modules (server-side libraries, data stores).
-function(vlm_use_qtcore_pch target)
-    if(NOT TARGET ${target})
-        return()
-    endif()
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_QTCORE_PCH}>")
-endfunction()
-
+# vlm_use_qtcore_pch(<target>): precompiled Qt Core headers for a target that
+# must not see the GUI modules (server-side libraries, data stores).
 # vlm_use_std_pch(<target>): precompiled standard headers for plain C++ targets.
-function(vlm_use_std_pch target)
+# All skip a target that is not built (a test binary without BUILD_TESTING).
+function(_vlm_use_pch target header)
     if(NOT TARGET ${target})
         return()
     endif()
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_STD_PCH}>")
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+endfunction()
+
+function(vlm_use_qt_pch target)
+    _vlm_use_pch(${target} "${VLM_QT_PCH}")
+endfunction()
+
+function(vlm_use_qtcore_pch target)
+    _vlm_use_pch(${target} "${VLM_QTCORE_PCH}")
+endfunction()
+
+function(vlm_use_std_pch target)
+    _vlm_use_pch(${target} "${VLM_STD_PCH}")
 endfunction()
 
 # Until a module's own sources exist it builds from one generated,
@@ -104,6 +102,13 @@ function(_vlm_placeholder_source out_var name)
     set(${out_var} "${file}" PARENT_SCOPE)
 endfunction()
 
+# Shared libraries and plug-ins export only what their headers mark with the
+# layer's export macro (KEEL_EXPORT, LOOMKIT_EXPORT, DATACOURT_EXPORT, ...);
+# a plug-in's only exports are the Qt plug-in entry points.
+function(_vlm_hidden_symbols name)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # vlm_shared_library(<name> [SOURCES ...]): a shared library in the program folder.
 function(vlm_shared_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
@@ -111,6 +116,7 @@ function(vlm_shared_library name)
         _vlm_placeholder_source(ARG_SOURCES ${name})
     endif()
     add_library(${name} SHARED ${ARG_SOURCES})
+    _vlm_hidden_symbols(${name})
 endfunction()
 
 # vlm_plugin(<name> [SOURCES ...]): a Qt plug-in loaded from the program folder.
@@ -121,6 +127,7 @@ function(vlm_plugin name)
     endif()
     add_library(${name} MODULE ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES PREFIX "lib")
+    _vlm_hidden_symbols(${name})
 endfunction()
 
 # vlm_skin_plugin(<name> [SOURCES ...]): a skin plug-in in <program folder>/skins.

@@ -51,6 +51,30 @@ bool urlFits(const std::string& strUrl)
     return false;
 }
 
+// Fills the request fields both XML record forms share, sends the record and
+// hands back the answer text; szWhat names the request in the error log.
+template<class Record, class Send>
+bool xmlRequest(std::string& strAnswer, const std::string& strUrl, const char* szBody, Record& record,
+                const char* szWhat, Send send)
+{
+    if (!urlFits(strUrl))
+        return false;
+    std::vector<char> answer(kAnswerBufferSize, 0);
+    record.lpRequestUrl = strUrl.data();
+    record.dwRequestUrlLen = static_cast<uint32_t>(strUrl.size());
+    record.lpInBuffer = szBody;
+    record.dwInSize = bodyLength(szBody);
+    record.lpOutBuffer = answer.data();
+    record.dwOutSize = kAnswerBufferSize;
+    if (!send(record)) {
+        setSdkError(szWhat, static_cast<int>(NET_UCMS_GetLastError()));
+        return false;
+    }
+    answer.back() = '\0';
+    strAnswer = answer.data();
+    return true;
+}
+
 template<class Wrapper>
 void destroy(Wrapper*& pWrapper)
 {
@@ -124,51 +148,24 @@ bool ucmsXmlConfig(std::string& strAnswer, long nLoginId, const std::string& str
         setSdkError("XML request method", NET_UCMS_ERR_PARAM);
         return false;
     }
-    if (!urlFits(strUrl))
-        return false;
-    std::vector<char> answer(kAnswerBufferSize, 0);
     NET_UCMS_PTXML_PARAM record;
     std::memset(&record, 0, sizeof(record));
-    record.lpRequestUrl = strUrl.data();
-    record.dwRequestUrlLen = static_cast<uint32_t>(strUrl.size());
-    record.lpInBuffer = szBody;
-    record.dwInSize = bodyLength(szBody);
-    record.lpOutBuffer = answer.data();
-    record.dwOutSize = kAnswerBufferSize;
     record.dwWaitTime = kRequestTimeoutMs;
-    if (!call(nLoginId, &record)) {
-        setSdkError("XML configuration request", static_cast<int>(NET_UCMS_GetLastError()));
-        return false;
-    }
-    answer.back() = '\0';
-    strAnswer = answer.data();
-    return true;
+    return xmlRequest(strAnswer, strUrl, szBody, record, "XML configuration request",
+                      [&](NET_UCMS_PTXML_PARAM& filled) { return call(nLoginId, &filled) != 0; });
 }
 
 bool setUplinqCMSTransfer(std::string& strAnswer, long nLoginId, const std::string& strUrl, const char* szBody)
 {
     if (!g_pDataBus)
         return false;
-    if (!urlFits(strUrl))
-        return false;
-    std::vector<char> answer(kAnswerBufferSize, 0);
     NET_UCMS_XML_PARAM record;
     std::memset(&record, 0, sizeof(record));
-    record.lpRequestUrl = strUrl.data();
-    record.dwRequestUrlLen = static_cast<uint32_t>(strUrl.size());
-    record.lpInBuffer = szBody;
-    record.dwInSize = bodyLength(szBody);
-    record.lpOutBuffer = answer.data();
-    record.dwOutSize = kAnswerBufferSize;
     record.dwSendTimeOut = kRequestTimeoutMs;
     record.dwRecvTimeOut = kRequestTimeoutMs;
-    if (!NET_UCMS_XMLConfig(nLoginId, &record, sizeof(record))) {
-        setSdkError("NET_UCMS_XMLConfig", static_cast<int>(NET_UCMS_GetLastError()));
-        return false;
-    }
-    answer.back() = '\0';
-    strAnswer = answer.data();
-    return true;
+    return xmlRequest(strAnswer, strUrl, szBody, record, "NET_UCMS_XMLConfig", [&](NET_UCMS_XML_PARAM& filled) {
+        return NET_UCMS_XMLConfig(nLoginId, &filled, sizeof(filled)) != 0;
+    });
 }
 
 bool setDeviceSessionKey(const char* szDeviceId, const unsigned char* pSessionKey)

@@ -8,24 +8,11 @@
 
 #include <Uplinqstore/ComInterfaceCoreBase.h>
 
+#include <Keel/Encrypt.h>
+
+#include <string>
+
 namespace {
-
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// Value of one alphabet character, -1 for anything else.
-int Base64Value(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A';
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 26;
-    }
-    if (c >= '0' && c <= '9') {
-        return c - '0' + 52;
-    }
-    return c == '+' ? 62 : (c == '/' ? 63 : -1);
-}
 
 int HexValue(char c)
 {
@@ -81,36 +68,21 @@ int CoreBase_Base64_Encode(const unsigned char *pData, int iLen, char *pOut, int
     if (pData == nullptr || pOut == nullptr || iLen <= 0) {
         return -1;
     }
+    const std::string strText =
+        Keel::Encrypt::Base64Encode(std::string(reinterpret_cast<const char *>(pData), static_cast<size_t>(iLen)));
+    // A line break follows every 19 whole groups (76 characters); never the padded last group.
+    const size_t nWhole = static_cast<size_t>(iLen / 3) * 4;
     int iWritten = 0;
-    int iGroups = 0;
-    int i = 0;
-    for (; i + 3 <= iLen; i += 3) {
-        if (iWritten + 4 > iOutSize) {
+    for (size_t i = 0; i < strText.size(); ++i) {
+        const bool bBreak = (i + 1) % 76 == 0 && i + 1 <= nWhole;
+        if (iWritten + (bBreak ? 3 : 1) > iOutSize) {
             return -1;
         }
-        const unsigned int v = (static_cast<unsigned int>(pData[i]) << 16) | (pData[i + 1] << 8) | pData[i + 2];
-        pOut[iWritten++] = kAlphabet[(v >> 18) & 63];
-        pOut[iWritten++] = kAlphabet[(v >> 12) & 63];
-        pOut[iWritten++] = kAlphabet[(v >> 6) & 63];
-        pOut[iWritten++] = kAlphabet[v & 63];
-        if (++iGroups % 19 == 0) {
-            if (iWritten + 2 > iOutSize) {
-                return -1;
-            }
+        pOut[iWritten++] = strText[i];
+        if (bBreak) {
             pOut[iWritten++] = '\r';
             pOut[iWritten++] = '\n';
         }
-    }
-    const int iRest = iLen - i;
-    if (iRest > 0) {
-        if (iWritten + 4 > iOutSize) {
-            return -1;
-        }
-        const unsigned int v = (static_cast<unsigned int>(pData[i]) << 16) | (iRest == 2 ? pData[i + 1] << 8 : 0);
-        pOut[iWritten++] = kAlphabet[(v >> 18) & 63];
-        pOut[iWritten++] = kAlphabet[(v >> 12) & 63];
-        pOut[iWritten++] = iRest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-        pOut[iWritten++] = '=';
     }
     return iWritten;
 }
@@ -132,7 +104,7 @@ int CoreBase_Base64_Decode(const char *szText, int iLen, char *pOut)
         char aChar[4] = {'=', '=', '=', '='};
         for (int k = 0; k < 4 && i + k < iLen; ++k) {
             aChar[k] = szText[i + k];
-            const int v = Base64Value(static_cast<unsigned char>(aChar[k]));
+            const int v = Keel::Encrypt::Base64Value(aChar[k]);
             aValue[k] = v < 0 ? 0 : v;
         }
         i += 4;
@@ -180,7 +152,7 @@ int CoreBase_Base64_DecodeEx(const char *szText, int iLen, unsigned char *pOut, 
                 aValue[k] = 0;
                 continue;
             }
-            aValue[k] = Base64Value(static_cast<unsigned char>(c));
+            aValue[k] = Keel::Encrypt::Base64Value(c);
             if (aValue[k] < 0 || iPad > 0) {
                 return -1;
             }

@@ -37,6 +37,30 @@ QObject* loadPluginInstance(const std::string& fileName, const char* iid, QPlugi
     return instance;
 }
 
+// Loads one plug-in file, takes its interface Api and initialises it; null
+// after logging why (szCastFailure when the object lacks the interface).
+// A plug-in that fails is unloaded again.
+template<class Api>
+Api* startPlugin(const std::string& fileName, const char* iid, const char* szCastFailure)
+{
+    QPluginLoader loader;
+    QObject* instance = loadPluginInstance(fileName, iid, loader);
+    if (!instance)
+        return nullptr;
+    auto* plugin = qobject_cast<Api*>(instance);
+    if (!plugin) {
+        loader.unload();
+        KEEL_LOG_FATAL("%s, %s", szCastFailure, fileName.c_str());
+        return nullptr;
+    }
+    if (!plugin->init()) {
+        loader.unload();
+        KEEL_LOG_FATAL("Failed to initialize plugin, %s", fileName.c_str());
+        return nullptr;
+    }
+    return plugin;
+}
+
 template<typename Plugins, typename Plugin>
 Plugin* findByName(const Plugins& plugins, const std::string& name)
 {
@@ -92,21 +116,10 @@ void CPluginManager::UnInit()
 void CPluginManager::LoadManagerPlugins(const std::vector<std::string>& files)
 {
     for (const std::string& file : files) {
-        QPluginLoader loader;
-        QObject* instance = loadPluginInstance(file, IClientManagerPluginAPI_iid, loader);
-        if (!instance)
+        auto* plugin = startPlugin<ovixhub::IClientManagerPluginAPI>(file, IClientManagerPluginAPI_iid,
+                                                                     "Failed to cast to IClientManagerPluginAPI");
+        if (!plugin)
             continue;
-        auto* plugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(instance);
-        if (!plugin) {
-            loader.unload();
-            KEEL_LOG_FATAL("Failed to cast to IClientManagerPluginAPI, %s", file.c_str());
-            continue;
-        }
-        if (!plugin->init()) {
-            loader.unload();
-            KEEL_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
-            continue;
-        }
         m_vecManagerPlugins.push_back(plugin);
         plugin->createManagerUI();
     }
@@ -116,23 +129,12 @@ void CPluginManager::LoadAppPlugins(const std::vector<std::string>& files)
 {
     for (const std::string& file : files) {
         KEEL_LOG_INFO("Start load plugin [%s].", file.c_str());
-        QPluginLoader loader;
-        QObject* instance = loadPluginInstance(file, IClientAppPluginAPI_iid, loader);
-        if (!instance)
+        // The operators' log has always said "initialize" for a failed cast
+        // here; the text stays so that existing log searches keep working.
+        auto* plugin =
+            startPlugin<ovixhub::IClientAppPluginAPI>(file, IClientAppPluginAPI_iid, "Failed to initialize plugin");
+        if (!plugin)
             continue;
-        auto* plugin = qobject_cast<ovixhub::IClientAppPluginAPI*>(instance);
-        if (!plugin) {
-            loader.unload();
-            // The operators' log has always said "initialize" here, not "cast";
-            // the text stays so that existing log searches keep working.
-            KEEL_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
-            continue;
-        }
-        if (!plugin->init()) {
-            loader.unload();
-            KEEL_LOG_FATAL("Failed to initialize plugin, %s", file.c_str());
-            continue;
-        }
         plugin->createAppUI();
         m_vecAppPlugins.push_back(plugin);
     }

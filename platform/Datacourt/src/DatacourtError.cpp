@@ -1,7 +1,5 @@
 #include "Datacourt/DatacourtError.h"
 
-#include "DcLog.h"
-
 #include <Keel/Error.h>
 
 namespace Datacourt {
@@ -33,13 +31,6 @@ int GetLastErrorModule()
 int GetLastErrorCode()
 {
     return Keel::Error::GetLastError().m_nCode;
-}
-
-bool failWith(int nCode, const QString& strWhat)
-{
-    logError(strWhat);
-    SetLastError(nCode);
-    return false;
 }
 
 } // namespace Datacourt

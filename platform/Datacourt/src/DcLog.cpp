@@ -1,5 +1,7 @@
 #include "DcLog.h"
 
+#include "Datacourt/DatacourtError.h"
+
 #include <Keel/CLog.h>
 
 namespace Datacourt {
@@ -19,6 +21,13 @@ void logInfo(const QString& strMessage)
 void logError(const QString& strMessage)
 {
     KEEL_LOG_ERROR("[Datacourt] %s", strMessage.toUtf8().constData());
+}
+
+bool failWith(int nCode, const QString& strWhat)
+{
+    logError(strWhat);
+    SetLastError(nCode);
+    return false;
 }
 
 } // namespace Datacourt

@@ -48,12 +48,23 @@ bool LoadPem(const char *pText, const char *pWhat, std::string &strPem)
     return true;
 }
 
+// What both listen calls read first: the module is initialised and the record
+// is usable. False with the last error set.
 template<class TParam>
 bool ReadCommon(const TParam *pParam, CHttpListener::SSettings &settings)
 {
+    if (!CModule::Instance().IsInit()) {
+        Fail(NET_UTILS_ERR_NOT_INIT);
+        return false;
+    }
+    if (!pParam) {
+        Fail(NET_UTILS_ERR_PARAMETER);
+        return false;
+    }
     const size_t nAddress = strnlen(pParam->szAddress, sizeof(pParam->szAddress));
     if (nAddress == sizeof(pParam->szAddress) || !pParam->fnDataCallback) {
         FU_LOG_ERROR("listen record without callback or with an unterminated address");
+        Fail(NET_UTILS_ERR_PARAMETER);
         return false;
     }
     settings.strAddress.assign(pParam->szAddress, nAddress);
@@ -95,29 +106,17 @@ std::shared_ptr<CHttpRequest> FindRequest(NET_HTTPSERVER_CONNECTION hConnection,
 
 int32_t NET_HTTPSERVER_CreateListen(const NET_HTTPSERVER_LISTEN_PARAM *pParam)
 {
-    if (!CModule::Instance().IsInit()) {
-        Fail(NET_UTILS_ERR_NOT_INIT);
-        return -1;
-    }
     CHttpListener::SSettings settings;
-    if (!pParam || !ReadCommon(pParam, settings)) {
-        Fail(NET_UTILS_ERR_PARAMETER);
+    if (!ReadCommon(pParam, settings))
         return -1;
-    }
     return StartListener(settings);
 }
 
 int32_t NET_HTTPSERVER_CreateListenEx(const NET_HTTPSERVER_LISTEN_PARAM_EX *pParam)
 {
-    if (!CModule::Instance().IsInit()) {
-        Fail(NET_UTILS_ERR_NOT_INIT);
-        return -1;
-    }
     CHttpListener::SSettings settings;
-    if (!pParam || !ReadCommon(pParam, settings)) {
-        Fail(NET_UTILS_ERR_PARAMETER);
+    if (!ReadCommon(pParam, settings))
         return -1;
-    }
     settings.bTls = true;
     if (!LoadPem(pParam->pCertificate, "certificate", settings.strCertificate) ||
         !LoadPem(pParam->pPrivateKey, "private key", settings.strPrivateKey)) {

@@ -8,7 +8,9 @@ namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int DecodeChar(char c)
+} // namespace
+
+int Base64Value(char c)
 {
     if (c >= 'A' && c <= 'Z') {
         return c - 'A';
@@ -27,8 +29,6 @@ int DecodeChar(char c)
     }
     return -1;
 }
-
-} // namespace
 
 std::string Base64Encode(const std::string& strBytes)
 {
@@ -76,7 +76,7 @@ bool Base64Decode(const std::string& strText, std::string& out)
                 ++nPadding;
                 nValue = 0;
             } else if (nPadding == 0) {
-                nValue = DecodeChar(c);
+                nValue = Base64Value(c);
             }
             if (nValue < 0) {
                 return false; // bad character, or data after padding

@@ -1,10 +1,11 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 
 namespace Datacourt {
 
 // Upgrade of the built-in page templates. One per process (Keel::CSingleton); started and stopped on the GUI thread.
-class BuiltInTemplateUpgradeManager : public CManagerShell
+class DATACOURT_EXPORT BuiltInTemplateUpgradeManager : public CManagerShell
 {
 public:
     BuiltInTemplateUpgradeManager() : CManagerShell("BuiltInTemplateUpgradeManager") { }

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <pageframe/CBaseFrame.h>
 
 class QPropertyAnimation;
@@ -11,7 +12,7 @@ namespace Datacourt {
 //
 // signalPanelShown(panel) after a panel finished sliding in;
 // signalPanelHidden(panel) after it slid out and was hidden.
-class CAnimationFrame : public Velmora::CBaseFrame
+class DATACOURT_EXPORT CAnimationFrame : public Velmora::CBaseFrame
 {
     Q_OBJECT
 public:

@@ -1,11 +1,12 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QString>
 
 namespace Datacourt {
 
 // One database check, written by the program or plug-in that needs the
 // database (usually together with CDBCheckImplHelper as second base).
-class CBaseDBCheckImpl
+class DATACOURT_EXPORT CBaseDBCheckImpl
 {
 public:
     virtual ~CBaseDBCheckImpl();

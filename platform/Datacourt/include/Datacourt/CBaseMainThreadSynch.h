@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <ovixhub/IMainThreadSynch.h>
 
 #include <QObject>
@@ -10,7 +11,7 @@ namespace Datacourt {
 // The data library's way to run work on the GUI thread: jobs posted from
 // any thread are delivered through the GUI thread's event loop (queued
 // invocation). Create, start, stop and delete it on the GUI thread.
-class CBaseMainThreadSynch : public QObject, public ovixhub::IMainThreadSynch
+class DATACOURT_EXPORT CBaseMainThreadSynch : public QObject, public ovixhub::IMainThreadSynch
 {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QWidget>
 
 class QLineEdit;
@@ -29,7 +30,7 @@ enum DateType : int
 // Signals: signalText(text) whenever the text changes (also when set by
 // code); signalShowTip(true) when the pointer enters the field and the tip
 // for it should show, signalShowTip(false) when it leaves.
-class CCheckCorretLineEdit : public QWidget
+class DATACOURT_EXPORT CCheckCorretLineEdit : public QWidget
 {
     Q_OBJECT
 public:

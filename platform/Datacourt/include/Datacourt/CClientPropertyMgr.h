@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QLocale>
 #include <mutex>
 
@@ -8,7 +9,7 @@ namespace Datacourt {
 // 6 French, 7 Italian, 16 Spanish, 17 Polish, 19 German; 9 and 10 only
 // choose fonts and use the English locale. One per process
 // (Keel::CSingleton); any thread.
-class CClientPropertyMgr
+class DATACOURT_EXPORT CClientPropertyMgr
 {
 public:
     CClientPropertyMgr();

@@ -1,11 +1,12 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/ProgramRecords.h"
 
 #include <QObject>
 
 namespace Datacourt {
 
-struct CoordinateTransformationParam
+struct DATACOURT_EXPORT CoordinateTransformationParam
 {
     int uniformWidth = 1920;
     int uniformHeight = 1920;
@@ -15,7 +16,7 @@ struct CoordinateTransformationParam
 
 // Converts between uniform coordinates (the stored form) and the program's
 // resolution ("device" form). GUI thread; the program area owns it.
-class CCoordinateTransformation : public QObject
+class DATACOURT_EXPORT CCoordinateTransformation : public QObject
 {
     Q_OBJECT
 public:

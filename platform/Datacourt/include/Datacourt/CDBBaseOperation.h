@@ -1,9 +1,10 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 
 namespace Datacourt {
 
 // A database operation run once by Exec.
-class CDBBaseOperation
+class DATACOURT_EXPORT CDBBaseOperation
 {
 public:
     // Results of Exec.

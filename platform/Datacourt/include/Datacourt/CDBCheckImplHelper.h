@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QString>
 #include <string>
 
@@ -6,7 +7,7 @@ namespace Datacourt {
 
 // Second base of a database check: finds a database file by name in the
 // database folder (CDatacourt::databasePath). The check tests existence only.
-class CDBCheckImplHelper
+class DATACOURT_EXPORT CDBCheckImplHelper
 {
 public:
     virtual ~CDBCheckImplHelper();

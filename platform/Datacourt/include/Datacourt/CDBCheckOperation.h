@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CDBBaseOperation.h"
 
 #include <memory>
@@ -8,7 +9,7 @@ namespace Datacourt {
 class CBaseDBCheckImpl;
 
 // Runs a database check; owns the check object given to it.
-class CDBCheckOperation : public CDBBaseOperation
+class DATACOURT_EXPORT CDBCheckOperation : public CDBBaseOperation
 {
 public:
     explicit CDBCheckOperation(CBaseDBCheckImpl* pImpl);

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +8,7 @@ namespace Datacourt {
 // Creates the client's databases ("Velmo", "DevicesDB", "ReleaseDB",
 // "ScheduleEditorDB") with their tables. A database file that exists is
 // never opened for writing or changed. Used by the database tool and tests.
-class CDatabaseCreator
+class DATACOURT_EXPORT CDatabaseCreator
 {
 public:
     // Names of every database the client uses.

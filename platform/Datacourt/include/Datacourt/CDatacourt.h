@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QMap>
 #include <QString>
 #include <functional>
@@ -8,7 +9,7 @@
 namespace Datacourt {
 
 // One IPv4 address of a network card, as the address source reports it.
-struct LocalAddress
+struct DATACOURT_EXPORT LocalAddress
 {
     QString strAddress; // dotted form
     int nCardIndex = 0; // the card's interface index
@@ -23,7 +24,7 @@ struct LocalAddress
 // sets another one with setProgramFolder (tests use a temporary folder).
 // Databases are "<program folder>/db/<name>.db"; Setup.xml lies in the
 // program folder itself.
-class CDatacourt
+class DATACOURT_EXPORT CDatacourt
 {
 public:
     static void setProgramFolder(const QString& strFolder);

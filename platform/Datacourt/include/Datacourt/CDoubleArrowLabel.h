@@ -1,11 +1,12 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QLabel>
 
 namespace Datacourt {
 
 // A label that draws a two-way arrow across its width: it stands between
 // a local value and its mapped (external) counterpart. GUI thread.
-class CDoubleArrowLabel : public QLabel
+class DATACOURT_EXPORT CDoubleArrowLabel : public QLabel
 {
     Q_OBJECT
 public:

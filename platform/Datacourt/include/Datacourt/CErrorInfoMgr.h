@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <Loomkit/CObjectSingleton.h>
 
 #include <QObject>
@@ -9,7 +10,7 @@ namespace Datacourt {
 // Turns error codes into operator texts. One per process
 // (Loomkit::CObjectSingleton<CErrorInfoMgr>); any thread may call it, and
 // GetErrorInfo answers for the calling thread's own last error.
-class CErrorInfoMgr : public QObject, public Loomkit::CObjectSingleton<CErrorInfoMgr>
+class DATACOURT_EXPORT CErrorInfoMgr : public QObject, public Loomkit::CObjectSingleton<CErrorInfoMgr>
 {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QImage>
 #include <QString>
 
@@ -11,7 +12,7 @@ namespace Datacourt {
 
 // Image cache. Lent references stay valid for the life of the process
 // (getImage) or until resetTempMemory (getTempImage). GUI thread.
-class CImageAccessor
+class DATACOURT_EXPORT CImageAccessor
 {
 public:
     // Cached image scaled by dScale; a null image when unreadable. A file
@@ -34,7 +35,7 @@ private:
 };
 
 // File helpers of the content stores.
-struct FileController
+struct DATACOURT_EXPORT FileController
 {
     static bool CreateFileDirectory(const QString& strPath);
 };

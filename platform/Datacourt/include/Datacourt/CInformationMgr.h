@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <Loomkit/CUiSingleton.h>
 
 #include <QObject>
@@ -10,7 +11,7 @@ namespace Datacourt {
 // Passing notices ("toasts") at the lower right of the screen, shown with
 // the toolkit's toast (which also records every text for tests). One per
 // process (Loomkit::CUiSingleton<CInformationMgr>::Instance()); GUI thread.
-class CInformationMgr : public QObject, public Loomkit::CUiSingleton<CInformationMgr>
+class DATACOURT_EXPORT CInformationMgr : public QObject, public Loomkit::CUiSingleton<CInformationMgr>
 {
     Q_OBJECT
 public:

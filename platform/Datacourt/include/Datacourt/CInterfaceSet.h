@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <ovixhub/IMainThreadSynch.h>
 
 #include <atomic>
@@ -8,7 +9,7 @@ namespace Datacourt {
 
 // Interfaces that the host lends to the data library. One per process
 // (Keel::CSingleton); any thread.
-class CInterfaceSet
+class DATACOURT_EXPORT CInterfaceSet
 {
 public:
     CInterfaceSet();

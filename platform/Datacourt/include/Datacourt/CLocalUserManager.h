@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/LocalUser.h"
 
 #include <memory>
@@ -10,7 +11,7 @@ namespace Datacourt {
 // The local accounts of the client, kept in the "Velmo" database
 // (CDatacourt::databasePath). One per process (Keel::CSingleton); GUI
 // thread. Passwords are stored as salted PBKDF2-HMAC-SHA256 hashes.
-class CLocalUserManager
+class DATACOURT_EXPORT CLocalUserManager
 {
 public:
     CLocalUserManager();

@@ -1,11 +1,12 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <atomic>
 
 namespace Datacourt {
 
 // Start and stop state shared by the data managers whose content comes
 // with later work; each manager names its own start and stop calls.
-class CManagerShell
+class DATACOURT_EXPORT CManagerShell
 {
 public:
     virtual ~CManagerShell();

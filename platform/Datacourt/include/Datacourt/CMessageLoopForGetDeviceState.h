@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <Keel/CMessageLoopWorkThread.h>
 #include <Keel/CSingleton.h>
 
@@ -7,8 +8,8 @@ namespace Datacourt {
 // The message loop on which the data library asks terminals for their
 // state, so that slow answers never hold up the GUI thread. One per
 // process; the main program starts and stops it (Start / Stop).
-class CMessageLoopForGetDeviceState : public Keel::CMessageLoopWorkThread,
-                                      public Keel::CSingleton<CMessageLoopForGetDeviceState>
+class DATACOURT_EXPORT CMessageLoopForGetDeviceState : public Keel::CMessageLoopWorkThread,
+                                                       public Keel::CSingleton<CMessageLoopForGetDeviceState>
 {
     friend class Keel::CSingleton<CMessageLoopForGetDeviceState>;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QMap>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -16,7 +17,7 @@ namespace Datacourt {
 //   "Program 9" comes before "Program 10" and ISO 8601 times by time.
 // Changing a rule invalidates the filter at once. GUI thread (the thread of
 // the source model).
-class CMultiConditionsSortFilterModel : public QSortFilterProxyModel
+class DATACOURT_EXPORT CMultiConditionsSortFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:

@@ -1,10 +1,11 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 
 namespace Datacourt {
 
 // Organisation tree of the terminals. One per process (Keel::CSingleton); started and stopped on the GUI thread.
-class COrganizationManager : public CManagerShell
+class DATACOURT_EXPORT COrganizationManager : public CManagerShell
 {
 public:
     COrganizationManager() : CManagerShell("COrganizationManager") { }

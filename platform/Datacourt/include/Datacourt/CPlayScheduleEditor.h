@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 #include "Datacourt/ScheduleXML.h"
 
@@ -13,7 +14,7 @@
 namespace Datacourt {
 
 // Index row of one stored schedule.
-struct ScheduleEditorInfo
+struct DATACOURT_EXPORT ScheduleEditorInfo
 {
     unsigned id = 0;
     std::string name;
@@ -26,7 +27,7 @@ struct ScheduleEditorInfo
 // "<program folder>/ProgramResources/Schedules/schedule_<id>.xml". One per
 // process (Keel::CSingleton); every call is thread-safe. Ids are given
 // under the store's lock, so two writers never get the same id.
-class CPlayScheduleEditor : public CManagerShell
+class DATACOURT_EXPORT CPlayScheduleEditor : public CManagerShell
 {
 public:
     CPlayScheduleEditor();

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/PortConfigurationStruct.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class CSqliteDb;
 // The client's port configuration, stored in the "Velmo" database. One per
 // process (Keel::CSingleton). The public members mirror the stored record
 // for readers on any thread; only modifyPortConfig changes them (GUI thread).
-class CPortConfigManager
+class DATACOURT_EXPORT CPortConfigManager
 {
 public:
     // Kinds of the port form's fields: 1 schedule, 2 registration, 3 alarm,

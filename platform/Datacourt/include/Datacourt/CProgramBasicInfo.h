@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QString>
 #include <string>
 
@@ -6,7 +7,7 @@ namespace Datacourt {
 
 // Index entry of one stored program, as the program browser lists it.
 // Immutable once handed out; the store replaces the entry on a change.
-class CProgramBasicInfo
+class DATACOURT_EXPORT CProgramBasicInfo
 {
 public:
     CProgramBasicInfo(unsigned nId, std::string strName, std::string strType, std::string strResolution, int nWidth,

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 #include "Datacourt/CProgramBasicInfo.h"
 #include "Datacourt/CProgramBasicInfoManagerObserver.h"
@@ -22,7 +23,7 @@ namespace Datacourt {
 // on the GUI thread; every other call is thread-safe (saveProgram and
 // deleteProgramByID run on pool threads). Observers are called on the GUI
 // thread; a change made on any thread is posted there.
-class CProgramBasicInfoManager
+class DATACOURT_EXPORT CProgramBasicInfoManager
     : public CManagerShell,
       public Keel::CObserverableWrap<CProgramBasicInfoManager, CProgramBasicInfoManagerObserver>
 {

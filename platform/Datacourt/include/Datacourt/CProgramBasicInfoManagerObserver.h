@@ -1,9 +1,10 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 
 namespace Datacourt {
 
 // Observer of the program store. Called on the GUI thread.
-class CProgramBasicInfoManagerObserver
+class DATACOURT_EXPORT CProgramBasicInfoManagerObserver
 {
 public:
     enum Kind : int

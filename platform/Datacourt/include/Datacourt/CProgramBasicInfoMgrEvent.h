@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CProgramBasicInfoManagerObserver.h"
 
 #include <QEvent>
@@ -7,7 +8,7 @@
 namespace Datacourt {
 
 // A program-store change carried as a Qt event (copyable; type eventType()).
-class CProgramBasicInfoMgrEvent : public QEvent
+class DATACOURT_EXPORT CProgramBasicInfoMgrEvent : public QEvent
 {
 public:
     CProgramBasicInfoMgrEvent();

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/ProgramRecords.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ namespace Datacourt {
 // positions are the record's uniform coordinates (1920 by 1920). Previous
 // and next buttons move between pages, a label shows "page/pages".
 // Owns a copy of the record and the thumbnails it read. GUI thread.
-class CProgramPreviewFrame : public QDialog
+class DATACOURT_EXPORT CProgramPreviewFrame : public QDialog
 {
     Q_OBJECT
 public:

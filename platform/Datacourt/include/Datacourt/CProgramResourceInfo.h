@@ -1,11 +1,12 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QString>
 #include <string>
 
 namespace Datacourt {
 
 // One stored material. Immutable once handed out.
-class CProgramResourceInfo
+class DATACOURT_EXPORT CProgramResourceInfo
 {
 public:
     CProgramResourceInfo(int nId, int nType, std::string strName, std::string strFilePath, std::string strThumbnailPath,

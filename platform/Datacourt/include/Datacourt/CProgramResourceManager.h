@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 #include "Datacourt/CProgramResourceInfo.h"
 #include "Datacourt/ProgramDocument.h"
@@ -16,7 +17,7 @@ namespace Datacourt {
 // ("M<id>.<suffix>"), thumbnails under "ProgramResources/Thumbnails/".
 // One per process (Keel::CSingleton); started and stopped on the GUI
 // thread; every other call is thread-safe (imports run on pool threads).
-class CProgramResourceManager : public CManagerShell
+class DATACOURT_EXPORT CProgramResourceManager : public CManagerShell
 {
 public:
     CProgramResourceManager();
@@ -51,7 +52,7 @@ private:
 };
 
 // Checks applied before a picture or audio file is imported.
-struct ProgramResourceFunction
+struct DATACOURT_EXPORT ProgramResourceFunction
 {
     static constexpr int kMaxPictureSide = 7680;           // pixels, each side
     static constexpr qint64 kMaxPictureBytes = 50LL << 20; // 50 MiB
@@ -61,7 +62,7 @@ struct ProgramResourceFunction
 };
 
 // Length of an audio or video file with FFmpeg.
-class CFFmpegVideoDuration
+class DATACOURT_EXPORT CFFmpegVideoDuration
 {
 public:
     bool openVideo(const std::string& strPath, bool bKeepOpen);
@@ -74,7 +75,7 @@ private:
 };
 
 // Encryption text (checksum) of a material file for its document.
-struct CMaterialEncrypt
+struct DATACOURT_EXPORT CMaterialEncrypt
 {
     // Hex SHA-256 of the file; empty when unreadable.
     static std::string genEncrpty(const std::string& strPath);

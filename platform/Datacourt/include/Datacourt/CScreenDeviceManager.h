@@ -1,10 +1,11 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 
 namespace Datacourt {
 
 // Registry of the screen terminals. One per process (Keel::CSingleton); started and stopped on the GUI thread.
-class CScreenDeviceManager : public CManagerShell
+class DATACOURT_EXPORT CScreenDeviceManager : public CManagerShell
 {
 public:
     CScreenDeviceManager() : CManagerShell("CScreenDeviceManager") { }

@@ -1,10 +1,11 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 
 namespace Datacourt {
 
 // Services of this client towards its terminals. One per process (Keel::CSingleton); started and stopped on the GUI thread.
-class CServerManager : public CManagerShell
+class DATACOURT_EXPORT CServerManager : public CManagerShell
 {
 public:
     CServerManager() : CManagerShell("CServerManager") { }

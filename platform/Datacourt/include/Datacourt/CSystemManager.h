@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 
 #include <mutex>
@@ -8,7 +9,7 @@ namespace Datacourt {
 
 // System-wide facts of the running client, such as the address on which
 // its listeners serve terminals. One per process (Keel::CSingleton); any thread.
-class CSystemManager : public CManagerShell
+class DATACOURT_EXPORT CSystemManager : public CManagerShell
 {
 public:
     CSystemManager() : CManagerShell("CSystemManager") { }

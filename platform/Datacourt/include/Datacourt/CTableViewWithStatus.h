@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <Loomkit/CTableView.h>
 
 namespace Datacourt {
@@ -9,7 +10,7 @@ namespace Datacourt {
 // and a status text drawn in the middle of the empty view ("No data" unless
 // changed) while the model has no rows. The view does not sort by itself:
 // the owner reacts to sectionClicked. GUI thread.
-class CTableViewWithStatus : public Loomkit::CTableView
+class DATACOURT_EXPORT CTableViewWithStatus : public Loomkit::CTableView
 {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QFrame>
 
 class QLabel;
@@ -7,7 +8,7 @@ namespace Datacourt {
 
 // A small floating tip (a tool-tip window) that a form moves next to a
 // field and shows or hides itself. GUI thread.
-class CTipWidget : public QFrame
+class DATACOURT_EXPORT CTipWidget : public QFrame
 {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 
 namespace Datacourt {
 
@@ -44,10 +45,10 @@ enum DatacourtErrorCode : int
 // The last error is kept per thread (Keel::Error, category = module): it is
 // set on the thread whose call failed and read on that thread
 // (CErrorInfoMgr::GetErrorInfo). Module 0 with code 0 means no error.
-void SetLastError(int nModule, int nCode);
-void SetLastError(int nCode); // ModuleDatacourt
-void ClearLastError();
-int GetLastErrorModule();
-int GetLastErrorCode();
+DATACOURT_EXPORT void SetLastError(int nModule, int nCode);
+DATACOURT_EXPORT void SetLastError(int nCode); // ModuleDatacourt
+DATACOURT_EXPORT void ClearLastError();
+DATACOURT_EXPORT int GetLastErrorModule();
+DATACOURT_EXPORT int GetLastErrorCode();
 
 } // namespace Datacourt

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/ProgramRecords.h"
 
 #include <map>
@@ -8,7 +9,7 @@ namespace Datacourt {
 
 // Reference counts of the materials used by the program under edit.
 // One per process (Keel::CSingleton); thread-safe.
-class EditingProgramResourceManager
+class DATACOURT_EXPORT EditingProgramResourceManager
 {
 public:
     void clearRecord();

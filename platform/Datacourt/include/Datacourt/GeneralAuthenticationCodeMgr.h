@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,7 +12,7 @@ class CSqliteDb;
 // key of their own prove themselves; stored in the "Velmo" database. A
 // first start draws a random code, so no built-in code exists. One per
 // process (Keel::CSingleton); any thread. The code is never logged.
-class GeneralAuthenticationCodeMgr
+class DATACOURT_EXPORT GeneralAuthenticationCodeMgr
 {
 public:
     GeneralAuthenticationCodeMgr();

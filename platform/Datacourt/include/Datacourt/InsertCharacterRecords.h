@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 // The caption configuration: a scrolling caption shown over a terminal's
 // program, with up to five timed messages. The release page fills it, the
 // release task keeps it as a document beside the task and turns it into the
@@ -11,7 +12,7 @@ namespace Datacourt {
 namespace XMLModuleNameSpace {
 
 // One caption message.
-struct InsertMessage
+struct DATACOURT_EXPORT InsertMessage
 {
     int id = 0;            // message number, 1 upward in list order (gaps allowed)
     std::string title;     // up to 63 bytes; left empty by the release page
@@ -21,7 +22,7 @@ struct InsertMessage
 };
 
 // Where and how the caption is shown.
-struct InsertCharacter
+struct DATACOURT_EXPORT InsertCharacter
 {
     std::string positionType = "top"; // "top", "middle", "bottom" or "selfDefine"
     int positionX = 0;                // the area, used with "selfDefine"
@@ -38,7 +39,7 @@ struct InsertCharacter
 };
 
 // The whole caption configuration.
-struct InsertCharacterCfg
+struct DATACOURT_EXPORT InsertCharacterCfg
 {
     static constexpr size_t kMaxMessages = 5;
 
@@ -47,9 +48,9 @@ struct InsertCharacterCfg
     std::vector<InsertMessage> InsertMessageList; // at most kMaxMessages
 };
 
-bool operator==(const InsertMessage& a, const InsertMessage& b);
-bool operator==(const InsertCharacter& a, const InsertCharacter& b);
-bool operator==(const InsertCharacterCfg& a, const InsertCharacterCfg& b);
+DATACOURT_EXPORT bool operator==(const InsertMessage& a, const InsertMessage& b);
+DATACOURT_EXPORT bool operator==(const InsertCharacter& a, const InsertCharacter& b);
+DATACOURT_EXPORT bool operator==(const InsertCharacterCfg& a, const InsertCharacterCfg& b);
 inline bool operator!=(const InsertCharacterCfg& a, const InsertCharacterCfg& b)
 {
     return !(a == b);
@@ -58,13 +59,14 @@ inline bool operator!=(const InsertCharacterCfg& a, const InsertCharacterCfg& b)
 } // namespace XMLModuleNameSpace
 
 // Root element of the caption document.
-extern const char* const kInsertCharacterRoot; // "InsertCharacterCfg"
+DATACOURT_EXPORT extern const char* const kInsertCharacterRoot; // "InsertCharacterCfg"
 
 // The caption document (UTF-8 XML, root "InsertCharacterCfg" with a version
 // attribute; format in docs/content-documents.md).
-std::string genTinyXmlDoc(const XMLModuleNameSpace::InsertCharacterCfg& config, const std::string& strVersion);
+DATACOURT_EXPORT std::string genTinyXmlDoc(const XMLModuleNameSpace::InsertCharacterCfg& config,
+                                           const std::string& strVersion);
 // False, with the record reset and the last error ErrBadDocument, when the
 // text is not a caption document or holds more than five messages.
-bool parseTinyXmlDoc(const std::string& strText, XMLModuleNameSpace::InsertCharacterCfg& config);
+DATACOURT_EXPORT bool parseTinyXmlDoc(const std::string& strText, XMLModuleNameSpace::InsertCharacterCfg& config);
 
 } // namespace Datacourt

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QtGlobal>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ enum Type : int
 // UTF-8. There is no call that returns the password: VerifyPassword checks
 // a typed text, and a remembered login uses GetLoginToken.
 // Used on the GUI thread; the store serialises concurrent calls.
-class LocalUser
+class DATACOURT_EXPORT LocalUser
 {
 public:
     ~LocalUser();

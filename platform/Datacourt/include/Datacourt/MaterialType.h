@@ -1,10 +1,11 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 // Material kinds of the material store. Kinds 0 to 5 have a stored file.
 #include <string>
 
 namespace Datacourt {
 
-struct MaterialType
+struct DATACOURT_EXPORT MaterialType
 {
     enum Type : int
     {

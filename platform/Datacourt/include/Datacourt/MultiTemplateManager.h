@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 #include "Datacourt/TemplateRecords.h"
 
@@ -14,7 +15,7 @@ namespace Datacourt {
 // database, thumbnails "ProgramResources/Templates/Template_<id>.png".
 // One per process (Keel::CSingleton); every call is thread-safe (template
 // loads run on pool threads).
-class MultiTemplateManager : public CManagerShell
+class DATACOURT_EXPORT MultiTemplateManager : public CManagerShell
 {
 public:
     MultiTemplateManager();

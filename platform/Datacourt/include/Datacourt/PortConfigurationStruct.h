@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <string>
 
 namespace Datacourt {
@@ -7,7 +8,7 @@ namespace Datacourt {
 // (any), registration 7660, alarm 56660, schedule 7662, upgrade 7670 to
 // 7674 (the storage server keeps 7661); the external (mapped) values
 // default to the local ones, port mapping off, network card 1.
-struct PortConfigurationStruct
+struct DATACOURT_EXPORT PortConfigurationStruct
 {
     static constexpr int kUpgradePortCount = 5;
     static constexpr int kDefaultUplinqPort = 7660;
@@ -29,7 +30,7 @@ struct PortConfigurationStruct
     bool enableMap = false;
 };
 
-bool operator==(const PortConfigurationStruct& a, const PortConfigurationStruct& b);
+DATACOURT_EXPORT bool operator==(const PortConfigurationStruct& a, const PortConfigurationStruct& b);
 inline bool operator!=(const PortConfigurationStruct& a, const PortConfigurationStruct& b)
 {
     return !(a == b);

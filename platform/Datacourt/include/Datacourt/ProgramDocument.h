@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 // The documents that terminals fetch: program, page and material documents
 // (UTF-8 XML, version attribute "v2.0"; formats in docs/content-documents.md).
 #include "Datacourt/ProgramRecords.h"
@@ -10,7 +11,7 @@ namespace Datacourt {
 namespace ProgramModuleNameSpace {
 
 // One material as its document describes it.
-struct MaterialRecord
+struct DATACOURT_EXPORT MaterialRecord
 {
     int id = 0;
     std::string materialName; // original name with suffix
@@ -21,22 +22,24 @@ struct MaterialRecord
     std::string encryptText;  // CMaterialEncrypt::genEncrpty of the file
 };
 
-bool operator==(const MaterialRecord& a, const MaterialRecord& b);
+DATACOURT_EXPORT bool operator==(const MaterialRecord& a, const MaterialRecord& b);
 
 } // namespace ProgramModuleNameSpace
 
 // Root elements of the documents.
-extern const char* const kProgramRoot;  // "Program"
-extern const char* const kPageRoot;     // "Page"
-extern const char* const kMaterialRoot; // "Material"
+DATACOURT_EXPORT extern const char* const kProgramRoot;  // "Program"
+DATACOURT_EXPORT extern const char* const kPageRoot;     // "Page"
+DATACOURT_EXPORT extern const char* const kMaterialRoot; // "Material"
 
-std::string genTinyXmlDoc(const ProgramModuleNameSpace::Program& program, const std::string& strVersion);
-std::string genTinyXmlDoc(const ProgramModuleNameSpace::Page& page, const std::string& strVersion);
-std::string genTinyXmlDoc(const ProgramModuleNameSpace::MaterialRecord& material, const std::string& strVersion);
+DATACOURT_EXPORT std::string genTinyXmlDoc(const ProgramModuleNameSpace::Program& program,
+                                           const std::string& strVersion);
+DATACOURT_EXPORT std::string genTinyXmlDoc(const ProgramModuleNameSpace::Page& page, const std::string& strVersion);
+DATACOURT_EXPORT std::string genTinyXmlDoc(const ProgramModuleNameSpace::MaterialRecord& material,
+                                           const std::string& strVersion);
 
 // Readers: false, with the record reset, when the text is not such a document.
-bool parseTinyXmlDoc(const std::string& strText, ProgramModuleNameSpace::Program& program);
-bool parseTinyXmlDoc(const std::string& strText, ProgramModuleNameSpace::Page& page);
-bool parseTinyXmlDoc(const std::string& strText, ProgramModuleNameSpace::MaterialRecord& material);
+DATACOURT_EXPORT bool parseTinyXmlDoc(const std::string& strText, ProgramModuleNameSpace::Program& program);
+DATACOURT_EXPORT bool parseTinyXmlDoc(const std::string& strText, ProgramModuleNameSpace::Page& page);
+DATACOURT_EXPORT bool parseTinyXmlDoc(const std::string& strText, ProgramModuleNameSpace::MaterialRecord& material);
 
 } // namespace Datacourt

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 // Records of a program as the program store keeps it and as the program and
 // page documents carry it. Every record is built empty (the state "read from
 // a null XML element"), is copyable and compares equal over all its content.
@@ -12,7 +13,7 @@ namespace Datacourt {
 
 namespace TinyXMLNameSpace {
 
-struct Position
+struct DATACOURT_EXPORT Position
 {
     int positionX = 0;
     int positionY = 0;
@@ -23,7 +24,7 @@ struct Position
     bool isEmpty() const { return height <= 0 || width <= 0; }
 };
 
-struct CharactersEffect
+struct DATACOURT_EXPORT CharactersEffect
 {
     int fontSize = 30;
     int FontColor = 0xFFFFFF;
@@ -33,8 +34,8 @@ struct CharactersEffect
     int scrollSpeed = 1;
 };
 
-bool operator==(const Position& a, const Position& b);
-bool operator==(const CharactersEffect& a, const CharactersEffect& b);
+DATACOURT_EXPORT bool operator==(const Position& a, const Position& b);
+DATACOURT_EXPORT bool operator==(const CharactersEffect& a, const CharactersEffect& b);
 inline bool operator!=(const Position& a, const Position& b)
 {
     return !(a == b);
@@ -47,14 +48,14 @@ namespace ProgramModuleNameSpace {
 using TinyXMLNameSpace::CharactersEffect;
 using TinyXMLNameSpace::Position;
 
-struct Resolution
+struct DATACOURT_EXPORT Resolution
 {
     std::string resolutionName = "1920*1080";
     int imageWidth = 1920;
     int imageHeight = 1080;
 };
 
-struct WinMaterialInfo
+struct DATACOURT_EXPORT WinMaterialInfo
 {
     std::string materialType;
     std::string staticMaterialType;
@@ -62,7 +63,7 @@ struct WinMaterialInfo
     std::string otherType;
 };
 
-struct TouchProperty
+struct DATACOURT_EXPORT TouchProperty
 {
     std::string windType = "popup";
     std::string hyperlinkType = "window";
@@ -70,13 +71,13 @@ struct TouchProperty
     int pageId = 0;
 };
 
-struct PlayDuration
+struct DATACOURT_EXPORT PlayDuration
 {
     std::string durationType = "materialTime"; // or "selfDefine"
     int duration = 60;
 };
 
-struct PlayItem
+struct DATACOURT_EXPORT PlayItem
 {
     int id = 0;
     int materialNo = 0; // 0: live channel
@@ -91,7 +92,7 @@ struct PlayItem
     int playCount = 1;
 };
 
-struct CharactersAttribute
+struct DATACOURT_EXPORT CharactersAttribute
 {
     std::string alignment = "left";
     std::string verticalAlignment = "top";
@@ -99,19 +100,19 @@ struct CharactersAttribute
     std::string fontWeight = "normal";
 };
 
-struct WindowInfo
+struct DATACOURT_EXPORT WindowInfo
 {
     int id = 0;
     int materialNo = 0;
 };
 
-struct AppWindow
+struct DATACOURT_EXPORT AppWindow
 {
     std::vector<WindowInfo> WindowInfoList;
 };
 
 // A text shown in a clock, countdown or event window.
-struct FontConfig
+struct DATACOURT_EXPORT FontConfig
 {
     bool enabled = false;
     int fontSize = 30;
@@ -119,14 +120,14 @@ struct FontConfig
     ::Datacourt::TinyXMLNameSpace::Position Position;
 };
 
-struct ClockIcon
+struct DATACOURT_EXPORT ClockIcon
 {
     bool enabled = false;
     int type = 0;
     ::Datacourt::TinyXMLNameSpace::Position Position;
 };
 
-struct ClockParam
+struct DATACOURT_EXPORT ClockParam
 {
     int backPicId = 0;
     ::Datacourt::ProgramModuleNameSpace::ClockIcon ClockIcon;
@@ -135,7 +136,7 @@ struct ClockParam
     FontConfig HmsParam;
 };
 
-struct Countdown
+struct DATACOURT_EXPORT Countdown
 {
     std::string endTime; // "yyyyMMddThhmmss+08"
     std::string timeUnit = "second";
@@ -143,14 +144,14 @@ struct Countdown
     FontConfig TimeFontCfg;
 };
 
-struct HyperlinkBtn
+struct DATACOURT_EXPORT HyperlinkBtn
 {
     int backPicId = 0;
     std::string text;
     FontConfig FontCfg;
 };
 
-struct EventResource
+struct DATACOURT_EXPORT EventResource
 {
     std::string ipVersion = "v4";
     std::string ipAddress;
@@ -161,14 +162,14 @@ struct EventResource
     std::string channelList;
 };
 
-struct IconParam
+struct DATACOURT_EXPORT IconParam
 {
     bool enabled = false;
     ::Datacourt::TinyXMLNameSpace::Position Position;
     int iconMaterialNo = 0;
 };
 
-struct PromptText
+struct DATACOURT_EXPORT PromptText
 {
     bool enabled = false;
     int fontSize = 30;
@@ -180,7 +181,7 @@ struct PromptText
     std::string alarmText;
 };
 
-struct PeopleCounting
+struct DATACOURT_EXPORT PeopleCounting
 {
     int maxPeopleNumber = 100;
     IconParam PeopleIcon;
@@ -191,7 +192,7 @@ struct PeopleCounting
     PromptText AvailablePeopleNumber;
 };
 
-struct EventParam
+struct DATACOURT_EXPORT EventParam
 {
     int backPicId = 0;
     int alarmBackPicId = 0;
@@ -210,24 +211,24 @@ struct EventParam
     bool temperatureAudioEnabled = false;
 };
 
-struct BackPicParam
+struct DATACOURT_EXPORT BackPicParam
 {
     int backPicId = 0;
 };
 
-struct DynamicPic
+struct DATACOURT_EXPORT DynamicPic
 {
     int materialNo = 0;
     int backPicId = 0;
 };
 
-struct CapturePic
+struct DATACOURT_EXPORT CapturePic
 {
     int backPicId = 0;
     int ipcMaterialNo = 0;
 };
 
-struct Windows
+struct DATACOURT_EXPORT Windows
 {
     int id = 0;
     ::Datacourt::TinyXMLNameSpace::Position Position;
@@ -250,7 +251,7 @@ struct Windows
     BackPicParam WeatherParam;
 };
 
-struct PageBasicInfo
+struct DATACOURT_EXPORT PageBasicInfo
 {
     std::string pageName;
     int BackgroundColor = 0xFFFFFF;
@@ -262,7 +263,7 @@ struct PageBasicInfo
     void initDefault();
 };
 
-struct Page
+struct DATACOURT_EXPORT Page
 {
     int id = 0;
     ::Datacourt::ProgramModuleNameSpace::PageBasicInfo PageBasicInfo;
@@ -274,7 +275,7 @@ struct Page
 // setCreateSplitPage(true) lists only the page ids: the pages then travel as
 // page documents of their own. The mark is a writing option, not content: it
 // takes no part in equality and is never stored.
-class PageList : public std::vector<Page>
+class DATACOURT_EXPORT PageList : public std::vector<Page>
 {
 public:
     PageList() = default;
@@ -289,7 +290,7 @@ private:
     bool m_bCreateSplitPage = false;
 };
 
-struct Program
+struct DATACOURT_EXPORT Program
 {
     unsigned id = 0;         // 0: not stored
     std::string programName; // at most 64 bytes
@@ -304,11 +305,11 @@ struct Program
     std::string coordinateType = "uniformCoordinate";
 };
 
-#define DC_RECORD_EQ(T)                            \
-    bool operator==(const T& a, const T& b);       \
-    inline bool operator!=(const T& a, const T& b) \
-    {                                              \
-        return !(a == b);                          \
+#define DC_RECORD_EQ(T)                                       \
+    DATACOURT_EXPORT bool operator==(const T& a, const T& b); \
+    inline bool operator!=(const T& a, const T& b)            \
+    {                                                         \
+        return !(a == b);                                     \
     }
 DC_RECORD_EQ(Resolution)
 DC_RECORD_EQ(WinMaterialInfo)

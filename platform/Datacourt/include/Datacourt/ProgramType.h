@@ -1,11 +1,12 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QString>
 #include <string>
 
 namespace Datacourt {
 
 // Program types: 0 "normal", 1 "touch" (enables touch windows), 2 "decode".
-struct ProgramType
+struct DATACOURT_EXPORT ProgramType
 {
     enum Type : int
     {
@@ -21,7 +22,7 @@ struct ProgramType
 
 // Program resolutions: 0 "1920*1080", 1 "1080*1920", 2 "3840*2160",
 // 3 "2160*3840", 4 "selfDefine", 5 "all" (filter word of the browser).
-struct ProgramResolution
+struct DATACOURT_EXPORT ProgramResolution
 {
     enum Type : int
     {

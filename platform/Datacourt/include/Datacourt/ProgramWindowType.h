@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/ProgramRecords.h"
 
 #include <QString>
@@ -7,7 +8,7 @@ namespace Datacourt {
 
 // Window types of program windows and their conversion from and to
 // material kinds. All static, no shared state.
-struct ProgramWindowType
+struct DATACOURT_EXPORT ProgramWindowType
 {
     enum Type : int
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 // Records of a play schedule and its document (root "PlaySchedule", version
 // "v2.0"). Every record is built empty, is copyable and compares equal over
 // all its content. Times are "hh:mm:ss" texts for daily, weekly and loop
@@ -10,13 +11,13 @@ namespace Datacourt {
 namespace ScheduleXML {
 
 // Schedule type words.
-extern const char* const kTypeDaily;      // "daily"
-extern const char* const kTypeWeekly;     // "weekly"
-extern const char* const kTypeSelfDefine; // "selfDefine"
-extern const char* const kTypeLoop;       // "loop"
-extern const char* const kTypeDefault;    // "defaultSchedule"
+DATACOURT_EXPORT extern const char* const kTypeDaily;      // "daily"
+DATACOURT_EXPORT extern const char* const kTypeWeekly;     // "weekly"
+DATACOURT_EXPORT extern const char* const kTypeSelfDefine; // "selfDefine"
+DATACOURT_EXPORT extern const char* const kTypeLoop;       // "loop"
+DATACOURT_EXPORT extern const char* const kTypeDefault;    // "defaultSchedule"
 
-struct PlaySpan
+struct DATACOURT_EXPORT PlaySpan
 {
     int id = 0;
     int programId = 0;
@@ -26,21 +27,21 @@ struct PlaySpan
 
 using SelfDefine = PlaySpan;
 
-struct Day
+struct DATACOURT_EXPORT Day
 {
     int id = 0;
     std::string weekday; // "monday" .. "sunday"
     std::vector<PlaySpan> playSpans;
 };
 
-struct LoopTimeSpan
+struct DATACOURT_EXPORT LoopTimeSpan
 {
     std::string beginTime;
     std::string endTime;
     std::vector<int> programIds;
 };
 
-struct ScheduleInfo
+struct DATACOURT_EXPORT ScheduleInfo
 {
     unsigned id = 0; // 0: a new schedule, the store gives the id
     std::string name;
@@ -57,22 +58,22 @@ struct ScheduleInfo
     int defaultProgramId = 0;
 };
 
-bool operator==(const PlaySpan& a, const PlaySpan& b);
-bool operator==(const Day& a, const Day& b);
-bool operator==(const LoopTimeSpan& a, const LoopTimeSpan& b);
-bool operator==(const ScheduleInfo& a, const ScheduleInfo& b);
+DATACOURT_EXPORT bool operator==(const PlaySpan& a, const PlaySpan& b);
+DATACOURT_EXPORT bool operator==(const Day& a, const Day& b);
+DATACOURT_EXPORT bool operator==(const LoopTimeSpan& a, const LoopTimeSpan& b);
+DATACOURT_EXPORT bool operator==(const ScheduleInfo& a, const ScheduleInfo& b);
 inline bool operator!=(const ScheduleInfo& a, const ScheduleInfo& b)
 {
     return !(a == b);
 }
 
 // True for the five type words.
-bool isScheduleTypeWord(const std::string& strType);
+DATACOURT_EXPORT bool isScheduleTypeWord(const std::string& strType);
 
 // The schedule document (UTF-8 XML text).
-std::string toDocument(const ScheduleInfo& info);
+DATACOURT_EXPORT std::string toDocument(const ScheduleInfo& info);
 // False, with the record left empty, when the text is no schedule document.
-bool fromDocument(const std::string& strText, ScheduleInfo& info);
+DATACOURT_EXPORT bool fromDocument(const std::string& strText, ScheduleInfo& info);
 
 } // namespace ScheduleXML
 } // namespace Datacourt

@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 // Template records of the template store.
 #include "Datacourt/ProgramRecords.h"
 
@@ -7,7 +8,7 @@
 
 namespace Datacourt {
 
-struct TemplateResourceType
+struct DATACOURT_EXPORT TemplateResourceType
 {
     enum ClassType : int
     {
@@ -22,7 +23,7 @@ constexpr int kTemplateSubWindowCount = 11;
 // One template. Class 1 carries a page; class 6 a window with its
 // rectangle, size, event parameters and sub-window rectangles (resolution
 // coordinates).
-struct Template
+struct DATACOURT_EXPORT Template
 {
     int id = 0;
     int classType = TemplateResourceType::PageTemplate;
@@ -37,6 +38,6 @@ struct Template
     std::vector<TinyXMLNameSpace::Position> subWindowRects; // kTemplateSubWindowCount entries
 };
 
-bool operator==(const Template& a, const Template& b);
+DATACOURT_EXPORT bool operator==(const Template& a, const Template& b);
 
 } // namespace Datacourt

@@ -1,10 +1,11 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include "Datacourt/CManagerShell.h"
 
 namespace Datacourt {
 
 // Listeners of the terminal upgrade ports. One per process (Keel::CSingleton); started and stopped on the GUI thread.
-class UpgradePortManager : public CManagerShell
+class DATACOURT_EXPORT UpgradePortManager : public CManagerShell
 {
 public:
     UpgradePortManager() : CManagerShell("UpgradePortManager") { }

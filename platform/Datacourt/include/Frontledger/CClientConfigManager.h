@@ -1,4 +1,5 @@
 #pragma once
+#include <Datacourt/DatacourtExport.h>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -18,7 +19,7 @@ namespace Frontledger {
 //
 // Every element is optional; a missing or unreadable file, or an invalid
 // value, gives the default. One per process (Keel::CSingleton); any thread.
-class CClientConfigManager
+class DATACOURT_EXPORT CClientConfigManager
 {
 public:
     enum ConfigKey : int

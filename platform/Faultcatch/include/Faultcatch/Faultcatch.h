@@ -15,24 +15,25 @@
 // Call these from one thread during start-up and shutdown. On failure
 // errno tells why.
 #pragma once
+#include <Faultcatch/FaultcatchExport.h>
 
 #include <string>
 
 namespace Faultcatch {
 
 // Installs the handlers; true also when they are already installed.
-bool install();
+FAULTCATCH_EXPORT bool install();
 // Creates the folder (and missing parents) with mode 0700 and makes it the
 // dump folder. False for an empty or too long path or a folder that cannot
 // be created or written.
-bool setDumpFolder(const std::string& strFolder);
+FAULTCATCH_EXPORT bool setDumpFolder(const std::string& strFolder);
 // Records a setting value; it is written into each dump. Always true.
-bool setDumpSetting(unsigned int nSetting);
+FAULTCATCH_EXPORT bool setDumpSetting(unsigned int nSetting);
 // At most nCount dumps are kept (1 and more); removes surplus old dumps of
 // the dump folder at once. False for a count below 1.
-bool setMaxDumpCount(int nCount);
+FAULTCATCH_EXPORT bool setMaxDumpCount(int nCount);
 // Puts back the actions that were in place before install; true also when
 // nothing was installed.
-bool remove();
+FAULTCATCH_EXPORT bool remove();
 
 } // namespace Faultcatch

@@ -5,6 +5,7 @@
 // (one at a time). Every function may be called from any thread; a failure
 // leaves a code for FLK_GetLastError on the calling thread.
 #pragma once
+#include <Fieldlink/FieldlinkExport.h>
 
 #include <cstdint>
 
@@ -23,7 +24,7 @@
 
 // How the SDK checks that logged-in devices are online
 // (FLK_LOCAL_CFG_TYPE_CHECK_DEV). Little-endian, 264 bytes.
-struct FLK_LOCAL_CHECK_DEV
+struct FIELDLINK_EXPORT FLK_LOCAL_CHECK_DEV
 {
     uint32_t dwCheckOnlineTimeout;    // seconds; 1 and more
     uint32_t dwCheckOnlineNetFailMax; // failed checks tolerated; 1 and more
@@ -36,25 +37,25 @@ static_assert(sizeof(FLK_LOCAL_CHECK_DEV) == 264, "FLK_LOCAL_CHECK_DEV is 264 by
 typedef void (*FLK_EXCEPTION_CALLBACK)(unsigned long dwType, long lUserID, long lHandle, void* pUser);
 
 // Starts the SDK; true also when it already runs.
-bool FLK_Init();
+FIELDLINK_EXPORT bool FLK_Init();
 // Stops the SDK's thread (after a callback in progress), drops exceptions
 // not yet delivered and forgets the callback. True also when not started;
 // false (FLK_ORDER_ERROR) when called from inside a callback.
-bool FLK_Cleanup();
+FIELDLINK_EXPORT bool FLK_Cleanup();
 
 // Sets a local configuration: nType FLK_LOCAL_CFG_TYPE_CHECK_DEV with a
 // FLK_LOCAL_CHECK_DEV record. False (FLK_PARAMETER_ERROR) for another
 // type, a null record or values out of range.
-bool FLK_SetSDKLocalCfg(int nType, const void* pConfig);
+FIELDLINK_EXPORT bool FLK_SetSDKLocalCfg(int nType, const void* pConfig);
 // Copies the current configuration of nType into pConfig.
-bool FLK_GetSDKLocalCfg(int nType, void* pConfig);
+FIELDLINK_EXPORT bool FLK_GetSDKLocalCfg(int nType, void* pConfig);
 
 // Sets the exception callback (null removes it). nMessage must be 0 and
 // hWnd null: window messages do not exist here. When it returns, the
 // previous callback is not running and is not called again, except that a
 // call made from inside the callback itself does not wait for that call.
-bool FLK_SetExceptionCallBack_V30(unsigned int nMessage, void* hWnd, FLK_EXCEPTION_CALLBACK fExceptionCallBack,
-                                  void* pUser);
+FIELDLINK_EXPORT bool FLK_SetExceptionCallBack_V30(unsigned int nMessage, void* hWnd,
+                                                   FLK_EXCEPTION_CALLBACK fExceptionCallBack, void* pUser);
 
 // The code of the last failure on the calling thread.
-unsigned int FLK_GetLastError();
+FIELDLINK_EXPORT unsigned int FLK_GetLastError();

@@ -12,6 +12,7 @@
 //
 // Never pass a password, key, token or session key to the logger.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <Keel/CSingleton.h>
 #include <Keel/StringUtil.h>
@@ -20,7 +21,7 @@
 
 namespace Keel {
 
-class CLog : public CSingleton<CLog>
+class KEEL_EXPORT CLog : public CSingleton<CLog>
 {
     friend class CSingleton<CLog>;
 

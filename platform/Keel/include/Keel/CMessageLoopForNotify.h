@@ -1,13 +1,14 @@
 // The process's notify message loop (singleton), started and stopped by the
 // main program's start-up and shutdown.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <Keel/CMessageLoopWorkThread.h>
 #include <Keel/CSingleton.h>
 
 namespace Keel {
 
-class CMessageLoopForNotify : public CMessageLoopWorkThread, public CSingleton<CMessageLoopForNotify>
+class KEEL_EXPORT CMessageLoopForNotify : public CMessageLoopWorkThread, public CSingleton<CMessageLoopForNotify>
 {
     friend class CSingleton<CMessageLoopForNotify>;
 

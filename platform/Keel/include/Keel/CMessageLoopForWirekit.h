@@ -1,13 +1,14 @@
 // The process's device-SDK message loop (singleton), started and stopped by the
 // main program's start-up and shutdown.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <Keel/CMessageLoopWorkThread.h>
 #include <Keel/CSingleton.h>
 
 namespace Keel {
 
-class CMessageLoopForWirekit : public CMessageLoopWorkThread, public CSingleton<CMessageLoopForWirekit>
+class KEEL_EXPORT CMessageLoopForWirekit : public CMessageLoopWorkThread, public CSingleton<CMessageLoopForWirekit>
 {
     friend class CSingleton<CMessageLoopForWirekit>;
 

@@ -7,6 +7,7 @@
 // A loop may be started again after Stop. PostTask is callable from any
 // thread, including the loop's own.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <Keel/CWeakReference.h>
 
@@ -16,7 +17,7 @@
 
 namespace Keel {
 
-class CMessageLoopWorkThread
+class KEEL_EXPORT CMessageLoopWorkThread
 {
 public:
     using Task = std::function<void()>;

@@ -2,10 +2,11 @@
 // share an object between threads must serialise the calls themselves,
 // except where the derived class documents a thread-safe operation.
 #pragma once
+#include <Keel/KeelExport.h>
 
 namespace Keel {
 
-class CNonThreadSafe
+class KEEL_EXPORT CNonThreadSafe
 {
 protected:
     CNonThreadSafe() = default;

@@ -1,9 +1,10 @@
 // Base of classes whose objects are neither copied nor moved.
 #pragma once
+#include <Keel/KeelExport.h>
 
 namespace Keel {
 
-class CNoncopyable
+class KEEL_EXPORT CNoncopyable
 {
 protected:
     CNoncopyable() = default;

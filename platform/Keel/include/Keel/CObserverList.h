@@ -1,12 +1,13 @@
 // Untyped observer list behind CObserverableWrap; see there for the rules.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <functional>
 #include <memory>
 
 namespace Keel {
 
-class CObserverList
+class KEEL_EXPORT CObserverList
 {
 public:
     CObserverList();

@@ -2,12 +2,13 @@
 // (CScopedRefptr). The count is atomic; the object deletes itself when the
 // last reference is released. Objects start with a count of 0.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <atomic>
 
 namespace Keel {
 
-class CRefCountedThreadSafe
+class KEEL_EXPORT CRefCountedThreadSafe
 {
 public:
     void AddRef() const;

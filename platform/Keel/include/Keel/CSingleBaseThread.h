@@ -9,12 +9,13 @@
 // the members that run() uses are gone. BeginThread and EndThread are
 // called by one controlling thread at a time (or EndThread from run()).
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <memory>
 
 namespace Keel {
 
-class CSingleBaseThread
+class KEEL_EXPORT CSingleBaseThread
 {
 public:
     CSingleBaseThread();

@@ -13,6 +13,7 @@
 // or private with CSingleton<T> as friend). Types in anonymous namespaces
 // must not be used: their names are not unique across modules.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <typeinfo>
 
@@ -23,7 +24,7 @@ using SingletonCreate = void* (*)();
 using SingletonDestroy = void (*)(void*);
 // Returns the object registered under pTypeName, creating it first with
 // create when there is none. Thread-safe.
-void* SingletonInstance(const char* pTypeName, SingletonCreate create, SingletonDestroy destroy);
+KEEL_EXPORT void* SingletonInstance(const char* pTypeName, SingletonCreate create, SingletonDestroy destroy);
 } // namespace Detail
 
 template<class T>

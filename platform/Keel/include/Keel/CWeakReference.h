@@ -12,6 +12,7 @@
 // rely on the member's destructor), so that no task runs on a half
 // destroyed object.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,7 @@ namespace Keel {
 
 struct SWeakReferenceFlag;
 
-class CWeakReference
+class KEEL_EXPORT CWeakReference
 {
 public:
     CWeakReference() = default; // a dead reference
@@ -37,7 +38,7 @@ private:
     std::shared_ptr<SWeakReferenceFlag> m_pFlag;
 };
 
-class CWeakReferenceOwner
+class KEEL_EXPORT CWeakReferenceOwner
 {
 public:
     CWeakReferenceOwner();

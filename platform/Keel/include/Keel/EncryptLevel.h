@@ -1,5 +1,6 @@
 // Password-strength rating.
 #pragma once
+#include <Keel/KeelExport.h>
 
 #include <string>
 
@@ -19,7 +20,7 @@ enum Level
 // characters (anything else, non-ASCII included); then 1, 2 or 3 for two,
 // three or four kinds. Invalid UTF-8 rates 0. The user name does not enter
 // the rating.
-int GetEnCryptLevel(const std::string& strUserName, const std::string& strPassword);
+KEEL_EXPORT int GetEnCryptLevel(const std::string& strUserName, const std::string& strPassword);
 
 } // namespace EncryptLevel
 } // namespace Keel

@@ -1,12 +1,13 @@
 // Per-thread last error: each thread sees only what it stored itself.
 #pragma once
+#include <Keel/KeelExport.h>
 
 namespace Keel {
 namespace Error {
 
 // {category, code}. Category 0 with code 0 means no error. Categories in
 // use: 1 = device SDK error code, 11 = release management.
-struct ErrorCode
+struct KEEL_EXPORT ErrorCode
 {
     int m_nCategory = 0;
     int m_nCode = 0;
@@ -20,9 +21,9 @@ struct ErrorCode
     bool operator!=(const ErrorCode& other) const { return !(*this == other); }
 };
 
-void SetLastError(const ErrorCode& errorCode);
-ErrorCode GetLastError();
-void ClearLastError();
+KEEL_EXPORT void SetLastError(const ErrorCode& errorCode);
+KEEL_EXPORT ErrorCode GetLastError();
+KEEL_EXPORT void ClearLastError();
 
 } // namespace Error
 } // namespace Keel

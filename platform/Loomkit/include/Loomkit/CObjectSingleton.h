@@ -6,6 +6,7 @@
 // safe from any thread; the object lives on the thread that created it
 // (create it on the GUI thread when it is to be deleted at exit).
 #pragma once
+#include <Loomkit/LoomkitGlobal.h>
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPointer>
@@ -14,8 +15,10 @@ class QObject;
 
 namespace Loomkit {
 
+// Exported, so that a library built with hidden symbols and the program
+// share one instance.
 template<class T>
-class CObjectSingleton
+class LOOMKIT_EXPORT CObjectSingleton
 {
 public:
     static T* CreateInstance(QObject* pParent = nullptr)

@@ -3,14 +3,17 @@
 // QCoreApplication is destroyed. T derives from CUiSingleton<T> and has a
 // default constructor reachable from here. Create it on the GUI thread.
 #pragma once
+#include <Loomkit/LoomkitGlobal.h>
 #include <QAtomicPointer>
 #include <QCoreApplication>
 #include <QMutex>
 
 namespace Loomkit {
 
+// Exported, so that a library built with hidden symbols and the program
+// share one instance.
 template<class T>
-class CUiSingleton
+class LOOMKIT_EXPORT CUiSingleton
 {
 public:
     static T* Instance()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QtSingleApplication/QtSingleApplicationExport.h>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -10,7 +11,7 @@ namespace SharedTools {
 // instances find the lock taken and can send it a message. A lock left by a
 // crashed instance is stale (its process is gone) and is taken over.
 // Lives on the thread that created it; messageReceived arrives there.
-class QtInstanceLock : public QObject
+class QTSINGLEAPPLICATION_EXPORT QtInstanceLock : public QObject
 {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <QtSingleApplication/QtSingleApplicationExport.h>
 #include <QApplication>
 
 namespace SharedTools {
@@ -8,7 +9,7 @@ class QtInstanceLock;
 // A QApplication that knows whether another instance of the same
 // application id already runs for this user (see QtInstanceLock).
 // GUI thread only.
-class QtSingleApplication : public QApplication
+class QTSINGLEAPPLICATION_EXPORT QtSingleApplication : public QApplication
 {
     Q_OBJECT
 public:

@@ -1,10 +1,11 @@
 // Scoped lock of a ZPR_Mutex: locks in the constructor and unlocks in the
 // destructor, or earlier with Release. A null mutex makes an empty guard.
 #pragma once
+#include <zpr/ZprExport.h>
 
 class ZPR_Mutex;
 
-class ZPR_Guard
+class ZPR_EXPORT ZPR_Guard
 {
 public:
     explicit ZPR_Guard(ZPR_Mutex* pMutex);

@@ -1,10 +1,11 @@
 // A recursive mutex of the portable runtime. The same thread may lock it
 // again; every Lock needs its Unlock. Usable from any thread.
 #pragma once
+#include <zpr/ZprExport.h>
 
 #include <mutex>
 
-class ZPR_Mutex
+class ZPR_EXPORT ZPR_Mutex
 {
 public:
     ZPR_Mutex() = default;

@@ -1,11 +1,12 @@
 // Counting semaphore of the portable runtime. Post from any thread; Wait
 // blocks the calling thread until the count is positive.
 #pragma once
+#include <zpr/ZprExport.h>
 
 #include <condition_variable>
 #include <mutex>
 
-class ZPR_Sema
+class ZPR_EXPORT ZPR_Sema
 {
 public:
     explicit ZPR_Sema(unsigned int nInitialCount = 0);

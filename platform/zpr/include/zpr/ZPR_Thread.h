@@ -2,11 +2,12 @@
 // routine on a new thread; Join waits for it. The destructor joins a thread
 // that is still running, so the owner must make the routine return first.
 #pragma once
+#include <zpr/ZprExport.h>
 
 #include <functional>
 #include <thread>
 
-class ZPR_Thread
+class ZPR_EXPORT ZPR_Thread
 {
 public:
     ZPR_Thread() = default;

@@ -1,6 +1,7 @@
 // The portable runtime: process set-up, debug output, sleeping and ticks,
 // with its mutex, guard, semaphore and thread classes.
 #pragma once
+#include <zpr/ZprExport.h>
 
 #include <cstdint>
 #include <string>
@@ -11,13 +12,13 @@
 #include <zpr/ZPR_Thread.h>
 
 // Prepares the runtime once per process; later calls do nothing. Returns 0.
-int ZPR_Init();
+ZPR_EXPORT int ZPR_Init();
 // Writes the text to standard error as it stands (no newline is added).
-void ZPR_OutputDebug(const char* pText);
-void ZPR_OutputDebug(const std::string& strText);
+ZPR_EXPORT void ZPR_OutputDebug(const char* pText);
+ZPR_EXPORT void ZPR_OutputDebug(const std::string& strText);
 // Blocks the calling thread for nMilliseconds.
-void ZPR_Sleep(unsigned int nMilliseconds);
+ZPR_EXPORT void ZPR_Sleep(unsigned int nMilliseconds);
 // Milliseconds of a monotonic clock; 32 bits, wraps after about 49.7 days.
-uint32_t ZPR_GetTimeTick();
+ZPR_EXPORT uint32_t ZPR_GetTimeTick();
 // Milliseconds of a monotonic clock, 64 bits.
-uint64_t ZPR_GetTimeTick64();
+ZPR_EXPORT uint64_t ZPR_GetTimeTick64();
