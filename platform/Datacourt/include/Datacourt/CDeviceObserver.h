@@ -1,0 +1,25 @@
+#pragma once
+#include <ovixhub/IBaseObserver.h>
+
+namespace Datacourt {
+
+// Observer of one observed device copy (ScreenDeviceDelegate). Called on
+// the thread that changed the device (the GUI thread), so an observer that
+// lives elsewhere hands the notice on itself.
+class CDeviceObserver : public ovixhub::IBaseObserver
+{
+public:
+    enum Kind : int
+    {
+        CameOnline = 1,
+        WentOffline = 2
+    };
+    struct Param
+    {
+        int nDeviceId = -1;
+        int nKind = 0;
+    };
+    virtual void onDeviceChanged(const Param& param) = 0;
+};
+
+} // namespace Datacourt
