@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <shared_mutex>
+#include <unordered_map>
 
 namespace Datacourt {
 
@@ -32,25 +33,55 @@ struct CBaseDeviceManager::SPrivate
 {
     explicit SPrivate(const char* szTable) : store(szTable) { }
 
-    mutable std::shared_mutex mutex;                   // guards devices and nNextId
+    // Guards the list, the indexes and nNextId; taken before a device's own mutex.
+    mutable std::shared_mutex mutex;
     std::vector<std::shared_ptr<CBaseDevice>> devices; // registry order
+    std::unordered_map<int, std::shared_ptr<CBaseDevice>> byId;
+    std::unordered_map<std::string, std::shared_ptr<CBaseDevice>> byAccount; // non-empty accounts
+    std::unordered_map<long, std::shared_ptr<CBaseDevice>> byHandle;         // online devices
     int nNextId = 1;
     CDeviceStore store; // GUI thread only
     // Target of the calls handed to the GUI thread; they die with the registry.
     QObject context;
 
-    int rowOf(int nId) const
+    int rowOf(const CBaseDevice* pDevice) const
     {
-        const auto it =
-            std::find_if(devices.begin(), devices.end(), [nId](const auto& p) { return p->getID() == nId; });
-        return it == devices.end() ? -1 : static_cast<int>(it - devices.begin());
+        for (size_t i = 0; i < devices.size(); ++i)
+            if (devices[i].get() == pDevice)
+                return static_cast<int>(i);
+        return -1;
     }
-    template<class Match>
-    std::shared_ptr<CBaseDevice> findIf(Match match) const
+    template<class Key>
+    static std::shared_ptr<CBaseDevice> lookUp(const std::unordered_map<Key, std::shared_ptr<CBaseDevice>>& index,
+                                               const Key& key)
     {
-        std::shared_lock<std::shared_mutex> lock(mutex);
-        const auto it = std::find_if(devices.begin(), devices.end(), match);
-        return it == devices.end() ? nullptr : *it;
+        const auto it = index.find(key);
+        return it == index.end() ? nullptr : it->second;
+    }
+    template<class Key>
+    static void unindex(std::unordered_map<Key, std::shared_ptr<CBaseDevice>>& index, const Key& key,
+                        const CBaseDevice* pDevice)
+    {
+        const auto it = index.find(key);
+        if (it != index.end() && it->second.get() == pDevice)
+            index.erase(it);
+    }
+    // Under the unique lock.
+    void add(const std::shared_ptr<CBaseDevice>& pDevice)
+    {
+        devices.push_back(pDevice);
+        byId.emplace(pDevice->getID(), pDevice);
+        const std::string strAccount = pDevice->getDevAccount();
+        if (!strAccount.empty())
+            byAccount.emplace(strAccount, pDevice); // the first of equal accounts is found
+    }
+    void remove(int nRow)
+    {
+        const std::shared_ptr<CBaseDevice> pDevice = devices[static_cast<size_t>(nRow)];
+        devices.erase(devices.begin() + nRow);
+        byId.erase(pDevice->getID());
+        unindex(byAccount, pDevice->getDevAccount(), pDevice.get());
+        unindex(byHandle, pDevice->getLoginHandle(), pDevice.get());
     }
 };
 
@@ -94,7 +125,7 @@ bool CBaseDeviceManager::initManager()
         pDevice->m_pPrivate->pOwner = this;
         {
             std::unique_lock<std::shared_mutex> lock(m_pPrivate->mutex);
-            m_pPrivate->devices.push_back(pDevice);
+            m_pPrivate->add(pDevice);
             m_pPrivate->nNextId = std::max(m_pPrivate->nNextId, row.first + 1);
         }
         const int nRow = static_cast<int>(m_pPrivate->devices.size()) - 1;
@@ -117,7 +148,7 @@ bool CBaseDeviceManager::unInitManager()
             if (m_pPrivate->devices.empty())
                 break;
             pDevice = m_pPrivate->devices.back();
-            m_pPrivate->devices.pop_back();
+            m_pPrivate->remove(static_cast<int>(m_pPrivate->devices.size()) - 1);
         }
         {
             std::lock_guard<std::mutex> lock(pDevice->m_pPrivate->mutex);
@@ -156,28 +187,34 @@ int CBaseDeviceManager::deviceCount(int nCategory) const
 
 std::shared_ptr<CBaseDevice> CBaseDeviceManager::findBaseByID(int nId) const
 {
-    return m_pPrivate->findIf([nId](const auto& p) { return p->getID() == nId; });
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->mutex);
+    return SPrivate::lookUp(m_pPrivate->byId, nId);
 }
 
 std::shared_ptr<CBaseDevice> CBaseDeviceManager::findBaseByAccount(const std::string& strAccount) const
 {
     if (strAccount.empty())
         return nullptr;
-    return m_pPrivate->findIf([&](const auto& p) { return p->getDevAccount() == strAccount; });
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->mutex);
+    return SPrivate::lookUp(m_pPrivate->byAccount, strAccount);
 }
 
 std::shared_ptr<CBaseDevice> CBaseDeviceManager::findBaseByIp(const std::string& strIp) const
 {
     if (strIp.empty())
         return nullptr;
-    return m_pPrivate->findIf([&](const auto& p) { return p->getDevIp() == strIp; });
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->mutex);
+    const auto& devices = m_pPrivate->devices;
+    const auto it = std::find_if(devices.begin(), devices.end(), [&](const auto& p) { return p->getDevIp() == strIp; });
+    return it == devices.end() ? nullptr : *it;
 }
 
 std::shared_ptr<CBaseDevice> CBaseDeviceManager::findBaseByHandle(long lHandle) const
 {
     if (lHandle < 0)
         return nullptr;
-    return m_pPrivate->findIf([lHandle](const auto& p) { return p->getLoginHandle() == lHandle; });
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->mutex);
+    return SPrivate::lookUp(m_pPrivate->byHandle, lHandle);
 }
 
 std::shared_ptr<CBaseDevice> CBaseDeviceManager::createBase(const std::string& strName, const DeviceParam& param)
@@ -209,7 +246,7 @@ std::shared_ptr<CBaseDevice> CBaseDeviceManager::createBase(const std::string& s
         std::unique_lock<std::shared_mutex> lock(m_pPrivate->mutex);
         pDevice = makeDevice(m_pPrivate->nNextId++, stored);
         pDevice->m_pPrivate->pOwner = this;
-        m_pPrivate->devices.push_back(pDevice);
+        m_pPrivate->add(pDevice);
         nRow = static_cast<int>(m_pPrivate->devices.size()) - 1;
     }
     m_pPrivate->store.put(pDevice);
@@ -225,11 +262,11 @@ bool CBaseDeviceManager::deleteDevice(int nId)
     int nRow = -1;
     {
         std::unique_lock<std::shared_mutex> lock(m_pPrivate->mutex);
-        nRow = m_pPrivate->rowOf(nId);
+        pDevice = SPrivate::lookUp(m_pPrivate->byId, nId);
+        nRow = pDevice ? m_pPrivate->rowOf(pDevice.get()) : -1;
         if (nRow < 0)
             return failWith(ErrDeviceNotFound, QStringLiteral("devices: delete of unknown device %1").arg(nId));
-        pDevice = m_pPrivate->devices[static_cast<size_t>(nRow)];
-        m_pPrivate->devices.erase(m_pPrivate->devices.begin() + nRow);
+        m_pPrivate->remove(nRow);
     }
     {
         std::lock_guard<std::mutex> lock(pDevice->m_pPrivate->mutex);
@@ -257,8 +294,14 @@ bool CBaseDeviceManager::modifyDevice(int nId, const DeviceParam& param, bool bB
                             .arg(nId)
                             .arg(QString::fromStdString(param.strDevAccount)));
     {
+        std::unique_lock<std::shared_mutex> registryLock(m_pPrivate->mutex);
         std::lock_guard<std::mutex> lock(pDevice->m_pPrivate->mutex);
         DeviceParam& stored = pDevice->m_pPrivate->param;
+        if (param.strDevAccount != stored.strDevAccount) {
+            SPrivate::unindex(m_pPrivate->byAccount, stored.strDevAccount, pDevice.get());
+            if (!param.strDevAccount.empty())
+                m_pPrivate->byAccount.emplace(param.strDevAccount, pDevice);
+        }
         DeviceParam next = param;
         next.nCategory = m_nCategory;
         if (next.strName.empty())
@@ -316,8 +359,17 @@ void CBaseDeviceManager::applyLoginHandle(const std::shared_ptr<CBaseDevice>& pD
             Qt::QueuedConnection);
         return;
     }
-    if (!pDevice->m_pPrivate->setHandle(lHandle) || pDevice->isDeleted())
-        return;
+    {
+        std::unique_lock<std::shared_mutex> lock(m_pPrivate->mutex);
+        const bool bListed = SPrivate::lookUp(m_pPrivate->byId, pDevice->getID()) == pDevice;
+        if (bListed)
+            SPrivate::unindex(m_pPrivate->byHandle, pDevice->getLoginHandle(), pDevice.get());
+        const bool bChanged = pDevice->m_pPrivate->setHandle(lHandle);
+        if (bListed && pDevice->getLoginHandle() >= 0)
+            m_pPrivate->byHandle[pDevice->getLoginHandle()] = pDevice;
+        if (!bChanged || !bListed)
+            return;
+    }
     changed(pDevice, false);
     onOnlineChanged(pDevice, pDevice->isOnline());
 }
@@ -331,7 +383,7 @@ void CBaseDeviceManager::changed(const std::shared_ptr<CBaseDevice>& pDevice, bo
     int nRow = -1;
     {
         std::shared_lock<std::shared_mutex> lock(m_pPrivate->mutex);
-        nRow = m_pPrivate->rowOf(pDevice->getID());
+        nRow = m_pPrivate->rowOf(pDevice.get());
     }
     if (nRow < 0)
         return;

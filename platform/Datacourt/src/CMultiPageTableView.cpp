@@ -120,6 +120,12 @@ void CMultiPageTableView::SetSortingEnabled(bool bEnable, int nUnsortableColumn)
     m_nUnsortableColumn = nUnsortableColumn;
     m_pPageProxy->setUnsortableColumn(nUnsortableColumn);
     m_pTable->setSortingEnabled(bEnable);
+    QHeaderView* pHeader = m_pTable->horizontalHeader();
+    if (bEnable && pHeader->sortIndicatorSection() == nUnsortableColumn) {
+        // No sort indicator on a column that does not sort.
+        const QSignalBlocker blocker(pHeader);
+        pHeader->setSortIndicator(-1, Qt::AscendingOrder);
+    }
 }
 
 void CMultiPageTableView::SetPageRowCount(int nRows)

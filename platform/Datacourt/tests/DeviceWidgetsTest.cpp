@@ -105,6 +105,7 @@ TEST_F(DeviceWidgetsTest, HeaderClickReportsTheColumnAndSortsTheWholeList)
     list.view.SetSortingEnabled(true, 0);
     QSignalSpy clicks(&list.view, &CMultiPageTableView::SignalTableHeaderClicked);
     QHeaderView* pHeader = list.view.GetTableView()->horizontalHeader();
+    EXPECT_EQ(-1, pHeader->sortIndicatorSection()); // none on the check-box column
     const QPoint valueSection(pHeader->sectionViewportPosition(1) + pHeader->sectionSize(1) / 2, pHeader->height() / 2);
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, valueSection);
     ASSERT_EQ(1, clicks.count());
