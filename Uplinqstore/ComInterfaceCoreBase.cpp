@@ -1,6 +1,6 @@
 // The CoreBase_ exports of module control, settings, logs, memory, port pools,
 // the worker pool and the address utilities.
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 #include <algorithm>
 #include <cctype>

@@ -11,7 +11,7 @@
 #include "Base/Link/LinkFactory.h"
 #include "Base/Utils/CoreLog.h"
 #include "ComInterfaceEnter.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "zpr/ZprRuntime.h"
 
 using namespace uqzpr;

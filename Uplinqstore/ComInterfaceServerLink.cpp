@@ -8,7 +8,7 @@
 #include "Base/TimerProxy/CTimerProxyMgr.h"
 #include "Base/Utils/CoreLog.h"
 #include "ComInterfaceEnter.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 using namespace Wirekit;
 

@@ -54,6 +54,7 @@ endif()
 
 set(VLM_QT_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraQtPch.h")
 set(VLM_STD_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraStdPch.h")
+set(VLM_QTCORE_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraQtCorePch.h")
 
 # vlm_use_qt_pch(<target>): precompiled Qt headers for a Qt-heavy target.
 # Both skip a target that is not built (a test binary without BUILD_TESTING).
@@ -62,6 +63,15 @@ function(vlm_use_qt_pch target)
         return()
     endif()
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_QT_PCH}>")
+endfunction()
+
+# vlm_use_qtcore_pch(<target>): precompiled Qt Core headers for a target
+# that must not see the GUI modules (server-side libraries, data stores).
+function(vlm_use_qtcore_pch target)
+    if(NOT TARGET ${target})
+        return()
+    endif()
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VLM_QTCORE_PCH}>")
 endfunction()
 
 # vlm_use_std_pch(<target>): precompiled standard headers for plain C++ targets.

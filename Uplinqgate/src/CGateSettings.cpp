@@ -1,7 +1,7 @@
 #include "CGateSettings.h"
+#include "GateSupport.h"
 
 #include <Keel/CLog.h>
-#include <Loomkit/LoomkitPath.h>
 
 #include <QFile>
 #include <QSettings>
@@ -43,7 +43,7 @@ std::string valueOr(const QSettings& settings, const char* szKey, const char* sz
 
 QString CGateSettings::filePath()
 {
-    return Loomkit::GetTargetPathFile(QStringLiteral("UplinqGate.ini"));
+    return programFolder() + QStringLiteral("UplinqGate.ini");
 }
 
 SKmsAccount CGateSettings::kmsAccount()

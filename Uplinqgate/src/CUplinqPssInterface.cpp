@@ -3,7 +3,7 @@
 #include "GateSupport.h"
 #include "PssStorageCallback.h"
 
-#include <Interface/NetUssInterface.h>
+#include <Uplinqstore/NetUssInterface.h>
 
 #include <cstring>
 

@@ -4,14 +4,18 @@
 #include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
 #include <Keel/Error.h>
-#include <Loomkit/LoomkitPath.h>
-#include <Loomkit/LoomkitText.h>
+#include <Keel/FileUtil.h>
 
 #include <QDir>
 
 #include <cstring>
 
 namespace uplinqgate {
+
+QString programFolder()
+{
+    return QString::fromStdString(Keel::FileUtil::GetCurExeDir());
+}
 
 void setSdkError(const char* szWhat, int nCode)
 {
@@ -21,10 +25,10 @@ void setSdkError(const char* szWhat, int nCode)
 
 QByteArray sdkLogFolder(const char* szSub)
 {
-    const QString strFolder = Loomkit::GetTargetPath() + QStringLiteral("log/") + QString::fromLatin1(szSub) + '/';
+    const QString strFolder = programFolder() + QStringLiteral("log/") + QString::fromLatin1(szSub) + '/';
     if (!QDir().mkpath(strFolder))
         KEEL_LOG_ERROR("Cannot create the log folder %s.", strFolder.toUtf8().constData());
-    return Loomkit::ConvertFromUnicode(strFolder);
+    return strFolder.toUtf8();
 }
 
 bool copyAddress(char* pField, const std::string& strAddress)

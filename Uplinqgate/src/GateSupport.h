@@ -1,11 +1,15 @@
 // Small helpers shared by the gate's wrappers. Any thread.
 #pragma once
 #include <QByteArray>
+#include <QString>
 
 #include <string>
 
 namespace uplinqgate {
 
+// The program folder (the executable's folder unless the program set
+// another one in Keel::FileUtil), ending with "/".
+QString programFolder();
 // Stores {1, nCode} as the calling thread's last error and logs the failure.
 void setSdkError(const char* szWhat, int nCode);
 // Creates "log/<szSub>/" under the program folder and returns it in the

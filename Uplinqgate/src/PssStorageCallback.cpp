@@ -1,8 +1,7 @@
 #include "PssStorageCallback.h"
+#include "GateSupport.h"
 
 #include <Keel/CLog.h>
-#include <Loomkit/LoomkitPath.h>
-#include <Loomkit/LoomkitText.h>
 
 #include <QDebug>
 #include <QDir>
@@ -73,9 +72,8 @@ int pssStorageCallback(int32_t, const char* szFileName, const void* pData, uint3
         KEEL_LOG_ERROR("Refused an upload whose name is not a plain file name.");
         return 0;
     }
-    const QString strFolder = Loomkit::GetTargetPath() + QStringLiteral("StorageFile");
-    const QByteArray path =
-        Loomkit::ConvertFromUnicode(strFolder + QStringLiteral("//") + Loomkit::ConvertToUnicode(szFileName));
+    const QString strFolder = programFolder() + QStringLiteral("StorageFile");
+    const QByteArray path = (strFolder + QStringLiteral("//") + QString::fromUtf8(szFileName)).toUtf8();
     if (path.size() > kMaxStoredPath) {
         KEEL_LOG_ERROR("Refused an upload: its path would be longer than %d bytes.", kMaxStoredPath);
         return 0;

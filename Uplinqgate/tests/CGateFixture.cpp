@@ -1,6 +1,6 @@
 #include "CGateFixture.h"
 
-#include <Interface/NetUssInterface.h>
+#include <Uplinqstore/NetUssInterface.h>
 #include <Keel/Error.h>
 
 #include <QTcpServer>

@@ -1,9 +1,9 @@
 // The gate's life cycle and its registration and alarm side, against
 // simulated terminals on loopback.
 #include "CGateFixture.h"
+#include "GateSupport.h"
 
 #include <Keel/Error.h>
-#include <Loomkit/LoomkitPath.h>
 
 #include <QDir>
 #include <QTcpServer>
@@ -17,7 +17,7 @@ TEST_F(GateListen, InitTwiceAnswersFalseAndCreatesTheLogFolders)
     ASSERT_TRUE(init());
     EXPECT_FALSE(init());
     for (const char* szFolder : {"log/ucms_sdk", "log/ulpss_sdk", "log/ualarm_sdk"})
-        EXPECT_TRUE(QDir(Loomkit::GetTargetPath() + szFolder).exists()) << szFolder;
+        EXPECT_TRUE(QDir(programFolder() + szFolder).exists()) << szFolder;
     // The second init changed nothing: the gate still starts its listeners.
     EXPECT_TRUE(startListen(m_param));
     EXPECT_TRUE(isListening(m_param.cmsPort));

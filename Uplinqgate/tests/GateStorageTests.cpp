@@ -1,11 +1,10 @@
 // Uploads through the gate's storage listener and its storage callback.
 #include "CGateFixture.h"
 #include "CGateSettings.h"
+#include "GateSupport.h"
 #include "PssStorageCallback.h"
 
-#include <Interface/NetUssInterface.h>
-
-#include <Loomkit/LoomkitPath.h>
+#include <Uplinqstore/NetUssInterface.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,7 @@ namespace {
 
 QString storageFolder()
 {
-    return Loomkit::GetTargetPath() + QStringLiteral("StorageFile");
+    return programFolder() + QStringLiteral("StorageFile");
 }
 
 // The stored files whose names end with strName (the id comes first).
@@ -69,8 +68,8 @@ TEST_F(GateStorage, UploadsLandInStorageFileAndTraversalNamesStayInside)
         EXPECT_EQ(QByteArray::fromStdString(strData), readAll(strPath));
         QFile::remove(strPath);
     }
-    EXPECT_FALSE(QFile::exists(Loomkit::GetTargetPath() + strEscape));
-    EXPECT_FALSE(QFile::exists(QDir(Loomkit::GetTargetPath() + "../..").absoluteFilePath(strEscape)));
+    EXPECT_FALSE(QFile::exists(programFolder() + strEscape));
+    EXPECT_FALSE(QFile::exists(QDir(programFolder() + "../..").absoluteFilePath(strEscape)));
 }
 
 TEST_F(GateStorage, StorageListenerAcceptsTheKmsAccountOfTheSettingsFile)
@@ -131,7 +130,7 @@ TEST(GateStorageCallback, WritesPlainNamesAndRefusesEverythingElse)
             QFile::remove(QString::fromUtf8(szPath));
         }
     }
-    EXPECT_FALSE(QFile::exists(Loomkit::GetTargetPath() + "escape.bin"));
+    EXPECT_FALSE(QFile::exists(programFolder() + "escape.bin"));
     // A name whose path would not fit the 259 characters handed back is refused, not cut.
     char szPath[NET_USS_PATH_OUT_SIZE] = {};
     const std::string strLong(255 - 8, 'n');

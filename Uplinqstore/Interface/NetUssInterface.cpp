@@ -1,5 +1,5 @@
 // The NET_USS_ exports: argument checks, then the listener or client table.
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 
 #include <cstring>
 

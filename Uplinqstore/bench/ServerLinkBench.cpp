@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "Base/Link/CLinkBase.h"
 #include "Base/Link/LinkTypes.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "TestNet.h"
 
 using namespace nettest;

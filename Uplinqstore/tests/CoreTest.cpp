@@ -11,7 +11,7 @@
 #include "Base/Utils/CMemberMgrBase.h"
 #include "Base/Utils/CMultiThreadControl.h"
 #include "Base/Utils/CRWLock.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "zpr/ZprRuntime.h"
 
 using namespace Wirekit;

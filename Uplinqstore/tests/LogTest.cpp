@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "logmodule/CLogModule.h"
 
 using namespace Wirekit;

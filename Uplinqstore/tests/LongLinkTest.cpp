@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Link/CLongLinkPrivate.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "TestNet.h"
 
 using namespace nettest;

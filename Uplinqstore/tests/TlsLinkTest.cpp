@@ -7,7 +7,7 @@
 
 #include "Base/Link/CLinkBase.h"
 #include "Base/Link/LinkTypes.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Depend/SSL/CSSLTrans.h"
 #include "TestNet.h"
 #include "TlsTestPeer.h"

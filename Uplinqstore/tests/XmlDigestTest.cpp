@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Depend/XMLBase/CXmlBase.h"
 
 using namespace Wirekit;

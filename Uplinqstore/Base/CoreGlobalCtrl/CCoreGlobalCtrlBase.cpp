@@ -8,7 +8,7 @@
 #include "Base/MemoryMgr/MemoryMgr.h"
 #include "Base/TimerProxy/CTimerProxyMgr.h"
 #include "Base/Utils/CoreLog.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "logmodule/CLogModule.h"
 
 using namespace uqzpr;

@@ -8,7 +8,7 @@
 #include "Base/Link/CLinkTCPSocks5Server.h"
 #include "Base/Link/LinkFactory.h"
 #include "Base/Utils/CoreLog.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 namespace Wirekit {
 

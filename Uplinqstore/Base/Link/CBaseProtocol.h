@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Base/Link/LinkTypes.h"
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 namespace Wirekit {
 

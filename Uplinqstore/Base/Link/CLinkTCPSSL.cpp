@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Base/Utils/CoreLog.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Depend/SSL/CSSLTrans.h"
 #include "zpr/ZprRuntime.h"
 

@@ -4,7 +4,7 @@
 
 #include "Base/Link/CLinkTCPSocks5.h"
 #include "Base/Utils/CoreLog.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 namespace Wirekit {
 

@@ -6,7 +6,7 @@
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
 #include "Base/Utils/CoreLog.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "zpr/ZprRuntime.h"
 
 using namespace uqzpr;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Base/Utils/CoreLog.h"
 
 using namespace uqzpr;

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Base/ServerLink/ServerLinkTypes.h"
+#include <Uplinqstore/ServerLinkTypes.h>
 #include "Base/Utils/CMemberBase.h"
 #include "zpr/ZprRuntime.h"
 

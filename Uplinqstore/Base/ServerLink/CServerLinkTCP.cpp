@@ -8,7 +8,7 @@
 #include "Base/Link/SocketClose.h"
 #include "Base/ServerLink/CServerLinkMgr.h"
 #include "Base/Utils/CoreLog.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 using namespace uqzpr;
 

@@ -12,7 +12,7 @@
 
 #include "Base/Utils/CCoreSignal.h"
 #include "Base/Utils/CMemberBase.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "zpr/ZprRuntime.h"
 
 namespace Wirekit {

@@ -1,7 +1,7 @@
 // Counting semaphore (initial count 0, maximum 65535) used as the library's event.
 #pragma once
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 namespace Wirekit {
 

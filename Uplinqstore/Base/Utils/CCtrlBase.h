@@ -4,7 +4,7 @@
 // (CCtrlBase::CCallScope), so the last Fini waits for the calls still running.
 #pragma once
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 namespace Wirekit {
 

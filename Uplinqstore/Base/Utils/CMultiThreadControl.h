@@ -3,7 +3,7 @@
 // polling every 5 ms.
 #pragma once
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 namespace Wirekit {
 

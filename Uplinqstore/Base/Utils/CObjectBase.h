@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 namespace Wirekit {
 

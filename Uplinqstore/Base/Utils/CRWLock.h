@@ -2,7 +2,7 @@
 // a writer holds the recursive mutex and waits for the readers inside to leave.
 #pragma once
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 namespace Wirekit {
 

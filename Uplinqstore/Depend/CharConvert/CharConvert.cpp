@@ -9,7 +9,7 @@
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
 #include "Base/Utils/CoreLog.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 using namespace Wirekit;
 

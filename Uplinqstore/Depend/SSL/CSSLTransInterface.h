@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 namespace Wirekit {
 

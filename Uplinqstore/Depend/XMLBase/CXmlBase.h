@@ -4,7 +4,7 @@
 // last CoreBase_Fini.
 #pragma once
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 namespace Wirekit {
 

@@ -12,7 +12,7 @@
 #include "Module/Business/UssCommon.h"
 #include "Module/Storage/CFileIndexDB.h"
 #include "Module/Storage/CStorageBase.h"
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 
 namespace NETUplinq {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Base/Utils/CCtrlBase.h"
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 #include "zpr/ZprRuntime.h"
 
 namespace NETUplinq {

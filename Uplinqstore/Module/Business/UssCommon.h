@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 #define USS_LOG_ERR(...) CoreBase_WriteLogStr(1, __FILE__, __LINE__, __VA_ARGS__)
 #define USS_LOG_INF(...) CoreBase_WriteLogStr(2, __FILE__, __LINE__, __VA_ARGS__)

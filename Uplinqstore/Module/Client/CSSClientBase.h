@@ -9,7 +9,7 @@
 #include <Fieldutil/Fieldutil.h>
 
 #include "Base/Utils/CMemberBase.h"
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 
 namespace NETUplinq {
 

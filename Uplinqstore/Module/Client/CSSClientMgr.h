@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Base/Utils/CMemberMgrBase.h"
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 
 namespace NETUplinq {
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "ComInterfaceCoreBase.h"
-#include "Module/InfoPublish/UplinqInfoPublish.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
+#include <Uplinqstore/UplinqInfoPublish.h>
 
 namespace Uplinqstore {
 

@@ -7,7 +7,7 @@
 
 #include <cjson/cJSON.h>
 
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 #include "Module/Business/CBusinessProc.h"
 #include "Module/Business/CSSGlobalCtrl.h"
 #include "Module/Business/UssCommon.h"

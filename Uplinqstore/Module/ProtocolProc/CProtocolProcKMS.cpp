@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 #include "Module/Business/CBusinessProc.h"
 #include "Module/Business/UssCommon.h"
 #include "Module/SSListen/CSSListenBase.h"

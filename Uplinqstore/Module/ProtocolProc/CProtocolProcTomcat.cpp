@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 #include "Module/Business/CBusinessProc.h"
 #include "Module/Business/UssCommon.h"
 #include "Module/SSListen/CSSListenBase.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 #include "Module/Business/CBusinessProc.h"
 #include "Module/Business/UssCommon.h"
 

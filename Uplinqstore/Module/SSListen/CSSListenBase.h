@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Base/Utils/CMemberBase.h"
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 #include "zpr/ZprRuntime.h"
 
 namespace NETUplinq {

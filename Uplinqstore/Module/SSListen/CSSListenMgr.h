@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Base/Utils/CMemberMgrBase.h"
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 #include "Module/SSListen/CSSListenBase.h"
 #include "zpr/ZprRuntime.h"
 

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 
 struct SAnswer
 {

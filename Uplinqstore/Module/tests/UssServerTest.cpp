@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "CUssTestHost.h"
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 namespace {
 

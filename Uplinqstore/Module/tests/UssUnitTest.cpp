@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <set>
 
-#include "Interface/NetUssInterface.h"
+#include <Uplinqstore/NetUssInterface.h>
 #include "Module/Business/UrlCodec.h"
 #include "Module/Business/UssCommon.h"
 #include "Module/SSListen/CSSListenHTTP.h"

@@ -1,6 +1,6 @@
 #include "Datacourt/CDatacourt.h"
 
-#include <Loomkit/LoomkitPath.h>
+#include <Keel/FileUtil.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -66,7 +66,7 @@ QString CDatacourt::programFolder()
 {
     QMutexLocker locker(&g_mutex);
     if (g_strProgramFolder.isEmpty())
-        return Loomkit::GetTargetPath();
+        return QString::fromStdString(Keel::FileUtil::GetCurExeDir());
     return g_strProgramFolder;
 }
 

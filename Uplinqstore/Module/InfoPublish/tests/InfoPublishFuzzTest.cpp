@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Module/InfoPublish/CInfoPublishSession.h"
 #include "Module/InfoPublish/tests/TerminalPeer.h"
 

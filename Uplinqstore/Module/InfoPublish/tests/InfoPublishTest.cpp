@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Module/InfoPublish/tests/TerminalPeer.h"
-#include "Module/InfoPublish/UplinqInfoPublish.h"
+#include <Uplinqstore/UplinqInfoPublish.h>
 
 using namespace uipstest;
 

@@ -18,8 +18,8 @@ struct LocalAddress
 // Process-wide helpers of the data library: where its files live, the
 // computer's local addresses, and small number generators. Thread-safe.
 //
-// Files: the program folder is the executable's folder
-// (Loomkit::GetTargetPath) unless a caller
+// Files: the program folder is Keel's program folder (the executable's
+// folder unless the program set another) unless a caller
 // sets another one with setProgramFolder (tests use a temporary folder).
 // Databases are "<program folder>/db/<name>.db"; Setup.xml lies in the
 // program folder itself.

@@ -1,14 +1,15 @@
 #pragma once
-#include <ovixhub/IBaseObserver.h>
 
 namespace Datacourt {
 
 // Observer of one observed device copy (ScreenDeviceDelegate). Called on
 // the thread that changed the device (the GUI thread), so an observer that
-// lives elsewhere hands the notice on itself.
-class CDeviceObserver : public ovixhub::IBaseObserver
+// lives elsewhere hands the notice on itself. (Not on the host's
+// ovixhub::IBaseObserver: the data library sits below the GUI modules.)
+class CDeviceObserver
 {
 public:
+    virtual ~CDeviceObserver() = default;
     enum Kind : int
     {
         CameOnline = 1,

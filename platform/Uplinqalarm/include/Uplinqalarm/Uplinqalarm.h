@@ -9,7 +9,7 @@
 // NET_UALARM_StopListen and NET_UALARM_Fini must not be called inside it.
 #pragma once
 
-#include <Uplinqcms/UplinqRecords.h>
+#include <Uplinqrecords/UplinqRecords.h>
 
 #ifdef __cplusplus
 extern "C" {

@@ -13,7 +13,7 @@
 // not NET_UCMS_StopListen or NET_UCMS_Fini.
 #pragma once
 
-#include <Uplinqcms/UplinqRecords.h>
+#include <Uplinqrecords/UplinqRecords.h>
 
 #ifdef __cplusplus
 extern "C" {

@@ -6,7 +6,7 @@
 #include <Uplinqwire/Auth.h>
 #include <Uplinqwire/Frame.h>
 
-#include <Uplinqcms/UplinqRecords.h>
+#include <Uplinqrecords/UplinqRecords.h>
 
 #include <string>
 #include <vector>

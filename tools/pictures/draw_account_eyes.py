@@ -3,8 +3,7 @@
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../tools", "scripts"))
-from pngfile import encode_png  # noqa: E402
+from pngfile import picture_folder, encode_png
 
 SIZE = 24
 GREY = (0x9A, 0x9A, 0x9A)
@@ -26,7 +25,7 @@ def png(crossed):
 
 
 if __name__ == "__main__":
-    folder = sys.argv[1]
+    folder = sys.argv[1] if len(sys.argv) > 1 else picture_folder("Velmora/ui/Account/Images/Login")
     with open(folder + "/visible.png", "wb") as f:
         f.write(png(False))
     with open(folder + "/invisible.png", "wb") as f:

@@ -3,15 +3,13 @@
 files. Plain Python: shapes are sampled 4 x 4 per pixel for smooth
 edges.
 
-Run from anywhere: python3 draw_pictures.py
+Run from anywhere: python3 tools/pictures/draw_controlpanel_pictures.py
 """
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../tools", "scripts"))
-from pngfile import write_png  # noqa: E402
+from pngfile import picture_folder, write_png
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = picture_folder("Velmora/ui/ControlPanel/Images")
 SUB = 4  # samples per pixel along each axis
 
 

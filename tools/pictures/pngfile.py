@@ -4,6 +4,13 @@ import os
 import struct
 import zlib
 
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def picture_folder(relative):
+    """The folder of the repository where a module keeps its pictures."""
+    return os.path.join(REPOSITORY, relative)
+
 
 def encode_png(rows):
     """rows: a list of rows, each a list of (red, green, blue, alpha) bytes."""

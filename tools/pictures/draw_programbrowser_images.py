@@ -1,14 +1,12 @@
 #!/usr/bin/env python3
 """Draws the program browser's pictures (small flat icons) as PNG files.
 
-Run from this folder: python3 draw_images.py
+Run from anywhere: python3 tools/pictures/draw_programbrowser_images.py
 """
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../tools", "scripts"))
-from pngfile import write_png  # noqa: E402
+from pngfile import picture_folder, write_png
 
 
 class Canvas:
@@ -145,6 +143,7 @@ def mode_and_filter_icons():
 
 
 if __name__ == "__main__":
+    os.chdir(picture_folder("Velmora/ui/ProgramBrowser/Images"))
     operation_icons()
     page_buttons()
     mode_and_filter_icons()

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "Base/ServerLink/ServerLinkTypes.h"
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/ServerLinkTypes.h>
+#include <Uplinqstore/UplinqstoreExport.h>
 
 typedef uint32_t (*TimerProxyPeriodFunc)();
 typedef void (*TimerProxyCallback)(void *pUser);

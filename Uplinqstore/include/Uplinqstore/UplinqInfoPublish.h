@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 // Called on the server's receive threads. Types: 0 publish request (in: the
 // NET_UIPS_PUBLISH_REQUEST, out: the connection's NET_UIPS_PUBLISH_DESC),

@@ -2,8 +2,8 @@
 // first-use guide. Not part of the build: the pictures are committed, and
 // this program is run again only to change them:
 //
-//   g++ -std=c++17 -fPIC DrawPictures.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/DrawPictures
-//   QT_QPA_PLATFORM=offscreen /tmp/DrawPictures <repository>/Velmora/ui
+//   g++ -std=c++17 -fPIC tools/pictures/DrawTitleBarPictures.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/DrawTitleBarPictures
+//   QT_QPA_PLATFORM=offscreen /tmp/DrawTitleBarPictures <repository>/Velmora/ui
 //
 // The Chinese guide pages need a CJK font (Debian: fonts-wqy-microhei).
 #include <QDir>

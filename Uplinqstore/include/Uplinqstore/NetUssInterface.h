@@ -11,7 +11,7 @@
 
 #include <stdint.h>
 
-#include "UplinqstoreExport.h"
+#include <Uplinqstore/UplinqstoreExport.h>
 
 #ifdef __cplusplus
 extern "C" {

@@ -2,10 +2,8 @@
 """Draws the 16 x 16 login field icons (user, password, visible, invisible)."""
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../../tools", "scripts"))
-from pngfile import write_png as write_rows  # noqa: E402
+from pngfile import picture_folder, write_png as write_rows
 
 SIZE = 16
 GREY = (154, 160, 166)
@@ -50,7 +48,7 @@ def upper(shape, limit):
     return lambda x, y: shape(x, y) if y <= limit else 0.0
 
 
-here = os.path.dirname(os.path.abspath(__file__))
+here = picture_folder("Velmora/ui/Login/Images/Login")
 icons = {
     "user.png": union(disc(8, 5, 3), upper(disc(8, 16, 6.5), 15)),
     "password.png": union(upper(ring(8, 7, 3.5, 4, 1.5), 7), rect(3, 7, 13, 15)),

@@ -1,15 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the main window's pictures (run from this folder; no dependencies).
+"""Draws the main window's pictures (run from anywhere; no dependencies).
 
 MainFrame/close.png: 24 x 24 close cross of the side panels, light grey on
 transparent, anti-aliased.
 """
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../tools", "scripts"))
-from pngfile import write_png as write_rows  # noqa: E402
+from pngfile import picture_folder, write_png as write_rows
 
 
 def write_png(path, width, height, pixel):
@@ -29,4 +27,5 @@ def close_cross(x, y):
 
 
 if __name__ == "__main__":
+    os.chdir(picture_folder("Velmora/ui/MainFrame/Images"))
     write_png("MainFrame/close.png", 24, 24, close_cross)
