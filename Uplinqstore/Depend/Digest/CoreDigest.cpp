@@ -6,7 +6,7 @@
 #include <mbedtls/md.h>
 #include <mbedtls/sha256.h>
 
-#include "ComInterfaceCoreBase.h"
+#include <Uplinqstore/ComInterfaceCoreBase.h>
 
 namespace {
 
