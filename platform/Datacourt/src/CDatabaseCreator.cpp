@@ -20,11 +20,17 @@ bool createOne(const QString& strFolder, const DatabaseSchema& schema, QString& 
     const QString strTemp = strPath + QStringLiteral(".new");
     QFile::remove(strTemp);
     {
+        // An owner-only file gets its mode before anything is written into it.
+        QFile empty(strTemp);
+        const bool bModeSet = empty.open(QIODevice::WriteOnly) && applyFileMode(strTemp, schema);
+        empty.close();
         CSqliteDb db;
-        if (!db.open(strTemp, true) || !db.execScript("BEGIN") || !db.execScript(schema.szTables) ||
+        QString strUpgradeError;
+        if (!bModeSet || !db.open(strTemp, true) || !db.execScript("BEGIN") || !db.execScript(schema.szTables) ||
             !db.exec("INSERT INTO DbInfo (Name, Version) VALUES (?, 1)", {QString::fromLatin1(schema.szName)}) ||
-            !db.execScript("COMMIT")) {
-            strError = QStringLiteral("cannot create %1: %2").arg(strPath, db.lastError());
+            !db.execScript("COMMIT") || !upgradeSchema(db, schema, strUpgradeError)) {
+            strError = QStringLiteral("cannot create %1: %2")
+                           .arg(strPath, strUpgradeError.isEmpty() ? db.lastError() : strUpgradeError);
             db.close();
             QFile::remove(strTemp);
             return false;
@@ -36,6 +42,25 @@ bool createOne(const QString& strFolder, const DatabaseSchema& schema, QString& 
         if (QFileInfo::exists(strPath))
             return true;
         strError = QStringLiteral("cannot move %1 into place").arg(strPath);
+        return false;
+    }
+    return true;
+}
+
+// A file of an earlier version gets the newer tables and keeps its rows;
+// a file at the current version is not written.
+bool upgradeOne(const QString& strPath, const DatabaseSchema& schema, QString& strError)
+{
+    if (!applyFileMode(strPath, schema)) {
+        strError = QStringLiteral("cannot restrict the mode of %1").arg(strPath);
+        return false;
+    }
+    if (schema.nUpgrades == 0)
+        return true;
+    CSqliteDb db;
+    QString strWhy;
+    if (!db.open(strPath, false) || !upgradeSchema(db, schema, strWhy)) {
+        strError = QStringLiteral("cannot upgrade %1: %2").arg(strPath, strWhy.isEmpty() ? db.lastError() : strWhy);
         return false;
     }
     return true;
@@ -68,9 +93,16 @@ bool CDatabaseCreator::createMissing(const QString& strFolder, QStringList* pCre
     }
     bool bOk = true;
     for (const DatabaseSchema& schema : kDatabaseSchemas) {
-        if (QFileInfo::exists(strFolder + QLatin1Char('/') + QLatin1String(schema.szName) + QStringLiteral(".db")))
-            continue;
+        const QString strPath = strFolder + QLatin1Char('/') + QLatin1String(schema.szName) + QStringLiteral(".db");
         QString strError;
+        if (QFileInfo::exists(strPath)) {
+            if (!upgradeOne(strPath, schema, strError)) {
+                bOk = false;
+                if (pError)
+                    *pError += (pError->isEmpty() ? QString() : QStringLiteral("; ")) + strError;
+            }
+            continue;
+        }
         if (!createOne(strFolder, schema, strError)) {
             bOk = false;
             if (pError)

@@ -47,6 +47,10 @@ const ErrorText kErrorTexts[] = {
     {ModuleDatacourt, ErrScheduleNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The schedule does not exist.")},
     {ModuleDatacourt, ErrTemplateNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The template does not exist.")},
     {ModuleDatacourt, ErrBadDocument, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The stored document is damaged.")},
+    {ModuleDatacourt, ErrWrongThread,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device list can only be changed from the main thread.")},
+    {ModuleDatacourt, ErrDeviceNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device does not exist.")},
+    {ModuleDatacourt, ErrDeviceExists, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device already exists.")},
     {ModuleRelease, 400, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The task name already exists.")},
 };
 

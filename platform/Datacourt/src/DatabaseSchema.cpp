@@ -1,6 +1,32 @@
 #include "DatabaseSchema.h"
 
+#include "CSqliteDb.h"
+
+#include <QFile>
+
+#include <cstring>
+
 namespace Datacourt {
+
+namespace {
+
+// One table per device registry, the same columns for both.
+#define DC_DEVICE_TABLE(name)                                                                              \
+    "CREATE TABLE " name " ("                                                                              \
+    " ID INTEGER PRIMARY KEY, Name TEXT NOT NULL, Category INTEGER NOT NULL,"                              \
+    " AccessType INTEGER NOT NULL, UpdateTime INTEGER NOT NULL DEFAULT 0,"                                 \
+    " DevAccount TEXT NOT NULL DEFAULT '', DeviceId TEXT NOT NULL DEFAULT '',"                             \
+    " ExtraText TEXT NOT NULL DEFAULT '', SerialNo TEXT NOT NULL DEFAULT '', Ip TEXT NOT NULL DEFAULT ''," \
+    " Port INTEGER NOT NULL DEFAULT 8000, DeviceKey TEXT NOT NULL DEFAULT '',"                             \
+    " KeyKind INTEGER NOT NULL DEFAULT 0, Remark TEXT NOT NULL DEFAULT '',"                                \
+    " Operator TEXT NOT NULL DEFAULT '', WorkState INTEGER NOT NULL DEFAULT 1,"                            \
+    " Enabled INTEGER NOT NULL DEFAULT 1);"
+
+const char* const kDevicesUpgrades[] = {DC_DEVICE_TABLE("ScreenDevice") DC_DEVICE_TABLE("HologramDevice")};
+
+#undef DC_DEVICE_TABLE
+
+} // namespace
 
 #define DC_DB_INFO "CREATE TABLE DbInfo (Name TEXT NOT NULL, Version INTEGER NOT NULL);"
 
@@ -32,7 +58,7 @@ const DatabaseSchema kDatabaseSchemas[4] = {
                 " ExternUpgradePort5 INTEGER NOT NULL,"
                 " EnableMap INTEGER NOT NULL);"
                 "CREATE TABLE GeneralAuthCode (ID INTEGER PRIMARY KEY CHECK (ID = 1), Code TEXT NOT NULL);"},
-    {"DevicesDB", DC_DB_INFO},
+    {"DevicesDB", DC_DB_INFO, kDevicesUpgrades, 1, true},
     {"ReleaseDB",
      DC_DB_INFO "CREATE TABLE ReleaseTask ("
                 " ID INTEGER PRIMARY KEY,"
@@ -51,5 +77,43 @@ const DatabaseSchema kDatabaseSchemas[4] = {
 };
 
 #undef DC_DB_INFO
+
+const DatabaseSchema* findSchema(const char* szName)
+{
+    for (const DatabaseSchema& schema : kDatabaseSchemas)
+        if (std::strcmp(schema.szName, szName) == 0)
+            return &schema;
+    return nullptr;
+}
+
+bool upgradeSchema(CSqliteDb& db, const DatabaseSchema& schema, QString& strError)
+{
+    std::vector<CSqliteDb::Row> rows;
+    if (!db.query("SELECT Version FROM DbInfo", {}, rows) || rows.size() != 1) {
+        strError = QStringLiteral("no version: %1").arg(db.lastError());
+        return false;
+    }
+    const int nVersion = rows[0][0].toInt();
+    if (nVersion >= schema.version())
+        return true;
+    if (nVersion < 1) {
+        strError = QStringLiteral("unknown version %1").arg(nVersion);
+        return false;
+    }
+    bool bOk = db.execScript("BEGIN IMMEDIATE");
+    for (int i = nVersion - 1; bOk && i < schema.nUpgrades; ++i)
+        bOk = db.execScript(schema.pUpgrades[i]);
+    bOk = bOk && db.exec("UPDATE DbInfo SET Version = ?", {schema.version()}) && db.execScript("COMMIT");
+    if (!bOk) {
+        strError = QStringLiteral("upgrade from version %1 failed: %2").arg(nVersion).arg(db.lastError());
+        db.execScript("ROLLBACK");
+    }
+    return bOk;
+}
+
+bool applyFileMode(const QString& strPath, const DatabaseSchema& schema)
+{
+    return !schema.bOwnerOnly || QFile::setPermissions(strPath, QFile::ReadOwner | QFile::WriteOwner);
+}
 
 } // namespace Datacourt

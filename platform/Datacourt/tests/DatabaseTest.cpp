@@ -109,7 +109,7 @@ TEST(DatabaseCreatorTest, CreatesTheFourDatabasesWithTheirTablesInAnEmptyFolder)
     EXPECT_EQ(QStringList({"DbInfo", "GeneralAuthCode", "LocalUser", "PortConfig"}),
               tablesOf(dir.path() + "/db/Velmo.db"));
     EXPECT_EQ(QStringList({"DbInfo", "ReleaseDevice", "ReleaseTask"}), tablesOf(dir.path() + "/db/ReleaseDB.db"));
-    EXPECT_EQ(QStringList({"DbInfo"}), tablesOf(dir.path() + "/db/DevicesDB.db"));
+    EXPECT_EQ(QStringList({"DbInfo", "HologramDevice", "ScreenDevice"}), tablesOf(dir.path() + "/db/DevicesDB.db"));
     EXPECT_EQ(QStringList({"DbInfo"}), tablesOf(dir.path() + "/db/ScheduleEditorDB.db"));
     EXPECT_TRUE(QDir(dir.path() + "/db").entryList({"*.new"}).isEmpty());
 }

@@ -40,6 +40,9 @@ enum DatacourtErrorCode : int
     ErrScheduleNotFound = 23,
     ErrTemplateNotFound = 24,
     ErrBadDocument = 25,
+    ErrWrongThread = 26,
+    ErrDeviceNotFound = 27,
+    ErrDeviceExists = 28,
 };
 
 // The last error is kept per thread (Keel::Error, category = module): it is

@@ -1,0 +1,90 @@
+#pragma once
+#include <Datacourt/DatacourtExport.h>
+#include "Datacourt/CBaseDevice.h"
+#include "Datacourt/CDeviceManagerObserver.h"
+#include "Datacourt/CManagerShell.h"
+#include "Datacourt/DeviceCategory.h"
+#include "Datacourt/DeviceRecords.h"
+
+#include <Keel/CObserverableWrap.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Datacourt {
+
+// A device registry kept in "DevicesDB" (one table per registry), in
+// registry order (creation order, kept across restarts).
+//
+// Threads: the registry changes only on the GUI thread (create, delete,
+// modify, alarm and information updates fail with ErrWrongThread
+// elsewhere; a login handle set elsewhere is handed to the GUI thread).
+// Every read is thread-safe and returns shared references that stay valid
+// after a deletion. Database writes of one event-loop turn are grouped in
+// one transaction at the end of the turn (and at unInitManager).
+//
+// Observers (CDeviceManagerObserver) are called on the GUI thread right
+// after each change. Keys are never logged.
+class DATACOURT_EXPORT CBaseDeviceManager : public CManagerShell,
+                           public Keel::CObserverableWrap<CBaseDeviceManager, CDeviceManagerObserver>
+{
+public:
+    ~CBaseDeviceManager() override;
+
+    // Device category of an uplink registration's device type: 1 screen
+    // terminal, 2 hologram device, 0 neither.
+    static int convertDeviceType(int nDeviceType);
+
+    // Loads the registry from "DevicesDB" (every device offline); false when
+    // the database is missing or unreadable.
+    bool initManager();
+    // Writes what is pending and empties the registry.
+    bool unInitManager();
+
+    int getCategory() const { return m_nCategory; }
+
+    // In registry order: category 1 screen terminals, 2 hologram devices,
+    // 3 both (screen terminals first). Other categories give nothing.
+    void getAllDevices(std::vector<std::shared_ptr<CBaseDevice>>& vecOut, int nCategory) const;
+    int deviceCount(int nCategory) const;
+
+    // Deletes the device; references held elsewhere stay usable.
+    bool deleteDevice(int nId);
+    // Replaces the parameters. bByOperator false (a terminal's report)
+    // keeps the key, its kind and the port; true takes the whole record.
+    bool modifyDevice(int nId, const DeviceParam& param, bool bByOperator);
+    // Sets or clears the alarm; the work state follows (0 while set).
+    bool updateDeviceAlarm(int nId, const DeviceAlarm& alarm);
+    bool updateDeviceInfo(int nId, const DeviceInfo& info);
+
+    // Returns only when no notice into this observer runs.
+    bool SyncUnregisterObserver(CDeviceManagerObserver* pObserver) { return UnregisterObserver(pObserver); }
+
+protected:
+    CBaseDeviceManager(const char* szName, int nCategory, const char* szTable);
+
+    std::shared_ptr<CBaseDevice> findBaseByID(int nId) const;
+    std::shared_ptr<CBaseDevice> findBaseByAccount(const std::string& strAccount) const;
+    std::shared_ptr<CBaseDevice> findBaseByIp(const std::string& strIp) const;
+    std::shared_ptr<CBaseDevice> findBaseByHandle(long lHandle) const;
+    std::shared_ptr<CBaseDevice> createBase(const std::string& strName, const DeviceParam& param);
+
+    virtual std::shared_ptr<CBaseDevice> makeDevice(int nId, const DeviceParam& param) const = 0;
+    // The registry of the other category (its process-wide instance).
+    virtual const CBaseDeviceManager* otherRegistry() const = 0;
+    // A device came online or went offline (GUI thread, after the observers).
+    virtual void onOnlineChanged(const std::shared_ptr<CBaseDevice>& pDevice, bool bOnline);
+
+private:
+    friend class CBaseDevice;
+    void appendDevices(std::vector<std::shared_ptr<CBaseDevice>>& vecOut) const;
+    void applyLoginHandle(const std::shared_ptr<CBaseDevice>& pDevice, long lHandle);
+    void changed(const std::shared_ptr<CBaseDevice>& pDevice, bool bStore);
+
+    const int m_nCategory;
+    struct SPrivate;
+    std::unique_ptr<SPrivate> m_pPrivate;
+};
+
+} // namespace Datacourt
