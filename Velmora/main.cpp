@@ -10,6 +10,7 @@
 #include <Keel/CLog.h>
 #include <Keel/FileUtil.h>
 #include <Loomkit/CWarningDlg.h>
+#include <Loomkit/LoomkitWindow.h>
 
 namespace {
 
@@ -54,6 +55,9 @@ int main(int argc, char* argv[])
         Velmora::CheckNetwork::Instance()->SetListenAddressSource([testListenAddress] { return testListenAddress; });
     {
         Velmora::CVlmMainFrame window;
+        // Where the operator logged in, not at the desktop's corner.
+        if (!app.GetLoginScreenArea().isEmpty())
+            Loomkit::MoveToCenterOf(&window, app.GetLoginScreenArea());
         window.show();
         KEEL_LOG_INFO("The main window is shown.");
         QApplication::exec();

@@ -1,5 +1,5 @@
-// Draws the pictures of the title bar, its menus, the about box and the
-// first-use guide. Not part of the build: the pictures are committed, and
+// Draws the pictures of the title bar, its menus, the about box, the screen
+// lock and the first-use guide. Not part of the build: the pictures are committed, and
 // this program is run again only to change them:
 //
 //   g++ -std=c++17 -fPIC tools/pictures/DrawTitleBarPictures.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/DrawTitleBarPictures
@@ -94,6 +94,40 @@ QPen glyphPen(qreal width = 1.4, QColor color = kGlyph)
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// The padlock of the lock button, in a 22 x 21 box (scale the painter for
+// larger pictures); the keyhole is cut in the given colour.
+void drawPadlock(QPainter& p, const QColor& keyhole)
+{
+    p.setPen(glyphPen(1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(7.5, 4, 7, 8), 0, 180 * 16);
+    p.drawLine(QPointF(7.5, 8), QPointF(7.5, 9.5));
+    p.drawLine(QPointF(14.5, 8), QPointF(14.5, 9.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGlyph);
+    p.drawRoundedRect(QRectF(5.5, 9.5, 11, 8), 1.5, 1.5);
+    p.setBrush(keyhole);
+    p.drawEllipse(QPointF(11, 12.8), 1.3, 1.3);
+    p.drawRect(QRectF(10.5, 13, 1, 2.6));
+}
+
+// The picture of the screen lock: the lock button's padlock, 88 x 84, in a
+// ring, on the lock's dark overlay.
+void lockPicture()
+{
+    QImage image = canvas(88, 84);
+    QPainter p;
+    begin(p, image);
+    p.setPen(QPen(kGlyph, 2.5));
+    p.setBrush(QColor(255, 255, 255, 18));
+    p.drawEllipse(QRectF(4, 2, 80, 80));
+    p.translate(44 - 11 * 2.6, 42 - 10.5 * 2.6);
+    p.scale(2.6, 2.6);
+    drawPadlock(p, QColor(30, 32, 35));
+    p.end();
+    save(image, QStringLiteral("Lock/images/locked.png"));
+}
+
 // Title-bar button glyphs, 22 x 21, white on transparent.
 void titleButtons()
 {
@@ -125,19 +159,7 @@ void titleButtons()
             {QPointF(8.5, 6.5), QPointF(8.5, 4.5), QPointF(16.5, 4.5), QPointF(16.5, 12.5), QPointF(14.5, 12.5)}));
         p.drawRect(QRectF(5.5, 7.5, 8, 8));
     });
-    draw("lock", [](QPainter& p) {
-        p.setPen(glyphPen(1.4));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(7.5, 4, 7, 8), 0, 180 * 16);
-        p.drawLine(QPointF(7.5, 8), QPointF(7.5, 9.5));
-        p.drawLine(QPointF(14.5, 8), QPointF(14.5, 9.5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(kGlyph);
-        p.drawRoundedRect(QRectF(5.5, 9.5, 11, 8), 1.5, 1.5);
-        p.setBrush(kBar);
-        p.drawEllipse(QPointF(11, 12.8), 1.3, 1.3);
-        p.drawRect(QRectF(10.5, 13, 1, 2.6));
-    });
+    draw("lock", [](QPainter& p) { drawPadlock(p, kBar); });
     // Backgrounds (border images): blank, hover and pressed; the close button's are red.
     draw("blank", [](QPainter&) {});
     draw("hover", [](QPainter& p) { p.fillRect(QRectF(0, 0, 22, 21), QColor(255, 255, 255, 38)); });
@@ -407,17 +429,35 @@ QFont uiFont(int language, int pixelSize, bool bold = false)
     return font;
 }
 
-// A still of the main window: title bar, page tabs, Control Panel home page and program cards.
-void drawMockWindow(QPainter& p, int language)
+// A still of the main window as this build lays it out at the guide's size:
+// title bar, the one page tab (manager plug-ins add theirs), the Control
+// Panel's three home buttons and the program browser in card view. The
+// window's own texts are English in both variants (the build's language).
+void drawMockWindow(QPainter& p)
 {
-    const bool cn = language == 1;
-    p.fillRect(QRect(0, 0, kPageW, kPageH), QColor(36, 38, 41));
-    // Title bar.
+    const QColor page(35, 37, 40), tabStrip(25, 28, 31), field(33, 35, 38), border(74, 77, 82);
+    const QColor text(221, 223, 226), muted(138, 141, 146), card(61, 64, 69);
+    p.fillRect(QRect(0, 0, kPageW, kPageH), page);
+    auto fieldBox = [&](const QRect& box, const QString& label, bool arrow) {
+        p.setPen(QPen(border, 1));
+        p.setBrush(field);
+        p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        p.setPen(label.isEmpty() ? muted : text);
+        p.setFont(uiFont(0, 13));
+        p.drawText(box.adjusted(8, 0, -24, 0), Qt::AlignVCenter, label);
+        if (arrow) {
+            p.setPen(glyphPen(1.3, muted));
+            const QPointF c(box.right() - 12, box.center().y());
+            p.drawPolyline(QPolygonF({c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)}));
+        }
+    };
+
+    // Title bar: logo and name at the left; user, help, lock and window buttons at the right.
     p.fillRect(QRect(0, 0, kPageW, 32), kBar);
     p.drawImage(QPoint(16, 4), logo(24));
     p.setPen(Qt::white);
-    p.setFont(uiFont(0, 13));
-    p.drawText(QRect(50, 0, 300, 32), Qt::AlignVCenter, QStringLiteral("Plakard Lite"));
+    p.setFont(uiFont(0, 14));
+    p.drawText(QRect(56, 0, 300, 32), Qt::AlignVCenter, QStringLiteral("Plakard Lite"));
     p.setFont(uiFont(0, 12));
     p.drawText(QRect(1060, 0, 45, 32), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("admin"));
     p.setPen(glyphPen(1.4));
@@ -427,49 +467,39 @@ void drawMockWindow(QPainter& p, int language)
     p.drawText(QRectF(1128, 4, 24, 24.5), Qt::AlignCenter, QStringLiteral("?"));
     p.setPen(QColor(90, 93, 98));
     p.drawLine(1160, 8, 1160, 24);
-    p.setPen(glyphPen(1.4));
+    p.save();
+    p.translate(1166, 5);
+    drawPadlock(p, kBar);
+    p.restore();
+    p.setPen(glyphPen(1.5));
     const int bx = 1166;
-    p.drawArc(QRectF(bx + 7.5, 9, 7, 8), 0, 180 * 16);
-    p.fillRect(QRectF(bx + 5.5, 14.5, 11, 8), kGlyph);
     p.drawLine(QPointF(bx + 22 + 6.5, 16), QPointF(bx + 22 + 15.5, 16));
+    p.setPen(glyphPen(1.3));
     p.drawRect(QRectF(bx + 44 + 6.5, 11.5, 9, 9));
+    p.setPen(glyphPen(1.5));
     p.drawLine(QPointF(bx + 66 + 6.5, 11.5), QPointF(bx + 66 + 15.5, 20.5));
     p.drawLine(QPointF(bx + 66 + 15.5, 11.5), QPointF(bx + 66 + 6.5, 20.5));
-    // Page tabs.
-    p.fillRect(QRect(0, 32, kPageW, 48), kPanel);
-    const QStringList tabs = cn
-        ? QStringList{QStringLiteral("控制面板"), QStringLiteral("设备管理"), QStringLiteral("发布管理"),
-                      QStringLiteral("全息素材管理")}
-        : QStringList{QStringLiteral("Control Panel"), QStringLiteral("Device Management"),
-                      QStringLiteral("Release Management"), QStringLiteral("Holographic Material")};
-    for (int i = 0; i < tabs.size(); ++i) {
-        const QRect tab(8 + i * 196, 36, 190, 44);
-        if (i == 0) {
-            p.fillRect(tab, QColor(36, 38, 41));
-            p.fillRect(QRect(tab.left(), tab.top(), tab.width(), 2), kAccent);
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(i == 0 ? kAccent : QColor(120, 124, 130));
-        p.drawRoundedRect(QRect(tab.left() + 12, tab.top() + 12, 20, 20), 4, 4);
-        p.setPen(i == 0 ? Qt::white : QColor(190, 193, 198));
-        p.setFont(uiFont(language, 13));
-        const QRect textRect = tab.adjusted(40, 0, -4, 0);
-        p.drawText(textRect, Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(tabs.at(i), Qt::ElideRight, textRect.width()));
-    }
-    // Home page buttons.
-    const QStringList buttons = cn
-        ? QStringList{QStringLiteral("新建节目"), QStringLiteral("新建日程"), QStringLiteral("发布")}
-        : QStringList{QStringLiteral("New Program"), QStringLiteral("New Schedule"), QStringLiteral("Release")};
-    p.fillRect(QRect(0, 80, kPageW, 152), kPanel.darker(108));
+
+    // The page tab strip with the Control Panel's tab.
+    p.fillRect(QRect(0, 32, kPageW, 32), tabStrip);
+    const QRect tab(8, 32, 150, 31);
+    p.fillRect(tab, QColor(43, 45, 48));
+    p.fillRect(QRect(tab.left(), tab.bottom() - 1, tab.width(), 2), kAccent);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRect(tab.left() + 12, tab.top() + 8, 16, 16), 3, 3);
+    p.setPen(Qt::white);
+    p.setFont(uiFont(0, 14));
+    p.drawText(tab.adjusted(36, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("Control Panel"));
+
+    // Home buttons, 160 x 120, centred 64 apart.
+    const QStringList buttons = {QStringLiteral("Create Program"), QStringLiteral("Create Schedule"),
+                                 QStringLiteral("Insert Text")};
     for (int i = 0; i < buttons.size(); ++i) {
-        const QRect button(357 + i * 200, 96, 144, 120);
-        QLinearGradient g(button.topLeft(), button.bottomLeft());
-        g.setColorAt(0, QColor(72, 75, 80));
-        g.setColorAt(1, QColor(56, 58, 62));
-        p.setPen(QPen(QColor(90, 93, 98), 1));
-        p.setBrush(g);
-        p.drawRoundedRect(button, 8, 8);
+        const QRect button(325 + i * 224, 80, 160, 120);
+        p.setPen(QPen(QColor(58, 61, 66), 1));
+        p.setBrush(QColor(43, 45, 48));
+        p.drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         p.setPen(QPen(kAccent, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         const QPoint c(button.center().x(), button.top() + 46);
@@ -483,51 +513,104 @@ void drawMockWindow(QPainter& p, int language)
             for (int k = 0; k < 3; ++k)
                 p.drawPoint(c.x() - 10 + k * 10, c.y() + 6);
         } else {
-            p.drawLine(c.x() - 18, c.y() + 4, c.x() + 18, c.y() - 14);
-            p.drawLine(c.x() + 18, c.y() - 14, c.x() + 4, c.y() + 16);
-            p.drawLine(c.x() + 4, c.y() + 16, c.x() - 2, c.y() + 2);
-            p.drawLine(c.x() - 2, c.y() + 2, c.x() - 18, c.y() + 4);
+            p.drawRect(QRect(c.x() - 20, c.y() - 16, 40, 32));
+            p.setFont(uiFont(0, 20, true));
+            p.setPen(kAccent);
+            p.drawText(QRect(c.x() - 20, c.y() - 16, 40, 32), Qt::AlignCenter, QStringLiteral("T"));
         }
-        p.setPen(Qt::white);
-        p.setFont(uiFont(language, 14));
-        p.drawText(QRect(button.left(), button.bottom() - 36, button.width(), 28), Qt::AlignCenter, buttons.at(i));
+        p.setPen(text);
+        p.setFont(uiFont(0, 13));
+        p.drawText(QRect(button.left(), button.bottom() - 40, button.width(), 28), Qt::AlignCenter, buttons.at(i));
     }
-    // Program browser: tool row and cards.
-    p.fillRect(QRect(0, 240, kPageW, 48), kPanel);
-    p.setPen(QColor(190, 193, 198));
-    p.setFont(uiFont(language, 13));
-    p.drawText(QRect(20, 240, 300, 48), Qt::AlignVCenter, cn ? QStringLiteral("节目列表") : QStringLiteral("Programs"));
-    p.setPen(QPen(QColor(90, 93, 98), 1));
-    p.setBrush(QColor(36, 38, 41));
-    p.drawRoundedRect(QRect(kPageW - 260, 250, 240, 28), 4, 4);
-    const QColor cardColors[] = {QColor(63, 118, 184), QColor(196, 120, 50), QColor(70, 150, 110),
-                                 QColor(150, 80, 160), QColor(180, 70, 70),  QColor(60, 140, 160)};
+
+    // The browser's filter bar.
+    const int barTop = 216;
+    p.setPen(QPen(border, 1));
+    p.setBrush(QColor(43, 45, 48));
+    p.drawRoundedRect(QRectF(14.5, barTop + 8.5, 95, 31), 3, 3);
+    p.setPen(muted);
+    p.setFont(uiFont(0, 13));
+    p.drawText(QRect(14, barTop + 8, 96, 32), Qt::AlignCenter, QStringLiteral("Delete"));
+    p.drawText(QRect(110, barTop + 8, 148, 32), Qt::AlignVCenter | Qt::AlignRight,
+               QStringLiteral("Program Resolution"));
+    fieldBox(QRect(266, barTop + 8, 220, 32), QStringLiteral("All"), true);
+    p.setPen(muted);
+    p.drawText(QRect(500, barTop + 8, 70, 32), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Mod Time"));
+    fieldBox(QRect(578, barTop + 8, 104, 32), QString(), true);
+    p.setPen(text);
+    p.drawText(QRect(682, barTop + 8, 10, 32), Qt::AlignCenter, QStringLiteral("-"));
+    fieldBox(QRect(692, barTop + 8, 104, 32), QString(), true);
+    p.setPen(glyphPen(1.3, muted));
+    p.drawLine(QPointF(806, barTop + 19), QPointF(814, barTop + 27));
+    p.drawLine(QPointF(814, barTop + 19), QPointF(806, barTop + 27));
+    fieldBox(QRect(846, barTop + 8, 240, 32), QStringLiteral("Please input the program name"), false);
+    p.setPen(QPen(QColor(200, 203, 208), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1096.5, barTop + 8.5, 95, 31), 3, 3);
+    p.setPen(text);
+    p.drawText(QRect(1096, barTop + 8, 96, 32), Qt::AlignCenter, QStringLiteral("Reset"));
+    p.setPen(glyphPen(1.4, text));
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            p.drawRect(QRectF(1206.5 + k * 10, barTop + 14.5 + j * 10, 7, 7));
+
+    // "Select All", then two rows of five cards.
+    const int wallTop = barTop + 48;
+    p.setPen(QPen(muted, 1.2));
+    p.setBrush(field);
+    p.drawRoundedRect(QRectF(22.5, wallTop + 12.5, 13, 13), 2, 2);
+    p.setPen(text);
+    p.drawText(QRect(42, wallTop + 8, 120, 24), Qt::AlignVCenter, QStringLiteral("Select All"));
+    const QColor thumbs[] = {QColor(63, 118, 184), QColor(196, 120, 50), QColor(70, 150, 110), QColor(150, 80, 160),
+                             QColor(180, 70, 70)};
+    const int cardW = 236, cardH = 186, cardTop = wallTop + 40;
     for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 6; ++col) {
-            const QRect card(20 + col * 204, 300 + row * 218, 190, 204);
-            p.setPen(QPen(QColor(70, 73, 78), 1));
-            p.setBrush(kPanel);
-            p.drawRoundedRect(card, 6, 6);
-            const QRect thumb = card.adjusted(10, 10, -10, -64);
+        for (int col = 0; col < 5; ++col) {
+            const int n = row * 5 + col + 1;
+            const QRect rect(22 + col * (cardW + 8), cardTop + row * (cardH + 8), cardW, cardH);
+            p.fillRect(rect, card);
+            p.setPen(QColor(230, 230, 230));
+            p.setFont(uiFont(0, 12));
+            p.drawText(QRect(rect.left() + 8, rect.top() + 8, 148, 20), Qt::AlignVCenter,
+                       QStringLiteral("%1-Program %1-Landscape").arg(n));
+            const QRect thumb(rect.left() + 4 + (cardW - 8 - 216) / 2, rect.top() + 32, 216, cardH - 64);
             QLinearGradient g(thumb.topLeft(), thumb.bottomRight());
-            const QColor base = cardColors[(row * 6 + col) % 6];
+            const QColor base = thumbs[(n - 1) % 5];
             g.setColorAt(0, base.lighter(125));
             g.setColorAt(1, base.darker(140));
+            p.fillRect(thumb, g);
             p.setPen(Qt::NoPen);
-            p.setBrush(g);
-            p.drawRoundedRect(thumb, 4, 4);
             p.setBrush(QColor(255, 255, 255, 60));
             p.drawEllipse(QPoint(thumb.left() + 36, thumb.top() + 36), 16, 16);
-            p.setPen(QColor(220, 222, 226));
+            p.setPen(QColor(179, 179, 179));
             p.setFont(uiFont(0, 12));
-            p.drawText(QRect(card.left() + 10, card.bottom() - 54, 170, 20), Qt::AlignVCenter,
-                       QStringLiteral("Program_%1").arg(row * 6 + col + 1, 2, 10, QLatin1Char('0')));
-            p.setPen(QColor(140, 144, 150));
-            p.setFont(uiFont(0, 11));
-            p.drawText(QRect(card.left() + 10, card.bottom() - 32, 170, 20), Qt::AlignVCenter,
-                       QStringLiteral("1920*1080"));
+            p.drawText(QRect(rect.left() + 8, rect.bottom() - 23, 100, 20), Qt::AlignVCenter, QStringLiteral("Normal"));
+            p.drawText(QRect(rect.right() - 154, rect.bottom() - 23, 150, 20), Qt::AlignVCenter | Qt::AlignRight,
+                       QStringLiteral("2026-06-%1 09:30:00").arg(n + 4, 2, 10, QLatin1Char('0')));
+            p.setPen(QPen(muted, 1.2));
+            p.setBrush(field);
+            p.drawRoundedRect(QRectF(rect.right() - 26.5, rect.top() + 10.5, 15, 15), 2, 2);
         }
     }
+
+    // Paging bar.
+    const int pagingTop = kPageH - 8 - 46;
+    p.setPen(text);
+    p.setFont(uiFont(0, 13));
+    p.drawText(QRect(30, pagingTop, 110, 46), Qt::AlignVCenter, QStringLiteral("Total of 23"));
+    fieldBox(QRect(116, pagingTop + 7, 80, 32), QStringLiteral("20"), true);
+    p.setPen(glyphPen(1.5, text));
+    for (int k = 0; k < 4; ++k) {
+        const QPointF c(930 + k * 40, pagingTop + 23);
+        const qreal dir = k < 2 ? -1 : 1;
+        p.drawPolyline(QPolygonF({c + QPointF(-3 * dir, -5), c + QPointF(3 * dir, 0), c + QPointF(-3 * dir, 5)}));
+        if (k == 0 || k == 3)
+            p.drawLine(c + QPointF(5 * dir, -5), c + QPointF(5 * dir, 5));
+    }
+    p.drawText(QRect(1080, pagingTop, 30, 46), Qt::AlignVCenter, QStringLiteral("Go"));
+    fieldBox(QRect(1108, pagingTop + 7, 72, 32), QStringLiteral("1"), false);
+    p.setPen(text);
+    p.drawText(QRect(1186, pagingTop, 60, 46), Qt::AlignVCenter, QStringLiteral("/2Page"));
 }
 
 void drawGuideButton(QPainter& p, const QPoint& topLeft, const QString& text, int language, int kind)
@@ -554,7 +637,7 @@ void drawGuidePage(const GuidePage& page, int language, int index)
     QImage image(kPageW, kPageH, QImage::Format_ARGB32_Premultiplied);
     QPainter p;
     begin(p, image);
-    drawMockWindow(p, language);
+    drawMockWindow(p);
 
     // Shade everything but the highlighted area.
     QPainterPath shade;
@@ -635,34 +718,37 @@ void guidePages()
                           "This short tour shows where everything is.")},
           {QStringLiteral("欢迎使用 Plakard Lite"),
            QStringLiteral("制作节目、安排播放时间并发布到信息发布终端。本向导带您快速了解各项功能的位置。")}}},
-        {QRect(345, 88, 568, 136),
+        {QRect(315, 72, 640, 136),
          {QPoint(473, 384), QPoint(570, 365)},
          {QPoint(577, 384), QPoint(674, 365)},
          {{QStringLiteral("Start from the Control Panel"),
-           QStringLiteral("Create a new program, build a schedule or release content with the three buttons "
-                          "of the home page.")},
-          {QStringLiteral("从控制面板开始"), QStringLiteral("使用首页的三个按钮新建节目、制作日程或发布内容。")}}},
-        {QRect(12, 292, 1234, 440),
+           QStringLiteral("Create a program, build a schedule or insert a text with the three buttons of the "
+                          "home page.")},
+          {QStringLiteral("从控制面板开始"), QStringLiteral("使用首页的三个按钮新建节目、制作日程或插播文字。")}}},
+        {QRect(14, 296, 1230, 392),
          {QPoint(820, 232), QPoint(838, 232)},
          {QPoint(924, 232), QPoint(942, 232)},
          {{QStringLiteral("Your programs"),
-           QStringLiteral("Every saved program is listed here. Filter, sort, preview and edit them, or send one "
-                          "straight to the terminals.")},
+           QStringLiteral("Every saved program is listed here, as cards or as a table (the button at the right "
+                          "of the filters). Filter by name, resolution or date; edit, preview or release from each "
+                          "entry.")},
           {QStringLiteral("您的节目"),
-           QStringLiteral("所有已保存的节目都列在这里，可筛选、排序、预览和编辑，也可直接发布到终端。")}}},
-        {QRect(202, 34, 194, 48),
+           QStringLiteral(
+               "所有已保存的节目都列在这里，可显示为卡片或表格（筛选栏右侧的按钮切换）。可按名称、分辨率或日期筛选，"
+               "并可对每个节目编辑、预览或发布。")}}},
+        {QRect(1162, 2, 30, 28),
          {QPoint(969, 219), QPoint(1044, 219)},
          {QPoint(1073, 219), QPoint(1148, 219)},
-         {{QStringLiteral("Device Management"),
-           QStringLiteral("Add your terminals, watch their state and alarms, and send them operations from this tab.")},
-          {QStringLiteral("设备管理"), QStringLiteral("在此页添加终端，查看终端状态与告警，并对终端进行操作。")}}},
-        {QRect(398, 34, 194, 48),
+         {{QStringLiteral("Lock the screen"),
+           QStringLiteral("Stepping away? The lock button covers the window until your password is typed again.")},
+          {QStringLiteral("锁定屏幕"), QStringLiteral("暂时离开时，锁定按钮会遮住窗口，直到再次输入您的密码。")}}},
+        {QRect(1056, 2, 70, 28),
          {QPoint(1044, 219), QPoint(1044, 219)},
          {QPoint(1148, 219), QPoint(1148, 219)},
-         {{QStringLiteral("Release Management"),
-           QStringLiteral("Follow each release task and the progress of every terminal; cancel it or publish "
-                          "again when needed.")},
-          {QStringLiteral("发布管理"), QStringLiteral("跟踪每个发布任务及每台终端的进度，必要时可取消或重新发布。")}}},
+         {{QStringLiteral("Your account"),
+           QStringLiteral("Change your login password or the automatic login from the menu beside your user "
+                          "name.")},
+          {QStringLiteral("您的账户"), QStringLiteral("在用户名旁的菜单中修改登录密码或自动登录设置。")}}},
         {QRect(1124, 2, 32, 28),
          {QPoint(571, 366), QPoint(433, 366)},
          {QPoint(571, 366), QPoint(537, 366)},
@@ -693,6 +779,7 @@ int main(int argc, char** argv)
     menuIcons();
     languageFlags();
     aboutLogo();
+    lockPicture();
     guidePages();
     return 0;
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the 16 x 16 login field icons (user, password, visible, invisible)."""
+"""Draws the 16 x 16 login pictures: the field icons (user, password, visible,
+invisible) and the window buttons (minimize, close) of the login dialog and
+the port form."""
 import math
 import os
 
@@ -7,10 +9,11 @@ from pngfile import picture_folder, write_png as write_rows
 
 SIZE = 16
 GREY = (154, 160, 166)
+LIGHT = (228, 230, 233)
 
 
-def write_png(path, alpha):
-    write_rows(path, [[GREY + (int(255 * alpha(x + 0.5, y + 0.5)),) for x in range(SIZE)] for y in range(SIZE)])
+def write_png(path, alpha, colour=GREY):
+    write_rows(path, [[colour + (int(255 * alpha(x + 0.5, y + 0.5)),) for x in range(SIZE)] for y in range(SIZE)])
 
 
 def clamp(v):
@@ -57,3 +60,11 @@ icons = {
 }
 for name, shape in icons.items():
     write_png(os.path.join(here, name), shape)
+
+# Window buttons: the same strokes as the main window's title bar, light on the dark title.
+window_buttons = {
+    "minimize.png": line(3.5, 8.5, 12.5, 8.5, 1.5),
+    "close.png": union(line(4, 4, 12, 12, 1.5), line(12, 4, 4, 12, 1.5)),
+}
+for name, shape in window_buttons.items():
+    write_png(os.path.join(here, name), shape, LIGHT)

@@ -11,6 +11,7 @@
 #include <Loomkit/CFancyPasswordLineEdit.h>
 #include <Loomkit/CRegExpValidator.h>
 #include <Loomkit/CToolTip.h>
+#include <Loomkit/LoomkitWindow.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +21,12 @@
 namespace Velmora {
 
 namespace {
+
+// The strength words, weakest first.
+const char* const kLevelWords[4] = {QT_TRANSLATE_NOOP("Velmora::ModifyPasswordDlg", "Risk"),
+                                    QT_TRANSLATE_NOOP("Velmora::ModifyPasswordDlg", "Weak"),
+                                    QT_TRANSLATE_NOOP("Velmora::ModifyPasswordDlg", "Medium"),
+                                    QT_TRANSLATE_NOOP("Velmora::ModifyPasswordDlg", "Strong")};
 
 const char* const kLevelColours[4] = {"#FF5353", "#FFA118", "#FFD718", "#3BCD8D"};
 const char* const kAdmin = "admin";
@@ -67,6 +74,10 @@ ModifyPasswordDlg::ModifyPasswordDlg(QWidget* parent)
     SetConfirmBtnText(tr("save"));
     GetConfirmBtn()->setFocusPolicy(Qt::NoFocus);
     GetCancelBtn()->setFocusPolicy(Qt::NoFocus);
+    QStringList listWords;
+    for (const char* szWord : kLevelWords)
+        listWords << tr(szWord);
+    Loomkit::ReserveTextWidth(m_labelLocalPwdLevel, listWords);
     showLevel(-1);
     connect(m_pLineEditNewPassword, SIGNAL(textChanged(const QString&)), this,
             SLOT(OnActivePasswordTextChanged(QString)));
@@ -134,12 +145,10 @@ void ModifyPasswordDlg::setupUi()
 
 void ModifyPasswordDlg::showLevel(int nLevel)
 {
-    static const char* const kWords[4] = {QT_TR_NOOP("Risk"), QT_TR_NOOP("Weak"), QT_TR_NOOP("Medium"),
-                                          QT_TR_NOOP("Strong")};
     const bool bKnown = nLevel >= 0 && nLevel <= 3;
     for (int i = 0; i < 4; ++i)
         m_pLevelBars[i]->setPalette(bKnown && i <= nLevel ? m_paletteLevel[nLevel] : m_paletteGrey);
-    m_labelLocalPwdLevel->setText(bKnown ? tr(kWords[nLevel]) : QString());
+    m_labelLocalPwdLevel->setText(bKnown ? tr(kLevelWords[nLevel]) : QString());
 }
 
 void ModifyPasswordDlg::OnActivePasswordTextChanged(QString strText)

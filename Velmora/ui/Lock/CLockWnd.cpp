@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace Velmora {
 
@@ -42,6 +43,25 @@ void CLockWnd::mousePressEvent(QMouseEvent* event)
     m_pLockDlg = nullptr;
     if (bUnlocked)
         accept();
+}
+
+void CLockWnd::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    // Seen faintly through a compositing desktop; without one the overlay is
+    // opaque, and its picture and text are all the operator sees.
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(QStringLiteral("#1E2023")));
+    const QPixmap picture(QStringLiteral(":/VLM/Images/Lock/locked.png"));
+    const QString strHint = tr("The screen is locked. Click anywhere to unlock it.");
+    QFont font = painter.font();
+    font.setPixelSize(18);
+    painter.setFont(font);
+    const int nTextHeight = painter.fontMetrics().height();
+    const int nTop = (height() - picture.height() - 16 - nTextHeight) / 2;
+    painter.drawPixmap((width() - picture.width()) / 2, nTop, picture);
+    painter.setPen(QColor(QStringLiteral("#E4E6E9")));
+    painter.drawText(QRect(0, nTop + picture.height() + 16, width(), nTextHeight), Qt::AlignCenter, strHint);
 }
 
 void CLockWnd::keyPressEvent(QKeyEvent* event)

@@ -186,6 +186,7 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
         pButton->setFocusPolicy(Qt::NoFocus);
     ui.m_pAutoLoginReg->setEnabled(false);
 
+    Loomkit::ReserveTextWidth(ui.m_labelLocalPwdLevel, levelWords());
     showPasswordLevel(-1);
     onVersionChanged(0);
 }
@@ -263,6 +264,11 @@ void CUserLoginDialog::OnActivePasswordTextChanged(const QString& strText)
     showPasswordLevel(strText.isEmpty() ? -1 : Keel::EncryptLevel::GetEnCryptLevel(kAdministrator, utf8(strText)));
 }
 
+QStringList CUserLoginDialog::levelWords()
+{
+    return {tr("Risk"), tr("Weak"), tr("Medium"), tr("Strong")};
+}
+
 void CUserLoginDialog::showPasswordLevel(int nLevel)
 {
     Ui::UserLoginWidget& ui = *m_pUi;
@@ -275,10 +281,9 @@ void CUserLoginDialog::showPasswordLevel(int nLevel)
     ui.m_labelLocalPwdLevel->clear();
     if (nLevel < 0 || nLevel > 3)
         return;
-    const QString words[] = {tr("Risk"), tr("Weak"), tr("Medium"), tr("Strong")};
     for (int i = 0; i <= nLevel; ++i)
         bars[i]->setPalette(m_paletteLevel[nLevel]);
-    ui.m_labelLocalPwdLevel->setText(words[nLevel]);
+    ui.m_labelLocalPwdLevel->setText(levelWords().at(nLevel));
 }
 
 void CUserLoginDialog::onRegist()

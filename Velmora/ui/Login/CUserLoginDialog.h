@@ -78,6 +78,8 @@ private:
     void loadRememberedLogin();
     void selectLitePage();
     bool checkLoginInput();
+    // The strength words, weakest first.
+    static QStringList levelWords();
     void showPasswordLevel(int nLevel);
     // False when the operator declined to go on with the firewall on.
     bool confirmFirewall();

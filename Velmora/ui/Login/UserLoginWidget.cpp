@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -103,8 +104,11 @@ void UserLoginWidget::setupUi(QDialog* pDialog)
     horizontalLayout->addStretch();
     m_pMinBtn = named(new Loomkit::CPushButton(page), "m_pMinBtn");
     m_pCloseBtn = named(new Loomkit::CPushButton(page), "m_pCloseBtn");
+    m_pMinBtn->setIcon(QIcon(QStringLiteral(":/VLM/Images/Login/minimize.png")));
+    m_pCloseBtn->setIcon(QIcon(QStringLiteral(":/VLM/Images/Login/close.png")));
     for (Loomkit::CPushButton* pButton : {m_pMinBtn, m_pCloseBtn}) {
         pButton->setFixedSize(24, 24);
+        pButton->setIconSize(QSize(16, 16));
         pButton->setFocusPolicy(Qt::NoFocus);
         horizontalLayout->addWidget(pButton);
     }

@@ -154,6 +154,8 @@ void PortConfig::fillNetworkCards(const QStringList& listAddresses)
 
 void PortConfig::showPortConfig()
 {
+    // A tip left from earlier entries would speak of values no longer shown.
+    m_pTipWidget->hide();
     Datacourt::CPortConfigManager* pManager = portManager();
     Loomkit::CComboBox* pCards = m_pUi->m_pComboBoxNetWorkCard;
     Datacourt::CCheckCorretLineEdit* pIp = m_pUi->mapEdits.value(Datacourt::TypeIPAddress);
@@ -378,6 +380,7 @@ void PortConfig::onSavePortInfo()
 void PortConfig::onEnableMapPort()
 {
     m_pUi->m_pFrameMapPort->setVisible(m_pUi->m_pCheckBoxEnableMap->isChecked());
+    m_pUi->alignMappedRows();
 }
 
 void PortConfig::onHideTip()
@@ -424,12 +427,15 @@ void PortConfig::showEvent(QShowEvent* event)
     m_pIpCheckTimer->start(kCardCheckPeriodMs);
     if (firstRegistration())
         m_pUi->pushButtonClose->hide();
+    m_pUi->alignMappedRows();
 }
 
 void PortConfig::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_pIpCheckTimer->stop();
+    // The tip is a window of its own: it would stay on screen without the form.
+    m_pTipWidget->hide();
 }
 
 } // namespace Velmora

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QSpacerItem>
 
@@ -50,6 +52,12 @@ const FieldRow kExternRows[] = {
     {17, "m_pWidgetExternUpgradePort5", QT_TRANSLATE_NOOP("Velmora::PortConfig", "ExternalPort")},
 };
 
+// Every row of fields is this high and this far from the next, in both
+// frames, so that the mapped rows line up with the local ones.
+constexpr int kRowHeight = 32;
+constexpr int kRowSpacing = 6;
+constexpr int kFrameMargin = 9;
+
 QString tr(const char* szText)
 {
     return QCoreApplication::translate("Velmora::PortConfig", szText);
@@ -85,38 +93,52 @@ void ProtCOnfigUI::setupUi(QWidget* pForm)
     pOuter->setSpacing(0);
     QFrame* pFrame = raisedFrame(QStringLiteral("frame"), pForm);
     pOuter->addWidget(pFrame, 0, 0);
+    // Columns: a stretch, the local fields, the mapped fields, a stretch, so
+    // the form sits centred with the mapping shown or hidden.
     auto* pGrid = new QGridLayout(pFrame);
     pGrid->setContentsMargins(9, 9, 9, 9);
+    pGrid->setHorizontalSpacing(8);
+    pGrid->setColumnStretch(0, 1);
+    pGrid->setColumnStretch(3, 1);
 
+    auto* pTitleRow = new QHBoxLayout;
     labelTitle = new QLabel(tr("ServerConfEqpoEfqw"), pFrame);
     labelTitle->setObjectName(QStringLiteral("labelTitle"));
     pushButtonClose = new Loomkit::CPushButton(pFrame);
     pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
     pushButtonClose->setFixedSize(24, 24);
+    pushButtonClose->setIcon(QIcon(QStringLiteral(":/VLM/Images/Login/close.png")));
+    pushButtonClose->setIconSize(QSize(16, 16));
     pushButtonClose->setFocusPolicy(Qt::NoFocus);
-    pGrid->addWidget(labelTitle, 0, 0);
-    pGrid->addItem(new QSpacerItem(718, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
-    pGrid->addWidget(pushButtonClose, 0, 2);
+    pTitleRow->addWidget(labelTitle);
+    pTitleRow->addItem(new QSpacerItem(718, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    pTitleRow->addWidget(pushButtonClose);
+    pGrid->addLayout(pTitleRow, 0, 0, 1, 4);
 
     QFrame* pLeft = raisedFrame(QStringLiteral("frame_3"), pFrame);
-    pGrid->addWidget(pLeft, 1, 0, 2, 1);
+    pGrid->addWidget(pLeft, 1, 1, 2, 1, Qt::AlignTop);
     auto* pLeftGrid = new QGridLayout(pLeft);
+    pLeftGrid->setContentsMargins(kFrameMargin, kFrameMargin, kFrameMargin, kFrameMargin);
+    pLeftGrid->setVerticalSpacing(kRowSpacing);
     m_pCheckBoxEnableMap = new Loomkit::CCheckBox(tr("EnableTheMappingPiYbmkkDxB"), pLeft);
     m_pCheckBoxEnableMap->setObjectName(QStringLiteral("m_pCheckBoxEnableMap"));
+    m_pCheckBoxEnableMap->setFixedHeight(kRowHeight);
     pLeftGrid->addWidget(m_pCheckBoxEnableMap, 0, 1);
     QLabel* pNic = rowLabel(QT_TRANSLATE_NOOP("Velmora::PortConfig", "NIC"), pLeft);
     pNic->setObjectName(QStringLiteral("labelNIC"));
     m_pComboBoxNetWorkCard = new Loomkit::CComboBox(pLeft);
     m_pComboBoxNetWorkCard->setObjectName(QStringLiteral("m_pComboBoxNetWorkCard"));
-    m_pComboBoxNetWorkCard->setFixedSize(240, 32);
+    m_pComboBoxNetWorkCard->setFixedSize(240, kRowHeight);
     pLeftGrid->addWidget(pNic, 1, 0);
     pLeftGrid->addWidget(m_pComboBoxNetWorkCard, 1, 1);
 
     auto addField = [this](const FieldRow& row, QGridLayout* pLayout, int nRow, int nColumn, QWidget* pParent) {
         auto* pEdit = new Datacourt::CCheckCorretLineEdit(pParent);
         pEdit->setObjectName(QString::fromLatin1(row.szName));
-        pEdit->setFixedSize(240, 32);
-        pLayout->addWidget(rowLabel(row.szLabel, pParent), nRow, nColumn);
+        pEdit->setFixedSize(240, kRowHeight);
+        QLabel* pLabel = rowLabel(row.szLabel, pParent);
+        pLabel->setFixedHeight(kRowHeight);
+        pLayout->addWidget(pLabel, nRow, nColumn);
         pLayout->addWidget(pEdit, nRow, nColumn + 1);
         mapEdits.insert(row.nKind, pEdit);
     };
@@ -132,18 +154,40 @@ void ProtCOnfigUI::setupUi(QWidget* pForm)
     m_pPushButtonPortSave->setFont(font);
     pLeftGrid->addWidget(m_pPushButtonPortSave, 12, 1);
 
+    // The mapped fields start level with the address row (below the mapping
+    // box and the card row) and step as the local rows do, so each arrow
+    // points at the row it maps.
     m_pFrameMapPort = raisedFrame(QStringLiteral("m_pFrameMapPort"), pFrame);
-    pGrid->addWidget(m_pFrameMapPort, 1, 1, 1, 2);
+    pGrid->addWidget(m_pFrameMapPort, 1, 2, Qt::AlignTop);
     auto* pMapGrid = new QGridLayout(m_pFrameMapPort);
-    pMapGrid->setSpacing(6);
-    pMapGrid->setContentsMargins(9, 9, 9, 50);
+    pMapGrid->setSpacing(kRowSpacing);
+    pMapGrid->setContentsMargins(kFrameMargin, kFrameMargin + 2 * (kRowHeight + kRowSpacing), kFrameMargin,
+                                 kFrameMargin);
     nRow = 0;
     for (const FieldRow& row : kExternRows) {
         auto* pArrow = new Datacourt::CDoubleArrowLabel(m_pFrameMapPort);
-        pArrow->setFixedWidth(100);
+        pArrow->setFixedSize(100, kRowHeight);
         pMapGrid->addWidget(pArrow, nRow, 0);
         addField(row, pMapGrid, nRow++, 1, m_pFrameMapPort);
     }
+    pGrid->setRowStretch(2, 1);
+}
+
+void ProtCOnfigUI::alignMappedRows()
+{
+    QWidget* pAddress = mapEdits.value(0);
+    QWidget* pNext = mapEdits.value(2);
+    QWidget* pLeft = pAddress->parentWidget();
+    auto* pMapGrid = qobject_cast<QGridLayout*>(m_pFrameMapPort->layout());
+    if (!pMapGrid || !pLeft->layout())
+        return;
+    pLeft->layout()->activate();
+    const int nTop = pAddress->geometry().top() - pLeft->contentsRect().top();
+    const int nPitch = pNext->geometry().top() - pAddress->geometry().top();
+    QMargins margins = pMapGrid->contentsMargins();
+    margins.setTop(nTop);
+    pMapGrid->setContentsMargins(margins);
+    pMapGrid->setVerticalSpacing(nPitch - kRowHeight);
 }
 
 } // namespace Velmora

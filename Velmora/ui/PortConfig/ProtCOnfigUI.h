@@ -23,6 +23,9 @@ struct ProtCOnfigUI
     // Builds the widgets on pForm; texts are translated in the context of
     // Velmora::PortConfig.
     void setupUi(QWidget* pForm);
+    // Puts each mapped row level with the local row it maps, as the local
+    // column is laid out now (run when the mapped fields are shown).
+    void alignMappedRows();
 
     QLabel* labelTitle = nullptr;
     Loomkit::CPushButton* pushButtonClose = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
+#include <QSize>
 #include <QThread>
 
 namespace Velmora {
@@ -108,6 +109,7 @@ bool CProgramListModel::buildProgramItem(QMap<int, QVariant>& mapItem,
     default: strResolution = tr("Custom") + QLatin1Char('(') + strSize + QLatin1Char(')'); break;
     }
     mapItem.insert(ProgramListRole::Resolution, strResolution);
+    mapItem.insert(ProgramListRole::PixelSize, QSize(nWidth, nHeight));
     mapItem.insert(ProgramListRole::ModTime, pInfo->getProgramModTimeQString());
     mapItem.insert(ProgramListRole::Thumbnail, strThumbnail);
 

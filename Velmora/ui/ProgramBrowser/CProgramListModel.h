@@ -30,7 +30,8 @@ enum : int
     CutInPixmap = 267,
     ReleasePixmap = 268,
     SetDefaultPixmap = 269,
-    PageTag = 270, // "Page001" ... (written by the browser)
+    PageTag = 270,   // "Page001" ... (written by the browser)
+    PixelSize = 271, // QSize of the program's resolution (the cards' stand-in picture)
     EditText = 466,
     PreviewText = 467,
     CutInText = 468,

@@ -85,6 +85,8 @@ void CProgramMultiPageForm::setupUi(QWidget* pWidget)
     modTimeEdit = new Loomkit::CRangeDateTimeEdit(topFrame);
     modTimeEdit->setObjectName(QStringLiteral("modTimeEdit"));
     modTimeEdit->setFixedSize(240, 32);
+    // The filter picks whole days.
+    modTimeEdit->SetDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     horizontalLayout_2->addWidget(modTimeEdit);
     horizontalLayout_2->addItem(new QSpacerItem(22, 20, QSizePolicy::Minimum, QSizePolicy::Minimum));
     searchBox = new Loomkit::CSearchLineEdit(topFrame);

@@ -114,7 +114,11 @@ CProgramMultiPageWidget::CProgramMultiPageWidget(QWidget* pParent) : QWidget(pPa
     Datacourt::CTableViewWithStatus* pTable = m_form.programTableView;
     pTable->setFocusPolicy(Qt::NoFocus);
     pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    pTable->setItemDelegate(new Loomkit::CMoreRightPixmapDelegate(pTable, 8));
+    auto* pOperations = new Loomkit::CMoreRightPixmapDelegate(pTable, 8);
+    // Each operation icon names its action, as the cards' buttons do.
+    pOperations->SetToolTipRoles({ProgramListRole::EditText, ProgramListRole::PreviewText, ProgramListRole::CutInText,
+                                  ProgramListRole::ReleaseText, ProgramListRole::SetDefaultText});
+    pTable->setItemDelegate(pOperations);
     connect(pTable, &QAbstractItemView::doubleClicked, this, &CProgramMultiPageWidget::onEditProgram);
     const int columnPercents[CProgramTableModel::ColumnCount] = {5, 5, 20, 20, 15, 15, 15};
     for (int nColumn = 0; nColumn < CProgramTableModel::ColumnCount; ++nColumn)

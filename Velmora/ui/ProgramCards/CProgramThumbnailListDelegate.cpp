@@ -7,6 +7,8 @@
 #include <Keel/CSingleton.h>
 
 #include <QAbstractItemView>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +24,8 @@ const QRect kTitleRect(8, 8, 148, 20);
 constexpr int kButtonSize = 24;
 constexpr int kButtonStep = 31; // 24 wide plus a gap of 7
 constexpr int kFirstButtonX = 12;
+// How a card shows the modification time.
+const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 QFont cardFont()
 {
@@ -53,8 +57,11 @@ void CProgramThumbnailListDelegate::setCardSize(int nWidth, int nHeight)
 {
     m_sizeCard = QSize(nWidth, nHeight);
     m_rectThumbnail = QRect(4, 32, nWidth - 8, nHeight - 64);
-    m_rectType = QRect(8, nHeight - 24, nWidth - 98, 20);
-    m_rectTime = QRect(nWidth - 94, nHeight - 24, 90, 20);
+    // The time box holds a whole time in the card font; the type takes the rest.
+    const QFontMetrics metrics(cardFont());
+    const int nTimeWidth = qMax(90, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 2);
+    m_rectTime = QRect(nWidth - 4 - nTimeWidth, nHeight - 24, nTimeWidth, 20);
+    m_rectType = QRect(8, nHeight - 24, qMax(0, m_rectTime.left() - 4 - 8), 20);
     m_rectButtonBar = QRect(4, nHeight - 64, nWidth - 8, 32);
     for (int i = 0; i < ButtonCount; ++i)
         m_rectButtons[i] = QRect(kFirstButtonX + i * kButtonStep, nHeight - 58, kButtonSize, kButtonSize);
@@ -72,9 +79,19 @@ QSize CProgramThumbnailListDelegate::sizeHint(const QStyleOptionViewItem&, const
 
 QString CProgramThumbnailListDelegate::titleText(const QModelIndex& index)
 {
+    // The browser's running number, as the list view shows it; the place on
+    // the page until the browser has numbered the rows.
+    const QVariant number = index.data(Roles::RowNumber);
     return QStringLiteral("%1-%2-%3")
-        .arg(index.row() + 1)
+        .arg(number.isValid() ? number.toInt() : index.row() + 1)
         .arg(VisibleText(index.data(Roles::Name).toString()), index.data(Roles::Resolution).toString());
+}
+
+QString CProgramThumbnailListDelegate::timeText(const QModelIndex& index)
+{
+    const QString strStored = index.data(Roles::ModTime).toString();
+    const QDateTime time = QDateTime::fromString(strStored, Qt::ISODate);
+    return time.isValid() ? time.toString(QLatin1String(kTimeFormat)) : strStored;
 }
 
 void CProgramThumbnailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -109,15 +126,28 @@ void CProgramThumbnailListDelegate::paint(QPainter* painter, const QStyleOptionV
     painter->setPen(QPen(QColor(QStringLiteral("#B3B3B3")), 1));
     drawElided(painter, m_rectType.translated(origin), Qt::AlignLeft | Qt::AlignVCenter,
                index.data(Roles::Type).toString());
-    drawElided(painter, m_rectTime.translated(origin), Qt::AlignRight | Qt::AlignVCenter,
-               index.data(Roles::ModTime).toString());
+    drawElided(painter, m_rectTime.translated(origin), Qt::AlignRight | Qt::AlignVCenter, timeText(index));
     painter->restore();
 
-    // The standard painting adds the check box of the check-state role.
-    // Its selection wash would cover the card: the red frame marks it.
+    // The standard painting adds the check box of the check-state role. The
+    // card is its own background: the style's (or style sheet's) hover and
+    // selection washes would cover it, and the red frame marks the selection.
     QStyleOptionViewItem standard(option);
-    standard.palette.setColor(QPalette::Highlight, Qt::transparent);
+    standard.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
     QStyledItemDelegate::paint(painter, standard, index);
+}
+
+QRect CProgramThumbnailListDelegate::pictureBox(const QRect& rectCard, const QSize& sizePicture) const
+{
+    // As wide as the picture at the box height, 4 pixels clear on each side.
+    QRect box = m_rectThumbnail;
+    const int nWidth = static_cast<int>(double(sizePicture.width()) * box.height() / sizePicture.height());
+    box.setWidth(nWidth > rectCard.width() ? rectCard.width() - 8 : nWidth - 8);
+    if (box.width() <= 0)
+        return QRect();
+    box.moveCenter(rectCard.center());
+    box.moveLeft(rectCard.left() + rectCard.width() / 2 - box.width() / 2);
+    return box;
 }
 
 void CProgramThumbnailListDelegate::paintThumbnail(QPainter* painter, const QRect& rectCard,
@@ -125,18 +155,38 @@ void CProgramThumbnailListDelegate::paintThumbnail(QPainter* painter, const QRec
 {
     const QString strPath = index.data(Roles::Thumbnail).toString();
     const QImage& picture = imageCache()->getImage(strPath, 1.0);
-    if (picture.isNull())
+    if (picture.isNull()) {
+        paintStandIn(painter, rectCard, index.data(Roles::PixelSize).toSize());
         return;
-    // As wide as the picture at the box height, 4 pixels clear on each side.
-    QRect box = m_rectThumbnail;
-    const int nWidth = static_cast<int>(double(picture.width()) * box.height() / picture.height());
-    box.setWidth(nWidth > rectCard.width() ? rectCard.width() - 8 : nWidth - 8);
-    if (box.width() <= 0)
+    }
+    const QRect box = pictureBox(rectCard, picture.size());
+    if (box.isEmpty())
         return;
-    box.moveCenter(rectCard.center());
-    box.moveLeft(rectCard.left() + rectCard.width() / 2 - box.width() / 2);
     const QImage& scaled = imageCache()->getImage(strPath, double(box.width()) / picture.width());
     painter->drawImage(box, scaled);
+}
+
+void CProgramThumbnailListDelegate::paintStandIn(QPainter* painter, const QRect& rectCard,
+                                                 const QSize& sizeProgram) const
+{
+    // A program saved without a screenshot: a screen of the program's shape
+    // that names its resolution.
+    if (sizeProgram.width() <= 0 || sizeProgram.height() <= 0)
+        return;
+    const QRect box = pictureBox(rectCard, sizeProgram);
+    if (box.isEmpty())
+        return;
+    painter->fillRect(box, QColor(QStringLiteral("#2A2C30")));
+    painter->setPen(QPen(QColor(QStringLiteral("#5A5E66")), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    painter->setPen(QColor(QStringLiteral("#8C9099")));
+    // A narrow (portrait) box takes the height on a second line.
+    const QRect rectText = box.adjusted(2, 0, -2, 0);
+    QString strText = QStringLiteral("%1*%2").arg(sizeProgram.width()).arg(sizeProgram.height());
+    if (painter->fontMetrics().horizontalAdvance(strText) > rectText.width())
+        strText = QStringLiteral("%1*\n%2").arg(sizeProgram.width()).arg(sizeProgram.height());
+    painter->drawText(rectText, Qt::AlignCenter, strText);
 }
 
 void CProgramThumbnailListDelegate::emitButton(int nButton, int idProgram)
@@ -180,7 +230,7 @@ bool CProgramThumbnailListDelegate::helpEvent(QHelpEvent* event, QAbstractItemVi
     const std::pair<QRect, QString> parts[] = {
         {kTitleRect, titleText(index)},
         {m_rectType, index.data(Roles::Type).toString()},
-        {m_rectTime, index.data(Roles::ModTime).toString()},
+        {m_rectTime, timeText(index)},
         {m_rectButtons[0], index.data(Roles::EditText + 0).toString()},
         {m_rectButtons[1], index.data(Roles::EditText + 1).toString()},
         {m_rectButtons[2], index.data(Roles::EditText + 2).toString()},

@@ -11,7 +11,8 @@ namespace Velmora {
 // resolution word, type, time, thumbnail path, the five operation pixmaps
 // and texts, check state), shows tooltips for the parts of a card and turns
 // clicks on its five operation buttons into signals carrying the program
-// id (role 259). The card size is set by the card container whenever it is
+// id (role 259). A program without a screenshot shows a stand-in picture of
+// its resolution. The card size is set by the card container whenever it is
 // resized; every box of the card follows it. GUI thread only.
 class CProgramThumbnailListDelegate : public QStyledItemDelegate
 {
@@ -54,9 +55,14 @@ signals:
     void signalSetDefaultProgram(int iProgramID);
 
 private:
-    // "<place on page>-<name>-<resolution word>".
+    // "<number>-<name>-<resolution word>".
     static QString titleText(const QModelIndex& index);
+    // The modification time as a card shows it ("yyyy-MM-dd HH:mm:ss").
+    static QString timeText(const QModelIndex& index);
+    // Where a picture of that size goes on the card: the thumbnail box's height, centred.
+    QRect pictureBox(const QRect& rectCard, const QSize& sizePicture) const;
     void paintThumbnail(QPainter* painter, const QRect& rectCard, const QModelIndex& index) const;
+    void paintStandIn(QPainter* painter, const QRect& rectCard, const QSize& sizeProgram) const;
     void emitButton(int nButton, int idProgram);
 
     QSize m_sizeCard;

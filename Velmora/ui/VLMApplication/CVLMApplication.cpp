@@ -158,7 +158,10 @@ bool CVLMApplication::ShowLogin()
     connect(&dialog, &CUserLoginDialog::SignalInit, this, &CVLMApplication::OnInit, Qt::QueuedConnection);
     if (qEnvironmentVariable(kTestLoginEnvironment) == QLatin1String("cancel"))
         QTimer::singleShot(0, &dialog, &CUserLoginDialog::OnCancle);
-    return dialog.exec() == QDialog::Accepted;
+    const bool bAccepted = dialog.exec() == QDialog::Accepted;
+    if (QScreen* pScreen = dialog.screen())
+        m_rectLoginScreen = pScreen->availableGeometry();
+    return bAccepted;
 }
 
 void CVLMApplication::OnInit()

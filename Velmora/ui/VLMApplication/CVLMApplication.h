@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QRect>
 #include <QtSingleApplication/QtSingleApplication.h>
 
 namespace Velmora {
@@ -23,6 +24,9 @@ public:
     void UnInit();
 
     bool ShowLogin();
+    // The free area of the screen the login dialog was on when it closed
+    // (the main window opens centred on it); empty before the login ran.
+    QRect GetLoginScreenArea() const { return m_rectLoginScreen; }
     bool InitLogical();
     void InitLogicalServices();
     void UnInitLogical();
@@ -54,6 +58,7 @@ private:
     void setLanguageFont();
 
     bool m_bServicesStarted = false;
+    QRect m_rectLoginScreen;
     QPointer<CInitLogicalObject> m_pLogicalObject;
 };
 

@@ -65,11 +65,10 @@ CInformationDlg* CInformationDlg::ShowInformationAtScreenRightBottom(const QStri
     // after the notice, and the notice must outlive it.
     auto* pToast = new CInformationDlg(strText, bShowCloseBtn);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, pToast, &QWidget::close);
-    QScreen* pScreen = pParent ? pParent->screen() : QGuiApplication::primaryScreen();
     if (bAtParent && pParent)
         pToast->m_rectArea = pParent->window()->frameGeometry();
-    else if (pScreen)
-        pToast->m_rectArea = pScreen->availableGeometry();
+    else
+        pToast->m_rectArea = NoticeArea(pParent);
     pToast->adjustSize();
     Toasts().append(pToast);
     Relayout();
@@ -79,6 +78,21 @@ CInformationDlg* CInformationDlg::ShowInformationAtScreenRightBottom(const QStri
     if (bBeep)
         QApplication::beep();
     return pToast;
+}
+
+QRect CInformationDlg::NoticeArea(QWidget* pParent)
+{
+    // Beside the window the operator works in: the program's active window,
+    // else the parent's shown window; on the screen's free area in either case.
+    QWidget* pWindow = QApplication::activeWindow();
+    if (!pWindow && pParent && pParent->window()->isVisible())
+        pWindow = pParent->window();
+    QScreen* pScreen = pWindow ? pWindow->screen() : (pParent ? pParent->screen() : QGuiApplication::primaryScreen());
+    const QRect rectScreen = pScreen ? pScreen->availableGeometry() : QRect();
+    if (!pWindow)
+        return rectScreen;
+    const QRect rectWindow = pWindow->frameGeometry().intersected(rectScreen);
+    return rectWindow.isEmpty() ? rectScreen : rectWindow;
 }
 
 QList<CInformationDlg*> CInformationDlg::VisibleToasts()

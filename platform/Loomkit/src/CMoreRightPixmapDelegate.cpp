@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QIcon>
 #include <QPainter>
 
@@ -31,6 +33,11 @@ void CMoreRightPixmapDelegate::SetPixmapRoles(const QList<int>& listRoles)
 QList<int> CMoreRightPixmapDelegate::GetPixmapRoles() const
 {
     return m_listRoles;
+}
+
+void CMoreRightPixmapDelegate::SetToolTipRoles(const QList<int>& listRoles)
+{
+    m_listToolTipRoles = listRoles;
 }
 
 QPixmap CMoreRightPixmapDelegate::PixmapOf(const QVariant& value, int nExtent)
@@ -105,6 +112,24 @@ void CMoreRightPixmapDelegate::paint(QPainter* pPainter, const QStyleOptionViewI
     const int nExtent = qMax(0, qMin(16, option.rect.height() - 4));
     for (const auto& entry : listRects)
         pPainter->drawPixmap(entry.second, PixmapOf(index.data(entry.first), nExtent));
+}
+
+bool CMoreRightPixmapDelegate::helpEvent(QHelpEvent* pEvent, QAbstractItemView* pView,
+                                         const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (pEvent && pView && pEvent->type() == QEvent::ToolTip && index.isValid()) {
+        for (const auto& entry : LayoutPixmaps(option.rect, index)) {
+            const int nAt = m_listRoles.indexOf(entry.first);
+            if (!entry.second.contains(pEvent->pos()) || nAt < 0 || nAt >= m_listToolTipRoles.size())
+                continue;
+            const QString strText = index.data(m_listToolTipRoles.at(nAt)).toString();
+            if (strText.isEmpty())
+                break;
+            QToolTip::showText(pEvent->globalPos(), strText, pView->viewport(), entry.second);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(pEvent, pView, option, index);
 }
 
 } // namespace Loomkit

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QScreen>
@@ -47,9 +49,33 @@ void MoveToScreenCenter(QWidget* pWidget)
         pScreen = QGuiApplication::primaryScreen();
     if (!pScreen)
         return;
+    MoveToCenterOf(pWidget, pScreen->availableGeometry());
+}
+
+void MoveToCenterOf(QWidget* pWidget, const QRect& rectArea)
+{
+    if (!pWidget || rectArea.isEmpty())
+        return;
     QRect rect = pWidget->frameGeometry();
-    rect.moveCenter(pScreen->availableGeometry().center());
-    pWidget->move(rect.topLeft());
+    rect.moveCenter(rectArea.center());
+    pWidget->move(qMax(rect.left(), rectArea.left()), qMax(rect.top(), rectArea.top()));
+}
+
+void ReserveTextWidth(QLabel* pLabel, const QStringList& listTexts)
+{
+    if (!pLabel)
+        return;
+    pLabel->ensurePolished();
+    const QFontMetrics metrics(pLabel->font());
+    int nWidest = 0;
+    for (const QString& strText : listTexts)
+        nWidest = qMax(nWidest, metrics.horizontalAdvance(strText));
+    const QMargins margins = pLabel->contentsMargins();
+    const int nNeeded = nWidest + margins.left() + margins.right() + 2 * pLabel->margin() + 2;
+    if (pLabel->maximumWidth() < nNeeded)
+        pLabel->setMaximumWidth(nNeeded);
+    if (pLabel->minimumWidth() < nNeeded)
+        pLabel->setMinimumWidth(nNeeded);
 }
 
 void qWait(int nMs)

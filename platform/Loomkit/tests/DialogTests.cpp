@@ -7,6 +7,7 @@
 #include <Loomkit/TipDialog.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -155,6 +156,25 @@ TEST_F(DialogTest, ToastIsRecordedAndSitsAtTheLowerRightWithoutOverlap)
     pSecond->close();
     QCoreApplication::processEvents();
     EXPECT_LE(rectArea.bottom() - pFirst->frameGeometry().bottom(), 24);
+}
+
+TEST_F(DialogTest, ToastSitsAtTheLowerRightOfTheActiveWindow)
+{
+    QWidget window;
+    window.setGeometry(200, 150, 640, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+
+    auto* pPage = new QLabel(&window);
+    CInformationDlg* pToast = CInformationDlg::ShowInformationAtScreenRightBottom("Saved", pPage);
+    const QRect rectWindow = window.frameGeometry();
+    const QRect rectToast = pToast->frameGeometry();
+    EXPECT_TRUE(rectWindow.contains(rectToast));
+    // In the window's lower right, not at the screen's.
+    EXPECT_GT(rectToast.left(), rectWindow.center().x());
+    EXPECT_GT(rectToast.top(), rectWindow.center().y());
 }
 
 TEST_F(DialogTest, ToolTipShowsPlainTextAndIsRecorded)

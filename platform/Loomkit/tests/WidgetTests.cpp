@@ -3,6 +3,7 @@
 #include <Loomkit/CFancyTitle.h>
 #include <Loomkit/CFancyPasswordLineEdit.h>
 #include <Loomkit/CLabel.h>
+#include <Loomkit/CLanguageMenu.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CPathComboBox.h>
 #include <Loomkit/CRangeDateTimeEdit.h>
@@ -16,11 +17,14 @@
 #include <Loomkit/LoomkitWindow.h>
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -128,6 +132,97 @@ TEST(WidgetTest, RangeDateTimeEditSignalsRangesAndClearing)
     edit.ClearDateTime();
     EXPECT_FALSE(spyRange.last().at(0).toDateTime().isValid());
     EXPECT_FALSE(edit.GetEndDateTime().isValid());
+}
+
+TEST(WidgetTest, RangeDateTimeEditStartsBlankAndPicksWholeDays)
+{
+    CRangeDateTimeEdit edit;
+    edit.SetDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit.resize(320, 32);
+    edit.show();
+    QSignalSpy spyRange(&edit, &CRangeDateTimeEdit::SignalDataTimeChanged);
+    // No range yet: both fields blank, no value.
+    EXPECT_FALSE(edit.GetBeginDateTime().isValid());
+    EXPECT_FALSE(edit.GetEndDateTime().isValid());
+    EXPECT_TRUE(edit.GetBeginEdit()->text().trimmed().isEmpty());
+    EXPECT_TRUE(edit.GetEndEdit()->text().trimmed().isEmpty());
+
+    // A blank field opens its calendar on the current month.
+    CDateTimeEdit* pEnd = edit.GetEndEdit();
+    QTest::mouseClick(pEnd, Qt::LeftButton, {}, QPoint(pEnd->width() - 8, pEnd->height() / 2));
+    ASSERT_NE(pEnd->calendarWidget(), nullptr);
+    EXPECT_EQ(pEnd->calendarWidget()->monthShown(), QDate::currentDate().month());
+    EXPECT_EQ(pEnd->calendarWidget()->yearShown(), QDate::currentDate().year());
+    pEnd->calendarWidget()->window()->close();
+    EXPECT_EQ(spyRange.count(), 0);
+
+    // A picked day covers the whole day; the other edge stays open.
+    pEnd->setDate(QDate(2026, 6, 15));
+    ASSERT_EQ(spyRange.count(), 1);
+    EXPECT_FALSE(spyRange.last().at(0).toDateTime().isValid());
+    EXPECT_EQ(spyRange.last().at(1).toDateTime(), QDateTime(QDate(2026, 6, 15), QTime(23, 59, 59)));
+    EXPECT_EQ(pEnd->text(), QStringLiteral("2026-06-15"));
+    edit.GetBeginEdit()->setDate(QDate(2026, 6, 20));
+    EXPECT_EQ(edit.GetBeginDateTime(), QDateTime(QDate(2026, 6, 20), QTime(0, 0)));
+    EXPECT_EQ(edit.GetEndDateTime(), QDateTime(QDate(2026, 6, 20), QTime(23, 59, 59)));
+
+    edit.ClearDateTime();
+    EXPECT_TRUE(edit.GetBeginEdit()->text().trimmed().isEmpty());
+    EXPECT_TRUE(edit.GetEndEdit()->text().trimmed().isEmpty());
+}
+
+TEST(WidgetTest, MoveToCenterOfCentresOnTheAreaAndKeepsTheCornerInside)
+{
+    const struct
+    {
+        QRect rectArea;
+        QSize size;
+        QPoint expected;
+    } cases[] = {
+        {QRect(1920, 0, 1366, 728), QSize(1280, 700), QPoint(1920 + 43, 14)}, // a second screen
+        {QRect(0, 0, 1920, 1040), QSize(1280, 768), QPoint(320, 136)},
+        {QRect(0, 0, 1024, 600), QSize(1280, 768), QPoint(0, 0)}, // larger than the area
+    };
+    for (const auto& test : cases) {
+        QWidget window;
+        window.resize(test.size);
+        MoveToCenterOf(&window, test.rectArea);
+        EXPECT_EQ(window.frameGeometry().topLeft(), test.expected) << test.rectArea.x();
+    }
+}
+
+TEST(WidgetTest, LanguageMenuShowsWhichLanguageIsChecked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage flag(24, 24, QImage::Format_ARGB32);
+    flag.fill(QColor(0, 85, 164));
+    const QString strPicture = dir.filePath(QStringLiteral("flag.png"));
+    ASSERT_TRUE(flag.save(strPicture));
+
+    CLanguageMenu menu(QStringLiteral("Language"));
+    QAction* pFirst = menu.AddLanguageAction(strPicture, 0);
+    QAction* pSecond = menu.AddLanguageAction(strPicture, 6);
+    pSecond->setChecked(true);
+    menu.popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QImage shown = menu.grab().toImage();
+    // The same picture, checked and not: the rows must not look alike.
+    const QRect rowFirst = menu.actionGeometry(pFirst);
+    const QRect rowSecond = menu.actionGeometry(pSecond);
+    ASSERT_EQ(rowFirst.size(), rowSecond.size());
+    int nDiffering = 0;
+    for (int y = 0; y < rowFirst.height(); ++y)
+        for (int x = 0; x < rowFirst.width(); ++x)
+            nDiffering +=
+                shown.pixel(rowFirst.topLeft() + QPoint(x, y)) != shown.pixel(rowSecond.topLeft() + QPoint(x, y));
+    EXPECT_GT(nDiffering, 20);
+    // The picture itself is shown.
+    int nFlag = 0;
+    for (int x = 0; x < rowFirst.width(); ++x)
+        nFlag += shown.pixelColor(rowFirst.left() + x, rowFirst.center().y()) == QColor(0, 85, 164);
+    EXPECT_GE(nFlag, 10);
+    menu.close();
 }
 
 TEST(WidgetTest, PathComboBoxTakesThePresetFileName)

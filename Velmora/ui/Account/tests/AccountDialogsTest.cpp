@@ -100,8 +100,10 @@ TEST_F(AccountDialogsTest, StrengthBarsFollowTheNewPassword)
             const QColor expected = i <= c.nLit ? QColor(QLatin1String(c.szColour)) : grey;
             EXPECT_EQ(expected, pBar->palette().color(QPalette::Window)) << i;
         }
-        EXPECT_EQ(*c.szWord ? dialog.tr(c.szWord) : QString(),
-                  dialog.findChild<QLabel*>(QStringLiteral("m_labelLocalPwdLevel"))->text());
+        auto* pWord = dialog.findChild<QLabel*>(QStringLiteral("m_labelLocalPwdLevel"));
+        EXPECT_EQ(*c.szWord ? dialog.tr(c.szWord) : QString(), pWord->text());
+        // The whole word is shown, in the label's own font.
+        EXPECT_GE(pWord->contentsRect().width(), pWord->fontMetrics().horizontalAdvance(pWord->text()));
     }
 }
 

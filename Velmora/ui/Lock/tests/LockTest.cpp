@@ -130,5 +130,25 @@ TEST_F(LockTest, OverlaySurvivesEscapeCloseCancelAndAWrongPassword)
     EXPECT_EQ(QDialog::Accepted, lock.result());
 }
 
+TEST_F(LockTest, OverlayShowsItsPadlockAndHowToUnlock)
+{
+    // Without compositing the overlay shows as it paints: it must tell the operator to click.
+    CLockWnd lock(&m_window);
+    lock.open();
+    const QImage shown = lock.grab().toImage();
+    const QPoint centre = shown.rect().center();
+    auto lightPixels = [&shown](const QRect& rect) {
+        int nCount = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                nCount += shown.pixelColor(x, y).lightness() > 180;
+        return nCount;
+    };
+    EXPECT_GT(lightPixels(QRect(centre.x() - 44, centre.y() - 80, 88, 90)), 200) << "padlock";
+    EXPECT_GT(lightPixels(QRect(0, centre.y() + 10, shown.width(), 60)), 100) << "hint";
+    EXPECT_EQ(lightPixels(QRect(0, 0, shown.width(), 100)), 0);
+    lock.accept();
+}
+
 } // namespace
 } // namespace Velmora

@@ -278,7 +278,11 @@ TEST_F(LoginDialogTest, StrengthBarsAndWordFollowTheTypedPassword)
             const QString colour = part(dialog, bars[i])->palette().color(QPalette::Window).name();
             EXPECT_EQ(colour, QLatin1String(i < level.nFilled ? level.szColour : "#808080")) << "bar " << i;
         }
-        EXPECT_EQ(part<QLabel>(dialog, "m_labelLocalPwdLevel")->text(), QLatin1String(level.szWord));
+        auto* pWord = part<QLabel>(dialog, "m_labelLocalPwdLevel");
+        EXPECT_EQ(pWord->text(), QLatin1String(level.szWord));
+        // The whole word is shown, in the label's own font.
+        dialog.show();
+        EXPECT_GE(pWord->contentsRect().width(), pWord->fontMetrics().horizontalAdvance(pWord->text()));
     }
 }
 
@@ -565,6 +569,28 @@ TEST_F(LoginDialogTest, FirstRunGrowsToThePortFormWhoseSaveStartsTheStartUp)
         dialog.OnUpdateProgressBar(nValue);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(init.count(), 1);
+}
+
+TEST_F(LoginDialogTest, WindowButtonsShowTheirPictures)
+{
+    createAdmin("Abcdef12", false, false);
+    CUserLoginDialog dialog;
+    show(dialog);
+    // A picture, not a blank square: pixels other than the button's corner colour.
+    auto inked = [](QWidget* pButton) {
+        const QImage image = pButton->grab().toImage();
+        int nCount = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                nCount += qAbs(image.pixelColor(x, y).lightness() - image.pixelColor(0, 0).lightness()) > 60;
+        return nCount;
+    };
+    for (const char* szName : {"m_pMinBtn", "m_pCloseBtn"})
+        EXPECT_GT(inked(part(dialog, szName)), 8) << szName;
+    QTest::mouseClick(part<QAbstractButton>(dialog, "pushButtonPortConfig"), Qt::LeftButton);
+    auto* pForm = part<Velmora::PortConfig>(dialog, "m_pPortConfig");
+    ASSERT_TRUE(part(*pForm, "pushButtonClose")->isVisible());
+    EXPECT_GT(inked(part(*pForm, "pushButtonClose")), 8);
 }
 
 TEST_F(LoginDialogTest, PortFormSavedEarlierIsCheckedAgainAtLogin)

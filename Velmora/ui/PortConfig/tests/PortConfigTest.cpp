@@ -367,6 +367,68 @@ TEST_F(PortConfigTest, CardListFollowsNewCardsAndKeepsVanishedOnes)
     EXPECT_EQ("127.0.0.2", portManager()->getIPAddress()); // nothing stored
 }
 
+TEST_F(PortConfigTest, MappedRowsLineUpWithTheRowsTheyMapAndTheFormStaysCentred)
+{
+    PortConfigurationStruct config = storedOn("127.0.0.1");
+    config.enableMap = true;
+    store(config);
+    buildForm();
+    m_pForm->resize(892, 505);
+    QCoreApplication::processEvents();
+    auto centreY = [](QWidget* pWidget) { return pWidget->mapToGlobal(pWidget->rect().center()).y(); };
+    const char* pairs[][2] = {
+        {"m_pWidgetIP", "m_pWidgetExternIp"},
+        {"m_pWidgetUplinqPort", "m_pWidgetExternUplinqPort"},
+        {"m_pWidgetAlarmPort", "m_pWidgetExternAlarmPort"},
+        {"m_pWidgetSchedule", "m_pWidgetExternSchedulePort"},
+        {"m_pWidgetUpgradePort1", "m_pWidgetExternUpgradePort1"},
+        {"m_pWidgetUpgradePort5", "m_pWidgetExternUpgradePort5"},
+    };
+    auto* pMap = m_pForm->findChild<QWidget*>(QStringLiteral("m_pFrameMapPort"));
+    auto* pLeft = m_pForm->findChild<QWidget*>(QStringLiteral("frame_3"));
+    ASSERT_TRUE(pMap->isVisible());
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair[0]);
+        EXPECT_EQ(centreY(field(pair[0])), centreY(field(pair[1])));
+        // The arrow of the row points from the local field to the mapped one.
+        QWidget* pArrow = pMap->childAt(
+            pMap->mapFromGlobal(QPoint(pMap->mapToGlobal(QPoint(0, 0)).x() + 20,
+                                       field(pair[1])->mapToGlobal(field(pair[1])->rect().center()).y())));
+        ASSERT_NE(nullptr, pArrow);
+        EXPECT_EQ(centreY(field(pair[1])), centreY(pArrow));
+    }
+    // Both columns fit, and the pair sits centred in the form.
+    const int nLeftGap = pLeft->mapTo(m_pForm.get(), QPoint(0, 0)).x();
+    const int nRightGap = m_pForm->width() - pMap->mapTo(m_pForm.get(), QPoint(pMap->width(), 0)).x();
+    EXPECT_GE(nRightGap, 0);
+    EXPECT_LE(qAbs(nLeftGap - nRightGap), 2);
+
+    // Mapping off: the local column alone sits in the middle.
+    QTest::mouseClick(m_pForm->findChild<QWidget*>(QStringLiteral("m_pCheckBoxEnableMap")), Qt::LeftButton, {},
+                      QPoint(8, 16));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(pMap->isVisible());
+    const int nLeft = pLeft->mapTo(m_pForm.get(), QPoint(0, 0)).x();
+    const int nRight = m_pForm->width() - (nLeft + pLeft->width());
+    EXPECT_LE(qAbs(nLeft - nRight), 8); // within one column gap
+}
+
+TEST_F(PortConfigTest, ATipLeftOpenGoesWithTheForm)
+{
+    store(storedOn("127.0.0.1"));
+    buildForm();
+    type("m_pWidgetIP", QStringLiteral("1.2.3"));
+    clickSave();
+    auto* pTip = m_pForm->findChild<Datacourt::CTipWidget*>();
+    ASSERT_TRUE(pTip->isVisible());
+    EXPECT_EQ(text("InvalidIPAddress"), pTip->tipText());
+    // Closed and shown again: no stale tip.
+    m_pForm->hide();
+    EXPECT_FALSE(pTip->isVisible());
+    m_pForm->show();
+    EXPECT_FALSE(pTip->isVisible());
+}
+
 TEST_F(PortConfigTest, DialogClosesAcceptedOnlyAfterASave)
 {
     store(storedOn("127.0.0.1"));

@@ -17,6 +17,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,6 +25,7 @@
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cstring>
 
@@ -486,6 +488,37 @@ TEST_F(ProgramMultiPageWidgetTest, OperationsCarryTheProgramId)
     const QRect preview = pDelegate->GetPixmapRect(cell, operation, Loomkit::ItemPreviewRole);
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, preview.center());
     EXPECT_EQ(page()->index(6, CProgramTableModel::NameColumn).data().toString(), strPreviewed);
+}
+
+TEST_F(ProgramMultiPageWidgetTest, OperationIconsNameTheirActionsInToolTips)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
+    ASSERT_NE(nullptr, pDelegate);
+    const QModelIndex operation = page()->index(2, CProgramTableModel::OperationColumn);
+    const QRect cell = table()->visualRect(operation);
+    const struct
+    {
+        Loomkit::CItemDataRole eRole;
+        const char* szText;
+    } cases[] = {
+        {Loomkit::ItemEditRole, "Edit"},
+        {Loomkit::ItemPreviewRole, "Preview"},
+        {Loomkit::ItemCutInRole, "Cut-in"},
+        {Loomkit::ItemReleaseRole, "Release"},
+        {Loomkit::ItemSetDefaultRole, "Set Default"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.szText);
+        const QRect icon = pDelegate->GetPixmapRect(cell, operation, test.eRole);
+        ASSERT_FALSE(icon.isEmpty());
+        QToolTip::hideText();
+        QHelpEvent event(QEvent::ToolTip, icon.center(), table()->viewport()->mapToGlobal(icon.center()));
+        QApplication::sendEvent(table()->viewport(), &event);
+        EXPECT_EQ(QLatin1String(test.szText), QToolTip::text());
+    }
 }
 
 TEST_F(ProgramMultiPageWidgetTest, PageFilterMatchesTheWholePageTag)

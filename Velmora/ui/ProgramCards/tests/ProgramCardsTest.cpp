@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QListView>
 #include <QPainter>
@@ -196,6 +197,93 @@ TEST_F(ProgramCardsTest, ButtonsShowOnlyOnTheHoveredCardAndSelectionDrawsTheRedF
     EXPECT_EQ(selected.pixelColor(1, 1), QColor(QStringLiteral("#F5252C")));
     EXPECT_EQ(selected.pixelColor(116, 1), QColor(QStringLiteral("#F5252C")));
     EXPECT_EQ(selected.pixelColor(116, 60), kCardColour);
+}
+
+TEST_F(ProgramCardsTest, TheHoveredCardKeepsItsPictureAndTextsAndShowsItsButtons)
+{
+    // The program's style sheet washes hovered and selected items of every list.
+    auto model = makePrograms(2, writePicture("wide.png", 1920, 1080));
+    showWall(model.get());
+    m_pWall->setStyleSheet(QStringLiteral("QListView::item:hover { background-color: #33353A; }"
+                                          "QListView::item:selected { background-color: #4A2A2C; }"));
+    const QRect card = view()->visualRect(model->index(1, 0));
+    QTest::mouseMove(view()->viewport(), card.center());
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, card.center());
+    ASSERT_TRUE(view()->selectionModel()->isSelected(model->index(1, 0)));
+    const QImage shown = view()->viewport()->grab().toImage();
+    auto brightPixels = [&](const QRect& rect) {
+        int nCount = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                nCount += shown.pixelColor(card.topLeft() + QPoint(x, y)).lightness() > 140;
+        return nCount;
+    };
+    for (int button = 0; button < 5; ++button)
+        EXPECT_EQ(shown.pixelColor(card.topLeft() + m_pDelegate->buttonRect(button).center()), QColor(Qt::white))
+            << "button " << button;
+    EXPECT_EQ(shown.pixelColor(card.topLeft() + QPoint(card.width() / 2, 60)), QColor(Qt::red));
+    EXPECT_GT(brightPixels(QRect(8, 8, 120, 20)), 20) << "title";
+    EXPECT_GT(brightPixels(QRect(8, card.height() - 24, 40, 20)), 10) << "type";
+    EXPECT_GT(brightPixels(QRect(card.width() - 60, card.height() - 24, 56, 20)), 10) << "time";
+    EXPECT_EQ(shown.pixelColor(card.topLeft() + QPoint(1, 1)), QColor(QStringLiteral("#F5252C")));
+}
+
+TEST_F(ProgramCardsTest, CardsNumberOnAcrossPagesAndShowTheWholeTime)
+{
+    auto model = makePrograms(1);
+    model->setData(model->index(0, 0), 21u, 258); // numbered by the browser's paging
+    model->setData(model->index(0, 0), QStringLiteral("2026-06-15T10:20:30"), 263);
+    showWall(model.get());
+    const QRect card = view()->visualRect(model->index(0, 0));
+    const struct
+    {
+        QPoint point;
+        QString strText;
+    } cases[] = {
+        {QPoint(10, 15), QStringLiteral("21-Program 0-Landscape")},
+        {QPoint(card.width() - 10, card.height() - 14), QStringLiteral("2026-06-15 10:20:30")},
+    };
+    for (const auto& part : cases) {
+        QToolTip::hideText();
+        const QPoint pos = card.topLeft() + part.point;
+        QHelpEvent event(QEvent::ToolTip, pos, view()->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view()->viewport(), &event);
+        EXPECT_EQ(QToolTip::text(), part.strText);
+    }
+
+    // The time is drawn whole: its ink is as wide as the text in the card font.
+    const QImage withTime = paintCard(*m_pDelegate, model->index(0, 0), QStyle::State_None);
+    model->setData(model->index(0, 0), QString(), 263);
+    const QImage withoutTime = paintCard(*m_pDelegate, model->index(0, 0), QStyle::State_None);
+    int nLeft = withTime.width(), nRight = -1;
+    for (int y = withTime.height() - 24; y < withTime.height() - 4; ++y)
+        for (int x = 0; x < withTime.width(); ++x)
+            if (withTime.pixel(x, y) != withoutTime.pixel(x, y)) {
+                nLeft = qMin(nLeft, x);
+                nRight = qMax(nRight, x);
+            }
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(12);
+    EXPECT_GE(nRight - nLeft + 4, QFontMetrics(font).horizontalAdvance(QStringLiteral("2026-06-15 10:20:30")));
+    EXPECT_LT(nRight, withTime.width() - 2);
+}
+
+TEST_F(ProgramCardsTest, AProgramWithoutScreenshotShowsAStandInOfItsResolution)
+{
+    CProgramThumbnailListDelegate delegate;
+    auto model = makePrograms(1, m_dir.filePath(QStringLiteral("missing.png")));
+    model->setData(model->index(0, 0), QSize(1920, 1080), 271);
+    const QImage card = paintCard(delegate, model->index(0, 0), QStyle::State_None);
+    // Shaped as a 1920 x 1080 screenshot would be: 212 wide, 124 high, centred.
+    const QColor standIn(QStringLiteral("#2A2C30"));
+    EXPECT_EQ(card.pixelColor(233 / 2 - 106 + 3, 40), standIn);
+    EXPECT_EQ(card.pixelColor(233 / 2 - 106 - 1, 40), kCardColour);
+    EXPECT_EQ(card.pixelColor(116, 34), standIn);
+    EXPECT_EQ(card.pixelColor(116, 31), kCardColour);
+    int nInk = 0; // the resolution text in the middle
+    for (int x = 60; x < 170; ++x)
+        nInk += card.pixelColor(x, 32 + 62).lightness() > standIn.lightness() + 30;
+    EXPECT_GT(nInk, 5);
 }
 
 TEST_F(ProgramCardsTest, ClicksOnTheButtonsRaiseTheirSignalsWithTheProgramId)

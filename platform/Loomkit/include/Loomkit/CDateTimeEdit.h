@@ -1,5 +1,6 @@
-// Styled date-time editor with a calendar pop-up. Behaves as its Qt base; its look comes from the
-// toolkit's style sheet (selector Loomkit--CDateTimeEdit). GUI thread.
+// Styled date-time editor with a calendar pop-up. Behaves as its Qt base, except that while it
+// shows its special value text (a blank field) the calendar opens on the current month. Its look
+// comes from the toolkit's style sheet (selector Loomkit--CDateTimeEdit). GUI thread.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QDateTimeEdit>
@@ -11,6 +12,9 @@ class LOOMKIT_EXPORT CDateTimeEdit : public QDateTimeEdit
     Q_OBJECT
 public:
     explicit CDateTimeEdit(QWidget* pParent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override;
 };
 
 } // namespace Loomkit

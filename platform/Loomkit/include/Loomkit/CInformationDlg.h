@@ -1,5 +1,6 @@
-// Toast: a small frameless notice at the lower right of the screen's
-// available area that closes itself after a few seconds. Several toasts
+// Toast: a small frameless notice at the lower right of the program's
+// active window (the screen's available area when no window of the program
+// is shown) that closes itself after a few seconds. Several toasts
 // stack upwards without overlapping; a toast never takes the focus and shows
 // its text as plain text. Every text is recorded in CTestSeams. GUI thread.
 #pragma once
@@ -15,8 +16,8 @@ public:
     // Shows a toast and returns at once. Flags (callers pass false):
     // bShowCloseBtn adds a close button, bKeepOpen keeps it until closed,
     // bAtParent places it at the lower right of the parent's window instead
-    // of the screen, bBeep rings the bell. The parent only chooses the screen:
-    // the toast outlives it, deletes itself when closed and closes when the
+    // of the active window, bBeep rings the bell. Without an active window the
+    // parent's shown window, else its screen, is used: the toast outlives it, deletes itself when closed and closes when the
     // application quits.
     static CInformationDlg* ShowInformationAtScreenRightBottom(const QString& strText, QWidget* pParent = nullptr,
                                                                bool bShowCloseBtn = false, bool bKeepOpen = false,
@@ -32,6 +33,8 @@ protected:
 private:
     CInformationDlg(const QString& strText, bool bShowCloseBtn);
     static void Relayout();
+    // Where toasts stack: the active (or parent's) window within its screen's free area.
+    static QRect NoticeArea(QWidget* pParent);
 
     QString m_strText;
     QRect m_rectArea;

@@ -1,5 +1,6 @@
 // Menu of languages: checkable actions in one exclusive action group
-// (connect the group's triggered(QAction*)). GUI thread.
+// (connect the group's triggered(QAction*)), each shown by its picture; the
+// checked entry's picture carries a check badge. GUI thread.
 #pragma once
 #include <Loomkit/CMenu.h>
 

@@ -2,8 +2,11 @@
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QString>
+#include <QStringList>
 
+class QLabel;
 class QObject;
+class QRect;
 class QWidget;
 
 namespace Loomkit {
@@ -18,6 +21,12 @@ LOOMKIT_EXPORT QWidget* GetIndependentWindow(QWidget* pWidget, const QString& st
 LOOMKIT_EXPORT QWidget* GetParentWindow(QObject* pObject);
 // Centres a widget on the available geometry of its screen.
 LOOMKIT_EXPORT void MoveToScreenCenter(QWidget* pWidget);
+// Centres a top-level widget on an area of the desktop (a screen's free area);
+// a widget larger than the area keeps its top-left corner inside it.
+LOOMKIT_EXPORT void MoveToCenterOf(QWidget* pWidget, const QRect& rectArea);
+// Widens a label (keeping its height) so that the widest of the texts it may
+// show fits in its font, style sheet included.
+LOOMKIT_EXPORT void ReserveTextWidth(QLabel* pLabel, const QStringList& listTexts);
 // Waits nMs milliseconds while the event loop keeps serving events.
 LOOMKIT_EXPORT void qWait(int nMs);
 
