@@ -316,8 +316,9 @@ TEST_F(RegistryTest, TwoThreadsReadWhileTheGuiThreadChangesTheRegistry)
                 EXPECT_FALSE(record.strName.empty());
                 (void)pDevice->getAuthKey();
                 (void)pDevice->isOnline();
-                if (auto pSame = screens()->findDeviceByID(pDevice->getID()))
+                if (auto pSame = screens()->findDeviceByID(pDevice->getID())) {
                     EXPECT_EQ(pDevice->getID(), pSame->getID());
+                }
             }
             (void)screens()->findDeviceByDevAccount("T5");
             (void)screens()->findDeviceByDevHandle(5);

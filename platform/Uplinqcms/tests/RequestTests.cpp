@@ -273,8 +273,9 @@ TEST_F(CUplinqFixture, RequestsFromTheOnlineEventReachTerminalsOnlyAfterTheirReg
     EXPECT_GE(outcomes.size(), size_t(nRegistered));
     for (const SOutcome& outcome : outcomes) {
         EXPECT_EQ(outcome.nInCallbackError, uint32_t(NET_UCMS_ERR_NO_SESSION)) << "login id " << outcome.nLoginId;
-        if (registeredIds.count(outcome.nLoginId))
+        if (registeredIds.count(outcome.nLoginId)) {
             EXPECT_TRUE(outcome.bAnswered) << "login id " << outcome.nLoginId << ", error " << outcome.nRequestError;
+        }
     }
     for (int i = 0; i < kCount; ++i) {
         if (!registered[i])

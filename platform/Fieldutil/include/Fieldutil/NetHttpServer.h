@@ -5,6 +5,7 @@
 // connection once. Plain C interface; records are in-process records.
 #pragma once
 
+#include <cstddef>
 #include <Fieldutil/NetUtils.h>
 
 #ifdef __cplusplus
