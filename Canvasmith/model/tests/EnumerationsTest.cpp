@@ -68,15 +68,17 @@ void checkTable(const Converter& c, const std::vector<Row>& rows, int nUnknownWo
     for (const Row& row : rows) {
         EXPECT_EQ(c.toValue(row.szWord), row.nValue) << c.szName << " " << row.szWord;
         EXPECT_EQ(c.toWord(row.nValue), row.szWord) << c.szName << " " << row.nValue;
-        if (c.toCaption)
+        if (c.toCaption) {
             EXPECT_EQ(c.toCaption(row.nValue), QString::fromUtf8(row.szCaption)) << c.szName << " " << row.nValue;
+        }
     }
     for (const std::string& strWord : {std::string(), std::string("unknown"), std::string(" ") + rows[0].szWord})
         EXPECT_EQ(c.toValue(strWord), nUnknownWord) << c.szName << " '" << strWord << "'";
     for (int nValue : unknownValues) {
         EXPECT_EQ(c.toWord(nValue), "") << c.szName << " " << nValue;
-        if (c.toCaption)
+        if (c.toCaption) {
             EXPECT_TRUE(c.toCaption(nValue).isEmpty()) << c.szName << " " << nValue;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Datacourt/CProgramResourceInfo.h"
 #include "Datacourt/ProgramDocument.h"
 
+#include <QImage>
 #include <QString>
 
 #include <memory>
