@@ -8,6 +8,7 @@
 #include <Loomkit/CTableView.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>

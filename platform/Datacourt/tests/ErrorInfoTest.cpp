@@ -5,6 +5,7 @@
 
 #include <Keel/Error.h>
 
+#include <QSet>
 #include <QThread>
 
 using namespace Datacourt;

@@ -15,6 +15,7 @@
 #include <Datacourt/MultiTemplateManager.h>
 #include <Datacourt/UpgradePortManager.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
 

@@ -2,6 +2,7 @@
 
 #include <Datacourt/CDatacourt.h>
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 

@@ -4,6 +4,7 @@
 
 #include <Uplinqwire/Messages.h>
 
+#include <cstring>
 #include <set>
 
 using namespace uplinqwire;
