@@ -593,6 +593,20 @@ TEST_F(LoginDialogTest, WindowButtonsShowTheirPictures)
     EXPECT_GT(inked(part(*pForm, "pushButtonClose")), 8);
 }
 
+TEST_F(LoginDialogTest, ProgressBarDrawsItsTrackAndChunk)
+{
+    createAdmin("Abcdef12", false, false);
+    CUserLoginDialog dialog;
+    show(dialog);
+    auto* pBar = part<QProgressBar>(dialog, "m_pProgressBar");
+    pBar->show();
+    pBar->setValue(40);
+    const QImage image = pBar->grab().toImage();
+    const int nMiddle = image.height() / 2;
+    EXPECT_EQ(image.pixelColor(image.width() / 5, nMiddle), QColor(217, 58, 58));
+    EXPECT_EQ(image.pixelColor(image.width() * 4 / 5, nMiddle), QColor(58, 62, 69));
+}
+
 TEST_F(LoginDialogTest, PortFormSavedEarlierIsCheckedAgainAtLogin)
 {
     createAdmin("Abcdef12", false, false);
