@@ -206,7 +206,8 @@ void CVLMApplication::UnInitLogical()
         m_pLogicalObject->unInitPlugins();
     }
     // The centre has stopped: its listener can leave it.
-    controller()->stopUplinqListening();
+    if (CPublicClientController::HasInstance())
+        CPublicClientController::Instance()->stopUplinqListening();
 }
 
 void CVLMApplication::UnInit()

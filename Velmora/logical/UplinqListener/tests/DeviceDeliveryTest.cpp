@@ -2,6 +2,7 @@
 // thread through the GUI listener's queued signal.
 #include "CCenterTestSupport.h"
 
+#include "controller/Plugin/tests/TestLogCapture.h"
 #include "logical/UplinqListener/CUplinqCenter.h"
 #include "logical/UplinqListener/CUplinqEventPool.h"
 #include "logical/UplinqListener/CUplinqServerListener.h"
@@ -107,7 +108,13 @@ TEST_F(DeliveryTest, OnlineEventForAKnownAddressTakesAFreshRecordWithTheCurrentN
 
 TEST_F(DeliveryTest, OnlineEventsOfUnknownDevicesCreateThemNamedByAddress)
 {
+    CTestLogCapture log;
+    ASSERT_TRUE(log.isValid());
     deliver({online(9, "ACC-N", "10.0.0.3"), online(10, "HOLO-N", "10.0.0.4", 2)});
+    // Each device that joined this way is logged with its account and address.
+    EXPECT_TRUE(log.text().contains("registered and was added: account=ACC-N, address=10.0.0.3, category 1"))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("registered and was added: account=HOLO-N, address=10.0.0.4, category 2"));
     const auto pScreen = screens()->findDeviceByDevAccount("ACC-N");
     ASSERT_TRUE(pScreen);
     EXPECT_EQ(pScreen->getName(), "10.0.0.3");

@@ -53,7 +53,8 @@ protected:
         ASSERT_TRUE(m_indexFolder.isValid());
         const std::string strIndex = m_indexFolder.path().toStdString();
         ASSERT_NE(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strIndex.c_str())));
-        m_config.ipAddress = "127.0.0.1";
+        // No single address configured: terminals are told the address the listeners run on.
+        m_config.ipAddress = "0.0.0.0";
         m_config.uplinqPort = m_config.externUplinqPort = freeLoopbackPort();
         m_config.alarmPort = m_config.externAlarmPort = freeLoopbackPort();
         m_nPssPort = freeLoopbackPort();
@@ -133,6 +134,7 @@ TEST_F(LoopbackTest, TerminalsRegisterAlarmAndGoOffline)
         kWaitMs));
     EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::ScreenDevice), kTerminals);
     EXPECT_EQ(screens()->findDeviceByDevAccount("LOOP1")->getName(), "127.0.0.11");
+    EXPECT_STREQ(m_vecTerminals.front()->registrationAnswer().szServerAddress, "127.0.0.1");
 
     termsim::CTerminal& wrong = makeTerminal(kTerminals + 1, "not-the-code");
     EXPECT_FALSE(wrong.registerOnline());
