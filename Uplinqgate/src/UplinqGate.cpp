@@ -195,7 +195,15 @@ bool forceLogout(long nLoginId)
         return false;
     if (NET_UCMS_ForceLogout(nLoginId))
         return true;
-    setSdkError("NET_UCMS_ForceLogout", static_cast<int>(NET_UCMS_GetLastError()));
+    const int nError = static_cast<int>(NET_UCMS_GetLastError());
+    if (nError != NET_UCMS_ERR_NO_SESSION) {
+        setSdkError("NET_UCMS_ForceLogout", nError);
+        return false;
+    }
+    // A terminal that closed its own link has no session left to end: the
+    // usual way a terminal goes offline, not a fault worth an error line.
+    Keel::Error::SetLastError(Keel::Error::ErrorCode(1, nError));
+    KEEL_LOG_INFO("Login %ld had already ended; no forced logout needed.", nLoginId);
     return false;
 }
 
