@@ -29,6 +29,9 @@ public:
 
 private:
     bool step(const std::vector<std::string>& words, const std::string& strLine, std::string& strError);
+    // The terminal-command steps (CScriptCommands.cpp); bHandled tells
+    // whether the line was one of them.
+    bool commandStep(const std::vector<std::string>& words, bool& bHandled, std::string& strError);
     bool addTerminal(const std::string& strName, const std::vector<std::string>& options, std::string& strError);
     bool addTerminals(const std::vector<std::string>& words, std::string& strError);
     std::vector<CTerminal*> select(const std::string& strWhich, std::string& strError);
