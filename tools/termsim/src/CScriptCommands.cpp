@@ -46,6 +46,16 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
                 return true;
             },
             strError);
+    if (strCommand == "login-service" && words.size() >= 4 && number(words[3], nValue) && nValue < 65536)
+        return startLoginService(words, strError);
+    if (strCommand == "wait-settings" && words.size() == 3 && number(words[2], nValue)) {
+        const auto it = m_mapLoginServices.find(words[1]);
+        if (it == m_mapLoginServices.end() || !it->second->waitRegistered(static_cast<int>(nValue))) {
+            strError = words[1] + ": no registration with written settings";
+            return false;
+        }
+        return true;
+    }
     if (words.size() < 3 || !number(words[2], nCode)) {
         bHandled = false;
         return false;
@@ -82,6 +92,42 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
             strError);
     bHandled = false;
     return false;
+}
+
+bool CScript::startLoginService(const std::vector<std::string>& words, std::string& strError)
+{
+    CTerminal* pTerminal = terminal(words[1]);
+    if (!pTerminal) {
+        strError = "unknown terminal " + words[1];
+        return false;
+    }
+    SLoginServiceConfig config;
+    config.strIp = words[2];
+    config.nPort = static_cast<uint16_t>(std::stoul(words[3]));
+    for (size_t i = 4; i < words.size(); ++i) {
+        long nFlags = 0;
+        if (words[i] == "waiting")
+            config.bWaitingForSettings = true;
+        else if (words[i].rfind("password=", 0) == 0)
+            config.strPassword = words[i].substr(9);
+        else if (words[i].rfind("caps=", 0) == 0 && number(words[i].substr(5), nFlags))
+            config.nCapabilityFlags = static_cast<uint32_t>(nFlags);
+        else {
+            strError = "unknown login-service option " + words[i];
+            return false;
+        }
+    }
+    if (config.strPassword.empty()) {
+        strError = "login-service needs password=";
+        return false;
+    }
+    auto pService = std::make_unique<CDirectLoginService>(config, pTerminal->config(),
+                                                          [this](const std::string& strLine) { write(strLine); });
+    if (!pService->start(strError))
+        return false;
+    write(words[1] + ": login service on " + config.strIp + ":" + std::to_string(pService->port()));
+    m_mapLoginServices[words[1]] = std::move(pService);
+    return true;
 }
 
 } // namespace termsim
