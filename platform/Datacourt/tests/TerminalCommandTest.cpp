@@ -18,6 +18,9 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <atomic>
+#include <thread>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -391,4 +394,33 @@ TEST_F(TerminalCommandTest, ATerminalWithoutTheKeyCapabilityAnswersFalse)
     UplinqKeyCap cap;
     EXPECT_FALSE(TerminalParamInterface::getKeyCap(cap, pDevice->getLoginHandle()));
     EXPECT_EQ(GetLastErrorCode(), ErrNotSupported);
+}
+
+TEST_F(TerminalCommandTest, ASilentTerminalBlocksOnlyItsOwnCaller)
+{
+    auto pSilent = online("CMD-8", 40);
+    auto pQuick = online("CMD-9", 41);
+    ASSERT_TRUE(pSilent && pQuick);
+    terminal(0).commands().silence(NET_UCMS_CMD_DEVICE_CONTROL, true);
+    std::atomic<bool> bSilentDone{false};
+    std::thread waiting([&] {
+        EXPECT_FALSE(pSilent->doDeviceControl(7));
+        EXPECT_EQ(GetLastErrorCode(), ErrDeviceTimeout); // the last error is the waiting thread's own
+        bSilentDone = true;
+    });
+    // Commands from several threads at once, to the other terminal and to
+    // the silent one's other codes, all answer while the first waits.
+    std::vector<std::thread> callers;
+    std::atomic<int> nAnswered{0};
+    for (int i = 0; i < 4; ++i)
+        callers.emplace_back([&, i] {
+            if (pQuick->doSetDevicePlayVolume(10 * i) && pSilent->doSetDeviceDefalutPlayEnabled(i % 2 == 0))
+                ++nAnswered;
+        });
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(nAnswered, 4);
+    EXPECT_FALSE(bSilentDone);
+    waiting.join();
+    EXPECT_TRUE(bSilentDone);
 }
