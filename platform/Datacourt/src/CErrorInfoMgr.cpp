@@ -51,6 +51,22 @@ const ErrorText kErrorTexts[] = {
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device list can only be changed from the main thread.")},
     {ModuleDatacourt, ErrDeviceNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device does not exist.")},
     {ModuleDatacourt, ErrDeviceExists, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device already exists.")},
+    {ModuleDatacourt, ErrDeviceOffline,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal is offline or not logged in.")},
+    {ModuleDatacourt, ErrDeviceTimeout,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal did not answer within 5 seconds.")},
+    {ModuleDatacourt, ErrNotSupported,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal does not support this operation.")},
+    {ModuleDatacourt, ErrLoginRefused,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal refused the login: user name or password is incorrect.")},
+    {ModuleDatacourt, ErrDeviceUnreachable, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal cannot be reached.")},
+    {ModuleDatacourt, ErrTextTooLong,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "A text is too long for the terminal command.")},
+    {ModuleDatacourt, ErrNoInsertedProgram,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "No inserted program has been sent to this terminal.")},
+    {ModuleDatacourt, ErrDeviceAnswer, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal's answer is malformed.")},
+    {ModuleDatacourt, ErrSecureExchange,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The secure exchange with the terminal failed.")},
     {ModuleRelease, 400, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The task name already exists.")},
 };
 
@@ -89,6 +105,9 @@ QString CErrorInfoMgr::GetErrorInfoByCode(int nModule, int nCode) const
         if (entry.nModule == nModule && entry.nCode == nCode)
             return QCoreApplication::translate("CErrorInfoMgr", entry.szText);
     }
+    if (nModule == ModuleTerminal)
+        return QCoreApplication::translate("CErrorInfoMgr", "The terminal refused the operation (result %1).")
+            .arg(nCode);
     if (nModule == ModuleUplinq)
         return QCoreApplication::translate("CErrorInfoMgr", "Terminal communication failed (error %1).").arg(nCode);
     return QCoreApplication::translate("CErrorInfoMgr", "Operation failed (error %1-%2).").arg(nModule).arg(nCode);

@@ -3,7 +3,12 @@
 #include "Datacourt/CHologramDeviceManager.h"
 #include "Datacourt/ScreenDeviceDelegate.h"
 
+#include "CDeviceLoginTable.h"
+
 #include <Keel/CSingleton.h>
+
+#include <QObject>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <mutex>
@@ -18,8 +23,24 @@ struct CScreenDeviceManager::SCopies
     std::vector<std::shared_ptr<ScreenDeviceDelegate>> copies;
 };
 
+// The device-information reads in flight: they run on the pool and hand
+// their result to the GUI thread through the context, made there on first
+// use; both go before the registry does.
+struct CScreenDeviceManager::SInformationReads
+{
+    QThreadPool pool;
+    std::unique_ptr<QObject> pContext;
+
+    ~SInformationReads()
+    {
+        pool.waitForDone();
+        pContext.reset();
+    }
+};
+
 CScreenDeviceManager::CScreenDeviceManager()
-    : CBaseDeviceManager("CScreenDeviceManager", DeviceCategory::ScreenDevice, "ScreenDevice"), m_pCopies(new SCopies)
+    : CBaseDeviceManager("CScreenDeviceManager", DeviceCategory::ScreenDevice, "ScreenDevice"), m_pCopies(new SCopies),
+      m_pInformationReads(new SInformationReads)
 {
 }
 
@@ -48,6 +69,16 @@ std::shared_ptr<CScreenDevice> CScreenDeviceManager::findDeviceByDevHandle(long 
 std::shared_ptr<CScreenDevice> CScreenDeviceManager::createDevice(const std::string& strName, const DeviceParam& param)
 {
     return std::static_pointer_cast<CScreenDevice>(createBase(strName, param));
+}
+
+bool CScreenDeviceManager::loginDevice(long& lLoginHandle, const LoginParam& param, Keel::Error::ErrorCode& error)
+{
+    return CDeviceLoginTable::instance().login(lLoginHandle, param, error);
+}
+
+bool CScreenDeviceManager::logoutDevice(long lLoginHandle, Keel::Error::ErrorCode& error)
+{
+    return CDeviceLoginTable::instance().logout(lLoginHandle, error);
 }
 
 ScreenDeviceDelegate* CScreenDeviceManager::createDeviceCopy(int nId)
@@ -93,6 +124,40 @@ void CScreenDeviceManager::onOnlineChanged(const std::shared_ptr<CBaseDevice>& p
     param.nKind = bOnline ? CDeviceObserver::CameOnline : CDeviceObserver::WentOffline;
     for (const auto& pCopy : targets)
         pCopy->notifyChanged(param);
+    if (bOnline)
+        readInformation(std::static_pointer_cast<CScreenDevice>(pDevice));
+}
+
+void CScreenDeviceManager::readInformation(const std::shared_ptr<CScreenDevice>& pDevice)
+{
+    SInformationReads& reads = *m_pInformationReads;
+    if (!reads.pContext)
+        reads.pContext = std::make_unique<QObject>();
+    QObject* pContext = reads.pContext.get();
+    // The job keeps no reference to the device: a deleted device goes at once.
+    const int nId = pDevice->getID();
+    const long lHandle = pDevice->getLoginHandle();
+    reads.pool.start([this, pContext, nId, lHandle] {
+        DeviceInfo read;
+        if (!CScreenDevice::readDeviceInformation(lHandle, read))
+            return;
+        QMetaObject::invokeMethod(
+            pContext,
+            [this, nId, lHandle, read] {
+                // A terminal that went offline or came back meanwhile has its own read.
+                const std::shared_ptr<CScreenDevice> pDevice = findDeviceByID(nId);
+                if (!pDevice || pDevice->getLoginHandle() != lHandle)
+                    return;
+                DeviceInfo info = pDevice->getDeviceInfo();
+                info.strHardwareVersion = read.strHardwareVersion;
+                info.strSystemVersion = read.strSystemVersion;
+                info.nScreenWidth = read.nScreenWidth;
+                info.nScreenHeight = read.nScreenHeight;
+                info.nInstallType = read.nInstallType;
+                updateDeviceInfo(nId, info);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace Datacourt

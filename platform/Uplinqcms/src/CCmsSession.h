@@ -34,6 +34,13 @@ public:
     void run();
 
     long loginId() const { return m_nLoginId; }
+    // The link key of the handshake; set before the session is registered,
+    // so it is safe to read once a request has been answered.
+    const uplinqwire::Digest& sessionLinkKey() const { return m_linkKey; }
+    // Waits until the registration is answered; false when the session ends
+    // first, the time runs out, or it is called on the session's own thread
+    // before the answer went out.
+    bool waitRegistered(int nTimeoutMs);
     // Sends a request and waits for its answer frame; on failure nError is a
     // NET_UCMS_ERR_ code. A request made before the terminal has been sent its
     // registration answer waits for it (within its time-out); one made on the
@@ -56,8 +63,6 @@ private:
 
     bool handshake();
     void setPhase(EPhase ePhase);
-    // Waits until the registration is answered; false when the session ends first or the time runs out.
-    bool waitRegistered(int nTimeoutMs);
     bool handleFrame(uplinqwire::SFrame& frame);
     int callback(uint32_t nKind, void* pAnswer, uint32_t nAnswerLen);
     void refuse(uint32_t nReason, const char* pWhy);

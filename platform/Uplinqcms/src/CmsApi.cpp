@@ -3,6 +3,7 @@
 #include "CCmsState.h"
 
 #include <Uplinqwire/CLinkServer.h>
+#include <Uplinqwire/Seal.h>
 
 #include <cstring>
 
@@ -242,6 +243,18 @@ int NET_UCMS_DeviceCommand(long lLoginID, NET_UCMS_COMMAND_PARAM* pParam)
     command.nCommand = pParam->dwCommand;
     const uint8_t* pIn = static_cast<const uint8_t*>(pParam->lpInBuffer);
     command.record.assign(pIn, pIn + pParam->dwInSize);
+    // Records with secrets travel sealed under the session's link key. The
+    // link key is known once the session is registered; a session that is
+    // not yet registered is waited for by the request itself.
+    const bool bSealed = commandSealed(command.nCommand);
+    if (bSealed && !session->waitRegistered(static_cast<int>(kDefaultWaitMs)))
+        return fail(NET_UCMS_ERR_NO_SESSION, pFunction, "the session is not registered");
+    if (bSealed) {
+        command.record =
+            sealRecord(session->sessionLinkKey(), ESealDirection::ToTerminal, command.nCommand, command.record);
+        if (command.record.empty())
+            return fail(NET_UCMS_ERR_SEAL, pFunction, "the record could not be sealed");
+    }
     SFrame frame;
     uint32_t nError = 0;
     const int nWait = static_cast<int>(pParam->dwWaitTime ? pParam->dwWaitTime : kDefaultWaitMs);
@@ -253,6 +266,12 @@ int NET_UCMS_DeviceCommand(long lLoginID, NET_UCMS_COMMAND_PARAM* pParam)
     pParam->dwTerminalResult = answer.nResult;
     if (answer.nResult != kResultOk)
         return fail(NET_UCMS_ERR_TERMINAL, pFunction, "the terminal refused the command");
+    if (bSealed && !answer.record.empty()) {
+        Bytes plain;
+        if (!openRecord(session->sessionLinkKey(), ESealDirection::ToClient, command.nCommand, answer.record, plain))
+            return fail(NET_UCMS_ERR_SEAL, pFunction, "the sealed answer does not open");
+        answer.record.swap(plain);
+    }
     if (answer.record.size() > pParam->dwOutSize)
         return fail(NET_UCMS_ERR_BUFFER_SMALL, pFunction, "answer record larger than the buffer");
     if (!answer.record.empty())

@@ -169,3 +169,31 @@ TEST_F(CUplinqFixture, CommandLineRunsHundredsOfTerminalsFromOneProcessUnderALow
     EXPECT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == size_t(kCount); }, 20000));
     std::filesystem::remove_all(strFolder);
 }
+
+TEST_F(CUplinqFixture, ScriptPresetsCommandAnswersAndOpensALoginService)
+{
+    std::ostringstream log;
+    termsim::CScript script(log);
+    std::istringstream input("server 127.0.0.1 " + std::to_string(m_nCmsPort) + " " + std::to_string(m_nAlarmPort) +
+                             "\n"
+                             "terminal CMDS ip=127.0.0.70 key=k\n"
+                             "command-text CMDS 0x0141 <TerminalStatus/>\n"
+                             "command-hex CMDS 0x0143 0a0b\n"
+                             "command-refuse CMDS 0x0132 3\n"
+                             "command-silent CMDS 0x0130\n"
+                             "key-capability CMDS on\n"
+                             "login-service CMDS 127.0.0.70 0 password=Pw-1 waiting\n");
+    std::string strError;
+    ASSERT_TRUE(script.run(input, strError)) << strError;
+    termsim::CTerminal* pTerminal = script.terminal("CMDS");
+    ASSERT_TRUE(pTerminal);
+    const std::string strXml = "<TerminalStatus/>";
+    EXPECT_EQ(pTerminal->commands().stored(0x0140), uplinqwire::Bytes(strXml.begin(), strXml.end()));
+    EXPECT_EQ(pTerminal->commands().stored(0x0142), (uplinqwire::Bytes{0x0A, 0x0B}));
+    EXPECT_EQ(pTerminal->commands().stored(0x0144).size(), 8u);
+    EXPECT_NE(log.str().find("login service on 127.0.0.70:"), std::string::npos);
+    EXPECT_EQ(log.str().find("Pw-1"), std::string::npos);
+
+    std::istringstream bad("login-service CMDS 127.0.0.70 0\n");
+    EXPECT_FALSE(script.run(bad, strError));
+}

@@ -57,4 +57,11 @@ void CPendingReplies::endAll()
     m_condition.notify_all();
 }
 
+void CPendingReplies::reopen()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapSlots.clear();
+    m_bEnded = false;
+}
+
 } // namespace uplinqwire

@@ -46,6 +46,13 @@ const SFrameRule kRules[] = {
     {EFrameType::AlarmRefused, "AlarmRefused", 4, 4},
     {EFrameType::Alarm, "Alarm", 20, 20 + 3 * kMaxAlarmPart},
     {EFrameType::AlarmAck, "AlarmAck", 0, 0},
+    {EFrameType::LoginHello, "LoginHello", kLoginUserFieldSize + kNonceSize, kLoginUserFieldSize + kNonceSize},
+    {EFrameType::LoginChallenge, "LoginChallenge", kNonceSize, kNonceSize},
+    {EFrameType::LoginProof, "LoginProof", kProofSize, kProofSize},
+    {EFrameType::LoginAccepted, "LoginAccepted", kProofSize, kProofSize},
+    {EFrameType::LoginRefused, "LoginRefused", 4, 4},
+    {EFrameType::DeviceRequest, "DeviceRequest", 4, 4 + kMaxDeviceBody},
+    {EFrameType::DeviceAnswer, "DeviceAnswer", 4, 4 + kMaxDeviceBody},
 };
 
 const SFrameRule* findRule(uint16_t nType)

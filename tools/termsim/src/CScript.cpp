@@ -17,7 +17,7 @@ constexpr long kMaxTerminals = 60000;
 constexpr long kMaxWorkers = 256;
 
 // Commands whose last argument is free text, and how many words come before it.
-const std::map<std::string, size_t> kTextCommands = {{"xml", 4}, {"alarm-state", 2}, {"alarm", 4}};
+const std::map<std::string, size_t> kTextCommands = {{"xml", 4}, {"alarm-state", 2}, {"alarm", 4}, {"command-text", 3}};
 
 const char* const kDefaultStateJson = "{\"DevID\":\"{id}\",\"DevIP\":\"{ip}\",\"Normal\":true,\"Detail\":\"\"}";
 
@@ -244,6 +244,10 @@ bool CScript::step(const std::vector<std::string>& words, const std::string& str
     const std::string strWhich = words.size() > 1 ? words[1] : std::string();
     long nValue = 0;
     long nMs = 0;
+    bool bCommandStep = false;
+    const bool bCommandDone = commandStep(words, bCommandStep, strError);
+    if (bCommandStep)
+        return bCommandDone;
     if (strCommand == "server" && words.size() == 4 && toNumber(words[2], nValue) && toNumber(words[3], nMs)) {
         m_defaults.strServerIp = words[1];
         m_defaults.nCmsPort = static_cast<uint16_t>(nValue);

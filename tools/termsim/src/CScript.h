@@ -3,6 +3,7 @@
 // exchanges; the first failing step stops the script. See docs/termsim.md.
 #pragma once
 
+#include "CDirectLoginService.h"
 #include "CTerminal.h"
 
 #include <istream>
@@ -29,6 +30,10 @@ public:
 
 private:
     bool step(const std::vector<std::string>& words, const std::string& strLine, std::string& strError);
+    // The terminal-command steps (CScriptCommands.cpp); bHandled tells
+    // whether the line was one of them.
+    bool commandStep(const std::vector<std::string>& words, bool& bHandled, std::string& strError);
+    bool startLoginService(const std::vector<std::string>& words, std::string& strError);
     bool addTerminal(const std::string& strName, const std::vector<std::string>& options, std::string& strError);
     bool addTerminals(const std::vector<std::string>& words, std::string& strError);
     std::vector<CTerminal*> select(const std::string& strWhich, std::string& strError);
@@ -42,6 +47,7 @@ private:
     std::vector<std::string> m_vecOrder;
     std::map<std::string, std::unique_ptr<CTerminal>> m_mapTerminals;
     size_t m_nWorkers = 1; // terminals acting at once in a step for several (the parallel command)
+    std::map<std::string, std::unique_ptr<CDirectLoginService>> m_mapLoginServices; // by terminal name
 };
 
 // Splits a line into words; the rest of the line after the nth word is kept whole.

@@ -51,7 +51,12 @@ bool methodFromName(const std::string& strName, EXmlMethod& eMethod)
     return false;
 }
 
-CTerminal::CTerminal(STerminalConfig config, LogSink sink) : m_config(std::move(config)), m_sink(std::move(sink))
+CTerminal::CTerminal(STerminalConfig config, LogSink sink)
+    : m_config(std::move(config)), m_sink(std::move(sink)), m_strKey(m_config.strKey),
+      m_commands(m_config.strDeviceId, [this](const std::string& strKey) {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          m_strKey = strKey;
+      })
 {
     if (m_config.strName.empty())
         m_config.strName = m_config.strDeviceId;
@@ -96,10 +101,16 @@ void CTerminal::keep(const std::string& strKind, const std::string& strText, con
 
 bool CTerminal::registerOnline()
 {
-    if (m_pLink) {
-        log("a terminal registers once; make a new one to register again");
+    if (m_bOnline) {
+        log("already registered");
         return false;
     }
+    if (m_pLink) {
+        closeLinks();
+        m_pLink.reset();
+        m_pending.reopen();
+    }
+    const std::string strKey = currentKey();
     std::string strError;
     m_pLink = CFrameLink::connectTo(m_config.strLocalIp, m_config.strServerIp, m_config.nCmsPort, m_config.nTimeoutMs,
                                     strError);
@@ -144,9 +155,9 @@ bool CTerminal::registerOnline()
         return false;
     }
     log("<- Challenge");
-    m_linkKey = linkKey(m_config.strKey, hello.clientNonce, serverNonce);
+    m_linkKey = linkKey(strKey, hello.clientNonce, serverNonce);
     SAuthReply reply;
-    reply.proof = registrationProof(m_config.strKey, hello.reg.szDeviceID, hello.clientNonce, serverNonce);
+    reply.proof = registrationProof(strKey, hello.reg.szDeviceID, hello.clientNonce, serverNonce);
     const uint32_t nSequence = m_pLink->nextSequence();
     reply.maskedKey = maskSessionKey(m_linkKey, nSequence, m_config.sessionKey);
     log("-> Auth (proof and masked session key)");
@@ -257,19 +268,23 @@ void CTerminal::onCommand(const SFrame& frame)
     }
     log("<- Command " + std::to_string(command.nCommand) + ", record " + std::to_string(command.record.size()) +
         " bytes");
-    SCommandAnswer answer;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        // Odd codes read what the even code before them wrote (or a preset reply).
-        auto it = m_mapCommandRecords.find(command.nCommand % 2 ? command.nCommand - 1 : command.nCommand);
-        if (command.nCommand % 2 == 0)
-            m_mapCommandRecords[command.nCommand] = command.record;
-        else if (it != m_mapCommandRecords.end())
-            answer.record = it->second;
-    }
+    // What was received is kept as it travelled: a sealed record stays sealed.
     keep("command", std::to_string(command.nCommand), command.record);
-    log("-> CommandAnswer, record " + std::to_string(answer.record.size()) + " bytes");
+    SCommandAnswer answer;
+    std::string strNote;
+    const bool bAnswer = m_commands.answer(command, m_linkKey, answer, strNote);
+    log("   " + strNote);
+    if (!bAnswer)
+        return;
+    log("-> CommandAnswer result " + std::to_string(answer.nResult) + ", record " +
+        std::to_string(answer.record.size()) + " bytes");
     m_pLink->send(EFrameType::CommandAnswer, frame.nSequence, encodeCommandAnswer(answer));
+}
+
+std::string CTerminal::currentKey()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strKey;
 }
 
 bool CTerminal::call(EFrameType eType, const Bytes& payload, EFrameType eAnswer, SFrame& answer)
@@ -457,8 +472,7 @@ void CTerminal::setXmlReply(EXmlMethod eMethod, const std::string& strUrl, const
 
 void CTerminal::setCommandReply(uint32_t nCommand, const Bytes& record)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_mapCommandRecords[nCommand % 2 ? nCommand - 1 : nCommand] = record;
+    m_commands.preset(nCommand, record);
 }
 
 NET_UPLINQ_DEV_REG_ANSWER CTerminal::registrationAnswer()

@@ -5,6 +5,8 @@
 // client sends it is kept (received()). All calls are thread-safe.
 #pragma once
 
+#include "CCommandResponder.h"
+
 #include <Uplinqwire/CFrameLink.h>
 #include <Uplinqwire/CPendingReplies.h>
 #include <Uplinqwire/Messages.h>
@@ -69,6 +71,7 @@ public:
     const STerminalConfig& config() const { return m_config; }
 
     // Hello, challenge, proof; true when the client registered the terminal.
+    // A terminal whose link has ended may register again.
     bool registerOnline();
     bool sendSessionKey(); // true when the client took it
     bool queryAddress(std::string& strAnswer);
@@ -86,6 +89,12 @@ public:
     bool sendStateAlarm(const std::string& strJson);
     void setXmlReply(uplinqwire::EXmlMethod eMethod, const std::string& strUrl, const SXmlReply& reply);
     void setCommandReply(uint32_t nCommand, const uplinqwire::Bytes& record);
+    // The terminal's command answers: stored records, presets, refusals,
+    // silence and the key capability.
+    CCommandResponder& commands() { return m_commands; }
+    // The key the terminal proves with at its next registration (a pushed
+    // key replaces the configured one). For tests; never logged.
+    std::string currentKey();
 
     bool online() const { return m_bOnline; }
     bool forcedOut() const { return m_bForcedOut; }
@@ -126,8 +135,9 @@ private:
     NET_UPLINQ_DEV_REG_ANSWER m_answer{};
     std::vector<SReceived> m_vecReceived;
     std::map<std::string, SXmlReply> m_mapXmlReplies;
-    std::map<uint32_t, uplinqwire::Bytes> m_mapCommandRecords;
     uplinqwire::SStorageLogin m_storageLogin; // empty user until learned
+    std::string m_strKey;                     // the key proved at registration
+    CCommandResponder m_commands;
 };
 
 const char* methodName(uplinqwire::EXmlMethod eMethod);

@@ -9,6 +9,7 @@ enum ErrorModule : int
     ModuleUplinq = 1,     // codes of the uplink terminal SDK
     ModuleRelease = 11,   // release management (400: task name already used)
     ModuleDatacourt = 20, // this library
+    ModuleTerminal = 21,  // a terminal refused a command: the code is its result
 };
 
 // Codes of ModuleDatacourt.
@@ -43,7 +44,21 @@ enum DatacourtErrorCode : int
     ErrWrongThread = 26,
     ErrDeviceNotFound = 27,
     ErrDeviceExists = 28,
+    // Terminal commands and direct device logins.
+    ErrDeviceOffline = 60,     // offline, or no login handle
+    ErrDeviceTimeout = 61,     // no answer within the time-out
+    ErrNotSupported = 62,      // the terminal does not know the command
+    ErrLoginRefused = 63,      // wrong user name or password
+    ErrDeviceUnreachable = 64, // no connection to the terminal
+    ErrTextTooLong = 65,       // a text does not fit its record field
+    ErrNoInsertedProgram = 66, // a republish without an inserted program
+    ErrDeviceAnswer = 67,      // the terminal's answer is malformed
+    ErrSecureExchange = 68,    // a sealed record could not be sealed or opened
 };
+
+// Milliseconds a terminal command or a step of a direct device login waits
+// for the terminal's answer.
+constexpr int kTerminalTimeoutMs = 5000;
 
 // The last error is kept per thread (Keel::Error, category = module): it is
 // set on the thread whose call failed and read on that thread

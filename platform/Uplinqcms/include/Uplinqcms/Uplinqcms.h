@@ -67,7 +67,22 @@ enum
     NET_UCMS_CMD_GET_DEBUG = 0x0117,
     NET_UCMS_CMD_TIME_ADJUST = 0x0118,   // tagNET_UPLINQ_TIME_ADJUST_PARAM, 36 bytes
     NET_UCMS_CMD_SET_TIME_ZONE = 0x011A, // tagNET_UPLINQ_TERM_TIME_ZONE, 32 bytes
-    NET_UCMS_CMD_GET_TIME_ZONE = 0x011B
+    NET_UCMS_CMD_GET_TIME_ZONE = 0x011B,
+    // Operations of the device and release pages (records of
+    // <Uplinqrecords/UplinqCommandRecords.h>); odd codes without a write
+    // before them only read.
+    NET_UCMS_CMD_DEVICE_CONTROL = 0x0130,  // NET_UPLINQ_INT_VALUE: control code
+    NET_UCMS_CMD_PLAY_VOLUME = 0x0132,     // NET_UPLINQ_INT_VALUE: volume 0..100
+    NET_UCMS_CMD_SWITCH_ENABLE = 0x0134,   // NET_UPLINQ_INT_PAIR: plan code, state
+    NET_UCMS_CMD_BACKLIGHT = 0x0136,       // NET_UPLINQ_INT_PAIR: automatic, mode or level
+    NET_UCMS_CMD_DEFAULT_PLAY = 0x0138,    // NET_UPLINQ_INT_VALUE: 1 on, 0 off
+    NET_UCMS_CMD_SCREENSHOT = 0x013A,      // NET_UPLINQ_SCREENSHOT, 72 bytes
+    NET_UCMS_CMD_CANCEL_RELEASE = 0x013C,  // no record
+    NET_UCMS_CMD_RESCHEDULE = 0x013E,      // NET_UPLINQ_INT_PAIR: schedule id, sequence
+    NET_UCMS_CMD_GET_STATUS_XML = 0x0141,  // answer: the terminal's status XML text
+    NET_UCMS_CMD_GET_DEVICE_INFO = 0x0143, // answer: NET_UPLINQ_DEVICE_INFO, 76 bytes
+    NET_UCMS_CMD_GET_KEY_CAP = 0x0145,     // answer: NET_UPLINQ_KEY_CAP, 8 bytes
+    NET_UCMS_CMD_SET_UPLINQ_KEY = 0x0146   // NET_UPLINQ_KEY_LIST, 2596 bytes, sealed
 };
 
 // Error codes (NET_UCMS_GetLastError).
@@ -84,7 +99,8 @@ enum
     NET_UCMS_ERR_SEND = 8,         // the link broke while sending
     NET_UCMS_ERR_TERMINAL = 9,     // the terminal refused the request
     NET_UCMS_ERR_IN_CALLBACK = 10, // not allowed inside a callback
-    NET_UCMS_ERR_NO_MEMORY = 11
+    NET_UCMS_ERR_NO_MEMORY = 11,
+    NET_UCMS_ERR_SEAL = 12 // a sealed record could not be sealed or opened
 };
 
 // The device-event callback: login id, data kind, SDK output buffer and its

@@ -32,6 +32,8 @@ public:
     bool deliver(SFrame&& frame);
     // Ends the link: every waiter and every later expect fails.
     void endAll();
+    // Starts over for a new link after endAll.
+    void reopen();
 
 private:
     struct SSlot

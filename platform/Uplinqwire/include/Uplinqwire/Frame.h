@@ -23,6 +23,8 @@ constexpr uint32_t kMaxXmlUrl = 64 * 1024;
 constexpr uint32_t kMaxXmlBody = 1024 * 1024;
 constexpr uint32_t kMaxCommandRecord = 64 * 1024;
 constexpr uint32_t kMaxAlarmPart = 64 * 1024;
+constexpr size_t kLoginUserFieldSize = 64;
+constexpr uint32_t kMaxDeviceBody = 64 * 1024;
 
 enum class EFrameType : uint16_t
 {
@@ -55,7 +57,15 @@ enum class EFrameType : uint16_t
     AlarmAccepted = 0x0104,
     AlarmRefused = 0x0105,
     Alarm = 0x0110,
-    AlarmAck = 0x0111
+    AlarmAck = 0x0111,
+    // direct device login (DeviceLogin.h)
+    LoginHello = 0x0201,
+    LoginChallenge = 0x0202,
+    LoginProof = 0x0203,
+    LoginAccepted = 0x0204,
+    LoginRefused = 0x0205,
+    DeviceRequest = 0x0210,
+    DeviceAnswer = 0x0211
 };
 
 struct SFrameHeader

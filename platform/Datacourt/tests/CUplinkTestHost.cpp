@@ -1,0 +1,69 @@
+#include "CUplinkTestHost.h"
+
+#include <Uplinqcms/Uplinqcms.h>
+
+#include <chrono>
+#include <cstring>
+
+bool CUplinkTestHost::start()
+{
+    if (!NET_UCMS_Init())
+        return false;
+    NET_UCMS_LISTEN_PARAM param{};
+    std::strcpy(param.szIP, "127.0.0.1");
+    param.fnDeviceEvent = &CUplinkTestHost::deviceEvent;
+    param.pUserData = this;
+    m_nHandle = NET_UCMS_StartListen(&param);
+    m_nPort = m_nHandle >= 0 ? NET_UCMS_GetListenPort(m_nHandle) : 0;
+    return m_nPort != 0;
+}
+
+void CUplinkTestHost::stop()
+{
+    if (m_nHandle >= 0)
+        NET_UCMS_StopListen(m_nHandle);
+    m_nHandle = -1;
+    NET_UCMS_Fini();
+}
+
+void CUplinkTestHost::setKey(const std::string& strDeviceId, const std::string& strKey)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapKeys[strDeviceId] = strKey;
+}
+
+long CUplinkTestHost::waitLoginId(const std::string& strDeviceId, int nTimeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_condition.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
+                         [&] { return m_mapLoginIds.count(strDeviceId) != 0; });
+    const auto it = m_mapLoginIds.find(strDeviceId);
+    return it == m_mapLoginIds.end() ? -1 : it->second;
+}
+
+int CUplinkTestHost::deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t, void* pIn, uint32_t nInLen,
+                                 void* pUser)
+{
+    auto* pHost = static_cast<CUplinkTestHost*>(pUser);
+    const auto* pRecord = static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut);
+    const std::string strDeviceId = pRecord->szDeviceID;
+    std::lock_guard<std::mutex> lock(pHost->m_mutex);
+    switch (nKind) {
+    case NET_UCMS_DEV_AUTH: {
+        const auto it = pHost->m_mapKeys.find(strDeviceId);
+        if (it == pHost->m_mapKeys.end() || it->second.size() > nInLen)
+            return 0;
+        std::memcpy(pIn, it->second.data(), it->second.size());
+        return 1;
+    }
+    case NET_UCMS_DEV_ONLINE:
+        pHost->m_mapLoginIds[strDeviceId] = nLoginId;
+        pHost->m_condition.notify_all();
+        return 1;
+    case NET_UCMS_DEV_OFFLINE:
+        if (pHost->m_mapLoginIds.count(strDeviceId) && pHost->m_mapLoginIds[strDeviceId] == nLoginId)
+            pHost->m_mapLoginIds.erase(strDeviceId);
+        return 1;
+    default: return 1;
+    }
+}

@@ -1,0 +1,148 @@
+#include "CCommandResponder.h"
+
+#include <Uplinqwire/Seal.h>
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+using namespace uplinqwire;
+
+namespace termsim {
+
+namespace {
+
+constexpr uint32_t kGetKeyCap = 0x0145;
+
+uint32_t pairCode(uint32_t nCommand)
+{
+    return nCommand % 2 ? nCommand - 1 : nCommand;
+}
+
+Bytes keyCapRecord(uint32_t nMaxKeys)
+{
+    NET_UPLINQ_KEY_CAP cap{};
+    cap.dwKeyTypes = 1;
+    cap.dwMaxKeys = nMaxKeys;
+    const auto* p = reinterpret_cast<const uint8_t*>(&cap);
+    return Bytes(p, p + sizeof(cap));
+}
+
+} // namespace
+
+CCommandResponder::CCommandResponder(std::string strDeviceId, KeySink keySink)
+    : m_strDeviceId(std::move(strDeviceId)), m_keySink(std::move(keySink))
+{
+}
+
+bool CCommandResponder::answer(const SCommand& command, const Digest& link, SCommandAnswer& answer,
+                               std::string& strNote)
+{
+    const uint32_t nCode = command.nCommand;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_mapSilent[nCode]) {
+            strNote = "no answer, as told";
+            return false;
+        }
+        const auto refused = m_mapRefused.find(nCode);
+        if (refused != m_mapRefused.end() && refused->second != kResultOk) {
+            answer.nResult = refused->second;
+            strNote = "refused, as told";
+            return true;
+        }
+    }
+    if (nCode % 2) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_mapRecords.find(pairCode(nCode));
+        if (it == m_mapRecords.end()) {
+            answer.nResult = kResultUnsupported;
+            strNote = "nothing to read: unsupported";
+            return true;
+        }
+        answer.record =
+            commandSealed(nCode) ? sealRecord(link, ESealDirection::ToClient, nCode, it->second) : it->second;
+        strNote = "read " + std::to_string(it->second.size()) + " bytes";
+        return true;
+    }
+    Bytes record = command.record;
+    if (commandSealed(nCode)) {
+        Bytes plain;
+        if (!openRecord(link, ESealDirection::ToTerminal, nCode, command.record, plain)) {
+            answer.nResult = kResultRejected;
+            strNote = "sealed record does not open";
+            return true;
+        }
+        record.swap(plain);
+        if (!takeKeys(record, strNote)) {
+            OPENSSL_cleanse(record.data(), record.size());
+            answer.nResult = kResultRejected;
+            return true;
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapRecords[nCode] = record;
+    if (strNote.empty())
+        strNote = "stored " + std::to_string(record.size()) + " bytes";
+    return true;
+}
+
+bool CCommandResponder::takeKeys(const Bytes& record, std::string& strNote)
+{
+    NET_UPLINQ_KEY_LIST list{};
+    if (record.size() != sizeof(list)) {
+        strNote = "key push of the wrong size";
+        return false;
+    }
+    std::memcpy(&list, record.data(), sizeof(list));
+    bool bTaken = false;
+    for (uint32_t i = 0; i < list.dwCount && i < NET_UPLINQ_MAX_KEYS; ++i) {
+        const NET_UPLINQ_KEY& key = list.struKeys[i];
+        if (!terminated(key.szDeviceID, sizeof(key.szDeviceID)) || !terminated(key.szKey, sizeof(key.szKey)) ||
+            key.nKeyType != 1 || !key.szKey[0] || m_strDeviceId != key.szDeviceID)
+            continue;
+        if (m_keySink)
+            m_keySink(key.szKey);
+        bTaken = true;
+    }
+    const bool bCounted = list.dwCount >= 1 && list.dwCount <= NET_UPLINQ_MAX_KEYS;
+    OPENSSL_cleanse(&list, sizeof(list));
+    strNote = bTaken ? "key taken for the next registration" : "no key for this terminal in the push";
+    return bTaken && bCounted;
+}
+
+void CCommandResponder::preset(uint32_t nCommand, const Bytes& record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapRecords[pairCode(nCommand)] = record;
+}
+
+void CCommandResponder::refuse(uint32_t nCommand, uint32_t nResult)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapRefused[nCommand] = nResult;
+}
+
+void CCommandResponder::silence(uint32_t nCommand, bool bSilent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapSilent[nCommand] = bSilent;
+}
+
+void CCommandResponder::setKeyCapability(bool bSupported, uint32_t nMaxKeys)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (bSupported)
+        m_mapRecords[pairCode(kGetKeyCap)] = keyCapRecord(nMaxKeys);
+    else
+        m_mapRecords.erase(pairCode(kGetKeyCap));
+}
+
+Bytes CCommandResponder::stored(uint32_t nCommand)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapRecords.find(nCommand);
+    return it == m_mapRecords.end() ? Bytes() : it->second;
+}
+
+} // namespace termsim

@@ -1,0 +1,53 @@
+// A terminal's answers to terminal commands (docs/terminal-protocols.md,
+// section 3.4): an even code stores its record, the odd code after it reads
+// the stored or preset record back, a read without one is unsupported. A
+// code can be refused with a result or left unanswered, and the key push is
+// opened with the link key and hands its key to the terminal. Thread-safe.
+#pragma once
+
+#include <Uplinqwire/Messages.h>
+
+#include <Uplinqrecords/UplinqCommandRecords.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace termsim {
+
+class CCommandResponder
+{
+public:
+    // Called with a pushed key that is meant for this terminal.
+    using KeySink = std::function<void(const std::string& strKey)>;
+
+    CCommandResponder(std::string strDeviceId, KeySink keySink);
+
+    // Answers one command; false when the terminal stays silent. strNote
+    // says in words what happened (never a key).
+    bool answer(const uplinqwire::SCommand& command, const uplinqwire::Digest& link, uplinqwire::SCommandAnswer& answer,
+                std::string& strNote);
+
+    // The record a read of nCommand (either code of its pair) answers with.
+    void preset(uint32_t nCommand, const uplinqwire::Bytes& record);
+    // Result 0 answers normally again.
+    void refuse(uint32_t nCommand, uint32_t nResult);
+    void silence(uint32_t nCommand, bool bSilent);
+    // Without the capability the key-capability read is unsupported.
+    void setKeyCapability(bool bSupported, uint32_t nMaxKeys = 1);
+    // The last record a write of nCommand stored (opened when it was sealed).
+    uplinqwire::Bytes stored(uint32_t nCommand);
+
+private:
+    bool takeKeys(const uplinqwire::Bytes& record, std::string& strNote);
+
+    const std::string m_strDeviceId;
+    KeySink m_keySink;
+    std::mutex m_mutex;
+    std::map<uint32_t, uplinqwire::Bytes> m_mapRecords; // by even code
+    std::map<uint32_t, uint32_t> m_mapRefused;
+    std::map<uint32_t, bool> m_mapSilent;
+};
+
+} // namespace termsim

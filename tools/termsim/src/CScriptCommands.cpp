@@ -1,0 +1,133 @@
+// The script steps that set up a terminal's command answers (docs/termsim.md).
+#include "CScript.h"
+
+namespace termsim {
+
+namespace {
+
+bool number(const std::string& strText, long& nValue)
+{
+    try {
+        size_t nUsed = 0;
+        nValue = std::stol(strText, &nUsed, 0);
+        return nUsed == strText.size() && nValue >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool hexBytes(const std::string& strHex, uplinqwire::Bytes& out)
+{
+    if (strHex.size() % 2)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < strHex.size(); i += 2) {
+        long nByte = 0;
+        if (!number("0x" + strHex.substr(i, 2), nByte))
+            return false;
+        out.push_back(static_cast<uint8_t>(nByte));
+    }
+    return true;
+}
+
+} // namespace
+
+bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled, std::string& strError)
+{
+    const std::string& strCommand = words[0];
+    long nCode = 0;
+    long nValue = 0;
+    bHandled = true;
+    if (strCommand == "key-capability" && words.size() == 3 && (words[2] == "on" || words[2] == "off"))
+        return forEach(
+            words[1], "key capability",
+            [&](CTerminal& t) {
+                t.commands().setKeyCapability(words[2] == "on");
+                return true;
+            },
+            strError);
+    if (strCommand == "login-service" && words.size() >= 4 && number(words[3], nValue) && nValue < 65536)
+        return startLoginService(words, strError);
+    if (strCommand == "wait-settings" && words.size() == 3 && number(words[2], nValue)) {
+        const auto it = m_mapLoginServices.find(words[1]);
+        if (it == m_mapLoginServices.end() || !it->second->waitRegistered(static_cast<int>(nValue))) {
+            strError = words[1] + ": no registration with written settings";
+            return false;
+        }
+        return true;
+    }
+    if (words.size() < 3 || !number(words[2], nCode)) {
+        bHandled = false;
+        return false;
+    }
+    const auto code = static_cast<uint32_t>(nCode);
+    uplinqwire::Bytes record;
+    if ((strCommand == "command-text" && words.size() == 4) ||
+        (strCommand == "command-hex" && words.size() == 4 && hexBytes(words[3], record))) {
+        if (strCommand == "command-text")
+            record.assign(words[3].begin(), words[3].end());
+        return forEach(
+            words[1], "command table",
+            [&](CTerminal& t) {
+                t.commands().preset(code, record);
+                return true;
+            },
+            strError);
+    }
+    if (strCommand == "command-refuse" && words.size() == 4 && number(words[3], nValue))
+        return forEach(
+            words[1], "command refusal",
+            [&](CTerminal& t) {
+                t.commands().refuse(code, static_cast<uint32_t>(nValue));
+                return true;
+            },
+            strError);
+    if (strCommand == "command-silent" && words.size() == 3)
+        return forEach(
+            words[1], "command silence",
+            [&](CTerminal& t) {
+                t.commands().silence(code, true);
+                return true;
+            },
+            strError);
+    bHandled = false;
+    return false;
+}
+
+bool CScript::startLoginService(const std::vector<std::string>& words, std::string& strError)
+{
+    CTerminal* pTerminal = terminal(words[1]);
+    if (!pTerminal) {
+        strError = "unknown terminal " + words[1];
+        return false;
+    }
+    SLoginServiceConfig config;
+    config.strIp = words[2];
+    config.nPort = static_cast<uint16_t>(std::stoul(words[3]));
+    for (size_t i = 4; i < words.size(); ++i) {
+        long nFlags = 0;
+        if (words[i] == "waiting")
+            config.bWaitingForSettings = true;
+        else if (words[i].rfind("password=", 0) == 0)
+            config.strPassword = words[i].substr(9);
+        else if (words[i].rfind("caps=", 0) == 0 && number(words[i].substr(5), nFlags))
+            config.nCapabilityFlags = static_cast<uint32_t>(nFlags);
+        else {
+            strError = "unknown login-service option " + words[i];
+            return false;
+        }
+    }
+    if (config.strPassword.empty()) {
+        strError = "login-service needs password=";
+        return false;
+    }
+    auto pService = std::make_unique<CDirectLoginService>(config, pTerminal->config(),
+                                                          [this](const std::string& strLine) { write(strLine); });
+    if (!pService->start(strError))
+        return false;
+    write(words[1] + ": login service on " + config.strIp + ":" + std::to_string(pService->port()));
+    m_mapLoginServices[words[1]] = std::move(pService);
+    return true;
+}
+
+} // namespace termsim
