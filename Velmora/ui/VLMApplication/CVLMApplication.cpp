@@ -32,6 +32,7 @@
 #include <zpr/zpr.h>
 
 #include <QDir>
+#include <QIcon>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTextCodec>
