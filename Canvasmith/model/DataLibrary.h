@@ -22,5 +22,9 @@ std::shared_ptr<Datacourt::CProgramResourceInfo> findMaterial(int nMaterialId);
 // the window record that the record's own counting finds in it, play items
 // included.
 void releaseWindowMaterials(const Datacourt::ProgramModuleNameSpace::Windows& windows);
+// The same for a whole page, background included, and its counterpart that
+// adds them.
+void releasePageMaterials(const Datacourt::ProgramModuleNameSpace::Page& page);
+void addPageMaterials(const Datacourt::ProgramModuleNameSpace::Page& page);
 
 } // namespace Canvasmith
