@@ -20,6 +20,11 @@ Datacourt::CImageAccessor* imageCache()
     return Keel::CSingleton<Datacourt::CImageAccessor>::Instance();
 }
 
+Datacourt::MultiTemplateManager* templateStore()
+{
+    return Keel::CSingleton<Datacourt::MultiTemplateManager>::Instance();
+}
+
 std::shared_ptr<Datacourt::CProgramResourceInfo> findMaterial(int nMaterialId)
 {
     if (nMaterialId == 0)
@@ -50,6 +55,13 @@ void releasePageMaterials(const Datacourt::ProgramModuleNameSpace::Page& page)
     for (const auto& reference : counter.records())
         for (int n = 0; n < reference.second; ++n)
             editingResources()->delRecord(reference.first);
+}
+
+void addWindowMaterials(const Datacourt::ProgramModuleNameSpace::Windows& windows)
+{
+    Datacourt::ProgramModuleNameSpace::Page page;
+    page.WindowsList.push_back(windows);
+    addPageMaterials(page);
 }
 
 void addPageMaterials(const Datacourt::ProgramModuleNameSpace::Page& page)
