@@ -17,10 +17,12 @@
 //
 // Material references: the model keeps the data library's editing-resource
 // record equal to what it holds. Adding a play item adds its material (a
-// channel is none), removing one releases it, replacing a background or an
-// app package releases the old id and adds the new one, and a retype to the
-// empty window releases what the reset record held. A model built from a
-// stored record adds nothing: the frame counts the loaded program once.
+// channel is none), removing one releases it, replacing a background, an
+// alarm picture, a sub-window icon, an audio prompt or an app package
+// releases the old id and adds the new one, a new event window adds what
+// its window template refers to, and a retype to the empty window releases
+// what the reset record held. A model built from a stored record adds
+// nothing: the frame counts the loaded program once.
 //
 // A window record can carry an event window's recorder password: it is
 // never logged whole.
