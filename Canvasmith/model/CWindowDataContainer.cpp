@@ -1,5 +1,8 @@
 // The window model: construction, type, geometry, flags, pictures and the
-// stored record. Play items are in CWindowDataContainerPlayItems.cpp.
+// stored record. Play items are in CWindowDataContainerPlayItems.cpp, the
+// default layouts in CWindowDataContainerLayout.cpp and the sub-windows with
+// the clock, countdown and event settings in
+// CWindowDataContainerSubWindows.cpp.
 #include "model/CWindowDataContainer.h"
 
 #include "model/DataLibrary.h"
@@ -182,18 +185,6 @@ void CWindowDataContainer::updateSizeLimits()
         m_iMaxWidth = row->maxWidth;
         m_iMaxHeight = row->maxHeight;
     }
-}
-
-void CWindowDataContainer::updateDefaultLayout()
-{
-    m_struWindows.WinMaterialInfo = ProgramWindowType::windowType2WinMaterialInfo(m_enumWindowType);
-    m_struWindows.enableHide = false;
-    updateSizeLimits();
-    const QSize defaultSize = getWindowDefaultSize();
-    setResolutionPosition(Position(0, 0, defaultSize.height(), defaultSize.width()));
-    if (!transformation())
-        return;
-    updatePaneMask();
 }
 
 CWindowDataContainer::Position CWindowDataContainer::getResolutionPosition() const

@@ -17,14 +17,17 @@
 //
 // Material references: the model keeps the data library's editing-resource
 // record equal to what it holds. Adding a play item adds its material (a
-// channel is none), removing one releases it, replacing a background or an
-// app package releases the old id and adds the new one, and a retype to the
-// empty window releases what the reset record held. A model built from a
-// stored record adds nothing: the frame counts the loaded program once.
+// channel is none), removing one releases it, replacing a background, an
+// alarm picture, a sub-window icon, an audio prompt or an app package
+// releases the old id and adds the new one, a new event window adds what
+// its window template refers to, and a retype to the empty window releases
+// what the reset record held. A model built from a stored record adds
+// nothing: the frame counts the loaded program once.
 //
 // A window record can carry an event window's recorder password: it is
 // never logged whole.
 #pragma once
+#include "model/ClockIconStyle.h"
 #include "model/ModelMetaTypes.h"
 #include "model/SubWindowType.h"
 
@@ -106,7 +109,8 @@ public:
     // 480, 120 by 120 and 1920 by 1920 (uniform) when nothing matches.
     void updateSizeLimits();
     // A new window's layout: material kind, visible, size limits, default
-    // size at the origin and, with a transformation, its pane mask.
+    // size at the origin and, with a transformation, the rectangles, texts
+    // and settings of its type (clock, countdown, event) and its pane mask.
     void updateDefaultLayout();
 
     Position getResolutionPosition() const;
@@ -214,6 +218,94 @@ public:
     void setSwitchEffect(const std::string& strSwitchEffect);
     void setSwitchEffect(const std::vector<int>& vsIndexes, const std::string& strSwitchEffect);
 
+    // --- Sub-windows of clock, countdown and event windows ---------------
+    // Each attribute is reached for the sub-window types that have it;
+    // setters ignore other types and getters answer false, 0, "", -1 or the
+    // empty rectangle. Rectangles are uniform, except the resolution forms.
+
+    struct SubWindowEntry
+    {
+        SubWindowType::Type type;
+        QString caption;
+        bool visible;
+    };
+
+    // Sub-window font-size limits from the page capability's text effect
+    // (30 and 400 until first called); then the pane mask.
+    void updateFontSizeLimits();
+    int getMinSubWindowFontSize() const { return m_iMinSubWindowFontSize; }
+    int getMaxSubWindowFontSize() const { return m_iMaxSubWindowFontSize; }
+    // The page capability's font-size range of that sub-window; both left
+    // as they are for types without one.
+    void getSubWindowFontSizeRange(SubWindowType::Type enumType, int& iMin, int& iMax) const;
+
+    bool isSubWindowVisible(SubWindowType::Type enumType) const;
+    void setSubWindowVisible(SubWindowType::Type enumType, bool bVisible);
+    int getSubWindowFontSize(SubWindowType::Type enumType) const;
+    void setSubWindowFontSize(SubWindowType::Type enumType, int iFontSize, bool bInformation);
+    int getSubWindowFontColor(SubWindowType::Type enumType) const;
+    void setSubWindowFontColor(SubWindowType::Type enumType, int iFontColor);
+    int getSubWindowAlarmFontColor(SubWindowType::Type enumType) const;
+    void setSubWindowAlarmFontColor(SubWindowType::Type enumType, int iFontColor);
+    int getSubWindowBackColor(SubWindowType::Type enumType) const;
+    void setSubWindowBackColor(SubWindowType::Type enumType, int iBackColor);
+    std::string getSubWindowText(SubWindowType::Type enumType) const;
+    void setSubWindowText(SubWindowType::Type enumType, const std::string& strText);
+    std::string getSubWindowAlarmText(SubWindowType::Type enumType) const;
+    void setSubWindowAlarmText(SubWindowType::Type enumType, const std::string& strText);
+    // Icon materials of sub-windows 15, 22 and 24; -1 for other types.
+    int getSubWindowIcon(SubWindowType::Type enumType) const;
+    void setSubWindowIcon(SubWindowType::Type enumType, int iMaterialId);
+    Position getSubWindowPosition(SubWindowType::Type enumType) const;
+    // Plain write; no signal.
+    void setSubWindowPosition(SubWindowType::Type enumType, const Position& struPosition);
+    Position getSubWindowResolutionPosition(SubWindowType::Type enumType) const;
+    // Stores and signals also when the rectangle is unchanged, so that the
+    // item snaps back to the stored one.
+    void setSubWindowResolutionPosition(SubWindowType::Type enumType, const Position& struResolutionPosition);
+    // Right and bottom edge of the sub-windows (resolution pixels, visible
+    // or not); both 0 for windows without sub-windows.
+    void getSubWindowsExtent(int& iRight, int& iBottom) const;
+    // Clock 0 to 3; event 20, 19, 18, 17, 21, 15, 16, 14, 22, 24, 23.
+    void getSubWindowList(std::vector<SubWindowEntry>& vecSubWindows) const;
+    SubWindowType::Type getSelectedSubWindow() const { return m_enumSelectedSubWindow; }
+    void setSelectedSubWindow(SubWindowType::Type enumType);
+
+    // --- Clock, countdown and event settings --------------------------------
+
+    ClockIconStyle::Type getClockIconStyle() const;
+    void setClockIconStyle(const std::string& strClockIcon);
+    Datacourt::ProgramModuleNameSpace::Countdown getCountdown() const { return m_struWindows.Countdown; }
+    void setCountdown(const Datacourt::ProgramModuleNameSpace::Countdown& struCountdown);
+    // The event window keeps at most one recorder record.
+    void getEventResource(Datacourt::ProgramModuleNameSpace::EventResource& struResource) const;
+    void setEventResource(const Datacourt::ProgramModuleNameSpace::EventResource& struResource);
+    void clearEventResources();
+    bool hasEventResource() const { return !m_struWindows.EventParam.EventResourceList.empty(); }
+    // The recorder record's channel list; "" and ignored without a record.
+    std::string getNVRChannels() const;
+    void setNVRChannels(const std::string& strChannels);
+    int getMaxCount() const { return m_struWindows.EventParam.PeopleCounting.maxPeopleNumber; }
+    void setMaxCount(int iMaxCount);
+    int getAlarmBackgroundPictureId() const { return m_struWindows.EventParam.alarmBackPicId; }
+    void setAlarmBackgroundPictureId(int iPictureId);
+    // Shows the alarm picture (true) or the background picture.
+    void showAlarmPicture(bool bShow);
+    // The three audio prompts (material ids, -1 for none) and their
+    // switches; the window pane writes them, no signal.
+    int getPeopleCountingAudioId() const { return m_struWindows.EventParam.peopleAudioNo; }
+    int getMaskAudioId() const { return m_struWindows.EventParam.maskAudioNo; }
+    int getTemperatureAudioId() const { return m_struWindows.EventParam.temperatureAudioNo; }
+    void setPeopleCountingAudioId(int iMaterialId);
+    void setMaskAudioId(int iMaterialId);
+    void setTemperatureAudioId(int iMaterialId);
+    bool isPeopleCountingAudioEnabled() const { return m_struWindows.EventParam.peopleAudioEnabled; }
+    bool isMaskAudioEnabled() const { return m_struWindows.EventParam.maskAudioEnabled; }
+    bool isTemperatureAudioEnabled() const { return m_struWindows.EventParam.temperatureAudioEnabled; }
+    void setPeopleCountingAudioEnabled(bool bEnabled) { m_struWindows.EventParam.peopleAudioEnabled = bEnabled; }
+    void setMaskAudioEnabled(bool bEnabled) { m_struWindows.EventParam.maskAudioEnabled = bEnabled; }
+    void setTemperatureAudioEnabled(bool bEnabled) { m_struWindows.EventParam.temperatureAudioEnabled = bEnabled; }
+
 signals:
     // Every signal is emitted on the GUI thread by the operation named,
     // after the model has changed; receivers connected directly have run
@@ -291,6 +383,14 @@ private:
     void setMaterialPicturePath(const QString& strPath);
     void setCharactersEffectField(const std::vector<int>& vsIndexes, int CharactersEffect::*pField, int iValue);
     PlayItem newPlayItem(int iNumber, bool bIsChannel);
+    // The default layouts of the window types with sub-windows.
+    void layoutClock(const QSize& defaultSize);
+    void layoutCountdown(const QSize& defaultSize);
+    void layoutEvent();
+    bool layoutEventFromTemplate();
+    // Replaces a material reference held in *pField, keeping the
+    // editing-resource record equal.
+    static void replaceReference(int* pField, int iMaterialId);
 
     Datacourt::ProgramModuleNameSpace::Windows m_struWindows;
     int m_iPaneMask = 0;
@@ -315,6 +415,9 @@ private:
     mutable std::shared_mutex m_mutexMaterialPath;
     mutable std::shared_mutex m_mutexPicturePath;
     int m_iEventTemplateId = -1; // page template of a new event window
+    int m_iMinSubWindowFontSize = 30;
+    int m_iMaxSubWindowFontSize = 400;
+    SubWindowType::Type m_enumSelectedSubWindow = SubWindowType::NoSubWindow;
 };
 
 } // namespace Canvasmith

@@ -5,6 +5,7 @@
 #include <Datacourt/CProgramResourceInfo.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/EditingProgramResourceManager.h>
+#include <Datacourt/MultiTemplateManager.h>
 
 #include <memory>
 
@@ -13,6 +14,7 @@ namespace Canvasmith {
 Datacourt::CProgramResourceManager* materialStore();
 Datacourt::EditingProgramResourceManager* editingResources();
 Datacourt::CImageAccessor* imageCache();
+Datacourt::MultiTemplateManager* templateStore();
 
 // The stored material, or null when the id is 0 or the store does not know
 // it (the latter is logged).
@@ -22,5 +24,10 @@ std::shared_ptr<Datacourt::CProgramResourceInfo> findMaterial(int nMaterialId);
 // the window record that the record's own counting finds in it, play items
 // included.
 void releaseWindowMaterials(const Datacourt::ProgramModuleNameSpace::Windows& windows);
+// The same for a whole page, background included, and the counterparts
+// that add them.
+void addWindowMaterials(const Datacourt::ProgramModuleNameSpace::Windows& windows);
+void releasePageMaterials(const Datacourt::ProgramModuleNameSpace::Page& page);
+void addPageMaterials(const Datacourt::ProgramModuleNameSpace::Page& page);
 
 } // namespace Canvasmith

@@ -22,6 +22,26 @@ PlayItem storedItem(int iId, int iMaterialNo)
     return item;
 }
 
+Skillgrid::TinyCapability::WinSize sizeRow(ProgramWindowType::Type enumType, QSize defaultSize, QSize minSize,
+                                           QSize maxSize)
+{
+    Skillgrid::TinyCapability::WinSize row;
+    const auto info = ProgramWindowType::windowType2WinMaterialInfo(enumType);
+    row.WinMaterialInfo.materialType = info.materialType;
+    row.WinMaterialInfo.staticMaterialType = info.staticMaterialType;
+    row.WinMaterialInfo.dynamicType = info.dynamicType;
+    row.WinMaterialInfo.otherType = info.otherType;
+    row.hasDefaultSize = defaultSize.isValid();
+    row.defaultWidth = defaultSize.width();
+    row.defaultHeight = defaultSize.height();
+    row.hasWidth = row.hasHeight = minSize.isValid();
+    row.minWidth = minSize.width();
+    row.minHeight = minSize.height();
+    row.maxWidth = maxSize.width();
+    row.maxHeight = maxSize.height();
+    return row;
+}
+
 void WindowStoreTest::SetUp()
 {
     EditorFolderTest::SetUp();

@@ -21,6 +21,10 @@ using Datacourt::TinyXMLNameSpace::Position;
 // A stored window of that type at (0, 0, 400, 400) uniform, layer 1.
 Windows storedWindow(ProgramWindowType::Type enumType, int iId = 1);
 PlayItem storedItem(int iId, int iMaterialNo);
+// A row of the window size list for that type (uniform units); an invalid
+// size leaves that part out.
+Skillgrid::TinyCapability::WinSize sizeRow(ProgramWindowType::Type enumType, QSize defaultSize, QSize minSize,
+                                           QSize maxSize);
 
 class WindowGeometryTest : public ::testing::Test
 {

@@ -12,27 +12,6 @@ using namespace Canvasmith;
 
 namespace {
 
-using WinSize = Skillgrid::TinyCapability::WinSize;
-
-WinSize sizeRow(ProgramWindowType::Type enumType, QSize defaultSize, QSize minSize, QSize maxSize)
-{
-    WinSize row;
-    const auto info = ProgramWindowType::windowType2WinMaterialInfo(enumType);
-    row.WinMaterialInfo.materialType = info.materialType;
-    row.WinMaterialInfo.staticMaterialType = info.staticMaterialType;
-    row.WinMaterialInfo.dynamicType = info.dynamicType;
-    row.WinMaterialInfo.otherType = info.otherType;
-    row.hasDefaultSize = defaultSize.isValid();
-    row.defaultWidth = defaultSize.width();
-    row.defaultHeight = defaultSize.height();
-    row.hasWidth = row.hasHeight = minSize.isValid();
-    row.minWidth = minSize.width();
-    row.minHeight = minSize.height();
-    row.maxWidth = maxSize.width();
-    row.maxHeight = maxSize.height();
-    return row;
-}
-
 TEST_F(WindowGeometryTest, PaneMaskOfEveryWindowType)
 {
     const std::vector<std::pair<int, int>> masks = {
@@ -74,8 +53,12 @@ TEST_F(WindowGeometryTest, SizeLimitsComeFromTheFirstMatchingRowElseFallBack)
         EXPECT_EQ(window.getWindowDefaultSize(), c.defaultSize) << c.enumType;
         EXPECT_EQ(window.getWindowMinSize(), c.minSize) << c.enumType;
         EXPECT_EQ(window.getWindowMaxSize(), c.maxSize) << c.enumType;
-        // A new window starts at the origin with its default size.
-        EXPECT_EQ(window.getResolutionPosition(), Position(0, 0, c.defaultSize.height(), c.defaultSize.width()));
+        // A new window starts at the origin with its default size; a clock
+        // window takes its own layout.
+        const Position expected = c.enumType == ProgramWindowType::Clock
+            ? Position(0, 0, 340, 800)
+            : Position(0, 0, c.defaultSize.height(), c.defaultSize.width());
+        EXPECT_EQ(window.getResolutionPosition(), expected);
     }
 
     // The shipped list of a 1920 by 1080 normal program.

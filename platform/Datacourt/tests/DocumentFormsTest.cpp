@@ -96,6 +96,20 @@ TEST(DocumentForms, NewWindowHasNoTouchWordsLikeOneReadFromAnEmptyElement)
     EXPECT_EQ(read.WindowsList[0].TouchProperty, fresh.TouchProperty);
 }
 
+TEST(DocumentForms, ClockFaceIsAWordAndAStoredNumberReadsAsOne)
+{
+    ProgramModuleNameSpace::Page read;
+    ASSERT_TRUE(parseTinyXmlDoc("<Page version=\"v2.0\"><WindowsList><Windows><id>1</id><ClockParam>"
+                                "<ClockIcon><type>clock3</type></ClockIcon></ClockParam></Windows>"
+                                "<Windows><id>2</id><ClockParam><ClockIcon><type>2</type></ClockIcon>"
+                                "</ClockParam></Windows></WindowsList></Page>",
+                                read));
+    ASSERT_EQ(read.WindowsList.size(), 2u);
+    EXPECT_EQ(read.WindowsList[0].ClockParam.ClockIcon.type, "clock3");
+    EXPECT_EQ(read.WindowsList[1].ClockParam.ClockIcon.type, "2");
+    EXPECT_EQ(ProgramModuleNameSpace::ClockIcon().type, "");
+}
+
 TEST(DocumentForms, CaptionConfigurationRoundTripsWithUpToFiveMessages)
 {
     for (int nMessages : {0, 1, 5}) {

@@ -122,10 +122,13 @@ struct DATACOURT_EXPORT FontConfig
     ::Datacourt::TinyXMLNameSpace::Position Position;
 };
 
+// The clock face. type is its word: "none" or "clock1" to "clock6", as the
+// page capability and the editor's canvas use it; a number stored by an
+// older writer reads as a word that names no face.
 struct DATACOURT_EXPORT ClockIcon
 {
     bool enabled = false;
-    int type = 0;
+    std::string type;
     ::Datacourt::TinyXMLNameSpace::Position Position;
 };
 

@@ -35,7 +35,12 @@ struct DATACOURT_EXPORT Template
     int width = 0;
     int height = 0;
     ProgramModuleNameSpace::EventParam eventParam;
-    std::vector<TinyXMLNameSpace::Position> subWindowRects; // kTemplateSubWindowCount entries
+    // kTemplateSubWindowCount rectangles of the event window's sub-windows,
+    // in sub-window type order: title (14), people icon (15), prompt (16),
+    // people-inside title (17) and number (18), available title (19) and
+    // number (20), mask prompt (21), mask icon (22), temperature prompt (23),
+    // temperature icon (24).
+    std::vector<TinyXMLNameSpace::Position> subWindowRects;
 };
 
 DATACOURT_EXPORT bool operator==(const Template& a, const Template& b);
