@@ -145,7 +145,9 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
         pName->SetLeftButtonIcon(userIcon);
         pName->SetLeftButtonVisible(true);
     }
-    for (Loomkit::CFancyLineEdit* pPassword : {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword}) {
+    // The confirmation field carries the lock too, so the three texts line up.
+    for (Loomkit::CFancyLineEdit* pPassword :
+         {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword, ui.m_pLineEditLocalRegConfirmPassword}) {
         pPassword->SetLeftButtonIcon(passwordIcon);
         pPassword->SetLeftButtonVisible(true);
     }

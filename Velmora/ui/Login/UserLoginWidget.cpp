@@ -143,11 +143,11 @@ void UserLoginWidget::setupUi(QDialog* pDialog)
     fixField(m_pLineEditUserName);
     m_pLineEditUserName->setReadOnly(true);
     m_pLineEditUserName->setEnabled(false);
-    gridLayout->addWidget(m_pLineEditUserName, 0, 0);
+    gridLayout->addWidget(m_pLineEditUserName, 0, 0, Qt::AlignLeft);
     m_pLineEditPassword = named(new Loomkit::CFancyPasswordLineEdit(m_pUserWidget), "m_pLineEditPassword");
     fixField(m_pLineEditPassword);
     m_pLineEditPassword->setEchoMode(QLineEdit::Password);
-    gridLayout->addWidget(m_pLineEditPassword, 1, 0);
+    gridLayout->addWidget(m_pLineEditPassword, 1, 0, Qt::AlignLeft);
     gridLayout_9 = new QGridLayout();
     gridLayout_9->setObjectName(QStringLiteral("gridLayout_9"));
     m_pSavePwd = named(new Loomkit::CCheckBox(m_pUserWidget), "m_pSavePwd");

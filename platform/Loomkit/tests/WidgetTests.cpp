@@ -1,5 +1,6 @@
 // Styled controls driven through their real input paths.
 #include <Loomkit/CFancyLineEdit.h>
+#include <Loomkit/CFile.h>
 #include <Loomkit/CFancyTitle.h>
 #include <Loomkit/CFancyPasswordLineEdit.h>
 #include <Loomkit/CLabel.h>
@@ -17,13 +18,16 @@
 #include <Loomkit/LoomkitWindow.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QDir>
 #include <QFrame>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -32,6 +36,13 @@
 using namespace Loomkit;
 
 namespace {
+
+// The toolkit's application style sheet, as the program loads it.
+void ApplyShippedStyleSheet()
+{
+    const QString strFolder = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    qApp->setStyleSheet(CFile::ReadAll(QDir(strFolder).entryList(QDir::Files), strFolder));
+}
 
 TEST(WidgetTest, SearchLineEditReportsEveryFilterAndItsClearing)
 {
@@ -67,6 +78,26 @@ TEST(WidgetTest, FancyLineEditSideButtonsAndReturn)
     ASSERT_EQ(spyFinished.count(), 1);
     EXPECT_EQ(spyFinished.at(0).at(0).toString(), QString("lobby"));
     EXPECT_FALSE(edit.GetLeftButton()->isVisible());
+}
+
+// Under the application style sheet the side buttons still show their
+// icons whole: the general tool-button padding once squeezed them to a sliver.
+TEST(WidgetTest, FancyLineEditIconsKeepTheirSizeUnderTheStyleSheet)
+{
+    ApplyShippedStyleSheet();
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    CFancyLineEdit edit;
+    edit.resize(240, 32);
+    edit.SetLeftButtonIcon(QIcon(red));
+    edit.SetLeftButtonVisible(true);
+    edit.show();
+    const QImage shot = edit.GetLeftButton()->grab().toImage();
+    qApp->setStyleSheet(QString());
+    int nRedColumns = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        nRedColumns += shot.pixelColor(x, shot.height() / 2) == QColor(Qt::red) ? 1 : 0;
+    EXPECT_EQ(nRedColumns, 16);
 }
 
 TEST(WidgetTest, PasswordEditTogglesOnlyWhenAsked)
@@ -169,6 +200,27 @@ TEST(WidgetTest, RangeDateTimeEditStartsBlankAndPicksWholeDays)
     edit.ClearDateTime();
     EXPECT_TRUE(edit.GetBeginEdit()->text().trimmed().isEmpty());
     EXPECT_TRUE(edit.GetEndEdit()->text().trimmed().isEmpty());
+}
+
+// Under the application style sheet the pop-up calendar shows all six weeks
+// whole; its last row was once cut off at the bottom.
+TEST(WidgetTest, CalendarPopupShowsEveryWeekWhole)
+{
+    ApplyShippedStyleSheet();
+    CDateTimeEdit edit;
+    edit.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit.resize(160, 32);
+    edit.show();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(edit.width() - 8, edit.height() / 2));
+    ASSERT_NE(edit.calendarWidget(), nullptr);
+    auto* pDays = edit.calendarWidget()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(pDays, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit.calendarWidget()->window()));
+    const int nLastRow = pDays->model()->rowCount() - 1;
+    const int nBottom = pDays->rowViewportPosition(nLastRow) + pDays->rowHeight(nLastRow);
+    edit.calendarWidget()->window()->close();
+    qApp->setStyleSheet(QString());
+    EXPECT_LE(nBottom, pDays->viewport()->height());
 }
 
 TEST(WidgetTest, MoveToCenterOfCentresOnTheAreaAndKeepsTheCornerInside)

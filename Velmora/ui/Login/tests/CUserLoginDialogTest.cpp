@@ -593,6 +593,36 @@ TEST_F(LoginDialogTest, WindowButtonsShowTheirPictures)
     EXPECT_GT(inked(part(*pForm, "pushButtonClose")), 8);
 }
 
+TEST_F(LoginDialogTest, FieldsAndActionButtonLineUp)
+{
+    // First the registration page of an empty store, then the login page.
+    for (bool bRegistered : {false, true}) {
+        SCOPED_TRACE(bRegistered);
+        if (bRegistered)
+            createAdmin("Abcdef12", false, false);
+        CUserLoginDialog dialog;
+        show(dialog);
+        const char* szField = bRegistered ? "m_pLineEditPassword" : "m_pLineEditLocalRegPassword";
+        const char* szButton = bRegistered ? "pLoginBtn" : "m_pBtnReg";
+        EXPECT_EQ(part(dialog, szField)->mapTo(&dialog, QPoint()).x(),
+                  part(dialog, szButton)->mapTo(&dialog, QPoint()).x());
+    }
+}
+
+TEST_F(LoginDialogTest, ProgressBarDrawsItsTrackAndChunk)
+{
+    createAdmin("Abcdef12", false, false);
+    CUserLoginDialog dialog;
+    show(dialog);
+    auto* pBar = part<QProgressBar>(dialog, "m_pProgressBar");
+    pBar->show();
+    pBar->setValue(40);
+    const QImage image = pBar->grab().toImage();
+    const int nMiddle = image.height() / 2;
+    EXPECT_EQ(image.pixelColor(image.width() / 5, nMiddle), QColor(217, 58, 58));
+    EXPECT_EQ(image.pixelColor(image.width() * 4 / 5, nMiddle), QColor(58, 62, 69));
+}
+
 TEST_F(LoginDialogTest, PortFormSavedEarlierIsCheckedAgainAtLogin)
 {
     createAdmin("Abcdef12", false, false);
