@@ -214,28 +214,30 @@ int ZPR_RecvFrom(ZPR_SOCK_T sock, void *pBuffer, int iSize, ZPR_ADDR_T *pAddr)
 
 int ZPR_SendWithTimeout(ZPR_SOCK_T sock, const void *pData, int iLen, int iTimeoutMs)
 {
-    // Without a limit the socket is waited for once and sent to once; with one,
-    // the loop goes on until all is sent, a send fails or the time runs out.
+    // Sends first and waits only when the socket has no room (a wait for a
+    // writable socket that has room returns at once anyway, at the cost of a
+    // system call per send). Without a limit the function sends once, after
+    // waiting if it must; with one, it goes on until all is sent, a send
+    // fails or the time runs out.
     const uint64_t ullDeadline = iTimeoutMs < 0 ? 0 : ZPR_GetTimeTick64() + static_cast<uint64_t>(iTimeoutMs);
     const char *pBytes = static_cast<const char *>(pData);
     int iTotal = 0;
-    do {
-        const int iReady = ZPR_WaitSocket(sock, ZPR_WAIT_WRITE, iTimeoutMs < 0 ? -1 : MsLeft(ullDeadline));
-        if (iReady < 0) {
+    for (;;) {
+        const int iSent = static_cast<int>(
+            send(sock, pBytes + iTotal, static_cast<size_t>(iLen - iTotal), MSG_NOSIGNAL | MSG_DONTWAIT));
+        if (iSent > 0) {
+            iTotal += iSent;
+            if (iTotal >= iLen || iTimeoutMs < 0) {
+                break;
+            }
+        } else if (iSent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             break;
         }
-        if (iReady > 0) {
-            const int iSent = static_cast<int>(
-                send(sock, pBytes + iTotal, static_cast<size_t>(iLen - iTotal), MSG_NOSIGNAL | MSG_DONTWAIT));
-            if (iSent <= 0) {
-                break;
-            }
-            iTotal += iSent;
-            if (iTotal >= iLen) {
-                break;
-            }
+        const int iLeft = iTimeoutMs < 0 ? -1 : MsLeft(ullDeadline);
+        if (iLeft == 0 || ZPR_WaitSocket(sock, ZPR_WAIT_WRITE, iLeft) <= 0) {
+            break;
         }
-    } while (iTimeoutMs >= 0 && MsLeft(ullDeadline) != 0);
+    }
     return iTotal;
 }
 
@@ -294,7 +296,8 @@ int ZPR_SetNonBlock(ZPR_SOCK_T sock, int bFlag)
         return -1;
     }
     const int iNew = bFlag != 0 ? (iFlags | O_NONBLOCK) : (iFlags & ~O_NONBLOCK);
-    return fcntl(sock, F_SETFL, iNew) == 0 ? 0 : -1;
+    // Receive loops set the mode before every receive: skip the change when it is set.
+    return iNew == iFlags || fcntl(sock, F_SETFL, iNew) == 0 ? 0 : -1;
 }
 
 int ZPR_SetNoDelay(ZPR_SOCK_T sock, int bFlag)
