@@ -219,6 +219,9 @@ int ZPR_SendWithTimeout(ZPR_SOCK_T sock, const void *pData, int iLen, int iTimeo
     // system call per send). Without a limit the function sends once, after
     // waiting if it must; with one, it goes on until all is sent, a send
     // fails or the time runs out.
+    if (pData == nullptr || iLen <= 0) {
+        return 0;
+    }
     const uint64_t ullDeadline = iTimeoutMs < 0 ? 0 : ZPR_GetTimeTick64() + static_cast<uint64_t>(iTimeoutMs);
     const char *pBytes = static_cast<const char *>(pData);
     int iTotal = 0;
