@@ -6,11 +6,13 @@
 #include "ui/VLMApplication/CVLMApplication.h"
 #include "ui/VLMApplication/FailureLog.h"
 
+#include <Datacourt/CDatacourt.h>
 #include <Faultcatch/Faultcatch.h>
 #include <Keel/CLog.h>
 #include <Keel/FileUtil.h>
 #include <Loomkit/CWarningDlg.h>
 #include <Loomkit/LoomkitWindow.h>
+#include <zpr/zpr.h>
 
 namespace {
 
@@ -30,6 +32,23 @@ void installCrashDumps()
         KEEL_LOG_ERROR("Failed to Faultcatch_SetDumpMaxCount [%d].", static_cast<int>(kMaxDumpCount));
 }
 
+// Whole-program tests name the computer's addresses (comma-separated), so a
+// staged program can listen on a loopback address of their choice.
+void useTestLocalAddresses()
+{
+    const QStringList addresses =
+        qEnvironmentVariable("VELMORA_TEST_LOCAL_ADDRESSES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (addresses.isEmpty())
+        return;
+    Datacourt::CDatacourt::setLocalAddressSource([addresses] {
+        std::vector<Datacourt::LocalAddress> list;
+        for (int i = 0; i < addresses.size(); ++i)
+            list.push_back(
+                Datacourt::LocalAddress{addresses[i], i + 1, addresses[i].startsWith(QLatin1String("127."))});
+        return list;
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -37,7 +56,14 @@ int main(int argc, char* argv[])
     // Logging first, so that every start-up line is written.
     Keel::CLog::InitLog("log4cxx.properties");
     Velmora::InstallQtMessageLog();
+    // Thousands of terminals each hold a registration and an alarm link.
+    const long long nOpenFiles = ZPR_RaiseOpenFileLimit();
+    if (nOpenFiles < 0)
+        KEEL_LOG_ERROR("The open-file limit could not be read.");
+    else
+        KEEL_LOG_INFO("Open-file limit: %lld.", nOpenFiles);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    useTestLocalAddresses();
     Velmora::CVLMApplication app(QStringLiteral("Plakard Lite"), argc, argv);
     installCrashDumps();
 

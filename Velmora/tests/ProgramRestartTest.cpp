@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -112,5 +113,9 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     const int secondStart = text.indexOf("InitLoomkit Success.", text.indexOf("InitLoomkit Success.") + 1);
     EXPECT_GT(secondStart, restart);
     EXPECT_GE(text.indexOf("The configured listen address is not an address of this computer."), 0);
+    // The old process closed its uplink listeners on the way out.
+    const int closed = text.indexOf(QRegularExpression(QStringLiteral("Uplink listeners on \\S+ closed")));
+    EXPECT_GT(closed, restart) << text.toStdString();
+    EXPECT_LT(closed, secondStart);
     EXPECT_EQ(text.count("Start-up progress 100."), 2);
 }

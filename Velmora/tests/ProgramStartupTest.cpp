@@ -8,15 +8,23 @@
 #include <stage/CProgramFolderStage.h>
 
 #include <Datacourt/CDatacourt.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/GeneralAuthenticationCodeMgr.h>
+#include <Keel/CSingleton.h>
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 using VelmoraTools::CProgramFolderStage;
 
@@ -33,8 +41,9 @@ public:
         QFile::setPermissions(m_runtime.path(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir(m_stage.filePath("log")).removeRecursively();
+        m_nFileServerPort = VelmoraTest::freePort();
         setScreenSizeTip(false);
-        m_bSeeded = seedAdministrator(autoLogin);
+        m_bSeeded = seedAdministrator(autoLogin) && storePorts(QString());
     }
     bool isValid() const { return m_stage.isValid() && m_runtime.isValid() && m_bSeeded; }
     CProgramFolderStage& stage() { return m_stage; }
@@ -42,7 +51,40 @@ public:
     void setScreenSizeTip(bool on)
     {
         m_stage.writeFile("Setup.xml",
-                          QByteArray("<Setup><ShowScreenSizeTip>") + (on ? "1" : "0") + "</ShowScreenSizeTip></Setup>");
+                          QByteArray("<Setup><ShowScreenSizeTip>") + (on ? "1" : "0") +
+                              "</ShowScreenSizeTip><FileServerPort>" + QByteArray::number(m_nFileServerPort) +
+                              "</FileServerPort></Setup>");
+    }
+    int fileServerPort() const { return m_nFileServerPort; }
+    // The computer's addresses as the started program sees them.
+    void setLocalAddresses(const QString& addresses) { m_localAddresses = addresses; }
+
+    // Ports nobody else holds (so parallel programs never meet on the uplink
+    // listeners), on the given listen address (empty: the stored one).
+    bool storePorts(const QString& address)
+    {
+        return inStage([&] {
+            auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+            bool bStored = pPorts->InitManager();
+            m_ports = pPorts->getPortConfigParam();
+            VelmoraTest::useFreePorts(m_ports);
+            if (!address.isEmpty())
+                m_ports.ipAddress = address.toStdString();
+            bStored = bStored && pPorts->modifyPortConfig(m_ports);
+            pPorts->UnInitManager();
+            return bStored;
+        });
+    }
+    const Datacourt::PortConfigurationStruct& ports() const { return m_ports; }
+
+    bool storeGeneralCode(const std::string& code)
+    {
+        return inStage([&] {
+            auto* pCode = Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance();
+            const bool bStored = pCode->InitManager() && pCode->updateGeneralAuthCode(code);
+            pCode->UnInitManager();
+            return bStored;
+        });
     }
 
     // Starts the staged program; answers are given to its boxes in order.
@@ -58,6 +100,8 @@ public:
         environment.insert("LOOMKIT_TEST_DEFAULT_ANSWER", "0");
         if (cancelLogin)
             environment.insert("VELMORA_TEST_LOGIN", "cancel");
+        if (!m_localAddresses.isEmpty())
+            environment.insert("VELMORA_TEST_LOCAL_ADDRESSES", m_localAddresses);
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(m_stage.path());
         process->setProcessChannelMode(QProcess::MergedChannels);
@@ -97,20 +141,29 @@ public:
     }
 
 private:
-    // The administrator of the staged store, with a remembered login.
-    bool seedAdministrator(bool autoLogin)
+    // Runs a change of the staged store with the data library pointed at it.
+    bool inStage(const std::function<bool()>& change)
     {
         const QString previousFolder = Datacourt::CDatacourt::programFolder();
         Datacourt::CDatacourt::setProgramFolder(m_stage.path());
-        const bool seeded = VelmoraTest::seedAdministrator(autoLogin);
+        const bool done = change();
         Datacourt::CDatacourt::setProgramFolder(previousFolder);
-        return seeded;
+        return done;
+    }
+
+    // The administrator of the staged store, with a remembered login.
+    bool seedAdministrator(bool autoLogin)
+    {
+        return inStage([autoLogin] { return VelmoraTest::seedAdministrator(autoLogin); });
     }
 
     CProgramFolderStage m_stage;
     QTemporaryDir m_runtime;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     bool m_bSeeded = false;
+    int m_nFileServerPort = 0;
+    Datacourt::PortConfigurationStruct m_ports;
+    QString m_localAddresses;
 };
 
 bool inOrder(const std::vector<int>& positions)
@@ -240,4 +293,90 @@ TEST(ProgramStartup, EmptySkinFolderLeavesTheSkinLoaderWarningsInTheLogFile)
     for (const char* line :
          {"WARN  CVLMApplication.cpp:", "LoadSkin = LoomkitBlackRedSkin failed", "LoadSkin = BlackRedSkin failed"})
         EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
+}
+
+namespace {
+
+bool isListening(int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    return socket.waitForConnected(3000);
+}
+
+// Names of the screen terminals stored in the staged "DevicesDB"; empty when it cannot be read.
+QStringList storedTerminalNames(const QString& databasePath)
+{
+    QStringList names;
+    sqlite3* pDb = nullptr;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &pDb, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* pStmt = nullptr;
+        if (sqlite3_prepare_v2(pDb, "SELECT Name FROM ScreenDevice ORDER BY ID", -1, &pStmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(pStmt) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(pStmt, 0)));
+        }
+        sqlite3_finalize(pStmt);
+    }
+    sqlite3_close(pDb);
+    return names;
+}
+
+} // namespace
+
+TEST(ProgramStartup, UplinkListenersServeSimulatedTerminals)
+{
+    constexpr int kTerminals = 20;
+    const std::string code = "staged-general-code-4711";
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(program.storePorts(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(program.storeGeneralCode(code));
+    program.setLocalAddresses(QStringLiteral("127.0.0.1"));
+    const Datacourt::PortConfigurationStruct& ports = program.ports();
+    QProcess* process = program.start();
+    const QString opened = QStringLiteral("Uplink listeners open on 127.0.0.1: registration port %1, storage port %2, "
+                                          "alarm port %3.")
+                               .arg(ports.uplinqPort)
+                               .arg(program.fileServerPort())
+                               .arg(ports.alarmPort);
+    ASSERT_TRUE(program.waitForLog(opened)) << program.log().toStdString();
+    for (int port : {ports.uplinqPort, program.fileServerPort(), ports.alarmPort})
+        EXPECT_TRUE(isListening(port)) << port;
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QFile keyFile(work.filePath("key"));
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write(QByteArray::fromStdString(code) + "\n");
+    keyFile.close();
+    QProcess termsim;
+    termsim.setProcessChannelMode(QProcess::MergedChannels);
+    termsim.start(CProgramFolderStage::defaultBuiltFolder() + "/termsim",
+                  {"--key-file", keyFile.fileName(), "--server", "127.0.0.1", "--cms-port",
+                   QString::number(ports.uplinqPort), "--alarm-port", "1", "--count", QString::number(kTerminals),
+                   "--prefix", "STAGED", "--first-ip", "127.0.3.1", "--parallel", "4", "--log", work.filePath("log")});
+    ASSERT_TRUE(termsim.waitForFinished(kStartTimeoutMs)) << termsim.readAll().toStdString();
+    QFile termsimLog(work.filePath("log"));
+    termsimLog.open(QIODevice::ReadOnly);
+    EXPECT_EQ(termsim.exitCode(), 0) << termsim.readAll().toStdString() << termsimLog.readAll().toStdString();
+
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return program.log().count("device online, userid=") == kTerminals; }, kStartTimeoutMs))
+        << program.log().toStdString();
+    for (int i = 1; i <= kTerminals; ++i)
+        EXPECT_TRUE(program.log().contains(QStringLiteral("devID=STAGED%1,").arg(i))) << i;
+    // Stored in one transaction per event-loop turn: wait until all are there, then end the program.
+    const QString database = program.stage().filePath("db/DevicesDB.db");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedTerminalNames(database).size() == kTerminals; }, kStartTimeoutMs));
+    process->terminate();
+    ASSERT_TRUE(process->waitForFinished(kStartTimeoutMs));
+
+    QStringList expected;
+    for (int i = 1; i <= kTerminals; ++i)
+        expected << QStringLiteral("127.0.3.%1").arg(i);
+    QStringList stored = storedTerminalNames(database);
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(program.log().contains(QString::fromStdString(code)));
 }

@@ -1,8 +1,11 @@
 #include "CPublicClientController.h"
 
+#include "logical/UplinqListener/CUplinqServerListener.h"
+
 namespace Velmora {
 
-CPublicClientController::CPublicClientController(QObject* parent) : QObject(parent)
+CPublicClientController::CPublicClientController(QObject* parent)
+    : QObject(parent), m_pUplinqListener(new CUplinqServerListener(this))
 {
 }
 
@@ -11,6 +14,21 @@ CPublicClientController::~CPublicClientController() = default;
 int CPublicClientController::edition()
 {
     return HasInstance() ? Instance()->m_nEdition : 0;
+}
+
+void CPublicClientController::attachUplinqCenter(CUplinqCenter* pCenter)
+{
+    m_pUplinqListener->attachCenter(pCenter);
+}
+
+void CPublicClientController::startUplinqListening()
+{
+    m_pUplinqListener->registerToCenter();
+}
+
+void CPublicClientController::stopUplinqListening()
+{
+    m_pUplinqListener->detachCenter();
 }
 
 } // namespace Velmora

@@ -5,7 +5,11 @@
 
 namespace Velmora {
 
-// The client controller: carries the client's edition flag. The application
+class CUplinqCenter;
+class CUplinqServerListener;
+
+// The client controller: carries the client's edition flag and owns the
+// GUI's listener of the uplink event centre (for the program's life). The application
 // creates it first of all (CreateInstance with itself as parent) and deletes
 // it in its destructor; the login dialog writes the flag, the plug-in
 // manager and the main window read it. GUI thread only.
@@ -22,6 +26,16 @@ public:
 
     // The live controller's edition flag; 0 when no controller exists.
     static int edition();
+
+    // The GUI's uplink listener: attached to the centre, then registered
+    // with it at start-up; detached at shutdown after the centre stopped.
+    void attachUplinqCenter(CUplinqCenter* pCenter);
+    void startUplinqListening();
+    void stopUplinqListening();
+    CUplinqServerListener* uplinqListener() const { return m_pUplinqListener; }
+
+private:
+    CUplinqServerListener* m_pUplinqListener;
 };
 
 } // namespace Velmora

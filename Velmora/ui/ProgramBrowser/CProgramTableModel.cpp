@@ -67,7 +67,7 @@ CProgramTableModel::~CProgramTableModel() = default;
 
 QVariant CProgramTableModel::data(const QModelIndex& index, int nRole) const
 {
-    const QVariant value = CCombination_Model::data(index, nRole);
+    QVariant value = CCombination_Model::data(index, nRole);
     if (nRole == Qt::DisplayRole && index.column() == NameColumn && value.isValid())
         return VisibleText(value.toString());
     return value;

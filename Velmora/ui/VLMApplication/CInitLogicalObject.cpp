@@ -2,12 +2,14 @@
 
 #include "DataManagers.h"
 #include "controller/Plugin/CPluginManager.h"
+#include "logical/UplinqListener/CUplinqCenter.h"
 
 #include <Datacourt/CBaseMainThreadSynch.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CInterfaceSet.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CSystemManager.h>
+#include <Frontledger/CClientConfigManager.h>
 #include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
 
@@ -92,13 +94,15 @@ void CInitLogicalObject::initUplinqServer()
 {
     const std::string address = listenAddress();
     Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp(address);
-    // The uplink event centre and the public listener are not part of this
-    // build yet: say so, and go on as for a listener that failed to start.
-    KEEL_LOG_INFO("Uplink listeners are not available in this build; nothing listens on %s.", address.c_str());
+    const auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+    Keel::CSingleton<CUplinqCenter>::Instance()->initCenter(
+        address, pPorts->uplinqPort,
+        Keel::CSingleton<Frontledger::CClientConfigManager>::Instance()->getFileServerPort(), pPorts->alarmPort);
 }
 
 void CInitLogicalObject::stopUplinqServer()
 {
+    Keel::CSingleton<CUplinqCenter>::Instance()->stopCenter();
 }
 
 } // namespace Velmora

@@ -6,6 +6,7 @@
 #include "FailureLog.h"
 #include "Translations.h"
 #include "controller/Client/CPublicClientController.h"
+#include "logical/UplinqListener/CUplinqCenter.h"
 #include "controller/Plugin/SkinPluginLoader.h"
 #include "logical/Config/SystemLimitsConfig.h"
 #include "ui/Login/CUserLoginDialog.h"
@@ -191,6 +192,8 @@ void CVLMApplication::InitLogicalServices()
     CInitLogicalObject* logical = logicalObject();
     logical->initPlugins();
     logical->initUplinqServer();
+    controller()->attachUplinqCenter(Keel::CSingleton<CUplinqCenter>::Instance());
+    controller()->startUplinqListening();
 }
 
 void CVLMApplication::UnInitLogical()
@@ -202,6 +205,9 @@ void CVLMApplication::UnInitLogical()
         m_pLogicalObject->stopUplinqServer();
         m_pLogicalObject->unInitPlugins();
     }
+    // The centre has stopped: its listener can leave it.
+    if (CPublicClientController::HasInstance())
+        CPublicClientController::Instance()->stopUplinqListening();
 }
 
 void CVLMApplication::UnInit()

@@ -81,6 +81,21 @@ TEST(DocumentForms, SplitProgramDocumentListsOnlyThePageIds)
     EXPECT_EQ(read.programName, "Hall");
 }
 
+TEST(DocumentForms, NewWindowHasNoTouchWordsLikeOneReadFromAnEmptyElement)
+{
+    const ProgramModuleNameSpace::Windows fresh;
+    EXPECT_EQ(fresh.TouchProperty.windType, "");
+    EXPECT_EQ(fresh.TouchProperty.hyperlinkType, "");
+
+    ProgramModuleNameSpace::Page read;
+    ASSERT_TRUE(parseTinyXmlDoc("<Page version=\"v2.0\"><WindowsList><Windows><id>4</id>"
+                                "<TouchProperty><windType/><hyperlinkType/></TouchProperty>"
+                                "</Windows></WindowsList></Page>",
+                                read));
+    ASSERT_EQ(read.WindowsList.size(), 1u);
+    EXPECT_EQ(read.WindowsList[0].TouchProperty, fresh.TouchProperty);
+}
+
 TEST(DocumentForms, CaptionConfigurationRoundTripsWithUpToFiveMessages)
 {
     for (int nMessages : {0, 1, 5}) {

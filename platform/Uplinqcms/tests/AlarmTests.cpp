@@ -87,3 +87,28 @@ TEST_F(CUplinqFixture, FiftyTerminalsRegisterStayOnlineAndSendAlarms)
     }
     EXPECT_TRUE(m_host.eventsOf(NET_UCMS_DEV_OFFLINE).empty());
 }
+
+TEST_F(CUplinqFixture, TerminalOpensItsAlarmLinkWhereTheRegistrationAnswerSays)
+{
+    // Both answer forms: the newer names the alarm server in its first pair, the older in its second.
+    int nHost = 40;
+    for (char chVersion : {'5', '2'}) {
+        const std::string strDeviceId = std::string("ALM-V") + chVersion;
+        m_host.setKey(strDeviceId, "key-v");
+        termsim::STerminalConfig config;
+        config.strDeviceId = strDeviceId;
+        config.strKey = "key-v";
+        config.strLocalIp = "127.0.0." + std::to_string(nHost++);
+        config.nCmsPort = m_nCmsPort;
+        config.nAlarmPort = 1; // the terminal's own setting is wrong on purpose
+        config.chVersion = chVersion;
+        config.strSerial = "SN1";
+        config.sessionKey.fill(0x5A);
+        m_vecTerminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        termsim::CTerminal& terminal = *m_vecTerminals.back();
+        ASSERT_TRUE(terminal.registerOnline()) << chVersion;
+        ASSERT_TRUE(terminal.sendSessionKey()) << chVersion;
+        EXPECT_TRUE(terminal.sendStateAlarm("{\"DevID\":\"" + strDeviceId + "\"}")) << chVersion;
+    }
+    EXPECT_EQ(m_host.alarms().size(), 2u);
+}

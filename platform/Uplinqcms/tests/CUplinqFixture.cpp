@@ -24,6 +24,7 @@ void CUplinqFixture::SetUp()
     m_nAlarmPort = NET_UALARM_GetListenPort(m_nAlarmHandle);
     ASSERT_NE(m_nCmsPort, 0);
     ASSERT_NE(m_nAlarmPort, 0);
+    m_host.setAlarmPort(m_nAlarmPort);
 }
 
 void CUplinqFixture::TearDown()

@@ -36,10 +36,10 @@ int CUplinqHost::onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32
         pAnswer->dwHeartbeatMisses = m_nHeartbeatMisses;
         std::strcpy(pAnswer->szServerAddress, "127.0.0.1");
         std::strcpy(pAnswer->szSecondAddress, "127.0.0.1");
-        pAnswer->wServerPort = 56660;
+        pAnswer->wServerPort = m_nAlarmPort;
         pAnswer->dwServerKind = event.record.chVersion == '5' ? 1 : 0;
         if (!pAnswer->dwServerKind)
-            pAnswer->wSecondPort = 56661;
+            pAnswer->wSecondPort = m_nAlarmPort;
         std::function<void(long)> hook;
         {
             std::lock_guard<std::mutex> lock(m_configMutex);

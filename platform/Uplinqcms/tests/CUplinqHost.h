@@ -47,6 +47,9 @@ public:
         m_nHeartbeatMisses = nMisses;
     }
 
+    // The alarm port the registration answers name (the alarm listener's).
+    void setAlarmPort(uint16_t nPort) { m_nAlarmPort = nPort; }
+
     // Runs inside every online event, on the SDK's thread, with the login id.
     void setOnlineHook(std::function<void(long)> hook);
 
@@ -69,6 +72,7 @@ private:
     std::atomic<bool> m_bTakeSessionKeys{true};
     std::atomic<uint32_t> m_nHeartbeatSeconds{5};
     std::atomic<uint32_t> m_nHeartbeatMisses{3};
+    std::atomic<uint16_t> m_nAlarmPort{56660};
     std::function<void(long)> m_onlineHook;
 
     std::mutex m_mutex;

@@ -74,7 +74,7 @@ TEST_F(CUplinqFixture, RegistrationHandsTheHostTheRecordAndTheTerminalTheAnswer)
     EXPECT_EQ(received[0].bytes, events[1].answer);
     const NET_UPLINQ_DEV_REG_ANSWER answer = terminal.registrationAnswer();
     EXPECT_EQ(answer.dwServerKind, 1u);
-    EXPECT_EQ(answer.wServerPort, 56660);
+    EXPECT_EQ(answer.wServerPort, m_nAlarmPort);
     EXPECT_STREQ(answer.szServerAddress, "127.0.0.1");
 }
 

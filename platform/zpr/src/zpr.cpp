@@ -1,10 +1,12 @@
 #include <zpr/zpr.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 
 int ZPR_Init()
@@ -42,6 +44,22 @@ void ZPR_OutputDebug(const char* pText)
 void ZPR_OutputDebug(const std::string& strText)
 {
     ZPR_OutputDebug(strText.c_str());
+}
+
+long long ZPR_RaiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return -1;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? LLONG_MAX : static_cast<long long>(limit.rlim_cur);
 }
 
 void ZPR_Sleep(unsigned int nMilliseconds)

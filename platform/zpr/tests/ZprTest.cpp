@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/resource.h>
 #include <thread>
 
 TEST(Zpr, GuardLocksUntilReleased)
@@ -69,4 +70,21 @@ TEST(Zpr, SleepAdvancesTicks)
     const uint64_t nStart = ZPR_GetTimeTick64();
     ZPR_Sleep(20);
     EXPECT_GE(ZPR_GetTimeTick64() - nStart, 19u);
+}
+
+TEST(Zpr, OpenFileLimitRisesToTheHardLimit)
+{
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max < 64)
+        GTEST_SKIP() << "no finite hard limit to rise to";
+    // This test case runs in a process of its own, so lowering its limit harms nothing else.
+    rlimit lowered = limit;
+    lowered.rlim_cur = 32;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_EQ(ZPR_RaiseOpenFileLimit(), static_cast<long long>(limit.rlim_max));
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_EQ(lowered.rlim_cur, limit.rlim_max);
+    // Already at the hard limit: nothing changes.
+    EXPECT_EQ(ZPR_RaiseOpenFileLimit(), static_cast<long long>(limit.rlim_max));
 }

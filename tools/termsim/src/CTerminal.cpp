@@ -1,5 +1,6 @@
 #include "CTerminal.h"
 
+#include "AlarmServer.h"
 #include "KmsToken.h"
 
 #include <Uplinqwire/Auth.h>
@@ -383,8 +384,11 @@ void CTerminal::goOffline()
 bool CTerminal::openAlarmLink()
 {
     std::string strError;
-    m_pAlarmLink = CFrameLink::connectTo(m_config.strLocalIp, m_config.strServerIp, m_config.nAlarmPort,
-                                         m_config.nTimeoutMs, strError);
+    const SAlarmServer server =
+        alarmServerOf(registrationAnswer(), SAlarmServer{m_config.strServerIp, m_config.nAlarmPort});
+    log("alarm server " + server.strIp + ":" + std::to_string(server.nPort));
+    m_pAlarmLink =
+        CFrameLink::connectTo(m_config.strLocalIp, server.strIp, server.nPort, m_config.nTimeoutMs, strError);
     if (!m_pAlarmLink) {
         log("alarm connect failed: " + strError);
         return false;

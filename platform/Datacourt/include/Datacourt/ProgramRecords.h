@@ -63,10 +63,12 @@ struct DATACOURT_EXPORT WinMaterialInfo
     std::string otherType;
 };
 
+// Touch settings of a window. A new window has no touch words (neither a
+// pop-up nor a jump) until the operator picks them.
 struct DATACOURT_EXPORT TouchProperty
 {
-    std::string windType = "popup";
-    std::string hyperlinkType = "window";
+    std::string windType;      // "popup" or "page"
+    std::string hyperlinkType; // "window" or "page"
     int windowId = 0;
     int pageId = 0;
 };

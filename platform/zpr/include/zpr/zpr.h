@@ -18,6 +18,11 @@ ZPR_EXPORT void ZPR_OutputDebug(const char* pText);
 ZPR_EXPORT void ZPR_OutputDebug(const std::string& strText);
 // Blocks the calling thread for nMilliseconds.
 ZPR_EXPORT void ZPR_Sleep(unsigned int nMilliseconds);
+// Raises the process's open-file soft limit to its hard limit, so that
+// thousands of network links fit. Returns the soft limit in force
+// afterwards (LLONG_MAX for no limit), or -1 when it cannot be read; a limit that
+// cannot be raised stays as it was.
+ZPR_EXPORT long long ZPR_RaiseOpenFileLimit();
 // Milliseconds of a monotonic clock; 32 bits, wraps after about 49.7 days.
 ZPR_EXPORT uint32_t ZPR_GetTimeTick();
 // Milliseconds of a monotonic clock, 64 bits.

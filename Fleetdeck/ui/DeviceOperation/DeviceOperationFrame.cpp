@@ -1,0 +1,375 @@
+#include "DeviceOperationFrame.h"
+
+#include "Configuration/BackLightWidget.h"
+
+#include <Datacourt/CSwitchControlButton.h>
+#include <Loomkit/CFile.h>
+#include <Loomkit/CIconToolButton.h>
+#include <Loomkit/CSecondaryButton.h>
+#include <Loomkit/CSlider.h>
+#include <Loomkit/CSpinBox.h>
+#include <Loomkit/CWarningDlg.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace Fleetdeck {
+
+namespace {
+
+// Operation codes of signalDeviceControl.
+enum ControlCode
+{
+    ControlPlay = 1,
+    ControlStop = 2,
+    ControlStopInsert = 4,
+    ControlPowerOn = 5,
+    ControlShutDown = 6,
+    ControlReboot = 7,
+    ControlRestore = 8
+};
+
+// Plan codes of signalDeviceControlWithState and signalPlanControl.
+enum PlanCode
+{
+    PlanPower = 1,
+    PlanVolume = 2,
+    PlanInput = 3
+};
+
+constexpr int kRowMargin = 12;
+
+QHBoxLayout* row(QVBoxLayout* pColumn, int nHeight)
+{
+    auto* pRow = new QHBoxLayout;
+    pRow->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
+    pRow->setSpacing(8);
+    auto* pHolder = new QWidget;
+    pHolder->setFixedHeight(nHeight);
+    pHolder->setLayout(pRow);
+    pColumn->addWidget(pHolder);
+    return pRow;
+}
+
+QLabel* rowLabel(const QString& strText, QWidget* pParent)
+{
+    auto* pLabel = new QLabel(strText, pParent);
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return pLabel;
+}
+
+Loomkit::CSecondaryButton* smallButton(const char* szName, const QString& strText, QWidget* pParent)
+{
+    auto* pButton = new Loomkit::CSecondaryButton(strText, pParent);
+    pButton->setObjectName(QString::fromLatin1(szName));
+    pButton->setMaximumSize(70, 32);
+    pButton->setMinimumSize(56, 32);
+    return pButton;
+}
+
+Loomkit::CIconToolButton* iconButton(const char* szName, const QString& strText, const char* szIcon, QWidget* pParent)
+{
+    auto* pButton = new Loomkit::CIconToolButton(pParent);
+    pButton->setObjectName(QString::fromLatin1(szName));
+    pButton->setText(strText);
+    pButton->setIcon(QIcon(QString::fromLatin1(szIcon)));
+    pButton->setIconSize(QSize(24, 24));
+    pButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    pButton->setMinimumSize(64, 48);
+    pButton->setMaximumSize(80, 48);
+    return pButton;
+}
+
+Datacourt::CSwitchControlButton* switchButton(const char* szName, QWidget* pParent)
+{
+    auto* pSwitch = new Datacourt::CSwitchControlButton(pParent);
+    pSwitch->setObjectName(QString::fromLatin1(szName));
+    return pSwitch;
+}
+
+} // namespace
+
+DeviceOperationFrame::DeviceOperationFrame(QWidget* pParent) : QFrame(pParent)
+{
+    setupUi();
+    connectControls();
+    // A "Set" button follows its switch from the start.
+    setPowerSwitch(false);
+    setVolumeSwitch(false);
+}
+
+DeviceOperationFrame::~DeviceOperationFrame() = default;
+
+void DeviceOperationFrame::setupUi()
+{
+    setObjectName(QStringLiteral("DeviceOperationFrame"));
+    resize(244, 615);
+    setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("DeviceOperationFrame.qss")},
+                                          QStringLiteral(":/VLM/Qss/DeviceManage/")));
+    auto* pColumn = new QVBoxLayout(this);
+    pColumn->setContentsMargins(0, 0, 0, 0);
+    pColumn->setSpacing(0);
+
+    auto* pHeader = new QFrame(this);
+    pHeader->setObjectName(QStringLiteral("frameOperationHeader"));
+    pHeader->setFixedHeight(36);
+    m_pTitle = new QLabel(tr("Terminal Operation"), pHeader);
+    m_pTitle->setObjectName(QStringLiteral("labelTitle"));
+    auto* pHeaderRow = new QHBoxLayout(pHeader);
+    pHeaderRow->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
+    pHeaderRow->addWidget(m_pTitle);
+    pColumn->addWidget(pHeader);
+
+    // Three buttons of up to 80 share the narrow panel: a tighter row.
+    QHBoxLayout* pPower = row(pColumn, 64);
+    pPower->setContentsMargins(6, 0, 6, 0);
+    pPower->setSpacing(4);
+    m_pPowerOnButton = iconButton("toolButtonPowerOn", tr("Power On"), ":/VLM/Images/DeviceManage/poweron.png", this);
+    m_pShutDownButton =
+        iconButton("toolButtonShutDown", tr("Shut Down"), ":/VLM/Images/DeviceManage/shutdown.png", this);
+    m_pRebootButton = iconButton("toolButtonReboot", tr("Reboot"), ":/VLM/Images/DeviceManage/reboot.png", this);
+    pPower->addWidget(m_pPowerOnButton);
+    pPower->addWidget(m_pShutDownButton);
+    pPower->addWidget(m_pRebootButton);
+
+    QHBoxLayout* pPlay = row(pColumn, 44);
+    pPlay->addWidget(rowLabel(tr("Play/Stop"), this), 1);
+    m_pPlayButton = smallButton("pushButtonPlay", tr("Play"), this);
+    m_pStopButton = smallButton("pushButtonStop", tr("Stop"), this);
+    pPlay->addWidget(m_pPlayButton);
+    pPlay->addWidget(m_pStopButton);
+
+    QHBoxLayout* pInsert = row(pColumn, 44);
+    pInsert->addWidget(rowLabel(tr("Insert Play"), this), 1);
+    m_pStopInsertButton = smallButton("pushButtonStopInsert", tr("Stop"), this);
+    pInsert->addWidget(m_pStopInsertButton);
+
+    row(pColumn, 28)->addWidget(rowLabel(tr("Output Volume"), this));
+    QHBoxLayout* pVolume = row(pColumn, 44);
+    m_pVolumeSlider = new Loomkit::CSlider(Qt::Horizontal, this);
+    m_pVolumeSlider->setObjectName(QStringLiteral("sliderVolume"));
+    m_pVolumeSlider->setMinimumWidth(120);
+    m_pVolumeSlider->setRange(0, 100);
+    m_pVolumeSpinBox = new Loomkit::CSpinBox(this);
+    m_pVolumeSpinBox->setObjectName(QStringLiteral("spinBoxValue"));
+    m_pVolumeSpinBox->setMinimumSize(58, 32);
+    m_pVolumeSpinBox->setMaximumSize(68, 32);
+    m_pVolumeSpinBox->setRange(0, 100);
+    m_pVolumeSpinBox->setSingleStep(5);
+    pVolume->addWidget(m_pVolumeSlider, 1);
+    pVolume->addWidget(m_pVolumeSpinBox);
+
+    auto* pBackLightHolder = new QWidget(this);
+    auto* pBackLightRow = new QHBoxLayout(pBackLightHolder);
+    pBackLightRow->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
+    m_backLightWidget = new BackLightWidget(pBackLightHolder);
+    m_backLightWidget->setObjectName(QStringLiteral("m_backLightWidget"));
+    pBackLightRow->addWidget(m_backLightWidget);
+    pColumn->addWidget(pBackLightHolder);
+
+    QHBoxLayout* pPowerPlan = row(pColumn, 44);
+    pPowerPlan->addWidget(rowLabel(tr("PowerSwitch"), this), 1);
+    m_powerSwitchButton = switchButton("m_powerSwitchButton", this);
+    m_powerPlanButton = smallButton("m_powerPlanButton", tr("Set"), this);
+    pPowerPlan->addWidget(m_powerSwitchButton);
+    pPowerPlan->addWidget(m_powerPlanButton);
+
+    QHBoxLayout* pVolumePlan = row(pColumn, 44);
+    pVolumePlan->addWidget(rowLabel(tr("volumeSwitch"), this), 1);
+    m_volumeSwitchButton = switchButton("m_volumeSwitchButton", this);
+    m_volumnPlanButton = smallButton("m_volumnPlanButton", tr("Set"), this);
+    pVolumePlan->addWidget(m_volumeSwitchButton);
+    pVolumePlan->addWidget(m_volumnPlanButton);
+
+    QHBoxLayout* pRestore = row(pColumn, 44);
+    pRestore->addWidget(rowLabel(tr("Default Parameters"), this), 1);
+    m_pRestoreButton = smallButton("pushButtonRestore", tr("Restore"), this);
+    pRestore->addWidget(m_pRestoreButton);
+
+    QHBoxLayout* pDefaultPlay = row(pColumn, 44);
+    pDefaultPlay->addWidget(rowLabel(tr("Default Play Enable"), this), 1);
+    m_defalutPlayEnableButton = switchButton("m_defalutPlayEnableButton", this);
+    pDefaultPlay->addWidget(m_defalutPlayEnableButton);
+
+    // The input-source plan row stays hidden: its label, switch and button
+    // exist for the page's wiring but are never shown.
+    QHBoxLayout* pInputPlan = row(pColumn, 44);
+    m_pInputSwitchLabel = rowLabel(tr("InputSwitch"), this);
+    m_pInputSwitchLabel->setObjectName(QStringLiteral("labelInputSwitch"));
+    m_inputSwitchButton = switchButton("m_inputSwitchButton", this);
+    m_inputPlanButton = smallButton("m_inputPlanButton", tr("Set"), this);
+    pInputPlan->addWidget(m_pInputSwitchLabel, 1);
+    pInputPlan->addWidget(m_inputSwitchButton);
+    pInputPlan->addWidget(m_inputPlanButton);
+    m_pInputSwitchLabel->hide();
+    m_inputSwitchButton->hide();
+    m_inputPlanButton->hide();
+    pInputPlan->parentWidget()->hide();
+    pColumn->addStretch(1);
+
+    // Operations go to the selected terminals: no control takes the focus
+    // from the list (the backlight editor keeps its own focus rules).
+    setFocusPolicy(Qt::NoFocus);
+    for (QWidget* pChild : findChildren<QWidget*>()) {
+        if (!m_backLightWidget->isAncestorOf(pChild))
+            pChild->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void DeviceOperationFrame::connectControls()
+{
+    for (QAbstractButton* pButton :
+         std::initializer_list<QAbstractButton*>{m_pPlayButton, m_pStopButton, m_pStopInsertButton, m_pPowerOnButton,
+                                                 m_pShutDownButton, m_pRebootButton, m_pRestoreButton})
+        connect(pButton, &QAbstractButton::clicked, this, &DeviceOperationFrame::onDevControl);
+    for (QAbstractButton* pSwitch :
+         std::initializer_list<QAbstractButton*>{m_powerSwitchButton, m_volumeSwitchButton, m_inputSwitchButton})
+        connect(pSwitch, &QAbstractButton::toggled, this, &DeviceOperationFrame::onSwitchControl);
+    for (QAbstractButton* pButton :
+         std::initializer_list<QAbstractButton*>{m_powerPlanButton, m_volumnPlanButton, m_inputPlanButton})
+        connect(pButton, &QAbstractButton::clicked, this, &DeviceOperationFrame::onSwitchPlanControl);
+    connect(m_pVolumeSlider, &Loomkit::CSlider::SignalValueChangedReleased, this,
+            &DeviceOperationFrame::onVolumeValueChangedReleased);
+    connect(m_pVolumeSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &DeviceOperationFrame::onSpinBoxValueChanged);
+    connect(m_defalutPlayEnableButton, &QAbstractButton::toggled, this, &DeviceOperationFrame::onDefaultPlayEnable);
+    connect(m_backLightWidget, &BackLightWidget::signalBackLight, this, &DeviceOperationFrame::signalBackLight);
+}
+
+bool DeviceOperationFrame::confirmed()
+{
+    return Loomkit::CWarningDlg::CheckMessageInfo(
+               tr("Information"), tr("Are you sure you want to operator selected device?"), this, QPixmap()) != 0;
+}
+
+void DeviceOperationFrame::onDevControl()
+{
+    struct Control
+    {
+        QObject* pButton;
+        int iCode;
+        bool bAsk;
+    };
+    const Control controls[] = {
+        {m_pPowerOnButton, ControlPowerOn, false},
+        {m_pPlayButton, ControlPlay, false},
+        {m_pShutDownButton, ControlShutDown, true},
+        {m_pRebootButton, ControlReboot, true},
+        {m_pStopButton, ControlStop, true},
+        {m_pRestoreButton, ControlRestore, true},
+        {m_pStopInsertButton, ControlStopInsert, true},
+    };
+    for (const Control& control : controls) {
+        if (control.pButton != sender())
+            continue;
+        m_iControlType = control.iCode;
+        if (!control.bAsk || confirmed())
+            emit signalDeviceControl(m_iControlType);
+        return;
+    }
+}
+
+void DeviceOperationFrame::onSwitchControl(bool bState)
+{
+    auto* pSwitch = qobject_cast<Datacourt::CSwitchControlButton*>(sender());
+    if (!pSwitch)
+        return;
+    if (!confirmed()) {
+        pSwitch->setToggle(!bState);
+        return;
+    }
+    if (pSwitch == m_powerSwitchButton) {
+        m_powerPlanButton->setEnabled(bState);
+        m_iControlType = PlanPower;
+    } else if (pSwitch == m_volumeSwitchButton) {
+        m_volumnPlanButton->setEnabled(bState);
+        m_iControlType = PlanVolume;
+    } else {
+        m_iControlType = PlanInput;
+    }
+    emit signalDeviceControlWithState(m_iControlType, bState);
+}
+
+void DeviceOperationFrame::onSwitchPlanControl()
+{
+    if (sender() == m_powerPlanButton)
+        m_iControlType = PlanPower;
+    else if (sender() == m_volumnPlanButton)
+        m_iControlType = PlanVolume;
+    else if (sender() == m_inputPlanButton)
+        m_iControlType = PlanInput;
+    else
+        return;
+    emit signalPlanControl(m_iControlType);
+}
+
+void DeviceOperationFrame::onVolumeValueChangedReleased(int iValue)
+{
+    {
+        const QSignalBlocker blocker(m_pVolumeSpinBox);
+        m_pVolumeSpinBox->setValue(iValue);
+    }
+    emit signalDevicePlayVolumeChanged(iValue);
+}
+
+void DeviceOperationFrame::onSpinBoxValueChanged(int iValue)
+{
+    {
+        const QSignalBlocker blocker(m_pVolumeSlider);
+        m_pVolumeSlider->setValue(iValue);
+    }
+    emit signalDevicePlayVolumeChanged(iValue);
+}
+
+void DeviceOperationFrame::onDefaultPlayEnable(bool bEnabled)
+{
+    if (confirmed())
+        emit signalDefaultPlay(bEnabled);
+    else
+        m_defalutPlayEnableButton->setToggle(!bEnabled);
+}
+
+void DeviceOperationFrame::setOperationEnabled(bool bEnabled)
+{
+    for (QWidget* pControl : std::initializer_list<QWidget*>{
+             m_pPlayButton, m_pStopButton, m_pStopInsertButton, m_pPowerOnButton, m_pShutDownButton, m_pRebootButton,
+             m_pRestoreButton, m_powerSwitchButton, m_volumeSwitchButton, m_inputSwitchButton, m_inputPlanButton,
+             m_pVolumeSlider, m_pVolumeSpinBox, m_backLightWidget, m_defalutPlayEnableButton})
+        pControl->setEnabled(bEnabled);
+    m_powerPlanButton->setEnabled(bEnabled && m_powerSwitchButton->isToggled());
+    m_volumnPlanButton->setEnabled(bEnabled && m_volumeSwitchButton->isToggled());
+}
+
+void DeviceOperationFrame::setVolumeValue(int iValue)
+{
+    const QSignalBlocker blockSlider(m_pVolumeSlider);
+    const QSignalBlocker blockSpinBox(m_pVolumeSpinBox);
+    m_pVolumeSlider->setValue(iValue);
+    m_pVolumeSpinBox->setValue(iValue);
+}
+
+void DeviceOperationFrame::setPowerSwitch(bool bOn)
+{
+    m_powerSwitchButton->setToggle(bOn);
+    m_powerPlanButton->setEnabled(bOn);
+}
+
+void DeviceOperationFrame::setVolumeSwitch(bool bOn)
+{
+    m_volumeSwitchButton->setToggle(bOn);
+    m_volumnPlanButton->setEnabled(bOn);
+}
+
+void DeviceOperationFrame::setBackLight(bool bAutoLight, int iMode, int iLevel)
+{
+    m_backLightWidget->setBackLight(bAutoLight, iMode, iLevel);
+}
+
+void DeviceOperationFrame::setDefaultPlayEnable(bool bEnabled)
+{
+    m_defalutPlayEnableButton->setToggle(bEnabled);
+}
+
+} // namespace Fleetdeck

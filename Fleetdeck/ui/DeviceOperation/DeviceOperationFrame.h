@@ -1,0 +1,102 @@
+#pragma once
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+namespace Datacourt {
+class CSwitchControlButton;
+}
+
+namespace Loomkit {
+class CIconToolButton;
+class CSecondaryButton;
+class CSlider;
+class CSpinBox;
+} // namespace Loomkit
+
+namespace Fleetdeck {
+
+class BackLightWidget;
+
+// The narrow panel beside the device list that operates the selected
+// terminals. It talks to no terminal: each control becomes one signal with
+// an operation code, and the page runs the batch job. Disruptive
+// operations are asked first (the toolkit's question box); a declined
+// switch goes back without a signal. The page's setters show a terminal's
+// state and emit nothing. Owns its form. GUI thread.
+//
+// Signals:
+// - signalDeviceControl(code): 1 play, 2 stop, 4 stop of the inserted
+//   program, 5 power on, 6 shut down, 7 reboot, 8 restore defaults;
+// - signalDeviceControlWithState(code, state): a plan switch (1 power,
+//   2 volume, 3 input source) was turned on or off;
+// - signalPlanControl(code): the "Set" button of plan 1, 2 or 3;
+// - signalDevicePlayVolumeChanged(value): once per slider release and once
+//   per change of the spin box, 0 to 100;
+// - signalBackLight(auto, mode, level): relayed from the backlight editor;
+// - signalDefaultPlay(enable): the default-play switch.
+class DeviceOperationFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit DeviceOperationFrame(QWidget* pParent = nullptr);
+    ~DeviceOperationFrame() override;
+
+    // Enables or disables every control; a plan's "Set" button is enabled
+    // only while the flag is set and its switch is on (the input plan's
+    // button follows the flag alone).
+    void setOperationEnabled(bool bEnabled);
+    void setVolumeValue(int iValue);
+    // Sets the switch and enables its "Set" button by the same value.
+    void setPowerSwitch(bool bOn);
+    void setVolumeSwitch(bool bOn);
+    void setBackLight(bool bAutoLight, int iMode, int iLevel);
+    void setDefaultPlayEnable(bool bEnabled);
+
+signals:
+    void signalDeviceControl(int iControlType);
+    void signalDeviceControlWithState(int iControlType, bool bState);
+    void signalPlanControl(int iControlType);
+    void signalDevicePlayVolumeChanged(int iValue);
+    void signalBackLight(bool& bAutoLightEnable, int& iLightMode, int& iBacksLightLevel);
+    void signalDefaultPlay(bool bEnable);
+
+public slots:
+    void onDevControl();
+    void onSwitchControl(bool bState);
+    void onSwitchPlanControl();
+    void onVolumeValueChangedReleased(int iValue);
+    void onSpinBoxValueChanged(int iValue);
+    void onDefaultPlayEnable(bool bEnabled);
+
+private:
+    void setupUi();
+    void connectControls();
+    bool confirmed();
+
+    // The code of the last switch, plan or button operation.
+    int m_iControlType = 0;
+
+    QLabel* m_pTitle = nullptr;
+    Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;
+    Loomkit::CIconToolButton* m_pShutDownButton = nullptr;
+    Loomkit::CIconToolButton* m_pRebootButton = nullptr;
+    Loomkit::CSecondaryButton* m_pPlayButton = nullptr;
+    Loomkit::CSecondaryButton* m_pStopButton = nullptr;
+    Loomkit::CSecondaryButton* m_pStopInsertButton = nullptr;
+    Loomkit::CSlider* m_pVolumeSlider = nullptr;
+    Loomkit::CSpinBox* m_pVolumeSpinBox = nullptr;
+    BackLightWidget* m_backLightWidget = nullptr;
+    Datacourt::CSwitchControlButton* m_powerSwitchButton = nullptr;
+    Loomkit::CSecondaryButton* m_powerPlanButton = nullptr;
+    Datacourt::CSwitchControlButton* m_volumeSwitchButton = nullptr;
+    Loomkit::CSecondaryButton* m_volumnPlanButton = nullptr;
+    Loomkit::CSecondaryButton* m_pRestoreButton = nullptr;
+    Datacourt::CSwitchControlButton* m_defalutPlayEnableButton = nullptr;
+    QLabel* m_pInputSwitchLabel = nullptr;
+    Datacourt::CSwitchControlButton* m_inputSwitchButton = nullptr;
+    Loomkit::CSecondaryButton* m_inputPlanButton = nullptr;
+};
+
+} // namespace Fleetdeck

@@ -1,0 +1,281 @@
+#include "DeviceOperation/DeviceOperationFrame.h"
+
+#include <Datacourt/CSwitchControlButton.h>
+#include <Loomkit/CSlider.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Fleetdeck;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Information\nAre you sure you want to operator selected device?");
+
+class DeviceOperationFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        seams()->clear();
+        m_panel.resize(242, 615);
+        m_panel.show();
+    }
+
+    void TearDown() override
+    {
+        seams()->clearDefaultAnswer();
+        seams()->clear();
+    }
+
+    static Loomkit::CTestSeams* seams() { return Loomkit::CTestSeams::Instance(); }
+
+    template<class T = QWidget>
+    T* child(const char* szName) const
+    {
+        T* pChild = m_panel.findChild<T*>(QString::fromLatin1(szName));
+        EXPECT_TRUE(pChild) << szName;
+        return pChild;
+    }
+
+    void click(const char* szName) { QTest::mouseClick(child<QAbstractButton>(szName), Qt::LeftButton); }
+
+    Datacourt::CSwitchControlButton* switchButton(const char* szName) const
+    {
+        return child<Datacourt::CSwitchControlButton>(szName);
+    }
+
+    // The backlight signal passes references, which QSignalSpy cannot keep.
+    struct BackLight
+    {
+        bool bAuto;
+        int iMode;
+        int iLevel;
+        bool operator==(const BackLight& other) const
+        {
+            return bAuto == other.bAuto && iMode == other.iMode && iLevel == other.iLevel;
+        }
+    };
+    const std::vector<BackLight>& recordBackLight()
+    {
+        QObject::connect(&m_panel, &DeviceOperationFrame::signalBackLight,
+                         [this](bool& bAuto, int& iMode, int& iLevel) {
+                             m_backLights.push_back({bAuto, iMode, iLevel});
+                         });
+        return m_backLights;
+    }
+
+    DeviceOperationFrame m_panel;
+    std::vector<BackLight> m_backLights;
+};
+
+} // namespace
+
+TEST_F(DeviceOperationFrameTest, ButtonsSendTheirCodesAskingBeforeDisruptiveOnes)
+{
+    struct Case
+    {
+        const char* szButton;
+        int nCode;
+        bool bAsked;
+    };
+    const Case cases[] = {
+        {"toolButtonPowerOn", 5, false}, {"pushButtonPlay", 1, false}, {"toolButtonShutDown", 6, true},
+        {"toolButtonReboot", 7, true},   {"pushButtonStop", 2, true},  {"pushButtonStopInsert", 4, true},
+        {"pushButtonRestore", 8, true},
+    };
+    QSignalSpy sent(&m_panel, &DeviceOperationFrame::signalDeviceControl);
+    for (const Case& c : cases) {
+        for (const int nAnswer : {1, 0}) {
+            seams()->clear();
+            sent.clear();
+            seams()->setNextAnswer(nAnswer);
+            click(c.szButton);
+            const bool bSent = !c.bAsked || nAnswer != 0;
+            ASSERT_EQ(bSent ? 1 : 0, sent.count()) << c.szButton << " answer " << nAnswer;
+            if (bSent) {
+                EXPECT_EQ(c.nCode, sent.at(0).at(0).toInt()) << c.szButton;
+            }
+            EXPECT_EQ(c.bAsked ? QStringList{kQuestion} : QStringList(), seams()->questions()) << c.szButton;
+        }
+    }
+}
+
+TEST_F(DeviceOperationFrameTest, SwitchesAskAndGoBackSilentlyWhenDeclined)
+{
+    struct Case
+    {
+        const char* szSwitch;
+        const char* szSetButton; // empty: none
+        int nCode;
+    };
+    const Case cases[] = {
+        {"m_powerSwitchButton", "m_powerPlanButton", 1},
+        {"m_volumeSwitchButton", "m_volumnPlanButton", 2},
+        {"m_defalutPlayEnableButton", "", 0},
+    };
+    QSignalSpy planSwitch(&m_panel, &DeviceOperationFrame::signalDeviceControlWithState);
+    QSignalSpy defaultPlay(&m_panel, &DeviceOperationFrame::signalDefaultPlay);
+    m_panel.setOperationEnabled(true);
+    for (const Case& c : cases) {
+        const bool bPlan = c.nCode != 0;
+        QSignalSpy& spy = bPlan ? planSwitch : defaultPlay;
+        for (const bool bOn : {true, false}) {
+            // Declined: the switch goes back, nothing is sent.
+            spy.clear();
+            seams()->setNextAnswer(0);
+            click(c.szSwitch);
+            EXPECT_EQ(!bOn, switchButton(c.szSwitch)->isToggled()) << c.szSwitch;
+            EXPECT_EQ(0, spy.count()) << c.szSwitch;
+            if (bPlan) {
+                EXPECT_EQ(!bOn, child(c.szSetButton)->isEnabled()) << c.szSwitch;
+            }
+
+            // Confirmed: sent with the new state; the "Set" button follows.
+            seams()->setNextAnswer(1);
+            click(c.szSwitch);
+            EXPECT_EQ(bOn, switchButton(c.szSwitch)->isToggled()) << c.szSwitch;
+            ASSERT_EQ(1, spy.count()) << c.szSwitch;
+            if (bPlan) {
+                EXPECT_EQ(c.nCode, spy.at(0).at(0).toInt()) << c.szSwitch;
+                EXPECT_EQ(bOn, spy.at(0).at(1).toBool()) << c.szSwitch;
+                EXPECT_EQ(bOn, child(c.szSetButton)->isEnabled()) << c.szSwitch;
+            } else {
+                EXPECT_EQ(bOn, spy.at(0).at(0).toBool()) << c.szSwitch;
+            }
+        }
+    }
+    EXPECT_EQ(12, seams()->questions().size());
+}
+
+TEST_F(DeviceOperationFrameTest, SetButtonsFollowTheirSwitchesAlsoAfterDisabling)
+{
+    QSignalSpy plans(&m_panel, &DeviceOperationFrame::signalPlanControl);
+    struct Case
+    {
+        bool bPower;
+        bool bVolume;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}, Case{false, false}}) {
+        m_panel.setPowerSwitch(c.bPower);
+        m_panel.setVolumeSwitch(c.bVolume);
+        m_panel.setOperationEnabled(false);
+        for (const char* szName : {"m_powerPlanButton", "m_volumnPlanButton", "pushButtonPlay", "m_powerSwitchButton",
+                                   "sliderVolume", "spinBoxValue", "m_backLightWidget", "m_defalutPlayEnableButton"})
+            EXPECT_FALSE(child(szName)->isEnabled()) << szName;
+        m_panel.setOperationEnabled(true);
+        EXPECT_EQ(c.bPower, child("m_powerPlanButton")->isEnabled());
+        EXPECT_EQ(c.bVolume, child("m_volumnPlanButton")->isEnabled());
+        EXPECT_TRUE(child("m_inputPlanButton")->isEnabled());
+        EXPECT_TRUE(child("toolButtonReboot")->isEnabled());
+    }
+    m_panel.setPowerSwitch(true);
+    m_panel.setVolumeSwitch(true);
+    click("m_powerPlanButton");
+    click("m_volumnPlanButton");
+    ASSERT_EQ(2, plans.count());
+    EXPECT_EQ(1, plans.at(0).at(0).toInt());
+    EXPECT_EQ(2, plans.at(1).at(0).toInt());
+    EXPECT_TRUE(seams()->questions().isEmpty());
+}
+
+TEST_F(DeviceOperationFrameTest, SliderSendsOncePerReleaseAndTheSpinBoxOncePerChange)
+{
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
+    auto* pSpinBox = child<QSpinBox>("spinBoxValue");
+
+    QStyleOptionSlider option;
+    option.initFrom(pSlider);
+    option.orientation = pSlider->orientation();
+    option.minimum = pSlider->minimum();
+    option.maximum = pSlider->maximum();
+    option.sliderPosition = pSlider->value();
+    option.sliderValue = pSlider->value();
+    option.subControls = QStyle::SC_All;
+    const QRect handle = pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider);
+    QPoint point = handle.center();
+    QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+    for (int i = 0; i < 4; ++i) {
+        point += QPoint(pSlider->width() / 8, 0);
+        QMouseEvent move(QEvent::MouseMove, point, pSlider->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(pSlider, &move);
+    }
+    QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+    ASSERT_GT(pSlider->value(), 0);
+    ASSERT_EQ(1, volumes.count());
+    EXPECT_EQ(pSlider->value(), volumes.at(0).at(0).toInt());
+    EXPECT_EQ(pSlider->value(), pSpinBox->value());
+
+    // Each step of the spin box sends one volume and moves the slider silently.
+    volumes.clear();
+    pSpinBox->setValue(40);
+    QTest::keyClick(pSpinBox, Qt::Key_Up);
+    QTest::keyClick(pSpinBox, Qt::Key_Up);
+    ASSERT_EQ(3, volumes.count());
+    EXPECT_EQ(50, volumes.at(2).at(0).toInt());
+    EXPECT_EQ(50, pSlider->value());
+    EXPECT_TRUE(seams()->questions().isEmpty());
+}
+
+TEST_F(DeviceOperationFrameTest, ThePagesSettersSendNothing)
+{
+    QSignalSpy control(&m_panel, &DeviceOperationFrame::signalDeviceControl);
+    QSignalSpy withState(&m_panel, &DeviceOperationFrame::signalDeviceControlWithState);
+    QSignalSpy plans(&m_panel, &DeviceOperationFrame::signalPlanControl);
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    QSignalSpy defaultPlay(&m_panel, &DeviceOperationFrame::signalDefaultPlay);
+    recordBackLight();
+    seams()->setDefaultAnswer(1);
+    for (const bool bOn : {true, false}) {
+        m_panel.setOperationEnabled(bOn);
+        m_panel.setVolumeValue(bOn ? 35 : 80);
+        m_panel.setPowerSwitch(bOn);
+        m_panel.setVolumeSwitch(bOn);
+        m_panel.setBackLight(bOn, 2, bOn ? 70 : 10);
+        m_panel.setDefaultPlayEnable(bOn);
+    }
+    EXPECT_EQ(80, child<QSpinBox>("spinBoxValue")->value());
+    EXPECT_EQ(80, child<Loomkit::CSlider>("sliderVolume")->value());
+    EXPECT_FALSE(switchButton("m_powerSwitchButton")->isToggled());
+    EXPECT_FALSE(switchButton("m_defalutPlayEnableButton")->isToggled());
+    for (const QSignalSpy* pSpy : {&control, &withState, &plans, &volumes, &defaultPlay})
+        EXPECT_EQ(0, pSpy->count());
+    EXPECT_TRUE(m_backLights.empty());
+    EXPECT_TRUE(seams()->questions().isEmpty());
+}
+
+TEST_F(DeviceOperationFrameTest, BackLightChangesAreRelayed)
+{
+    recordBackLight();
+    m_panel.setBackLight(true, 1, 60);
+    QTest::keyClick(child("m_backLightWidget")->findChild<QComboBox*>(), Qt::Key_Down);
+    ASSERT_EQ(1u, m_backLights.size());
+    EXPECT_EQ((BackLight{true, 2, 60}), m_backLights.front());
+}
+
+TEST_F(DeviceOperationFrameTest, TheInputSourceRowIsNeverVisibleAndNothingTakesFocus)
+{
+    m_panel.setOperationEnabled(true);
+    m_panel.setOperationEnabled(false);
+    m_panel.setOperationEnabled(true);
+    for (const char* szName : {"labelInputSwitch", "m_inputSwitchButton", "m_inputPlanButton"})
+        EXPECT_FALSE(child(szName)->isVisible()) << szName;
+    EXPECT_EQ(Qt::NoFocus, m_panel.focusPolicy());
+    for (const char* szName : {"toolButtonPowerOn", "pushButtonPlay", "sliderVolume", "spinBoxValue",
+                               "m_powerSwitchButton", "pushButtonRestore", "m_defalutPlayEnableButton"})
+        EXPECT_EQ(Qt::NoFocus, child(szName)->focusPolicy()) << szName;
+    EXPECT_EQ(QStringLiteral("Terminal Operation"), child<QLabel>("labelTitle")->text());
+}

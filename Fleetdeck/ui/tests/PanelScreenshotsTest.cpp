@@ -1,0 +1,156 @@
+// Draws the add and modify panel in its three modes and the operation
+// panel with the program's style and style sheets and the English words,
+// checks that no text is cut off, and keeps the pictures in
+// VLM_SCREENSHOT_DIR. Without the variable the tests are skipped (they
+// change the application's style). Under Xvfb for a real screen:
+//   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
+//       build/tests/fleetdeck_tests --gtest_filter='PanelScreenshotsTest.*'
+#include "DeviceConfig/CDeviceConfigDialog.h"
+#include "DeviceConfig/DeviceConfigInfo.h"
+#include "DeviceOperation/DeviceOperationFrame.h"
+
+#include <DeviceTestSupport.h>
+
+#include <Loomkit/CFile.h>
+#include <Loomkit/CShadeFrame.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QToolButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTranslator>
+
+using namespace Fleetdeck;
+
+namespace {
+
+class PanelScreenshotsTest : public DeviceRegistryFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+        if (m_strFolder.isEmpty())
+            GTEST_SKIP() << "VLM_SCREENSHOT_DIR is not set";
+        DeviceRegistryFixture::SetUp();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
+        const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+        qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+        ASSERT_TRUE(m_translator.load(QStringLiteral(":/Fleetdeck/Translations/Fleetdeck_en.qm")));
+        QApplication::installTranslator(&m_translator);
+    }
+
+    void TearDown() override
+    {
+        if (m_strFolder.isEmpty())
+            return;
+        QApplication::removeTranslator(&m_translator);
+        DeviceRegistryFixture::TearDown();
+    }
+
+    // Every shown label and button of a panel shows its whole text.
+    static void expectNoClippedText(QWidget* pPanel, const char* szWhat)
+    {
+        for (QLabel* pLabel : pPanel->findChildren<QLabel*>()) {
+            if (!pLabel->isVisibleTo(pPanel) || pLabel->text().isEmpty())
+                continue;
+            if (pLabel->wordWrap()) {
+                EXPECT_LE(pLabel->heightForWidth(pLabel->width()), pLabel->height())
+                    << szWhat << ": " << qPrintable(pLabel->objectName());
+                continue;
+            }
+            EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(pLabel->text()), pLabel->contentsRect().width())
+                << szWhat << ": " << qPrintable(pLabel->text());
+        }
+        // Text and padding (2 + 2 of the icon buttons, 6 + 6 of the others) fit.
+        for (QAbstractButton* pButton : pPanel->findChildren<QAbstractButton*>()) {
+            if (!pButton->isVisibleTo(pPanel) || pButton->text().isEmpty())
+                continue;
+            const int nPadding = qobject_cast<QToolButton*>(pButton) ? 4 : 12;
+            EXPECT_LE(pButton->fontMetrics().horizontalAdvance(pButton->text()) + nPadding, pButton->width())
+                << szWhat << ": " << qPrintable(pButton->text());
+        }
+        for (QComboBox* pBox : pPanel->findChildren<QComboBox*>()) {
+            if (!pBox->isVisibleTo(pPanel))
+                continue;
+            for (int nItem = 0; nItem < pBox->count(); ++nItem)
+                EXPECT_LE(pBox->fontMetrics().horizontalAdvance(pBox->itemText(nItem)) + 40, pBox->width())
+                    << szWhat << ": " << qPrintable(pBox->itemText(nItem));
+        }
+    }
+
+    void save(QWidget* pWidget, const QString& strName)
+    {
+        const QImage picture = pWidget->grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(m_strFolder + QLatin1Char('/') + strName));
+    }
+
+    QString m_strFolder;
+    QTranslator m_translator;
+};
+
+} // namespace
+
+TEST_F(PanelScreenshotsTest, DeviceConfigDialogInItsThreeModes)
+{
+    QWidget page;
+    page.setObjectName(QStringLiteral("DevicePage"));
+    page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+    page.resize(1100, 706);
+    auto* pShade = new Loomkit::CShadeFrame(&page);
+    auto* pDialog = new CDeviceConfigDialog(pShade, &page, 0);
+    pDialog->setFixedWidth(500);
+    pDialog->setFixedHeight(page.height());
+    pDialog->hide();
+    page.show();
+
+    DeviceConfigInfo info;
+    info.iAddMode = 2;
+    info.strName = "Lobby display";
+    info.strDeviceId = "F12A77C0";
+    info.strRemarks = "Second floor, next to the lifts";
+    struct Mode
+    {
+        int nOptMode;
+        const char* szFile;
+    };
+    for (const Mode mode :
+         {Mode{0, "DeviceConfigAdd.png"}, Mode{1, "DeviceConfigModify.png"}, Mode{2, "DeviceConfigBackOnline.png"}}) {
+        pDialog->m_iOptMode = mode.nOptMode;
+        pDialog->m_pDeviceInfo = &info;
+        pDialog->initDialog();
+        // The main program registers the close picture; this test has the file.
+        pDialog->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
+            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
+        QSignalSpy shown(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        pDialog->onShowFrame();
+        ASSERT_TRUE(shown.wait(2000));
+        expectNoClippedText(pDialog, mode.szFile);
+        save(&page, QString::fromLatin1(mode.szFile));
+    }
+}
+
+TEST_F(PanelScreenshotsTest, DeviceOperationFrame)
+{
+    QWidget page;
+    page.setObjectName(QStringLiteral("DevicePage"));
+    page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+    auto* pPanel = new DeviceOperationFrame(&page);
+    pPanel->setFixedSize(242, 615);
+    page.resize(242, 615);
+    page.show();
+    pPanel->setOperationEnabled(true);
+    pPanel->setVolumeValue(35);
+    pPanel->setPowerSwitch(true);
+    pPanel->setVolumeSwitch(false);
+    pPanel->setBackLight(false, 2, 70);
+    pPanel->setDefaultPlayEnable(true);
+    QApplication::processEvents();
+    expectNoClippedText(pPanel, "operation panel");
+    save(&page, QStringLiteral("DeviceOperationFrame.png"));
+}

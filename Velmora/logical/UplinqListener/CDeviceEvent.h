@@ -1,0 +1,40 @@
+#pragma once
+#include "SUplinqDeviceInfo.h"
+#include "SUplinqTerminalState.h"
+
+#include <Keel/CNoncopyable.h>
+
+namespace Velmora {
+
+// One uplink event of a device, made on an SDK thread and owned by the
+// centre once queued (CUplinqCenter::pushEvent); the centre deletes it
+// after its listeners have seen it.
+class CDeviceEvent : public Keel::CNoncopyable
+{
+public:
+    enum Kind : int
+    {
+        KindOnline = 0,       // online or address changed; device record filled
+        KindOffline = 1,      // only the login id
+        KindTerminalState = 3 // device and terminal-state records filled
+    };
+
+    CDeviceEvent(long nLoginId, int nKind);
+    virtual ~CDeviceEvent();
+
+    virtual int getEventType() const;
+    virtual void setDeviceInfo(const SUplinqDeviceInfo& info);
+    virtual SUplinqDeviceInfo getDeviceInfo() const;
+    virtual void setAlarmInfo(const SUplinqTerminalState& state);
+    virtual SUplinqTerminalState getAlarmInfo() const;
+    // The registration SDK's login id; for terminal-state events the alarm listener's handle.
+    long getLoginId() const { return m_nLoginId; }
+
+private:
+    long m_nLoginId;
+    SUplinqTerminalState m_state;
+    SUplinqDeviceInfo m_device;
+    int m_nKind;
+};
+
+} // namespace Velmora

@@ -1,0 +1,427 @@
+#include "CUplinqCenter.h"
+
+#include "CDeviceEvent.h"
+#include "CUplinqListener.h"
+
+#include <Datacourt/CBaseDevice.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/DeviceCategory.h>
+#include <Datacourt/GeneralAuthenticationCodeMgr.h>
+#include <Datacourt/TerminalStateJsonParser.h>
+#include <Keel/CLog.h>
+#include <Uplinqgate/UplinqGate.h>
+#include <zpr/ZPR_Guard.h>
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace Velmora {
+
+namespace {
+
+constexpr unsigned kThreadPeriodMs = 300;
+constexpr uint32_t kHeartbeatSeconds = 5;
+constexpr uint32_t kHeartbeatMisses = 3;
+constexpr size_t kKeyBytes = 32;
+constexpr uint32_t kTerminalStateAlarm = 13;
+constexpr uint8_t kTerminalStateJson = 2;
+constexpr size_t kLoggedAlarmText = 1024;
+
+// A text field that need not be terminated.
+std::string fieldText(const char* pField, size_t nSize)
+{
+    return std::string(pField, strnlen(pField, nSize));
+}
+
+SUplinqDeviceInfo deviceInfoOf(const NET_UPLINQ_DEV_REG_INFO& record)
+{
+    SUplinqDeviceInfo info;
+    info.strDeviceId = fieldText(record.szDeviceID, sizeof(record.szDeviceID));
+    info.strDevAddress = fieldText(record.szDevAddress, sizeof(record.szDevAddress));
+    info.nDeviceType = record.nDeviceType;
+    info.nSecondNumber = record.nDeviceSubType;
+    info.strText32 = fieldText(record.szSoftwareVersion, sizeof(record.szSoftwareVersion));
+    info.strSerialNo = fieldText(record.szSerialNo, sizeof(record.szSerialNo));
+    return info;
+}
+
+// '2' and '4' take the older answer, '5' the newer; another generation the
+// newer one only when it brought a serial number and a session key.
+bool newerAnswerForm(const NET_UPLINQ_DEV_REG_INFO& record)
+{
+    switch (record.chVersion) {
+    case '2':
+    case '4': return false;
+    case '5': return true;
+    default: return record.szSerialNo[0] != '\0' && record.bySessionKey[0] != 0;
+    }
+}
+
+void putAddress(char (&field)[128], const std::string& strAddress)
+{
+    std::memset(field, 0, sizeof(field));
+    std::memcpy(field, strAddress.data(), std::min(strAddress.size(), sizeof(field) - 1));
+}
+
+// The authentication key of a device: the key the operator gave the device
+// in either registry, else (also for an empty key) the general code.
+std::string authenticationKey(const std::string& strDeviceId)
+{
+    std::vector<std::shared_ptr<Datacourt::CBaseDevice>> devices;
+    Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->getAllDevices(devices,
+                                                                                 Datacourt::DeviceCategory::AllDevice);
+    std::string strKey;
+    for (const auto& pDevice : devices) {
+        if (pDevice->getDevAccount() == strDeviceId) {
+            strKey = pDevice->getAuthKey();
+            break;
+        }
+    }
+    if (strKey.empty())
+        strKey = Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->getGeneralAuthCode();
+    return strKey;
+}
+
+} // namespace
+
+CUplinqCenter::CUplinqCenter()
+{
+    m_gateCalls.forceLogout = &uplinqgate::forceLogout;
+    m_gateCalls.setDeviceSessionKey = &uplinqgate::setDeviceSessionKey;
+}
+
+CUplinqCenter::~CUplinqCenter()
+{
+    EndThread();
+    ZPR_Guard guard(m_eventMutex);
+    for (CDeviceEvent* pEvent : m_listEvents)
+        delete pEvent;
+    m_listEvents.clear();
+}
+
+void CUplinqCenter::setGateCalls(const SUplinqGateCalls& calls)
+{
+    m_gateCalls = calls;
+}
+
+void CUplinqCenter::initCenter(const std::string& strAddress, int nCmsPort, int nPssPort, int nAlarmPort)
+{
+    if (m_bStarted)
+        return;
+    m_strListenAddress = strAddress;
+    m_nCmsPort = nCmsPort;
+    m_nPssPort = nPssPort;
+    m_nAlarmPort = nAlarmPort;
+    BeginThread(kThreadPeriodMs);
+    if (!uplinqgate::init())
+        KEEL_LOG_ERROR("Failed to uplinqgate::init, error code: %d", uplinqgate::getUplinqLastError());
+    uplinqgate::SUplinqServerParam param;
+    param.userData = reinterpret_cast<long>(this);
+    param.pssPort = nPssPort;
+    param.cmsPort = nCmsPort;
+    param.alarmPort = nAlarmPort;
+    param.ip = strAddress;
+    param.cmsCallback = &CUplinqCenter::deviceEventCallback;
+    param.alarmCallback = &CUplinqCenter::alarmCallback;
+    m_bListening = uplinqgate::startListen(param);
+    if (m_bListening) {
+        KEEL_LOG_INFO("Uplink listeners open on %s: registration port %d, storage port %d, alarm port %d.",
+                      strAddress.c_str(), nCmsPort, nPssPort, nAlarmPort);
+        announcePorts(true);
+    } else {
+        KEEL_LOG_ERROR("Failed to uplinqgate::startListen, error code: %d", uplinqgate::getUplinqLastError());
+    }
+    // Set in every case, so that stopCenter stops whatever did start.
+    m_bStarted = true;
+}
+
+void CUplinqCenter::stopCenter()
+{
+    if (!m_bStarted)
+        return;
+    uplinqgate::stopListen();
+    uplinqgate::unInit();
+    EndThread();
+    if (m_bListening) {
+        announcePorts(false);
+        KEEL_LOG_INFO("Uplink listeners on %s closed: registration port %d, storage port %d, alarm port %d.",
+                      m_strListenAddress.c_str(), m_nCmsPort, m_nPssPort, m_nAlarmPort);
+    }
+    m_bListening = false;
+    m_bStarted = false;
+}
+
+void CUplinqCenter::announcePorts(bool bHeld)
+{
+    auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+    for (int nPort : {m_nCmsPort, m_nPssPort, m_nAlarmPort})
+        pPorts->setPortHeldByClient(nPort, bHeld);
+}
+
+bool CUplinqCenter::addListener(CUplinqListener* pListener)
+{
+    if (!pListener)
+        return false;
+    ZPR_Guard guard(m_listenerMutex);
+    m_listListeners.push_back(pListener);
+    return true;
+}
+
+bool CUplinqCenter::removeListener(CUplinqListener* pListener)
+{
+    if (!pListener)
+        return false;
+    ZPR_Guard guard(m_listenerMutex);
+    const auto it = std::find(m_listListeners.begin(), m_listListeners.end(), pListener);
+    if (it == m_listListeners.end())
+        return false;
+    m_listListeners.erase(it);
+    return true;
+}
+
+void CUplinqCenter::pushEvent(CDeviceEvent* pEvent)
+{
+    if (!pEvent)
+        return;
+    ZPR_Guard guard(m_eventMutex);
+    m_listEvents.push_back(pEvent);
+}
+
+size_t CUplinqCenter::pendingEventCount()
+{
+    ZPR_Guard guard(m_eventMutex);
+    return m_listEvents.size();
+}
+
+bool CUplinqCenter::run()
+{
+    std::list<CDeviceEvent*> taken;
+    {
+        ZPR_Guard guard(m_eventMutex);
+        taken.swap(m_listEvents);
+    }
+    ZPR_Guard eventGuard(m_eventMutex);
+    for (CDeviceEvent* pEvent : taken) {
+        {
+            ZPR_Guard listenerGuard(m_listenerMutex);
+            for (CUplinqListener* pListener : m_listListeners)
+                pListener->onDeviceEvent(pEvent);
+        }
+        delete pEvent;
+    }
+    return true;
+}
+
+int CUplinqCenter::deviceEventCallback(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn,
+                                       uint32_t nInLen, void* pUser)
+{
+    if (!pUser)
+        return 0;
+    // Nothing may leave this callback into the SDK's thread.
+    try {
+        static_cast<CUplinqCenter*>(pUser)->processDeviceEventData(nLoginId, nKind, pOut, nOutLen, pIn, nInLen);
+    } catch (const std::exception& error) {
+        KEEL_LOG_ERROR("Device event %u of login id %ld not handled: %s.", nKind, nLoginId, error.what());
+    }
+    return 1;
+}
+
+int CUplinqCenter::alarmCallback(long nHandle, tagNET_UALARM_MSG* pMessage, void* pUser)
+{
+    if (!pUser || !pMessage)
+        return 0;
+    try {
+        static_cast<CUplinqCenter*>(pUser)->processUplinqAlarmData(
+            nHandle, pMessage->dwAlarmType, pMessage->pAlarmInfo, pMessage->dwAlarmInfoLen, pMessage->pBuffer,
+            pMessage->dwBufferLen, pMessage->pExtBuffer, pMessage->dwExtBufferLen);
+    } catch (const std::exception& error) {
+        KEEL_LOG_ERROR("Alarm of listen handle %ld not handled: %s.", nHandle, error.what());
+    }
+    return 1;
+}
+
+void CUplinqCenter::processDeviceEventData(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn,
+                                           uint32_t nInLen)
+{
+    // The output buffer is the registration record; a short one counts as none.
+    const void* pRecord = pOut && nOutLen >= sizeof(NET_UPLINQ_DEV_REG_INFO) ? pOut : nullptr;
+    switch (nKind) {
+    case NET_UCMS_DEV_ONLINE:
+        qDebug() << "device online...";
+        if (pRecord && pIn && nInLen >= sizeof(NET_UPLINQ_DEV_REG_ANSWER))
+            onOnline(nLoginId, pRecord, pIn);
+        break;
+    case NET_UCMS_DEV_OFFLINE:
+        qDebug() << "device offline...userid=" << nLoginId;
+        onOffline(nLoginId, pRecord);
+        break;
+    case NET_UCMS_DEV_ADDRESS_CHANGED:
+        qDebug() << "ENUM_DEV_ADDRESS_CHANGED";
+        if (pRecord)
+            onAddressChanged(nLoginId, pRecord);
+        break;
+    case NET_UCMS_DEV_AUTH:
+        KEEL_LOG_INFO("device auth...");
+        qDebug() << "device auth...";
+        onAuthentication(pRecord, pIn, nInLen);
+        break;
+    case NET_UCMS_DEV_SESSION_KEY:
+        qDebug() << "set device session...";
+        if (pRecord)
+            onSessionKey(pRecord);
+        break;
+    case NET_UCMS_DEV_ADDRESS_QUERY:
+        if (pIn && nInLen > 0)
+            onAddressQuery(pIn, nInLen);
+        break;
+    default: break;
+    }
+}
+
+std::string CUplinqCenter::localAddress(const std::string& strConfigured) const
+{
+    return strConfigured.empty() || strConfigured == "0.0.0.0" ? m_strListenAddress : strConfigured;
+}
+
+void CUplinqCenter::onOnline(long nLoginId, const void* pOut, void* pIn)
+{
+    const auto& record = *static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut);
+    auto& answer = *static_cast<NET_UPLINQ_DEV_REG_ANSWER*>(pIn);
+    const Datacourt::PortConfigurationStruct config =
+        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->getPortConfigParam();
+    const std::string strAddress = config.enableMap ? config.externIpAddress : localAddress(config.ipAddress);
+    // Both answer forms name the alarm server: the configured (or mapped) alarm port.
+    const int nAlarmPort = config.enableMap ? config.externAlarmPort : config.alarmPort;
+    const bool bNewer = newerAnswerForm(record);
+    answer.dwHeartbeatSeconds = kHeartbeatSeconds;
+    answer.dwHeartbeatMisses = kHeartbeatMisses;
+    answer.dwServerKind = bNewer ? 1 : 0;
+    putAddress(answer.szServerAddress, strAddress);
+    putAddress(answer.szSecondAddress, strAddress);
+    answer.wServerPort = static_cast<uint16_t>(nAlarmPort);
+    if (!bNewer)
+        answer.wSecondPort = static_cast<uint16_t>(nAlarmPort);
+
+    const SUplinqDeviceInfo info = deviceInfoOf(record);
+    qDebug() << "device online, deviceType = " << info.nDeviceType;
+    KEEL_LOG_INFO("device online, userid=%ld, devID=%s, deviceType=%d, strSerialNo=%s", nLoginId,
+                  info.strDeviceId.c_str(), info.nDeviceType, info.strSerialNo.c_str());
+    auto* pEvent = new CDeviceEvent(nLoginId, CDeviceEvent::KindOnline);
+    pEvent->setDeviceInfo(info);
+    pushEvent(pEvent);
+}
+
+void CUplinqCenter::onOffline(long nLoginId, const void* pOut)
+{
+    // Queued before the forced logout, so the GUI learns of the end in
+    // order; the record (when there is one) names the device's registry.
+    auto* pEvent = new CDeviceEvent(nLoginId, CDeviceEvent::KindOffline);
+    if (pOut)
+        pEvent->setDeviceInfo(deviceInfoOf(*static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut)));
+    pushEvent(pEvent);
+    if (m_gateCalls.forceLogout)
+        m_gateCalls.forceLogout(nLoginId);
+}
+
+void CUplinqCenter::onAddressChanged(long nLoginId, const void* pOut)
+{
+    const SUplinqDeviceInfo info = deviceInfoOf(*static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut));
+    KEEL_LOG_INFO("ENUM_DEV_ADDRESS_CHANGED, userid=%ld, devID=%s, deviceType=%d", nLoginId, info.strDeviceId.c_str(),
+                  info.nDeviceType);
+    auto* pEvent = new CDeviceEvent(nLoginId, CDeviceEvent::KindOnline);
+    pEvent->setDeviceInfo(info);
+    pushEvent(pEvent);
+}
+
+void CUplinqCenter::onAuthentication(const void* pOut, void* pIn, uint32_t nInLen)
+{
+    std::string strKey;
+    if (pOut) {
+        const auto& record = *static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut);
+        strKey = authenticationKey(fieldText(record.szDeviceID, sizeof(record.szDeviceID)));
+    } else {
+        strKey = Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->getGeneralAuthCode();
+    }
+    if (!pIn || nInLen == 0)
+        return;
+    const size_t nField = std::min<size_t>(kKeyBytes, nInLen);
+    std::memset(pIn, 0, nField);
+    std::memcpy(pIn, strKey.data(), std::min(strKey.size(), nField));
+}
+
+void CUplinqCenter::onSessionKey(const void* pOut)
+{
+    const auto& record = *static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut);
+    // The device only: a session key never goes to the log.
+    KEEL_LOG_INFO("set device session key. deviceID=%s",
+                  fieldText(record.szDeviceID, sizeof(record.szDeviceID)).c_str());
+    if (m_gateCalls.setDeviceSessionKey)
+        m_gateCalls.setDeviceSessionKey(record.szDeviceID, record.bySessionKey);
+}
+
+void CUplinqCenter::onAddressQuery(void* pIn, uint32_t nInLen)
+{
+    const Datacourt::PortConfigurationStruct config =
+        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->getPortConfigParam();
+    const std::string strAddress = config.enableMap ? config.externIpAddress : localAddress(config.ipAddress);
+    const int nPort = config.enableMap ? config.externUplinqPort : config.uplinqPort;
+    std::snprintf(static_cast<char*>(pIn), nInLen,
+                  "{\"Type\":\"DAS\",\"DasInfo\":{\"Address\":\"%s\",\"Domain\":\"\",\"ServerID\":\"das_%s_%d\","
+                  "\"Port\":%d,\"UdpPort\":%d}}",
+                  strAddress.c_str(), strAddress.c_str(), nPort, nPort, nPort);
+}
+
+void CUplinqCenter::processUplinqAlarmData(long nHandle, uint32_t nType, const void* pFirst, uint32_t nFirstLen,
+                                           const char* pSecond, uint32_t nSecondLen, const char* pThird,
+                                           uint32_t nThirdLen)
+{
+    const std::string strSecond = pSecond ? std::string(pSecond, strnlen(pSecond, nSecondLen)) : std::string();
+    KEEL_LOG_DEBUG("Uplinq Alarm type:%u. dataLen:%u. dataBuf: %s.", nType, nSecondLen, strSecond.c_str());
+    const uint32_t nEffective = pThird ? kTerminalStateAlarm : nType;
+    if (nEffective != kTerminalStateAlarm) {
+        KEEL_LOG_INFO("UnKnown Uplinq Alarm type: %u.", nEffective);
+        return;
+    }
+    const auto* pInfo =
+        nFirstLen >= sizeof(NET_UALARM_ALARM_INFO) ? static_cast<const NET_UALARM_ALARM_INFO*>(pFirst) : nullptr;
+    cmdQuorvexAlarmInfo(nHandle, pInfo, nFirstLen, pThird, nThirdLen);
+}
+
+void CUplinqCenter::cmdQuorvexAlarmInfo(long nHandle, const tagNET_UALARM_ALARM_INFO* pInfo, uint32_t, const char*,
+                                        uint32_t)
+{
+    if (!pInfo || !pInfo->pAlarmData) {
+        KEEL_LOG_ERROR("[CUplinqCenter::cmdQuorvexAlarmInfo] pAlarmData is nullptr.");
+        return;
+    }
+    SUplinqTerminalState state;
+    if (pInfo->byDataType == kTerminalStateJson) {
+        const std::string strText(pInfo->pAlarmData, strnlen(pInfo->pAlarmData, pInfo->dwDataLen));
+        Datacourt::TerminalStateJson parsed;
+        std::string strError;
+        if (!Datacourt::TerminalStateJsonParser::parse(strText, parsed, strError)) {
+            KEEL_LOG_ERROR("[CUplinqCenter::cmdQuorvexAlarmInfo] TerminalStateJson parse failed : %s.",
+                           strText.substr(0, kLoggedAlarmText).c_str());
+            return;
+        }
+        state.bState = parsed.bNormal;
+        state.strDevAccount = parsed.strDevId;
+        state.strDevAddress = parsed.strDevIp;
+        state.strThirdText = parsed.strDetail;
+    }
+    SUplinqDeviceInfo info;
+    info.strDeviceId = state.strDevAccount;
+    info.strDevAddress = state.strDevAddress;
+    info.nDeviceType = Datacourt::DeviceCategory::ScreenDevice;
+    auto* pEvent = new CDeviceEvent(nHandle, CDeviceEvent::KindTerminalState);
+    pEvent->setDeviceInfo(info);
+    pEvent->setAlarmInfo(state);
+    pushEvent(pEvent);
+}
+
+} // namespace Velmora

@@ -1,0 +1,102 @@
+#include "CUplinqServerListener.h"
+
+#include "CDeviceEvent.h"
+#include "CUplinqCenter.h"
+#include "CUplinqEventPool.h"
+#include "TSyncProcessDevice.h"
+
+#include <Datacourt/CBaseDeviceManager.h>
+#include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Keel/CLog.h>
+
+#include <new>
+
+namespace Velmora {
+
+CUplinqServerListener::CUplinqServerListener(QObject* parent) : QObject(parent)
+{
+    connect(this, &CUplinqServerListener::signalUplinqEventPrivate, this, &CUplinqServerListener::onUplinqEvent);
+}
+
+CUplinqServerListener::~CUplinqServerListener() = default;
+
+void CUplinqServerListener::attachCenter(CUplinqCenter* pCenter)
+{
+    if (m_bAttached)
+        return;
+    m_pCenter = pCenter;
+    m_bAttached = true;
+}
+
+void CUplinqServerListener::registerToCenter()
+{
+    if (!m_pCenter)
+        return;
+    m_pCenter->addListener(this);
+    m_bRegistered = true;
+}
+
+void CUplinqServerListener::detachCenter()
+{
+    if (!m_bAttached)
+        return;
+    if (m_pCenter && m_bRegistered)
+        m_pCenter->removeListener(this);
+    m_bRegistered = false;
+    m_pCenter = nullptr;
+    m_bAttached = false;
+}
+
+bool CUplinqServerListener::onCenterNotice(int, void*)
+{
+    return false;
+}
+
+void CUplinqServerListener::onDeviceEvent(CDeviceEvent* pEvent)
+{
+    if (!m_bAttached || !pEvent)
+        return;
+    CUplinqEventPool* pCopy = nullptr;
+    try {
+        pCopy = CEventMemPoolBase<CUplinqEventPool>::construct(*pEvent);
+    } catch (const std::bad_alloc&) {
+        // Full pool or no memory: this event is lost, the centre goes on.
+        KEEL_LOG_ERROR("Device event dropped (kind %d, login id %ld): no event object to be had, %zu of at most "
+                       "%zu in use.",
+                       pEvent->getEventType(), pEvent->getLoginId(), CEventMemPoolBase<CUplinqEventPool>::inUse(),
+                       CEventMemPoolBase<CUplinqEventPool>::kMaxObjects);
+        return;
+    }
+    emit signalUplinqEventPrivate(pCopy);
+}
+
+void CUplinqServerListener::onUplinqEvent(QObject* ptrEvent)
+{
+    auto* pEvent = qobject_cast<CUplinqEventPool*>(ptrEvent);
+    if (!pEvent)
+        return;
+    switch (Datacourt::CBaseDeviceManager::convertDeviceType(pEvent->deviceType())) {
+    case Datacourt::DeviceCategory::ScreenDevice:
+        TSyncProcessDevice(Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance(),
+                           Datacourt::DeviceCategory::ScreenDevice, pEvent);
+        break;
+    case Datacourt::DeviceCategory::HologramDevice:
+        TSyncProcessDevice(Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance(),
+                           Datacourt::DeviceCategory::HologramDevice, pEvent);
+        break;
+    default:
+        // An offline event without a device record still ends the session
+        // of whichever device holds its login id.
+        if (pEvent->eventType() == CDeviceEvent::KindOffline) {
+            TSyncProcessDevice(Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance(),
+                               Datacourt::DeviceCategory::ScreenDevice, pEvent);
+            TSyncProcessDevice(Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance(),
+                               Datacourt::DeviceCategory::HologramDevice, pEvent);
+        }
+        break;
+    }
+    CEventMemPoolBase<CUplinqEventPool>::release(pEvent);
+}
+
+} // namespace Velmora

@@ -1,0 +1,96 @@
+#include "TSyncProcessDevice.h"
+
+#include "CDeviceEvent.h"
+#include "CUplinqEventPool.h"
+
+#include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Keel/CLog.h>
+
+#include <QDebug>
+
+namespace Velmora {
+
+namespace {
+
+// A fresh record carrying what the event tells.
+Datacourt::DeviceParam reportedParam(const std::string& strName, int nCategory, const CUplinqEventPool& event)
+{
+    Datacourt::DeviceParam param;
+    param.strName = strName;
+    param.strDevAccount = event.deviceId();
+    param.strExtraText = event.secondText();
+    param.strSerialNo = event.serialNo();
+    param.strIp = event.devAddress();
+    param.nCategory = nCategory;
+    return param;
+}
+
+template<class TRegistry>
+void applyOnline(TRegistry* pRegistry, int nCategory, const CUplinqEventPool& event)
+{
+    if (const auto pDevice = pRegistry->findDeviceByDevAccount(event.deviceId())) {
+        pDevice->setLoginHandle(event.loginId());
+        Datacourt::DeviceParam param = pDevice->getDeviceParam();
+        param.strSerialNo = event.serialNo();
+        param.strIp = event.devAddress();
+        param.nCategory = nCategory;
+        pRegistry->modifyDevice(pDevice->getID(), param, false);
+        return;
+    }
+    if (const auto pDevice = pRegistry->findDeviceByDevIp(event.devAddress())) {
+        pDevice->setLoginHandle(event.loginId());
+        pRegistry->modifyDevice(pDevice->getID(), reportedParam(pDevice->getName(), nCategory, event), false);
+        return;
+    }
+    // A device nobody added proved the general code: it joins the registry.
+    const auto pDevice =
+        pRegistry->createDevice(event.devAddress(), reportedParam(event.devAddress(), nCategory, event));
+    if (!pDevice) {
+        KEEL_LOG_ERROR("A new device could not be added: account=%s, address=%s, category %d.",
+                       event.deviceId().c_str(), event.devAddress().c_str(), nCategory);
+        return;
+    }
+    KEEL_LOG_INFO("A device unknown to this client registered and was added: account=%s, address=%s, category %d, "
+                  "id %d.",
+                  event.deviceId().c_str(), event.devAddress().c_str(), nCategory, pDevice->getID());
+    pDevice->setLoginHandle(event.loginId());
+}
+
+} // namespace
+
+template<class TRegistry>
+bool TSyncProcessDevice(TRegistry* pRegistry, int nCategory, const CUplinqEventPool* pEvent)
+{
+    if (!pEvent)
+        return false;
+    switch (pEvent->eventType()) {
+    case CDeviceEvent::KindOnline: applyOnline(pRegistry, nCategory, *pEvent); break;
+    case CDeviceEvent::KindOffline:
+        if (const auto pDevice = pRegistry->findDeviceByDevHandle(pEvent->loginId()))
+            pDevice->setLoginHandle(-1);
+        break;
+    case CDeviceEvent::KindTerminalState:
+        if (const auto pDevice = pRegistry->findDeviceByDevAccount(pEvent->deviceId())) {
+            const SUplinqTerminalState& state = pEvent->terminalState();
+            Datacourt::DeviceAlarm alarm;
+            alarm.bAlarm = !state.bState;
+            alarm.strDevAccount = state.strDevAccount;
+            alarm.strIp = state.strDevAddress;
+            alarm.strDetail = state.strThirdText;
+            pRegistry->updateDeviceAlarm(pDevice->getID(), alarm);
+        } else {
+            qDebug() << "[TSyncProcessDevice]findDeviceByDevAccount is null.";
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+template bool TSyncProcessDevice<Datacourt::CScreenDeviceManager>(Datacourt::CScreenDeviceManager*, int,
+                                                                  const CUplinqEventPool*);
+template bool TSyncProcessDevice<Datacourt::CHologramDeviceManager>(Datacourt::CHologramDeviceManager*, int,
+                                                                    const CUplinqEventPool*);
+
+} // namespace Velmora

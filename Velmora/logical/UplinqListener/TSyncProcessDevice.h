@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Velmora {
+
+class CUplinqEventPool;
+
+// Applies one delivered device event to a device registry
+// (Datacourt::CScreenDeviceManager or CHologramDeviceManager) of the given
+// category, on the GUI thread: an online event finds the device by account,
+// else by address, else creates it, and gives it the login handle; an
+// offline event takes the handle of the device holding it; a terminal-state
+// event sets or clears the alarm of the device found by account. False only
+// for a null event.
+template<class TRegistry>
+bool TSyncProcessDevice(TRegistry* pRegistry, int nCategory, const CUplinqEventPool* pEvent);
+
+} // namespace Velmora

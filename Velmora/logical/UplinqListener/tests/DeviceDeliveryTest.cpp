@@ -1,0 +1,191 @@
+// Events handed over by the centre's thread reach the registries on the GUI
+// thread through the GUI listener's queued signal.
+#include "CCenterTestSupport.h"
+
+#include "controller/Plugin/tests/TestLogCapture.h"
+#include "logical/UplinqListener/CUplinqCenter.h"
+#include "logical/UplinqListener/CUplinqEventPool.h"
+#include "logical/UplinqListener/CUplinqServerListener.h"
+
+#include <QtTest/QTest>
+
+#include <thread>
+
+using namespace Velmora;
+using namespace VelmoraTest;
+
+namespace {
+
+class DeliveryTest : public CCenterFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        CCenterFolderTest::SetUp();
+        m_listener.attachCenter(&m_center);
+        m_listener.registerToCenter();
+    }
+    void TearDown() override
+    {
+        m_listener.detachCenter();
+        CCenterFolderTest::TearDown();
+    }
+
+    static CDeviceEvent* online(long nLoginId, const std::string& strAccount, const std::string& strIp, int nType = 1)
+    {
+        auto* pEvent = new CDeviceEvent(nLoginId, CDeviceEvent::KindOnline);
+        SUplinqDeviceInfo info;
+        info.strDeviceId = strAccount;
+        info.strDevAddress = strIp;
+        info.nDeviceType = nType;
+        info.strSerialNo = "SN-" + strAccount;
+        pEvent->setDeviceInfo(info);
+        return pEvent;
+    }
+
+    static CDeviceEvent* state(const std::string& strAccount, bool bNormal)
+    {
+        auto* pEvent = new CDeviceEvent(99, CDeviceEvent::KindTerminalState);
+        SUplinqDeviceInfo info;
+        info.strDeviceId = strAccount;
+        info.nDeviceType = 1;
+        SUplinqTerminalState terminal;
+        terminal.bState = bNormal;
+        terminal.strDevAccount = strAccount;
+        terminal.strThirdText = bNormal ? "" : "screen dark";
+        pEvent->setDeviceInfo(info);
+        pEvent->setAlarmInfo(terminal);
+        return pEvent;
+    }
+
+    // Queues the events, delivers them from a thread of their own, as the
+    // centre's thread does, and runs the GUI loop until all are applied.
+    void deliver(std::vector<CDeviceEvent*> events)
+    {
+        for (CDeviceEvent* pEvent : events)
+            m_center.pushEvent(pEvent);
+        std::thread([this] { m_center.run(); }).join();
+        ASSERT_TRUE(QTest::qWaitFor([] { return CEventMemPoolBase<CUplinqEventPool>::inUse() == 0; }, 5000));
+    }
+
+    CUplinqCenter m_center;
+    CUplinqServerListener m_listener;
+};
+
+} // namespace
+
+TEST_F(DeliveryTest, OnlineEventForAKnownAccountKeepsTheOtherParameters)
+{
+    Datacourt::DeviceParam record = param("ACC-1", "10.0.0.1", "own-key");
+    record.strRemark = "lobby wall";
+    const auto pDevice = screens()->createDevice("Lobby", record);
+    ASSERT_TRUE(pDevice);
+    deliver({online(7, "ACC-1", "10.0.0.50")});
+    EXPECT_EQ(pDevice->getLoginHandle(), 7);
+    const Datacourt::DeviceParam now = pDevice->getDeviceParam();
+    EXPECT_EQ(now.strIp, "10.0.0.50");
+    EXPECT_EQ(now.strSerialNo, "SN-ACC-1");
+    EXPECT_EQ(now.strName, "Lobby");
+    EXPECT_EQ(now.strRemark, "lobby wall");
+    EXPECT_EQ(now.strKey, "own-key");
+    EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::ScreenDevice), 1);
+}
+
+TEST_F(DeliveryTest, OnlineEventForAKnownAddressTakesAFreshRecordWithTheCurrentName)
+{
+    Datacourt::DeviceParam record = param("OLD-ACC", "10.0.0.2");
+    record.strRemark = "hall";
+    const auto pDevice = screens()->createDevice("Hall", record);
+    ASSERT_TRUE(pDevice);
+    deliver({online(8, "NEW-ACC", "10.0.0.2")});
+    EXPECT_EQ(pDevice->getLoginHandle(), 8);
+    const Datacourt::DeviceParam now = pDevice->getDeviceParam();
+    EXPECT_EQ(now.strName, "Hall");
+    EXPECT_EQ(now.strDevAccount, "NEW-ACC");
+    EXPECT_EQ(now.strSerialNo, "SN-NEW-ACC");
+    EXPECT_EQ(now.strRemark, "");
+}
+
+TEST_F(DeliveryTest, OnlineEventsOfUnknownDevicesCreateThemNamedByAddress)
+{
+    CTestLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    deliver({online(9, "ACC-N", "10.0.0.3"), online(10, "HOLO-N", "10.0.0.4", 2)});
+    // Each device that joined this way is logged with its account and address.
+    EXPECT_TRUE(log.text().contains("registered and was added: account=ACC-N, address=10.0.0.3, category 1"))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("registered and was added: account=HOLO-N, address=10.0.0.4, category 2"));
+    const auto pScreen = screens()->findDeviceByDevAccount("ACC-N");
+    ASSERT_TRUE(pScreen);
+    EXPECT_EQ(pScreen->getName(), "10.0.0.3");
+    EXPECT_EQ(pScreen->getLoginHandle(), 9);
+    const auto pHologram = holograms()->findDeviceByDevAccount("HOLO-N");
+    ASSERT_TRUE(pHologram);
+    EXPECT_EQ(pHologram->getName(), "10.0.0.4");
+    EXPECT_EQ(pHologram->getLoginHandle(), 10);
+    EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::ScreenDevice), 1);
+}
+
+TEST_F(DeliveryTest, OfflineEventTakesTheHandleOfItsDeviceOnly)
+{
+    const auto pDevice = screens()->createDevice("Door", param("ACC-D", "10.0.0.6"));
+    ASSERT_TRUE(pDevice);
+    deliver({online(12, "ACC-D", "10.0.0.6"), new CDeviceEvent(555, CDeviceEvent::KindOffline)});
+    EXPECT_EQ(pDevice->getLoginHandle(), 12);
+    deliver({new CDeviceEvent(12, CDeviceEvent::KindOffline)});
+    EXPECT_EQ(pDevice->getLoginHandle(), -1);
+
+    // With the device record, as the centre sends it: a hologram device goes offline too.
+    deliver({online(14, "HOLO-D", "10.0.0.16", 2)});
+    const auto pHologram = holograms()->findDeviceByDevAccount("HOLO-D");
+    ASSERT_TRUE(pHologram);
+    EXPECT_EQ(pHologram->getLoginHandle(), 14);
+    auto* pOffline = new CDeviceEvent(14, CDeviceEvent::KindOffline);
+    SUplinqDeviceInfo info;
+    info.strDeviceId = "HOLO-D";
+    info.nDeviceType = 2;
+    pOffline->setDeviceInfo(info);
+    deliver({pOffline});
+    EXPECT_EQ(pHologram->getLoginHandle(), -1);
+}
+
+TEST_F(DeliveryTest, TerminalStateSetsAndClearsTheAlarm)
+{
+    const auto pDevice = screens()->createDevice("Gate", param("ACC-G", "10.0.0.7"));
+    ASSERT_TRUE(pDevice);
+    deliver({state("ACC-G", false)});
+    EXPECT_EQ(pDevice->getWorkState(), 0);
+    EXPECT_TRUE(pDevice->getDeviceAlarm().bAlarm);
+    EXPECT_EQ(pDevice->getDeviceAlarm().strDetail, "screen dark");
+    deliver({state("ACC-G", true)});
+    EXPECT_EQ(pDevice->getWorkState(), 1);
+    EXPECT_FALSE(pDevice->getDeviceAlarm().bAlarm);
+    // A state for an account nobody has changes nothing.
+    deliver({state("NOBODY", false)});
+    EXPECT_EQ(pDevice->getWorkState(), 1);
+}
+
+TEST_F(DeliveryTest, UnmappedDeviceTypeChangesNothingAndItsObjectReturns)
+{
+    deliver({online(13, "ODD", "10.0.0.8", 9)});
+    EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::AllDevice), 0);
+    EXPECT_EQ(CEventMemPoolBase<CUplinqEventPool>::inUse(), 0u);
+}
+
+TEST_F(DeliveryTest, EventsAreAppliedInTheOrderTheCentreDeliveredThem)
+{
+    const auto pDevice = screens()->createDevice("Order", param("ACC-O", "10.0.0.9"));
+    ASSERT_TRUE(pDevice);
+    deliver({online(20, "ACC-O", "10.0.0.9"), new CDeviceEvent(20, CDeviceEvent::KindOffline),
+             online(21, "ACC-O", "10.0.0.9")});
+    EXPECT_EQ(pDevice->getLoginHandle(), 21);
+}
+
+TEST_F(DeliveryTest, DetachedListenerForwardsNothing)
+{
+    m_listener.detachCenter();
+    m_center.pushEvent(online(30, "ACC-X", "10.0.0.10"));
+    std::thread([this] { m_center.run(); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::AllDevice), 0);
+}

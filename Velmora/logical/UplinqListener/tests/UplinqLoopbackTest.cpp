@@ -1,0 +1,165 @@
+// The centre with the real uplink gate on loopback, against simulated
+// terminals of termsimcore; the GUI listener applies what arrives.
+#include "CCenterTestSupport.h"
+
+#include "controller/Plugin/tests/TestLogCapture.h"
+#include "logical/UplinqListener/CUplinqCenter.h"
+#include "logical/UplinqListener/CUplinqServerListener.h"
+
+#include <CTerminal.h>
+#include <Uplinqgate/UplinqGate.h>
+#include <Uplinqstore/NetUssInterface.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+using namespace Velmora;
+using namespace VelmoraTest;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+int freeLoopbackPort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+std::string hexOf(const uplinqwire::SessionKey& key)
+{
+    std::string strHex;
+    char szByte[3];
+    for (uint8_t byValue : key) {
+        std::snprintf(szByte, sizeof(szByte), "%02x", byValue);
+        strHex += szByte;
+    }
+    return strHex;
+}
+
+class LoopbackTest : public CCenterFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        CCenterFolderTest::SetUp();
+        ASSERT_TRUE(m_log.isValid());
+        ASSERT_TRUE(m_indexFolder.isValid());
+        const std::string strIndex = m_indexFolder.path().toStdString();
+        ASSERT_NE(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strIndex.c_str())));
+        // No single address configured: terminals are told the address the listeners run on.
+        m_config.ipAddress = "0.0.0.0";
+        m_config.uplinqPort = m_config.externUplinqPort = freeLoopbackPort();
+        m_config.alarmPort = m_config.externAlarmPort = freeLoopbackPort();
+        m_nPssPort = freeLoopbackPort();
+        ASSERT_TRUE(storePorts(m_config));
+        SUplinqGateCalls calls;
+        calls.forceLogout = [this](long nLoginId) {
+            ++m_nLogouts;
+            return uplinqgate::forceLogout(nLoginId);
+        };
+        calls.setDeviceSessionKey = &uplinqgate::setDeviceSessionKey;
+        m_center.setGateCalls(calls);
+        m_listener.attachCenter(&m_center);
+        m_listener.registerToCenter();
+        m_center.initCenter("127.0.0.1", m_config.uplinqPort, m_nPssPort, m_config.alarmPort);
+        ASSERT_TRUE(m_log.text().contains("Uplink listeners open on 127.0.0.1")) << m_log.text().toStdString();
+    }
+
+    void TearDown() override
+    {
+        m_vecTerminals.clear();
+        m_center.stopCenter();
+        m_listener.detachCenter();
+        CCenterFolderTest::TearDown();
+    }
+
+    termsim::CTerminal& makeTerminal(int nIndex, const std::string& strKey)
+    {
+        termsim::STerminalConfig config;
+        config.strDeviceId = "LOOP" + std::to_string(nIndex);
+        config.strKey = strKey;
+        config.strLocalIp = "127.0.0." + std::to_string(10 + nIndex);
+        config.nCmsPort = static_cast<uint16_t>(m_config.uplinqPort);
+        // Deliberately wrong: the terminal must take the alarm server from the registration answer.
+        config.nAlarmPort = 1;
+        config.strSerial = "SN" + std::to_string(1000000000 + nIndex);
+        for (size_t i = 0; i < config.sessionKey.size(); ++i)
+            config.sessionKey[i] = static_cast<uint8_t>(0x31 + nIndex + i);
+        m_vecTerminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        return *m_vecTerminals.back();
+    }
+
+    static bool onlineWith(const std::string& strAccount, long nHandle)
+    {
+        const auto pDevice = screens()->findDeviceByDevAccount(strAccount);
+        return pDevice && pDevice->getLoginHandle() == nHandle;
+    }
+
+    CTestLogCapture m_log;
+    QTemporaryDir m_indexFolder;
+    Datacourt::PortConfigurationStruct m_config;
+    int m_nPssPort = 0;
+    std::atomic<int> m_nLogouts{0};
+    CUplinqCenter m_center;
+    CUplinqServerListener m_listener;
+    std::vector<std::unique_ptr<termsim::CTerminal>> m_vecTerminals;
+};
+
+} // namespace
+
+TEST_F(LoopbackTest, TerminalsRegisterAlarmAndGoOffline)
+{
+    constexpr int kTerminals = 50;
+    for (int i = 1; i <= kTerminals; ++i) {
+        termsim::CTerminal& terminal = makeTerminal(i, kGeneralCode);
+        ASSERT_TRUE(terminal.registerOnline()) << i;
+        ASSERT_TRUE(terminal.sendSessionKey()) << i;
+    }
+    // Every terminal is online in the registry with its own login handle, named by its address.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& pTerminal : m_vecTerminals) {
+                if (!onlineWith(pTerminal->config().strDeviceId, pTerminal->registrationAnswer().dwLoginID))
+                    return false;
+            }
+            return true;
+        },
+        kWaitMs));
+    EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::ScreenDevice), kTerminals);
+    EXPECT_EQ(screens()->findDeviceByDevAccount("LOOP1")->getName(), "127.0.0.11");
+    EXPECT_STREQ(m_vecTerminals.front()->registrationAnswer().szServerAddress, "127.0.0.1");
+
+    termsim::CTerminal& wrong = makeTerminal(kTerminals + 1, "not-the-code");
+    EXPECT_FALSE(wrong.registerOnline());
+    EXPECT_EQ(wrong.refusedReason(), 1u);
+
+    // The alarm server of the answer: the terminal reaches it though its own setting is wrong.
+    termsim::CTerminal& first = *m_vecTerminals.front();
+    const auto pFirst = screens()->findDeviceByDevAccount("LOOP1");
+    ASSERT_TRUE(first.sendStateAlarm(R"({"DevID":"LOOP1","DevIP":"127.0.0.11","Normal":false,"Detail":"hot"})"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getWorkState() == 0; }, kWaitMs));
+    ASSERT_TRUE(first.sendStateAlarm(R"({"DevID":"LOOP1","DevIP":"127.0.0.11","Normal":true,"Detail":""})"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getWorkState() == 1; }, kWaitMs));
+
+    first.goOffline();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getLoginHandle() == -1; }, kWaitMs));
+    EXPECT_EQ(m_nLogouts.load(), 1);
+    EXPECT_TRUE(onlineWith("LOOP2", m_vecTerminals[1]->registrationAnswer().dwLoginID));
+
+    const QString text = m_log.text();
+    EXPECT_EQ(text.count("device online, userid="), kTerminals) << text.toStdString();
+    EXPECT_FALSE(text.contains(kGeneralCode));
+    EXPECT_FALSE(text.contains("not-the-code"));
+    for (const auto& pTerminal : m_vecTerminals) {
+        const uplinqwire::SessionKey& key = pTerminal->config().sessionKey;
+        EXPECT_FALSE(text.contains(QString::fromStdString(hexOf(key)), Qt::CaseInsensitive));
+        EXPECT_FALSE(text.contains(QString::fromLatin1(reinterpret_cast<const char*>(key.data()), int(key.size()))));
+    }
+}

@@ -1,0 +1,58 @@
+#include "Datacourt/CSwitchControlButton.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace Datacourt {
+
+namespace {
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 20;
+constexpr int kKnobMargin = 3;
+
+} // namespace
+
+CSwitchControlButton::CSwitchControlButton(QWidget* pParent) : QAbstractButton(pParent)
+{
+    setCheckable(true);
+    setFixedSize(kWidth, kHeight);
+    setCursor(Qt::PointingHandCursor);
+}
+
+CSwitchControlButton::~CSwitchControlButton() = default;
+
+void CSwitchControlButton::setToggle(bool bOn)
+{
+    const QSignalBlocker blocker(this);
+    setChecked(bOn);
+    update();
+}
+
+QSize CSwitchControlButton::sizeHint() const
+{
+    return QSize(kWidth, kHeight);
+}
+
+void CSwitchControlButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool bOn = isChecked();
+    QColor track = bOn ? QColor(0xD6, 0x36, 0x38) : QColor(0x4A, 0x4D, 0x52);
+    QColor knob(0xFF, 0xFF, 0xFF);
+    if (!isEnabled()) {
+        track = track.darker(160);
+        knob = QColor(0x8A, 0x8D, 0x92);
+    }
+    const QRectF rectTrack(0.5, 0.5, width() - 1.0, height() - 1.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(track);
+    painter.drawRoundedRect(rectTrack, rectTrack.height() / 2, rectTrack.height() / 2);
+    const qreal dKnob = height() - 2.0 * kKnobMargin;
+    const qreal dX = bOn ? width() - kKnobMargin - dKnob : kKnobMargin;
+    painter.setBrush(knob);
+    painter.drawEllipse(QRectF(dX, kKnobMargin, dKnob, dKnob));
+}
+
+} // namespace Datacourt
