@@ -156,8 +156,11 @@ function(vlm_test name)
     target_compile_definitions(${name} PRIVATE
         VLM_PROGRAM_FOLDER="${VLM_PROGRAM_FOLDER}/"
         VLM_SOURCE_FOLDER="${CMAKE_SOURCE_DIR}/")
+    # Listing the cases of a sanitized binary can take more than the default
+    # 5 s on a loaded machine; the listing then fails the whole binary.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY "${VLM_TEST_FOLDER}"
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
 endfunction()

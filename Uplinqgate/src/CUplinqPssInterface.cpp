@@ -13,11 +13,16 @@ bool CUplinqPssInterface::initialise()
 {
     if (m_bInit)
         return false;
+    // The server writes uploads into StorageFile itself as they arrive, so a
+    // large upload is never held in memory whole.
+    const QByteArray folder = storageFolder().toUtf8();
+    if (!NET_USS_SetSDKInitCfg(NET_USS_CFG_FILE_FOLDER, reinterpret_cast<uintptr_t>(folder.constData())))
+        setSdkError("The storage folder setting", static_cast<int>(NET_USS_GetLastError()));
     m_bInit = NET_USS_Init() != 0;
     if (!m_bInit)
         setSdkError("NET_USS_Init", static_cast<int>(NET_USS_GetLastError()));
-    const QByteArray folder = sdkLogFolder("ulpss_sdk");
-    NET_USS_SetLogToFile(kSdkLogLevel, folder.constData(), 1);
+    const QByteArray logFolder = sdkLogFolder("ulpss_sdk");
+    NET_USS_SetLogToFile(kSdkLogLevel, logFolder.constData(), 1);
     return true;
 }
 

@@ -14,12 +14,15 @@ class CUplinqPssInterface : public QObject
 {
     Q_OBJECT
 public:
-    // Starts the library and points its log to "log/ulpss_sdk/". A failed
-    // start is logged at once; the listen then fails with the library's error.
+    // Starts the library with StorageFile under the program folder as the
+    // folder of stored files (an interrupted run's unfinished uploads and
+    // unindexed files there are removed) and points its log to
+    // "log/ulpss_sdk/". A failed start is logged at once; the listen then
+    // fails with the library's error.
     bool initialise();
     void finalise();
     // Listens on param.ip and param.pssPort with the KMS account (the gate's
-    // settings); uploads go to StorageFile under the program folder.
+    // settings); uploads are written into StorageFile under the program folder.
     bool startListen(const SUplinqServerParam& param, const SKmsAccount& account);
     bool stopListen();
 

@@ -17,6 +17,11 @@ QString programFolder()
     return QString::fromStdString(Keel::FileUtil::GetCurExeDir());
 }
 
+QString storageFolder()
+{
+    return programFolder() + QStringLiteral("StorageFile");
+}
+
 void setSdkError(const char* szWhat, int nCode)
 {
     Keel::Error::SetLastError(Keel::Error::ErrorCode(1, nCode));

@@ -10,6 +10,8 @@ namespace uplinqgate {
 // The program folder (the executable's folder unless the program set
 // another one in Keel::FileUtil), ending with "/".
 QString programFolder();
+// "StorageFile" under the program folder, where uploaded files are kept.
+QString storageFolder();
 // Stores {1, nCode} as the calling thread's last error and logs the failure.
 void setSdkError(const char* szWhat, int nCode);
 // Creates "log/<szSub>/" under the program folder and returns it in the

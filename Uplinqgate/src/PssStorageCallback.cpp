@@ -72,7 +72,7 @@ int pssStorageCallback(int32_t, const char* szFileName, const void* pData, uint3
         KEEL_LOG_ERROR("Refused an upload whose name is not a plain file name.");
         return 0;
     }
-    const QString strFolder = programFolder() + QStringLiteral("StorageFile");
+    const QString strFolder = storageFolder();
     const QByteArray path = (strFolder + QStringLiteral("//") + QString::fromUtf8(szFileName)).toUtf8();
     if (path.size() > kMaxStoredPath) {
         KEEL_LOG_ERROR("Refused an upload: its path would be longer than %d bytes.", kMaxStoredPath);

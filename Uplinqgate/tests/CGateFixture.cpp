@@ -2,6 +2,7 @@
 
 #include <Uplinqstore/NetUssInterface.h>
 #include <Keel/Error.h>
+#include <Keel/FileUtil.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,8 +11,9 @@
 
 void CGateFixture::SetUp()
 {
-    ASSERT_TRUE(m_indexFolder.isValid());
-    const std::string strFolder = m_indexFolder.path().toStdString();
+    ASSERT_TRUE(m_programFolder.isValid());
+    const std::string strFolder = m_programFolder.path().toStdString();
+    ASSERT_TRUE(Keel::FileUtil::InitCurExeDirUtf8(strFolder));
     ASSERT_NE(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strFolder.c_str())));
     Keel::Error::ClearLastError();
     m_param.ip = "127.0.0.1";
@@ -94,4 +96,18 @@ long CGateFixture::httpRequest(const std::string& strUrl, std::string& strBody, 
     curl_mime_free(pMime);
     curl_easy_cleanup(pCurl);
     return nStatus;
+}
+
+std::string CGateFixture::rawRequest(const std::string& strRequest)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_param.pssPort));
+    if (!socket.waitForConnected(5000))
+        return std::string();
+    socket.write(strRequest.data(), static_cast<qint64>(strRequest.size()));
+    std::string strAnswer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(20000))
+        strAnswer += socket.readAll().toStdString();
+    strAnswer += socket.readAll().toStdString();
+    return strAnswer;
 }

@@ -1,6 +1,7 @@
-// The gate initialised for one test, with the storage index in a temporary
-// folder, loopback listen settings on ports the test picked, a test host
-// behind the callbacks, and helpers for simulated terminals and HTTP.
+// The gate initialised for one test, with a program folder of its own (its
+// settings file, logs, StorageFile and storage index; parallel test processes
+// never share them), loopback listen settings on ports the test picked, a
+// test host behind the callbacks, and helpers for simulated terminals and HTTP.
 #pragma once
 #include "CGateHost.h"
 
@@ -29,7 +30,10 @@ protected:
     long httpRequest(const std::string& strUrl, std::string& strBody, const std::string& strFileName = std::string(),
                      const std::string& strFileData = std::string());
 
-    QTemporaryDir m_indexFolder;
+    // One raw request to the storage listener; answers everything it sent back.
+    std::string rawRequest(const std::string& strRequest);
+
+    QTemporaryDir m_programFolder;
     CGateHost m_host;
     uplinqgate::SUplinqServerParam m_param;
     std::vector<std::unique_ptr<termsim::CTerminal>> m_vecTerminals;

@@ -7,23 +7,25 @@
 #include <Uplinqstore/NetUssInterface.h>
 
 #include <Keel/CLog.h>
+#include <Keel/FileUtil.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QThread>
 #include <QUuid>
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace uplinqgate;
 
 namespace {
-
-QString storageFolder()
-{
-    return programFolder() + QStringLiteral("StorageFile");
-}
 
 // The stored files whose names end with strName (the id comes first).
 QStringList storedFiles(const QString& strName)
@@ -40,6 +42,52 @@ QByteArray readAll(const QString& strPath)
 QString uniqueName(const char* szSuffix)
 {
     return QUuid::createUuid().toString(QUuid::Id128) + QLatin1String(szSuffix);
+}
+
+// Every entry of a folder, hidden ones too, sorted.
+QStringList entries(const QString& strFolder)
+{
+    return QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool writeFile(const QString& strPath, const QByteArray& data)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+std::string patterned(size_t nSize)
+{
+    std::string strData(nSize, '\0');
+    for (size_t i = 0; i < nSize; ++i)
+        strData[i] = static_cast<char>((i * 131 + 7) & 0xff);
+    return strData;
+}
+
+std::string vrbHead(const std::string& strName, size_t nDataSize)
+{
+    const std::string strFirstLine = "filename=" + strName + "&code=7\r\n";
+    return "POST /sdk.post HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: " +
+        std::to_string(strFirstLine.size() + nDataSize) + "\r\n\r\n" + strFirstLine;
+}
+
+// The body of an HTTP answer (after the blank line).
+std::string bodyOf(const std::string& strAnswer)
+{
+    const size_t nAt = strAnswer.find("\r\n\r\n");
+    return nAt == std::string::npos ? std::string() : strAnswer.substr(nAt + 4);
+}
+
+// Waits (bounded) until the predicate holds.
+bool waitUntil(const std::function<bool()>& predicate)
+{
+    QDeadlineTimer deadline(20000);
+    while (!predicate()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
 }
 
 } // namespace
@@ -74,6 +122,76 @@ TEST_F(GateStorage, UploadsLandInStorageFileAndTraversalNamesStayInside)
     }
     EXPECT_FALSE(QFile::exists(programFolder() + strEscape));
     EXPECT_FALSE(QFile::exists(QDir(programFolder() + "../..").absoluteFilePath(strEscape)));
+}
+
+TEST_F(GateStorage, UploadsStreamIntoStorageFileAndAreIndexed)
+{
+    ASSERT_TRUE(init());
+    ASSERT_TRUE(startListen(m_param));
+    const std::string strData = patterned(4 << 20);
+    const size_t nHalf = strData.size() / 2;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_param.pssPort));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    const std::string strFirst = vrbHead("streamed photo.jpg", strData.size()) + strData.substr(0, nHalf);
+    socket.write(strFirst.data(), static_cast<qint64>(strFirst.size()));
+    while (socket.bytesToWrite() > 0)
+        ASSERT_TRUE(socket.waitForBytesWritten(20000));
+    // Half the body is on its way: it is already in the folder, as an unfinished upload.
+    const auto unfinished = [] {
+        const QStringList names = entries(storageFolder());
+        return names.size() == 1 && names[0].startsWith(QLatin1String(".uss-upload-")) &&
+            QFileInfo(storageFolder() + '/' + names[0]).size() > 0;
+    };
+    ASSERT_TRUE(waitUntil(unfinished)) << entries(storageFolder()).join(' ').toStdString();
+    const std::string strRest = strData.substr(nHalf);
+    socket.write(strRest.data(), static_cast<qint64>(strRest.size()));
+    std::string strAnswer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(20000))
+        strAnswer += socket.readAll().toStdString();
+    strAnswer += socket.readAll().toStdString();
+    const std::string strUrl = bodyOf(strAnswer);
+    ASSERT_EQ(1 + 32 + std::strlen("streamed+photo.jpg"), strUrl.size()) << strAnswer;
+    EXPECT_EQ(0u, strAnswer.rfind("HTTP/1.1 200 OK\r\n", 0)) << strAnswer;
+    // Renamed when complete, and indexed: the address it answered serves the bytes.
+    const QString strStored = QString::fromStdString(strUrl.substr(1, 32)) + QStringLiteral("streamed photo.jpg");
+    EXPECT_EQ(QStringList{strStored}, entries(storageFolder()));
+    EXPECT_TRUE(readAll(storageFolder() + '/' + strStored) == QByteArray::fromStdString(strData));
+    const std::string strGet = rawRequest("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(0u, strGet.rfind("HTTP/1.1 200 OK\r\n", 0)) << strGet.substr(0, 200);
+    EXPECT_TRUE(bodyOf(strGet) == strData);
+}
+
+TEST_F(GateStorage, StartRemovesWhatAnInterruptedRunLeftInItsOwnFolderOnly)
+{
+    ASSERT_TRUE(init());
+    ASSERT_TRUE(startListen(m_param));
+    const std::string strUrl = bodyOf(rawRequest(vrbHead("kept.jpg", 10) + "kept bytes"));
+    ASSERT_EQ(1 + 32 + std::strlen("kept.jpg"), strUrl.size()) << strUrl;
+    ASSERT_TRUE(stopListen());
+    ASSERT_TRUE(unInit());
+
+    // What a killed run leaves: an unfinished upload and a file that never got its
+    // index row; the same kinds of files in another program's StorageFile.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString strOtherFolder = other.filePath(QStringLiteral("StorageFile"));
+    ASSERT_TRUE(QDir().mkpath(strOtherFolder));
+    for (const QString& strFolder : {storageFolder(), strOtherFolder}) {
+        ASSERT_TRUE(writeFile(strFolder + QStringLiteral("/.uss-upload-0123456789ABCDEF0123456789ABCDEF"), "half"));
+        ASSERT_TRUE(writeFile(strFolder + QStringLiteral("/0123456789ABCDEF0123456789ABCDEFlost.jpg"), "lost"));
+    }
+    const QStringList otherBefore = entries(strOtherFolder);
+
+    m_param.pssPort = freePort();
+    m_param.cmsPort = freePort();
+    m_param.alarmPort = freePort();
+    ASSERT_TRUE(init());
+    ASSERT_TRUE(startListen(m_param));
+    const QString strKept = QString::fromStdString(strUrl.substr(1, 32)) + QStringLiteral("kept.jpg");
+    EXPECT_EQ(QStringList{strKept}, entries(storageFolder()));
+    EXPECT_EQ(otherBefore, entries(strOtherFolder));
+    EXPECT_EQ("kept bytes", bodyOf(rawRequest("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n")));
 }
 
 TEST_F(GateStorage, StorageListenerAcceptsTheKmsAccountOfTheSettingsFile)
@@ -200,6 +318,9 @@ TEST_F(GateSettingsFirstStart, KeepsWhatAnOperatorSetAndDrawsOnlyAnEmptyPassword
 
 TEST(GateStorageCallback, WritesPlainNamesAndRefusesEverythingElse)
 {
+    QTemporaryDir programDir; // a folder of its own: parallel tests never share StorageFile
+    ASSERT_TRUE(programDir.isValid());
+    ASSERT_TRUE(Keel::FileUtil::InitCurExeDirUtf8(programDir.path().toStdString()));
     const char data[] = "payload";
     int nUser = 0;
     const std::string strGood = uniqueName(".bin").toStdString();

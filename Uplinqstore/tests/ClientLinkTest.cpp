@@ -1,19 +1,26 @@
 // Client links against loopback echo peers, the link exports, split sends,
 // timer proxies and character sets.
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include "Base/Link/CLinkBase.h"
 #include "Base/Link/LinkTypes.h"
+#include "zpr/ZprRuntime.h"
 #include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "TestNet.h"
 
 using namespace nettest;
 using namespace Wirekit;
+using namespace uqzpr;
 
 namespace {
 
@@ -199,6 +206,133 @@ TEST_F(ClientLinkTest, PeerCloseAndGracefulCloseKeepsQueuedData)
     EXPECT_EQ(CoreBase_GetLastError(), 73u);
     CoreBase_DestroyLink(pLink);
     close(iListen);
+}
+
+namespace {
+
+// Fills the descriptor table below kFloor, so that every socket the test opens
+// gets a number past 1024, where a select descriptor set can no longer hold it
+// (the program raises its own limit for thousands of terminal links).
+class HighDescriptorTest : public ClientLinkTest
+{
+protected:
+    static constexpr rlim_t kFloor = 1100;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &m_saved), 0);
+        const rlim_t need = kFloor + 64;
+        if (m_saved.rlim_max != RLIM_INFINITY && m_saved.rlim_max < need) {
+            GTEST_SKIP() << "the hard descriptor limit " << m_saved.rlim_max << " is below " << need;
+        }
+        if (m_saved.rlim_cur != RLIM_INFINITY && m_saved.rlim_cur < need) {
+            rlimit raised{need, m_saved.rlim_max};
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+            m_bRaised = true;
+        }
+        const int iNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(iNull, 0);
+        m_fillers.push_back(iNull);
+        for (;;) {
+            const int iFd = fcntl(iNull, F_DUPFD_CLOEXEC, 0);
+            ASSERT_GE(iFd, 0);
+            if (static_cast<rlim_t>(iFd) >= kFloor) {
+                close(iFd);
+                break;
+            }
+            m_fillers.push_back(iFd);
+        }
+        ClientLinkTest::SetUp();
+        m_bStarted = true;
+    }
+
+    void TearDown() override
+    {
+        if (m_bStarted) {
+            ClientLinkTest::TearDown();
+        }
+        for (int iFd : m_fillers) {
+            close(iFd);
+        }
+        if (m_bRaised) {
+            setrlimit(RLIMIT_NOFILE, &m_saved);
+        }
+    }
+
+    // A connected loopback TCP pair; both ends numbered past 1024.
+    static void Pair(int *pA, int *pB)
+    {
+        int iPort = 0;
+        const int iListen = ListenLoopback(SOCK_STREAM, &iPort);
+        *pA = ConnectLoopback(iPort);
+        *pB = accept(iListen, nullptr, nullptr);
+        close(iListen);
+    }
+
+private:
+    rlimit m_saved{};
+    bool m_bRaised = false;
+    bool m_bStarted = false;
+    std::vector<int> m_fillers;
+};
+
+} // namespace
+
+TEST_F(HighDescriptorTest, LinkSendsAndReceivesPastDescriptor1024)
+{
+    EchoPeer peer(SOCK_STREAM);
+    tagLinkCondEx cond = Cond(CONNECT_TCP, peer.iPort);
+    void *pLink = CoreBase_CreateLinkEx(&cond, 0, nullptr);
+    ASSERT_NE(pLink, nullptr);
+    EXPECT_GE(CoreBase_GetSockByLink(pLink), 1024);
+    std::string sent(256 * 1024, '\0');
+    for (size_t i = 0; i < sent.size(); ++i) {
+        sent[i] = static_cast<char>(i * 7 % 251);
+    }
+    ASSERT_EQ(CoreBase_SendDataByLink(pLink, sent.data(), static_cast<uint32_t>(sent.size()), 0),
+              static_cast<int>(sent.size()));
+    std::string got(sent.size(), '\0');
+    uint32_t dwGot = 0;
+    EXPECT_EQ(CoreBase_RecvDataByLink(pLink, &got[0], static_cast<uint32_t>(got.size()), &dwGot, 0), 1);
+    EXPECT_EQ(dwGot, sent.size());
+    EXPECT_TRUE(got == sent);
+    // Silence ends in the time-out, not in a wait on the wrong descriptor.
+    tagRecvParam param{0, 0, 200};
+    EXPECT_EQ(CoreBase_RecvDataByLinkWithTimeout(pLink, &got[0], 4, &dwGot, &param), 0);
+    EXPECT_EQ(CoreBase_GetLastError(), 10u);
+    EXPECT_EQ(CoreBase_DestroyLink(pLink), 1);
+}
+
+TEST_F(HighDescriptorTest, SendTimeOutPartialSendAndPeerClosePastDescriptor1024)
+{
+    int iA = -1;
+    int iB = -1;
+    Pair(&iA, &iB);
+    ASSERT_GE(iA, 1024);
+    ASSERT_GE(iB, 1024);
+    // The peer does not read: what went out is returned when the time runs out.
+    ZPR_SetBuffSize(iA, 16384, 0);
+    const std::string big(8 * 1024 * 1024, 'b');
+    const auto start = std::chrono::steady_clock::now();
+    const int iSent = ZPR_SendWithTimeout(iA, big.data(), static_cast<int>(big.size()), 300);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(iSent, 0);
+    EXPECT_LT(iSent, static_cast<int>(big.size()));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    // The receive loop takes exactly what was sent, then times out on the silence.
+    std::string got(static_cast<size_t>(iSent), '\0');
+    uint32_t dwGot = 0;
+    EXPECT_EQ(CLinkBase::DoRealRecvEx(iB, &got[0], static_cast<uint32_t>(iSent), &dwGot, 5000, 0, nullptr, nullptr, 1),
+              0);
+    EXPECT_EQ(dwGot, static_cast<uint32_t>(iSent));
+    EXPECT_TRUE(got == big.substr(0, static_cast<size_t>(iSent)));
+    char buf[4];
+    EXPECT_EQ(CLinkBase::DoRealRecvEx(iB, buf, sizeof(buf), &dwGot, 100, 0, nullptr, nullptr, 1), LINK_STATUS_TIMEOUT);
+    close(iA);
+    EXPECT_EQ(CLinkBase::DoRealRecvEx(iB, buf, sizeof(buf), &dwGot, 2000, 0, nullptr, nullptr, 1),
+              LINK_STATUS_PEER_CLOSED);
+    close(iB);
 }
 
 namespace {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -235,6 +237,54 @@ TEST(ZprSocket, SelectUpdateSubtractsElapsedTimeWithBorrowing)
     EXPECT_LT(lLeftMs, 950);
     close(fds[0]);
     close(fds[1]);
+}
+
+TEST(ZprSocket, WaitSocketResumesAfterSignalsAndRefusesBadArguments)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    // A handler without SA_RESTART: each signal interrupts poll with EINTR.
+    struct sigaction action
+    { };
+    struct sigaction saved
+    { };
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &saved), 0);
+    const pthread_t waiter = pthread_self();
+    std::atomic<bool> bDone{false};
+    std::thread signaller([&] {
+        while (!bDone) {
+            pthread_kill(waiter, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // signals keep coming during the wait
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int iResult = ZPR_WaitSocket(fds[0], ZPR_WAIT_READ, 300);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    bDone = true;
+    signaller.join();
+    sigaction(SIGUSR1, &saved, nullptr);
+    EXPECT_EQ(iResult, 0); // the whole time waited, then a time-out
+    EXPECT_GE(elapsed, std::chrono::milliseconds(280));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_EQ(ZPR_WaitSocket(fds[0], ZPR_WAIT_READ | ZPR_WAIT_WRITE, -1), 1);
+    EXPECT_EQ(ZPR_WaitSocket(fds[0], 0, 10), -1);
+    EXPECT_EQ(errno, EINVAL);
+    close(fds[1]);
+    EXPECT_EQ(ZPR_WaitSocket(fds[0], ZPR_WAIT_READ, 1000), 1); // a hang-up is ready: the read tells
+    close(fds[0]);
+    EXPECT_EQ(ZPR_WaitSocket(fds[0], ZPR_WAIT_READ, 10), -1);
+    EXPECT_EQ(errno, EBADF);
+    // Descriptor sets end at FD_SETSIZE: larger counts are refused, not overrun.
+    timeval tv{0, 0};
+    EXPECT_EQ(ZPR_Select(FD_SETSIZE + 1, nullptr, nullptr, nullptr, &tv), -1);
+    EXPECT_EQ(ZPR_SelectUpdate(FD_SETSIZE + 1, nullptr, nullptr, &tv), -1);
+    fd_set set;
+    FD_ZERO(&set);
+    EXPECT_EQ(ZPR_FdIsSet(FD_SETSIZE + 5, &set), 0);
 }
 
 TEST(ZprSocket, SendWithTimeoutReturnsWhatWentOutWhenThePeerStopsReading)

@@ -161,6 +161,20 @@ int ZPR_Recv(ZPR_SOCK_T sock, void *pBuffer, int iSize);
 int ZPR_SendTo(ZPR_SOCK_T sock, const void *pData, int iLen, const ZPR_ADDR_T *pAddr);
 int ZPR_RecvFrom(ZPR_SOCK_T sock, void *pBuffer, int iSize, ZPR_ADDR_T *pAddr);
 int ZPR_SendWithTimeout(ZPR_SOCK_T sock, const void *pData, int iLen, int iTimeoutMs);
+
+// Waits with poll(2), so any descriptor number works, until the socket is ready
+// for the directions asked (ZPR_WAIT_READ, ZPR_WAIT_WRITE or both) or the time
+// (ms, -1 = no limit) passes. A signal resumes the wait with the time left.
+// 1 ready (also when the socket has an error or hang-up the next call reports),
+// 0 time-out (errno ETIMEDOUT), -1 error (errno set; EBADF for a closed socket).
+constexpr int ZPR_WAIT_READ = 1;
+constexpr int ZPR_WAIT_WRITE = 2;
+int ZPR_WaitSocket(ZPR_SOCK_T sock, int iDirections, int iTimeoutMs);
+
+// The system select, kept for callers that hold descriptor sets. A set holds
+// only descriptors below FD_SETSIZE: larger counts and descriptors are refused
+// (-1, EINVAL; ZPR_FdIsSet 0) instead of reaching past the set. The library
+// itself waits with ZPR_WaitSocket.
 int ZPR_Select(int iCount, fd_set *pRead, fd_set *pWrite, fd_set *pError, timeval *pTime);
 int ZPR_FdIsSet(ZPR_SOCK_T sock, fd_set *pSet);
 int ZPR_SelectUpdate(int iCount, fd_set *pRead, fd_set *pWrite, timeval *pTime);

@@ -17,6 +17,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -66,19 +67,51 @@ namespace {
 // Waits until the socket is readable or writable; 1 ready, 0 timed out, -1 error.
 int WaitReady(ZPR_SOCK_T sock, bool bWrite, int iTimeoutMs)
 {
-    timeval tv{iTimeoutMs / 1000, (iTimeoutMs % 1000) * 1000};
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(sock, &set);
-    const int iRet =
-        ZPR_SelectUpdate(sock + 1, bWrite ? nullptr : &set, bWrite ? &set : nullptr, iTimeoutMs < 0 ? nullptr : &tv);
-    if (iRet == 0) {
-        errno = ETIMEDOUT;
-    }
-    return iRet;
+    return ZPR_WaitSocket(sock, bWrite ? ZPR_WAIT_WRITE : ZPR_WAIT_READ, iTimeoutMs);
+}
+
+// Milliseconds left until the deadline on the monotonic clock, never negative.
+int MsLeft(uint64_t ullDeadline)
+{
+    const uint64_t ullNow = ZPR_GetTimeTick64();
+    return ullNow >= ullDeadline ? 0 : static_cast<int>(ullDeadline - ullNow);
 }
 
 } // namespace
+
+int ZPR_WaitSocket(ZPR_SOCK_T sock, int iDirections, int iTimeoutMs)
+{
+    if (sock < 0 || (iDirections & (ZPR_WAIT_READ | ZPR_WAIT_WRITE)) == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    pollfd entry{};
+    entry.fd = sock;
+    entry.events = static_cast<short>(((iDirections & ZPR_WAIT_READ) != 0 ? POLLIN : 0) |
+                                      ((iDirections & ZPR_WAIT_WRITE) != 0 ? POLLOUT : 0));
+    const uint64_t ullDeadline = iTimeoutMs < 0 ? 0 : ZPR_GetTimeTick64() + static_cast<uint64_t>(iTimeoutMs);
+    int iWait = iTimeoutMs < 0 ? -1 : iTimeoutMs;
+    for (;;) {
+        const int iRet = poll(&entry, 1, iWait);
+        if (iRet > 0) {
+            if ((entry.revents & POLLNVAL) != 0) {
+                errno = EBADF;
+                return -1;
+            }
+            return 1;
+        }
+        if (iRet == 0) {
+            errno = ETIMEDOUT;
+            return 0;
+        }
+        if (errno != EINTR) {
+            return -1;
+        }
+        if (iTimeoutMs >= 0) {
+            iWait = MsLeft(ullDeadline);
+        }
+    }
+}
 
 ZPR_SOCK_T ZPR_Accept(ZPR_SOCK_T sock, ZPR_ADDR_T *pAddr, int iTimeoutMs)
 {
@@ -181,44 +214,48 @@ int ZPR_RecvFrom(ZPR_SOCK_T sock, void *pBuffer, int iSize, ZPR_ADDR_T *pAddr)
 
 int ZPR_SendWithTimeout(ZPR_SOCK_T sock, const void *pData, int iLen, int iTimeoutMs)
 {
-    timeval tv{0, 0};
-    if (iTimeoutMs != -1) {
-        tv.tv_sec = iTimeoutMs / 1000;
-        tv.tv_usec = (iTimeoutMs % 1000) * 1000;
+    // Sends first and waits only when the socket has no room (a wait for a
+    // writable socket that has room returns at once anyway, at the cost of a
+    // system call per send). Without a limit the function sends once, after
+    // waiting if it must; with one, it goes on until all is sent, a send
+    // fails or the time runs out.
+    if (pData == nullptr || iLen <= 0) {
+        return 0;
     }
+    const uint64_t ullDeadline = iTimeoutMs < 0 ? 0 : ZPR_GetTimeTick64() + static_cast<uint64_t>(iTimeoutMs);
     const char *pBytes = static_cast<const char *>(pData);
     int iTotal = 0;
-    do {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(sock, &set);
-        const int iReady = ZPR_SelectUpdate(sock + 1, nullptr, &set, iTimeoutMs == -1 ? nullptr : &tv);
-        if (iReady < 0) {
+    for (;;) {
+        const int iSent = static_cast<int>(
+            send(sock, pBytes + iTotal, static_cast<size_t>(iLen - iTotal), MSG_NOSIGNAL | MSG_DONTWAIT));
+        if (iSent > 0) {
+            iTotal += iSent;
+            if (iTotal >= iLen || iTimeoutMs < 0) {
+                break;
+            }
+        } else if (iSent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             break;
         }
-        if (iReady > 0) {
-            const int iSent = static_cast<int>(
-                send(sock, pBytes + iTotal, static_cast<size_t>(iLen - iTotal), MSG_NOSIGNAL | MSG_DONTWAIT));
-            if (iSent <= 0) {
-                break;
-            }
-            iTotal += iSent;
-            if (iTotal >= iLen) {
-                break;
-            }
+        const int iLeft = iTimeoutMs < 0 ? -1 : MsLeft(ullDeadline);
+        if (iLeft == 0 || ZPR_WaitSocket(sock, ZPR_WAIT_WRITE, iLeft) <= 0) {
+            break;
         }
-    } while (tv.tv_sec * 1000 + tv.tv_usec / 1000 != 0);
+    }
     return iTotal;
 }
 
 int ZPR_Select(int iCount, fd_set *pRead, fd_set *pWrite, fd_set *pError, timeval *pTime)
 {
+    if (iCount < 0 || iCount > FD_SETSIZE) {
+        errno = EINVAL;
+        return -1;
+    }
     return select(iCount, pRead, pWrite, pError, pTime);
 }
 
 int ZPR_FdIsSet(ZPR_SOCK_T sock, fd_set *pSet)
 {
-    return (pSet != nullptr && FD_ISSET(sock, pSet)) ? 1 : 0;
+    return (pSet != nullptr && sock >= 0 && sock < FD_SETSIZE && FD_ISSET(sock, pSet)) ? 1 : 0;
 }
 
 int ZPR_SelectUpdate(int iCount, fd_set *pRead, fd_set *pWrite, timeval *pTime)
@@ -228,6 +265,10 @@ int ZPR_SelectUpdate(int iCount, fd_set *pRead, fd_set *pWrite, timeval *pTime)
     timeval copy{};
     if (pTime != nullptr) {
         copy = *pTime;
+    }
+    if (iCount < 0 || iCount > FD_SETSIZE) {
+        errno = EINVAL;
+        return -1;
     }
     const uint64_t ullStart = ZPR_GetTimeTick64();
     const int iRet = select(iCount, pRead, pWrite, nullptr, pTime != nullptr ? &copy : nullptr);
@@ -258,7 +299,8 @@ int ZPR_SetNonBlock(ZPR_SOCK_T sock, int bFlag)
         return -1;
     }
     const int iNew = bFlag != 0 ? (iFlags | O_NONBLOCK) : (iFlags & ~O_NONBLOCK);
-    return fcntl(sock, F_SETFL, iNew) == 0 ? 0 : -1;
+    // Receive loops set the mode before every receive: skip the change when it is set.
+    return iNew == iFlags || fcntl(sock, F_SETFL, iNew) == 0 ? 0 : -1;
 }
 
 int ZPR_SetNoDelay(ZPR_SOCK_T sock, int bFlag)

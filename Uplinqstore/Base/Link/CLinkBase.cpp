@@ -1,6 +1,8 @@
 #include "Base/Link/CLinkBase.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <sys/ioctl.h>
@@ -343,15 +345,12 @@ int CLinkBase::DoRealRecvEx(int iSocket, char *pBuffer, uint32_t dwSize, uint32_
         const uint32_t dwLeft = dwElapsed >= dwTimeout ? 0 : dwTimeout - dwElapsed;
         const bool bWait = bUseSelect != 0 && (pTls == nullptr || pReadState == nullptr || *pReadState == 1);
         if (bWait) {
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(iSocket, &set);
-            timeval tv{static_cast<time_t>(dwLeft / 1000), static_cast<suseconds_t>((dwLeft % 1000) * 1000)};
-            const int iReady = ZPR_Select(iSocket + 1, &set, nullptr, nullptr, &tv);
+            const int iReady =
+                ZPR_WaitSocket(iSocket, ZPR_WAIT_READ, static_cast<int>(std::min<uint32_t>(dwLeft, INT_MAX)));
             if (iReady == 0) {
                 return LINK_STATUS_TIMEOUT;
             }
-            if (iReady < 0 || ZPR_FdIsSet(iSocket, &set) == 0) {
+            if (iReady < 0) {
                 return LINK_STATUS_SOCKET_ERROR;
             }
         }

@@ -1,6 +1,6 @@
 // Client links: one socket towards a peer with the library's policies (connect
 // with a time-out, optional binding to the chosen local address and a pooled
-// local port, sending in pieces with a time-out, receiving with select and a
+// local port, sending in pieces with a time-out, receiving with a poll wait and a
 // time-out, asynchronous receive on the completion queue). A synchronous link
 // is used by one thread at a time; callbacks of the asynchronous receive run
 // on the queue's worker threads.
@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include <sys/select.h>
 #include <sys/time.h>
 
 #include "Base/Link/CLinkAsyncIO.h"
@@ -61,7 +60,8 @@ public:
 
     // The receive loop shared by the client and server links: 0 done, 9 socket
     // error, 10 time-out, 73 peer closed. In TLS mode bytes come through the
-    // transport, and select waits only while *pReadState is 1.
+    // transport, and the socket is waited for (poll, any descriptor number) only
+    // while *pReadState is 1.
     static int DoRealRecvEx(int iSocket, char *pBuffer, uint32_t dwSize, uint32_t *pReceived, uint32_t dwTimeout,
                             int bReturnEarly, CSSLTransInterface *pTls, int *pReadState, int bUseSelect);
 

@@ -4,7 +4,6 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
-#include <sys/select.h>
 
 #include "zpr/ZprRuntime.h"
 
@@ -42,11 +41,7 @@ void CloseSocketGracefully(int iSocket, uint32_t dwMaxWaitMs)
         if (ioctl(iSocket, SIOCOUTQ, &iUnacked) != 0 || iUnacked == 0 || ZPR_GetTimeTick() - dwStart >= dwMaxWaitMs) {
             break;
         }
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(iSocket, &set);
-        timeval tv{0, 10000};
-        select(iSocket + 1, &set, nullptr, nullptr, &tv);
+        ZPR_WaitSocket(iSocket, ZPR_WAIT_READ, 10);
     }
     ZPR_CloseSocket(iSocket);
 }

@@ -71,11 +71,7 @@ void CServerLinkUDP::RecData()
     // bounds each wait.
     const uint32_t dwStep = m_dwRecvTime < 200 ? m_dwRecvTime : 200;
     while (m_bRecvStop == 0) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(iSocket, &set);
-        timeval tv{static_cast<time_t>(dwStep / 1000), static_cast<suseconds_t>((dwStep % 1000) * 1000)};
-        const int iReady = ZPR_Select(iSocket + 1, &set, nullptr, nullptr, &tv);
+        const int iReady = ZPR_WaitSocket(iSocket, ZPR_WAIT_READ, static_cast<int>(dwStep));
         if (iReady < 0) {
             CORE_LOG_ERR("CServerLinkBase::RecData select return %d, this=%#x, socket=%d, sys_err=%d", iReady,
                          static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)), iSocket,

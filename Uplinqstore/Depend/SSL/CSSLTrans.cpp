@@ -13,7 +13,6 @@
 #include <openssl/x509v3.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/select.h>
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
 #include "Base/Utils/CoreLog.h"
@@ -93,18 +92,7 @@ int FileType(uint8_t byType)
 // Waits until the socket is ready for the direction(s); >0 ready, 0 time-out, <0 error.
 int WaitSocket(int iSocket, bool bRead, bool bWrite, int iMs)
 {
-    fd_set readSet;
-    fd_set writeSet;
-    FD_ZERO(&readSet);
-    FD_ZERO(&writeSet);
-    if (bRead) {
-        FD_SET(iSocket, &readSet);
-    }
-    if (bWrite) {
-        FD_SET(iSocket, &writeSet);
-    }
-    timeval tv{static_cast<time_t>(iMs / 1000), static_cast<suseconds_t>((iMs % 1000) * 1000)};
-    return select(iSocket + 1, bRead ? &readSet : nullptr, bWrite ? &writeSet : nullptr, nullptr, &tv);
+    return ZPR_WaitSocket(iSocket, (bRead ? ZPR_WAIT_READ : 0) | (bWrite ? ZPR_WAIT_WRITE : 0), iMs);
 }
 
 // OpenSSL writes to its socket with plain writes: a peer that has gone would
