@@ -157,6 +157,11 @@ TEST_F(UssDownload, LargeFileArrivesWholeWithoutTheServerHoldingIt)
     if (!bPeak || lBefore < 0 || lPeak < 0) {
         GTEST_SKIP() << "the peak resident size cannot be measured here";
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in quarantine, so the resident
+    // size says nothing about what the server still holds.
+    GTEST_SKIP() << "the resident size is not the server's under AddressSanitizer";
+#endif
     // The peer hashes as bytes arrive, so any growth near the file size is the server's.
     EXPECT_LT((lPeak - lBefore) * 1024, static_cast<long>(kBigSize / 4))
         << "resident size grew from " << lBefore << " KiB to a peak of " << lPeak << " KiB";
