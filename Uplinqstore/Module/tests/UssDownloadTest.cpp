@@ -145,8 +145,10 @@ TEST_F(UssDownload, LargeFileArrivesWholeWithoutTheServerHoldingIt)
 {
     const std::string strUrl = StoreBigFile();
     ASSERT_FALSE(strUrl.empty());
-    const bool bPeak = ResetPeakMemory();
+    // The size before is read first: the server may still free the upload's
+    // buffers, and a free between the two reads would look like growth.
     const long lBefore = StatusKiB("VmRSS");
+    const bool bPeak = ResetPeakMemory();
     const SStreamedAnswer answer = StreamedGet(m_host.BaseUrl() + strUrl);
     const long lPeak = StatusKiB("VmHWM");
     EXPECT_EQ(CURLE_OK, answer.eCode);
