@@ -146,9 +146,7 @@ CUserLoginDialog::CUserLoginDialog(QWidget* parent)
         pName->SetLeftButtonIcon(userIcon);
         pName->SetLeftButtonVisible(true);
     }
-    // The confirmation field carries the lock too, so the three texts line up.
-    for (Loomkit::CFancyLineEdit* pPassword :
-         {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword, ui.m_pLineEditLocalRegConfirmPassword}) {
+    for (Loomkit::CFancyLineEdit* pPassword : {ui.m_pLineEditPassword, ui.m_pLineEditLocalRegPassword}) {
         pPassword->SetLeftButtonIcon(passwordIcon);
         pPassword->SetLeftButtonVisible(true);
     }

@@ -593,6 +593,29 @@ TEST_F(LoginDialogTest, WindowButtonsShowTheirPictures)
     EXPECT_GT(inked(part(*pForm, "pushButtonClose")), 8);
 }
 
+TEST_F(LoginDialogTest, SideButtonsOfTheFieldsAreTheDesignedOnes)
+{
+    CUserLoginDialog dialog;
+    show(dialog); // the registration page of an empty store
+    const struct
+    {
+        const char* szField;
+        bool bLeft;
+        bool bRight;
+    } cases[] = {
+        {"m_pLineEditUserName", true, false},
+        {"m_pLineEditLocalRegUsrName", true, false},
+        {"m_pLineEditPassword", true, false},
+        {"m_pLineEditLocalRegPassword", true, true},
+        {"m_pLineEditLocalRegConfirmPassword", false, true},
+    };
+    for (const auto& field : cases) {
+        auto* pEdit = part<Loomkit::CFancyLineEdit>(dialog, field.szField);
+        EXPECT_EQ(pEdit->GetLeftButton()->isVisibleTo(pEdit), field.bLeft) << field.szField;
+        EXPECT_EQ(pEdit->GetRightButton()->isVisibleTo(pEdit), field.bRight) << field.szField;
+    }
+}
+
 TEST_F(LoginDialogTest, FieldsAndActionButtonLineUp)
 {
     // First the registration page of an empty store, then the login page.
