@@ -155,3 +155,15 @@ int NET_UIPS_GetProgress(int iHandle, int iIndex, uint32_t *pProgress)
     auto pSession = CInfoPublishMgr::Instance().Get(iHandle);
     return pSession != nullptr ? pSession->GetProgress(iIndex, pProgress) : 0;
 }
+
+int NET_UIPS_GetPeerAddress(int iHandle, int iIndex, char *szAddr, uint32_t dwSize)
+{
+    auto pSession = CInfoPublishMgr::Instance().Get(iHandle);
+    return pSession != nullptr ? pSession->GetPeerAddress(iIndex, szAddr, dwSize) : 0;
+}
+
+int NET_UIPS_CloseConnection(int iHandle, int iIndex)
+{
+    auto pSession = CInfoPublishMgr::Instance().Get(iHandle);
+    return pSession != nullptr ? pSession->CloseConnection(iIndex) : 0;
+}

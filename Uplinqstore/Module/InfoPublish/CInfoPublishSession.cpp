@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -245,6 +246,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
         s.qwSent = 0;
         s.iSocket = data.iSocket;
         s.iRecvIndex = data.iIndex;
+        snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
         s.signals.Reset();
         s.ePhase = EStreamPhase::Command;
         s.strPending.clear();
@@ -678,6 +680,44 @@ int CInfoPublishSession::GetUploadState(int iIndex, uint32_t *pState)
     if (bFinal && m_vecSlots[iIndex].iIndex != -1 && WaitReleased(iIndex)) {
         FreeSlot(iIndex);
     }
+    return 1;
+}
+
+int CInfoPublishSession::GetPeerAddress(int iIndex, char *szAddr, uint32_t dwSize)
+{
+    if (szAddr == nullptr || dwSize == 0 || iIndex < 0 || iIndex >= kInfoPublishSlots) {
+        CORE_LOG_ERR("GetPeerAddress index %d or output invalid", iIndex);
+        CoreBase_SetLastError(kErrParam);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_slotLock);
+    const SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (s.iIndex == -1 || strlen(s.szPeer) >= dwSize) {
+        CORE_LOG_ERR("GetPeerAddress slot %d is free or the output is too small", iIndex);
+        CoreBase_SetLastError(kErrParam);
+        return 0;
+    }
+    snprintf(szAddr, dwSize, "%s", s.szPeer);
+    return 1;
+}
+
+int CInfoPublishSession::CloseConnection(int iIndex)
+{
+    if (iIndex < 0 || iIndex >= kInfoPublishSlots) {
+        CORE_LOG_ERR("CloseConnection index %d invalid", iIndex);
+        CoreBase_SetLastError(kErrParam);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_slotLock);
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (s.iIndex == -1 || s.bReleased) {
+        CORE_LOG_ERR("CloseConnection slot %d has no live connection", iIndex);
+        CoreBase_SetLastError(kErrParam);
+        return 0;
+    }
+    CORE_LOG_INF("[%d]CloseConnection on the host's request", iIndex);
+    s.signals.SetExit();
+    shutdown(s.iSocket, SHUT_RDWR);
     return 1;
 }
 

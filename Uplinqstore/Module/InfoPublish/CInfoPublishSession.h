@@ -77,6 +77,8 @@ struct SInfoPublishSlot
     std::chrono::steady_clock::time_point tReleased;
     int iSocket = -1;
     std::atomic<int> iRecvIndex{-1};
+    // The peer's address, written at the accept under the slot lock.
+    char szPeer[128] = {};
     CSlotSignals signals;
     // Receive-thread only.
     EStreamPhase ePhase = EStreamPhase::Command;
@@ -108,6 +110,11 @@ public:
     bool SameListen(const NET_UIPS_LISTEN_PARAM &param) const;
     int GetUploadState(int iIndex, uint32_t *pState);
     int GetProgress(int iIndex, uint32_t *pProgress);
+    // The address of the peer of a live connection; 1 or 0 (last error 17).
+    int GetPeerAddress(int iIndex, char *szAddr, uint32_t dwSize);
+    // Ends a live connection: its sender stops and the socket is shut down,
+    // so the receive side reports the end as for any broken link. 1 or 0.
+    int CloseConnection(int iIndex);
 
     // Server-link event handler; public so that tests can feed it directly.
     int ProcessRecvData(SERVER_LINK_DATA *pData);

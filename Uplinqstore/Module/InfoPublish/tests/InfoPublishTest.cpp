@@ -434,6 +434,46 @@ TEST_F(InfoPublishEdgeTest, SmallPiecesWithTheNetworkEnvironmentSet)
     CoreBase_SetNetworkEnvironment(0);
 }
 
+TEST_F(InfoPublishEdgeTest, HostReadsThePeerAddressAndClosesOneConnection)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strMaterial = Bytes(5000, 4);
+    m_host.vecEntries = {Entry(4, 20, 5000)};
+    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    // The request is answered with the material total; the terminal then stalls.
+    EXPECT_EQ(RunScript(iSock, {{PublishRequest(2), Words({24, 0, 1, 0, 0, 5000})}}, EWriteMode::Whole),
+              Words({24, 0, 1, 0, 0, 5000}));
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+    const int iIndex = m_host.vecPublishIndexes[0];
+    char szPeer[64] = {};
+    EXPECT_EQ(NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)), 1);
+    EXPECT_STREQ(szPeer, "127.0.0.1");
+    char szShort[4] = {};
+    EXPECT_EQ(NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szShort, sizeof(szShort)), 0);
+    EXPECT_EQ(NET_UIPS_GetPeerAddress(m_iHandle, (iIndex + 1) % 128, szPeer, sizeof(szPeer)), 0);
+    EXPECT_EQ(NET_UIPS_CloseConnection(m_iHandle, iIndex), 1);
+    // The terminal sees the end of the stream (after whatever was already under way).
+    char buf[4096];
+    timeval tv{5, 0};
+    setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    ssize_t r = 0;
+    while ((r = recv(iSock, buf, sizeof(buf), 0)) > 0) { }
+    EXPECT_EQ(r, 0);
+    uint32_t dwState = 0;
+    for (int i = 0; i < 500 && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL; ++i) {
+        NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
+        usleep(10000);
+    }
+    EXPECT_EQ(dwState, NET_UIPS_STATE_PUBLISH_LINK_FAIL);
+    EXPECT_EQ(NET_UIPS_CloseConnection(m_iHandle, iIndex), 0);
+    EXPECT_EQ(NET_UIPS_CloseConnection(m_iHandle, 128), 0);
+    EXPECT_EQ(NET_UIPS_CloseConnection(m_iHandle + 1, 0), 0);
+    close(iSock);
+}
+
 TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
 {
     ASSERT_EQ(NET_UIPS_Init(), 1);
