@@ -154,6 +154,9 @@ int CInfoPublishSession::SendDocuments(int iIndex)
         if (!IsDocument(entry.dwKind)) {
             continue;
         }
+        if (s.signals.IsExit()) {
+            return 0;
+        }
         if (entry.pData == nullptr && entry.dwLength != 0) {
             CORE_LOG_ERR("[%d]SendDocuments entry %u has no bytes", iIndex, entry.dwId);
             return 0;
@@ -266,6 +269,12 @@ void CInfoPublishSession::SendScheduleThread(int iIndex)
         return;
     }
     s.signals.WaitStep(kStepWaitMs);
+    // A terminal that stopped the publish (its status is the state) gets no end header:
+    // the publish is not finished.
+    if (s.signals.IsExit()) {
+        CORE_LOG_ERR("[%d]SendScheduleThread stopped by the terminal, state %u", iIndex, s.dwState.load());
+        return;
+    }
     std::vector<const NET_UIPS_FILE_ENTRY *> vecMaterials;
     if (s.bListReady) {
         for (uint32_t dwId : s.vecMaterialIds) {

@@ -56,6 +56,36 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
         }
         return true;
     }
+    if (strCommand == "publish-store" && words.size() == 3)
+        return forEach(
+            words[1], "publish store",
+            [&](CTerminal& t) {
+                t.publisher().setStoreDir(words[2] + "/" + t.config().strName);
+                return true;
+            },
+            strError);
+    if ((strCommand == "publish-status" || strCommand == "publish-slow" || strCommand == "publish-cut") &&
+        words.size() == 3 && number(words[2], nValue))
+        return forEach(
+            words[1], strCommand.c_str(),
+            [&](CTerminal& t) {
+                if (strCommand == "publish-status")
+                    t.publisher().setStatus(static_cast<uint32_t>(nValue));
+                else if (strCommand == "publish-slow")
+                    t.publisher().setAnswerDelay(static_cast<int>(nValue));
+                else
+                    t.publisher().setCutAfter(static_cast<uint64_t>(nValue));
+                return true;
+            },
+            strError);
+    if (strCommand == "wait-fetched" && words.size() == 4 && number(words[2], nCode) && number(words[3], nValue))
+        return forEach(
+            words[1], "fetch",
+            [&](CTerminal& t) {
+                return t.publisher().waitFor([&] { return t.publisher().fetches().size() >= size_t(nCode); },
+                                             static_cast<int>(nValue));
+            },
+            strError);
     if (words.size() < 3 || !number(words[2], nCode)) {
         bHandled = false;
         return false;

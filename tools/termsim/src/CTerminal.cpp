@@ -53,10 +53,12 @@ bool methodFromName(const std::string& strName, EXmlMethod& eMethod)
 
 CTerminal::CTerminal(STerminalConfig config, LogSink sink)
     : m_config(std::move(config)), m_sink(std::move(sink)), m_strKey(m_config.strKey),
-      m_commands(m_config.strDeviceId, [this](const std::string& strKey) {
-          std::lock_guard<std::mutex> lock(m_mutex);
-          m_strKey = strKey;
-      })
+      m_commands(m_config.strDeviceId,
+                 [this](const std::string& strKey) {
+                     std::lock_guard<std::mutex> lock(m_mutex);
+                     m_strKey = strKey;
+                 }),
+      m_publisher(m_config.strDeviceId, m_config.strLocalIp, [this](const std::string& strLine) { log(strLine); })
 {
     if (m_config.strName.empty())
         m_config.strName = m_config.strDeviceId;
@@ -279,6 +281,8 @@ void CTerminal::onCommand(const SFrame& frame)
     log("-> CommandAnswer result " + std::to_string(answer.nResult) + ", record " +
         std::to_string(answer.record.size()) + " bytes");
     m_pLink->send(EFrameType::CommandAnswer, frame.nSequence, encodeCommandAnswer(answer));
+    if (answer.nResult == kResultOk)
+        m_publisher.onCommand(command.nCommand, command.record, m_config.strServerIp);
 }
 
 std::string CTerminal::currentKey()

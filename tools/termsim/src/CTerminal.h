@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CCommandResponder.h"
+#include "CPublishAgent.h"
 
 #include <Uplinqwire/CFrameLink.h>
 #include <Uplinqwire/CPendingReplies.h>
@@ -92,6 +93,8 @@ public:
     // The terminal's command answers: stored records, presets, refusals,
     // silence and the key capability.
     CCommandResponder& commands() { return m_commands; }
+    // What the terminal does after the release and screenshot commands it took.
+    CPublishAgent& publisher() { return m_publisher; }
     // The key the terminal proves with at its next registration (a pushed
     // key replaces the configured one). For tests; never logged.
     std::string currentKey();
@@ -138,6 +141,7 @@ private:
     uplinqwire::SStorageLogin m_storageLogin; // empty user until learned
     std::string m_strKey;                     // the key proved at registration
     CCommandResponder m_commands;
+    CPublishAgent m_publisher;
 };
 
 const char* methodName(uplinqwire::EXmlMethod eMethod);

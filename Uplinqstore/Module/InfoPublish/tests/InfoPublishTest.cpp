@@ -474,6 +474,39 @@ TEST_F(InfoPublishEdgeTest, HostReadsThePeerAddressAndClosesOneConnection)
     close(iSock);
 }
 
+TEST_F(InfoPublishEdgeTest, ScheduleStoppedByTheTerminalKeepsItsStatusAndGetsNoEndHeader)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    m_host.vecEntries = {Entry(4, 20, 5)};
+    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile("xxxxx").c_str());
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    // The materials-follow header is answered with status 3 (no storage) instead of a list.
+    EXPECT_EQ(RunScript(iSock,
+                        {{PublishRequest(1), Words({24, 0, 1, 0, 0, 0}) + Words({6, 0, 0, 0, 0, 0, 0, 0})},
+                         {Words({8, 3}), ""}},
+                        EWriteMode::Whole),
+              Words({24, 0, 1, 0, 0, 0}) + Words({6, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+    const int iIndex = m_host.vecPublishIndexes[0];
+    uint32_t dwState = 0;
+    for (int i = 0; i < 500 && dwState != 3; ++i) {
+        NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
+        usleep(10000);
+    }
+    EXPECT_EQ(dwState, 3u);
+    // Nothing more comes: no material total, no end header.
+    char c = 0;
+    timeval tv{0, 300000};
+    setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    EXPECT_LT(recv(iSock, &c, 1, 0), 0);
+    uint32_t dwProgress = 0;
+    EXPECT_EQ(NET_UIPS_GetProgress(m_iHandle, iIndex, &dwProgress), 1);
+    EXPECT_EQ(dwProgress, 0u);
+    close(iSock);
+}
+
 TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
 {
     ASSERT_EQ(NET_UIPS_Init(), 1);

@@ -1,0 +1,268 @@
+#include "CPublishAgent.h"
+
+#include "JpegPicture.h"
+
+#include <Uplinqrecords/UplinqCommandRecords.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+namespace termsim {
+
+namespace {
+
+constexpr uint32_t kCmdPostSchedule = 0x0100;
+constexpr uint32_t kCmdInsertProgram = 0x0102;
+constexpr uint32_t kCmdDeviceControl = 0x0130;
+constexpr uint32_t kCmdScreenshot = 0x013A;
+constexpr uint32_t kCmdCancelRelease = 0x013C;
+constexpr uint32_t kCmdReschedule = 0x013E;
+constexpr int32_t kControlCancelInsert = 12;
+
+template<class Record>
+bool readRecord(const std::vector<uint8_t>& bytes, Record& record)
+{
+    if (bytes.size() != sizeof(Record))
+        return false;
+    std::memcpy(&record, bytes.data(), sizeof(Record));
+    return true;
+}
+
+std::string fieldText(const char* pField, size_t nSize)
+{
+    return std::string(pField, strnlen(pField, nSize));
+}
+
+// The name a package file is kept under: as in an export folder.
+std::string fileName(const uplinqwire::SPublishedFile& file)
+{
+    const std::string strId = std::to_string(file.nId);
+    switch (file.nKind) {
+    case uplinqwire::kFileScheduleDoc: return "schedule_" + strId + ".xml";
+    case uplinqwire::kFileProgramDoc: return "program_" + strId + ".xml";
+    case uplinqwire::kFilePageDoc: return "page_" + std::to_string(file.nWord8) + "_" + strId + ".xml";
+    case uplinqwire::kFileMaterialDoc: return "material_" + strId + ".xml";
+    default: return strId;
+    }
+}
+
+} // namespace
+
+CPublishAgent::CPublishAgent(std::string strAccount, std::string strLocalIp, LogSink sink)
+    : m_strAccount(std::move(strAccount)), m_strLocalIp(std::move(strLocalIp)), m_sink(std::move(sink)),
+      m_pCancel(std::make_shared<std::atomic<bool>>(false))
+{
+}
+
+CPublishAgent::~CPublishAgent()
+{
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *m_pCancel = true;
+        threads.swap(m_vecThreads);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+void CPublishAgent::setStoreDir(const std::string& strDir)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_strStoreDir = strDir;
+}
+
+void CPublishAgent::setStatus(uint32_t nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.nStatus = nStatus;
+}
+
+void CPublishAgent::setAnswerDelay(int nMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.nAnswerDelayMs = nMs;
+}
+
+void CPublishAgent::setCutAfter(uint64_t nBytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.nCutAfterBytes = nBytes;
+}
+
+void CPublishAgent::setScreenshotUploads(bool bOn)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bScreenshots = bOn;
+}
+
+void CPublishAgent::onCommand(uint32_t nCommand, const std::vector<uint8_t>& record,
+                              const std::string& strRegisteredServer)
+{
+    uplinqwire::SPublishRequest request;
+    request.strAccount = m_strAccount;
+    if (nCommand == kCmdPostSchedule) {
+        NET_UPLINQ_POST_SCHEDULE post{};
+        if (!readRecord(record, post))
+            return;
+        request.nKind = uplinqwire::kPublishSchedule;
+        request.nId = uint32_t(post.nScheduleID);
+        request.nSequence = uint32_t(post.nSequence);
+        const std::string strServer = fieldText(post.szServerIP, sizeof(post.szServerIP));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_strScheduleServer = strServer;
+            m_nSchedulePort = uint16_t(post.nServerPort);
+        }
+        startFetch(request, strServer, uint16_t(post.nServerPort));
+    } else if (nCommand == kCmdReschedule) {
+        NET_UPLINQ_INT_PAIR pair{};
+        if (!readRecord(record, pair))
+            return;
+        request.nKind = uplinqwire::kPublishSchedule;
+        request.nId = uint32_t(pair.nFirst);
+        request.nSequence = uint32_t(pair.nSecond);
+        std::string strServer;
+        uint16_t nPort = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            strServer = m_strScheduleServer;
+            nPort = m_nSchedulePort;
+        }
+        if (nPort != 0)
+            startFetch(request, strServer, nPort);
+    } else if (nCommand == kCmdInsertProgram) {
+        NET_UPLINQ_INSERT_PROGRAM insert{};
+        if (!readRecord(record, insert))
+            return;
+        request.nKind = uplinqwire::kPublishProgram;
+        request.nId = uint32_t(insert.struInsert.nProgramID);
+        request.nSequence = uint32_t(insert.struInsert.nSequence);
+        startFetch(request, strRegisteredServer, uint16_t(insert.nServerPort));
+    } else if (nCommand == kCmdScreenshot) {
+        NET_UPLINQ_SCREENSHOT shot{};
+        if (readRecord(record, shot))
+            startScreenshot(uint32_t(shot.nIndex), fieldText(shot.szServerIP, sizeof(shot.szServerIP)),
+                            uint16_t(shot.nServerPort));
+    } else if (nCommand == kCmdCancelRelease || nCommand == kCmdDeviceControl) {
+        NET_UPLINQ_INT_VALUE value{};
+        if (nCommand == kCmdDeviceControl && (!readRecord(record, value) || value.nValue != kControlCancelInsert))
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *m_pCancel = true;
+        m_pCancel = std::make_shared<std::atomic<bool>>(false);
+        log("publish: running fetches cancelled");
+    }
+}
+
+void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const std::string& strServer, uint16_t nPort)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    uplinqwire::SFetchOptions options = m_options;
+    options.strLocalIp = m_strLocalIp;
+    options.strServerIp = strServer;
+    options.nPort = nPort;
+    std::shared_ptr<std::atomic<bool>> pCancel = m_pCancel;
+    ++m_nRunning;
+    log("publish: fetching " + std::string(request.nKind == uplinqwire::kPublishSchedule ? "schedule " : "program ") +
+        std::to_string(request.nId) + " from " + strServer + ":" + std::to_string(nPort));
+    m_vecThreads.emplace_back([this, request, options, pCancel]() mutable {
+        options.pCancel = pCancel.get();
+        SFetchRecord record;
+        record.request = request;
+        record.result = uplinqwire::fetchPackage(request, options);
+        log("publish: " + std::to_string(record.result.files.size()) + " files, " +
+            (record.result.bComplete ? std::string("complete") : "incomplete: " + record.result.strError));
+        store(record);
+        {
+            std::lock_guard<std::mutex> lockDone(m_mutex);
+            m_vecFetches.push_back(std::move(record));
+        }
+        --m_nRunning;
+        changed();
+    });
+}
+
+void CPublishAgent::startScreenshot(uint32_t nIndex, const std::string& strServer, uint16_t nPort)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bScreenshots)
+        return;
+    m_vecThreads.emplace_back([this, nIndex, strServer, nPort] {
+        std::string strError;
+        const bool bSent =
+            uplinqwire::uploadScreenshot(m_strLocalIp, strServer, nPort, nIndex,
+                                         makeJpeg(320, 180, nIndex * 7 + uint32_t(m_strAccount.size())), strError);
+        log(bSent ? "screenshot " + std::to_string(nIndex) + " sent" : "screenshot failed: " + strError);
+        if (bSent) {
+            std::lock_guard<std::mutex> lockDone(m_mutex);
+            ++m_nScreenshots;
+        }
+        changed();
+    });
+}
+
+void CPublishAgent::store(const SFetchRecord& record)
+{
+    std::string strDir;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        strDir = m_strStoreDir;
+    }
+    if (strDir.empty())
+        return;
+    mkdir(strDir.c_str(), 0700);
+    for (const uplinqwire::SPublishedFile& file : record.result.files) {
+        std::ofstream out(strDir + "/" + fileName(file), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.data.data()), std::streamsize(file.data.size()));
+        if (!out)
+            log("publish: cannot write " + fileName(file) + " into " + strDir);
+    }
+}
+
+std::vector<SFetchRecord> CPublishAgent::fetches()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecFetches;
+}
+
+size_t CPublishAgent::screenshotsSent()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nScreenshots;
+}
+
+bool CPublishAgent::waitFor(const std::function<bool()>& predicate, int nTimeoutMs)
+{
+    // The predicate may call back into the agent, so it runs unlocked; a
+    // short wait slice covers a change that lands between check and wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_condition.wait_until(lock,
+                               std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+    }
+    return true;
+}
+
+void CPublishAgent::changed()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
+    m_condition.notify_all();
+}
+
+void CPublishAgent::log(const std::string& strLine)
+{
+    if (m_sink)
+        m_sink(strLine);
+}
+
+} // namespace termsim

@@ -1,0 +1,80 @@
+// What a terminal does after the release commands (docs/terminal-protocols.md,
+// section 8): a schedule release, an inserted program or a republish makes it
+// fetch the package from the client's publish listener on a thread of its
+// own and keep the files (in its store folder when it has one); a cancel
+// ends a running fetch; a screenshot command uploads a generated JPEG. It
+// can be told to stop a publish with a status, to answer slowly or to cut
+// the link. Thread-safe; the destructor cancels and waits for its threads.
+#pragma once
+
+#include <Uplinqwire/PublishClient.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace termsim {
+
+struct SFetchRecord
+{
+    uplinqwire::SPublishRequest request;
+    uplinqwire::SFetchResult result;
+};
+
+class CPublishAgent
+{
+public:
+    using LogSink = std::function<void(const std::string& strLine)>;
+
+    CPublishAgent(std::string strAccount, std::string strLocalIp, LogSink sink);
+    ~CPublishAgent();
+    CPublishAgent(const CPublishAgent&) = delete;
+    CPublishAgent& operator=(const CPublishAgent&) = delete;
+
+    // Acts on a command the terminal accepted; strRegisteredServer is the
+    // address the terminal registered with (an inserted program comes from there).
+    void onCommand(uint32_t nCommand, const std::vector<uint8_t>& record, const std::string& strRegisteredServer);
+
+    // Files of each finished fetch go to DIR/<kind name> (empty: memory only).
+    void setStoreDir(const std::string& strDir);
+    void setStatus(uint32_t nStatus);    // 0: no status, the publish goes on
+    void setAnswerDelay(int nMs);        // a slow terminal
+    void setCutAfter(uint64_t nBytes);   // UINT64_MAX: never
+    void setScreenshotUploads(bool bOn); // off: the command is taken but no picture sent
+
+    std::vector<SFetchRecord> fetches();
+    size_t screenshotsSent();
+    bool fetching() const { return m_nRunning > 0; }
+    bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs);
+
+private:
+    void startFetch(const uplinqwire::SPublishRequest& request, const std::string& strServer, uint16_t nPort);
+    void startScreenshot(uint32_t nIndex, const std::string& strServer, uint16_t nPort);
+    void store(const SFetchRecord& record);
+    void changed();
+    void log(const std::string& strLine);
+
+    const std::string m_strAccount;
+    const std::string m_strLocalIp;
+    LogSink m_sink;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::string m_strStoreDir;
+    uplinqwire::SFetchOptions m_options;
+    bool m_bScreenshots = true;
+    // The last schedule release, for a republish.
+    std::string m_strScheduleServer;
+    uint16_t m_nSchedulePort = 0;
+    std::vector<SFetchRecord> m_vecFetches;
+    size_t m_nScreenshots = 0;
+    std::shared_ptr<std::atomic<bool>> m_pCancel;
+    std::atomic<int> m_nRunning{0};
+    std::vector<std::thread> m_vecThreads;
+};
+
+} // namespace termsim
