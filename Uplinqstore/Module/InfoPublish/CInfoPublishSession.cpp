@@ -345,7 +345,12 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
     }
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (pData->dwStatus != 0 && pData->dwStatus != 10) {
-        if (s.dwProgress != 100) {
+        // A state the terminal or the sender already gave (a status, a send
+        // failure) says why the exchange ended: the closing link does not replace it.
+        const uint32_t dwOld = s.dwState;
+        const bool bOpen = dwOld == NET_UIPS_STATE_NONE || dwOld == NET_UIPS_STATE_PUBLISHING ||
+            dwOld == NET_UIPS_STATE_UPGRADING || dwOld == NET_UIPS_STATE_UPGRADE_OK;
+        if (s.dwProgress != 100 && bOpen) {
             if (s.dwCommand == kCmdPublish) {
                 s.dwState = NET_UIPS_STATE_PUBLISH_LINK_FAIL;
             } else if (s.dwCommand == kCmdUpgrade) {

@@ -112,7 +112,7 @@ UPLINQSTORE_API int NET_UIPS_GetProgress(int iHandle, int iIndex, uint32_t *pPro
 // callback); 1, or 0 for an unknown handle, a free slot or a short output (last error 17).
 UPLINQSTORE_API int NET_UIPS_GetPeerAddress(int iHandle, int iIndex, char *szAddr, uint32_t dwSize);
 // Ends the live connection in slot iIndex (a host's cancel): its sender stops
-// and the end is reported as a broken link (state 2 before progress 100).
+// and the end is reported as a send failure (8) or a broken link (2) before progress 100.
 // 1, or 0 for an unknown handle or a slot without a live connection (last error 17).
 UPLINQSTORE_API int NET_UIPS_CloseConnection(int iHandle, int iIndex);
 }

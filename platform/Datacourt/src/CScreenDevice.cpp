@@ -2,6 +2,7 @@
 
 #include "Datacourt/CDatacourt.h"
 #include "Datacourt/CPortConfigManager.h"
+#include "Datacourt/CScreenShotRequests.h"
 #include "Datacourt/DatacourtError.h"
 #include "Datacourt/DeviceCategory.h"
 
@@ -116,8 +117,12 @@ bool CScreenDevice::doScreenShotCommand(int nIndex, int nPort)
     record.nIndex = nIndex;
     record.nServerPort = nPort;
     const std::string strAddress = pPorts->enableMap ? pPorts->getExternIpAddress() : pPorts->getIPAddress();
-    return putFieldText(record.szServerIP, sizeof(record.szServerIP), strAddress, "client address") &&
-        sendTerminalRecord(getLoginHandle(), ETerminalCommand::ScreenShot, record);
+    if (!putFieldText(record.szServerIP, sizeof(record.szServerIP), strAddress, "client address") ||
+        !sendTerminalRecord(getLoginHandle(), ETerminalCommand::ScreenShot, record))
+        return false;
+    // The picture is accepted only for this index and from this terminal.
+    Keel::CSingleton<CScreenShotRequests>::Instance()->add(nIndex, getDevIp());
+    return true;
 }
 
 bool CScreenDevice::doScheduleRelease(const tagNET_UPLINQ_POST_SCHEDULE& record)

@@ -227,7 +227,11 @@ private:
             while (!m_link.cancelled() && std::chrono::steady_clock::now() < tEnd)
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::min(m_options.nAnswerDelayMs, 20)));
         }
-        return !m_link.cancelled() && m_link.write(data);
+        if (m_link.cancelled() || !m_link.write(data))
+            return false;
+        if (m_options.pAnswers != nullptr)
+            ++*m_options.pAnswers;
+        return true;
     }
 
     bool goOn() { return answer(words({8, kPublishGoOn})); }

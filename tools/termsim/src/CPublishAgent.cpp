@@ -4,6 +4,7 @@
 
 #include <Uplinqrecords/UplinqCommandRecords.h>
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -50,6 +51,12 @@ std::string fileName(const uplinqwire::SPublishedFile& file)
     }
 }
 
+bool isLoopback(const std::string& strAddress)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, strAddress.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
 } // namespace
 
 CPublishAgent::CPublishAgent(std::string strAccount, std::string strLocalIp, LogSink sink)
@@ -68,6 +75,12 @@ CPublishAgent::~CPublishAgent()
     }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+void CPublishAgent::setEnabled(bool bOn)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bEnabled = bOn;
 }
 
 void CPublishAgent::setStoreDir(const std::string& strDir)
@@ -103,6 +116,11 @@ void CPublishAgent::setScreenshotUploads(bool bOn)
 void CPublishAgent::onCommand(uint32_t nCommand, const std::vector<uint8_t>& record,
                               const std::string& strRegisteredServer)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bEnabled)
+            return;
+    }
     uplinqwire::SPublishRequest request;
     request.strAccount = m_strAccount;
     if (nCommand == kCmdPostSchedule) {
@@ -161,6 +179,10 @@ void CPublishAgent::onCommand(uint32_t nCommand, const std::vector<uint8_t>& rec
 
 void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const std::string& strServer, uint16_t nPort)
 {
+    if (!isLoopback(strServer)) {
+        log("publish: " + strServer + " is not a loopback address, nothing fetched");
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     uplinqwire::SFetchOptions options = m_options;
     options.strLocalIp = m_strLocalIp;
@@ -172,6 +194,7 @@ void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const
         std::to_string(request.nId) + " from " + strServer + ":" + std::to_string(nPort));
     m_vecThreads.emplace_back([this, request, options, pCancel]() mutable {
         options.pCancel = pCancel.get();
+        options.pAnswers = &m_nAnswers;
         SFetchRecord record;
         record.request = request;
         record.result = uplinqwire::fetchPackage(request, options);
@@ -189,6 +212,10 @@ void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const
 
 void CPublishAgent::startScreenshot(uint32_t nIndex, const std::string& strServer, uint16_t nPort)
 {
+    if (!isLoopback(strServer)) {
+        log("screenshot: " + strServer + " is not a loopback address, nothing sent");
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bScreenshots)
         return;

@@ -4,7 +4,10 @@
 // own and keep the files (in its store folder when it has one); a cancel
 // ends a running fetch; a screenshot command uploads a generated JPEG. It
 // can be told to stop a publish with a status, to answer slowly or to cut
-// the link. Thread-safe; the destructor cancels and waits for its threads.
+// the link. It acts only when enabled (the termsim program enables every
+// terminal; tests enable the ones they need) and only towards loopback
+// addresses: a simulator never reaches out of the machine. Thread-safe;
+// the destructor cancels and waits for its threads.
 #pragma once
 
 #include <Uplinqwire/PublishClient.h>
@@ -40,6 +43,7 @@ public:
     // address the terminal registered with (an inserted program comes from there).
     void onCommand(uint32_t nCommand, const std::vector<uint8_t>& record, const std::string& strRegisteredServer);
 
+    void setEnabled(bool bOn);
     // Files of each finished fetch go to DIR/<kind name> (empty: memory only).
     void setStoreDir(const std::string& strDir);
     void setStatus(uint32_t nStatus);    // 0: no status, the publish goes on
@@ -49,6 +53,8 @@ public:
 
     std::vector<SFetchRecord> fetches();
     size_t screenshotsSent();
+    // Answers sent in publish exchanges so far (a fetch under way has sent some).
+    uint32_t answersSent() const { return m_nAnswers; }
     bool fetching() const { return m_nRunning > 0; }
     bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs);
 
@@ -66,6 +72,7 @@ private:
     std::condition_variable m_condition;
     std::string m_strStoreDir;
     uplinqwire::SFetchOptions m_options;
+    bool m_bEnabled = false;
     bool m_bScreenshots = true;
     // The last schedule release, for a republish.
     std::string m_strScheduleServer;
@@ -74,6 +81,7 @@ private:
     size_t m_nScreenshots = 0;
     std::shared_ptr<std::atomic<bool>> m_pCancel;
     std::atomic<int> m_nRunning{0};
+    std::atomic<uint32_t> m_nAnswers{0};
     std::vector<std::thread> m_vecThreads;
 };
 

@@ -152,6 +152,8 @@ bool CScript::addTerminal(const std::string& strName, const std::vector<std::str
     m_vecOrder.push_back(strName);
     m_mapTerminals[strName] =
         std::make_unique<CTerminal>(config, [this](const std::string& strLine) { write(strLine); });
+    // A scripted terminal acts on the release and screenshot commands it takes.
+    m_mapTerminals[strName]->publisher().setEnabled(true);
     return true;
 }
 

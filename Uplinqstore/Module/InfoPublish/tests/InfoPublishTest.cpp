@@ -462,12 +462,14 @@ TEST_F(InfoPublishEdgeTest, HostReadsThePeerAddressAndClosesOneConnection)
     ssize_t r = 0;
     while ((r = recv(iSock, buf, sizeof(buf), 0)) > 0) { }
     EXPECT_EQ(r, 0);
+    // The stopped sender (8) or the broken link (2) ends the publish, whichever comes first.
     uint32_t dwState = 0;
-    for (int i = 0; i < 500 && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL; ++i) {
+    for (int i = 0;
+         i < 500 && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL && dwState != NET_UIPS_STATE_PUBLISH_SEND_FAIL; ++i) {
         NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
         usleep(10000);
     }
-    EXPECT_EQ(dwState, NET_UIPS_STATE_PUBLISH_LINK_FAIL);
+    EXPECT_TRUE(dwState == NET_UIPS_STATE_PUBLISH_LINK_FAIL || dwState == NET_UIPS_STATE_PUBLISH_SEND_FAIL) << dwState;
     EXPECT_EQ(NET_UIPS_CloseConnection(m_iHandle, iIndex), 0);
     EXPECT_EQ(NET_UIPS_CloseConnection(m_iHandle, 128), 0);
     EXPECT_EQ(NET_UIPS_CloseConnection(m_iHandle + 1, 0), 0);

@@ -61,6 +61,7 @@ struct SFetchOptions
     int nReadTimeoutMs = 10000;                 // one answer of the client
     int nRetryForMs = 60000;                    // how long a full table is retried
     const std::atomic<bool>* pCancel = nullptr; // set: the fetch ends, the link is closed
+    std::atomic<uint32_t>* pAnswers = nullptr;  // counts the answers the terminal sent
 };
 
 struct SFetchResult

@@ -1,0 +1,62 @@
+#pragma once
+#include <Datacourt/DatacourtExport.h>
+#include <Loomkit/CObjectSingleton.h>
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace Datacourt {
+
+// The client's public listener: the storage library's information-publish
+// server in publish mode on the schedule port. Terminals told to fetch a
+// release connect here and fetch the schedule or program package
+// (PublishPackage); each connection gets a link handle and is followed by
+// CGetUploadProcessThreadPool. Terminals told to take a screenshot upload
+// their picture here: it is accepted only for a request index the command
+// layer recorded (CScreenShotRequests) and only from the address of the
+// terminal the command went to; anything else is dropped and logged. An
+// accepted picture is written under "<program folder>/ScreenShotRecv/" with
+// a name the listener makes, and reported with signalDoScreenShotData.
+//
+// One per process (Loomkit::CObjectSingleton; the application creates it
+// after the login). initListener and uninitListener on the GUI thread; the
+// other calls from any thread. signalDoScreenShotData is emitted on the
+// server's receive threads: receivers on the GUI thread get it queued.
+class DATACOURT_EXPORT CUplinqPublicListener : public QObject, public Loomkit::CObjectSingleton<CUplinqPublicListener>
+{
+    Q_OBJECT
+public:
+    explicit CUplinqPublicListener(QObject* parent = nullptr);
+    ~CUplinqPublicListener() override;
+
+    // Listens on the system manager's local server address and the port
+    // configuration's schedule port; false (logged) when it cannot.
+    bool initListener();
+    // The same on a given address and port (0: the system picks one).
+    bool initListener(const std::string& strAddress, int nPort);
+    // Stops the listener, ends the following of its connections.
+    void uninitListener();
+    // The port listened on; 0 when not listening.
+    int listenPort() const;
+
+    // Forgets a connection's bookkeeping; later records of it carry the
+    // ignore flag. False for an unknown handle.
+    bool removeReleaseLinkData(int nLinkHandle);
+    // Ends the running transfers to a terminal: each is closed and reported
+    // as 104. False when none runs.
+    bool cancelReleaseUploadTask(const std::string& strDevAccount);
+    // True while a transfer runs.
+    bool isTaskActive() const;
+
+signals:
+    void signalDoScreenShotData(const int index, const QString path);
+
+private:
+    struct SPrivate;
+    std::unique_ptr<SPrivate> m_pPrivate;
+};
+
+} // namespace Datacourt

@@ -1,0 +1,55 @@
+#include "Datacourt/CScreenShotRequests.h"
+
+#include "DcLog.h"
+
+namespace Datacourt {
+
+void CScreenShotRequests::add(int nIndex, const std::string& strTerminalAddress)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    dropExpired();
+    m_mapPending[nIndex] = {strTerminalAddress, std::chrono::steady_clock::now()};
+}
+
+bool CScreenShotRequests::take(int nIndex, const std::string& strPeerAddress)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    dropExpired();
+    const auto it = m_mapPending.find(nIndex);
+    if (it == m_mapPending.end()) {
+        logError(QStringLiteral("screenshot from %1 for index %2 dropped: no command is pending for it")
+                     .arg(QString::fromStdString(strPeerAddress))
+                     .arg(nIndex));
+        return false;
+    }
+    if (it->second.strAddress != strPeerAddress) {
+        logError(QStringLiteral("screenshot for index %1 dropped: it came from %2, the command went to %3")
+                     .arg(nIndex)
+                     .arg(QString::fromStdString(strPeerAddress), QString::fromStdString(it->second.strAddress)));
+        return false;
+    }
+    m_mapPending.erase(it);
+    return true;
+}
+
+bool CScreenShotRequests::isPending(int nIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    dropExpired();
+    return m_mapPending.count(nIndex) != 0;
+}
+
+void CScreenShotRequests::clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapPending.clear();
+}
+
+void CScreenShotRequests::dropExpired()
+{
+    const auto tOldest = std::chrono::steady_clock::now() - std::chrono::seconds(kPendingSeconds);
+    for (auto it = m_mapPending.begin(); it != m_mapPending.end();)
+        it = it->second.tSent < tOldest ? m_mapPending.erase(it) : std::next(it);
+}
+
+} // namespace Datacourt

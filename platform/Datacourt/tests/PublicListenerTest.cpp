@@ -1,0 +1,444 @@
+// The public listener against real terminals: the information-publish server
+// on 127.0.0.1 (a port the system picks), the uplink SDK's listener for the
+// commands, and simulated terminals (termsimcore) on 127.0.0.x fetching
+// releases and uploading screenshots.
+#include "ContentFolderTest.h"
+#include "CUplinkTestHost.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/CScreenShotRequests.h>
+#include <Datacourt/CUplinqPublicListener.h>
+#include <Datacourt/PublishPackage.h>
+#include <Datacourt/TerminalControl.h>
+
+#include <CTerminal.h>
+
+#include <Keel/CSingleton.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace Datacourt;
+using namespace Datacourt::ProgramModuleNameSpace;
+
+namespace {
+
+template<class T>
+T* single()
+{
+    return Keel::CSingleton<T>::Instance();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > nTimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::string bytesText(const std::vector<uint8_t>& data)
+{
+    return std::string(data.begin(), data.end());
+}
+
+// The package's files as (kind, id, word8) -> content; material files read from disk.
+using FileMap = std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::string>;
+
+FileMap expectedFiles(const PublishPackage& package)
+{
+    FileMap files;
+    for (const PublishFile& file : package.files) {
+        std::string content = file.data;
+        if (file.kind == PublishFile::MaterialFile) {
+            QFile material(QString::fromStdString(file.path));
+            EXPECT_TRUE(material.open(QIODevice::ReadOnly));
+            content = material.readAll().toStdString();
+        }
+        files[{file.kind, file.id, file.word8}] = content;
+    }
+    return files;
+}
+
+FileMap fetchedFiles(const uplinqwire::SFetchResult& result)
+{
+    FileMap files;
+    for (const auto& file : result.files)
+        files[{file.nKind, file.nId, file.nWord8}] = bytesText(file.data);
+    return files;
+}
+
+class PublicListenerTest : public ContentFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentFolderTest::SetUp();
+        ASSERT_TRUE(single<CScreenDeviceManager>()->initManager());
+        CPortConfigManager* pPorts = single<CPortConfigManager>();
+        ASSERT_TRUE(pPorts->InitManager());
+        PortConfigurationStruct config = pPorts->getPortConfigParam();
+        config.ipAddress = "127.0.0.1";
+        ASSERT_TRUE(pPorts->modifyPortConfig(config));
+        ASSERT_TRUE(m_host.start());
+        CErrorInfoMgr::CreateInstance();
+        m_pListener = CUplinqPublicListener::CreateInstance();
+        ASSERT_TRUE(m_pListener->initListener("127.0.0.1", 0));
+        m_nPort = m_pListener->listenPort();
+        ASSERT_GT(m_nPort, 0);
+        QObject::connect(CGetUploadProcessThreadPool::Instance(), &CGetUploadProcessThreadPool::signalUploadStateUpdate,
+                         m_pListener, [this](const UploadState& state) { m_records.push_back(state); });
+        QObject::connect(m_pListener, &CUplinqPublicListener::signalDoScreenShotData, m_pListener,
+                         [this](int nIndex, const QString& strPath) { m_shots.emplace_back(nIndex, strPath); });
+    }
+
+    void TearDown() override
+    {
+        m_terminals.clear();
+        CUplinqPublicListener::DeleteInstance();
+        m_host.stop();
+        single<CScreenShotRequests>()->clear();
+        single<CPortConfigManager>()->UnInitManager();
+        single<CScreenDeviceManager>()->unInitManager();
+        ContentFolderTest::TearDown();
+    }
+
+    // A registered, online terminal on 127.0.0.<nHost> that acts on releases.
+    std::shared_ptr<CScreenDevice> online(const std::string& strId, int nHost)
+    {
+        termsim::STerminalConfig config;
+        config.strDeviceId = strId;
+        config.strKey = "key-" + strId;
+        config.strLocalIp = "127.0.0." + std::to_string(nHost);
+        config.nCmsPort = m_host.port();
+        m_host.setKey(strId, config.strKey);
+        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        m_terminals.back()->publisher().setEnabled(true);
+        EXPECT_TRUE(m_terminals.back()->registerOnline());
+        DeviceParam record;
+        record.strDevAccount = strId;
+        record.strDeviceId = strId;
+        record.strIp = config.strLocalIp;
+        auto pDevice = single<CScreenDeviceManager>()->createDevice(strId, record);
+        EXPECT_TRUE(pDevice);
+        if (pDevice)
+            pDevice->setLoginHandle(m_host.waitLoginId(strId));
+        return pDevice;
+    }
+
+    termsim::CPublishAgent& agent(size_t nIndex = 0) { return m_terminals.at(nIndex)->publisher(); }
+
+    // A program of one page: a background picture, a picture-and-sound
+    // window and a clock window with its own picture.
+    unsigned storeProgram(const QString& strName)
+    {
+        auto* pMaterials = single<CProgramResourceManager>();
+        const int nBack = pMaterials->addStaticMaterial(writePng(strName + "-back.png", 64, 48), false);
+        const int nPic = pMaterials->addStaticMaterial(writePng(strName + "-pic.png", 120, 90), false);
+        const int nWav = pMaterials->addStaticMaterial(writeWav(strName + "-chime.wav", 400), false);
+        const int nClock = pMaterials->addStaticMaterial(writePng(strName + "-clock.png", 30, 30), false);
+        EXPECT_GT(nBack, 0);
+        EXPECT_GT(nWav, 0);
+        Program program;
+        program.programName = strName.toStdString();
+        Page page;
+        page.id = 1;
+        page.PageBasicInfo.initDefault();
+        page.PageBasicInfo.backgroundPic = nBack;
+        Windows media;
+        media.id = 1;
+        media.WinMaterialInfo.materialType = "static";
+        media.WinMaterialInfo.staticMaterialType = "picture";
+        for (int nMaterial : {nPic, nWav}) {
+            PlayItem item;
+            item.id = nMaterial;
+            item.materialNo = nMaterial;
+            media.PlayItemList.push_back(item);
+        }
+        Windows clock;
+        clock.id = 2;
+        clock.WinMaterialInfo.materialType = "other";
+        clock.WinMaterialInfo.otherType = "clock";
+        clock.ClockParam.backPicId = nClock;
+        page.WindowsList = {media, clock};
+        program.PageList.push_back(page);
+        EXPECT_TRUE(single<CProgramBasicInfoManager>()->saveProgram(program, QImage()));
+        return program.id;
+    }
+
+    unsigned storeSchedule(const std::vector<unsigned>& programs)
+    {
+        ScheduleXML::ScheduleInfo info;
+        info.name = "release";
+        info.scheduleType = ScheduleXML::kTypeDaily;
+        int nSpan = 0;
+        for (unsigned nProgram : programs) {
+            ScheduleXML::PlaySpan span;
+            span.id = ++nSpan;
+            span.programId = int(nProgram);
+            span.beginTime = "0" + std::to_string(nSpan) + ":00:00";
+            span.endTime = "0" + std::to_string(nSpan) + ":30:00";
+            info.dailySpans.push_back(span);
+        }
+        unsigned nId = 0;
+        EXPECT_TRUE(single<CPlayScheduleEditor>()->writeScheduleFile(info, &nId));
+        return nId;
+    }
+
+    NET_UPLINQ_POST_SCHEDULE release(unsigned nSchedule, int nSequence) const
+    {
+        NET_UPLINQ_POST_SCHEDULE record{};
+        EXPECT_TRUE(TerminalControl::setRecordText(record.szServerIP, sizeof(record.szServerIP), "127.0.0.1"));
+        record.nServerPort = m_nPort;
+        record.nScheduleID = int(nSchedule);
+        record.nSequence = nSequence;
+        return record;
+    }
+
+    std::vector<UploadState> recordsOf(const std::string& strAccount) const
+    {
+        std::vector<UploadState> records;
+        std::copy_if(m_records.begin(), m_records.end(), std::back_inserter(records),
+                     [&](const UploadState& state) { return state.strDevAccount == strAccount; });
+        return records;
+    }
+
+    bool waitFinal(const std::string& strAccount)
+    {
+        return waitUntil([&] {
+            const auto records = recordsOf(strAccount);
+            return !records.empty() && records.back().isFinal();
+        });
+    }
+
+    CUplinkTestHost m_host;
+    CUplinqPublicListener* m_pListener = nullptr;
+    int m_nPort = 0;
+    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    std::vector<UploadState> m_records;
+    std::vector<std::pair<int, QString>> m_shots;
+};
+
+TEST_F(PublicListenerTest, ScheduleReleaseFetchesExactlyTheScheduleContent)
+{
+    auto pDevice = online("PUB-1", 21);
+    ASSERT_TRUE(pDevice);
+    const unsigned nFirst = storeProgram("first");
+    const unsigned nSecond = storeProgram("second");
+    // The first program plays twice: it travels once.
+    const unsigned nSchedule = storeSchedule({nFirst, nSecond, nFirst});
+    ASSERT_TRUE(pDevice->doScheduleRelease(release(nSchedule, 4242)));
+    ASSERT_TRUE(agent().waitFor([&] { return agent().fetches().size() == 1; }, 20000));
+    const termsim::SFetchRecord fetch = agent().fetches().front();
+    EXPECT_TRUE(fetch.result.bComplete) << fetch.result.strError;
+
+    PublishPackage expected;
+    ASSERT_TRUE(expected.buildSchedule(nSchedule));
+    // Schedule, 2 programs, 2 pages, 8 material documents and files.
+    EXPECT_EQ(expected.files.size(), 1u + 2 + 2 + 8 + 8);
+    EXPECT_EQ(fetchedFiles(fetch.result), expectedFiles(expected));
+    EXPECT_EQ(fetch.result.files.front().nKind, uint32_t(PublishFile::ScheduleDoc));
+
+    ASSERT_TRUE(waitFinal("PUB-1"));
+    const auto records = recordsOf("PUB-1");
+    EXPECT_EQ(records.back().type, UploadState::Succeeded);
+    EXPECT_EQ(records.back().nProgress, 100);
+    int nLastProgress = -1;
+    for (const UploadState& state : records) {
+        EXPECT_NE(state.nLinkHandle, 0);
+        EXPECT_EQ(state.nLinkHandle, records.front().nLinkHandle);
+        EXPECT_EQ(state.nSequence, 4242u);
+        EXPECT_EQ(state.nSourceId, nSchedule);
+        EXPECT_EQ(state.nKind, 1u);
+        EXPECT_EQ(state.byIgnore, 0);
+        EXPECT_GE(state.nProgress, nLastProgress);
+        nLastProgress = state.nProgress;
+        if (&state != &records.back()) {
+            EXPECT_EQ(state.type, UploadState::Publishing);
+        }
+    }
+    EXPECT_FALSE(m_pListener->isTaskActive());
+}
+
+TEST_F(PublicListenerTest, InsertedProgramIsFetchedFromTheRegistrationAddress)
+{
+    auto pDevice = online("PUB-2", 22);
+    ASSERT_TRUE(pDevice);
+    const unsigned nProgram = storeProgram("cut-in");
+    NET_UPLINQ_INSERT_TEXT_INFO insert{};
+    insert.nProgramID = int(nProgram);
+    TerminalControl::setRecordText(insert.szInsertMode, sizeof(insert.szInsertMode), "byTime");
+    insert.nDuration = 60;
+    insert.nSequence = 77;
+    ASSERT_TRUE(pDevice->doDeviceControlProgramInsert(m_nPort, insert));
+    ASSERT_TRUE(agent().waitFor([&] { return agent().fetches().size() == 1; }, 20000));
+    const termsim::SFetchRecord fetch = agent().fetches().front();
+    EXPECT_TRUE(fetch.result.bComplete) << fetch.result.strError;
+    PublishPackage expected;
+    ASSERT_TRUE(expected.buildProgram(nProgram));
+    EXPECT_EQ(fetchedFiles(fetch.result), expectedFiles(expected));
+    ASSERT_TRUE(waitFinal("PUB-2"));
+    const auto records = recordsOf("PUB-2");
+    EXPECT_EQ(records.back().type, UploadState::Succeeded);
+    EXPECT_EQ(records.back().nKind, 2u);
+    EXPECT_EQ(records.back().nSourceId, nProgram);
+    EXPECT_EQ(records.back().nSequence, 77u);
+}
+
+TEST_F(PublicListenerTest, TerminalStatusesAndCutLinksEndInTheirTypes)
+{
+    struct Case
+    {
+        const char* szWhat;
+        std::function<void(termsim::CPublishAgent&)> prepare;
+        std::set<int> types;
+    };
+    const std::vector<Case> cases = {
+        {"insufficient storage",
+         [](termsim::CPublishAgent& a) { a.setStatus(uplinqwire::kPublishNoStorage); },
+         {UploadState::NoStorage}},
+        {"data not taken",
+         [](termsim::CPublishAgent& a) { a.setStatus(uplinqwire::kPublishDataFailed); },
+         {UploadState::DataFailed}},
+        {"link cut",
+         [](termsim::CPublishAgent& a) { a.setCutAfter(1); },
+         {UploadState::Failed, UploadState::SendFailed}},
+    };
+    const unsigned nSchedule = storeSchedule({storeProgram("status")});
+    int nHost = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const std::string strId = std::string("PUB-S") + std::to_string(nHost);
+        auto pDevice = online(strId, nHost++);
+        ASSERT_TRUE(pDevice);
+        c.prepare(m_terminals.back()->publisher());
+        ASSERT_TRUE(pDevice->doScheduleRelease(release(nSchedule, nHost)));
+        ASSERT_TRUE(waitFinal(strId));
+        EXPECT_EQ(c.types.count(recordsOf(strId).back().type), 1u) << recordsOf(strId).back().type;
+        EXPECT_FALSE(m_terminals.back()->publisher().fetches().empty());
+    }
+}
+
+TEST_F(PublicListenerTest, CancelClosesTheTransferAndReports104)
+{
+    auto pDevice = online("PUB-3", 23);
+    ASSERT_TRUE(pDevice);
+    agent().setAnswerDelay(200);
+    ASSERT_TRUE(pDevice->doScheduleRelease(release(storeSchedule({storeProgram("slow")}), 5)));
+    // Once the terminal answered, its link is under way (not a refused connection it would try again).
+    ASSERT_TRUE(waitUntil([&] { return !recordsOf("PUB-3").empty() && agent().answersSent() > 0; }));
+    EXPECT_TRUE(m_pListener->isTaskActive());
+    EXPECT_FALSE(m_pListener->cancelReleaseUploadTask("nobody"));
+    EXPECT_TRUE(m_pListener->cancelReleaseUploadTask("PUB-3"));
+    ASSERT_TRUE(waitFinal("PUB-3"));
+    EXPECT_EQ(recordsOf("PUB-3").back().type, UploadState::Canceled);
+    ASSERT_TRUE(agent().waitFor([&] { return agent().fetches().size() == 1; }, 20000));
+    EXPECT_FALSE(agent().fetches().front().result.bComplete);
+    EXPECT_FALSE(m_pListener->isTaskActive());
+}
+
+TEST_F(PublicListenerTest, RemovedLinkIsForgotten)
+{
+    auto pDevice = online("PUB-4", 24);
+    ASSERT_TRUE(pDevice);
+    ASSERT_TRUE(pDevice->doScheduleRelease(release(storeSchedule({storeProgram("once")}), 9)));
+    ASSERT_TRUE(waitFinal("PUB-4"));
+    const int nLink = recordsOf("PUB-4").back().nLinkHandle;
+    EXPECT_FALSE(m_pListener->removeReleaseLinkData(nLink + 1000));
+    EXPECT_TRUE(m_pListener->removeReleaseLinkData(nLink));
+    EXPECT_FALSE(m_pListener->removeReleaseLinkData(nLink));
+    EXPECT_FALSE(m_pListener->cancelReleaseUploadTask("PUB-4"));
+}
+
+TEST_F(PublicListenerTest, ScreenshotCommandBringsThePictureWithItsIndex)
+{
+    auto pDevice = online("PUB-5", 25);
+    ASSERT_TRUE(pDevice);
+    ASSERT_TRUE(pDevice->doScreenShotCommand(12, m_nPort));
+    ASSERT_TRUE(waitUntil([&] { return !m_shots.empty(); }));
+    EXPECT_EQ(m_shots.front().first, 12);
+    QImage picture(m_shots.front().second);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 320);
+    EXPECT_TRUE(m_shots.front().second.startsWith(QDir(folder()).filePath("ScreenShotRecv/")));
+    EXPECT_FALSE(single<CScreenShotRequests>()->isPending(12));
+}
+
+TEST_F(PublicListenerTest, PictureNotPendingOrFromAnotherAddressIsDropped)
+{
+    auto pDevice = online("PUB-6", 26);
+    ASSERT_TRUE(pDevice);
+    agent().setScreenshotUploads(false);
+    const std::vector<uint8_t> picture(2000, 0x5A);
+    std::string strError;
+    // Nothing is pending for index 3.
+    EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.26", "127.0.0.1", uint16_t(m_nPort), 3, picture, strError));
+    // Index 4 is pending for the terminal at 127.0.0.26, not for 127.0.0.99.
+    ASSERT_TRUE(pDevice->doScreenShotCommand(4, m_nPort));
+    EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.99", "127.0.0.1", uint16_t(m_nPort), 4, picture, strError));
+    EXPECT_TRUE(single<CScreenShotRequests>()->isPending(4));
+    // The terminal's own picture is still taken.
+    EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.26", "127.0.0.1", uint16_t(m_nPort), 4, picture, strError));
+    ASSERT_TRUE(waitUntil([&] { return !m_shots.empty(); }));
+    ASSERT_EQ(m_shots.size(), 1u);
+    EXPECT_EQ(m_shots.front().first, 4);
+    QFile file(m_shots.front().second);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(2000, 0x5A));
+    EXPECT_EQ(QDir(folder() + "/ScreenShotRecv").entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)
+{
+    const unsigned nSchedule = storeSchedule({storeProgram("crowd")});
+    constexpr int kTerminals = 130;
+    std::vector<std::shared_ptr<CScreenDevice>> devices;
+    for (int i = 0; i < kTerminals; ++i) {
+        devices.push_back(online("CROWD-" + std::to_string(i), 100 + i));
+        ASSERT_TRUE(devices.back());
+        // Slow answers keep every connection open while the others arrive.
+        agent(size_t(i)).setAnswerDelay(40);
+    }
+    for (int i = 0; i < kTerminals; ++i)
+        ASSERT_TRUE(devices[size_t(i)]->doScheduleRelease(release(nSchedule, 1000 + i)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(m_terminals.begin(), m_terminals.end(),
+                               [](const auto& t) { return t->publisher().fetches().size() == 1; });
+        },
+        120000));
+    int nWaited = 0;
+    for (const auto& terminal : m_terminals) {
+        const termsim::SFetchRecord fetch = terminal->publisher().fetches().front();
+        EXPECT_TRUE(fetch.result.bComplete) << terminal->config().strName << ": " << fetch.result.strError;
+        nWaited += fetch.result.nAttempts > 1 ? 1 : 0;
+    }
+    // 128 slots: at least the last two waited for a free one.
+    EXPECT_GE(nWaited, 2);
+    for (int i = 0; i < kTerminals; ++i) {
+        const std::string strId = "CROWD-" + std::to_string(i);
+        ASSERT_TRUE(waitFinal(strId)) << strId;
+        EXPECT_EQ(recordsOf(strId).back().type, UploadState::Succeeded) << strId;
+    }
+}
+
+} // namespace
