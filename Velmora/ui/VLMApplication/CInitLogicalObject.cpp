@@ -9,6 +9,7 @@
 #include <Datacourt/CInterfaceSet.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CSystemManager.h>
+#include <Datacourt/CUplinqPublicListener.h>
 #include <Frontledger/CClientConfigManager.h>
 #include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
@@ -98,11 +99,18 @@ void CInitLogicalObject::initUplinqServer()
     Keel::CSingleton<CUplinqCenter>::Instance()->initCenter(
         address, pPorts->uplinqPort,
         Keel::CSingleton<Frontledger::CClientConfigManager>::Instance()->getFileServerPort(), pPorts->alarmPort);
+    Datacourt::CUplinqPublicListener* pListener = Datacourt::CUplinqPublicListener::Instance();
+    if (!pListener->initListener())
+        KEEL_LOG_ERROR("init uplinq server listen error. ");
+    else
+        KEEL_LOG_INFO("Publish listener open on %s: schedule port %d.", address.c_str(), pListener->listenPort());
 }
 
 void CInitLogicalObject::stopUplinqServer()
 {
     Keel::CSingleton<CUplinqCenter>::Instance()->stopCenter();
+    if (Datacourt::CUplinqPublicListener::HasInstance())
+        Datacourt::CUplinqPublicListener::Instance()->uninitListener();
 }
 
 } // namespace Velmora

@@ -17,6 +17,7 @@
 #include <Datacourt/CLocalUserManager.h>
 #include <Datacourt/CMessageLoopForGetDeviceState.h>
 #include <Datacourt/CServerManager.h>
+#include <Datacourt/CUplinqPublicListener.h>
 #include <Fieldlink/Fieldlink.h>
 #include <Frontledger/CClientConfigManager.h>
 #include <Keel/CLog.h>
@@ -85,6 +86,8 @@ CVLMApplication::~CVLMApplication()
         CPublicClientController::DeleteInstance();
     if (m_pLogicalObject)
         m_pLogicalObject->stopMainThreadSynch();
+    if (Datacourt::CUplinqPublicListener::HasInstance())
+        Datacourt::CUplinqPublicListener::DeleteInstance();
 }
 
 CPublicClientController* CVLMApplication::controller()
@@ -169,6 +172,7 @@ bool CVLMApplication::ShowLogin()
 void CVLMApplication::OnInit()
 {
     emit SignalInitFinish(0);
+    Datacourt::CUplinqPublicListener::CreateInstance(this);
     if (!InitLogical()) {
         KEEL_LOG_INFO("InitLogical Failed.");
         emit SignalInitFinish(-1);
