@@ -1,4 +1,4 @@
-// The capability files open in every binary that links the editor's library:
+// The capability files and the editor's pictures open in every binary that links the editor's library:
 // this test binary and the plug-in module.
 #include <QFile>
 #include <QLibrary>
@@ -32,12 +32,14 @@ TEST(ResourcesTest, PluginModuleCarriesTheResources)
     // static library would have dropped them.
     using Init = int (*)();
     for (const char* szSymbol :
-         {"_Z37qInitResources_CanvasmithCapabilitiesv", "_Z38qInitResources_Canvasmith_translationsv"}) {
+         {"_Z37qInitResources_CanvasmithCapabilitiesv", "_Z38qInitResources_Canvasmith_translationsv",
+          "_Z31qInitResources_CanvasmithImagesv"}) {
         const auto init = reinterpret_cast<Init>(module.resolve(szSymbol));
         ASSERT_NE(init, nullptr) << szSymbol;
         EXPECT_EQ(init(), 1) << szSymbol;
     }
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/Canvasmith/XML/WinDynamicCap.xml")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/VLM/Images/ProgramEditor/Clear.svg")));
     module.unload();
 }
 
