@@ -74,13 +74,16 @@ protected:
             places.emplace_back("group datagram", std::string(datagram.begin(), datagram.end()));
         for (const std::string& strLine : logLines())
             places.emplace_back("simulator log", strLine);
+        size_t nLibraryLogs = 0;
         for (const auto& entry : std::filesystem::directory_iterator(logFolder())) {
             if (entry.path().filename().string().rfind("lanprobe_", 0) != 0)
                 continue;
+            ++nLibraryLogs;
             std::ifstream file(entry.path(), std::ios::binary);
             places.emplace_back("library log", std::string(std::istreambuf_iterator<char>(file), {}));
             EXPECT_FALSE(places.back().second.empty());
         }
+        EXPECT_EQ(1u, nLibraryLogs);
         EXPECT_GT(places.size(), 10u);
         for (const auto& place : places) {
             for (const std::string& strSecret : secrets)
