@@ -6,7 +6,7 @@
 # Libraries that run server-side or below the GUI: none may reach Qt Widgets.
 set(VLM_NON_GUI_LIBRARIES
     zpr Keel Faultcatch Fieldlink Fieldutil Datacourt
-    Uplinqrecords uplinqwire Uplinqcms Uplinqalarm
+    Uplinqrecords uplinqwire Uplinqcms Uplinqalarm Lanprobe
     UplinqstoreCore UplinqstoreServer UplinqstoreInfoPublish Uplinqstore
     UplinqgateObjects Uplinqgate termsimcore)
 set(VLM_GUI_MODULES Qt5::Widgets Loomkit DatacourtWidgets pageframe ovixhub)

@@ -1,6 +1,7 @@
 #include "Datacourt/CErrorInfoMgr.h"
 
 #include "Datacourt/DatacourtError.h"
+#include "LanprobeErrorTexts.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -83,6 +84,7 @@ QHash<quint64, QString> g_registeredTexts;
 
 CErrorInfoMgr::CErrorInfoMgr(QObject* parent) : QObject(parent)
 {
+    registerLanprobeErrorTexts(*this);
 }
 CErrorInfoMgr::~CErrorInfoMgr() = default;
 

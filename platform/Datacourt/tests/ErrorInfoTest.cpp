@@ -52,3 +52,12 @@ TEST(ErrorInfoTest, CodesSetByOtherLayersThroughKeelGetTheirTexts)
     Keel::Error::ClearLastError();
     EXPECT_TRUE(errors.GetErrorInfo().isEmpty());
 }
+
+TEST(ErrorInfoTest, LanDiscoveryCodesAnswerUnderModuleThirteen)
+{
+    CErrorInfoMgr errors;
+    EXPECT_EQ("The device is locked.", errors.GetErrorInfoByCode(ModuleLanprobe, 2018));
+    EXPECT_EQ("The password is incorrect.", errors.GetErrorInfoByCode(ModuleLanprobe, 2024));
+    EXPECT_EQ("The reset file is not a regular file.", errors.GetErrorInfoByCode(ModuleLanprobe, 3008));
+    EXPECT_EQ("The device was not found on the local network.", errors.GetErrorInfoByCode(13, 3003));
+}

@@ -53,6 +53,12 @@ const SFrameRule kRules[] = {
     {EFrameType::LoginRefused, "LoginRefused", 4, 4},
     {EFrameType::DeviceRequest, "DeviceRequest", 4, 4 + kMaxDeviceBody},
     {EFrameType::DeviceAnswer, "DeviceAnswer", 4, 4 + kMaxDeviceBody},
+    {EFrameType::Inquiry, "Inquiry", 12, 12 + kInquiryFilterSize},
+    {EFrameType::Presence, "Presence", 24 + 11, kMaxPresence},
+    {EFrameType::KeyOffer, "KeyOffer", kExchangeKeySize + kNonceSize, kExchangeKeySize + kNonceSize},
+    {EFrameType::KeyAccept, "KeyAccept", kExchangeKeySize + kNonceSize, kExchangeKeySize + kNonceSize},
+    {EFrameType::SealedRequest, "SealedRequest", 4 + 28, 4 + 28 + kMaxExchangePlain},
+    {EFrameType::SealedAnswer, "SealedAnswer", 4 + 28, 4 + 28 + kMaxExchangePlain},
 };
 
 const SFrameRule* findRule(uint16_t nType)

@@ -168,9 +168,12 @@ bool CScript::addTerminals(const std::vector<std::string>& words, std::string& s
     }
     std::string strFirstIp = "127.0.0.2";
     std::vector<std::string> options;
+    bool bLan = false; // role=lan: LAN terminals (CScriptLan.cpp)
     for (size_t i = 3; i < words.size(); ++i) {
         if (words[i].rfind("first-ip=", 0) == 0)
             strFirstIp = words[i].substr(9);
+        else if (words[i] == "role=lan")
+            bLan = true;
         else
             options.push_back(words[i]);
     }
@@ -183,10 +186,20 @@ bool CScript::addTerminals(const std::vector<std::string>& words, std::string& s
         char szSerial[24];
         std::snprintf(szSerial, sizeof(szSerial), "SN%010ld", n + 1);
         std::vector<std::string> own = {"ip=" + strIp, std::string("serial=") + szSerial};
+        if (bLan) {
+            char szMac[24];
+            std::snprintf(szMac, sizeof(szMac), "02-4C-00-%02lX-%02lX-%02lX", (n + 1) >> 16 & 0xFF, (n + 1) >> 8 & 0xFF,
+                          (n + 1) & 0xFF);
+            own.push_back(std::string("mac=") + szMac);
+        }
         own.insert(own.end(), options.begin(), options.end());
-        if (!addTerminal(words[2] + std::to_string(n + 1), own, strError))
+        const std::string strName = words[2] + std::to_string(n + 1);
+        if (!(bLan ? addLanTerminal(strName, own, strError) : addTerminal(strName, own, strError)))
             return false;
     }
+    if (bLan)
+        write(std::to_string(nCount) + " LAN terminals listening on " + m_lanDefaults.strGroup + ":" +
+              std::to_string(m_lanDefaults.nGroupPort));
     return true;
 }
 
@@ -250,6 +263,9 @@ bool CScript::step(const std::vector<std::string>& words, const std::string& str
     const bool bCommandDone = commandStep(words, bCommandStep, strError);
     if (bCommandStep)
         return bCommandDone;
+    const bool bLanDone = lanStep(words, bCommandStep, strError);
+    if (bCommandStep)
+        return bLanDone;
     if (strCommand == "server" && words.size() == 4 && toNumber(words[2], nValue) && toNumber(words[3], nMs)) {
         m_defaults.strServerIp = words[1];
         m_defaults.nCmsPort = static_cast<uint16_t>(nValue);

@@ -16,7 +16,9 @@ bool number(const std::string& strText, long& nValue)
     }
 }
 
-bool hexBytes(const std::string& strHex, uplinqwire::Bytes& out)
+} // namespace
+
+bool parseHexBytes(const std::string& strHex, uplinqwire::Bytes& out)
 {
     if (strHex.size() % 2)
         return false;
@@ -29,8 +31,6 @@ bool hexBytes(const std::string& strHex, uplinqwire::Bytes& out)
     }
     return true;
 }
-
-} // namespace
 
 bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled, std::string& strError)
 {
@@ -93,7 +93,7 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
     const auto code = static_cast<uint32_t>(nCode);
     uplinqwire::Bytes record;
     if ((strCommand == "command-text" && words.size() == 4) ||
-        (strCommand == "command-hex" && words.size() == 4 && hexBytes(words[3], record))) {
+        (strCommand == "command-hex" && words.size() == 4 && parseHexBytes(words[3], record))) {
         if (strCommand == "command-text")
             record.assign(words[3].begin(), words[3].end());
         return forEach(

@@ -8,6 +8,7 @@ enum ErrorModule : int
 {
     ModuleUplinq = 1,     // codes of the uplink terminal SDK
     ModuleRelease = 11,   // release management (400: task name already used)
+    ModuleLanprobe = 13,  // the LAN discovery library (Lanprobe_GetLastError)
     ModuleDatacourt = 20, // this library
     ModuleTerminal = 21,  // a terminal refused a command: the code is its result
 };

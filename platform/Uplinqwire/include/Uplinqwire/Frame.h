@@ -25,6 +25,10 @@ constexpr uint32_t kMaxCommandRecord = 64 * 1024;
 constexpr uint32_t kMaxAlarmPart = 64 * 1024;
 constexpr size_t kLoginUserFieldSize = 64;
 constexpr uint32_t kMaxDeviceBody = 64 * 1024;
+constexpr uint32_t kInquiryFilterSize = 2048;     // bytes of an inquiry's filter of answered serials
+constexpr uint32_t kMaxPresence = 24 + 11 * 256;  // fixed part and eleven length-prefixed texts
+constexpr uint32_t kExchangeKeySize = 32;         // X25519 public key
+constexpr uint32_t kMaxExchangePlain = 20 * 1024; // an exchange's request or answer before sealing
 
 enum class EFrameType : uint16_t
 {
@@ -65,7 +69,14 @@ enum class EFrameType : uint16_t
     LoginAccepted = 0x0204,
     LoginRefused = 0x0205,
     DeviceRequest = 0x0210,
-    DeviceAnswer = 0x0211
+    DeviceAnswer = 0x0211,
+    // LAN discovery (Discovery.h), one frame per UDP datagram
+    Inquiry = 0x0301,
+    Presence = 0x0302,
+    KeyOffer = 0x0310,
+    KeyAccept = 0x0311,
+    SealedRequest = 0x0312,
+    SealedAnswer = 0x0313
 };
 
 struct SFrameHeader

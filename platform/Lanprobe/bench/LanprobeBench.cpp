@@ -1,0 +1,203 @@
+// lanprobe_bench: discovery of many simulated LAN terminals by one inquiry.
+// Runs itself again inside a private network namespace (multicast on the
+// loopback link, nothing reaches the machine's network), starts termsim
+// beside it with the terminals (default 500 on 127.0.1.x), and for several
+// rounds measures the time from one inquiry (after Lanprobe_Clearup) to the
+// last distinct kind-1 callback, counting missing and repeated ones.
+// Figures: docs/terminal-protocols.md, section 9.7.
+//
+//     build/bin/lanprobe_bench [terminals] [rounds] [library log folder]
+#include <Lanprobe/LanprobeSettings.h>
+
+#include <signal.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kInside = "LANPROBE_BENCH_NAMESPACE";
+
+struct SRound
+{
+    std::mutex mutex;
+    std::condition_variable condition;
+    std::map<std::string, int> mapSeen; // kind-1 callbacks per serial
+    Clock::time_point lastNew;
+};
+
+SRound g_round;
+
+void onDevice(const LANPROBE_DEVICE_INFO* pInfo, void*)
+{
+    if (pInfo->dwEventKind != LANPROBE_EVENT_FOUND && pInfo->dwEventKind != LANPROBE_EVENT_ANNOUNCED)
+        return;
+    std::lock_guard<std::mutex> lock(g_round.mutex);
+    if (++g_round.mapSeen[pInfo->szSerialNo] == 1)
+        g_round.lastNew = Clock::now();
+    g_round.condition.notify_all();
+}
+
+std::string machine()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string strLine;
+    std::string strModel = "unknown processor";
+    while (std::getline(cpuinfo, strLine)) {
+        if (strLine.rfind("model name", 0) == 0) {
+            strModel = strLine.substr(strLine.find(':') + 2);
+            break;
+        }
+    }
+    utsname name{};
+    uname(&name);
+    return strModel + ", " + std::to_string(std::thread::hardware_concurrency()) + " threads, Linux " + name.release;
+}
+
+// Starts termsim with the script; its output is read on a thread until the
+// terminals listen. Answers its process id, or -1.
+pid_t startSimulator(const std::string& strScript, int nTerminals)
+{
+    char szSelf[4096] = {};
+    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0)
+        return -1;
+    std::string strTermsim = szSelf;
+    strTermsim = strTermsim.substr(0, strTermsim.rfind('/') + 1) + "termsim";
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        execl(strTermsim.c_str(), strTermsim.c_str(), "--script", strScript.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    // The reader keeps draining the simulator's log for the life of the bench.
+    static std::mutex s_mutex;
+    static std::condition_variable s_condition;
+    static bool s_bReady = false;
+    std::thread([nFd = pipeFds[0], nTerminals] {
+        FILE* pFile = fdopen(nFd, "r");
+        char szLine[1024];
+        const std::string strWanted = std::to_string(nTerminals) + " LAN terminals listening";
+        while (pFile && std::fgets(szLine, sizeof(szLine), pFile)) {
+            if (std::strstr(szLine, strWanted.c_str())) {
+                std::lock_guard<std::mutex> lock(s_mutex);
+                s_bReady = true;
+                s_condition.notify_all();
+            }
+        }
+    }).detach();
+    std::unique_lock<std::mutex> lock(s_mutex);
+    if (!s_condition.wait_for(lock, std::chrono::seconds(60), [] { return s_bReady; })) {
+        kill(nPid, SIGTERM);
+        return -1;
+    }
+    return nPid;
+}
+
+int runInside(int nTerminals, int nRounds, const char* szLogFolder)
+{
+    Lanprobe::SSettings settings;
+    settings.interfaces = {"127.0.0.1"};
+    settings.strLogFolder = szLogFolder ? szLogFolder : "";
+    Lanprobe::setSettings(settings);
+    char szScript[] = "/tmp/lanprobe-bench-XXXXXX";
+    const int nScriptFd = mkstemp(szScript);
+    if (nScriptFd < 0)
+        return 1;
+    const std::string strScript = "lan-group " + settings.strGroup + " " + std::to_string(settings.nPort) +
+        "\nterminals " + std::to_string(nTerminals) + " LAN role=lan first-ip=127.0.1.1\nstay 3600000\n";
+    const bool bWritten =
+        write(nScriptFd, strScript.data(), strScript.size()) == static_cast<ssize_t>(strScript.size());
+    close(nScriptFd);
+    const pid_t nSimulator = bWritten ? startSimulator(szScript, nTerminals) : -1;
+    unlink(szScript);
+    if (nSimulator < 0) {
+        std::cerr << "lanprobe_bench: termsim did not start its terminals\n";
+        return 1;
+    }
+    if (Lanprobe_Start_V30(&onDevice, 1, nullptr) != 1) {
+        std::cerr << "lanprobe_bench: start failed, error " << Lanprobe_GetLastError() << "\n";
+        kill(nSimulator, SIGTERM);
+        return 1;
+    }
+    std::cout << "Machine: " << machine() << "\n"
+              << nTerminals << " terminals, spread " << settings.nSpreadMs << " ms, " << settings.nRepeats
+              << " repeats every " << settings.nRepeatGapMs << " ms\n";
+    int nFailures = 0;
+    for (int nRound = 1; nRound <= nRounds; ++nRound) {
+        {
+            std::lock_guard<std::mutex> lock(g_round.mutex);
+            g_round.mapSeen.clear();
+        }
+        Lanprobe_Clearup();
+        const Clock::time_point start = Clock::now();
+        Lanprobe_SendInquiry();
+        {
+            std::unique_lock<std::mutex> lock(g_round.mutex);
+            g_round.condition.wait_for(lock, std::chrono::seconds(10),
+                                       [&] { return g_round.mapSeen.size() >= static_cast<size_t>(nTerminals); });
+        }
+        // The repeats of the round go out and are answered (or not) before counting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(settings.nRepeats * settings.nRepeatGapMs + 500));
+        std::lock_guard<std::mutex> lock(g_round.mutex);
+        size_t nRepeated = 0;
+        for (const auto& seen : g_round.mapSeen)
+            nRepeated += seen.second > 1 ? 1 : 0;
+        const long nMissing = nTerminals - static_cast<long>(g_round.mapSeen.size());
+        const auto nMs = std::chrono::duration_cast<std::chrono::milliseconds>(g_round.lastNew - start).count();
+        std::cout << "round " << nRound << ": " << g_round.mapSeen.size() << " found, last after " << nMs
+                  << " ms, missing " << nMissing << ", reported twice " << nRepeated << "\n";
+        nFailures += (nMissing != 0 || nRepeated != 0 || nMs > 3000) ? 1 : 0;
+    }
+    std::cout << "dropped datagrams: " << Lanprobe::droppedDatagrams() << "\n";
+    Lanprobe_Stop();
+    kill(nSimulator, SIGTERM);
+    waitpid(nSimulator, nullptr, 0);
+    std::cout << (nFailures ? "TARGET MISSED" : "target met: all found within 3 s, none missing, none twice") << "\n";
+    return nFailures ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int nTerminals = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int nRounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (nTerminals < 1 || nTerminals > 60000 || nRounds < 1) {
+        std::cerr << "usage: lanprobe_bench [terminals 1..60000] [rounds] [library log folder]\n";
+        return 2;
+    }
+    if (std::getenv(kInside))
+        return runInside(nTerminals, nRounds, argc > 3 ? argv[3] : nullptr);
+    const std::string strSetup = std::string("ip link set lo up && ip link set lo multicast on && "
+                                             "ip route add 224.0.0.0/4 dev lo && ") +
+        kInside + "=1 exec \"$0\" \"$@\"";
+    const std::string strTerminals = std::to_string(nTerminals);
+    const std::string strRounds = std::to_string(nRounds);
+    char szSelf[4096] = {};
+    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0)
+        return 1;
+    execlp("unshare", "unshare", "-rn", "sh", "-c", strSetup.c_str(), szSelf, strTerminals.c_str(), strRounds.c_str(),
+           argc > 3 ? argv[3] : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
+    std::cerr << "lanprobe_bench: needs unshare and user network namespaces: " << std::strerror(errno) << "\n";
+    return 1;
+}

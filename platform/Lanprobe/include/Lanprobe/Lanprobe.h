@@ -1,0 +1,200 @@
+// Lanprobe: LAN discovery of terminals (docs/terminal-protocols.md, section 9).
+// One multicast inquiry finds the terminals of the local network; each found,
+// changed or gone terminal reaches the caller's callback. A terminal found
+// this way can be activated, given new network parameters (with its manager
+// password), asked for its password-reset request and reset with a reset
+// file. Plain C functions; each call blocks its caller until it has an
+// answer. A failing call sets the calling thread's last error
+// (Lanprobe_GetLastError; codes below).
+//
+// Threads: the callback runs on the library's own thread, never on a
+// caller's, one record at a time. Lanprobe_Stop returns only once that
+// thread has ended, so no callback runs after it returns; it must not be
+// called from inside the callback (LANPROBE_ERR_IN_CALLBACK).
+//
+// Texts: serials, MAC addresses, addresses and paths are UTF-8 (the local
+// code page); passwords UTF-8.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(LANPROBE_BUILDING)
+#define LANPROBE_API __attribute__((visibility("default")))
+#else
+#define LANPROBE_API
+#endif
+
+// Event kinds of a found-device record (dwEventKind).
+enum
+{
+    LANPROBE_EVENT_FOUND = 1,    // answered an inquiry
+    LANPROBE_EVENT_CHANGED = 2,  // address, activation or parameters changed
+    LANPROBE_EVENT_GONE = 3,     // said farewell, or stayed silent (section 9)
+    LANPROBE_EVENT_ANNOUNCED = 4 // found through its own announcement; callers treat it as 1
+};
+
+// Codes of Lanprobe_GetLastError (module 13 of the data library's error texts).
+enum
+{
+    LANPROBE_ERR_NONE = 0,
+    LANPROBE_ERR_LOCKED = 2018,         // result byte 1: lock minutes left
+    LANPROBE_ERR_WRONG_PASSWORD = 2024, // result byte 0: attempts left
+    LANPROBE_ERR_NOT_STARTED = 3001,
+    LANPROBE_ERR_BAD_ARGUMENT = 3002,
+    LANPROBE_ERR_NO_DEVICE = 3003, // no found device with that serial or MAC
+    LANPROBE_ERR_NO_ANSWER = 3004,
+    LANPROBE_ERR_RESET_FILE_REFUSED = 3005,
+    LANPROBE_ERR_RESET_FILE_MISSING = 3006,   // does not exist or cannot be read
+    LANPROBE_ERR_RESET_FILE_TOO_LARGE = 3007, // over LANPROBE_MAX_RESET_FILE bytes
+    LANPROBE_ERR_RESET_FILE_NOT_REGULAR = 3008,
+    LANPROBE_ERR_PATH_TOO_LONG = 3009, // the path does not fit its 259 bytes
+    LANPROBE_ERR_BAD_ANSWER = 3010,
+    LANPROBE_ERR_NETWORK = 3011,
+    LANPROBE_ERR_ALREADY_ACTIVATED = 3012,
+    LANPROBE_ERR_REFUSED = 3013,
+    LANPROBE_ERR_UNSUPPORTED = 3014,   // configuration type the device does not have
+    LANPROBE_ERR_TEXT_TOO_LONG = 3015, // a text does not fit the protocol's field
+    LANPROBE_ERR_ALREADY_STARTED = 3016,
+    LANPROBE_ERR_IN_CALLBACK = 3017,
+    LANPROBE_ERR_NOT_ACTIVATED = 3018
+};
+
+// Largest reset file the library reads.
+#define LANPROBE_MAX_RESET_FILE (16 * 1024)
+// Configuration type of the password-reset request.
+#define LANPROBE_CONFIG_RESET_REQUEST 1
+
+// The found-device record handed to the callback (488 bytes). Texts end
+// with a zero byte inside their field.
+typedef struct tagLANPROBE_DEVICE_INFO
+{
+    uint32_t dwSize;            // 0: sizeof this record
+    uint8_t byRes1[8];          // 4
+    char szSerialNo[48];        // 12
+    char szMac[20];             // 60
+    char szIPv4[16];            // 80
+    char szMask[16];            // 96
+    uint32_t dwDeviceType;      // 112
+    uint32_t dwPort;            // 116: direct-login port
+    uint8_t byRes2[8];          // 120
+    char szSoftwareVersion[48]; // 128
+    char szSecondVersion[48];   // 176
+    char szExtraText[48];       // 224
+    uint32_t dwEventKind;       // 272: LANPROBE_EVENT_...
+    char szDescription[24];     // 276
+    uint8_t byRes3[24];         // 300
+    char szGateway[16];         // 324
+    char szIPv6[46];            // 340
+    char szIPv6Gateway[46];     // 386
+    uint8_t byDhcp;             // 432: the address comes from DHCP
+    uint8_t byIPv6;             // 433: the device speaks IPv6
+    uint8_t byResetByFile;      // 434: the device takes reset files
+    uint8_t byGatewaySettable;  // 435: the gateway may be changed
+    uint16_t wSecondPort;       // 436
+    uint8_t byRes4[21];         // 438
+    uint8_t byNotActivated;     // 459: non-zero until activated
+    uint8_t byRes5[24];         // 460
+    uint8_t byAnsweredInquiry;  // 484: found by an inquiry answer (kinds 1 and 4 only)
+    uint8_t byRes6[3];          // 485
+} LANPROBE_DEVICE_INFO;
+
+// New network parameters (440 bytes); zero-filled, texts zero-terminated.
+typedef struct tagLANPROBE_NET_PARAM
+{
+    char szIPv4[16];      // 0
+    char szMask[16];      // 16
+    char szGateway[16];   // 32
+    uint8_t byRes1[256];  // 48
+    uint16_t wPort;       // 304
+    uint16_t wRes2;       // 306
+    uint16_t wSecondPort; // 308
+    uint8_t byRes3[130];  // 310
+} LANPROBE_NET_PARAM;
+
+// Result of a network-parameter change (128 bytes).
+typedef struct tagLANPROBE_NET_RESULT
+{
+    uint8_t byAttemptsLeft; // 0: password attempts left (with LANPROBE_ERR_WRONG_PASSWORD)
+    uint8_t byLockMinutes;  // 1: lock minutes left (with LANPROBE_ERR_LOCKED)
+    uint8_t byRes[126];
+} LANPROBE_NET_RESULT;
+
+// The password-reset request (configuration type 1; 260 bytes).
+typedef struct tagLANPROBE_RESET_REQUEST
+{
+    uint32_t dwLength;   // 0: bytes of byData in use
+    uint8_t byData[256]; // 4
+} LANPROBE_RESET_REQUEST;
+
+// A password reset (1044 bytes).
+typedef struct tagLANPROBE_RESET_INFO
+{
+    uint8_t byRes1[256];
+    char szFilePath[260]; // 256: the reset file, zero-terminated
+    char szPassword[16];  // 516: the new password, zero bytes after it when shorter
+    uint8_t byRes2[512];  // 532
+} LANPROBE_RESET_INFO;
+
+#ifdef __cplusplus
+static_assert(sizeof(LANPROBE_DEVICE_INFO) == 488, "found-device record");
+static_assert(
+    offsetof(LANPROBE_DEVICE_INFO, szSerialNo) == 12 && offsetof(LANPROBE_DEVICE_INFO, szMac) == 60 &&
+        offsetof(LANPROBE_DEVICE_INFO, szIPv4) == 80 && offsetof(LANPROBE_DEVICE_INFO, szMask) == 96 &&
+        offsetof(LANPROBE_DEVICE_INFO, dwDeviceType) == 112 && offsetof(LANPROBE_DEVICE_INFO, dwPort) == 116 &&
+        offsetof(LANPROBE_DEVICE_INFO, szSoftwareVersion) == 128 &&
+        offsetof(LANPROBE_DEVICE_INFO, szSecondVersion) == 176 && offsetof(LANPROBE_DEVICE_INFO, szExtraText) == 224 &&
+        offsetof(LANPROBE_DEVICE_INFO, dwEventKind) == 272 && offsetof(LANPROBE_DEVICE_INFO, szDescription) == 276 &&
+        offsetof(LANPROBE_DEVICE_INFO, szGateway) == 324 && offsetof(LANPROBE_DEVICE_INFO, szIPv6) == 340 &&
+        offsetof(LANPROBE_DEVICE_INFO, szIPv6Gateway) == 386 && offsetof(LANPROBE_DEVICE_INFO, byDhcp) == 432 &&
+        offsetof(LANPROBE_DEVICE_INFO, byGatewaySettable) == 435 &&
+        offsetof(LANPROBE_DEVICE_INFO, wSecondPort) == 436 && offsetof(LANPROBE_DEVICE_INFO, byNotActivated) == 459 &&
+        offsetof(LANPROBE_DEVICE_INFO, byAnsweredInquiry) == 484,
+    "found-device record offsets");
+static_assert(sizeof(LANPROBE_NET_PARAM) == 440 && offsetof(LANPROBE_NET_PARAM, szMask) == 16 &&
+                  offsetof(LANPROBE_NET_PARAM, szGateway) == 32 && offsetof(LANPROBE_NET_PARAM, wPort) == 304 &&
+                  offsetof(LANPROBE_NET_PARAM, wSecondPort) == 308,
+              "network-parameter record");
+static_assert(sizeof(LANPROBE_NET_RESULT) == 128, "result record");
+static_assert(sizeof(LANPROBE_RESET_REQUEST) == 260 && offsetof(LANPROBE_RESET_REQUEST, byData) == 4,
+              "reset-request record");
+static_assert(sizeof(LANPROBE_RESET_INFO) == 1044 && offsetof(LANPROBE_RESET_INFO, szFilePath) == 256 &&
+                  offsetof(LANPROBE_RESET_INFO, szPassword) == 516,
+              "reset record");
+#endif
+
+// pInfo lives until the callback returns; pUser is the start call's.
+typedef void (*LANPROBE_DEVICE_CALLBACK)(const LANPROBE_DEVICE_INFO* pInfo, void* pUser);
+
+// Starts discovery (bEnable must be 1); 1 on success.
+LANPROBE_API int Lanprobe_Start_V30(LANPROBE_DEVICE_CALLBACK fnCallback, int bEnable, void* pUser);
+// Sends one inquiry to the network; the answers come through the callback. 1 on success.
+LANPROBE_API int Lanprobe_SendInquiry(void);
+// Forgets the devices reported so far, so that the next inquiry reports them all again. 1 on success.
+LANPROBE_API int Lanprobe_Clearup(void);
+// Ends discovery; no callback runs after it returns. 1 on success.
+LANPROBE_API int Lanprobe_Stop(void);
+// Gives a not yet activated device (by serial) its first password; 1 on success.
+LANPROBE_API int Lanprobe_ActivateDevice(const char* szSerialNo, const char* szPassword);
+// Changes a device's address, mask, gateway and port (by MAC) with its manager
+// password; 1 on success. pResult (nResultSize >= 128) gets the attempts left
+// and the lock minutes.
+LANPROBE_API int Lanprobe_ModifyDeviceNetParam_V40(const char* szMac, const char* szPassword,
+                                                   const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                                                   uint32_t nResultSize);
+// Reads one configuration of a device; type 1 is the password-reset request
+// (pOut: LANPROBE_RESET_REQUEST, nOutSize >= 260). Non-zero on success.
+LANPROBE_API int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize,
+                                          void* pOut, uint32_t nOutSize);
+// Sets a new password with the reset file named in the record; 1 on success.
+LANPROBE_API int Lanprobe_ResetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo);
+// The code of the calling thread's last failed call.
+LANPROBE_API uint32_t Lanprobe_GetLastError(void);
+
+#ifdef __cplusplus
+}
+#endif

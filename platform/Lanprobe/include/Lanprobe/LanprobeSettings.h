@@ -1,0 +1,37 @@
+// Settings of the Lanprobe library (defaults documented in
+// docs/terminal-protocols.md, section 9.6). They apply from the next
+// Lanprobe_Start_V30; tests give their own group, port and interfaces.
+#pragma once
+
+#include <Lanprobe/Lanprobe.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Lanprobe {
+
+struct SSettings
+{
+    std::string strGroup = "239.255.76.80"; // multicast group of the inquiry
+    uint16_t nPort = 37020;                 // its UDP port
+    // IPv4 addresses of the interfaces the inquiry leaves by; empty: every
+    // interface that is up and multicast-capable.
+    std::vector<std::string> interfaces;
+    uint32_t nSpreadMs = 800;             // answers spread over this time
+    uint32_t nRepeats = 2;                // repeats of each inquiry for terminals not heard
+    uint32_t nRepeatGapMs = 1000;         // from one sending of an inquiry to the next
+    uint32_t nGoneAfter = 3;              // inquiries without an answer before a device is gone
+    uint32_t nExchangeTimeoutMs = 3000;   // one unicast exchange, retries included
+    uint32_t nRetryMs = 400;              // wait before a datagram of an exchange is sent again
+    int nReceiveBuffer = 4 * 1024 * 1024; // asked for the inquiry socket (the answer burst)
+    std::string strLogFolder;             // daily log "lanprobe_YYYYMMDD.log"; empty: no log
+};
+
+LANPROBE_API void setSettings(const SSettings& settings);
+LANPROBE_API SSettings settings();
+// Datagrams dropped since the last start: failed frame checks, texts that
+// do not fit, frames of a kind the client never receives.
+LANPROBE_API uint64_t droppedDatagrams();
+
+} // namespace Lanprobe

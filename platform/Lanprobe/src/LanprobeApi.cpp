@@ -1,0 +1,247 @@
+// The plain C interface of Lanprobe: argument checks, the calling thread's
+// last error, and the operations on found devices.
+#include "CDiscoveryEngine.h"
+#include "Exchange.h"
+#include "ResetFile.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+using namespace uplinqwire;
+
+namespace {
+
+constexpr bool sameCode(uint32_t nLibrary, uint32_t nDevice)
+{
+    return nLibrary == nDevice;
+}
+
+} // namespace
+
+static_assert(sameCode(LANPROBE_ERR_LOCKED, kLanLocked) && sameCode(LANPROBE_ERR_WRONG_PASSWORD, kLanWrongPassword) &&
+                  sameCode(LANPROBE_ERR_RESET_FILE_REFUSED, kLanResetFileRefused) &&
+                  sameCode(LANPROBE_ERR_ALREADY_ACTIVATED, kLanAlreadyActivated) &&
+                  sameCode(LANPROBE_ERR_REFUSED, kLanRefused) && sameCode(LANPROBE_ERR_UNSUPPORTED, kLanUnsupported) &&
+                  sameCode(LANPROBE_ERR_NOT_ACTIVATED, kLanNotActivated) &&
+                  sameCode(LANPROBE_ERR_NO_DEVICE, kLanNotForMe) && sameCode(LANPROBE_ERR_BAD_ANSWER, kLanBadRequest),
+              "device results are library codes");
+
+namespace {
+
+thread_local uint32_t t_nLastError = 0;
+
+std::mutex g_settingsMutex;
+Lanprobe::SSettings g_settings;
+
+Lanprobe::CDiscoveryEngine& engine()
+{
+    return Lanprobe::CDiscoveryEngine::instance();
+}
+
+// Sets the last error, logs what failed once, and answers 0.
+int fail(const char* pCall, uint32_t nError)
+{
+    t_nLastError = nError;
+    engine().log().write(kLogWarning, "%s failed: error %u", pCall, nError);
+    return 0;
+}
+
+int succeed()
+{
+    t_nLastError = 0;
+    return 1;
+}
+
+// A text argument that ends within nWidth bytes (terminator included).
+bool fitsField(const char* szText, size_t nWidth)
+{
+    return szText && szText[0] && ::strnlen(szText, nWidth) < nWidth;
+}
+
+uint32_t deviceResult(uint32_t nResult)
+{
+    switch (nResult) {
+    case kLanOk:
+    case kLanLocked:
+    case kLanWrongPassword:
+    case kLanNotForMe:
+    case kLanResetFileRefused:
+    case kLanBadRequest:
+    case kLanAlreadyActivated:
+    case kLanUnsupported:
+    case kLanNotActivated: return nResult;
+    default: return LANPROBE_ERR_REFUSED;
+    }
+}
+
+// Finds the device, runs the exchange and turns the device's result into the call's.
+uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperation, SLanRequest& request,
+                 SLanAnswer& answer)
+{
+    Lanprobe::SDeviceAddress address;
+    uint32_t nError = engine().find(strKey, bByMac, address);
+    if (!nError)
+        nError = Lanprobe::runExchange(address.endpoint, eOperation, request, answer, engine().settings());
+    OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());
+    if (!request.data.empty())
+        OPENSSL_cleanse(request.data.data(), request.data.size());
+    if (nError)
+        return nError;
+    engine().log().write(kLogInfo, "operation %u on %s (%s): result %u", static_cast<uint32_t>(eOperation),
+                         address.strSerial.c_str(), address.endpoint.text().c_str(), answer.nResult);
+    return deviceResult(answer.nResult);
+}
+
+} // namespace
+
+namespace Lanprobe {
+
+void setSettings(const SSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    g_settings = settings;
+}
+
+SSettings settings()
+{
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    return g_settings;
+}
+
+uint64_t droppedDatagrams()
+{
+    return engine().dropped();
+}
+
+} // namespace Lanprobe
+
+extern "C" {
+
+int Lanprobe_Start_V30(LANPROBE_DEVICE_CALLBACK fnCallback, int bEnable, void* pUser)
+{
+    if (!fnCallback || bEnable != 1)
+        return fail("Lanprobe_Start_V30", LANPROBE_ERR_BAD_ARGUMENT);
+    if (engine().onOwnThread())
+        return fail("Lanprobe_Start_V30", LANPROBE_ERR_IN_CALLBACK);
+    const uint32_t nError = engine().start(fnCallback, pUser, Lanprobe::settings());
+    return nError ? fail("Lanprobe_Start_V30", nError) : succeed();
+}
+
+int Lanprobe_SendInquiry(void)
+{
+    const uint32_t nError = engine().sendInquiry();
+    return nError ? fail("Lanprobe_SendInquiry", nError) : succeed();
+}
+
+int Lanprobe_Clearup(void)
+{
+    const uint32_t nError = engine().clearup();
+    return nError ? fail("Lanprobe_Clearup", nError) : succeed();
+}
+
+int Lanprobe_Stop(void)
+{
+    const uint32_t nError = engine().stop();
+    return nError ? fail("Lanprobe_Stop", nError) : succeed();
+}
+
+int Lanprobe_ActivateDevice(const char* szSerialNo, const char* szPassword)
+{
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !szPassword || !szPassword[0])
+        return fail("Lanprobe_ActivateDevice", LANPROBE_ERR_BAD_ARGUMENT);
+    if (std::strlen(szPassword) > kMaxLanPassword)
+        return fail("Lanprobe_ActivateDevice", LANPROBE_ERR_TEXT_TOO_LONG);
+    SLanRequest request;
+    request.strTarget = szSerialNo;
+    request.strPassword = szPassword;
+    SLanAnswer answer;
+    const uint32_t nError = operate(szSerialNo, false, ELanOperation::Activate, request, answer);
+    return nError ? fail("Lanprobe_ActivateDevice", nError) : succeed();
+}
+
+int Lanprobe_ModifyDeviceNetParam_V40(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
+                                      LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
+{
+    if (!fitsField(szMac, sizeof(LANPROBE_DEVICE_INFO::szMac)) || !szPassword || !szPassword[0] || !pParam ||
+        !pResult || nResultSize < sizeof(LANPROBE_NET_RESULT) || !fitsField(pParam->szIPv4, sizeof(pParam->szIPv4)) ||
+        !fitsField(pParam->szMask, sizeof(pParam->szMask)) ||
+        ::strnlen(pParam->szGateway, sizeof(pParam->szGateway)) == sizeof(pParam->szGateway) || pParam->wPort == 0)
+        return fail("Lanprobe_ModifyDeviceNetParam_V40", LANPROBE_ERR_BAD_ARGUMENT);
+    if (std::strlen(szPassword) > kMaxLanPassword)
+        return fail("Lanprobe_ModifyDeviceNetParam_V40", LANPROBE_ERR_TEXT_TOO_LONG);
+    std::memset(pResult, 0, sizeof(LANPROBE_NET_RESULT));
+    SLanRequest request;
+    request.strTarget = szMac;
+    request.strPassword = szPassword;
+    request.strIpv4 = pParam->szIPv4;
+    request.strMask = pParam->szMask;
+    request.strGateway = pParam->szGateway;
+    request.nPort = pParam->wPort;
+    request.nAuxPort = pParam->wSecondPort;
+    SLanAnswer answer;
+    const uint32_t nError = operate(szMac, true, ELanOperation::SetNetParams, request, answer);
+    if (nError == LANPROBE_ERR_WRONG_PASSWORD)
+        pResult->byAttemptsLeft = answer.nAttemptsLeft;
+    if (nError == LANPROBE_ERR_LOCKED)
+        pResult->byLockMinutes = answer.nLockMinutes;
+    return nError ? fail("Lanprobe_ModifyDeviceNetParam_V40", nError) : succeed();
+}
+
+int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
+                             uint32_t nOutSize)
+{
+    const bool bResetRequest = nType == LANPROBE_CONFIG_RESET_REQUEST;
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pOut || (nInSize && !pIn) ||
+        nInSize > kMaxLanData || (bResetRequest && nOutSize < sizeof(LANPROBE_RESET_REQUEST)))
+        return fail("Lanprobe_GetDeviceConfig", LANPROBE_ERR_BAD_ARGUMENT);
+    SLanRequest request;
+    request.strTarget = szSerialNo;
+    request.nConfigType = nType;
+    if (nInSize)
+        request.data.assign(static_cast<const uint8_t*>(pIn), static_cast<const uint8_t*>(pIn) + nInSize);
+    SLanAnswer answer;
+    uint32_t nError = operate(szSerialNo, false, ELanOperation::ReadConfig, request, answer);
+    if (!nError && bResetRequest) {
+        auto* pRequest = static_cast<LANPROBE_RESET_REQUEST*>(pOut);
+        if (answer.data.size() > sizeof(pRequest->byData)) {
+            nError = LANPROBE_ERR_BAD_ANSWER;
+        } else {
+            std::memset(pRequest, 0, sizeof(*pRequest));
+            pRequest->dwLength = static_cast<uint32_t>(answer.data.size());
+            if (!answer.data.empty())
+                std::memcpy(pRequest->byData, answer.data.data(), answer.data.size());
+        }
+    } else if (!nError) {
+        if (answer.data.size() > nOutSize)
+            nError = LANPROBE_ERR_BAD_ANSWER;
+        else if (!answer.data.empty())
+            std::memcpy(pOut, answer.data.data(), answer.data.size());
+    }
+    return nError ? fail("Lanprobe_GetDeviceConfig", nError) : succeed();
+}
+
+int Lanprobe_ResetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo)
+{
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pInfo || !pInfo->szPassword[0] ||
+        !pInfo->szFilePath[0])
+        return fail("Lanprobe_ResetPasswd", LANPROBE_ERR_BAD_ARGUMENT);
+    if (::strnlen(pInfo->szFilePath, sizeof(pInfo->szFilePath)) == sizeof(pInfo->szFilePath))
+        return fail("Lanprobe_ResetPasswd", LANPROBE_ERR_PATH_TOO_LONG);
+    SLanRequest request;
+    const uint32_t nFileError = Lanprobe::readResetFile(pInfo->szFilePath, request.data);
+    if (nFileError)
+        return fail("Lanprobe_ResetPasswd", nFileError);
+    request.strTarget = szSerialNo;
+    request.strPassword.assign(pInfo->szPassword, ::strnlen(pInfo->szPassword, sizeof(pInfo->szPassword)));
+    SLanAnswer answer;
+    const uint32_t nError = operate(szSerialNo, false, ELanOperation::ResetPassword, request, answer);
+    return nError ? fail("Lanprobe_ResetPasswd", nError) : succeed();
+}
+
+uint32_t Lanprobe_GetLastError(void)
+{
+    return t_nLastError;
+}
+
+} // extern "C"

@@ -1,0 +1,149 @@
+#include "CLanFixture.h"
+
+#include <Uplinqwire/CDatagramSocket.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <random>
+
+namespace lanprobetest {
+
+std::string fieldText(const LANPROBE_DEVICE_INFO& info, size_t nOffset, size_t nWidth)
+{
+    const char* p = reinterpret_cast<const char*>(&info) + nOffset;
+    return std::string(p, ::strnlen(p, nWidth));
+}
+
+uint32_t fieldU32(const LANPROBE_DEVICE_INFO& info, size_t nOffset)
+{
+    uint32_t nValue = 0;
+    std::memcpy(&nValue, reinterpret_cast<const char*>(&info) + nOffset, sizeof(nValue));
+    return nValue;
+}
+
+void CLanFixture::SetUp()
+{
+    if (!insideNamespace())
+        return;
+    std::random_device random;
+    m_settings.strGroup = "239.255." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
+    uplinqwire::CDatagramSocket probe;
+    std::string strError;
+    ASSERT_TRUE(probe.open("0.0.0.0", 0, false, strError)) << strError;
+    m_settings.nPort = probe.local().nPort;
+    probe.close();
+    m_settings.interfaces = {"127.0.0.1"};
+    m_settings.nSpreadMs = 100;
+    m_settings.nRepeatGapMs = 300;
+    m_settings.nRepeats = 2;
+    m_settings.nRetryMs = 300;
+    m_settings.nExchangeTimeoutMs = 5000;
+    char szFolder[] = "/tmp/lanprobe-test-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(szFolder));
+    m_strLogFolder = szFolder;
+    m_settings.strLogFolder = m_strLogFolder;
+    Lanprobe::setSettings(m_settings);
+}
+
+void CLanFixture::TearDown()
+{
+    if (!insideNamespace())
+        return;
+    Lanprobe_Stop();
+    m_terminals.clear();
+    Lanprobe::setSettings(Lanprobe::SSettings());
+    std::error_code error;
+    std::filesystem::remove_all(m_strLogFolder, error);
+}
+
+termsim::CLanTerminal& CLanFixture::addTerminal(int nHost,
+                                                const std::function<void(termsim::SLanTerminalConfig&)>& adjust)
+{
+    termsim::SLanTerminalConfig config;
+    config.strName = "LAN" + std::to_string(nHost);
+    config.strIp = "127.0.0." + std::to_string(nHost);
+    config.strGroup = m_settings.strGroup;
+    config.nGroupPort = m_settings.nPort;
+    config.strSerial = "SN" + std::to_string(nHost);
+    char szMac[24];
+    std::snprintf(szMac, sizeof(szMac), "02-4C-00-00-00-%02X", nHost);
+    config.strMac = szMac;
+    config.strPassword = "Manager#" + std::to_string(nHost);
+    if (adjust)
+        adjust(config);
+    auto pTerminal = std::make_unique<termsim::CLanTerminal>(config, [this](const std::string& strLine) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_vecLog.push_back(strLine);
+    });
+    std::string strError;
+    EXPECT_TRUE(pTerminal->start(strError)) << strError;
+    m_terminals.push_back(std::move(pTerminal));
+    return *m_terminals.back();
+}
+
+bool CLanFixture::start()
+{
+    return Lanprobe_Start_V30(&CLanFixture::onDevice, 1, this) == 1;
+}
+
+void CLanFixture::onDevice(const LANPROBE_DEVICE_INFO* pInfo, void* pUser)
+{
+    auto* pSelf = static_cast<CLanFixture*>(pUser);
+    std::lock_guard<std::mutex> lock(pSelf->m_mutex);
+    if (pSelf->m_bStopped)
+        ++pSelf->m_nLateCallbacks;
+    pSelf->m_vecCallbacks.push_back(SCallback{*pInfo, std::this_thread::get_id(), pUser});
+    pSelf->m_condition.notify_all();
+}
+
+bool CLanFixture::waitFor(const std::function<bool(const std::vector<SCallback>&)>& predicate, int nTimeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_condition.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [&] { return predicate(m_vecCallbacks); });
+}
+
+std::vector<SCallback> CLanFixture::callbacks()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecCallbacks;
+}
+
+size_t CLanFixture::count(uint32_t nKind, const std::string& strSerial)
+{
+    size_t nCount = 0;
+    for (const SCallback& callback : callbacks()) {
+        if (callback.info.dwEventKind == nKind && (strSerial.empty() || strSerial == callback.info.szSerialNo))
+            ++nCount;
+    }
+    return nCount;
+}
+
+bool CLanFixture::waitForKind(uint32_t nKind, const std::string& strSerial, LANPROBE_DEVICE_INFO& info, size_t nAtLeast)
+{
+    const bool bFound = waitFor([&](const std::vector<SCallback>& all) {
+        size_t nSeen = 0;
+        for (const SCallback& callback : all) {
+            if (callback.info.dwEventKind == nKind && strSerial == callback.info.szSerialNo) {
+                info = callback.info;
+                ++nSeen;
+            }
+        }
+        return nSeen >= nAtLeast;
+    });
+    return bFound;
+}
+
+void CLanFixture::forgetCallbacks()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vecCallbacks.clear();
+}
+
+std::vector<std::string> CLanFixture::logLines()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecLog;
+}
+
+} // namespace lanprobetest

@@ -1,0 +1,68 @@
+// A test LAN inside the private namespace (LanNamespace.h): a discovery
+// group and port of the test's own, simulated LAN terminals from the
+// simulator's code, the library started with the test's settings, and
+// every callback kept with its thread and user pointer.
+#pragma once
+
+#include "LanNamespace.h"
+
+#include <CLanTerminal.h>
+
+#include <Lanprobe/LanprobeSettings.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lanprobetest {
+
+struct SCallback
+{
+    LANPROBE_DEVICE_INFO info;
+    std::thread::id thread;
+    void* pUser = nullptr;
+};
+
+class CLanFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A terminal on 127.0.0.<nHost> with serial SN<nHost> and its own MAC, started.
+    termsim::CLanTerminal& addTerminal(int nHost, const std::function<void(termsim::SLanTerminalConfig&)>& adjust = {});
+    bool start();
+    // Waits (bounded) until the predicate over the callbacks holds.
+    bool waitFor(const std::function<bool(const std::vector<SCallback>&)>& predicate, int nTimeoutMs = 10000);
+    std::vector<SCallback> callbacks();
+    size_t count(uint32_t nKind, const std::string& strSerial = std::string());
+    // Waits for a callback of the kind for the serial; the last such record.
+    bool waitForKind(uint32_t nKind, const std::string& strSerial, LANPROBE_DEVICE_INFO& info, size_t nAtLeast = 1);
+    void forgetCallbacks();
+    std::vector<std::string> logLines();
+    std::string logFolder() const { return m_strLogFolder; }
+
+    Lanprobe::SSettings m_settings;
+    std::vector<std::unique_ptr<termsim::CLanTerminal>> m_terminals;
+    std::atomic<bool> m_bStopped{false}; // set by a test once Lanprobe_Stop returned
+    size_t m_nLateCallbacks = 0;
+
+private:
+    static void onDevice(const LANPROBE_DEVICE_INFO* pInfo, void* pUser);
+
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::vector<SCallback> m_vecCallbacks;
+    std::vector<std::string> m_vecLog;
+    std::string m_strLogFolder;
+};
+
+std::string fieldText(const LANPROBE_DEVICE_INFO& info, size_t nOffset, size_t nWidth);
+uint32_t fieldU32(const LANPROBE_DEVICE_INFO& info, size_t nOffset);
+
+} // namespace lanprobetest

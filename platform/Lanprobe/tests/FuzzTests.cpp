@@ -1,0 +1,181 @@
+// Bounded fuzzing of the discovery datagram parser (fixed seed): random and
+// mutated datagrams through the decoders, and against a running library,
+// which must drop and count what fails and never hand it to the callback.
+#include "CLanFixture.h"
+
+#include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/Discovery.h>
+
+#include <cstring>
+#include <random>
+
+using namespace lanprobetest;
+using namespace uplinqwire;
+
+namespace {
+
+SPresence samplePresence(const std::string& strSerial)
+{
+    SPresence presence;
+    presence.nType = 0x9820;
+    presence.nPort = 8000;
+    presence.texts[kTextSerial] = strSerial;
+    presence.texts[kTextMac] = "02-4C-00-00-00-01";
+    presence.texts[kTextIpv4] = "127.0.0.1";
+    presence.texts[kTextDescription] = "DS-FUZZ";
+    return presence;
+}
+
+// Valid datagrams of every discovery frame, the seeds of the mutations.
+std::vector<Bytes> seeds()
+{
+    SInquiry inquiry{7, 100, {}};
+    SInquiry filtered{8, 100, {}};
+    filterAdd(filtered.filter, "SN1");
+    SLanRequest request;
+    request.strTarget = "SN1";
+    request.strPassword = "pw";
+    request.data = {1, 2, 3};
+    SLanAnswer answer;
+    answer.data = {4, 5};
+    return {
+        encodeFrame(EFrameType::Inquiry, 1, encodeInquiry(inquiry)),
+        encodeFrame(EFrameType::Inquiry, 2, encodeInquiry(filtered)),
+        encodeFrame(EFrameType::Presence, 3, encodePresence(samplePresence("SN1"))),
+        encodeFrame(EFrameType::KeyOffer, 4, encodeKeyMessage(SKeyMessage{})),
+        encodeFrame(EFrameType::SealedRequest, 5, encodeSealedMessage(SSealedMessage{1, Bytes(40, 9)})),
+        encodeLanRequest(request),
+        encodeLanAnswer(answer),
+    };
+}
+
+Bytes mutate(std::mt19937& random, const std::vector<Bytes>& pool)
+{
+    Bytes data = pool[random() % pool.size()];
+    switch (random() % 5) {
+    case 0: // pure noise
+        data.assign(random() % 300, 0);
+        for (uint8_t& byte : data)
+            byte = static_cast<uint8_t>(random());
+        break;
+    case 1: // flipped bytes
+        for (int n = 1 + random() % 4; n > 0 && !data.empty(); --n)
+            data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+        break;
+    case 2: // cut
+        data.resize(random() % (data.size() + 1));
+        break;
+    case 3: // grown
+        data.resize(data.size() + 1 + random() % 64, static_cast<uint8_t>(random()));
+        break;
+    default: // a length or count byte set to an extreme
+        if (data.size() > 16)
+            data[16 + random() % (data.size() - 16)] = (random() & 1) ? 0xFF : 0x30;
+        break;
+    }
+    return data;
+}
+
+bool recordWhole(const LANPROBE_DEVICE_INFO& info)
+{
+    const std::pair<size_t, size_t> texts[] = {{12, 48},  {60, 20},  {80, 16},  {96, 16},  {128, 48}, {176, 48},
+                                               {224, 48}, {276, 24}, {324, 16}, {340, 46}, {386, 46}};
+    for (const auto& text : texts) {
+        if (!std::memchr(reinterpret_cast<const char*>(&info) + text.first, 0, text.second))
+            return false;
+    }
+    return info.dwEventKind >= 1 && info.dwEventKind <= 4;
+}
+
+class DatagramFuzzTest : public CLanFixture
+{ };
+
+} // namespace
+
+TEST(DatagramParserFuzz, RandomAndMutatedDatagramsNeverReadOutsideOrPassUncheckedTexts)
+{
+    std::mt19937 random(20261214);
+    const std::vector<Bytes> pool = seeds();
+    size_t nAccepted = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const Bytes data = mutate(random, pool);
+        SLanRequest request;
+        SLanAnswer answer;
+        decodeLanRequest(data, request);
+        decodeLanAnswer(data, answer);
+        SFrame frame;
+        if (!decodeDatagram(data.data(), data.size(), frame))
+            continue;
+        ++nAccepted;
+        SInquiry inquiry;
+        SPresence presence;
+        SKeyMessage key;
+        SSealedMessage sealed;
+        if (decodeInquiry(frame.payload, inquiry)) {
+            EXPECT_TRUE(inquiry.filter.empty() || inquiry.filter.size() == kInquiryFilterSize);
+        }
+        decodeKeyMessage(frame.payload, key);
+        decodeSealedMessage(frame.payload, sealed);
+        if (decodePresence(frame.payload, presence)) {
+            for (size_t i = 0; i < kPresenceTexts; ++i) {
+                EXPECT_LT(presence.texts[i].size(), kPresenceTextWidth[i]);
+                EXPECT_EQ(std::string::npos, presence.texts[i].find('\0'));
+            }
+        }
+    }
+    EXPECT_GT(nAccepted, 100u); // the mutations keep some frames whole
+}
+
+TEST_F(DatagramFuzzTest, ARunningLibraryDropsAndCountsWhatFailsItsChecks)
+{
+    LANPROBE_IN_NAMESPACE();
+    CDatagramSocket listener;
+    std::string strError;
+    ASSERT_TRUE(listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
+    ASSERT_TRUE(listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+    ASSERT_TRUE(start());
+    ASSERT_EQ(1, Lanprobe_SendInquiry());
+    Bytes data;
+    SEndpoint library;
+    ASSERT_TRUE(listener.receive(data, library, 5000));
+
+    CDatagramSocket sender;
+    ASSERT_TRUE(sender.open("127.0.0.77", 0, false, strError)) << strError;
+    std::mt19937 random(424242);
+    std::vector<Bytes> pool = seeds();
+    // A whole presence except that its serial fills its field without room for the terminator.
+    Bytes overlong = encodeFrame(EFrameType::Presence, 9, encodePresence(samplePresence("SN-OVERLONG")));
+    const size_t nSerialAt = kHeaderSize + 24; // the serial's length byte, after the fixed part
+    ASSERT_EQ(11u, overlong[nSerialAt]);
+    overlong[nSerialAt] = 48;
+    overlong.insert(overlong.begin() + nSerialAt + 1 + 11, 48 - 11, 'X');
+    const uint32_t nPayload = static_cast<uint32_t>(overlong.size() - kHeaderSize);
+    std::memcpy(&overlong[12], &nPayload, sizeof(nPayload)); // little-endian on this machine, as on the wire
+    pool.push_back(overlong);
+
+    uint64_t nExpectedDrops = 0;
+    for (int nBatch = 0; nBatch < 40; ++nBatch) {
+        for (int n = 0; n < 50; ++n) {
+            const Bytes fuzz = n == 0 && nBatch == 0 ? overlong : mutate(random, pool);
+            SFrame frame;
+            SPresence presence;
+            const bool bWhole = decodeDatagram(fuzz.data(), fuzz.size(), frame) &&
+                frame.eType == EFrameType::Presence && decodePresence(frame.payload, presence);
+            nExpectedDrops += bWhole ? 0 : 1;
+            ASSERT_TRUE(sender.sendTo(library, fuzz));
+        }
+        // A marker after each batch: once it is reported, the batch has been read.
+        const std::string strMarker = "MARK" + std::to_string(nBatch);
+        SPresence marker = samplePresence(strMarker);
+        marker.eReason = EPresenceReason::Hello;
+        ASSERT_TRUE(sender.sendTo(library, encodeFrame(EFrameType::Presence, 0, encodePresence(marker))));
+        LANPROBE_DEVICE_INFO info;
+        ASSERT_TRUE(waitForKind(4, strMarker, info)) << strMarker;
+    }
+    EXPECT_EQ(nExpectedDrops, Lanprobe::droppedDatagrams());
+    EXPECT_GT(nExpectedDrops, 1000u);
+    for (const SCallback& callback : callbacks()) {
+        EXPECT_TRUE(recordWhole(callback.info));
+        EXPECT_STRNE("SN-OVERLONG", callback.info.szSerialNo);
+    }
+}

@@ -1,0 +1,473 @@
+#include "CLanTerminal.h"
+
+#include <Uplinqwire/Auth.h>
+#include <Uplinqwire/Seal.h>
+
+#include <openssl/crypto.h>
+
+#include <poll.h>
+#include <strings.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+using namespace uplinqwire;
+
+namespace termsim {
+
+namespace {
+
+constexpr auto kClientMemory = std::chrono::minutes(10);
+constexpr auto kSessionLife = std::chrono::seconds(30);
+constexpr size_t kMaxSessions = 64;
+constexpr size_t kMaxClients = 8;
+
+uint32_t randomBelow(uint32_t nLimit)
+{
+    uint32_t nValue = 0;
+    randomBytes(reinterpret_cast<uint8_t*>(&nValue), sizeof(nValue));
+    return nLimit ? nValue % nLimit : 0;
+}
+
+bool samePassword(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+const char* operationName(ELanOperation eOperation)
+{
+    switch (eOperation) {
+    case ELanOperation::Activate: return "activation";
+    case ELanOperation::SetNetParams: return "network parameters";
+    case ELanOperation::ReadConfig: return "configuration read";
+    case ELanOperation::ResetPassword: return "password reset";
+    }
+    return "unknown operation";
+}
+
+} // namespace
+
+CLanTerminal::CLanTerminal(SLanTerminalConfig config, CTerminal::LogSink sink)
+    : m_strName(config.strName), m_sink(std::move(sink)), m_config(std::move(config))
+{
+}
+
+CLanTerminal::~CLanTerminal()
+{
+    stop();
+}
+
+void CLanTerminal::log(const std::string& strLine)
+{
+    if (m_sink)
+        m_sink(m_strName + " (lan): " + strLine);
+}
+
+bool CLanTerminal::start(std::string& strError)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_group.open(m_config.strGroup, m_config.nGroupPort, true, strError) ||
+        !m_group.joinGroup(m_config.strGroup, m_config.strGroupInterface, strError) ||
+        !m_exchange.open(m_config.strIp, m_config.nExchangePort, false, strError))
+        return false;
+    m_nExchangePort = m_exchange.local().nPort;
+    m_nWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_nWakeFd < 0) {
+        strError = "no wake-up descriptor";
+        return false;
+    }
+    m_bStopping = false;
+    m_thread = std::thread(&CLanTerminal::run, this);
+    log("listening on " + m_config.strGroup + ":" + std::to_string(m_config.nGroupPort) + ", exchanges on " +
+        m_config.strIp + ":" + std::to_string(m_nExchangePort));
+    return true;
+}
+
+void CLanTerminal::wake()
+{
+    const uint64_t nOne = 1;
+    if (m_nWakeFd >= 0 && ::write(m_nWakeFd, &nOne, sizeof(nOne)) < 0) {
+        // A full counter already wakes the thread.
+    }
+}
+
+void CLanTerminal::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopping = true;
+        wake();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_group.close();
+    m_exchange.close();
+    if (m_nWakeFd >= 0)
+        ::close(m_nWakeFd);
+    m_nWakeFd = -1;
+    for (auto& session : m_mapSessions)
+        OPENSSL_cleanse(session.second.key.data(), session.second.key.size());
+    m_mapSessions.clear();
+}
+
+SLanTerminalConfig CLanTerminal::state()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_config;
+}
+
+bool CLanTerminal::passwordIs(const std::string& strPassword)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return samePassword(m_config.strPassword, strPassword);
+}
+
+std::vector<SLanDatagram> CLanTerminal::rawLog()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecRaw;
+}
+
+void CLanTerminal::keepRaw(bool bSent, const SEndpoint& peer, const Bytes& data)
+{
+    m_vecRaw.push_back(SLanDatagram{bSent, peer, data});
+}
+
+void CLanTerminal::send(const SEndpoint& peer, const Bytes& datagram)
+{
+    keepRaw(true, peer, datagram);
+    if (!m_exchange.sendTo(peer, datagram))
+        log("cannot send to " + peer.text());
+}
+
+SPresence CLanTerminal::presence(EPresenceReason eReason, uint32_t nInquiry)
+{
+    SPresence p;
+    p.eReason = eReason;
+    p.bActivated = m_config.bActivated;
+    p.flags[2] = m_config.resetFile.empty() ? 0 : 1;
+    p.flags[3] = 1; // the gateway may be changed
+    p.nInquiry = nInquiry;
+    p.nType = m_config.nType;
+    p.nPort = m_config.nPort;
+    p.nAuxPort = m_config.nAuxPort;
+    p.texts[kTextSerial] = m_config.strSerial;
+    p.texts[kTextMac] = m_config.strMac;
+    p.texts[kTextIpv4] = m_config.strIp;
+    p.texts[kTextMask] = m_config.strMask;
+    p.texts[kTextGateway] = m_config.strGateway;
+    p.texts[kTextVersion] = m_config.strSoftwareVersion;
+    p.texts[kTextSecondVersion] = m_config.strSecondVersion;
+    p.texts[kTextExtra] = m_config.strExtraText;
+    p.texts[kTextDescription] = m_config.strDescription;
+    return p;
+}
+
+void CLanTerminal::sendPresence(const SEndpoint& client, EPresenceReason eReason, uint32_t nInquiry)
+{
+    const Bytes payload = encodePresence(presence(eReason, nInquiry));
+    if (payload.empty()) {
+        log("a text does not fit the presence; nothing sent");
+        return;
+    }
+    send(client, encodeFrame(EFrameType::Presence, nInquiry, payload));
+}
+
+void CLanTerminal::sendToRecentClients(EPresenceReason eReason)
+{
+    const auto now = Clock::now();
+    for (auto it = m_mapClients.begin(); it != m_mapClients.end();) {
+        if (now - it->second > kClientMemory) {
+            it = m_mapClients.erase(it);
+            continue;
+        }
+        sendPresence(it->first, eReason, 0);
+        ++it;
+    }
+}
+
+void CLanTerminal::announce()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    log("-> Presence (hello) to " + std::to_string(m_mapClients.size()) + " clients");
+    sendToRecentClients(EPresenceReason::Hello);
+}
+
+void CLanTerminal::farewell()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    log("-> Presence (farewell) to " + std::to_string(m_mapClients.size()) + " clients");
+    sendToRecentClients(EPresenceReason::Farewell);
+}
+
+void CLanTerminal::onGroupDatagram(const Bytes& data, const SEndpoint& from)
+{
+    keepRaw(false, from, data);
+    SFrame frame;
+    SInquiry inquiry;
+    if (!decodeDatagram(data.data(), data.size(), frame) || frame.eType != EFrameType::Inquiry ||
+        !decodeInquiry(frame.payload, inquiry)) {
+        log("<- group datagram from " + from.text() + " dropped");
+        return;
+    }
+    if (m_mapClients.size() >= kMaxClients && !m_mapClients.count(from)) {
+        auto oldest = std::min_element(m_mapClients.begin(), m_mapClients.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+        m_mapClients.erase(oldest);
+    }
+    m_mapClients[from] = Clock::now();
+    if (m_config.nDropInquiries > 0) {
+        --m_config.nDropInquiries;
+        log("<- Inquiry " + std::to_string(inquiry.nId) + " from " + from.text() + ": lost on purpose");
+        return;
+    }
+    if (filterHas(inquiry.filter, m_config.strSerial)) {
+        log("<- Inquiry " + std::to_string(inquiry.nId) + " from " + from.text() + ": already heard");
+        return;
+    }
+    for (const SPending& pending : m_vecPending) {
+        if (pending.client == from && pending.nInquiry == inquiry.nId)
+            return; // an answer is on its way
+    }
+    const uint32_t nDelay = randomBelow(inquiry.nSpreadMs + 1);
+    m_vecPending.push_back(SPending{Clock::now() + std::chrono::milliseconds(nDelay), from, inquiry.nId});
+    log("<- Inquiry " + std::to_string(inquiry.nId) + " from " + from.text() + ": answer in " + std::to_string(nDelay) +
+        " ms");
+}
+
+SLanAnswer CLanTerminal::checkPassword(const std::string& strPassword)
+{
+    SLanAnswer answer;
+    const auto now = Clock::now();
+    if (now < m_lockedUntil) {
+        answer.nResult = kLanLocked;
+        const auto nMinutes = std::chrono::duration_cast<std::chrono::seconds>(m_lockedUntil - now).count();
+        answer.nLockMinutes = static_cast<uint8_t>(std::min<long long>(255, (nMinutes + 59) / 60));
+        return answer;
+    }
+    if (samePassword(m_config.strPassword, strPassword)) {
+        m_nWrong = 0;
+        return answer;
+    }
+    if (m_nWrong >= m_config.nAttempts) {
+        m_nWrong = 0;
+        m_lockedUntil = now + std::chrono::minutes(m_config.nLockMinutes);
+        answer.nResult = kLanLocked;
+        answer.nLockMinutes = static_cast<uint8_t>(std::min<uint32_t>(255, m_config.nLockMinutes));
+        return answer;
+    }
+    ++m_nWrong;
+    answer.nResult = kLanWrongPassword;
+    answer.nAttemptsLeft = static_cast<uint8_t>(std::min<uint32_t>(255, m_config.nAttempts - m_nWrong));
+    return answer;
+}
+
+SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& request, bool& bChanged, bool& bMoved)
+{
+    SLanAnswer answer;
+    const bool bByMac = eOperation == ELanOperation::SetNetParams;
+    const std::string& strOwn = bByMac ? m_config.strMac : m_config.strSerial;
+    if (strcasecmp(request.strTarget.c_str(), strOwn.c_str()) != 0) {
+        answer.nResult = kLanNotForMe;
+        return answer;
+    }
+    switch (eOperation) {
+    case ELanOperation::Activate:
+        if (m_config.bActivated)
+            answer.nResult = kLanAlreadyActivated;
+        else if (request.strPassword.empty())
+            answer.nResult = kLanBadRequest;
+        else {
+            m_config.strPassword = request.strPassword;
+            m_config.bActivated = true;
+            bChanged = true;
+        }
+        break;
+    case ELanOperation::SetNetParams: {
+        uint32_t nAddress = 0;
+        if (!m_config.bActivated) {
+            answer.nResult = kLanNotActivated;
+            break;
+        }
+        answer = checkPassword(request.strPassword);
+        if (answer.nResult != kLanOk)
+            break;
+        if (!parseIpv4(request.strIpv4, nAddress) || !parseIpv4(request.strMask, nAddress) || request.nPort == 0) {
+            answer.nResult = kLanBadRequest;
+            break;
+        }
+        bMoved = request.strIpv4 != m_config.strIp;
+        m_config.strMask = request.strMask;
+        m_config.strGateway = request.strGateway;
+        m_config.nPort = request.nPort;
+        m_config.nAuxPort = request.nAuxPort;
+        m_config.strIp = request.strIpv4;
+        bChanged = true;
+        break;
+    }
+    case ELanOperation::ReadConfig:
+        if (request.nConfigType == 1)
+            answer.data = m_config.resetRequest;
+        else
+            answer.nResult = kLanUnsupported;
+        break;
+    case ELanOperation::ResetPassword:
+        if (request.strPassword.empty())
+            answer.nResult = kLanBadRequest;
+        else if (m_config.resetFile.empty() || request.data.size() != m_config.resetFile.size() ||
+                 CRYPTO_memcmp(request.data.data(), m_config.resetFile.data(), request.data.size()) != 0)
+            answer.nResult = kLanResetFileRefused;
+        else {
+            m_config.strPassword = request.strPassword;
+            m_nWrong = 0;
+            m_lockedUntil = Clock::time_point();
+        }
+        break;
+    }
+    return answer;
+}
+
+void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
+{
+    keepRaw(false, from, data);
+    SFrame frame;
+    if (!decodeDatagram(data.data(), data.size(), frame)) {
+        log("<- datagram from " + from.text() + " dropped: frame checks failed");
+        return;
+    }
+    const auto now = Clock::now();
+    for (auto it = m_mapSessions.begin(); it != m_mapSessions.end();) {
+        if (now - it->second.created > kSessionLife) {
+            OPENSSL_cleanse(it->second.key.data(), it->second.key.size());
+            it = m_mapSessions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const SessionKey sessionKey{from, frame.nSequence};
+    auto it = m_mapSessions.find(sessionKey);
+    if (frame.eType == EFrameType::KeyOffer) {
+        SKeyMessage offer;
+        if (it != m_mapSessions.end()) {
+            send(from, it->second.accept); // our answer was lost: the same again
+            return;
+        }
+        if (!decodeKeyMessage(frame.payload, offer) || m_mapSessions.size() >= kMaxSessions) {
+            log("<- KeyOffer from " + from.text() + " refused");
+            return;
+        }
+        const CExchangeKeyPair keys;
+        SKeyMessage accept;
+        accept.publicKey = keys.publicKey();
+        accept.nonce = makeNonce();
+        SSession session;
+        if (!keys.agree(offer.publicKey, false, offer.nonce, accept.nonce, session.key)) {
+            log("<- KeyOffer from " + from.text() + ": unusable key");
+            return;
+        }
+        session.accept = encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyMessage(accept));
+        session.created = now;
+        log("<- KeyOffer from " + from.text() + "; -> KeyAccept");
+        send(from, session.accept);
+        m_mapSessions[sessionKey] = std::move(session);
+        return;
+    }
+    SSealedMessage sealed;
+    if (frame.eType != EFrameType::SealedRequest || it == m_mapSessions.end() ||
+        !decodeSealedMessage(frame.payload, sealed)) {
+        log("<- " + std::string(frameTypeName(frame.eType)) + " from " + from.text() + " dropped");
+        return;
+    }
+    if (!it->second.answer.empty()) {
+        send(from, it->second.answer); // a repeated request is answered once, the same again
+        return;
+    }
+    Bytes plain;
+    SLanRequest request;
+    const auto eOperation = static_cast<ELanOperation>(sealed.nOperation);
+    SLanAnswer answer;
+    bool bChanged = false;
+    bool bMoved = false;
+    if (!openRecord(it->second.key, ESealDirection::ToTerminal, sealed.nOperation, sealed.sealed, plain) ||
+        !decodeLanRequest(plain, request) || sealed.nOperation < 1 || sealed.nOperation > 4) {
+        answer.nResult = kLanBadRequest;
+        log("<- SealedRequest from " + from.text() + ": does not open or not understood");
+    } else {
+        answer = operate(eOperation, request, bChanged, bMoved);
+        log(std::string("<- ") + operationName(eOperation) + " from " + from.text() + ": result " +
+            std::to_string(answer.nResult));
+    }
+    OPENSSL_cleanse(plain.data(), plain.size());
+    OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());
+    it->second.answer =
+        encodeFrame(EFrameType::SealedAnswer, frame.nSequence,
+                    encodeSealedMessage(SSealedMessage{sealed.nOperation,
+                                                       sealRecord(it->second.key, ESealDirection::ToClient,
+                                                                  sealed.nOperation, encodeLanAnswer(answer))}));
+    send(from, it->second.answer);
+    if (bMoved)
+        moveTo(m_config.strIp);
+    if (bChanged) {
+        log("-> Presence (changed) to " + std::to_string(m_mapClients.size()) + " clients");
+        sendToRecentClients(EPresenceReason::Changed);
+    }
+}
+
+void CLanTerminal::moveTo(const std::string& strIp)
+{
+    // The old address is given up first, so the same port is free on the new one.
+    const std::string strOld = m_exchange.local().ip();
+    std::string strError;
+    m_exchange.close();
+    if (m_exchange.open(strIp, m_nExchangePort, false, strError)) {
+        log("moved to " + strIp + ":" + std::to_string(m_nExchangePort));
+        return;
+    }
+    log("cannot move to " + strIp + ": " + strError);
+    m_config.strIp = strOld;
+    m_exchange.open(strOld, m_nExchangePort, false, strError);
+}
+
+void CLanTerminal::run()
+{
+    Bytes data;
+    SEndpoint from;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_bStopping) {
+        int nTimeoutMs = 1000;
+        const auto now = Clock::now();
+        for (const SPending& pending : m_vecPending) {
+            const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(pending.due - now).count();
+            nTimeoutMs = static_cast<int>(std::max<long long>(0, std::min<long long>(nTimeoutMs, nLeft + 1)));
+        }
+        pollfd items[3] = {{m_group.fd(), POLLIN, 0}, {m_exchange.fd(), POLLIN, 0}, {m_nWakeFd, POLLIN, 0}};
+        lock.unlock();
+        ::poll(items, 3, nTimeoutMs);
+        lock.lock();
+        if (items[2].revents & POLLIN) {
+            uint64_t nCount = 0;
+            if (::read(m_nWakeFd, &nCount, sizeof(nCount)) < 0) {
+                // Nothing to clear.
+            }
+        }
+        if (m_bStopping)
+            break;
+        while (m_group.receive(data, from, 0))
+            onGroupDatagram(data, from);
+        while (m_exchange.receive(data, from, 0))
+            onExchangeDatagram(data, from);
+        const auto due = Clock::now();
+        for (auto it = m_vecPending.begin(); it != m_vecPending.end();) {
+            if (it->due > due) {
+                ++it;
+                continue;
+            }
+            sendPresence(it->client, EPresenceReason::Answer, it->nInquiry);
+            it = m_vecPending.erase(it);
+        }
+    }
+}
+
+} // namespace termsim

@@ -1,0 +1,131 @@
+// A simulated terminal in the LAN role (docs/terminal-protocols.md, section
+// 8; docs/termsim.md): listens to the discovery group, answers inquiries by
+// unicast after a random delay within the inquiry's spread, announces itself
+// and its changes to the clients that asked lately, and serves the sealed
+// exchanges: activation, network parameters (with its manager password and
+// lock policy), the reset-request read and the password reset. It keeps a
+// raw log of every datagram it received and sent; its text log names
+// requests and results, never a password. One thread of its own; every
+// call is thread-safe.
+#pragma once
+
+#include "CTerminal.h"
+
+#include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/Discovery.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace termsim {
+
+struct SLanTerminalConfig
+{
+    std::string strName;
+    std::string strIp = "127.0.0.2";        // its own address; exchanges and answers come from it
+    uint16_t nExchangePort = 0;             // 0 picks one, kept when the address changes
+    std::string strGroup = "239.255.76.80"; // where inquiries arrive
+    uint16_t nGroupPort = 37020;
+    std::string strGroupInterface = "127.0.0.1";
+    std::string strSerial;
+    std::string strMac;
+    uint32_t nType = 0x9820;
+    std::string strDescription = "DS-SIM";
+    std::string strSoftwareVersion = "V1.0.0 build 260101";
+    std::string strSecondVersion = "V1.0";
+    std::string strExtraText;
+    std::string strMask = "255.0.0.0";
+    std::string strGateway = "127.0.0.1";
+    uint32_t nPort = 8000; // direct-login port
+    uint16_t nAuxPort = 0;
+    bool bActivated = true;
+    std::string strPassword; // manager password of an activated terminal
+    uint32_t nAttempts = 3;  // wrong passwords answered with attempts left before the lock
+    uint32_t nLockMinutes = 5;
+    uplinqwire::Bytes resetRequest; // what a configuration read of type 1 answers
+    uplinqwire::Bytes resetFile;    // the reset file it accepts (empty: none)
+    uint32_t nDropInquiries = 0;    // inquiries it ignores first, as if its answers were lost
+};
+
+// One datagram as it travelled.
+struct SLanDatagram
+{
+    bool bSent = false;
+    uplinqwire::SEndpoint peer;
+    uplinqwire::Bytes bytes;
+};
+
+class CLanTerminal
+{
+public:
+    CLanTerminal(SLanTerminalConfig config, CTerminal::LogSink sink);
+    ~CLanTerminal();
+    CLanTerminal(const CLanTerminal&) = delete;
+    CLanTerminal& operator=(const CLanTerminal&) = delete;
+
+    bool start(std::string& strError);
+    void stop();
+    // Announces itself (Hello) or says farewell to the clients that asked lately.
+    void announce();
+    void farewell();
+
+    std::string name() const { return m_strName; }
+    SLanTerminalConfig state();
+    bool passwordIs(const std::string& strPassword);
+    std::vector<SLanDatagram> rawLog();
+    uint16_t exchangePort() const { return m_nExchangePort; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct SPending
+    {
+        Clock::time_point due;
+        uplinqwire::SEndpoint client;
+        uint32_t nInquiry = 0;
+    };
+    struct SSession
+    {
+        uplinqwire::Digest key{};
+        uplinqwire::Bytes accept;
+        uplinqwire::Bytes answer;
+        Clock::time_point created;
+    };
+    using SessionKey = std::pair<uplinqwire::SEndpoint, uint32_t>;
+
+    void run();
+    void onGroupDatagram(const uplinqwire::Bytes& data, const uplinqwire::SEndpoint& from);
+    void onExchangeDatagram(const uplinqwire::Bytes& data, const uplinqwire::SEndpoint& from);
+    uplinqwire::SLanAnswer operate(uplinqwire::ELanOperation eOperation, const uplinqwire::SLanRequest& request,
+                                   bool& bChanged, bool& bMoved);
+    uplinqwire::SLanAnswer checkPassword(const std::string& strPassword);
+    uplinqwire::SPresence presence(uplinqwire::EPresenceReason eReason, uint32_t nInquiry);
+    void sendPresence(const uplinqwire::SEndpoint& client, uplinqwire::EPresenceReason eReason, uint32_t nInquiry);
+    void sendToRecentClients(uplinqwire::EPresenceReason eReason);
+    void send(const uplinqwire::SEndpoint& peer, const uplinqwire::Bytes& datagram);
+    void keepRaw(bool bSent, const uplinqwire::SEndpoint& peer, const uplinqwire::Bytes& data);
+    void moveTo(const std::string& strIp);
+    void wake();
+    void log(const std::string& strLine);
+
+    const std::string m_strName;
+    CTerminal::LogSink m_sink;
+    std::mutex m_mutex; // everything below
+    SLanTerminalConfig m_config;
+    uplinqwire::CDatagramSocket m_group;
+    uplinqwire::CDatagramSocket m_exchange;
+    uint16_t m_nExchangePort = 0;
+    int m_nWakeFd = -1;
+    bool m_bStopping = false;
+    std::thread m_thread;
+    std::vector<SPending> m_vecPending;
+    std::map<uplinqwire::SEndpoint, Clock::time_point> m_mapClients; // who asked lately
+    std::map<SessionKey, SSession> m_mapSessions;
+    uint32_t m_nWrong = 0;
+    Clock::time_point m_lockedUntil;
+    std::vector<SLanDatagram> m_vecRaw;
+};
+
+} // namespace termsim
