@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QDataStream>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QListView>
 #include <QMimeData>
@@ -133,7 +134,7 @@ TEST_F(ScheduleEditorFrameTest, ListsEveryStoredProgramWithItsThumbnailAndName)
     for (int i = 0; i < 4; ++i) {
         const QModelIndex index = list()->model()->index(i, 0);
         EXPECT_EQ(index.data(Qt::DisplayRole).toString(), names()[i]);
-        EXPECT_FALSE(index.data(Qt::DecorationRole).value<QPixmap>().isNull()) << i;
+        EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull()) << i;
         const unsigned nId = index.data(Role::Id).toUInt();
         EXPECT_EQ(index.data(Role::Thumbnail).toString(), Datacourt::CProgramBasicInfoManager::thumbnailPath(nId));
     }
@@ -141,7 +142,8 @@ TEST_F(ScheduleEditorFrameTest, ListsEveryStoredProgramWithItsThumbnailAndName)
     EXPECT_EQ(pictured.data(Role::Id).toUInt(), m_nPictured);
     EXPECT_TRUE(QFileInfo::exists(pictured.data(Role::Thumbnail).toString()));
     // The thumbnail itself is drawn, not the empty ground of the others.
-    const QImage drawn = pictured.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    const QImage drawn =
+        pictured.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(80, 45), QIcon::Selected).toImage();
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::darkCyan));
 }
 

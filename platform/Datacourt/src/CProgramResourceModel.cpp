@@ -6,6 +6,7 @@
 
 #include <Keel/CSingleton.h>
 
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QThread>
@@ -68,7 +69,13 @@ QVariant CProgramResourceModel::data(const QModelIndex& index, int nRole) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
     case ProgramResourceRole::Name: return row.name;
-    case Qt::DecorationRole: return thumbnailPicture(row.thumbnail);
+    case Qt::DecorationRole: {
+        // The same picture when selected: the view would otherwise tint it.
+        const QPixmap picture = thumbnailPicture(row.thumbnail);
+        QIcon icon(picture);
+        icon.addPixmap(picture, QIcon::Selected);
+        return icon;
+    }
     case ProgramResourceRole::Thumbnail: return row.thumbnail;
     case ProgramResourceRole::Id: return row.id;
     default: return QVariant();

@@ -38,6 +38,8 @@ void CProgramResourceWidget::initInScheduleEditor()
     m_pListView->setIconSize(QSize(80, 45));
     m_pListView->setSpacing(2);
     m_pListView->setUniformItemSizes(true);
+    // Long names take a second line beside the thumbnail before they are elided.
+    m_pListView->setWordWrap(true);
     m_pListView->setTextElideMode(Qt::ElideRight);
     m_pListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pListView->setDragEnabled(true);
