@@ -1,0 +1,250 @@
+// The schedule editor page: its widget side, Exit, Release and the stored
+// programs on its left, over a program folder seeded by contentseed.
+#include "CScheduleEditorAppUI.h"
+#include "ScheduleEditorFrame.h"
+
+#include "TestSupport.h"
+
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceWidget.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QAbstractItemModelTester>
+#include <QDataStream>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QListView>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Timeweave::ScheduleEditorFrame;
+namespace Role = Datacourt::ProgramResourceRole;
+
+namespace {
+
+Datacourt::CProgramBasicInfoManager* store()
+{
+    return Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
+}
+
+class ScheduleEditorFrameTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ProgramFolderTest::SetUp();
+        Loomkit::CTestSeams::Instance()->clear();
+        QProcess seeder;
+        seeder.start(QStringLiteral(VLM_CONTENTSEED),
+                     {folder(), QStringLiteral("seed"), QStringLiteral("3"), QStringLiteral("--name"),
+                      QStringLiteral("Seeded")});
+        ASSERT_TRUE(seeder.waitForFinished(60000)) << qPrintable(seeder.errorString());
+        ASSERT_EQ(seeder.exitCode(), 0) << seeder.readAllStandardError().constData();
+        ASSERT_TRUE(store()->initManager());
+        m_nPictured = addProgram("Pictured", Qt::darkCyan);
+        m_pPage = std::make_unique<ScheduleEditorFrame>();
+        m_pPage->resize(1104, 720);
+        m_pPage->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage.get()));
+        m_pTester = std::make_unique<QAbstractItemModelTester>(list()->model());
+    }
+    void TearDown() override
+    {
+        m_pTester.reset();
+        m_pPage.reset();
+        store()->unInitManager();
+        Loomkit::CTestSeams::Instance()->clear();
+        ProgramFolderTest::TearDown();
+    }
+
+    // Stores a program with a one-colour thumbnail and returns its id.
+    static unsigned addProgram(const std::string& strName, Qt::GlobalColor colour)
+    {
+        Datacourt::ProgramModuleNameSpace::Program program;
+        program.programName = strName;
+        program.Resolution = {"1920*1080", 1920, 1080};
+        Datacourt::ProgramModuleNameSpace::Page page;
+        page.id = 1;
+        page.PageBasicInfo.initDefault();
+        program.PageList.push_back(page);
+        QImage thumbnail(160, 90, QImage::Format_RGB32);
+        thumbnail.fill(colour);
+        EXPECT_TRUE(store()->saveProgram(program, thumbnail));
+        return program.id;
+    }
+    QListView* list() const { return m_pPage->findChild<Datacourt::CProgramResourceWidget*>()->listView(); }
+    QStringList names() const
+    {
+        QStringList result;
+        for (int i = 0; i < list()->model()->rowCount(); ++i)
+            result << list()->model()->index(i, 0).data(Role::Name).toString();
+        return result;
+    }
+    void clickRow(int nRow, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect rect = list()->visualRect(list()->model()->index(nRow, 0));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+    void click(const char* szButton)
+    {
+        QTest::mouseClick(m_pPage->findChild<QPushButton*>(QLatin1String(szButton)), Qt::LeftButton);
+    }
+
+    unsigned m_nPictured = 0;
+    std::unique_ptr<ScheduleEditorFrame> m_pPage;
+    std::unique_ptr<QAbstractItemModelTester> m_pTester;
+};
+
+} // namespace
+
+TEST_F(ScheduleEditorFrameTest, AnswersItsNameTitleAndIconAndCarriesTheForm)
+{
+    EXPECT_EQ(m_pPage->name(), QStringLiteral("ScheduleEditor"));
+    EXPECT_EQ(m_pPage->title(), QStringLiteral("Schedule Editor"));
+    EXPECT_TRUE(m_pPage->icon().isNull());
+    EXPECT_EQ(m_pPage->widget(), m_pPage.get());
+    EXPECT_EQ(m_pPage->objectName(), QStringLiteral("ScheduleEditorFrame"));
+    EXPECT_FALSE(m_pPage->styleSheet().isEmpty());
+    const std::pair<const char*, const char*> buttons[] = {{"pushButtonExit", "Exit"},
+                                                           {"pushButtonRelease", "Release"}};
+    for (const auto& button : buttons) {
+        auto* pButton = m_pPage->findChild<QPushButton*>(QLatin1String(button.first));
+        ASSERT_NE(pButton, nullptr) << button.first;
+        EXPECT_EQ(pButton->text(), QLatin1String(button.second));
+        EXPECT_GE(pButton->width(), 96);
+        EXPECT_GE(pButton->height(), 32);
+    }
+    EXPECT_EQ(m_pPage->findChild<QLabel*>(QStringLiteral("label_2"))->text(), QStringLiteral("create schedule"));
+    EXPECT_EQ(m_pPage->findChild<QFrame*>(QStringLiteral("frameHeader"))->height(), 48);
+    EXPECT_EQ(m_pPage->findChild<QFrame*>(QStringLiteral("frameLeft"))->width(), 238);
+}
+
+TEST_F(ScheduleEditorFrameTest, ListsEveryStoredProgramWithItsThumbnailAndName)
+{
+    EXPECT_EQ(names(), (QStringList{"Seeded 1", "Seeded 2", "Seeded 3", "Pictured"}));
+    for (int i = 0; i < 4; ++i) {
+        const QModelIndex index = list()->model()->index(i, 0);
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString(), names()[i]);
+        EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull()) << i;
+        const unsigned nId = index.data(Role::Id).toUInt();
+        EXPECT_EQ(index.data(Role::Thumbnail).toString(), Datacourt::CProgramBasicInfoManager::thumbnailPath(nId));
+    }
+    const QModelIndex pictured = list()->model()->index(3, 0);
+    EXPECT_EQ(pictured.data(Role::Id).toUInt(), m_nPictured);
+    EXPECT_TRUE(QFileInfo::exists(pictured.data(Role::Thumbnail).toString()));
+    // The thumbnail itself is drawn, not the empty ground of the others.
+    const QImage drawn =
+        pictured.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(80, 45), QIcon::Selected).toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::darkCyan));
+}
+
+TEST_F(ScheduleEditorFrameTest, FollowsProgramsSavedAndDeletedWhileOpen)
+{
+    const unsigned nNew = addProgram("Later", Qt::darkRed);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return names().contains(QStringLiteral("Later")); }, 10000));
+    EXPECT_EQ(list()->model()->index(4, 0).data(Role::Id).toUInt(), nNew);
+
+    ASSERT_TRUE(store()->deleteProgramByID(m_nPictured));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !names().contains(QStringLiteral("Pictured")); }, 10000));
+    EXPECT_EQ(names(), (QStringList{"Seeded 1", "Seeded 2", "Seeded 3", "Later"}));
+}
+
+TEST_F(ScheduleEditorFrameTest, TwoSelectedRowsDragAsItemModelRowsWithTheirThreeRoles)
+{
+    clickRow(1);
+    clickRow(3, Qt::ControlModifier);
+    const QModelIndexList selected = list()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 2);
+    EXPECT_EQ(list()->dragDropMode(), QAbstractItemView::DragOnly);
+    EXPECT_TRUE(list()->model()->flags(selected.first()) & Qt::ItemIsDragEnabled);
+
+    std::unique_ptr<QMimeData> pMime(list()->model()->mimeData(selected));
+    ASSERT_NE(pMime, nullptr);
+    const QString kFormat = QStringLiteral("application/x-qabstractitemmodeldatalist");
+    ASSERT_TRUE(pMime->hasFormat(kFormat));
+    QByteArray encoded = pMime->data(kFormat);
+    QDataStream stream(&encoded, QIODevice::ReadOnly);
+    QList<QMap<int, QVariant>> cells;
+    QList<int> rows;
+    while (!stream.atEnd()) {
+        int nRow = 0, nColumn = 0;
+        QMap<int, QVariant> roles;
+        stream >> nRow >> nColumn >> roles;
+        rows << nRow;
+        cells << roles;
+        EXPECT_EQ(nColumn, 0);
+    }
+    ASSERT_EQ(cells.size(), 2);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QList<int>{1, 3}));
+    QStringList draggedNames;
+    for (const auto& roles : cells) {
+        EXPECT_EQ(roles.keys(), (QList<int>{259, 260, 261}));
+        const unsigned nId = roles.value(260).toUInt();
+        EXPECT_EQ(roles.value(259).toString(), Datacourt::CProgramBasicInfoManager::thumbnailPath(nId));
+        draggedNames << roles.value(261).toString();
+        if (roles.value(261).toString() == QLatin1String("Pictured")) {
+            EXPECT_EQ(nId, m_nPictured);
+        }
+    }
+    draggedNames.sort();
+    EXPECT_EQ(draggedNames, (QStringList{"Pictured", "Seeded 2"}));
+}
+
+TEST_F(ScheduleEditorFrameTest, EveryAbstractWidgetCallResetsThePageUntilItIsGone)
+{
+    std::unique_ptr<ScheduleEditorFrame> pOwn = std::move(m_pPage);
+    m_pTester.reset();
+    Timeweave::CScheduleEditorAppUI appUI;
+    ovixhub::IAbstractWidget* pWidget = appUI.abstractWidget();
+    ASSERT_NE(pWidget, nullptr);
+    m_pPage.reset(static_cast<ScheduleEditorFrame*>(pWidget->widget()));
+    m_pPage->show();
+    for (int nVisit = 0; nVisit < 2; ++nVisit) {
+        clickRow(0);
+        clickRow(2, Qt::ControlModifier);
+        ASSERT_EQ(list()->selectionModel()->selectedIndexes().size(), 2);
+        EXPECT_EQ(appUI.abstractWidget(), pWidget);
+        EXPECT_TRUE(list()->selectionModel()->selectedIndexes().isEmpty()) << nVisit;
+    }
+    m_pPage.reset();
+    EXPECT_EQ(appUI.abstractWidget(), nullptr);
+}
+
+TEST_F(ScheduleEditorFrameTest, ExitAsksAndLeavesOnlyWhenConfirmed)
+{
+    QSignalSpy returned(m_pPage.get(), &ScheduleEditorFrame::signalReturnClicked);
+    clickRow(2);
+    Loomkit::CTestSeams::Instance()->setNextAnswer(0);
+    click("pushButtonExit");
+    const QString kQuestion =
+        QStringLiteral("Information\nExit calendar edit page information will not be saved, confirm exit?");
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->questions(), QStringList{kQuestion});
+    EXPECT_EQ(returned.count(), 0);
+    EXPECT_EQ(list()->selectionModel()->selectedIndexes().size(), 1);
+
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    click("pushButtonExit");
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->questions(), (QStringList{kQuestion, kQuestion}));
+    ASSERT_EQ(returned.count(), 1);
+    EXPECT_EQ(returned.first().first().toBool(), false);
+    EXPECT_TRUE(list()->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(ScheduleEditorFrameTest, ReleaseWithNothingToSaveEmitsNothing)
+{
+    QSignalSpy released(m_pPage.get(), &ScheduleEditorFrame::signalScheduleEditorID);
+    Loomkit::CTestSeams::Instance()->setDefaultAnswer(1);
+    click("pushButtonRelease");
+    EXPECT_EQ(released.count(), 0);
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
+}
