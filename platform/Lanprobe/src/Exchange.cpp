@@ -8,6 +8,7 @@
 #include <openssl/crypto.h>
 
 #include <chrono>
+#include <stdexcept>
 
 using namespace uplinqwire;
 
@@ -40,10 +41,8 @@ bool roundTrip(CDatagramSocket& socket, const Bytes& datagram, EFrameType eAnswe
     return false;
 }
 
-} // namespace
-
-uint32_t runExchange(const SEndpoint& peer, ELanOperation eOperation, const SLanRequest& request, SLanAnswer& answer,
-                     const SSettings& settings)
+uint32_t exchangeOnce(const SEndpoint& peer, ELanOperation eOperation, const SLanRequest& request, SLanAnswer& answer,
+                      const SSettings& settings)
 {
     Bytes plain = encodeLanRequest(request);
     if (plain.empty())
@@ -93,6 +92,19 @@ uint32_t runExchange(const SEndpoint& peer, ELanOperation eOperation, const SLan
     OPENSSL_cleanse(plain.data(), plain.size());
     OPENSSL_cleanse(key.data(), key.size());
     return nError;
+}
+
+} // namespace
+
+uint32_t runExchange(const SEndpoint& peer, ELanOperation eOperation, const SLanRequest& request, SLanAnswer& answer,
+                     const SSettings& settings)
+{
+    // No exception leaves the C interface: a key or nonce that cannot be made fails the call.
+    try {
+        return exchangeOnce(peer, eOperation, request, answer, settings);
+    } catch (const std::exception&) {
+        return LANPROBE_ERR_NETWORK;
+    }
 }
 
 } // namespace Lanprobe

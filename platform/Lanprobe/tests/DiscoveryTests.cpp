@@ -105,6 +105,9 @@ TEST_F(DiscoveryTest, ThreeTerminalsFoundWithEveryFieldAtItsOffset)
 TEST_F(DiscoveryTest, AnAnswerLostIsFoundByTheRepeatWhileTheOthersStayQuiet)
 {
     LANPROBE_IN_NAMESPACE();
+    // Every answer but the lost one is in before the repeat, even on a loaded machine.
+    m_settings.nRepeatGapMs = 1500;
+    Lanprobe::setSettings(m_settings);
     for (int nHost = 20; nHost < 30; ++nHost)
         addTerminal(nHost);
     addTerminal(30, [](termsim::SLanTerminalConfig& c) { c.nDropInquiries = 1; });
