@@ -666,6 +666,8 @@ TEST_F(LoginDialogTest, SkinPicturesDrawTheDialogAndWithoutTheSkinPlainColoursSh
 
     QPluginLoader skin(QStringLiteral(VLM_PROGRAM_FOLDER "skins/libVelmoskin.so"));
     ASSERT_TRUE(skin.load()) << skin.errorString().toStdString();
+    // Under the toolkit's own progress-bar rule (16 pixels high), as the program runs.
+    qApp->setStyleSheet(QStringLiteral("QProgressBar { min-height: 16px; border-radius: 3px; }"));
     CUserLoginDialog dialog;
     show(dialog);
     EXPECT_EQ(leftSideAt(dialog), QColor(217, 58, 58));
@@ -675,9 +677,12 @@ TEST_F(LoginDialogTest, SkinPicturesDrawTheDialogAndWithoutTheSkinPlainColoursSh
     auto* pBar = part<QProgressBar>(dialog, "m_pProgressBar");
     pBar->show();
     pBar->setValue(40);
+    EXPECT_EQ(pBar->height(), 4);
     const QImage bar = pBar->grab().toImage();
     EXPECT_EQ(bar.pixelColor(bar.width() / 5, bar.height() / 2), QColor(217, 58, 58));
     EXPECT_EQ(bar.pixelColor(bar.width() * 4 / 5, bar.height() / 2), QColor(58, 62, 69));
+    EXPECT_EQ(bar.pixelColor(0, 0), QColor(217, 58, 58));
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(LoginDialogTest, PortFormSavedEarlierIsCheckedAgainAtLogin)
