@@ -189,6 +189,10 @@ TEST(ProgramStartup, NormalRunReportsProgressAndLoadsThePluginsBetween40And100)
                                    "Start-up progress 0.", "Start-up progress 40.", "The plug-in list names ",
                                    "InitLogical Success.", "Start-up progress 100.", "The main window is shown."})))
         << program.log().toStdString();
+    // The three skins of the start-up are found; their lines reach the log at warning level.
+    for (const char* line :
+         {"LoadSkin = LoomkitBlackRedSkin Success", "LoadSkin = BlackRedSkin Success", "LoadSkin = Velmoskin Success"})
+        EXPECT_TRUE(program.log().contains(QLatin1String(line))) << line;
     // Exactly the three values, each once.
     EXPECT_EQ(program.log().count("Start-up progress "), 3) << program.log().toStdString();
     EXPECT_FALSE(program.log().contains("InitDatabase Failed."));
@@ -290,8 +294,20 @@ TEST(ProgramStartup, EmptySkinFolderLeavesTheSkinLoaderWarningsInTheLogFile)
     ASSERT_TRUE(program.waitForLog("The main window is shown.")) << program.log().toStdString();
     // The toolkit's warnings reach the log file at warning level.
     const QString log = program.log();
-    for (const char* line :
-         {"WARN  CVLMApplication.cpp:", "LoadSkin = LoomkitBlackRedSkin failed", "LoadSkin = BlackRedSkin failed"})
+    for (const char* line : {"WARN  CVLMApplication.cpp:", "LoadSkin = LoomkitBlackRedSkin failed",
+                             "LoadSkin = BlackRedSkin failed", "LoadSkin = Velmoskin failed"})
+        EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
+}
+
+TEST(ProgramStartup, MissingClientSkinIsReportedAndTheStartGoesOn)
+{
+    CStagedProgram program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QFile::remove(program.stage().filePath("skins/libVelmoskin.so")));
+    program.start();
+    ASSERT_TRUE(program.waitForLog("The main window is shown.")) << program.log().toStdString();
+    const QString log = program.log();
+    for (const char* line : {"LoadSkin = LoomkitBlackRedSkin Success", "LoadSkin = Velmoskin failed"})
         EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
 }
 

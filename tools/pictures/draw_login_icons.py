@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the 16 x 16 login pictures: the field icons (user, password, visible,
 invisible) and the window buttons (minimize, close) of the login dialog and
-the port form, and the start-up progress bar's track and chunk."""
+the port form. The start-up progress bar's pictures come from the skin."""
 import math
 import os
 
@@ -68,11 +68,3 @@ window_buttons = {
 }
 for name, shape in window_buttons.items():
     write_png(os.path.join(here, name), shape, LIGHT)
-
-# The start-up progress bar under the login form: its track and its chunk, 8 x 4, stretched by the style sheet.
-progress = {
-    "loading_nor.png": (58, 62, 69, 255),
-    "loading.png": (217, 58, 58, 255),
-}
-for name, colour in progress.items():
-    write_rows(os.path.join(here, name), [[colour] * 8 for _ in range(4)])

@@ -10,6 +10,11 @@ namespace Velmora {
 // keeps it loaded whenever it meets it.
 constexpr const char kVelmoskinKey[] = "Velmoskin";
 
+// The skins the start-up asks for, in this order: the toolkit's look under
+// its two names, then the client's own pictures. Asking for the client's skin
+// by its key keeps it loaded whatever order the folder lists its files in.
+constexpr const char* const kStartupSkinKeys[] = {"LoomkitBlackRedSkin", "BlackRedSkin", kVelmoskinKey};
+
 // Looks through the libraries of folder (unsorted listing order) for a skin
 // plug-in whose keys contain key (case-sensitive) and returns its factory
 // interface; the matching library stays loaded. Libraries whose metadata does

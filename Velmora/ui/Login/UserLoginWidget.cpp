@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -104,8 +105,11 @@ void UserLoginWidget::setupUi(QDialog* pDialog)
     horizontalLayout->addStretch();
     m_pMinBtn = named(new Loomkit::CPushButton(page), "m_pMinBtn");
     m_pCloseBtn = named(new Loomkit::CPushButton(page), "m_pCloseBtn");
-    m_pMinBtn->setIcon(QIcon(QStringLiteral(":/VLM/Images/Login/minimize.png")));
-    m_pCloseBtn->setIcon(QIcon(QStringLiteral(":/VLM/Images/Login/close.png")));
+    // The skin's title-button pictures carry their own signs; without the skin the buttons show ours.
+    if (!QFile::exists(QStringLiteral(":/Velmo/Login/Images/Login/min_nor.png"))) {
+        m_pMinBtn->setIcon(QIcon(QStringLiteral(":/VLM/Images/Login/minimize.png")));
+        m_pCloseBtn->setIcon(QIcon(QStringLiteral(":/VLM/Images/Login/close.png")));
+    }
     for (Loomkit::CPushButton* pButton : {m_pMinBtn, m_pCloseBtn}) {
         pButton->setFixedSize(24, 24);
         pButton->setIconSize(QSize(16, 16));
@@ -234,9 +238,6 @@ void UserLoginWidget::setupUi(QDialog* pDialog)
     m_pProgressBar->setFixedHeight(4);
     m_pProgressBar->setValue(0);
     m_pProgressBar->setTextVisible(false);
-    m_pProgressBar->setStyleSheet(
-        QStringLiteral("QProgressBar { border-image: url(:/Velmo/Login/Images/Login/loading_nor.png); }"
-                       "QProgressBar::chunk { background-image: url(:/Velmo/Login/Images/Login/loading.png); }"));
     m_pProgressBar->hide();
     pRightColumn->addWidget(m_pProgressBar);
 

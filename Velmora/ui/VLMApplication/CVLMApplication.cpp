@@ -299,7 +299,7 @@ void CVLMApplication::LoadStyle()
 void CVLMApplication::LoadSkin()
 {
     const QString folder = Loomkit::GetTargetPath() + QStringLiteral("skins/");
-    for (const char* key : {"LoomkitBlackRedSkin", "BlackRedSkin"}) {
+    for (const char* key : kStartupSkinKeys) {
         const bool found = LoadSkinPlugin(QLatin1String(key), folder) != nullptr;
         qWarning("LoadSkin = %s %s", key, found ? "Success" : "failed");
     }

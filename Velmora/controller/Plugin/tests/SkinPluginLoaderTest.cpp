@@ -2,10 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QtCore/qfactoryinterface.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using Velmora::LoadSkinPlugin;
 
@@ -66,3 +71,36 @@ TEST_F(SkinLoaderTest, NullKeyOrMissingFolderFindsNothing)
     EXPECT_EQ(LoadSkinPlugin(QString(), m_folder.path()), nullptr);
     EXPECT_EQ(LoadSkinPlugin(QStringLiteral("LoomkitBlackRedSkin"), m_folder.filePath("none")), nullptr);
 }
+
+namespace {
+
+// The start-up's skin loading over a skins folder holding the two built skin
+// libraries, created in either order (an unsorted listing follows the file
+// system, so the program cannot rely on one). The parameter: the client's
+// skin is created first.
+class StartupSkinsTest : public ::testing::TestWithParam<bool>
+{ };
+
+} // namespace
+
+TEST_P(StartupSkinsTest, ClientSkinPicturesResolveAfterTheStartUpKeys)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<const char*> libraries = {"libLoomkitBlackRedSkin.so", "libVelmoskin.so"};
+    if (GetParam())
+        std::reverse(libraries.begin(), libraries.end());
+    for (const char* library : libraries)
+        ASSERT_TRUE(QFile::link(QStringLiteral(VLM_PROGRAM_FOLDER "skins/") + library, folder.filePath(library)));
+    const QString bar = QStringLiteral(":/Velmo/Login/Images/Login/loading_nor.png");
+    ASSERT_FALSE(QFile::exists(bar));
+
+    for (const char* key : Velmora::kStartupSkinKeys)
+        EXPECT_NE(LoadSkinPlugin(QLatin1String(key), folder.path()), nullptr) << key;
+    EXPECT_EQ(QImage(bar).size(), QSize(290, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(ListingOrders, StartupSkinsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ClientSkinFirst" : "ToolkitSkinFirst");
+                         });

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPluginLoader>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -644,6 +645,44 @@ TEST_F(LoginDialogTest, ProgressBarDrawsItsTrackAndChunk)
     const int nMiddle = image.height() / 2;
     EXPECT_EQ(image.pixelColor(image.width() / 5, nMiddle), QColor(217, 58, 58));
     EXPECT_EQ(image.pixelColor(image.width() * 4 / 5, nMiddle), QColor(58, 62, 69));
+}
+
+TEST_F(LoginDialogTest, SkinPicturesDrawTheDialogAndWithoutTheSkinPlainColoursShow)
+{
+    createAdmin("Abcdef12", false, false);
+    // Where the skin's left picture shows its red play sign.
+    const QPoint playSign(270, 205);
+    const auto leftSideAt = [&](CUserLoginDialog& dialog) {
+        auto* pPicture = part(dialog, "m_pClientPicLable");
+        return dialog.grab().toImage().pixelColor(pPicture->mapTo(&dialog, playSign));
+    };
+    {
+        CUserLoginDialog dialog;
+        show(dialog);
+        EXPECT_EQ(leftSideAt(dialog), QColor(0x1E, 0x21, 0x26));
+        EXPECT_FALSE(part<QAbstractButton>(dialog, "m_pMinBtn")->icon().isNull());
+        EXPECT_FALSE(part<QAbstractButton>(dialog, "m_pCloseBtn")->icon().isNull());
+    }
+
+    QPluginLoader skin(QStringLiteral(VLM_PROGRAM_FOLDER "skins/libVelmoskin.so"));
+    ASSERT_TRUE(skin.load()) << skin.errorString().toStdString();
+    // Under the toolkit's own progress-bar rule (16 pixels high), as the program runs.
+    qApp->setStyleSheet(QStringLiteral("QProgressBar { min-height: 16px; border-radius: 3px; }"));
+    CUserLoginDialog dialog;
+    show(dialog);
+    EXPECT_EQ(leftSideAt(dialog), QColor(217, 58, 58));
+    // The skin's title-button pictures carry their own signs.
+    EXPECT_TRUE(part<QAbstractButton>(dialog, "m_pMinBtn")->icon().isNull());
+    EXPECT_TRUE(part<QAbstractButton>(dialog, "m_pCloseBtn")->icon().isNull());
+    auto* pBar = part<QProgressBar>(dialog, "m_pProgressBar");
+    pBar->show();
+    pBar->setValue(40);
+    EXPECT_EQ(pBar->height(), 4);
+    const QImage bar = pBar->grab().toImage();
+    EXPECT_EQ(bar.pixelColor(bar.width() / 5, bar.height() / 2), QColor(217, 58, 58));
+    EXPECT_EQ(bar.pixelColor(bar.width() * 4 / 5, bar.height() / 2), QColor(58, 62, 69));
+    EXPECT_EQ(bar.pixelColor(0, 0), QColor(217, 58, 58));
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(LoginDialogTest, PortFormSavedEarlierIsCheckedAgainAtLogin)
