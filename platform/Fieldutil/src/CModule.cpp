@@ -34,7 +34,10 @@ NET_UTILS_LIMITS CModule::DefaultLimits()
     limits.dwConnectionsPerPeer = 64;
     limits.dwMaxConnections = 1024;
     limits.dwIdleTimeoutMs = 1800000;
-    limits.dwMaxHeaderBytes = 64 * 1024;
+    // With the read buffer the connection's memory pool stays at 32 KiB, which
+    // the server takes from the heap; a larger pool is mapped and unmapped
+    // for every connection, which costs small requests several times over.
+    limits.dwMaxHeaderBytes = 16 * 1024;
     limits.dwMaxParts = 1024;
     limits.dwHeaderTimeoutMs = 30000;
     limits.dwWaitTimeoutMs = 60000;
