@@ -5,13 +5,11 @@
 #include "CLog.h"
 #include "LastError.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdarg>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace Fieldutil {
@@ -58,13 +56,6 @@ bool CanBind(const sockaddr_storage &address)
     const bool bBound = bind(nSocket, reinterpret_cast<const sockaddr *>(&address), nSize) == 0;
     close(nSocket);
     return bBound;
-}
-
-// One event thread per core, at least two (one callback that is slow to
-// return then holds up only part of the connections) and at most eight.
-unsigned int EventThreads()
-{
-    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
 }
 
 uint64_t ConnectionIdOf(MHD_Connection *pConnection)
@@ -121,7 +112,7 @@ bool CHttpListener::Listen()
     // Our watch enforces both caps; the server's own count also holds
     // connections that are still closing, hence the room above the cap (the
     // server divides its count among the event threads).
-    const unsigned int nThreads = EventThreads();
+    const unsigned int nThreads = m_limits.dwEventThreads;
     const unsigned int nServerLimit = m_limits.dwMaxConnections * 2 + 16 * nThreads;
     m_pWatch = std::make_unique<CConnectionWatch>(m_limits);
     m_pWorkers = std::make_unique<CCallbackWorkers>();
@@ -139,8 +130,8 @@ bool CHttpListener::Listen()
         MHD_OPTION_NOTIFY_COMPLETED, &CHttpListener::OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
         &CHttpListener::OnConnection, this, MHD_OPTION_EXTERNAL_LOGGER, &CHttpListener::OnServerLog, this,
         MHD_OPTION_CONNECTION_TIMEOUT, nTimeoutSeconds, MHD_OPTION_CONNECTION_LIMIT, nServerLimit,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit, MHD_OPTION_THREAD_POOL_SIZE, nThreads, MHD_OPTION_ARRAY,
-        m_settings.bTls ? tls : tls + 2, MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit, MHD_OPTION_THREAD_POOL_SIZE, nThreads > 1 ? nThreads : 0u,
+        MHD_OPTION_ARRAY, m_settings.bTls ? tls : tls + 2, MHD_OPTION_END);
     if (!m_pDaemon) {
         const bool bBindFailed = !CanBind(address);
         FU_LOG_ERROR("cannot listen on \"%s\" port %u: %s", m_settings.strAddress.c_str(), m_settings.wPort,

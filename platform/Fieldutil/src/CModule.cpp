@@ -41,6 +41,11 @@ NET_UTILS_LIMITS CModule::DefaultLimits()
     limits.dwMaxParts = 1024;
     limits.dwHeaderTimeoutMs = 30000;
     limits.dwWaitTimeoutMs = 60000;
+    // Every event thread wakes for every new connection (they share the
+    // listening socket): on a loaded machine one thread served a connection
+    // per request twice as fast as two, and eight concurrent peers little
+    // slower than eight threads (see docs/storage-server.md).
+    limits.dwEventThreads = 1;
     return limits;
 }
 
@@ -105,6 +110,7 @@ void CModule::SetLimits(const NET_UTILS_LIMITS &given)
     keep(limits.dwMaxParts, defaults.dwMaxParts);
     keep(limits.dwHeaderTimeoutMs, defaults.dwHeaderTimeoutMs);
     keep(limits.dwWaitTimeoutMs, defaults.dwWaitTimeoutMs);
+    keep(limits.dwEventThreads, defaults.dwEventThreads);
     if (limits.qwMaxBodyBytes > defaults.qwMaxBodyBytes)
         limits.qwMaxBodyBytes = defaults.qwMaxBodyBytes;
     limits.szTempFolder[sizeof(limits.szTempFolder) - 1] = '\0';

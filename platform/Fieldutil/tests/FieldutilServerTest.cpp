@@ -669,9 +669,19 @@ struct SQuickServer
 
 } // namespace
 
-TEST(ServerQuick, WaitingCallbacksHoldUpNoEventThreadAndQuickOnesRunThere)
+class ServerQuick : public ::testing::TestWithParam<uint32_t>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(EventThreads, ServerQuick, ::testing::Values(1u, 4u));
+
+TEST_P(ServerQuick, WaitingCallbacksHoldUpNoEventThreadAndQuickOnesRunThere)
 {
     ASSERT_TRUE(NET_UTILS_Init());
+    NET_UTILS_LIMITS saved{};
+    ASSERT_TRUE(NET_UTILS_GetLimits(&saved));
+    NET_UTILS_LIMITS limits = saved;
+    limits.dwEventThreads = GetParam();
+    ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
     SQuickServer server;
     NET_HTTPSERVER_LISTEN_PARAM param{};
     strcpy(param.szAddress, "127.0.0.1");
@@ -719,5 +729,6 @@ TEST(ServerQuick, WaitingCallbacksHoldUpNoEventThreadAndQuickOnesRunThere)
         }
     }
     EXPECT_TRUE(NET_HTTPSERVER_DestroyListen(lHandle));
+    NET_UTILS_SetLimits(&saved);
     NET_UTILS_Fini();
 }

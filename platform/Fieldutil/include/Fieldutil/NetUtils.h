@@ -60,8 +60,8 @@ typedef struct tagNET_UTILS_LIMITS
     uint32_t dwMaxParts;           /* multipart parts per request (default 1024) */
     uint32_t dwHeaderTimeoutMs;    /* request headers complete within this after the request line (default 30000) */
     uint32_t dwWaitTimeoutMs;      /* a connection without a request in progress closes after this (default 60000) */
-    uint32_t dwReserved;
-    char szTempFolder[256]; /* folder of temporary body files; empty: $TMPDIR or /tmp */
+    uint32_t dwEventThreads;       /* event threads serving a listener's connections (default 1, at most 64) */
+    char szTempFolder[256];        /* folder of temporary body files; empty: $TMPDIR or /tmp */
 } NET_UTILS_LIMITS;
 
 /* One part of a multipart/form-data body sent by the HTTP client
