@@ -1,7 +1,8 @@
 // Filter of the device list: the toolkit's name filter and an update-time
 // range. With the time filter on, a row passes when its time column reads
 // "2001-01-01 12:00:00" (never updated) or lies strictly between the begin
-// and the end ("yyyy-MM-dd hh:mm:ss", compared as texts). setTimeRange and
+// and the end ("yyyy-MM-dd hh:mm:ss", compared as texts); a null end stands
+// for the current time at each test. setTimeRange and
 // setTimeFilter only store; the owner re-filters. Selections travel from the
 // view through onMultiItemSelectionClickedProxToSource and
 // onCheckBoxStateFromView (Checked: every shown row) to the source as

@@ -130,6 +130,15 @@ TEST_F(DeviceList, TimeFilterKeepsNeverUpdatedDevicesAndExcludesBothBounds)
     proxy.setTimeFilter(false, ThreeDimDeviceModel::ColumnUpdateTime);
     proxy.refilter();
     EXPECT_EQ(6, proxy.rowCount());
+
+    // An open end follows the current time.
+    proxy.setTimeRange(at("2025-06-01 00:00:00"), QDateTime());
+    proxy.setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
+    proxy.refilter();
+    EXPECT_EQ((QStringList{"never", "at begin", "inside", "at end", "before", "after"}), names(proxy));
+    proxy.setTimeRange(at("2025-06-01 00:00:00"), at("2026-01-20 00:00:00"));
+    proxy.refilter();
+    EXPECT_EQ((QStringList{"never", "at begin", "inside", "before"}), names(proxy));
 }
 
 // The list as the device-select page wires it: view, filter, model.
