@@ -30,7 +30,8 @@ bool ThreeDimDeviceProxyModel::filterAcceptsRow(int nSourceRow, const QModelInde
     if (m_bTimeFilter) {
         const QString strTime =
             sourceModel()->index(nSourceRow, m_nTimeColumn, sourceParent).data(Qt::DisplayRole).toString();
-        const bool bInRange = strTime > m_begin.toString(kTimeFormat) && strTime < m_end.toString(kTimeFormat);
+        const QDateTime end = m_end.isNull() ? QDateTime::currentDateTime() : m_end;
+        const bool bInRange = strTime > m_begin.toString(kTimeFormat) && strTime < end.toString(kTimeFormat);
         if (strTime != kNeverUpdated && !bInRange)
             return false;
     }
