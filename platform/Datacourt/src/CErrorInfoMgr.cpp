@@ -69,6 +69,19 @@ const ErrorText kErrorTexts[] = {
     {ModuleDatacourt, ErrSecureExchange,
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "The secure exchange with the terminal failed.")},
     {ModuleRelease, 400, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The task name already exists.")},
+    // Statuses of a hologram device (its sub-status 1 to 7 becomes 2000 to 2006, any other 1).
+    {ModuleRelease, 1, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device refused the request.")},
+    {ModuleRelease, 2000, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device does not allow this operation.")},
+    {ModuleRelease, 2001, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device could not read the request.")},
+    {ModuleRelease, 2002, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The request holds a value the device does not accept.")},
+    {ModuleRelease, 2003, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device is busy.")},
+    {ModuleRelease, 2004, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device reported an internal error.")},
+    {ModuleRelease, 2005, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device is out of storage space.")},
+    {ModuleRelease, 2006, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device does not support this request.")},
+    {ModuleHologramReply, 602, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device sent an empty answer.")},
+    {ModuleHologramReply, 603, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device's answer is too large.")},
+    {ModuleHologramReply, 605,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device's answer carries a document type, which is not accepted.")},
 };
 
 quint64 key(int nModule, int nCode)
@@ -109,6 +122,9 @@ QString CErrorInfoMgr::GetErrorInfoByCode(int nModule, int nCode) const
     }
     if (nModule == ModuleTerminal)
         return QCoreApplication::translate("CErrorInfoMgr", "The terminal refused the operation (result %1).")
+            .arg(nCode);
+    if (nModule == ModuleHologramReply)
+        return QCoreApplication::translate("CErrorInfoMgr", "The device's answer could not be read (code %1).")
             .arg(nCode);
     if (nModule == ModuleUplinq)
         return QCoreApplication::translate("CErrorInfoMgr", "Terminal communication failed (error %1).").arg(nCode);

@@ -6,11 +6,12 @@ namespace Datacourt {
 // Modules of the error codes that CErrorInfoMgr turns into texts.
 enum ErrorModule : int
 {
-    ModuleUplinq = 1,     // codes of the uplink terminal SDK
-    ModuleRelease = 11,   // release management (400: task name already used)
-    ModuleLanprobe = 13,  // the LAN discovery library (Lanprobe_GetLastError)
-    ModuleDatacourt = 20, // this library
-    ModuleTerminal = 21,  // a terminal refused a command: the code is its result
+    ModuleUplinq = 1,         // codes of the uplink terminal SDK
+    ModuleRelease = 11,       // release management (400: task name already used); hologram device statuses (1, 2000..2006)
+    ModuleHologramReply = 12, // a hologram device's reply that could not be read: the code is the parse result
+    ModuleLanprobe = 13,      // the LAN discovery library (Lanprobe_GetLastError)
+    ModuleDatacourt = 20,     // this library
+    ModuleTerminal = 21,      // a terminal refused a command: the code is its result
 };
 
 // Codes of ModuleDatacourt.

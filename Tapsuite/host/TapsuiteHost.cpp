@@ -1,0 +1,191 @@
+// Test host of the hologram device-select page until the plug-in lands: a
+// program folder of its own with fresh databases, the uplink gate on
+// loopback ports, simulated hologram devices (termsim's hologram role)
+// registered through it and entered in the registry with their login ids,
+// and the page in a window.
+//   tapsuite_host [--content FILE] [--count N]     interactive
+//   tapsuite_host ... --screenshot DIR              writes select.png, pager.png,
+//                                                   tree-check.png, tree-edit.png and exits
+// Without --content every device shows a built-in sample.
+#include "CMultiPageTableView.h"
+#include "CPageTagProxyModel.h"
+#include "ContentTreeWidget.h"
+#include "DeviceSelectFrame.h"
+#include "DeviceSelectTableView.h"
+
+#include <CHologramRole.h>
+#include <CTerminal.h>
+
+#include <Datacourt/CDatabaseCreator.h>
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CHologramDeviceManager.h>
+#include <Keel/CSingleton.h>
+#include <Keel/FileUtil.h>
+#include <Loomkit/CFile.h>
+#include <Uplinqcms/Uplinqcms.h>
+#include <Uplinqgate/UplinqGate.h>
+#include <Uplinqstore/NetUssInterface.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStyleFactory>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+constexpr const char* kKey = "tapsuite-host-key";
+
+const char* const kSample = "series 1 Spring Collection\n"
+                            "product 11 Crystal Vase\npicture title.png\npicture side.jpg\nvideo turn.mp4\n"
+                            "product 12 Silver Ring\npicture Title.PNG\nvideo spin.mp4\n"
+                            "product 13 Pearl Necklace\npicture front.jpg\n"
+                            "series 2 Watches\n"
+                            "product 21 Classic\npicture title.png\npicture dial.png\nvideo hands.mp4\n";
+
+int deviceEvent(long, uint32_t nKind, void*, uint32_t, void* pIn, uint32_t nInLen, void*)
+{
+    if (nKind == NET_UCMS_DEV_AUTH) {
+        std::memset(pIn, 0, nInLen);
+        std::memcpy(pIn, kKey, std::strlen(kKey));
+    } else if (nKind == NET_UCMS_DEV_ONLINE) {
+        auto* pAnswer = static_cast<NET_UPLINQ_DEV_REG_ANSWER*>(pIn);
+        std::strcpy(pAnswer->szServerAddress, "127.0.0.1");
+        pAnswer->dwServerKind = 1;
+    }
+    return 1;
+}
+
+int alarm(long, NET_UALARM_MSG*, void*)
+{
+    return 1;
+}
+
+int freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+QString argument(const QStringList& args, const QString& strName, const QString& strDefault = QString())
+{
+    const int nAt = args.indexOf(strName);
+    return nAt > 0 && nAt + 1 < args.size() ? args.at(nAt + 1) : strDefault;
+}
+
+void tick(Tapsuite::DeviceSelectFrame& frame, int nRow)
+{
+    Tapsuite::DeviceSelectTableView* pTable = frame.deviceTable()->tableView();
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pTable->visualRect(frame.deviceTable()->pageProxy()->index(nRow, 2)).center());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
+    const QString strQss = ":/Loomkit/Qss/Qss/Loomkit";
+    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files, QDir::NoSort), strQss));
+    const QStringList args = app.arguments();
+
+    QTemporaryDir folder;
+    Datacourt::CDatacourt::setProgramFolder(folder.path());
+    QString strError;
+    if (!Datacourt::CDatabaseCreator::createMissing(folder.path() + "/db", nullptr, &strError)) {
+        std::cerr << "databases: " << strError.toStdString() << "\n";
+        return 1;
+    }
+    auto* pRegistry = Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance();
+    pRegistry->initManager();
+    const std::string strFolder = folder.path().toStdString();
+    Keel::FileUtil::InitCurExeDirUtf8(strFolder);
+    NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strFolder.c_str()));
+    uplinqgate::SUplinqServerParam param;
+    param.ip = "127.0.0.1";
+    param.cmsPort = freePort();
+    param.pssPort = freePort();
+    param.alarmPort = freePort();
+    param.cmsCallback = &deviceEvent;
+    param.alarmCallback = &alarm;
+    if (!uplinqgate::init() || !uplinqgate::startListen(param)) {
+        std::cerr << "the uplink gate did not start\n";
+        return 1;
+    }
+
+    termsim::HologramContent content;
+    const QString strContent = argument(args, "--content");
+    std::string strLoadError;
+    const bool bLoaded = strContent.isEmpty()
+        ? termsim::parseHologramContent(kSample, content, strLoadError)
+        : termsim::loadHologramContent(strContent.toStdString(), content, strLoadError);
+    if (!bLoaded) {
+        std::cerr << strLoadError << "\n";
+        return 1;
+    }
+    std::vector<std::unique_ptr<termsim::CTerminal>> terminals;
+    const int nCount = argument(args, "--count", "60").toInt();
+    for (int i = 0; i < nCount; ++i) {
+        termsim::STerminalConfig config;
+        config.strName = config.strDeviceId = "Hologram " + std::to_string(i + 1);
+        config.strKey = kKey;
+        config.strLocalIp = "127.0." + std::to_string(1 + (i + 2) / 250) + "." + std::to_string((i + 2) % 250 + 2);
+        config.nCmsPort = static_cast<uint16_t>(param.cmsPort);
+        config.nAlarmPort = static_cast<uint16_t>(param.alarmPort);
+        config.strSerial = "SN-HOST-" + std::to_string(i + 1);
+        config.nDeviceType = termsim::kHologramDeviceType;
+        terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        if (!terminals.back()->registerOnline())
+            continue;
+        termsim::answerHologramContent(*terminals.back(), content);
+        Datacourt::DeviceParam record;
+        record.strName = record.strDevAccount = record.strDeviceId = config.strName;
+        record.strIp = config.strLocalIp;
+        record.strOperator = "admin";
+        if (i % 3 == 0)
+            record.llUpdateTime = QDateTime::currentDateTime().addDays(-i).toSecsSinceEpoch();
+        if (auto pDevice = pRegistry->createDevice(config.strName, record))
+            pDevice->setLoginHandle(static_cast<long>(terminals.back()->registrationAnswer().dwLoginID));
+    }
+
+    auto pFrame = std::make_unique<Tapsuite::DeviceSelectFrame>();
+    pFrame->setStyleSheet("#DeviceSelectFrame { background-color: #2B2D30; } QLabel { color: #FFFFFF; }");
+    pFrame->show();
+    int nResult = 0;
+    const QString strShots = argument(args, "--screenshot");
+    if (!strShots.isEmpty()) {
+        const QDir dir(strShots);
+        QApplication::processEvents();
+        tick(*pFrame, 1);
+        QApplication::processEvents();
+        bool bSaved = pFrame->grab().save(dir.filePath("select.png"));
+        QWidget* pBar = pFrame->findChild<QWidget*>("m_pFramePage");
+        bSaved = pBar->grab().save(dir.filePath("pager.png")) && bSaved;
+        Tapsuite::ContentTreeWidget tree;
+        tree.setStyleSheet("background-color: #2B2D30; color: #FFFFFF;");
+        Tapsuite::SeriesContentList list = pFrame->contentTree()->content();
+        tree.showContent(list, Tapsuite::ContentTreeWidget::ModeCheck);
+        tree.show();
+        QApplication::processEvents();
+        bSaved = tree.grab().save(dir.filePath("tree-check.png")) && bSaved;
+        tree.showContent(list, Tapsuite::ContentTreeWidget::ModeEdit);
+        QApplication::processEvents();
+        bSaved = tree.grab().save(dir.filePath("tree-edit.png")) && bSaved;
+        nResult = bSaved ? 0 : 1;
+    } else {
+        nResult = app.exec();
+    }
+    pFrame.reset();
+    terminals.clear();
+    uplinqgate::stopListen();
+    uplinqgate::unInit();
+    pRegistry->unInitManager();
+    return nResult;
+}

@@ -1,0 +1,49 @@
+#include "DeviceContentQuery.h"
+
+#include "SeriesContentList.h"
+
+#include <Datacourt/DatacourtError.h>
+#include <Keel/CLog.h>
+#include <Keel/Error.h>
+#include <Uplinqgate/UplinqGate.h>
+
+namespace Tapsuite {
+
+const char* const kProductSeriesRequest = "GET /Quorvex/Publish/ProductMgr/productSeries\r\n";
+
+namespace {
+
+// Replies can be 1 MiB: the log gets their start and their length.
+constexpr size_t kLoggedReplyBytes = 4096;
+
+} // namespace
+
+bool getDeviceProductSeries(Datacourt::ProductSeriesList& output, long nLoginId)
+{
+    if (nLoginId == -1)
+        return false;
+    std::string strReply;
+    const bool bAnswered =
+        uplinqgate::ucmsXmlConfig(strReply, nLoginId, kProductSeriesRequest, "", UplinqInterface::Get);
+    if (!bAnswered && strReply.empty()) {
+        const Keel::Error::ErrorCode error = Keel::Error::GetLastError();
+        KEEL_LOG_ERROR("Content query of login %ld failed: the gate reports {%d, %d}.", nLoginId, error.m_nCategory,
+                       error.m_nCode);
+        return false;
+    }
+    KEEL_LOG_DEBUG("--------------------------------------------------------->%s (%zu bytes)",
+                   strReply.substr(0, kLoggedReplyBytes).c_str(), strReply.size());
+    const int nSeriesResult = bAnswered ? output.parse(strReply) : Datacourt::HologramReply::kWrongRoot;
+    if (nSeriesResult == Datacourt::HologramReply::kParseOk)
+        return true;
+    Datacourt::ResponseStatus status;
+    const Keel::Error::ErrorCode error = status.parse(strReply) == Datacourt::HologramReply::kParseOk
+        ? Keel::Error::ErrorCode(Datacourt::ModuleRelease, subStatusToErrorCode(status.subStatusCode))
+        : Keel::Error::ErrorCode(Datacourt::ModuleHologramReply, nSeriesResult);
+    KEEL_LOG_ERROR("Content query of login %ld failed: the reply gives {%d, %d}.", nLoginId, error.m_nCategory,
+                   error.m_nCode);
+    Keel::Error::SetLastError(error);
+    return false;
+}
+
+} // namespace Tapsuite

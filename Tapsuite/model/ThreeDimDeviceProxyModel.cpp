@@ -1,0 +1,56 @@
+#include "ThreeDimDeviceProxyModel.h"
+
+namespace Tapsuite {
+
+namespace {
+
+const QString kNeverUpdated = QStringLiteral("2001-01-01 12:00:00");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+} // namespace
+
+ThreeDimDeviceProxyModel::ThreeDimDeviceProxyModel(QObject* pParent) : Loomkit::CMutilColumnFilterProxyModel(pParent)
+{
+}
+
+void ThreeDimDeviceProxyModel::setTimeRange(QDateTime begin, QDateTime end)
+{
+    m_begin = begin;
+    m_end = end;
+}
+
+void ThreeDimDeviceProxyModel::setTimeFilter(bool bEnabled, int nColumn)
+{
+    m_bTimeFilter = bEnabled;
+    m_nTimeColumn = nColumn;
+}
+
+bool ThreeDimDeviceProxyModel::filterAcceptsRow(int nSourceRow, const QModelIndex& sourceParent) const
+{
+    if (m_bTimeFilter) {
+        const QString strTime =
+            sourceModel()->index(nSourceRow, m_nTimeColumn, sourceParent).data(Qt::DisplayRole).toString();
+        const QDateTime end = m_end.isNull() ? QDateTime::currentDateTime() : m_end;
+        const bool bInRange = strTime > m_begin.toString(kTimeFormat) && strTime < end.toString(kTimeFormat);
+        if (strTime != kNeverUpdated && !bInRange)
+            return false;
+    }
+    return Loomkit::CMutilColumnFilterProxyModel::filterAcceptsRow(nSourceRow, sourceParent);
+}
+
+void ThreeDimDeviceProxyModel::onMultiItemSelectionClickedProxToSource(QItemSelection inputSelection)
+{
+    emit signalMultItemSelectionToSource(mapSelectionToSource(inputSelection));
+}
+
+void ThreeDimDeviceProxyModel::onCheckBoxStateFromView(Qt::CheckState inputState)
+{
+    QItemSelection selection;
+    if (inputState == Qt::Checked) {
+        for (int nRow = 0; nRow < rowCount(); ++nRow)
+            selection.select(index(nRow, 0), index(nRow, 0));
+    }
+    emit signalMultItemSelectionToSource(mapSelectionToSource(selection));
+}
+
+} // namespace Tapsuite

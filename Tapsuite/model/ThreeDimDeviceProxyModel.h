@@ -1,0 +1,46 @@
+// Filter of the device list: the toolkit's name filter and an update-time
+// range. With the time filter on, a row passes when its time column reads
+// "2001-01-01 12:00:00" (never updated) or lies strictly between the begin
+// and the end ("yyyy-MM-dd hh:mm:ss", compared as texts); a null end stands
+// for the current time at each test. setTimeRange and
+// setTimeFilter only store; the owner re-filters. Selections travel from the
+// view through onMultiItemSelectionClickedProxToSource and
+// onCheckBoxStateFromView (Checked: every shown row) to the source as
+// signalMultItemSelectionToSource. GUI thread.
+#pragma once
+#include <Loomkit/CMutilColumnFilterProxyModel.h>
+
+#include <QDateTime>
+#include <QItemSelection>
+
+namespace Tapsuite {
+
+class ThreeDimDeviceProxyModel : public Loomkit::CMutilColumnFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit ThreeDimDeviceProxyModel(QObject* pParent = nullptr);
+
+    void setTimeRange(QDateTime begin, QDateTime end);
+    void setTimeFilter(bool bEnabled, int nColumn);
+    // Re-filters every row with the stored settings.
+    void refilter() { invalidateFilter(); }
+
+public slots:
+    void onMultiItemSelectionClickedProxToSource(QItemSelection inputSelection);
+    void onCheckBoxStateFromView(Qt::CheckState inputState);
+
+signals:
+    void signalMultItemSelectionToSource(QItemSelection outSelection);
+
+protected:
+    bool filterAcceptsRow(int nSourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QDateTime m_begin;
+    QDateTime m_end;
+    bool m_bTimeFilter = false;
+    int m_nTimeColumn = -1;
+};
+
+} // namespace Tapsuite

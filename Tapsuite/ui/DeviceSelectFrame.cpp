@@ -1,0 +1,265 @@
+#include "DeviceSelectFrame.h"
+
+#include "CMultiPageTableView.h"
+#include "ContentTreeWidget.h"
+#include "DeviceContentQuery.h"
+#include "DeviceSelectTableView.h"
+#include "ThreeDimDeviceModel.h"
+#include "ThreeDimDeviceProxyModel.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/CModelNoAutoSet.h>
+#include <Datacourt/DatacourtError.h>
+#include <Datacourt/DeviceManageRole.h>
+#include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
+#include <Keel/Error.h>
+#include <Loomkit/CCommandButton.h>
+#include <Loomkit/CFancyLineEdit.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CRangeDateTimeEdit.h>
+#include <Loomkit/CRegExpValidator.h>
+#include <Loomkit/CUiSingleton.h>
+#include <Loomkit/CWaitWatcher.h>
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+
+namespace Tapsuite {
+
+namespace {
+
+Datacourt::CHologramDeviceManager* registry()
+{
+    return Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance();
+}
+
+} // namespace
+
+DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
+{
+    buildForm();
+    DeviceSelectTableView* pTable = m_deviceTableView->tableView();
+    m_pDeviceModel = new ThreeDimDeviceModel(pTable);
+    m_pFilterModel = new ThreeDimDeviceProxyModel(this);
+    m_pFilterModel->setSourceModel(m_pDeviceModel);
+    m_pFilterModel->SetCoustomFilter(QRegExp());
+    m_pFilterModel->setFilterFixedString(QString());
+    m_deviceTableView->SetListModel(m_pFilterModel);
+
+    pTable->setSelectionMode(QAbstractItemView::MultiSelection);
+    pTable->setFocusPolicy(Qt::NoFocus);
+    pTable->setSortingEnabled(true);
+    pTable->sortByColumn(ThreeDimDeviceModel::ColumnNumber, Qt::AscendingOrder);
+
+    m_pNumberer = new Datacourt::CModelNoAutoSet(m_pDeviceModel, Datacourt::DeviceManageRole::RowNumber, this);
+    m_pNumberer->UpdateNo(0);
+    const int shares[] = {5, 10, 30, 30, 25};
+    for (int nColumn = 0; nColumn < ThreeDimDeviceModel::ColumnCount; ++nColumn)
+        pTable->SetColumnWidthPercent(nColumn, shares[nColumn]);
+
+    connect(m_deviceTableView, &CMultiPageTableView::signalMultItemSelectionToList, m_pFilterModel,
+            &ThreeDimDeviceProxyModel::onMultiItemSelectionClickedProxToSource);
+    connect(m_pFilterModel, &ThreeDimDeviceProxyModel::signalMultItemSelectionToSource, m_pDeviceModel,
+            &ThreeDimDeviceModel::onMultiItemSelectionClicked);
+    connect(m_pDeviceModel, &ThreeDimDeviceModel::signaleDeviceManagerEvent, this,
+            &DeviceSelectFrame::onDeviceManageEvent);
+
+    m_filterEdit->setValidator(new Loomkit::CRegExpValidator(32, m_filterEdit));
+    m_filterEdit->setPlaceholderText(tr("Search Device Name"));
+    m_filterEdit->SetRightButtonIcon(QIcon(QStringLiteral(":/Images/TouchHologram/DeviceSelectFrame/Search.png")));
+    m_filterEdit->SetRightButtonVisible(true);
+    connect(m_filterEdit, &Loomkit::CFancyLineEdit::SignalRightButtonClicked, this,
+            &DeviceSelectFrame::onFilterLineEdit);
+    connect(m_pBtnUpdate, &QPushButton::clicked, this, &DeviceSelectFrame::onUpdateContentBtnClicked);
+
+    // The default range ends at the current time, whenever the filter looks.
+    const QDateTime now = QDateTime::currentDateTime();
+    m_DateTimeWidget->SetRangeCheckEnabled(false);
+    m_DateTimeWidget->SetDateTimeRange(now.addMonths(-3), now);
+    connect(m_DateTimeWidget, &Loomkit::CRangeDateTimeEdit::SignalDataTimeChanged, this,
+            &DeviceSelectFrame::onTimeFilter);
+    m_pFilterModel->setTimeRange(now.addMonths(-3), QDateTime());
+    m_pFilterModel->setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
+    m_pFilterModel->refilter();
+
+    connect(m_pDeviceModel, &ThreeDimDeviceModel::signalPutIDToFrame, this, &DeviceSelectFrame::onShowDeviceContent);
+    registerSeriesContentMetaType();
+    connect(this, &DeviceSelectFrame::signalPassContent, this, &DeviceSelectFrame::onShowContent,
+            Qt::BlockingQueuedConnection);
+    showPanel(false);
+    m_deviceTableView->DoPaging();
+}
+
+DeviceSelectFrame::~DeviceSelectFrame() = default;
+
+void DeviceSelectFrame::buildForm()
+{
+    setObjectName(QStringLiteral("DeviceSelectFrame"));
+    resize(1030, 665);
+    setWindowTitle(tr("DeviceSelectFrame"));
+    auto* pGrid = new QGridLayout(this);
+    pGrid->setObjectName(QStringLiteral("gridLayout"));
+    pGrid->setHorizontalSpacing(10);
+    pGrid->setVerticalSpacing(8);
+    pGrid->setContentsMargins(16, 10, 16, 16);
+
+    auto* pBar = new QWidget(this);
+    pBar->setObjectName(QStringLiteral("btn_widget"));
+    pBar->setFixedHeight(45);
+    auto* pBarGrid = new QGridLayout(pBar);
+    pBarGrid->setObjectName(QStringLiteral("gridLayout_3"));
+    pBarGrid->setSpacing(0);
+    pBarGrid->setContentsMargins(0, 0, 0, 0);
+    m_pBtnUpdate = new Loomkit::CCommandButton(tr("ContentManagement"), pBar);
+    m_pBtnUpdate->setObjectName(QStringLiteral("m_pBtnUpdate"));
+    m_pBtnUpdate->setMinimumSize(96, 32);
+    pBarGrid->addWidget(m_pBtnUpdate, 0, 0);
+    pBarGrid->addItem(new QSpacerItem(380, 20, QSizePolicy::Expanding), 0, 1);
+    auto* pTimeLabel = new QLabel(tr("Update Time"), pBar);
+    pTimeLabel->setObjectName(QStringLiteral("m_labelTime"));
+    pTimeLabel->setFixedHeight(20);
+    pBarGrid->addWidget(pTimeLabel, 0, 2);
+    pBarGrid->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed), 0, 3);
+    m_DateTimeWidget = new Loomkit::CRangeDateTimeEdit(pBar);
+    m_DateTimeWidget->setObjectName(QStringLiteral("m_DateTimeWidget"));
+    m_DateTimeWidget->setMinimumSize(240, 32);
+    pBarGrid->addWidget(m_DateTimeWidget, 0, 4);
+    pBarGrid->addItem(new QSpacerItem(36, 20, QSizePolicy::Fixed), 0, 5);
+    m_filterEdit = new Loomkit::CFancyLineEdit(pBar);
+    m_filterEdit->setObjectName(QStringLiteral("m_filterEdit"));
+    m_filterEdit->setFixedSize(240, 32);
+    pBarGrid->addWidget(m_filterEdit, 0, 6);
+    pGrid->addWidget(pBar, 0, 0, 1, 2);
+
+    auto* pTableHolder = new QWidget(this);
+    pTableHolder->setObjectName(QStringLiteral("m_tableWidget"));
+    auto* pTableGrid = new QGridLayout(pTableHolder);
+    pTableGrid->setObjectName(QStringLiteral("gridLayout_6"));
+    pTableGrid->setContentsMargins(0, 0, 0, 0);
+    m_deviceTableView = new CMultiPageTableView(pTableHolder);
+    m_deviceTableView->setObjectName(QStringLiteral("m_deviceTableView"));
+    pTableGrid->addWidget(m_deviceTableView, 0, 0);
+    pGrid->addWidget(pTableHolder, 1, 0);
+
+    m_contentShowWidget = new QWidget(this);
+    m_contentShowWidget->setObjectName(QStringLiteral("m_contentShowWidget"));
+    auto* pPanelGrid = new QGridLayout(m_contentShowWidget);
+    pPanelGrid->setObjectName(QStringLiteral("gridLayout_2"));
+    pPanelGrid->setSpacing(0);
+    pPanelGrid->setContentsMargins(0, 0, 0, 0);
+    m_deviceInformation = new QLabel(tr("The Device Contain:"), m_contentShowWidget);
+    m_deviceInformation->setObjectName(QStringLiteral("m_deviceInformation"));
+    m_deviceInformation->setFixedSize(kPanelWidth, 36);
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(12);
+    m_deviceInformation->setFont(font);
+    pPanelGrid->addWidget(m_deviceInformation, 0, 0);
+    m_contentTreeWidget = new ContentTreeWidget(m_contentShowWidget);
+    m_contentTreeWidget->setObjectName(QStringLiteral("m_contentTreeWidget"));
+    pPanelGrid->addWidget(m_contentTreeWidget, 1, 0);
+    pGrid->addWidget(m_contentShowWidget, 1, 1);
+}
+
+bool DeviceSelectFrame::isPanelShown() const
+{
+    return m_contentShowWidget->maximumWidth() > 0;
+}
+
+void DeviceSelectFrame::showPanel(bool bShow)
+{
+    m_contentShowWidget->setFixedWidth(bShow ? kPanelWidth : 0);
+}
+
+void DeviceSelectFrame::onFilterLineEdit()
+{
+    m_pFilterModel->setFilterKeyColumn(ThreeDimDeviceModel::ColumnName);
+    m_pFilterModel->SetCoustomFilterText(m_filterEdit->text());
+    m_pFilterModel->setFilterFixedString(QString());
+    m_pFilterModel->refilter();
+    m_deviceTableView->DoPaging();
+}
+
+void DeviceSelectFrame::onTimeFilter(QDateTime dtBegin, QDateTime dtEnd)
+{
+    m_pFilterModel->setTimeRange(dtBegin, dtEnd);
+    m_pFilterModel->setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
+    m_pFilterModel->refilter();
+    m_deviceTableView->DoPaging();
+}
+
+void DeviceSelectFrame::onUpdateContentBtnClicked()
+{
+    if (!m_vecSelectedId.isEmpty()) {
+        emit signalGoToContentUpdateFrame(m_vecSelectedId);
+        return;
+    }
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("No Device Selected."), this, false, false, false,
+                                                                 false);
+}
+
+QString DeviceSelectFrame::deviceName(ID id) const
+{
+    const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
+    return pDevice ? QString::fromUtf8(pDevice->getName().c_str()) : QString::number(id);
+}
+
+void DeviceSelectFrame::onShowDeviceContent(QVector<ID>& vecID)
+{
+    if (vecID == m_vecSelectedId)
+        return;
+    m_vecSelectedId = vecID;
+    if (m_vecSelectedId.size() != 1) {
+        showPanel(false);
+        return;
+    }
+    showPanel(true);
+    m_listMessages.clear();
+    // A device without content, or whose query fails, shows no earlier device's tree.
+    m_contentTreeWidget->showContent(SeriesContentList(), ContentTreeWidget::ModeView);
+    m_deviceInformation->setText(tr("Device [%1] contains:").arg(deviceName(m_vecSelectedId.front())));
+    Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(
+        m_contentShowWidget, this, &DeviceSelectFrame::readContent, QString(), Loomkit::CWaitWatcher::tr("Loading..."));
+    if (!m_listMessages.isEmpty())
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_listMessages.join(QLatin1Char('\n')), this,
+                                                                     false, false, false, false);
+}
+
+// Worker thread: reads the ticked device's content and hands it to the GUI thread.
+void DeviceSelectFrame::readContent()
+{
+    const auto pDevice = registry()->findDeviceByID(static_cast<int>(m_vecSelectedId.front()));
+    Datacourt::ProductSeriesList list;
+    if (!pDevice) {
+        KEEL_LOG_ERROR("Content of device %u not read: it has left the registry.", m_vecSelectedId.front());
+        Keel::Error::SetLastError(Keel::Error::ErrorCode(Datacourt::ModuleDatacourt, Datacourt::ErrDeviceNotFound));
+    } else if (getDeviceProductSeries(list, pDevice->getLoginHandle())) {
+        SeriesContentList content;
+        toSeriesContentList(content, list);
+        emit signalPassContent(content);
+        return;
+    }
+    m_listMessages.append(
+        tr("Get Contents of Device failed.%1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
+}
+
+void DeviceSelectFrame::onShowContent(SeriesContentList& input)
+{
+    if (!input.empty())
+        m_contentTreeWidget->showContent(input, ContentTreeWidget::ModeView);
+}
+
+void DeviceSelectFrame::onDeviceManageEvent(Datacourt::DeviceManagerEvent eventMgr)
+{
+    if (eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceAdded &&
+        eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceRemoved)
+        return;
+    // Rows are numbered by their place in the whole list; the page proxy pages them.
+    m_pNumberer->UpdateNo(0);
+    m_pNumberer->EnableAutoSet(true);
+    m_deviceTableView->DoPaging();
+}
+
+} // namespace Tapsuite

@@ -1,0 +1,81 @@
+// Page 0 of the hologram page: the hologram devices in a paged check-box
+// table, narrowed by device name (on the search button, any letter case) and
+// by update time (at once), and a side panel with the content of the one
+// ticked device, read from the device through the uplink gate on a worker
+// thread behind the busy overlay. "ContentManagement" hands the ticked
+// devices on with signalGoToContentUpdateFrame. GUI thread, except the
+// content job.
+#pragma once
+#include "DeviceId.h"
+#include "SeriesContentList.h"
+
+#include <Datacourt/DeviceManagerEvent.h>
+
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+
+namespace Datacourt {
+class CModelNoAutoSet;
+}
+namespace Loomkit {
+class CCommandButton;
+class CFancyLineEdit;
+class CRangeDateTimeEdit;
+} // namespace Loomkit
+
+namespace Tapsuite {
+
+class CMultiPageTableView;
+class ContentTreeWidget;
+class ThreeDimDeviceModel;
+class ThreeDimDeviceProxyModel;
+
+class DeviceSelectFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kPanelWidth = 260;
+
+    explicit DeviceSelectFrame(QWidget* pParent = nullptr);
+    ~DeviceSelectFrame() override;
+
+    CMultiPageTableView* deviceTable() const { return m_deviceTableView; }
+    ContentTreeWidget* contentTree() const { return m_contentTreeWidget; }
+    bool isPanelShown() const;
+
+public slots:
+    void onFilterLineEdit();
+    void onUpdateContentBtnClicked();
+    void onTimeFilter(QDateTime dtBegin, QDateTime dtEnd);
+    void onShowDeviceContent(QVector<Tapsuite::ID>& vecID);
+    void onShowContent(Tapsuite::SeriesContentList& input);
+    void onDeviceManageEvent(Datacourt::DeviceManagerEvent eventMgr);
+
+signals:
+    void signalGoToContentUpdateFrame(QVector<Tapsuite::ID>& vecID);
+    void signalPassContent(Tapsuite::SeriesContentList& output);
+
+private:
+    void buildForm();
+    void showPanel(bool bShow);
+    void readContent();
+    QString deviceName(ID id) const;
+
+    Loomkit::CCommandButton* m_pBtnUpdate = nullptr;
+    Loomkit::CRangeDateTimeEdit* m_DateTimeWidget = nullptr;
+    Loomkit::CFancyLineEdit* m_filterEdit = nullptr;
+    CMultiPageTableView* m_deviceTableView = nullptr;
+    QWidget* m_contentShowWidget = nullptr;
+    QLabel* m_deviceInformation = nullptr;
+    ContentTreeWidget* m_contentTreeWidget = nullptr;
+    ThreeDimDeviceModel* m_pDeviceModel = nullptr;
+    ThreeDimDeviceProxyModel* m_pFilterModel = nullptr;
+    Datacourt::CModelNoAutoSet* m_pNumberer = nullptr;
+    QVector<ID> m_vecSelectedId;
+    QStringList m_listMessages;
+};
+
+} // namespace Tapsuite
