@@ -83,6 +83,22 @@ void CPublishAgent::setEnabled(bool bOn)
     m_bEnabled = bOn;
 }
 
+void CPublishAgent::fetch(uint32_t nKind, uint32_t nId, uint32_t nSequence, const std::string& strServer,
+                          uint16_t nPort)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bEnabled)
+            return;
+    }
+    uplinqwire::SPublishRequest request;
+    request.strAccount = m_strAccount;
+    request.nKind = nKind;
+    request.nId = nId;
+    request.nSequence = nSequence;
+    startFetch(request, strServer, nPort);
+}
+
 void CPublishAgent::setStoreDir(const std::string& strDir)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

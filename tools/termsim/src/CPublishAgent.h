@@ -44,6 +44,8 @@ public:
     void onCommand(uint32_t nCommand, const std::vector<uint8_t>& record, const std::string& strRegisteredServer);
 
     void setEnabled(bool bOn);
+    // Fetches as if a release command had named this package (scripts and tests).
+    void fetch(uint32_t nKind, uint32_t nId, uint32_t nSequence, const std::string& strServer, uint16_t nPort);
     // Files of each finished fetch go to DIR/<kind name> (empty: memory only).
     void setStoreDir(const std::string& strDir);
     void setStatus(uint32_t nStatus);    // 0: no status, the publish goes on
