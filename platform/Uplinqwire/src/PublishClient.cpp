@@ -222,11 +222,13 @@ private:
 
     bool answer(const std::vector<uint8_t>& data)
     {
-        if (m_options.nAnswerDelayMs > 0) {
-            const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.nAnswerDelayMs);
-            while (!m_link.cancelled() && std::chrono::steady_clock::now() < tEnd)
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(m_options.nAnswerDelayMs, 20)));
-        }
+        // The delay is read again while waiting, so a held terminal can be let go.
+        const auto tStart = std::chrono::steady_clock::now();
+        auto delay = [this] {
+            return m_options.pAnswerDelayMs != nullptr ? m_options.pAnswerDelayMs->load() : m_options.nAnswerDelayMs;
+        };
+        while (!m_link.cancelled() && std::chrono::steady_clock::now() - tStart < std::chrono::milliseconds(delay()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(delay(), 20)));
         if (m_link.cancelled() || !m_link.write(data))
             return false;
         if (m_options.pAnswers != nullptr)
@@ -328,6 +330,8 @@ SFetchResult fetchPackage(const SPublishRequest& request, const SFetchOptions& o
     int nBackOffMs = 100;
     for (;;) {
         ++result.nAttempts;
+        if (options.pAttempts != nullptr)
+            ++*options.pAttempts;
         result.files.clear();
         if (CFetch(request, options, result).run() != EAttempt::Refused)
             return result;

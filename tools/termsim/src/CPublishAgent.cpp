@@ -113,8 +113,7 @@ void CPublishAgent::setStatus(uint32_t nStatus)
 
 void CPublishAgent::setAnswerDelay(int nMs)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_options.nAnswerDelayMs = nMs;
+    m_nAnswerDelayMs = nMs;
 }
 
 void CPublishAgent::setCutAfter(uint64_t nBytes)
@@ -211,6 +210,8 @@ void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const
     m_vecThreads.emplace_back([this, request, options, pCancel]() mutable {
         options.pCancel = pCancel.get();
         options.pAnswers = &m_nAnswers;
+        options.pAttempts = &m_nAttempts;
+        options.pAnswerDelayMs = &m_nAnswerDelayMs;
         SFetchRecord record;
         record.request = request;
         record.result = uplinqwire::fetchPackage(request, options);

@@ -57,6 +57,8 @@ public:
     size_t screenshotsSent();
     // Answers sent in publish exchanges so far (a fetch under way has sent some).
     uint32_t answersSent() const { return m_nAnswers; }
+    // Publish connections tried so far (a refused one is tried again).
+    uint32_t attempts() const { return m_nAttempts; }
     bool fetching() const { return m_nRunning > 0; }
     bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs);
 
@@ -84,6 +86,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pCancel;
     std::atomic<int> m_nRunning{0};
     std::atomic<uint32_t> m_nAnswers{0};
+    std::atomic<uint32_t> m_nAttempts{0};
+    // Read by running fetches, so a change reaches them too.
+    std::atomic<int> m_nAnswerDelayMs{0};
     std::vector<std::thread> m_vecThreads;
 };
 
