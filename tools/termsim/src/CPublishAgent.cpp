@@ -212,6 +212,7 @@ void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const
         options.pAnswers = &m_nAnswers;
         options.pAttempts = &m_nAttempts;
         options.pAnswerDelayMs = &m_nAnswerDelayMs;
+        options.pHoldRequest = &m_bHoldRequest;
         SFetchRecord record;
         record.request = request;
         record.result = uplinqwire::fetchPackage(request, options);

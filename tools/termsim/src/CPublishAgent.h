@@ -48,8 +48,10 @@ public:
     void fetch(uint32_t nKind, uint32_t nId, uint32_t nSequence, const std::string& strServer, uint16_t nPort);
     // Files of each finished fetch go to DIR/<kind name> (empty: memory only).
     void setStoreDir(const std::string& strDir);
-    void setStatus(uint32_t nStatus);    // 0: no status, the publish goes on
-    void setAnswerDelay(int nMs);        // a slow terminal
+    void setStatus(uint32_t nStatus); // 0: no status, the publish goes on
+    void setAnswerDelay(int nMs);     // a slow terminal
+    // While on, a connected fetch holds back its request (tests fill the connection table with it).
+    void setHoldRequest(bool bHold) { m_bHoldRequest = bHold; }
     void setCutAfter(uint64_t nBytes);   // UINT64_MAX: never
     void setScreenshotUploads(bool bOn); // off: the command is taken but no picture sent
 
@@ -89,6 +91,7 @@ private:
     std::atomic<uint32_t> m_nAttempts{0};
     // Read by running fetches, so a change reaches them too.
     std::atomic<int> m_nAnswerDelayMs{0};
+    std::atomic<bool> m_bHoldRequest{false};
     std::vector<std::thread> m_vecThreads;
 };
 

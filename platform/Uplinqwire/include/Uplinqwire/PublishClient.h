@@ -64,6 +64,9 @@ struct SFetchOptions
     std::atomic<uint32_t>* pAnswers = nullptr;        // counts the answers the terminal sent
     std::atomic<uint32_t>* pAttempts = nullptr;       // counts the connections tried
     const std::atomic<int>* pAnswerDelayMs = nullptr; // set: read before each answer instead of nAnswerDelayMs
+    // While set, a connected terminal holds back its request (its slot stays
+    // taken); a link closed meanwhile counts as refused.
+    const std::atomic<bool>* pHoldRequest = nullptr;
 };
 
 struct SFetchResult
