@@ -358,6 +358,11 @@ TEST(ProgramStartup, UplinkListenersServeSimulatedTerminals)
     ASSERT_TRUE(program.waitForLog(opened)) << program.log().toStdString();
     for (int port : {ports.uplinqPort, program.fileServerPort(), ports.alarmPort})
         EXPECT_TRUE(isListening(port)) << port;
+    // Terminals fetch releases and upload screenshots on the schedule port.
+    ASSERT_TRUE(program.waitForLog(
+        QStringLiteral("Publish listener open on 127.0.0.1: schedule port %1.").arg(ports.schedulePort)))
+        << program.log().toStdString();
+    EXPECT_TRUE(isListening(ports.schedulePort));
 
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());

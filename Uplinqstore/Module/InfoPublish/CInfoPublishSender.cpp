@@ -161,20 +161,25 @@ int CInfoPublishSession::SendDocuments(int iIndex)
             CORE_LOG_ERR("[%d]SendDocuments entry %u has no bytes", iIndex, entry.dwId);
             return 0;
         }
-        if (SendFileHeader(iIndex, &entry, 0) == 0) {
+        // A stop (exit signal) ends the documents: a wait cut short by it is no answer.
+        if (SendFileHeader(iIndex, &entry, 0) == 0 || !WaitAnswer(iIndex)) {
             return 0;
         }
-        s.signals.WaitStep(kStepWaitMs);
-        if (SendWords(iIndex, {entry.dwLength}) == 0) {
+        if (SendWords(iIndex, {entry.dwLength}) == 0 || !WaitAnswer(iIndex)) {
             return 0;
         }
-        s.signals.WaitStep(kStepWaitMs);
         if (entry.dwLength != 0 && SendAll(iIndex, entry.pData, entry.dwLength, false) == 0) {
             return 0;
         }
         s.signals.WaitStep(kStepWaitMs);
     }
-    return 1;
+    return s.signals.IsExit() ? 0 : 1;
+}
+
+bool CInfoPublishSession::WaitAnswer(int iIndex)
+{
+    m_vecSlots[iIndex].signals.WaitStep(kStepWaitMs);
+    return !m_vecSlots[iIndex].signals.IsExit();
 }
 
 const NET_UIPS_FILE_ENTRY *CInfoPublishSession::FindMaterial(int iIndex, uint32_t dwId) const

@@ -144,6 +144,8 @@ private:
     int SendFileHeader(int iIndex, const NET_UIPS_FILE_ENTRY *pEntry, uint32_t dwKind);
     int SendMaterialTotal(int iIndex, uint64_t qwTotal);
     int SendDocuments(int iIndex);
+    // Waits for the terminal's step (at most the step time); false once the exchange is stopped.
+    bool WaitAnswer(int iIndex);
     int SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry);
     const NET_UIPS_FILE_ENTRY *FindMaterial(int iIndex, uint32_t dwId) const;
     void SetProgress(int iIndex);

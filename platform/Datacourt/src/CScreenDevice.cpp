@@ -117,12 +117,16 @@ bool CScreenDevice::doScreenShotCommand(int nIndex, int nPort)
     record.nIndex = nIndex;
     record.nServerPort = nPort;
     const std::string strAddress = pPorts->enableMap ? pPorts->getExternIpAddress() : pPorts->getIPAddress();
-    if (!putFieldText(record.szServerIP, sizeof(record.szServerIP), strAddress, "client address") ||
-        !sendTerminalRecord(getLoginHandle(), ETerminalCommand::ScreenShot, record))
+    if (!putFieldText(record.szServerIP, sizeof(record.szServerIP), strAddress, "client address"))
         return false;
-    // The picture is accepted only for this index and from this terminal.
-    Keel::CSingleton<CScreenShotRequests>::Instance()->add(nIndex, getDevIp());
-    return true;
+    // The picture is accepted only for this index and from this terminal; the
+    // request is recorded first, as the picture may come before the answer.
+    CScreenShotRequests* pRequests = Keel::CSingleton<CScreenShotRequests>::Instance();
+    pRequests->add(nIndex, getDevIp());
+    if (sendTerminalRecord(getLoginHandle(), ETerminalCommand::ScreenShot, record))
+        return true;
+    pRequests->remove(nIndex, getDevIp());
+    return false;
 }
 
 bool CScreenDevice::doScheduleRelease(const tagNET_UPLINQ_POST_SCHEDULE& record)

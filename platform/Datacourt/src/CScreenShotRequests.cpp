@@ -39,6 +39,14 @@ bool CScreenShotRequests::isPending(int nIndex)
     return m_mapPending.count(nIndex) != 0;
 }
 
+void CScreenShotRequests::remove(int nIndex, const std::string& strTerminalAddress)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapPending.find(nIndex);
+    if (it != m_mapPending.end() && it->second.strAddress == strTerminalAddress)
+        m_mapPending.erase(it);
+}
+
 void CScreenShotRequests::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

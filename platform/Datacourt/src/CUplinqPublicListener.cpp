@@ -177,6 +177,7 @@ struct CUplinqPublicListener::SPrivate
 
     CUplinqPublicListener* q;
     std::atomic<int> nHandle{-1};
+    int nHeldPort = 0;
     bool bInit = false;
     mutable std::mutex mutex;
     std::map<int, SLink> links;
@@ -234,6 +235,9 @@ bool CUplinqPublicListener::initListener(const std::string& strAddress, int nPor
     }
     m_pPrivate->nHandle = nHandle;
     m_pPrivate->bInit = true;
+    // The port form must not report the client's own listener as a port in use.
+    m_pPrivate->nHeldPort = NET_UIPS_GetListenPort(nHandle);
+    Keel::CSingleton<CPortConfigManager>::Instance()->setPortHeldByClient(m_pPrivate->nHeldPort, true);
     logInfo(QStringLiteral("public listener open on %1, schedule port %2")
                 .arg(QString::fromStdString(strAddress))
                 .arg(NET_UIPS_GetListenPort(nHandle)));
@@ -246,6 +250,7 @@ void CUplinqPublicListener::uninitListener()
         return;
     m_pPrivate->bInit = false;
     NET_UIPS_StopInfoPublisListen(m_pPrivate->nHandle);
+    Keel::CSingleton<CPortConfigManager>::Instance()->setPortHeldByClient(m_pPrivate->nHeldPort, false);
     CGetUploadProcessThreadPool::Instance()->stopAll();
     NET_UIPS_Fini();
     m_pPrivate->nHandle = -1;

@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 
 using namespace Datacourt;
@@ -415,11 +416,22 @@ TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)
     for (int i = 0; i < kTerminals; ++i) {
         devices.push_back(online("CROWD-" + std::to_string(i), 100 + i));
         ASSERT_TRUE(devices.back());
-        // Slow answers keep every connection open while the others arrive.
-        agent(size_t(i)).setAnswerDelay(40);
+        // Connected but holding back their requests, the terminals keep their slots taken.
+        agent(size_t(i)).setHoldRequest(true);
     }
     for (int i = 0; i < kTerminals; ++i)
         ASSERT_TRUE(devices[size_t(i)]->doScheduleRelease(release(nSchedule, 1000 + i)));
+    // 128 connections hold the slots; the other two terminals were refused and try again.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const uint32_t nTries =
+                std::accumulate(m_terminals.begin(), m_terminals.end(), 0u,
+                                [](uint32_t n, const auto& t) { return n + t->publisher().attempts(); });
+            return nTries >= kTerminals + 2;
+        },
+        60000));
+    for (const auto& terminal : m_terminals)
+        terminal->publisher().setHoldRequest(false);
     ASSERT_TRUE(waitUntil(
         [&] {
             return std::all_of(m_terminals.begin(), m_terminals.end(),

@@ -134,6 +134,20 @@ public:
         return true;
     }
 
+    // Waits while *pHold is set; false when the peer closed the link meanwhile.
+    bool hold(const std::atomic<bool>* pHold)
+    {
+        while (pHold != nullptr && pHold->load() && !cancelled()) {
+            pollfd pfd{m_nSocket, POLLIN, 0};
+            char c = 0;
+            if (::poll(&pfd, 1, 20) == 1 && ::recv(m_nSocket, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) {
+                m_bEnded = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool cancelled() const { return m_pCancel != nullptr && m_pCancel->load(); }
     bool ended() const { return m_bEnded; }
 
@@ -164,7 +178,8 @@ public:
         if (!m_link.open(m_options.strLocalIp, m_options.strServerIp, m_options.nPort, m_result.strError))
             return EAttempt::Failed;
         uint8_t total[24];
-        if (!m_link.write(publishRequestBytes(m_request)) || !m_link.read(total, sizeof(total))) {
+        if (!m_link.hold(m_options.pHoldRequest) || !m_link.write(publishRequestBytes(m_request)) ||
+            !m_link.read(total, sizeof(total))) {
             if (m_link.ended()) {
                 m_result.strError = "closed by the client before its first answer";
                 return EAttempt::Refused;
@@ -222,11 +237,13 @@ private:
 
     bool answer(const std::vector<uint8_t>& data)
     {
-        if (m_options.nAnswerDelayMs > 0) {
-            const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.nAnswerDelayMs);
-            while (!m_link.cancelled() && std::chrono::steady_clock::now() < tEnd)
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(m_options.nAnswerDelayMs, 20)));
-        }
+        // The delay is read again while waiting, so a held terminal can be let go.
+        const auto tStart = std::chrono::steady_clock::now();
+        auto delay = [this] {
+            return m_options.pAnswerDelayMs != nullptr ? m_options.pAnswerDelayMs->load() : m_options.nAnswerDelayMs;
+        };
+        while (!m_link.cancelled() && std::chrono::steady_clock::now() - tStart < std::chrono::milliseconds(delay()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(delay(), 20)));
         if (m_link.cancelled() || !m_link.write(data))
             return false;
         if (m_options.pAnswers != nullptr)
@@ -328,6 +345,8 @@ SFetchResult fetchPackage(const SPublishRequest& request, const SFetchOptions& o
     int nBackOffMs = 100;
     for (;;) {
         ++result.nAttempts;
+        if (options.pAttempts != nullptr)
+            ++*options.pAttempts;
         result.files.clear();
         if (CFetch(request, options, result).run() != EAttempt::Refused)
             return result;

@@ -83,6 +83,22 @@ void CPublishAgent::setEnabled(bool bOn)
     m_bEnabled = bOn;
 }
 
+void CPublishAgent::fetch(uint32_t nKind, uint32_t nId, uint32_t nSequence, const std::string& strServer,
+                          uint16_t nPort)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bEnabled)
+            return;
+    }
+    uplinqwire::SPublishRequest request;
+    request.strAccount = m_strAccount;
+    request.nKind = nKind;
+    request.nId = nId;
+    request.nSequence = nSequence;
+    startFetch(request, strServer, nPort);
+}
+
 void CPublishAgent::setStoreDir(const std::string& strDir)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -97,8 +113,7 @@ void CPublishAgent::setStatus(uint32_t nStatus)
 
 void CPublishAgent::setAnswerDelay(int nMs)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_options.nAnswerDelayMs = nMs;
+    m_nAnswerDelayMs = nMs;
 }
 
 void CPublishAgent::setCutAfter(uint64_t nBytes)
@@ -195,6 +210,9 @@ void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const
     m_vecThreads.emplace_back([this, request, options, pCancel]() mutable {
         options.pCancel = pCancel.get();
         options.pAnswers = &m_nAnswers;
+        options.pAttempts = &m_nAttempts;
+        options.pAnswerDelayMs = &m_nAnswerDelayMs;
+        options.pHoldRequest = &m_bHoldRequest;
         SFetchRecord record;
         record.request = request;
         record.result = uplinqwire::fetchPackage(request, options);

@@ -44,10 +44,14 @@ public:
     void onCommand(uint32_t nCommand, const std::vector<uint8_t>& record, const std::string& strRegisteredServer);
 
     void setEnabled(bool bOn);
+    // Fetches as if a release command had named this package (scripts and tests).
+    void fetch(uint32_t nKind, uint32_t nId, uint32_t nSequence, const std::string& strServer, uint16_t nPort);
     // Files of each finished fetch go to DIR/<kind name> (empty: memory only).
     void setStoreDir(const std::string& strDir);
-    void setStatus(uint32_t nStatus);    // 0: no status, the publish goes on
-    void setAnswerDelay(int nMs);        // a slow terminal
+    void setStatus(uint32_t nStatus); // 0: no status, the publish goes on
+    void setAnswerDelay(int nMs);     // a slow terminal
+    // While on, a connected fetch holds back its request (tests fill the connection table with it).
+    void setHoldRequest(bool bHold) { m_bHoldRequest = bHold; }
     void setCutAfter(uint64_t nBytes);   // UINT64_MAX: never
     void setScreenshotUploads(bool bOn); // off: the command is taken but no picture sent
 
@@ -55,6 +59,8 @@ public:
     size_t screenshotsSent();
     // Answers sent in publish exchanges so far (a fetch under way has sent some).
     uint32_t answersSent() const { return m_nAnswers; }
+    // Publish connections tried so far (a refused one is tried again).
+    uint32_t attempts() const { return m_nAttempts; }
     bool fetching() const { return m_nRunning > 0; }
     bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs);
 
@@ -82,6 +88,10 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pCancel;
     std::atomic<int> m_nRunning{0};
     std::atomic<uint32_t> m_nAnswers{0};
+    std::atomic<uint32_t> m_nAttempts{0};
+    // Read by running fetches, so a change reaches them too.
+    std::atomic<int> m_nAnswerDelayMs{0};
+    std::atomic<bool> m_bHoldRequest{false};
     std::vector<std::thread> m_vecThreads;
 };
 

@@ -78,6 +78,17 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
                 return true;
             },
             strError);
+    if (strCommand == "fetch" && words.size() == 5 && (words[2] == "schedule" || words[2] == "program") &&
+        number(words[3], nCode) && number(words[4], nValue) && nValue > 0 && nValue < 65536)
+        return forEach(
+            words[1], "fetch",
+            [&](CTerminal& t) {
+                t.publisher().fetch(words[2] == "schedule" ? uplinqwire::kPublishSchedule : uplinqwire::kPublishProgram,
+                                    static_cast<uint32_t>(nCode), 1, t.config().strServerIp,
+                                    static_cast<uint16_t>(nValue));
+                return true;
+            },
+            strError);
     if (strCommand == "wait-fetched" && words.size() == 4 && number(words[2], nCode) && number(words[3], nValue))
         return forEach(
             words[1], "fetch",

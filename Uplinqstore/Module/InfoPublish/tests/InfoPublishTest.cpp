@@ -509,6 +509,33 @@ TEST_F(InfoPublishEdgeTest, ScheduleStoppedByTheTerminalKeepsItsStatusAndGetsNoE
     close(iSock);
 }
 
+TEST_F(InfoPublishEdgeTest, ConnectionClosedDuringTheDocumentsIsNoSuccess)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strFirst = "first document";
+    const std::string strSecond = "second document";
+    m_host.vecEntries = {Entry(2, 1, uint32_t(strFirst.size())), Entry(3, 2, uint32_t(strSecond.size()))};
+    m_host.vecEntries[0].pData = strFirst.data();
+    m_host.vecEntries[1].pData = strSecond.data();
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    // The terminal takes the first header and answers nothing more.
+    EXPECT_EQ(RunScript(iSock, {{PublishRequest(2), Words({24, 0, 1, 0, 0, 0}) + Header(m_host.vecEntries[0])}},
+                        EWriteMode::Whole),
+              Words({24, 0, 1, 0, 0, 0}) + Header(m_host.vecEntries[0]));
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+    const int iIndex = m_host.vecPublishIndexes[0];
+    ASSERT_EQ(NET_UIPS_CloseConnection(m_iHandle, iIndex), 1);
+    uint32_t dwState = 0;
+    for (int i = 0; i < 500 && (dwState == 0 || dwState == 1); ++i) {
+        NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
+        usleep(10000);
+    }
+    EXPECT_TRUE(dwState == NET_UIPS_STATE_PUBLISH_LINK_FAIL || dwState == NET_UIPS_STATE_PUBLISH_SEND_FAIL) << dwState;
+    close(iSock);
+}
+
 TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
 {
     ASSERT_EQ(NET_UIPS_Init(), 1);

@@ -24,6 +24,8 @@ public:
     // strPeerAddress; false (logged) otherwise, and a pending request stays.
     bool take(int nIndex, const std::string& strPeerAddress);
     bool isPending(int nIndex);
+    // Forgets the request for nIndex when it is the one for that address (a command the terminal refused).
+    void remove(int nIndex, const std::string& strTerminalAddress);
     void clear();
 
 private:

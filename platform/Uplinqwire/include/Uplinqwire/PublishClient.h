@@ -55,13 +55,18 @@ struct SFetchOptions
     std::string strLocalIp; // the terminal's own address; empty: any
     std::string strServerIp;
     uint16_t nPort = 0;
-    uint32_t nStatus = 0;                       // non-zero: stop the publish with this status
-    int nAnswerDelayMs = 0;                     // a slow terminal waits this long before each answer
-    uint64_t nCutAfterBytes = UINT64_MAX;       // close the link after this many material bytes
-    int nReadTimeoutMs = 10000;                 // one answer of the client
-    int nRetryForMs = 60000;                    // how long a full table is retried
-    const std::atomic<bool>* pCancel = nullptr; // set: the fetch ends, the link is closed
-    std::atomic<uint32_t>* pAnswers = nullptr;  // counts the answers the terminal sent
+    uint32_t nStatus = 0;                             // non-zero: stop the publish with this status
+    int nAnswerDelayMs = 0;                           // a slow terminal waits this long before each answer
+    uint64_t nCutAfterBytes = UINT64_MAX;             // close the link after this many material bytes
+    int nReadTimeoutMs = 10000;                       // one answer of the client
+    int nRetryForMs = 60000;                          // how long a full table is retried
+    const std::atomic<bool>* pCancel = nullptr;       // set: the fetch ends, the link is closed
+    std::atomic<uint32_t>* pAnswers = nullptr;        // counts the answers the terminal sent
+    std::atomic<uint32_t>* pAttempts = nullptr;       // counts the connections tried
+    const std::atomic<int>* pAnswerDelayMs = nullptr; // set: read before each answer instead of nAnswerDelayMs
+    // While set, a connected terminal holds back its request (its slot stays
+    // taken); a link closed meanwhile counts as refused.
+    const std::atomic<bool>* pHoldRequest = nullptr;
 };
 
 struct SFetchResult
