@@ -169,15 +169,16 @@ void CContainSubWindowBaseItem::onSubWindowFontSizeChanged(SubWindowType::Type e
     onSubWindowFontSizeChanged(enumType, iFontSize, false);
 }
 
-int CContainSubWindowBaseItem::shownFontColor(SubWindowType::Type, int iSignalledColor) const
+bool CContainSubWindowBaseItem::showsFontColor(SubWindowType::Type, int) const
 {
-    return iSignalledColor;
+    return true;
 }
 
 void CContainSubWindowBaseItem::onSubWindowFontColorChanged(SubWindowType::Type enumType, int iFontColor)
 {
-    if (CSubWindowBaseItem* pItem = subWindowItem(enumType))
-        pItem->setFontColor(shownFontColor(enumType, iFontColor));
+    CSubWindowBaseItem* pItem = subWindowItem(enumType);
+    if (pItem && showsFontColor(enumType, iFontColor))
+        pItem->setFontColor(iFontColor);
 }
 
 void CContainSubWindowBaseItem::onSubWindowBackColorChanged(SubWindowType::Type enumType, int iFontColor)

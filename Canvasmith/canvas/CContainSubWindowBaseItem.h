@@ -62,9 +62,9 @@ public slots:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* pEvent) override;
-    // The colour to show after the model signalled a font colour for the
-    // sub-window; the model signals the normal and the alarm colour alike.
-    virtual int shownFontColor(SubWindowType::Type enumType, int iSignalledColor) const;
+    // Whether a font colour the model signalled for the sub-window is shown;
+    // the model signals the normal and the alarm colour alike.
+    virtual bool showsFontColor(SubWindowType::Type enumType, int iSignalledColor) const;
 
 private:
     void connectSelectedSubWindow(bool bConnect);

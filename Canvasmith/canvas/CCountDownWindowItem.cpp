@@ -11,6 +11,9 @@ CCountDownWindowItem::CCountDownWindowItem(const std::weak_ptr<CWindowDataContai
         return;
     m_pCountdownItem = new CInnerTextItem(model, SubWindowType::RemainingTime, this);
     m_pCountdownItem->setText(QStringLiteral("999"));
+    // The countdown's text has no visibility of its own in the model: it is
+    // always shown.
+    m_pCountdownItem->setVisible(true);
     addSubWindowItem(m_pCountdownItem);
 }
 

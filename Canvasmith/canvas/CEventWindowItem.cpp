@@ -88,16 +88,18 @@ void CEventWindowItem::onShowAlarm(bool bShowAlram)
     m_pAvailableNumberItem->setFontColor(iColor);
 }
 
-int CEventWindowItem::shownFontColor(SubWindowType::Type enumType, int iSignalledColor) const
+bool CEventWindowItem::showsFontColor(SubWindowType::Type enumType, int iSignalledColor) const
 {
     if (enumType != SubWindowType::Prompt && enumType != SubWindowType::AvailablePeopleNumber)
-        return iSignalledColor;
-    // The model signals the normal and the alarm colour alike: show the one
-    // of the look that is shown.
+        return true;
     const auto pModel = getWindowDataContainer().lock();
     if (!pModel)
-        return iSignalledColor;
-    return m_bAlarm ? pModel->getSubWindowAlarmFontColor(enumType) : pModel->getSubWindowFontColor(enumType);
+        return true;
+    // The model signals the normal and the alarm colour alike: a colour is
+    // shown only in the look it belongs to.
+    const bool bAlarmColor = iSignalledColor == pModel->getSubWindowAlarmFontColor(enumType);
+    const bool bNormalColor = iSignalledColor == pModel->getSubWindowFontColor(enumType);
+    return m_bAlarm ? bAlarmColor : (bNormalColor || !bAlarmColor);
 }
 
 } // namespace Canvasmith

@@ -25,7 +25,7 @@ public slots:
     void onChangedIcon(SubWindowType::Type enumType);
 
 protected:
-    int shownFontColor(SubWindowType::Type enumType, int iSignalledColor) const override;
+    bool showsFontColor(SubWindowType::Type enumType, int iSignalledColor) const override;
 
 private:
     void showIconMaterial(CInnerImageItem* pItem);

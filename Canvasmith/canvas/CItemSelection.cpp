@@ -10,7 +10,22 @@ CItemSelection::CItemSelection(QGraphicsScene* pScene) : QObject(nullptr)
         m_handles[i] = new CScaleSquareItem(i, pScene);
         m_handles[i]->setZValue(1000);
         m_handles[i]->setPos(0.0, 0.0);
+        m_handles[i]->setFrame(this);
     }
+}
+
+CItemSelection::~CItemSelection()
+{
+    for (CScaleSquareItem* pHandle : m_handles)
+        if (pHandle)
+            pHandle->setFrame(nullptr);
+}
+
+void CItemSelection::forgetHandle(CScaleSquareItem* pHandle)
+{
+    for (CScaleSquareItem*& pKnown : m_handles)
+        if (pKnown == pHandle)
+            pKnown = nullptr;
 }
 
 CScaleSquareItem* CItemSelection::handle(int iIndex) const
@@ -26,13 +41,15 @@ void CItemSelection::setItem(CProgramWindowBaseItem* pItem)
         hideHandles();
         m_pItem = nullptr;
         for (CScaleSquareItem* pHandle : m_handles)
-            pHandle->setAttachedItem(nullptr);
+            if (pHandle)
+                pHandle->setAttachedItem(nullptr);
         return;
     }
     m_pItem = pItem;
     connect(pItem, &CProgramWindowBaseItem::signalItemRectChanged, this, &CItemSelection::placeHandles);
     for (CScaleSquareItem* pHandle : m_handles)
-        pHandle->setAttachedItem(pItem);
+        if (pHandle)
+            pHandle->setAttachedItem(pItem);
     placeHandles();
     showHandles();
 }
@@ -40,7 +57,8 @@ void CItemSelection::setItem(CProgramWindowBaseItem* pItem)
 void CItemSelection::showHandles()
 {
     for (CScaleSquareItem* pHandle : m_handles)
-        pHandle->show();
+        if (pHandle)
+            pHandle->show();
     if (m_pItem) {
         m_pItem->setItemSelected(true);
         m_pItem->update();
@@ -50,7 +68,8 @@ void CItemSelection::showHandles()
 void CItemSelection::hideHandles()
 {
     for (CScaleSquareItem* pHandle : m_handles)
-        pHandle->hide();
+        if (pHandle)
+            pHandle->hide();
     if (m_pItem) {
         m_pItem->setItemSelected(false);
         m_pItem->update();
@@ -67,7 +86,8 @@ void CItemSelection::placeHandles()
                                rect.bottomRight(), QPointF(rect.center().x(), rect.bottom()),
                                rect.bottomLeft(),  QPointF(rect.left(), rect.center().y())};
     for (int i = 0; i < 8; ++i)
-        m_handles[i]->setPos(points[i]);
+        if (m_handles[i])
+            m_handles[i]->setPos(points[i]);
 }
 
 } // namespace Canvasmith

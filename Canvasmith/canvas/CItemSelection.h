@@ -23,6 +23,8 @@ class CItemSelection : public QObject
 public:
     // Adds the eight handles to the scene, on top (z 1000), at the origin.
     explicit CItemSelection(QGraphicsScene* pScene);
+    // The handles stay in their scene.
+    ~CItemSelection() override;
 
     // Attaches the frame to an item (places and shows the handles) or, with
     // null, hides the handles and detaches.
@@ -35,7 +37,10 @@ public:
     void hideHandles();
     // Puts the handles on the attached item's corners and edge midpoints.
     void placeHandles();
+    // Null once the scene has deleted it.
     CScaleSquareItem* handle(int iIndex) const;
+    // Called by a handle being deleted.
+    void forgetHandle(CScaleSquareItem* pHandle);
 
 private:
     std::array<CScaleSquareItem*, 8> m_handles{};

@@ -311,7 +311,8 @@ void CNormalWindowItem::mousePressEvent(QGraphicsSceneMouseEvent* pEvent)
 {
     // The event stays accepted: the item takes the mouse and the default
     // movement applies. Selection is the page scene's.
-    if (pEvent->button() == Qt::LeftButton && !isFromTemplate() && deleteIconPressRect().contains(pEvent->pos()))
+    if (pEvent->button() == Qt::LeftButton && !isFromTemplate() &&
+        deleteIconPressRect().contains(mapFromScene(pEvent->scenePos())))
         emit signalDeleteItemDelegate();
 }
 

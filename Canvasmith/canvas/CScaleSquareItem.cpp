@@ -1,5 +1,6 @@
 #include "canvas/CScaleSquareItem.h"
 
+#include "canvas/CItemSelection.h"
 #include "canvas/CProgramWindowBaseItem.h"
 #include "model/ICurrentProgramContext.h"
 
@@ -34,6 +35,12 @@ CScaleSquareItem::CScaleSquareItem(int iIndex, QGraphicsScene* pScene) : m_iInde
     if (pScene)
         pScene->addItem(this);
     updateCursor();
+}
+
+CScaleSquareItem::~CScaleSquareItem()
+{
+    if (m_pFrame)
+        m_pFrame->forgetHandle(this);
 }
 
 bool CScaleSquareItem::isActive() const

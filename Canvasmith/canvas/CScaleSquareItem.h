@@ -14,6 +14,8 @@
 
 namespace Canvasmith {
 
+class CItemSelection;
+
 class CScaleSquareItem : public QGraphicsItem
 {
 public:
@@ -25,9 +27,13 @@ public:
     // Handle 0 top-left, then clockwise: 1 top, 2 top-right, 3 right,
     // 4 bottom-right, 5 bottom, 6 bottom-left, 7 left.
     CScaleSquareItem(int iIndex, QGraphicsScene* pScene);
+    // Tells its frame, which then forgets it (the scene may delete handles
+    // before their frame).
+    ~CScaleSquareItem() override;
 
     int index() const { return m_iIndex; }
     void setAttachedItem(CProgramWindowBaseItem* pItem) { m_pItem = pItem; }
+    void setFrame(CItemSelection* pFrame) { m_pFrame = pFrame; }
     // The resize cursor of the handle's index; the arrow without an item or
     // while the item is locked.
     void updateCursor();
@@ -47,6 +53,7 @@ private:
 
     const int m_iIndex;
     QPointer<CProgramWindowBaseItem> m_pItem; // null when detached or deleted
+    CItemSelection* m_pFrame = nullptr;       // the frame that made it, while it lives
     QPointF m_pressPos;
     QRectF m_startRect;
 };

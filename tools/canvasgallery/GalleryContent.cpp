@@ -79,6 +79,11 @@ int CGalleryContent::addVideo(const QString& strName)
     return writeTestVideo(strPath.toStdString(), 10) ? store()->addStaticMaterial(strPath, false) : -1;
 }
 
+int CGalleryContent::addText(const QString& strText)
+{
+    return store()->addTextMaterial(strText);
+}
+
 std::shared_ptr<Canvasmith::CWindowDataContainer>
 CGalleryContent::addWindow(Datacourt::ProgramWindowType::Type enumType, const QRect& rect)
 {

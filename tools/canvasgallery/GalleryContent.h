@@ -26,6 +26,7 @@ public:
     // Imported materials; -1 when the store refused one.
     int addPicture(const QString& strName, const QColor& colour, int nWidth, int nHeight);
     int addVideo(const QString& strName);
+    int addText(const QString& strText);
 
     // A new window model of that type at the rectangle (program pixels).
     std::shared_ptr<Canvasmith::CWindowDataContainer> addWindow(Datacourt::ProgramWindowType::Type enumType,

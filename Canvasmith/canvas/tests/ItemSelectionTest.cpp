@@ -214,3 +214,26 @@ TEST_F(ItemSelectionTest, AnItemWhoseModelIsGoneIsInert)
 } // namespace
 
 } // namespace Canvasmith
+
+namespace Canvasmith {
+
+namespace {
+
+class FrameLifetimeTest : public CanvasTest
+{ };
+
+TEST_F(FrameLifetimeTest, AFrameOutlivesHandlesTheSceneDeleted)
+{
+    CNormalWindowItem* pItem = addWindow(Datacourt::ProgramWindowType::Picture, QRect(50, 40, 100, 80));
+    CItemSelection frame(&m_scene);
+    frame.setItem(pItem);
+    m_scene.clear(); // the window item and the handles
+    EXPECT_EQ(frame.handle(0), nullptr);
+    EXPECT_FALSE(frame.hasItem());
+    frame.setItem(nullptr);
+    frame.placeHandles();
+}
+
+} // namespace
+
+} // namespace Canvasmith
