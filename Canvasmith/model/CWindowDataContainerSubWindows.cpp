@@ -267,8 +267,13 @@ void CWindowDataContainer::setCountdown(const Datacourt::ProgramModuleNameSpace:
     const int iBackPicId = m_struWindows.Countdown.backPicId;
     m_struWindows.Countdown = struCountdown;
     m_struWindows.Countdown.backPicId = iBackPicId;
-    // A new background picture is counted like one set on its own.
+    // A new background picture is counted like one set on its own, and the
+    // cached path follows it (no signal: the record is stored silently).
+    if (iBackPicId == struCountdown.backPicId)
+        return;
     replaceReference(&m_struWindows.Countdown.backPicId, struCountdown.backPicId);
+    if (m_enumWindowType == Datacourt::ProgramWindowType::Countdown)
+        refreshBackgroundPicturePath();
 }
 
 void CWindowDataContainer::getEventResource(Datacourt::ProgramModuleNameSpace::EventResource& struResource) const

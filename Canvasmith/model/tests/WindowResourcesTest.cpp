@@ -162,6 +162,19 @@ TEST_F(WindowResourcesTest, BackgroundPictureStaysValidAfterTheImageCacheFreesIt
     EXPECT_EQ(event.getBackgroundPicturePath(), strThumbnail);
     EXPECT_EQ(event.getAlarmBackgroundPicturePath(), strThumbnail);
     ASSERT_NE(event.getBackgroundImage(), nullptr);
+
+    // A countdown record stored whole brings its picture with it, and a
+    // record without one takes the picture away.
+    CWindowDataContainer countdown(storedWindow(ProgramWindowType::Countdown));
+    auto record = countdown.getCountdown();
+    record.backPicId = iPicture;
+    countdown.setCountdown(record);
+    EXPECT_EQ(countdown.getBackgroundPicturePath(), strThumbnail);
+    ASSERT_NE(countdown.getBackgroundImage(), nullptr);
+    record.backPicId = 0;
+    countdown.setCountdown(record);
+    EXPECT_EQ(countdown.getBackgroundPicturePath(), QString());
+    EXPECT_EQ(countdown.getBackgroundImage(), nullptr);
 }
 
 TEST_F(WindowResourcesTest, MaterialPictureFollowsTheMaterialShownWhateverTheWindowType)
