@@ -122,6 +122,9 @@ void CWindowPropertyWidget::initControls()
     const CapElement& duration = element(kPlayItemPath + "PlayDuration/duration");
     if (duration.exist)
         applyRange(ui.playDurationSpinBox, duration.min, duration.max, tr("Play Duration Range [%1~%2]"));
+    const CapElement& durationTypes = element(kPlayItemPath + "PlayDuration/durationType");
+    m_bDurationTypesOffered = durationTypes.exist && durationTypes.hasOpt;
+    m_vecDurationTypeWords = durationTypes.opt;
     const CapElement& pageTime = element(kPlayItemPath + "pageTime");
     if (pageTime.exist)
         applyRange(ui.pageTimeSpinBox, pageTime.min, pageTime.max, tr("Page Time Range [%1~%2]"));
@@ -160,6 +163,40 @@ void CWindowPropertyWidget::initControls()
 
 void CWindowPropertyWidget::makeConnections()
 {
+    struct Connection
+    {
+        QObject* pSender;
+        const char* pszSignal;
+        const char* pszSlot;
+    };
+    CWindowPropertyForm& ui = *m_pForm;
+    const Connection connections[] = {
+        {ui.windowPositionXSpinBox, SIGNAL(valueChanged(int)), SLOT(onWindowPositionValueChanged(int))},
+        {ui.windowPositionYSpinBox, SIGNAL(valueChanged(int)), SLOT(onWindowPositionValueChanged(int))},
+        {ui.windowWidthSpinBox, SIGNAL(valueChanged(int)), SLOT(onWindowPositionValueChanged(int))},
+        {ui.windowHeightSpinBox, SIGNAL(valueChanged(int)), SLOT(onWindowPositionValueChanged(int))},
+        {ui.windowTypeComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onWindowTypeChanged(int))},
+        {ui.switchingMethodComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onSwitchingMethodChanged(int))},
+        {ui.switchToComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onSwitchToChanged(int))},
+        {ui.durationTypeComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onDurationTypeChanged(int))},
+        {ui.switchEffectComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onSwitchEffectChanged(int))},
+        {ui.scrollingDirectionComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onScrollingDirectionChanged(int))},
+        {ui.playDurationSpinBox, SIGNAL(valueChanged(int)), SLOT(onPlayDurationChanged(int))},
+        {ui.pageTimeSpinBox, SIGNAL(valueChanged(int)), SLOT(onPageTimeChanged(int))},
+        {ui.scrollingSpeedSpinBox, SIGNAL(valueChanged(int)), SLOT(onScrollingSpeedChanged(int))},
+        {ui.fontSizeSpinBox, SIGNAL(valueChanged(int)), SLOT(onFontSizeChanged(int))},
+        {ui.backgroundTransparencySpinBox, SIGNAL(valueChanged(int)), SLOT(onBackgroundTransparencyChanged(int))},
+        {ui.enableAudioCheckBox, SIGNAL(stateChanged(int)), SLOT(onEnableAudioChanged(int))},
+        {ui.fontColorLabel, SIGNAL(SignalColorChanged()), SLOT(onFontColorChanged())},
+        {ui.bgColorLabel, SIGNAL(SignalColorChanged()), SLOT(onBackgroundColorChanged())},
+        {ui.contentPositionXSpinBox, SIGNAL(valueChanged(int)), SLOT(onSubWindowPositionValueChanged(int))},
+        {ui.contentPositionYSpinBox, SIGNAL(valueChanged(int)), SLOT(onSubWindowPositionValueChanged(int))},
+        {ui.contentWidthSpinBox, SIGNAL(valueChanged(int)), SLOT(onSubWindowPositionValueChanged(int))},
+        {ui.contentHeightSpinBox, SIGNAL(valueChanged(int)), SLOT(onSubWindowPositionValueChanged(int))},
+    };
+    for (const Connection& connection : connections)
+        connect(connection.pSender, connection.pszSignal, this, connection.pszSlot);
+
     m_pForm->windowNameLineEdit->setReadOnly(true);
     // A typed value arrives only when editing finishes.
     for (Loomkit::CSpinBox* pBox : {m_pForm->windowPositionXSpinBox, m_pForm->windowPositionYSpinBox,
@@ -180,6 +217,18 @@ void CWindowPropertyWidget::setWindowDataContainer(std::weak_ptr<CWindowDataCont
     if (!pModel)
         return;
     m_pWindowDataContainer = pWindow;
+    CWindowDataContainer* pWindowModel = pModel.get();
+    connect(pWindowModel, &CWindowDataContainer::signalCurrentWindowPositionChanged, this,
+            &CWindowPropertyWidget::onCurrentWindowPositionChanged);
+    connect(pWindowModel, &CWindowDataContainer::signalSubWindowPositionChanged, this,
+            &CWindowPropertyWidget::onSubWindowPositionChanged);
+    connect(pWindowModel, &CWindowDataContainer::signalSelectedPlayItemChanged, this,
+            &CWindowPropertyWidget::onSelectedPlayItemChanged);
+    connect(pWindowModel, &CWindowDataContainer::signalTransformationChanged, this,
+            &CWindowPropertyWidget::onTransformationChanged);
+    connect(pWindowModel, &CWindowDataContainer::signalWindowLockStateChanged, this,
+            &CWindowPropertyWidget::onWindowLockStateChanged);
+    connect(pWindowModel, &CWindowDataContainer::signalDeAudioChanged, this, &CWindowPropertyWidget::onDeAudioChanged);
     connect(pModel.get(), &CWindowDataContainer::signalEnableNVRCheck, this,
             [this](bool bEnable) { m_pForm->enableNVR->setEnabled(bEnable); });
 
@@ -204,11 +253,26 @@ void CWindowPropertyWidget::setWindowDataContainer(std::weak_ptr<CWindowDataCont
     showWidgets({ui.playPropertyTitle}, false);
     showWidgets({ui.contentSettingsTitle}, iMask & (Pane::PaneSubWindows | Pane::PaneCountdown));
 
-    for (QWidget* pControl : std::initializer_list<QWidget*>{ui.switchEffectComboBox, ui.durationTypeComboBox,
-                                                             ui.playDurationSpinBox, ui.pageTimeSpinBox})
-        pControl->setEnabled(true);
+    setPlayControlsEnabled(true);
+
+    if (iMask & Pane::PanePositionSize)
+        loadWindowGeometry();
+    if (bTouch && (iMask & Pane::PaneTouch))
+        loadTouchProperty();
+    if (iMask & Pane::PaneSound)
+        loadMute();
 
     hideContentSettings();
+    m_enumSelectedSubWindow = SubWindowType::NoSubWindow;
+    if (iMask & Pane::PaneCountdown) {
+        // The countdown's own sub-window: its content area.
+        m_enumSelectedSubWindow = SubWindowType::RemainingTime;
+        showWidgets({ui.contentPositionTitle, ui.contentPositionXSpinBox, ui.contentPositionYSpinBox,
+                     ui.contentPositionXTitle, ui.contentPositionYTitle, ui.contentSizeTitle, ui.contentWidthSpinBox,
+                     ui.contentHeightSpinBox, ui.contentWidthTitle, ui.contentHeightTitle},
+                    true);
+        loadContentGeometry(SubWindowType::RemainingTime);
+    }
 
     show();
     setAttribute(Qt::WA_DontShowOnScreen, false);
@@ -223,7 +287,8 @@ bool CWindowPropertyWidget::isTouchProgram() const
 {
     const std::string strType =
         Datacourt::ProgramType::type2String(static_cast<Datacourt::ProgramType::Type>(m_enumProgramType));
-    for (const auto& programCap : CapabilityManager::Instance()->getProgramDynamicCap().ProgramCapList)
+    const auto programCaps = CapabilityManager::Instance()->getProgramDynamicCap();
+    for (const auto& programCap : programCaps.ProgramCapList)
         if (programCap.programType == strType)
             return programCap.isSupportTouch;
     return false;
