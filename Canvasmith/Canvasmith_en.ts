@@ -103,5 +103,45 @@
         <source>VoiceAuditionTiXkFSeBqy</source>
         <translation>Listen to the prompt</translation>
     </message>
+    <message>
+        <source>window horizon postion range [%1~%2]</source>
+        <translation>Window X range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>window vertical postion range [%1~%2]</source>
+        <translation>Window Y range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>window width range [%1~%2]</source>
+        <translation>Window width range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>window height range [%1~%2]</source>
+        <translation>Window height range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>WindowWidthRange[%1~%2]</source>
+        <translation>Window width range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>WindowHeightRange[%1~%2]</source>
+        <translation>Window height range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>ContentHorizontalCoordinateRange[%1~%2]</source>
+        <translation>Content X range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>ContentWidthRange[%1~%2]</source>
+        <translation>Content width range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>ContentVerticalCoordinateRange[%1~%2]</source>
+        <translation>Content Y range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>ContentHeightRange[%1~%2]</source>
+        <translation>Content height range [%1~%2]</translation>
+    </message>
 </context>
 </TS>

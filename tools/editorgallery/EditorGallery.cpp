@@ -5,17 +5,24 @@
 #include "CTestProgramContext.h"
 #include "model/CPageDataContainer.h"
 #include "model/CPageInfoDataContainer.h"
+#include "properties/CPlayItemListWidget.h"
 #include "properties/CPropertyStackedWidget.h"
 #include "properties/CWindowPropertyWidget.h"
 
-#include <Datacourt/ProgramType.h>
+#include <Datacourt/CDatabaseCreator.h>
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Keel/CSingleton.h>
 #include <Loomkit/CFile.h>
+#include <Datacourt/ProgramType.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -40,6 +47,16 @@ std::shared_ptr<CPageDataContainer> makePage(int iId, const QString& strName, in
     return pPage;
 }
 
+// Imports a picture of that colour into the material store; its id.
+int addPicture(const QTemporaryDir& folder, const QString& strName, const QColor& colour)
+{
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString strPath = folder.filePath(strName);
+    image.save(strPath, "PNG");
+    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
+}
+
 // One state of the area: what it shows and under which file name.
 struct Scene
 {
@@ -59,6 +76,12 @@ int main(int argc, char** argv)
     if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
         QCoreApplication::installTranslator(&translator);
 
+    // A program folder of its own, so that play items have stored materials.
+    QTemporaryDir programFolder;
+    Datacourt::CDatacourt::setProgramFolder(programFolder.path());
+    Datacourt::CDatabaseCreator::createMissing(programFolder.filePath(QStringLiteral("db")), nullptr, nullptr);
+    Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->initManager();
+
     CTestProgramContext context;
     context.setProgram("normal", 1920, 1080);
     const std::vector<std::shared_ptr<CPageDataContainer>> pages = {
@@ -67,7 +90,18 @@ int main(int argc, char** argv)
         makePage(3, QStringLiteral("Loop page"), PlayDurationMode::Loop, 0, 0),
     };
     const auto pWindowPage = pages.front();
-    pWindowPage->addWindow(ProgramWindowType::Picture, -1);
+    const auto pPicture = pWindowPage->addWindow(ProgramWindowType::Picture, -1);
+    pPicture->addPlayItem(addPicture(programFolder, QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60)),
+                          false);
+    pPicture->addPlayItem(addPicture(programFolder,
+                                     QStringLiteral("A very long picture name that does not fit the row.png"),
+                                     QColor(60, 140, 200)),
+                          false);
+    pPicture->addPlayItem(3, true);
+    const auto pText = pWindowPage->addWindow(ProgramWindowType::Document, -1);
+    pText->addPlayItem(1, true);
+    const auto pVideo = pWindowPage->addWindow(ProgramWindowType::Video, -1);
+    pVideo->addPlayItem(2, true);
 
     QWidget window;
     window.setObjectName(QStringLiteral("GalleryWindow"));
@@ -79,23 +113,39 @@ int main(int argc, char** argv)
     pCanvas->setStyleSheet(QStringLiteral("#Canvas { background-color: #1E1F22; }"));
     pCanvas->setMinimumWidth(200);
     pLayout->addWidget(pCanvas, 1);
+    auto* pList = new CPlayItemListWidget(pCanvas);
+    pList->setObjectName(QStringLiteral("playItemListWidget"));
+    pList->setGeometry(10, 10, 300, 130);
     auto* pArea = new CPropertyStackedWidget(&window);
     pLayout->addWidget(pArea);
-    window.resize(640, 820);
+    window.resize(760, 900);
 
-    const auto showWindow = [&](const char* pszProgramType, int iProgramType) {
+    const auto showWindow = [&](const char* pszProgramType, int iProgramType, int iWindow) {
         context.setProgram(pszProgramType, 1920, 1080);
         pArea->windowPropertyWidget()->setProgramType(iProgramType);
         pArea->setPageDataContainer(pWindowPage);
         pWindowPage->clearSelectedWindows();
-        pWindowPage->setSelectedWindows({0});
+        pWindowPage->setSelectedWindows({iWindow});
+        // The window list binds the play-item list, which selects the first item.
+        const auto pWindow = pWindowPage->getWindowDataContainerByIndex(iWindow);
+        pWindow->clearSelectedPlayItems();
+        pList->setWindowDataContainer(pWindow);
     };
     const std::vector<Scene> scenes = {
         {"page_selfDefine", [&] { pArea->setPageDataContainer(pages[0]); }},
         {"page_auto", [&] { pArea->setPageDataContainer(pages[1]); }},
         {"page_loop", [&] { pArea->setPageDataContainer(pages[2]); }},
-        {"window_picture_normal", [&] { showWindow("normal", Datacourt::ProgramType::Normal); }},
-        {"window_picture_touch", [&] { showWindow("touch", Datacourt::ProgramType::Touch); }},
+        {"window_picture_normal", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 0); }},
+        {"window_picture_touch", [&] { showWindow("touch", Datacourt::ProgramType::Touch, 0); }},
+        {"window_text_selected", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 1); }},
+        {"window_video", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 2); }},
+        {"playitem_list_hover",
+         [&] {
+             showWindow("normal", Datacourt::ProgramType::Normal, 0);
+             const QPoint hover(pList->viewport()->width() - 37, 45);
+             QCursor::setPos(pList->viewport()->mapToGlobal(hover));
+             QTest::mouseMove(pList->viewport(), hover);
+         }},
         {"area_collapsed", [&] { pArea->findChild<QToolButton*>("collapseButton")->click(); }},
     };
 
@@ -104,6 +154,7 @@ int main(int argc, char** argv)
     if (nShot > 0 && nShot + 1 < listArgs.size()) {
         const QDir folder(listArgs.at(nShot + 1));
         window.show();
+        QApplication::setActiveWindow(&window);
         for (const Scene& scene : scenes) {
             scene.show();
             // Layout requests travel up one parent per pass.

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 using namespace Canvasmith;
@@ -206,6 +207,21 @@ TEST_F(WindowGeometryPaneTest, TransformationChangeReloadsWindowAndContentGeomet
     const Position sub = pCountdown->getSubWindowResolutionPosition(SubWindowType::RemainingTime);
     EXPECT_EQ(box("contentWidthSpinBox")->value(), sub.width);
     EXPECT_EQ(box("contentWidthSpinBox")->maximum(), after.width - sub.positionX);
+}
+
+TEST_F(WindowGeometryPaneTest, EnglishTranslationGivesTheRangeKeysReadableWords)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    const auto pCountdown = window(ProgramWindowType::Countdown, Position(0, 0, 100, 200));
+    pCountdown->setSubWindowResolutionPosition(SubWindowType::RemainingTime, Position(20, 20, 60, 100));
+    m_pane.setWindowDataContainer(pCountdown);
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(box("windowPositionXSpinBox")->toolTip(), QString("Window X range [0~1800]"));
+    EXPECT_EQ(box("windowWidthSpinBox")->toolTip(), QString("Window width range [120~1920]"));
+    EXPECT_EQ(box("contentWidthSpinBox")->toolTip(), QString("Content width range [50~180]"));
+    EXPECT_EQ(box("contentPositionYSpinBox")->toolTip(), QString("Content Y range [0~40]"));
 }
 
 // A touch program with a page of windows and two other pages.
