@@ -12,4 +12,136 @@
         <translation>Remaining places</translation>
     </message>
 </context>
+<context>
+    <name>CPropertyStackedWidget</name>
+    <message>
+        <source>CPropertyStackedWidget</source>
+        <translation>Properties</translation>
+    </message>
+</context>
+<context>
+    <name>CPagePropertyWidget</name>
+    <message>
+        <source>CPagePropertyWidget</source>
+        <translation>Page Properties</translation>
+    </message>
+</context>
+<context>
+    <name>CWindowPropertyWidget</name>
+    <message>
+        <source>CWindowPropertyWidget</source>
+        <translation>Window Properties</translation>
+    </message>
+    <message>
+        <source>AlarmPicture</source>
+        <translation>Alarm Picture</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>PassengerFlowWindowPWsODqlEd</source>
+        <translation>Passenger Flow Window</translation>
+    </message>
+    <message>
+        <source>IPType</source>
+        <translation>IP Type</translation>
+    </message>
+    <message>
+        <source>ThePortNumber</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>TheUserName</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>UseTheChannelfSEZjXmzxy</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>MaximumNumberOfEntraQPUHSzyd</source>
+        <translation>Maximum People Inside</translation>
+    </message>
+    <message>
+        <source>VoicePrompt</source>
+        <translation>Voice Prompts</translation>
+    </message>
+    <message>
+        <source>WearsAMaskGnYvqLsTEU</source>
+        <translation>Mask Prompt</translation>
+    </message>
+    <message>
+        <source>TerminalPanelTemperaowQZuajs</source>
+        <translation>Temperature Prompt</translation>
+    </message>
+    <message>
+        <source>PeopleCounting  </source>
+        <translation>People Counting</translation>
+    </message>
+    <message>
+        <source>SelectTheAudioFileQeTYWSHFoH</source>
+        <translation>Audio File</translation>
+    </message>
+    <message>
+        <source>BackgroundColor</source>
+        <translation>Background Color</translation>
+    </message>
+</context>
+<context>
+    <name>Canvasmith::CWindowPropertyWidget</name>
+    <message>
+        <source>ForExample</source>
+        <translation>For example</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>VoiceAuditionTiXkFSeBqy</source>
+        <translation>Listen to the prompt</translation>
+    </message>
+    <message>
+        <source>window horizon postion range [%1~%2]</source>
+        <translation>Window X range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>window vertical postion range [%1~%2]</source>
+        <translation>Window Y range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>window width range [%1~%2]</source>
+        <translation>Window width range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>window height range [%1~%2]</source>
+        <translation>Window height range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>WindowWidthRange[%1~%2]</source>
+        <translation>Window width range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>WindowHeightRange[%1~%2]</source>
+        <translation>Window height range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>ContentHorizontalCoordinateRange[%1~%2]</source>
+        <translation>Content X range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>ContentWidthRange[%1~%2]</source>
+        <translation>Content width range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>ContentVerticalCoordinateRange[%1~%2]</source>
+        <translation>Content Y range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>ContentHeightRange[%1~%2]</source>
+        <translation>Content height range [%1~%2]</translation>
+    </message>
+</context>
 </TS>

@@ -23,6 +23,7 @@ struct CTestSeams::Private
     QStringList listToolTips;
     QQueue<int> queueAnswers;
     QQueue<QString> queueFileNames;
+    QQueue<QColor> queueColors;
     bool bRunWithoutDialogs = false;
     bool bHasDefaultAnswer = false;
     int nDefaultAnswer = 0;
@@ -81,6 +82,7 @@ void CTestSeams::clear()
     m_pPrivate->listToolTips.clear();
     m_pPrivate->queueAnswers.clear();
     m_pPrivate->queueFileNames.clear();
+    m_pPrivate->queueColors.clear();
     m_pPrivate->bRunWithoutDialogs = false;
     m_pPrivate->bHasDefaultAnswer = false;
 }
@@ -130,6 +132,23 @@ bool CTestSeams::takeNextFileName(QString* pPath)
     const QString strPath = m_pPrivate->queueFileNames.dequeue();
     if (pPath)
         *pPath = strPath;
+    return true;
+}
+
+void CTestSeams::setNextColor(const QColor& color)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    m_pPrivate->queueColors.enqueue(color);
+}
+
+bool CTestSeams::takeNextColor(QColor* pColor)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    if (m_pPrivate->queueColors.isEmpty())
+        return false;
+    const QColor color = m_pPrivate->queueColors.dequeue();
+    if (pColor)
+        *pColor = color;
     return true;
 }
 

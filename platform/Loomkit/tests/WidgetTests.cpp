@@ -16,6 +16,7 @@
 #include <Loomkit/CTreeViewWithRightPixmapDelegate.h>
 #include <Loomkit/CTestSeams.h>
 #include <Loomkit/LoomkitWindow.h>
+#include <Loomkit/LoomkitColorDialog.h>
 
 #include <QAction>
 #include <QApplication>
@@ -290,6 +291,18 @@ TEST(WidgetTest, PathComboBoxTakesThePresetFileName)
     CTestSeams::Instance()->setNextFileName(QString());
     combo.showPopup();
     EXPECT_EQ(combo.GetPath(), QString("/srv/storage")) << "a cancelled dialog changes nothing";
+}
+
+TEST(WidgetTest, ColorDialogAnswersThePresetColoursInOrder)
+{
+    CTestSeams::Instance()->setNextColor(QColor(10, 20, 30));
+    CTestSeams::Instance()->setNextColor(QColor());
+    EXPECT_EQ(GetColor(Qt::white, nullptr, "Colour"), QColor(10, 20, 30));
+    EXPECT_FALSE(GetColor(Qt::white, nullptr).isValid()) << "an invalid colour stands for a cancelled dialog";
+    CTestSeams::Instance()->setNextColor(Qt::red);
+    CTestSeams::Instance()->clear();
+    QColor color;
+    EXPECT_FALSE(CTestSeams::Instance()->takeNextColor(&color)) << "clear forgets queued colours";
 }
 
 TEST(WindowTest, IndependentAndParentWindows)

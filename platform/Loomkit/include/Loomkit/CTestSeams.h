@@ -12,6 +12,8 @@
 // - setNextFileName(path) queues the result of the next file or folder
 //   dialog opened through LoomkitFileDialog.h (CPathComboBox included);
 //   an empty path stands for "cancelled".
+// - setNextColor(colour) queues the result of the next colour dialog opened
+//   through LoomkitColorDialog.h; an invalid colour stands for "cancelled".
 // - setRunWithoutDialogs(true) lets CWaitWatcher run its job and wait for it
 //   in a local event loop without the shade and the chase dialog.
 //
@@ -22,6 +24,7 @@
 // Thread-safe; signals are emitted on the thread that recorded.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -48,6 +51,8 @@ public:
     bool takeNextAnswer(int* pAnswer);
     void setNextFileName(const QString& strPath);
     bool takeNextFileName(QString* pPath);
+    void setNextColor(const QColor& color);
+    bool takeNextColor(QColor* pColor);
     void setRunWithoutDialogs(bool bOn);
     bool runWithoutDialogs() const;
 

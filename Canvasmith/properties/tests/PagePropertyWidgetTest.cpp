@@ -1,0 +1,376 @@
+// The page pane: page-name rules through key clicks, play modes and their
+// ranges, background colour and the background picture import.
+#include "EditorFolderTest.h"
+#include "model/CPageInfoDataContainer.h"
+#include "model/DataLibrary.h"
+#include "model/PlayDurationMode.h"
+#include "properties/CPagePropertyWidget.h"
+
+#include <Datacourt/CColorLabel.h>
+#include <Datacourt/CSelectPictureLineEdit.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Canvasmith;
+
+namespace {
+
+const QString kWhitespaceRule = QStringLiteral(
+    "There can be no spaces at the beginning and end of the page name,\n and no continuous spaces can be entered "
+    "in the middle of the page name.");
+const QString kEmptyRule = QStringLiteral("Page name can not be empty.");
+
+PlayDurationInfo playInfo(int iMode, int iDuration, int iCount)
+{
+    PlayDurationInfo info;
+    info.mode = iMode;
+    info.duration = iDuration;
+    info.count = iCount;
+    return info;
+}
+
+class PagePaneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Loomkit::CTestSeams::Instance()->clear();
+        m_pInfo = std::make_shared<CPageInfoDataContainer>(QStringLiteral("Page1"));
+        m_pane.setPageInfoDataContainer(m_pInfo);
+        m_pane.show();
+    }
+    void TearDown() override
+    {
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
+        Loomkit::CTestSeams::Instance()->clear();
+    }
+
+    template<class T>
+    T* child(const char* pszName) const
+    {
+        T* pChild = m_pane.findChild<T*>(pszName);
+        EXPECT_NE(pChild, nullptr) << pszName;
+        return pChild;
+    }
+    QLineEdit* nameEdit() const { return child<QLineEdit>("pageNameLineEdit"); }
+    // Replaces the name by typing and finishes the edit with Return.
+    void typeName(const QString& strName)
+    {
+        nameEdit()->selectAll();
+        QTest::keyClick(nameEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(nameEdit(), strName);
+        QTest::keyClick(nameEdit(), Qt::Key_Return);
+    }
+    bool shown(const char* pszName) const { return child<QWidget>(pszName)->isVisibleTo(&m_pane); }
+    QStringList toolTips() const { return Loomkit::CTestSeams::Instance()->toolTips(); }
+
+    std::shared_ptr<CPageInfoDataContainer> m_pInfo;
+    CPagePropertyWidget m_pane;
+};
+
+TEST_F(PagePaneTest, NamesWithBadBlanksAreRefusedAndThePreviousNameComesBack)
+{
+    QSignalSpy named(&m_pane, &CPagePropertyWidget::signalPageNameChanged);
+    for (const char* pszName : {" Lead", "Trail ", "Two  blanks"}) {
+        Loomkit::CTestSeams::Instance()->clear();
+        typeName(QString::fromLatin1(pszName));
+        EXPECT_EQ(nameEdit()->text(), QString("Page1")) << pszName;
+        EXPECT_EQ(toolTips(), QStringList{kWhitespaceRule}) << pszName;
+    }
+    // A tab cannot be typed into the field; pasted in, the save refuses it.
+    Loomkit::CTestSeams::Instance()->clear();
+    nameEdit()->setText(QStringLiteral("Tab\there"));
+    EXPECT_FALSE(m_pane.validatePageName());
+    EXPECT_EQ(nameEdit()->text(), QString("Page1"));
+    EXPECT_EQ(toolTips(), QStringList{kWhitespaceRule});
+    EXPECT_EQ(named.count(), 0);
+    EXPECT_EQ(m_pInfo->getPageName(), QString("Page1"));
+}
+
+TEST_F(PagePaneTest, BlanksOnlyAreHeldBackAndTheSaveRefusesThemAsEmpty)
+{
+    QSignalSpy named(&m_pane, &CPagePropertyWidget::signalPageNameChanged);
+    typeName(QStringLiteral("   "));
+    EXPECT_EQ(named.count(), 0) << "held back until a name is typed";
+    EXPECT_TRUE(toolTips().isEmpty());
+    EXPECT_EQ(nameEdit()->text(), QString("   "));
+    EXPECT_EQ(m_pInfo->getPageName(), QString("Page1"));
+
+    EXPECT_FALSE(m_pane.validatePageName());
+    EXPECT_EQ(toolTips(), QStringList{kEmptyRule});
+    EXPECT_EQ(nameEdit()->text(), QString("Page1"));
+    EXPECT_EQ(named.count(), 0);
+}
+
+TEST_F(PagePaneTest, SingleInnerBlanksPassToTheProgramAreaWhichStoresThemThroughSetPageName)
+{
+    // The program area connects by this signature and calls back setPageName.
+    EXPECT_GE(m_pane.metaObject()->indexOfSignal(
+                  QMetaObject::normalizedSignature("signalPageNameChanged(const QString&)").constData()),
+              0);
+    QObject::connect(&m_pane, &CPagePropertyWidget::signalPageNameChanged, &m_pane,
+                     [this](const QString& strName) { m_pane.setPageName(strName); });
+    QSignalSpy named(&m_pane, &CPagePropertyWidget::signalPageNameChanged);
+
+    typeName(QStringLiteral("My first page"));
+    ASSERT_EQ(named.count(), 1);
+    EXPECT_EQ(named.at(0).at(0).toString(), QString("My first page"));
+    EXPECT_EQ(m_pInfo->getPageName(), QString("My first page"));
+    EXPECT_TRUE(toolTips().isEmpty());
+    EXPECT_TRUE(m_pane.validatePageName());
+    EXPECT_EQ(named.count(), 2);
+
+    typeName(QStringLiteral(" x"));
+    EXPECT_EQ(nameEdit()->text(), QString("My first page")) << "the last accepted name comes back";
+}
+
+TEST_F(PagePaneTest, SetPageNameStoresWithoutSignalAndKeepsTheLastAcceptedName)
+{
+    QSignalSpy named(&m_pane, &CPagePropertyWidget::signalPageNameChanged);
+    m_pane.setPageName(QStringLiteral("Renamed"));
+    EXPECT_EQ(nameEdit()->text(), QString("Renamed"));
+    EXPECT_EQ(m_pInfo->getPageName(), QString("Renamed"));
+    EXPECT_EQ(named.count(), 0);
+
+    nameEdit()->setText(QStringLiteral("a  b"));
+    EXPECT_FALSE(m_pane.validatePageName());
+    EXPECT_EQ(nameEdit()->text(), QString("Page1"));
+}
+
+TEST_F(PagePaneTest, ShippedCapabilityGivesTheRangesAndToolTips)
+{
+    auto* pDuration = child<QSpinBox>("playDurationSpinBox");
+    auto* pCount = child<QSpinBox>("playTimesSpinBox");
+    EXPECT_EQ(pDuration->minimum(), 10);
+    EXPECT_EQ(pDuration->maximum(), 604800);
+    EXPECT_EQ(pDuration->toolTip(), QString("Play Duration Range [10~604800]"));
+    EXPECT_EQ(pCount->minimum(), 1);
+    EXPECT_EQ(pCount->maximum(), 999999);
+    EXPECT_EQ(pCount->toolTip(), QString("Play Count Range [1~999999]"));
+    EXPECT_EQ(nameEdit()->toolTip(), QString("Page name max length: 64"));
+    auto* pModes = child<QComboBox>("durationTypeComboBox");
+    ASSERT_EQ(pModes->count(), 3);
+    const QStringList texts = {"Self Define", "Auto", "Loop"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pModes->itemText(i), texts[i]);
+        EXPECT_EQ(pModes->itemData(i).toInt(), i);
+    }
+
+    // The new page plays 60 s; 5 s is refused by the box.
+    m_pInfo->setPlayDuration(60);
+    m_pane.setPageInfoDataContainer(m_pInfo);
+    pDuration->selectAll();
+    QTest::keyClicks(pDuration, "5");
+    QTest::keyClick(pDuration, Qt::Key_Return);
+    EXPECT_EQ(m_pInfo->getPlayDuration(), 60);
+    pDuration->selectAll();
+    QTest::keyClicks(pDuration, "25");
+    QTest::keyClick(pDuration, Qt::Key_Return);
+    EXPECT_EQ(m_pInfo->getPlayDuration(), 25);
+}
+
+TEST_F(PagePaneTest, LoopPageStoresDurationZeroAndHidesBothBoxes)
+{
+    auto pLoop = std::make_shared<CPageInfoDataContainer>(QStringLiteral("Loop"));
+    pLoop->setPlayDurationInfo(playInfo(PlayDurationMode::Loop, 30, 0));
+    ASSERT_EQ(pLoop->getPlayDuration(), 30);
+    m_pane.setPageInfoDataContainer(pLoop);
+    EXPECT_EQ(pLoop->getPlayDuration(), 0);
+    EXPECT_EQ(child<QComboBox>("durationTypeComboBox")->currentText(), QString("Loop"));
+    for (const char* pszName : {"playDurationTitle", "playDurationSpinBox", "playTimesTitle", "playTimesSpinBox"})
+        EXPECT_FALSE(shown(pszName)) << pszName;
+}
+
+TEST_F(PagePaneTest, SelfDefineToAutoStoresDurationZeroAndTheCountShown)
+{
+    // A page in "auto" leaves its count in the box.
+    auto pAuto = std::make_shared<CPageInfoDataContainer>(QStringLiteral("Auto"));
+    pAuto->setPlayDurationInfo(playInfo(PlayDurationMode::Auto, 0, 7));
+    m_pane.setPageInfoDataContainer(pAuto);
+    EXPECT_TRUE(shown("playTimesSpinBox"));
+    EXPECT_FALSE(shown("playDurationSpinBox"));
+
+    m_pInfo->setPlayDurationInfo(playInfo(PlayDurationMode::SelfDefine, 45, 0));
+    m_pane.setPageInfoDataContainer(m_pInfo);
+    EXPECT_TRUE(shown("playDurationSpinBox"));
+    EXPECT_FALSE(shown("playTimesSpinBox"));
+    auto* pModes = child<QComboBox>("durationTypeComboBox");
+    ASSERT_EQ(pModes->currentText(), QString("Self Define"));
+    QTest::keyClick(pModes, Qt::Key_Down);
+    ASSERT_EQ(pModes->currentText(), QString("Auto"));
+    EXPECT_EQ(m_pInfo->getPlayDurationMode(), int(PlayDurationMode::Auto));
+    EXPECT_EQ(m_pInfo->getPlayDuration(), 0);
+    EXPECT_EQ(m_pInfo->getPlayCount(), 7);
+    EXPECT_TRUE(shown("playTimesSpinBox"));
+    EXPECT_FALSE(shown("playDurationSpinBox"));
+}
+
+TEST_F(PagePaneTest, CapabilityWithoutModesHidesTheComboBoxAndRowsFollowThePage)
+{
+    QFile file(QStringLiteral(":/Canvasmith/XML/Page.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString strXml = QString::fromUtf8(file.readAll());
+    strXml.remove(QRegularExpression(QStringLiteral("<playDurationMode[^>]*/>")));
+    Skillgrid::TinyCapability::Page pageCap;
+    ASSERT_EQ(Skillgrid::TinyCapability::Page::getPageAbility(pageCap, strXml.toStdString()), 0);
+
+    CPagePropertyWidget pane;
+    pane.applyPageCapability(pageCap);
+    auto pAuto = std::make_shared<CPageInfoDataContainer>(QStringLiteral("Auto"));
+    pAuto->setPlayDurationInfo(playInfo(PlayDurationMode::Auto, 0, 3));
+    pane.setPageInfoDataContainer(pAuto);
+    const auto visible = [&pane](const char* pszName) { return pane.findChild<QWidget*>(pszName)->isVisibleTo(&pane); };
+    EXPECT_FALSE(visible("durationTypeComboBox"));
+    EXPECT_TRUE(visible("playTimesSpinBox"));
+    EXPECT_FALSE(visible("playDurationSpinBox"));
+    EXPECT_TRUE(visible("pageNameLineEdit"));
+}
+
+TEST_F(PagePaneTest, PickedBackgroundColourReachesTheModel)
+{
+    QSignalSpy colour(m_pInfo.get(), &CPageInfoDataContainer::signalPageBackgroundColorChanged);
+    Loomkit::CTestSeams::Instance()->setNextColor(QColor(12, 34, 56));
+    QTest::mouseClick(child<QWidget>("bgColorLabel"), Qt::LeftButton);
+    EXPECT_EQ(m_pInfo->getBackgroundColor(), QColor(12, 34, 56));
+    EXPECT_EQ(colour.count(), 1);
+
+    auto pOther = std::make_shared<CPageInfoDataContainer>(QStringLiteral("Other"));
+    pOther->setBackgroundColor(QColor(1, 2, 3));
+    m_pane.setPageInfoDataContainer(pOther);
+    int r = 0, g = 0, b = 0;
+    child<Datacourt::CColorLabel>("bgColorLabel")->GetColor(r, g, b);
+    EXPECT_EQ(QColor(r, g, b), QColor(1, 2, 3));
+}
+
+// The background picture, with the material store of a program folder.
+class PagePanePictureTest : public EditorFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorFolderTest::SetUp();
+        editingResources()->clearRecord();
+        Loomkit::CTestSeams::Instance()->clear();
+        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+        m_pInfo = std::make_shared<CPageInfoDataContainer>(QStringLiteral("Page1"));
+        m_pPane = std::make_unique<CPagePropertyWidget>();
+        m_pPane->setPageInfoDataContainer(m_pInfo);
+        m_pPane->show();
+    }
+    void TearDown() override
+    {
+        m_pPane.reset();
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
+        Loomkit::CTestSeams::Instance()->clear();
+        EditorFolderTest::TearDown();
+    }
+
+    Datacourt::CSelectPictureLineEdit* field() const
+    {
+        return m_pPane->findChild<Datacourt::CSelectPictureLineEdit*>("bgPictureLineEdit");
+    }
+    void choose(const QString& strPath)
+    {
+        Loomkit::CTestSeams::Instance()->setNextFileName(strPath);
+        QTest::mouseClick(field()->selectButton(), Qt::LeftButton);
+    }
+    static size_t materialCount() { return materialStore()->getAllResourceInfo().size(); }
+
+    std::shared_ptr<CPageInfoDataContainer> m_pInfo;
+    std::unique_ptr<CPagePropertyWidget> m_pPane;
+};
+
+TEST_F(PagePanePictureTest, KnownFileGivesItsIdWithoutImport)
+{
+    const int iKnown = addPictureMaterial(QStringLiteral("sky.png"), 40, 30);
+    ASSERT_GT(iKnown, 0);
+    const size_t nMaterials = materialCount();
+    choose(folder() + QStringLiteral("/sky.png"));
+    EXPECT_EQ(m_pInfo->getBackgroundPictureId(), iKnown);
+    EXPECT_EQ(materialCount(), nMaterials);
+    EXPECT_EQ(field()->text(), QString("sky.png"));
+}
+
+TEST_F(PagePanePictureTest, NewFileIsImportedAndTheModelSignalsOnTheGuiThread)
+{
+    const int iOld = addPictureMaterial(QStringLiteral("old.png"), 20, 20);
+    m_pInfo->setBackgroundPictureId(iOld);
+    ASSERT_EQ(editingResources()->recordCount(iOld), 1);
+
+    QThread* pSignalThread = nullptr;
+    QObject::connect(
+        m_pInfo.get(), &CPageInfoDataContainer::signalPageBackgroundPictureChanged, m_pInfo.get(),
+        [&pSignalThread](int) { pSignalThread = QThread::currentThread(); }, Qt::DirectConnection);
+    const size_t nMaterials = materialCount();
+    choose(writePng(QStringLiteral("new.png"), 30, 20));
+
+    const int iNew = m_pInfo->getBackgroundPictureId();
+    EXPECT_NE(iNew, iOld);
+    EXPECT_EQ(materialCount(), nMaterials + 1);
+    std::weak_ptr<Datacourt::CProgramResourceInfo> material;
+    materialStore()->getResourceInfoByID(material, iNew);
+    ASSERT_FALSE(material.expired());
+    EXPECT_EQ(pSignalThread, QThread::currentThread()) << "the model is changed on the GUI thread only";
+    EXPECT_EQ(field()->text(), QString("new.png"));
+    EXPECT_EQ(editingResources()->recordCount(iOld), 0) << "the old picture leaves the record";
+    EXPECT_EQ(editingResources()->recordCount(iNew), 1);
+
+    QTest::mouseClick(field()->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(m_pInfo->getBackgroundPictureId(), 0);
+    EXPECT_EQ(editingResources()->recordCount(iNew), 0);
+}
+
+TEST_F(PagePanePictureTest, PictureOverTheLimitsShowsTheStoreMessageAndChangesNothing)
+{
+    const int iOld = addPictureMaterial(QStringLiteral("old.png"), 20, 20);
+    m_pInfo->setBackgroundPictureId(iOld);
+    m_pPane->setPageInfoDataContainer(m_pInfo);
+    const QString strPath = writePng(QStringLiteral("wide.png"), 7681, 2);
+    QString strMessage;
+    ASSERT_FALSE(Datacourt::ProgramResourceFunction::isPicResOverLimit(strPath, strMessage));
+    const size_t nMaterials = materialCount();
+
+    choose(strPath);
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(), QStringList{strMessage});
+    EXPECT_EQ(m_pInfo->getBackgroundPictureId(), iOld);
+    EXPECT_EQ(field()->text(), QString("old.png"));
+    EXPECT_EQ(materialCount(), nMaterials);
+}
+
+TEST_F(PagePanePictureTest, RefusedImportShowsTheReasonEmptiesTheFieldAndKeepsThePicture)
+{
+    const int iOld = addPictureMaterial(QStringLiteral("old.png"), 20, 20);
+    m_pInfo->setBackgroundPictureId(iOld);
+    m_pPane->setPageInfoDataContainer(m_pInfo);
+    // A readable picture under a suffix that is no material kind.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+
+    choose(writeFile(QStringLiteral("odd.xyz"), png));
+    const QStringList toasts = Loomkit::CTestSeams::Instance()->toasts();
+    ASSERT_EQ(toasts.size(), 1);
+    const QString strHead = QStringLiteral("Add material odd.xyz failed.\n");
+    EXPECT_TRUE(toasts[0].startsWith(strHead)) << toasts[0].toStdString();
+    EXPECT_GT(toasts[0].size(), strHead.size()) << "the store's reason follows";
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_EQ(m_pInfo->getBackgroundPictureId(), iOld);
+}
+
+} // namespace

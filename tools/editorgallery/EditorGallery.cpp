@@ -1,0 +1,179 @@
+// Editor gallery: the program editor's property area bound to real page and
+// window models, in the toolkit's style.
+//   editor_gallery                        interactive: pages and windows to pick from
+//   editor_gallery --screenshot <folder>  writes one picture per state and exits
+#include "CTestProgramContext.h"
+#include "model/CPageDataContainer.h"
+#include "model/CPageInfoDataContainer.h"
+#include "properties/CPlayItemListWidget.h"
+#include "properties/CPropertyStackedWidget.h"
+#include "properties/CWindowPropertyWidget.h"
+
+#include <Datacourt/CDatabaseCreator.h>
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CFile.h>
+#include <Datacourt/ProgramType.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Canvasmith;
+using Datacourt::ProgramWindowType;
+
+namespace {
+
+std::shared_ptr<CPageDataContainer> makePage(int iId, const QString& strName, int iMode, int iDuration, int iCount)
+{
+    auto pPage = std::make_shared<CPageDataContainer>(iId, strName);
+    PlayDurationInfo info;
+    info.mode = iMode;
+    info.duration = iDuration;
+    info.count = iCount;
+    pPage->getPageInfoDataContainer().lock()->setPlayDurationInfo(info);
+    pPage->getPageInfoDataContainer().lock()->setBackgroundColor(QColor(40, 90, 160));
+    return pPage;
+}
+
+// Imports a picture of that colour into the material store; its id.
+int addPicture(const QTemporaryDir& folder, const QString& strName, const QColor& colour)
+{
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString strPath = folder.filePath(strName);
+    image.save(strPath, "PNG");
+    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
+}
+
+// One state of the area: what it shows and under which file name.
+struct Scene
+{
+    QString strName;
+    std::function<void()> show;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
+    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
+    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
+    QTranslator translator;
+    if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
+        QCoreApplication::installTranslator(&translator);
+
+    // A program folder of its own, so that play items have stored materials.
+    QTemporaryDir programFolder;
+    Datacourt::CDatacourt::setProgramFolder(programFolder.path());
+    Datacourt::CDatabaseCreator::createMissing(programFolder.filePath(QStringLiteral("db")), nullptr, nullptr);
+    Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->initManager();
+
+    CTestProgramContext context;
+    context.setProgram("normal", 1920, 1080);
+    const std::vector<std::shared_ptr<CPageDataContainer>> pages = {
+        makePage(1, QStringLiteral("Morning news"), PlayDurationMode::SelfDefine, 120, 0),
+        makePage(2, QStringLiteral("Opening hours"), PlayDurationMode::Auto, 0, 3),
+        makePage(3, QStringLiteral("Loop page"), PlayDurationMode::Loop, 0, 0),
+    };
+    const auto pWindowPage = pages.front();
+    const auto pPicture = pWindowPage->addWindow(ProgramWindowType::Picture, -1);
+    pPicture->addPlayItem(addPicture(programFolder, QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60)),
+                          false);
+    pPicture->addPlayItem(addPicture(programFolder,
+                                     QStringLiteral("A very long picture name that does not fit the row.png"),
+                                     QColor(60, 140, 200)),
+                          false);
+    pPicture->addPlayItem(3, true);
+    const auto pText = pWindowPage->addWindow(ProgramWindowType::Document, -1);
+    pText->addPlayItem(1, true);
+    const auto pVideo = pWindowPage->addWindow(ProgramWindowType::Video, -1);
+    pVideo->addPlayItem(2, true);
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("GalleryWindow"));
+    window.setStyleSheet(QStringLiteral("#GalleryWindow { background-color: #2B2D30; }"));
+    auto* pLayout = new QHBoxLayout(&window);
+    // Where the page canvas will be.
+    auto* pCanvas = new QWidget(&window);
+    pCanvas->setObjectName(QStringLiteral("Canvas"));
+    pCanvas->setStyleSheet(QStringLiteral("#Canvas { background-color: #1E1F22; }"));
+    pCanvas->setMinimumWidth(200);
+    pLayout->addWidget(pCanvas, 1);
+    auto* pList = new CPlayItemListWidget(pCanvas);
+    pList->setObjectName(QStringLiteral("playItemListWidget"));
+    pList->setGeometry(10, 10, 300, 130);
+    auto* pArea = new CPropertyStackedWidget(&window);
+    pLayout->addWidget(pArea);
+    window.resize(760, 900);
+
+    const auto showWindow = [&](const char* pszProgramType, int iProgramType, int iWindow) {
+        context.setProgram(pszProgramType, 1920, 1080);
+        pArea->windowPropertyWidget()->setProgramType(iProgramType);
+        pArea->setPageDataContainer(pWindowPage);
+        pWindowPage->clearSelectedWindows();
+        pWindowPage->setSelectedWindows({iWindow});
+        // The window list binds the play-item list, which selects the first item.
+        const auto pWindow = pWindowPage->getWindowDataContainerByIndex(iWindow);
+        pWindow->clearSelectedPlayItems();
+        pList->setWindowDataContainer(pWindow);
+    };
+    const std::vector<Scene> scenes = {
+        {"page_selfDefine", [&] { pArea->setPageDataContainer(pages[0]); }},
+        {"page_auto", [&] { pArea->setPageDataContainer(pages[1]); }},
+        {"page_loop", [&] { pArea->setPageDataContainer(pages[2]); }},
+        {"window_picture_normal", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 0); }},
+        {"window_picture_touch", [&] { showWindow("touch", Datacourt::ProgramType::Touch, 0); }},
+        {"window_text_selected", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 1); }},
+        {"window_video", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 2); }},
+        {"playitem_list_hover",
+         [&] {
+             showWindow("normal", Datacourt::ProgramType::Normal, 0);
+             const QPoint hover(pList->viewport()->width() - 37, 45);
+             QCursor::setPos(pList->viewport()->mapToGlobal(hover));
+             QTest::mouseMove(pList->viewport(), hover);
+         }},
+        {"area_collapsed", [&] { pArea->findChild<QToolButton*>("collapseButton")->click(); }},
+    };
+
+    const QStringList listArgs = app.arguments();
+    const int nShot = listArgs.indexOf("--screenshot");
+    if (nShot > 0 && nShot + 1 < listArgs.size()) {
+        const QDir folder(listArgs.at(nShot + 1));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        for (const Scene& scene : scenes) {
+            scene.show();
+            // Layout requests travel up one parent per pass.
+            for (int i = 0; i < 4; ++i)
+                QApplication::processEvents();
+            if (!window.grab().save(folder.filePath(scene.strName + QStringLiteral(".png"))))
+                return 1;
+        }
+        return 0;
+    }
+
+    // Interactive: a list of the states beside the area.
+    auto* pPicker = new QComboBox(&window);
+    for (const Scene& scene : scenes)
+        pPicker->addItem(scene.strName);
+    pLayout->insertWidget(0, pPicker, 0, Qt::AlignTop);
+    QObject::connect(pPicker, QOverload<int>::of(&QComboBox::currentIndexChanged),
+                     [&scenes](int iIndex) { scenes[static_cast<size_t>(iIndex)].show(); });
+    scenes.front().show();
+    window.show();
+    return app.exec();
+}
