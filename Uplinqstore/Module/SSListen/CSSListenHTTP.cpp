@@ -10,6 +10,8 @@ namespace NETUplinq {
 namespace {
 
 constexpr uint32_t kIdleTimeoutMs = 1800000;
+constexpr unsigned int kCloseIdleMs = 30000;
+constexpr int kCloseThreads = 2048;
 
 void SetStatusAndBody(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequest, int32_t iStatus, const char *pBody,
                       uint32_t dwLength)
@@ -30,6 +32,12 @@ int CSSListenHTTP::Start(void *pParam)
 {
     if (pParam == nullptr) {
         SetUssLastError(USS_ERR_PARAM);
+        return 0;
+    }
+    m_hClosePool = uqzpr::ZPR_ThreadPoolFlex_Create(kCloseThreads, kCloseIdleMs, &CSSListenHTTP::CloseRoutine, 0);
+    if (m_hClosePool == nullptr) {
+        USS_LOG_ERR("CSSListenHTTP::Start Close handle ZPR_ThreadPoolFlex_Create fail.");
+        SetUssLastError(USS_ERR_RESOURCE);
         return 0;
     }
     SetParam(*static_cast<const NET_USS_LISTEN_PARAM *>(pParam));
@@ -61,6 +69,8 @@ int CSSListenHTTP::Start(void *pParam)
     if (m_lListenHandle < 0) {
         const uint32_t dwError = NET_UTILS_GetLastError();
         USS_LOG_ERR("CSSListenHTTP::Start NET_HTTPSERVER_CreateListen fail,ErrorCode = %u", dwError);
+        uqzpr::ZPR_ThreadPoolFlex_Destroy(m_hClosePool);
+        m_hClosePool = nullptr;
         SetUssLastError(static_cast<int>(dwError));
         return 0;
     }
@@ -82,12 +92,22 @@ int CSSListenHTTP::Stop()
         NET_HTTPSERVER_DestroyListen(m_lListenHandle);
         m_lListenHandle = -1;
     }
+    if (m_hClosePool != nullptr) {
+        uqzpr::ZPR_ThreadPoolFlex_Destroy(m_hClosePool);
+        m_hClosePool = nullptr;
+    }
     return 1;
 }
 
 uint16_t CSSListenHTTP::GetBoundPort() const
 {
     return m_lListenHandle >= 0 ? NET_HTTPSERVER_GetListenPort(m_lListenHandle) : 0;
+}
+
+void *CSSListenHTTP::CloseRoutine(void *pItem)
+{
+    NET_HTTPSERVER_Close(static_cast<NET_HTTPSERVER_CONNECTION>(pItem), 1);
+    return nullptr;
 }
 
 void CSSListenHTTP::HttpServerDataCB(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData, void *pUser)
@@ -106,13 +126,15 @@ void CSSListenHTTP::OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER
         return;
     }
     if (pData == nullptr || pData->dwEvent >= NET_HTTPSERVER_EVENT_CLOSE) {
-        // Fieldutil has closed the connection already: nothing is left to close.
+        if (uqzpr::ZPR_ThreadPoolFlex_Work(m_hClosePool, hConnection) != 0) {
+            USS_LOG_ERR("CSSListenHTTP::HttpServerDataCB ZPR_ThreadPoolFlex_Work fail");
+        }
         USS_LOG_DBG("HTTP close");
         m_iInFlight.fetch_sub(1);
         return;
     }
     if (pData->dwEvent == NET_HTTPSERVER_EVENT_HEADERS) {
-        CProtocolPrcMgr::OnHeaders(hConnection, pData->dwRequestNo, GetMemberIndex());
+        CProtocolPrcMgr::OfferBodyReceiver(hConnection, pData->dwRequestNo, GetMemberIndex());
         m_iInFlight.fetch_sub(1);
         return;
     }
