@@ -139,6 +139,7 @@ bool CBaseDeviceManager::unInitManager()
 {
     if (!onGuiThread())
         return failWith(ErrWrongThread, QStringLiteral("devices: stop refused off the GUI thread"));
+    onStopping();
     m_pPrivate->store.flush();
     m_pPrivate->store.close();
     for (;;) {

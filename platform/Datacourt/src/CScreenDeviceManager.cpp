@@ -100,6 +100,11 @@ void CScreenDeviceManager::destroyDeviceCopy(ScreenDeviceDelegate* pCopy)
                  copies.end());
 }
 
+void CScreenDeviceManager::onStopping()
+{
+    m_pInformationReads->pool.waitForDone();
+}
+
 std::shared_ptr<CBaseDevice> CScreenDeviceManager::makeDevice(int nId, const DeviceParam& param) const
 {
     return std::make_shared<CScreenDevice>(nId, param);

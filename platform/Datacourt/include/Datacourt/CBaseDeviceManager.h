@@ -27,7 +27,7 @@ namespace Datacourt {
 // Observers (CDeviceManagerObserver) are called on the GUI thread right
 // after each change. Keys are never logged.
 class DATACOURT_EXPORT CBaseDeviceManager : public CManagerShell,
-                           public Keel::CObserverableWrap<CBaseDeviceManager, CDeviceManagerObserver>
+                                            public Keel::CObserverableWrap<CBaseDeviceManager, CDeviceManagerObserver>
 {
 public:
     ~CBaseDeviceManager() override;
@@ -75,6 +75,9 @@ protected:
     virtual const CBaseDeviceManager* otherRegistry() const = 0;
     // A device came online or went offline (GUI thread, after the observers).
     virtual void onOnlineChanged(const std::shared_ptr<CBaseDevice>& pDevice, bool bOnline);
+    // The registry stops (GUI thread): work started for its devices ends
+    // before the devices go, so none of it outlives the terminal SDK.
+    virtual void onStopping() { }
 
 private:
     friend class CBaseDevice;

@@ -45,6 +45,8 @@ protected:
     std::shared_ptr<CBaseDevice> makeDevice(int nId, const DeviceParam& param) const override;
     const CBaseDeviceManager* otherRegistry() const override;
     void onOnlineChanged(const std::shared_ptr<CBaseDevice>& pDevice, bool bOnline) override;
+    // Waits for the device-information reads in flight.
+    void onStopping() override;
 
 private:
     // Reads a terminal's device information once after it came online, on
