@@ -1,6 +1,7 @@
 #include <Loomkit/CBaseDialog.h>
 
 #include <Loomkit/CIconToolButton.h>
+#include <Loomkit/CTestSeams.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +82,22 @@ void CBaseDialog::SetCloseBtnVisible(bool bVisible)
 QAbstractButton* CBaseDialog::GetCloseBtn() const
 {
     return m_pPrivate->pCloseBtn;
+}
+
+int CBaseDialog::exec()
+{
+    CTestSeams* pSeams = CTestSeams::Instance();
+    pSeams->recordDialog(GetTitle());
+    CTestSeams::DialogHandler handler;
+    if (!pSeams->takeNextDialogHandler(&handler))
+        return QDialog::exec();
+    setResult(QDialog::Rejected);
+    show();
+    if (handler)
+        handler(this);
+    if (isVisible())
+        done(QDialog::Rejected);
+    return result();
 }
 
 QFrame* CBaseDialog::GetTitleFrame() const

@@ -21,6 +21,8 @@ struct CTestSeams::Private
     QStringList listToasts;
     QStringList listQuestions;
     QStringList listToolTips;
+    QStringList listDialogs;
+    QQueue<DialogHandler> queueDialogHandlers;
     QQueue<int> queueAnswers;
     QQueue<QString> queueFileNames;
     QQueue<QColor> queueColors;
@@ -74,12 +76,20 @@ QStringList CTestSeams::toolTips() const
     return m_pPrivate->listToolTips;
 }
 
+QStringList CTestSeams::dialogTitles() const
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    return m_pPrivate->listDialogs;
+}
+
 void CTestSeams::clear()
 {
     QMutexLocker lock(&m_pPrivate->mutex);
     m_pPrivate->listToasts.clear();
     m_pPrivate->listQuestions.clear();
     m_pPrivate->listToolTips.clear();
+    m_pPrivate->listDialogs.clear();
+    m_pPrivate->queueDialogHandlers.clear();
     m_pPrivate->queueAnswers.clear();
     m_pPrivate->queueFileNames.clear();
     m_pPrivate->queueColors.clear();
@@ -152,6 +162,23 @@ bool CTestSeams::takeNextColor(QColor* pColor)
     return true;
 }
 
+void CTestSeams::setNextDialogHandler(DialogHandler handler)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    m_pPrivate->queueDialogHandlers.enqueue(std::move(handler));
+}
+
+bool CTestSeams::takeNextDialogHandler(DialogHandler* pHandler)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    if (m_pPrivate->queueDialogHandlers.isEmpty())
+        return false;
+    DialogHandler handler = m_pPrivate->queueDialogHandlers.dequeue();
+    if (pHandler)
+        *pHandler = std::move(handler);
+    return true;
+}
+
 void CTestSeams::setRunWithoutDialogs(bool bOn)
 {
     QMutexLocker lock(&m_pPrivate->mutex);
@@ -186,6 +213,12 @@ void CTestSeams::recordToolTip(const QString& strText)
 {
     QMutexLocker lock(&m_pPrivate->mutex);
     Append(m_pPrivate->listToolTips, strText);
+}
+
+void CTestSeams::recordDialog(const QString& strTitle)
+{
+    QMutexLocker lock(&m_pPrivate->mutex);
+    Append(m_pPrivate->listDialogs, strTitle);
 }
 
 } // namespace Loomkit

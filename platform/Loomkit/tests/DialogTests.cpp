@@ -7,6 +7,7 @@
 #include <Loomkit/TipDialog.h>
 
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -101,6 +102,38 @@ TEST_F(DialogTest, ExecReturnsOneWhenConfirmIsClickedInsideTheLoop)
     QMetaObject::invokeMethod(dlg.GetConfirmBtn(), "click", Qt::QueuedConnection);
     EXPECT_EQ(dlg.exec(), 1);
     EXPECT_EQ(CTestSeams::Instance()->questions(), QStringList({"\nGo on?"}));
+}
+
+TEST_F(DialogTest, DialogHandlerAnswersADialogBaseWithoutAnEventLoop)
+{
+    // What the handler does with the shown dialog, and what exec() returns.
+    const struct
+    {
+        const char* szWhat;
+        std::function<void(CBaseDialogWithBottom*)> press;
+        int nExpected;
+    } cases[] = {
+        {"confirm", [](CBaseDialogWithBottom* p) { QTest::mouseClick(p->GetConfirmBtn(), Qt::LeftButton); }, 1},
+        {"cancel", [](CBaseDialogWithBottom* p) { QTest::mouseClick(p->GetCancelBtn(), Qt::LeftButton); }, 0},
+        {"close", [](CBaseDialogWithBottom* p) { QTest::mouseClick(p->GetCloseBtn(), Qt::LeftButton); }, 0},
+        {"left open", [](CBaseDialogWithBottom*) {}, 0},
+    };
+    for (const auto& c : cases) {
+        CTestSeams::Instance()->clear();
+        CBaseDialogWithBottom dlg;
+        dlg.SetTitle(QString::fromLatin1(c.szWhat));
+        bool bShown = false;
+        CTestSeams::Instance()->setNextDialogHandler([&](QDialog* pDialog) {
+            ASSERT_EQ(pDialog, &dlg);
+            bShown = pDialog->isVisible();
+            c.press(&dlg);
+        });
+        EXPECT_EQ(dlg.exec(), c.nExpected) << c.szWhat;
+        EXPECT_TRUE(bShown) << c.szWhat;
+        EXPECT_FALSE(dlg.isVisible()) << c.szWhat;
+        EXPECT_EQ(CTestSeams::Instance()->dialogTitles(), QStringList{QString::fromLatin1(c.szWhat)});
+        EXPECT_FALSE(CTestSeams::Instance()->takeNextDialogHandler(nullptr));
+    }
 }
 
 TEST_F(DialogTest, ReConnectKeepsConfirmFromClosing)

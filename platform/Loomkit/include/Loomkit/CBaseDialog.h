@@ -27,6 +27,10 @@ public:
     void SetCloseBtnVisible(bool bVisible);
     QAbstractButton* GetCloseBtn() const;
 
+    // Runs the dialog modally; a handler queued in CTestSeams runs it
+    // without an event loop instead (see there).
+    int exec() override;
+
 protected:
     QFrame* GetTitleFrame() const;
     // The dialog's outer layout: title row, content, and whatever a subclass appends.

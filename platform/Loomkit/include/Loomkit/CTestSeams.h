@@ -14,6 +14,12 @@
 //   an empty path stands for "cancelled".
 // - setNextColor(colour) queues the result of the next colour dialog opened
 //   through LoomkitColorDialog.h; an invalid colour stands for "cancelled".
+// - setNextDialogHandler(handler) queues a handler for the next dialog built
+//   on CBaseDialog that runs exec() (question boxes without an answer
+//   included): the dialog is shown without a local event loop, handed to the
+//   handler (which may fill it in and press its buttons), and exec() returns
+//   its result at once; a dialog the handler left open is rejected. Every
+//   such exec() records the dialog's title (dialogTitles()).
 // - setRunWithoutDialogs(true) lets CWaitWatcher run its job and wait for it
 //   in a local event loop without the shade and the chase dialog.
 //
@@ -27,7 +33,10 @@
 #include <QColor>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class QDialog;
 
 namespace Loomkit {
 
@@ -41,6 +50,8 @@ public:
     // "title\ntext" of every question or notice box asked.
     QStringList questions() const;
     QStringList toolTips() const;
+    // Titles of the dialogs run with CBaseDialog::exec().
+    QStringList dialogTitles() const;
     // Forgets the records, queued answers and file names; dialogs shown again.
     void clear();
 
@@ -53,12 +64,16 @@ public:
     bool takeNextFileName(QString* pPath);
     void setNextColor(const QColor& color);
     bool takeNextColor(QColor* pColor);
+    using DialogHandler = std::function<void(QDialog*)>;
+    void setNextDialogHandler(DialogHandler handler);
+    bool takeNextDialogHandler(DialogHandler* pHandler);
     void setRunWithoutDialogs(bool bOn);
     bool runWithoutDialogs() const;
 
     void recordToast(const QString& strText);
     void recordQuestion(const QString& strTitle, const QString& strText);
     void recordToolTip(const QString& strText);
+    void recordDialog(const QString& strTitle);
 
 signals:
     void signalToastShown(const QString& strText);
