@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the 24 x 24 row buttons of the program editor's play-item list
 (the schedule editor's pictures of the same paths are the same files):
-Clear_small.png, MoveUp.png, MoveDown.png, Top.png and Bottom.png, light
+Clear_small.png, MoveUp.png, MoveDown.png, Top.png and Bottom.png, and the
+broadcast playlists' Delete.png (a waste bin), light
 grey on transparent, into Canvasmith/properties/Images/ProgramEditor."""
 import math
 import os
@@ -37,12 +38,16 @@ def flipped(shape):
 
 
 UP = chevron(9, 14)
+BIN = union(line(6, 7.5, 18, 7.5, 2.0), line(10, 5, 14, 5, 2.0),  # lid and handle
+            line(8, 10, 8.8, 18.5, 2.0), line(16, 10, 15.2, 18.5, 2.0), line(8.8, 18.5, 15.2, 18.5, 2.0),
+            line(11, 11, 11, 16, 1.5), line(13, 11, 13, 16, 1.5))
 TOP = union(chevron(10, 15), line(7, 6.5, 17, 6.5, 2.0))
 PICTURES = {
     "MoveUp.png": UP,
     "MoveDown.png": flipped(UP),
     "Top.png": TOP,
     "Bottom.png": flipped(TOP),
+    "Delete.png": BIN,
     "Clear_small.png": union(line(8, 8, 16, 16, 2.0), line(16, 8, 8, 16, 2.0)),
 }
 

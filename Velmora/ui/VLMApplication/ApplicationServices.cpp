@@ -1,5 +1,6 @@
 #include "ApplicationServices.h"
 
+#include <QFont>
 #include <QHelpEvent>
 #include <QTextDocument>
 #include <QToolTip>
@@ -42,6 +43,15 @@ bool IsScreenSizeEnough(const QVector<QRect>& screens)
         bHigh = bHigh || geometry.bottom() + 1 >= kMinimumScreenHeight;
     }
     return bWide && bHigh;
+}
+
+void InstallFontSubstitutions()
+{
+    const QStringList listYaHei{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
+    for (const char* szFamily : {"Microsoft YaHei", "MicrosoftYaHei"})
+        QFont::insertSubstitutions(QLatin1String(szFamily), listYaHei);
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
 }
 
 } // namespace Velmora

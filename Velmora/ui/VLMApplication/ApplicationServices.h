@@ -20,4 +20,9 @@ bool ShowTextAsToolTip(QObject* pReceiver, QEvent* pEvent);
 // screen or between them; false without a screen.
 bool IsScreenSizeEnough(const QVector<QRect>& screens);
 
+// Lets the Windows font names of the style sheets and painted texts fall
+// back to the nearest installed faces ("Microsoft YaHei", also spelt
+// "MicrosoftYaHei", and "Arial"), so texts keep their width on Linux.
+void InstallFontSubstitutions();
+
 } // namespace Velmora

@@ -238,12 +238,7 @@ bool CVLMApplication::InitDatabase()
 
 void CVLMApplication::setDefaultFont()
 {
-    // The style sheets name the Windows fonts the screens were designed with;
-    // on Linux the nearest installed faces stand in, so texts keep their width.
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"),
-                               {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+    InstallFontSubstitutions();
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     font.setKerning(false);

@@ -2,6 +2,7 @@
 #include "ui/VLMApplication/ApplicationServices.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+using Velmora::InstallFontSubstitutions;
 using Velmora::IsScreenSizeEnough;
 using Velmora::ShowTextAsToolTip;
 
@@ -106,3 +108,12 @@ TEST(ScreenSize, NeedsTheWidthAndTheHeightSomewhere)
 }
 
 #include "ApplicationServicesTest.moc"
+
+TEST(FontSubstitutions, BothSpellingsOfYaHeiFallBackAlike)
+{
+    InstallFontSubstitutions();
+    const QStringList listYaHei = QFont::substitutes(QStringLiteral("Microsoft YaHei"));
+    EXPECT_FALSE(listYaHei.isEmpty());
+    EXPECT_EQ(QFont::substitutes(QStringLiteral("MicrosoftYaHei")), listYaHei);
+    EXPECT_FALSE(QFont::substitutes(QStringLiteral("Arial")).isEmpty());
+}

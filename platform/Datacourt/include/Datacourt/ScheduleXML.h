@@ -2,8 +2,9 @@
 #include <Datacourt/DatacourtExport.h>
 // Records of a play schedule and its document (root "PlaySchedule", version
 // "v2.0"). Every record is built empty, is copyable and compares equal over
-// all its content. Times are "hh:mm:ss" texts for daily, weekly and loop
-// spans and ISO 8601 date-times for self-defined spans.
+// all its content. Times are "hh:mm:ss" texts for daily and weekly spans,
+// "yyyyMMddThhmmss+08 " texts (UTC+8, one trailing blank) for loop spans and
+// ISO 8601 date-times for self-defined spans.
 #include <string>
 #include <vector>
 
