@@ -143,7 +143,8 @@ protected:
         return files;
     }
 
-    SRun exportSchedule(int nScheduleId)
+    // Waits for signalOver or signalError; with bUntilOver, for signalOver.
+    SRun exportSchedule(int nScheduleId, bool bUntilOver = false)
     {
         SRun run;
         const QString strCurrent = QDir::currentPath();
@@ -163,7 +164,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         // Every run ends with exactly one of the two.
-        while (run.nOver == 0 && run.errors.isEmpty() && timer.elapsed() < 60000)
+        while (run.nOver == 0 && (bUntilOver || run.errors.isEmpty()) && timer.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QCoreApplication::processEvents();
         run.bCurrentDirKept = run.bCurrentDirKept && QDir::currentPath() == strCurrent;
@@ -324,6 +325,23 @@ TEST_F(ExportScheduleTest, UnknownOrUnreadableSchedulesEndWithAnError)
     const SRun missing = exportSchedule(static_cast<int>(nId));
     EXPECT_EQ(QStringList{QStringLiteral("open schedule xml file error.")}, missing.errors);
     EXPECT_EQ(0, missing.nOver);
+}
+
+TEST_F(ExportScheduleTest, AMaterialFileThatCannotBeCopiedIsReportedAndTheRunGoesOn)
+{
+    std::weak_ptr<CProgramResourceInfo> weakInfo;
+    single<CProgramResourceManager>()->getResourceInfoByID(weakInfo, m_mapIds["a"]);
+    const auto pInfo = weakInfo.lock();
+    ASSERT_TRUE(pInfo);
+    ASSERT_TRUE(QFile::remove(pInfo->getPorgramResourceFilePathQString()));
+
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "loop";
+    schedule.loopPrograms = {m_nFirst, m_nSecond};
+    const SRun run = exportSchedule(static_cast<int>(saveSchedule(schedule)), true);
+    EXPECT_EQ(QStringList{QStringLiteral("copy material file error.")}, run.errors);
+    EXPECT_EQ(1, run.nOver); // the run went on to the end
+    EXPECT_TRUE(QFileInfo::exists(m_strExport + QStringLiteral("/%1").arg(m_mapIds["g"])));
 }
 
 TEST(ExportXml, ParseCodesAndSiblingSearch)

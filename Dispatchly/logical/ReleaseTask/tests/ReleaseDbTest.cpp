@@ -2,6 +2,11 @@
 
 #include "ReleaseDb.h"
 
+#include <Datacourt/CReleaseDbConn.h>
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace dispatchly {
@@ -65,6 +70,24 @@ TEST_F(ReleaseDbTest, FailedStatementsAnswerFalse)
     EXPECT_FALSE(insertReleaseTask(record));
     EXPECT_TRUE(rollbackReleaseTransaction());
     EXPECT_TRUE(column("SELECT ID FROM ReleaseTask").empty());
+}
+
+TEST_F(ReleaseDbTest, TheConnectionOpensTheDatabaseOfTheFolderSetButNeverCreatesOne)
+{
+    Datacourt::CReleaseDbConn* pConn = Datacourt::CReleaseDbConn::Instance();
+    ASSERT_TRUE(pConn->Execute("INSERT INTO ReleaseTask (ID, TaskName) VALUES (?, ?)", {1LL, std::string("it's")}));
+    ASSERT_TRUE(pConn->Begin());
+    ASSERT_TRUE(pConn->Execute("DELETE FROM ReleaseTask"));
+    ASSERT_TRUE(pConn->Rollback());
+    EXPECT_EQ((std::vector<std::string>{"it's"}), column("SELECT TaskName FROM ReleaseTask"));
+
+    pConn->Close();
+    ASSERT_TRUE(QFile::remove(dbFolder() + QStringLiteral("/ReleaseDB.db")));
+    Rowkeeper::CSQLite3Recordset rows;
+    EXPECT_FALSE(pConn->Execute("SELECT COUNT(*) FROM ReleaseTask", rows));
+    EXPECT_TRUE(rows.IsEOF());
+    EXPECT_EQ(-1, queryMaxReleaseTaskId());
+    EXPECT_FALSE(QFileInfo::exists(dbFolder() + QStringLiteral("/ReleaseDB.db")));
 }
 
 } // namespace dispatchly

@@ -52,6 +52,43 @@ TEST(ReleaseTaskDerivation, FirstDecidingTerminalOrAllSucceededSetsTheTaskState)
     }
 }
 
+namespace {
+
+// Counts its destructions.
+class CCountedTask : public CReleaseTask
+{
+public:
+    CCountedTask(int nId, int* pDestroyed) : CReleaseTask(nId, InsertText, ReleaseTaskInfo()), m_pDestroyed(pDestroyed)
+    {
+    }
+    ~CCountedTask() override { ++*m_pDestroyed; }
+    int* m_pDestroyed;
+};
+
+} // namespace
+
+TEST(ReleaseTaskEntity, TheIdIsTheTaskIdAndTheLastReferenceDestroysTheTask)
+{
+    int nDestroyed = 0;
+    Keel::CScopedRefptr<CReleaseTask> pTask(new CCountedTask(17, &nDestroyed));
+    EXPECT_EQ(17, pTask->getTaskId());
+    EXPECT_EQ(17, pTask->getId());
+    EXPECT_TRUE(pTask->isValid());
+    EXPECT_TRUE(pTask->HasOneRef());
+    auto* pHandle = new CReleaseTaskHandle(pTask);
+    EXPECT_FALSE(pTask->HasOneRef());
+    EXPECT_EQ(InsertText, pHandle->getReleaseType());
+    pTask.reset();
+    EXPECT_EQ(0, nDestroyed);
+    EXPECT_EQ(17, pHandle->getTaskId());
+    delete pHandle;
+    EXPECT_EQ(1, nDestroyed);
+
+    Keel::CScopedRefptr<CReleaseTask> pOther(new CCountedTask(18, &nDestroyed));
+    pOther->setInvalid();
+    EXPECT_FALSE(pOther->isValid());
+}
+
 class ReleaseTaskTest : public ReleaseTaskFixture
 {
 protected:
