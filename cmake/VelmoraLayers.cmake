@@ -5,7 +5,7 @@
 
 # Libraries that run server-side or below the GUI: none may reach Qt Widgets.
 set(VLM_NON_GUI_LIBRARIES
-    zpr Keel Faultcatch Fieldlink Fieldutil Datacourt
+    zpr Keel Faultcatch Fieldlink Fieldutil Rowkeeper Datacourt
     Uplinqrecords uplinqwire Uplinqcms Uplinqalarm Lanprobe
     UplinqstoreCore UplinqstoreServer UplinqstoreInfoPublish Uplinqstore
     UplinqgateObjects Uplinqgate termsimcore)

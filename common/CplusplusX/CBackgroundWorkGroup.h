@@ -59,6 +59,11 @@ public:
     // included; dropped silently after wait(). An exception escaping the
     // job is caught and written to stderr; the worker goes on.
     void post(const std::shared_ptr<CTaskHandle>& pHandle, std::function<void()> job);
+    // The fire-and-forget enqueue: post under the same rules.
+    void enqueue(const std::shared_ptr<CTaskHandle>& pHandle, std::function<void()> job)
+    {
+        post(pHandle, std::move(job));
+    }
 
     // Stops the group for good: drops every queued job (futures report a
     // broken promise), lets running jobs finish and joins the workers.

@@ -9,9 +9,11 @@
 
 namespace MaterialVocabulary {
 
-// Material classes; the capability files' materialType option adds "other".
+// Material classes of a window (materialType).
 static const std::string MATERIAL_CLASS_STATIC = "static";
 static const std::string MATERIAL_CLASS_DYNAMIC = "dynamic";
+// Windows that are neither: clocks, countdowns, buttons, weather, ...
+static const std::string MATERIAL_CLASS_OTHER = "other";
 
 // Types of a stored (static) material.
 static const std::string STATIC_TYPE_PICTURE = "picture";

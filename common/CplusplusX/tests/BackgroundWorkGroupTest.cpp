@@ -134,6 +134,22 @@ TEST(BackgroundWorkGroup, NullHandleRunsAtDefaultPriority)
     group.wait();
 }
 
+TEST(BackgroundWorkGroup, FireAndForgetEnqueueTakesTheHandlesPriorityAndIsDroppedWhenStopped)
+{
+    CBackgroundWorkGroup group(1);
+    CRunLog log;
+    {
+        CBlocker blocker(group);
+        group.enqueue(nullptr, log.job("null"));
+        group.enqueue(createTaskPriorityHandle(5), log.job("5"));
+    }
+    drain(group);
+    EXPECT_EQ(log.names(), (std::vector<std::string>{"5", "null"}));
+    group.wait();
+    EXPECT_NO_THROW(group.enqueue(nullptr, log.job("late")));
+    EXPECT_EQ(log.names().size(), 2u);
+}
+
 TEST(BackgroundWorkGroup, CancelledHandleIsDroppedAndTakenOff)
 {
     CBackgroundWorkGroup group(1);

@@ -1,0 +1,26 @@
+#include "DispatchlyWorkGroup.h"
+
+#include <CBackgroundWorkGroup.h>
+#include <ovixhub/ID.h>
+
+#include <QMetaType>
+
+namespace dispatchly {
+
+namespace {
+
+constexpr int kReleaseWorkers = 8;
+
+} // namespace
+
+CplusplusX::CBackgroundWorkGroup* releaseWorkGroup()
+{
+    return CplusplusX::CBackgroundWorkGroup::instance(kReleaseWorkers);
+}
+
+void registerReleaseMetaTypes()
+{
+    qRegisterMetaType<ovixhub::ID>("ovixhub::ID");
+}
+
+} // namespace dispatchly

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace CplusplusX {
+class CBackgroundWorkGroup;
+}
+
+namespace dispatchly {
+
+// The release plug-in's work group of 8 workers (per-terminal release jobs
+// and transfer-progress jobs), created on first use, kept until the process
+// ends.
+CplusplusX::CBackgroundWorkGroup* releaseWorkGroup();
+
+// Registers "ovixhub::ID" as a Qt metatype alias, so terminal ids travel
+// through the plug-in's queued and blocking signals.
+void registerReleaseMetaTypes();
+
+} // namespace dispatchly

@@ -1,0 +1,113 @@
+#include "ReleaseStatusProcess.h"
+
+#include "CReleaseTaskManager.h"
+#include "DispatchlyWorkGroup.h"
+#include "ReleaseTime.h"
+
+#include <CBackgroundWorkGroup.h>
+#include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/CUplinqPublicListener.h>
+#include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
+
+namespace dispatchly {
+
+using Datacourt::UploadState;
+
+ReleaseStatusProcess::ReleaseStatusProcess(QObject* pParent)
+    : QObject(pParent), m_removeLinkData([](int nLinkHandle) {
+          Datacourt::CUplinqPublicListener::Instance()->removeReleaseLinkData(nLinkHandle);
+      })
+{
+    qRegisterMetaType<Datacourt::UploadState>("Datacourt::UploadState");
+    registerReleaseMetaTypes();
+    connect(Datacourt::CGetUploadProcessThreadPool::Instance(),
+            &Datacourt::CGetUploadProcessThreadPool::signalUploadStateUpdate, this,
+            &ReleaseStatusProcess::onReleaseStateUpdate, Qt::AutoConnection);
+}
+
+ReleaseStatusProcess::~ReleaseStatusProcess() = default;
+
+void ReleaseStatusProcess::setLinkDataRemover(LinkDataRemover remover)
+{
+    m_removeLinkData = std::move(remover);
+}
+
+int ReleaseStatusProcess::releaseStatusOfUploadType(int nType)
+{
+    switch (nType) {
+    case UploadState::Succeeded: return Success;
+    case UploadState::Publishing: return Releasing;
+    case UploadState::Canceled: return Canceled;
+    case UploadState::Failed:
+    case UploadState::NoStorage:
+    case UploadState::LengthFailed:
+    case UploadState::DataFailed:
+    case UploadState::SendFailed: return Failed;
+    default: return 0;
+    }
+}
+
+void ReleaseStatusProcess::onReleaseStateUpdate(const UploadState& record)
+{
+    if (record.nLinkHandle == 0 || record.byIgnore != 0)
+        return;
+    const auto pDevice =
+        Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(record.strDevAccount);
+    if (!pDevice)
+        return;
+    const int nDeviceId = pDevice->getID();
+    KEEL_LOG_DEBUG("ReleaseStatusProcess::onReleaseStateUpdate idDevice=%d", nDeviceId);
+    const LinkDataRemover removeLinkData = m_removeLinkData;
+    releaseWorkGroup()->enqueue(
+        nullptr, [record, nDeviceId, removeLinkData]() { updateReleaseStatus(record, nDeviceId, removeLinkData); });
+}
+
+void ReleaseStatusProcess::updateReleaseStatus(const UploadState& record, int nDeviceId,
+                                               const LinkDataRemover& removeLinkData)
+{
+    const int nState = releaseStatusOfUploadType(record.type);
+    if (nState == 0) {
+        KEEL_LOG_WARN("ReleaseStatusProcess: upload type %d of terminal %d is unknown; ignored", record.type,
+                      nDeviceId);
+        return;
+    }
+    KEEL_LOG_DEBUG("deviceID:=%d  enumReleaseStatus=%d", nDeviceId, nState);
+
+    // The newest releasing task of that release; tasks come in ascending id.
+    std::vector<CReleaseTaskManager::TaskPtr> vecTasks;
+    CReleaseTaskManager::Instance()->getAllTasks(vecTasks);
+    CReleaseTaskManager::TaskPtr pTask;
+    for (const auto& pCandidate : vecTasks)
+        if (pCandidate->getReleaseStatus() == Releasing &&
+            pCandidate->belongsToRelease(nDeviceId, record.nKind, record.nSourceId, record.nSequence))
+            pTask = pCandidate;
+
+    if (pTask) {
+        const int nOldTaskState = pTask->getReleaseStatus();
+        const bool bDeviceChanged = pTask->setUnfinishedDeviceStatus(nDeviceId, static_cast<ReleaseStatus>(nState));
+        ReleaseStatus eTaskState = Releasing;
+        if (pTask->isReleaseFinished()) {
+            pTask->updateTaskReleaseStataus(eTaskState);
+            KEEL_LOG_DEBUG("var->updateTaskReleaseStataus(enumTaskStatus) enumTaskStatus=%d",
+                           static_cast<int>(eTaskState));
+        } else {
+            KEEL_LOG_DEBUG("enumTaskStatus = ReleaseStatus::Releasing");
+        }
+        if (bDeviceChanged || eTaskState != nOldTaskState) {
+            pTask->setTaskReleaseStatus(eTaskState, currentReleaseTime());
+            KEEL_LOG_INFO("var->updateDeviceReleaseStatus releaseStatus = %d", static_cast<int>(eTaskState));
+        }
+    } else {
+        KEEL_LOG_DEBUG("ReleaseStatusProcess: no releasing task of terminal %d has release %u of source %u", nDeviceId,
+                       record.nSequence, record.nSourceId);
+    }
+
+    if (record.isFinal() && removeLinkData) {
+        removeLinkData(record.nLinkHandle);
+        KEEL_LOG_INFO("removeReleaseLinkData LinkHandle =  %d", record.nLinkHandle);
+    }
+}
+
+} // namespace dispatchly

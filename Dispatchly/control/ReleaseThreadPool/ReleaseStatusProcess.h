@@ -1,0 +1,49 @@
+#pragma once
+#include <Datacourt/UploadState.h>
+#include <Loomkit/CObjectSingleton.h>
+
+#include <QObject>
+
+#include <functional>
+
+namespace dispatchly {
+
+// Turns the transfer results of the data library's upload-progress pool
+// into terminal and task states of the release tasks. One per process
+// (Loomkit::CObjectSingleton), made and deleted on the GUI thread by the
+// plug-in; the slot runs on the GUI thread and hands each record to the
+// release work group, where updateReleaseStatus applies it.
+class ReleaseStatusProcess : public QObject, public Loomkit::CObjectSingleton<ReleaseStatusProcess>
+{
+    Q_OBJECT
+public:
+    // Forgets a finished connection's bookkeeping in the public listener.
+    using LinkDataRemover = std::function<void(int nLinkHandle)>;
+
+    explicit ReleaseStatusProcess(QObject* pParent = nullptr);
+    ~ReleaseStatusProcess() override;
+
+    // The terminal state for an upload type (100 -> 2, 101 -> 5, 104 -> 4,
+    // 102, 103, 105, 106, 107 -> 3); 0 for a type that is not one of them.
+    static int releaseStatusOfUploadType(int nType);
+
+    // On a worker: applies one record to the releasing task whose release
+    // it belongs to (see CReleaseTask::belongsToRelease; of several, the
+    // newest), never to a task without that terminal. A record that changes
+    // neither the terminal's nor the task's state writes nothing and posts
+    // nothing. A final result removes the connection's link data. Unknown
+    // types are logged and ignored.
+    static void updateReleaseStatus(const Datacourt::UploadState& record, int nDeviceId,
+                                    const LinkDataRemover& removeLinkData);
+
+    // Replaces the call into the public listener (tests).
+    void setLinkDataRemover(LinkDataRemover remover);
+
+public slots:
+    void onReleaseStateUpdate(const Datacourt::UploadState& record);
+
+private:
+    LinkDataRemover m_removeLinkData;
+};
+
+} // namespace dispatchly

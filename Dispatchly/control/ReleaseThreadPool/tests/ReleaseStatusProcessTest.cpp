@@ -1,0 +1,200 @@
+#include "ReleaseStatusProcess.h"
+
+#include "DispatchlyWorkGroup.h"
+#include "ReleaseTaskFixture.h"
+
+#include <CBackgroundWorkGroup.h>
+#include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Keel/CSingleton.h>
+#include <ovixhub/ID.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaType>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace dispatchly {
+
+namespace {
+
+Datacourt::UploadState record(int nType, int nLink, unsigned nSourceId, unsigned nSequence = 0, unsigned nKind = 1)
+{
+    Datacourt::UploadState state;
+    state.strDevAccount = "T-1";
+    state.nLinkHandle = nLink;
+    state.type = nType;
+    state.nSourceId = nSourceId;
+    state.nSequence = nSequence;
+    state.nKind = nKind;
+    return state;
+}
+
+} // namespace
+
+class ReleaseStatusProcessTest : public ReleaseTaskFixture
+{
+protected:
+    // A releasing task of source 7 whose terminal 10 is at nBefore and 11 at nOther.
+    CReleaseTaskManager::TaskPtr releasingTask(const std::string& strName, int nBefore, int nOther, int nSourceId = 7)
+    {
+        auto pTask = manager()->createTask(info(strName, {10, 11}, Schedule, nSourceId));
+        EXPECT_TRUE(pTask);
+        pTask->setDeviceReleaseStatus(11, static_cast<ReleaseStatus>(nOther));
+        pTask->setDeviceReleaseStatus(10, static_cast<ReleaseStatus>(nBefore));
+        pTask->setTaskReleaseStatus(Releasing, std::string());
+        return pTask;
+    }
+    int terminalState(const CReleaseTaskManager::TaskPtr& pTask, int nDeviceId)
+    {
+        ReleaseDeviceInfo device;
+        EXPECT_TRUE(pTask->findReleaseDevice(nDeviceId, device));
+        return device.nReleaseStatus;
+    }
+    ReleaseStatusProcess::LinkDataRemover remover()
+    {
+        return [this](int nLink) { m_setRemoved.insert(nLink); };
+    }
+
+    std::set<int> m_setRemoved;
+};
+
+TEST_F(ReleaseStatusProcessTest, EachUploadTypeMovesTheTerminalAndThenItsTask)
+{
+    struct SCase
+    {
+        int nType;
+        int nBefore; // terminal 10
+        int nOther;  // terminal 11
+        int nAfter;  // terminal 10
+        int nTaskState;
+        bool bLinkRemoved;
+    };
+    const SCase cases[] = {
+        {100, Releasing, Success, Success, Success, true},      {100, Releasing, Failed, Success, Failed, true},
+        {100, Releasing, Releasing, Success, Releasing, true},  {101, NotRelease, Success, Releasing, Releasing, false},
+        {102, Releasing, Success, Failed, Failed, true},        {103, Releasing, Success, Failed, Failed, true},
+        {104, Releasing, Success, Canceled, Canceled, true},    {105, Releasing, Success, Failed, Failed, true},
+        {106, Releasing, Success, Failed, Failed, true},        {107, Releasing, Success, Failed, Failed, true},
+        {150, Releasing, Success, Releasing, Releasing, false}, // unknown: ignored
+        {101, Success, Releasing, Success, Releasing, false},   // a late 101 is harmless
+        {102, Failed, Success, Failed, Failed, true},           // a finished terminal keeps its state
+    };
+    int nCase = 0;
+    for (const SCase& c : cases) {
+        const std::string strName = "case " + std::to_string(nCase++);
+        auto pTask = releasingTask(strName, c.nBefore, c.nOther, 100 + nCase);
+        m_setRemoved.clear();
+        ReleaseStatusProcess::updateReleaseStatus(record(c.nType, 5, 100 + nCase), 10, remover());
+        EXPECT_EQ(c.nAfter, terminalState(pTask, 10)) << strName;
+        EXPECT_EQ(c.nOther, terminalState(pTask, 11)) << strName;
+        EXPECT_EQ(c.nTaskState, pTask->getReleaseStatus()) << strName;
+        EXPECT_EQ(c.bLinkRemoved, m_setRemoved.count(5) == 1) << strName;
+        EXPECT_EQ(
+            std::to_string(c.nTaskState),
+            column("SELECT ReleaseStatus FROM ReleaseTask WHERE ID = " + std::to_string(pTask->getTaskId())).front())
+            << strName;
+    }
+}
+
+TEST_F(ReleaseStatusProcessTest, ARecordChangesOnlyTheTaskOfItsOwnRelease)
+{
+    auto pFirst = releasingTask("first", Releasing, Releasing, 7);
+    auto pSecond = releasingTask("second", Releasing, Releasing, 8);
+    auto pWithout = manager()->createTask(info("without", {11}, Schedule, 8));
+    pWithout->setTaskReleaseStatus(Releasing, "2026-01-01 00:00:00");
+
+    ReleaseStatusProcess::updateReleaseStatus(record(100, 3, 8), 10, remover());
+    EXPECT_EQ(Releasing, terminalState(pFirst, 10));
+    EXPECT_EQ(Success, terminalState(pSecond, 10));
+    EXPECT_EQ("2026-01-01 00:00:00", pWithout->getReleaseTime());
+
+    // With the command's sequence recorded, another sequence is not this release.
+    pFirst->setDeviceSequence(10, 1234);
+    ReleaseStatusProcess::updateReleaseStatus(record(102, 4, 7, 999), 10, remover());
+    EXPECT_EQ(Releasing, terminalState(pFirst, 10));
+    ReleaseStatusProcess::updateReleaseStatus(record(102, 4, 7, 1234), 10, remover());
+    EXPECT_EQ(Failed, terminalState(pFirst, 10));
+    // A program release (kind 2) does not match a schedule task of the same id.
+    ReleaseStatusProcess::updateReleaseStatus(record(100, 6, 7, 1234, 2), 11, remover());
+    EXPECT_EQ(Releasing, terminalState(pFirst, 11));
+    EXPECT_EQ((std::set<int>{3, 4, 6}), m_setRemoved);
+}
+
+TEST_F(ReleaseStatusProcessTest, ARecordThatChangesNothingWritesAndPostsNothing)
+{
+    auto pTask = releasingTask("quiet", Releasing, Releasing);
+    CNoticeRecorder recorder;
+    pTask->registerObserver(&recorder);
+    drainNotices();
+    recorder.clear();
+    execute("CREATE TABLE Writes (What TEXT)");
+    execute("CREATE TRIGGER watchTask AFTER UPDATE ON ReleaseTask BEGIN INSERT INTO Writes VALUES ('task'); END");
+    execute("CREATE TRIGGER watchDevice AFTER UPDATE ON ReleaseDevice BEGIN INSERT INTO Writes VALUES ('device'); "
+            "END");
+    for (int n = 0; n < 3; ++n)
+        ReleaseStatusProcess::updateReleaseStatus(record(101, 9, 7), 10, remover());
+    drainNotices();
+    EXPECT_TRUE(recorder.notices().empty());
+    EXPECT_TRUE(column("SELECT What FROM Writes").empty());
+    EXPECT_TRUE(m_setRemoved.empty());
+    pTask->unregisterObserver(&recorder);
+}
+
+TEST_F(ReleaseStatusProcessTest, RecordsReachTheTasksThroughTheProgressPoolAndTheWorkGroup)
+{
+    auto* pScreens = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+    ASSERT_TRUE(pScreens->initManager());
+    Datacourt::DeviceParam param;
+    param.strDevAccount = "T-1";
+    param.strDeviceId = "T-1";
+    param.strIp = "127.0.0.1";
+    const auto pDevice = pScreens->createDevice("terminal", param);
+    ASSERT_TRUE(pDevice);
+    auto pTask = manager()->createTask(info("pooled", {pDevice->getID()}));
+    pTask->setDeviceReleaseStatus(pDevice->getID(), Releasing);
+
+    auto* pProcess = ReleaseStatusProcess::CreateInstance();
+    std::set<int> setRemoved;
+    std::mutex removedMutex;
+    pProcess->setLinkDataRemover([&](int nLink) {
+        std::lock_guard<std::mutex> lock(removedMutex);
+        setRemoved.insert(nLink);
+    });
+    EXPECT_EQ(qMetaTypeId<ovixhub::ID>(), QMetaType::type("ovixhub::ID"));
+    EXPECT_EQ(8, releaseWorkGroup()->getThreadCount());
+
+    auto* pPool = Datacourt::CGetUploadProcessThreadPool::Instance();
+    emit pPool->signalUploadStateUpdate(record(100, 0, 7)); // no connection: ignored
+    Datacourt::UploadState other = record(100, 2, 7);
+    other.strDevAccount = "nobody"; // not registered: ignored
+    emit pPool->signalUploadStateUpdate(other);
+    emit pPool->signalUploadStateUpdate(record(100, 1, 7));
+
+    QElapsedTimer timer;
+    timer.start();
+    while (pTask->getReleaseStatus() != Success && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(Success, pTask->getReleaseStatus());
+    EXPECT_EQ(Success, terminalState(pTask, pDevice->getID()));
+    timer.restart();
+    while (true) {
+        {
+            std::lock_guard<std::mutex> lock(removedMutex);
+            if (!setRemoved.empty() || timer.elapsed() > 30000)
+                break;
+        }
+        std::this_thread::yield();
+    }
+    std::lock_guard<std::mutex> lock(removedMutex);
+    EXPECT_EQ((std::set<int>{1}), setRemoved);
+    ReleaseStatusProcess::DeleteInstance();
+    pScreens->unInitManager();
+}
+
+} // namespace dispatchly

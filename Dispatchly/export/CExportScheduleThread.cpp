@@ -1,0 +1,236 @@
+#include "CExportScheduleThread.h"
+
+#include "ExportFiles.h"
+#include "ExportWalk.h"
+#include "XmlHelpers.h"
+
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/MaterialType.h>
+#include <Datacourt/ProgramDocument.h>
+#include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/LoomkitText.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace dispatchly {
+
+using namespace Datacourt::ProgramModuleNameSpace;
+
+namespace {
+
+const char* const kDocumentVersion = "v2.0";
+
+// The material's document record, completed with its encryption text.
+bool getMaterialInfoById(MaterialRecord& record, int nMaterialId)
+{
+    auto* pMaterials = Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance();
+    if (!pMaterials->getMaterialInfoByID(record, nMaterialId)) {
+        KEEL_LOG_ERROR("Export: material %d is not stored", nMaterialId);
+        return false;
+    }
+    std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
+    pMaterials->getResourceInfoByID(weakInfo, nMaterialId);
+    const auto pInfo = weakInfo.lock();
+    if (!pInfo) {
+        KEEL_LOG_ERROR("Export: material %d has no resource information", nMaterialId);
+        return false;
+    }
+    record.encryptText.clear();
+    if (Datacourt::MaterialType::hasFile(pInfo->getProgramResourceType())) {
+        record.encryptText = Datacourt::CMaterialEncrypt::genEncrpty(pInfo->getPorgramResourceFilePath());
+        if (record.encryptText.empty()) {
+            KEEL_LOG_ERROR("Export: the encryption text of material %d cannot be made", nMaterialId);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CExportScheduleThread::CExportScheduleThread(QObject* pParent) : QThread(pParent)
+{
+}
+
+CExportScheduleThread::~CExportScheduleThread()
+{
+    wait();
+}
+
+bool CExportScheduleThread::startExport(int nScheduleId, QString strPath)
+{
+    if (isRunning())
+        return false;
+    m_nScheduleId = nScheduleId;
+    m_strPath = std::move(strPath);
+    start(QThread::InheritPriority);
+    return true;
+}
+
+void CExportScheduleThread::fail(const QString& strText)
+{
+    m_bFailed = true;
+    emit signalError(strText);
+}
+
+void CExportScheduleThread::run()
+{
+    m_bFailed = false;
+    m_nMaterialTotal = 0;
+    m_nMaterialsDone = 0;
+    m_setCopied.clear();
+    if (exportSchedule())
+        emit signalOver();
+}
+
+bool CExportScheduleThread::exportSchedule()
+{
+    m_strExportFolder = tr("%1/%2").arg(m_strPath, QStringLiteral("infoData"));
+    if (QFileInfo(m_strExportFolder).isSymLink()) {
+        KEEL_LOG_INFO("Export: \"%s\" is a symbolic link; refused", qUtf8Printable(m_strExportFolder));
+        fail(tr("Create local folder failure."));
+        return false;
+    }
+    clearExportFolder(m_strExportFolder);
+    if (!makeExportFolder(m_strExportFolder)) {
+        KEEL_LOG_INFO("Export: folder \"%s\" cannot be made", qUtf8Printable(m_strExportFolder));
+        fail(tr("Create local folder failure."));
+        return false;
+    }
+
+    Datacourt::ScheduleEditorInfo stored;
+    if (!Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->queryByID(static_cast<unsigned>(m_nScheduleId),
+                                                                                 stored)) {
+        KEEL_LOG_ERROR("Export: schedule %d is not stored", m_nScheduleId);
+        fail(tr("The schedule to export does not exist."));
+        return false;
+    }
+    QFile file(QString::fromStdString(stored.folder + "//" + stored.fileName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        KEEL_LOG_ERROR("Export: the document of schedule %d cannot be opened", m_nScheduleId);
+        fail(tr("open schedule xml file error."));
+        return false;
+    }
+    QString strJoined;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    while (!stream.atEnd())
+        strJoined += stream.readLine();
+    file.close();
+    const std::string strDocument = strJoined.toStdString();
+
+    Datacourt::ScheduleXML::ScheduleInfo schedule;
+    if (TParseXmlDoc(schedule, strDocument, "PlaySchedule") != ParseErrorCode::Success) {
+        KEEL_LOG_ERROR("Export: the document of schedule %d does not read", m_nScheduleId);
+        fail(tr("parse schedule xml file error."));
+        return false;
+    }
+    m_nMaterialTotal = countScheduleMaterials(schedule);
+    m_nMaterialsDone = 0;
+    if (!writeExportFile(strDocument, m_strExportFolder, QStringLiteral("schedule_%1.xml").arg(schedule.id))) {
+        fail(tr("write export file error."));
+        return false;
+    }
+    ExportScheduleState state;
+    state.nState = 2;
+    state.nProgress = 10;
+    emit signalStateUpdate(state);
+
+    for (int nProgramId : scheduleProgramIds(schedule))
+        if (!exportProgramDataToFile(nProgramId))
+            return false;
+    return true;
+}
+
+bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
+{
+    Program program;
+    if (!Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, nProgramId)) {
+        KEEL_LOG_ERROR("Export: program %d is not stored", nProgramId);
+        return true;
+    }
+    program.PageList.setCreateSplitPage(true);
+    if (!writeExportFile(Datacourt::genTinyXmlDoc(program, kDocumentVersion), m_strExportFolder,
+                         QStringLiteral("program_%1.xml").arg(nProgramId))) {
+        fail(tr("write export file error."));
+        return false;
+    }
+    for (const Page& page : program.PageList) {
+        if (!writeExportFile(Datacourt::genTinyXmlDoc(page, kDocumentVersion), m_strExportFolder,
+                             QStringLiteral("page_%1_%2.xml").arg(nProgramId).arg(page.id))) {
+            fail(tr("write export file error."));
+            return false;
+        }
+        KEEL_LOG_DEBUG("add Page XML, Page id = %d", page.id);
+    }
+    for (const Page& page : program.PageList)
+        for (const ExportMaterialUse& use : pageMaterials(page))
+            if (use.bDocument && !exportMaterialDataToFile(use.nMaterialId)) {
+                if (m_bFailed)
+                    return false;
+                KEEL_LOG_ERROR("Export: material document %d not written", use.nMaterialId);
+            }
+    for (const Page& page : program.PageList)
+        for (const ExportMaterialUse& use : pageMaterials(page))
+            if (use.bFile && !exportMatrialFileToLocal(use.nMaterialId, use.bCounted))
+                KEEL_LOG_ERROR("Export: material file %d not copied", use.nMaterialId);
+    return true;
+}
+
+bool CExportScheduleThread::exportMaterialDataToFile(int nMaterialId)
+{
+    MaterialRecord record;
+    if (!getMaterialInfoById(record, nMaterialId))
+        return false;
+    if (!writeExportFile(Datacourt::genTinyXmlDoc(record, kDocumentVersion), m_strExportFolder,
+                         QStringLiteral("material_%1.xml").arg(nMaterialId))) {
+        fail(tr("write export file error."));
+        return false;
+    }
+    return true;
+}
+
+bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCounted)
+{
+    std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
+    Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->getResourceInfoByID(weakInfo, nMaterialId);
+    const auto pInfo = weakInfo.lock();
+    if (!pInfo) {
+        KEEL_LOG_ERROR("Export: material %d has no resource information", nMaterialId);
+        return false;
+    }
+    // Only materials of the total advance the progress, so it ends at 100.
+    if (bCounted)
+        ++m_nMaterialsDone;
+    if (!Datacourt::MaterialType::hasFile(pInfo->getProgramResourceType()))
+        return true;
+    // A material used again in this run is in the folder already.
+    if (m_setCopied.count(nMaterialId) == 0) {
+        std::string strLocal;
+        utf8ToLocal(strLocal, pInfo->getPorgramResourceFilePath().c_str());
+        const QString strTarget = m_strExportFolder + QStringLiteral("//") + QString::number(nMaterialId);
+        if (!QFile::copy(Loomkit::ConvertToUnicode(strLocal), strTarget)) {
+            emit signalError(tr("copy material file error."));
+            return false;
+        }
+        m_setCopied.insert(nMaterialId);
+    }
+    reportProgress();
+    KEEL_LOG_DEBUG("add Material file, Material id = %d", nMaterialId);
+    return true;
+}
+
+void CExportScheduleThread::reportProgress()
+{
+    ExportScheduleState state;
+    state.nState = 2;
+    state.nProgress = m_nMaterialTotal < 1 ? 100 : m_nMaterialsDone * 90 / m_nMaterialTotal + 10;
+    emit signalStateUpdate(state);
+}
+
+} // namespace dispatchly

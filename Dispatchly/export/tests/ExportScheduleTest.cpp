@@ -1,0 +1,384 @@
+#include "CExportScheduleObject.h"
+#include "ExportFiles.h"
+#include "ExportWalk.h"
+#include "XmlHelpers.h"
+
+#include <ContentFolderTest.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Keel/CSingleton.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+using namespace Datacourt;
+using namespace Datacourt::ProgramModuleNameSpace;
+
+namespace dispatchly {
+
+namespace {
+
+template<class T>
+T* single()
+{
+    return Keel::CSingleton<T>::Instance();
+}
+
+Windows window(const std::string& strClass, const std::string& strType)
+{
+    Windows result;
+    result.WinMaterialInfo.materialType = strClass;
+    if (strClass == "static")
+        result.WinMaterialInfo.staticMaterialType = strType;
+    else if (strClass == "dynamic")
+        result.WinMaterialInfo.dynamicType = strType;
+    else
+        result.WinMaterialInfo.otherType = strType;
+    return result;
+}
+
+PlayItem item(int nMaterialId)
+{
+    PlayItem result;
+    result.materialNo = nMaterialId;
+    return result;
+}
+
+QSet<QString> entriesOf(const QString& strFolder)
+{
+    const QStringList list =
+        QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+// What one run reported.
+struct SRun
+{
+    QList<int> progress;
+    QStringList errors;
+    int nOver = 0;
+    bool bCurrentDirKept = true;
+};
+
+} // namespace
+
+class ExportScheduleTest : public ContentFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentFolderTest::SetUp();
+        for (const char* szName : {"a", "b", "c", "d", "e", "f", "g"})
+            m_mapIds[szName] = single<CProgramResourceManager>()->addStaticMaterial(
+                writePng(QStringLiteral("%1.png").arg(QLatin1String(szName)), 8, 8), false);
+        for (int nId : m_mapIds)
+            ASSERT_GT(nId, 0);
+
+        // Program one: a background, a static window, a clock, a button, a
+        // countdown and a live stream.
+        Page page;
+        page.id = 1;
+        page.PageBasicInfo.backgroundPic = m_mapIds["a"];
+        Windows pictures = window("static", "picture");
+        pictures.PlayItemList = {item(m_mapIds["b"])};
+        Windows clock = window("other", "clock");
+        clock.ClockParam.backPicId = m_mapIds["c"];
+        Windows button = window("other", "hyperlinkBtn");
+        button.HyperlinkBtn.backPicId = m_mapIds["d"];
+        Windows countdown = window("other", "countdown");
+        countdown.Countdown.backPicId = m_mapIds["e"];
+        Windows stream = window("dynamic", "realStream");
+        stream.PlayItemList = {item(m_mapIds["f"])};
+        page.WindowsList = {pictures, clock, button, countdown, stream};
+        m_nFirst = saveProgram("one", page);
+        // Program two: a background only.
+        Page plain;
+        plain.id = 1;
+        plain.PageBasicInfo.backgroundPic = m_mapIds["g"];
+        m_nSecond = saveProgram("two", plain);
+        m_strPath = folder() + QStringLiteral("/drive");
+        m_strExport = m_strPath + QStringLiteral("/infoData");
+    }
+
+    int saveProgram(const std::string& strName, const Page& page)
+    {
+        Program program;
+        program.programName = strName;
+        program.PageList = {page};
+        EXPECT_TRUE(single<CProgramBasicInfoManager>()->saveProgram(program, QImage()));
+        return static_cast<int>(program.id);
+    }
+
+    unsigned saveSchedule(ScheduleXML::ScheduleInfo schedule)
+    {
+        schedule.name = "schedule " + schedule.scheduleType;
+        unsigned nId = 0;
+        EXPECT_TRUE(single<CPlayScheduleEditor>()->writeScheduleFile(schedule, &nId));
+        return nId;
+    }
+
+    QSet<QString> filesOf(int nProgramId) const
+    {
+        QSet<QString> files = {QStringLiteral("program_%1.xml").arg(nProgramId),
+                               QStringLiteral("page_%1_1.xml").arg(nProgramId)};
+        const std::vector<std::string> vecNames = nProgramId == m_nFirst
+            ? std::vector<std::string>{"a", "b", "c", "d", "e", "f"}
+            : std::vector<std::string>{"g"};
+        for (const std::string& strName : vecNames) {
+            const int nId = m_mapIds.value(strName);
+            files << QStringLiteral("material_%1.xml").arg(nId);
+            if (strName != "f") // the live stream gets a document only
+                files << QString::number(nId);
+        }
+        return files;
+    }
+
+    // Waits for signalOver or signalError; with bUntilOver, for signalOver.
+    SRun exportSchedule(int nScheduleId, bool bUntilOver = false)
+    {
+        SRun run;
+        const QString strCurrent = QDir::currentPath();
+        CExportScheduleObject exporter;
+        QObject::connect(&exporter, &CExportScheduleObject::signalExportScheduleStateUpdate, &exporter,
+                         [&](CExportScheduleThread::ExportScheduleState state) {
+                             EXPECT_EQ(2, state.nState);
+                             EXPECT_EQ(0, state.nReserved1);
+                             EXPECT_EQ(0, state.nReserved2);
+                             run.progress << state.nProgress;
+                             run.bCurrentDirKept = run.bCurrentDirKept && QDir::currentPath() == strCurrent;
+                         });
+        QObject::connect(&exporter, &CExportScheduleObject::signalExportError, &exporter,
+                         [&](QString strError) { run.errors << strError; });
+        QObject::connect(&exporter, &CExportScheduleObject::signalExportOver, &exporter, [&]() { ++run.nOver; });
+        EXPECT_TRUE(exporter.startExport(nScheduleId, m_strPath));
+        QElapsedTimer timer;
+        timer.start();
+        // Every run ends with exactly one of the two.
+        while (run.nOver == 0 && (bUntilOver || run.errors.isEmpty()) && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+        run.bCurrentDirKept = run.bCurrentDirKept && QDir::currentPath() == strCurrent;
+        return run;
+    }
+
+    QMap<std::string, int> m_mapIds;
+    int m_nFirst = 0;
+    int m_nSecond = 0;
+    QString m_strPath;
+    QString m_strExport;
+};
+
+TEST_F(ExportScheduleTest, EachScheduleTypeWritesItsProgramsPagesMaterialsAndFiles)
+{
+    using ScheduleXML::ScheduleInfo;
+    struct SCase
+    {
+        std::string strType;
+        std::function<void(ScheduleInfo&)> fill;
+        std::vector<int> vecPrograms;
+    };
+    const int p1 = m_nFirst;
+    const int p2 = m_nSecond;
+    const SCase cases[] = {
+        {"daily",
+         [&](ScheduleInfo& s) {
+             s.dailySpans = {{1, p2, "00:00:00", "12:00:00"}};
+         },
+         {p2}},
+        {"weekly",
+         [&](ScheduleInfo& s) {
+             s.weeklyDays = {{1, "monday", {{1, p1, "00:00:00", "12:00:00"}}},
+                             {2, "friday", {{1, p2, "00:00:00", "01:00:00"}}}};
+         },
+         {p1, p2}},
+        {"selfDefine",
+         [&](ScheduleInfo& s) {
+             s.selfDefineSpans = {{1, p1, "2026-01-01T00:00:00", "2026-02-01T00:00:00"}};
+         },
+         {p1}},
+        {"loop",
+         [&](ScheduleInfo& s) {
+             s.loopPrograms = {p2};
+             s.loopSpans = {{"00:00:00", "01:00:00", {p1}}};
+         },
+         {p2, p1}},
+        {"defaultSchedule", [&](ScheduleInfo& s) { s.defaultProgramId = p1; }, {p1}},
+    };
+    for (const SCase& c : cases) {
+        ScheduleInfo schedule;
+        schedule.scheduleType = c.strType;
+        c.fill(schedule);
+        const unsigned nId = saveSchedule(schedule);
+        ASSERT_GT(nId, 0u);
+        ScheduleInfo stored;
+        ASSERT_TRUE(single<CPlayScheduleEditor>()->readScheduleFile(nId, stored));
+        EXPECT_EQ(c.vecPrograms, scheduleProgramIds(stored)) << c.strType;
+
+        const SRun run = exportSchedule(static_cast<int>(nId));
+        EXPECT_TRUE(run.errors.isEmpty()) << c.strType << ": " << qPrintable(run.errors.join(", "));
+        EXPECT_EQ(1, run.nOver) << c.strType;
+        QSet<QString> expected = {QStringLiteral("schedule_%1.xml").arg(nId)};
+        for (int nProgram : c.vecPrograms)
+            expected += filesOf(nProgram);
+        EXPECT_EQ(expected, entriesOf(m_strExport)) << c.strType;
+        ASSERT_FALSE(run.progress.isEmpty());
+        EXPECT_EQ(10, run.progress.first()) << c.strType;
+        EXPECT_EQ(100, run.progress.last()) << c.strType;
+        EXPECT_TRUE(std::is_sorted(run.progress.begin(), run.progress.end())) << c.strType;
+        EXPECT_TRUE(run.bCurrentDirKept);
+    }
+    // The schedule document is the stored one, its lines joined.
+    QFile written(m_strExport + QStringLiteral("/schedule_5.xml"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_FALSE(text.contains('\n'));
+    ScheduleXML::ScheduleInfo parsed;
+    EXPECT_EQ(ParseErrorCode::Success, TParseXmlDoc(parsed, text.toStdString(), "PlaySchedule"));
+    EXPECT_EQ(p1, parsed.defaultProgramId);
+}
+
+TEST_F(ExportScheduleTest, AMaterialUsedTwiceIsCopiedOnceWithoutAnError)
+{
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "daily";
+    schedule.dailySpans = {{1, m_nFirst, "00:00:00", "12:00:00"}, {2, m_nFirst, "12:00:00", "23:00:00"}};
+    ASSERT_EQ(4, countScheduleMaterials(schedule)); // background and picture, twice
+    const SRun run = exportSchedule(static_cast<int>(saveSchedule(schedule)));
+    EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join(", "));
+    EXPECT_EQ(1, run.nOver);
+    EXPECT_EQ(10, run.progress.first());
+    EXPECT_TRUE(run.progress.contains(55));
+    EXPECT_EQ(100, run.progress.last());
+    EXPECT_TRUE(QFileInfo::exists(m_strExport + QStringLiteral("/%1").arg(m_mapIds["b"])));
+}
+
+TEST_F(ExportScheduleTest, LeftoversGoAndLinksAreRemovedWithoutFollowingThem)
+{
+    ASSERT_TRUE(QDir().mkpath(m_strExport + QStringLiteral("/sub/deeper")));
+    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/elsewhere")));
+    const QString strKeep = folder() + QStringLiteral("/elsewhere/keep.txt");
+    writeFile(QStringLiteral("elsewhere/keep.txt"), "keep");
+    writeFile(QStringLiteral("drive/infoData/old.xml"), "old");
+    writeFile(QStringLiteral("drive/infoData/.hidden"), "old");
+    writeFile(QStringLiteral("drive/infoData/sub/deeper/old.bin"), "old");
+    ASSERT_EQ(0, symlink(qPrintable(folder() + QStringLiteral("/elsewhere")), qPrintable(m_strExport + "/dirlink")));
+    ASSERT_EQ(0, symlink(qPrintable(strKeep), qPrintable(m_strExport + "/sub/filelink")));
+
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "defaultSchedule";
+    schedule.defaultProgramId = m_nSecond;
+    const unsigned nId = saveSchedule(schedule);
+    const SRun run = exportSchedule(static_cast<int>(nId));
+    EXPECT_EQ(1, run.nOver);
+    QSet<QString> expected = filesOf(m_nSecond);
+    expected << QStringLiteral("schedule_%1.xml").arg(nId);
+    EXPECT_EQ(expected, entriesOf(m_strExport));
+    QFile keep(strKeep);
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("keep"), keep.readAll());
+
+    // "infoData" itself a link: refused, its target untouched.
+    ASSERT_TRUE(QDir(m_strExport).removeRecursively());
+    ASSERT_EQ(0, symlink(qPrintable(folder() + QStringLiteral("/elsewhere")), qPrintable(m_strExport)));
+    EXPECT_FALSE(clearExportFolder(m_strExport));
+    const SRun refused = exportSchedule(static_cast<int>(nId));
+    EXPECT_EQ(QStringList{QStringLiteral("Create local folder failure.")}, refused.errors);
+    EXPECT_EQ(0, refused.nOver);
+    EXPECT_TRUE(QFileInfo::exists(strKeep));
+    EXPECT_EQ(QSet<QString>{QStringLiteral("keep.txt")}, entriesOf(folder() + QStringLiteral("/elsewhere")));
+}
+
+TEST_F(ExportScheduleTest, UnknownOrUnreadableSchedulesEndWithAnError)
+{
+    const SRun unknown = exportSchedule(4711);
+    EXPECT_EQ(1, unknown.errors.size());
+    EXPECT_EQ(0, unknown.nOver);
+    EXPECT_TRUE(unknown.progress.isEmpty());
+    EXPECT_TRUE(entriesOf(m_strExport).isEmpty());
+
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "defaultSchedule";
+    schedule.defaultProgramId = m_nSecond;
+    const unsigned nId = saveSchedule(schedule);
+    ScheduleEditorInfo stored;
+    ASSERT_TRUE(single<CPlayScheduleEditor>()->queryByID(nId, stored));
+    const QString strDocument = QString::fromStdString(stored.folder + "//" + stored.fileName);
+    QFile document(strDocument);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    document.write("<PlaySchedule><broken>");
+    document.close();
+    const SRun unreadable = exportSchedule(static_cast<int>(nId));
+    EXPECT_EQ(1, unreadable.errors.size());
+    EXPECT_EQ(0, unreadable.nOver);
+
+    ASSERT_TRUE(QFile::remove(strDocument));
+    const SRun missing = exportSchedule(static_cast<int>(nId));
+    EXPECT_EQ(QStringList{QStringLiteral("open schedule xml file error.")}, missing.errors);
+    EXPECT_EQ(0, missing.nOver);
+}
+
+TEST_F(ExportScheduleTest, AMaterialFileThatCannotBeCopiedIsReportedAndTheRunGoesOn)
+{
+    std::weak_ptr<CProgramResourceInfo> weakInfo;
+    single<CProgramResourceManager>()->getResourceInfoByID(weakInfo, m_mapIds["a"]);
+    const auto pInfo = weakInfo.lock();
+    ASSERT_TRUE(pInfo);
+    ASSERT_TRUE(QFile::remove(pInfo->getPorgramResourceFilePathQString()));
+
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "loop";
+    schedule.loopPrograms = {m_nFirst, m_nSecond};
+    const SRun run = exportSchedule(static_cast<int>(saveSchedule(schedule)), true);
+    EXPECT_EQ(QStringList{QStringLiteral("copy material file error.")}, run.errors);
+    EXPECT_EQ(1, run.nOver); // the run went on to the end
+    EXPECT_TRUE(QFileInfo::exists(m_strExport + QStringLiteral("/%1").arg(m_mapIds["g"])));
+}
+
+TEST(ExportXml, ParseCodesAndSiblingSearch)
+{
+    ScheduleXML::ScheduleInfo schedule;
+    EXPECT_EQ(ParseErrorCode::EmptyText, TParseXmlDoc(schedule, "", "PlaySchedule"));
+    EXPECT_EQ(ParseErrorCode::NotParsed, TParseXmlDoc(schedule, "<a><b></a>", "PlaySchedule"));
+    EXPECT_EQ(ParseErrorCode::RootMismatch, TParseXmlDoc(schedule, "<Other/>", "PlaySchedule"));
+
+    ScheduleXML::ScheduleInfo info;
+    info.scheduleType = "daily";
+    info.id = 9;
+    EXPECT_EQ(ParseErrorCode::Success, TParseXmlDoc(schedule, ScheduleXML::toDocument(info), "PlaySchedule"));
+    EXPECT_EQ(9u, schedule.id);
+
+    xmlNode text{};
+    text.type = XML_TEXT_NODE;
+    text.name = reinterpret_cast<const xmlChar*>("x");
+    xmlNode other{};
+    other.type = XML_ELEMENT_NODE;
+    other.name = reinterpret_cast<const xmlChar*>("y");
+    xmlNode wanted{};
+    wanted.type = XML_ELEMENT_NODE;
+    wanted.name = reinterpret_cast<const xmlChar*>("x");
+    text.next = &other;
+    other.next = &wanted;
+    xmlNode* pNode = &text;
+    EXPECT_TRUE(findSiblingElement(pNode, reinterpret_cast<const xmlChar*>("x")));
+    EXPECT_EQ(&wanted, pNode);
+    pNode = &text;
+    EXPECT_FALSE(findSiblingElement(pNode, reinterpret_cast<const xmlChar*>("z")));
+    EXPECT_EQ(&text, pNode);
+
+    std::string strOut = "old";
+    utf8ToLocal(strOut, "Grüße");
+    EXPECT_EQ("Grüße", strOut);
+    EXPECT_FALSE(makeExportFolder(QString()));
+}
+
+} // namespace dispatchly

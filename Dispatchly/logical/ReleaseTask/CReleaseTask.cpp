@@ -1,0 +1,244 @@
+#include "CReleaseTask.h"
+
+#include "ReleaseDb.h"
+#include "ReleaseTime.h"
+
+#include <Keel/CLog.h>
+#include <Keel/CMessageLoopForNotify.h>
+#include <Keel/CWeakReference.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+namespace dispatchly {
+
+struct CReleaseTask::SPrivate
+{
+    mutable std::shared_mutex m_lock;
+    int m_nReleaseType = 0;
+    int m_nReleaseStatus = NotRelease;
+    ReleaseTaskInfo m_info;
+    std::vector<ReleaseDeviceInfo> m_vecDevices;
+    std::map<int, unsigned> m_mapSequences; // terminal id -> release command's sequence
+    std::atomic<bool> m_bDropped{false};
+    // Posted notices hold weak references from here; they die with the task.
+    Keel::CWeakReferenceOwner m_weakOwner;
+
+    std::vector<ReleaseDeviceInfo>::iterator find(int nDeviceId)
+    {
+        return std::find_if(m_vecDevices.begin(), m_vecDevices.end(),
+                            [nDeviceId](const ReleaseDeviceInfo& device) { return device.nDeviceId == nDeviceId; });
+    }
+};
+
+CReleaseTask::CReleaseTask(int nTaskId, int nReleaseType, const ReleaseTaskInfo& info)
+    : ovixhub::CEntity(nTaskId), m_pPrivate(std::make_unique<SPrivate>())
+{
+    m_pPrivate->m_nReleaseType = nReleaseType;
+    m_pPrivate->m_nReleaseStatus = info.nReleaseStatus;
+    m_pPrivate->m_info = info;
+}
+
+CReleaseTask::~CReleaseTask()
+{
+    // First of all: no queued notice may reach a half-destroyed task.
+    m_pPrivate->m_weakOwner.Invalidate();
+}
+
+std::string CReleaseTask::getTaskName() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return m_pPrivate->m_info.strTaskName;
+}
+
+int CReleaseTask::getReleaseType() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return m_pPrivate->m_nReleaseType;
+}
+
+int CReleaseTask::getReleaseStatus() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return m_pPrivate->m_nReleaseStatus;
+}
+
+std::string CReleaseTask::getReleaseTime() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return m_pPrivate->m_info.strReleaseTime;
+}
+
+int CReleaseTask::getSourceId() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return m_pPrivate->m_info.nSourceId;
+}
+
+ReleaseTaskInfo CReleaseTask::getTaskInfo() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return m_pPrivate->m_info;
+}
+
+bool CReleaseTask::getDeviceIds(std::vector<int>& vecIds) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    vecIds.insert(vecIds.end(), m_pPrivate->m_info.vecDeviceIds.begin(), m_pPrivate->m_info.vecDeviceIds.end());
+    return true;
+}
+
+bool CReleaseTask::findReleaseDevice(const int& nDeviceId, ReleaseDeviceInfo& out) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const auto it = m_pPrivate->find(nDeviceId);
+    if (it == m_pPrivate->m_vecDevices.end())
+        return false;
+    out = *it;
+    return true;
+}
+
+void CReleaseTask::setReleaseDevices(const std::vector<ReleaseDeviceInfo>& vecDevices)
+{
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    m_pPrivate->m_vecDevices = vecDevices;
+}
+
+bool CReleaseTask::isReleaseFinished() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return std::none_of(m_pPrivate->m_vecDevices.begin(), m_pPrivate->m_vecDevices.end(),
+                        [](const ReleaseDeviceInfo& device) {
+                            return device.nReleaseStatus == NotRelease || device.nReleaseStatus == Releasing;
+                        });
+}
+
+bool CReleaseTask::updateTaskReleaseStataus(ReleaseStatus& out)
+{
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const std::vector<ReleaseDeviceInfo>& vecDevices = m_pPrivate->m_vecDevices;
+    int nState = m_pPrivate->m_nReleaseStatus;
+    const auto itDecider = std::find_if(vecDevices.begin(), vecDevices.end(), [](const ReleaseDeviceInfo& device) {
+        return device.nReleaseStatus == Releasing || device.nReleaseStatus == Failed ||
+            device.nReleaseStatus == Canceled;
+    });
+    if (itDecider != vecDevices.end())
+        nState = itDecider->nReleaseStatus;
+    else if (std::all_of(vecDevices.begin(), vecDevices.end(),
+                         [](const ReleaseDeviceInfo& device) { return device.nReleaseStatus == Success; }))
+        nState = Success; // also for a task without terminals
+    m_pPrivate->m_nReleaseStatus = nState;
+    out = static_cast<ReleaseStatus>(nState);
+    return true;
+}
+
+bool CReleaseTask::setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime)
+{
+    {
+        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        if (!updateReleaseTaskStatus(getId(), eState, strReleaseTime)) {
+            KEEL_LOG_ERROR("Release task %d: state %d not stored; kept the old one", getId(), static_cast<int>(eState));
+            return false;
+        }
+        m_pPrivate->m_nReleaseStatus = eState;
+        m_pPrivate->m_info.nReleaseStatus = eState;
+        m_pPrivate->m_info.strReleaseTime = std::move(strReleaseTime);
+    }
+    postNotice(-1, eState);
+    return true;
+}
+
+bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState)
+{
+    {
+        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        const auto it = m_pPrivate->find(nDeviceId);
+        if (it != m_pPrivate->m_vecDevices.end()) {
+            if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
+                KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
+                               nDeviceId);
+                return false;
+            }
+            it->nReleaseStatus = eState;
+            // Posted under the lock, so the terminal's notice precedes the task's.
+            postNotice(nDeviceId, eState);
+        }
+    }
+    ReleaseStatus eTaskState = NotRelease;
+    updateTaskReleaseStataus(eTaskState);
+    const bool bFinal = eTaskState == Success || eTaskState == Failed;
+    return setTaskReleaseStatus(eTaskState, bFinal ? currentReleaseTime() : std::string());
+}
+
+bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState)
+{
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const auto it = m_pPrivate->find(nDeviceId);
+    if (it == m_pPrivate->m_vecDevices.end() || isFinishedReleaseStatus(it->nReleaseStatus))
+        return false;
+    if (it->nReleaseStatus == eState)
+        return false;
+    if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
+        KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
+                       nDeviceId);
+        return false;
+    }
+    it->nReleaseStatus = eState;
+    return true;
+}
+
+void CReleaseTask::setDeviceSequence(int nDeviceId, unsigned nSequence)
+{
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    m_pPrivate->m_mapSequences[nDeviceId] = nSequence;
+}
+
+bool CReleaseTask::belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, unsigned nSequence) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const int nType = m_pPrivate->m_nReleaseType;
+    const unsigned nTaskKind = nType == Schedule || nType == Program ? 1u : nType == InsertProgram ? 2u : 0u;
+    if (nTaskKind == 0 || nTaskKind != nKind || static_cast<unsigned>(m_pPrivate->m_info.nSourceId) != nSourceId)
+        return false;
+    if (m_pPrivate->find(nDeviceId) == m_pPrivate->m_vecDevices.end())
+        return false;
+    const auto it = m_pPrivate->m_mapSequences.find(nDeviceId);
+    return it == m_pPrivate->m_mapSequences.end() || it->second == nSequence;
+}
+
+bool CReleaseTask::registerObserver(CReleaseObserver* pObserver)
+{
+    return RegisterObserver(pObserver);
+}
+
+bool CReleaseTask::unregisterObserver(CReleaseObserver* pObserver)
+{
+    UnregisterObserver(pObserver);
+    return true;
+}
+
+void CReleaseTask::dropObservers()
+{
+    m_pPrivate->m_bDropped = true;
+}
+
+void CReleaseTask::postNotice(int nDeviceId, int nState)
+{
+    if (m_pPrivate->m_bDropped)
+        return;
+    CReleaseObserver::Param param;
+    param.nTaskId = getId();
+    param.nDeviceId = nDeviceId;
+    param.nReleaseStatus = nState >= Success && nState <= Releasing ? nState : NotRelease;
+    // The loop runs the notice only while this task lives.
+    Keel::CMessageLoopForNotify::Instance()->PostTask(m_pPrivate->m_weakOwner.GetWeakReference(), [this, param]() {
+        if (m_pPrivate->m_bDropped)
+            return;
+        NotifyObservers([&param](CReleaseObserver* pObserver) { pObserver->onReleaseTaskChanged(param); });
+    });
+}
+
+} // namespace dispatchly

@@ -1,0 +1,89 @@
+#pragma once
+#include "CReleaseObserver.h"
+#include "ReleaseDeviceInfo.h"
+#include "ReleaseStatus.h"
+#include "ReleaseTaskInfo.h"
+
+#include <Keel/CObserverableWrap.h>
+#include <ovixhub/CEntity.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dispatchly {
+
+// One release task: its info, its state and the state of each of its
+// terminals, kept in "ReleaseDB". Shared through Keel::CScopedRefptr; the
+// entity id is the task id.
+//
+// Threads: used from the GUI thread, the release work group's workers and
+// the notify loop. A reader-writer lock guards state, info and terminal
+// list. Every change is stored first; memory changes only when the store
+// succeeded (a failure is logged and answered false). Notices go to the
+// notify loop (Keel::CMessageLoopForNotify) and reach the observers there,
+// in registration order, one at a time, in post order; notices still queued
+// when the task is destroyed or deleted are dropped.
+class CReleaseTask : public ovixhub::CEntity, public Keel::CObserverableWrap<CReleaseTask, CReleaseObserver>
+{
+public:
+    CReleaseTask(int nTaskId, int nReleaseType, const ReleaseTaskInfo& info);
+    ~CReleaseTask() override;
+
+    int getTaskId() const { return getId(); }
+    std::string getTaskName() const;
+    int getReleaseType() const;
+    int getReleaseStatus() const;
+    std::string getReleaseTime() const;
+    int getSourceId() const;
+    // A copy of the task's info (state and release time are the task's).
+    ReleaseTaskInfo getTaskInfo() const;
+
+    // Appends the info's terminal ids in order; always true.
+    bool getDeviceIds(std::vector<int>& vecIds) const;
+    // The first terminal entry with that id; false when there is none.
+    bool findReleaseDevice(const int& nDeviceId, ReleaseDeviceInfo& out) const;
+    void setReleaseDevices(const std::vector<ReleaseDeviceInfo>& vecDevices);
+    // True when no terminal is 1 or 5 (also without terminals).
+    bool isReleaseFinished() const;
+
+    // Derives the task state from the terminals (an empty list gives 2; the
+    // first terminal at 5, 3 or 4 decides; all 2 gives 2; otherwise the
+    // state stays) and keeps it in memory only; always true.
+    bool updateTaskReleaseStataus(ReleaseStatus& out);
+    // Stores state and release time, then posts a task notice.
+    bool setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime);
+    // An operator's or release job's change: stores the terminal's state and
+    // posts its notice (nothing for an unknown terminal), then derives,
+    // stores and announces the task state (with the present time for 2 and
+    // 3, else empty). False when a store failed.
+    bool setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState);
+    // A change that must not overrule a final state: only a terminal at 1
+    // or 5 is changed and stored; no notice, the task state stays. True
+    // when the terminal changed.
+    bool setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState);
+
+    // The sequence number of the release command sent to a terminal; the
+    // release job records it so that transfer results find their release.
+    void setDeviceSequence(int nDeviceId, unsigned nSequence);
+    // Whether a transfer result belongs to this task's release to that
+    // terminal: the task has the terminal, releases that source (publish
+    // kind 1, a schedule, for types 1 and 2; kind 2, a program, for type 3)
+    // and, when a sequence was recorded for the terminal, with that number.
+    bool belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, unsigned nSequence) const;
+
+    // False for null. Unregistering waits for a delivery running on another
+    // thread; from inside a delivery it does not wait.
+    bool registerObserver(CReleaseObserver* pObserver);
+    bool unregisterObserver(CReleaseObserver* pObserver);
+    // After this no notice of the task reaches an observer (deleted tasks).
+    void dropObservers();
+
+private:
+    struct SPrivate;
+    void postNotice(int nDeviceId, int nState);
+
+    std::unique_ptr<SPrivate> m_pPrivate;
+};
+
+} // namespace dispatchly

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace dispatchly {
+
+// One terminal of a task, as a row of ReleaseDevice (column order).
+struct ReleaseDeviceInfo
+{
+    int nId = -1; // row id; -1 for entries made in this run
+    int nTaskId = 0;
+    int nDeviceId = 0;      // id in the data library's screen-terminal registry
+    int nReleaseStatus = 1; // ReleaseStatus
+};
+
+} // namespace dispatchly

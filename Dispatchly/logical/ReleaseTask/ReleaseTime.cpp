@@ -1,0 +1,19 @@
+#include "ReleaseTime.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace dispatchly {
+
+std::string currentReleaseTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char szText[80] = {};
+    std::snprintf(szText, sizeof(szText), "%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return szText;
+}
+
+} // namespace dispatchly

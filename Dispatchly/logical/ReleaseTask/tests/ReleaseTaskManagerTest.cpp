@@ -1,0 +1,148 @@
+#include "ReleaseTaskFixture.h"
+
+#include <Keel/Error.h>
+
+#include <gtest/gtest.h>
+
+namespace dispatchly {
+
+using ReleaseTaskManagerTest = ReleaseTaskFixture;
+
+TEST_F(ReleaseTaskManagerTest, IdsAndTerminalRowsAreConsecutiveAndContinueAfterARestart)
+{
+    auto pFirst = manager()->createTask(info("first", {10, 11, 12}));
+    ASSERT_TRUE(pFirst);
+    EXPECT_EQ(1, pFirst->getTaskId());
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}),
+              column("SELECT ID FROM ReleaseDevice WHERE TaskID = 1 ORDER BY ID"));
+    ReleaseDeviceInfo device;
+    ASSERT_TRUE(pFirst->findReleaseDevice(11, device));
+    EXPECT_EQ(-1, device.nId);
+    EXPECT_EQ(NotRelease, device.nReleaseStatus);
+    auto pSecond = manager()->createTask(info("second", {13}));
+    ASSERT_TRUE(pSecond);
+    EXPECT_EQ(2, pSecond->getTaskId());
+    EXPECT_EQ((std::vector<std::string>{"4"}), column("SELECT ID FROM ReleaseDevice WHERE TaskID = 2"));
+
+    pFirst.reset();
+    pSecond.reset();
+    restart();
+    std::vector<CReleaseTaskManager::TaskPtr> vecTasks;
+    manager()->getAllTasks(vecTasks);
+    ASSERT_EQ(2u, vecTasks.size());
+    std::vector<int> vecIds;
+    vecTasks[0]->getDeviceIds(vecIds);
+    EXPECT_EQ((std::vector<int>{10, 11, 12}), vecIds);
+    ASSERT_TRUE(vecTasks[0]->findReleaseDevice(12, device));
+    EXPECT_EQ(3, device.nId);
+    auto pThird = manager()->createTask(info("third", {}));
+    ASSERT_TRUE(pThird);
+    EXPECT_EQ(3, pThird->getTaskId());
+    EXPECT_EQ(Success, [&] {
+        ReleaseStatus eState = NotRelease;
+        pThird->updateTaskReleaseStataus(eState);
+        return eState;
+    }());
+}
+
+TEST_F(ReleaseTaskManagerTest, NamesAreStoredAsTheyAreAndMustBeUniqueByteForByte)
+{
+    ASSERT_TRUE(manager()->createTask(info("lobby's screens", {1})));
+    ASSERT_TRUE(manager()->createTask(info("Lobby's Screens", {1})));
+    Keel::Error::ClearLastError();
+    std::string strError;
+    EXPECT_FALSE(manager()->createTask(info("lobby's screens", {2}), &strError));
+    EXPECT_EQ(Keel::Error::ErrorCode(11, 400), Keel::Error::GetLastError());
+    EXPECT_FALSE(strError.empty());
+    EXPECT_EQ((std::vector<std::string>{"lobby's screens", "Lobby's Screens"}),
+              column("SELECT TaskName FROM ReleaseTask ORDER BY ID"));
+
+    restart();
+    EXPECT_TRUE(manager()->isTaskNameUsed("lobby's screens"));
+    EXPECT_TRUE(manager()->isTaskNameUsed("Lobby's Screens"));
+    EXPECT_FALSE(manager()->isTaskNameUsed("LOBBY'S SCREENS"));
+    EXPECT_EQ("lobby's screens", manager()->getTask(1)->getTaskName());
+}
+
+TEST_F(ReleaseTaskManagerTest, DeletingPostsOneRemovedNoticeAndASecondDeleteAnswersFalse)
+{
+    CNoticeRecorder recorder;
+    ASSERT_TRUE(manager()->registerObserver(&recorder));
+    auto pKept = manager()->createTask(info("kept", {1, 2}));
+    auto pGone = manager()->createTask(info("gone", {1, 3}));
+    ASSERT_TRUE(pKept && pGone);
+    CNoticeRecorder taskRecorder;
+    pGone->registerObserver(&taskRecorder);
+
+    EXPECT_TRUE(manager()->deleteTask(2));
+    EXPECT_FALSE(manager()->deleteTask(2));
+    pGone->setTaskReleaseStatus(Failed, std::string()); // a late change of the deleted task reaches no one
+    drainNotices();
+    EXPECT_EQ((std::vector<std::string>{"manager:0:1", "manager:0:2", "manager:2:2"}), recorder.notices());
+    EXPECT_TRUE(taskRecorder.notices().empty());
+    EXPECT_FALSE(manager()->getTask(2));
+    EXPECT_EQ(nullptr, manager()->getTaskHandle(2));
+    EXPECT_FALSE(manager()->updateTaskStatus(2, Success, std::string()));
+    EXPECT_EQ((std::vector<std::string>{"1"}), column("SELECT ID FROM ReleaseTask"));
+    EXPECT_EQ((std::vector<std::string>{"1", "1"}), column("SELECT TaskID FROM ReleaseDevice"));
+    manager()->unregisterObserver(&recorder);
+}
+
+TEST_F(ReleaseTaskManagerTest, UninitCancelsReleasingTasksAndTheirUnfinishedTerminalsOnly)
+{
+    auto pReleasing = manager()->createTask(info("releasing", {1, 2, 3}));
+    auto pDone = manager()->createTask(info("done", {1}));
+    ASSERT_TRUE(pReleasing && pDone);
+    pReleasing->setDeviceReleaseStatus(1, Success);
+    pReleasing->setDeviceReleaseStatus(2, Releasing);
+    ASSERT_EQ(Releasing, pReleasing->getReleaseStatus());
+    pDone->setDeviceReleaseStatus(1, Failed);
+    pReleasing.reset();
+    pDone.reset();
+
+    manager()->uninit();
+    std::vector<CReleaseTaskManager::TaskPtr> vecTasks;
+    manager()->getAllTasks(vecTasks);
+    EXPECT_TRUE(vecTasks.empty());
+    EXPECT_EQ((std::vector<std::string>{"4", "3"}), column("SELECT ReleaseStatus FROM ReleaseTask ORDER BY ID"));
+    EXPECT_EQ((std::vector<std::string>{"2", "4", "4", "3"}),
+              column("SELECT ReleaseStatus FROM ReleaseDevice ORDER BY ID"));
+    EXPECT_FALSE(column("SELECT ReleaseTime FROM ReleaseTask WHERE ID = 1").front().empty());
+    manager()->uninit(); // a second uninit does nothing
+    ASSERT_TRUE(manager()->loadTasks());
+    EXPECT_EQ(Canceled, manager()->getTask(1)->getReleaseStatus());
+}
+
+TEST_F(ReleaseTaskManagerTest, ADatabaseThatRefusesWritesMakesCreateTaskFailCleanly)
+{
+    CNoticeRecorder recorder;
+    ASSERT_TRUE(manager()->registerObserver(&recorder));
+    auto pExisting = manager()->createTask(info("existing", {5}));
+    ASSERT_TRUE(pExisting);
+    execute("CREATE TRIGGER refuse BEFORE INSERT ON ReleaseDevice BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    execute("CREATE TRIGGER refuseUpdate BEFORE UPDATE ON ReleaseTask BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    std::string strError;
+    EXPECT_FALSE(manager()->createTask(info("refused", {1, 2}), &strError));
+    EXPECT_FALSE(strError.empty());
+    EXPECT_FALSE(manager()->isTaskNameUsed("refused"));
+    std::vector<CReleaseTaskManager::TaskPtr> vecTasks;
+    manager()->getAllTasks(vecTasks);
+    EXPECT_EQ(1u, vecTasks.size());
+    EXPECT_EQ((std::vector<std::string>{"1"}), column("SELECT ID FROM ReleaseTask")); // rolled back
+
+    // A refused state change leaves memory as it was and posts nothing.
+    EXPECT_FALSE(pExisting->setTaskReleaseStatus(Failed, "2026-01-01 00:00:00"));
+    EXPECT_EQ(NotRelease, pExisting->getReleaseStatus());
+    EXPECT_EQ("", pExisting->getReleaseTime());
+    drainNotices();
+    EXPECT_EQ((std::vector<std::string>{"manager:0:1"}), recorder.notices());
+
+    execute("DROP TRIGGER refuse");
+    auto pLater = manager()->createTask(info("refused", {1}));
+    ASSERT_TRUE(pLater);
+    EXPECT_EQ(2, pLater->getTaskId());
+    manager()->unregisterObserver(&recorder);
+}
+
+} // namespace dispatchly

@@ -1,0 +1,122 @@
+#include "ReleaseTaskModel.h"
+
+#include "CReleaseTaskHandle.h"
+#include "CReleaseTaskManager.h"
+#include "ReleaseStatus.h"
+#include "ReleaseTaskRoles.h"
+
+#include <Loomkit/CStandardItem.h>
+#include <Loomkit/LoomkitText.h>
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QStandardItemModel>
+
+namespace dispatchly {
+
+namespace {
+
+const char* const kDetailPixmap = ":/VLM/Images/Common/detail.png";
+const char* const kCancelPixmap = ":/VLM/Images/Common/cancelRelease.png";
+const char* const kCancelDisabledPixmap = ":/VLM/Images/Common/cancelRelease_dis.png";
+
+QString qstr(const std::string& strText)
+{
+    return Loomkit::ConvertToUnicode(strText);
+}
+
+} // namespace
+
+QString ReleaseTaskModel::statusText(int nReleaseStatus)
+{
+    switch (nReleaseStatus) {
+    case NotRelease: return QCoreApplication::translate("QObject", "Not Release");
+    case Success: return QCoreApplication::translate("QObject", "Published(published successfully)");
+    case Failed: return QCoreApplication::translate("QObject", "Published(failed)");
+    case Canceled: return QCoreApplication::translate("QObject", "Release Canceled");
+    case Releasing: return QCoreApplication::translate("QObject", "Releasing");
+    default: return QString();
+    }
+}
+
+QString ReleaseTaskModel::typeText(int nReleaseType)
+{
+    switch (nReleaseType) {
+    case Schedule: return QCoreApplication::translate("QObject", "Schedule Release");
+    case Program: return QCoreApplication::translate("QObject", "Program Release");
+    case InsertProgram: return QCoreApplication::translate("QObject", "Insert Program Play");
+    case InsertText: return QCoreApplication::translate("QObject", "Insert Text Play");
+    default: return QString();
+    }
+}
+
+ReleaseTaskModel::ReleaseTaskModel(int nTaskId, CReleaseTaskManager* pManager, Loomkit::CCombination_Model* pParent)
+    : Loomkit::CCombination_Model(pParent), m_nTaskId(nTaskId), m_pManager(pManager)
+{
+    qRegisterMetaType<ReleaseTaskEvent>("ReleaseTaskEvent");
+    SetColumnCount(1);
+    m_pHandle = m_pManager != nullptr ? m_pManager->getTaskHandle(nTaskId) : nullptr;
+    if (m_pHandle == nullptr)
+        return;
+    m_pHandle->registerObserver(this);
+
+    const int nState = m_pHandle->getReleaseStatus();
+    const bool bOpen = nState == Releasing || nState == Canceled;
+    m_pItem = new Loomkit::CStandardItem(qstr(m_pHandle->getTaskName()));
+    m_pItem->setData(1, RowNumberRole);
+    m_pItem->setData(static_cast<unsigned>(nTaskId), TaskIdRole);
+    m_pItem->setData(qstr(m_pHandle->getTaskName()), TaskNameRole);
+    m_pItem->setData(typeText(m_pHandle->getReleaseType()), TypeTextRole);
+    m_pItem->setData(m_pHandle->getReleaseType(), TypeRole);
+    m_pItem->setData(QString(), CheckTextRole);
+    m_pItem->setData(QPixmap(kDetailPixmap), DetailPixmapRole);
+    m_pItem->setData(QPixmap(nState == Releasing ? kCancelPixmap : kCancelDisabledPixmap), CancelPixmapRole);
+    m_pItem->setData(statusText(nState), StatusTextRole);
+    m_pItem->setData(bOpen ? QString() : qstr(m_pHandle->getReleaseTime()), ReleaseTimeRole);
+    m_pItem->setData(tr("Release Detail"), DetailTextRole);
+    m_pItem->setData(tr("Cancel"), CancelTextRole);
+    m_pItem->setEditable(false);
+    m_pItem->setCheckable(true);
+    GetRootModel()->appendRow(m_pItem);
+
+    connect(this, &ReleaseTaskModel::signalReleaseTaskEvent, this, &ReleaseTaskModel::onReleaseTaskEvent);
+}
+
+ReleaseTaskModel::~ReleaseTaskModel()
+{
+    if (m_pHandle == nullptr)
+        return;
+    m_pHandle->unregisterObserver(this);
+    m_pManager->releaseTaskHandle(m_pHandle);
+}
+
+void ReleaseTaskModel::onReleaseTaskChanged(const Param& param)
+{
+    emit signalReleaseTaskEvent(ReleaseTaskEvent(param));
+}
+
+void ReleaseTaskModel::onReleaseTaskEvent(ReleaseTaskEvent event)
+{
+    if (m_pHandle == nullptr || m_pItem == nullptr)
+        return;
+    m_pItem->setData(QPixmap(kCancelDisabledPixmap), CancelPixmapRole);
+    switch (event.m_nStatusCode) {
+    case Success - 1:
+    case Failed - 1:
+        m_pItem->setData(statusText(event.m_nStatusCode + 1), StatusTextRole);
+        m_pItem->setData(qstr(m_pHandle->getReleaseTime()), ReleaseTimeRole);
+        break;
+    case Canceled - 1:
+        m_pItem->setData(statusText(Canceled), StatusTextRole);
+        m_pItem->setData(QString(), ReleaseTimeRole);
+        break;
+    case Releasing - 1:
+        m_pItem->setData(statusText(Releasing), StatusTextRole);
+        m_pItem->setData(QString(), ReleaseTimeRole);
+        m_pItem->setData(QPixmap(kCancelPixmap), CancelPixmapRole);
+        break;
+    default: break;
+    }
+}
+
+} // namespace dispatchly

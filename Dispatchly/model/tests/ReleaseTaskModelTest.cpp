@@ -1,0 +1,209 @@
+#include "ReleaseTaskManageModel.h"
+#include "ReleaseTaskModel.h"
+#include "ReleaseTaskRoles.h"
+#include "ReleaseTaskFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace dispatchly {
+
+namespace {
+
+// Runs the GUI thread's events until the condition holds (30 s at most).
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return condition();
+}
+
+QImage image(const QVariant& value)
+{
+    return value.value<QPixmap>().toImage();
+}
+
+QImage resource(const char* szPath)
+{
+    const QImage picture(QString::fromLatin1(szPath));
+    EXPECT_FALSE(picture.isNull()) << szPath;
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class ReleaseTaskModelTest : public ReleaseTaskFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReleaseTaskFixture::SetUp();
+        m_pModel = std::make_unique<ReleaseTaskManageModel>(manager());
+        m_pTester = std::make_unique<QAbstractItemModelTester>(m_pModel.get(),
+                                                               QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    void TearDown() override
+    {
+        m_pTester.reset();
+        m_pModel.reset();
+        ReleaseTaskFixture::TearDown();
+    }
+    // The row of a task, -1 when it has none.
+    int rowOf(int nTaskId) const
+    {
+        for (int nRow = 0; nRow < m_pModel->rowCount(); ++nRow)
+            if (m_pModel->index(nRow, 0).data(TaskIdRole).toUInt() == static_cast<unsigned>(nTaskId))
+                return nRow;
+        return -1;
+    }
+    QVariant role(int nTaskId, int nRole) const { return m_pModel->index(rowOf(nTaskId), 0).data(nRole); }
+    void drainToGui()
+    {
+        drainNotices();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    std::unique_ptr<ReleaseTaskManageModel> m_pModel;
+    std::unique_ptr<QAbstractItemModelTester> m_pTester;
+};
+
+TEST_F(ReleaseTaskModelTest, RowsAppearAndGoWithTheRegistrysNoticesOnTheGuiThread)
+{
+    std::vector<int> vecOutCodes;
+    QObject::connect(m_pModel.get(), &ReleaseTaskManageModel::signalReleaseManagerOutEvent, m_pModel.get(),
+                     [&](ReleaseTaskManagerEvent event) { vecOutCodes.push_back(event.m_nEventCode); });
+    auto pFirst = manager()->createTask(info("first", {1}));
+    auto pSecond = manager()->createTask(info("second", {2}, InsertText));
+    ASSERT_TRUE(pFirst && pSecond);
+    EXPECT_EQ(0, m_pModel->rowCount()); // only once the notice is handled on the GUI thread
+    ASSERT_TRUE(waitFor([&] { return m_pModel->rowCount() == 2; }));
+    EXPECT_EQ(QStringLiteral("first"), m_pModel->index(0, 0).data(Qt::DisplayRole).toString());
+    EXPECT_EQ(QStringLiteral("Insert Text Play"), role(2, TypeTextRole).toString());
+
+    ASSERT_TRUE(manager()->deleteTask(1));
+    ASSERT_TRUE(waitFor([&] { return m_pModel->rowCount() == 1; }));
+    EXPECT_EQ(-1, rowOf(1));
+    EXPECT_EQ(0, rowOf(2));
+    ASSERT_TRUE(waitFor([&] { return vecOutCodes.size() == 3; }));
+    EXPECT_EQ((std::vector<int>{1, 1, 2}), vecOutCodes);
+
+    // Repeated or unknown notices change nothing.
+    emit m_pModel->signalReleaseManagerEvent(ReleaseTaskManagerEvent({0, 2}));
+    emit m_pModel->signalReleaseManagerEvent(ReleaseTaskManagerEvent({2, 77}));
+    emit m_pModel->signalReleaseManagerEvent(ReleaseTaskManagerEvent({5, 2}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, m_pModel->rowCount());
+}
+
+TEST_F(ReleaseTaskModelTest, ExistingTasksAreRowsWithTheirRoles)
+{
+    auto pTask = manager()->createTask(info("lobby's screens", {1, 2}, Program));
+    ASSERT_TRUE(pTask);
+    pTask->setTaskReleaseStatus(Success, "2026-12-14 05:00:00");
+    ReleaseTaskManageModel model(manager());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(1, model.rowCount());
+    const QModelIndex index = model.index(0, 0);
+    EXPECT_EQ(1, index.data(RowNumberRole).toInt());
+    EXPECT_EQ(1u, index.data(TaskIdRole).toUInt());
+    EXPECT_EQ(QStringLiteral("lobby's screens"), index.data(TaskNameRole).toString());
+    EXPECT_EQ(QStringLiteral("Program Release"), index.data(TypeTextRole).toString());
+    EXPECT_EQ(Program, index.data(TypeRole).toInt());
+    EXPECT_EQ(QString(), index.data(CheckTextRole).toString());
+    EXPECT_EQ(resource(":/VLM/Images/Common/detail.png"),
+              image(index.data(DetailPixmapRole)).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(resource(":/VLM/Images/Common/cancelRelease_dis.png"),
+              image(index.data(CancelPixmapRole)).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(QStringLiteral("Published(published successfully)"), index.data(StatusTextRole).toString());
+    EXPECT_EQ(QStringLiteral("2026-12-14 05:00:00"), index.data(ReleaseTimeRole).toString());
+    EXPECT_EQ(QStringLiteral("Release Detail"), index.data(DetailTextRole).toString());
+    EXPECT_EQ(QStringLiteral("Cancel"), index.data(CancelTextRole).toString());
+    EXPECT_FALSE(index.flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(index.flags() & Qt::ItemIsUserCheckable);
+
+    // A model for a task that does not exist has no row and never reacts.
+    Loomkit::CCombination_Model parent;
+    ReleaseTaskModel missing(99, manager(), &parent);
+    EXPECT_EQ(0, missing.rowCount());
+    emit missing.signalReleaseTaskEvent(ReleaseTaskEvent({99, -1, Success}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, missing.rowCount());
+}
+
+TEST_F(ReleaseTaskModelTest, StateNoticesSetTheTextsTimesAndCancelPixmap)
+{
+    auto pTask = manager()->createTask(info("task", {1}));
+    ASSERT_TRUE(pTask);
+    ASSERT_TRUE(waitFor([&] { return m_pModel->rowCount() == 1; }));
+    const QImage enabled = resource(":/VLM/Images/Common/cancelRelease.png");
+    const QImage disabled = resource(":/VLM/Images/Common/cancelRelease_dis.png");
+    struct SCase
+    {
+        int nState;
+        const char* szTime;
+        QString strText;
+        QString strTimeShown;
+        bool bCancelEnabled;
+    };
+    const SCase cases[] = {
+        {Releasing, "2026-01-01 00:00:01", "Releasing", "", true},
+        {Success, "2026-01-01 00:00:02", "Published(published successfully)", "2026-01-01 00:00:02", false},
+        {Releasing, "", "Releasing", "", true},
+        {Failed, "2026-01-01 00:00:03", "Published(failed)", "2026-01-01 00:00:03", false},
+        {Canceled, "2026-01-01 00:00:04", "Release Canceled", "", false},
+        // State 1 keeps text and time and disables the cancel picture.
+        {NotRelease, "2026-01-01 00:00:05", "Release Canceled", "", false},
+    };
+    for (const SCase& c : cases) {
+        ASSERT_TRUE(pTask->setTaskReleaseStatus(static_cast<ReleaseStatus>(c.nState), c.szTime));
+        drainToGui();
+        ASSERT_TRUE(waitFor([&] { return role(1, StatusTextRole).toString() == c.strText; })) << c.nState;
+        EXPECT_EQ(c.strTimeShown, role(1, ReleaseTimeRole).toString()) << c.nState;
+        EXPECT_EQ(c.bCancelEnabled ? enabled : disabled,
+                  image(role(1, CancelPixmapRole)).convertToFormat(QImage::Format_RGB32))
+            << c.nState;
+    }
+    // Texts of every state code and kind.
+    EXPECT_EQ(QStringLiteral("Not Release"), ReleaseTaskModel::statusText(1));
+    EXPECT_EQ(QString(), ReleaseTaskModel::statusText(6));
+    EXPECT_EQ(QStringLiteral("Schedule Release"), ReleaseTaskModel::typeText(1));
+    EXPECT_EQ(QStringLiteral("Insert Program Play"), ReleaseTaskModel::typeText(3));
+    EXPECT_EQ(QString(), ReleaseTaskModel::typeText(0));
+}
+
+TEST(ReleaseTaskEvents, CodesFollowTheNotices)
+{
+    const ReleaseTaskEvent none;
+    EXPECT_EQ(QEvent::User, none.type());
+    EXPECT_EQ(0, none.m_nStatusCode);
+    EXPECT_EQ(-1, none.m_nTaskId);
+    EXPECT_EQ(-1, none.m_nDeviceId);
+    const int expected[][2] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {0, 0}, {6, 0}};
+    for (const auto& pair : expected)
+        EXPECT_EQ(pair[1], ReleaseTaskEvent({3, 4, pair[0]}).m_nStatusCode) << pair[0];
+    const ReleaseTaskEvent event({3, 4, Success});
+    EXPECT_EQ(3, event.m_nTaskId);
+    EXPECT_EQ(4, event.m_nDeviceId);
+
+    const ReleaseTaskManagerEvent empty;
+    EXPECT_EQ(0, empty.m_nEventCode);
+    EXPECT_EQ(-1, empty.m_nTaskId);
+    EXPECT_EQ(1, ReleaseTaskManagerEvent({0, 9}).m_nEventCode);
+    EXPECT_EQ(2, ReleaseTaskManagerEvent({2, 9}).m_nEventCode);
+    EXPECT_NE(1, ReleaseTaskManagerEvent({1, 9}).m_nEventCode);
+    EXPECT_NE(2, ReleaseTaskManagerEvent({1, 9}).m_nEventCode);
+    EXPECT_EQ(9, ReleaseTaskManagerEvent({2, 9}).m_nTaskId);
+}
+
+} // namespace dispatchly
