@@ -5,6 +5,7 @@
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CSingleton.h>
+#include <Loomkit/CFile.h>
 #include <Loomkit/CIconToolButton.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/LoomkitText.h>
@@ -56,6 +57,8 @@ ViewTerminalDetails::ViewTerminalDetails(Loomkit::CShadeFrame* pShade, QWidget* 
     : CAnimationBaseFrame(pShade, pParent), ui(std::make_unique<SForm>())
 {
     setupUi();
+    setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("ViewTerminalDetails.qss")},
+                                          QStringLiteral(":/VLM/Qss/DeviceManage/")));
     ui->labelTitle->setText(tr("View Deivce Details"));
     ui->toolButtonClose->setIcon(QIcon(QStringLiteral(":/VLM/Images/MainFrame/close.png")));
     ui->toolButtonClose->setIconSize(QSize(24, 24));
@@ -106,6 +109,7 @@ void ViewTerminalDetails::setupUi()
     ui->labelScreenShot = new QLabel(this);
     ui->labelScreenShot->setObjectName(QStringLiteral("labelScreenShot"));
     ui->labelScreenShot->setFixedSize(300, 300);
+    ui->labelScreenShot->setAlignment(Qt::AlignCenter);
     pLeft->addWidget(ui->labelScreenShot);
     pLeft->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     pBody->addLayout(pLeft);

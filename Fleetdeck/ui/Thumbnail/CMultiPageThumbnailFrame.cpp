@@ -154,6 +154,7 @@ void CMultiPageThumbnailFrame::setupUi()
     pCount->addWidget(ui->pPageCmbBox);
     pBarGrid->addLayout(pCount, 0, 1);
     pBarGrid->addItem(new QSpacerItem(142, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+    pBarGrid->setColumnStretch(2, 1);
 
     auto* pButtons = new QGridLayout;
     pButtons->setObjectName(QStringLiteral("gridLayout_3"));
@@ -223,7 +224,10 @@ void CMultiPageThumbnailFrame::refreshPage()
         m_iCurrentPage = m_iTotalPages = 1;
     }
     ui->pSumLabel->setText(tr("Total of %1").arg(iRows));
+    // One validator at a time: the last one goes with its replacement.
+    const QValidator* pOld = ui->pPageEdit->validator();
     ui->pPageEdit->setValidator(new Loomkit::CIntValidator(1, m_iTotalPages, this));
+    delete pOld;
     ui->pPageEdit->clear();
 
     int iTiles = 0;

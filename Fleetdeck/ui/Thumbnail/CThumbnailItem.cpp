@@ -176,7 +176,8 @@ void CThumbnailItem::paint(QPainter* pPainter, const QStyleOptionGraphicsItem*, 
 
     pPainter->setPen(QColor("#B3B3B3"));
     pPainter->setBrush(Qt::NoBrush);
-    const QRect nameRect(4, h - 32, w - 60, 32);
+    // The name ends a little before the state dot (at w - 60), so that neither touches the other.
+    const QRect nameRect(4, h - 32, w - 68, 32);
     QString strName = Loomkit::ConvertToUnicode(m_infoItem.strName);
     const QFontMetrics metrics(font);
     if (metrics.horizontalAdvance(strName) >= nameRect.width())

@@ -185,7 +185,7 @@ protected:
         QPainter painter(&picture);
         painter.fillRect(picture.rect(), gradient);
         QFont font;
-        font.setPixelSize(picture.height() / 6);
+        font.setPixelSize(std::min(picture.width(), picture.height()) / 6);
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Screen %1").arg(iNumber));
