@@ -5,11 +5,22 @@ DeviceManage/poweron.png, shutdown.png: 24 x 24 power symbols (an open
 ring with a bar), green for power on and red for shut down.
 DeviceManage/reboot.png: 24 x 24 circular arrow, light grey.
 DeviceManage/tip.png: 24 x 24 amber notice circle with an "i".
+DeviceManage/offline.png: 64 x 64 grey screen on its stand, struck through.
+DeviceManage/refreshError.png: 234 x 128 dark picture with a broken-picture
+frame and a red notice circle (a screenshot that did not come).
+Common/detail.png, Edit.png, Refresh.png: 24 x 24 light grey buttons (an
+"i" in a ring, a pencil, a circular arrow).
+Common/Loading.gif: 64 x 64 spinner of twelve dots, twelve frames, looping.
+Pager/HomePage.png, PreviousPage.png, NextPage.png, LastPage.png and their
+"Disabled" twins: the paging arrows of draw_tapsuite_images.py (the same
+resource names; identical pictures, so either module may register them).
 All on transparent, anti-aliased, in the colours of the dark skin.
 """
 import math
 import os
 
+import draw_tapsuite_images as tapsuite
+from giffile import write_gif
 from pngfile import picture_folder, write_png as write_rows
 
 SUB = 4  # samples per pixel along each axis
@@ -23,11 +34,16 @@ DARK = (0x21, 0x23, 0x26)
 
 def write_png(path, size, colour_at):
     """colour_at(x, y) gives (r, g, b) or None; each pixel is the share of
-    its samples that are inside."""
+    its samples that are inside. size is a side or (width, height)."""
+    write_rows(path, sample_rows(size, colour_at))
+
+
+def sample_rows(size, colour_at):
+    width, height = (size, size) if isinstance(size, int) else size
     rows = []
-    for py in range(size):
+    for py in range(height):
         row = []
-        for px in range(size):
+        for px in range(width):
             hits = {}
             for sy in range(SUB):
                 for sx in range(SUB):
@@ -41,7 +57,7 @@ def write_png(path, size, colour_at):
             total = sum(hits.values())
             row.append(colour + (round(255 * total / (SUB * SUB)),))
         rows.append(row)
-    write_rows(path, rows)
+    return rows
 
 
 def ring_arc(x, y, cx, cy, radius, width, gap_from, gap_to):
@@ -97,6 +113,68 @@ def tip(x, y):
     return AMBER
 
 
+def offline(x, y):
+    if bar(x, y, 12, 52, 52, 12, 4):
+        return RED_DIM
+    if frame_ring(x, y, 8, 12, 56, 44, 3) or bar(x, y, 32, 44, 32, 52, 3) or bar(x, y, 22, 53, 42, 53, 3):
+        return GREY_DIM
+    return None
+
+
+def frame_ring(x, y, x0, y0, x1, y1, width):
+    inside = x0 <= x <= x1 and y0 <= y <= y1
+    core = x0 + width <= x <= x1 - width and y0 + width <= y <= y1 - width
+    return inside and not core
+
+
+def refresh_error(x, y):
+    if math.hypot(x - 117, y - 64) <= 20:
+        if math.hypot(x - 117, y - 74) <= 2.5 or (115 <= x <= 119 and 50 <= y <= 68):
+            return PANEL
+        return RED
+    if frame_ring(x, y, 77, 30, 157, 98, 3):
+        return GREY_DIM
+    return PANEL
+
+
+def detail(x, y):
+    if ring_arc(x, y, 12, 12, 8.5, 2, 0, 0) or math.hypot(x - 12, y - 7.5) <= 1.5 or (11 <= x <= 13 and 10.5 <= y <= 17):
+        return GREY
+    return None
+
+
+def edit(x, y):
+    if bar(x, y, 7, 17, 16.5, 7.5, 4):
+        return GREY
+    if inside_triangle(x, y, (4.5, 19.5), (5.2, 15.2), (8.8, 18.8)):
+        return GREY
+    if bar(x, y, 17.5, 6.5, 18.5, 5.5, 4):
+        return GREY
+    return None
+
+
+def refresh(x, y):
+    return reboot(x, y)
+
+
+def spinner_frame(step):
+    def at(x, y):
+        for dot in range(12):
+            angle = math.radians(dot * 30)
+            cx, cy = 32 + 20 * math.sin(angle), 32 - 20 * math.cos(angle)
+            if math.hypot(x - cx, y - cy) <= 4:
+                age = (step - dot) % 12
+                level = max(0x40, 0xE0 - age * 0x14)
+                return (level, level, level)
+        return None
+    return at
+
+
+RED_DIM = (0xC8, 0x4B, 0x4B)
+GREY_DIM = (0x9A, 0x9D, 0xA3)
+PANEL = (0x4B, 0x4D, 0x52)
+
+
 if __name__ == "__main__":
     os.makedirs(picture_folder("Fleetdeck/resources/Images"), exist_ok=True)
     os.chdir(picture_folder("Fleetdeck/resources/Images"))
@@ -104,3 +182,16 @@ if __name__ == "__main__":
     write_png("DeviceManage/shutdown.png", 24, power(RED))
     write_png("DeviceManage/reboot.png", 24, reboot)
     write_png("DeviceManage/tip.png", 24, tip)
+    write_png("DeviceManage/offline.png", 64, offline)
+    write_png("DeviceManage/refreshError.png", (234, 128), refresh_error)
+    os.makedirs("Common", exist_ok=True)
+    write_png("Common/detail.png", 24, detail)
+    write_png("Common/Edit.png", 24, edit)
+    write_png("Common/Refresh.png", 24, refresh)
+    write_gif("Common/Loading.gif", [sample_rows(64, spinner_frame(step)) for step in range(12)], 8)
+    os.makedirs("Pager", exist_ok=True)
+    shapes = {"HomePage": (5, [8], False), "PreviousPage": (None, [8], False),
+              "NextPage": (None, [8], True), "LastPage": (5, [8], True)}
+    for name, (bar_at, tips, mirrored) in shapes.items():
+        tapsuite.write_png("Pager/" + name + ".png", 24, tapsuite.arrow(bar_at, tips, mirrored, tapsuite.GREY))
+        tapsuite.write_png("Pager/" + name + "Disabled.png", 24, tapsuite.arrow(bar_at, tips, mirrored, tapsuite.DIM))

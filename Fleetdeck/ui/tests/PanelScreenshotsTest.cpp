@@ -8,10 +8,19 @@
 #include "DeviceConfig/CDeviceConfigDialog.h"
 #include "DeviceConfig/DeviceConfigInfo.h"
 #include "DeviceOperation/DeviceOperationFrame.h"
+#include "ScreenShot/tests/RecordedScreenShotCommands.h"
+#include "TerminalDetails/ViewTerminalDetails.h"
+#include "Thumbnail/CMultiPageThumbnailFrame.h"
+#include "Thumbnail/CThumbnailItem.h"
+#include "Thumbnail/CThumbnailScene.h"
+#include "Thumbnail/CThumbnailView.h"
+#include "model/CDeviceManageFrameModel.h"
 
 #include <DeviceTestSupport.h>
 
 #include <Loomkit/CFile.h>
+#include <Datacourt/DeviceCategory.h>
+#include <Loomkit/CMutilColumnFilterProxyModel.h>
 #include <Loomkit/CShadeFrame.h>
 
 #include <QAbstractButton>
@@ -20,6 +29,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -153,4 +166,150 @@ TEST_F(PanelScreenshotsTest, DeviceOperationFrame)
     QApplication::processEvents();
     expectNoClippedText(pPanel, "operation panel");
     save(&page, QStringLiteral("DeviceOperationFrame.png"));
+}
+
+namespace {
+
+// The wall and the detail view over registered terminals, with pictures
+// drawn here: some online with a picture (one vertical), some offline,
+// one hovered and two selected.
+class WallScreenshotsTest : public PanelScreenshotsTest
+{
+protected:
+    static QString drawPicture(const QString& strPath, int iNumber, bool bVertical)
+    {
+        QImage picture(bVertical ? QSize(540, 960) : QSize(960, 540), QImage::Format_RGB32);
+        QLinearGradient gradient(0, 0, picture.width(), picture.height());
+        gradient.setColorAt(0, QColor::fromHsv((iNumber * 47) % 360, 160, 200));
+        gradient.setColorAt(1, QColor::fromHsv((iNumber * 47 + 120) % 360, 200, 90));
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), gradient);
+        QFont font;
+        font.setPixelSize(std::min(picture.width(), picture.height()) / 6);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Screen %1").arg(iNumber));
+        painter.end();
+        picture.save(strPath);
+        return strPath;
+    }
+
+    // iCount terminals, every fourth offline, the third one vertical.
+    std::vector<std::shared_ptr<Datacourt::CScreenDevice>> terminals(int iCount)
+    {
+        std::vector<std::shared_ptr<Datacourt::CScreenDevice>> devices;
+        for (int i = 1; i <= iCount; ++i) {
+            const std::string strName =
+                i == 2 ? "Reception hall, left column display by the main entrance" : "Display " + std::to_string(i);
+            auto pDevice = screens()->createDevice(strName, param("WALL-" + std::to_string(i), "127.0.0.5"));
+            EXPECT_TRUE(pDevice);
+            Datacourt::DeviceInfo info;
+            info.nInstallType = i == 3 ? 2 : 1;
+            screens()->updateDeviceInfo(pDevice->getID(), info);
+            if (i % 4 != 0)
+                pDevice->setLoginHandle(1000 + i);
+            devices.push_back(pDevice);
+        }
+        return devices;
+    }
+
+    static void clearTerminals()
+    {
+        std::vector<std::shared_ptr<Datacourt::CBaseDevice>> devices;
+        screens()->getAllDevices(devices, Datacourt::DeviceCategory::ScreenDevice);
+        for (const auto& pDevice : devices)
+            screens()->deleteDevice(pDevice->getID());
+    }
+
+    void shootWall(int iCount, const QSize& screen, const QString& strName)
+    {
+        const auto devices = terminals(iCount);
+        CDeviceManageFrameModel model;
+        Loomkit::CMutilColumnFilterProxyModel filter;
+        filter.setSourceModel(&model);
+        CMultiPageThumbnailFrame wall;
+        wall.resize(screen.width() - 260, screen.height() - 130);
+        wall.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wall));
+        auto* pBox = wall.findChild<QComboBox*>(QStringLiteral("pPageCmbBox"));
+        pBox->setCurrentIndex(iCount > 24 ? 2 : 0);
+        wall.setModel(&filter);
+        for (const auto& pDevice : devices) {
+            if (pDevice->isOnline()) {
+                const int iNumber = pDevice->getID();
+                wall.onScreenShotFinish(iNumber,
+                                        drawPicture(folder() + QStringLiteral("/shot_%1.jpg").arg(iNumber), iNumber,
+                                                    pDevice->getScreenIntallType() == 2));
+            }
+        }
+        const auto tiles = wall.scene()->thumbnailItems();
+        tiles.at(4)->setSelected(true);
+        tiles.at(5)->setSelected(true);
+        // The pointer over the first tile's buttons.
+        CThumbnailView* pView = wall.view();
+        const QPoint at = pView->mapFromScene(
+            tiles.at(0)->mapToScene(QPointF(CThumbnailItem::buttonRect(1, tiles.at(0)->itemSize()).center())));
+        QMouseEvent move(QEvent::MouseMove, at, pView->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(pView->viewport(), &move);
+        QApplication::processEvents();
+        expectNoClippedText(&wall, qPrintable(strName));
+        save(&wall, strName);
+    }
+
+    void shootDetails(const QSize& screen, const QString& strName)
+    {
+        const auto devices = terminals(1);
+        Datacourt::DeviceInfo info = devices[0]->getDeviceInfo();
+        info.strSerialNo = "SN-20261214-0042";
+        info.strSoftwareVersion = "V2.3.1 build 1187";
+        info.strHardwareVersion = "HW-2.1";
+        info.strSystemVersion = "Linux 5.10";
+        info.nScreenWidth = 1920;
+        info.nScreenHeight = 1080;
+        screens()->updateDeviceInfo(devices[0]->getID(), info);
+        QWidget page;
+        page.setObjectName(QStringLiteral("DevicePage"));
+        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+        page.resize(screen.width() - 260, screen.height() - 130);
+        auto* pShade = new Loomkit::CShadeFrame(&page);
+        auto* pView = new ViewTerminalDetails(pShade, &page);
+        pView->setFixedWidth(730);
+        pView->setFixedHeight(page.height());
+        pView->hide();
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        pView->setDeviceId(devices[0]->getID());
+        pView->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
+            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
+        QSignalSpy shown(pView, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        pView->onShowFrame();
+        ASSERT_TRUE(shown.wait(2000));
+        pView->onScreenShotFinish(devices[0]->getID(), drawPicture(folder() + "/detail.jpg", 5, false));
+        expectNoClippedText(pView, qPrintable(strName));
+        save(&page, strName);
+    }
+
+    RecordedScreenShotCommands m_commands;
+};
+
+} // namespace
+
+TEST_F(WallScreenshotsTest, WallOfTwelveAndFortyEightTiles)
+{
+    for (const QSize& screen : {QSize(1920, 1080), QSize(1366, 768)}) {
+        for (int iCount : {12, 48}) {
+            const QString strName =
+                QStringLiteral("ThumbnailWall%1_%2x%3.png").arg(iCount).arg(screen.width()).arg(screen.height());
+            shootWall(iCount, screen, strName);
+            clearTerminals();
+        }
+    }
+}
+
+TEST_F(WallScreenshotsTest, DetailViewWithItsPicture)
+{
+    shootDetails(QSize(1920, 1080), QStringLiteral("TerminalDetails_1920x1080.png"));
+    clearTerminals();
+    shootDetails(QSize(1366, 768), QStringLiteral("TerminalDetails_1366x768.png"));
 }

@@ -1,0 +1,90 @@
+#pragma once
+#include "OptMenu.h"
+#include "model/DeviceKey.h"
+
+#include <QFrame>
+
+#include <memory>
+#include <vector>
+
+class QAbstractProxyModel;
+class QModelIndex;
+
+namespace Fleetdeck {
+
+class CThumbnailScene;
+class CThumbnailView;
+
+// The device page's wall of live thumbnails: a paged grid of tiles, four
+// per row, 12, 24 or 48 per page, over the rows of the page's filter model
+// (not owned), with "Select All" above and a paging bar below. Each page
+// build asks the screenshot service for a picture of every online terminal
+// on the page and puts each arriving picture into its tile (the error
+// picture when none came). Owns its form, the view and through it the
+// scene. GUI thread.
+//
+// Signals: signalPageChanged (a paging button), signalPageItemChanged (the
+// tiles-per-page choice changed), signalViewDeviceDetail and
+// signalModifyDevice (a tile's detail and edit buttons),
+// signalItemSelectChanged (the tile selection changed).
+class CMultiPageThumbnailFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CMultiPageThumbnailFrame(QWidget* pParent = nullptr);
+    ~CMultiPageThumbnailFrame() override;
+
+    // Ignores null; otherwise shows the current page of the model.
+    void setModel(QAbstractProxyModel* pModel);
+    void refreshPage();
+    // Asks for a picture of every online terminal on the page.
+    void refreshScreenShots();
+    void selectDevices(const std::vector<DeviceKey>& keys);
+    void getSelectedDevices(std::vector<int>& ids) const;
+    // Re-reads a terminal's name and online state into its tile.
+    void updateDevice(int idDevice);
+
+    int currentPage() const { return m_iCurrentPage; }
+    int totalPages() const { return m_iTotalPages; }
+    int itemsPerPage() const { return m_iItemsPerPage; }
+    CThumbnailScene* scene() const { return m_pScene; }
+    CThumbnailView* view() const { return m_pView; }
+
+signals:
+    void signalPageChanged();
+    void signalPageItemChanged();
+    void signalViewDeviceDetail(int idDevice);
+    void signalModifyDevice(int idDevice);
+    void signalItemSelectChanged();
+
+public slots:
+    void onScreenShotFinish(int idDevice, QString qstrScreenShotPath);
+    void onScreenShotFailed(int idDevice);
+    void onItemPerPageChanged(int iIndex);
+    void onHomePageClicked();
+    void onPreviousBtnClicked();
+    void onNextBtnClicked();
+    void onLastPageBtnClicked();
+    void onCurrentPageChanged();
+    void onMenuBtnOptDevice(OptMenu::Type enumType, int iItemID);
+    void onSelectAllChecked();
+    void onItemSelectChanged();
+
+private:
+    void setupUi();
+    void connectAll();
+    void addPageItem(int iRow, const QModelIndex& source);
+    void toast(const QString& strText);
+
+    struct SForm;
+    std::unique_ptr<SForm> ui;
+    QAbstractProxyModel* m_pModel = nullptr;
+    int m_iItemsPerPage = 12;
+    int m_iCurrentPage = 1;
+    int m_iTotalPages = 0;
+    CThumbnailScene* m_pScene = nullptr;
+    CThumbnailView* m_pView = nullptr;
+    int m_idScreenShotDevice = -1;
+};
+
+} // namespace Fleetdeck
