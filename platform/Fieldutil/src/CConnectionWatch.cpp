@@ -60,8 +60,15 @@ void CConnectionWatch::Add(uint64_t qwId, int nSocket, const sockaddr *pAddress)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     SEntry entry{nSocket, PeerKey(pAddress), PhaseWaiting, Clock::now()};
-    ++m_mapPerPeer[entry.strPeer];
+    const std::string strPeer = entry.strPeer;
+    const uint32_t dwPeerCount = ++m_mapPerPeer[strPeer];
     m_mapEntries.emplace(qwId, std::move(entry));
+    // Several event threads admit connections at once, so a cap may be
+    // passed between the admission and this point: the oldest make room.
+    if (dwPeerCount > m_dwPerPeer)
+        EvictOldest(&strPeer);
+    if (m_mapEntries.size() > m_dwMaxConnections)
+        EvictOldest(nullptr);
 }
 
 void CConnectionWatch::Remove(uint64_t qwId)
@@ -84,6 +91,13 @@ void CConnectionWatch::SetPhase(uint64_t qwId, EPhase ePhase)
         it->second.ePhase = ePhase;
         it->second.since = Clock::now();
     }
+}
+
+void CConnectionWatch::ShutDownAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &entry : m_mapEntries)
+        shutdown(entry.second.nSocket, SHUT_RDWR);
 }
 
 bool CConnectionWatch::EvictOldest(const std::string *pPeer)

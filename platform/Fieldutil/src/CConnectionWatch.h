@@ -40,9 +40,14 @@ public:
     // Whether a new connection from the address may come in; makes room by
     // closing the oldest waiting or header connection when a cap is reached.
     bool Admit(const sockaddr *pAddress);
+    // Adds an admitted connection; makes room again when connections admitted
+    // at the same time on other threads passed a cap.
     void Add(uint64_t qwId, int nSocket, const sockaddr *pAddress);
     void Remove(uint64_t qwId);
     void SetPhase(uint64_t qwId, EPhase ePhase);
+    // Shuts every connection's socket down (the listener stops); the
+    // entries leave as the server reports each connection closed.
+    void ShutDownAll();
 
 private:
     using Clock = std::chrono::steady_clock;

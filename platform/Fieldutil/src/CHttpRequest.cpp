@@ -82,6 +82,8 @@ CHttpRequest::CHttpRequest(uint32_t dwRequestNo, std::string strRawUrl)
 
 CHttpRequest::~CHttpRequest()
 {
+    if (m_pKeptAnswer)
+        MHD_destroy_response(m_pKeptAnswer);
     DropFile();
     if (m_receiver.fnBody)
         m_receiver.fnBody(m_receiver.pUser, nullptr, 0);
@@ -216,6 +218,35 @@ MHD_Response *CHttpRequest::CloseForCallback(unsigned int &nStatus, bool &bClose
     return pResponse;
 }
 
+bool CHttpRequest::IsQuick()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bQuick;
+}
+
+void CHttpRequest::KeepAnswer(MHD_Response *pResponse, unsigned int nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bAnswerKept = true;
+    m_pKeptAnswer = pResponse;
+    m_nKeptStatus = nStatus;
+}
+
+bool CHttpRequest::HasKeptAnswer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bAnswerKept;
+}
+
+MHD_Response *CHttpRequest::TakeAnswer(unsigned int &nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    MHD_Response *pResponse = m_pKeptAnswer;
+    m_pKeptAnswer = nullptr;
+    nStatus = m_nKeptStatus;
+    return pResponse;
+}
+
 MHD_Response *CHttpRequest::BodyResponse()
 {
     if (m_nAnswerFd >= 0) {
@@ -337,11 +368,17 @@ int CHttpRequest::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
                            uint32_t dwValueLength)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bInCallback || m_bReplied || m_bInHeaders != (dwType == ENUM_HTTP_SERVER_BODY_RECEIVER))
+    const bool bHeadersOnly = dwType == ENUM_HTTP_SERVER_BODY_RECEIVER || dwType == ENUM_HTTP_SERVER_QUICK_CALLBACK;
+    if (!m_bInCallback || m_bReplied || m_bInHeaders != bHeadersOnly)
         return Fail(NET_UTILS_ERR_STATE);
     if (!pValue && dwValueLength > 0)
         return Fail(NET_UTILS_ERR_PARAMETER);
     switch (dwType) {
+    case ENUM_HTTP_SERVER_QUICK_CALLBACK:
+        if (dwValueLength != 0)
+            return Fail(NET_UTILS_ERR_PARAMETER);
+        m_bQuick = true;
+        return Succeed();
     case ENUM_HTTP_SERVER_BODY_RECEIVER: {
         NET_HTTPSERVER_BODY_RECEIVER receiver{};
         if (dwValueLength != sizeof(receiver))
