@@ -101,8 +101,12 @@ bool CHttpListener::Listen()
     }
     // Event threads rather than a thread per connection: a new connection
     // then costs no thread start, no stack mapped and unmapped, and no
-    // hand-over of its socket to another thread.
-    unsigned int nFlags = MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    // hand-over of its socket to another thread. They poll (level-triggered)
+    // rather than use the server's edge-triggered epoll, which misses a
+    // peer's close that arrives together with the last bytes it reads: such
+    // a connection stayed open, its request never ended and its body
+    // receiver was never let go.
+    unsigned int nFlags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     if (bIpv6)
         nFlags |= MHD_USE_IPv6;
     if (m_settings.bTls)
