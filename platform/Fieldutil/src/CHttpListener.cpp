@@ -6,6 +6,7 @@
 #include "LastError.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdarg>
 #include <cstring>
 #include <netinet/in.h>
@@ -17,6 +18,9 @@ namespace Fieldutil {
 namespace {
 
 using RequestHolder = std::shared_ptr<CHttpRequest>;
+
+// How long a stopping listener lets answers already made reach their peers.
+constexpr std::chrono::milliseconds kAnswerTime(5000);
 
 struct SConnectionState
 {
@@ -154,10 +158,11 @@ void CHttpListener::Stop()
 {
     if (!m_pDaemon)
         return;
-    // Peers see their connections end at once; callbacks still running on
+    // Peers see their connections end at once, but for answers already
+    // made, which are sent first (for a while); callbacks still running on
     // the workers run to their end and resume their connections, as the
     // server must not stop while a connection is suspended.
-    m_pWatch->ShutDownAll();
+    m_pWatch->ShutDownAll(kAnswerTime);
     m_pWorkers->Stop();
     MHD_stop_daemon(m_pDaemon);
     m_pDaemon = nullptr;
@@ -193,7 +198,8 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
     CHttpRequest &request = **pHolder;
     if (!request.HasBegun()) {
         pSelf->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseBusy);
-        const unsigned int nError = request.Begin(pConnection, ConnectionIdOf(pConnection), pMethod, pSelf->m_limits);
+        const unsigned int nError =
+            request.Begin(pConnection, ConnectionIdOf(pConnection), pSelf->m_pWatch.get(), pMethod, pSelf->m_limits);
         if (nError)
             return QueueError(pConnection, nError, request.ErrorText());
         if (pSelf->m_settings.dwFlags & NET_HTTPSERVER_FLAG_HEADERS)

@@ -1,5 +1,6 @@
 #include "CHttpRequest.h"
 
+#include "CConnectionWatch.h"
 #include "CFileBody.h"
 #include "CLog.h"
 #include "HttpText.h"
@@ -105,12 +106,13 @@ void CHttpRequest::Refuse(unsigned int nStatus, const char *pText)
     FU_LOG_INFO("request %u from %s refused with %u: %s", m_dwRequestNo, m_strPeer.c_str(), nStatus, pText);
 }
 
-unsigned int CHttpRequest::Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, const char *pMethod,
-                                 const NET_UTILS_LIMITS &limits)
+unsigned int CHttpRequest::Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, CConnectionWatch *pWatch,
+                                 const char *pMethod, const NET_UTILS_LIMITS &limits)
 {
     m_bBegun = true;
     m_pConnection = pConnection;
     m_qwConnectionId = qwConnectionId;
+    m_pWatch = pWatch;
     m_strPeer = PeerText(pConnection);
     m_strMethod = pMethod ? pMethod : "";
     for (const SMethodWord &method : kMethods) {
@@ -436,6 +438,8 @@ int CHttpRequest::Reply(uint32_t dwFlag)
         return Fail(NET_UTILS_ERR_STATE);
     m_bReplied = true;
     m_bCloseAfter = dwFlag == 1;
+    // From here on a stopping listener lets the answer reach its peer.
+    m_pWatch->SetPhase(m_qwConnectionId, CConnectionWatch::PhaseAnswering);
     return Succeed();
 }
 

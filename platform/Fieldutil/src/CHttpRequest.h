@@ -21,6 +21,8 @@
 
 namespace Fieldutil {
 
+class CConnectionWatch;
+
 class CHttpRequest
 {
 public:
@@ -33,9 +35,10 @@ public:
     uint64_t ConnectionId() const { return m_qwConnectionId; }
 
     // Arrival, on the event thread. Begin answers 0 to go on, else the status
-    // of the error answer to give at once (413, 414, 400).
-    unsigned int Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, const char *pMethod,
-                       const NET_UTILS_LIMITS &limits);
+    // of the error answer to give at once (413, 414, 400). The watch (which
+    // outlives the request's callback) learns when the callback replies.
+    unsigned int Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, CConnectionWatch *pWatch,
+                       const char *pMethod, const NET_UTILS_LIMITS &limits);
     bool HasBegun() const { return m_bBegun; }
     void Receive(const char *pData, size_t nSize);
     // 0 when the request is complete and sound, else the error status.
@@ -80,6 +83,7 @@ private:
     const std::string m_strRawUrl;
     uint64_t m_qwConnectionId = 0;
     MHD_Connection *m_pConnection = nullptr;
+    CConnectionWatch *m_pWatch = nullptr;
     bool m_bBegun = false;
     uint8_t m_byMethod = NET_HTTP_METHOD_OTHER;
     std::string m_strMethod;

@@ -483,6 +483,52 @@ TEST_F(ServerTest, DestroyListenWaitsForARunningCallback)
     EXPECT_TRUE(bDestroyed.load());
 }
 
+TEST_F(ServerTest, DestroyListenSendsAnswersAlreadyMadeFirst)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bReplied = false, bReleased = false;
+    m_server.SetHandler([&](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
+        if (request.strUrl != "/replied") {
+            CTestServer::Answer(hConnection, request.dwRequestNo, 200, "idle");
+            return;
+        }
+        // The answer is made; the callback goes on a while before it returns.
+        CTestServer::Answer(hConnection, request.dwRequestNo, 200, "made before the stop");
+        std::unique_lock<std::mutex> lock(mutex);
+        bReplied = true;
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return bReleased; });
+    });
+    // A keep-alive connection without a request in progress.
+    CRawSocket idle;
+    ASSERT_TRUE(idle.Connect(m_server.Port()));
+    ASSERT_TRUE(idle.Send("GET /first HTTP/1.1\r\nHost: a\r\n\r\n"));
+    ASSERT_EQ(CountAnswers(idle.ReadAnswers(1, 10000)), 1u);
+    CRawSocket answered;
+    ASSERT_TRUE(answered.Connect(m_server.Port()));
+    ASSERT_TRUE(answered.Send("GET /replied HTTP/1.1\r\nHost: a\r\n\r\n"));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return bReplied; }));
+    }
+    std::thread destroyer([&] { NET_HTTPSERVER_DestroyListen(m_server.Handle()); });
+    // The idle connection ends at once, the answer made still arrives whole.
+    bool bClosed = false;
+    EXPECT_EQ(idle.ReadUntilClosed(10000, &bClosed), "");
+    EXPECT_TRUE(bClosed);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bReleased = true;
+        changed.notify_all();
+    }
+    const std::string strAnswer = answered.ReadUntilClosed(10000, &bClosed);
+    EXPECT_TRUE(bClosed);
+    EXPECT_EQ(strAnswer.substr(0, 15), "HTTP/1.1 200 OK") << strAnswer;
+    EXPECT_NE(strAnswer.find("\r\n\r\nmade before the stop"), std::string::npos) << strAnswer;
+    destroyer.join();
+}
+
 namespace {
 
 // A listener that takes bodies under /take as they arrive (refusing them
