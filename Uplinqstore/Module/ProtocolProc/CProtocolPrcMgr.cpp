@@ -24,6 +24,34 @@ bool Starts(const char *szUrl, const char *szPrefix)
     return std::strncmp(szUrl, szPrefix, std::strlen(szPrefix)) == 0;
 }
 
+// A download of a stored file that asks the host nothing: no KMS or cloud
+// query, and no signature whose secret key the host may be asked for.
+bool IsPlainDownload(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
+                     const NET_HTTPSERVER_REQUEST_INFO &info)
+{
+    if (info.byMethod != NET_HTTP_METHOD_GET ||
+        Starts(info.szUrl, "/kms/services/rest/operationService/getTokenInfo") ||
+        Starts(info.szUrl, "/Norvcstor/PoolList") || Starts(info.szUrl, "/Norvcstor/BestNode")) {
+        return false;
+    }
+    static const char kAuthorization[] = "Authorization";
+    char szValue[8] = {0};
+    const bool bSigned =
+        NET_HTTPSERVER_GetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_HEADER_VALUE, kAuthorization,
+                                  sizeof(kAuthorization) - 1, szValue, sizeof(szValue)) != 0 ||
+        NET_UTILS_GetLastError() != NET_UTILS_ERR_NOT_FOUND;
+    return !bSigned;
+}
+
+void MarkQuick(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo)
+{
+    if (NET_HTTPSERVER_SetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_QUICK_CALLBACK, nullptr, 0, nullptr, 0) ==
+        0) {
+        USS_LOG_ERR("CProtocolPrcMgr::OnHeaders the request cannot be marked quick, error %u",
+                    NET_UTILS_GetLastError());
+    }
+}
+
 std::unique_ptr<CProtocolProcBase> ChooseHandler(uint8_t byMethod, const char *szUrl)
 {
     switch (byMethod) {
@@ -82,8 +110,7 @@ int CProtocolPrcMgr::Proc(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequ
     return pHandler->Proc(ctx) != 0 ? 1 : 0;
 }
 
-void CProtocolPrcMgr::OfferBodyReceiver(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo,
-                                        int32_t lListenHandle)
+void CProtocolPrcMgr::OnHeaders(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo, int32_t lListenHandle)
 {
     auto pInfo = std::make_unique<NET_HTTPSERVER_REQUEST_INFO>();
     if (NET_HTTPSERVER_GetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_REQUEST_INFO, nullptr, 0, pInfo.get(),
@@ -92,7 +119,14 @@ void CProtocolPrcMgr::OfferBodyReceiver(NET_HTTPSERVER_CONNECTION hConnection, u
     }
     pInfo->szUrl[sizeof(pInfo->szUrl) - 1] = '\0';
     CBusinessProc business(lListenHandle, CBusinessProc::MODE_PLAIN);
-    if (pInfo->byMethod != NET_HTTP_METHOD_POST || !Starts(pInfo->szUrl, "/sdk.post") || !business.KeepsFilesItself()) {
+    if (!business.KeepsFilesItself()) {
+        return; // the host keeps the files: every request may wait for it
+    }
+    if (IsPlainDownload(hConnection, dwRequestNo, *pInfo)) {
+        MarkQuick(hConnection, dwRequestNo);
+        return;
+    }
+    if (pInfo->byMethod != NET_HTTP_METHOD_POST || !Starts(pInfo->szUrl, "/sdk.post")) {
         return;
     }
     auto *pReceiver = new (std::nothrow) CVrbUploadReceiver(CFileFolder(CSSGlobalCtrl::Instance().FileFolder()));
@@ -100,9 +134,13 @@ void CProtocolPrcMgr::OfferBodyReceiver(NET_HTTPSERVER_CONNECTION hConnection, u
     if (pReceiver != nullptr &&
         NET_HTTPSERVER_SetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_BODY_RECEIVER, nullptr, 0, &receiver,
                                   sizeof(receiver)) == 0) {
-        USS_LOG_ERR("CProtocolPrcMgr::OfferBodyReceiver the body cannot be taken as it arrives, error %u",
+        USS_LOG_ERR("CProtocolPrcMgr::OnHeaders the body cannot be taken as it arrives, error %u",
                     NET_UTILS_GetLastError());
         delete pReceiver;
+        return;
+    }
+    if (pReceiver != nullptr) {
+        MarkQuick(hConnection, dwRequestNo);
     }
 }
 

@@ -1,6 +1,7 @@
 // Base of the request handlers: multipart access, header reads, answers, the
 // access-key signature check of the cloud dialect and its JSON error bodies.
-// One handler per request, on the HTTP server's worker thread.
+// One handler per request, on the thread that runs its callback (a Fieldutil
+// event thread for requests marked quick, else a callback worker).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // keeps the first line "filename=...&code=..." and writes every byte after it
 // straight into an upload file in the folder of stored files, so the body is
 // never held in memory. Lives from the request's headers until Fieldutil
-// lets go of the body; used on the connection's thread only.
+// lets go of the body; used on the event thread that serves the connection
+// (and by the request's callback, which runs after the body is complete).
 #pragma once
 
 #include <cstddef>

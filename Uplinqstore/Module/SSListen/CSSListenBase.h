@@ -1,7 +1,8 @@
 // A storage listener as the request handlers see it: the host's listener
 // record (callbacks, KMS user, access and secret key) and the issued tokens.
-// Created by the listener table; used from the HTTP server's worker threads
-// (several at once) while it listens. Token list and record guard themselves.
+// Created by the listener table; used from the HTTP server's event threads and
+// callback workers (several at once) while it listens. Token list and record
+// guard themselves.
 #pragma once
 
 #include <cstdint>

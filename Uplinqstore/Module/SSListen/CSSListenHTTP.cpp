@@ -10,8 +10,6 @@ namespace NETUplinq {
 namespace {
 
 constexpr uint32_t kIdleTimeoutMs = 1800000;
-constexpr unsigned int kCloseIdleMs = 30000;
-constexpr int kCloseThreads = 2048;
 
 void SetStatusAndBody(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequest, int32_t iStatus, const char *pBody,
                       uint32_t dwLength)
@@ -32,12 +30,6 @@ int CSSListenHTTP::Start(void *pParam)
 {
     if (pParam == nullptr) {
         SetUssLastError(USS_ERR_PARAM);
-        return 0;
-    }
-    m_hClosePool = uqzpr::ZPR_ThreadPoolFlex_Create(kCloseThreads, kCloseIdleMs, &CSSListenHTTP::CloseRoutine, 0);
-    if (m_hClosePool == nullptr) {
-        USS_LOG_ERR("CSSListenHTTP::Start Close handle ZPR_ThreadPoolFlex_Create fail.");
-        SetUssLastError(USS_ERR_RESOURCE);
         return 0;
     }
     SetParam(*static_cast<const NET_USS_LISTEN_PARAM *>(pParam));
@@ -69,8 +61,6 @@ int CSSListenHTTP::Start(void *pParam)
     if (m_lListenHandle < 0) {
         const uint32_t dwError = NET_UTILS_GetLastError();
         USS_LOG_ERR("CSSListenHTTP::Start NET_HTTPSERVER_CreateListen fail,ErrorCode = %u", dwError);
-        uqzpr::ZPR_ThreadPoolFlex_Destroy(m_hClosePool);
-        m_hClosePool = nullptr;
         SetUssLastError(static_cast<int>(dwError));
         return 0;
     }
@@ -92,22 +82,12 @@ int CSSListenHTTP::Stop()
         NET_HTTPSERVER_DestroyListen(m_lListenHandle);
         m_lListenHandle = -1;
     }
-    if (m_hClosePool != nullptr) {
-        uqzpr::ZPR_ThreadPoolFlex_Destroy(m_hClosePool);
-        m_hClosePool = nullptr;
-    }
     return 1;
 }
 
 uint16_t CSSListenHTTP::GetBoundPort() const
 {
     return m_lListenHandle >= 0 ? NET_HTTPSERVER_GetListenPort(m_lListenHandle) : 0;
-}
-
-void *CSSListenHTTP::CloseRoutine(void *pItem)
-{
-    NET_HTTPSERVER_Close(static_cast<NET_HTTPSERVER_CONNECTION>(pItem), 1);
-    return nullptr;
 }
 
 void CSSListenHTTP::HttpServerDataCB(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData, void *pUser)
@@ -126,15 +106,13 @@ void CSSListenHTTP::OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER
         return;
     }
     if (pData == nullptr || pData->dwEvent >= NET_HTTPSERVER_EVENT_CLOSE) {
-        if (uqzpr::ZPR_ThreadPoolFlex_Work(m_hClosePool, hConnection) != 0) {
-            USS_LOG_ERR("CSSListenHTTP::HttpServerDataCB ZPR_ThreadPoolFlex_Work fail");
-        }
+        // Fieldutil has closed the connection already: nothing is left to close.
         USS_LOG_DBG("HTTP close");
         m_iInFlight.fetch_sub(1);
         return;
     }
     if (pData->dwEvent == NET_HTTPSERVER_EVENT_HEADERS) {
-        CProtocolPrcMgr::OfferBodyReceiver(hConnection, pData->dwRequestNo, GetMemberIndex());
+        CProtocolPrcMgr::OnHeaders(hConnection, pData->dwRequestNo, GetMemberIndex());
         m_iInFlight.fetch_sub(1);
         return;
     }

@@ -1,6 +1,7 @@
 // One HTTP(S) storage listener over the Fieldutil server. Start and Stop run on
-// the caller's thread with the table slot locked; HttpServerDataCB runs on the
-// server's worker threads. A stop ignores new requests, waits a bounded time
+// the caller's thread with the table slot locked; HttpServerDataCB runs on
+// Fieldutil's event threads (headers and close events, requests marked quick)
+// and callback workers (every other request). A stop ignores new requests, waits a bounded time
 // for the requests in flight and then closes the listen, which waits for the
 // callbacks still running, so no handler outlives the listener.
 #pragma once
@@ -30,14 +31,12 @@ public:
 
 private:
     static void HttpServerDataCB(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData, void *pUser);
-    static void *CloseRoutine(void *pItem);
     void OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData);
 
     const NET_USS_HTTPS_PARAM *m_pHttps = nullptr;
     int32_t m_lListenHandle = -1;
     std::atomic<int> m_iInFlight{0};
     std::atomic<int> m_iStop{0};
-    uqzpr::ZPR_THREADPOOLFLEX m_hClosePool = nullptr;
 };
 
 } // namespace NETUplinq

@@ -44,6 +44,8 @@ bool CConnectionWatch::Admit(const sockaddr *pAddress)
 {
     const std::string strPeer = PeerKey(pAddress);
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bClosingAll)
+        return false;
     const auto itPeer = m_mapPerPeer.find(strPeer);
     if (itPeer != m_mapPerPeer.end() && itPeer->second >= m_dwPerPeer && !EvictOldest(&strPeer)) {
         FU_LOG_INFO("a connection was refused: its address holds %u busy connections", m_dwPerPeer);
@@ -60,8 +62,17 @@ void CConnectionWatch::Add(uint64_t qwId, int nSocket, const sockaddr *pAddress)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     SEntry entry{nSocket, PeerKey(pAddress), PhaseWaiting, Clock::now()};
-    ++m_mapPerPeer[entry.strPeer];
+    const std::string strPeer = entry.strPeer;
+    const uint32_t dwPeerCount = ++m_mapPerPeer[strPeer];
+    if (m_bClosingAll)
+        ShutDown(entry); // admitted just before the listener began to stop
     m_mapEntries.emplace(qwId, std::move(entry));
+    // Several event threads admit connections at once, so a cap may be
+    // passed between the admission and this point: the oldest make room.
+    if (dwPeerCount > m_dwPerPeer)
+        EvictOldest(&strPeer);
+    if (m_mapEntries.size() > m_dwMaxConnections)
+        EvictOldest(nullptr);
 }
 
 void CConnectionWatch::Remove(uint64_t qwId)
@@ -74,23 +85,57 @@ void CConnectionWatch::Remove(uint64_t qwId)
     if (itPeer != m_mapPerPeer.end() && --itPeer->second == 0)
         m_mapPerPeer.erase(itPeer);
     m_mapEntries.erase(it);
+    m_answered.notify_all();
 }
 
 void CConnectionWatch::SetPhase(uint64_t qwId, EPhase ePhase)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapEntries.find(qwId);
-    if (it != m_mapEntries.end() && it->second.ePhase != ePhase) {
-        it->second.ePhase = ePhase;
-        it->second.since = Clock::now();
+    if (it == m_mapEntries.end() || it->second.ePhase == ePhase)
+        return;
+    it->second.ePhase = ePhase;
+    it->second.since = Clock::now();
+    if (m_bClosingAll && ePhase != PhaseAnswering) {
+        ShutDown(it->second); // its answer is sent (or it had none)
+        m_answered.notify_all();
     }
+}
+
+void CConnectionWatch::ShutDownAll(std::chrono::milliseconds answerTime)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_bClosingAll = true;
+    for (auto &entry : m_mapEntries) {
+        if (entry.second.ePhase != PhaseAnswering)
+            ShutDown(entry.second);
+    }
+    if (!m_answered.wait_for(lock, answerTime, [this] { return !AnswersOnTheirWay(); }))
+        FU_LOG_INFO("answers still on their way were cut off: the listener stops");
+    for (auto &entry : m_mapEntries)
+        ShutDown(entry.second);
+}
+
+void CConnectionWatch::ShutDown(SEntry &entry)
+{
+    if (!entry.bShutDown)
+        shutdown(entry.nSocket, SHUT_RDWR);
+    entry.bShutDown = true;
+}
+
+bool CConnectionWatch::AnswersOnTheirWay() const
+{
+    return std::any_of(m_mapEntries.begin(), m_mapEntries.end(), [](const auto &entry) {
+        return entry.second.ePhase == PhaseAnswering && !entry.second.bShutDown;
+    });
 }
 
 bool CConnectionWatch::EvictOldest(const std::string *pPeer)
 {
     auto itOldest = m_mapEntries.end();
     for (auto it = m_mapEntries.begin(); it != m_mapEntries.end(); ++it) {
-        if (it->second.ePhase == PhaseBusy || (pPeer && it->second.strPeer != *pPeer))
+        const bool bBusy = it->second.ePhase == PhaseBusy || it->second.ePhase == PhaseAnswering;
+        if (bBusy || (pPeer && it->second.strPeer != *pPeer))
             continue;
         if (itOldest == m_mapEntries.end() || it->second.since < itOldest->second.since)
             itOldest = it;
@@ -106,7 +151,7 @@ void CConnectionWatch::Close(std::map<uint64_t, SEntry>::iterator it, const char
     // The entry leaves under the lock before the server can close the socket
     // (its close report waits for the lock), so the descriptor is still ours.
     FU_LOG_INFO("connection %llu closed: %s", static_cast<unsigned long long>(it->first), pWhy);
-    shutdown(it->second.nSocket, SHUT_RDWR);
+    ShutDown(it->second);
     const auto itPeer = m_mapPerPeer.find(it->second.strPeer);
     if (itPeer != m_mapPerPeer.end() && --itPeer->second == 0)
         m_mapPerPeer.erase(itPeer);

@@ -4,8 +4,9 @@
 // the header deadline (a thread of the watch closes them), and when the total
 // or a peer's cap is reached the oldest such connection makes room for the
 // new one. Connections transferring a request are left to the server's own
-// inactivity time-out. Thread-safe: the server's threads report, the watch's
-// own thread enforces.
+// inactivity time-out. When the listener stops, the watch shuts connections
+// down, letting answers already made reach their peers first. Thread-safe:
+// the server's threads report, the watch's own thread enforces.
 #pragma once
 
 #include <Fieldutil/NetUtils.h>
@@ -27,9 +28,10 @@ class CConnectionWatch
 public:
     enum EPhase
     {
-        PhaseWaiting, // no request in progress
-        PhaseHeader,  // request line seen, headers still arriving
-        PhaseBusy     // request body, callback or answer in progress
+        PhaseWaiting,  // no request in progress
+        PhaseHeader,   // request line seen, headers still arriving
+        PhaseBusy,     // request body or callback in progress
+        PhaseAnswering // the callback replied: its answer is on its way
     };
 
     explicit CConnectionWatch(const NET_UTILS_LIMITS &limits);
@@ -40,9 +42,16 @@ public:
     // Whether a new connection from the address may come in; makes room by
     // closing the oldest waiting or header connection when a cap is reached.
     bool Admit(const sockaddr *pAddress);
+    // Adds an admitted connection; makes room again when connections admitted
+    // at the same time on other threads passed a cap.
     void Add(uint64_t qwId, int nSocket, const sockaddr *pAddress);
     void Remove(uint64_t qwId);
     void SetPhase(uint64_t qwId, EPhase ePhase);
+    // The listener stops: refuses new connections and shuts down every
+    // connection at once, except those whose answer is on its way, which are
+    // shut down as soon as their answer is sent or the time is up. The
+    // entries leave as the server reports each connection closed.
+    void ShutDownAll(std::chrono::milliseconds answerTime);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -52,12 +61,15 @@ private:
         std::string strPeer;
         EPhase ePhase;
         Clock::time_point since;
+        bool bShutDown = false;
     };
 
     static std::string PeerKey(const sockaddr *pAddress);
     // Closes the oldest entry that is not busy (of the peer, when given).
     bool EvictOldest(const std::string *pPeer);
     void Close(std::map<uint64_t, SEntry>::iterator it, const char *pWhy);
+    static void ShutDown(SEntry &entry);
+    bool AnswersOnTheirWay() const;
     void Run();
 
     const uint32_t m_dwMaxConnections;
@@ -67,6 +79,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_stop;
     bool m_bStopping = false;
+    std::condition_variable m_answered;
+    bool m_bClosingAll = false;
     std::map<uint64_t, SEntry> m_mapEntries;
     std::map<std::string, uint32_t> m_mapPerPeer;
     std::thread m_thread;

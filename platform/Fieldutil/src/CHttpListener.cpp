@@ -6,6 +6,7 @@
 #include "LastError.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdarg>
 #include <cstring>
 #include <netinet/in.h>
@@ -17,6 +18,9 @@ namespace Fieldutil {
 namespace {
 
 using RequestHolder = std::shared_ptr<CHttpRequest>;
+
+// How long a stopping listener lets answers already made reach their peers.
+constexpr std::chrono::milliseconds kAnswerTime(5000);
 
 struct SConnectionState
 {
@@ -99,19 +103,28 @@ bool CHttpListener::Listen()
         Fail(NET_UTILS_ERR_TLS);
         return false;
     }
-    unsigned int nFlags =
-        MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_ERROR_LOG;
+    // Event threads rather than a thread per connection: a new connection
+    // then costs no thread start, no stack mapped and unmapped, and no
+    // hand-over of its socket to another thread. They poll (level-triggered)
+    // rather than use the server's edge-triggered epoll, which misses a
+    // peer's close that arrives together with the last bytes it reads: such
+    // a connection stayed open, its request never ended and its body
+    // receiver was never let go.
+    unsigned int nFlags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     if (bIpv6)
         nFlags |= MHD_USE_IPv6;
     if (m_settings.bTls)
         nFlags |= MHD_USE_TLS;
     const uint32_t dwTimeoutMs = m_settings.dwTimeoutMs ? m_settings.dwTimeoutMs : m_limits.dwIdleTimeoutMs;
     const unsigned int nTimeoutSeconds = (dwTimeoutMs + 999) / 1000;
-    // The connection's memory pool holds the request line, the headers and the read buffer.
     // Our watch enforces both caps; the server's own count also holds
-    // connections that are still closing, hence the room above the cap.
-    const unsigned int nServerLimit = m_limits.dwMaxConnections * 2 + 16;
+    // connections that are still closing, hence the room above the cap (the
+    // server divides its count among the event threads).
+    const unsigned int nThreads = m_limits.dwEventThreads;
+    const unsigned int nServerLimit = m_limits.dwMaxConnections * 2 + 16 * nThreads;
     m_pWatch = std::make_unique<CConnectionWatch>(m_limits);
+    m_pWorkers = std::make_unique<CCallbackWorkers>();
+    // The connection's memory pool holds the request line, the headers and the read buffer.
     const size_t nMemoryLimit = static_cast<size_t>(m_limits.dwMaxHeaderBytes) + 16 * 1024;
 
     MHD_OptionItem tls[] = {
@@ -119,19 +132,20 @@ bool CHttpListener::Listen()
         {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char *>(m_settings.strCertificate.c_str())},
         {MHD_OPTION_END, 0, nullptr},
     };
-    m_pDaemon =
-        MHD_start_daemon(nFlags, m_settings.wPort, &CHttpListener::OnAccept, this, &CHttpListener::OnAccess, this,
-                         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK,
-                         &CHttpListener::OnUriLog, this, MHD_OPTION_NOTIFY_COMPLETED, &CHttpListener::OnCompleted, this,
-                         MHD_OPTION_NOTIFY_CONNECTION, &CHttpListener::OnConnection, this, MHD_OPTION_EXTERNAL_LOGGER,
-                         &CHttpListener::OnServerLog, this, MHD_OPTION_CONNECTION_TIMEOUT, nTimeoutSeconds,
-                         MHD_OPTION_CONNECTION_LIMIT, nServerLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit,
-                         MHD_OPTION_ARRAY, m_settings.bTls ? tls : tls + 2, MHD_OPTION_END);
+    m_pDaemon = MHD_start_daemon(
+        nFlags, m_settings.wPort, &CHttpListener::OnAccept, this, &CHttpListener::OnAccess, this, MHD_OPTION_SOCK_ADDR,
+        reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK, &CHttpListener::OnUriLog, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &CHttpListener::OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &CHttpListener::OnConnection, this, MHD_OPTION_EXTERNAL_LOGGER, &CHttpListener::OnServerLog, this,
+        MHD_OPTION_CONNECTION_TIMEOUT, nTimeoutSeconds, MHD_OPTION_CONNECTION_LIMIT, nServerLimit,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, nMemoryLimit, MHD_OPTION_THREAD_POOL_SIZE, nThreads > 1 ? nThreads : 0u,
+        MHD_OPTION_ARRAY, m_settings.bTls ? tls : tls + 2, MHD_OPTION_END);
     if (!m_pDaemon) {
         const bool bBindFailed = !CanBind(address);
         FU_LOG_ERROR("cannot listen on \"%s\" port %u: %s", m_settings.strAddress.c_str(), m_settings.wPort,
                      bBindFailed ? "the address cannot be bound" : "the TLS certificate or key is unusable");
         Fail(bBindFailed ? NET_UTILS_ERR_LISTEN : NET_UTILS_ERR_TLS);
+        m_pWorkers.reset();
         m_pWatch.reset();
         return false;
     }
@@ -144,8 +158,15 @@ void CHttpListener::Stop()
 {
     if (!m_pDaemon)
         return;
+    // Peers see their connections end at once, but for answers already
+    // made, which are sent first (for a while); callbacks still running on
+    // the workers run to their end and resume their connections, as the
+    // server must not stop while a connection is suspended.
+    m_pWatch->ShutDownAll(kAnswerTime);
+    m_pWorkers->Stop();
     MHD_stop_daemon(m_pDaemon);
     m_pDaemon = nullptr;
+    m_pWorkers.reset();
     m_pWatch.reset();
 }
 
@@ -177,7 +198,8 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
     CHttpRequest &request = **pHolder;
     if (!request.HasBegun()) {
         pSelf->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseBusy);
-        const unsigned int nError = request.Begin(pConnection, ConnectionIdOf(pConnection), pMethod, pSelf->m_limits);
+        const unsigned int nError =
+            request.Begin(pConnection, ConnectionIdOf(pConnection), pSelf->m_pWatch.get(), pMethod, pSelf->m_limits);
         if (nError)
             return QueueError(pConnection, nError, request.ErrorText());
         if (pSelf->m_settings.dwFlags & NET_HTTPSERVER_FLAG_HEADERS)
@@ -188,6 +210,12 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
         request.Receive(pUploadData, *pUploadSize);
         *pUploadSize = 0;
         return MHD_YES;
+    }
+    if (request.HasKeptAnswer()) {
+        // Called again after a worker ran the callback and resumed the connection.
+        unsigned int nStatus = 0;
+        MHD_Response *pResponse = request.TakeAnswer(nStatus);
+        return QueueAnswer(pConnection, request.RequestNo(), pResponse, nStatus);
     }
     const unsigned int nError = request.Complete();
     if (nError)
@@ -211,17 +239,47 @@ void CHttpListener::AnnounceHeaders(const std::shared_ptr<CHttpRequest> &pReques
 
 MHD_Result CHttpListener::Dispatch(MHD_Connection *pConnection, const std::shared_ptr<CHttpRequest> &pRequest)
 {
+    unsigned int nStatus = 0;
+    if (pRequest->IsQuick()) {
+        MHD_Response *pResponse = RunCallback(pRequest, nStatus);
+        return QueueAnswer(pConnection, pRequest->RequestNo(), pResponse, nStatus);
+    }
+    // The connection rests while its callback runs on a worker (the worker
+    // may resume it at once, so it is suspended first).
+    MHD_suspend_connection(pConnection);
+    auto job = [this, pConnection, pRequestCopy = pRequest]() mutable {
+        unsigned int nAnswerStatus = 0;
+        MHD_Response *pResponse = RunCallback(pRequestCopy, nAnswerStatus);
+        pRequestCopy->KeepAnswer(pResponse, nAnswerStatus);
+        pRequestCopy.reset(); // the event thread owns the request from the resume on
+        MHD_resume_connection(pConnection);
+    };
+    if (!m_pWorkers->Post(std::move(job))) {
+        // The listener stops: the request goes unanswered.
+        pRequest->KeepAnswer(nullptr, 0);
+        MHD_resume_connection(pConnection);
+    }
+    return MHD_YES;
+}
+
+MHD_Response *CHttpListener::RunCallback(const std::shared_ptr<CHttpRequest> &pRequest, unsigned int &nStatus)
+{
     CConnectionRegistry &registry = CConnectionRegistry::Instance();
     NET_HTTPSERVER_DATA data = pRequest->DataRecord();
     registry.AddRequest(pRequest);
     pRequest->OpenForCallback();
     m_settings.fnCallback(CConnectionRegistry::ToHandle(pRequest->ConnectionId()), &data, m_settings.pUser);
-    unsigned int nStatus = 0;
     bool bCloseAfter = false;
     MHD_Response *pResponse = pRequest->CloseForCallback(nStatus, bCloseAfter);
     registry.RemoveRequest(pRequest->RequestNo());
+    return pResponse;
+}
+
+MHD_Result CHttpListener::QueueAnswer(MHD_Connection *pConnection, uint32_t dwRequestNo, MHD_Response *pResponse,
+                                      unsigned int nStatus)
+{
     if (!pResponse) {
-        FU_LOG_INFO("request %u got no answer from its callback", pRequest->RequestNo());
+        FU_LOG_INFO("request %u got no answer from its callback", dwRequestNo);
         return QueueError(pConnection, MHD_HTTP_SERVICE_UNAVAILABLE, "The request was not answered.");
     }
     const MHD_Result result = MHD_queue_response(pConnection, nStatus, pResponse);

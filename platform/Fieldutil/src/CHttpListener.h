@@ -1,14 +1,17 @@
-// One listening HTTP(S) endpoint over libmicrohttpd. Each connection gets a
-// worker thread of its own; complete requests go to the caller's callback on
-// that thread, and each connection's end is reported once as a close event.
-// Created by NET_HTTPSERVER_CreateListen(Ex), stopped by DestroyListen or the
-// module's last Fini, on the caller's thread.
+// One listening HTTP(S) endpoint over libmicrohttpd. A fixed pool of event
+// threads (epoll) serves the connections; complete requests go to the
+// caller's callback on a callback worker while their connection is suspended
+// (or on the event thread for requests marked quick), and each connection's
+// end is reported once as a close event. Created by
+// NET_HTTPSERVER_CreateListen(Ex), stopped by DestroyListen or the module's
+// last Fini, on the caller's thread.
 #pragma once
 
 #include <Fieldutil/NetHttpServer.h>
 
 #include <microhttpd.h>
 
+#include "CCallbackWorkers.h"
 #include "CConnectionWatch.h"
 
 #include <cstdint>
@@ -37,7 +40,7 @@ public:
     static std::shared_ptr<CHttpListener> Start(const SSettings &settings, const NET_UTILS_LIMITS &limits);
     ~CHttpListener();
 
-    // Closes every connection and waits for their worker threads.
+    // Closes every connection and waits for the callbacks still running.
     void Stop();
     uint16_t Port() const;
 
@@ -56,11 +59,16 @@ private:
 
     void AnnounceHeaders(const std::shared_ptr<class CHttpRequest> &pRequest);
     MHD_Result Dispatch(MHD_Connection *pConnection, const std::shared_ptr<class CHttpRequest> &pRequest);
+    // Runs the request callback; answers the response to queue (null: none) and its status.
+    MHD_Response *RunCallback(const std::shared_ptr<class CHttpRequest> &pRequest, unsigned int &nStatus);
+    static MHD_Result QueueAnswer(MHD_Connection *pConnection, uint32_t dwRequestNo, MHD_Response *pResponse,
+                                  unsigned int nStatus);
     static MHD_Result QueueError(MHD_Connection *pConnection, unsigned int nStatus, const std::string &strText);
 
     const SSettings m_settings;
     const NET_UTILS_LIMITS m_limits;
     std::unique_ptr<CConnectionWatch> m_pWatch;
+    std::unique_ptr<CCallbackWorkers> m_pWorkers;
     MHD_Daemon *m_pDaemon = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "CHttpRequest.h"
 
+#include "CConnectionWatch.h"
 #include "CFileBody.h"
 #include "CLog.h"
 #include "HttpText.h"
@@ -82,6 +83,8 @@ CHttpRequest::CHttpRequest(uint32_t dwRequestNo, std::string strRawUrl)
 
 CHttpRequest::~CHttpRequest()
 {
+    if (m_pKeptAnswer)
+        MHD_destroy_response(m_pKeptAnswer);
     DropFile();
     if (m_receiver.fnBody)
         m_receiver.fnBody(m_receiver.pUser, nullptr, 0);
@@ -103,12 +106,13 @@ void CHttpRequest::Refuse(unsigned int nStatus, const char *pText)
     FU_LOG_INFO("request %u from %s refused with %u: %s", m_dwRequestNo, m_strPeer.c_str(), nStatus, pText);
 }
 
-unsigned int CHttpRequest::Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, const char *pMethod,
-                                 const NET_UTILS_LIMITS &limits)
+unsigned int CHttpRequest::Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, CConnectionWatch *pWatch,
+                                 const char *pMethod, const NET_UTILS_LIMITS &limits)
 {
     m_bBegun = true;
     m_pConnection = pConnection;
     m_qwConnectionId = qwConnectionId;
+    m_pWatch = pWatch;
     m_strPeer = PeerText(pConnection);
     m_strMethod = pMethod ? pMethod : "";
     for (const SMethodWord &method : kMethods) {
@@ -213,6 +217,35 @@ MHD_Response *CHttpRequest::CloseForCallback(unsigned int &nStatus, bool &bClose
         MHD_add_response_header(pResponse, header.first.c_str(), header.second.c_str());
     if (m_bCloseAfter)
         MHD_add_response_header(pResponse, MHD_HTTP_HEADER_CONNECTION, "close");
+    return pResponse;
+}
+
+bool CHttpRequest::IsQuick()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bQuick;
+}
+
+void CHttpRequest::KeepAnswer(MHD_Response *pResponse, unsigned int nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bAnswerKept = true;
+    m_pKeptAnswer = pResponse;
+    m_nKeptStatus = nStatus;
+}
+
+bool CHttpRequest::HasKeptAnswer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bAnswerKept;
+}
+
+MHD_Response *CHttpRequest::TakeAnswer(unsigned int &nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    MHD_Response *pResponse = m_pKeptAnswer;
+    m_pKeptAnswer = nullptr;
+    nStatus = m_nKeptStatus;
     return pResponse;
 }
 
@@ -337,11 +370,17 @@ int CHttpRequest::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
                            uint32_t dwValueLength)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bInCallback || m_bReplied || m_bInHeaders != (dwType == ENUM_HTTP_SERVER_BODY_RECEIVER))
+    const bool bHeadersOnly = dwType == ENUM_HTTP_SERVER_BODY_RECEIVER || dwType == ENUM_HTTP_SERVER_QUICK_CALLBACK;
+    if (!m_bInCallback || m_bReplied || m_bInHeaders != bHeadersOnly)
         return Fail(NET_UTILS_ERR_STATE);
     if (!pValue && dwValueLength > 0)
         return Fail(NET_UTILS_ERR_PARAMETER);
     switch (dwType) {
+    case ENUM_HTTP_SERVER_QUICK_CALLBACK:
+        if (dwValueLength != 0)
+            return Fail(NET_UTILS_ERR_PARAMETER);
+        m_bQuick = true;
+        return Succeed();
     case ENUM_HTTP_SERVER_BODY_RECEIVER: {
         NET_HTTPSERVER_BODY_RECEIVER receiver{};
         if (dwValueLength != sizeof(receiver))
@@ -399,6 +438,8 @@ int CHttpRequest::Reply(uint32_t dwFlag)
         return Fail(NET_UTILS_ERR_STATE);
     m_bReplied = true;
     m_bCloseAfter = dwFlag == 1;
+    // From here on a stopping listener lets the answer reach its peer.
+    m_pWatch->SetPhase(m_qwConnectionId, CConnectionWatch::PhaseAnswering);
     return Succeed();
 }
 

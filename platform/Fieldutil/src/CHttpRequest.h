@@ -1,7 +1,9 @@
 // One HTTP request on a listener: its raw target, method, body and
-// multipart parts while they arrive (on the connection's worker thread),
-// then the answer that the request callback sets (from any thread while the
-// callback runs; guarded by the request's own lock).
+// multipart parts while they arrive (on the listener's event thread that
+// serves the connection), then the answer that the request callback sets
+// (from any thread while the callback runs) and, when the callback ran on a
+// callback worker, the answer it made until the event thread sends it
+// (guarded by the request's own lock).
 #pragma once
 
 #include "CMultipartCollector.h"
@@ -19,6 +21,8 @@
 
 namespace Fieldutil {
 
+class CConnectionWatch;
+
 class CHttpRequest
 {
 public:
@@ -30,10 +34,11 @@ public:
     uint32_t RequestNo() const { return m_dwRequestNo; }
     uint64_t ConnectionId() const { return m_qwConnectionId; }
 
-    // Arrival, on the worker thread. Begin answers 0 to go on, else the status
-    // of the error answer to give at once (413, 414, 400).
-    unsigned int Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, const char *pMethod,
-                       const NET_UTILS_LIMITS &limits);
+    // Arrival, on the event thread. Begin answers 0 to go on, else the status
+    // of the error answer to give at once (413, 414, 400). The watch (which
+    // outlives the request's callback) learns when the callback replies.
+    unsigned int Begin(MHD_Connection *pConnection, uint64_t qwConnectionId, CConnectionWatch *pWatch,
+                       const char *pMethod, const NET_UTILS_LIMITS &limits);
     bool HasBegun() const { return m_bBegun; }
     void Receive(const char *pData, size_t nSize);
     // 0 when the request is complete and sound, else the error status.
@@ -50,6 +55,15 @@ public:
     // Ends the window; answers the response to queue (null: nothing replied),
     // its status and whether to close the connection after it.
     MHD_Response *CloseForCallback(unsigned int &nStatus, bool &bCloseAfter);
+    // Whether the headers event said that the callback never waits.
+    bool IsQuick();
+
+    // The hand-over of an answer made on a callback worker to the event
+    // thread (null: the callback did not reply). The request owns a kept
+    // answer until it is taken.
+    void KeepAnswer(MHD_Response *pResponse, unsigned int nStatus);
+    bool HasKeptAnswer();
+    MHD_Response *TakeAnswer(unsigned int &nStatus);
 
     int GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, void *pOut, uint32_t dwOutSize);
     int SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLength, const void *pValue, uint32_t dwValueLength);
@@ -69,6 +83,7 @@ private:
     const std::string m_strRawUrl;
     uint64_t m_qwConnectionId = 0;
     MHD_Connection *m_pConnection = nullptr;
+    CConnectionWatch *m_pWatch = nullptr;
     bool m_bBegun = false;
     uint8_t m_byMethod = NET_HTTP_METHOD_OTHER;
     std::string m_strMethod;
@@ -85,6 +100,10 @@ private:
     // Takes the body as it arrives when set (in the headers window).
     NET_HTTPSERVER_BODY_RECEIVER m_receiver{};
     uint64_t m_qwReceived = 0;
+    bool m_bQuick = false;
+    bool m_bAnswerKept = false;
+    MHD_Response *m_pKeptAnswer = nullptr;
+    unsigned int m_nKeptStatus = 0;
     bool m_bReplied = false;
     bool m_bCloseAfter = false;
     int m_nStatus = 200;

@@ -34,10 +34,18 @@ NET_UTILS_LIMITS CModule::DefaultLimits()
     limits.dwConnectionsPerPeer = 64;
     limits.dwMaxConnections = 1024;
     limits.dwIdleTimeoutMs = 1800000;
-    limits.dwMaxHeaderBytes = 64 * 1024;
+    // With the read buffer the connection's memory pool stays at 32 KiB, which
+    // the server takes from the heap; a larger pool is mapped and unmapped
+    // for every connection, which costs small requests several times over.
+    limits.dwMaxHeaderBytes = 16 * 1024;
     limits.dwMaxParts = 1024;
     limits.dwHeaderTimeoutMs = 30000;
     limits.dwWaitTimeoutMs = 60000;
+    // Every event thread wakes for every new connection (they share the
+    // listening socket): on a loaded machine one thread served a connection
+    // per request twice as fast as two, and eight concurrent peers little
+    // slower than eight threads (see docs/storage-server.md).
+    limits.dwEventThreads = 1;
     return limits;
 }
 
@@ -102,6 +110,7 @@ void CModule::SetLimits(const NET_UTILS_LIMITS &given)
     keep(limits.dwMaxParts, defaults.dwMaxParts);
     keep(limits.dwHeaderTimeoutMs, defaults.dwHeaderTimeoutMs);
     keep(limits.dwWaitTimeoutMs, defaults.dwWaitTimeoutMs);
+    keep(limits.dwEventThreads, defaults.dwEventThreads);
     if (limits.qwMaxBodyBytes > defaults.qwMaxBodyBytes)
         limits.qwMaxBodyBytes = defaults.qwMaxBodyBytes;
     limits.szTempFolder[sizeof(limits.szTempFolder) - 1] = '\0';

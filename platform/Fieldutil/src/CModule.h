@@ -26,6 +26,8 @@ public:
 
     NET_UTILS_LIMITS Limits() const;
     void SetLimits(const NET_UTILS_LIMITS &limits);
+    static constexpr uint32_t kMaxEventThreads = 64;
+
     static NET_UTILS_LIMITS DefaultLimits();
 
     CHandleTable<CHttpListener> &Listeners() { return m_listeners; }

@@ -54,6 +54,10 @@ int NET_UTILS_SetLimits(const NET_UTILS_LIMITS *pLimits)
         FU_LOG_ERROR("a request body limit above 4 GiB - 1 cannot be carried");
         return Fail(NET_UTILS_ERR_PARAMETER);
     }
+    if (pLimits->dwEventThreads > CModule::kMaxEventThreads) {
+        FU_LOG_ERROR("more than %u event threads per listener", CModule::kMaxEventThreads);
+        return Fail(NET_UTILS_ERR_PARAMETER);
+    }
     CModule::Instance().SetLimits(*pLimits);
     return Succeed();
 }

@@ -47,8 +47,7 @@ protected:
 };
 
 constexpr uint32_t kLong = 600000; // a deadline no test reaches
-// Each idle connection costs the server a thread start: fewer under a
-// sanitizer, so the test stays well inside its time.
+// Fewer idle connections under a sanitizer, so the test stays well inside its time.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr size_t kIdleConnections = 3000;
 #else
@@ -124,14 +123,18 @@ TEST_F(ConnectionTest, ManyIdleConnectionsAndASlowHeaderClientNeverShutANewGetOu
 TEST_F(ConnectionTest, OnePeerFullOfSlowHeaderConnectionsStillGetsANewGetServed)
 {
     StartWith(kLong, kLong);
+    // Several event threads take connections in, in no fixed order: one more
+    // than the cap, and once the first has been closed to make room the
+    // server holds a full cap of them.
     std::vector<std::unique_ptr<CRawSocket>> vecSlow;
-    for (uint32_t i = 0; i < m_savedLimits.dwConnectionsPerPeer; ++i) {
+    for (uint32_t i = 0; i <= m_savedLimits.dwConnectionsPerPeer; ++i) {
         vecSlow.push_back(std::make_unique<CRawSocket>());
         ASSERT_TRUE(vecSlow.back()->Connect(m_server.Port()));
         ASSERT_TRUE(vecSlow.back()->Send(kPartialHeaders));
     }
+    ASSERT_TRUE(WaitForClosed(vecSlow, 1, std::chrono::seconds(10)));
     ExpectFreshGetServed();
-    EXPECT_TRUE(WaitForClosed(vecSlow, 1, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitForClosed(vecSlow, 2, std::chrono::seconds(10)));
 }
 
 TEST_F(ConnectionTest, SilentAndSlowConnectionsCloseAfterTheirDeadlines)

@@ -114,7 +114,13 @@ TEST(Module, LimitsKeepDefaultsForZeroFields)
     EXPECT_EQ(read.qwMaxBodyBytes, 0xFFFFFFFFull);
     EXPECT_EQ(read.qwMemoryBodyBytes, 8ull << 20);
     EXPECT_EQ(read.dwIdleTimeoutMs, 1800000u);
+    EXPECT_EQ(read.dwMaxHeaderBytes, 16u * 1024);
+    EXPECT_EQ(read.dwEventThreads, 1u);
     limits.qwMaxBodyBytes = 1ull << 33; // the data record carries a 32-bit length
+    EXPECT_FALSE(NET_UTILS_SetLimits(&limits));
+    EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
+    limits.qwMaxBodyBytes = 0;
+    limits.dwEventThreads = 65;
     EXPECT_FALSE(NET_UTILS_SetLimits(&limits));
     EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
     EXPECT_FALSE(NET_UTILS_SetLimits(nullptr));

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <cstring>
 #include <random>
@@ -370,6 +371,8 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
          "Conflicting Content-Length headers."},
         {"headers too large", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(100000, 'h') + "\r\n\r\n", "431",
          ""},
+        {"headers over the default limit and the read room beside it",
+         "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(40000, 'h') + "\r\n\r\n", "431", ""},
     };
     for (const SCase &test : cases) {
         SCOPED_TRACE(test.pWhat);
@@ -382,6 +385,15 @@ TEST_F(ServerTest, RequestsOverALimitGetAClearErrorAndTheServerGoesOn)
     }
     EXPECT_TRUE(m_server.Requests().empty());
     EXPECT_EQ(CCurlPeer().Perform(m_server.Url("/still")).strBody, "echo:/still");
+}
+
+TEST_F(ServerTest, HeadersWellUnderTheLimitReachTheCallback)
+{
+    CCurlPeer peer;
+    peer.m_vecHeaders = {"X-Big: " + std::string(12000, 'h')};
+    const SCurlAnswer answer = peer.Perform(m_server.Url("/big-headers"));
+    EXPECT_EQ(answer.lStatus, 200);
+    EXPECT_EQ(answer.strBody, "echo:/big-headers");
 }
 
 TEST_F(ServerTest, RepeatedEqualContentLengthIsOneLength)
@@ -469,6 +481,52 @@ TEST_F(ServerTest, DestroyListenWaitsForARunningCallback)
     peer.join();
     EXPECT_FALSE(bDestroyedWhileInside.load());
     EXPECT_TRUE(bDestroyed.load());
+}
+
+TEST_F(ServerTest, DestroyListenSendsAnswersAlreadyMadeFirst)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bReplied = false, bReleased = false;
+    m_server.SetHandler([&](NET_HTTPSERVER_CONNECTION hConnection, const SRequest &request) {
+        if (request.strUrl != "/replied") {
+            CTestServer::Answer(hConnection, request.dwRequestNo, 200, "idle");
+            return;
+        }
+        // The answer is made; the callback goes on a while before it returns.
+        CTestServer::Answer(hConnection, request.dwRequestNo, 200, "made before the stop");
+        std::unique_lock<std::mutex> lock(mutex);
+        bReplied = true;
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return bReleased; });
+    });
+    // A keep-alive connection without a request in progress.
+    CRawSocket idle;
+    ASSERT_TRUE(idle.Connect(m_server.Port()));
+    ASSERT_TRUE(idle.Send("GET /first HTTP/1.1\r\nHost: a\r\n\r\n"));
+    ASSERT_EQ(CountAnswers(idle.ReadAnswers(1, 10000)), 1u);
+    CRawSocket answered;
+    ASSERT_TRUE(answered.Connect(m_server.Port()));
+    ASSERT_TRUE(answered.Send("GET /replied HTTP/1.1\r\nHost: a\r\n\r\n"));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return bReplied; }));
+    }
+    std::thread destroyer([&] { NET_HTTPSERVER_DestroyListen(m_server.Handle()); });
+    // The idle connection ends at once, the answer made still arrives whole.
+    bool bClosed = false;
+    EXPECT_EQ(idle.ReadUntilClosed(10000, &bClosed), "");
+    EXPECT_TRUE(bClosed);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bReleased = true;
+        changed.notify_all();
+    }
+    const std::string strAnswer = answered.ReadUntilClosed(10000, &bClosed);
+    EXPECT_TRUE(bClosed);
+    EXPECT_EQ(strAnswer.substr(0, 15), "HTTP/1.1 200 OK") << strAnswer;
+    EXPECT_NE(strAnswer.find("\r\n\r\nmade before the stop"), std::string::npos) << strAnswer;
+    destroyer.join();
 }
 
 namespace {
@@ -591,5 +649,132 @@ TEST(ServerReceiver, BodyReachesItsReceiverAsItArrivesAndIsReleasedOnce)
         EXPECT_EQ(server.nReleases, 2);
     }
     EXPECT_TRUE(NET_HTTPSERVER_DestroyListen(lHandle));
+    NET_UTILS_Fini();
+}
+
+namespace {
+
+// A listener whose headers event marks requests under /quick quick and whose
+// request callback waits under /wait until released; every callback notes
+// its thread, keyed by the request's path.
+struct SQuickServer
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, std::thread::id> mapHeadersThread;
+    std::map<std::string, std::thread::id> mapRequestThread;
+    std::map<std::string, uint32_t> mapMarkError;
+    bool bWaiting = false;
+    bool bReleased = false;
+
+    static std::string PathOf(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo)
+    {
+        NET_HTTPSERVER_REQUEST_INFO info{};
+        NET_HTTPSERVER_GetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_REQUEST_INFO, nullptr, 0, &info,
+                                  sizeof(info));
+        return info.szUrl;
+    }
+
+    static void OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData, void *pUser)
+    {
+        auto *pSelf = static_cast<SQuickServer *>(pUser);
+        if (pData->dwEvent >= NET_HTTPSERVER_EVENT_CLOSE)
+            return;
+        const std::string strPath = PathOf(hConnection, pData->dwRequestNo);
+        std::unique_lock<std::mutex> lock(pSelf->mutex);
+        if (pData->dwEvent == NET_HTTPSERVER_EVENT_HEADERS) {
+            pSelf->mapHeadersThread[strPath] = std::this_thread::get_id();
+            if (strPath.rfind("/quick", 0) == 0) {
+                const char byValue = 1;
+                const bool bWithValue =
+                    NET_HTTPSERVER_SetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_QUICK_CALLBACK, nullptr,
+                                              0, &byValue, 1) != 0;
+                const uint32_t dwValueError = bWithValue ? 0 : NET_UTILS_GetLastError();
+                const bool bMarked =
+                    NET_HTTPSERVER_SetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_QUICK_CALLBACK, nullptr,
+                                              0, nullptr, 0) != 0;
+                pSelf->mapMarkError[strPath] = bMarked ? dwValueError : NET_UTILS_GetLastError();
+            }
+            return;
+        }
+        pSelf->mapRequestThread[strPath] = std::this_thread::get_id();
+        if (strPath == "/wait") {
+            pSelf->bWaiting = true;
+            pSelf->changed.notify_all();
+            pSelf->changed.wait_for(lock, kWait, [&] { return pSelf->bReleased; });
+        }
+        // Marking quick belongs to the headers event only.
+        const bool bLate = NET_HTTPSERVER_SetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_QUICK_CALLBACK,
+                                                     nullptr, 0, nullptr, 0) != 0;
+        lock.unlock();
+        CTestServer::Answer(hConnection, pData->dwRequestNo, 200,
+                            "done " + strPath + (bLate ? " late" : "") + " " +
+                                std::to_string(bLate ? 0 : NET_UTILS_GetLastError()));
+    }
+};
+
+} // namespace
+
+class ServerQuick : public ::testing::TestWithParam<uint32_t>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(EventThreads, ServerQuick, ::testing::Values(1u, 4u));
+
+TEST_P(ServerQuick, WaitingCallbacksHoldUpNoEventThreadAndQuickOnesRunThere)
+{
+    ASSERT_TRUE(NET_UTILS_Init());
+    NET_UTILS_LIMITS saved{};
+    ASSERT_TRUE(NET_UTILS_GetLimits(&saved));
+    NET_UTILS_LIMITS limits = saved;
+    limits.dwEventThreads = GetParam();
+    ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
+    SQuickServer server;
+    NET_HTTPSERVER_LISTEN_PARAM param{};
+    strcpy(param.szAddress, "127.0.0.1");
+    param.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
+    param.fnDataCallback = &SQuickServer::OnData;
+    param.pUserData = &server;
+    const int32_t lHandle = NET_HTTPSERVER_CreateListen(&param);
+    ASSERT_GE(lHandle, 0);
+    const std::string strBase = "http://127.0.0.1:" + std::to_string(NET_HTTPSERVER_GetListenPort(lHandle));
+
+    SCurlAnswer waited;
+    std::thread waiter([&] { waited = CCurlPeer().Perform(strBase + "/wait"); });
+    {
+        std::unique_lock<std::mutex> lock(server.mutex);
+        ASSERT_TRUE(server.changed.wait_for(lock, kWait, [&] { return server.bWaiting; }));
+    }
+    // More connections than there are event threads, quick and not, each
+    // served while the first callback still waits.
+    const std::string strState = std::to_string(NET_UTILS_ERR_STATE);
+    for (int i = 0; i < 20; ++i) {
+        const std::string strPath = (i % 2 ? "/quick" : "/other") + std::to_string(i);
+        const SCurlAnswer answer = CCurlPeer().Perform(strBase + strPath);
+        EXPECT_EQ(answer.lStatus, 200) << strPath;
+        EXPECT_EQ(answer.strBody, "done " + strPath + " " + strState) << strPath;
+    }
+    {
+        std::lock_guard<std::mutex> lock(server.mutex);
+        server.bReleased = true;
+        server.changed.notify_all();
+    }
+    waiter.join();
+    EXPECT_EQ(waited.lStatus, 200);
+    EXPECT_EQ(waited.strBody, "done /wait " + strState);
+
+    std::lock_guard<std::mutex> lock(server.mutex);
+    for (int i = 0; i < 20; ++i) {
+        const std::string strPath = (i % 2 ? "/quick" : "/other") + std::to_string(i);
+        SCOPED_TRACE(strPath);
+        ASSERT_EQ(server.mapRequestThread.count(strPath), 1u);
+        // A quick callback runs on the event thread that read its headers;
+        // any other on a callback worker.
+        EXPECT_EQ(server.mapRequestThread[strPath] == server.mapHeadersThread[strPath], i % 2 == 1);
+        if (i % 2) {
+            EXPECT_EQ(server.mapMarkError[strPath], static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
+        }
+    }
+    EXPECT_TRUE(NET_HTTPSERVER_DestroyListen(lHandle));
+    NET_UTILS_SetLimits(&saved);
     NET_UTILS_Fini();
 }

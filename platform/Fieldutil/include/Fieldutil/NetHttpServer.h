@@ -1,8 +1,10 @@
-// Fieldutil HTTP(S) server: listens plain or with TLS, hands every complete
-// request to the listen record's callback on a worker thread (one thread per
-// connection, so requests of different connections run at once), lets the
-// callback read the request and set the answer, and reports each closed
-// connection once. Plain C interface; records are in-process records.
+// Fieldutil HTTP(S) server: listens plain or with TLS; a fixed pool of event
+// threads serves the connections. Every complete request goes to the listen
+// record's callback on a callback worker (requests of different connections
+// run at once, and a callback may wait), or on the event thread itself when
+// the headers event said it never waits; the callback reads the request and
+// sets the answer. Each closed connection is reported once. Plain C
+// interface; records are in-process records.
 #pragma once
 
 #include <cstddef>
@@ -32,16 +34,21 @@ typedef struct tagNET_HTTPSERVER_DATA
     uint32_t dwRequestNo;  /* identifies the request in GetParamV2 / SetParamV2 / ReplyV2 */
 } NET_HTTPSERVER_DATA;
 
-/* Request callback, run on the connection's worker thread. For a request it
- * sets the answer (SetParamV2) and sends it (ReplyV2) before it returns; a
- * request left without a reply is answered 503 and its connection closed. */
+/* Request callback. For a request (run on a callback worker, or on the event
+ * thread when marked quick) it sets the answer (SetParamV2) and sends it
+ * (ReplyV2) before it returns; a request left without a reply is answered 503
+ * and its connection closed. The headers and close events (and body
+ * receivers) run on the event thread that serves the connection: they must
+ * not wait, as that thread serves other connections too. */
 typedef void (*NET_HTTPSERVER_DATA_CALLBACK)(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData,
                                              void *pUser);
 
 /* Flags of the listen records. HEADERS: the callback also runs once when a
  * request's headers are complete (NET_HTTPSERVER_EVENT_HEADERS, no body yet);
- * there it may read the request (GetParamV2 types 0 and 255) and take the
- * body as it arrives (SetParamV2 type 6); it sends no answer. */
+ * there it may read the request (GetParamV2 types 0 and 255), take the body
+ * as it arrives (SetParamV2 type 6) and mark the request quick (type 7: its
+ * callback never waits, so it runs on the event thread, without a hand-over
+ * to a callback worker); it sends no answer. */
 #define NET_HTTPSERVER_FLAG_HEADERS 1u
 
 /* Plain listen record (NET_HTTPSERVER_CreateListen). */
@@ -146,7 +153,8 @@ enum NET_HTTPSERVER_SET_TYPE
     ENUM_HTTP_SERVER_ANSWER_HEADER = 3, /* header: name and value */
     ENUM_HTTP_SERVER_ANSWER_BODY = 4,   /* body bytes */
     ENUM_HTTP_SERVER_ANSWER_FILE = 5,   /* NET_HTTPSERVER_ANSWER_FILE: body from a file */
-    ENUM_HTTP_SERVER_BODY_RECEIVER = 6  /* NET_HTTPSERVER_BODY_RECEIVER, headers event only */
+    ENUM_HTTP_SERVER_BODY_RECEIVER = 6, /* NET_HTTPSERVER_BODY_RECEIVER, headers event only */
+    ENUM_HTTP_SERVER_QUICK_CALLBACK = 7 /* no value, headers event only: the request's callback never waits */
 };
 
 /* Start listening; answer the listen handle (0 or more) or -1. */

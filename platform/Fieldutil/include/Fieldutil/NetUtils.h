@@ -56,12 +56,12 @@ typedef struct tagNET_UTILS_LIMITS
                                       oldest connection without a request in progress makes room */
     uint32_t dwIdleTimeoutMs;      /* inactivity time-out of a request in progress when the listen record
                                       gives 0 (default 1800000) */
-    uint32_t dwMaxHeaderBytes;     /* request line and headers together (default 64 KiB) */
+    uint32_t dwMaxHeaderBytes;     /* request line and headers together (default 16 KiB) */
     uint32_t dwMaxParts;           /* multipart parts per request (default 1024) */
     uint32_t dwHeaderTimeoutMs;    /* request headers complete within this after the request line (default 30000) */
     uint32_t dwWaitTimeoutMs;      /* a connection without a request in progress closes after this (default 60000) */
-    uint32_t dwReserved;
-    char szTempFolder[256]; /* folder of temporary body files; empty: $TMPDIR or /tmp */
+    uint32_t dwEventThreads;       /* event threads serving a listener's connections (default 1, at most 64) */
+    char szTempFolder[256];        /* folder of temporary body files; empty: $TMPDIR or /tmp */
 } NET_UTILS_LIMITS;
 
 /* One part of a multipart/form-data body sent by the HTTP client
