@@ -19,6 +19,8 @@
 #include <Loomkit/CFile.h>
 
 #include <QApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -46,25 +48,77 @@ int addPicture(const QTemporaryDir& folder, const QString& strName, const QColor
     return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
 }
 
-// A window of every kind in a grid of 4 by 4 cells of the 1920 by 1080 page.
-void fillPage(CPageDataContainer& page, int iPicture, int iText)
+// A file of that content in the folder, imported as a material; its id.
+int addFile(const QTemporaryDir& folder, const QString& strName, const QByteArray& data)
 {
-    const ProgramWindowType::Type kinds[] = {
-        ProgramWindowType::Picture, ProgramWindowType::Video, ProgramWindowType::Audio,     ProgramWindowType::Document,
-        ProgramWindowType::Pdf,     ProgramWindowType::App,   ProgramWindowType::LiveVideo, ProgramWindowType::Web,
-        ProgramWindowType::Button,  ProgramWindowType::Clock, ProgramWindowType::Countdown, ProgramWindowType::Event,
-        ProgramWindowType::Empty,
+    QFile file(folder.filePath(strName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return -1;
+    file.close();
+    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(file.fileName(), false);
+}
+
+// Half a second of silence: 16-bit mono PCM at 8 kHz.
+QByteArray silentWav()
+{
+    const quint32 nData = 8000;
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.writeRawData("RIFF", 4);
+    stream << quint32(36 + nData);
+    stream.writeRawData("WAVEfmt ", 8);
+    stream << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    stream.writeRawData("data", 4);
+    stream << nData;
+    data.append(QByteArray(static_cast<int>(nData), '\0'));
+    return data;
+}
+
+struct Materials
+{
+    int iPicture = -1;
+    int iText = -1;
+    int iAudio = -1;
+    int iApp = -1;
+};
+
+// A window of every kind on the 1920 by 1080 page: the plain kinds in cells
+// of 480 by 270, the containers at their default size.
+void fillPage(CPageDataContainer& page, const Materials& materials)
+{
+    const struct
+    {
+        ProgramWindowType::Type enumType;
+        QPoint at;
+        bool bCell;
+    } windows[] = {
+        {ProgramWindowType::Picture, {20, 20}, true},     {ProgramWindowType::Video, {500, 20}, true},
+        {ProgramWindowType::Audio, {980, 20}, true},      {ProgramWindowType::Document, {1460, 20}, true},
+        {ProgramWindowType::Pdf, {20, 290}, true},        {ProgramWindowType::App, {500, 290}, true},
+        {ProgramWindowType::LiveVideo, {980, 290}, true}, {ProgramWindowType::Web, {1460, 290}, true},
+        {ProgramWindowType::Button, {20, 560}, true},     {ProgramWindowType::Clock, {500, 560}, false},
+        {ProgramWindowType::Event, {1180, 560}, false},   {ProgramWindowType::Countdown, {20, 830}, false},
+        {ProgramWindowType::Empty, {500, 840}, true},
     };
-    int iCell = 0;
-    for (ProgramWindowType::Type enumType : kinds) {
-        const auto pWindow = page.addWindow(enumType, -1);
-        pWindow->setResolutionPosition(
-            CWindowDataContainer::Position((iCell % 4) * 480 + 20, (iCell / 4) * 270 + 20, 230, 440));
-        if (enumType == ProgramWindowType::Picture)
-            pWindow->addPlayItem(iPicture, false);
-        if (enumType == ProgramWindowType::Document && iText > 0)
-            pWindow->addPlayItem(iText, false);
-        ++iCell;
+    for (const auto& window : windows) {
+        const auto pWindow = page.addWindow(window.enumType, -1);
+        auto position = pWindow->getResolutionPosition();
+        position.positionX = window.at.x();
+        position.positionY = window.at.y();
+        if (window.bCell) {
+            position.width = 440;
+            position.height = 230;
+        }
+        pWindow->setResolutionPosition(position);
+        switch (window.enumType) {
+        case ProgramWindowType::Picture: pWindow->addPlayItem(materials.iPicture, false); break;
+        case ProgramWindowType::Document: pWindow->addPlayItem(materials.iText, false); break;
+        case ProgramWindowType::Audio: pWindow->addPlayItem(materials.iAudio, false); break;
+        case ProgramWindowType::App: pWindow->setSingleMaterial(materials.iApp); break;
+        case ProgramWindowType::Button: pWindow->setBackgroundPictureId(materials.iPicture); break;
+        default: break;
+        }
     }
 }
 
@@ -92,11 +146,14 @@ int main(int argc, char** argv)
     auto* pMaterials = Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance();
     pMaterials->initManager();
     Keel::CSingleton<Datacourt::MultiTemplateManager>::Instance()->initManager();
-    const int iPicture = addPicture(programFolder, QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
+    Materials materials;
+    materials.iPicture = addPicture(programFolder, QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
     addPicture(programFolder, QStringLiteral("A very long picture name that does not fit the list.png"),
                QColor(60, 140, 200));
     addPicture(programFolder, QStringLiteral("Menu board.png"), QColor(90, 170, 90));
-    const int iText = pMaterials->addTextMaterial(QStringLiteral("Welcome to the harbour"));
+    materials.iText = pMaterials->addTextMaterial(QStringLiteral("Welcome to the harbour"));
+    materials.iAudio = addFile(programFolder, QStringLiteral("Harbour bells.wav"), silentWav());
+    materials.iApp = addFile(programFolder, QStringLiteral("Ferry times.apk"), QByteArray("PK\x03\x04 app package"));
     Datacourt::ProgramModuleNameSpace::Page templatePage;
     Keel::CSingleton<Datacourt::MultiTemplateManager>::Instance()->addPageTemplate(templatePage, nullptr, "Two columns",
                                                                                    0);
@@ -107,7 +164,7 @@ int main(int argc, char** argv)
     context.setProgram("normal", 1920, 1080);
     auto pPage = std::make_shared<CPageDataContainer>(1, QStringLiteral("Morning news"));
     pPage->getPageInfoDataContainer().lock()->setBackgroundColor(QColor(40, 90, 160));
-    fillPage(*pPage, iPicture, iText);
+    fillPage(*pPage, materials);
 
     QWidget window;
     window.setObjectName(QStringLiteral("GalleryWindow"));
@@ -131,10 +188,17 @@ int main(int argc, char** argv)
     const std::vector<State> states = {
         {"page_two_selected",
          [&] {
-             select({0, 9});
+             select({0, 12});
          }},
         {"refusal_toast", [&] { scene.createWindowOfType(QPointF(100, 100), ProgramWindowType::Clock); }},
-        {"material_list_groups", [&] { pList->treeView()->scrollTo(pList->treeView()->model()->index(2, 0)); }},
+        {"material_list_groups",
+         [&] {
+             // The channel kinds folded, so that all three groups show.
+             QTreeView* pTree = pList->treeView();
+             const QModelIndex channels = pTree->model()->index(2, 0);
+             for (int i = 0; i < pTree->model()->rowCount(channels); ++i)
+                 pTree->collapse(pTree->model()->index(i, 0, channels));
+         }},
     };
 
     const QStringList listArgs = app.arguments();
