@@ -144,4 +144,54 @@
         <translation>Content height range [%1~%2]</translation>
     </message>
 </context>
+<context>
+    <name>Canvasmith::CProgramPageScene</name>
+    <message>
+        <source>MaximumNumberOfWindowsOnThePage</source>
+        <translation>The page already holds the maximum number of windows.</translation>
+    </message>
+    <message>
+        <source>OperationNotSupported</source>
+        <translation>This operation is not supported.</translation>
+    </message>
+    <message>
+        <source>ProgramResolutionIsTQMxtqJg</source>
+        <translation>The program resolution is too small for this window.</translation>
+    </message>
+    <message>
+        <source>InformationEARHGOGO</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>ConfirmTheDeletion</source>
+        <translation>Delete the selected windows?</translation>
+    </message>
+</context>
+<context>
+    <name>Canvasmith::CProgramPageView</name>
+    <message>
+        <source>MaximumNumberOfWindowsOnThePage</source>
+        <translation>The page already holds the maximum number of windows.</translation>
+    </message>
+    <message>
+        <source>OperationNotSupported</source>
+        <translation>This operation is not supported.</translation>
+    </message>
+    <message>
+        <source>TheMaterialTypesMustBeConsistent</source>
+        <translation>The dragged materials must all be of one type.</translation>
+    </message>
+    <message>
+        <source>HasStartedjGqaAAtELwMGDZtd</source>
+        <translation>A recorder is already set for this window</translation>
+    </message>
+    <message>
+        <source>NVR</source>
+        <translation>Recorder</translation>
+    </message>
+    <message>
+        <source>Mismatch</source>
+        <translation>The page template does not match the program's orientation.</translation>
+    </message>
+</context>
 </TS>

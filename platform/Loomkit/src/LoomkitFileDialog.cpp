@@ -15,6 +15,15 @@ QString GetOpenFileName(QWidget* pParent, const QString& strTitle, const QString
     return QFileDialog::getOpenFileName(pParent, strTitle, strDirectory, strFilter);
 }
 
+QStringList GetOpenFileNames(QWidget* pParent, const QString& strTitle, const QString& strDirectory,
+                             const QString& strFilter)
+{
+    QString strPaths;
+    if (CTestSeams::Instance()->takeNextFileName(&strPaths))
+        return strPaths.isEmpty() ? QStringList() : strPaths.split('\n');
+    return QFileDialog::getOpenFileNames(pParent, strTitle, strDirectory, strFilter);
+}
+
 QString GetSaveFileName(QWidget* pParent, const QString& strTitle, const QString& strDirectory,
                         const QString& strFilter)
 {

@@ -17,6 +17,7 @@
 #include <Loomkit/CTestSeams.h>
 #include <Loomkit/LoomkitWindow.h>
 #include <Loomkit/LoomkitColorDialog.h>
+#include <Loomkit/LoomkitFileDialog.h>
 
 #include <QAction>
 #include <QApplication>
@@ -291,6 +292,14 @@ TEST(WidgetTest, PathComboBoxTakesThePresetFileName)
     CTestSeams::Instance()->setNextFileName(QString());
     combo.showPopup();
     EXPECT_EQ(combo.GetPath(), QString("/srv/storage")) << "a cancelled dialog changes nothing";
+}
+
+TEST(WidgetTest, OpenFileNamesSplitsThePresetNamesAndCancelGivesNone)
+{
+    CTestSeams::Instance()->setNextFileName("/srv/a.png\n/srv/b c.mp4");
+    CTestSeams::Instance()->setNextFileName(QString());
+    EXPECT_EQ(GetOpenFileNames(nullptr, "Import"), QStringList({"/srv/a.png", "/srv/b c.mp4"}));
+    EXPECT_TRUE(GetOpenFileNames(nullptr, "Import").isEmpty());
 }
 
 TEST(WidgetTest, ColorDialogAnswersThePresetColoursInOrder)

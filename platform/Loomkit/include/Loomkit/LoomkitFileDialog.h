@@ -2,6 +2,7 @@
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -9,6 +10,10 @@ namespace Loomkit {
 
 LOOMKIT_EXPORT QString GetOpenFileName(QWidget* pParent, const QString& strTitle,
                                        const QString& strDirectory = QString(), const QString& strFilter = QString());
+// Several files; a queued test file name holds them separated by '\n'.
+LOOMKIT_EXPORT QStringList GetOpenFileNames(QWidget* pParent, const QString& strTitle,
+                                            const QString& strDirectory = QString(),
+                                            const QString& strFilter = QString());
 LOOMKIT_EXPORT QString GetSaveFileName(QWidget* pParent, const QString& strTitle,
                                        const QString& strDirectory = QString(), const QString& strFilter = QString());
 LOOMKIT_EXPORT QString GetExistingDirectory(QWidget* pParent, const QString& strTitle,
