@@ -45,6 +45,7 @@ void CWindowPropertyWidget::showMaterialName(Datacourt::CSelectPictureLineEdit* 
 {
     const auto pMaterial = findMaterial(iMaterialId);
     pField->setText(pMaterial ? pMaterial->getNameIncludeSuffixQString() : QString());
+    pField->setCursorPosition(0); // a long name shows its start
 }
 
 void CWindowPropertyWidget::loadBackgroundPicture()
@@ -62,6 +63,7 @@ void CWindowPropertyWidget::loadBackgroundPicture()
         // A button always has a picture: the store's first background.
         if (const auto pFirst = materialStore()->getFirstBackgroundPictureInfo().lock()) {
             pField->setText(pFirst->getNameIncludeSuffixQString());
+            pField->setCursorPosition(0);
             pModel->setBackgroundPictureId(pFirst->id());
         }
     }
@@ -137,6 +139,7 @@ void CWindowPropertyWidget::onSelectBackgroundPicture()
     pField->clear();
     if (bImported) {
         pField->setText(fileNameOf(strPath));
+        pField->setCursorPosition(0);
         const auto pModel = m_pWindowDataContainer.lock();
         if (pModel && m_iImportedId > 0) {
             if (bAlarm)

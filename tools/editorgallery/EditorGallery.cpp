@@ -219,6 +219,8 @@ int main(int argc, char** argv)
         {"window_event_prompts",
          [&] {
              showWindow("normal", Datacourt::ProgramType::Normal, 5);
+             for (int i = 0; i < 4; ++i) // the rows shown first
+                 QApplication::processEvents();
              auto* pScroll = pArea->windowPropertyWidget()->findChild<QScrollArea*>("scrollArea");
              pScroll->verticalScrollBar()->setValue(pScroll->verticalScrollBar()->maximum());
          }},
@@ -226,6 +228,8 @@ int main(int argc, char** argv)
          [&] {
              showWindow("normal", Datacourt::ProgramType::Normal, 5);
              pEvent->setSelectedSubWindow(SubWindowType::MaskPrompt);
+             for (int i = 0; i < 4; ++i) // the rows shown first
+                 QApplication::processEvents();
              auto* pScroll = pArea->windowPropertyWidget()->findChild<QScrollArea*>("scrollArea");
              pScroll->verticalScrollBar()->setValue(pScroll->verticalScrollBar()->maximum());
          }},
