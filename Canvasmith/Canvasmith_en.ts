@@ -143,6 +143,74 @@
         <source>ContentHeightRange[%1~%2]</source>
         <translation>Content height range [%1~%2]</translation>
     </message>
+    <message>
+        <source>Picture Files</source>
+        <translation>Picture Files</translation>
+    </message>
+    <message>
+        <source>Select Background Picture</source>
+        <translation>Select Background Picture</translation>
+    </message>
+    <message>
+        <source>Select Icon</source>
+        <translation>Select Icon</translation>
+    </message>
+    <message>
+        <source>App Files</source>
+        <translation>App Files</translation>
+    </message>
+    <message>
+        <source>Select Material</source>
+        <translation>Select Material</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>Add material %1 failed.</source>
+        <translation>Add material %1 failed.</translation>
+    </message>
+    <message>
+        <source>ThePortNumberRangeIs%1~%2</source>
+        <translation>Port range [%1~%2]</translation>
+    </message>
+    <message>
+        <source>UserNameLengthRangesFrom%1To%2</source>
+        <translation>User name: %1 to %2 characters</translation>
+    </message>
+    <message>
+        <source>PasswordLength%1To%2Characters</source>
+        <translation>Password: %1 to %2 characters</translation>
+    </message>
+    <message>
+        <source>TheMaximumNumberOfPefuTETGkG</source>
+        <translation>Maximum number of people [%1~%2]</translation>
+    </message>
+    <message>
+        <source>The channel range is %1~%2.</source>
+        <translation>The channel range is %1~%2.</translation>
+    </message>
+    <message>
+        <source>audio file</source>
+        <translation>Audio Files</translation>
+    </message>
+    <message>
+        <source>SelectTheAudioFileQeTYWSHFoH</source>
+        <translation>Select the Audio File</translation>
+    </message>
+    <message>
+        <source>AudioFileDurationParlWANBuna</source>
+        <translation>The audio file&apos;s duration could not be read.</translation>
+    </message>
+    <message>
+        <source>AudioFileUploadFaileKSYheBDY</source>
+        <translation>Audio upload failed: a prompt may be at most %1 seconds long.</translation>
+    </message>
+    <message>
+        <source>Please select the audio file.</source>
+        <translation>Please select the audio file.</translation>
+    </message>
 </context>
 <context>
     <name>Canvasmith::CProgramPageScene</name>

@@ -147,8 +147,12 @@ void CWindowPropertyForm::setupUi(QWidget* pPane)
         labelStatus = b.caption("labelStatus");
         m_pNormalBtn = b.make<QPushButton>("m_pNormalBtn", 60, 32);
         m_pAbnormalBtn = b.make<QPushButton>("m_pAbnormalBtn", 60, 32);
-        m_pNormalBtn->setCheckable(true);
-        m_pAbnormalBtn->setCheckable(true);
+        for (QPushButton* pButton : {m_pNormalBtn, m_pAbnormalBtn}) {
+            pButton->setCheckable(true);
+            // At least 60 wide; wider where the style's padding needs it.
+            pButton->setMinimumWidth(60);
+            pButton->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
         auto* pButtons = new QHBoxLayout();
         pButtons->addWidget(m_pNormalBtn);
         pButtons->addWidget(m_pAbnormalBtn);

@@ -8,6 +8,7 @@
 #include "model/ScrollDirection.h"
 #include "model/SwitchEffect.h"
 #include "model/TimeUnit.h"
+#include "properties/CMediaPromptPlayer.h"
 #include "properties/CWindowPropertyForm.h"
 
 #include <Datacourt/CColorLabel.h>
@@ -90,6 +91,7 @@ CWindowPropertyWidget::CWindowPropertyWidget(QWidget* pParent) : QWidget(pParent
     }
     m_pForm->backgroundTransparencySpinBox->setSuffix(tr(" %"));
     m_pForm->channelSelectLineEdit->setPlaceholderText(tr("ForExample") + QStringLiteral(": 7,17"));
+    m_pForm->channelSelectLineEdit->setNormalEcho(true);
 
     m_pStatusButtonGroup = new QButtonGroup(this);
     m_pStatusButtonGroup->addButton(m_pForm->m_pAbnormalBtn, 1);
@@ -98,6 +100,7 @@ CWindowPropertyWidget::CWindowPropertyWidget(QWidget* pParent) : QWidget(pParent
     initControls();
     makeConnections();
     m_pForm->ipAddressLabel->setText(tr("NVR") + QLatin1Char(' ') + tr("IPAddress"));
+    setPromptPlayer(std::make_unique<CMediaPromptPlayer>());
 }
 
 CWindowPropertyWidget::~CWindowPropertyWidget() = default;
@@ -159,6 +162,9 @@ void CWindowPropertyWidget::initControls()
         fillWords<ClockIconStyle>(ui.clockStyleComboBox, clockIcon);
     applyRange(ui.contentFontSizeSpinBox, 10, 400, tr("Font Size Range [%1~%2]"));
     m_bAudioOffered = element(kWindowsPath + "enabledAudio").exist;
+    const CapElement& eventParam = element(kWindowsPath + "EventParam");
+    if (eventParam.exist)
+        initEventControls(eventParam);
 }
 
 void CWindowPropertyWidget::makeConnections()
@@ -193,6 +199,46 @@ void CWindowPropertyWidget::makeConnections()
         {ui.contentPositionYSpinBox, SIGNAL(valueChanged(int)), SLOT(onSubWindowPositionValueChanged(int))},
         {ui.contentWidthSpinBox, SIGNAL(valueChanged(int)), SLOT(onSubWindowPositionValueChanged(int))},
         {ui.contentHeightSpinBox, SIGNAL(valueChanged(int)), SLOT(onSubWindowPositionValueChanged(int))},
+        {ui.bgPictureLineEdit, SIGNAL(signalSelect()), SLOT(onSelectBackgroundPicture())},
+        {ui.bgPictureLineEdit, SIGNAL(signalClear()), SLOT(onClearBackgroundPicture())},
+        {ui.bgAlarmPictureLineEdit, SIGNAL(signalSelect()), SLOT(onSelectBackgroundPicture())},
+        {ui.bgAlarmPictureLineEdit, SIGNAL(signalClear()), SLOT(onClearBackgroundPicture())},
+        {ui.IconPicSelectLineEdit, SIGNAL(signalSelect()), SLOT(onSelectSubWindowIcon())},
+        {ui.IconPicSelectLineEdit, SIGNAL(signalClear()), SLOT(onClearSubWindowIcon())},
+        {ui.materialLineEdit, SIGNAL(signalSelect()), SLOT(onSelectSingleMaterial())},
+        {ui.layoutStyleComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onLayoutStyleChanged(int))},
+        {ui.unitComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onUnitChanged(int))},
+        {ui.clockStyleComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onClockStyleChanged(int))},
+        {ui.ipTypeComboBox, SIGNAL(currentIndexChanged(int)), SLOT(onEventIpVersionChanged(int))},
+        {ui.contentFontSizeSpinBox, SIGNAL(valueChanged(int)), SLOT(onContentFontSizeChanged(int))},
+        {ui.enableNVR, SIGNAL(stateChanged(int)), SLOT(onEnableNVRChanged(int))},
+        {ui.enableMask, SIGNAL(stateChanged(int)), SLOT(onEnableMaskVoice(int))},
+        {ui.enableTerm, SIGNAL(stateChanged(int)), SLOT(onEnableTermVoice(int))},
+        {ui.enablePeopleCount, SIGNAL(stateChanged(int)), SLOT(onEnablePeopleCountVoice(int))},
+        {ui.contentFontColorLabel, SIGNAL(SignalColorChanged()), SLOT(onContentFontColorChanged())},
+        {ui.contentBackColorLabel, SIGNAL(SignalColorChanged()), SLOT(onContentBackColorChanged())},
+        {ui.contentAlarmFontColorLabel, SIGNAL(SignalColorChanged()), SLOT(onContentFontAlarmColorChanged())},
+        {ui.contentListWidget, SIGNAL(itemSelectionChanged()), SLOT(onSubWindowSelectionChanged())},
+        {ui.contentListWidget, SIGNAL(itemChanged(QListWidgetItem*)),
+         SLOT(onSubWindowListItemChanged(QListWidgetItem*))},
+        {ui.terminationDateTimeEdit, SIGNAL(dateTimeChanged(const QDateTime&)),
+         SLOT(onTerminationDateTimeChanged(const QDateTime&))},
+        {ui.ipAddressLineEdit, SIGNAL(textChanged(const QString&)), SLOT(onEventInfoChanged(const QString&))},
+        {ui.portNumberLineEdit, SIGNAL(textChanged(const QString&)), SLOT(onEventInfoChanged(const QString&))},
+        {ui.passwordLineEdit, SIGNAL(textChanged(const QString&)), SLOT(onEventInfoChanged(const QString&))},
+        {ui.userNameLineEdit, SIGNAL(textChanged(const QString&)), SLOT(onEventInfoChanged(const QString&))},
+        {ui.maxCountLineEdit, SIGNAL(textChanged(const QString&)), SLOT(onEventInfoChanged(const QString&))},
+        {ui.channelSelectLineEdit, SIGNAL(textChanged(const QString&)), SLOT(onEventInfoChanged(const QString&))},
+        {m_pStatusButtonGroup, SIGNAL(buttonClicked(int)), SLOT(onShowDifBackPicChanged(int))},
+        {ui.MaskAudioPath, SIGNAL(signalSelect()), SLOT(onMaskAudioPathChange())},
+        {ui.termAudioPath, SIGNAL(signalSelect()), SLOT(onTempAudioPathChange())},
+        {ui.peopleAudioPath, SIGNAL(signalSelect()), SLOT(onPeopleCountingAudioPathChange())},
+        {ui.MaskAudioPath, SIGNAL(signalClear()), SLOT(onClearAudioFile())},
+        {ui.termAudioPath, SIGNAL(signalClear()), SLOT(onClearAudioFile())},
+        {ui.peopleAudioPath, SIGNAL(signalClear()), SLOT(onClearAudioFile())},
+        {ui.toolButtonMaskAudio, SIGNAL(clicked()), SLOT(onMaskListenVoice())},
+        {ui.toolButtonTermAudio, SIGNAL(clicked()), SLOT(onTermLsitenVoice())},
+        {ui.toolButtonPeopleAudio, SIGNAL(clicked()), SLOT(onPeopleCountVoice())},
     };
     for (const Connection& connection : connections)
         connect(connection.pSender, connection.pszSignal, this, connection.pszSlot);
@@ -222,10 +268,16 @@ void CWindowPropertyWidget::setWindowDataContainer(std::weak_ptr<CWindowDataCont
             &CWindowPropertyWidget::onCurrentWindowPositionChanged);
     connect(pWindowModel, &CWindowDataContainer::signalSubWindowPositionChanged, this,
             &CWindowPropertyWidget::onSubWindowPositionChanged);
+    connect(pWindowModel, &CWindowDataContainer::signalSubWindowFontSizeChanged, this,
+            &CWindowPropertyWidget::onSubWindowFontSizeChanged);
     connect(pWindowModel, &CWindowDataContainer::signalSelectedPlayItemChanged, this,
             &CWindowPropertyWidget::onSelectedPlayItemChanged);
+    connect(pWindowModel, &CWindowDataContainer::signalSelectedSubWindowChanged, this,
+            &CWindowPropertyWidget::onSelectedSubWindowChanged);
     connect(pWindowModel, &CWindowDataContainer::signalTransformationChanged, this,
             &CWindowPropertyWidget::onTransformationChanged);
+    connect(pWindowModel, &CWindowDataContainer::signalSingleMaterialChanged, this,
+            &CWindowPropertyWidget::onSingleMaterialChanged);
     connect(pWindowModel, &CWindowDataContainer::signalWindowLockStateChanged, this,
             &CWindowPropertyWidget::onWindowLockStateChanged);
     connect(pWindowModel, &CWindowDataContainer::signalDeAudioChanged, this, &CWindowPropertyWidget::onDeAudioChanged);
@@ -261,18 +313,21 @@ void CWindowPropertyWidget::setWindowDataContainer(std::weak_ptr<CWindowDataCont
         loadTouchProperty();
     if (iMask & Pane::PaneSound)
         loadMute();
+    if (iMask & Pane::PaneBackgroundPicture)
+        loadBackgroundPicture();
+    if (iMask & Pane::PaneApp)
+        loadSingleMaterial();
+    m_enumSelectedSubWindow = SubWindowType::NoSubWindow;
+    if (iMask & Pane::PaneSubWindows)
+        loadSubWindowList();
 
     hideContentSettings();
-    m_enumSelectedSubWindow = SubWindowType::NoSubWindow;
     if (iMask & Pane::PaneCountdown) {
-        // The countdown's own sub-window: its content area.
-        m_enumSelectedSubWindow = SubWindowType::RemainingTime;
-        showWidgets({ui.contentPositionTitle, ui.contentPositionXSpinBox, ui.contentPositionYSpinBox,
-                     ui.contentPositionXTitle, ui.contentPositionYTitle, ui.contentSizeTitle, ui.contentWidthSpinBox,
-                     ui.contentHeightSpinBox, ui.contentWidthTitle, ui.contentHeightTitle},
-                    true);
-        loadContentGeometry(SubWindowType::RemainingTime);
+        showContentSettings(SubWindowType::RemainingTime);
+        loadCountdown();
     }
+    if (iMask & Pane::PaneEvent)
+        loadEventSettings();
 
     show();
     setAttribute(Qt::WA_DontShowOnScreen, false);

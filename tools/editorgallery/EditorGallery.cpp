@@ -2,6 +2,7 @@
 // window models, in the toolkit's style.
 //   editor_gallery                        interactive: pages and windows to pick from
 //   editor_gallery --screenshot <folder>  writes one picture per state and exits
+//   --size <width>x<height>               the window's size (760x900 by default)
 #include "CTestProgramContext.h"
 #include "model/CPageDataContainer.h"
 #include "model/CPageInfoDataContainer.h"
@@ -18,6 +19,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDataStream>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QStyleFactory>
@@ -54,6 +59,40 @@ int addPicture(const QTemporaryDir& folder, const QString& strName, const QColor
     image.fill(colour);
     const QString strPath = folder.filePath(strName);
     image.save(strPath, "PNG");
+    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
+}
+
+// Imports a silent 16-bit mono WAV of that length into the material store.
+int addSilence(const QTemporaryDir& folder, const QString& strName, int iMilliseconds)
+{
+    const quint32 nRate = 8000;
+    const quint32 nDataBytes = nRate * 2 * static_cast<quint32>(iMilliseconds) / 1000;
+    const QString strPath = folder.filePath(strName);
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + nDataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << nRate << quint32(nRate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << nDataBytes;
+    out.writeRawData(QByteArray(static_cast<int>(nDataBytes), '\0').constData(), static_cast<int>(nDataBytes));
+    file.close();
+    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
+}
+
+// Imports a stand-in app package; its id.
+int addPackage(const QTemporaryDir& folder, const QString& strName)
+{
+    const QString strPath = folder.filePath(strName);
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    file.write("PK\x03\x04 app package");
+    file.close();
     return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
 }
 
@@ -102,6 +141,23 @@ int main(int argc, char** argv)
     pText->addPlayItem(1, true);
     const auto pVideo = pWindowPage->addWindow(ProgramWindowType::Video, -1);
     pVideo->addPlayItem(2, true);
+    const auto pClock = pWindowPage->addWindow(ProgramWindowType::Clock, -1);
+    pClock->setBackgroundPictureId(addPicture(programFolder, QStringLiteral("Clock face.png"), QColor(30, 30, 30)));
+    pWindowPage->addWindow(ProgramWindowType::Countdown, -1);
+    const auto pEvent = pWindowPage->addWindow(ProgramWindowType::Event, -1);
+    pEvent->setBackgroundPictureId(addPicture(programFolder, QStringLiteral("Entrance.png"), QColor(20, 110, 60)));
+    pEvent->setAlarmBackgroundPictureId(addPicture(programFolder, QStringLiteral("Full.png"), QColor(160, 20, 20)));
+    Datacourt::ProgramModuleNameSpace::EventResource recorder;
+    recorder.ipAddress = "192.168.1.64";
+    recorder.passWord = "gallery-only";
+    recorder.channelList = "1,3";
+    pEvent->setEventResource(recorder);
+    pEvent->setMaskAudioEnabled(true);
+    pEvent->setMaskAudioId(addSilence(programFolder, QStringLiteral("Please wear a mask.wav"), 2000));
+    pEvent->setPeopleCountingAudioEnabled(true);
+    pEvent->setPeopleCountingAudioId(addSilence(programFolder, QStringLiteral("Please wait.wav"), 1500));
+    const auto pApp = pWindowPage->addWindow(ProgramWindowType::App, -1);
+    pApp->setSingleMaterial(addPackage(programFolder, QStringLiteral("Visitor kiosk.apk")));
 
     QWidget window;
     window.setObjectName(QStringLiteral("GalleryWindow"));
@@ -118,7 +174,14 @@ int main(int argc, char** argv)
     pList->setGeometry(10, 10, 300, 130);
     auto* pArea = new CPropertyStackedWidget(&window);
     pLayout->addWidget(pArea);
-    window.resize(760, 900);
+    QSize windowSize(760, 900);
+    const int nSize = app.arguments().indexOf("--size");
+    if (nSize > 0 && nSize + 1 < app.arguments().size()) {
+        const QStringList listSize = app.arguments().at(nSize + 1).split(QLatin1Char('x'));
+        if (listSize.size() == 2)
+            windowSize = QSize(listSize[0].toInt(), listSize[1].toInt());
+    }
+    window.resize(windowSize);
 
     const auto showWindow = [&](const char* pszProgramType, int iProgramType, int iWindow) {
         context.setProgram(pszProgramType, 1920, 1080);
@@ -146,6 +209,31 @@ int main(int argc, char** argv)
              QCursor::setPos(pList->viewport()->mapToGlobal(hover));
              QTest::mouseMove(pList->viewport(), hover);
          }},
+        {"window_clock_subwindow",
+         [&] {
+             showWindow("normal", Datacourt::ProgramType::Normal, 3);
+             pClock->setSelectedSubWindow(SubWindowType::Date);
+         }},
+        {"window_countdown", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 4); }},
+        {"window_event", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 5); }},
+        {"window_event_prompts",
+         [&] {
+             showWindow("normal", Datacourt::ProgramType::Normal, 5);
+             for (int i = 0; i < 4; ++i) // the rows shown first
+                 QApplication::processEvents();
+             auto* pScroll = pArea->windowPropertyWidget()->findChild<QScrollArea*>("scrollArea");
+             pScroll->verticalScrollBar()->setValue(pScroll->verticalScrollBar()->maximum());
+         }},
+        {"window_event_subwindow",
+         [&] {
+             showWindow("normal", Datacourt::ProgramType::Normal, 5);
+             pEvent->setSelectedSubWindow(SubWindowType::MaskPrompt);
+             for (int i = 0; i < 4; ++i) // the rows shown first
+                 QApplication::processEvents();
+             auto* pScroll = pArea->windowPropertyWidget()->findChild<QScrollArea*>("scrollArea");
+             pScroll->verticalScrollBar()->setValue(pScroll->verticalScrollBar()->maximum());
+         }},
+        {"window_app", [&] { showWindow("normal", Datacourt::ProgramType::Normal, 6); }},
         {"area_collapsed", [&] { pArea->findChild<QToolButton*>("collapseButton")->click(); }},
     };
 

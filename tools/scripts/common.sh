@@ -10,6 +10,8 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 VLM_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
     qtbase5-dev libqt5svg5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools
+    libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-libav gstreamer1.0-alsa
     liblog4cxx-dev libxml2-dev libsqlite3-dev
     libboost-thread-dev libboost-date-time-dev libboost-system-dev
     libmbedtls-dev libtinyxml-dev libcjson-dev libssl-dev

@@ -92,6 +92,12 @@ const std::vector<std::string> kSubWindowRows = {
     "contentPositionXSpinBox",    "contentPositionYSpinBox", "contentSizeTitle",      "contentWidthSpinBox",
     "contentHeightSpinBox"};
 
+// Event rows that follow the recorder switch and the normal/alarm toggle.
+const char* const kEventRowsHiddenAtStart[] = {
+    "ipTypeLabel",        "ipTypeComboBox",        "ipAddressLabel",      "ipAddressLineEdit",     "portNumberLabel",
+    "portNumberLineEdit", "userNameLabel",         "userNameLineEdit",    "passwordLabel",         "passwordLineEdit",
+    "channelSelectTitle", "channelSelectLineEdit", "bgAlarmPictureTitle", "bgAlarmPictureLineEdit"};
+
 class WindowPaneTest : public WindowGeometryTest
 {
 protected:
@@ -133,6 +139,10 @@ TEST_F(WindowPaneTest, EveryWindowTypeShowsExactlyTheRowsOfItsPaneMask)
                 expected.insert(bit.second.begin(), bit.second.end());
         if (iMask & 0xC00)
             expected.insert("contentSettingsTitle");
+        // A new event window has no recorder and starts on its normal picture.
+        for (const char* pszHidden : kEventRowsHiddenAtStart)
+            if (iMask & 0x20000)
+                expected.erase(pszHidden);
 
         std::vector<std::string> all(kWindowRows);
         for (const auto& bit : kRowsOfBit)

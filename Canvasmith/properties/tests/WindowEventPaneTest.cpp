@@ -1,0 +1,361 @@
+// The window pane's event-window settings: the recorder device, the
+// maximum number of people and the audio prompts with their preview.
+#include "model/CWindowDataContainer.h"
+#include "model/DataLibrary.h"
+#include "model/tests/WindowModelFixture.h"
+#include "properties/CWindowPropertyWidget.h"
+#include "properties/IPromptPlayer.h"
+
+#include <Datacourt/CSelectPictureLineEdit.h>
+#include <Keel/CLog.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+using namespace Canvasmith;
+using Datacourt::ProgramModuleNameSpace::EventResource;
+
+namespace {
+
+// A silent preview that remembers what it was asked to play.
+class CSilentPromptPlayer : public IPromptPlayer
+{
+public:
+    explicit CSilentPromptPlayer(QStringList* pPlayed) : m_pPlayed(pPlayed) { }
+    void play(const QString& strLocalFile) override { m_pPlayed->append(strLocalFile); }
+
+private:
+    QStringList* m_pPlayed;
+};
+
+const char* const kDeviceRows[] = {"ipTypeLabel",       "ipTypeComboBox",     "ipAddressLabel",
+                                   "ipAddressLineEdit", "portNumberLabel",    "portNumberLineEdit",
+                                   "passwordLabel",     "passwordLineEdit",   "userNameLabel",
+                                   "userNameLineEdit",  "channelSelectTitle", "channelSelectLineEdit"};
+
+class WindowEventPaneTest : public WindowStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowStoreTest::SetUp();
+        Loomkit::CTestSeams::Instance()->clear();
+        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+        ASSERT_TRUE(m_translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")));
+        QCoreApplication::installTranslator(&m_translator);
+        m_pPane = std::make_unique<CWindowPropertyWidget>();
+        auto pPlayer = std::make_unique<CSilentPromptPlayer>(&m_played);
+        m_pPlayer = pPlayer.get();
+        m_pPane->setPromptPlayer(std::move(pPlayer));
+        m_pPane->show();
+    }
+    void TearDown() override
+    {
+        m_pPane.reset();
+        QCoreApplication::removeTranslator(&m_translator);
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
+        Loomkit::CTestSeams::Instance()->clear();
+        WindowStoreTest::TearDown();
+    }
+
+    std::shared_ptr<CWindowDataContainer> eventWindow(const EventResource* pResource = nullptr)
+    {
+        auto pWindow = std::make_shared<CWindowDataContainer>(1, ProgramWindowType::Event, -1);
+        if (pResource)
+            pWindow->setEventResource(*pResource);
+        m_pPane->setWindowDataContainer(pWindow);
+        return pWindow;
+    }
+    template<class T>
+    T* child(const char* pszName) const
+    {
+        return m_pPane->findChild<T*>(pszName);
+    }
+    QLineEdit* edit(const char* pszName) const { return child<QLineEdit>(pszName); }
+    bool shown(const char* pszName) const { return child<QWidget>(pszName)->isVisibleTo(m_pPane.get()); }
+    // Replaces the field's text the way a paste does.
+    void retype(const char* pszName, const QString& strText)
+    {
+        QLineEdit* pEdit = edit(pszName);
+        pEdit->setFocus();
+        pEdit->selectAll();
+        if (strText.isEmpty())
+            QTest::keyClick(pEdit, Qt::Key_Delete);
+        else
+            pEdit->insert(strText);
+    }
+    static EventResource resourceOf(const CWindowDataContainer& window)
+    {
+        EventResource resource;
+        window.getEventResource(resource);
+        return resource;
+    }
+    void choose(const char* pszField, const QString& strPath)
+    {
+        Loomkit::CTestSeams::Instance()->setNextFileName(strPath);
+        QTest::mouseClick(child<Datacourt::CSelectPictureLineEdit>(pszField)->selectButton(), Qt::LeftButton);
+    }
+
+    QTranslator m_translator;
+    QStringList m_played;
+    IPromptPlayer* m_pPlayer = nullptr;
+    std::unique_ptr<CWindowPropertyWidget> m_pPane;
+};
+
+TEST_F(WindowEventPaneTest, ChannelListsAreStoredOnlyWhenCompleteAndValid)
+{
+    EventResource resource;
+    resource.channelList = "3";
+    const auto pEvent = eventWindow(&resource);
+    ASSERT_TRUE(child<QCheckBox>("enableNVR")->isChecked());
+    EXPECT_EQ(edit("channelSelectLineEdit")->echoMode(), QLineEdit::Normal);
+
+    retype("channelSelectLineEdit", QStringLiteral("7,17,"));
+    EXPECT_EQ(edit("channelSelectLineEdit")->text(), QString("7,17,"));
+    EXPECT_EQ(pEvent->getNVRChannels(), "3") << "still typing";
+    QTest::keyClick(edit("channelSelectLineEdit"), Qt::Key_Backspace);
+    EXPECT_EQ(pEvent->getNVRChannels(), "7,17");
+
+    for (const char* pszBad : {"7,0", "129", "5,129"}) {
+        SCOPED_TRACE(pszBad);
+        Loomkit::CTestSeams::Instance()->clear();
+        retype("channelSelectLineEdit", QString::fromLatin1(pszBad));
+        EXPECT_EQ(pEvent->getNVRChannels(), "7,17");
+        EXPECT_EQ(edit("channelSelectLineEdit")->text(), QString("7,17")) << "the stored text comes back";
+        const QStringList tips = Loomkit::CTestSeams::Instance()->toolTips();
+        ASSERT_EQ(tips.size(), 1);
+        EXPECT_TRUE(tips[0].contains("1") && tips[0].contains("128")) << tips[0].toStdString();
+    }
+
+    resource.channelList = "17,7,7";
+    pEvent->setEventResource(resource);
+    m_pPane->setWindowDataContainer(pEvent);
+    EXPECT_EQ(edit("channelSelectLineEdit")->text(), QString("7,17"));
+    EXPECT_EQ(pEvent->getNVRChannels(), "7,17");
+}
+
+TEST_F(WindowEventPaneTest, RecorderSwitchFollowsPlayItemsAndOwnsTheDeviceRecord)
+{
+    EventResource resource;
+    resource.ipAddress = "10.1.2.3";
+    resource.channelList = "4";
+    const auto pEvent = eventWindow(&resource);
+    auto* pSwitch = child<QCheckBox>("enableNVR");
+    ASSERT_TRUE(pSwitch->isEnabled());
+    ASSERT_TRUE(pSwitch->isChecked());
+    for (const char* pszRow : kDeviceRows)
+        EXPECT_TRUE(shown(pszRow)) << pszRow;
+
+    QTest::mouseClick(pSwitch, Qt::LeftButton);
+    EXPECT_FALSE(pEvent->hasEventResource());
+    for (const char* pszField :
+         {"ipAddressLineEdit", "portNumberLineEdit", "userNameLineEdit", "passwordLineEdit", "channelSelectLineEdit"})
+        EXPECT_TRUE(edit(pszField)->text().isEmpty()) << pszField;
+    for (const char* pszRow : kDeviceRows)
+        EXPECT_FALSE(shown(pszRow)) << pszRow;
+    EXPECT_TRUE(shown("maxCountLineEdit"));
+
+    QTest::mouseClick(pSwitch, Qt::LeftButton);
+    ASSERT_TRUE(pEvent->hasEventResource());
+    EXPECT_EQ(resourceOf(*pEvent), EventResource()) << "a fresh default record";
+    EXPECT_EQ(edit("portNumberLineEdit")->text(), QString::number(EventResource().portNo));
+    EXPECT_EQ(edit("userNameLineEdit")->text(), QString::fromStdString(EventResource().userName));
+
+    pEvent->addPlayItem(addPictureMaterial(QStringLiteral("p.png"), 10, 10), false);
+    m_pPane->setWindowDataContainer(pEvent);
+    EXPECT_FALSE(pSwitch->isEnabled());
+    EXPECT_FALSE(pSwitch->isChecked());
+    for (const char* pszRow : kDeviceRows)
+        EXPECT_FALSE(shown(pszRow)) << pszRow;
+}
+
+TEST_F(WindowEventPaneTest, V6DeviceKeepsItsVersionAndAddressField)
+{
+    EventResource resource;
+    resource.ipVersion = "v6";
+    resource.ipAddress = "10.0.0.9";
+    resource.ipv6Address = "fe80::1";
+    const auto pEvent = eventWindow(&resource);
+    EXPECT_EQ(edit("ipAddressLineEdit")->text(), QString("fe80::1"));
+
+    QLineEdit* pAddress = edit("ipAddressLineEdit");
+    pAddress->setFocus();
+    pAddress->end(false);
+    QTest::keyClicks(pAddress, "a");
+    retype("portNumberLineEdit", QStringLiteral("9000"));
+    QTest::keyClicks(edit("userNameLineEdit"), "x");
+    QTest::keyClicks(edit("passwordLineEdit"), "p");
+    const EventResource stored = resourceOf(*pEvent);
+    EXPECT_EQ(stored.ipVersion, "v6");
+    EXPECT_EQ(stored.ipv6Address, "fe80::1a");
+    EXPECT_EQ(stored.ipAddress, "10.0.0.9");
+    EXPECT_EQ(stored.portNo, 9000);
+    EXPECT_EQ(stored.userName, "adminx");
+    EXPECT_EQ(stored.passWord, "p");
+}
+
+TEST_F(WindowEventPaneTest, PartialAddressesAndPortsAndCountsAreNeverStored)
+{
+    EventResource resource;
+    resource.ipAddress = "192.168.1.20";
+    resource.portNo = 554;
+    const auto pEvent = eventWindow(&resource);
+    pEvent->setMaxCount(300);
+
+    struct Case
+    {
+        const char* pszField;
+        const char* pszText;
+        bool bStored;
+    };
+    const Case cases[] = {
+        {"ipAddressLineEdit", "...", false},       {"ipAddressLineEdit", "1..2.3", false},
+        {"ipAddressLineEdit", "256.1.1.1", false}, {"ipAddressLineEdit", "10.20.30.40", true},
+        {"portNumberLineEdit", "", false},         {"portNumberLineEdit", "0", false},
+        {"portNumberLineEdit", "x", false},        {"portNumberLineEdit", "8080", true},
+        {"maxCountLineEdit", "", false},           {"maxCountLineEdit", "0", false},
+        {"maxCountLineEdit", "25", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pszField) + " \"" + c.pszText + "\"");
+        const EventResource before = resourceOf(*pEvent);
+        const int iCountBefore = pEvent->getMaxCount();
+        retype(c.pszField, QString::fromLatin1(c.pszText));
+        const EventResource after = resourceOf(*pEvent);
+        const std::string strField = c.pszField;
+        if (strField == "ipAddressLineEdit")
+            EXPECT_EQ(after.ipAddress, c.bStored ? std::string(c.pszText) : before.ipAddress);
+        else if (strField == "portNumberLineEdit")
+            EXPECT_EQ(after.portNo, c.bStored ? std::stoi(c.pszText) : before.portNo);
+        else
+            EXPECT_EQ(pEvent->getMaxCount(), c.bStored ? std::stoi(c.pszText) : iCountBefore);
+    }
+}
+
+TEST_F(WindowEventPaneTest, PromptAudioMustBeReadableAndAtMostTenSeconds)
+{
+    const auto pEvent = eventWindow();
+    QTest::mouseClick(child<QCheckBox>("enableTerm"), Qt::LeftButton);
+    ASSERT_TRUE(pEvent->isTemperatureAudioEnabled());
+    ASSERT_TRUE(shown("termAudioPath"));
+
+    choose("termAudioPath", writeWav(QStringLiteral("ten.wav"), 10000));
+    const int iTen = pEvent->getTemperatureAudioId();
+    ASSERT_GT(iTen, 0);
+    EXPECT_EQ(edit("termAudioPath")->text(), findMaterial(iTen)->getPorgramResourceFilePathQString());
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().isEmpty());
+
+    struct Case
+    {
+        QString strPath;
+        QString strToast;
+    };
+    const Case cases[] = {
+        {writeWav(QStringLiteral("eleven.wav"), 11000),
+         QStringLiteral("Audio upload failed: a prompt may be at most 10 seconds long.")},
+        {writeFile(QStringLiteral("broken.wav"), "not a sound"),
+         QStringLiteral("The audio file's duration could not be read.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strPath.toStdString());
+        Loomkit::CTestSeams::Instance()->clear();
+        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+        choose("termAudioPath", c.strPath);
+        EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(), QStringList{c.strToast});
+        EXPECT_EQ(pEvent->getTemperatureAudioId(), iTen);
+    }
+    EXPECT_EQ(records(), referencesOf({pEvent.get()}));
+}
+
+TEST_F(WindowEventPaneTest, PreviewDisablesTheListenButtonsWhilePlaying)
+{
+    const auto pEvent = eventWindow();
+    for (const char* pszSwitch : {"enableMask", "enableTerm", "enablePeopleCount"})
+        QTest::mouseClick(child<QCheckBox>(pszSwitch), Qt::LeftButton);
+    const char* const buttons[] = {"toolButtonMaskAudio", "toolButtonTermAudio", "toolButtonPeopleAudio"};
+
+    QTest::mouseClick(child<QWidget>("toolButtonPeopleAudio"), Qt::LeftButton);
+    EXPECT_TRUE(m_played.isEmpty());
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toolTips(), QStringList{"Please select the audio file."});
+
+    const int iAudio = addAudioMaterial(QStringLiteral("hello.wav"), 500);
+    pEvent->setPeopleCountingAudioId(iAudio);
+    QTest::mouseClick(child<QWidget>("toolButtonPeopleAudio"), Qt::LeftButton);
+    ASSERT_EQ(m_played, QStringList{findMaterial(iAudio)->getPorgramResourceFilePathQString()});
+
+    emit m_pPlayer->signalStateChanged(QMediaPlayer::PlayingState);
+    for (const char* pszButton : buttons)
+        EXPECT_FALSE(child<QWidget>(pszButton)->isEnabled()) << pszButton;
+    QTest::mouseClick(child<QWidget>("toolButtonPeopleAudio"), Qt::LeftButton);
+    EXPECT_EQ(m_played.size(), 1) << "no second click while it plays";
+    emit m_pPlayer->signalStateChanged(QMediaPlayer::StoppedState);
+    for (const char* pszButton : buttons)
+        EXPECT_TRUE(child<QWidget>(pszButton)->isEnabled()) << pszButton;
+}
+
+TEST_F(WindowEventPaneTest, PromptSwitchesStoreTheFlagAndShowTheFileRow)
+{
+    const auto pEvent = eventWindow();
+    for (const char* pszRow : {"lableMaskAudioPath", "MaskAudioPath", "toolButtonMaskAudio"})
+        EXPECT_FALSE(shown(pszRow)) << pszRow;
+    QTest::mouseClick(child<QCheckBox>("enableMask"), Qt::LeftButton);
+    EXPECT_TRUE(pEvent->isMaskAudioEnabled());
+    EXPECT_FALSE(pEvent->isTemperatureAudioEnabled());
+    for (const char* pszRow : {"lableMaskAudioPath", "MaskAudioPath", "toolButtonMaskAudio"})
+        EXPECT_TRUE(shown(pszRow)) << pszRow;
+    m_pPane->setWindowDataContainer(pEvent);
+    EXPECT_TRUE(child<QCheckBox>("enableMask")->isChecked());
+    EXPECT_TRUE(shown("MaskAudioPath"));
+}
+
+TEST_F(WindowEventPaneTest, RecorderPasswordIsEchoedAsBulletsAndNeverLogged)
+{
+    QTemporaryDir logDir;
+    QFile properties(logDir.filePath("log4cxx.properties"));
+    ASSERT_TRUE(properties.open(QIODevice::WriteOnly));
+    properties.write("log4j.rootLogger=DEBUG, capture\n"
+                     "log4j.appender.capture=org.apache.log4j.FileAppender\n"
+                     "log4j.appender.capture.File=" +
+                     logDir.filePath("test.log").toUtf8() +
+                     "\nlog4j.appender.capture.layout=org.apache.log4j.PatternLayout\n"
+                     "log4j.appender.capture.layout.ConversionPattern=%p %m%n\n");
+    properties.close();
+    ASSERT_TRUE(Keel::CLog::InitLog(properties.fileName().toStdString()));
+
+    const QString strSecret = QStringLiteral("Rec0rder-9f3e");
+    EventResource resource;
+    const auto pEvent = eventWindow(&resource);
+    EXPECT_EQ(edit("passwordLineEdit")->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(edit("passwordLineEdit"), strSecret);
+    EXPECT_EQ(resourceOf(*pEvent).passWord, strSecret.toStdString()) << "the terminal needs it";
+    // Everything else that logs on the way: a refused channel list, an
+    // unknown prompt material, a rebinding and the switch going off and on.
+    retype("channelSelectLineEdit", QStringLiteral("500"));
+    pEvent->setMaskAudioId(4711);
+    QTest::mouseClick(child<QWidget>("toolButtonMaskAudio"), Qt::LeftButton);
+    m_pPane->setWindowDataContainer(pEvent);
+    QTest::mouseClick(child<QCheckBox>("enableNVR"), Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>("enableNVR"), Qt::LeftButton);
+    Keel::CLog::UninitLog();
+
+    QFile log(logDir.filePath("test.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_FALSE(text.isEmpty()) << "something was logged";
+    EXPECT_FALSE(text.contains(strSecret.toUtf8()));
+    for (const QString& strShown :
+         Loomkit::CTestSeams::Instance()->toolTips() + Loomkit::CTestSeams::Instance()->toasts())
+        EXPECT_FALSE(strShown.contains(strSecret));
+}
+
+} // namespace
