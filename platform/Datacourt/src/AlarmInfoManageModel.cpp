@@ -46,7 +46,7 @@ QVariant AlarmInfoManageModel::headerData(int nSection, Qt::Orientation eOrienta
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (nRole != Qt::DisplayRole)
         return QVariant();
-    return nSection == ColumnName ? tr("Alarm Name") : tr("Alarm State");
+    return nSection == ColumnState ? tr("Alarm State") : tr("Alarm Name");
 }
 
 } // namespace Datacourt

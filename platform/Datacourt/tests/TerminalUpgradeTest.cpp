@@ -210,7 +210,8 @@ TEST_F(TerminalUpgradeTest, ThreeTerminalsEachEndWithTheirOwnState)
     for (int iId : {iOk, iApk, iSilent})
         ASSERT_TRUE(start(iId, m_strPackage)) << iId;
     EXPECT_EQ(ports()->getUpgradeTaskNume(), 3);
-    EXPECT_EQ(ports()->openListenerCount(), 1);
+    // One package, one port: it opens when the first upgrade runs.
+    EXPECT_TRUE(waitUntil([&] { return ports()->openListenerCount() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return finalOf(iOk) && finalOf(iApk) && finalOf(iSilent); }));
     EXPECT_EQ(finalOf(iOk)->iState, UpgradeState::Succeeded);
     EXPECT_EQ(finalOf(iOk)->iProgress, 100);

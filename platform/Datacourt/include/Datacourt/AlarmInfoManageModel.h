@@ -8,8 +8,9 @@
 
 namespace Datacourt {
 
-// A terminal's alarm (arming) states as a table: column 0 what is watched,
-// column 1 its state (texts as the terminal words them, UTF-8). Read-only.
+// A terminal's alarm (arming) states as a table: column 0 the state, short,
+// column 1 what is watched (texts as the terminal words them, UTF-8; the
+// whole text is the tool tip too). Read-only.
 // GUI thread: a list read elsewhere is handed over with updateList there.
 class DATACOURT_EXPORT AlarmInfoManageModel : public QAbstractTableModel
 {
@@ -17,8 +18,8 @@ class DATACOURT_EXPORT AlarmInfoManageModel : public QAbstractTableModel
 public:
     enum Column
     {
-        ColumnName = 0,
-        ColumnState = 1,
+        ColumnState = 0,
+        ColumnName = 1,
         ColumnCount = 2,
     };
 
