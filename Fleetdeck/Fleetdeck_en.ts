@@ -12,4 +12,26 @@
         <translation>The terminal password can not be empty.</translation>
     </message>
 </context>
+<context>
+    <name>Fleetdeck::DevicesUpgradeDialog</name>
+    <message>
+        <source>DeviceTimeoutjhGjmgts</source>
+        <translation>The terminal did not respond in time.</translation>
+    </message>
+    <message>
+        <source>PortIsOccupied</source>
+        <translation>The upgrade port is occupied.</translation>
+    </message>
+</context>
+<context>
+    <name>Fleetdeck::GeneralAuthenticationConfig</name>
+    <message>
+        <source>ThePasswordLengthIs%1-%2BitsAndContainsAtLeastTwoUpperAndLowerCaseLettersAndNumbers</source>
+        <translation>%1 to %2 characters, with at least two of: upper-case letters, lower-case letters, digits and other characters.</translation>
+    </message>
+    <message>
+        <source>The terminal cannot take the general authentication codes</source>
+        <translation>The terminal does not accept general authentication codes</translation>
+    </message>
+</context>
 </TS>

@@ -2,12 +2,12 @@
 #include "logical/Common/CheckNetwork.h"
 #include "logical/Common/FireWallControl.h"
 #include "ui/MainFrame/CVlmMainFrame.h"
+#include "ui/MainFrame/ProgramQuitChecks.h"
 #include "ui/MainFrame/ProgramRestart.h"
 #include "ui/VLMApplication/CVLMApplication.h"
 #include "ui/VLMApplication/FailureLog.h"
 
 #include <Datacourt/CDatacourt.h>
-#include <Datacourt/CUplinqPublicListener.h>
 #include <Faultcatch/Faultcatch.h>
 #include <Keel/CLog.h>
 #include <Keel/FileUtil.h>
@@ -80,13 +80,8 @@ int main(int argc, char* argv[])
     const std::string testListenAddress = qgetenv("VELMORA_TEST_LISTEN_ADDRESS").toStdString();
     if (!testListenAddress.empty())
         Velmora::CheckNetwork::Instance()->SetListenAddressSource([testListenAddress] { return testListenAddress; });
-    // Closing the window asks first while a terminal still fetches a release.
-    Velmora::CVlmMainFrame::SQuitChecks quitChecks;
-    quitChecks.isReleaseTransferActive = [] {
-        return Datacourt::CUplinqPublicListener::HasInstance() &&
-            Datacourt::CUplinqPublicListener::Instance()->isTaskActive();
-    };
-    Velmora::CVlmMainFrame::SetQuitChecks(quitChecks);
+    // Closing the window asks first while a terminal still fetches a release or upgrades.
+    Velmora::CVlmMainFrame::SetQuitChecks(Velmora::ProgramQuitChecks());
     {
         Velmora::CVlmMainFrame window;
         // Where the operator logged in, not at the desktop's corner.

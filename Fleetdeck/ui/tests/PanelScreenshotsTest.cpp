@@ -5,9 +5,12 @@
 // change the application's style). Under Xvfb for a real screen:
 //   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
 //       build/tests/fleetdeck_tests --gtest_filter='PanelScreenshotsTest.*'
+#include "AlarmInfo/AlarmInfoDetails.h"
 #include "DeviceConfig/CDeviceConfigDialog.h"
 #include "DeviceConfig/DeviceConfigInfo.h"
 #include "DeviceOperation/DeviceOperationFrame.h"
+#include "DeviceUpgrade/DevicesUpgradeDialog.h"
+#include "GeneralAuthentication/GeneralAuthenticationConfig.h"
 #include "ScreenShot/tests/RecordedScreenShotCommands.h"
 #include "TerminalDetails/ViewTerminalDetails.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
@@ -15,6 +18,11 @@
 #include "Thumbnail/CThumbnailScene.h"
 #include "Thumbnail/CThumbnailView.h"
 #include "model/CDeviceManageFrameModel.h"
+
+#include <Datacourt/AlarmInfoManageModel.h>
+#include <Datacourt/TerminalUpgradeThreadPool.h>
+#include <QLineEdit>
+#include <QTest>
 
 #include <DeviceTestSupport.h>
 
@@ -312,4 +320,116 @@ TEST_F(WallScreenshotsTest, DetailViewWithItsPicture)
     shootDetails(QSize(1920, 1080), QStringLiteral("TerminalDetails_1920x1080.png"));
     clearTerminals();
     shootDetails(QSize(1366, 768), QStringLiteral("TerminalDetails_1366x768.png"));
+}
+
+namespace {
+
+// The two screens the panels are looked at on: the page fills the window below the title bar and tabs.
+const QSize kPageSizes[] = {QSize(1920, 980), QSize(1366, 668)};
+
+QString sizeName(const QSize& size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+TEST_F(PanelScreenshotsTest, UpgradeDialogMidRun)
+{
+    std::vector<unsigned int> ids;
+    const char* const names[] = {"Lobby display", "Cafeteria menu board", "Entrance totem", "Meeting room 4"};
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(
+            unsigned(screens()
+                         ->createDevice(names[i], param("UPG" + std::to_string(i), "10.0.0." + std::to_string(i + 2)))
+                         ->getID()));
+    for (const QSize& pageSize : kPageSizes) {
+        QWidget page;
+        page.setObjectName(QStringLiteral("DevicePage"));
+        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+        page.resize(pageSize);
+        auto* pShade = new Loomkit::CShadeFrame(&page);
+        auto* pDialog = new DevicesUpgradeDialog(pShade, &page);
+        pDialog->setFixedSize(684, page.height());
+        pDialog->hide();
+        page.show();
+        pDialog->setDevices(ids);
+        pDialog->findChild<QComboBox*>(QStringLiteral("comboBoxSelectUpgradeFile"))
+            ->setCurrentText(QStringLiteral("/home/operator/packages/signage-player-4.2.1.zip"));
+        pDialog->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
+            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
+        const std::pair<int, int> reports[] = {{Datacourt::UpgradeState::Succeeded, 100},
+                                               {Datacourt::UpgradeState::Upgrading, 64},
+                                               {Datacourt::UpgradeState::ApkVersionMismatch, -1},
+                                               {Datacourt::UpgradeState::TimedOut, -1}};
+        for (size_t i = 0; i < 4; ++i) {
+            Datacourt::UpgradeState state;
+            state.iDeviceId = int(ids[i]);
+            state.iState = reports[i].first;
+            state.iProgress = reports[i].second;
+            pDialog->onUpgradeStateUpdate(state);
+        }
+        QSignalSpy shown(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        pDialog->onShowFrame();
+        ASSERT_TRUE(shown.wait(2000));
+        expectNoClippedText(pDialog, "upgrade dialog");
+        save(&page, QStringLiteral("DevicesUpgradeDialog_%1.png").arg(sizeName(pageSize)));
+    }
+}
+
+TEST_F(PanelScreenshotsTest, GeneralCodePanelAtEachStrength)
+{
+    for (const QSize& pageSize : kPageSizes) {
+        QWidget page;
+        page.setObjectName(QStringLiteral("DevicePage"));
+        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+        page.resize(pageSize);
+        auto* pShade = new Loomkit::CShadeFrame(&page);
+        auto* pPanel = new GeneralAuthenticationConfig(pShade, &page);
+        pPanel->setFixedSize(500, page.height());
+        pPanel->hide();
+        page.show();
+        pPanel->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
+            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
+        QSignalSpy shown(pPanel, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        pPanel->onShowFrame();
+        ASSERT_TRUE(shown.wait(2000));
+        const char* const codes[] = {"abc", "abcdefg1", "abcdefG1", "abcdeG1!"};
+        for (int nLevel = 0; nLevel < 4; ++nLevel) {
+            auto* pEdit = pPanel->findChild<QLineEdit*>(QStringLiteral("lineEditPwd"));
+            pEdit->clear();
+            QTest::keyClicks(pEdit, QString::fromLatin1(codes[nLevel]));
+            QApplication::processEvents();
+            expectNoClippedText(pPanel, codes[nLevel]);
+            save(&page,
+                 QStringLiteral("GeneralAuthenticationConfig_level%1_%2.png").arg(nLevel).arg(sizeName(pageSize)));
+        }
+    }
+}
+
+TEST_F(PanelScreenshotsTest, AlarmDetails)
+{
+    for (const QSize& pageSize : kPageSizes) {
+        QWidget page;
+        page.setObjectName(QStringLiteral("DevicePage"));
+        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+        page.resize(pageSize);
+        auto* pShade = new Loomkit::CShadeFrame(&page);
+        auto* pPanel = new AlarmInfoDetails(pShade, &page);
+        pPanel->setFixedSize(500, page.height());
+        pPanel->hide();
+        page.show();
+        pPanel->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
+            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
+        pPanel->findChild<Datacourt::AlarmInfoManageModel*>()->updateList({{"Door contact", "armed"},
+                                                                           {"Cabinet fan", "fault"},
+                                                                           {"Smoke detector", "normal"},
+                                                                           {"Temperature", "high"},
+                                                                           {"Screen power", "normal"}});
+        QSignalSpy shown(pPanel, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        pPanel->onShowFrame();
+        ASSERT_TRUE(shown.wait(2000));
+        expectNoClippedText(pPanel, "alarm details");
+        save(&page, QStringLiteral("AlarmInfoDetails_%1.png").arg(sizeName(pageSize)));
+    }
 }

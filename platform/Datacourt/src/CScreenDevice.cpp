@@ -129,6 +129,18 @@ bool CScreenDevice::doScreenShotCommand(int nIndex, int nPort)
     return false;
 }
 
+bool CScreenDevice::doUpgradeCommand(int nPort)
+{
+    if (!checkArgument(nPort >= 1 && nPort <= 65535, "upgrade port"))
+        return false;
+    const CPortConfigManager* pPorts = Keel::CSingleton<CPortConfigManager>::Instance();
+    NET_UPLINQ_UPGRADE record{};
+    record.nServerPort = nPort;
+    const std::string strAddress = pPorts->enableMap ? pPorts->getExternIpAddress() : pPorts->getIPAddress();
+    return putFieldText(record.szServerIP, sizeof(record.szServerIP), strAddress, "client address") &&
+        sendTerminalRecord(getLoginHandle(), ETerminalCommand::Upgrade, record);
+}
+
 bool CScreenDevice::doScheduleRelease(const tagNET_UPLINQ_POST_SCHEDULE& record)
 {
     return sendTerminalRecord(getLoginHandle(), ETerminalCommand::ScheduleRelease, record);

@@ -58,6 +58,11 @@ TextFields screenShotFields()
     return {{offsetof(NET_UPLINQ_SCREENSHOT, szServerIP), 64}};
 }
 
+TextFields upgradeFields()
+{
+    return {{offsetof(NET_UPLINQ_UPGRADE, szServerIP), 64}};
+}
+
 TextFields noFields()
 {
     return {};
@@ -102,6 +107,7 @@ const SCommandRow kCommands[] = {
      sizeof(NET_UPLINQ_DEVICE_INFO), noFields},
     {ETerminalCommand::GetKeyCap, "key capability", NET_UCMS_CMD_GET_KEY_CAP, 0, sizeof(NET_UPLINQ_KEY_CAP), noFields},
     {ETerminalCommand::SetUplinqKey, "key push", NET_UCMS_CMD_SET_UPLINQ_KEY, sizeof(NET_UPLINQ_KEY_LIST), 0, noFields},
+    {ETerminalCommand::Upgrade, "upgrade", NET_UCMS_CMD_UPGRADE, sizeof(NET_UPLINQ_UPGRADE), 0, upgradeFields},
 };
 
 const SCommandRow* findRow(ETerminalCommand eCommand)

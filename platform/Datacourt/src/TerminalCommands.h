@@ -31,6 +31,7 @@ enum class ETerminalCommand
     GetDeviceInfo,
     GetKeyCap,
     SetUplinqKey,
+    Upgrade,
 };
 
 // Sends one command with its record and, for reads, fills pAnswer with the

@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 
+#include <Datacourt/AlarmInfoManageModel.h>
 #include <Datacourt/CModelNoAutoSet.h>
 #include <Datacourt/DeviceManageRole.h>
 #include <Datacourt/HologramDeviceManageModel.h>
@@ -190,4 +191,24 @@ TEST_F(DeviceModelTest, ABurstOfCreationsInsertsRowsAndCoalescesItsListNotices)
     holograms()->createDevice("holo", DeviceParam());
     QCoreApplication::processEvents();
     EXPECT_EQ(1, hologramNotices.count());
+}
+
+// The alarm table: two columns, replaced whole by each list.
+TEST(AlarmInfoManageModelTest, AListReplacesTheRows)
+{
+    Datacourt::AlarmInfoManageModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 2);
+    model.updateList({{"Door", "armed"}, {"T\xc3\xbcr", "offen"}});
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("T\u00fcr"));
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("armed"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Alarm State"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Alarm Name"));
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    model.updateList({});
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(reset.count(), 2);
 }

@@ -381,4 +381,38 @@ bool uploadScreenshot(const std::string& strLocalIp, const std::string& strServe
     return true;
 }
 
+bool fetchUpgrade(const std::string& strLocalIp, const std::string& strServerIp, uint16_t nPort, uint32_t nStatus,
+                  const std::atomic<bool>* pCancel, std::vector<uint8_t>& package, std::string& strError)
+{
+    constexpr uint32_t kUpgrading = 1001;
+    CPublishLink link(pCancel, 10000);
+    if (!link.open(strLocalIp, strServerIp, nPort, strError))
+        return false;
+    uint8_t length[4];
+    if (!link.read(length, sizeof(length))) {
+        strError = "no upgrade length";
+        return false;
+    }
+    const uint32_t nLength = word(length);
+    if (nLength == 0 || nLength > kMaxPiece) {
+        strError = "upgrade length " + std::to_string(nLength) + " refused";
+        return false;
+    }
+    if (!link.write(words({0, 0, kUpgrading, 0}))) {
+        strError = "the upgrading status was not taken";
+        return false;
+    }
+    package.assign(nLength, 0);
+    if (!link.read(package.data(), package.size())) {
+        strError = "the upgrade package ended early";
+        return false;
+    }
+    if (nStatus != 0)
+        return link.write(words({0, 0, nStatus, 0}));
+    // Silent: the link stays open without a status until the terminal is told to stop.
+    while (pCancel != nullptr && !pCancel->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollSliceMs));
+    return true;
+}
+
 } // namespace uplinqwire

@@ -22,6 +22,7 @@ constexpr uint32_t kCmdDeviceControl = 0x0130;
 constexpr uint32_t kCmdScreenshot = 0x013A;
 constexpr uint32_t kCmdCancelRelease = 0x013C;
 constexpr uint32_t kCmdReschedule = 0x013E;
+constexpr uint32_t kCmdUpgrade = 0x0148;
 constexpr int32_t kControlCancelInsert = 12;
 
 template<class Record>
@@ -71,6 +72,7 @@ CPublishAgent::~CPublishAgent()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         *m_pCancel = true;
+        m_bEnding = true;
         threads.swap(m_vecThreads);
     }
     for (std::thread& thread : threads)
@@ -128,6 +130,12 @@ void CPublishAgent::setScreenshotUploads(bool bOn)
     m_bScreenshots = bOn;
 }
 
+void CPublishAgent::setUpgradeStatus(uint32_t nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nUpgradeStatus = nStatus;
+}
+
 void CPublishAgent::onCommand(uint32_t nCommand, const std::vector<uint8_t>& record,
                               const std::string& strRegisteredServer)
 {
@@ -181,6 +189,10 @@ void CPublishAgent::onCommand(uint32_t nCommand, const std::vector<uint8_t>& rec
         if (readRecord(record, shot))
             startScreenshot(uint32_t(shot.nIndex), fieldText(shot.szServerIP, sizeof(shot.szServerIP)),
                             uint16_t(shot.nServerPort));
+    } else if (nCommand == kCmdUpgrade) {
+        NET_UPLINQ_UPGRADE upgrade{};
+        if (readRecord(record, upgrade))
+            startUpgrade(fieldText(upgrade.szServerIP, sizeof(upgrade.szServerIP)), uint16_t(upgrade.nServerPort));
     } else if (nCommand == kCmdCancelRelease || nCommand == kCmdDeviceControl) {
         NET_UPLINQ_INT_VALUE value{};
         if (nCommand == kCmdDeviceControl && (!readRecord(record, value) || value.nValue != kControlCancelInsert))
@@ -249,6 +261,36 @@ void CPublishAgent::startScreenshot(uint32_t nIndex, const std::string& strServe
         }
         changed();
     });
+}
+
+void CPublishAgent::startUpgrade(const std::string& strServer, uint16_t nPort)
+{
+    if (!isLoopback(strServer)) {
+        log("upgrade: " + strServer + " is not a loopback address, nothing fetched");
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const uint32_t nStatus = m_nUpgradeStatus;
+    log("upgrade: fetching from " + strServer + ":" + std::to_string(nPort));
+    m_vecThreads.emplace_back([this, strServer, nPort, nStatus] {
+        std::vector<uint8_t> package;
+        std::string strError;
+        const bool bFetched =
+            uplinqwire::fetchUpgrade(m_strLocalIp, strServer, nPort, nStatus, &m_bEnding, package, strError);
+        log(bFetched ? "upgrade: " + std::to_string(package.size()) + " bytes, status " + std::to_string(nStatus)
+                     : "upgrade failed: " + strError);
+        if (bFetched) {
+            std::lock_guard<std::mutex> lockDone(m_mutex);
+            m_vecUpgrades.push_back(std::move(package));
+        }
+        changed();
+    });
+}
+
+std::vector<std::vector<uint8_t>> CPublishAgent::upgrades()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecUpgrades;
 }
 
 void CPublishAgent::store(const SFetchRecord& record)

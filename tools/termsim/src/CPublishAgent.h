@@ -2,7 +2,9 @@
 // section 8): a schedule release, an inserted program or a republish makes it
 // fetch the package from the client's publish listener on a thread of its
 // own and keep the files (in its store folder when it has one); a cancel
-// ends a running fetch; a screenshot command uploads a generated JPEG. It
+// ends a running fetch; a screenshot command uploads a generated JPEG; an
+// upgrade command fetches the upgrade package and reports a chosen status
+// (section 11), or stays silent on the open link. It
 // can be told to stop a publish with a status, to answer slowly or to cut
 // the link. It acts only when enabled (the termsim program enables every
 // terminal; tests enable the ones they need) and only towards loopback
@@ -54,9 +56,14 @@ public:
     void setHoldRequest(bool bHold) { m_bHoldRequest = bHold; }
     void setCutAfter(uint64_t nBytes);   // UINT64_MAX: never
     void setScreenshotUploads(bool bOn); // off: the command is taken but no picture sent
+    // The status an upgrade ends with (default 1000, success); 0: silent,
+    // the link stays open without a status until the agent ends.
+    void setUpgradeStatus(uint32_t nStatus);
 
     std::vector<SFetchRecord> fetches();
     size_t screenshotsSent();
+    // The upgrade packages fetched whole, in order.
+    std::vector<std::vector<uint8_t>> upgrades();
     // Answers sent in publish exchanges so far (a fetch under way has sent some).
     uint32_t answersSent() const { return m_nAnswers; }
     // Publish connections tried so far (a refused one is tried again).
@@ -67,6 +74,7 @@ public:
 private:
     void startFetch(const uplinqwire::SPublishRequest& request, const std::string& strServer, uint16_t nPort);
     void startScreenshot(uint32_t nIndex, const std::string& strServer, uint16_t nPort);
+    void startUpgrade(const std::string& strServer, uint16_t nPort);
     void store(const SFetchRecord& record);
     void changed();
     void log(const std::string& strLine);
@@ -85,6 +93,10 @@ private:
     uint16_t m_nSchedulePort = 0;
     std::vector<SFetchRecord> m_vecFetches;
     size_t m_nScreenshots = 0;
+    uint32_t m_nUpgradeStatus = 1000;
+    std::vector<std::vector<uint8_t>> m_vecUpgrades;
+    // Set when the agent ends: a silent upgrade lets its link go.
+    std::atomic<bool> m_bEnding{false};
     std::shared_ptr<std::atomic<bool>> m_pCancel;
     std::atomic<int> m_nRunning{0};
     std::atomic<uint32_t> m_nAnswers{0};

@@ -64,13 +64,16 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
                 return true;
             },
             strError);
-    if ((strCommand == "publish-status" || strCommand == "publish-slow" || strCommand == "publish-cut") &&
+    if ((strCommand == "publish-status" || strCommand == "publish-slow" || strCommand == "publish-cut" ||
+         strCommand == "upgrade-status") &&
         words.size() == 3 && number(words[2], nValue))
         return forEach(
             words[1], strCommand.c_str(),
             [&](CTerminal& t) {
                 if (strCommand == "publish-status")
                     t.publisher().setStatus(static_cast<uint32_t>(nValue));
+                else if (strCommand == "upgrade-status")
+                    t.publisher().setUpgradeStatus(static_cast<uint32_t>(nValue));
                 else if (strCommand == "publish-slow")
                     t.publisher().setAnswerDelay(static_cast<int>(nValue));
                 else

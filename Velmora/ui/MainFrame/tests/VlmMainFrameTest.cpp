@@ -9,6 +9,7 @@
 #include "ui/MainFrame/CMainTabWidget.h"
 #include "ui/MainFrame/CQuitDialog.h"
 #include "ui/MainFrame/CVlmMainFrame.h"
+#include "ui/MainFrame/ProgramQuitChecks.h"
 #include "ui/MainFrame/ProgramRestart.h"
 #include "ui/PortConfig/PortConfigDialog.h"
 #include "ui/VLMApplication/Translations.h"
@@ -17,6 +18,9 @@
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/TerminalUpgradeProcessTask.h>
+#include <Datacourt/UpgradePortManager.h>
+#include <Keel/CSingleton.h>
 #include <Keel/CMessageLoopForNotify.h>
 #include <Loomkit/CFile.h>
 #include <Loomkit/CTestSeams.h>
@@ -300,6 +304,30 @@ TEST_F(VlmMainFrameTest, BusyStatesAskTheirQuestionBeforeQuitting)
         EXPECT_EQ(m_pWindow->isVisible(), c.loopResult != 0);
         EXPECT_EQ(portsClosed, c.portsClosed);
     }
+}
+
+// The program's own checks: an upgrade held by the port manager is asked
+// about; declining keeps the window and the upgrade, quitting ends it.
+TEST_F(VlmMainFrameTest, ProgramQuitChecksAskWhileATerminalUpgrades)
+{
+    auto* pUpgrades = Keel::CSingleton<Datacourt::UpgradePortManager>::Instance();
+    const Datacourt::TerminalUpgradeParam param(-1, 7, "/tmp/package.zip");
+    ASSERT_TRUE(pUpgrades->addUpgradeTask(7, QSharedPointer<Datacourt::TerminalUpgradeProcessTask>::create(param)));
+    CVlmMainFrame::SetQuitChecks(ProgramQuitChecks());
+    buildWindow();
+    Loomkit::CTestSeams::Instance()->clear();
+    Loomkit::CTestSeams::Instance()->setNextAnswer(0);
+    m_pWindow->show();
+    EXPECT_EQ(closeWindow(), 1);
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->questions(),
+              QStringList{QStringLiteral("Information\nTerminal upgrade task in progress, force exit?")});
+    EXPECT_TRUE(m_pWindow->isVisible());
+    EXPECT_TRUE(pUpgrades->isTerminalUpgrading());
+
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    EXPECT_EQ(closeWindow(), 0);
+    EXPECT_FALSE(pUpgrades->isTerminalUpgrading());
+    CVlmMainFrame::SetQuitChecks({});
 }
 
 TEST_F(VlmMainFrameTest, QuitDialogConfirmQuitsAndEveryOtherAnswerStays)

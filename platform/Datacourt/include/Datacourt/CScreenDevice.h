@@ -38,6 +38,10 @@ public:
     // Asks for a picture of the screen, delivered with nIndex (0..127) to
     // the client's address (mapped when port mapping is on) and nPort.
     bool doScreenShotCommand(int nIndex, int nPort);
+    // Tells the terminal to fetch an upgrade package from the client's
+    // address (mapped when port mapping is on) at nPort, which the caller
+    // gives as the terminal must reach it.
+    bool doUpgradeCommand(int nPort);
     bool doScheduleRelease(const tagNET_UPLINQ_POST_SCHEDULE& record);
     // On success the terminal's last inserted program is remembered for a
     // republish.

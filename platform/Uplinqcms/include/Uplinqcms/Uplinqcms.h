@@ -82,7 +82,8 @@ enum
     NET_UCMS_CMD_GET_STATUS_XML = 0x0141,  // answer: the terminal's status XML text
     NET_UCMS_CMD_GET_DEVICE_INFO = 0x0143, // answer: NET_UPLINQ_DEVICE_INFO, 76 bytes
     NET_UCMS_CMD_GET_KEY_CAP = 0x0145,     // answer: NET_UPLINQ_KEY_CAP, 8 bytes
-    NET_UCMS_CMD_SET_UPLINQ_KEY = 0x0146   // NET_UPLINQ_KEY_LIST, 2596 bytes, sealed
+    NET_UCMS_CMD_SET_UPLINQ_KEY = 0x0146,  // NET_UPLINQ_KEY_LIST, 2596 bytes, sealed
+    NET_UCMS_CMD_UPGRADE = 0x0148          // NET_UPLINQ_UPGRADE, 68 bytes
 };
 
 // Error codes (NET_UCMS_GetLastError).

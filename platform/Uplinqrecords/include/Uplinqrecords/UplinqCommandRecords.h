@@ -119,6 +119,14 @@ typedef struct tagNET_UPLINQ_SCREENSHOT
     char szServerIP[64];
 } NET_UPLINQ_SCREENSHOT;
 
+// 68 bytes: upgrade from the client's upgrade listener at that address and
+// port (docs/terminal-protocols.md, section 11).
+typedef struct tagNET_UPLINQ_UPGRADE
+{
+    int32_t nServerPort;
+    char szServerIP[64];
+} NET_UPLINQ_UPGRADE;
+
 // 76 bytes: what a terminal tells about its hardware.
 typedef struct tagNET_UPLINQ_DEVICE_INFO
 {
@@ -189,6 +197,7 @@ static_assert(__builtin_offsetof(NET_UPLINQ_DEV_DEFAULT_PARAM, nVolumePlanSwitch
 static_assert(__builtin_offsetof(NET_UPLINQ_DEV_DEFAULT_PARAM, nPowerPlanSwitch) == 24, "power plan at 24");
 static_assert(__builtin_offsetof(NET_UPLINQ_DEV_DEFAULT_PARAM, nDefaultPlay) == 28, "default play at 28");
 static_assert(sizeof(NET_UPLINQ_SCREENSHOT) == 72, "screenshot record is 72 bytes");
+static_assert(sizeof(NET_UPLINQ_UPGRADE) == 68, "upgrade record is 68 bytes");
 static_assert(sizeof(NET_UPLINQ_DEVICE_INFO) == 76, "device information is 76 bytes");
 static_assert(sizeof(NET_UPLINQ_KEY_CAP) == 8, "key capability is 8 bytes");
 static_assert(sizeof(NET_UPLINQ_KEY) == 324, "key is 324 bytes");

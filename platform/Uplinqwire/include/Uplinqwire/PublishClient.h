@@ -92,4 +92,13 @@ SFetchResult fetchPackage(const SPublishRequest& request, const SFetchOptions& o
 bool uploadScreenshot(const std::string& strLocalIp, const std::string& strServerIp, uint16_t nPort, uint32_t nIndex,
                       const std::vector<uint8_t>& picture, std::string& strError);
 
+// The terminal side of an upgrade (docs/terminal-protocols.md, section 11):
+// connects to the client's upgrade listener, reads the package's length and
+// bytes into package, sending the status 1001 once the length has come.
+// nStatus non-zero: sent after the last byte, then the link is closed;
+// 0: the terminal stays silent and holds the link until *pCancel is set.
+// True when the whole package arrived.
+bool fetchUpgrade(const std::string& strLocalIp, const std::string& strServerIp, uint16_t nPort, uint32_t nStatus,
+                  const std::atomic<bool>* pCancel, std::vector<uint8_t>& package, std::string& strError);
+
 } // namespace uplinqwire

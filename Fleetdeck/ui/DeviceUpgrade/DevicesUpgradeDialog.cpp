@@ -1,0 +1,287 @@
+#include "DeviceUpgrade/DevicesUpgradeDialog.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/TerminalUpgradeProcessTask.h>
+#include <Datacourt/TerminalUpgradeThreadPool.h>
+#include <Datacourt/UpgradePortManager.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/C3PathComboBox.h>
+#include <Loomkit/CFile.h>
+#include <Loomkit/CIconToolButton.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CProgressBar.h>
+#include <Loomkit/CPushButton.h>
+#include <Loomkit/CTableView.h>
+#include <Loomkit/CToolTip.h>
+#include <Loomkit/CWaitWatcher.h>
+#include <Loomkit/LoomkitText.h>
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+namespace Fleetdeck {
+
+namespace {
+
+enum Column
+{
+    ColumnNumber = 0,
+    ColumnName = 1,
+    ColumnProgress = 2,
+    ColumnResult = 3,
+};
+
+// The result text of each final or running state; 4 and unknown states have none.
+const char* const kStateTexts[] = {
+    nullptr,
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "Upgrading succeeded."),
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "Upgrading..."),
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "Upgrading failed."),
+    nullptr,
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "upgrading extract failed."),
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "upgrading apk package version does not match."),
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "upgrading ROM package version does not match."),
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "Not an upgrade package."),
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "Non-signed upgrade package."),
+    nullptr, // the data library's error text
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "DeviceTimeoutjhGjmgts"),
+    QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "PortIsOccupied"),
+};
+
+QStandardItem* cell(const QString& strText)
+{
+    auto* pItem = new QStandardItem(strText);
+    pItem->setEditable(false);
+    return pItem;
+}
+
+} // namespace
+
+DevicesUpgradeDialog::DevicesUpgradeDialog(Loomkit::CShadeFrame* pShade, QWidget* pParent)
+    : Datacourt::CAnimationBaseFrame(pShade, pParent)
+{
+    setupUi();
+    connect(m_pConfirm, &QAbstractButton::clicked, this, &DevicesUpgradeDialog::onConfirmBtnClicked);
+    connect(m_pCancel, &QAbstractButton::clicked, this, &DevicesUpgradeDialog::onCancelUpgrade);
+    connect(m_pCloseButton, &QAbstractButton::clicked, this, &DevicesUpgradeDialog::onHideFrame);
+    connect(Datacourt::TerminalUpgradeThreadPool::Instance(),
+            &Datacourt::TerminalUpgradeThreadPool::signalUploadStateUpdate, this,
+            &DevicesUpgradeDialog::onUpgradeStateUpdate, Qt::AutoConnection);
+    connect(this, &DevicesUpgradeDialog::signalStartFailed, this, &DevicesUpgradeDialog::onStartFailed,
+            Qt::QueuedConnection);
+}
+
+DevicesUpgradeDialog::~DevicesUpgradeDialog() = default;
+
+void DevicesUpgradeDialog::setupUi()
+{
+    setObjectName(QStringLiteral("DevicesUpgradeDialog"));
+    resize(635, 540);
+    setAutoFillBackground(true);
+    setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("DevicePanels.qss")},
+                                          QStringLiteral(":/VLM/Qss/DeviceManage/")));
+
+    m_pTitle = new QLabel(tr("Device Upgrade"), this);
+    m_pTitle->setObjectName(QStringLiteral("labelTitle"));
+    m_pTitle->setFixedHeight(32);
+    m_pCloseButton = new Loomkit::CIconToolButton(this);
+    m_pCloseButton->setObjectName(QStringLiteral("toolButtonClose"));
+    m_pCloseButton->setFixedSize(24, 24);
+    m_pCloseButton->setIconSize(QSize(24, 24));
+    m_pCloseButton->setIcon(QIcon(QStringLiteral(":/VLM/Images/MainFrame/close.png")));
+    auto* pTitleRow = new QHBoxLayout;
+    pTitleRow->addWidget(m_pTitle, 1);
+    pTitleRow->addWidget(m_pCloseButton);
+
+    m_pFileLabel = new QLabel(tr("Upgrade File"), this);
+    m_pFileLabel->setObjectName(QStringLiteral("label"));
+    m_pPathBox = new Loomkit::C3PathComboBox(this);
+    m_pPathBox->setObjectName(QStringLiteral("comboBoxSelectUpgradeFile"));
+    m_pPathBox->setMinimumWidth(360);
+    m_pPathBox->setFixedHeight(32);
+    m_pPathBox->setEditable(true);
+    m_pPathBox->SetTitle(tr("Open Upgrade File"));
+    m_pPathBox->SetFileMode(QFileDialog::ExistingFile);
+    m_pPathBox->SetNameFilter(tr("Upgrade Files(*.zip)") + QStringLiteral(";;"));
+    auto* pFileRow = new QHBoxLayout;
+    pFileRow->setSpacing(12);
+    pFileRow->addWidget(m_pFileLabel);
+    pFileRow->addWidget(m_pPathBox, 1);
+
+    m_pModel = new QStandardItemModel(0, 4, this);
+    const QStringList headers = {tr("No."), tr("Device Name"), tr("Upgrade Progress"), tr("Upgrade Resuilt")};
+    for (int i = 0; i < headers.size(); ++i) {
+        m_pModel->setHeaderData(i, Qt::Horizontal, headers[i]);
+        m_pModel->setHeaderData(i, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    }
+    m_pTable = new Loomkit::CTableView(this);
+    m_pTable->setObjectName(QStringLiteral("tableViewDeviceUpgrade"));
+    m_pTable->setModel(m_pModel);
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->verticalHeader()->hide();
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTable->setColumnWidth(ColumnNumber, 80);
+    m_pTable->setColumnWidth(ColumnName, 150);
+    m_pTable->setColumnWidth(ColumnProgress, 150);
+
+    m_pConfirm = new Loomkit::CPushButton(this);
+    m_pConfirm->setObjectName(QStringLiteral("pushButtonConfirm"));
+    m_pConfirm->setText(tr("Confirm"));
+    m_pConfirm->setFixedSize(96, 32);
+    m_pCancel = new Loomkit::CPushButton(this);
+    m_pCancel->setObjectName(QStringLiteral("pushButtonCancel"));
+    m_pCancel->setText(tr("Cancel"));
+    m_pCancel->setFixedSize(96, 32);
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addStretch(1);
+    pButtons->addWidget(m_pConfirm);
+    pButtons->addWidget(m_pCancel);
+
+    auto* pColumn = new QVBoxLayout(this);
+    pColumn->setContentsMargins(20, 16, 20, 20);
+    pColumn->setSpacing(16);
+    pColumn->addLayout(pTitleRow);
+    pColumn->addLayout(pFileRow);
+    pColumn->addWidget(m_pTable, 1);
+    pColumn->addLayout(pButtons);
+}
+
+bool DevicesUpgradeDialog::setDevices(const std::vector<unsigned int>& vecDeviceIds)
+{
+    m_pModel->removeRows(0, m_pModel->rowCount());
+    auto* pDevices = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+    for (const unsigned int nId : vecDeviceIds) {
+        const auto pDevice = pDevices->findDeviceByID(int(nId));
+        if (!pDevice)
+            continue;
+        const int nRow = m_pModel->rowCount();
+        QStandardItem* pNumber = cell(QString::number(nRow + 1));
+        pNumber->setData(nId, kDeviceIdRole);
+        m_pModel->appendRow(
+            {pNumber, cell(Loomkit::ConvertToUnicode(pDevice->getName())), cell(tr("Not Upgrade")), cell(QString())});
+        auto* pBar = new Loomkit::CProgressBar;
+        pBar->setValue(0);
+        m_pTable->setIndexWidget(m_pModel->index(nRow, ColumnProgress), pBar);
+    }
+    return true;
+}
+
+QString DevicesUpgradeDialog::resultText(const Datacourt::UpgradeState& state)
+{
+    if (state.iState == Datacourt::UpgradeState::CommandFailed)
+        return Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(state.iErrorModule, state.iErrorCode);
+    if (state.iState < 0 || state.iState >= int(std::size(kStateTexts)) || !kStateTexts[state.iState])
+        return QString();
+    return tr(kStateTexts[state.iState]);
+}
+
+void DevicesUpgradeDialog::onConfirmBtnClicked()
+{
+    m_vecDeviceIds.clear();
+    for (int nRow = 0; nRow < m_pModel->rowCount(); ++nRow)
+        m_vecDeviceIds.push_back(m_pModel->index(nRow, ColumnNumber).data(kDeviceIdRole).toUInt());
+    if (m_vecDeviceIds.empty()) {
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Please select one device at least."));
+        return;
+    }
+    m_strUpgradeFilePath = m_pPathBox->currentText().trimmed();
+    const QPoint ptField = m_pPathBox->mapToGlobal(QPoint(0, 0));
+    if (m_strUpgradeFilePath.isEmpty()) {
+        m_pPathBox->setFocus();
+        Loomkit::CToolTip::ShowText(ptField, tr("Device upgrade file path cannot be empty."));
+        return;
+    }
+    if (m_strUpgradeFilePath.size() > kMaxPathLength) {
+        m_pPathBox->setFocus();
+        Loomkit::CToolTip::ShowText(ptField, tr("Device upgrade file path cannot be longer than 128 characters."));
+        return;
+    }
+    Loomkit::CWaitWatcher::Instance()->RunJob(window(), [this] { upgradeAll(); });
+}
+
+void DevicesUpgradeDialog::upgradeAll()
+{
+    const std::string strPath = Loomkit::ConvertFromUnicode(m_strUpgradeFilePath).toStdString();
+    auto* pDevices = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+    auto* pPorts = Keel::CSingleton<Datacourt::UpgradePortManager>::Instance();
+    for (const unsigned int nId : m_vecDeviceIds) {
+        const int iId = int(nId);
+        // A terminal that is gone, or whose upgrade is refused, fails alone.
+        const auto pDevice = pDevices->findDeviceByID(iId);
+        if (!pDevice) {
+            emit signalStartFailed(iId);
+            continue;
+        }
+        const Datacourt::TerminalUpgradeParam param(pDevice->getLoginHandle(), iId, strPath);
+        QSharedPointer<Datacourt::TerminalUpgradeProcessTask> pHeld(new Datacourt::TerminalUpgradeProcessTask(param));
+        QSharedPointer<Datacourt::TerminalUpgradeProcessTask> pRun(new Datacourt::TerminalUpgradeProcessTask(param));
+        if (!pPorts->addUpgradeTask(iId, pHeld)) {
+            emit signalStartFailed(iId);
+            continue;
+        }
+        if (!Datacourt::TerminalUpgradeThreadPool::Instance()->addUploadTask(pRun)) {
+            qDebug() << "upgrade onGetUploadProcess addTask error";
+            pPorts->deleteUpgradeTask(iId);
+            emit signalStartFailed(iId);
+        }
+    }
+}
+
+void DevicesUpgradeDialog::onStartFailed(int iDeviceId)
+{
+    // The port manager holds no task of this dialog for the terminal: only the row changes.
+    Datacourt::UpgradeState state;
+    state.iDeviceId = iDeviceId;
+    state.iState = Datacourt::UpgradeState::Failed;
+    showState(state);
+}
+
+int DevicesUpgradeDialog::rowOf(int iDeviceId) const
+{
+    for (int nRow = 0; nRow < m_pModel->rowCount(); ++nRow)
+        if (m_pModel->index(nRow, ColumnNumber).data(kDeviceIdRole).toInt() == iDeviceId)
+            return nRow;
+    return -1;
+}
+
+bool DevicesUpgradeDialog::showState(const Datacourt::UpgradeState& state)
+{
+    const int nRow = rowOf(state.iDeviceId);
+    if (nRow < 0)
+        return false;
+    const QModelIndex progress = m_pModel->index(nRow, ColumnProgress);
+    auto* pBar = qobject_cast<Loomkit::CProgressBar*>(m_pTable->indexWidget(progress));
+    if (!pBar) {
+        pBar = new Loomkit::CProgressBar;
+        m_pTable->setIndexWidget(progress, pBar);
+    }
+    if (state.iProgress != -1)
+        pBar->setValue(state.iProgress);
+    m_pModel->setData(m_pModel->index(nRow, ColumnResult), resultText(state));
+    return true;
+}
+
+void DevicesUpgradeDialog::onUpgradeStateUpdate(Datacourt::UpgradeState& state)
+{
+    if (!showState(state) || state.iState == Datacourt::UpgradeState::Upgrading)
+        return;
+    // Only the reported terminal's upgrade has ended; the others go on.
+    auto* pPorts = Keel::CSingleton<Datacourt::UpgradePortManager>::Instance();
+    pPorts->deleteUpgradeTask(state.iDeviceId);
+    if (pPorts->getUpgradeTaskNume() < kIdlePortTasks)
+        pPorts->closeIdleListenerPort();
+}
+
+void DevicesUpgradeDialog::onCancelUpgrade()
+{
+    onHideFrame();
+}
+
+} // namespace Fleetdeck

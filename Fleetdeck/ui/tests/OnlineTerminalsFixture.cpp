@@ -1,0 +1,96 @@
+#include "OnlineTerminalsFixture.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A loopback port the system picked, free again.
+int freePort()
+{
+    const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nLength = sizeof(address);
+    const bool bBound = nSocket >= 0 && ::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) == 0;
+    if (nSocket >= 0)
+        ::close(nSocket);
+    return bBound ? ntohs(address.sin_port) : 0;
+}
+
+} // namespace
+
+void OnlineTerminalsFixture::SetUp()
+{
+    DeviceRegistryFixture::SetUp();
+    Loomkit::CTestSeams::Instance()->clear();
+    Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+    Datacourt::CErrorInfoMgr::CreateInstance();
+    auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+    ASSERT_TRUE(pPorts->InitManager());
+    Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
+    config.ipAddress = "127.0.0.1";
+    for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i) {
+        config.upgradePorts[i] = freePort();
+        config.externUpgradePorts[i] = config.upgradePorts[i];
+        ASSERT_GT(config.upgradePorts[i], 0);
+    }
+    ASSERT_TRUE(pPorts->modifyPortConfig(config));
+    ASSERT_TRUE(m_host.start());
+}
+
+void OnlineTerminalsFixture::TearDown()
+{
+    m_terminals.clear();
+    m_host.stop();
+    Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->UnInitManager();
+    Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(false);
+    DeviceRegistryFixture::TearDown();
+}
+
+int OnlineTerminalsFixture::online(const std::string& strId, int nHost, const std::string& strRecordKey)
+{
+    termsim::STerminalConfig config;
+    config.strDeviceId = strId;
+    config.strKey = "key-" + strId;
+    config.strLocalIp = "127.0.0." + std::to_string(nHost);
+    config.nCmsPort = m_host.port();
+    m_host.setKey(strId, config.strKey);
+    m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+    m_terminals.back()->publisher().setEnabled(true);
+    EXPECT_TRUE(m_terminals.back()->registerOnline());
+    Datacourt::DeviceParam record = param(strId, config.strLocalIp, strRecordKey);
+    if (!strRecordKey.empty())
+        record.eKeyKind = Datacourt::DeviceKeyKind::AuthCode;
+    auto pDevice = screens()->createDevice(strId, record);
+    EXPECT_TRUE(pDevice);
+    if (!pDevice)
+        return -1;
+    pDevice->setLoginHandle(m_host.waitLoginId(strId));
+    return pDevice->getID();
+}
+
+bool OnlineTerminalsFixture::waitUntil(const std::function<bool()>& condition, int nTimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > nTimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
