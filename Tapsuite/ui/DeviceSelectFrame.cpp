@@ -1,6 +1,7 @@
 #include "DeviceSelectFrame.h"
 
 #include "CMultiPageTableView.h"
+#include "CPageTagProxyModel.h"
 #include "ContentTreeWidget.h"
 #include "DeviceContentQuery.h"
 #include "DeviceSelectTableView.h"
@@ -31,6 +32,12 @@ namespace Tapsuite {
 
 namespace {
 
+// The form's texts are translated in the form's own context.
+QString formText(const char* szText)
+{
+    return QCoreApplication::translate("DeviceSelectFrame", szText);
+}
+
 Datacourt::CHologramDeviceManager* registry()
 {
     return Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance();
@@ -48,6 +55,7 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
     m_pFilterModel->SetCoustomFilter(QRegExp());
     m_pFilterModel->setFilterFixedString(QString());
     m_deviceTableView->SetListModel(m_pFilterModel);
+    m_deviceTableView->pageProxy()->setNumberColumn(ThreeDimDeviceModel::ColumnNumber);
 
     pTable->setSelectionMode(QAbstractItemView::MultiSelection);
     pTable->setFocusPolicy(Qt::NoFocus);
@@ -68,7 +76,7 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
             &DeviceSelectFrame::onDeviceManageEvent);
 
     m_filterEdit->setValidator(new Loomkit::CRegExpValidator(32, m_filterEdit));
-    m_filterEdit->setPlaceholderText(tr("Search Device Name"));
+    m_filterEdit->setPlaceholderText(formText("Search Device Name"));
     m_filterEdit->SetRightButtonIcon(QIcon(QStringLiteral(":/Images/TouchHologram/DeviceSelectFrame/Search.png")));
     m_filterEdit->SetRightButtonVisible(true);
     connect(m_filterEdit, &Loomkit::CFancyLineEdit::SignalRightButtonClicked, this,
@@ -99,7 +107,7 @@ void DeviceSelectFrame::buildForm()
 {
     setObjectName(QStringLiteral("DeviceSelectFrame"));
     resize(1030, 665);
-    setWindowTitle(tr("DeviceSelectFrame"));
+    setWindowTitle(formText("DeviceSelectFrame"));
     auto* pGrid = new QGridLayout(this);
     pGrid->setObjectName(QStringLiteral("gridLayout"));
     pGrid->setHorizontalSpacing(10);
@@ -113,12 +121,12 @@ void DeviceSelectFrame::buildForm()
     pBarGrid->setObjectName(QStringLiteral("gridLayout_3"));
     pBarGrid->setSpacing(0);
     pBarGrid->setContentsMargins(0, 0, 0, 0);
-    m_pBtnUpdate = new Loomkit::CCommandButton(tr("ContentManagement"), pBar);
+    m_pBtnUpdate = new Loomkit::CCommandButton(formText("ContentManagement"), pBar);
     m_pBtnUpdate->setObjectName(QStringLiteral("m_pBtnUpdate"));
     m_pBtnUpdate->setMinimumSize(96, 32);
     pBarGrid->addWidget(m_pBtnUpdate, 0, 0);
     pBarGrid->addItem(new QSpacerItem(380, 20, QSizePolicy::Expanding), 0, 1);
-    auto* pTimeLabel = new QLabel(tr("Update Time"), pBar);
+    auto* pTimeLabel = new QLabel(formText("Update Time"), pBar);
     pTimeLabel->setObjectName(QStringLiteral("m_labelTime"));
     pTimeLabel->setFixedHeight(20);
     pBarGrid->addWidget(pTimeLabel, 0, 2);
@@ -150,7 +158,7 @@ void DeviceSelectFrame::buildForm()
     pPanelGrid->setObjectName(QStringLiteral("gridLayout_2"));
     pPanelGrid->setSpacing(0);
     pPanelGrid->setContentsMargins(0, 0, 0, 0);
-    m_deviceInformation = new QLabel(tr("The Device Contain:"), m_contentShowWidget);
+    m_deviceInformation = new QLabel(formText("The Device Contain:"), m_contentShowWidget);
     m_deviceInformation->setObjectName(QStringLiteral("m_deviceInformation"));
     m_deviceInformation->setFixedSize(kPanelWidth, 36);
     QFont font(QStringLiteral("微软雅黑"));
@@ -256,10 +264,13 @@ void DeviceSelectFrame::onDeviceManageEvent(Datacourt::DeviceManagerEvent eventM
     if (eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceAdded &&
         eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceRemoved)
         return;
-    // Rows are numbered by their place in the whole list; the page proxy pages them.
+    // The stored numbers keep the registry's order for sorting by "Number";
+    // the page proxy shows each row's place in the whole sorted list.
     m_pNumberer->UpdateNo(0);
     m_pNumberer->EnableAutoSet(true);
     m_deviceTableView->DoPaging();
+    // A device that left the list leaves the selection with it.
+    m_deviceTableView->tableView()->onSignalClicked(QModelIndex());
 }
 
 } // namespace Tapsuite
