@@ -28,6 +28,8 @@
 #include <QHeaderView>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace Tapsuite {
 
 namespace {
@@ -36,6 +38,14 @@ namespace {
 QString formText(const char* szText)
 {
     return QCoreApplication::translate("DeviceSelectFrame", szText);
+}
+
+// A tool-bar widget keeps its form size as the least and never gets
+// narrower than its content, so a narrow page does not clip its texts.
+void keepContentWidth(QWidget* pWidget, int nFormWidth, int nHeight)
+{
+    pWidget->ensurePolished();
+    pWidget->setMinimumSize(std::max(nFormWidth, pWidget->sizeHint().width()), nHeight);
 }
 
 Datacourt::CHologramDeviceManager* registry()
@@ -123,7 +133,7 @@ void DeviceSelectFrame::buildForm()
     pBarGrid->setContentsMargins(0, 0, 0, 0);
     m_pBtnUpdate = new Loomkit::CCommandButton(formText("ContentManagement"), pBar);
     m_pBtnUpdate->setObjectName(QStringLiteral("m_pBtnUpdate"));
-    m_pBtnUpdate->setMinimumSize(96, 32);
+    keepContentWidth(m_pBtnUpdate, 96, 32);
     pBarGrid->addWidget(m_pBtnUpdate, 0, 0);
     pBarGrid->addItem(new QSpacerItem(380, 20, QSizePolicy::Expanding), 0, 1);
     auto* pTimeLabel = new QLabel(formText("Update Time"), pBar);
@@ -133,7 +143,7 @@ void DeviceSelectFrame::buildForm()
     pBarGrid->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed), 0, 3);
     m_DateTimeWidget = new Loomkit::CRangeDateTimeEdit(pBar);
     m_DateTimeWidget->setObjectName(QStringLiteral("m_DateTimeWidget"));
-    m_DateTimeWidget->setMinimumSize(240, 32);
+    keepContentWidth(m_DateTimeWidget, 240, 32);
     pBarGrid->addWidget(m_DateTimeWidget, 0, 4);
     pBarGrid->addItem(new QSpacerItem(36, 20, QSizePolicy::Fixed), 0, 5);
     m_filterEdit = new Loomkit::CFancyLineEdit(pBar);
