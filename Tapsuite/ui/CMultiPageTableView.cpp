@@ -36,7 +36,9 @@ QPushButton* pageButton(const char* szName, const char* szPicture, const QString
     pButton->setToolTip(strTip);
     const QString strBase = QLatin1String(kPagerImages) + QLatin1String(szPicture);
     pButton->setStyleSheet(QStringLiteral("QPushButton{border:none;image:url(%1.png);}"
-                                          "QPushButton:disabled{border:none;image:url(%1Disabled.png);}")
+                                          "QPushButton:disabled{border:none;image:url(%1Disabled.png);}"
+                                          // no padding: the picture fills the whole 24 x 24
+                                          "QPushButton{padding:0px;min-height:0px;}")
                                .arg(strBase));
     return pButton;
 }
