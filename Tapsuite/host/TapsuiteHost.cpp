@@ -3,7 +3,7 @@
 // loopback ports, simulated hologram devices (termsim's hologram role)
 // registered through it and entered in the registry with their login ids,
 // and the page in a window.
-//   tapsuite_host [--content FILE] [--count N]     interactive
+//   tapsuite_host [--content FILE] [--count N] [--size WxH]   interactive
 //   tapsuite_host ... --screenshot DIR              writes select.png, pager.png,
 //                                                   tree-check.png, tree-edit.png and exits
 // Without --content every device shows a built-in sample.
@@ -15,6 +15,7 @@
 
 #include <CHologramRole.h>
 #include <CTerminal.h>
+#include <CUplinkTestHost.h>
 
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -22,18 +23,13 @@
 #include <Keel/CSingleton.h>
 #include <Keel/FileUtil.h>
 #include <Loomkit/CFile.h>
-#include <Uplinqcms/Uplinqcms.h>
-#include <Uplinqgate/UplinqGate.h>
-#include <Uplinqstore/NetUssInterface.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -47,31 +43,6 @@ const char* const kSample = "series 1 Spring Collection\n"
                             "product 13 Pearl Necklace\npicture front.jpg\n"
                             "series 2 Watches\n"
                             "product 21 Classic\npicture title.png\npicture dial.png\nvideo hands.mp4\n";
-
-int deviceEvent(long, uint32_t nKind, void*, uint32_t, void* pIn, uint32_t nInLen, void*)
-{
-    if (nKind == NET_UCMS_DEV_AUTH) {
-        std::memset(pIn, 0, nInLen);
-        std::memcpy(pIn, kKey, std::strlen(kKey));
-    } else if (nKind == NET_UCMS_DEV_ONLINE) {
-        auto* pAnswer = static_cast<NET_UPLINQ_DEV_REG_ANSWER*>(pIn);
-        std::strcpy(pAnswer->szServerAddress, "127.0.0.1");
-        pAnswer->dwServerKind = 1;
-    }
-    return 1;
-}
-
-int alarm(long, NET_UALARM_MSG*, void*)
-{
-    return 1;
-}
-
-int freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 QString argument(const QStringList& args, const QString& strName, const QString& strDefault = QString())
 {
@@ -107,15 +78,8 @@ int main(int argc, char** argv)
     pRegistry->initManager();
     const std::string strFolder = folder.path().toStdString();
     Keel::FileUtil::InitCurExeDirUtf8(strFolder);
-    NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strFolder.c_str()));
-    uplinqgate::SUplinqServerParam param;
-    param.ip = "127.0.0.1";
-    param.cmsPort = freePort();
-    param.pssPort = freePort();
-    param.alarmPort = freePort();
-    param.cmsCallback = &deviceEvent;
-    param.alarmCallback = &alarm;
-    if (!uplinqgate::init() || !uplinqgate::startListen(param)) {
+    CUplinkTestHost uplink;
+    if (!uplink.startGate(strFolder)) {
         std::cerr << "the uplink gate did not start\n";
         return 1;
     }
@@ -137,10 +101,11 @@ int main(int argc, char** argv)
         config.strName = config.strDeviceId = "Hologram " + std::to_string(i + 1);
         config.strKey = kKey;
         config.strLocalIp = "127.0." + std::to_string(1 + (i + 2) / 250) + "." + std::to_string((i + 2) % 250 + 2);
-        config.nCmsPort = static_cast<uint16_t>(param.cmsPort);
-        config.nAlarmPort = static_cast<uint16_t>(param.alarmPort);
+        config.nCmsPort = uplink.port();
+        config.nAlarmPort = uplink.alarmPort();
         config.strSerial = "SN-HOST-" + std::to_string(i + 1);
         config.nDeviceType = termsim::kHologramDeviceType;
+        uplink.setKey(config.strDeviceId, kKey);
         terminals.push_back(std::make_unique<termsim::CTerminal>(config));
         if (!terminals.back()->registerOnline())
             continue;
@@ -157,6 +122,9 @@ int main(int argc, char** argv)
 
     auto pFrame = std::make_unique<Tapsuite::DeviceSelectFrame>();
     pFrame->setStyleSheet("#DeviceSelectFrame { background-color: #2B2D30; } QLabel { color: #FFFFFF; }");
+    const QStringList size = argument(args, "--size").split('x');
+    if (size.size() == 2)
+        pFrame->resize(size.at(0).toInt(), size.at(1).toInt());
     pFrame->show();
     int nResult = 0;
     const QString strShots = argument(args, "--screenshot");
@@ -184,8 +152,7 @@ int main(int argc, char** argv)
     }
     pFrame.reset();
     terminals.clear();
-    uplinqgate::stopListen();
-    uplinqgate::unInit();
+    uplink.stop();
     pRegistry->unInitManager();
     return nResult;
 }

@@ -20,6 +20,12 @@ namespace {
 
 const char kPagerImages[] = ":/Velmo/ToolKit/Images/Loomkit/Dialog/";
 
+// The form's texts are translated in the form's own context.
+QString formText(const char* szText)
+{
+    return QCoreApplication::translate("MultiPageTableViewUi", szText);
+}
+
 // A 24 x 24 bar button: its picture in the normal state, the "Disabled"
 // twin while disabled.
 QPushButton* pageButton(const char* szName, const char* szPicture, const QString& strTip, QWidget* pParent)
@@ -30,7 +36,9 @@ QPushButton* pageButton(const char* szName, const char* szPicture, const QString
     pButton->setToolTip(strTip);
     const QString strBase = QLatin1String(kPagerImages) + QLatin1String(szPicture);
     pButton->setStyleSheet(QStringLiteral("QPushButton{border:none;image:url(%1.png);}"
-                                          "QPushButton:disabled{border:none;image:url(%1Disabled.png);}")
+                                          "QPushButton:disabled{border:none;image:url(%1Disabled.png);}"
+                                          // no padding: the picture fills the whole 24 x 24
+                                          "QPushButton{padding:0px;min-height:0px;}")
                                .arg(strBase));
     return pButton;
 }
@@ -85,7 +93,7 @@ void CMultiPageTableView::buildForm()
 {
     setObjectName(QStringLiteral("MultiPageTableViewUi"));
     resize(462, 435);
-    setWindowTitle(tr("CMultiPageTreeView"));
+    setWindowTitle(formText("CMultiPageTreeView"));
     auto* pGrid = new QGridLayout(this);
     pGrid->setObjectName(QStringLiteral("gridLayout"));
     pGrid->setSpacing(6);
@@ -104,41 +112,41 @@ void CMultiPageTableView::buildForm()
     pBarGrid->setContentsMargins(0, 0, 10, 0);
 
     auto* pTotal = new QHBoxLayout;
-    pTotal->addWidget(barLabel("Loomkit__CLabel_3", tr("Total"), pBar));
+    pTotal->addWidget(barLabel("Loomkit__CLabel_3", formText("Total"), pBar));
     m_pSumLabel = new QLabel(QStringLiteral("0"), pBar);
     m_pSumLabel->setObjectName(QStringLiteral("pSumLabel"));
     pTotal->addWidget(m_pSumLabel);
     pTotal->addStretch();
     auto* pPage = new QHBoxLayout;
     pPage->addStretch();
-    pPage->addWidget(barLabel("Loomkit__CLabel", tr("Page"), pBar));
+    pPage->addWidget(barLabel("Loomkit__CLabel", formText("Page"), pBar));
     m_pPageLabel = new QLabel(QStringLiteral("1/1"), pBar);
     m_pPageLabel->setObjectName(QStringLiteral("pPageLabel"));
     pPage->addWidget(m_pPageLabel);
     pPage->addStretch();
     auto* pPerPage = new QHBoxLayout;
-    pPerPage->addWidget(barLabel("m_pLblPerPageItem", tr("Item Per Page"), pBar));
+    pPerPage->addWidget(barLabel("m_pLblPerPageItem", formText("Item Per Page"), pBar));
     m_pPageCmbBox = new Loomkit::CComboBox(pBar);
     m_pPageCmbBox->setObjectName(QStringLiteral("pPageCmbBox"));
     m_pPageCmbBox->setFixedWidth(100);
     m_pPageCmbBox->setEditable(false);
     pPerPage->addWidget(m_pPageCmbBox);
     auto* pButtons = new QHBoxLayout;
-    m_pHomePageBtn = pageButton("pHomePageBtn", "HomePage", tr("Home Page"), pBar);
-    m_pPreviousBtn = pageButton("pPreviousBtn", "PreviousPage", tr("Previous"), pBar);
-    m_pNextBtn = pageButton("pNextBtn", "NextPage", tr("Next"), pBar);
-    m_pLastPageBtn = pageButton("pLastPageBtn", "LastPage", tr("Last Page"), pBar);
+    m_pHomePageBtn = pageButton("pHomePageBtn", "HomePage", formText("Home Page"), pBar);
+    m_pPreviousBtn = pageButton("pPreviousBtn", "PreviousPage", formText("Previous"), pBar);
+    m_pNextBtn = pageButton("pNextBtn", "NextPage", formText("Next"), pBar);
+    m_pLastPageBtn = pageButton("pLastPageBtn", "LastPage", formText("Last Page"), pBar);
     for (QPushButton* pButton : {m_pHomePageBtn, m_pPreviousBtn, m_pNextBtn, m_pLastPageBtn})
         pButtons->addWidget(pButton);
     auto* pJump = new QHBoxLayout;
-    auto* pJumpLabel = new QLabel(tr("Page"), pBar);
+    auto* pJumpLabel = new QLabel(formText("Page"), pBar);
     pJumpLabel->setObjectName(QStringLiteral("label_2"));
     pJump->addWidget(pJumpLabel);
     m_pPageEdit = new Loomkit::CLineEdit(pBar);
     m_pPageEdit->setObjectName(QStringLiteral("pPageEdit"));
     m_pPageEdit->setFixedWidth(48);
     pJump->addWidget(m_pPageEdit);
-    m_pJumpBtn = new QPushButton(tr("Go"), pBar);
+    m_pJumpBtn = new QPushButton(formText("Go"), pBar);
     m_pJumpBtn->setObjectName(QStringLiteral("pJumpBtn"));
     m_pJumpBtn->setMinimumWidth(40);
     pJump->addWidget(m_pJumpBtn);
@@ -153,10 +161,31 @@ void CMultiPageTableView::buildForm()
 
 void CMultiPageTableView::SetListModel(QAbstractItemModel* pModel)
 {
+    if (m_pListModel)
+        disconnect(m_pListModel, nullptr, this, nullptr);
     m_pListModel = pModel;
     m_pPageProxy->setSourceModel(pModel);
     m_pTableView->setModel(m_pPageProxy);
+    // Rows coming or going shift the pages of every later row; re-page once
+    // the list has settled.
+    for (auto pSignal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(pModel, pSignal, this, &CMultiPageTableView::schedulePaging);
+    connect(pModel, &QAbstractItemModel::modelReset, this, &CMultiPageTableView::schedulePaging);
     DoPaging();
+}
+
+void CMultiPageTableView::schedulePaging()
+{
+    if (m_bPagingScheduled)
+        return;
+    m_bPagingScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bPagingScheduled = false;
+            DoPaging();
+        },
+        Qt::QueuedConnection);
 }
 
 int CMultiPageTableView::perPage() const

@@ -2,7 +2,9 @@
 // bar ("Total", "Page" n/m, items per page 50, 100 or "Adaptive", home,
 // previous, next, last, a page field with "Go"). The list model set with
 // SetListModel is shown through the page proxy (CPageTagProxyModel), which
-// keeps the current page's rows; selections and the header tick of the
+// keeps the current page's rows; sorting the table sorts the whole list
+// before paging, and rows added to or removed from the list re-page it at
+// the next event-loop turn. Selections and the header tick of the
 // table leave mapped to the list model as signalMultItemSelectionToList.
 // The current page always stays within 1 to the page count. GUI thread.
 #pragma once
@@ -67,6 +69,7 @@ protected:
 private:
     void buildForm();
     void setCurrentPage(uint uiPage);
+    void schedulePaging();
     void onTableSelection(const QItemSelection& selection);
     void onHeaderCheck(Qt::CheckState eState);
 
@@ -85,6 +88,7 @@ private:
     uint m_uiCurrentPage = 1;
     uint m_uiPageCount = 0;
     int m_iItemsPerPage = 50;
+    bool m_bPagingScheduled = false;
 };
 
 } // namespace Tapsuite

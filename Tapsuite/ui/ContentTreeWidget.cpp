@@ -60,6 +60,9 @@ ContentTreeWidget::ContentTreeWidget(QWidget* pParent) : QWidget(pParent)
     m_treeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_treeView->setSelectionMode(QAbstractItemView::NoSelection);
     m_treeView->setFocusPolicy(Qt::NoFocus);
+    // Every row holds one icon and one line (and a check box or a mark in
+    // the whole tree or nowhere): one height for all keeps the rows even.
+    m_treeView->setUniformRowHeights(true);
     m_treeView->setItemDelegate(new TreeViewWithRightPixmapHolderDelegate(m_treeView));
     connect(m_treeView, &Loomkit::CTreeView::SignalClicked, this, &ContentTreeWidget::onDeleteNode);
     connect(m_pModel, &QStandardItemModel::itemChanged, this, &ContentTreeWidget::onItemChanged);
@@ -96,6 +99,20 @@ QStandardItem* ContentTreeWidget::makeRow(const std::string& strName, const QIco
     return pItem;
 }
 
+// A series or product row, set up for the mode before it enters the model,
+// so the view measures every row as it will be drawn.
+QStandardItem* ContentTreeWidget::makeFolderRow(const std::string& strName) const
+{
+    QStandardItem* pItem = makeRow(strName, m_folderIcon);
+    if (m_iTreeMode == ModeCheck) {
+        pItem->setCheckable(true);
+        pItem->setCheckState(Qt::Unchecked);
+    } else if (m_iTreeMode == ModeEdit) {
+        pItem->setData(m_deleteMark, Loomkit::ItemEditRole);
+    }
+    return pItem;
+}
+
 void ContentTreeWidget::refreshTree()
 {
     const bool bWasSyncing = m_bSyncingChecks;
@@ -107,9 +124,9 @@ void ContentTreeWidget::refreshTree()
     }
     if (m_iTreeMode == ModeView || m_iTreeMode == ModeCheck || m_iTreeMode == ModeEdit) {
         for (const auto& series : m_content) {
-            QStandardItem* pSeries = makeRow(series.first, m_folderIcon);
+            QStandardItem* pSeries = makeFolderRow(series.first);
             for (const auto& product : series.second.products) {
-                QStandardItem* pProduct = makeRow(product.first, m_folderIcon);
+                QStandardItem* pProduct = makeFolderRow(product.first);
                 if (m_iTreeMode != ModeCheck) {
                     for (const ContentFile& file : product.second.files) {
                         const QIcon icon =
@@ -121,21 +138,9 @@ void ContentTreeWidget::refreshTree()
             }
             m_pModel->appendRow(pSeries);
         }
-        for (int nRow = 0; nRow < m_pModel->rowCount(); ++nRow) {
-            QStandardItem* pSeries = m_pModel->item(nRow);
-            std::vector<QStandardItem*> rows = {pSeries};
-            for (int nChild = 0; nChild < pSeries->rowCount(); ++nChild)
-                rows.push_back(pSeries->child(nChild));
-            for (QStandardItem* pItem : rows) {
-                if (m_iTreeMode == ModeCheck) {
-                    pItem->setCheckable(true);
-                    pItem->setCheckState(Qt::Unchecked);
-                } else if (m_iTreeMode == ModeEdit) {
-                    pItem->setData(m_deleteMark, Loomkit::ItemEditRole);
-                }
-            }
-        }
     }
+    // Rows measured before the style sheets apply would keep their unstyled height.
+    ensurePolished();
     m_treeView->expandAll();
     m_bSyncingChecks = bWasSyncing;
 }

@@ -61,6 +61,7 @@ private:
     void refreshTree();
     void onItemChanged(QStandardItem* pItem);
     QStandardItem* makeRow(const std::string& strName, const QIcon& icon) const;
+    QStandardItem* makeFolderRow(const std::string& strName) const;
     bool confirm(const QString& strQuestion);
 
     Loomkit::CTreeView* m_treeView = nullptr;

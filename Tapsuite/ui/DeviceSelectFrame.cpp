@@ -1,6 +1,7 @@
 #include "DeviceSelectFrame.h"
 
 #include "CMultiPageTableView.h"
+#include "CPageTagProxyModel.h"
 #include "ContentTreeWidget.h"
 #include "DeviceContentQuery.h"
 #include "DeviceSelectTableView.h"
@@ -27,9 +28,25 @@
 #include <QHeaderView>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace Tapsuite {
 
 namespace {
+
+// The form's texts are translated in the form's own context.
+QString formText(const char* szText)
+{
+    return QCoreApplication::translate("DeviceSelectFrame", szText);
+}
+
+// A tool-bar widget keeps its form size as the least and never gets
+// narrower than its content, so a narrow page does not clip its texts.
+void keepContentWidth(QWidget* pWidget, int nFormWidth, int nHeight)
+{
+    pWidget->ensurePolished();
+    pWidget->setMinimumSize(std::max(nFormWidth, pWidget->sizeHint().width()), nHeight);
+}
 
 Datacourt::CHologramDeviceManager* registry()
 {
@@ -48,6 +65,7 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
     m_pFilterModel->SetCoustomFilter(QRegExp());
     m_pFilterModel->setFilterFixedString(QString());
     m_deviceTableView->SetListModel(m_pFilterModel);
+    m_deviceTableView->pageProxy()->setNumberColumn(ThreeDimDeviceModel::ColumnNumber);
 
     pTable->setSelectionMode(QAbstractItemView::MultiSelection);
     pTable->setFocusPolicy(Qt::NoFocus);
@@ -68,7 +86,7 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
             &DeviceSelectFrame::onDeviceManageEvent);
 
     m_filterEdit->setValidator(new Loomkit::CRegExpValidator(32, m_filterEdit));
-    m_filterEdit->setPlaceholderText(tr("Search Device Name"));
+    m_filterEdit->setPlaceholderText(formText("Search Device Name"));
     m_filterEdit->SetRightButtonIcon(QIcon(QStringLiteral(":/Images/TouchHologram/DeviceSelectFrame/Search.png")));
     m_filterEdit->SetRightButtonVisible(true);
     connect(m_filterEdit, &Loomkit::CFancyLineEdit::SignalRightButtonClicked, this,
@@ -99,7 +117,7 @@ void DeviceSelectFrame::buildForm()
 {
     setObjectName(QStringLiteral("DeviceSelectFrame"));
     resize(1030, 665);
-    setWindowTitle(tr("DeviceSelectFrame"));
+    setWindowTitle(formText("DeviceSelectFrame"));
     auto* pGrid = new QGridLayout(this);
     pGrid->setObjectName(QStringLiteral("gridLayout"));
     pGrid->setHorizontalSpacing(10);
@@ -113,19 +131,19 @@ void DeviceSelectFrame::buildForm()
     pBarGrid->setObjectName(QStringLiteral("gridLayout_3"));
     pBarGrid->setSpacing(0);
     pBarGrid->setContentsMargins(0, 0, 0, 0);
-    m_pBtnUpdate = new Loomkit::CCommandButton(tr("ContentManagement"), pBar);
+    m_pBtnUpdate = new Loomkit::CCommandButton(formText("ContentManagement"), pBar);
     m_pBtnUpdate->setObjectName(QStringLiteral("m_pBtnUpdate"));
-    m_pBtnUpdate->setMinimumSize(96, 32);
+    keepContentWidth(m_pBtnUpdate, 96, 32);
     pBarGrid->addWidget(m_pBtnUpdate, 0, 0);
     pBarGrid->addItem(new QSpacerItem(380, 20, QSizePolicy::Expanding), 0, 1);
-    auto* pTimeLabel = new QLabel(tr("Update Time"), pBar);
+    auto* pTimeLabel = new QLabel(formText("Update Time"), pBar);
     pTimeLabel->setObjectName(QStringLiteral("m_labelTime"));
     pTimeLabel->setFixedHeight(20);
     pBarGrid->addWidget(pTimeLabel, 0, 2);
     pBarGrid->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed), 0, 3);
     m_DateTimeWidget = new Loomkit::CRangeDateTimeEdit(pBar);
     m_DateTimeWidget->setObjectName(QStringLiteral("m_DateTimeWidget"));
-    m_DateTimeWidget->setMinimumSize(240, 32);
+    keepContentWidth(m_DateTimeWidget, 240, 32);
     pBarGrid->addWidget(m_DateTimeWidget, 0, 4);
     pBarGrid->addItem(new QSpacerItem(36, 20, QSizePolicy::Fixed), 0, 5);
     m_filterEdit = new Loomkit::CFancyLineEdit(pBar);
@@ -150,7 +168,7 @@ void DeviceSelectFrame::buildForm()
     pPanelGrid->setObjectName(QStringLiteral("gridLayout_2"));
     pPanelGrid->setSpacing(0);
     pPanelGrid->setContentsMargins(0, 0, 0, 0);
-    m_deviceInformation = new QLabel(tr("The Device Contain:"), m_contentShowWidget);
+    m_deviceInformation = new QLabel(formText("The Device Contain:"), m_contentShowWidget);
     m_deviceInformation->setObjectName(QStringLiteral("m_deviceInformation"));
     m_deviceInformation->setFixedSize(kPanelWidth, 36);
     QFont font(QStringLiteral("微软雅黑"));
@@ -256,10 +274,13 @@ void DeviceSelectFrame::onDeviceManageEvent(Datacourt::DeviceManagerEvent eventM
     if (eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceAdded &&
         eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceRemoved)
         return;
-    // Rows are numbered by their place in the whole list; the page proxy pages them.
+    // The stored numbers keep the registry's order for sorting by "Number";
+    // the page proxy shows each row's place in the whole sorted list.
     m_pNumberer->UpdateNo(0);
     m_pNumberer->EnableAutoSet(true);
     m_deviceTableView->DoPaging();
+    // A device that left the list leaves the selection with it.
+    m_deviceTableView->tableView()->onSignalClicked(QModelIndex());
 }
 
 } // namespace Tapsuite

@@ -3,21 +3,18 @@
 
 #include <CHologramRole.h>
 #include <CTerminal.h>
+#include <CUplinkTestHost.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/DatacourtError.h>
 #include <Keel/Error.h>
 #include <Keel/FileUtil.h>
 #include <Uplinqcms/Uplinqcms.h>
-#include <Uplinqgate/UplinqGate.h>
-#include <Uplinqstore/NetUssInterface.h>
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 using namespace Tapsuite;
@@ -25,33 +22,6 @@ using namespace Tapsuite;
 namespace {
 
 constexpr const char* kKey = "hologram-test-key";
-
-// Answers the registration SDK as the event centre does: every terminal
-// proves kKey and is told the client's address.
-int deviceEvent(long, uint32_t nKind, void*, uint32_t, void* pIn, uint32_t nInLen, void*)
-{
-    if (nKind == NET_UCMS_DEV_AUTH) {
-        std::memset(pIn, 0, nInLen);
-        std::memcpy(pIn, kKey, std::strlen(kKey));
-    } else if (nKind == NET_UCMS_DEV_ONLINE) {
-        auto* pAnswer = static_cast<NET_UPLINQ_DEV_REG_ANSWER*>(pIn);
-        std::strcpy(pAnswer->szServerAddress, "127.0.0.1");
-        pAnswer->dwServerKind = 1;
-    }
-    return 1;
-}
-
-int alarm(long, NET_UALARM_MSG*, void*)
-{
-    return 1;
-}
-
-int freePort()
-{
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    return server.serverPort();
-}
 
 const char* const kContent = "# two series\n"
                              "series 7 Spring\n"
@@ -71,23 +41,15 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         const std::string strFolder = m_folder.path().toStdString();
         ASSERT_TRUE(Keel::FileUtil::InitCurExeDirUtf8(strFolder));
-        ASSERT_NE(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strFolder.c_str())));
-        uplinqgate::SUplinqServerParam param;
-        param.ip = "127.0.0.1";
-        param.cmsPort = freePort();
-        param.pssPort = freePort();
-        param.alarmPort = freePort();
-        param.cmsCallback = &deviceEvent;
-        param.alarmCallback = &alarm;
-        ASSERT_TRUE(uplinqgate::init());
-        ASSERT_TRUE(uplinqgate::startListen(param));
+        m_host.setKey("HOLO-SIM1", kKey);
+        ASSERT_TRUE(m_host.startGate(strFolder));
 
         termsim::STerminalConfig config;
         config.strName = config.strDeviceId = "HOLO-SIM1";
         config.strKey = kKey;
         config.strLocalIp = "127.0.0.41";
-        config.nCmsPort = static_cast<uint16_t>(param.cmsPort);
-        config.nAlarmPort = static_cast<uint16_t>(param.alarmPort);
+        config.nCmsPort = m_host.port();
+        config.nAlarmPort = m_host.alarmPort();
         config.strSerial = "SN-HOLO-1";
         config.nDeviceType = termsim::kHologramDeviceType;
         m_pTerminal = std::make_unique<termsim::CTerminal>(config);
@@ -100,11 +62,11 @@ protected:
     void TearDown() override
     {
         m_pTerminal.reset();
-        uplinqgate::stopListen();
-        uplinqgate::unInit();
+        m_host.stop();
     }
 
     QTemporaryDir m_folder;
+    CUplinkTestHost m_host;
     std::unique_ptr<termsim::CTerminal> m_pTerminal;
     long m_nLoginId = -1;
     termsim::HologramContent m_content;

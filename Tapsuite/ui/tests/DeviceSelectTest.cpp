@@ -6,55 +6,32 @@
 
 #include <CHologramRole.h>
 #include <CTerminal.h>
+#include <CUplinkTestHost.h>
 #include <DeviceTestSupport.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Keel/FileUtil.h>
+#include <Loomkit/CDateTimeEdit.h>
 #include <Loomkit/CFancyLineEdit.h>
+#include <Loomkit/CRangeDateTimeEdit.h>
 #include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
-#include <Uplinqgate/UplinqGate.h>
-#include <Uplinqstore/NetUssInterface.h>
 
+#include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
-#include <cstring>
+#include <map>
 
 using namespace Tapsuite;
 
 namespace {
 
 constexpr const char* kKey = "select-test-key";
-
-int deviceEvent(long, uint32_t nKind, void*, uint32_t, void* pIn, uint32_t nInLen, void*)
-{
-    if (nKind == NET_UCMS_DEV_AUTH) {
-        std::memset(pIn, 0, nInLen);
-        std::memcpy(pIn, kKey, std::strlen(kKey));
-    } else if (nKind == NET_UCMS_DEV_ONLINE) {
-        auto* pAnswer = static_cast<NET_UPLINQ_DEV_REG_ANSWER*>(pIn);
-        std::strcpy(pAnswer->szServerAddress, "127.0.0.1");
-        pAnswer->dwServerKind = 1;
-    }
-    return 1;
-}
-
-int alarm(long, NET_UALARM_MSG*, void*)
-{
-    return 1;
-}
-
-int freePort()
-{
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    return server.serverPort();
-}
 
 // The device-select page over the registry of this test, with termsim
 // hologram devices registered through the uplink gate and entered in the
@@ -69,23 +46,14 @@ protected:
         Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
         const std::string strFolder = folder().toStdString();
         ASSERT_TRUE(Keel::FileUtil::InitCurExeDirUtf8(strFolder));
-        ASSERT_NE(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strFolder.c_str())));
-        m_param.ip = "127.0.0.1";
-        m_param.cmsPort = freePort();
-        m_param.pssPort = freePort();
-        m_param.alarmPort = freePort();
-        m_param.cmsCallback = &deviceEvent;
-        m_param.alarmCallback = &alarm;
-        ASSERT_TRUE(uplinqgate::init());
-        ASSERT_TRUE(uplinqgate::startListen(m_param));
+        ASSERT_TRUE(m_host.startGate(strFolder));
     }
 
     void TearDown() override
     {
         m_pFrame.reset();
         m_terminals.clear();
-        uplinqgate::stopListen();
-        uplinqgate::unInit();
+        m_host.stop();
         Loomkit::CTestSeams::Instance()->clear();
         DeviceRegistryFixture::TearDown();
     }
@@ -97,10 +65,11 @@ protected:
         config.strName = config.strDeviceId = strName;
         config.strKey = kKey;
         config.strLocalIp = "127.0.0." + std::to_string(50 + m_terminals.size());
-        config.nCmsPort = static_cast<uint16_t>(m_param.cmsPort);
-        config.nAlarmPort = static_cast<uint16_t>(m_param.alarmPort);
+        config.nCmsPort = m_host.port();
+        config.nAlarmPort = m_host.alarmPort();
         config.strSerial = "SN-" + strName;
         config.nDeviceType = termsim::kHologramDeviceType;
+        m_host.setKey(strName, kKey);
         m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
         termsim::CTerminal& terminal = *m_terminals.back();
         EXPECT_TRUE(terminal.registerOnline());
@@ -112,9 +81,23 @@ protected:
         record.strName = strName;
         auto pDevice = holograms()->createDevice(strName, record);
         EXPECT_TRUE(pDevice);
-        if (pDevice)
+        if (pDevice) {
             pDevice->setLoginHandle(static_cast<long>(terminal.registrationAnswer().dwLoginID));
+            m_ids[strName] = static_cast<ID>(pDevice->getID());
+        }
         return terminal;
+    }
+
+    // A registry device without a terminal; nDaysAgo < 0: never updated.
+    void addPlainDevice(const std::string& strName, int nDaysAgo = -1)
+    {
+        Datacourt::DeviceParam record = param(strName, "10.0.0.1");
+        record.strName = strName;
+        if (nDaysAgo >= 0)
+            record.llUpdateTime = QDateTime::currentDateTime().addDays(-nDaysAgo).toSecsSinceEpoch();
+        auto pDevice = holograms()->createDevice(strName, record);
+        ASSERT_TRUE(pDevice);
+        m_ids[strName] = static_cast<ID>(pDevice->getID());
     }
 
     DeviceSelectFrame& frame()
@@ -146,9 +129,20 @@ protected:
         return list;
     }
     QStringList toasts() { return Loomkit::CTestSeams::Instance()->toasts(); }
+    // The shown page: the column's texts from the top.
+    QStringList shown(int nColumn)
+    {
+        QStringList texts;
+        CPageTagProxyModel* pPage = frame().deviceTable()->pageProxy();
+        for (int nRow = 0; nRow < pPage->rowCount(); ++nRow)
+            texts << pPage->index(nRow, nColumn).data().toString();
+        return texts;
+    }
+    QStringList shownNames() { return shown(2); }
 
-    uplinqgate::SUplinqServerParam m_param;
+    CUplinkTestHost m_host;
     std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    std::map<std::string, ID> m_ids;
     std::unique_ptr<DeviceSelectFrame> m_pFrame;
 };
 
@@ -250,6 +244,91 @@ TEST_F(DeviceSelect, SearchAppliesOnItsButtonInAnyLetterCase)
     ASSERT_NE(nullptr, pSearch);
     QTest::mouseClick(pSearch, Qt::LeftButton);
     EXPECT_EQ(2, pPage->rowCount());
+}
+
+TEST_F(DeviceSelect, ADeviceLeavingTheRegistryLeavesTheListAndTheSelection)
+{
+    termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\n");
+    addDevice("Lobby", "series 1 Winter\n");
+    tick(QStringLiteral("Hall"));
+    tick(QStringLiteral("Lobby"));
+    ASSERT_FALSE(frame().isPanelShown());
+    ASSERT_EQ(1u, hall.receivedCount("xml"));
+
+    ASSERT_TRUE(holograms()->deleteDevice(static_cast<int>(m_ids["Lobby"])));
+    // The registry tells the list at once and the page a turn later.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frame().isPanelShown(); }, 5000));
+    EXPECT_EQ((QStringList{"Hall"}), shownNames());
+    EXPECT_EQ(QStringLiteral("1"), frame().findChild<QLabel*>(QStringLiteral("pSumLabel"))->text());
+    // Hall alone is ticked now: its content is read again.
+    EXPECT_EQ(QStringLiteral("Device [Hall] contains:"), panelLabel());
+    EXPECT_EQ(2u, hall.receivedCount("xml"));
+    std::vector<QVector<ID>> handed;
+    QObject::connect(&frame(), &DeviceSelectFrame::signalGoToContentUpdateFrame,
+                     [&handed](QVector<ID>& vecID) { handed.push_back(vecID); });
+    QTest::mouseClick(frame().findChild<QPushButton*>(QStringLiteral("m_pBtnUpdate")), Qt::LeftButton);
+    ASSERT_EQ(1u, handed.size());
+    EXPECT_EQ((QVector<ID>{m_ids["Hall"]}), handed.front());
+}
+
+TEST_F(DeviceSelect, AnotherUpdateTimeRangeRefiltersAtOnce)
+{
+    addPlainDevice("Recent", 1);
+    addPlainDevice("Old", 400);
+    addPlainDevice("Never");
+    EXPECT_EQ((QStringList{"Recent", "Never"}), shownNames()); // the last three months
+    auto* pRange = frame().findChild<Loomkit::CRangeDateTimeEdit*>(QStringLiteral("m_DateTimeWidget"));
+    ASSERT_NE(nullptr, pRange);
+    // The operator steps the begin two years back and the end three days back.
+    const struct
+    {
+        QDateTimeEdit* pEdit;
+        QDateTimeEdit::Section eSection;
+        int nSteps;
+        QStringList expected;
+    } steps[] = {
+        {pRange->GetBeginEdit(), QDateTimeEdit::YearSection, 2, {"Recent", "Old", "Never"}},
+        {pRange->GetEndEdit(), QDateTimeEdit::DaySection, 3, {"Old", "Never"}},
+    };
+    for (const auto& step : steps) {
+        step.pEdit->setFocus();
+        step.pEdit->setCurrentSection(step.eSection);
+        for (int i = 0; i < step.nSteps; ++i)
+            QTest::keyClick(step.pEdit, Qt::Key_Down);
+        EXPECT_EQ(step.expected, shownNames()) << step.eSection;
+    }
+}
+
+TEST_F(DeviceSelect, SortingOrdersTheWholeListAndNumbersFollowThePages)
+{
+    for (int i = 0; i < 55; ++i)
+        addPlainDevice(QStringLiteral("dev %1").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+    auto names = [](int nFrom, int nTo) {
+        QStringList list;
+        for (int i = nFrom; nFrom < nTo ? i <= nTo : i >= nTo; i += nFrom < nTo ? 1 : -1)
+            list << QStringLiteral("dev %1").arg(i, 2, 10, QLatin1Char('0'));
+        return list;
+    };
+    auto numbers = [](int nFrom, int nTo) {
+        QStringList list;
+        for (int i = nFrom; i <= nTo; ++i)
+            list << QString::number(i);
+        return list;
+    };
+    EXPECT_EQ(names(0, 49), shownNames());
+    EXPECT_EQ(numbers(1, 50), shown(1));
+
+    // The name header twice: descending over all 55 devices, then paged.
+    QHeaderView* pHeader = frame().deviceTable()->tableView()->horizontalHeader();
+    const QPoint nameHeader(pHeader->sectionViewportPosition(2) + 20, pHeader->height() / 2);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, nameHeader);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, nameHeader);
+    ASSERT_EQ(Qt::DescendingOrder, pHeader->sortIndicatorOrder());
+    EXPECT_EQ(names(54, 5), shownNames());
+    EXPECT_EQ(numbers(1, 50), shown(1));
+    QTest::mouseClick(frame().findChild<QPushButton*>(QStringLiteral("pNextBtn")), Qt::LeftButton);
+    EXPECT_EQ(names(4, 0), shownNames());
+    EXPECT_EQ(numbers(51, 55), shown(1));
 }
 
 } // namespace

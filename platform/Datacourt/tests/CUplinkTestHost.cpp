@@ -1,9 +1,28 @@
 #include "CUplinkTestHost.h"
 
 #include <Uplinqcms/Uplinqcms.h>
+#include <Uplinqgate/UplinqGate.h>
+#include <Uplinqstore/NetUssInterface.h>
+
+#include <QTcpServer>
 
 #include <chrono>
 #include <cstring>
+
+namespace {
+
+int freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+int ignoreAlarm(long, NET_UALARM_MSG*, void*)
+{
+    return 1;
+}
+
+} // namespace
 
 bool CUplinkTestHost::start()
 {
@@ -18,8 +37,38 @@ bool CUplinkTestHost::start()
     return m_nPort != 0;
 }
 
+bool CUplinkTestHost::startGate(const std::string& strFolder)
+{
+    // The storage SDK keeps the folder's address: it lives as long as the host.
+    m_strFolder = strFolder;
+    if (!NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(m_strFolder.c_str())))
+        return false;
+    uplinqgate::SUplinqServerParam param;
+    param.ip = "127.0.0.1";
+    param.cmsPort = freePort();
+    param.pssPort = freePort();
+    param.alarmPort = freePort();
+    param.userData = reinterpret_cast<long>(this);
+    param.cmsCallback = &CUplinkTestHost::deviceEvent;
+    param.alarmCallback = &ignoreAlarm;
+    if (!uplinqgate::init())
+        return false;
+    m_bGate = true;
+    if (!uplinqgate::startListen(param))
+        return false;
+    m_nPort = static_cast<uint16_t>(param.cmsPort);
+    m_nAlarmPort = static_cast<uint16_t>(param.alarmPort);
+    return true;
+}
+
 void CUplinkTestHost::stop()
 {
+    if (m_bGate) {
+        uplinqgate::stopListen();
+        uplinqgate::unInit();
+        m_bGate = false;
+        return;
+    }
     if (m_nHandle >= 0)
         NET_UCMS_StopListen(m_nHandle);
     m_nHandle = -1;
@@ -53,13 +102,21 @@ int CUplinkTestHost::deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint
         const auto it = pHost->m_mapKeys.find(strDeviceId);
         if (it == pHost->m_mapKeys.end() || it->second.size() > nInLen)
             return 0;
+        std::memset(pIn, 0, nInLen);
         std::memcpy(pIn, it->second.data(), it->second.size());
         return 1;
     }
-    case NET_UCMS_DEV_ONLINE:
+    case NET_UCMS_DEV_ONLINE: {
+        if (pHost->m_bGate) {
+            // The client's answer, as its event centre gives it.
+            auto* pAnswer = static_cast<NET_UPLINQ_DEV_REG_ANSWER*>(pIn);
+            std::strcpy(pAnswer->szServerAddress, "127.0.0.1");
+            pAnswer->dwServerKind = 1;
+        }
         pHost->m_mapLoginIds[strDeviceId] = nLoginId;
         pHost->m_condition.notify_all();
         return 1;
+    }
     case NET_UCMS_DEV_OFFLINE:
         if (pHost->m_mapLoginIds.count(strDeviceId) && pHost->m_mapLoginIds[strDeviceId] == nLoginId)
             pHost->m_mapLoginIds.erase(strDeviceId);

@@ -1,8 +1,11 @@
 #pragma once
-// A real uplink registration listener (Uplinqcms on 127.0.0.1, a port the
-// system picks) for loopback tests of the terminal command layer: it answers
-// a terminal's authentication from its key table and keeps each registered
-// terminal's login id. SDK threads call it; the test thread reads it.
+// A real uplink registration listener on 127.0.0.1 for loopback tests: either
+// the registration SDK alone (start, a port the system picks) or the client's
+// whole uplink gate (startGate: registration, storage and alarm listeners on
+// ports the test picks). It answers each terminal's authentication from its
+// key table and keeps each registered terminal's login id; with the gate it
+// also tells a terminal that comes online the client's address, as the
+// client's event centre does. SDK threads call it; the test thread reads it.
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -14,9 +17,14 @@ class CUplinkTestHost
 public:
     // Initialises the SDK and starts listening; false when that fails.
     bool start();
-    // Stops listening and finishes the SDK.
+    // Starts the uplink gate instead; the storage listener keeps its files
+    // under strFolder. False when that fails.
+    bool startGate(const std::string& strFolder);
+    // Stops listening and finishes the SDK or the gate.
     void stop();
     uint16_t port() const { return m_nPort; }
+    // The gate's alarm port (0 without the gate).
+    uint16_t alarmPort() const { return m_nAlarmPort; }
 
     void setKey(const std::string& strDeviceId, const std::string& strKey);
     // The login id of the device's latest registration, or -1 after the time-out.
@@ -27,7 +35,10 @@ private:
                            void* pUser);
 
     long m_nHandle = -1;
+    bool m_bGate = false;
     uint16_t m_nPort = 0;
+    uint16_t m_nAlarmPort = 0;
+    std::string m_strFolder;
     std::mutex m_mutex;
     std::condition_variable m_condition;
     std::map<std::string, std::string> m_mapKeys;
