@@ -102,7 +102,7 @@ TEST(ReleaseVocabulary, WordsAsCompiled)
 TEST(MaterialVocabulary, DeclaresAllWordsInOrder)
 {
     const Groups expected = {
-        {"static", "dynamic"},
+        {"static", "dynamic", "other"},
         {"picture", "flash", "audio", "video", "document", "pdf", "web", "app"},
         {"realStream", "web", "picUrl", "generalData"},
         {"streamMedia", "normalIPC"},
