@@ -76,7 +76,7 @@ public:
     void single(QWidget* pControl) { m_pGrid->addWidget(pControl, m_nRow++, 1, 1, 2, Qt::AlignLeft); }
     // A widget over the whole width.
     void full(QWidget* pWidget) { m_pGrid->addWidget(pWidget, m_nRow++, 0, 1, 3); }
-    // A caption, two 56 x 32 spin boxes and, under each, its small caption.
+    // A caption, two spin boxes (at least 56 x 32) and, under each, its small caption.
     void pair(QLabel*& pCaption, const char* pszCaption, Loomkit::CSpinBox*& pFirst, const char* pszFirst,
               Loomkit::CSpinBox*& pSecond, const char* pszSecond, QLabel*& pFirstTitle, const char* pszFirstTitle,
               QLabel*& pSecondTitle, const char* pszSecondTitle)
@@ -84,6 +84,10 @@ public:
         pCaption = caption(pszCaption);
         pFirst = make<Loomkit::CSpinBox>(pszFirst, 56, 32);
         pSecond = make<Loomkit::CSpinBox>(pszSecond, 56, 32);
+        // Four digits (a 1920 or 3840 wide page) stay readable beside the arrows.
+        const int nWidth = std::max(56, pFirst->fontMetrics().horizontalAdvance(QStringLiteral("8888")) + 40);
+        pFirst->setFixedWidth(nWidth);
+        pSecond->setFixedWidth(nWidth);
         pFirstTitle = make<QLabel>(pszFirstTitle, 0, 0);
         pSecondTitle = make<QLabel>(pszSecondTitle, 0, 0);
         pFirstTitle->setAlignment(Qt::AlignCenter);
@@ -254,6 +258,11 @@ void CWindowPropertyForm::setupUi(QWidget* pPane)
     terminationDateTimeEdit = b.row(terminationTimeTitle, "terminationTimeTitle",
                                     b.make<Loomkit::CDateTimeEdit>("terminationDateTimeEdit", 136, 32));
     terminationDateTimeEdit->setDisplayFormat(QStringLiteral("yy/MM/dd HH:mm:ss"));
+    // At least 136, and wide enough that the seconds stay readable beside
+    // the drop-down button.
+    const int nTextWidth =
+        terminationDateTimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("88/88/88 88:88:88"));
+    terminationDateTimeEdit->setFixedWidth(std::max(136, nTextWidth + 48));
     unitComboBox = b.row(unitTitle, "unitTitle", b.make<Loomkit::CComboBox>("unitComboBox", 136, 32));
     contentListWidget = b.make<QListWidget>("contentListWidget", 195, 138);
     b.single(contentListWidget);
