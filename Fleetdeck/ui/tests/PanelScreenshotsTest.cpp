@@ -104,6 +104,28 @@ protected:
         }
     }
 
+    // The device page's dark background behind a panel.
+    static void darkenPage(QWidget& page)
+    {
+        page.setObjectName(QStringLiteral("DevicePage"));
+        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+    }
+
+    // The main program registers the close picture; this test has the file.
+    static void setClosePicture(QWidget* pPanel)
+    {
+        pPanel->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
+            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
+    }
+
+    // Slides a panel in and waits until it has arrived.
+    static bool slideIn(Datacourt::CAnimationBaseFrame* pPanel)
+    {
+        QSignalSpy shown(pPanel, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        pPanel->onShowFrame();
+        return shown.wait(2000);
+    }
+
     void save(QWidget* pWidget, const QString& strName)
     {
         const QImage picture = pWidget->grab().toImage();
@@ -120,8 +142,7 @@ protected:
 TEST_F(PanelScreenshotsTest, DeviceConfigDialogInItsThreeModes)
 {
     QWidget page;
-    page.setObjectName(QStringLiteral("DevicePage"));
-    page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+    darkenPage(page);
     page.resize(1100, 706);
     auto* pShade = new Loomkit::CShadeFrame(&page);
     auto* pDialog = new CDeviceConfigDialog(pShade, &page, 0);
@@ -145,12 +166,8 @@ TEST_F(PanelScreenshotsTest, DeviceConfigDialogInItsThreeModes)
         pDialog->m_iOptMode = mode.nOptMode;
         pDialog->m_pDeviceInfo = &info;
         pDialog->initDialog();
-        // The main program registers the close picture; this test has the file.
-        pDialog->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
-            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
-        QSignalSpy shown(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameShown);
-        pDialog->onShowFrame();
-        ASSERT_TRUE(shown.wait(2000));
+        setClosePicture(pDialog);
+        ASSERT_TRUE(slideIn(pDialog));
         expectNoClippedText(pDialog, mode.szFile);
         save(&page, QString::fromLatin1(mode.szFile));
     }
@@ -159,8 +176,7 @@ TEST_F(PanelScreenshotsTest, DeviceConfigDialogInItsThreeModes)
 TEST_F(PanelScreenshotsTest, DeviceOperationFrame)
 {
     QWidget page;
-    page.setObjectName(QStringLiteral("DevicePage"));
-    page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+    darkenPage(page);
     auto* pPanel = new DeviceOperationFrame(&page);
     pPanel->setFixedSize(242, 615);
     page.resize(242, 615);
@@ -277,8 +293,7 @@ protected:
         info.nScreenHeight = 1080;
         screens()->updateDeviceInfo(devices[0]->getID(), info);
         QWidget page;
-        page.setObjectName(QStringLiteral("DevicePage"));
-        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+        darkenPage(page);
         page.resize(screen.width() - 260, screen.height() - 130);
         auto* pShade = new Loomkit::CShadeFrame(&page);
         auto* pView = new ViewTerminalDetails(pShade, &page);
@@ -288,11 +303,8 @@ protected:
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         pView->setDeviceId(devices[0]->getID());
-        pView->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
-            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
-        QSignalSpy shown(pView, &Datacourt::CAnimationBaseFrame::signalFrameShown);
-        pView->onShowFrame();
-        ASSERT_TRUE(shown.wait(2000));
+        setClosePicture(pView);
+        ASSERT_TRUE(slideIn(pView));
         pView->onScreenShotFinish(devices[0]->getID(), drawPicture(folder() + "/detail.jpg", 5, false));
         expectNoClippedText(pView, qPrintable(strName));
         save(&page, strName);
@@ -345,8 +357,7 @@ TEST_F(PanelScreenshotsTest, UpgradeDialogMidRun)
                          ->getID()));
     for (const QSize& pageSize : kPageSizes) {
         QWidget page;
-        page.setObjectName(QStringLiteral("DevicePage"));
-        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+        darkenPage(page);
         page.resize(pageSize);
         auto* pShade = new Loomkit::CShadeFrame(&page);
         auto* pDialog = new DevicesUpgradeDialog(pShade, &page);
@@ -356,8 +367,7 @@ TEST_F(PanelScreenshotsTest, UpgradeDialogMidRun)
         pDialog->setDevices(ids);
         pDialog->findChild<QComboBox*>(QStringLiteral("comboBoxSelectUpgradeFile"))
             ->setCurrentText(QStringLiteral("/home/operator/packages/signage-player-4.2.1.zip"));
-        pDialog->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
-            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
+        setClosePicture(pDialog);
         const std::pair<int, int> reports[] = {{Datacourt::UpgradeState::Succeeded, 100},
                                                {Datacourt::UpgradeState::Upgrading, 64},
                                                {Datacourt::UpgradeState::ApkVersionMismatch, -1},
@@ -369,9 +379,7 @@ TEST_F(PanelScreenshotsTest, UpgradeDialogMidRun)
             state.iProgress = reports[i].second;
             pDialog->onUpgradeStateUpdate(state);
         }
-        QSignalSpy shown(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameShown);
-        pDialog->onShowFrame();
-        ASSERT_TRUE(shown.wait(2000));
+        ASSERT_TRUE(slideIn(pDialog));
         expectNoClippedText(pDialog, "upgrade dialog");
         save(&page, QStringLiteral("DevicesUpgradeDialog_%1.png").arg(sizeName(pageSize)));
     }
@@ -381,19 +389,15 @@ TEST_F(PanelScreenshotsTest, GeneralCodePanelAtEachStrength)
 {
     for (const QSize& pageSize : kPageSizes) {
         QWidget page;
-        page.setObjectName(QStringLiteral("DevicePage"));
-        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+        darkenPage(page);
         page.resize(pageSize);
         auto* pShade = new Loomkit::CShadeFrame(&page);
         auto* pPanel = new GeneralAuthenticationConfig(pShade, &page);
         pPanel->setFixedSize(500, page.height());
         pPanel->hide();
         page.show();
-        pPanel->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
-            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
-        QSignalSpy shown(pPanel, &Datacourt::CAnimationBaseFrame::signalFrameShown);
-        pPanel->onShowFrame();
-        ASSERT_TRUE(shown.wait(2000));
+        setClosePicture(pPanel);
+        ASSERT_TRUE(slideIn(pPanel));
         const char* const codes[] = {"abc", "abcdefg1", "abcdefG1", "abcdeG1!"};
         for (int nLevel = 0; nLevel < 4; ++nLevel) {
             auto* pEdit = pPanel->findChild<QLineEdit*>(QStringLiteral("lineEditPwd"));
@@ -411,24 +415,20 @@ TEST_F(PanelScreenshotsTest, AlarmDetails)
 {
     for (const QSize& pageSize : kPageSizes) {
         QWidget page;
-        page.setObjectName(QStringLiteral("DevicePage"));
-        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #1E1F22; }"));
+        darkenPage(page);
         page.resize(pageSize);
         auto* pShade = new Loomkit::CShadeFrame(&page);
         auto* pPanel = new AlarmInfoDetails(pShade, &page);
         pPanel->setFixedSize(500, page.height());
         pPanel->hide();
         page.show();
-        pPanel->findChild<QToolButton*>(QStringLiteral("toolButtonClose"))
-            ->setIcon(QIcon(QStringLiteral(VLM_SOURCE_FOLDER "Velmora/ui/MainFrame/Images/MainFrame/close.png")));
+        setClosePicture(pPanel);
         pPanel->findChild<Datacourt::AlarmInfoManageModel*>()->updateList({{"Door contact", "armed"},
                                                                            {"Cabinet fan", "fault"},
                                                                            {"Smoke detector", "normal"},
                                                                            {"Temperature", "high"},
                                                                            {"Screen power", "normal"}});
-        QSignalSpy shown(pPanel, &Datacourt::CAnimationBaseFrame::signalFrameShown);
-        pPanel->onShowFrame();
-        ASSERT_TRUE(shown.wait(2000));
+        ASSERT_TRUE(slideIn(pPanel));
         expectNoClippedText(pPanel, "alarm details");
         save(&page, QStringLiteral("AlarmInfoDetails_%1.png").arg(sizeName(pageSize)));
     }
