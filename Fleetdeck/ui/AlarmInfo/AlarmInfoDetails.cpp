@@ -1,5 +1,7 @@
 #include "AlarmInfo/AlarmInfoDetails.h"
 
+#include "DevicePanelChrome.h"
+
 #include <Datacourt/AlarmInfoManageModel.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/CTableViewWithStatus.h>
@@ -42,9 +44,7 @@ void AlarmInfoDetails::setupUi()
     setObjectName(QStringLiteral("AlarmInfoDetails"));
     setWindowTitle(tr("ViewTerminalDetails"));
     resize(641, 821);
-    setAutoFillBackground(true);
-    setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("DevicePanels.qss")},
-                                          QStringLiteral(":/VLM/Qss/DeviceManage/")));
+    applyDevicePanelStyle(this);
     auto* pOuter = new QGridLayout(this);
     pOuter->setObjectName(QStringLiteral("gridLayout"));
     pOuter->setSpacing(6);
@@ -61,19 +61,7 @@ void AlarmInfoDetails::setupUi()
     pColumn->setSpacing(6);
     pInner->addLayout(pColumn, 0, 0);
 
-    m_pTitle = new QLabel(tr("View Deivce Alarm Details"), pWidget);
-    m_pTitle->setObjectName(QStringLiteral("labelTitle"));
-    m_pTitle->setFixedHeight(32);
-    m_pCloseButton = new Loomkit::CIconToolButton(pWidget);
-    m_pCloseButton->setObjectName(QStringLiteral("toolButtonClose"));
-    m_pCloseButton->setFixedSize(24, 24);
-    m_pCloseButton->setIconSize(QSize(24, 24));
-    m_pCloseButton->setIcon(QIcon(QStringLiteral(":/VLM/Images/MainFrame/close.png")));
-    auto* pTitleRow = new QHBoxLayout;
-    pTitleRow->setObjectName(QStringLiteral("horizontalLayout_2"));
-    pTitleRow->setContentsMargins(0, 0, 0, 0);
-    pTitleRow->addWidget(m_pTitle, 1);
-    pTitleRow->addWidget(m_pCloseButton);
+    auto* pTitleRow = makeDevicePanelTitleRow(pWidget, tr("View Deivce Alarm Details"), m_pTitle, m_pCloseButton);
     auto* pTop = new QVBoxLayout;
     pTop->setObjectName(QStringLiteral("verticalLayout"));
     pTop->addLayout(pTitleRow);
@@ -122,12 +110,12 @@ void AlarmInfoDetails::onGetStatus()
 
 bool AlarmInfoDetails::isReading() const
 {
-    return m_watcher.isRunning();
+    return m_bReading;
 }
 
 void AlarmInfoDetails::startRead(bool bToast)
 {
-    if (m_watcher.isRunning()) {
+    if (m_bReading) {
         // A timed read is not doubled; a read for a new terminal follows the running one.
         if (bToast) {
             m_bPending = true;
@@ -136,6 +124,7 @@ void AlarmInfoDetails::startRead(bool bToast)
         return;
     }
     m_bToastRunning = bToast;
+    m_bReading = true;
     const int idDevice = m_idDevice;
     m_watcher.setFuture(QtConcurrent::run([idDevice] {
         SRead read;
@@ -152,6 +141,7 @@ void AlarmInfoDetails::startRead(bool bToast)
 void AlarmInfoDetails::onReadFinished()
 {
     const SRead read = m_watcher.result();
+    m_bReading = false;
     // A terminal no longer in the registry leaves the table as it is; a read
     // for a terminal no longer shown is dropped.
     if (read.bFound && read.idDevice == m_idDevice) {

@@ -72,6 +72,9 @@ private:
     Datacourt::AlarmInfoManageModel* m_pAlarmModel = nullptr;
     std::shared_ptr<QTimer> m_pTimerStatus;
     QFutureWatcher<SRead> m_watcher;
+    // From the start of a read until its result is applied on this thread
+    // (the watcher stops running before its finished signal arrives).
+    bool m_bReading = false;
     bool m_bToastRunning = false;
     bool m_bPending = false; // a read with toast waits for the running one
     bool m_bPendingToast = false;

@@ -1,5 +1,7 @@
 #include "DeviceUpgrade/DevicesUpgradeDialog.h"
 
+#include "DevicePanelChrome.h"
+
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/TerminalUpgradeProcessTask.h>
@@ -84,21 +86,9 @@ void DevicesUpgradeDialog::setupUi()
 {
     setObjectName(QStringLiteral("DevicesUpgradeDialog"));
     resize(635, 540);
-    setAutoFillBackground(true);
-    setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("DevicePanels.qss")},
-                                          QStringLiteral(":/VLM/Qss/DeviceManage/")));
+    applyDevicePanelStyle(this);
 
-    m_pTitle = new QLabel(tr("Device Upgrade"), this);
-    m_pTitle->setObjectName(QStringLiteral("labelTitle"));
-    m_pTitle->setFixedHeight(32);
-    m_pCloseButton = new Loomkit::CIconToolButton(this);
-    m_pCloseButton->setObjectName(QStringLiteral("toolButtonClose"));
-    m_pCloseButton->setFixedSize(24, 24);
-    m_pCloseButton->setIconSize(QSize(24, 24));
-    m_pCloseButton->setIcon(QIcon(QStringLiteral(":/VLM/Images/MainFrame/close.png")));
-    auto* pTitleRow = new QHBoxLayout;
-    pTitleRow->addWidget(m_pTitle, 1);
-    pTitleRow->addWidget(m_pCloseButton);
+    auto* pTitleRow = makeDevicePanelTitleRow(this, tr("Device Upgrade"), m_pTitle, m_pCloseButton);
 
     m_pFileLabel = new QLabel(tr("Upgrade File"), this);
     m_pFileLabel->setObjectName(QStringLiteral("label"));

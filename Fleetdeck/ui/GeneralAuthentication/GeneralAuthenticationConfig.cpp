@@ -1,5 +1,7 @@
 #include "GeneralAuthentication/GeneralAuthenticationConfig.h"
 
+#include "DevicePanelChrome.h"
+
 #include <CBackgroundWorkGroup.h>
 
 #include <Datacourt/CScreenDeviceManager.h>
@@ -85,21 +87,10 @@ void GeneralAuthenticationConfig::setupUi()
 {
     setObjectName(QStringLiteral("GeneralAuthenticationConfigUI"));
     resize(782, 706);
-    setAutoFillBackground(true);
-    setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("DevicePanels.qss")},
-                                          QStringLiteral(":/VLM/Qss/DeviceManage/")));
+    applyDevicePanelStyle(this);
 
-    m_pTitle = new QLabel(tr("Modify the general authentication codes"), this);
-    m_pTitle->setObjectName(QStringLiteral("labelTitle"));
-    m_pTitle->setFixedHeight(32);
-    m_pCloseButton = new Loomkit::CIconToolButton(this);
-    m_pCloseButton->setObjectName(QStringLiteral("toolButtonClose"));
-    m_pCloseButton->setFixedSize(24, 24);
-    m_pCloseButton->setIconSize(QSize(24, 24));
-    m_pCloseButton->setIcon(QIcon(QStringLiteral(":/VLM/Images/MainFrame/close.png")));
-    auto* pTitleRow = new QHBoxLayout;
-    pTitleRow->addWidget(m_pTitle, 1);
-    pTitleRow->addWidget(m_pCloseButton);
+    auto* pTitleRow =
+        makeDevicePanelTitleRow(this, tr("Modify the general authentication codes"), m_pTitle, m_pCloseButton);
 
     m_pCodeLabel = new QLabel(tr("General authentication codes"), this);
     m_pCodeLabel->setObjectName(QStringLiteral("labelDevicePwd"));
