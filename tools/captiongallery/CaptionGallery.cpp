@@ -38,7 +38,7 @@ bool shootPreview(InsertTextReleaseWidget& page, const QString& strPath)
 {
     bool bSaved = false;
     QTimer::singleShot(0, [&]() {
-        auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* pDialog = page.findChild<QDialog*>(QStringLiteral("insertTextPreviewDialog"));
         if (!pDialog)
             return;
         settle();

@@ -116,6 +116,7 @@ void InsertTextReleaseWidget::buildForm()
     f.m_pBtnGroupPosition = new QButtonGroup(this);
     f.m_pBtnGroupPosition->setObjectName(QStringLiteral("m_pBtnGroupPosition"));
     auto* pPositions = new QHBoxLayout();
+    pPositions->setSpacing(16);
     f.m_pRadioBtnTop = named<QRadioButton>(f.frameProperty, "m_pRadioBtnTop");
     f.m_pRadioBtnTop->setText(tr("Top"));
     f.m_pRadioBtnMiddle = named<QRadioButton>(f.frameProperty, "m_pRadioBtnMiddle");
@@ -193,6 +194,7 @@ void InsertTextReleaseWidget::buildForm()
     f.labelPreviewTip->setWordWrap(true);
     pGrid->addWidget(f.pushButtonPreview, nRow, 0);
     pGrid->addWidget(f.labelPreviewTip, nRow++, 1);
+    pBody->addWidget(f.frameProperty);
 }
 
 } // namespace dispatchly

@@ -474,6 +474,9 @@ void InsertTextReleaseWidget::onTextPreview()
     CMarqueeScene* pLine = m_pPreviewScene->captionLine();
     pLine->setVisible(true);
     m_pPreviewScene->setText(nRow >= 0 && rowEditor(nRow) ? rowEditor(nRow)->toPlainText() : QString());
+    // Full screen also where no window manager applies the state.
+    if (const QScreen* pScreen = QGuiApplication::primaryScreen())
+        m_pPreviewDialog->setGeometry(pScreen->geometry());
     m_pPreviewDialog->showFullScreen();
     m_pPreviewScene->show();
     m_pPreviewScene->fitToScreen(primaryScreenSize());
