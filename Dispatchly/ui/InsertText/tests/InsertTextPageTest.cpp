@@ -12,11 +12,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <ctime>
@@ -339,6 +341,38 @@ TEST_F(InsertTextPageTest, ExitSendsTheTaskIdAndAFinishedReleaseSendsMinusOne)
     EXPECT_EQ(-1, returned.at(1).at(0).toInt());
     // No terminals: nothing failed, the task succeeded.
     EXPECT_EQ(Success, manager()->getTask(nTask)->getReleaseStatus());
+}
+
+TEST_F(InsertTextPageTest, PreviewShowsTheFirstCheckedRowWhileItsDialogIsOpen)
+{
+    m_pPage->setTerminals({12345});
+    click("toolButtonAddText");
+    type(0, QStringLiteral("first"));
+    type(1, QStringLiteral("second"));
+    toggleRow(0); // none checked now: the preview checks and shows row 0
+    ASSERT_EQ(Qt::Unchecked, table()->item(0, 0)->checkState());
+    CTextInfoScene* pScene = m_pPage->previewScene();
+    bool bSeen = false;
+    QTimer::singleShot(0, m_pPage.get(), [&]() {
+        auto* pDialog = m_pPage->findChild<QDialog*>(QStringLiteral("insertTextPreviewDialog"));
+        ASSERT_TRUE(pDialog);
+        EXPECT_TRUE(pDialog->isVisible());
+        EXPECT_TRUE(pScene->isVisible());
+        EXPECT_TRUE(pScene->captionLine()->timer()->isActive());
+        EXPECT_EQ(100, pScene->captionLine()->timer()->interval());
+        EXPECT_EQ(QStringLiteral("first"), pScene->text());
+        // Left scrolling starts at the line's right edge (to within one step).
+        const CMarqueeScene* pLine = pScene->captionLine();
+        EXPECT_LE(pLine->textRect().x(), pLine->width());
+        EXPECT_GT(pLine->textRect().x(), pLine->width() - pLine->speed());
+        bSeen = true;
+        pDialog->reject();
+    });
+    click("pushButtonPreview");
+    EXPECT_TRUE(bSeen);
+    EXPECT_EQ(Qt::Checked, table()->item(0, 0)->checkState());
+    EXPECT_FALSE(pScene->captionLine()->timer()->isActive());
+    EXPECT_FALSE(pScene->isVisible());
 }
 
 TEST_F(InsertTextPageTest, SettingsReachThePreview)
