@@ -5,12 +5,14 @@
 #include "area/CPageTabBar.h"
 #include "area/CPageTabWidget.h"
 #include "model/CapabilityManager.h"
+#include "model/DataLibrary.h"
 #include "model/ICurrentProgramContext.h"
 #include "page/CProgramPageScene.h"
 
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QAction>
 #include <QMenu>
 #include <QStackedWidget>
@@ -291,4 +293,40 @@ TEST_F(ProgramAreaTest, TheAreaLeavesTheContextWhenDestroyed)
     m_pArea->setProgram(newProgram());
     m_pArea.reset();
     EXPECT_EQ(currentProgramContext(), nullptr);
+}
+
+TEST_F(ProgramAreaTest, APageNameTypedInThePagePaneRenamesTheTab)
+{
+    m_pArea->setProgram(newProgram());
+    click("addPageBtn");
+    auto* pName = m_pArea->findChild<QLineEdit*>("pageNameLineEdit");
+    ASSERT_TRUE(pName);
+    pName->setFocus();
+    pName->selectAll();
+    QTest::keyClicks(pName, "Menu");
+    QTest::keyClick(pName, Qt::Key_Return);
+    EXPECT_EQ(tabTexts(tabStrip()), QStringList({"New Page_1", "Menu"}));
+    EXPECT_EQ(tabStrip()->pageMenu()->actions().at(1)->text(), "Menu");
+    EXPECT_EQ(currentPage()->toPage().PageBasicInfo.pageName, "Menu");
+}
+
+TEST_F(ProgramAreaTest, ClosingAPageReleasesItsMaterialsButLoadingAProgramDoesNot)
+{
+    const int iPicture = addPictureMaterial("p.png", 64, 32);
+    ASSERT_GT(iPicture, 0);
+    m_pArea->setProgram(newProgram());
+    click("addPageBtn");
+    // Counted from here: the record is the process's.
+    const int iBefore = editingResources()->recordCount(iPicture);
+    addWindow(ProgramWindowType::Picture)->addPlayItem(iPicture, false);
+    EXPECT_EQ(editingResources()->recordCount(iPicture), iBefore + 1);
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    m_pArea->onRemoveTab(1);
+    EXPECT_EQ(editingResources()->recordCount(iPicture), iBefore);
+
+    addWindow(ProgramWindowType::Picture)->addPlayItem(iPicture, false);
+    EXPECT_EQ(editingResources()->recordCount(iPicture), iBefore + 1);
+    // The frame resets the record for the program it loads.
+    m_pArea->setProgram(newProgram());
+    EXPECT_EQ(editingResources()->recordCount(iPicture), iBefore + 1);
 }
