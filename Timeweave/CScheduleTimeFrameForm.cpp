@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Timeweave {
 
 namespace {
@@ -67,7 +69,8 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     m_pcomboBoxTimeInterval->setFixedSize(136, 32);
     m_plabelSeletTime = named(new QLabel(tr("Selection time"), m_pFrameHeader), "m_plabelSeletTime");
     m_pDataTimeEdit = named(new ziduzodir::CRangeDateEdit(m_pFrameHeader), "m_pDataTimeEdit");
-    m_pDataTimeEdit->setMinimumSize(215, 32);
+    // At least the designed 215 pixels, wider where the font needs it to show both dates whole.
+    m_pDataTimeEdit->setMinimumSize(std::max(215, m_pDataTimeEdit->sizeHint().width()), 32);
     for (QWidget* pWidget :
          std::initializer_list<QWidget*>{label, m_pComboBoxCollocaMethod, m_pLableTimeInterval, m_pcomboBoxTimeInterval,
                                          m_plabelSeletTime, m_pDataTimeEdit})

@@ -77,6 +77,9 @@ void drop(QGraphicsView* pView, const QMimeData* pMime, const QPointF& ptScene)
 {
     pView->ensureVisible(QRectF(ptScene, QSizeF(1, 1)), 0, 0);
     const QPoint pt = pView->mapFromScene(ptScene);
+    // A drop follows the drag's entry, as the operator's drag brings it.
+    QDragEnterEvent enter(pt, Qt::CopyAction, pMime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pView->viewport(), &enter);
     QDropEvent event(pt, Qt::CopyAction, pMime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pView->viewport(), &event);
 }
@@ -143,14 +146,16 @@ int main(int argc, char** argv)
     });
     const int nBlocks = pScene->blocks().size();
 
-    measure(QStringLiteral("relayout after a change of interval"), pIntervals->count(), [&](int nRun) {
+    measure(QStringLiteral("relayout after a change of interval (with repaint)"), pIntervals->count(), [&](int nRun) {
         pIntervals->setCurrentIndex((pIntervals->currentIndex() + 1 + nRun) % pIntervals->count());
+        pView->viewport()->repaint();
     });
     pIntervals->setCurrentIndex(3);
-    measure(QStringLiteral("relayout after a view resize"), 4, [&](int nRun) {
+    // Everything the operator waits for: layouts, the calendar's relayout, the repaint.
+    measure(QStringLiteral("view resize (layouts, relayout, repaint)"), 6, [&](int nRun) {
         frame.resize(nRun % 2 ? size : size - QSize(200, 100));
-        QApplication::sendPostedEvents();
-        pView->relayout();
+        QApplication::processEvents();
+        frame.repaint();
     });
     frame.resize(size);
     QApplication::processEvents();
@@ -198,14 +203,14 @@ int main(int argc, char** argv)
     out << "blocks placed: " << nBlocks << ", read back equal: " << (bEqual ? "yes" : "no") << ", frame "
         << size.width() << "x" << size.height() << "\n";
     out << QStringLiteral("%1 %2 %3 %4\n")
-               .arg(QStringLiteral("step"), -46)
+               .arg(QStringLiteral("step"), -52)
                .arg(QStringLiteral("runs"), 5)
                .arg(QStringLiteral("max ms"), 9)
                .arg(QStringLiteral("mean ms"), 9);
     const Figure* pSlowest = nullptr;
     for (const Figure& figure : g_figures) {
         out << QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(figure.strStep, -46)
+                   .arg(figure.strStep, -52)
                    .arg(figure.nRuns, 5)
                    .arg(figure.dMaxMs, 9, 'f', 2)
                    .arg(figure.dTotalMs / figure.nRuns, 9, 'f', 2);

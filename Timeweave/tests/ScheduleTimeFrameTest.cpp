@@ -27,6 +27,8 @@
 
 #include <ctime>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using Datacourt::ScheduleXML::ScheduleInfo;
 using Timeweave::CScheduleTimeFrame;
@@ -376,4 +378,43 @@ TEST_F(ScheduleTimeFrameTest, SaveWritesANewScheduleUnderTheIdItNamesAndNeverRep
     ScheduleInfo kept;
     ASSERT_TRUE(store()->readScheduleFile(nExisting, kept));
     EXPECT_EQ(kept.name, "Kept");
+}
+
+TEST_F(ScheduleTimeFrameTest, SavesBesideAnotherWriterNeverTakeOrMisnameItsSchedules)
+{
+    constexpr int kOtherWrites = 60;
+    std::vector<unsigned> otherIds;
+    std::thread other([&otherIds] {
+        for (int n = 0; n < kOtherWrites; ++n) {
+            ScheduleInfo info;
+            info.scheduleType = "loop";
+            info.name = "Other";
+            info.loopPrograms = {n + 1};
+            unsigned nId = 0;
+            if (store()->writeScheduleFile(info, &nId))
+                otherIds.push_back(nId);
+        }
+    });
+    std::vector<unsigned> ownIds;
+    for (int n = 0; n < 6; ++n) {
+        place(0, QTime(9, 0), 5);
+        unsigned nWritten = 0;
+        EXPECT_TRUE(m_pFrame->saveSchedule(&nWritten));
+        ownIds.push_back(nWritten);
+    }
+    other.join();
+    ASSERT_EQ(otherIds.size(), static_cast<size_t>(kOtherWrites));
+    for (unsigned nId : otherIds) {
+        ScheduleInfo stored;
+        ASSERT_TRUE(store()->readScheduleFile(nId, stored)) << nId;
+        EXPECT_EQ(stored.name, "Other") << nId;
+        EXPECT_EQ(stored.scheduleType, "loop") << nId;
+    }
+    for (unsigned nId : ownIds) {
+        ScheduleInfo stored;
+        ASSERT_TRUE(store()->readScheduleFile(nId, stored)) << nId;
+        EXPECT_EQ(stored.name, "Schedule_" + std::to_string(nId));
+        EXPECT_EQ(stored.scheduleType, "daily") << nId;
+    }
+    EXPECT_EQ(store()->queryAll().size(), otherIds.size() + ownIds.size());
 }

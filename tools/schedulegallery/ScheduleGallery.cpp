@@ -105,7 +105,11 @@ int main(int argc, char** argv)
         place(pScene, 0, QTime(8, 0), 1, QStringLiteral("Morning welcome"));
         place(pScene, 0, QTime(9, 30), 2, QStringLiteral("Lobby news"));
         place(pScene, 0, QTime(11, 0), 3, QStringLiteral("Menu of the day"));
-        pScene->selectedBlock()->setTimesOfDay(QTime(11, 0), QTime(12, 30));
+        CScheduleTimeItem* pSelected = pScene->selectedBlock();
+        pSelected->setTimesOfDay(QTime(11, 0), QTime(12, 30));
+        // Selected afresh, so the side panel shows the new times.
+        pSelected->setSelected(false);
+        pSelected->setSelected(true);
         scrollTo(pFrame, QTime(7, 0));
         settle();
     };
@@ -123,7 +127,10 @@ int main(int argc, char** argv)
     const auto custom = [&] {
         choose(pFrame, CScheduleTimeFrame::Custom, 3);
         const QDate begin = QDate::currentDate();
-        emit pFrame->findChild<ziduzodir::CRangeDateEdit*>()->SignalDateChanged(begin, begin.addDays(19));
+        // As the operator picks it: the editor shows the range and reports it.
+        auto* pRange = pFrame->findChild<ziduzodir::CRangeDateEdit*>();
+        pRange->setDate(begin, begin.addDays(19));
+        emit pRange->SignalDateChanged(begin, begin.addDays(19));
         settle();
         for (int nDay = 0; nDay < 20; ++nDay)
             place(pScene, nDay, QTime(8 + nDay % 4, 0), nDay, QStringLiteral("Program %1").arg(nDay + 1));
