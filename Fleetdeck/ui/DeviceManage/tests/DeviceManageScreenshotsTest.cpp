@@ -57,6 +57,7 @@ protected:
         Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
         config.schedulePort = Datacourt::CUplinqPublicListener::Instance()->listenPort();
         ASSERT_TRUE(pPorts->modifyPortConfig(config));
+        pPorts->serverNetworkChanged = false; // no back-online offer over the pictures
         m_pPage = new DeviceManageFrame;
         m_pAdapter = std::make_unique<CAbstractManagerUI>(m_pPage); // the page's style sheet
         m_pPage->setWindowTitle(QStringLiteral("Device Management"));
