@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>Fleetdeck::DeviceManageFrame</name>
+    <message>
+        <source>BackOnlineNTwIMBkgkx</source>
+        <translation>Back Online</translation>
+    </message>
+    <message>
+        <source>FailedToObtainTerminalInformation</source>
+        <translation> failed to obtain the terminal information: </translation>
+    </message>
+</context>
+<context>
     <name>Fleetdeck::DevicesUpgradeDialog</name>
     <message>
         <source>DeviceTimeoutjhGjmgts</source>

@@ -1,6 +1,7 @@
 #pragma once
 // What the device page's side panels (upgrade, general code, alarm details)
-// share: their style sheet and a title row with the close button.
+// share: their style sheet, a title row with the close button and the
+// Confirm / Cancel row.
 // GUI thread only.
 
 class QHBoxLayout;
@@ -10,7 +11,8 @@ class QWidget;
 
 namespace Loomkit {
 class CIconToolButton;
-}
+class CPushButton;
+} // namespace Loomkit
 
 namespace Fleetdeck {
 
@@ -22,5 +24,10 @@ void applyDevicePanelStyle(QWidget* pPanel);
 // caller places the row in its layout.
 QHBoxLayout* makeDevicePanelTitleRow(QWidget* pParent, const QString& strTitle, QLabel*& pTitle,
                                      Loomkit::CIconToolButton*& pCloseButton);
+
+// Makes, in pParent, "pushButtonConfirm" "Confirm" and "pushButtonCancel"
+// "Cancel" (96 x 32 each) and returns the row that holds them at its right.
+QHBoxLayout* makeDevicePanelButtonRow(QWidget* pParent, Loomkit::CPushButton*& pConfirm,
+                                      Loomkit::CPushButton*& pCancel);
 
 } // namespace Fleetdeck

@@ -4,6 +4,7 @@
 #include "GateSupport.h"
 #include "PssStorageCallback.h"
 
+#include <Uplinqgate/UplinqGate.h>
 #include <Uplinqstore/NetUssInterface.h>
 
 #include <Keel/CLog.h>
@@ -360,4 +361,15 @@ TEST(GateStorageCallback, WritesPlainNamesAndRefusesEverythingElse)
     char szPath[NET_USS_PATH_OUT_SIZE] = {};
     const std::string strLong(255 - 8, 'n');
     EXPECT_EQ(0, pssStorageCallback(0, strLong.c_str(), data, 7, szPath, &nUser));
+}
+
+TEST(GateUplinkServerAccount, IsTheStorageListenersAccount)
+{
+    std::string strUser;
+    std::string strPassword;
+    uplinqgate::uplinkServerAccount(strUser, strPassword);
+    const SKmsAccount account = CGateSettings::kmsAccount();
+    EXPECT_EQ(strUser, account.strUser);
+    EXPECT_EQ(strPassword, account.strPassword);
+    EXPECT_FALSE(strPassword.empty());
 }

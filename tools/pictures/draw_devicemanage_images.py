@@ -6,10 +6,15 @@ ring with a bar), green for power on and red for shut down.
 DeviceManage/reboot.png: 24 x 24 circular arrow, light grey.
 DeviceManage/tip.png: 24 x 24 amber notice circle with an "i".
 DeviceManage/offline.png: 64 x 64 grey screen on its stand, struck through.
+DeviceManage/DeviceManage.png: 32 x 32 tab picture of the device page: a
+light grey screen on its stand with a red status dot at its corner.
 DeviceManage/refreshError.png: 234 x 128 dark picture with a broken-picture
 frame and a red notice circle (a screenshot that did not come).
 Common/detail.png, Edit.png, Refresh.png: 24 x 24 light grey buttons (an
 "i" in a ring, a pencil, a circular arrow).
+Common/view nor.png, list nor.png: 24 x 24 view switch of the page (four
+tiles: show the wall; three rows: show the table), the same pictures and
+resource names as draw_programbrowser_images.py draws for the program browser.
 Common/Loading.gif: 64 x 64 spinner of twelve dots, twelve frames, looping.
 Pager/HomePage.png, PreviousPage.png, NextPage.png, LastPage.png and their
 "Disabled" twins: the paging arrows of draw_tapsuite_images.py (the same
@@ -137,6 +142,29 @@ def refresh_error(x, y):
     return PANEL
 
 
+def device_manage(x, y):
+    if math.hypot(x - 25.5, y - 7.5) <= 4.5:
+        return TAB_RED
+    if frame_ring(x, y, 2.5, 5, 26, 22, 2.5) or bar(x, y, 14.25, 22, 14.25, 26, 3) or bar(x, y, 8, 27, 20.5, 27, 2.5):
+        return TAB_LIGHT
+    return None
+
+
+def view_tiles(x, y):
+    for x0 in (4, 13):
+        for y0 in (4, 13):
+            if x0 <= x <= x0 + 7 and y0 <= y <= y0 + 7:
+                return GREY
+    return None
+
+
+def list_rows(x, y):
+    for y0 in (5, 11, 17):
+        if y0 <= y <= y0 + 2 and (4 <= x <= 6 or 8 <= x <= 20):
+            return GREY
+    return None
+
+
 def detail(x, y):
     if ring_arc(x, y, 12, 12, 8.5, 2, 0, 0) or math.hypot(x - 12, y - 7.5) <= 1.5 or (11 <= x <= 13 and 10.5 <= y <= 17):
         return GREY
@@ -173,6 +201,8 @@ def spinner_frame(step):
 RED_DIM = (0xC8, 0x4B, 0x4B)
 GREY_DIM = (0x9A, 0x9D, 0xA3)
 PANEL = (0x4B, 0x4D, 0x52)
+TAB_RED = (0xF5, 0x25, 0x2C)
+TAB_LIGHT = (0xE6, 0xE6, 0xE6)
 
 
 if __name__ == "__main__":
@@ -184,10 +214,13 @@ if __name__ == "__main__":
     write_png("DeviceManage/tip.png", 24, tip)
     write_png("DeviceManage/offline.png", 64, offline)
     write_png("DeviceManage/refreshError.png", (234, 128), refresh_error)
+    write_png("DeviceManage/DeviceManage.png", 32, device_manage)
     os.makedirs("Common", exist_ok=True)
     write_png("Common/detail.png", 24, detail)
     write_png("Common/Edit.png", 24, edit)
     write_png("Common/Refresh.png", 24, refresh)
+    write_png("Common/view nor.png", 24, view_tiles)
+    write_png("Common/list nor.png", 24, list_rows)
     write_gif("Common/Loading.gif", [sample_rows(64, spinner_frame(step)) for step in range(12)], 8)
     os.makedirs("Pager", exist_ok=True)
     shapes = {"HomePage": (5, [8], False), "PreviousPage": (None, [8], False),

@@ -121,18 +121,7 @@ void DevicesUpgradeDialog::setupUi()
     m_pTable->setColumnWidth(ColumnName, 150);
     m_pTable->setColumnWidth(ColumnProgress, 150);
 
-    m_pConfirm = new Loomkit::CPushButton(this);
-    m_pConfirm->setObjectName(QStringLiteral("pushButtonConfirm"));
-    m_pConfirm->setText(tr("Confirm"));
-    m_pConfirm->setFixedSize(96, 32);
-    m_pCancel = new Loomkit::CPushButton(this);
-    m_pCancel->setObjectName(QStringLiteral("pushButtonCancel"));
-    m_pCancel->setText(tr("Cancel"));
-    m_pCancel->setFixedSize(96, 32);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch(1);
-    pButtons->addWidget(m_pConfirm);
-    pButtons->addWidget(m_pCancel);
+    QHBoxLayout* pButtons = makeDevicePanelButtonRow(this, m_pConfirm, m_pCancel);
 
     auto* pColumn = new QVBoxLayout(this);
     pColumn->setContentsMargins(20, 16, 20, 20);

@@ -7,7 +7,6 @@
 #include <Loomkit/CTestSeams.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -81,16 +80,4 @@ int OnlineTerminalsFixture::online(const std::string& strId, int nHost, const st
         return -1;
     pDevice->setLoginHandle(m_host.waitLoginId(strId));
     return pDevice->getID();
-}
-
-bool OnlineTerminalsFixture::waitUntil(const std::function<bool()>& condition, int nTimeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > nTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }

@@ -6,6 +6,7 @@
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 #include <DeviceTestSupport.h>
+#include <WaitUntil.h>
 
 #include <functional>
 #include <memory>
@@ -22,8 +23,6 @@ protected:
     // in the screen registry (whose record has strRecordKey); its id there.
     int online(const std::string& strId, int nHost, const std::string& strRecordKey = std::string());
     termsim::CTerminal& terminal(size_t nIndex) { return *m_terminals.at(nIndex); }
-    // Processes events until the condition holds; false after the time-out.
-    static bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 20000);
 
     CUplinkTestHost m_host;
     std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;

@@ -13,6 +13,7 @@
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 #include <DeviceTestSupport.h>
+#include <WaitUntil.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CPortConfigManager.h>
@@ -24,7 +25,6 @@
 #include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 
@@ -35,18 +35,6 @@
 using namespace Fleetdeck;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int iTimeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > iTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class ScreenShotTerminalsTest : public DeviceRegistryFixture
 {
@@ -235,7 +223,7 @@ TEST_F(ScreenShotTerminalsTest, DetailViewShowsTheReportedFactsAndOnlyItsOwnPict
     EXPECT_TRUE(view.loadingLabel()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return pictures.size() == 2; }));
     EXPECT_EQ(pictures.back(), pShown->getID());
-        EXPECT_FALSE(pScreenShot->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(pScreenShot->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_LE(pScreenShot->pixmap(Qt::ReturnByValue).width(), 300);
     EXPECT_FALSE(view.loadingLabel()->isVisible());
 }

@@ -3,11 +3,12 @@
 // listener hands them.
 #include "ScreenShot/CScreenShotObject.h"
 
+#include <WaitUntil.h>
+
 #include <Datacourt/CErrorInfoMgr.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,18 +24,6 @@
 using namespace Fleetdeck;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int iTimeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > iTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class ScreenShotObjectTest : public ::testing::Test
 {

@@ -1,0 +1,53 @@
+#pragma once
+#include <ovixhub/IClientManagerPluginAPI.h>
+
+#include <QObject>
+
+class QTranslator;
+
+namespace Fleetdeck {
+
+class CAbstractManagerUI;
+
+// Written without its namespace so that the plug-in's meta-cast also answers
+// the bare interface name "IClientManagerPluginAPI".
+using ovixhub::IClientManagerPluginAPI;
+
+// The device-management plug-in object that the host loads from
+// libFleetdeck.so. init installs Fleetdeck's translations and checks that
+// the database "DevicesDB" exists; createManagerUI makes the device page and
+// its adapter, which this object keeps until destroyManagerUI (the page
+// itself then belongs to the host's widget tree). Qt's plug-in instance
+// function keeps one object per load. GUI thread only.
+class CFleetdeck : public QObject, public IClientManagerPluginAPI
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "Fleetdeck" FILE "Fleetdeck.json")
+    Q_INTERFACES(ovixhub::IClientManagerPluginAPI)
+
+public:
+    explicit CFleetdeck(QObject* pParent = nullptr);
+    // The kept adapter is left alone: destroyManagerUI frees it.
+    ~CFleetdeck() override;
+
+    std::string pluginName() override;
+    // False (after a fatal log line) when "DevicesDB" is missing.
+    bool init() override;
+    void uninit() override;
+    ovixhub::IAbstractManagerUI* createManagerUI() override;
+    void destroyManagerUI() override;
+    ovixhub::IAbstractManagerUI* getManagerUI() override;
+    ovixhub::IAbstractManagerUI* newManagerUI() override;
+    bool deleteManagerUI(ovixhub::IAbstractManagerUI* pUI) override;
+
+    // True when "DevicesDB" exists (or the check object could not be made).
+    static bool initDataBase();
+
+private:
+    static CAbstractManagerUI* makeManagerUI();
+
+    CAbstractManagerUI* m_pManagerUI = nullptr;
+    QTranslator* m_pTranslator = nullptr;
+};
+
+} // namespace Fleetdeck

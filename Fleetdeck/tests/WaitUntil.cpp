@@ -1,0 +1,16 @@
+#include "WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > nTimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}

@@ -1,0 +1,713 @@
+// The device page: its form, views, selection, search, reaction to device
+// changes and the opening of its panels.
+#include "DeviceManageFrame.h"
+
+#include "AlarmInfo/AlarmInfoDetails.h"
+#include "DeviceConfig/CDeviceConfigDialog.h"
+#include "DeviceOperation/DeviceOperationFrame.h"
+#include "DeviceUpgrade/DevicesUpgradeDialog.h"
+#include "GeneralAuthentication/GeneralAuthenticationConfig.h"
+#include "Lanprobe/LanprobeFrame.h"
+#include "RemoteConfig/InputPortScheduleSwitch.h"
+#include "RemoteConfig/TerminalConfigurationFrame.h"
+#include "RemoteConfig/TimeSwitchSetDialog.h"
+#include "RemoteConfig/VolumeSwitchSet.h"
+#include "TerminalDetails/ViewTerminalDetails.h"
+#include "Thumbnail/CMultiPageThumbnailFrame.h"
+#include "model/CDeviceManageFrameModel.h"
+
+#include <Datacourt/CModelNoAutoSet.h>
+#include <Datacourt/CMultiPageTableView.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/DeviceManageRole.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CIconToolButton.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CMoreRightPixmapDelegate.h>
+#include <Loomkit/CMutilColumnFilterProxyModel.h>
+#include <Loomkit/CSearchLineEdit.h>
+#include <Loomkit/CShadeFrame.h>
+#include <Loomkit/CTableView.h>
+#include <Loomkit/CToolPushButton.h>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QResizeEvent>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Fleetdeck {
+
+namespace {
+
+Datacourt::CScreenDeviceManager* screens()
+{
+    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+}
+
+// A screen terminal of the registry that is online; null otherwise.
+bool isOnlineScreen(int idDevice, bool* pKnown = nullptr)
+{
+    const auto pDevice = screens()->findDeviceByID(idDevice);
+    if (pKnown)
+        *pKnown = pDevice != nullptr;
+    return pDevice && pDevice->isOnline();
+}
+
+QFrame* makeFrame(QWidget* pParent, const char* szName)
+{
+    auto* pFrame = new QFrame(pParent);
+    pFrame->setObjectName(QLatin1String(szName));
+    pFrame->setFrameShape(QFrame::StyledPanel);
+    pFrame->setFrameShadow(QFrame::Raised);
+    return pFrame;
+}
+
+Loomkit::CToolPushButton* makeToolButton(QWidget* pParent, const char* szName, const QString& strText)
+{
+    auto* pButton = new Loomkit::CToolPushButton(pParent);
+    pButton->setObjectName(QLatin1String(szName));
+    pButton->setText(strText);
+    pButton->setFixedHeight(32);
+    pButton->setMinimumWidth(64);
+    pButton->setIconSize(QSize(24, 24));
+    pButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return pButton;
+}
+
+const int kColumnPercents[] = {5, 8, 15, 14, 10, 14, 10, 10, 10};
+
+} // namespace
+
+DeviceManageFrame::DeviceManageFrame(QWidget* pParent) : CAnimationFrame(pParent)
+{
+    m_deviceInfo.iAddMode = 2;
+    setupUi();
+    m_pShadeFrame = new Loomkit::CShadeFrame(this);
+    m_pShadeFrame->setGeometry(QRect(0, 0, width(), height()));
+    m_pShadeFrame->hide();
+    createPanels();
+    m_pListRefreshTimer = new QTimer(this);
+    m_pListRefreshTimer->setSingleShot(true);
+    m_pListRefreshTimer->setInterval(kListRefreshMs);
+    connect(m_pListRefreshTimer, &QTimer::timeout, this, &DeviceManageFrame::refreshList);
+    setUpPage();
+}
+
+DeviceManageFrame::~DeviceManageFrame() = default;
+
+int DeviceManageFrame::GetFrameID()
+{
+    return 7;
+}
+
+QString DeviceManageFrame::GetFrameTitle()
+{
+    return tr("Device Management");
+}
+
+QPixmap DeviceManageFrame::GetFramePixmap()
+{
+    return QPixmap(QStringLiteral(":/VLM/Images/DeviceManage/DeviceManage.png"));
+}
+
+void DeviceManageFrame::OnFrameActivated()
+{
+}
+
+void DeviceManageFrame::setupUi()
+{
+    setObjectName(QStringLiteral("DeviceManageFrame"));
+    setWindowTitle(QStringLiteral("DeviceManageFrame"));
+    resize(1068, 698);
+    auto* pPageLayout = new QVBoxLayout(this);
+    pPageLayout->setObjectName(QStringLiteral("verticalLayout"));
+    pPageLayout->setSpacing(0);
+    pPageLayout->setContentsMargins(0, 0, 0, 0);
+    QFrame* pFrame = makeFrame(this, "frame");
+    pPageLayout->addWidget(pFrame);
+    auto* pFrameLayout = new QVBoxLayout(pFrame);
+    pFrameLayout->setObjectName(QStringLiteral("verticalLayout_2"));
+    pFrameLayout->setSpacing(0);
+    pFrameLayout->setContentsMargins(0, 0, 0, 0);
+
+    QFrame* pToolbar = makeFrame(pFrame, "frame_2");
+    pToolbar->setFixedHeight(48);
+    auto* pToolbarLayout = new QHBoxLayout(pToolbar);
+    pToolbarLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    pToolbarLayout->setSpacing(8);
+    pToolbarLayout->setContentsMargins(16, 0, 16, 0);
+    m_pToolButtonAdd = makeToolButton(pToolbar, "toolButtonAdd", tr("Add Device"));
+    m_pToolButtonDelete = makeToolButton(pToolbar, "toolButtonDelete", tr("Delete Device"));
+    m_pToolButtonUpgrade = makeToolButton(pToolbar, "toolButtonUpgrade", tr("Upgrade"));
+    m_pToolButtonSetting = makeToolButton(pToolbar, "toolButtonSetting", tr("Setting"));
+    m_pToolButtonOnline = new QToolButton(pToolbar);
+    m_pToolButtonOnline->setObjectName(QStringLiteral("m_pToolButtonOnline"));
+    m_pToolButtonOnline->setText(tr("BackOnlineNTwIMBkgkx"));
+    m_pToolButtonOnline->setMinimumWidth(96);
+    m_pToolButtonOnline->setMaximumWidth(200);
+    m_pToolButtonOnline->setFixedHeight(32);
+    m_pToolButtonAuthCode = new QToolButton(pToolbar);
+    m_pToolButtonAuthCode->setObjectName(QStringLiteral("toolButtonAuthCode"));
+    m_pToolButtonAuthCode->setText(tr("Universal authentication code"));
+    m_pToolButtonAuthCode->setFixedHeight(32);
+    m_pLineEditQueryFliter = new Loomkit::CSearchLineEdit(pToolbar);
+    m_pLineEditQueryFliter->setObjectName(QStringLiteral("lineEditQueryFliter"));
+    m_pLineEditQueryFliter->setFixedSize(280, 32);
+    m_pToolButtonListShow = new Loomkit::CIconToolButton(pToolbar);
+    m_pToolButtonListShow->setObjectName(QStringLiteral("toolButtonListShow"));
+    m_pToolButtonListShow->setFixedSize(24, 24);
+    m_pToolButtonListShow->setText(QStringLiteral("..."));
+    for (QWidget* pButton :
+         std::initializer_list<QWidget*>{m_pToolButtonAdd, m_pToolButtonDelete, m_pToolButtonUpgrade,
+                                         m_pToolButtonSetting, m_pToolButtonOnline, m_pToolButtonAuthCode})
+        pToolbarLayout->addWidget(pButton);
+    pToolbarLayout->addStretch(1);
+    pToolbarLayout->addWidget(m_pLineEditQueryFliter);
+    pToolbarLayout->addWidget(m_pToolButtonListShow);
+    pFrameLayout->addWidget(pToolbar);
+
+    auto* pListRow = new QHBoxLayout;
+    pListRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    pListRow->setSpacing(8);
+    pListRow->setContentsMargins(16, pListRow->contentsMargins().top(), 16, 0);
+    m_pStackedWidget = new QStackedWidget(pFrame);
+    m_pStackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    auto* pWallPage = new QWidget(m_pStackedWidget);
+    pWallPage->setObjectName(QStringLiteral("ThumbnailView"));
+    auto* pWallLayout = new QGridLayout(pWallPage);
+    pWallLayout->setObjectName(QStringLiteral("gridLayout"));
+    pWallLayout->setSpacing(0);
+    pWallLayout->setContentsMargins(0, 0, 0, 0);
+    m_pDeviceListFrame = new CMultiPageThumbnailFrame(pWallPage);
+    m_pDeviceListFrame->setObjectName(QStringLiteral("deviceListFrame"));
+    m_pDeviceListFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    pWallLayout->addWidget(m_pDeviceListFrame);
+    auto* pTablePage = new QWidget(m_pStackedWidget);
+    pTablePage->setObjectName(QStringLiteral("TableList"));
+    auto* pTableLayout = new QGridLayout(pTablePage);
+    pTableLayout->setObjectName(QStringLiteral("gridLayout_2"));
+    pTableLayout->setSpacing(0);
+    pTableLayout->setContentsMargins(0, 0, 0, 0);
+    m_pListDevicePageTableView = new Datacourt::CMultiPageTableView(pTablePage);
+    m_pListDevicePageTableView->setObjectName(QStringLiteral("listDevicePageTableView"));
+    pTableLayout->addWidget(m_pListDevicePageTableView);
+    m_pStackedWidget->addWidget(pWallPage);
+    m_pStackedWidget->addWidget(pTablePage);
+    pListRow->addWidget(m_pStackedWidget, 1);
+    m_pDeviceOptFrame = new DeviceOperationFrame(pFrame);
+    m_pDeviceOptFrame->setObjectName(QStringLiteral("deviceOptFrame"));
+    m_pDeviceOptFrame->setFixedWidth(242);
+    pListRow->addWidget(m_pDeviceOptFrame);
+    pFrameLayout->addLayout(pListRow, 1);
+
+    QFrame* pBottom = makeFrame(pFrame, "frame_3");
+    pBottom->setFixedHeight(52);
+    pFrameLayout->addWidget(pBottom);
+    m_pStackedWidget->setCurrentIndex(1);
+}
+
+void DeviceManageFrame::createPanels()
+{
+    const auto place = [this](QWidget* pPanel, int iWidth) {
+        pPanel->setFixedWidth(iWidth);
+        pPanel->hide();
+    };
+    m_pDeviceConfigDialog = new CDeviceConfigDialog(m_pShadeFrame, this);
+    place(m_pDeviceConfigDialog, 500);
+    connect(m_pDeviceConfigDialog, &CDeviceConfigDialog::signalSave, this, &DeviceManageFrame::onSaveDeviceInfo);
+    m_pTerminalConfigFrame = new TerminalConfigurationFrame(m_pShadeFrame, this);
+    place(m_pTerminalConfigFrame, 960);
+    m_pUpgradeDialog = new DevicesUpgradeDialog(m_pShadeFrame, this);
+    place(m_pUpgradeDialog, 684);
+    m_pTerminalDetails = new ViewTerminalDetails(m_pShadeFrame, this);
+    place(m_pTerminalDetails, 730);
+    m_pPowerPlanEditor = new TimeSwitchSetDialog(m_pShadeFrame, this);
+    place(m_pPowerPlanEditor, 810);
+    m_pVolumePlanEditor = new VolumeSwitchSet(m_pShadeFrame, this);
+    place(m_pVolumePlanEditor, 810);
+    m_pInputPlanEditor = new InputPortScheduleSwitch(m_pShadeFrame, this);
+    place(m_pInputPlanEditor, 810);
+    m_pAlarmDetails = new AlarmInfoDetails(m_pShadeFrame, this);
+    place(m_pAlarmDetails, 500);
+}
+
+void DeviceManageFrame::setUpPage()
+{
+    Loomkit::CTableView* pTable = m_pListDevicePageTableView->GetTableView();
+    m_pModel = new CDeviceManageFrameModel(this);
+    m_pFilterModel = new Loomkit::CMutilColumnFilterProxyModel(this);
+    m_pFilterModel->setDynamicSortFilter(false);
+    m_pFilterModel->setSourceModel(m_pModel);
+    m_pListDevicePageTableView->SetModel(m_pFilterModel);
+    m_pNoAutoSet = new Datacourt::CModelNoAutoSet(m_pModel, Datacourt::DeviceManageRole::RowNumber, this);
+    m_pNoAutoSet->UpdateNo(0);
+    connect(m_pModel, &CDeviceManageFrameModel::signalDeviceManagerOutEvent, this,
+            &DeviceManageFrame::onDeviceManageEvent);
+    connect(m_pModel, &CDeviceManageFrameModel::signalIndexCheckBoxStateChanged, this,
+            &DeviceManageFrame::onIndexCheckBoxStateChanged);
+
+    pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pTable->setFocusPolicy(Qt::NoFocus);
+    m_pListDevicePageTableView->SetSortingEnabled(true, 0);
+    pTable->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    connect(pTable, &Loomkit::CTableView::SignalPressed, this, &DeviceManageFrame::onItemMouseClicked);
+    connect(pTable, &Loomkit::CTableView::SignalPressed, this, &DeviceManageFrame::onGetClickRelease);
+    connect(pTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DeviceManageFrame::onSelectionChanged);
+    m_pDelegate = new Loomkit::CMoreRightPixmapDelegate(pTable);
+    m_pDelegate->m_nSpacing = 16;
+    pTable->setItemDelegate(m_pDelegate);
+    connect(pTable, &Loomkit::CTableView::SignalClicked, this, &DeviceManageFrame::OnOperationEvent);
+    connect(m_pListDevicePageTableView, &Datacourt::CMultiPageTableView::SignalTableHeaderClicked, this,
+            &DeviceManageFrame::onRrefreshSceneDatas);
+    for (int iColumn = 0; iColumn < CDeviceManageFrameModel::ColumnCount; ++iColumn)
+        pTable->SetColumnWidthPercent(iColumn, kColumnPercents[iColumn]);
+
+    connect(m_pToolButtonAdd, &QAbstractButton::clicked, this, &DeviceManageFrame::onAddDevice);
+    connect(m_pToolButtonDelete, &QAbstractButton::clicked, this, &DeviceManageFrame::onDeleteDevice);
+    connect(m_pToolButtonUpgrade, &QAbstractButton::clicked, this, &DeviceManageFrame::onUpgradeDevice);
+    connect(m_pToolButtonSetting, &QAbstractButton::clicked, this, &DeviceManageFrame::onRemoteConfigDevice);
+    connect(m_pToolButtonOnline, &QAbstractButton::clicked, this, &DeviceManageFrame::onBackOnline);
+    connect(m_pToolButtonAuthCode, &QAbstractButton::clicked, this, &DeviceManageFrame::onModifyGeneralAuthCode);
+
+    registerDeviceKeyMetaType();
+    qRegisterMetaType<Datacourt::DeviceParam>("Datacourt::DeviceParam");
+    connect(this, &DeviceManageFrame::signalDeleteDevice, this, &DeviceManageFrame::onSignalDeleteDevice,
+            Qt::BlockingQueuedConnection);
+    connect(this, &DeviceManageFrame::signalControlDevice, this, &DeviceManageFrame::onSignalControlDevice,
+            Qt::BlockingQueuedConnection);
+    connect(this, &DeviceManageFrame::signalAddDevice, this, &DeviceManageFrame::onSignalAddDevice,
+            Qt::BlockingQueuedConnection);
+
+    connect(m_pToolButtonListShow, &QAbstractButton::clicked, this, &DeviceManageFrame::onDeviceViewChange);
+    onDeviceViewChange();
+
+    m_pLineEditQueryFliter->setPlaceholderText(tr("Search Device Name"));
+    connect(m_pLineEditQueryFliter, &Loomkit::CSearchLineEdit::SignalFilterChanged, this,
+            &DeviceManageFrame::onSearchDevice);
+
+    connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalDeviceControl, this, &DeviceManageFrame::onDeviceControl);
+    connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalDevicePlayVolumeChanged, this,
+            &DeviceManageFrame::onDeviceVolumeChanged);
+    connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalBackLight, this, &DeviceManageFrame::onDeviceLightChanged);
+    connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalDeviceControlWithState, this,
+            &DeviceManageFrame::onDeviceControlWithState);
+    connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalPlanControl, this, &DeviceManageFrame::onPlanControl);
+    connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalDefaultPlay, this, &DeviceManageFrame::onDefalutPlayEnable);
+    connect(this, &DeviceManageFrame::signalGetDeviceState, this, &DeviceManageFrame::onGetDeviceState,
+            Qt::DirectConnection);
+
+    m_pToolButtonListShow->setIcon(QIcon(QStringLiteral(":/VLM/Images/Common/view nor.png")));
+    m_pToolButtonListShow->setIconSize(QSize(24, 24));
+    updateToolbarStates();
+
+    m_pLanprobeFrame = new LanprobeFrame(this);
+    connect(m_pLanprobeFrame, &LanprobeFrame::signalBeExpand, this, &DeviceManageFrame::onResizeLanprobeFrame);
+    connect(m_pLanprobeFrame, &LanprobeFrame::signalCmsRegisterAddDevice, this,
+            &DeviceManageFrame::onCmsRegisterAddDevice);
+
+    connect(m_pDeviceListFrame, &CMultiPageThumbnailFrame::signalViewDeviceDetail, this,
+            &DeviceManageFrame::onViewDeviceDetail);
+    connect(m_pDeviceListFrame, &CMultiPageThumbnailFrame::signalModifyDevice, this,
+            &DeviceManageFrame::onModifyDevice);
+    connect(m_pDeviceListFrame, &CMultiPageThumbnailFrame::signalItemSelectChanged, this,
+            &DeviceManageFrame::onThumbnailItemSelectChanged);
+}
+
+void DeviceManageFrame::onDeviceViewChange()
+{
+    collectSelectedKeys(false);
+    const std::vector<DeviceKey> keys = m_vecDeviceKeys;
+    if (m_bWallMode) {
+        m_pToolButtonListShow->setIcon(QIcon(QStringLiteral(":/VLM/Images/Common/view nor.png")));
+        m_pToolButtonListShow->setToolTip(tr("View Show"));
+        m_pStackedWidget->setCurrentIndex(1);
+        if (!keys.empty())
+            selectRowsOfKeys(keys);
+        m_pLineEditQueryFliter->setVisible(true);
+    } else {
+        m_pStackedWidget->setCurrentIndex(0);
+        m_pToolButtonListShow->setIcon(QIcon(QStringLiteral(":/VLM/Images/Common/list nor.png")));
+        m_pToolButtonListShow->setToolTip(tr("List Show"));
+        if (m_pFilterModel) {
+            if (m_bWallModelSet) {
+                m_pDeviceListFrame->refreshScreenShots();
+            } else {
+                m_pDeviceListFrame->setModel(m_pFilterModel);
+                m_bWallModelSet = true;
+            }
+            if (!keys.empty()) {
+                m_pDeviceListFrame->selectDevices(keys);
+                updateToolbarStates();
+            }
+        }
+        m_pLineEditQueryFliter->setVisible(false);
+    }
+    m_bWallMode = !m_bWallMode;
+}
+
+void DeviceManageFrame::onDeviceManageEvent(const Datacourt::DeviceManagerEvent& event)
+{
+    switch (event.getEventKind()) {
+    case Datacourt::DeviceManagerEvent::DeviceAdded:
+    case Datacourt::DeviceManagerEvent::DeviceRemoved:
+        // A burst of list changes makes one refresh.
+        if (!m_pListRefreshTimer->isActive())
+            m_pListRefreshTimer->start();
+        break;
+    case Datacourt::DeviceManagerEvent::DeviceChanged:
+        if (m_bWallModelSet)
+            m_pDeviceListFrame->updateDevice(event.getDeviceId());
+        break;
+    default: break;
+    }
+}
+
+void DeviceManageFrame::refreshList()
+{
+    m_pNoAutoSet->UpdateNo(0);
+    m_pNoAutoSet->EnableAutoSet();
+    m_pListDevicePageTableView->DoPaging();
+    if (m_bWallModelSet)
+        m_pDeviceListFrame->refreshPage();
+}
+
+QModelIndex DeviceManageFrame::toModelIndex(const QModelIndex& viewIndex) const
+{
+    const QModelIndex filterIndex = m_pListDevicePageTableView->GetPageProxyModel()->mapToSource(viewIndex);
+    return m_pFilterModel->mapToSource(filterIndex);
+}
+
+QModelIndex DeviceManageFrame::toViewIndex(const QModelIndex& modelIndex) const
+{
+    const QModelIndex filterIndex = m_pFilterModel->mapFromSource(modelIndex);
+    return m_pListDevicePageTableView->GetPageProxyModel()->mapFromSource(filterIndex);
+}
+
+void DeviceManageFrame::collectSelectedKeys(bool bOnlineOnly)
+{
+    m_vecDeviceKeys.clear();
+    if (m_bWallMode) {
+        std::vector<int> ids;
+        m_pDeviceListFrame->getSelectedDevices(ids);
+        for (int id : ids)
+            m_vecDeviceKeys.push_back(DeviceKey{1, id});
+        return;
+    }
+    m_listSelectedIndexes.clear();
+    const QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
+    for (const QModelIndex& row : rows)
+        m_listSelectedIndexes.append(toModelIndex(row));
+    for (int i = m_listSelectedIndexes.size() - 1; i >= 0; --i) {
+        DeviceKey key;
+        if (!CDeviceManageFrameModel::getDeviceKey(m_listSelectedIndexes.at(i), key))
+            continue;
+        bool bKnown = false;
+        if (bOnlineOnly && !isOnlineScreen(key.iDeviceId, &bKnown) && bKnown && key.iCategory == 1)
+            continue;
+        m_vecDeviceKeys.push_back(key);
+    }
+}
+
+void DeviceManageFrame::selectViewRow(int iRow, bool bSelect)
+{
+    QAbstractItemModel* pViewModel = m_pListDevicePageTableView->GetTableView()->model();
+    const QItemSelection row(pViewModel->index(iRow, 0),
+                             pViewModel->index(iRow, CDeviceManageFrameModel::ColumnCount - 1));
+    m_pListDevicePageTableView->GetTableView()->selectionModel()->select(
+        row, bSelect ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void DeviceManageFrame::selectRowsOfKeys(const std::vector<DeviceKey>& keys)
+{
+    Loomkit::CTableView* pTable = m_pListDevicePageTableView->GetTableView();
+    pTable->clearSelection();
+    pTable->blockSignals(true);
+    QAbstractItemModel* pViewModel = pTable->model();
+    for (const DeviceKey& key : keys) {
+        for (int iRow = 0; iRow < pViewModel->rowCount(); ++iRow) {
+            DeviceKey rowKey;
+            if (CDeviceManageFrameModel::getDeviceKey(pViewModel->index(iRow, 0), rowKey) &&
+                rowKey.iDeviceId == key.iDeviceId)
+                selectViewRow(iRow, true);
+        }
+    }
+    pTable->blockSignals(false);
+    updateToolbarStates();
+}
+
+void DeviceManageFrame::countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const
+{
+    std::vector<int> ids;
+    if (m_bWallMode) {
+        m_pDeviceListFrame->getSelectedDevices(ids);
+    } else {
+        const QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
+        for (const QModelIndex& row : rows) {
+            DeviceKey key;
+            if (CDeviceManageFrameModel::getDeviceKey(row, key))
+                ids.push_back(key.iCategory == 1 ? key.iDeviceId : -1);
+            else
+                ids.push_back(-1);
+        }
+    }
+    iSelected = int(ids.size());
+    iOnline = 0;
+    bAnyOffline = false;
+    for (int id : ids) {
+        bool bKnown = false;
+        if (id >= 0 && isOnlineScreen(id, &bKnown))
+            ++iOnline;
+        else if (bKnown)
+            bAnyOffline = true;
+    }
+}
+
+void DeviceManageFrame::updateToolbarStates()
+{
+    int iSelected = 0;
+    int iOnline = 0;
+    bool bAnyOffline = false;
+    countSelection(iSelected, iOnline, bAnyOffline);
+    const bool bAllOnline = iSelected != 0 && iOnline == iSelected;
+    m_pToolButtonDelete->setEnabled(iSelected != 0);
+    m_pToolButtonOnline->setEnabled(iSelected != 0 && bAnyOffline);
+    m_pToolButtonUpgrade->setEnabled(bAllOnline);
+    m_pToolButtonSetting->setEnabled(bAllOnline && iSelected == 1);
+    m_pDeviceOptFrame->show();
+    m_pDeviceOptFrame->setOperationEnabled(bAllOnline);
+    m_bAllSelectedOnline = bAllOnline;
+}
+
+void DeviceManageFrame::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    const auto toModel = [this](const QItemSelection& viewSelection) {
+        QItemSelection filterSelection =
+            m_pListDevicePageTableView->GetPageProxyModel()->mapSelectionToSource(viewSelection);
+        return m_pFilterModel->mapSelectionToSource(filterSelection);
+    };
+    disconnect(m_pModel, &CDeviceManageFrameModel::signalIndexCheckBoxStateChanged, this,
+               &DeviceManageFrame::onIndexCheckBoxStateChanged);
+    m_pModel->applySelectionChecks(toModel(selected), toModel(deselected));
+    connect(m_pModel, &CDeviceManageFrameModel::signalIndexCheckBoxStateChanged, this,
+            &DeviceManageFrame::onIndexCheckBoxStateChanged);
+    updateToolbarStates();
+}
+
+void DeviceManageFrame::onIndexCheckBoxStateChanged(const QModelIndex& index, bool bChecked)
+{
+    const QModelIndex viewIndex = toViewIndex(index);
+    if (!viewIndex.isValid())
+        return;
+    Loomkit::CTableView* pTable = m_pListDevicePageTableView->GetTableView();
+    pTable->blockSignals(true);
+    selectViewRow(viewIndex.row(), bChecked);
+    pTable->blockSignals(false);
+    updateToolbarStates();
+}
+
+void DeviceManageFrame::onSearchDevice(const QString& strText)
+{
+    m_pFilterModel->SetCoustomFilter(QRegExp(strText, Qt::CaseInsensitive, QRegExp::FixedString));
+    m_pFilterModel->setFilterRegExp(QRegExp());
+    m_pFilterModel->setFilterKeyColumn(CDeviceManageFrameModel::ColumnName);
+    m_pListDevicePageTableView->DoPaging();
+}
+
+void DeviceManageFrame::onItemMouseClicked(const QModelIndex& index)
+{
+    if (index.column() != CDeviceManageFrameModel::ColumnWorkStatus)
+        return;
+    const QModelIndex modelIndex = toModelIndex(index);
+    Datacourt::DeviceParam param;
+    DeviceKey key;
+    if (!CDeviceManageFrameModel::getDeviceParamByIndex(param, modelIndex) ||
+        !CDeviceManageFrameModel::getDeviceKey(modelIndex, key))
+        return;
+    if (param.nWorkState == 0)
+        onViewAlarmInfoDetail(key.iDeviceId);
+}
+
+void DeviceManageFrame::onGetClickRelease(const QModelIndex&)
+{
+    if (m_bAllSelectedOnline)
+        QTimer::singleShot(1000, this, &DeviceManageFrame::onGetDeviceState);
+}
+
+void DeviceManageFrame::onThumbnailItemSelectChanged()
+{
+    updateToolbarStates();
+    if (m_bAllSelectedOnline)
+        emit signalGetDeviceState();
+}
+
+void DeviceManageFrame::onRrefreshSceneDatas()
+{
+    if (m_bWallModelSet)
+        m_pDeviceListFrame->refreshPage();
+}
+
+void DeviceManageFrame::OnOperationEvent(const QModelIndex& index, Loomkit::CItemDataRole eRole)
+{
+    if (!index.isValid())
+        return;
+    m_indexOperation = toModelIndex(index);
+    if (eRole == Loomkit::ItemEditRole) {
+        Datacourt::DeviceParam param;
+        if (CDeviceManageFrameModel::getDeviceParamByIndex(param, m_indexOperation))
+            openModifyDialog(param);
+    } else if (eRole == Loomkit::ItemPreviewRole) {
+        DeviceKey key;
+        if (CDeviceManageFrameModel::getDeviceKey(m_indexOperation, key))
+            onViewDeviceDetail(key.iDeviceId);
+    }
+}
+
+void DeviceManageFrame::onViewDeviceDetail(int idDevice)
+{
+    if (!isOnlineScreen(idDevice)) {
+        toast(tr("Device is offline."));
+        return;
+    }
+    m_pTerminalDetails->setDeviceId(idDevice);
+    openPanel(m_pTerminalDetails);
+}
+
+void DeviceManageFrame::onViewAlarmInfoDetail(int idDevice)
+{
+    if (!isOnlineScreen(idDevice)) {
+        toast(tr("Device is offline."));
+        return;
+    }
+    m_pAlarmDetails->setDeviceId(idDevice);
+    openPanel(m_pAlarmDetails);
+}
+
+void DeviceManageFrame::onRemoteConfigDevice()
+{
+    collectSelectedKeys(false);
+    if (m_vecDeviceKeys.empty())
+        return;
+    m_pTerminalConfigFrame->setDeviceId(m_vecDeviceKeys.front().iDeviceId);
+    openPanel(m_pTerminalConfigFrame);
+}
+
+void DeviceManageFrame::onPlanControl(int iType)
+{
+    CPlanEditorFrame* pEditor = nullptr;
+    switch (iType) {
+    case 1: pEditor = m_pPowerPlanEditor; break;
+    case 2: pEditor = m_pVolumePlanEditor; break;
+    case 3: pEditor = m_pInputPlanEditor; break;
+    default: return;
+    }
+    collectSelectedKeys(false);
+    if (m_vecDeviceKeys.empty())
+        return;
+    std::vector<unsigned int> ids;
+    for (const DeviceKey& key : m_vecDeviceKeys)
+        ids.push_back(static_cast<unsigned int>(key.iDeviceId));
+    pEditor->setDeviceIdList(ids);
+    openPanel(pEditor);
+    pEditor->onGetData();
+}
+
+void DeviceManageFrame::onUpgradeDevice()
+{
+    std::vector<unsigned int> ids;
+    if (m_bWallMode) {
+        std::vector<int> selected;
+        m_pDeviceListFrame->getSelectedDevices(selected);
+        for (int id : selected)
+            ids.push_back(static_cast<unsigned int>(id));
+    } else {
+        const QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
+        for (const QModelIndex& row : rows) {
+            DeviceKey key;
+            if (CDeviceManageFrameModel::getDeviceKey(row, key) && key.iCategory == 1 && isOnlineScreen(key.iDeviceId))
+                ids.push_back(static_cast<unsigned int>(key.iDeviceId));
+        }
+    }
+    if (ids.empty())
+        return;
+    m_pUpgradeDialog->setDevices(ids);
+    openPanel(m_pUpgradeDialog);
+}
+
+void DeviceManageFrame::onModifyGeneralAuthCode()
+{
+    if (!m_pAuthCodeConfig) {
+        m_pAuthCodeConfig = new GeneralAuthenticationConfig(m_pShadeFrame, this);
+        m_pAuthCodeConfig->setFixedWidth(500);
+    }
+    m_pAuthCodeConfig->clearCode();
+    openPanel(m_pAuthCodeConfig);
+}
+
+void DeviceManageFrame::onResizeLanprobeFrame(bool)
+{
+    if (!m_pLanprobeFrame)
+        return;
+    const int iHeight = m_pLanprobeFrame->height();
+    m_pLanprobeFrame->setGeometry(0, height() - iHeight, width(), iHeight);
+}
+
+void DeviceManageFrame::openPanel(Datacourt::CAnimationBaseFrame* pPanel)
+{
+    pPanel->setGeometry(QRect(pPanel->x(), 0, pPanel->width(), height()));
+    pPanel->onShowFrame();
+}
+
+void DeviceManageFrame::relayPanels()
+{
+    m_pShadeFrame->setGeometry(QRect(0, 0, width(), height()));
+    bool bAnyVisible = false;
+    for (QWidget* pPanel : std::initializer_list<QWidget*>{m_pDeviceConfigDialog, m_pTerminalConfigFrame,
+                                                           m_pUpgradeDialog, m_pTerminalDetails, m_pPowerPlanEditor,
+                                                           m_pVolumePlanEditor, m_pInputPlanEditor}) {
+        if (!pPanel->isVisible())
+            continue;
+        pPanel->setGeometry(width() - pPanel->width(), 0, pPanel->width(), height());
+        bAnyVisible = true;
+    }
+    if (bAnyVisible)
+        m_pShadeFrame->show();
+}
+
+void DeviceManageFrame::showEvent(QShowEvent* pEvent)
+{
+    m_pLanprobeFrame->show();
+    onResizeLanprobeFrame();
+    relayPanels();
+    CAnimationFrame::showEvent(pEvent);
+    offerBackOnline();
+}
+
+void DeviceManageFrame::hideEvent(QHideEvent* pEvent)
+{
+    m_pLanprobeFrame->hide();
+    CAnimationFrame::hideEvent(pEvent);
+}
+
+void DeviceManageFrame::resizeEvent(QResizeEvent* pEvent)
+{
+    onResizeLanprobeFrame();
+    relayPanels();
+    CAnimationFrame::resizeEvent(pEvent);
+}
+
+void DeviceManageFrame::toast(const QString& strText)
+{
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strText, this, false, false, false, false);
+}
+
+} // namespace Fleetdeck

@@ -1,0 +1,238 @@
+#pragma once
+#include "DeviceConfig/DeviceConfigInfo.h"
+#include "model/DeviceKey.h"
+
+#include <Datacourt/CAnimationFrame.h>
+#include <Datacourt/DeviceManagerEvent.h>
+#include <Datacourt/DeviceRecords.h>
+#include <Datacourt/TerminalRecords.h>
+#include <Loomkit/CItemDataRole.h>
+#include <Uplinqrecords/UplinqCommandRecords.h>
+
+#include <QItemSelection>
+#include <QModelIndex>
+#include <QStringList>
+
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+namespace Datacourt {
+class CAnimationBaseFrame;
+class CModelNoAutoSet;
+class CMultiPageTableView;
+} // namespace Datacourt
+
+namespace Loomkit {
+class CIconToolButton;
+class CMoreRightPixmapDelegate;
+class CMutilColumnFilterProxyModel;
+class CSearchLineEdit;
+class CShadeFrame;
+class CToolPushButton;
+} // namespace Loomkit
+
+namespace Fleetdeck {
+
+class AlarmInfoDetails;
+class CDeviceConfigDialog;
+class CDeviceManageFrameModel;
+class CMultiPageThumbnailFrame;
+class DeviceOperationFrame;
+class DevicesUpgradeDialog;
+class GeneralAuthenticationConfig;
+class InputPortScheduleSwitch;
+class LanprobeFrame;
+class TerminalConfigurationFrame;
+class TimeSwitchSetDialog;
+class ViewTerminalDetails;
+class VolumeSwitchSet;
+
+// The device management page (page 7, "Device Management"): every terminal
+// of both registries as a paged table or a paged wall of screenshots, the
+// toolbar (add, delete, upgrade, setting, back online, universal
+// authentication code, search, view switch), the operation panel beside
+// the list and the LAN discovery panel docked at the bottom. Its dialogs
+// and detail panels slide in at the right edge, at full height, over a
+// shade. Owns its models, panels and form. GUI thread.
+//
+// The page follows the registries through the models only: a change of a
+// registry's list renumbers, re-pages and refreshes the wall once per burst
+// (the notices of one burst are coalesced); a change of one device updates
+// only its row and its tile.
+//
+// Work on terminals runs as jobs on Qt's global pool behind the toolkit's
+// busy overlay; what a job does to a device object it hands to the GUI
+// thread, one terminal at a time, through signalAddDevice,
+// signalDeleteDevice and signalControlDevice (blocking-queued connections:
+// the job waits until the GUI thread ran the slot). Registrations on this
+// client run as tasks on the plug-in's work group of eight workers;
+// m_listAddMessage, which they append to, is guarded by m_mutexMessage.
+// signalGetDeviceState (direct) reads one terminal's settings into the
+// operation panel.
+class DeviceManageFrame : public Datacourt::CAnimationFrame
+{
+    Q_OBJECT
+public:
+    explicit DeviceManageFrame(QWidget* pParent = nullptr);
+    ~DeviceManageFrame() override;
+
+    int GetFrameID() override;
+    QString GetFrameTitle() override;
+    QPixmap GetFramePixmap() override;
+    void OnFrameActivated() override;
+
+    // The most terminals the page adds.
+    static constexpr int kMaxDevices = 50;
+    // Notices of a registry's list changes within this time make one refresh.
+    static constexpr int kListRefreshMs = 100;
+
+signals:
+    void signalDeleteDevice(Fleetdeck::DeviceKey key);
+    void signalAddDevice(Datacourt::DeviceParam param);
+    void signalControlDevice(Fleetdeck::DeviceKey key);
+    void signalGetDeviceState();
+
+public slots:
+    // View, selection, search, device changes and panels.
+    void onDeviceViewChange();
+    void onDeviceManageEvent(const Datacourt::DeviceManagerEvent& event);
+    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void onSearchDevice(const QString& strText);
+    void onIndexCheckBoxStateChanged(const QModelIndex& index, bool bChecked);
+    void onItemMouseClicked(const QModelIndex& index);
+    void onGetClickRelease(const QModelIndex& index);
+    void onThumbnailItemSelectChanged();
+    void onRrefreshSceneDatas();
+    void OnOperationEvent(const QModelIndex& index, Loomkit::CItemDataRole eRole);
+    void onViewDeviceDetail(int idDevice);
+    void onViewAlarmInfoDetail(int idDevice);
+    void onUpgradeDevice();
+    void onRemoteConfigDevice();
+    void onPlanControl(int iType);
+    void onModifyGeneralAuthCode();
+    void onResizeLanprobeFrame(bool bExpanded = false);
+
+    // Add, modify, delete, batch operations and the settings read.
+    void onAddDevice();
+    void onModifyDevice(int idDevice);
+    void onBackOnline();
+    void onSaveDeviceInfo(int iOptMode);
+    void onDeleteDevice();
+    void onSignalAddDevice(Datacourt::DeviceParam param);
+    void onSignalDeleteDevice(Fleetdeck::DeviceKey key);
+    void onDeviceControl(int iControlType);
+    void onDeviceControlWithState(int iControlType, bool bState);
+    void onDeviceVolumeChanged(int iVolume);
+    void onDeviceLightChanged(bool& bAutoLight, int& iLightMode, int& iLevel);
+    void onDefalutPlayEnable(bool bState);
+    void onSignalControlDevice(Fleetdeck::DeviceKey key);
+    void onGetDeviceState();
+
+    // Registration on this client of a terminal the discovery panel registers.
+    void onCmsRegisterAddDevice(const std::string& strAddress);
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+    // Construction and layout.
+    void setupUi();
+    void createPanels();
+    void setUpPage();
+    void relayPanels();
+    void openPanel(Datacourt::CAnimationBaseFrame* pPanel);
+
+    // Selection.
+    QModelIndex toModelIndex(const QModelIndex& viewIndex) const;
+    QModelIndex toViewIndex(const QModelIndex& modelIndex) const;
+    void collectSelectedKeys(bool bOnlineOnly);
+    void selectRowsOfKeys(const std::vector<DeviceKey>& keys);
+    void selectViewRow(int iRow, bool bSelect);
+    void countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const;
+    void updateToolbarStates();
+    void refreshList();
+
+    // Operations (jobs run on Qt's pool behind the busy overlay).
+    void openConfigDialog(int iMode);
+    void openModifyDialog(const Datacourt::DeviceParam& param);
+    void modifyDevice();
+    void runJob(void (DeviceManageFrame::*pJob)());
+    void addJob();
+    void deleteJob();
+    void batchJob();
+    void stateJob();
+    void runBatch(int iKind);
+    void applyDefaultParam();
+    void toast(const QString& strText);
+    QStringList takeAddMessages();
+
+    // Registration on this client.
+    void registerJob();
+    void backOnlineJob();
+    void fillTerminalRegister(bool bAdded);
+    void appendAddMessage(const QString& strLine);
+    void offerBackOnline();
+
+    // The form (object names as in the page's design).
+    QStackedWidget* m_pStackedWidget = nullptr;
+    Loomkit::CToolPushButton* m_pToolButtonAdd = nullptr;
+    Loomkit::CToolPushButton* m_pToolButtonDelete = nullptr;
+    Loomkit::CToolPushButton* m_pToolButtonUpgrade = nullptr;
+    Loomkit::CToolPushButton* m_pToolButtonSetting = nullptr;
+    QToolButton* m_pToolButtonOnline = nullptr;
+    QToolButton* m_pToolButtonAuthCode = nullptr;
+    Loomkit::CSearchLineEdit* m_pLineEditQueryFliter = nullptr;
+    Loomkit::CIconToolButton* m_pToolButtonListShow = nullptr;
+    CMultiPageThumbnailFrame* m_pDeviceListFrame = nullptr;
+    Datacourt::CMultiPageTableView* m_pListDevicePageTableView = nullptr;
+    DeviceOperationFrame* m_pDeviceOptFrame = nullptr;
+
+    CDeviceManageFrameModel* m_pModel = nullptr;
+    bool m_bWallModelSet = false;
+    Loomkit::CMutilColumnFilterProxyModel* m_pFilterModel = nullptr;
+    Datacourt::CModelNoAutoSet* m_pNoAutoSet = nullptr;
+    Loomkit::CMoreRightPixmapDelegate* m_pDelegate = nullptr;
+    bool m_bWallMode = true;
+    DeviceConfigInfo m_deviceInfo;
+    std::shared_mutex m_mutexMessage;
+    QStringList m_listAddMessage;
+    Datacourt::TerminalRegister m_terminalRegister;
+    QList<QModelIndex> m_listSelectedIndexes;
+    QStringList m_listFailedInfo;
+    std::vector<DeviceKey> m_vecDeviceKeys;
+    int m_iControlType = 0;
+    int m_iAddCategory = 3;
+    LanprobeFrame* m_pLanprobeFrame = nullptr;
+    int m_iBatchKind = 0;
+    int m_iBatchValue = 0;
+    bool m_bBatchState = false;
+    CDeviceConfigDialog* m_pDeviceConfigDialog = nullptr;
+    TerminalConfigurationFrame* m_pTerminalConfigFrame = nullptr;
+    DevicesUpgradeDialog* m_pUpgradeDialog = nullptr;
+    ViewTerminalDetails* m_pTerminalDetails = nullptr;
+    Loomkit::CShadeFrame* m_pShadeFrame = nullptr;
+    TimeSwitchSetDialog* m_pPowerPlanEditor = nullptr;
+    VolumeSwitchSet* m_pVolumePlanEditor = nullptr;
+    InputPortScheduleSwitch* m_pInputPlanEditor = nullptr;
+    AlarmInfoDetails* m_pAlarmDetails = nullptr;
+    GeneralAuthenticationConfig* m_pAuthCodeConfig = nullptr;
+    tagNET_UPLINQ_DEV_DEFAULT_PARAM m_defaultParam{};
+    bool m_bDefaultParamRead = false;
+    QPersistentModelIndex m_indexOperation;
+    bool m_bAllSelectedOnline = false;
+    DeviceKey m_keyWallModify{1, -1};
+    bool m_bFirstShow = true;
+    // Names the rows showed when the delete started, by key.
+    std::vector<std::pair<DeviceKey, std::string>> m_vecDeleteNames;
+    QTimer* m_pListRefreshTimer = nullptr;
+};
+
+} // namespace Fleetdeck

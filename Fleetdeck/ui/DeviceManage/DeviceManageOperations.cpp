@@ -1,0 +1,369 @@
+// What the device page does to terminals: add, modify and delete them, send
+// an operation to the selected ones, read one terminal's settings.
+#include "DeviceManageFrame.h"
+
+#include "DeviceConfig/CDeviceConfigDialog.h"
+#include "DeviceOperation/DeviceOperationFrame.h"
+#include "Thumbnail/CMultiPageThumbnailFrame.h"
+#include "model/CDeviceManageFrameModel.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/DatacourtError.h>
+#include <Datacourt/DeviceCategory.h>
+#include <Datacourt/TerminalControl.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CWaitWatcher.h>
+#include <Loomkit/CWarningDlg.h>
+#include <Loomkit/LoomkitText.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace Fleetdeck {
+
+namespace {
+
+Datacourt::CScreenDeviceManager* screens()
+{
+    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+}
+
+QString lastErrorText()
+{
+    return Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
+}
+
+// Batch kinds: the operation the batch job sends to every selected terminal.
+enum BatchKind : int
+{
+    BatchControl = 0,
+    BatchVolume = 1,
+    BatchSwitch = 2,
+    BatchBackLight = 4,
+    BatchDefaultPlay = 5
+};
+
+} // namespace
+
+void DeviceManageFrame::runJob(void (DeviceManageFrame::*pJob)())
+{
+    Loomkit::CWaitWatcher::Instance()->Run(this, this, pJob);
+}
+
+void DeviceManageFrame::openConfigDialog(int iMode)
+{
+    m_pDeviceConfigDialog->m_iOptMode = iMode;
+    m_pDeviceConfigDialog->m_pDeviceInfo = &m_deviceInfo;
+    m_pDeviceConfigDialog->initDialog();
+    openPanel(m_pDeviceConfigDialog);
+}
+
+void DeviceManageFrame::onAddDevice()
+{
+    if (screens()->deviceCount(Datacourt::DeviceCategory::AllDevice) > kMaxDevices - 1) {
+        toast(tr("The number of devices cannot exceed %1.").arg(kMaxDevices));
+        return;
+    }
+    m_deviceInfo.clear();
+    openConfigDialog(0);
+}
+
+void DeviceManageFrame::onBackOnline()
+{
+    m_deviceInfo.clear();
+    openConfigDialog(2);
+}
+
+void DeviceManageFrame::onModifyDevice(int idDevice)
+{
+    m_keyWallModify = DeviceKey{1, idDevice};
+    Datacourt::DeviceParam param;
+    if (CDeviceManageFrameModel::getDeviceParamByKey(param, m_keyWallModify))
+        openModifyDialog(param);
+}
+
+void DeviceManageFrame::openModifyDialog(const Datacourt::DeviceParam& param)
+{
+    m_deviceInfo.clear();
+    m_deviceInfo.strName = param.strName;
+    m_deviceInfo.strDeviceId = param.strDeviceId;
+    m_deviceInfo.strPassword = param.strKey;
+    m_deviceInfo.strRemarks = param.strRemark;
+    if (m_deviceInfo.iAddMode == 0)
+        m_deviceInfo.iAddMode = 2;
+    openConfigDialog(1);
+}
+
+void DeviceManageFrame::onSaveDeviceInfo(int iOptMode)
+{
+    switch (iOptMode) {
+    case 0: {
+        const bool bByAddress = m_deviceInfo.iAddMode == 0;
+        if (bByAddress)
+            fillTerminalRegister(true);
+        m_iAddCategory = Datacourt::DeviceCategory::ScreenDevice;
+        takeAddMessages();
+        runJob(&DeviceManageFrame::addJob);
+        const QStringList added = takeAddMessages();
+        if (!added.isEmpty())
+            toast(added.first());
+        if (!bByAddress)
+            break;
+        // The registration follows whether the add worked or not.
+        runJob(&DeviceManageFrame::registerJob);
+        const QStringList lines = takeAddMessages();
+        if (!lines.isEmpty())
+            toast(QStringLiteral("\n") + lines.join(QStringLiteral("\n")));
+        break;
+    }
+    case 1: modifyDevice(); break;
+    case 2: {
+        fillTerminalRegister(false);
+        takeAddMessages();
+        runJob(&DeviceManageFrame::backOnlineJob);
+        for (const QString& strLine : takeAddMessages())
+            toast(strLine);
+        break;
+    }
+    default: break;
+    }
+}
+
+void DeviceManageFrame::modifyDevice()
+{
+    DeviceKey key = m_keyWallModify;
+    if (!m_bWallMode && !CDeviceManageFrameModel::getDeviceKey(m_indexOperation, key))
+        return;
+    Datacourt::DeviceParam param;
+    bool bDone = CDeviceManageFrameModel::getDeviceParamByKey(param, key);
+    if (!bDone) {
+        Datacourt::SetLastError(Datacourt::ErrDeviceNotFound);
+    } else {
+        param.strName = m_deviceInfo.strName;
+        param.strDevAccount = m_deviceInfo.strDeviceId;
+        param.strDeviceId = m_deviceInfo.strDeviceId;
+        param.strRemark = m_deviceInfo.strRemarks;
+        // An empty code field keeps the terminal's key, and with it its session.
+        if (!m_deviceInfo.strPassword.empty() && m_deviceInfo.strPassword != param.strKey) {
+            param.strKey = m_deviceInfo.strPassword;
+            param.eKeyKind = Datacourt::DeviceKeyKind::AuthCode;
+        }
+        bDone = CDeviceManageFrameModel::modifyDeviceByKey(key, param);
+    }
+    if (bDone)
+        toast(tr("Modify Success."));
+    else
+        toast(tr("Modify Device failed.") + QStringLiteral(":") + lastErrorText());
+}
+
+void DeviceManageFrame::addJob()
+{
+    Datacourt::DeviceParam param;
+    param.strName = m_deviceInfo.strName;
+    param.nCategory = m_iAddCategory;
+    param.nAccessType = 1;
+    param.strDevAccount = m_deviceInfo.strDeviceId;
+    param.strDeviceId = m_deviceInfo.strDeviceId;
+    param.strIp = m_deviceInfo.strIp;
+    param.nPort = m_deviceInfo.iPort;
+    param.strKey = m_deviceInfo.strPassword;
+    param.eKeyKind =
+        m_deviceInfo.iAddMode == 0 ? Datacourt::DeviceKeyKind::LoginPassword : Datacourt::DeviceKeyKind::AuthCode;
+    param.strRemark = m_deviceInfo.strRemarks;
+    param.nWorkState = 1;
+    emit signalAddDevice(param);
+}
+
+void DeviceManageFrame::onSignalAddDevice(Datacourt::DeviceParam param)
+{
+    if (CDeviceManageFrameModel::addDeviceByParam(param))
+        appendAddMessage(tr("Add Device success."));
+    else
+        appendAddMessage(tr("Add Device failed.") + QStringLiteral("\n") + lastErrorText());
+}
+
+void DeviceManageFrame::onDeleteDevice()
+{
+    if (!Loomkit::CWarningDlg::CheckMessageInfo(
+            tr("Information"), tr("Are you sure you want to delete selected device?"), this, QPixmap()))
+        return;
+    collectSelectedKeys(false);
+    if (m_vecDeviceKeys.empty())
+        return;
+    // A terminal deleted meanwhile is named as its row showed it.
+    m_vecDeleteNames.clear();
+    for (const DeviceKey& key : m_vecDeviceKeys) {
+        Datacourt::DeviceParam param;
+        CDeviceManageFrameModel::getDeviceParamByKey(param, key);
+        m_vecDeleteNames.emplace_back(key, param.strName);
+    }
+    m_listFailedInfo.clear();
+    runJob(&DeviceManageFrame::deleteJob);
+    if (!m_listFailedInfo.isEmpty())
+        toast(tr("Delete failed!") + QStringLiteral(" ") + tr("The failed device(s) are:") + QStringLiteral("\n") +
+              m_listFailedInfo.join(QStringLiteral("\n")));
+}
+
+void DeviceManageFrame::deleteJob()
+{
+    for (const DeviceKey& key : m_vecDeviceKeys)
+        emit signalDeleteDevice(key);
+}
+
+void DeviceManageFrame::onSignalDeleteDevice(DeviceKey key)
+{
+    if (!m_pModel)
+        return;
+    std::string strName;
+    if (CDeviceManageFrameModel::deleteDeviceByKey(key, strName))
+        return;
+    if (strName.empty()) {
+        Datacourt::SetLastError(Datacourt::ErrDeviceNotFound);
+        for (const auto& named : m_vecDeleteNames) {
+            if (named.first == key)
+                strName = named.second;
+        }
+    }
+    m_listFailedInfo.append(Loomkit::ConvertToUnicode(strName) + QStringLiteral(":") + lastErrorText());
+}
+
+void DeviceManageFrame::onDeviceControl(int iControlType)
+{
+    m_iControlType = iControlType;
+    runBatch(BatchControl);
+}
+
+void DeviceManageFrame::onDeviceVolumeChanged(int iVolume)
+{
+    m_iBatchValue = iVolume;
+    runBatch(BatchVolume);
+}
+
+void DeviceManageFrame::onDeviceControlWithState(int iControlType, bool bState)
+{
+    m_iControlType = iControlType;
+    m_bBatchState = bState;
+    runBatch(BatchSwitch);
+}
+
+void DeviceManageFrame::onDeviceLightChanged(bool& bAutoLight, int& iLightMode, int& iLevel)
+{
+    m_bBatchState = bAutoLight;
+    m_iBatchValue = bAutoLight ? iLightMode : iLevel;
+    runBatch(BatchBackLight);
+}
+
+void DeviceManageFrame::onDefalutPlayEnable(bool bState)
+{
+    m_bBatchState = bState;
+    runBatch(BatchDefaultPlay);
+}
+
+void DeviceManageFrame::runBatch(int iKind)
+{
+    m_iBatchKind = iKind;
+    collectSelectedKeys(false);
+    if (m_vecDeviceKeys.empty())
+        return;
+    m_listFailedInfo.clear();
+    runJob(&DeviceManageFrame::batchJob);
+    if (!m_listFailedInfo.isEmpty())
+        toast(tr("Operate failed!") + QStringLiteral(" ") + tr("The failed device(s) are:") + QStringLiteral("\n") +
+              m_listFailedInfo.join(QStringLiteral("\n")));
+}
+
+void DeviceManageFrame::batchJob()
+{
+    for (const DeviceKey& key : m_vecDeviceKeys)
+        emit signalControlDevice(key);
+}
+
+void DeviceManageFrame::onSignalControlDevice(DeviceKey key)
+{
+    if (key.iCategory != Datacourt::DeviceCategory::ScreenDevice)
+        return;
+    const auto pDevice = screens()->findDeviceByID(key.iDeviceId);
+    if (!pDevice)
+        return;
+    bool bDone = false;
+    switch (m_iBatchKind) {
+    case BatchControl: bDone = pDevice->doDeviceControl(m_iControlType); break;
+    case BatchVolume: bDone = pDevice->doSetDevicePlayVolume(m_iBatchValue); break;
+    case BatchSwitch: bDone = pDevice->doDeviceSwitchControlEnable(m_iControlType, m_bBatchState); break;
+    case BatchBackLight: bDone = pDevice->doSetDeviceBackLight(m_bBatchState, m_iBatchValue); break;
+    case BatchDefaultPlay: bDone = pDevice->doSetDeviceDefalutPlayEnabled(m_bBatchState); break;
+    default: return;
+    }
+    if (bDone)
+        return;
+    m_listFailedInfo.append(Loomkit::ConvertToUnicode(pDevice->getName()) + QStringLiteral(":") + lastErrorText());
+    // A refused switch goes back where it was; nothing is sent again.
+    if (m_iBatchKind == BatchSwitch && m_iControlType == 1)
+        m_pDeviceOptFrame->setPowerSwitch(!m_bBatchState);
+    else if (m_iBatchKind == BatchSwitch && m_iControlType == 2)
+        m_pDeviceOptFrame->setVolumeSwitch(!m_bBatchState);
+    else if (m_iBatchKind == BatchDefaultPlay)
+        m_pDeviceOptFrame->setDefaultPlayEnable(!m_bBatchState);
+}
+
+void DeviceManageFrame::onGetDeviceState()
+{
+    collectSelectedKeys(true);
+    if (m_vecDeviceKeys.empty())
+        return;
+    std::memset(&m_defaultParam, 0, sizeof(m_defaultParam));
+    m_bDefaultParamRead = false;
+    runJob(&DeviceManageFrame::stateJob);
+    applyDefaultParam();
+}
+
+void DeviceManageFrame::stateJob()
+{
+    const auto pDevice = screens()->findDeviceByID(m_vecDeviceKeys.front().iDeviceId);
+    if (!pDevice || pDevice->getLoginHandle() == -1)
+        return;
+    m_bDefaultParamRead = Datacourt::TerminalControl::ucmsGetTerminalParm(m_defaultParam, pDevice->getLoginHandle());
+}
+
+void DeviceManageFrame::applyDefaultParam()
+{
+    int iSelected = 0;
+    int iOnline = 0;
+    bool bAnyOffline = false;
+    countSelection(iSelected, iOnline, bAnyOffline);
+    if (iSelected == 0 || iOnline != iSelected)
+        return;
+    // The read's result decides: a terminal at volume 0 with every switch
+    // off answers all zeros.
+    if (!m_bDefaultParamRead) {
+        m_pDeviceOptFrame->setVolumeValue(0);
+        m_pDeviceOptFrame->setVolumeSwitch(false);
+        m_pDeviceOptFrame->setPowerSwitch(false);
+        m_pDeviceOptFrame->setDefaultPlayEnable(false);
+        toast(tr("Get information of device failed."));
+        return;
+    }
+    m_pDeviceOptFrame->setVolumeValue(m_defaultParam.nVolume);
+    m_pDeviceOptFrame->setVolumeSwitch(m_defaultParam.nVolumePlanSwitch != 0);
+    m_pDeviceOptFrame->setPowerSwitch(m_defaultParam.nPowerPlanSwitch != 0);
+    m_pDeviceOptFrame->setBackLight(m_defaultParam.nAutoBackLight != 0, m_defaultParam.nLightMode,
+                                    m_defaultParam.nBackLightLevel);
+    m_pDeviceOptFrame->setDefaultPlayEnable(m_defaultParam.nDefaultPlay != 0);
+}
+
+void DeviceManageFrame::appendAddMessage(const QString& strLine)
+{
+    std::unique_lock<std::shared_mutex> lock(m_mutexMessage);
+    m_listAddMessage.append(strLine);
+}
+
+QStringList DeviceManageFrame::takeAddMessages()
+{
+    std::unique_lock<std::shared_mutex> lock(m_mutexMessage);
+    QStringList lines;
+    lines.swap(m_listAddMessage);
+    return lines;
+}
+
+} // namespace Fleetdeck

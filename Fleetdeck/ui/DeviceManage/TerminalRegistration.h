@@ -1,0 +1,28 @@
+#pragma once
+// How the device page tells a terminal where and how to register on this
+// client: the uplink server's address, port and credentials in a
+// terminal's registration settings, and the code the terminal proves.
+// Any thread.
+#include <Datacourt/TerminalRecords.h>
+
+#include <string>
+
+namespace Fleetdeck {
+
+// The address terminals reach this client's uplink listeners at: the
+// external address while port mapping is on, else the listen address of
+// the port configuration, and when that is empty or "0.0.0.0" (any) the
+// address the listeners were bound to at start-up.
+std::string uplinkServerAddress();
+
+// Puts the server address, the uplink registration port (the external one
+// while port mapping is on) and the uplink server's credentials (the uplink
+// gate's storage account) into the settings. The password is never logged.
+void fillUplinkServer(Datacourt::TerminalRegister& settings);
+
+// The authentication code a terminal is to prove: its own key when it has
+// one, else the general authentication code when it can take that
+// (bTakesGeneralCode), else none.
+std::string registrationAuthCode(const std::string& strOwnKey, bool bTakesGeneralCode);
+
+} // namespace Fleetdeck

@@ -1,0 +1,680 @@
+// The device page against real terminals: the registries, a real uplink
+// listener and simulated terminals (termsimcore) on 127.0.0.x; the page is
+// driven through its buttons, its table and its panels.
+#include "DeviceConfig/CDeviceConfigDialog.h"
+#include "DeviceManage/DeviceManageFrame.h"
+#include "DeviceManage/TerminalRegistration.h"
+#include "DeviceOperation/DeviceOperationFrame.h"
+#include "Lanprobe/LanprobeFrame.h"
+#include "Thumbnail/CMultiPageThumbnailFrame.h"
+#include "model/CDeviceManageFrameModel.h"
+
+#include "tests/OnlineTerminalsFixture.h"
+
+#include <CDirectLoginService.h>
+
+#include <Datacourt/CAnimationBaseFrame.h>
+#include <Datacourt/CMultiPageTableView.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CSwitchControlButton.h>
+#include <Datacourt/CSystemManager.h>
+#include <Datacourt/CVLMValidateTextEdit.h>
+#include <Datacourt/GeneralAuthenticationCodeMgr.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CMoreRightPixmapDelegate.h>
+#include <Loomkit/CSearchLineEdit.h>
+#include <Loomkit/CTableView.h>
+#include <Loomkit/CTestSeams.h>
+#include <Uplinqcms/Uplinqcms.h>
+#include <Uplinqgate/UplinqGate.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <cstring>
+#include <functional>
+
+using namespace Fleetdeck;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+template<class Record>
+Bytes bytesOf(const Record& record)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return Bytes(p, p + sizeof(record));
+}
+
+Loomkit::CTestSeams* seams()
+{
+    return Loomkit::CTestSeams::Instance();
+}
+
+class DeviceManagePageTest : public OnlineTerminalsFixture
+{
+protected:
+    void SetUp() override
+    {
+        OnlineTerminalsFixture::SetUp();
+        ASSERT_TRUE(Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->InitManager());
+        // The fixture's own port change counts as a network change; the
+        // automatic back-online offer has a test of its own.
+        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = false;
+        m_pPage = new DeviceManageFrame;
+        m_pPage->resize(1400, 900);
+    }
+
+    void TearDown() override
+    {
+        delete m_pPage;
+        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = false;
+        Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->UnInitManager();
+        OnlineTerminalsFixture::TearDown();
+    }
+
+    void show()
+    {
+        m_pPage->show();
+        QApplication::setActiveWindow(m_pPage);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage));
+        settle();
+    }
+
+    // Lets the page take up the registries' list changes.
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return table()->model()->rowCount() == std::min(totalDevices(), 20); }));
+    }
+
+    // An online terminal whose settings read answers (all zeros), so that
+    // the read after a click in the table stays silent; its id.
+    int onlineQuiet(const std::string& strId, int nHost, const std::string& strRecordKey = std::string())
+    {
+        const int id = online(strId, nHost, strRecordKey);
+        m_terminals.back()->commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(NET_UPLINQ_DEV_DEFAULT_PARAM{}));
+        return id;
+    }
+
+    static int totalDevices() { return screens()->deviceCount(Datacourt::DeviceCategory::AllDevice); }
+
+    // An offline terminal of the registry (never logged in); its id.
+    int offline(const std::string& strName, const std::string& strIp, int nPort = 8000)
+    {
+        Datacourt::DeviceParam record = param(strName, strIp);
+        record.nPort = nPort;
+        const auto pDevice = screens()->createDevice(strName, record);
+        EXPECT_TRUE(pDevice);
+        return pDevice ? pDevice->getID() : -1;
+    }
+
+    template<class T = QWidget>
+    T* child(const char* szName) const
+    {
+        T* pChild = m_pPage->findChild<T*>(QString::fromLatin1(szName));
+        EXPECT_TRUE(pChild) << szName;
+        return pChild;
+    }
+    Loomkit::CTableView* table() const
+    {
+        return child<Datacourt::CMultiPageTableView>("listDevicePageTableView")->GetTableView();
+    }
+    CDeviceConfigDialog* dialog() const { return m_pPage->findChild<CDeviceConfigDialog*>(); }
+    DeviceOperationFrame* panel() const { return child<DeviceOperationFrame>("deviceOptFrame"); }
+    void click(QWidget* pWidget) { QTest::mouseClick(pWidget, Qt::LeftButton); }
+    void click(const char* szName) { click(child(szName)); }
+    void clickIn(QWidget* pParent, const char* szName)
+    {
+        QWidget* pChild = pParent->findChild<QWidget*>(QString::fromLatin1(szName));
+        ASSERT_TRUE(pChild) << szName;
+        click(pChild);
+    }
+
+    // The view row that shows the device with this id, or -1.
+    int rowOf(int idDevice) const
+    {
+        for (int iRow = 0; iRow < table()->model()->rowCount(); ++iRow) {
+            DeviceKey key;
+            if (CDeviceManageFrameModel::getDeviceKey(table()->model()->index(iRow, 0), key) &&
+                key.iDeviceId == idDevice)
+                return iRow;
+        }
+        return -1;
+    }
+    // Ctrl-clicks the rows of the devices (a click on the "No" cell).
+    void selectDevices(const std::vector<int>& ids)
+    {
+        table()->clearSelection();
+        for (int id : ids) {
+            const int iRow = rowOf(id);
+            ASSERT_GE(iRow, 0) << id;
+            const QRect cell = table()->visualRect(table()->model()->index(iRow, 1));
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        }
+    }
+    std::vector<int> selectedIds() const
+    {
+        std::vector<int> ids;
+        for (const QModelIndex& row : table()->selectionModel()->selectedRows(0)) {
+            DeviceKey key;
+            if (CDeviceManageFrameModel::getDeviceKey(row, key))
+                ids.push_back(key.iDeviceId);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // Types into a field of the add/modify panel.
+    void type(const char* szField, const QString& strText)
+    {
+        auto* pEdit = dialog()->findChild<QLineEdit*>(QString::fromLatin1(szField));
+        ASSERT_TRUE(pEdit) << szField;
+        pEdit->clear();
+        QTest::keyClicks(pEdit, strText);
+    }
+    void confirmDialog() { clickIn(dialog(), "pushButtonConfirm"); }
+    // Clicks a button that slides the add/modify panel in, and waits until it has arrived.
+    void openDialogWith(const std::function<void()>& click)
+    {
+        QSignalSpy shown(dialog(), &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        click();
+        ASSERT_TRUE(shown.count() == 1 || shown.wait(5000));
+    }
+
+    DeviceManageFrame* m_pPage = nullptr;
+};
+
+} // namespace
+
+TEST_F(DeviceManagePageTest, ToolbarFollowsTheSelection)
+{
+    const int idA = online("TERM-A", 2);
+    const int idB = online("TERM-B", 3);
+    const int idC = offline("TERM-C", "127.0.0.4");
+    show();
+    struct Case
+    {
+        std::vector<int> selected;
+        bool bDelete, bOnline, bUpgrade, bSetting, bPanel;
+    };
+    const Case cases[] = {
+        {{}, false, false, false, false, false},      {{idA}, true, false, true, true, true},
+        {{idA, idB}, true, false, true, false, true}, {{idA, idC}, true, true, false, false, false},
+        {{idC}, true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        selectDevices(c.selected);
+        const std::string strCase = "selected " + std::to_string(c.selected.size());
+        EXPECT_EQ(child("toolButtonDelete")->isEnabled(), c.bDelete) << strCase;
+        EXPECT_EQ(child("m_pToolButtonOnline")->isEnabled(), c.bOnline) << strCase;
+        EXPECT_EQ(child("toolButtonUpgrade")->isEnabled(), c.bUpgrade) << strCase;
+        EXPECT_EQ(child("toolButtonSetting")->isEnabled(), c.bSetting) << strCase;
+        EXPECT_TRUE(panel()->isVisible()) << strCase;
+        EXPECT_EQ(child("toolButtonPowerOn")->isEnabled(), c.bPanel) << strCase;
+    }
+}
+
+TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndHidesTheSearch)
+{
+    const int idA = online("TERM-A", 2);
+    offline("TERM-B", "127.0.0.3");
+    const int idC = offline("TERM-C", "127.0.0.4");
+    show();
+    auto* pStack = child<QStackedWidget>("stackedWidget");
+    EXPECT_EQ(pStack->currentIndex(), 1);
+    selectDevices({idA, idC});
+
+    click("toolButtonListShow");
+    EXPECT_EQ(pStack->currentIndex(), 0);
+    EXPECT_FALSE(child("lineEditQueryFliter")->isVisible());
+    std::vector<int> wall;
+    child<CMultiPageThumbnailFrame>("deviceListFrame")->getSelectedDevices(wall);
+    std::sort(wall.begin(), wall.end());
+    EXPECT_EQ(wall, (std::vector<int>{idA, idC}));
+    EXPECT_TRUE(child("m_pToolButtonOnline")->isEnabled());
+
+    click("toolButtonListShow");
+    EXPECT_EQ(pStack->currentIndex(), 1);
+    EXPECT_TRUE(child("lineEditQueryFliter")->isVisible());
+    EXPECT_EQ(selectedIds(), (std::vector<int>{idA, idC}));
+    // The check boxes follow the selection.
+    const QModelIndex checkCell = table()->model()->index(rowOf(idA), 0);
+    EXPECT_EQ(checkCell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+TEST_F(DeviceManagePageTest, SearchMatchesNamesLiterallyInAnyCase)
+{
+    for (const char* szName : {"abc-lobby", "XABCx", "other", "a.c"})
+        offline(szName, std::string("127.0.1.") + std::to_string(std::strlen(szName)));
+    show();
+    struct Case
+    {
+        const char* szText;
+        int nRows;
+    };
+    for (const Case& c : {Case{"abc", 2}, Case{"ABC", 2}, Case{"a.c", 1}, Case{"", 4}, Case{"zzz", 0}}) {
+        auto* pSearch = child<QLineEdit>("lineEditQueryFliter");
+        pSearch->clear();
+        QTest::keyClicks(pSearch, QString::fromLatin1(c.szText));
+        EXPECT_EQ(table()->model()->rowCount(), c.nRows) << c.szText;
+    }
+}
+
+TEST_F(DeviceManagePageTest, AddingStopsAtFiftyDevices)
+{
+    for (int i = 1; i <= 49; ++i)
+        offline("T" + std::to_string(i), "127.0.2." + std::to_string(i));
+    show();
+    openDialogWith([&] { click("toolButtonAdd"); });
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_TRUE(seams()->toasts().isEmpty());
+    clickIn(dialog(), "pushButtonCancel");
+    ASSERT_TRUE(waitUntil([&] { return !dialog()->isVisible(); }));
+
+    offline("T50", "127.0.2.50");
+    click("toolButtonAdd");
+    EXPECT_FALSE(dialog()->isVisible());
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("The number of devices cannot exceed 50.")});
+}
+
+TEST_F(DeviceManagePageTest, AddingByDeviceIdShowsOnlySuccessAndRegistersNothing)
+{
+    show();
+    click("toolButtonAdd");
+    auto* pMode = dialog()->findChild<QComboBox*>(QStringLiteral("comboxModel"));
+    pMode->setCurrentIndex(pMode->findData(2));
+    type("lineEditDeviceName", QStringLiteral("Lobby"));
+    type("lineEditDeviceID", QStringLiteral("LOBBY01"));
+    type("lineEditPwd", QStringLiteral("Code#2026"));
+    confirmDialog();
+    ASSERT_TRUE(waitUntil([&] { return !seams()->toasts().isEmpty(); }));
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Add Device success.")});
+    const auto pDevice = screens()->findDeviceByDevAccount("LOBBY01");
+    ASSERT_TRUE(pDevice);
+    EXPECT_EQ(pDevice->getName(), "Lobby");
+    EXPECT_EQ(pDevice->getAuthKey(), "Code#2026");
+    EXPECT_EQ(pDevice->getDeviceParam().eKeyKind, Datacourt::DeviceKeyKind::AuthCode);
+    ASSERT_TRUE(waitUntil([&] { return table()->model()->rowCount() == 1; }));
+}
+
+TEST_F(DeviceManagePageTest, ModifyKeepsTheSessionUnlessTheIdOrTheCodeChanges)
+{
+    struct Case
+    {
+        const char* szDeviceId; // typed into the device ID field
+        const char* szCode;     // typed into the code field
+        bool bSessionKept;
+        const char* szKey; // the key afterwards
+    };
+    const Case cases[] = {
+        {"TERMA", "", true, "keyA"},
+        {"TERMA", "keyA2", false, "keyA2"},
+        {"TERMA9", "", false, "keyA"},
+    };
+    const int id = onlineQuiet("TERMA", 2, "keyA");
+    show();
+    for (const Case& c : cases) {
+        const auto pDevice = screens()->findDeviceByID(id);
+        if (!pDevice->isOnline()) {
+            pDevice->setLoginHandle(m_host.waitLoginId("TERMA"));
+            ASSERT_TRUE(waitUntil([&] { return pDevice->isOnline(); }));
+        }
+        seams()->clear();
+        // The modify icon of the row.
+        const QModelIndex cell = table()->model()->index(rowOf(id), CDeviceManageFrameModel::ColumnOperation);
+        auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
+        ASSERT_TRUE(pDelegate);
+        const QRect icon = pDelegate->GetPixmapRect(table()->visualRect(cell), cell, Loomkit::ItemEditRole);
+        ASSERT_FALSE(icon.isEmpty());
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+        ASSERT_TRUE(dialog()->isVisible()) << c.szDeviceId;
+        EXPECT_TRUE(dialog()->findChild<QLineEdit*>(QStringLiteral("lineEditPwd"))->text().isEmpty());
+        type("lineEditDeviceID", QString::fromLatin1(c.szDeviceId));
+        type("lineEditPwd", QString::fromLatin1(c.szCode));
+        auto* pRemarks = dialog()->findChild<Datacourt::CVLMValidateTextEdit*>(QStringLiteral("textEditDsecription"));
+        pRemarks->setPlainText(QStringLiteral("remark ") + QString::fromLatin1(c.szCode));
+        confirmDialog();
+        EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify Success.")}) << c.szDeviceId << c.szCode;
+        EXPECT_EQ(pDevice->isOnline(), c.bSessionKept) << c.szDeviceId << c.szCode;
+        EXPECT_EQ(pDevice->getAuthKey(), c.szKey) << c.szDeviceId << c.szCode;
+        EXPECT_EQ(pDevice->getDeviceParam().strRemark, "remark " + std::string(c.szCode));
+        // Back to the registered id for the next case.
+        Datacourt::DeviceParam restored = pDevice->getDeviceParam();
+        restored.strDevAccount = restored.strDeviceId = "TERMA";
+        restored.strKey = "keyA";
+        ASSERT_TRUE(screens()->modifyDevice(id, restored, true));
+        m_host.setKey("TERMA", "keyA");
+    }
+}
+
+TEST_F(DeviceManagePageTest, DeletingThreeOfWhichOneFailsShowsOneToast)
+{
+    const int idA = offline("TERM-A", "127.0.0.2");
+    const int idB = offline("TERM-B", "127.0.0.3");
+    const int idC = offline("TERM-C", "127.0.0.4");
+    show();
+    selectDevices({idA, idB, idC});
+    // While the job deletes the first of them, another hand deletes TERM-B.
+    bool bGone = false;
+    QObject::connect(
+        m_pPage, &DeviceManageFrame::signalDeleteDevice, m_pPage,
+        [&](DeviceKey) {
+            if (!bGone)
+                bGone = screens()->deleteDevice(idB);
+        },
+        Qt::BlockingQueuedConnection);
+
+    seams()->setNextAnswer(0);
+    click("toolButtonDelete");
+    EXPECT_EQ(totalDevices(), 3); // declined: nothing changes
+    EXPECT_TRUE(seams()->toasts().isEmpty());
+
+    seams()->setNextAnswer(1);
+    click("toolButtonDelete");
+    EXPECT_TRUE(bGone);
+    EXPECT_EQ(totalDevices(), 0);
+    ASSERT_EQ(seams()->toasts().size(), 1);
+    const QString strToast = seams()->toasts().first();
+    EXPECT_TRUE(strToast.startsWith(QStringLiteral("Delete failed! The failed device(s) are:\nTERM-B:")))
+        << qPrintable(strToast);
+    EXPECT_EQ(strToast.count(QLatin1Char('\n')), 1) << qPrintable(strToast);
+}
+
+TEST_F(DeviceManagePageTest, BatchOperationsReachTheTerminalsWithTheirRecords)
+{
+    const int idA = onlineQuiet("TERM-A", 2);
+    const int idB = onlineQuiet("TERM-B", 3);
+    show();
+    selectDevices({idA, idB});
+    ASSERT_TRUE(child("toolButtonPowerOn")->isEnabled());
+    struct Case
+    {
+        const char* szWhat;
+        uint32_t nCommand;
+        Bytes record;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"power on", NET_UCMS_CMD_DEVICE_CONTROL, bytesOf(NET_UPLINQ_INT_VALUE{5}),
+         [&] { clickIn(panel(), "toolButtonPowerOn"); }},
+        {"volume", NET_UCMS_CMD_PLAY_VOLUME, bytesOf(NET_UPLINQ_INT_VALUE{45}),
+         [&] {
+             auto* pSpin = panel()->findChild<QSpinBox*>(QStringLiteral("spinBoxValue"));
+             pSpin->setValue(40);
+             QTest::keyClick(pSpin, Qt::Key_Up); // one step of 5
+         }},
+        {"power plan on", NET_UCMS_CMD_SWITCH_ENABLE, bytesOf(NET_UPLINQ_INT_PAIR{1, 1}),
+         [&] {
+             seams()->setNextAnswer(1);
+             clickIn(panel(), "m_powerSwitchButton");
+         }},
+        {"backlight level", NET_UCMS_CMD_BACKLIGHT, bytesOf(NET_UPLINQ_INT_PAIR{0, 37}),
+         [&] {
+             auto* pLevel = panel()->findChild<QLineEdit*>(QStringLiteral("lineEditBackLight"));
+             pLevel->clear();
+             QTest::keyClicks(pLevel, QStringLiteral("37"));
+             QTest::keyClick(pLevel, Qt::Key_Return);
+         }},
+        {"default play on", NET_UCMS_CMD_DEFAULT_PLAY, bytesOf(NET_UPLINQ_INT_VALUE{1}),
+         [&] {
+             seams()->setNextAnswer(1);
+             clickIn(panel(), "m_defalutPlayEnableButton");
+         }},
+    };
+    for (const Case& c : cases) {
+        seams()->clear();
+        c.act();
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(terminal(i).commands().stored(c.nCommand), c.record) << c.szWhat << " terminal " << i;
+        EXPECT_TRUE(seams()->toasts().isEmpty()) << c.szWhat;
+    }
+
+    // A refused plan switch goes back on the panel and is named in one toast.
+    terminal(1).commands().refuse(NET_UCMS_CMD_SWITCH_ENABLE, 3);
+    seams()->clear();
+    seams()->setNextAnswer(1);
+    clickIn(panel(), "m_volumeSwitchButton");
+    EXPECT_FALSE(
+        panel()->findChild<Datacourt::CSwitchControlButton*>(QStringLiteral("m_volumeSwitchButton"))->isToggled());
+    EXPECT_EQ(terminal(0).commands().stored(NET_UCMS_CMD_SWITCH_ENABLE), bytesOf(NET_UPLINQ_INT_PAIR{2, 1}));
+    ASSERT_EQ(seams()->toasts().size(), 1);
+    EXPECT_TRUE(
+        seams()->toasts().first().startsWith(QStringLiteral("Operate failed! The failed device(s) are:\nTERM-B:")))
+        << qPrintable(seams()->toasts().first());
+}
+
+TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
+{
+    struct Case
+    {
+        const char* szWhat;
+        bool bAnswers;
+        NET_UPLINQ_DEV_DEFAULT_PARAM record;
+        bool bFailed;
+    };
+    NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+    settings.nVolume = 35;
+    settings.nVolumePlanSwitch = 1;
+    settings.nPowerPlanSwitch = 0;
+    settings.nDefaultPlay = 1;
+    settings.nBackLightLevel = 60;
+    const Case cases[] = {
+        {"settings", true, settings, false},
+        {"volume 0 and every switch off", true, NET_UPLINQ_DEV_DEFAULT_PARAM{}, false},
+        {"no answer", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}, true},
+    };
+    const int id = online("TERM-A", 2);
+    show();
+    auto* pSpin = panel()->findChild<QSpinBox*>(QStringLiteral("spinBoxValue"));
+    const auto toggled = [&](const char* szName) {
+        return panel()->findChild<Datacourt::CSwitchControlButton*>(QString::fromLatin1(szName))->isToggled();
+    };
+    for (const Case& c : cases) {
+        if (c.bAnswers)
+            terminal(0).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(c.record));
+        else
+            terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+        pSpin->blockSignals(true);
+        pSpin->setValue(77);
+        pSpin->blockSignals(false);
+        seams()->clear();
+        selectDevices({id}); // the read follows a second after the click
+        ASSERT_TRUE(waitUntil([&] { return pSpin->value() != 77 || !seams()->toasts().isEmpty(); })) << c.szWhat;
+        QApplication::processEvents();
+        EXPECT_EQ(pSpin->value(), c.record.nVolume) << c.szWhat;
+        EXPECT_EQ(toggled("m_volumeSwitchButton"), c.record.nVolumePlanSwitch != 0) << c.szWhat;
+        EXPECT_EQ(toggled("m_powerSwitchButton"), c.record.nPowerPlanSwitch != 0) << c.szWhat;
+        EXPECT_EQ(toggled("m_defalutPlayEnableButton"), c.record.nDefaultPlay != 0) << c.szWhat;
+        EXPECT_EQ(seams()->toasts(),
+                  c.bFailed ? QStringList{QStringLiteral("Get information of device failed.")} : QStringList())
+            << c.szWhat;
+        terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 0);
+    }
+}
+
+TEST_F(DeviceManagePageTest, TheDiscoveryPanelsTerminalsAreAddedOnce)
+{
+    offline("Known", "127.0.0.9");
+    show();
+    auto* pLan = m_pPage->findChild<LanprobeFrame*>();
+    ASSERT_TRUE(pLan);
+    emit pLan->signalCmsRegisterAddDevice("127.0.0.9");
+    EXPECT_EQ(totalDevices(), 1);
+    emit pLan->signalCmsRegisterAddDevice("127.0.0.10");
+    EXPECT_EQ(totalDevices(), 2);
+    const auto pDevice = screens()->findDeviceByDevIp("127.0.0.10");
+    ASSERT_TRUE(pDevice);
+    EXPECT_EQ(pDevice->getName(), "127.0.0.10");
+    EXPECT_TRUE(seams()->toasts().isEmpty());
+}
+
+TEST_F(DeviceManagePageTest, PanelsStayAtTheRightEdgeAndTheDiscoveryPanelAtTheBottom)
+{
+    show();
+    openDialogWith([&] { click("toolButtonAdd"); });
+    auto* pLan = m_pPage->findChild<LanprobeFrame*>();
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), QSize(1100, 700)}) {
+        m_pPage->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog()->geometry(), QRect(size.width() - 500, 0, 500, size.height())) << size.width();
+        EXPECT_EQ(pLan->geometry(), QRect(0, size.height() - pLan->height(), size.width(), pLan->height()))
+            << size.width();
+        EXPECT_TRUE(pLan->isVisible());
+    }
+}
+
+namespace {
+
+// Terminals that wait for this client's registration on their direct-login
+// service; the uplink server's account from the gate's settings.
+class DeviceRegistrationTest : public DeviceManagePageTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceManagePageTest::SetUp();
+        uplinqgate::uplinkServerAccount(m_strUser, m_strPassword);
+        auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+        Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
+        config.uplinqPort = m_host.port();
+        ASSERT_TRUE(pPorts->modifyPortConfig(config));
+        pPorts->serverNetworkChanged = false;
+    }
+    void TearDown() override
+    {
+        m_services.clear();
+        DeviceManagePageTest::TearDown();
+    }
+
+    // A login service on 127.0.0.<nHost> with the "admin" password; its port.
+    uint16_t service(int nHost, const std::string& strPassword, uint32_t nCaps = 7)
+    {
+        termsim::SLoginServiceConfig config;
+        config.strIp = "127.0.0." + std::to_string(nHost);
+        config.nPort = 0;
+        config.strPassword = strPassword;
+        config.nCapabilityFlags = nCaps;
+        termsim::STerminalConfig terminal;
+        terminal.strDeviceId = "SVC" + std::to_string(nHost);
+        terminal.strLocalIp = config.strIp;
+        m_services.push_back(
+            std::make_unique<termsim::CDirectLoginService>(config, terminal, termsim::CTerminal::LogSink()));
+        std::string strError;
+        EXPECT_TRUE(m_services.back()->start(strError)) << strError;
+        return m_services.back()->port();
+    }
+    static std::string text(const char* szField, size_t nSize) { return std::string(szField, strnlen(szField, nSize)); }
+
+    std::string m_strUser;
+    std::string m_strPassword;
+    std::vector<std::unique_ptr<termsim::CDirectLoginService>> m_services;
+};
+
+} // namespace
+
+TEST_F(DeviceRegistrationTest, BackOnlineRegistersOnTheStoredPortAndNamesTheRefusal)
+{
+    const uint16_t nGood = service(20, "Admin#2026");
+    const uint16_t nBad = service(21, "Other#2026");
+    const int idGood = offline("GOOD", "127.0.0.20", nGood);
+    const int idBad = offline("BAD", "127.0.0.21", nBad);
+    // A terminal with a key of its own keeps it.
+    Datacourt::DeviceParam keyed = screens()->findDeviceByID(idGood)->getDeviceParam();
+    keyed.strDevAccount = keyed.strDeviceId = "GOOD-ID";
+    keyed.strKey = "own-key";
+    keyed.eKeyKind = Datacourt::DeviceKeyKind::AuthCode;
+    ASSERT_TRUE(screens()->modifyDevice(idGood, keyed, true));
+    show();
+    selectDevices({idGood, idBad});
+    click("m_pToolButtonOnline");
+    ASSERT_TRUE(dialog()->isVisible());
+    type("lineEditPwd", QStringLiteral("Admin#2026"));
+    confirmDialog();
+
+    ASSERT_EQ(seams()->toasts().size(), 1) << qPrintable(seams()->toasts().join('|'));
+    EXPECT_TRUE(seams()->toasts().first().startsWith(QStringLiteral("127.0.0.21 CMS Registration failed ")))
+        << qPrintable(seams()->toasts().first());
+    const NET_UPLINQ_CMS_REGISTER written = m_services[0]->settings();
+    EXPECT_EQ(text(written.szServerIPv4, sizeof(written.szServerIPv4)), "127.0.0.1");
+    EXPECT_EQ(written.nServerPort, int(m_host.port()));
+    EXPECT_EQ(text(written.szUserName, sizeof(written.szUserName)), m_strUser);
+    EXPECT_EQ(text(written.szServerPassword, sizeof(written.szServerPassword)), m_strPassword);
+    EXPECT_EQ(text(written.szAuthCode, sizeof(written.szAuthCode)), "own-key");
+    EXPECT_EQ(text(written.szTerminalName, sizeof(written.szTerminalName)), "GOOD-ID");
+    EXPECT_EQ(m_services[1]->settings().nServerPort, 0);
+}
+
+TEST_F(DeviceRegistrationTest, TheGeneralCodeGoesOnlyToTerminalsThatTakeIt)
+{
+    const std::string strGeneral =
+        Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->getGeneralAuthCode();
+    ASSERT_FALSE(strGeneral.empty());
+    struct Case
+    {
+        uint32_t nCaps;
+        std::string strCode;
+    };
+    const Case cases[] = {{7, strGeneral}, {6, ""}};
+    std::vector<int> ids;
+    for (size_t i = 0; i < 2; ++i) {
+        const int nHost = 30 + int(i);
+        ids.push_back(offline("T" + std::to_string(i), "127.0.0." + std::to_string(nHost),
+                              service(nHost, "Admin#2026", cases[i].nCaps)));
+    }
+    show();
+    selectDevices(ids);
+    click("m_pToolButtonOnline");
+    type("lineEditPwd", QStringLiteral("Admin#2026"));
+    confirmDialog();
+    EXPECT_TRUE(seams()->toasts().isEmpty()) << qPrintable(seams()->toasts().join('|'));
+    for (size_t i = 0; i < 2; ++i) {
+        const NET_UPLINQ_CMS_REGISTER written = m_services[i]->settings();
+        EXPECT_EQ(text(written.szAuthCode, sizeof(written.szAuthCode)), cases[i].strCode) << i;
+        EXPECT_EQ(written.nServerPort, int(m_host.port())) << i;
+    }
+}
+
+TEST_F(DeviceRegistrationTest, AnyListenAddressGivesTerminalsTheBoundAddress)
+{
+    auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+    Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
+    config.ipAddress = "0.0.0.0";
+    ASSERT_TRUE(pPorts->modifyPortConfig(config));
+    Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp("127.0.0.1");
+    EXPECT_EQ(uplinkServerAddress(), "127.0.0.1");
+    config.enableMap = true;
+    config.externIpAddress = "203.0.113.7";
+    config.externUplinqPort = 17660;
+    ASSERT_TRUE(pPorts->modifyPortConfig(config));
+    Datacourt::TerminalRegister settings;
+    fillUplinkServer(settings);
+    EXPECT_EQ(settings.strServerIpv4, "203.0.113.7");
+    EXPECT_EQ(settings.nServerPort, 17660);
+    EXPECT_EQ(settings.strUserName, m_strUser);
+    EXPECT_EQ(settings.strServerPassword, m_strPassword);
+    Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp(std::string());
+}
+
+TEST_F(DeviceRegistrationTest, TheFirstShowingOffersBackOnlineOnlyWithAnOfflineTerminal)
+{
+    auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+    pPorts->serverNetworkChanged = true;
+    onlineQuiet("TERM-A", 2);
+    show();
+    // The offer selects every row at once and opens the dialog later.
+    EXPECT_TRUE(table()->selectionModel()->selectedRows().isEmpty());
+    m_pPage->hide();
+
+    offline("TERM-B", "127.0.0.3");
+    show();
+    ASSERT_TRUE(waitUntil([&] { return dialog()->isVisible(); }));
+    EXPECT_EQ(dialog()->m_iOptMode, 2);
+    EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 2);
+}

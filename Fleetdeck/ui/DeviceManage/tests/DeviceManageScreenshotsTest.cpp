@@ -1,0 +1,176 @@
+// Draws the device page with simulated terminals, as table and as wall, with
+// a slid-in panel, and with 2,000 rows, at 1920 x 1080 and 1366 x 768, with
+// the program's style and the English words; checks that the toolbar's
+// texts are not cut off, and keeps the pictures in VLM_SCREENSHOT_DIR.
+// Without the variable the tests are skipped (they change the application's
+// style). Under Xvfb for a real screen:
+//   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
+//       build/tests/fleetdeck_tests --gtest_filter='DeviceManageScreenshotsTest.*'
+#include "DeviceConfig/CDeviceConfigDialog.h"
+#include "DeviceManage/DeviceManageFrame.h"
+#include "Thumbnail/CMultiPageThumbnailFrame.h"
+#include "Thumbnail/CThumbnailItem.h"
+#include "Thumbnail/CThumbnailScene.h"
+#include "plugin/CAbstractManagerUI.h"
+
+#include "tests/OnlineTerminalsFixture.h"
+
+#include <Datacourt/CAnimationBaseFrame.h>
+#include <Datacourt/CMultiPageTableView.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CUplinqPublicListener.h>
+#include <Keel/CSingleton.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Loomkit/CFile.h>
+#include <Loomkit/CTableView.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+
+using namespace Fleetdeck;
+
+namespace {
+
+class DeviceManageScreenshotsTest : public OnlineTerminalsFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+        if (m_strFolder.isEmpty())
+            GTEST_SKIP() << "VLM_SCREENSHOT_DIR is not set";
+        OnlineTerminalsFixture::SetUp();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
+        const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+        qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+        ASSERT_TRUE(m_translator.load(QStringLiteral(":/Fleetdeck/Translations/Fleetdeck_en.qm")));
+        QApplication::installTranslator(&m_translator);
+        // Screenshots arrive through the process's public listener.
+        ASSERT_TRUE(Datacourt::CUplinqPublicListener::Instance()->initListener("127.0.0.1", 0));
+        auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
+        Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
+        config.schedulePort = Datacourt::CUplinqPublicListener::Instance()->listenPort();
+        ASSERT_TRUE(pPorts->modifyPortConfig(config));
+        pPorts->serverNetworkChanged = false; // no back-online offer over the pictures
+        m_pPage = new DeviceManageFrame;
+        m_pAdapter = std::make_unique<CAbstractManagerUI>(m_pPage); // the page's style sheet
+        m_pPage->setWindowTitle(QStringLiteral("Device Management"));
+    }
+
+    void TearDown() override
+    {
+        if (m_strFolder.isEmpty())
+            return;
+        m_pAdapter.reset();
+        delete m_pPage;
+        m_terminals.clear();
+        Datacourt::CUplinqPublicListener::Instance()->uninitListener();
+        QApplication::removeTranslator(&m_translator);
+        OnlineTerminalsFixture::TearDown();
+    }
+
+    void showAt(const QSize& size)
+    {
+        m_pPage->resize(size);
+        m_pPage->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage));
+        ASSERT_TRUE(waitUntil([&] { return table()->model()->rowCount() == std::min(20, deviceCount()); }));
+    }
+    static int deviceCount()
+    {
+        return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->deviceCount(
+            Datacourt::DeviceCategory::AllDevice);
+    }
+    Loomkit::CTableView* table() const
+    {
+        return m_pPage->findChild<Datacourt::CMultiPageTableView*>(QStringLiteral("listDevicePageTableView"))
+            ->GetTableView();
+    }
+    void click(const char* szName)
+    {
+        QTest::mouseClick(m_pPage->findChild<QWidget*>(QString::fromLatin1(szName)), Qt::LeftButton);
+    }
+
+    // The toolbar's buttons show their whole texts.
+    void expectToolbarTextsFit(const QString& strWhat)
+    {
+        QWidget* pToolbar = m_pPage->findChild<QWidget*>(QStringLiteral("frame_2"));
+        for (QAbstractButton* pButton : pToolbar->findChildren<QAbstractButton*>()) {
+            if (!pButton->isVisibleTo(pToolbar) || pButton->text().isEmpty() ||
+                pButton->text() == QStringLiteral("..."))
+                continue;
+            const int nIcon = pButton->icon().isNull() ? 0 : pButton->iconSize().width() + 4;
+            EXPECT_LE(pButton->fontMetrics().horizontalAdvance(pButton->text()) + nIcon + 4, pButton->width())
+                << qPrintable(strWhat) << ": " << qPrintable(pButton->text());
+        }
+    }
+
+    void save(const QString& strName)
+    {
+        QApplication::processEvents();
+        const QImage picture = m_pPage->grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(m_strFolder + QLatin1Char('/') + strName));
+    }
+
+    QString m_strFolder;
+    QTranslator m_translator;
+    DeviceManageFrame* m_pPage = nullptr;
+    std::unique_ptr<CAbstractManagerUI> m_pAdapter;
+};
+
+} // namespace
+
+TEST_F(DeviceManageScreenshotsTest, TableWallAndPanelWithSimulatedTerminals)
+{
+    for (int i = 0; i < 6; ++i)
+        online("LOBBY" + std::to_string(i + 1), 2 + i);
+    for (int i = 0; i < 3; ++i) {
+        Datacourt::DeviceParam record = param("HALL" + std::to_string(i + 1), "127.0.0." + std::to_string(20 + i));
+        ASSERT_TRUE(screens()->createDevice("Hall " + std::to_string(i + 1), record));
+    }
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        const QString strSize = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        showAt(size);
+        expectToolbarTextsFit(strSize);
+        save(QStringLiteral("devicepage-table-%1.png").arg(strSize));
+
+        click("toolButtonListShow");
+        auto* pWall = m_pPage->findChild<CMultiPageThumbnailFrame*>(QStringLiteral("deviceListFrame"));
+        ASSERT_TRUE(waitUntil([&] {
+            int nPictures = 0;
+            for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
+                nPictures += pTile->info().pixmapScreenShot.isNull() ? 0 : 1;
+            return nPictures >= int(m_terminals.size());
+        }));
+        save(QStringLiteral("devicepage-wall-%1.png").arg(strSize));
+        click("toolButtonListShow");
+
+        auto* pDialog = m_pPage->findChild<CDeviceConfigDialog*>();
+        QSignalSpy shown(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        click("toolButtonAdd");
+        ASSERT_TRUE(shown.wait(2000));
+        save(QStringLiteral("devicepage-addpanel-%1.png").arg(strSize));
+        QSignalSpy hidden(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
+        QTest::mouseClick(pDialog->findChild<QWidget*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+        ASSERT_TRUE(hidden.wait(2000));
+        m_pPage->hide();
+    }
+}
+
+TEST_F(DeviceManageScreenshotsTest, TwoThousandRows)
+{
+    for (int i = 0; i < 2000; ++i) {
+        Datacourt::DeviceParam record = param(
+            "SIM" + std::to_string(i + 1), "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250));
+        ASSERT_TRUE(screens()->createDevice("SIM" + std::to_string(i + 1), record));
+    }
+    showAt(QSize(1920, 1080));
+    save(QStringLiteral("devicepage-2000rows-1920x1080.png"));
+}
