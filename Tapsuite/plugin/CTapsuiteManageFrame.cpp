@@ -8,18 +8,6 @@
 
 namespace Tapsuite {
 
-namespace {
-
-void giveGrid(QWidget* pPage, const char* szName)
-{
-    auto* pGrid = new QGridLayout(pPage);
-    pGrid->setObjectName(QLatin1String(szName));
-    pGrid->setSpacing(6);
-    pGrid->setContentsMargins(11, 11, 11, 11);
-}
-
-} // namespace
-
 CTapsuiteManageFrame::CTapsuiteManageFrame(QWidget* pParent) : Velmora::CBaseFrame(pParent)
 {
     if (objectName().isEmpty())
@@ -33,15 +21,12 @@ CTapsuiteManageFrame::CTapsuiteManageFrame(QWidget* pParent) : Velmora::CBaseFra
     m_mainStackFrame->setObjectName(QStringLiteral("m_mainStackFrame"));
     m_pDeviceSelect = new DeviceSelectFrame();
     m_pDeviceSelect->setObjectName(QStringLiteral("page_deviceTable"));
-    giveGrid(m_pDeviceSelect, "gridLayout_2");
     m_mainStackFrame->addWidget(m_pDeviceSelect);
     m_pContentUpdate = new ContentUpdateFrame();
     m_pContentUpdate->setObjectName(QStringLiteral("page_updateContent"));
-    giveGrid(m_pContentUpdate, "gridLayout_5");
     m_mainStackFrame->addWidget(m_pContentUpdate);
     pGrid->addWidget(m_mainStackFrame, 0, 0);
     setWindowTitle(tr("CTapsuiteManageFrame"));
-    m_mainStackFrame->setCurrentIndex(0);
 
     // Direct connections: the stack switches before the update page gets the ids.
     connect(m_pContentUpdate, &ContentUpdateFrame::signalBacktoDeviceSelectFrame, this,

@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 namespace Tapsuite {
 
 namespace {
@@ -128,6 +130,8 @@ void ContentUpdateFrame::buildForm()
     m_backPBtn = new QPushButton(pBar);
     m_backPBtn->setObjectName(QStringLiteral("m_backPBtn"));
     m_backPBtn->setFixedSize(24, 24);
+    m_backPBtn->setIcon(QIcon(QStringLiteral(":/Images/TouchHologram/ContentUpdateFrame/back.png")));
+    m_backPBtn->setIconSize(QSize(24, 24));
     pBarGrid->addWidget(m_backPBtn, 0, 0);
     m_titleLabel = new QLabel(formText("Title"), pBar);
     m_titleLabel->setObjectName(QStringLiteral("m_titleLabel"));
@@ -200,6 +204,11 @@ void ContentUpdateFrame::buildForm()
     m_addToDevicePBtn =
         makeButton<Loomkit::CCommandButton>("m_addToDevicePBtn", "Add To Device", m_contentUpdateWidget);
     pPanelGrid->addWidget(m_addToDevicePBtn, 0, 1);
+    // The button keeps its whole text; the path box gets what the fixed panel leaves.
+    m_addToDevicePBtn->ensurePolished();
+    const int nButtonWidth = std::max(96, m_addToDevicePBtn->sizeHint().width());
+    m_addToDevicePBtn->setMinimumWidth(nButtonWidth);
+    m_fileSelectComboBox->setMinimumWidth(std::min(240, kPanelWidth - 16 - 16 - 10 - nButtonWidth));
     m_fileContentFileWidget = new ContentTreeWidget(m_contentUpdateWidget);
     m_fileContentFileWidget->setObjectName(QStringLiteral("m_fileContentFileWidget"));
     m_fileContentFileWidget->setStyleSheet(QStringLiteral("background: #36393E;\nborder-color: rgb(54, 57, 62);"));
