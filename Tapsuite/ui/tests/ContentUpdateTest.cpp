@@ -360,6 +360,25 @@ TEST_F(ContentUpdate, OneDeviceTakesAnAddedSeries)
     EXPECT_EQ(hall.receivedCount("xml"), nRequests);
 }
 
+TEST_F(ContentUpdate, CancelReturnsTheTreeOfThePhaseStart)
+{
+    addDevice("Hall", "series 1 Spring\n");
+    enter({"Hall"});
+    click("m_addPBtn");
+    pick(makeContent({"Autumn/Leaf/title.png", "Winter/Snow/title.png"}));
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    click("m_addToDevicePBtn");
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    tick(folderTree(), row(folderTree(), "Winter"));
+    click("m_addToDevicePBtn");
+    EXPECT_EQ(topRows(deviceTree()->treeView()->model()), (QStringList{"Autumn", "Spring", "Winter"}));
+    click("m_cancelPBtn");
+    EXPECT_EQ(topRows(deviceTree()->treeView()->model()), (QStringList{"Spring"}));
+    EXPECT_TRUE(m_frame.pendingAdditions().empty());
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts(), (QStringList{"No Content to Update"}));
+}
+
 TEST_F(ContentUpdate, MarkedProductIsRemovedFromTheDevice)
 {
     addDevice("Hall", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n");
