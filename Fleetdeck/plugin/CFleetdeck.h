@@ -1,4 +1,5 @@
 #pragma once
+#include <Keel/CNonThreadSafe.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
 
 #include <QObject>
@@ -19,7 +20,7 @@ using ovixhub::IClientManagerPluginAPI;
 // its adapter, which this object keeps until destroyManagerUI (the page
 // itself then belongs to the host's widget tree). Qt's plug-in instance
 // function keeps one object per load. GUI thread only.
-class CFleetdeck : public QObject, public IClientManagerPluginAPI
+class CFleetdeck : public QObject, public IClientManagerPluginAPI, public Keel::CNonThreadSafe
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "Fleetdeck" FILE "Fleetdeck.json")
