@@ -64,8 +64,11 @@ Loomkit::CSecondaryButton* smallButton(const char* szName, const QString& strTex
 {
     auto* pButton = new Loomkit::CSecondaryButton(strText, pParent);
     pButton->setObjectName(QString::fromLatin1(szName));
-    pButton->setMaximumSize(70, 32);
-    pButton->setMinimumSize(56, 32);
+    // Wide enough for its word: the toolkit's button style pads 14 px and
+    // draws a 1 px border on each side.
+    const int nTextWidth = pButton->fontMetrics().horizontalAdvance(strText) + 2 * (14 + 1) + 2;
+    pButton->setMaximumSize(qMax(70, nTextWidth), 32);
+    pButton->setMinimumSize(qMax(56, nTextWidth), 32);
     return pButton;
 }
 

@@ -24,7 +24,9 @@ QToolButton* barButton(QWidget* pParent, const char* szName, const QString& strT
     pButton->setObjectName(QLatin1String(szName));
     pButton->setText(strText);
     pButton->setToolTip(strTip);
-    pButton->setFixedSize(28, 28);
+    // 28 x 28 at least; a word such as "Go" gets the width it needs.
+    pButton->setFixedHeight(28);
+    pButton->setMinimumWidth(28);
     return pButton;
 }
 
