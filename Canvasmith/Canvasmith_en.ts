@@ -262,4 +262,44 @@
         <translation>The page template does not match the program's orientation.</translation>
     </message>
 </context>
+<context>
+    <name>CProgramArea</name>
+    <message>
+        <source>TheMaximumNumberOfEnuqEMGUde</source>
+        <translation>the maximum number of people must be at least 1.</translation>
+    </message>
+    <message>
+        <source>More than % 1 pages in video window player attributes to enable audio, one page only up to a video window can enable audio broadcast attribute.</source>
+        <translation>More than one video window on page &quot;%1&quot; plays audio: only one video window of a page may play audio.</translation>
+    </message>
+    <message>
+        <source>TheNumberOfMaterialTypesInAProgramMustNotExceed%1</source>
+        <translation>A program may use at most %1 different materials.</translation>
+    </message>
+    <message>
+        <source>TheNumberOfItemsInTheProgramCannotExceed%1</source>
+        <translation>A program may hold at most %1 material uses in all.</translation>
+    </message>
+</context>
+<context>
+    <name>Canvasmith::CProgramWindowListDelegate</name>
+    <message>
+        <source>TemplateFiles</source>
+        <translation>template</translation>
+    </message>
+</context>
+<context>
+    <name>CWindowListWidget</name>
+    <message>
+        <source>CWindowListWidget</source>
+        <translation>Window List</translation>
+    </message>
+</context>
+<context>
+    <name>CPageTabWidget</name>
+    <message>
+        <source>CPageTabWidget</source>
+        <translation>Pages</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,7 @@
 #include "CScheduleEditorFrameForm.h"
 
+#include "CScheduleTimeFrame.h"
+
 #include <Loomkit/CCommandButton.h>
 #include <Loomkit/CSecondaryButton.h>
 
@@ -58,7 +60,7 @@ CScheduleEditorFrameForm::CScheduleEditorFrameForm(QFrame* pPage)
     frameLeft = named(new QFrame(pPage), "frameLeft");
     frameLeft->setFixedWidth(238);
     frameLeft->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    frameCenter = named(new QFrame(pPage), "frameCenter");
+    frameCenter = named(new CScheduleTimeFrame(pPage), "frameCenter");
     frameCenter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     frameCenter->setFrameShape(QFrame::StyledPanel);
     frameCenter->setFrameShadow(QFrame::Raised);

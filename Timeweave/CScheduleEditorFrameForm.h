@@ -13,6 +13,8 @@ class CSecondaryButton;
 
 namespace Timeweave {
 
+class CScheduleTimeFrame;
+
 // The widgets of the schedule editor page, built on the page; the page's
 // widget tree owns them. Texts are translated in the page's context.
 class CScheduleEditorFrameForm
@@ -30,7 +32,7 @@ public:
     Loomkit::CCommandButton* pushButtonRelease = nullptr;
     QHBoxLayout* horizontalLayout_2 = nullptr;
     QFrame* frameLeft = nullptr;
-    QFrame* frameCenter = nullptr;
+    CScheduleTimeFrame* frameCenter = nullptr;
 };
 
 } // namespace Timeweave

@@ -8,6 +8,9 @@
 #include <Keel/CLog.h>
 #include <ovixhub/IAbstractWidget.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <new>
 
 namespace Timeweave {
@@ -29,11 +32,28 @@ bool CTimeweave::init()
     if (!initDataBase())
         return false;
     CScheduleEditorConfig::instance().ensureLoaded();
+    installTranslator();
     return true;
 }
 
 void CTimeweave::uninit()
 {
+    if (m_pTranslator)
+        QCoreApplication::removeTranslator(m_pTranslator.get());
+    m_pTranslator.reset();
+}
+
+void CTimeweave::installTranslator()
+{
+    if (m_pTranslator)
+        return;
+    auto pTranslator = std::make_unique<QTranslator>();
+    const QString strFile = QStringLiteral(":/Timeweave/Translations/Timeweave_en.qm");
+    if (!pTranslator->load(strFile) || !QCoreApplication::installTranslator(pTranslator.get())) {
+        KEEL_LOG_ERROR("Timeweave: the translation file %s cannot be loaded.", qPrintable(strFile));
+        return;
+    }
+    m_pTranslator = std::move(pTranslator);
 }
 
 ovixhub::IAbstractAppUI* CTimeweave::createAppUI()

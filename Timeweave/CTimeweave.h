@@ -3,6 +3,10 @@
 
 #include <QObject>
 
+#include <memory>
+
+class QTranslator;
+
 namespace Timeweave {
 
 class CScheduleEditorAppUI;
@@ -38,7 +42,11 @@ public:
     bool initDataBase() const;
 
 private:
+    void installTranslator();
+
     CScheduleEditorAppUI* m_pAppUI = nullptr;
+    // The editor's English wording, installed from init to uninit.
+    std::unique_ptr<QTranslator> m_pTranslator;
 };
 
 } // namespace Timeweave

@@ -6,13 +6,22 @@ namespace Timeweave {
 
 namespace {
 constexpr int kUtcPlus8 = 8 * 3600;
+
+std::string utcPlus8Text(const QDateTime& dtTime, const QString& strFormat)
+{
+    // The suffix promises UTC+8, so the time is converted to it from the machine's zone.
+    return Loomkit::ConvertFromUnicode(dtTime.toOffsetFromUtc(kUtcPlus8).toString(strFormat)).toStdString();
+}
+} // namespace
+
+std::string scheduleTimeText(const QDateTime& dtTime)
+{
+    return utcPlus8Text(dtTime, QStringLiteral("yyyyMMdd'T'hhmmss'+08'"));
 }
 
 std::string loopTimeText(const QDateTime& dtTime)
 {
-    // The suffix promises UTC+8, so the time is converted to it from the machine's zone.
-    const QString strText = dtTime.toOffsetFromUtc(kUtcPlus8).toString(QStringLiteral("yyyyMMdd'T'hhmmss'+08 '"));
-    return Loomkit::ConvertFromUnicode(strText).toStdString();
+    return utcPlus8Text(dtTime, QStringLiteral("yyyyMMdd'T'hhmmss'+08 '"));
 }
 
 } // namespace Timeweave

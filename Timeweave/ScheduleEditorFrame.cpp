@@ -1,6 +1,7 @@
 #include "ScheduleEditorFrame.h"
 
 #include "CScheduleEditorFrameForm.h"
+#include "CScheduleTimeFrame.h"
 
 #include <Datacourt/CProgramResourceWidget.h>
 #include <Loomkit/CCommandButton.h>
@@ -55,6 +56,7 @@ void ScheduleEditorFrame::refresh()
     QListView* pList = m_pResourceWidget->listView();
     pList->clearSelection();
     pList->scrollToTop();
+    m_pForm->frameCenter->resetSettings();
 }
 
 void ScheduleEditorFrame::onPushButtonRelease()
@@ -78,14 +80,18 @@ void ScheduleEditorFrame::onExit()
     emit signalReturnClicked(false);
 }
 
-bool ScheduleEditorFrame::saveSchedule(ovixhub::ID&)
+bool ScheduleEditorFrame::saveSchedule(ovixhub::ID& iWrittenId)
 {
-    // The centre holds no calendar or playlist yet, so there is nothing to store.
-    return false;
+    unsigned nWritten = 0;
+    if (!m_pForm->frameCenter->saveSchedule(&nWritten))
+        return false;
+    iWrittenId = nWritten;
+    return true;
 }
 
 void ScheduleEditorFrame::clearPrograms()
 {
+    m_pForm->frameCenter->clearPrograms();
     refresh();
 }
 

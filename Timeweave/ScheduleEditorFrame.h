@@ -37,7 +37,8 @@ public:
     QString title() override;
     QPixmap icon() override;
     QWidget* widget() override;
-    // Back to a fresh page: nothing selected, the program list at its top.
+    // Back to a fresh page: Day, "10 minutes", an empty calendar, nothing
+    // selected in the program list.
     void refresh() override;
 
 signals:

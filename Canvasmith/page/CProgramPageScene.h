@@ -87,6 +87,11 @@ public:
     void toggleItemSelection(CProgramWindowBaseItem* pItem, bool bSelect);
     // Deletes the selected windows through the page model, no question.
     void deleteSelectedWindows();
+    // Aligns two or more selected windows to an edge or the centre line of
+    // the union of their rectangles (kind: 0 left, 1 centre, 2 right, 3 top,
+    // 4 middle, 5 bottom); the items keep themselves inside the page and
+    // write the result into their models (CProgramPageSceneAlign.cpp).
+    void alignSelectedWindows(int iAlignment);
 
     // --- Creation rules (each refusal is a toast; nothing changes) --------
 

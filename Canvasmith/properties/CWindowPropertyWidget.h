@@ -204,6 +204,9 @@ private:
     static void showMaterialName(Datacourt::CSelectPictureLineEdit* pField, int iMaterialId);
     void showNormalPicture(CWindowDataContainer& window);
     QString pictureStartFolder(const CWindowDataContainer& window, QObject* pField) const;
+    // Asks for a picture file from strFolder; empty when none was chosen or
+    // the picture is over the store's limit (after a toast with the reason).
+    QString choosePictureFile(const QString& strTitle, const QString& strFolder);
     // Runs the job behind the busy overlay; false (after a toast with the
     // reason) when the import failed.
     bool runImport(void (CWindowPropertyWidget::*pJob)());

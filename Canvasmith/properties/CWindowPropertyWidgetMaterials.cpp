@@ -112,6 +112,20 @@ QString CWindowPropertyWidget::pictureStartFolder(const CWindowDataContainer& wi
     return pIcon ? folderOf(pIcon->getPorgramResourceFilePathQString()) : multimediaFolder();
 }
 
+QString CWindowPropertyWidget::choosePictureFile(const QString& strTitle, const QString& strFolder)
+{
+    const QString strFilter = tr("Picture Files") + QStringLiteral("(*.bmp *.jpg *.png )");
+    const QString strPath = Loomkit::GetOpenFileName(this, strTitle, strFolder, strFilter);
+    if (strPath.isEmpty())
+        return QString();
+    QString strMessage;
+    if (!Datacourt::ProgramResourceFunction::isPicResOverLimit(strPath, strMessage)) {
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strMessage, this);
+        return QString();
+    }
+    return strPath;
+}
+
 void CWindowPropertyWidget::onSelectBackgroundPicture()
 {
     CWindowPropertyForm& ui = *m_pForm;
@@ -124,15 +138,9 @@ void CWindowPropertyWidget::onSelectBackgroundPicture()
             return;
         strFolder = pictureStartFolder(*pModel, pField);
     }
-    const QString strFilter = tr("Picture Files") + QStringLiteral("(*.bmp *.jpg *.png )");
-    const QString strPath = Loomkit::GetOpenFileName(this, tr("Select Background Picture"), strFolder, strFilter);
+    const QString strPath = choosePictureFile(tr("Select Background Picture"), strFolder);
     if (strPath.isEmpty())
         return;
-    QString strMessage;
-    if (!Datacourt::ProgramResourceFunction::isPicResOverLimit(strPath, strMessage)) {
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strMessage, this);
-        return;
-    }
     m_strImportPath = strPath;
     const bool bImported = runImport(bAlarm ? &CWindowPropertyWidget::addAlarmBackgroundMaterial
                                             : &CWindowPropertyWidget::addBackgroundMaterial);
@@ -172,15 +180,9 @@ void CWindowPropertyWidget::onSelectSubWindowIcon()
             return;
         strFolder = pictureStartFolder(*pModel, m_pForm->IconPicSelectLineEdit);
     }
-    const QString strFilter = tr("Picture Files") + QStringLiteral("(*.bmp *.jpg *.png )");
-    const QString strPath = Loomkit::GetOpenFileName(this, tr("Select Icon"), strFolder, strFilter);
+    const QString strPath = choosePictureFile(tr("Select Icon"), strFolder);
     if (strPath.isEmpty())
         return;
-    QString strMessage;
-    if (!Datacourt::ProgramResourceFunction::isPicResOverLimit(strPath, strMessage)) {
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strMessage, this);
-        return;
-    }
     m_strImportIconPath = strPath;
     const SubWindowType::Type enumIcon = m_enumSelectedSubWindow;
     const bool bImported = runImport(&CWindowPropertyWidget::addSubWindowIconMaterial);

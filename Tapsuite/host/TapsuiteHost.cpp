@@ -1,19 +1,24 @@
-// Test host of the hologram device-select page until the plug-in lands: a
-// program folder of its own with fresh databases, the uplink gate on
-// loopback ports, simulated hologram devices (termsim's hologram role)
-// registered through it and entered in the registry with their login ids,
-// and the page in a window.
+// Test host of the hologram page (device-select and content-update pages,
+// styled as the plug-in styles them): a program folder of its own with fresh
+// databases, the uplink gate on loopback ports, simulated hologram devices
+// (termsim's hologram role, taking updates) registered through it and
+// entered in the registry with their login ids, a sample content folder
+// ("content" in the program folder), and the page in a window.
 //   tapsuite_host [--content FILE] [--count N] [--size WxH]   interactive
 //   tapsuite_host ... --screenshot DIR              writes select.png, pager.png,
-//                                                   tree-check.png, tree-edit.png and exits
+//           tree-check.png, tree-edit.png, update-single.png, update-add.png,
+//           update-edit.png, update-multi.png and exits
 // Without --content every device shows a built-in sample.
+#include "CAbstractManagerUI.h"
 #include "CMultiPageTableView.h"
 #include "CPageTagProxyModel.h"
+#include "CTapsuiteManageFrame.h"
 #include "ContentTreeWidget.h"
+#include "ContentUpdateFrame.h"
 #include "DeviceSelectFrame.h"
 #include "DeviceSelectTableView.h"
 
-#include <CHologramRole.h>
+#include <CHologramUpdate.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 
@@ -23,9 +28,12 @@
 #include <Keel/CSingleton.h>
 #include <Keel/FileUtil.h>
 #include <Loomkit/CFile.h>
+#include <Loomkit/CTestSeams.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +56,26 @@ QString argument(const QStringList& args, const QString& strName, const QString&
 {
     const int nAt = args.indexOf(strName);
     return nAt > 0 && nAt + 1 < args.size() ? args.at(nAt + 1) : strDefault;
+}
+
+// A sample folder to import: two series of products with empty pictures.
+QString makeSampleFolder(const QString& strProgramFolder)
+{
+    const QString strRoot = strProgramFolder + "/content";
+    for (const char* szFile : {"Autumn Collection/Maple Leaf/title.png", "Autumn Collection/Maple Leaf/turn.mp4",
+                               "Autumn Collection/Oak Bowl/title.png", "Lamps/Desk Lamp/title.png"}) {
+        const QString strPath = strRoot + "/" + szFile;
+        QDir().mkpath(QFileInfo(strPath).absolutePath());
+        QFile file(strPath);
+        file.open(QIODevice::WriteOnly);
+    }
+    return strRoot;
+}
+
+void click(QWidget* pPage, const char* szButton)
+{
+    QTest::mouseClick(pPage->findChild<QPushButton*>(szButton), Qt::LeftButton);
+    QApplication::processEvents();
 }
 
 void tick(Tapsuite::DeviceSelectFrame& frame, int nRow)
@@ -109,7 +137,7 @@ int main(int argc, char** argv)
         terminals.push_back(std::make_unique<termsim::CTerminal>(config));
         if (!terminals.back()->registerOnline())
             continue;
-        termsim::answerHologramContent(*terminals.back(), content);
+        termsim::acceptHologramUpdates(*terminals.back(), content, strFolder + "/device-" + std::to_string(i + 1));
         Datacourt::DeviceParam record;
         record.strName = record.strDevAccount = record.strDeviceId = config.strName;
         record.strIp = config.strLocalIp;
@@ -120,12 +148,17 @@ int main(int argc, char** argv)
             pDevice->setLoginHandle(static_cast<long>(terminals.back()->registrationAnswer().dwLoginID));
     }
 
-    auto pFrame = std::make_unique<Tapsuite::DeviceSelectFrame>();
-    pFrame->setStyleSheet("#DeviceSelectFrame { background-color: #2B2D30; } QLabel { color: #FFFFFF; }");
+    auto pPage = std::make_unique<Tapsuite::CTapsuiteManageFrame>();
+    Tapsuite::CAbstractManagerUI adapter(pPage.get());
+    pPage->setStyleSheet(pPage->styleSheet() +
+                         "#page_deviceTable, #page_updateContent { background-color: #2B2D30; }"
+                         " QLabel { color: #FFFFFF; }");
+    Tapsuite::DeviceSelectFrame* pFrame = pPage->deviceSelectPage();
+    const QString strSample = makeSampleFolder(folder.path());
     const QStringList size = argument(args, "--size").split('x');
     if (size.size() == 2)
-        pFrame->resize(size.at(0).toInt(), size.at(1).toInt());
-    pFrame->show();
+        pPage->resize(size.at(0).toInt(), size.at(1).toInt());
+    pPage->show();
     int nResult = 0;
     const QString strShots = argument(args, "--screenshot");
     if (!strShots.isEmpty()) {
@@ -133,7 +166,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         tick(*pFrame, 1);
         QApplication::processEvents();
-        bool bSaved = pFrame->grab().save(dir.filePath("select.png"));
+        bool bSaved = pPage->grab().save(dir.filePath("select.png"));
         QWidget* pBar = pFrame->findChild<QWidget*>("m_pFramePage");
         bSaved = pBar->grab().save(dir.filePath("pager.png")) && bSaved;
         Tapsuite::ContentTreeWidget tree;
@@ -146,11 +179,30 @@ int main(int argc, char** argv)
         tree.showContent(list, Tapsuite::ContentTreeWidget::ModeEdit);
         QApplication::processEvents();
         bSaved = tree.grab().save(dir.filePath("tree-edit.png")) && bSaved;
+        // The content-update page: one device, its add phase with the
+        // folder panel, its edit mode, then three devices.
+        Tapsuite::ContentUpdateFrame* pUpdate = pPage->contentUpdatePage();
+        click(pFrame, "m_pBtnUpdate");
+        bSaved = pPage->grab().save(dir.filePath("update-single.png")) && bSaved;
+        click(pUpdate, "m_addPBtn");
+        Loomkit::CTestSeams::Instance()->setNextFileName(strSample);
+        QTest::mouseClick(pUpdate->findChild<QWidget*>("m_fileSelectComboBox"), Qt::LeftButton);
+        QApplication::processEvents();
+        bSaved = pPage->grab().save(dir.filePath("update-add.png")) && bSaved;
+        click(pUpdate, "m_cancelPBtn");
+        click(pUpdate, "m_editPBtn");
+        bSaved = pPage->grab().save(dir.filePath("update-edit.png")) && bSaved;
+        click(pUpdate, "m_cancelPBtn");
+        click(pUpdate, "m_backPBtn");
+        tick(*pFrame, 2);
+        tick(*pFrame, 3);
+        click(pFrame, "m_pBtnUpdate");
+        bSaved = pPage->grab().save(dir.filePath("update-multi.png")) && bSaved;
         nResult = bSaved ? 0 : 1;
     } else {
         nResult = app.exec();
     }
-    pFrame.reset();
+    pPage.reset();
     terminals.clear();
     uplink.stop();
     pRegistry->unInitManager();

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -125,4 +126,20 @@ TEST_F(TimeweaveInitTest, CreateAppUIKeepsOneObjectUntilDestroyAppUI)
     EXPECT_EQ(m_plugin.getAppUI(), nullptr);
     EXPECT_FALSE(page.isNull());
     delete page.data();
+}
+
+TEST(TimeweaveTranslationTest, TheEnglishFileCarriesThePlayTimeSettingsAndCalendarTexts)
+{
+    ensureApplication();
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(":/Timeweave/Translations/Timeweave_en.qm")));
+    const std::pair<const char*, const char*> texts[] = {
+        {"Timeweave::CScheduleTimeFrame", "Maximum configurable %1 day."},
+        {"Timeweave::CScheduleTimeFrame", "collocation method"},
+        {"Timeweave::CScheduleTimeScene", "The maximum number of programs that can be scheduled per day is %1."},
+        {"Timeweave::CScheduleTimeItem", "Time cannot overlap."},
+        {"Timeweave::CScheduleTimeGraphicsView", "The editable days range from [%1 - %2] days."},
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(translator.translate(text.first, text.second), QLatin1String(text.second)) << text.second;
 }

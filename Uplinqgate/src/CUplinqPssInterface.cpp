@@ -3,11 +3,22 @@
 #include "GateSupport.h"
 #include "PssStorageCallback.h"
 
+#include <Datacourt/ClientFileTransManager.h>
+#include <Keel/CSingleton.h>
 #include <Uplinqstore/NetUssInterface.h>
 
 #include <cstring>
 
 namespace uplinqgate {
+
+namespace {
+
+Datacourt::ClientFileTransManager* fileTransfer()
+{
+    return Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance();
+}
+
+} // namespace
 
 bool CUplinqPssInterface::initialise()
 {
@@ -28,8 +39,10 @@ bool CUplinqPssInterface::initialise()
 
 void CUplinqPssInterface::finalise()
 {
-    if (m_nListenHandle != -1)
+    if (m_nListenHandle != -1) {
         announcePort(m_nPort, false);
+        fileTransfer()->clearStorageServer();
+    }
     if (m_bInit)
         NET_USS_Fini();
     m_bInit = false;
@@ -60,6 +73,13 @@ bool CUplinqPssInterface::startListen(const SUplinqServerParam& param, const SKm
     }
     m_nPort = NET_USS_GetListenPort(m_nListenHandle);
     announcePort(m_nPort, true);
+    // The client's own uploads (hologram updates) go to this listener with the same account.
+    Datacourt::ClientFileTransManager::StorageServer server;
+    server.strAddress = param.ip == "0.0.0.0" ? std::string("127.0.0.1") : param.ip;
+    server.wPort = static_cast<uint16_t>(m_nPort);
+    server.strUser = account.strUser;
+    server.strPassword = account.strPassword;
+    fileTransfer()->setStorageServer(server);
     return true;
 }
 
@@ -72,6 +92,7 @@ bool CUplinqPssInterface::stopListen()
         return false;
     }
     announcePort(m_nPort, false);
+    fileTransfer()->clearStorageServer();
     m_nListenHandle = -1;
     return true;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the 24 x 24 row buttons of the program editor's play-item list
-(the schedule editor's pictures of the same paths are the same files):
-Clear_small.png, MoveUp.png, MoveDown.png, Top.png and Bottom.png, and the
-broadcast playlists' Delete.png (a waste bin), light
-grey on transparent, into Canvasmith/properties/Images/ProgramEditor."""
+and window list (the schedule editor's pictures of the same paths are the
+same files): Clear_small.png, MoveUp.png, MoveDown.png, Top.png, Bottom.png,
+Delete.png (a waste bin), Visible.png and Invisible.png (an open and a
+struck-out eye), Locked.png and Unlocked.png (a closed and an open padlock),
+light grey on transparent, into Canvasmith/properties/Images/ProgramEditor."""
 import math
 import os
 
@@ -33,6 +34,24 @@ def chevron(y_tip, y_wings, width=2.0):
     return union(line(7, y_wings, 12, y_tip, width), line(17, y_wings, 12, y_tip, width))
 
 
+def ring(cx, cy, r, width):
+    return lambda x, y: clamp(width / 2 + 0.5 - abs(math.hypot(x - cx, y - cy) - r))
+
+
+def disc(cx, cy, r):
+    return lambda x, y: clamp(r + 0.5 - math.hypot(x - cx, y - cy))
+
+
+def arc(cx, cy, r, width, y_max):
+    """The part of a ring above y_max (an eyelid or a shackle)."""
+    shape = ring(cx, cy, r, width)
+    return lambda x, y: shape(x, y) if y <= y_max else 0.0
+
+
+def box(x0, y0, x1, y1):
+    return lambda x, y: clamp(min(x - x0, x1 - x, y - y0, y1 - y) + 0.5)
+
+
 def flipped(shape):
     return lambda x, y: shape(x, SIZE - y)
 
@@ -42,7 +61,13 @@ BIN = union(line(6, 7.5, 18, 7.5, 2.0), line(10, 5, 14, 5, 2.0),  # lid and hand
             line(8, 10, 8.8, 18.5, 2.0), line(16, 10, 15.2, 18.5, 2.0), line(8.8, 18.5, 15.2, 18.5, 2.0),
             line(11, 11, 11, 16, 1.5), line(13, 11, 13, 16, 1.5))
 TOP = union(chevron(10, 15), line(7, 6.5, 17, 6.5, 2.0))
+EYE = union(arc(12, 19, 10, 1.6, 12), flipped(arc(12, 19, 10, 1.6, 12)), disc(12, 12, 2.6))
+SHACKLE = arc(12, 10, 4, 2.0, 10)
 PICTURES = {
+    "Visible.png": EYE,
+    "Invisible.png": union(EYE, line(5, 19, 19, 5, 2.0)),
+    "Locked.png": union(box(6, 11, 18, 19), SHACKLE, line(8, 10, 8, 11, 2.0), line(16, 10, 16, 11, 2.0)),
+    "Unlocked.png": union(box(6, 11, 18, 19), lambda x, y: SHACKLE(x, y + 3), line(16, 7, 16, 11, 2.0)),
     "MoveUp.png": UP,
     "MoveDown.png": flipped(UP),
     "Top.png": TOP,

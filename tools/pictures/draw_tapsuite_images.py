@@ -10,6 +10,10 @@ in a circle).
 Pager/HomePage.png, PreviousPage.png, NextPage.png, LastPage.png: 24 x 24
 arrows (bar and double triangle, single triangle), light grey; the
 "Disabled" twins in dark grey.
+TouchHologram/HologramMgr_nor.png: 32 x 32 tab icon, a light-grey
+hologram pyramid (outline and centre edge) over a blue light disc.
+TouchHologram/ContentUpdateFrame/back.png: 24 x 24 left chevron, light grey
+(the content-update page's back button).
 All on transparent, anti-aliased, in the colours of the dark skin.
 """
 import math
@@ -99,6 +103,21 @@ def clear(x, y):
     return None
 
 
+def hologram(x, y):
+    edges = [((16, 4), (5, 22)), ((16, 4), (27, 22)), ((5, 22), (27, 22)), ((16, 4), (16, 22))]
+    if any(segment(x, y, a[0], a[1], b[0], b[1], 1.8) for a, b in edges):
+        return GREY
+    if math.hypot((x - 16) / 11, (y - 26.5) / 3) <= 1:
+        return BLUE
+    return None
+
+
+def back(x, y):
+    if segment(x, y, 15, 5, 8, 12, 2.4) or segment(x, y, 8, 12, 15, 19, 2.4):
+        return GREY
+    return None
+
+
 def arrow(bar_at, tips, mirrored, colour):
     """A left-pointing figure: an optional bar and triangles with their tips
     at the given x; mirrored points it right."""
@@ -123,6 +142,8 @@ def main():
     write_png(os.path.join(tree, "pictureIcon.png"), 16, picture)
     write_png(os.path.join(tree, "videoIcon.png"), 16, video)
     write_png(os.path.join(tree, "clear.png"), 16, clear)
+    write_png(os.path.join(root, "TouchHologram", "HologramMgr_nor.png"), 32, hologram)
+    write_png(os.path.join(root, "TouchHologram", "ContentUpdateFrame", "back.png"), 24, back)
     pager = os.path.join(root, "Pager")
     shapes = {"HomePage": (5, [8], False), "PreviousPage": (None, [8], False),
               "NextPage": (None, [8], True), "LastPage": (5, [8], True)}

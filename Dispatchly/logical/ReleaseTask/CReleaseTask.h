@@ -6,10 +6,19 @@
 
 #include <Keel/CObserverableWrap.h>
 #include <ovixhub/CEntity.h>
+#include <ovixhub/ID.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+struct tagNET_UPLINQ_INSERT_CHARACTER;
+
+namespace Datacourt {
+namespace XMLModuleNameSpace {
+struct InsertCharacterCfg;
+} // namespace XMLModuleNameSpace
+} // namespace Datacourt
 
 namespace dispatchly {
 
@@ -71,6 +80,23 @@ public:
     // kind 1, a schedule, for types 1 and 2; kind 2, a program, for type 3)
     // and, when a sequence was recorded for the terminal, with that number.
     bool belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, unsigned nSequence) const;
+
+    // Captions (insert-text tasks), on the caller's thread.
+    // Writes the caption as the task's document "releaseTask/insertCharacter_<id>"
+    // under the program folder, replacing an older one; false when it cannot
+    // be written (logged).
+    bool saveReleaseTextInsert(Datacourt::XMLModuleNameSpace::InsertCharacterCfg& config);
+    // Sends the caption command to one terminal of the task and records its
+    // answer: accepted 2, refused or unreachable 3 (only from 1 or 5, no
+    // notice). A terminal not in the registry answers false, keeps its state
+    // and leaves strName as it was (last error ErrDeviceNotFound).
+    bool sendInsertCharacter(const ovixhub::ID& idDevice, Datacourt::XMLModuleNameSpace::InsertCharacterCfg& config,
+                             std::string& strName);
+    // Fills a zeroed command record from the caption: at most five messages;
+    // a text longer than its field is shortened at a UTF-8 character
+    // boundary so that it ends with its terminator.
+    static void toInsertCharacterCommand(const Datacourt::XMLModuleNameSpace::InsertCharacterCfg& config,
+                                         tagNET_UPLINQ_INSERT_CHARACTER& out);
 
     // False for null. Unregistering waits for a delivery running on another
     // thread; from inside a delivery it does not wait.

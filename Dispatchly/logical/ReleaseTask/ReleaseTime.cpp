@@ -1,5 +1,7 @@
 #include "ReleaseTime.h"
 
+#include <QDateTime>
+
 #include <cstdio>
 #include <ctime>
 
@@ -14,6 +16,12 @@ std::string currentReleaseTime()
     std::snprintf(szText, sizeof(szText), "%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return szText;
+}
+
+std::string utcPlus8Text(const QDateTime& dtLocal)
+{
+    constexpr int kUtcPlus8 = 8 * 3600;
+    return dtLocal.toOffsetFromUtc(kUtcPlus8).toString(QStringLiteral("yyyyMMdd'T'hhmmss'+08'")).toStdString();
 }
 
 } // namespace dispatchly

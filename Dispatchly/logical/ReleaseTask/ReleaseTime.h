@@ -1,9 +1,15 @@
 #pragma once
 #include <string>
 
+class QDateTime;
+
 namespace dispatchly {
 
 // The present local time as "yyyy-MM-dd hh:mm:ss" (24-hour clock).
 std::string currentReleaseTime();
+
+// A local time as the terminals read it: converted to UTC+8 and written
+// "yyyyMMddThhmmss+08", whatever this computer's time zone.
+std::string utcPlus8Text(const QDateTime& dtLocal);
 
 } // namespace dispatchly

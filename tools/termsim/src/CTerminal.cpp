@@ -241,6 +241,7 @@ void CTerminal::onXmlRequest(const SFrame& frame)
     const std::string strKey = tableKey(request.eMethod, request.strUrl);
     log("<- XmlRequest " + strKey + " body " + std::to_string(request.strBody.size()) + " bytes");
     SXmlReply reply;
+    XmlHandler handler;
     bool bKnown = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -248,6 +249,11 @@ void CTerminal::onXmlRequest(const SFrame& frame)
         bKnown = it != m_mapXmlReplies.end();
         if (bKnown)
             reply = it->second;
+        auto itHandler = m_mapXmlHandlers.find(strKey);
+        if (itHandler != m_mapXmlHandlers.end()) {
+            handler = itHandler->second;
+            bKnown = true;
+        }
     }
     keep("xml", strKey + "\n" + request.strBody, frame.payload);
     if (bKnown && reply.bSilent) {
@@ -256,7 +262,7 @@ void CTerminal::onXmlRequest(const SFrame& frame)
     }
     SXmlAnswer answer;
     answer.nResult = bKnown ? kResultOk : kResultUnsupported;
-    answer.strText = reply.strText;
+    answer.strText = handler ? handler(request.strBody) : reply.strText;
     log("-> XmlAnswer result " + std::to_string(answer.nResult) + ": " + shortText(answer.strText));
     m_pLink->send(EFrameType::XmlAnswer, frame.nSequence, encodeXmlAnswer(answer));
 }
@@ -472,6 +478,12 @@ void CTerminal::setXmlReply(EXmlMethod eMethod, const std::string& strUrl, const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapXmlReplies[tableKey(eMethod, strUrl)] = reply;
+}
+
+void CTerminal::setXmlHandler(EXmlMethod eMethod, const std::string& strUrl, const XmlHandler& handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapXmlHandlers[tableKey(eMethod, strUrl)] = handler;
 }
 
 void CTerminal::setCommandReply(uint32_t nCommand, const Bytes& record)

@@ -59,6 +59,9 @@ struct SXmlReply
     bool bSilent = false;
 };
 
+// Makes the answer text from the request body (on the link thread).
+using XmlHandler = std::function<std::string(const std::string& strBody)>;
+
 class CTerminal
 {
 public:
@@ -89,6 +92,8 @@ public:
     // A terminal-state alarm (type 13, data kind 2) with the given JSON text.
     bool sendStateAlarm(const std::string& strJson);
     void setXmlReply(uplinqwire::EXmlMethod eMethod, const std::string& strUrl, const SXmlReply& reply);
+    // Answers the request with what the handler makes of its body.
+    void setXmlHandler(uplinqwire::EXmlMethod eMethod, const std::string& strUrl, const XmlHandler& handler);
     void setCommandReply(uint32_t nCommand, const uplinqwire::Bytes& record);
     // The terminal's command answers: stored records, presets, refusals,
     // silence and the key capability.
@@ -138,6 +143,7 @@ private:
     NET_UPLINQ_DEV_REG_ANSWER m_answer{};
     std::vector<SReceived> m_vecReceived;
     std::map<std::string, SXmlReply> m_mapXmlReplies;
+    std::map<std::string, XmlHandler> m_mapXmlHandlers;
     uplinqwire::SStorageLogin m_storageLogin; // empty user until learned
     std::string m_strKey;                     // the key proved at registration
     CCommandResponder m_commands;

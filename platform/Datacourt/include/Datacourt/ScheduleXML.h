@@ -2,9 +2,9 @@
 #include <Datacourt/DatacourtExport.h>
 // Records of a play schedule and its document (root "PlaySchedule", version
 // "v2.0"). Every record is built empty, is copyable and compares equal over
-// all its content. Times are "hh:mm:ss" texts for daily and weekly spans,
-// "yyyyMMddThhmmss+08 " texts (UTC+8, one trailing blank) for loop spans and
-// ISO 8601 date-times for self-defined spans.
+// all its content. Daily, weekly and self-defined spans carry
+// "yyyyMMddThhmmss+08" texts, loop spans "yyyyMMddThhmmss+08 " texts (one
+// trailing blank); both are times at UTC+8.
 #include <string>
 #include <vector>
 

@@ -1,0 +1,19 @@
+#include "CTextEditWidget.h"
+
+#include "CPlainTextEdit.h"
+
+#include <QHBoxLayout>
+
+namespace dispatchly {
+
+CTextEditWidget::CTextEditWidget(const QString& strText, QWidget* pParent)
+    : QWidget(pParent), m_pEditor(new CPlainTextEdit(strText, this))
+{
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->setContentsMargins(5, 5, 15, 5);
+    pLayout->addWidget(m_pEditor);
+}
+
+CTextEditWidget::~CTextEditWidget() = default;
+
+} // namespace dispatchly

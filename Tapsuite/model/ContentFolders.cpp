@@ -1,0 +1,97 @@
+#include "ContentFolders.h"
+
+#include <Loomkit/LoomkitText.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Tapsuite {
+
+namespace {
+
+QFileInfoList subFolders(const QString& strPath)
+{
+    return QDir(strPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+ContentFolder folderOf(const QFileInfo& info)
+{
+    ContentFolder folder;
+    folder.name = Loomkit::ConvertFromUnicode(info.fileName()).toStdString();
+    folder.path = Loomkit::ConvertFromUnicode(info.absoluteFilePath()).toStdString();
+    return folder;
+}
+
+} // namespace
+
+QStringList contentFilePatterns()
+{
+    return {QStringLiteral("*.png"), QStringLiteral("*.mov"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"),
+            QStringLiteral("*.mp4")};
+}
+
+int contentFileKind(const QString& strFileName)
+{
+    const QFileInfo info(strFileName);
+    if (info.baseName().toUpper() == QLatin1String("TITLE"))
+        return 0;
+    const QString strSuffix = info.suffix().toUpper();
+    if (strSuffix == QLatin1String("MP4") || strSuffix == QLatin1String("MOV"))
+        return 2;
+    if (strSuffix == QLatin1String("JPG") || strSuffix == QLatin1String("JPEG") || strSuffix == QLatin1String("PNG"))
+        return 1;
+    return -1;
+}
+
+bool isContentFolderLayout(const QString& strPath)
+{
+    const QFileInfoList series = subFolders(strPath);
+    if (series.isEmpty())
+        return false;
+    for (const QFileInfo& seriesInfo : series) {
+        const QFileInfoList products = subFolders(seriesInfo.absoluteFilePath());
+        if (products.isEmpty())
+            return false;
+        for (const QFileInfo& productInfo : products)
+            if (!subFolders(productInfo.absoluteFilePath()).isEmpty())
+                return false;
+    }
+    return true;
+}
+
+void scanContentFolders(ContentFolderList& output, const QString& strPath)
+{
+    output.series.clear();
+    output.products.clear();
+    for (const QFileInfo& seriesInfo : subFolders(strPath)) {
+        std::vector<ContentFolder> products;
+        for (const QFileInfo& productInfo : subFolders(seriesInfo.absoluteFilePath()))
+            products.push_back(folderOf(productInfo));
+        output.series.push_back(folderOf(seriesInfo));
+        output.products.push_back(products);
+    }
+}
+
+void buildFolderContent(SeriesContentList& output, const ContentFolderList& input)
+{
+    output.clear();
+    for (size_t i = 0; i < input.series.size() && i < input.products.size(); ++i) {
+        SeriesContent& series = output[input.series[i].name];
+        for (const ContentFolder& productFolder : input.products[i]) {
+            std::set<ContentFile> files;
+            const QDir dir(Loomkit::ConvertToUnicode(productFolder.path));
+            for (const QString& strFile :
+                 dir.entryList(contentFilePatterns(), QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+                const int nKind = contentFileKind(strFile);
+                if (nKind >= 0)
+                    files.insert(ContentFile{nKind, Loomkit::ConvertFromUnicode(strFile).toStdString()});
+            }
+            ProductContent& product = series.products[productFolder.name];
+            product.flag = productFolder.flag;
+            product.files = files;
+        }
+        series.flag = input.series[i].flag;
+    }
+}
+
+} // namespace Tapsuite

@@ -1,0 +1,54 @@
+// Folder import of hologram content: a chosen folder holds series folders,
+// each holding product folders, each holding the product's pictures and
+// videos. Names and paths are bytes in the local code page
+// (Loomkit::ConvertFromUnicode). Reads the disk; any thread.
+#pragma once
+#include "SeriesContentList.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace Tapsuite {
+
+struct ContentFolder
+{
+    int flag = 0; // 0 when scanned; the update preparation copies selection flags into it
+    std::string name;
+    std::string path; // absolute
+
+    bool operator==(const ContentFolder& other) const
+    {
+        return flag == other.flag && name == other.name && path == other.path;
+    }
+};
+
+struct ContentFolderList
+{
+    std::vector<ContentFolder> series;
+    // products[i]: the product folders of series[i].
+    std::vector<std::vector<ContentFolder>> products;
+
+    bool operator==(const ContentFolderList& other) const
+    {
+        return series == other.series && products == other.products;
+    }
+};
+
+// The name patterns of content files, matched without regard to case.
+QStringList contentFilePatterns();
+// The kind of a content file name: 0 title picture, 1 picture, 2 video,
+// -1 not content.
+int contentFileKind(const QString& strFileName);
+
+// True when the folder has at least one sub-folder, each of those has at
+// least one sub-folder, and none of those has a sub-folder.
+bool isContentFolderLayout(const QString& strPath);
+// Records the series and product folders of the path (output emptied first).
+void scanContentFolders(ContentFolderList& output, const QString& strPath);
+// The content files of every product folder (output emptied first); every
+// series and product folder gets an entry, also without files.
+void buildFolderContent(SeriesContentList& output, const ContentFolderList& input);
+
+} // namespace Tapsuite

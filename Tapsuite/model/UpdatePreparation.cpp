@@ -1,0 +1,228 @@
+#include "UpdatePreparation.h"
+
+#include <Datacourt/ClientFileTransManager.h>
+#include <Datacourt/FileController.h>
+#include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
+#include <Keel/FileUtil.h>
+#include <Loomkit/LoomkitPath.h>
+#include <Loomkit/LoomkitText.h>
+#include <Schemashift/CZipAndUnzip.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Tapsuite {
+
+namespace {
+
+std::string bytesOf(const QString& strPath)
+{
+    return Loomkit::ConvertFromUnicode(strPath).toStdString();
+}
+
+QString textOf(const std::string& strBytes)
+{
+    return Loomkit::ConvertToUnicode(strBytes);
+}
+
+std::string joined(const std::string& strFolder, const std::string& strName)
+{
+    return bytesOf(QDir(textOf(strFolder)).filePath(textOf(strName)));
+}
+
+// One preparation run: its staging root and the file operations it uses.
+class StagingRun
+{
+public:
+    explicit StagingRun(PreparationSetup* pSetup) : m_pSetup(pSetup) { }
+
+    // Creates a staging root of its own: the local time, with a suffix when
+    // an earlier run of the same second holds that name.
+    bool createRoot()
+    {
+        if (m_pSetup)
+            m_pSetup->strRoot.clear();
+        const QString strBase = m_pSetup && !m_pSetup->strStagingBase.isEmpty()
+            ? m_pSetup->strStagingBase
+            : Loomkit::GetTargetPathFile(QStringLiteral("releaseContent"));
+        const QString strStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        if (!Datacourt::FileController::CreateFileDirectory(bytesOf(strBase)))
+            return false;
+        // mkdir fails on a name that is taken, also by another process at the same moment.
+        QString strRoot = QDir(strBase).filePath(strStamp);
+        for (int i = 1; !QDir().mkdir(strRoot); ++i) {
+            if (!QFileInfo::exists(strRoot) || i > 1000) {
+                KEEL_LOG_ERROR("Hologram update: the staging folder %s was not created.", bytesOf(strRoot).c_str());
+                return false;
+            }
+            strRoot = QDir(strBase).filePath(strStamp + QLatin1Char('_') + QString::number(i));
+        }
+        m_strRoot = bytesOf(strRoot);
+        if (m_pSetup)
+            m_pSetup->strRoot = strRoot;
+        return true;
+    }
+
+    const std::string& root() const { return m_strRoot; }
+
+    // Copies the product folder's content files below strTarget/<product>.
+    bool copyProduct(const ContentFolder& product, const std::string& strTarget)
+    {
+        const QDir dir(textOf(product.path));
+        const std::string strProductTarget = joined(strTarget, product.name);
+        for (const QString& strFile :
+             dir.entryList(contentFilePatterns(), QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+            const std::string strSource = bytesOf(dir.filePath(strFile));
+            const std::string strCopy = bytesOf(QDir(textOf(strProductTarget)).filePath(strFile));
+            const bool bCopied = m_pSetup && m_pSetup->copy
+                ? m_pSetup->copy(strSource, strCopy)
+                : Datacourt::FileController::CopyFileW(strSource, strCopy, true);
+            if (!bCopied) {
+                KEEL_LOG_ERROR("Hologram update: %s was not copied to %s.", strSource.c_str(), strCopy.c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool zip(const std::string& strZip, const std::string& strFolder)
+    {
+        return CZipAndUnzip::CompressFromDirToZip(strZip.c_str(), strFolder.c_str(), 1, "") == 1;
+    }
+
+    bool upload(std::string& strLocation, const std::string& strZip)
+    {
+        if (m_pSetup && m_pSetup->upload)
+            return m_pSetup->upload(strLocation, strZip);
+        return Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->uploadFile(strLocation, strZip);
+    }
+
+    // Deletes the staging root and answers the failure's result.
+    int fail(int nResult)
+    {
+        Keel::FileUtil::DeleteDir(m_strRoot);
+        return nResult;
+    }
+
+private:
+    PreparationSetup* m_pSetup;
+    std::string m_strRoot;
+};
+
+} // namespace
+
+void buildUploadFolders(ContentFolderList& output, const ContentFolderList& scanned, const SeriesContentList& selection)
+{
+    output.series.clear();
+    output.products.clear();
+    for (const auto& selected : selection) {
+        for (size_t i = 0; i < scanned.series.size() && i < scanned.products.size(); ++i) {
+            if (scanned.series[i].name != selected.first)
+                continue;
+            ContentFolder series = scanned.series[i];
+            if (selected.second.flag == 0) {
+                output.series.push_back(series);
+                output.products.push_back(scanned.products[i]);
+                continue;
+            }
+            series.flag = selected.second.flag;
+            std::vector<ContentFolder> products;
+            for (const auto& product : selected.second.products) {
+                for (const ContentFolder& folder : scanned.products[i]) {
+                    if (folder.name != product.first)
+                        continue;
+                    products.push_back(folder);
+                    products.back().flag = product.second.flag;
+                }
+            }
+            output.series.push_back(series);
+            output.products.push_back(products);
+        }
+    }
+}
+
+void buildRemovalList(ContentRemovalList& output, const SeriesContentList& removals)
+{
+    output.products.clear();
+    output.multiDevice = false;
+    for (const auto& series : removals)
+        for (const auto& product : series.second.products)
+            output.products[series.second.flag].push_back(product.second.flag);
+}
+
+bool needsProductUpdate(const ContentFolderList& folders)
+{
+    for (size_t i = 0; i < folders.series.size() && i < folders.products.size(); ++i) {
+        if (folders.series[i].flag == 0)
+            continue;
+        if (folders.products[i].size() > 3)
+            return true;
+        for (const ContentFolder& product : folders.products[i])
+            if (product.flag == 0)
+                return true;
+    }
+    return false;
+}
+
+int prepareSeriesUpdate(Datacourt::SeriesUpdate& record, const ContentFolderList& folders, PreparationSetup* pSetup)
+{
+    record.clear();
+    StagingRun run(pSetup);
+    if (!run.createRoot())
+        return run.fail(PrepareZipFailed);
+    for (size_t i = 0; i < folders.series.size() && i < folders.products.size(); ++i) {
+        const ContentFolder& series = folders.series[i];
+        const std::string strSeriesFolder = joined(run.root(), series.name);
+        if (!Datacourt::FileController::CreateFileDirectory(strSeriesFolder))
+            return run.fail(PrepareZipFailed);
+        for (const ContentFolder& product : folders.products[i])
+            if (!run.copyProduct(product, strSeriesFolder))
+                return run.fail(PrepareZipFailed);
+        const std::string strZip = strSeriesFolder + ".zip";
+        if (!run.zip(strZip, strSeriesFolder))
+            return run.fail(PrepareZipFailed);
+        Keel::FileUtil::DeleteDir(strSeriesFolder);
+        std::string strLocation;
+        if (!run.upload(strLocation, strZip))
+            return run.fail(PrepareUploadFailed);
+        record.series.push_back({series.flag, series.name, strLocation});
+    }
+    return PrepareOk;
+}
+
+int prepareProductUpdate(Datacourt::ProductUpdate& record, const ContentFolderList& folders, PreparationSetup* pSetup)
+{
+    record.clear();
+    StagingRun run(pSetup);
+    if (!run.createRoot())
+        return run.fail(PrepareZipFailed);
+    for (size_t i = 0; i < folders.series.size() && i < folders.products.size(); ++i) {
+        const ContentFolder& series = folders.series[i];
+        const std::string strSeriesFolder = joined(run.root(), series.name);
+        if (!Datacourt::FileController::CreateFileDirectory(strSeriesFolder))
+            return run.fail(PrepareZipFailed);
+        Datacourt::ProductUpdateNameSpace::Series entry{series.flag, series.name, {}};
+        for (const ContentFolder& product : folders.products[i]) {
+            if (!run.copyProduct(product, strSeriesFolder))
+                return run.fail(PrepareZipFailed);
+            const std::string strProductFolder = joined(strSeriesFolder, product.name);
+            // A product folder without content files has not been created by the copy.
+            if (!Datacourt::FileController::CreateFileDirectory(strProductFolder))
+                return run.fail(PrepareZipFailed);
+            const std::string strZip = strProductFolder + ".zip";
+            if (!run.zip(strZip, strProductFolder))
+                return run.fail(PrepareZipFailed);
+            Keel::FileUtil::DeleteDir(strProductFolder);
+            std::string strLocation;
+            if (!run.upload(strLocation, strZip))
+                return run.fail(PrepareUploadFailed);
+            entry.products.push_back({product.flag, product.name, strLocation});
+        }
+        record.series.push_back(entry);
+    }
+    return PrepareOk;
+}
+
+} // namespace Tapsuite

@@ -1,0 +1,310 @@
+#include "UpdatePreparation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+#include <set>
+
+using namespace Tapsuite;
+
+namespace {
+
+// Entry names of a zip as libzip reads them back.
+std::set<std::string> zipEntries(const QString& strZip)
+{
+    std::set<std::string> entries;
+    int nError = 0;
+    zip_t* pZip = zip_open(QFile::encodeName(strZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &nError);
+    EXPECT_NE(pZip, nullptr) << strZip.toStdString();
+    if (!pZip)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(pZip, 0); ++i)
+        entries.insert(zip_get_name(pZip, static_cast<zip_uint64_t>(i), 0));
+    zip_close(pZip);
+    return entries;
+}
+
+// Everything below a folder as relative paths (folders end in '/').
+std::set<std::string> listTree(const QString& strRoot)
+{
+    std::set<std::string> paths;
+    QDir dir(strRoot);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const std::string strName = info.fileName().toStdString();
+        if (!info.isDir()) {
+            paths.insert(strName);
+            continue;
+        }
+        paths.insert(strName + "/");
+        for (const std::string& strSub : listTree(info.absoluteFilePath()))
+            paths.insert(strName + "/" + strSub);
+    }
+    return paths;
+}
+
+// Content folder "in" with series A (products a1, a2) and B (p, q, r); the
+// staging base and a recording upload below the same temporary folder.
+class UpdatePreparation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* szFile :
+             {"A/a1/title.png", "A/a1/x.mp4", "A/a1/skip.txt", "A/a2/y.jpg", "B/p/p.png", "B/q/q.mov", "B/r/r.jpeg"}) {
+            const QString strPath = m_dir.filePath(QStringLiteral("in/") + QLatin1String(szFile));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(strPath).absolutePath()));
+            QFile file(strPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(szFile);
+        }
+        scanContentFolders(m_scanned, m_dir.filePath(QStringLiteral("in")));
+        m_setup.strStagingBase = m_dir.filePath(QStringLiteral("releaseContent"));
+        m_setup.upload = [this](std::string& strLocation, const std::string& strZip) {
+            m_uploads.push_back(strZip);
+            if (static_cast<int>(m_uploads.size()) == m_nFailingUpload)
+                return false;
+            strLocation = "/kms/id=" + std::to_string(m_uploads.size());
+            return true;
+        };
+    }
+
+    // The scan with only the named series and products; flags as given.
+    ContentFolderList select(const SeriesContentList& selection)
+    {
+        ContentFolderList folders;
+        buildUploadFolders(folders, m_scanned, selection);
+        return folders;
+    }
+
+    QTemporaryDir m_dir;
+    ContentFolderList m_scanned;
+    PreparationSetup m_setup;
+    std::vector<std::string> m_uploads;
+    int m_nFailingUpload = 0;
+};
+
+TEST_F(UpdatePreparation, UploadFoldersFollowTheSelection)
+{
+    SeriesContentList selection;
+    selection["B"].flag = 1;
+    selection["B"].products["p"].flag = 4;
+    selection["B"].products["q"].flag = 0;
+    selection["B"].products["gone"].flag = 2;
+    selection["A"];
+    selection["Missing"];
+    ContentFolderList folders;
+    folders.series.resize(2); // emptied first
+    buildUploadFolders(folders, m_scanned, selection);
+
+    ASSERT_EQ(folders.series.size(), 2u);
+    EXPECT_EQ(folders.series[0].name, "A");
+    EXPECT_EQ(folders.series[0].flag, 0);
+    std::set<std::string> aProducts;
+    for (const ContentFolder& product : folders.products[0])
+        aProducts.insert(product.name + ":" + std::to_string(product.flag));
+    EXPECT_EQ(aProducts, (std::set<std::string>{"a1:0", "a2:0"}));
+    EXPECT_EQ(folders.series[1].name, "B");
+    EXPECT_EQ(folders.series[1].flag, 1);
+    ASSERT_EQ(folders.products[1].size(), 2u);
+    EXPECT_EQ(folders.products[1][0].name, "p");
+    EXPECT_EQ(folders.products[1][0].flag, 4);
+    EXPECT_EQ(folders.products[1][1].name, "q");
+    EXPECT_EQ(folders.products[1][1].flag, 0);
+}
+
+TEST_F(UpdatePreparation, RemovalListKeysBySeriesFlag)
+{
+    SeriesContentList removals;
+    removals["S5"].flag = 5;
+    removals["S5"].products["a"].flag = 7;
+    removals["S5"].products["b"].flag = 9;
+    removals["S6"].flag = 6;
+    ContentRemovalList output;
+    output.multiDevice = true;
+    output.products[1] = {1};
+    buildRemovalList(output, removals);
+    ContentRemovalList expected;
+    expected.products[5] = {7, 9};
+    EXPECT_EQ(output, expected);
+}
+
+TEST_F(UpdatePreparation, FormChoice)
+{
+    auto folders = [](int nSeriesFlag, std::vector<int> productFlags) {
+        ContentFolderList list;
+        list.series.push_back({nSeriesFlag, "S", "/S"});
+        list.products.emplace_back();
+        for (int nFlag : productFlags)
+            list.products.back().push_back({nFlag, "P" + std::to_string(nFlag), "/S/P"});
+        return list;
+    };
+    const struct
+    {
+        const char* szWhat;
+        ContentFolderList list;
+        bool bProductForm;
+    } cases[] = {
+        {"four replacements", folders(1, {1, 2, 3, 4}), true},
+        {"three replacements", folders(1, {1, 2, 3}), false},
+        {"a new product", folders(1, {0}), true},
+        {"whole series of many", folders(0, {0, 0, 0, 0, 0}), false},
+        {"nothing", ContentFolderList(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(needsProductUpdate(c.list), c.bProductForm) << c.szWhat;
+}
+
+TEST_F(UpdatePreparation, SeriesFormZipsEachSeries)
+{
+    SeriesContentList selection;
+    selection["A"];
+    selection["B"].flag = 3;
+    selection["B"].products["p"].flag = 8;
+    Datacourt::SeriesUpdate record;
+    record.series.push_back({99, "old", "/old"}); // a previous run's entry goes
+    ASSERT_EQ(prepareSeriesUpdate(record, select(selection), &m_setup), PrepareOk);
+
+    EXPECT_EQ(listTree(m_setup.strRoot), (std::set<std::string>{"A.zip", "B.zip"}));
+    EXPECT_EQ(zipEntries(m_setup.strRoot + "/A.zip"),
+              (std::set<std::string>{"a1/", "a1/title.png", "a1/x.mp4", "a2/", "a2/y.jpg"}));
+    EXPECT_EQ(zipEntries(m_setup.strRoot + "/B.zip"), (std::set<std::string>{"p/", "p/p.png"}));
+    const std::string strRoot = m_setup.strRoot.toStdString();
+    EXPECT_EQ(m_uploads, (std::vector<std::string>{strRoot + "/A.zip", strRoot + "/B.zip"}));
+    ASSERT_EQ(record.series.size(), 2u);
+    EXPECT_EQ(record.series[0].flag, 0);
+    EXPECT_EQ(record.series[0].name, "A");
+    EXPECT_EQ(record.series[0].location, "/kms/id=1");
+    EXPECT_EQ(record.series[1].flag, 3);
+    EXPECT_EQ(record.series[1].name, "B");
+    EXPECT_EQ(record.series[1].location, "/kms/id=2");
+}
+
+TEST_F(UpdatePreparation, ProductFormZipsEachProduct)
+{
+    SeriesContentList selection;
+    selection["B"].flag = 3;
+    selection["B"].products["p"].flag = 0;
+    selection["B"].products["q"].flag = 6;
+    Datacourt::ProductUpdate record;
+    ASSERT_EQ(prepareProductUpdate(record, select(selection), &m_setup), PrepareOk);
+
+    EXPECT_EQ(listTree(m_setup.strRoot), (std::set<std::string>{"B/", "B/p.zip", "B/q.zip"}));
+    EXPECT_EQ(zipEntries(m_setup.strRoot + "/B/p.zip"), (std::set<std::string>{"p.png"}));
+    EXPECT_EQ(zipEntries(m_setup.strRoot + "/B/q.zip"), (std::set<std::string>{"q.mov"}));
+    ASSERT_EQ(record.series.size(), 1u);
+    EXPECT_EQ(record.series[0].flag, 3);
+    ASSERT_EQ(record.series[0].products.size(), 2u);
+    EXPECT_EQ(record.series[0].products[0].name, "p");
+    EXPECT_EQ(record.series[0].products[0].flag, 0);
+    EXPECT_EQ(record.series[0].products[1].name, "q");
+    EXPECT_EQ(record.series[0].products[1].location, "/kms/id=2");
+}
+
+TEST_F(UpdatePreparation, EmptyListCreatesOnlyTheStagingRoot)
+{
+    Datacourt::SeriesUpdate record;
+    ASSERT_EQ(prepareSeriesUpdate(record, ContentFolderList(), &m_setup), PrepareOk);
+    EXPECT_TRUE(QFileInfo(m_setup.strRoot).isDir());
+    EXPECT_TRUE(listTree(m_setup.strRoot).empty());
+    EXPECT_TRUE(m_uploads.empty());
+    EXPECT_TRUE(record.empty());
+}
+
+TEST_F(UpdatePreparation, RunsOfOneSecondGetTheirOwnRoots)
+{
+    const ContentFolderList folders = select({{"A", SeriesContent()}});
+    Datacourt::SeriesUpdate record;
+    std::set<QString> roots;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(prepareSeriesUpdate(record, folders, &m_setup), PrepareOk);
+        EXPECT_EQ(record.series.size(), 1u);
+        roots.insert(m_setup.strRoot);
+    }
+    EXPECT_EQ(roots.size(), 3u);
+    for (const QString& strRoot : roots)
+        EXPECT_TRUE(QFileInfo::exists(strRoot + "/A.zip"));
+}
+
+TEST_F(UpdatePreparation, FailuresDeleteTheStagingRoot)
+{
+    const ContentFolderList folders = select({{"A", SeriesContent()}, {"B", SeriesContent()}});
+    // An earlier run's zips stay whatever this run does.
+    Datacourt::SeriesUpdate earlier;
+    ASSERT_EQ(prepareSeriesUpdate(earlier, folders, &m_setup), PrepareOk);
+    const QString strEarlierRoot = m_setup.strRoot;
+    m_uploads.clear();
+
+    m_nFailingUpload = 2;
+    Datacourt::SeriesUpdate record;
+    EXPECT_EQ(prepareSeriesUpdate(record, folders, &m_setup), PrepareUploadFailed);
+    EXPECT_FALSE(QFileInfo::exists(m_setup.strRoot));
+    ASSERT_EQ(record.series.size(), 1u);
+    EXPECT_EQ(record.series[0].name, "A");
+    Datacourt::ProductUpdate productRecord;
+    m_uploads.clear();
+    EXPECT_EQ(prepareProductUpdate(productRecord, folders, &m_setup), PrepareUploadFailed);
+    EXPECT_FALSE(QFileInfo::exists(m_setup.strRoot));
+    m_nFailingUpload = 0;
+
+    int nCopies = 0;
+    m_setup.copy = [&nCopies](const std::string&, const std::string&) { return ++nCopies < 2; };
+    EXPECT_EQ(prepareSeriesUpdate(record, folders, &m_setup), PrepareZipFailed);
+    EXPECT_FALSE(QFileInfo::exists(m_setup.strRoot));
+    m_setup.copy = nullptr;
+
+    // A staging base that is a file: the root cannot be made.
+    QFile blocker(m_dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    m_setup.strStagingBase = blocker.fileName();
+    m_uploads.clear();
+    EXPECT_EQ(prepareSeriesUpdate(record, folders, &m_setup), PrepareZipFailed);
+    EXPECT_TRUE(m_uploads.empty());
+
+    EXPECT_EQ(listTree(strEarlierRoot), (std::set<std::string>{"A.zip", "B.zip"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(UpdateRequest, BodyCarriesFullAddressesAndRemovals)
+{
+    Datacourt::SeriesUpdate series;
+    series.series.push_back({0, "A & B", "/kms/x?id=1&y=2"});
+    Datacourt::HologramRemovals removals{{5, {7, 9}}, {6, {}}};
+    const std::string strBody =
+        Datacourt::contentUpdateXml(series, Datacourt::ProductUpdate(), removals, "http://10.1.2.3:7661");
+    EXPECT_EQ(strBody,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<ContentUpdate>\n"
+              "    <SeriesUpdate>\n"
+              "        <ProductSeries flag=\"0\" name=\"A &amp; B\" url=\"http://10.1.2.3:7661/kms/x?id=1&amp;y=2\"/>\n"
+              "    </SeriesUpdate>\n"
+              "    <Remove>\n"
+              "        <ProductSeries flag=\"5\">\n"
+              "            <Product flag=\"7\"/>\n"
+              "            <Product flag=\"9\"/>\n"
+              "        </ProductSeries>\n"
+              "        <ProductSeries flag=\"6\"/>\n"
+              "    </Remove>\n"
+              "</ContentUpdate>\n");
+
+    Datacourt::ProductUpdate products;
+    products.series.push_back({3, "S", {{0, "new", "/n"}, {4, "old", "/o"}}});
+    const std::string strProducts = Datacourt::contentUpdateXml(Datacourt::SeriesUpdate(), products, {}, "http://h:1");
+    EXPECT_NE(strProducts.find("<ProductUpdate>\n        <ProductSeries flag=\"3\" name=\"S\">\n"
+                               "            <Product flag=\"0\" name=\"new\" url=\"http://h:1/n\"/>\n"
+                               "            <Product flag=\"4\" name=\"old\" url=\"http://h:1/o\"/>\n"),
+              std::string::npos)
+        << strProducts;
+    EXPECT_EQ(strProducts.find("SeriesUpdate"), std::string::npos);
+    EXPECT_EQ(strProducts.find("Remove"), std::string::npos);
+}
+
+} // namespace

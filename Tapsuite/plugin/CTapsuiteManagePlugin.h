@@ -1,0 +1,39 @@
+// The hologram content plug-in object that the host loads from
+// libTapsuite.so (IID "Tapsuite"; its metadata names the host interface
+// "com.vlm.IClientManagerPluginAPI/1.1.3"). It keeps the one page object
+// made by createManagerUI until destroyManagerUI. GUI thread only.
+#pragma once
+#include <Keel/CNonThreadSafe.h>
+#include <ovixhub/IClientManagerPluginAPI.h>
+
+#include <QObject>
+
+namespace Tapsuite {
+
+class CAbstractManagerUI;
+
+class CTapsuiteManagePlugin : public QObject, public ovixhub::IClientManagerPluginAPI, public Keel::CNonThreadSafe
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "Tapsuite" FILE "Tapsuite.json")
+    Q_INTERFACES(ovixhub::IClientManagerPluginAPI)
+
+public:
+    explicit CTapsuiteManagePlugin(QObject* pParent = nullptr);
+    ~CTapsuiteManagePlugin() override;
+
+    std::string pluginName() override;
+    bool init() override;
+    void uninit() override;
+    // A second call deletes the adapter it replaces (never its page).
+    ovixhub::IAbstractManagerUI* createManagerUI() override;
+    void destroyManagerUI() override;
+    ovixhub::IAbstractManagerUI* getManagerUI() override;
+    ovixhub::IAbstractManagerUI* newManagerUI() override;
+    bool deleteManagerUI(ovixhub::IAbstractManagerUI* ui) override;
+
+private:
+    CAbstractManagerUI* m_pManagerUI = nullptr;
+};
+
+} // namespace Tapsuite

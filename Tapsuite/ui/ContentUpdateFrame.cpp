@@ -1,0 +1,513 @@
+#include "ContentUpdateFrame.h"
+
+#include "ContentDelivery.h"
+#include "ContentTreeWidget.h"
+#include "DeviceContentQuery.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/CLocalUserManager.h>
+#include <Datacourt/ClientFileTransManager.h>
+#include <Datacourt/DatacourtError.h>
+#include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
+#include <Keel/Error.h>
+#include <Loomkit/CCommandButton.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CPathComboBox.h>
+#include <Loomkit/CSecondaryButton.h>
+#include <Loomkit/CTreeView.h>
+#include <Loomkit/CTreeViewWithRightPixmapDelegate.h>
+#include <Loomkit/CUiSingleton.h>
+#include <Loomkit/CWaitWatcher.h>
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+namespace Tapsuite {
+
+namespace {
+
+QString formText(const char* szText)
+{
+    return QCoreApplication::translate("ContentUpdateFrame", szText);
+}
+
+Datacourt::CHologramDeviceManager* registry()
+{
+    return Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance();
+}
+
+template<class Button>
+Button* makeButton(const char* szName, const char* szText, QWidget* pParent)
+{
+    auto* pButton = new Button(formText(szText), pParent);
+    pButton->setObjectName(QLatin1String(szName));
+    pButton->setMinimumSize(96, 32);
+    return pButton;
+}
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(12);
+    return font;
+}
+
+} // namespace
+
+ContentUpdateFrame::ContentUpdateFrame(QWidget* pParent) : QWidget(pParent)
+{
+    buildForm();
+    m_fileSelectComboBox->SetFileMode(QFileDialog::Directory);
+    m_fileSelectComboBox->SetTitle(tr("select Path"));
+    m_fileSelectComboBox->SetDirectory(m_strCurrentPath);
+    connect(m_fileSelectComboBox, &QComboBox::currentTextChanged, this, &ContentUpdateFrame::onSelectPathChanged);
+
+    m_treeViewForMultiDevice->setHeaderHidden(true);
+    m_treeViewForMultiDevice->ShowGridLine(false);
+    m_treeViewForMultiDevice->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_treeViewForMultiDevice->setSelectionMode(QAbstractItemView::NoSelection);
+    m_treeViewForMultiDevice->setFocusPolicy(Qt::NoFocus);
+    m_pDeviceListModel = new QStandardItemModel(this);
+    m_treeViewForMultiDevice->setModel(m_pDeviceListModel);
+    m_treeViewForMultiDevice->setItemDelegate(new Loomkit::CTreeViewWithRightPixmapDelegate(m_treeViewForMultiDevice));
+    m_pixClear = QPixmap(QStringLiteral(":/Images/TouchHologram/ContentTreeWidget/clear.png"));
+    m_MultieviceInformationLabel->setText(tr("Selected Devices"));
+
+    for (QWidget* pButton :
+         {static_cast<QWidget*>(m_addPBtn), static_cast<QWidget*>(m_editPBtn), static_cast<QWidget*>(m_updatePBtn),
+          static_cast<QWidget*>(m_cancelPBtn), static_cast<QWidget*>(m_finishPBtn)})
+        pButton->hide();
+    m_contentUpdateWidget->setFixedWidth(0);
+
+    registerSeriesContentMetaType();
+    connect(m_backPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::signalBacktoDeviceSelectFrame);
+    connect(m_addPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onAddPBtnClicked);
+    connect(m_editPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onEditPBtnClicked);
+    connect(m_updatePBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onUpdatePBtnClicked);
+    connect(m_cancelPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onCancelPBtnClicked);
+    connect(m_finishPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onFinishPBtnClicked);
+    connect(m_addToDevicePBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onAddToDevicePBtnClicked);
+    connect(this, &ContentUpdateFrame::signalPassContent, this, &ContentUpdateFrame::onShowContent,
+            Qt::BlockingQueuedConnection);
+    connect(m_treeViewForMultiDevice, &Loomkit::CTreeView::SignalClicked, this,
+            &ContentUpdateFrame::onDeleteNodeForMultiDevice);
+    connect(this, &ContentUpdateFrame::signalShowProcess, this, &ContentUpdateFrame::onUpdateContent,
+            Qt::BlockingQueuedConnection);
+}
+
+ContentUpdateFrame::~ContentUpdateFrame() = default;
+
+void ContentUpdateFrame::buildForm()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("ContentUpdateFrame"));
+    resize(1181, 664);
+    setWindowTitle(formText("ContentUpdateFrame"));
+    auto* pGrid = new QGridLayout(this);
+    pGrid->setObjectName(QStringLiteral("gridLayout"));
+    pGrid->setSpacing(0);
+    pGrid->setContentsMargins(0, 0, 0, 0);
+
+    auto* pBar = new QFrame(this);
+    pBar->setObjectName(QStringLiteral("btn_frame"));
+    pBar->setFixedHeight(48);
+    pBar->setFrameShape(QFrame::StyledPanel);
+    pBar->setFrameShadow(QFrame::Raised);
+    auto* pBarGrid = new QGridLayout(pBar);
+    pBarGrid->setObjectName(QStringLiteral("gridLayout_4"));
+    pBarGrid->setHorizontalSpacing(8);
+    pBarGrid->setVerticalSpacing(0);
+    pBarGrid->setContentsMargins(8, 8, 8, 9);
+    m_backPBtn = new QPushButton(pBar);
+    m_backPBtn->setObjectName(QStringLiteral("m_backPBtn"));
+    m_backPBtn->setFixedSize(24, 24);
+    m_backPBtn->setIcon(QIcon(QStringLiteral(":/Images/TouchHologram/ContentUpdateFrame/back.png")));
+    m_backPBtn->setIconSize(QSize(24, 24));
+    pBarGrid->addWidget(m_backPBtn, 0, 0);
+    m_titleLabel = new QLabel(formText("Title"), pBar);
+    m_titleLabel->setObjectName(QStringLiteral("m_titleLabel"));
+    m_titleLabel->setFixedHeight(20);
+    pBarGrid->addWidget(m_titleLabel, 0, 1);
+    pBarGrid->addItem(new QSpacerItem(713, 20, QSizePolicy::Expanding), 0, 2);
+    m_editPBtn = makeButton<Loomkit::CSecondaryButton>("m_editPBtn", "Edit", pBar);
+    pBarGrid->addWidget(m_editPBtn, 0, 3);
+    m_addPBtn = makeButton<Loomkit::CSecondaryButton>("m_addPBtn", "Add", pBar);
+    pBarGrid->addWidget(m_addPBtn, 0, 4);
+    m_updatePBtn = makeButton<Loomkit::CCommandButton>("m_updatePBtn", "Update", pBar);
+    pBarGrid->addWidget(m_updatePBtn, 0, 5);
+    m_cancelPBtn = makeButton<Loomkit::CSecondaryButton>("m_cancelPBtn", "Cancel", pBar);
+    pBarGrid->addWidget(m_cancelPBtn, 0, 6);
+    m_finishPBtn = makeButton<Loomkit::CCommandButton>("m_finishPBtn", "Save", pBar);
+    pBarGrid->addWidget(m_finishPBtn, 0, 7);
+    pGrid->addWidget(pBar, 0, 0, 1, 2);
+
+    m_subStackFrame = new QStackedWidget(this);
+    m_subStackFrame->setObjectName(QStringLiteral("m_subStackFrame"));
+    m_stackPageSingleDevice = new QWidget();
+    m_stackPageSingleDevice->setObjectName(QStringLiteral("m_stackPageSingleDevice"));
+    auto* pSingleGrid = new QGridLayout(m_stackPageSingleDevice);
+    pSingleGrid->setObjectName(QStringLiteral("gridLayout_2"));
+    pSingleGrid->setSpacing(0);
+    pSingleGrid->setContentsMargins(16, 16, 16, 16);
+    m_deviceInformationLabel = new QLabel(formText("The Device Contain："), m_stackPageSingleDevice);
+    m_deviceInformationLabel->setObjectName(QStringLiteral("m_deviceInformationLabel"));
+    m_deviceInformationLabel->setFixedHeight(36);
+    m_deviceInformationLabel->setFont(labelFont());
+    pSingleGrid->addWidget(m_deviceInformationLabel, 0, 0);
+    m_singleDeviceContainWidget = new ContentTreeWidget(m_stackPageSingleDevice);
+    m_singleDeviceContainWidget->setObjectName(QStringLiteral("m_singleDeviceContainWidget"));
+    pSingleGrid->addWidget(m_singleDeviceContainWidget, 1, 0);
+    m_subStackFrame->addWidget(m_stackPageSingleDevice);
+
+    m_stackPageMultiDevice = new QWidget();
+    m_stackPageMultiDevice->setObjectName(QStringLiteral("m_stackPageMultiDevice"));
+    auto* pMultiGrid = new QGridLayout(m_stackPageMultiDevice);
+    pMultiGrid->setObjectName(QStringLiteral("gridLayout_5"));
+    pMultiGrid->setSpacing(0);
+    pMultiGrid->setContentsMargins(16, 16, 16, 16);
+    m_MultieviceInformationLabel = new QLabel(m_stackPageMultiDevice);
+    m_MultieviceInformationLabel->setObjectName(QStringLiteral("m_MultieviceInformationLabel"));
+    m_MultieviceInformationLabel->setFixedHeight(36);
+    m_MultieviceInformationLabel->setFont(labelFont());
+    pMultiGrid->addWidget(m_MultieviceInformationLabel, 0, 0);
+    m_treeViewForMultiDevice = new Loomkit::CTreeView(m_stackPageMultiDevice);
+    m_treeViewForMultiDevice->setObjectName(QStringLiteral("m_treeViewForMultiDevice"));
+    pMultiGrid->addWidget(m_treeViewForMultiDevice, 1, 0);
+    m_subStackFrame->addWidget(m_stackPageMultiDevice);
+    m_subStackFrame->setCurrentIndex(1);
+    pGrid->addWidget(m_subStackFrame, 1, 0);
+
+    m_contentUpdateWidget = new QWidget(this);
+    m_contentUpdateWidget->setObjectName(QStringLiteral("m_contentUpdateWidget"));
+    m_contentUpdateWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_contentUpdateWidget->setFixedWidth(kPanelWidth);
+    auto* pPanelGrid = new QGridLayout(m_contentUpdateWidget);
+    pPanelGrid->setObjectName(QStringLiteral("gridLayout_3"));
+    pPanelGrid->setHorizontalSpacing(10);
+    pPanelGrid->setVerticalSpacing(16);
+    pPanelGrid->setContentsMargins(16, 16, 16, 0);
+    m_fileSelectComboBox = new Loomkit::CPathComboBox(m_contentUpdateWidget);
+    m_fileSelectComboBox->setObjectName(QStringLiteral("m_fileSelectComboBox"));
+    m_fileSelectComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_fileSelectComboBox->setMinimumWidth(240);
+    m_fileSelectComboBox->setFixedHeight(32);
+    pPanelGrid->addWidget(m_fileSelectComboBox, 0, 0);
+    m_addToDevicePBtn =
+        makeButton<Loomkit::CCommandButton>("m_addToDevicePBtn", "Add To Device", m_contentUpdateWidget);
+    pPanelGrid->addWidget(m_addToDevicePBtn, 0, 1);
+    // The button keeps its whole text; the path box gets what the fixed panel leaves.
+    m_addToDevicePBtn->ensurePolished();
+    const int nButtonWidth = std::max(96, m_addToDevicePBtn->sizeHint().width());
+    m_addToDevicePBtn->setMinimumWidth(nButtonWidth);
+    m_fileSelectComboBox->setMinimumWidth(std::min(240, kPanelWidth - 16 - 16 - 10 - nButtonWidth));
+    m_fileContentFileWidget = new ContentTreeWidget(m_contentUpdateWidget);
+    m_fileContentFileWidget->setObjectName(QStringLiteral("m_fileContentFileWidget"));
+    m_fileContentFileWidget->setStyleSheet(QStringLiteral("background: #36393E;\nborder-color: rgb(54, 57, 62);"));
+    pPanelGrid->addWidget(m_fileContentFileWidget, 1, 0, 1, 2);
+    pGrid->addWidget(m_contentUpdateWidget, 1, 1);
+}
+
+bool ContentUpdateFrame::isSinglePage() const
+{
+    return m_subStackFrame->currentIndex() == 0;
+}
+
+bool ContentUpdateFrame::isPanelShown() const
+{
+    return m_contentUpdateWidget->maximumWidth() > 0;
+}
+
+void ContentUpdateFrame::toast(const QString& strText)
+{
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strText, this, false, false, false, false);
+}
+
+QString ContentUpdateFrame::deviceName(ID id) const
+{
+    const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
+    return pDevice ? QString::fromLocal8Bit(pDevice->getName().c_str()) : QString::number(id);
+}
+
+// Shows the phase buttons (Cancel, Save) or the page buttons (Add, Edit, Update).
+void ContentUpdateFrame::showPhaseButtons(bool bPhase, int nPanelWidth)
+{
+    m_addPBtn->setVisible(!bPhase);
+    m_editPBtn->setVisible(!bPhase);
+    m_updatePBtn->setVisible(!bPhase);
+    m_cancelPBtn->setVisible(bPhase);
+    m_finishPBtn->setVisible(bPhase);
+    m_contentUpdateWidget->setFixedWidth(nPanelWidth);
+}
+
+void ContentUpdateFrame::onGetDatafromDeviceSelectFrame(QVector<ID>& vecID)
+{
+    if (vecID.isEmpty())
+        return;
+    m_vecID = vecID;
+    m_pendingAdditions.clear();
+    m_pendingRemovals.clear();
+    if (m_vecID.size() > 1) {
+        m_subStackFrame->setCurrentIndex(1);
+        showPhaseButtons(false, kPanelWidth);
+        m_addPBtn->hide();
+        m_editPBtn->hide();
+        m_addToDevicePBtn->hide();
+        m_titleLabel->setText(tr("Multi Device Content Update"));
+        m_pDeviceListModel->clear();
+        for (ID id : qAsConst(m_vecID)) {
+            auto* pItem = new QStandardItem(deviceName(id));
+            pItem->setEditable(false);
+            pItem->setData(m_pixClear, Loomkit::ItemEditRole);
+            m_pDeviceListModel->appendRow(pItem);
+        }
+        return;
+    }
+    m_subStackFrame->setCurrentIndex(0);
+    showPhaseButtons(false, 0);
+    m_addToDevicePBtn->show();
+    m_titleLabel->setText(tr("Single Device Content Update"));
+    readDeviceContent();
+}
+
+void ContentUpdateFrame::readDeviceContent()
+{
+    // A device without content, or whose read fails, shows no earlier device's tree.
+    m_singleDeviceContainWidget->showContent(SeriesContentList(), ContentTreeWidget::ModeView);
+    m_failedMessages.clear();
+    Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(m_singleDeviceContainWidget, this,
+                                                                  &ContentUpdateFrame::loadDeviceContent, QString(),
+                                                                  Loomkit::CWaitWatcher::tr("Loading..."));
+    m_deviceInformationLabel->setText(tr("Device [%1] contains:").arg(deviceName(m_vecID.front())));
+    if (!m_failedMessages.isEmpty())
+        toast(m_failedMessages.join(QLatin1Char('\n')));
+}
+
+void ContentUpdateFrame::loadDeviceContent()
+{
+    const auto pDevice = registry()->findDeviceByID(static_cast<int>(m_vecID.front()));
+    Datacourt::ProductSeriesList list;
+    if (!pDevice) {
+        KEEL_LOG_ERROR("Content of device %u not read: it has left the registry.", m_vecID.front());
+        Keel::Error::SetLastError(Keel::Error::ErrorCode(Datacourt::ModuleDatacourt, Datacourt::ErrDeviceNotFound));
+    } else if (getDeviceProductSeries(list, pDevice->getLoginHandle())) {
+        SeriesContentList content;
+        toSeriesContentList(content, list);
+        emit signalPassContent(content);
+        return;
+    }
+    m_failedMessages.append(
+        tr("Get Contents of Device failed.%1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
+}
+
+void ContentUpdateFrame::onShowContent(SeriesContentList& input)
+{
+    if (!input.empty())
+        m_singleDeviceContainWidget->showContent(input, ContentTreeWidget::ModeView);
+}
+
+void ContentUpdateFrame::onSelectPathChanged(QString inputStr)
+{
+    if (inputStr.isEmpty())
+        return;
+    if (!isContentFolderLayout(inputStr)) {
+        toast(tr("The select path is not logical!"));
+        const bool bBlocked = m_fileSelectComboBox->blockSignals(true);
+        m_fileSelectComboBox->clear();
+        m_fileSelectComboBox->insertItem(m_fileSelectComboBox->count(), QIcon(), m_strCurrentPath);
+        m_fileSelectComboBox->setToolTip(m_strCurrentPath);
+        m_fileSelectComboBox->blockSignals(bBlocked);
+        // The path box sets the refused path as its tool tip after this slot.
+        QMetaObject::invokeMethod(
+            this, [this] { m_fileSelectComboBox->setToolTip(m_strCurrentPath); }, Qt::QueuedConnection);
+        return;
+    }
+    scanContentFolders(m_scannedFolders, inputStr);
+    SeriesContentList content;
+    buildFolderContent(content, m_scannedFolders);
+    m_fileContentFileWidget->showContent(content, ContentTreeWidget::ModeCheck);
+    m_strCurrentPath = inputStr;
+}
+
+void ContentUpdateFrame::onAddPBtnClicked()
+{
+    if (!isSinglePage())
+        return;
+    showPhaseButtons(true, kPanelWidth);
+    m_iPhaseMode = 0;
+    m_phaseAdditions.clear();
+    m_phaseStartContent = m_singleDeviceContainWidget->content();
+}
+
+void ContentUpdateFrame::onEditPBtnClicked()
+{
+    if (!isSinglePage())
+        return;
+    showPhaseButtons(true, 0);
+    m_singleDeviceContainWidget->setTreeMode(ContentTreeWidget::ModeEdit);
+    m_iPhaseMode = 1;
+}
+
+void ContentUpdateFrame::onAddToDevicePBtnClicked()
+{
+    if (!isSinglePage())
+        return;
+    SeriesContentList selection;
+    m_fileContentFileWidget->collectChecked(selection);
+    if (selection.empty()) {
+        toast(tr("No content is selected."));
+        return;
+    }
+    m_singleDeviceContainWidget->addContent(selection);
+    // The presses of one phase add up.
+    mergeSeriesContent(m_phaseAdditions, selection);
+}
+
+void ContentUpdateFrame::onFinishPBtnClicked()
+{
+    if (!isSinglePage())
+        return;
+    if (m_iPhaseMode == 0) {
+        mergeSeriesContent(m_pendingAdditions, m_phaseAdditions);
+        m_phaseAdditions.clear();
+    } else {
+        m_singleDeviceContainWidget->takeRemoved(m_phaseRemovals);
+        mergeSeriesContent(m_pendingRemovals, m_phaseRemovals);
+        m_phaseRemovals.clear();
+        m_singleDeviceContainWidget->setTreeMode(ContentTreeWidget::ModeView);
+    }
+    showPhaseButtons(false, 0);
+}
+
+void ContentUpdateFrame::onCancelPBtnClicked()
+{
+    if (!isSinglePage())
+        return;
+    showPhaseButtons(false, 0);
+    if (m_iPhaseMode == 1) {
+        m_singleDeviceContainWidget->setTreeMode(ContentTreeWidget::ModeView);
+        m_singleDeviceContainWidget->restoreContent();
+        m_phaseRemovals.clear();
+    } else {
+        m_singleDeviceContainWidget->showContent(m_phaseStartContent, ContentTreeWidget::ModeView);
+        m_phaseAdditions.clear();
+    }
+}
+
+void ContentUpdateFrame::onDeleteNodeForMultiDevice(QModelIndex miIndex, Loomkit::CItemDataRole enumTypeRole)
+{
+    if (!miIndex.isValid() || miIndex.row() < 0 || enumTypeRole != Loomkit::ItemEditRole || miIndex.parent().isValid())
+        return;
+    if (miIndex.row() < m_vecID.size())
+        m_vecID.remove(miIndex.row());
+    m_pDeviceListModel->removeRow(miIndex.row());
+}
+
+void ContentUpdateFrame::onUpdatePBtnClicked()
+{
+    if (isSinglePage()) {
+        removeSeriesContent(m_pendingAdditions, m_pendingRemovals);
+        buildUploadFolders(m_uploadFolders, m_scannedFolders, m_pendingAdditions);
+        buildRemovalList(m_removalIds, m_pendingRemovals);
+    } else {
+        // What is ticked now, not what an earlier press left.
+        m_pendingAdditions.clear();
+        m_fileContentFileWidget->collectChecked(m_pendingAdditions);
+        buildUploadFolders(m_uploadFolders, m_scannedFolders, m_pendingAdditions);
+        m_removalIds = ContentRemovalList();
+        m_removalIds.multiDevice = true;
+    }
+    if (m_uploadFolders.series.empty() && m_removalIds == ContentRemovalList()) {
+        toast(tr("No Content to Update"));
+        return;
+    }
+    m_failedMessages.clear();
+    m_resultLines.clear();
+    m_updatedIds.clear();
+    Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(this, this, &ContentUpdateFrame::runContentUpdate,
+                                                                  QString(), Loomkit::CWaitWatcher::tr("Loading..."));
+    const QStringList lines = m_failedMessages + m_resultLines;
+    if (!lines.isEmpty())
+        toast(lines.join(QLatin1Char('\n')));
+    if (isSinglePage() && !m_updatedIds.isEmpty())
+        readDeviceContent();
+}
+
+void ContentUpdateFrame::runContentUpdate()
+{
+    // Each preparation starts its record afresh.
+    m_seriesUpdate.clear();
+    m_productUpdate.clear();
+    PreparationSetup setup;
+    setup.strStagingBase = m_strStagingFolder;
+    const int nResult = needsProductUpdate(m_uploadFolders)
+        ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
+        : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
+    switch (nResult) {
+    case PrepareOk:
+        deliverToDevices();
+        emit signalShowProcess();
+        break;
+    case PrepareZipFailed: m_failedMessages.append(tr("File zip Failed.")); break;
+    case PrepareUploadFailed: m_failedMessages.append(tr("Upload Server Failed")); break;
+    default: m_failedMessages.append(tr("Unknown Error.")); break;
+    }
+}
+
+// Worker thread: tells each chosen device to fetch the uploaded zips.
+void ContentUpdateFrame::deliverToDevices()
+{
+    const std::string strBody =
+        Datacourt::contentUpdateXml(m_seriesUpdate, m_productUpdate, m_removalIds.products,
+                                    Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->terminalAddress());
+    for (ID id : qAsConst(m_vecID)) {
+        const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
+        if (!pDevice) {
+            KEEL_LOG_ERROR("Hologram update not sent to device %u: it has left the registry.", id);
+            m_resultLines.append(tr("%1: %2").arg(QString::number(id),
+                                                  Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(
+                                                      Datacourt::ModuleDatacourt, Datacourt::ErrDeviceNotFound)));
+            continue;
+        }
+        const QString strName = QString::fromLocal8Bit(pDevice->getName().c_str());
+        std::string strReason;
+        if (deliverContentUpdate(pDevice->getLoginHandle(), strBody, strReason)) {
+            m_resultLines.append(tr("%1: content updated.").arg(strName));
+            m_updatedIds.append(id);
+        } else {
+            m_resultLines.append(tr("%1: update failed. %2").arg(strName, QString::fromStdString(strReason)));
+        }
+    }
+}
+
+void ContentUpdateFrame::onUpdateContent()
+{
+    if (m_updatedIds.isEmpty())
+        return;
+    const auto pUser = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance()->GetLoginUser();
+    const std::string strOperator = pUser ? pUser->GetName() : std::string();
+    const long long llNow = QDateTime::currentSecsSinceEpoch();
+    for (ID id : qAsConst(m_updatedIds)) {
+        const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
+        if (!pDevice)
+            continue;
+        Datacourt::DeviceParam param = pDevice->getDeviceParam();
+        param.llUpdateTime = llNow;
+        param.strOperator = strOperator;
+        if (!registry()->modifyDevice(static_cast<int>(id), param, true))
+            KEEL_LOG_ERROR("Update time of hologram device %u not stored.", id);
+    }
+    // What was delivered is no longer pending.
+    m_pendingAdditions.clear();
+    m_pendingRemovals.clear();
+}
+
+} // namespace Tapsuite

@@ -1,0 +1,128 @@
+// Page 1 of the hologram page: the content update of the devices chosen on
+// the device-select page. One device: its content as a tree, to which series
+// and products are added from a folder ("Add", "Add To Device", "Save") or
+// from which they are removed ("Edit", delete marks, "Save"). Several
+// devices: their list and a folder whose content is ticked. "Update"
+// prepares the zips, uploads them to this client's storage server and tells
+// each device to fetch them; one toast reports each device's outcome.
+// GUI thread, except the two jobs, which run behind the busy overlay.
+#pragma once
+#include "ContentFolders.h"
+#include "DeviceId.h"
+#include "SeriesContentList.h"
+#include "UpdatePreparation.h"
+
+#include <Datacourt/HologramUpdateRecords.h>
+#include <Loomkit/CItemDataRole.h>
+
+#include <QModelIndex>
+#include <QPixmap>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+
+namespace Loomkit {
+class CCommandButton;
+class CPathComboBox;
+class CSecondaryButton;
+class CTreeView;
+} // namespace Loomkit
+
+namespace Tapsuite {
+
+class ContentTreeWidget;
+
+class ContentUpdateFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kPanelWidth = 378;
+
+    explicit ContentUpdateFrame(QWidget* pParent = nullptr);
+    ~ContentUpdateFrame() override;
+
+    const QVector<ID>& deviceIds() const { return m_vecID; }
+    const SeriesContentList& pendingAdditions() const { return m_pendingAdditions; }
+    const SeriesContentList& pendingRemovals() const { return m_pendingRemovals; }
+    bool isPanelShown() const;
+    // Where updates are staged; empty (the default): "releaseContent" in the program folder.
+    void setStagingFolder(const QString& strFolder) { m_strStagingFolder = strFolder; }
+
+signals:
+    void signalBacktoDeviceSelectFrame();
+    void signalPassContent(Tapsuite::SeriesContentList& output);
+    void signalShowProcess();
+
+public slots:
+    void onGetDatafromDeviceSelectFrame(QVector<Tapsuite::ID>& vecID);
+    void onSelectPathChanged(QString inputStr);
+    void onAddPBtnClicked();
+    void onEditPBtnClicked();
+    void onUpdatePBtnClicked();
+    void onCancelPBtnClicked();
+    void onFinishPBtnClicked();
+    void onAddToDevicePBtnClicked();
+    void onShowContent(Tapsuite::SeriesContentList& input);
+    void onDeleteNodeForMultiDevice(QModelIndex miIndex, Loomkit::CItemDataRole enumTypeRole);
+    void onUpdateContent();
+
+private:
+    void buildForm();
+    bool isSinglePage() const;
+    void showPhaseButtons(bool bPhase, int nPanelWidth);
+    void readDeviceContent();
+    void toast(const QString& strText);
+    QString deviceName(ID id) const;
+    // Worker thread.
+    void loadDeviceContent();
+    void runContentUpdate();
+    void deliverToDevices();
+
+    QPushButton* m_backPBtn = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    Loomkit::CSecondaryButton* m_editPBtn = nullptr;
+    Loomkit::CSecondaryButton* m_addPBtn = nullptr;
+    Loomkit::CCommandButton* m_updatePBtn = nullptr;
+    Loomkit::CSecondaryButton* m_cancelPBtn = nullptr;
+    Loomkit::CCommandButton* m_finishPBtn = nullptr;
+    QStackedWidget* m_subStackFrame = nullptr;
+    QWidget* m_stackPageSingleDevice = nullptr;
+    QLabel* m_deviceInformationLabel = nullptr;
+    ContentTreeWidget* m_singleDeviceContainWidget = nullptr;
+    QWidget* m_stackPageMultiDevice = nullptr;
+    QLabel* m_MultieviceInformationLabel = nullptr;
+    Loomkit::CTreeView* m_treeViewForMultiDevice = nullptr;
+    QWidget* m_contentUpdateWidget = nullptr;
+    Loomkit::CPathComboBox* m_fileSelectComboBox = nullptr;
+    Loomkit::CCommandButton* m_addToDevicePBtn = nullptr;
+    ContentTreeWidget* m_fileContentFileWidget = nullptr;
+
+    QString m_strCurrentPath;
+    ContentFolderList m_scannedFolders;
+    QVector<ID> m_vecID;
+    SeriesContentList m_pendingAdditions;
+    SeriesContentList m_pendingRemovals;
+    int m_iPhaseMode = 0;
+    SeriesContentList m_phaseAdditions;
+    SeriesContentList m_phaseRemovals;
+    // The device tree's content when the add phase began (what "Cancel" shows again).
+    SeriesContentList m_phaseStartContent;
+    QStandardItemModel* m_pDeviceListModel = nullptr;
+    QPixmap m_pixClear;
+    QStringList m_failedMessages;
+    ContentFolderList m_uploadFolders;
+    ContentRemovalList m_removalIds;
+    Datacourt::SeriesUpdate m_seriesUpdate;
+    Datacourt::ProductUpdate m_productUpdate;
+    // Per-device outcome lines of the last update and the devices that took it.
+    QStringList m_resultLines;
+    QString m_strStagingFolder;
+    QVector<ID> m_updatedIds;
+};
+
+} // namespace Tapsuite

@@ -1,0 +1,420 @@
+// The play-time settings: collocation method, interval, the Custom range and
+// its day count, the side panel's time edits, Select All and Delete, the
+// time texts and the save into the schedule store.
+#include "CBroadcastFrame.h"
+#include "CProgramItemFrame.h"
+#include "CScheduleTimeFrame.h"
+#include "CScheduleTimeGraphicsView.h"
+#include "CScheduleTimeItem.h"
+#include "CScheduleTimeScene.h"
+
+#include "CalendarDriver.h"
+#include "TestSupport.h"
+
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CRangeDateEdit.h>
+#include <Datacourt/ScheduleXML.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTimeEdit>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using Datacourt::ScheduleXML::ScheduleInfo;
+using Timeweave::CScheduleTimeFrame;
+using Timeweave::CScheduleTimeItem;
+using namespace CalendarDriver;
+
+namespace {
+
+const QString kTenMinutes =
+    QStringLiteral("The interval between start time and end time should not be less than 10 minute.");
+const QString kMaximum = QStringLiteral("Maximum configurable 90 day.");
+
+Datacourt::CPlayScheduleEditor* store()
+{
+    return Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+}
+
+// Sets the process's time zone (POSIX TZ) and puts the former one back.
+class ZoneGuard
+{
+public:
+    explicit ZoneGuard(const char* szZone) : m_bHad(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", szZone);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        if (m_bHad)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_bHad;
+    QByteArray m_old;
+};
+
+class ScheduleTimeFrameTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ProgramFolderTest::SetUp();
+        Loomkit::CTestSeams::Instance()->clear();
+        ASSERT_TRUE(store()->initManager());
+        m_pFrame = std::make_unique<CScheduleTimeFrame>();
+        m_pFrame->resize(1280, 835);
+        m_pFrame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    }
+    void TearDown() override
+    {
+        m_pFrame.reset();
+        store()->unInitManager();
+        Loomkit::CTestSeams::Instance()->clear();
+        ProgramFolderTest::TearDown();
+    }
+    template<class T = QWidget>
+    T* child(const char* szName) const
+    {
+        T* pChild = m_pFrame->findChild<T*>(QLatin1String(szName));
+        EXPECT_NE(pChild, nullptr) << szName;
+        return pChild;
+    }
+    Timeweave::CScheduleTimeScene* scene() const { return m_pFrame->scene(); }
+    Timeweave::CScheduleTimeGraphicsView* view() const { return m_pFrame->view(); }
+    QComboBox* methods() const { return child<QComboBox>("m_pComboBoxCollocaMethod"); }
+    QComboBox* intervals() const { return child<QComboBox>("m_pcomboBoxTimeInterval"); }
+    ziduzodir::CRangeDateEdit* range() const { return child<ziduzodir::CRangeDateEdit>("m_pDataTimeEdit"); }
+    std::pair<QDate, QDate> shownRange() const
+    {
+        std::pair<QDate, QDate> dates;
+        range()->getDate(dates.first, dates.second);
+        return dates;
+    }
+    // The operator picks a range in the range editor: it shows it and reports it.
+    void pickRange(const QDate& begin, const QDate& end)
+    {
+        range()->setDate(begin, end);
+        emit range()->SignalDateChanged(begin, end);
+    }
+    QPointF cell(int nColumn, const QTime& time) const
+    {
+        const QRect grid = scene()->gridRect();
+        const double dY = grid.top() + (time.hour() * 60 + time.minute()) * grid.height() / 1440.0;
+        return QPointF(grid.left() + (nColumn + 0.5) * scene()->cellSize().width(), dY + 2);
+    }
+    CScheduleTimeItem* place(int nColumn, const QTime& time, int nId = 7)
+    {
+        dropProgram(view(), nId, QStringLiteral("Program %1").arg(nId), cell(nColumn, time));
+        return scene()->selectedBlock();
+    }
+    void editTimes(const QTime& start, const QTime& end)
+    {
+        auto* pStart = child<QTimeEdit>("m_pTimeEditSatrt");
+        auto* pEnd = child<QTimeEdit>("m_pTimeEditEnd");
+        pStart->setTime(start);
+        pEnd->setTime(end);
+        QTest::keyClick(pEnd, Qt::Key_Return);
+    }
+    QStringList toasts() const { return Loomkit::CTestSeams::Instance()->toasts(); }
+
+    std::unique_ptr<CScheduleTimeFrame> m_pFrame;
+};
+
+} // namespace
+
+TEST_F(ScheduleTimeFrameTest, CountsTheDaysOfARangeAndRefusesWhatIsNoRangeOfOneToNinetyDays)
+{
+    methods()->setCurrentIndex(2);
+    const std::pair<QDate, QDate> initial = shownRange();
+    EXPECT_EQ(initial, std::make_pair(QDate::currentDate(), QDate::currentDate().addDays(6)));
+    struct Case
+    {
+        QDate begin, end;
+        int nDays; // 0: refused
+    };
+    const Case cases[] = {
+        {{2025, 9, 1}, {2025, 11, 30}, 0}, {{2025, 9, 25}, {2025, 10, 5}, 11},  {{2025, 1, 1}, {2025, 3, 31}, 90},
+        {{2024, 1, 1}, {2024, 3, 31}, 0},  {{2024, 12, 20}, {2025, 1, 10}, 22}, {{2024, 12, 20}, {2026, 1, 10}, 0},
+        {{2025, 3, 10}, {2025, 3, 1}, 0},  {{2025, 2, 1}, {2025, 2, 1}, 1},
+    };
+    std::pair<QDate, QDate> accepted = initial;
+    for (const Case& c : cases) {
+        Loomkit::CTestSeams::Instance()->clear();
+        pickRange(c.begin, c.end);
+        const std::string strCase = (c.begin.toString() + " - " + c.end.toString()).toStdString();
+        if (c.nDays > 0) {
+            accepted = {c.begin, c.end};
+            EXPECT_TRUE(toasts().isEmpty()) << strCase;
+            EXPECT_EQ(scene()->columnCount(), c.nDays) << strCase;
+            EXPECT_EQ(scene()->calendar().dtBegin.date(), c.begin) << strCase;
+        } else {
+            EXPECT_EQ(toasts(), QStringList{kMaximum}) << strCase;
+        }
+        EXPECT_EQ(shownRange(), accepted) << strCase;
+    }
+}
+
+TEST_F(ScheduleTimeFrameTest, ARefusedRangeNeverReachesTheCalendarSoEveryBlockStays)
+{
+    methods()->setCurrentIndex(2);
+    pickRange({2024, 3, 11}, {2024, 3, 17});
+    for (int nDay = 0; nDay < 7; ++nDay)
+        place(nDay, QTime(9, 0), nDay + 1);
+    ASSERT_EQ(scene()->blocks().size(), 7);
+    Loomkit::CTestSeams::Instance()->clear();
+    pickRange({2024, 12, 20}, {2026, 1, 10});
+    EXPECT_EQ(toasts(), QStringList{kMaximum});
+    EXPECT_EQ(shownRange(), std::make_pair(QDate(2024, 3, 11), QDate(2024, 3, 17)));
+    intervals()->setCurrentIndex(3);
+    EXPECT_EQ(scene()->blocks().size(), 7);
+    EXPECT_EQ(scene()->columnCount(), 7);
+    EXPECT_EQ(toasts(), QStringList{kMaximum});
+}
+
+TEST_F(ScheduleTimeFrameTest, SidePanelEditsKeepTheTenMinuteAndOverlapRules)
+{
+    CScheduleTimeItem* pBlock = place(0, QTime(10, 0), 4);
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(child<QLabel>("m_pLabelName")->text(), QStringLiteral("Program 4"));
+    EXPECT_EQ(child<Timeweave::CProgramItemFrame>("m_pFrameProgrameItem")->imagePath(),
+              QStringLiteral("/thumbs/4.png"));
+    EXPECT_EQ(child<QTimeEdit>("m_pTimeEditEnd")->time(), QTime(10, 10));
+    struct Case
+    {
+        QTime start, end;
+        const char* szToast; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{10, 0}, {10, 9}, "The interval between start time and end time should not be less than 10 minute."},
+        {{10, 0}, {10, 10}, nullptr},
+        {{11, 0}, {10, 30}, "The start time should not be greater than or equal to the end time."},
+        {{10, 0}, {10, 40}, nullptr},
+    };
+    QPair<QTime, QTime> current = pBlock->timesOfDay();
+    for (const Case& c : cases) {
+        Loomkit::CTestSeams::Instance()->clear();
+        editTimes(c.start, c.end);
+        if (!c.szToast)
+            current = qMakePair(c.start, c.end);
+        EXPECT_EQ(toasts(), c.szToast ? QStringList{QString::fromUtf8(c.szToast)} : QStringList())
+            << c.start.toString().toStdString();
+        EXPECT_EQ(pBlock->timesOfDay(), current) << c.start.toString().toStdString();
+        EXPECT_EQ(child<QTimeEdit>("m_pTimeEditSatrt")->time(), current.first);
+        EXPECT_EQ(child<QTimeEdit>("m_pTimeEditEnd")->time(), current.second);
+    }
+    EXPECT_EQ(pBlock->y(), scene()->gridRect().top() + 60 * 24);
+    EXPECT_EQ(pBlock->sceneBoundingRect().height(), 4 * 24);
+}
+
+TEST_F(ScheduleTimeFrameTest, AWeekEditOverlapsOnlyWithinItsWeekday)
+{
+    methods()->setCurrentIndex(1);
+    intervals()->setCurrentIndex(3);
+    place(0, QTime(10, 0), 1);
+    place(1, QTime(12, 0), 2);
+    CScheduleTimeItem* pTuesday = place(1, QTime(14, 0), 3);
+    ASSERT_NE(pTuesday, nullptr);
+    editTimes(QTime(10, 0), QTime(10, 30));
+    EXPECT_EQ(pTuesday->timesOfDay(), qMakePair(QTime(10, 0), QTime(10, 30)));
+    EXPECT_TRUE(toasts().isEmpty());
+    editTimes(QTime(11, 30), QTime(12, 30));
+    EXPECT_EQ(pTuesday->timesOfDay(), qMakePair(QTime(10, 0), QTime(10, 30)));
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("Program time should not overlap.")});
+}
+
+TEST_F(ScheduleTimeFrameTest, SelectAllAndDeleteEmptyTheCalendar)
+{
+    auto* pSelectAll = child<QAbstractButton>("checkBoxSelectAll");
+    auto* pDelete = child<QAbstractButton>("pushButtonDelete");
+    QTest::mouseClick(pSelectAll, Qt::LeftButton);
+    EXPECT_FALSE(pDelete->isEnabled());
+    QTest::mouseClick(pSelectAll, Qt::LeftButton);
+
+    place(0, QTime(8, 0));
+    place(0, QTime(9, 0));
+    EXPECT_TRUE(pDelete->isEnabled());
+    EXPECT_FALSE(pSelectAll->isChecked());
+    QTest::mouseClick(pSelectAll, Qt::LeftButton);
+    EXPECT_TRUE(pSelectAll->isChecked());
+    for (CScheduleTimeItem* pBlock : scene()->blocks())
+        EXPECT_TRUE(pBlock->isSelected());
+    QTest::mouseClick(pDelete, Qt::LeftButton);
+    EXPECT_TRUE(scene()->blocks().isEmpty());
+    EXPECT_FALSE(pDelete->isEnabled());
+    EXPECT_FALSE(pSelectAll->isChecked());
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
+}
+
+TEST_F(ScheduleTimeFrameTest, AChangeOfKindEmptiesTheCalendarAndAResetStartsAfresh)
+{
+    EXPECT_EQ(methods()->currentText(), QStringLiteral("Day"));
+    EXPECT_EQ(intervals()->currentText(), QStringLiteral("10 minutes"));
+    QStringList methodTexts, intervalTexts;
+    for (int i = 0; i < methods()->count(); ++i)
+        methodTexts << methods()->itemText(i) + QLatin1Char('=') + methods()->itemData(i).toString();
+    for (int i = 0; i < intervals()->count(); ++i)
+        intervalTexts << intervals()->itemText(i) + QLatin1Char('=') + intervals()->itemData(i).toString();
+    EXPECT_EQ(methodTexts, (QStringList{"Day=0", "Week=1", "Custom=2", "Broadcast=3"}));
+    EXPECT_EQ(intervalTexts,
+              (QStringList{"10 minutes=10", "15 minutes=15", "30 minutes=30", "1 hour=60", "2 hour=120"}));
+    EXPECT_FALSE(child("m_pDataTimeEdit")->isVisible());
+
+    place(0, QTime(9, 0));
+    methods()->setCurrentIndex(1);
+    EXPECT_TRUE(scene()->blocks().isEmpty());
+    EXPECT_EQ(scene()->columnCount(), 7);
+    methods()->setCurrentIndex(2);
+    EXPECT_TRUE(child("m_pDataTimeEdit")->isVisible());
+    EXPECT_TRUE(child("m_plabelSeletTime")->isVisible());
+    pickRange({2024, 3, 1}, {2024, 3, 3});
+    intervals()->setCurrentIndex(4);
+    place(1, QTime(2, 0));
+
+    m_pFrame->resetSettings();
+    EXPECT_EQ(methods()->currentText(), QStringLiteral("Day"));
+    EXPECT_EQ(intervals()->currentText(), QStringLiteral("10 minutes"));
+    EXPECT_EQ(shownRange(), std::make_pair(QDate::currentDate(), QDate::currentDate().addDays(6)));
+    EXPECT_TRUE(scene()->blocks().isEmpty());
+    EXPECT_EQ(scene()->columnCount(), 1);
+    EXPECT_EQ(scene()->rowCount(), 144);
+}
+
+TEST_F(ScheduleTimeFrameTest, BroadcastShowsThePlaylistsInsteadOfCalendarFooterAndSidePanel)
+{
+    Loomkit::CTestSeams::Instance()->setNextDialogHandler([](QDialog* pDialog) { pDialog->reject(); });
+    methods()->setCurrentIndex(3);
+    EXPECT_TRUE(m_pFrame->broadcastFrame()->isVisible());
+    for (const char* szHidden :
+         {"frame_2", "frameRight", "m_pcomboBoxTimeInterval", "m_pLableTimeInterval", "m_pDataTimeEdit"})
+        EXPECT_FALSE(child(szHidden)->isVisible()) << szHidden;
+    EXPECT_FALSE(view()->isVisible());
+    methods()->setCurrentIndex(0);
+    EXPECT_FALSE(m_pFrame->broadcastFrame()->isVisible());
+    EXPECT_TRUE(view()->isVisible());
+    EXPECT_TRUE(child("frameRight")->isVisible());
+}
+
+TEST_F(ScheduleTimeFrameTest, ShrinkHidesThePanelBodyAndSaysHowToGetItBack)
+{
+    auto* pShrink = child<QAbstractButton>("m_btnShrink");
+    EXPECT_EQ(pShrink->toolTip(), QStringLiteral("shrink"));
+    QTest::mouseClick(pShrink, Qt::LeftButton);
+    EXPECT_FALSE(child("frame")->isVisible());
+    EXPECT_EQ(pShrink->toolTip(), QStringLiteral("display"));
+    QTest::mouseClick(pShrink, Qt::LeftButton);
+    EXPECT_TRUE(child("frame")->isVisible());
+    EXPECT_EQ(pShrink->toolTip(), QStringLiteral("shrink"));
+}
+
+TEST_F(ScheduleTimeFrameTest, SpanTimesAreWrittenAtUtcPlusEightWhateverTheZone)
+{
+    struct Case
+    {
+        const char* szZone;
+        std::string strBegin, strEnd;
+    };
+    const Case cases[] = {{"UTC-8", "20240311T090000+08", "20240311T100000+08"},
+                          {"UTC0", "20240311T170000+08", "20240311T180000+08"}};
+    for (const Case& c : cases) {
+        ZoneGuard zone(c.szZone);
+        m_pFrame->resetSettings();
+        methods()->setCurrentIndex(2);
+        intervals()->setCurrentIndex(3);
+        pickRange({2024, 3, 10}, {2024, 3, 12});
+        place(1, QTime(9, 0));
+        ScheduleInfo info;
+        ASSERT_TRUE(scene()->exportSchedule(info)) << c.szZone;
+        EXPECT_EQ(info.scheduleType, "selfDefine");
+        ASSERT_EQ(info.selfDefineSpans.size(), 1u) << c.szZone;
+        EXPECT_EQ(info.selfDefineSpans[0].beginTime, c.strBegin) << c.szZone;
+        EXPECT_EQ(info.selfDefineSpans[0].endTime, c.strEnd) << c.szZone;
+    }
+}
+
+TEST_F(ScheduleTimeFrameTest, SaveWritesANewScheduleUnderTheIdItNamesAndNeverReplacesOne)
+{
+    ScheduleInfo existing;
+    existing.scheduleType = "loop";
+    existing.name = "Kept";
+    existing.loopPrograms = {3};
+    unsigned nExisting = 0;
+    ASSERT_TRUE(store()->writeScheduleFile(existing, &nExisting));
+
+    EXPECT_FALSE(m_pFrame->saveSchedule());
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("Calendar programs should not be empty.")});
+    EXPECT_EQ(store()->queryMaxID(), nExisting);
+
+    for (unsigned nRound = 1; nRound <= 2; ++nRound) {
+        place(0, QTime(9, 0), 5);
+        unsigned nWritten = 0;
+        ASSERT_TRUE(m_pFrame->saveSchedule(&nWritten));
+        EXPECT_EQ(nWritten, nExisting + nRound);
+        EXPECT_TRUE(scene()->blocks().isEmpty());
+        ScheduleInfo stored;
+        ASSERT_TRUE(store()->readScheduleFile(nWritten, stored));
+        EXPECT_EQ(stored.name, "Schedule_" + std::to_string(nWritten));
+        EXPECT_EQ(stored.scheduleType, "daily");
+        ASSERT_EQ(stored.dailySpans.size(), 1u);
+        EXPECT_EQ(stored.dailySpans[0].programId, 5);
+    }
+    ScheduleInfo kept;
+    ASSERT_TRUE(store()->readScheduleFile(nExisting, kept));
+    EXPECT_EQ(kept.name, "Kept");
+}
+
+TEST_F(ScheduleTimeFrameTest, SavesBesideAnotherWriterNeverTakeOrMisnameItsSchedules)
+{
+    constexpr int kOtherWrites = 60;
+    std::vector<unsigned> otherIds;
+    std::thread other([&otherIds] {
+        for (int n = 0; n < kOtherWrites; ++n) {
+            ScheduleInfo info;
+            info.scheduleType = "loop";
+            info.name = "Other";
+            info.loopPrograms = {n + 1};
+            unsigned nId = 0;
+            if (store()->writeScheduleFile(info, &nId))
+                otherIds.push_back(nId);
+        }
+    });
+    std::vector<unsigned> ownIds;
+    for (int n = 0; n < 6; ++n) {
+        place(0, QTime(9, 0), 5);
+        unsigned nWritten = 0;
+        EXPECT_TRUE(m_pFrame->saveSchedule(&nWritten));
+        ownIds.push_back(nWritten);
+    }
+    other.join();
+    ASSERT_EQ(otherIds.size(), static_cast<size_t>(kOtherWrites));
+    for (unsigned nId : otherIds) {
+        ScheduleInfo stored;
+        ASSERT_TRUE(store()->readScheduleFile(nId, stored)) << nId;
+        EXPECT_EQ(stored.name, "Other") << nId;
+        EXPECT_EQ(stored.scheduleType, "loop") << nId;
+    }
+    for (unsigned nId : ownIds) {
+        ScheduleInfo stored;
+        ASSERT_TRUE(store()->readScheduleFile(nId, stored)) << nId;
+        EXPECT_EQ(stored.name, "Schedule_" + std::to_string(nId));
+        EXPECT_EQ(stored.scheduleType, "daily") << nId;
+    }
+    EXPECT_EQ(store()->queryAll().size(), otherIds.size() + ownIds.size());
+}

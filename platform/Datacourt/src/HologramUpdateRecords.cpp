@@ -1,0 +1,73 @@
+#include "Datacourt/HologramUpdateRecords.h"
+
+#include <QXmlStreamWriter>
+
+namespace Datacourt {
+
+const char* const kContentUpdateRequest = "PUT /Quorvex/Publish/ProductMgr/contentUpdate\r\n";
+
+namespace {
+
+void writeEntry(QXmlStreamWriter& writer, const char* szElement, int nFlag, const std::string& strName)
+{
+    writer.writeStartElement(QLatin1String(szElement));
+    writer.writeAttribute(QStringLiteral("flag"), QString::number(nFlag));
+    if (!strName.empty())
+        writer.writeAttribute(QStringLiteral("name"), QString::fromUtf8(strName.c_str()));
+}
+
+void writeLocation(QXmlStreamWriter& writer, const std::string& strAddress, const std::string& strLocation)
+{
+    writer.writeAttribute(QStringLiteral("url"), QString::fromUtf8((strAddress + strLocation).c_str()));
+}
+
+} // namespace
+
+std::string contentUpdateXml(const SeriesUpdate& seriesUpdate, const ProductUpdate& productUpdate,
+                             const HologramRemovals& removals, const std::string& strAddress)
+{
+    QByteArray baXml;
+    QXmlStreamWriter writer(&baXml);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("ContentUpdate"));
+    if (!seriesUpdate.empty()) {
+        writer.writeStartElement(QStringLiteral("SeriesUpdate"));
+        for (const auto& series : seriesUpdate.series) {
+            writeEntry(writer, "ProductSeries", series.flag, series.name);
+            writeLocation(writer, strAddress, series.location);
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    if (!productUpdate.empty()) {
+        writer.writeStartElement(QStringLiteral("ProductUpdate"));
+        for (const auto& series : productUpdate.series) {
+            writeEntry(writer, "ProductSeries", series.flag, series.name);
+            for (const auto& product : series.products) {
+                writeEntry(writer, "Product", product.flag, product.name);
+                writeLocation(writer, strAddress, product.location);
+                writer.writeEndElement();
+            }
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    if (!removals.empty()) {
+        writer.writeStartElement(QStringLiteral("Remove"));
+        for (const auto& entry : removals) {
+            writeEntry(writer, "ProductSeries", entry.first, std::string());
+            for (int nProduct : entry.second) {
+                writeEntry(writer, "Product", nProduct, std::string());
+                writer.writeEndElement();
+            }
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return baXml.toStdString();
+}
+
+} // namespace Datacourt

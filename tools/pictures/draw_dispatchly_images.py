@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Draws the release page's pictures (run from anywhere; no dependencies).
+
+Common/TerminalDisplayHorizontal.png: 1307 x 897 landscape terminal: a dark
+bezel whose screen lies exactly at left 32, top 56, width 1245, height 695
+(margins right 30, bottom 146: the chin and the foot), screen dark blue-grey.
+Common/TerminalDisplayVertical.png: 560 x 1024 portrait terminal, screen at
+left 27, top 25, width 509, height 902 (right 24, bottom 97: the chin).
+The caption preview places its caption line by these margins.
+Common/Add.png, Delete.png: 24 x 24 light grey buttons (a plus in a ring, a
+waste bin).
+All in the colours of the dark skin; the icons on transparent, anti-aliased.
+"""
+import math
+import os
+
+from pngfile import picture_folder, write_png
+
+FOLDER = picture_folder("Dispatchly/resources/Images/Common")
+
+BEZEL = (0x2B, 0x2E, 0x33, 255)
+BEZEL_EDGE = (0x46, 0x4A, 0x51, 255)
+SCREEN_TOP = (0x1C, 0x27, 0x36)
+SCREEN_BOTTOM = (0x10, 0x16, 0x1F)
+FOOT = (0x3A, 0x3E, 0x45, 255)
+GREY = (0xDD, 0xDF, 0xE2)
+CLEAR = (0, 0, 0, 0)
+
+
+def terminal(width, height, left, top, screen_w, screen_h, foot):
+    """A terminal picture; foot: the stand's height below the bezel (0: none)."""
+    bezel_bottom = height - foot
+    rows = []
+    for y in range(height):
+        row = []
+        screen = tuple(int(a + (b - a) * min(1.0, max(0.0, (y - top) / max(1, screen_h - 1))))
+                       for a, b in zip(SCREEN_TOP, SCREEN_BOTTOM)) + (255,)
+        for x in range(width):
+            if y < bezel_bottom:
+                if left <= x < left + screen_w and top <= y < top + screen_h:
+                    row.append(screen)
+                elif x < 3 or x >= width - 3 or y < 3 or y >= bezel_bottom - 3:
+                    row.append(BEZEL_EDGE)
+                else:
+                    row.append(BEZEL)
+            else:
+                # The foot: a neck in the middle and a base at the bottom.
+                neck = abs(x - width / 2) < width * 0.06
+                base = y >= height - foot * 0.25 and abs(x - width / 2) < width * 0.22
+                row.append(FOOT if neck or base else CLEAR)
+        rows.append(row)
+    return rows
+
+
+def icon(colour_at, size=24, sub=4):
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            hits = 0
+            for sy in range(sub):
+                for sx in range(sub):
+                    if colour_at(px + (sx + 0.5) / sub, py + (sy + 0.5) / sub):
+                        hits += 1
+            alpha = round(255 * hits / (sub * sub))
+            row.append(GREY + (alpha,) if alpha else CLEAR)
+        rows.append(row)
+    return rows
+
+
+def add_shape(x, y):
+    distance = math.hypot(x - 12, y - 12)
+    ring = 8.5 <= distance <= 10
+    plus = (abs(x - 12) <= 0.9 and abs(y - 12) <= 5) or (abs(y - 12) <= 0.9 and abs(x - 12) <= 5)
+    return ring or plus
+
+
+def delete_shape(x, y):
+    lid = 5 <= x <= 19 and 5 <= y <= 6.5
+    handle = 9.5 <= x <= 14.5 and 3 <= y <= 5 and not (11 <= x <= 13 and y > 3.8)
+    body_outer = 6.5 <= x <= 17.5 and 7.5 <= y <= 20
+    body_inner = 8 <= x <= 16 and 7.5 <= y <= 18.5
+    bars = 9.5 <= y <= 17 and any(abs(x - c) <= 0.6 for c in (10.5, 13.5))
+    return lid or handle or (body_outer and not body_inner) or bars
+
+
+def main():
+    os.makedirs(FOLDER, exist_ok=True)
+    write_png(os.path.join(FOLDER, "TerminalDisplayHorizontal.png"),
+              terminal(1307, 897, 32, 56, 1245, 695, foot=96))
+    write_png(os.path.join(FOLDER, "TerminalDisplayVertical.png"),
+              terminal(560, 1024, 27, 25, 509, 902, foot=0))
+    write_png(os.path.join(FOLDER, "Add.png"), icon(add_shape))
+    write_png(os.path.join(FOLDER, "Delete.png"), icon(delete_shape))
+
+
+if __name__ == "__main__":
+    main()
