@@ -16,7 +16,7 @@ namespace {
 const char* const kUsage = "usage: termsim --script FILE [--log FILE] [--store DIR]\n"
                            "       termsim --key-file FILE [--server IP] [--cms-port N] [--alarm-port N] [--count N]\n"
                            "               [--prefix NAME] [--first-ip IP] [--version C] [--alarms N] [--stay MS]\n"
-                           "               [--parallel N]\n"
+                           "               [--parallel N] [--role uplink|hologram] [--content FILE] [--folder DIR]\n"
                            "               [--log FILE] [--store DIR]\n";
 
 struct SOptions
@@ -25,6 +25,7 @@ struct SOptions
     std::string strServer = "127.0.0.1", strCmsPort = "7660", strAlarmPort = "56660";
     std::string strCount = "1", strPrefix = "SIM", strFirstIp = "127.0.0.2", strVersion = "5";
     std::string strAlarms = "1", strStay = "0", strParallel = "1";
+    std::string strRole = "uplink", strContent, strFolder; // the hologram role's content file and folder
 };
 
 bool readOptions(int argc, char* argv[], SOptions& options)
@@ -42,7 +43,10 @@ bool readOptions(int argc, char* argv[], SOptions& options)
                                                                       {"--version", &SOptions::strVersion},
                                                                       {"--alarms", &SOptions::strAlarms},
                                                                       {"--stay", &SOptions::strStay},
-                                                                      {"--parallel", &SOptions::strParallel}};
+                                                                      {"--parallel", &SOptions::strParallel},
+                                                                      {"--role", &SOptions::strRole},
+                                                                      {"--content", &SOptions::strContent},
+                                                                      {"--folder", &SOptions::strFolder}};
     for (int i = 1; i < argc; ++i) {
         bool bKnown = false;
         for (const auto& name : kNames) {
@@ -54,6 +58,12 @@ bool readOptions(int argc, char* argv[], SOptions& options)
         if (!bKnown)
             return false;
     }
+    // Content and folder belong to hologram devices; script words hold no spaces.
+    const bool bHologram = options.strRole == "hologram";
+    if ((!bHologram && options.strRole != "uplink") ||
+        (!bHologram && !(options.strContent.empty() && options.strFolder.empty())) ||
+        (options.strContent + options.strFolder).find_first_of(" \t") != std::string::npos)
+        return false;
     return !options.strScript.empty() || !options.strKeyFile.empty();
 }
 
@@ -69,7 +79,15 @@ bool buildScript(const SOptions& options, std::string& strScript)
     script << "parallel " << options.strParallel << "\n"
            << "server " << options.strServer << " " << options.strCmsPort << " " << options.strAlarmPort << "\n"
            << "terminals " << options.strCount << " " << options.strPrefix << " first-ip=" << options.strFirstIp
-           << " key=" << strKey << " version=" << options.strVersion << "\n"
+           << " key=" << strKey << " version=" << options.strVersion;
+    if (options.strRole == "hologram") {
+        script << " role=hologram";
+        if (!options.strContent.empty())
+            script << " content=" << options.strContent;
+        if (!options.strFolder.empty())
+            script << " folder=" << options.strFolder;
+    }
+    script << "\n"
            << "register *\nsession-key *\naddress *\n";
     for (int n = std::stoi(options.strAlarms); n > 0; --n)
         script << "alarm-state *\n";

@@ -2,12 +2,19 @@
 // that no key or session key reaches a log.
 #include "CUplinqFixture.h"
 
+#include <CHologramUpdate.h>
 #include <CScript.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -145,6 +152,91 @@ TEST_F(CUplinqFixture, CommandLineRoundForSeveralTerminals)
     EXPECT_TRUE(std::filesystem::exists(strFolder + "/SIM3.received"));
     const std::string strLog = readFolder(strFolder);
     EXPECT_NE(strLog.find("SIM2: <- Registered"), std::string::npos);
+    std::filesystem::remove_all(strFolder);
+}
+
+// A GET or PUT to a device by its login id; the answer text, empty when none came.
+std::string askDevice(long nLoginId, int (*fnCall)(long, NET_UCMS_PTXML_PARAM*), const std::string& strUrl,
+                      const std::string& strBody)
+{
+    std::vector<char> answer(16384, 0);
+    NET_UCMS_PTXML_PARAM param{};
+    param.lpRequestUrl = strUrl.c_str();
+    param.dwRequestUrlLen = static_cast<uint32_t>(strUrl.size());
+    param.lpInBuffer = strBody.c_str();
+    param.dwInSize = static_cast<uint32_t>(strBody.size());
+    param.lpOutBuffer = answer.data();
+    param.dwOutSize = static_cast<uint32_t>(answer.size());
+    param.dwWaitTime = 5000;
+    if (!fnCall(nLoginId, &param))
+        return std::string();
+    return std::string(answer.data(), param.dwReturnedXMLSize);
+}
+
+TEST_F(CUplinqFixture, CommandLinePlaysHologramDevicesWithTheirContentAndTakesUpdates)
+{
+    m_host.setGeneralCode("holo-code");
+    const std::string strFolder = ::testing::TempDir() + "termsim_hologram_cli_test";
+    std::filesystem::remove_all(strFolder);
+    std::filesystem::create_directories(strFolder);
+    std::ofstream(strFolder + "/key") << "holo-code\n";
+    std::ofstream(strFolder + "/content") << "series 1 Lobby Spring\nproduct 2 Vase\npicture vase.png\n"
+                                             "product 3 Lamp\nvideo lamp.mp4\n";
+    // The devices stay online until the test ends the simulator.
+    const std::string strTermsim = std::string(VLM_PROGRAM_FOLDER) + "termsim";
+    const std::vector<std::string> args = {strTermsim,
+                                           "--key-file",
+                                           strFolder + "/key",
+                                           "--cms-port",
+                                           std::to_string(m_nCmsPort),
+                                           "--alarm-port",
+                                           std::to_string(m_nAlarmPort),
+                                           "--count",
+                                           "2",
+                                           "--prefix",
+                                           "HOLO",
+                                           "--first-ip",
+                                           "127.0.0.120",
+                                           "--role",
+                                           "hologram",
+                                           "--content",
+                                           strFolder + "/content",
+                                           "--folder",
+                                           strFolder + "/devices",
+                                           "--stay",
+                                           "600000",
+                                           "--log",
+                                           strFolder + "/log"};
+    std::vector<char*> argv;
+    for (const std::string& strArg : args)
+        argv.push_back(const_cast<char*>(strArg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, strTermsim.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const bool bOnline = m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_SESSION_KEY).size() == 2; }, 10000);
+    const std::vector<SDeviceEventRecord> online = m_host.eventsOf(NET_UCMS_DEV_ONLINE);
+    std::string strFirstAnswer, strUpdateAnswer, strSecondAnswer;
+    if (bOnline && online.size() == 2) {
+        const long nLoginId = online[0].nLoginId;
+        strFirstAnswer = askDevice(nLoginId, &NET_UCMS_GetPTXMLConfig, termsim::kHologramSeriesUrl, "");
+        strUpdateAnswer = askDevice(nLoginId, &NET_UCMS_PutPTXMLConfig, termsim::kHologramUpdateUrl,
+                                    "<ContentUpdate><Remove><ProductSeries flag=\"1\"><Product flag=\"2\"/>"
+                                    "</ProductSeries></Remove></ContentUpdate>");
+        strSecondAnswer = askDevice(nLoginId, &NET_UCMS_GetPTXMLConfig, termsim::kHologramSeriesUrl, "");
+    }
+    kill(pid, SIGTERM);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    ASSERT_TRUE(bOnline) << readFolder(strFolder).substr(0, 2000);
+    ASSERT_EQ(online.size(), 2u);
+    for (const SDeviceEventRecord& event : online)
+        EXPECT_EQ(event.record.nDeviceType, termsim::kHologramDeviceType);
+    EXPECT_NE(strFirstAnswer.find("name=\"Lobby Spring\""), std::string::npos) << strFirstAnswer;
+    EXPECT_NE(strFirstAnswer.find("<Product flag=\"2\" name=\"Vase\">"), std::string::npos) << strFirstAnswer;
+    EXPECT_NE(strUpdateAnswer.find("<statusCode>1</statusCode>"), std::string::npos) << strUpdateAnswer;
+    EXPECT_EQ(strSecondAnswer.find("Vase"), std::string::npos) << strSecondAnswer;
+    EXPECT_NE(strSecondAnswer.find("name=\"Lamp\""), std::string::npos) << strSecondAnswer;
+    EXPECT_TRUE(std::filesystem::is_directory(strFolder + "/devices/HOLO1"));
     std::filesystem::remove_all(strFolder);
 }
 

@@ -1,8 +1,11 @@
 #include "CScript.h"
 
+#include "CHologramUpdate.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -117,6 +120,10 @@ bool CScript::addTerminal(const std::string& strName, const std::vector<std::str
     config.strDeviceId = strName;
     // Without skey= every terminal gets a fresh random session key.
     randomBytes(config.sessionKey.data(), config.sessionKey.size());
+    // role=hologram: a hologram device with its content, taking updates below its folder.
+    bool bHologram = false;
+    HologramContent content;
+    std::string strHologramFolder = (std::filesystem::temp_directory_path() / "termsim-hologram").string();
     for (const std::string& strOption : options) {
         const size_t nEq = strOption.find('=');
         const std::string strKey = strOption.substr(0, nEq);
@@ -144,16 +151,31 @@ bool CScript::addTerminal(const std::string& strName, const std::vector<std::str
             config.nDeviceType = static_cast<int32_t>(nValue);
         else if (strKey == "subtype" && toNumber(strValue, nValue))
             config.nDeviceSubType = static_cast<int32_t>(nValue);
+        else if (strKey == "role" && strValue == "hologram")
+            bHologram = true;
+        else if (strKey == "content" && !strValue.empty()) {
+            if (!loadHologramContent(strValue, content, strError))
+                return false;
+        } else if (strKey == "folder" && !strValue.empty())
+            strHologramFolder = strValue;
         else {
             strError = "bad terminal option '" + strKey + "'";
             return false;
         }
+    }
+    if (bHologram)
+        config.nDeviceType = kHologramDeviceType;
+    else if (!content.empty()) {
+        strError = "content= needs role=hologram";
+        return false;
     }
     m_vecOrder.push_back(strName);
     m_mapTerminals[strName] =
         std::make_unique<CTerminal>(config, [this](const std::string& strLine) { write(strLine); });
     // A scripted terminal acts on the release and screenshot commands it takes.
     m_mapTerminals[strName]->publisher().setEnabled(true);
+    if (bHologram)
+        acceptHologramUpdates(*m_mapTerminals[strName], content, strHologramFolder + "/" + strName);
     return true;
 }
 
