@@ -30,8 +30,11 @@ bool ThreeDimDeviceProxyModel::filterAcceptsRow(int nSourceRow, const QModelInde
     if (m_bTimeFilter) {
         const QString strTime =
             sourceModel()->index(nSourceRow, m_nTimeColumn, sourceParent).data(Qt::DisplayRole).toString();
-        const QDateTime end = m_end.isNull() ? QDateTime::currentDateTime() : m_end;
-        const bool bInRange = strTime > m_begin.toString(kTimeFormat) && strTime < end.toString(kTimeFormat);
+        // An open end follows the clock and takes the current second too: a
+        // device the page has just updated stays in the list.
+        const bool bBeforeEnd = m_end.isNull() ? strTime <= QDateTime::currentDateTime().toString(kTimeFormat)
+                                               : strTime < m_end.toString(kTimeFormat);
+        const bool bInRange = strTime > m_begin.toString(kTimeFormat) && bBeforeEnd;
         if (strTime != kNeverUpdated && !bInRange)
             return false;
     }

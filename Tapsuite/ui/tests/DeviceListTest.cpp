@@ -141,6 +141,20 @@ TEST_F(DeviceList, TimeFilterKeepsNeverUpdatedDevicesAndExcludesBothBounds)
     EXPECT_EQ((QStringList{"never", "at begin", "inside", "before"}), names(proxy));
 }
 
+TEST_F(DeviceList, OpenEndedRangeKeepsADeviceUpdatedThisSecond)
+{
+    const std::string strNow =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+    addDevices({{"just updated", strNow.c_str()}});
+    ThreeDimDeviceModel model;
+    ThreeDimDeviceProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.setTimeRange(QDateTime::currentDateTime().addMonths(-3), QDateTime());
+    proxy.setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
+    proxy.refilter();
+    EXPECT_EQ((QStringList{"just updated"}), names(proxy));
+}
+
 // The list as the device-select page wires it: view, filter, model.
 class WiredList
 {
