@@ -1,6 +1,7 @@
 #include "ContentTreeWidget.h"
 #include "ContentUpdateFrame.h"
 #include "DeviceContentQuery.h"
+#include "HologramDeviceFixture.h"
 #include "TreeViewWithRightPixmapHolderDelegate.h"
 
 #include <CHologramUpdate.h>
@@ -35,28 +36,19 @@ constexpr const char* kKey = "update-test-key";
 // The content-update page over the registry of this test, with termsim
 // hologram devices that take updates, registered through the uplink gate
 // (its storage listener takes the uploads) and entered in the registry.
-class ContentUpdate : public DeviceRegistryFixture
+class ContentUpdate : public HologramDeviceFixture
 {
 protected:
+    ContentUpdate() : HologramDeviceFixture(kKey, 60) { }
+
     void SetUp() override
     {
-        DeviceRegistryFixture::SetUp();
-        Loomkit::CTestSeams::Instance()->clear();
-        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
-        const std::string strFolder = folder().toStdString();
-        ASSERT_TRUE(Keel::FileUtil::InitCurExeDirUtf8(strFolder));
-        ASSERT_TRUE(m_host.startGate(strFolder));
+        HologramDeviceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_frame.setStagingFolder(stagingFolder());
         m_frame.resize(1181, 664);
         m_frame.show();
-    }
-
-    void TearDown() override
-    {
-        m_terminals.clear();
-        m_host.stop();
-        Loomkit::CTestSeams::Instance()->clear();
-        DeviceRegistryFixture::TearDown();
     }
 
     QString stagingFolder() const { return folder() + QStringLiteral("/releaseContent"); }
@@ -64,31 +56,11 @@ protected:
     // A registered hologram terminal with content, in the registry as strName.
     termsim::CTerminal& addDevice(const std::string& strName, const char* szContent, bool bCanFetch = true)
     {
-        termsim::STerminalConfig config;
-        config.strName = config.strDeviceId = strName;
-        config.strKey = kKey;
-        config.strLocalIp = "127.0.0." + std::to_string(60 + m_terminals.size());
-        config.nCmsPort = m_host.port();
-        config.nAlarmPort = m_host.alarmPort();
-        config.strSerial = "SN-" + strName;
-        config.nDeviceType = termsim::kHologramDeviceType;
-        m_host.setKey(strName, kKey);
-        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
-        termsim::CTerminal& terminal = *m_terminals.back();
-        EXPECT_TRUE(terminal.registerOnline());
-        termsim::HologramContent content;
-        std::string strError;
-        EXPECT_TRUE(termsim::parseHologramContent(szContent, content, strError)) << strError;
-        termsim::acceptHologramUpdates(terminal, content, folder().toStdString() + "/device-" + strName, bCanFetch);
-        Datacourt::DeviceParam record = param(strName, config.strLocalIp);
-        record.strName = strName;
-        auto pDevice = holograms()->createDevice(strName, record);
-        EXPECT_TRUE(pDevice);
-        if (pDevice) {
-            pDevice->setLoginHandle(static_cast<long>(terminal.registrationAnswer().dwLoginID));
-            m_ids[strName] = static_cast<ID>(pDevice->getID());
-        }
-        return terminal;
+        return addHologramDevice(strName, szContent,
+                                 [&](termsim::CTerminal& terminal, const termsim::HologramContent& content) {
+                                     termsim::acceptHologramUpdates(
+                                         terminal, content, folder().toStdString() + "/device-" + strName, bCanFetch);
+                                 });
     }
 
     void enter(const std::vector<std::string>& names)
@@ -210,9 +182,6 @@ protected:
         return files;
     }
 
-    CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
-    std::map<std::string, ID> m_ids;
     ContentUpdateFrame m_frame;
 };
 

@@ -3,6 +3,7 @@
 #include "ContentTreeWidget.h"
 #include "DeviceSelectFrame.h"
 #include "DeviceSelectTableView.h"
+#include "HologramDeviceFixture.h"
 
 #include <CHologramRole.h>
 #include <CTerminal.h>
@@ -36,56 +37,24 @@ constexpr const char* kKey = "select-test-key";
 // The device-select page over the registry of this test, with termsim
 // hologram devices registered through the uplink gate and entered in the
 // registry under their login ids.
-class DeviceSelect : public DeviceRegistryFixture
+class DeviceSelect : public HologramDeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        DeviceRegistryFixture::SetUp();
-        Loomkit::CTestSeams::Instance()->clear();
-        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
-        const std::string strFolder = folder().toStdString();
-        ASSERT_TRUE(Keel::FileUtil::InitCurExeDirUtf8(strFolder));
-        ASSERT_TRUE(m_host.startGate(strFolder));
-    }
+    DeviceSelect() : HologramDeviceFixture(kKey, 50) { }
 
     void TearDown() override
     {
         m_pFrame.reset();
-        m_terminals.clear();
-        m_host.stop();
-        Loomkit::CTestSeams::Instance()->clear();
-        DeviceRegistryFixture::TearDown();
+        HologramDeviceFixture::TearDown();
     }
 
     // A registered hologram terminal with content, in the registry as strName.
     termsim::CTerminal& addDevice(const std::string& strName, const char* szContent)
     {
-        termsim::STerminalConfig config;
-        config.strName = config.strDeviceId = strName;
-        config.strKey = kKey;
-        config.strLocalIp = "127.0.0." + std::to_string(50 + m_terminals.size());
-        config.nCmsPort = m_host.port();
-        config.nAlarmPort = m_host.alarmPort();
-        config.strSerial = "SN-" + strName;
-        config.nDeviceType = termsim::kHologramDeviceType;
-        m_host.setKey(strName, kKey);
-        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
-        termsim::CTerminal& terminal = *m_terminals.back();
-        EXPECT_TRUE(terminal.registerOnline());
-        termsim::HologramContent content;
-        std::string strError;
-        EXPECT_TRUE(termsim::parseHologramContent(szContent, content, strError)) << strError;
-        termsim::answerHologramContent(terminal, content);
-        Datacourt::DeviceParam record = param(strName, config.strLocalIp);
-        record.strName = strName;
-        auto pDevice = holograms()->createDevice(strName, record);
-        EXPECT_TRUE(pDevice);
-        if (pDevice) {
-            pDevice->setLoginHandle(static_cast<long>(terminal.registrationAnswer().dwLoginID));
-            m_ids[strName] = static_cast<ID>(pDevice->getID());
-        }
-        return terminal;
+        return addHologramDevice(strName, szContent,
+                                 [](termsim::CTerminal& terminal, const termsim::HologramContent& content) {
+                                     termsim::answerHologramContent(terminal, content);
+                                 });
     }
 
     // A registry device without a terminal; nDaysAgo < 0: never updated.
@@ -140,9 +109,6 @@ protected:
     }
     QStringList shownNames() { return shown(2); }
 
-    CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
-    std::map<std::string, ID> m_ids;
     std::unique_ptr<DeviceSelectFrame> m_pFrame;
 };
 
