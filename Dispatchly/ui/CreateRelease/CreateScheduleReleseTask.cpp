@@ -87,6 +87,7 @@ void CreateScheduleReleseTask::initialise()
     m_pOnlineFilter->setDynamicSortFilter(true);
     f.treeViewSelectDevice->setModel(m_pOnlineFilter);
     f.treeViewSelectDevice->setSortingEnabled(true);
+    f.treeViewSelectDevice->sortByColumn(0, Qt::AscendingOrder);
     f.treeViewSelectDevice->header()->setSectionsClickable(true);
 
     f.checkBoxEffectiveTime->setChecked(false);
