@@ -334,6 +334,34 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
     EXPECT_TRUE(republishShown(0));
 }
 
+TEST_F(ReleaseStatusDialogTest, RepublishedInsertIsFollowedWhateverItsNewSequence)
+{
+    const int nDevice = online("hall", 2);
+    const int nTask = createTask(InsertProgram, {nDevice}, 21);
+    const auto pTask = manager()->getTask(nTask);
+    // The first insert went out with sequence 500; the terminal then failed.
+    NET_UPLINQ_INSERT_TEXT_INFO insert{};
+    insert.nProgramID = 21;
+    std::strcpy(insert.szInsertMode, "byTime");
+    insert.nDuration = 60;
+    insert.nSequence = 500;
+    ASSERT_TRUE(screens()->findDeviceByID(nDevice)->doDeviceControlProgramInsert(7662, insert));
+    pTask->setDeviceSequence(nDevice, 500);
+    setState(nTask, nDevice, Failed);
+    m_pDialog->showTask(nTask);
+
+    click(m_pDialog->operationWidget(0)->republishButton(), 1);
+    const uplinqwire::Bytes record = terminal(0).commands().stored(NET_UCMS_CMD_INSERT_PROGRAM);
+    ASSERT_EQ(84u, record.size());
+    int32_t nSequence = 0;
+    std::memcpy(&nSequence, record.data() + 76, sizeof(nSequence));
+    EXPECT_NE(500, nSequence);
+    // The command layer drew the number: results of the program are taken by source.
+    EXPECT_TRUE(pTask->belongsToRelease(nDevice, 2, 21, static_cast<unsigned>(nSequence)));
+    EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
+    EXPECT_EQ("publishing...", text(0, 2).toStdString());
+}
+
 TEST_F(ReleaseStatusDialogTest, CaptionTasksNeverOfferRepublish)
 {
     const int nDevice = online("hall", 2);
