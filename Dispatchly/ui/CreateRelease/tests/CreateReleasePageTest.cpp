@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -334,6 +336,27 @@ TEST_F(CreateReleasePageTest, ExportPathMustBeGivenAndAtMost255Characters)
             EXPECT_TRUE(pExport->isEnabled());
         }
     }
+}
+
+TEST_F(CreateReleasePageTest, AllInTheHeaderTicksTheOnlineTerminalsListed)
+{
+    const int nHall = online("hall", 2);
+    const int nGate = online("gate", 3);
+    ASSERT_TRUE(screens()->createDevice("cellar", param("cellar", "127.0.0.9"))); // offline: not listed
+    ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 3; }));
+    m_pPage->show();
+    m_pPage->setReleaseMode(Schedule);
+    QTreeView* pTree = child<QTreeView>("treeViewSelectDevice");
+    ASSERT_EQ(2, pTree->model()->rowCount());
+    QHeaderView* pHeader = pTree->header();
+    const QPoint ptCheck(pHeader->sectionViewportPosition(0) + 16, pHeader->height() / 2);
+
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, ptCheck);
+    std::vector<ovixhub::ID> vecChecked = m_pPage->deviceModel()->checkedDeviceIds();
+    std::sort(vecChecked.begin(), vecChecked.end());
+    EXPECT_EQ((std::vector<ovixhub::ID>{ovixhub::ID(nHall), ovixhub::ID(nGate)}), vecChecked);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, ptCheck);
+    EXPECT_TRUE(m_pPage->deviceModel()->checkedDeviceIds().empty());
 }
 
 TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
