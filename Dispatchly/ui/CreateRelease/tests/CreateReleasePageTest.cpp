@@ -368,7 +368,7 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     typeName(QStringLiteral("caption"));
     checkRow(0);
     QSignalSpy finished(m_pPage.get(), &CreateScheduleReleseTask::signalReleaseFinshed);
-    const size_t nCommands = terminal(0).receivedCount("command");
+    const size_t nCommands = releaseCommands(0);
     clickRelease();
 
     ASSERT_EQ(1, finished.count());
@@ -380,7 +380,7 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     EXPECT_EQ(Releasing, pTask->getReleaseStatus());
     EXPECT_EQ(InsertText, pTask->getReleaseType());
     EXPECT_EQ(NotRelease, deviceState(nTask, nDevice));
-    EXPECT_EQ(nCommands, terminal(0).receivedCount("command"));
+    EXPECT_EQ(nCommands, releaseCommands(0));
 
     // The name is now taken: a second task of that name is refused.
     m_pPage->setReleaseMode(InsertText);

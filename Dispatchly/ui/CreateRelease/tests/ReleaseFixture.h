@@ -23,6 +23,11 @@ protected:
     // online; its id (-1 on failure).
     int online(const std::string& strId, int nHost);
     termsim::CTerminal& terminal(size_t nIndex) { return *m_terminals.at(nIndex); }
+    // How many release commands (schedule, insert, republish, cancel,
+    // control) a terminal received; the registry's own reads do not count.
+    size_t releaseCommands(size_t nTerminal);
+    // How many commands of that code a terminal received.
+    size_t commandCount(size_t nTerminal, uint32_t nCommand);
     // The state of a terminal within a task (0 when there is none).
     static int deviceState(int nTaskId, int nDeviceId);
 

@@ -260,17 +260,17 @@ TEST_F(ReleaseStatusDialogTest, CancelSendsByTaskKindAndMarksTheTerminalCanceled
         QPushButton* pCancel = m_pDialog->operationWidget(0)->cancelButton();
 
         // Declined: nothing is sent.
-        const size_t nBefore = terminal(0).receivedCount("command");
+        const size_t nBefore = releaseCommands(0);
         click(pCancel, 0);
-        EXPECT_EQ(nBefore, terminal(0).receivedCount("command"));
+        EXPECT_EQ(nBefore, releaseCommands(0));
         EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
 
         Loomkit::CTestSeams::Instance()->clear();
         click(pCancel, 1);
         EXPECT_EQ(QStringList{QStringLiteral("Information\nAre you sure you want to cancel release?")},
                   Loomkit::CTestSeams::Instance()->questions());
-        ASSERT_EQ(nBefore + 1, terminal(0).receivedCount("command"));
-        EXPECT_EQ(std::to_string(c.nCommand), terminal(0).received().back().strText);
+        ASSERT_EQ(nBefore + 1, releaseCommands(0));
+        EXPECT_EQ(1u, commandCount(0, c.nCommand));
         if (c.nKind == InsertProgram) {
             EXPECT_EQ(uplinqwire::Bytes({12, 0, 0, 0}), terminal(0).commands().stored(NET_UCMS_CMD_DEVICE_CONTROL));
         }
@@ -376,10 +376,10 @@ TEST_F(ReleaseStatusDialogTest, CaptionTasksNeverOfferRepublish)
     EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
     EXPECT_FALSE(republishShown(0));
     // Even when asked directly, nothing is sent and nothing turns releasing.
-    const size_t nBefore = terminal(0).receivedCount("command");
+    const size_t nBefore = releaseCommands(0);
     Loomkit::CTestSeams::Instance()->setNextAnswer(1);
     m_pDialog->onRepublishing(static_cast<ovixhub::ID>(nDevice), 0);
-    EXPECT_EQ(nBefore, terminal(0).receivedCount("command"));
+    EXPECT_EQ(nBefore, releaseCommands(0));
     EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
 }
 
