@@ -6,6 +6,8 @@
 #include <Loomkit/CPasswordLineEdit.h>
 
 #include <QGridLayout>
+
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 
@@ -28,7 +30,8 @@ CActiveDeviceDialog::CActiveDeviceDialog(QWidget* pParent, QString* pPassword)
 {
     SetCloseBtnVisible(true);
     buildForm();
-    setFixedSize(440, 320);
+    // The tip wraps to more lines than 320 px leave room for in some fonts and languages.
+    setFixedSize(440, std::max(320, heightForWidth(440)));
     m_pPasswordLEdit->setMaxLength(16);
     m_pPasswordVerLEdit->setMaxLength(16);
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(OnActive()));

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Fleetdeck {
@@ -54,6 +55,8 @@ CLanprobeComebackDlg::CLanprobeComebackDlg(QWidget* pParent, const LanprobeDevic
     : Loomkit::CBaseDialogWithBottom(pParent), m_record(record)
 {
     buildForm();
+    // The tip wraps to more lines than 325 px leave room for in some fonts and languages.
+    setFixedSize(378, std::max(325, heightForWidth(378)));
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(OnComebackinfo()));
     connect(m_pBtnExport, &QPushButton::clicked, this, &CLanprobeComebackDlg::OnExportFile);
     connect(m_pBtnImport, &QPushButton::clicked, this, &CLanprobeComebackDlg::OnImportFile);
@@ -70,7 +73,6 @@ void CLanprobeComebackDlg::buildForm()
     QWidget* pForm = GetSetUpUiWidget();
     pForm->setObjectName(QStringLiteral("UiLanprobeComebackDlg"));
     pForm->setWindowTitle(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Modify the selected device")));
-    setFixedSize(378, 325);
     auto* pGrid = new QGridLayout(pForm);
 
     m_pBtnExport = new Loomkit::CPushButton(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export")), pForm);

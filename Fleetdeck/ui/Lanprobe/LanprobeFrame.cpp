@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace Fleetdeck {
 
 LanprobeFrame::LanprobeFrame(QWidget* pParent) : QFrame(pParent)
@@ -38,7 +40,10 @@ LanprobeFrame::LanprobeFrame(QWidget* pParent) : QFrame(pParent)
     m_DeviceTableView->setModel(m_pProxyModel);
     m_DeviceTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_DeviceTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const int nWidths[ColumnCount] = {100, 180, 150, 280, 150, 130, 100};
+    // The address column is widened where 100 px do not hold the widest address.
+    const int nIpWidth =
+        std::max(100, m_DeviceTableView->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 16);
+    const int nWidths[ColumnCount] = {nIpWidth, 180, 150, 280, 150, 130, 100};
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
         m_DeviceTableView->setColumnWidth(nColumn, nWidths[nColumn]);
     showCounter();

@@ -101,6 +101,7 @@ void ModifyNetParaDlg::buildForm()
     m_pLabelGateway = formLabel(tr("GateWay"), pForm);
     QLabel* pPasswordLabel = formLabel(tr("Manager Password"), pForm);
     pPasswordLabel->setMinimumWidth(120);
+    pPasswordLabel->setMaximumWidth(QWIDGETSIZE_MAX);
     const std::pair<QLabel*, QWidget*> rows[] = {
         {formLabel(tr("IP Address"), pForm), m_pLineEditIpAddr},
         {formLabel(tr("Port"), pForm), m_pLineEditPort},

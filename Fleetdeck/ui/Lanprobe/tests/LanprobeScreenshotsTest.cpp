@@ -96,10 +96,12 @@ TEST_F(LanprobeScreenshotsTest, PanelCollapsedAndExpanded)
     QObject::connect(pPanel, &LanprobeFrame::signalBeExpand, dock);
     page.show();
     dock();
-    m_fake.deliver(
-        {CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845412", "192.168.1.64"),
-         CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845413", "192.168.1.65", 0x9820, true),
-         CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D6055UN20210302AACHG00112233", "192.168.1.110")});
+    m_fake.deliver({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845412", "192.168.1.64", 0x9820,
+                                        false, "44-19-B6-3A-10-01"),
+                    CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845413", "192.168.1.65", 0x9820,
+                                        true, "44-19-B6-3A-10-02"),
+                    CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D6055UN20210302AACHG00112233", "192.168.1.110",
+                                        0x9820, false, "44-19-B6-3A-10-03")});
     QCoreApplication::sendPostedEvents(pPanel, QEvent::User);
     expectNoClippedText(pPanel, "collapsed");
     save(&page, "LanprobePanelCollapsed.png");
