@@ -358,7 +358,10 @@ QString LanprobeFrame::registerState(const QString& strSerial) const
 
 void LanprobeFrame::showCounter()
 {
-    m_OnlineDeviceLabel->setText(tr("Online device (%1)").arg(m_pDeviceModel->rowCount()));
+    // Every cell a row fills reports a change: the label is set only when its text changes.
+    const QString strText = tr("Online device (%1)").arg(m_pDeviceModel->rowCount());
+    if (m_OnlineDeviceLabel->text() != strText)
+        m_OnlineDeviceLabel->setText(strText);
 }
 
 void LanprobeFrame::onSlotDataChangedOnline(QModelIndex, QModelIndex)

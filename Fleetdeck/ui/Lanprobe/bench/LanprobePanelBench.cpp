@@ -1,8 +1,8 @@
 // lanprobe_panel_bench: the device page's discovery panel listing many
 // simulated LAN terminals. Runs itself again inside a private network
 // namespace (multicast on the loopback link, nothing reaches the machine's
-// network), starts the terminals in-process (termsimcore, default 500 on
-// 127.0.1.x), shows the panel with the real library and, for several
+// network), starts the terminals (termsimcore, default 500 on
+// 127.0.1.x, in a child process), shows the panel with the real library and, for several
 // rounds, runs the panel's rebuild (what its 20 s refresh and its refresh
 // button do: clear-up, table emptied, one inquiry) and measures the time
 // until the table lists every terminal and the longest stall of the GUI
@@ -22,6 +22,8 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +49,8 @@ struct SRound
 {
     qint64 nListedMs = -1;
     qint64 nLongestStallMs = 0;
+    qint64 nStallAtMs = 0; // when the longest stall ended, from the round's start
+    qint64 nRebuildMs = 0; // the rebuild call itself (clear-up, table emptied, inquiry sent)
 };
 
 // One rebuild: runs the event loop until every terminal is listed (at most
@@ -60,7 +64,11 @@ SRound runRound(Fleetdeck::LanprobeFrame& panel, int nTerminals)
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        round.nLongestStallMs = std::max(round.nLongestStallMs, gap.restart());
+        const qint64 nGap = gap.restart();
+        if (nGap > round.nLongestStallMs) {
+            round.nLongestStallMs = nGap;
+            round.nStallAtMs = clock.elapsed();
+        }
         if (round.nListedMs < 0 && panel.deviceModel()->rowCount() >= nTerminals)
             round.nListedMs = clock.elapsed();
         const qint64 nEnd = round.nListedMs < 0 ? 10000 : round.nListedMs + 2000;
@@ -71,18 +79,31 @@ SRound runRound(Fleetdeck::LanprobeFrame& panel, int nTerminals)
     gap.start();
     tick.start();
     panel.onManualUpdate();
+    round.nRebuildMs = clock.elapsed();
     loop.exec();
     return round;
 }
 
-int runInside(int argc, char* argv[], int nTerminals, int nRounds)
+// Runs the terminals in a child process of their own, so that their 500
+// threads do not share the panel's process; answers its id, or -1. The
+// child lives until the parent closes the pipe.
+pid_t startTerminals(const Lanprobe::SSettings& settings, int nTerminals)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    Lanprobe::SSettings settings;
-    settings.interfaces = {"127.0.0.1"};
-    Lanprobe::setSettings(settings);
-
+    int readyFds[2];
+    int holdFds[2];
+    if (pipe(readyFds) != 0 || pipe(holdFds) != 0)
+        return -1;
+    const pid_t nPid = fork();
+    if (nPid != 0) {
+        close(readyFds[1]);
+        close(holdFds[0]);
+        char cReady = 0;
+        const bool bReady = read(readyFds[0], &cReady, 1) == 1 && cReady == 'y';
+        close(readyFds[0]);
+        return bReady ? nPid : -1;
+    }
+    close(readyFds[0]);
+    close(holdFds[1]);
     std::vector<std::unique_ptr<termsim::CLanTerminal>> terminals;
     for (int i = 0; i < nTerminals; ++i) {
         termsim::SLanTerminalConfig config;
@@ -100,9 +121,30 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
         std::string strError;
         if (!terminals.back()->start(strError)) {
             std::cerr << "lanprobe_panel_bench: terminal " << i << " did not start: " << strError << "\n";
-            return 1;
+            _exit(1);
         }
     }
+    const char cReady = 'y';
+    if (write(readyFds[1], &cReady, 1) != 1)
+        _exit(1);
+    char cByte = 0;
+    while (read(holdFds[0], &cByte, 1) > 0) { }
+    terminals.clear();
+    _exit(0);
+}
+
+int runInside(int argc, char* argv[], int nTerminals, int nRounds)
+{
+    Lanprobe::SSettings settings;
+    settings.interfaces = {"127.0.0.1"};
+    Lanprobe::setSettings(settings);
+    const pid_t nTerminalsPid = startTerminals(settings, nTerminals);
+    if (nTerminalsPid < 0) {
+        std::cerr << "lanprobe_panel_bench: the terminals did not start\n";
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
 
     Fleetdeck::LanprobeFrame panel;
     panel.resize(1400, Fleetdeck::LanprobeFrame::kExpandedHeight);
@@ -112,16 +154,23 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
         std::cerr << "lanprobe_panel_bench: the panel could not start discovery\n";
         return 1;
     }
+    // The first paint of the panel (fonts, style) is not the burst's.
+    QEventLoop warmUp;
+    QTimer::singleShot(1000, &warmUp, &QEventLoop::quit);
+    warmUp.exec();
     std::cout << nTerminals << " terminals, spread " << settings.nSpreadMs << " ms, " << settings.nRepeats
               << " repeats every " << settings.nRepeatGapMs << " ms\n";
     int nFailures = 0;
     for (int nRound = 1; nRound <= nRounds; ++nRound) {
         const SRound round = runRound(panel, nTerminals);
         std::cout << "round " << nRound << ": " << panel.deviceModel()->rowCount() << " rows, all listed after "
-                  << round.nListedMs << " ms, longest stall " << round.nLongestStallMs << " ms\n";
+                  << round.nListedMs << " ms, rebuild call " << round.nRebuildMs << " ms, longest stall "
+                  << round.nLongestStallMs << " ms (ended at " << round.nStallAtMs << " ms)\n";
         nFailures += (round.nListedMs < 0 || round.nListedMs > 3000 || round.nLongestStallMs > 100) ? 1 : 0;
     }
     panel.hide();
+    kill(nTerminalsPid, SIGTERM);
+    waitpid(nTerminalsPid, nullptr, 0);
     std::cout << (nFailures ? "TARGET MISSED" : "target met: all listed within 3 s, no stall over 100 ms") << "\n";
     return nFailures ? 1 : 0;
 }
