@@ -25,7 +25,7 @@ using namespace Canvasmith;
 
 namespace {
 
-class GreenHandGuideTest : public ::testing::Test
+class EditorGuideTest : public ::testing::Test
 {
 protected:
     void TearDown() override
@@ -74,7 +74,7 @@ protected:
 
 // The labels carry the picture names of the client language; every
 // language but 1 gets the English set.
-TEST_F(GreenHandGuideTest, SixPagesNamedByLanguage)
+TEST_F(EditorGuideTest, SixPagesNamedByLanguage)
 {
     struct Case
     {
@@ -102,7 +102,7 @@ TEST_F(GreenHandGuideTest, SixPagesNamedByLanguage)
 }
 
 // The style sheet paints the page's picture into its label, pixel for pixel.
-TEST_F(GreenHandGuideTest, LabelsShowThePicturesOfTheLanguage)
+TEST_F(EditorGuideTest, LabelsShowThePicturesOfTheLanguage)
 {
     struct Case
     {
@@ -127,7 +127,7 @@ TEST_F(GreenHandGuideTest, LabelsShowThePicturesOfTheLanguage)
 }
 
 // Clicks in order on the pictures shown; the step reached and whether the guide is still open.
-TEST_F(GreenHandGuideTest, ClicksTurnAndClose)
+TEST_F(EditorGuideTest, ClicksTurnAndClose)
 {
     struct Click
     {
@@ -196,7 +196,7 @@ TEST_F(GreenHandGuideTest, ClicksTurnAndClose)
 }
 
 // The pointing hand over either area of the step, gone when leaving it; none for other languages.
-TEST_F(GreenHandGuideTest, PointingHandOverAreas)
+TEST_F(EditorGuideTest, PointingHandOverAreas)
 {
     struct Case
     {
@@ -220,7 +220,7 @@ TEST_F(GreenHandGuideTest, PointingHandOverAreas)
     }
 }
 
-TEST_F(GreenHandGuideTest, EscapeClosesAndNextStepStopsAtTheLastPage)
+TEST_F(EditorGuideTest, EscapeClosesAndNextStepStopsAtTheLastPage)
 {
     GreenHandGuide* pGuide = openGuide(0);
     for (int i = 0; i < 8; ++i)
@@ -234,7 +234,7 @@ TEST_F(GreenHandGuideTest, EscapeClosesAndNextStepStopsAtTheLastPage)
 }
 
 // Centred on a parent wider than the guide, else at the parent's corner.
-TEST_F(GreenHandGuideTest, PlacedOnItsParent)
+TEST_F(EditorGuideTest, PlacedOnItsParent)
 {
     struct Case
     {
