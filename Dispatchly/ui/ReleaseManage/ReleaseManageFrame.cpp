@@ -266,6 +266,8 @@ void ReleaseManageFrame::openTaskDetail(int)
 
 void ReleaseManageFrame::placeStatusDialog()
 {
+    if (!m_pShadeFrame)
+        return; // still being built
     m_pShadeFrame->setGeometry(QRect(0, 0, width(), height()));
 }
 
