@@ -3,6 +3,7 @@
 #include "CAbstractManagerUI.h"
 #include "CDispatchly.h"
 #include "CReleaseTaskManager.h"
+#include "CreateScheduleReleseTask.h"
 #include "ReleaseManageFrame.h"
 
 #include <TestSupport.h>
@@ -203,33 +204,45 @@ TEST_F(DispatchlyPluginTest, AdapterAnswersThePageTab)
     EXPECT_EQ(pPage->currentStackPage(), dispatchly::ReleaseManageFrame::PageTaskList);
 }
 
-// Each host command shows the creation page; any other type leaves the page
-// as it is, and resetPage returns to the task list.
+// Each host command shows the creation page in its mode, with the id as the
+// source (the default flag only for 5); any other type leaves the page as
+// it is, and resetPage returns to the task list.
 TEST_F(DispatchlyPluginTest, HandleCommandOpensTheCreationPageForTheFiveReleaseCommandsOnly)
 {
     ASSERT_TRUE(m_plugin.init());
     ovixhub::IAbstractManagerUI* pUI = m_plugin.newManagerUI();
     ASSERT_NE(pUI, nullptr);
     dispatchly::ReleaseManageFrame* pPage = keep(pUI);
+    auto* pCreate = pPage->findChild<dispatchly::CreateScheduleReleseTask*>();
+    ASSERT_NE(pCreate, nullptr);
     const struct
     {
         int iType;
         int iId;
         int iStackPage;
+        int iMode; // 0: the creation page is not touched
+        bool bDefault;
     } kCases[] = {
-        {1, 7, dispatchly::ReleaseManageFrame::PageCreateRelease},
-        {2, 8, dispatchly::ReleaseManageFrame::PageCreateRelease},
-        {3, 9, dispatchly::ReleaseManageFrame::PageCreateRelease},
-        {4, 0, dispatchly::ReleaseManageFrame::PageCreateRelease},
-        {5, 10, dispatchly::ReleaseManageFrame::PageCreateRelease},
-        {0, 7, dispatchly::ReleaseManageFrame::PageTaskList},
-        {6, 7, dispatchly::ReleaseManageFrame::PageTaskList},
-        {-1, 7, dispatchly::ReleaseManageFrame::PageTaskList},
+        {1, 7, dispatchly::ReleaseManageFrame::PageCreateRelease, 1, false},
+        {2, 8, dispatchly::ReleaseManageFrame::PageCreateRelease, 2, false},
+        {3, 9, dispatchly::ReleaseManageFrame::PageCreateRelease, 3, false},
+        {5, 10, dispatchly::ReleaseManageFrame::PageCreateRelease, 2, true},
+        {4, 0, dispatchly::ReleaseManageFrame::PageCreateRelease, 4, false},
+        {0, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
+        {6, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
+        {-1, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
     };
     for (const auto& c : kCases) {
         pUI->resetPage();
+        const int iModeBefore = pCreate->releaseMode();
+        const int iSourceBefore = pCreate->sourceId();
         EXPECT_EQ(pUI->handleCommand(c.iType, c.iId), 0) << c.iType;
         EXPECT_EQ(pPage->currentStackPage(), c.iStackPage) << c.iType;
+        EXPECT_EQ(pCreate->releaseMode(), c.iMode ? c.iMode : iModeBefore) << c.iType;
+        EXPECT_EQ(pCreate->isDefaultProgram(), c.bDefault) << c.iType;
+        // A caption carries no source: the page keeps the last one.
+        const bool bSource = c.iMode && c.iMode != 4;
+        EXPECT_EQ(pCreate->sourceId(), bSource ? c.iId : iSourceBefore) << c.iType;
     }
     m_plugin.deleteManagerUI(pUI);
 }

@@ -2,6 +2,7 @@
 
 #include "CReleaseManageFrameModel.h"
 #include "CReleaseTaskManager.h"
+#include "CreateScheduleReleseTask.h"
 #include "InsertTextReleaseWidget.h"
 #include "ReleaseStatus.h"
 #include "ReleaseTaskRoles.h"
@@ -74,6 +75,15 @@ bool sendCancel(Datacourt::CScreenDevice& device, int iReleaseType)
 ReleaseManageFrame::ReleaseManageFrame(QWidget* pParent) : Velmora::CBaseFrame(pParent)
 {
     setupUi();
+
+    m_pCreatePage = new CreateScheduleReleseTask(this);
+    m_pGridLayoutCreateRelease->addWidget(m_pCreatePage, 0, 0);
+    disconnect(m_pCreatePage, &CreateScheduleReleseTask::signalReleaseFinshed, this,
+               &ReleaseManageFrame::onReleaseFinished);
+    connect(m_pCreatePage, &CreateScheduleReleseTask::signalReleaseFinshed, this,
+            &ReleaseManageFrame::onReleaseFinished);
+    disconnect(m_pCreatePage, &CreateScheduleReleseTask::signalExitRelease, this, &ReleaseManageFrame::onReleaseReturn);
+    connect(m_pCreatePage, &CreateScheduleReleseTask::signalExitRelease, this, &ReleaseManageFrame::onReleaseReturn);
 
     m_pInsertTextPage = new InsertTextReleaseWidget(this);
     auto* pInsertLayout = new QGridLayout(m_pPageCreateInsert);
@@ -224,33 +234,37 @@ int ReleaseManageFrame::currentStackPage() const
     return m_pStackedWidget->currentIndex();
 }
 
-void ReleaseManageFrame::openCreatePage(int)
+void ReleaseManageFrame::openCreatePage(int iMode)
 {
-    m_pStackedWidget->setCurrentIndex(PageCreateRelease);
+    m_pCreatePage->setReleaseMode(iMode);
 }
 
 void ReleaseManageFrame::openScheduleRelease(int idSchedule)
 {
     openCreatePage(Schedule);
-    Q_UNUSED(idSchedule);
+    m_pCreatePage->setSourceId(idSchedule);
+    m_pStackedWidget->setCurrentIndex(PageCreateRelease);
 }
 
 void ReleaseManageFrame::openProgramRelease(int idSchedule, int iDefaultFlag)
 {
     openCreatePage(Program);
-    Q_UNUSED(idSchedule);
-    Q_UNUSED(iDefaultFlag);
+    m_pCreatePage->setDefaultProgram(iDefaultFlag != 0);
+    m_pCreatePage->setSourceId(idSchedule);
+    m_pStackedWidget->setCurrentIndex(PageCreateRelease);
 }
 
 void ReleaseManageFrame::openInsertProgramRelease(int idProgram)
 {
     openCreatePage(InsertProgram);
-    Q_UNUSED(idProgram);
+    m_pCreatePage->setSourceId(idProgram);
+    m_pStackedWidget->setCurrentIndex(PageCreateRelease);
 }
 
 void ReleaseManageFrame::openInsertTextRelease()
 {
     openCreatePage(InsertText);
+    m_pStackedWidget->setCurrentIndex(PageCreateRelease);
 }
 
 void ReleaseManageFrame::showTaskDetail(int idTask)

@@ -32,6 +32,7 @@ class CToolPushButton;
 namespace dispatchly {
 
 class CReleaseManageFrameModel;
+class CreateScheduleReleseTask;
 class InsertTextReleaseWidget;
 
 // The release management page (page 10, "Release Management"): a stack of
@@ -130,6 +131,7 @@ private:
     Loomkit::CMutilColumnFilterProxyModel* m_pFilterModel = nullptr;
     Datacourt::CModelNoAutoSet* m_pNoAutoSet = nullptr;
     Loomkit::CMoreRightPixmapDelegate* m_pDelegate = nullptr;
+    CreateScheduleReleseTask* m_pCreatePage = nullptr;
     InsertTextReleaseWidget* m_pInsertTextPage = nullptr;
     Loomkit::CShadeFrame* m_pShadeFrame = nullptr;
 

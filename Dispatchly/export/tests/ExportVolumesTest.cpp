@@ -1,14 +1,9 @@
-// The drive list of the schedule export: which mounted volumes count as
-// removable, and the entry that chooses any folder.
-#include "CExportPathList.h"
+// Which mounted volumes the schedule export offers as removable.
+#include "ExportVolumes.h"
 
-#include <Loomkit/CTestSeams.h>
-
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +23,7 @@ void writeWord(const QString& strPath, const char* szWord)
 // A device tree as the kernel shows it: a removable USB disk with a
 // partition, a fixed disk with one, and a partition of a removable memory
 // card whose own word is 0.
-TEST(ExportPathListTest, ADeviceIsRemovableByItsOwnOrItsDisksKernelWord)
+TEST(ExportVolumesTest, ADeviceIsRemovableByItsOwnOrItsDisksKernelWord)
 {
     QTemporaryDir sys;
     ASSERT_TRUE(sys.isValid());
@@ -58,11 +53,10 @@ TEST(ExportPathListTest, ADeviceIsRemovableByItsOwnOrItsDisksKernelWord)
     } kCases[] = {{"/dev/sdb", true},       {"/dev/sdb1", true},  {"/dev/sda", false}, {"/dev/sda1", false},
                   {"/dev/mmcblk0p1", true}, {"/dev/sdz1", false}, {"tmpfs", false},    {"", false}};
     for (const auto& c : kCases)
-        EXPECT_EQ(CExportPathList::isRemovableDevice(QString::fromLatin1(c.szDevice), sys.path()), c.bRemovable)
-            << c.szDevice;
+        EXPECT_EQ(isRemovableDevice(QString::fromLatin1(c.szDevice), sys.path()), c.bRemovable) << c.szDevice;
 }
 
-TEST(ExportPathListTest, VolumesMountedUnderMediaAreRemovable)
+TEST(ExportVolumesTest, VolumesMountedUnderMediaAreRemovable)
 {
     const struct
     {
@@ -74,39 +68,7 @@ TEST(ExportPathListTest, VolumesMountedUnderMediaAreRemovable)
                   {"/home", false},
                   {"/mediator", false}};
     for (const auto& c : kCases)
-        EXPECT_EQ(CExportPathList::isRemovableMountPoint(QString::fromLatin1(c.szRoot)), c.bRemovable) << c.szRoot;
-}
-
-// The last entry opens the folder dialog; the chosen folder becomes the
-// current entry before it, a cancelled dialog goes back to the entry before.
-TEST(ExportPathListTest, TheLastEntryChoosesAnyFolder)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QComboBox combo;
-    auto* pList = new CExportPathList(&combo);
-    combo.show();
-    const int nVolumes = combo.count() - 1;
-    ASSERT_GE(nVolumes, 0);
-    EXPECT_EQ(combo.itemText(nVolumes), QStringLiteral("Choose a folder..."));
-    EXPECT_EQ(combo.itemData(nVolumes).toInt(), -1);
-    for (int i = 0; i < nVolumes; ++i)
-        EXPECT_EQ(combo.itemData(i).toInt(), i);
-
-    Loomkit::CTestSeams::Instance()->clear();
-    Loomkit::CTestSeams::Instance()->setNextFileName(folder.path() + QStringLiteral("/"));
-    QTest::keyClick(&combo, Qt::Key_End);
-    EXPECT_EQ(combo.currentText(), QDir::cleanPath(folder.path()));
-    EXPECT_EQ(combo.currentIndex(), nVolumes);
-    EXPECT_EQ(combo.count(), nVolumes + 2);
-    EXPECT_EQ(combo.itemText(combo.count() - 1), QStringLiteral("Choose a folder..."));
-
-    Loomkit::CTestSeams::Instance()->setNextFileName(QString());
-    QTest::keyClick(&combo, Qt::Key_End);
-    EXPECT_EQ(combo.currentText(), QDir::cleanPath(folder.path()));
-
-    pList->refresh();
-    EXPECT_EQ(combo.count(), nVolumes + 1);
+        EXPECT_EQ(isRemovableMountPoint(QString::fromLatin1(c.szRoot)), c.bRemovable) << c.szRoot;
 }
 
 } // namespace dispatchly
