@@ -79,6 +79,7 @@ void CreateScheduleReleseTask::initialise()
     m_pOnlineFilter->setDynamicSortFilter(true);
     f.treeViewSelectDevice->setModel(m_pOnlineFilter, true);
     f.treeViewSelectDevice->setSortingEnabled(true);
+    f.treeViewSelectDevice->sortByColumn(0, Qt::AscendingOrder);
     f.treeViewSelectDevice->header()->setSectionsClickable(true);
 
     f.checkBoxEffectiveTime->setChecked(false);

@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kFieldHeight = 32;
 constexpr int kFieldWidth = 360;
+constexpr int kLabelWidth = 200; // the widest label, "Application of terminal", with room to spare
+constexpr int kGap = 16;
 
 template<class T>
 T* named(QWidget* pParent, const char* szName)
@@ -38,6 +40,7 @@ QLabel* label(QWidget* pParent, const char* szName, const QString& strText)
 {
     auto* pLabel = named<QLabel>(pParent, szName);
     pLabel->setText(strText);
+    pLabel->setFixedWidth(kLabelWidth);
     return pLabel;
 }
 
@@ -74,7 +77,7 @@ void CreateScheduleReleseTask::buildForm()
     resize(1111, 698);
     auto* pTop = new QVBoxLayout(this);
     pTop->setContentsMargins(16, 0, 16, 16);
-    pTop->setSpacing(16);
+    pTop->setSpacing(kGap);
 
     f.frameHeader = named<QFrame>(this, "frameHeader");
     f.frameHeader->setFixedHeight(48);
@@ -83,7 +86,8 @@ void CreateScheduleReleseTask::buildForm()
     pHeader->setSpacing(8);
     f.labelIcon = named<QLabel>(f.frameHeader, "labelIcon");
     f.labelIcon->setFixedSize(24, 24);
-    f.labelTitle = label(f.frameHeader, "labelTitle", tr("create a publishing shedule task "));
+    f.labelTitle = named<QLabel>(f.frameHeader, "labelTitle");
+    f.labelTitle->setText(tr("create a publishing shedule task "));
     f.pushButtonExit = new Loomkit::CSecondaryButton(tr("Exit"), f.frameHeader);
     f.pushButtonExit->setObjectName(QStringLiteral("pushButtonExit"));
     f.pushButtonRelease = new Loomkit::CCommandButton(tr("Release"), f.frameHeader);
@@ -100,7 +104,6 @@ void CreateScheduleReleseTask::buildForm()
     auto* pTypeRow = new QHBoxLayout();
     pTypeRow->setSpacing(16);
     f.labelReleaseType = label(this, "labelReleaseType", tr("Release Type"));
-    f.labelReleaseType->setMinimumWidth(160);
     f.comboBoxReleaseType = field<Loomkit::CComboBox>(this, "comboBoxReleaseType");
     pTypeRow->addWidget(f.labelReleaseType);
     pTypeRow->addWidget(f.comboBoxReleaseType);
@@ -112,19 +115,20 @@ void CreateScheduleReleseTask::buildForm()
 
     // Page 0: release to terminals.
     f.pageReleaseTerminal = named<QWidget>(f.stackedWidget, "pageReleaseTerminal");
-    auto* pTerminal = new QFormLayout(f.pageReleaseTerminal);
-    pTerminal->setContentsMargins(0, 0, 0, 0);
+    auto* pTerminalPage = new QVBoxLayout(f.pageReleaseTerminal);
+    pTerminalPage->setContentsMargins(0, 0, 0, 0);
+    auto* pTerminal = new QFormLayout();
+    pTerminalPage->addLayout(pTerminal);
+    pTerminalPage->addStretch(1); // the rows stay together at the top
     pTerminal->setHorizontalSpacing(16);
     pTerminal->setVerticalSpacing(16);
     pTerminal->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     f.label_3 = label(f.pageReleaseTerminal, "label_3", tr("Task Name"));
-    f.label_3->setMinimumWidth(160);
     f.lineEditTaskName = field<Loomkit::CLineEdit>(f.pageReleaseTerminal, "lineEditTaskName");
     pTerminal->addRow(f.label_3, f.lineEditTaskName);
     f.label_4 = label(f.pageReleaseTerminal, "label_4", tr("Application of terminal"));
     f.treeViewSelectDevice = named<Datacourt::CExpandTreeView>(f.pageReleaseTerminal, "treeViewSelectDevice");
-    f.treeViewSelectDevice->setFixedWidth(kFieldWidth);
-    f.treeViewSelectDevice->setMinimumHeight(200);
+    f.treeViewSelectDevice->setFixedSize(kFieldWidth, 280);
     f.treeViewSelectDevice->setRootIsDecorated(false);
     pTerminal->addRow(f.label_4, f.treeViewSelectDevice);
     f.labelSettingTitle = label(f.pageReleaseTerminal, "labelSettingTitle", tr("Time Setting"));
@@ -135,7 +139,6 @@ void CreateScheduleReleseTask::buildForm()
     pEffective->setContentsMargins(0, 0, 0, 0);
     pEffective->setSpacing(16);
     f.labelEffectiveTime = label(f.frameEffectiveTime, "labelEffectiveTime", tr("Effective Time"));
-    f.labelEffectiveTime->setFixedWidth(160 - 16 - 20);
     f.checkBoxEffectiveTime = named<QCheckBox>(f.frameEffectiveTime, "checkBoxEffectiveTime");
     f.dtEffectiveTime = dateTimeEdit(f.frameEffectiveTime, "dtEffectiveTime");
     pEffective->addWidget(f.labelEffectiveTime);
@@ -162,12 +165,14 @@ void CreateScheduleReleseTask::buildForm()
 
     // Page 1: export to a removable drive.
     f.pageReleaseUDisk = named<QWidget>(f.stackedWidget, "pageReleaseUDisk");
-    auto* pDisk = new QFormLayout(f.pageReleaseUDisk);
-    pDisk->setContentsMargins(0, 0, 0, 0);
+    auto* pDiskPage = new QVBoxLayout(f.pageReleaseUDisk);
+    pDiskPage->setContentsMargins(0, 0, 0, 0);
+    auto* pDisk = new QFormLayout();
+    pDiskPage->addLayout(pDisk);
+    pDiskPage->addStretch(1);
     pDisk->setHorizontalSpacing(16);
     pDisk->setVerticalSpacing(16);
     f.label = label(f.pageReleaseUDisk, "label", tr("Export Path"));
-    f.label->setMinimumWidth(160);
     auto* pPathRow = new QHBoxLayout();
     pPathRow->setSpacing(16);
     f.comboBoxExportPath = field<Loomkit::CComboBox>(f.pageReleaseUDisk, "comboBoxExportPath");

@@ -1,6 +1,7 @@
 #include "ReleaseManageFrame.h"
 
 #include "CReleaseManageFrameModel.h"
+#include "CReleaseStatusDialog.h"
 #include "CReleaseTaskManager.h"
 #include "CreateScheduleReleseTask.h"
 #include "InsertTextReleaseWidget.h"
@@ -97,6 +98,10 @@ ReleaseManageFrame::ReleaseManageFrame(QWidget* pParent) : Velmora::CBaseFrame(p
     m_pShadeFrame = new Loomkit::CShadeFrame(this);
     m_pShadeFrame->setGeometry(QRect(0, 0, width(), height()));
     m_pShadeFrame->hide();
+
+    m_pStatusDialog = new CReleaseStatusDialog(m_pShadeFrame, this);
+    m_pStatusDialog->setFixedWidth(800);
+    m_pStatusDialog->hide();
 
     setUpTaskTable();
 }
@@ -273,9 +278,13 @@ void ReleaseManageFrame::showTaskDetail(int idTask)
     openTaskDetail(idTask);
 }
 
-void ReleaseManageFrame::openTaskDetail(int)
+void ReleaseManageFrame::openTaskDetail(int idTask)
 {
+    m_pStatusDialog->showTask(idTask);
+    const QRect geometry = m_pStatusDialog->geometry();
+    m_pStatusDialog->setGeometry(geometry.left(), 0, geometry.width(), height());
     m_pShadeFrame->setGeometry(QRect(0, 0, width(), height()));
+    m_pStatusDialog->onShowFrame();
 }
 
 void ReleaseManageFrame::placeStatusDialog()
@@ -283,6 +292,10 @@ void ReleaseManageFrame::placeStatusDialog()
     if (!m_pShadeFrame)
         return; // still being built
     m_pShadeFrame->setGeometry(QRect(0, 0, width(), height()));
+    if (!m_pStatusDialog || !m_pStatusDialog->isVisible())
+        return;
+    m_pStatusDialog->setGeometry(width() - m_pStatusDialog->width(), 0, m_pStatusDialog->width(), height());
+    m_pStatusDialog->showShade();
 }
 
 void ReleaseManageFrame::resizeEvent(QResizeEvent* pEvent)

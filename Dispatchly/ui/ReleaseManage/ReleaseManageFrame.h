@@ -32,6 +32,7 @@ class CToolPushButton;
 namespace dispatchly {
 
 class CReleaseManageFrameModel;
+class CReleaseStatusDialog;
 class CreateScheduleReleseTask;
 class InsertTextReleaseWidget;
 
@@ -134,6 +135,7 @@ private:
     CreateScheduleReleseTask* m_pCreatePage = nullptr;
     InsertTextReleaseWidget* m_pInsertTextPage = nullptr;
     Loomkit::CShadeFrame* m_pShadeFrame = nullptr;
+    CReleaseStatusDialog* m_pStatusDialog = nullptr;
 
     QModelIndexList m_listSelectedTasks;
     // Ids and names of the tasks the running deletion job announces.

@@ -120,6 +120,10 @@ void CGetUploadProcessThreadPool::run(int nListenHandle, int nSlot, UploadState 
             std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
         }
     }
+    // Ended before the last record goes out: a receiver that sees it finds
+    // the connection no longer active.
+    pControl->bEnded = true;
+    --m_nActive;
     if (state.isFinal()) {
         logInfo(QStringLiteral("publish link %1 of %2 ended with %3")
                     .arg(state.nLinkHandle)
@@ -127,8 +131,6 @@ void CGetUploadProcessThreadPool::run(int nListenHandle, int nSlot, UploadState 
                     .arg(state.type));
         report();
     }
-    pControl->bEnded = true;
-    --m_nActive;
 }
 
 } // namespace Datacourt

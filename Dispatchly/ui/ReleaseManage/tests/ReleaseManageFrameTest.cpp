@@ -481,3 +481,33 @@ TEST_F(ReleaseManageFrameTest, ReleaseEndAndReturnsAskTheHostToLeave)
 }
 
 } // namespace dispatchly
+
+namespace dispatchly {
+
+// The detail icon slides the status dialog in over the page; resizing the
+// page keeps it against the right edge at full height; showDetail opens it
+// from any stack page.
+TEST_F(ReleaseManageFrameTest, StatusDialogOpensFromTheDetailIconAndFollowsThePageSize)
+{
+    const int nTask = createTask("shown", Schedule, 3, {1}, Success);
+    ASSERT_TRUE(waitForRows(m_page, 1));
+    auto* pDialog = m_page.findChild<QWidget*>(QStringLiteral("CReleaseStatusDialog"));
+    ASSERT_TRUE(pDialog);
+    EXPECT_FALSE(pDialog->isVisible());
+    clickOperation(m_page, nTask, Loomkit::ItemEditRole);
+    ASSERT_TRUE(waitUntil([&] { return pDialog->isVisible() && pDialog->x() == m_page.width() - 800; }));
+    EXPECT_EQ(pDialog->width(), 800);
+    EXPECT_EQ(pDialog->height(), m_page.height());
+
+    m_page.resize(1500, 900);
+    ASSERT_TRUE(waitUntil([&] { return pDialog->geometry() == QRect(1500 - 800, 0, 800, 900); }))
+        << pDialog->geometry().x() << "," << pDialog->geometry().y() << " " << pDialog->width() << "x"
+        << pDialog->height();
+
+    m_page.openScheduleRelease(1);
+    m_page.showTaskDetail(nTask);
+    EXPECT_EQ(m_page.currentStackPage(), ReleaseManageFrame::PageTaskList);
+    EXPECT_TRUE(pDialog->isVisible());
+}
+
+} // namespace dispatchly

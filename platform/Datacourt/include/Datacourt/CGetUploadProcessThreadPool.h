@@ -38,7 +38,7 @@ public:
     {
         std::atomic<bool> bCancelled{false}; // the operator cancelled: report 104
         std::atomic<bool> bForgotten{false}; // the release was settled: records are flagged
-        std::atomic<bool> bEnded{false};     // set by the pool after the final record
+        std::atomic<bool> bEnded{false};     // set by the pool just before the final record
     };
 
     CGetUploadProcessThreadPool();
