@@ -302,4 +302,18 @@
         <translation>Pages</translation>
     </message>
 </context>
+<context>
+    <name>Canvasmith::CProgramConfigDlg</name>
+    <message>
+        <source>VerticalScreen</source>
+        <translation>Vertical Screen</translation>
+    </message>
+</context>
+<context>
+    <name>CProgramConfigDlg</name>
+    <message>
+        <source>CProgramConfigDlg</source>
+        <translation>Program Settings</translation>
+    </message>
+</context>
 </TS>

@@ -5,14 +5,14 @@
 
 #include "TestSupport.h"
 
+#include <PluginChecks.h>
+
 #include <Datacourt/CDatacourt.h>
 #include <ovixhub/IAbstractAppUI.h>
 #include <ovixhub/IAbstractWidget.h>
 #include <ovixhub/IClientAppPluginAPI.h>
-#include <ovixhub/PluginMetaData.h>
 
 #include <QFile>
-#include <QJsonObject>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QTranslator>
@@ -27,14 +27,8 @@ const QString kPluginFile = QStringLiteral(VLM_PROGRAM_FOLDER "libTimeweave.so")
 
 TEST(TimeweavePluginTest, MetadataNamesTheInterfaceWithoutLoading)
 {
-    QPluginLoader loader(kPluginFile);
-    const QJsonObject meta = loader.metaData();
-    EXPECT_FALSE(loader.isLoaded());
-    EXPECT_EQ(meta.value(QStringLiteral("IID")).toString(), QStringLiteral("Timeweave"));
-    EXPECT_EQ(meta.value(QStringLiteral("className")).toString(), QStringLiteral("CTimeweave"));
-    EXPECT_EQ(
-        meta.value(QStringLiteral("MetaData")).toObject().value(QLatin1String(ovixhub::kPluginInterfaceKey)).toString(),
-        QStringLiteral(IClientAppPluginAPI_iid));
+    expectPluginMetadata(kPluginFile, QStringLiteral("Timeweave"), QStringLiteral("CTimeweave"),
+                         QStringLiteral(IClientAppPluginAPI_iid));
 }
 
 TEST(TimeweavePluginTest, InstanceIsTheApplicationPlugInAndStaysOneUntilDeleted)
@@ -52,14 +46,8 @@ TEST(TimeweavePluginTest, InstanceIsTheApplicationPlugInAndStaysOneUntilDeleted)
     EXPECT_EQ(pInstance->qt_metacast("QObject"), static_cast<void*>(pInstance));
     EXPECT_EQ(pInstance->qt_metacast("Canvasmith::CCanvasmith"), nullptr);
 
-    EXPECT_EQ(loader.instance(), pInstance);
-    QPointer<QObject> guard(pInstance);
     delete pInstance;
-    EXPECT_TRUE(guard.isNull());
-    QObject* pNext = loader.instance();
-    ASSERT_NE(pNext, nullptr);
-    EXPECT_EQ(loader.instance(), pNext);
-    delete pNext;
+    expectOneInstanceUntilDeleted(kPluginFile);
 }
 
 namespace {

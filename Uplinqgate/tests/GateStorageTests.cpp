@@ -7,7 +7,7 @@
 #include <Uplinqgate/UplinqGate.h>
 #include <Uplinqstore/NetUssInterface.h>
 
-#include <Keel/CLog.h>
+#include <CLogCapture.h>
 #include <Keel/FileUtil.h>
 
 #include <QDeadlineTimer>
@@ -233,34 +233,20 @@ TEST_F(GateStorage, TerminalsLearnTheStorageLoginOnTheirLinkAndGetATokenWithIt)
     EXPECT_EQ(32u, strToken.size());
 }
 
-// A settings file in a folder of the test's own, with the process log going to a file there.
+// A settings file in a folder of the test's own, with the process log captured.
 class GateSettingsFirstStart : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        QFile properties(m_folder.filePath("log4cxx.properties"));
-        ASSERT_TRUE(properties.open(QIODevice::WriteOnly));
-        properties.write("log4j.rootLogger=DEBUG, F\n"
-                         "log4j.appender.F=org.apache.log4j.FileAppender\n"
-                         "log4j.appender.F.File=" +
-                         m_folder.filePath("gate.log").toUtf8() +
-                         "\n"
-                         "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
-                         "log4j.appender.F.layout.ConversionPattern=%m%n\n");
-        properties.close();
-        ASSERT_TRUE(Keel::CLog::InitLog(properties.fileName().toStdString()));
+        ASSERT_TRUE(m_log.isValid());
     }
-    void TearDown() override { Keel::CLog::UninitLog(); }
 
-    QString logText()
-    {
-        Keel::CLog::UninitLog();
-        return QString::fromUtf8(readAll(m_folder.filePath("gate.log")));
-    }
+    QString logText() const { return m_log.text(); }
 
     QTemporaryDir m_folder;
+    KeelTest::CLogCapture m_log;
 };
 
 TEST_F(GateSettingsFirstStart, DrawsAPrivatePasswordOnceAndNeverLogsIt)

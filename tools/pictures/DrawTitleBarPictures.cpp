@@ -403,6 +403,7 @@ void aboutLogo()
 }
 
 // ---- First-use guide ------------------------------------------------------
+// The program editor's beginner guide compiles these same pictures (Canvasmith/resources).
 
 const int kPageW = 1258;
 const int kPageH = 746;

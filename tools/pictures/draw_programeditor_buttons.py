@@ -4,7 +4,10 @@ and window list (the schedule editor's pictures of the same paths are the
 same files): Clear_small.png, MoveUp.png, MoveDown.png, Top.png, Bottom.png,
 Delete.png (a waste bin), Visible.png and Invisible.png (an open and a
 struck-out eye), Locked.png and Unlocked.png (a closed and an open padlock),
-light grey on transparent, into Canvasmith/properties/Images/ProgramEditor."""
+light grey on transparent, into Canvasmith/properties/Images/ProgramEditor;
+and the editor header's settings button, a pencil over a line: Edit.png
+(light grey) and Edit_hover.png (white), into
+Canvasmith/resources/Images/ProgramEditor."""
 import math
 import os
 
@@ -77,11 +80,48 @@ PICTURES = {
 }
 
 
-def main():
-    folder = picture_folder(os.path.join("Canvasmith", "properties", "Images", "ProgramEditor"))
-    for name, alpha in PICTURES.items():
-        rows = [[LIGHT + (int(255 * alpha(x + 0.5, y + 0.5)),) for x in range(SIZE)] for y in range(SIZE)]
+def triangle(a, b, c, samples=4):
+    """Coverage of a triangle, sampled samples x samples times per pixel."""
+    def side(p, q, x, y):
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+
+    def inside(x, y):
+        d = (side(a, b, x, y), side(b, c, x, y), side(c, a, x, y))
+        return all(v >= 0 for v in d) or all(v <= 0 for v in d)
+
+    def f(x, y):
+        step = 1.0 / samples
+        hits = sum(inside(x - 0.5 + (i + 0.5) * step, y - 0.5 + (j + 0.5) * step)
+                   for i in range(samples) for j in range(samples))
+        return hits / (samples * samples)
+    return f
+
+
+# A pencil pointing to the lower left: tip, body, a gap, the cap; a line under it.
+def cut(shape, gap):
+    return lambda x, y: min(shape(x, y), 1.0 - gap(x, y))
+
+
+PENCIL = union(triangle((4.5, 19.5), (5.6, 14.6), (9.4, 18.4)),
+               cut(line(8.2, 15.8, 17.8, 6.2, 4.6), line(13.9, 5.5, 18.5, 10.1, 1.2)),
+               line(12, 19.5, 20, 19.5, 1.5))
+FRAME_PICTURES = {
+    "Edit.png": (LIGHT, PENCIL),
+    "Edit_hover.png": ((255, 255, 255), PENCIL),
+}
+
+
+def write_pictures(folder, pictures):
+    for name, (colour, alpha) in pictures.items():
+        rows = [[colour + (int(255 * alpha(x + 0.5, y + 0.5)),) for x in range(SIZE)] for y in range(SIZE)]
         write_rows(os.path.join(folder, name), rows)
+
+
+def main():
+    write_pictures(picture_folder(os.path.join("Canvasmith", "properties", "Images", "ProgramEditor")),
+                   {name: (LIGHT, alpha) for name, alpha in PICTURES.items()})
+    write_pictures(picture_folder(os.path.join("Canvasmith", "resources", "Images", "ProgramEditor")),
+                   FRAME_PICTURES)
 
 
 if __name__ == "__main__":

@@ -33,13 +33,14 @@ TEST(ResourcesTest, PluginModuleCarriesTheResources)
     using Init = int (*)();
     for (const char* szSymbol :
          {"_Z37qInitResources_CanvasmithCapabilitiesv", "_Z38qInitResources_Canvasmith_translationsv",
-          "_Z31qInitResources_CanvasmithImagesv"}) {
+          "_Z31qInitResources_CanvasmithImagesv", "_Z31qInitResources_CanvasmithEditorv"}) {
         const auto init = reinterpret_cast<Init>(module.resolve(szSymbol));
         ASSERT_NE(init, nullptr) << szSymbol;
         EXPECT_EQ(init(), 1) << szSymbol;
     }
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/Canvasmith/XML/WinDynamicCap.xml")));
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/VLM/Images/ProgramEditor/Clear.svg")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/VLM/Qss/Canvasmith/Canvasmith.qss")));
     module.unload();
 }
 

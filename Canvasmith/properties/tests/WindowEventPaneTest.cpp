@@ -6,8 +6,8 @@
 #include "properties/CWindowPropertyWidget.h"
 #include "properties/IPromptPlayer.h"
 
+#include <CLogCapture.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
-#include <Keel/CLog.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
 
@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -320,17 +319,8 @@ TEST_F(WindowEventPaneTest, PromptSwitchesStoreTheFlagAndShowTheFileRow)
 
 TEST_F(WindowEventPaneTest, RecorderPasswordIsEchoedAsBulletsAndNeverLogged)
 {
-    QTemporaryDir logDir;
-    QFile properties(logDir.filePath("log4cxx.properties"));
-    ASSERT_TRUE(properties.open(QIODevice::WriteOnly));
-    properties.write("log4j.rootLogger=DEBUG, capture\n"
-                     "log4j.appender.capture=org.apache.log4j.FileAppender\n"
-                     "log4j.appender.capture.File=" +
-                     logDir.filePath("test.log").toUtf8() +
-                     "\nlog4j.appender.capture.layout=org.apache.log4j.PatternLayout\n"
-                     "log4j.appender.capture.layout.ConversionPattern=%p %m%n\n");
-    properties.close();
-    ASSERT_TRUE(Keel::CLog::InitLog(properties.fileName().toStdString()));
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
 
     const QString strSecret = QStringLiteral("Rec0rder-9f3e");
     EventResource resource;
@@ -346,11 +336,7 @@ TEST_F(WindowEventPaneTest, RecorderPasswordIsEchoedAsBulletsAndNeverLogged)
     m_pPane->setWindowDataContainer(pEvent);
     QTest::mouseClick(child<QCheckBox>("enableNVR"), Qt::LeftButton);
     QTest::mouseClick(child<QCheckBox>("enableNVR"), Qt::LeftButton);
-    Keel::CLog::UninitLog();
-
-    QFile log(logDir.filePath("test.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
+    const QByteArray text = log.text().toUtf8();
     EXPECT_FALSE(text.isEmpty()) << "something was logged";
     EXPECT_FALSE(text.contains(strSecret.toUtf8()));
     for (const QString& strShown :

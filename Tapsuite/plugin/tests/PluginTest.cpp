@@ -5,12 +5,10 @@
 #include "DeviceSelectFrame.h"
 
 #include <DeviceTestSupport.h>
+#include <PluginChecks.h>
 
 #include <Loomkit/CTestSeams.h>
-#include <ovixhub/PluginMetaData.h>
 
-#include <QJsonObject>
-#include <QPluginLoader>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -25,13 +23,8 @@ namespace {
 
 TEST(TapsuitePlugin, MetadataNamesTheInterfaceWithoutLoading)
 {
-    QPluginLoader loader(QStringLiteral(VLM_TAPSUITE_PLUGIN));
-    const QJsonObject meta = loader.metaData();
-    EXPECT_EQ(meta.value(QStringLiteral("IID")).toString(), QStringLiteral("Tapsuite"));
-    EXPECT_EQ(meta.value(QStringLiteral("className")).toString(), QStringLiteral("CTapsuiteManagePlugin"));
-    EXPECT_EQ(meta.value(QStringLiteral("MetaData")).toObject().value(QLatin1String(ovixhub::kPluginInterfaceKey)),
-              QStringLiteral(IClientManagerPluginAPI_iid));
-    EXPECT_FALSE(loader.isLoaded());
+    expectPluginMetadata(QStringLiteral(VLM_TAPSUITE_PLUGIN), QStringLiteral("Tapsuite"),
+                         QStringLiteral("CTapsuiteManagePlugin"), QStringLiteral(IClientManagerPluginAPI_iid));
 }
 
 // The plug-in object and its page over the registry of this test.

@@ -5,7 +5,7 @@
 #include <Datacourt/DatacourtError.h>
 #include <Datacourt/ScreenDeviceManageModel.h>
 
-#include <Keel/CLog.h>
+#include <CLogCapture.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -407,17 +407,8 @@ TEST_F(RegistryTest, TheDatabaseIsOwnerOnlyAndNoKeyReachesTheLog)
                   (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                    QFile::WriteOther));
 
-    QTemporaryDir logDir;
-    QFile properties(logDir.filePath("log4cxx.properties"));
-    ASSERT_TRUE(properties.open(QIODevice::WriteOnly));
-    properties.write("log4j.rootLogger=DEBUG, capture\n"
-                     "log4j.appender.capture=org.apache.log4j.FileAppender\n"
-                     "log4j.appender.capture.File=" +
-                     logDir.filePath("test.log").toUtf8() +
-                     "\nlog4j.appender.capture.layout=org.apache.log4j.PatternLayout\n"
-                     "log4j.appender.capture.layout.ConversionPattern=%p %m%n\n");
-    properties.close();
-    ASSERT_TRUE(Keel::CLog::InitLog(properties.fileName().toStdString()));
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
 
     const std::string strKey = "Key-9f3e1c";
     DeviceParam record = param("SECRET-TERM", "10.0.0.5", strKey);
@@ -429,11 +420,7 @@ TEST_F(RegistryTest, TheDatabaseIsOwnerOnlyAndNoKeyReachesTheLog)
     QFile::setPermissions(strPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     screens()->unInitManager();
     ASSERT_TRUE(screens()->initManager()); // restores the mode, logs the load
-    Keel::CLog::UninitLog();
-
-    QFile log(logDir.filePath("test.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
+    const QByteArray text = log.text().toUtf8();
     EXPECT_TRUE(text.contains("SECRET-TERM")); // the refusal was logged
     EXPECT_FALSE(text.contains(strKey.c_str()));
     EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner,

@@ -1,7 +1,7 @@
 #include "controller/Client/CPublicClientController.h"
 #include "controller/Plugin/CPluginManager.h"
 #include "plugins/TestJournal.h"
-#include "TestLogCapture.h"
+#include <CLogCapture.h>
 
 #include <Loomkit/LoomkitPath.h>
 #include <ovixhub/IAbstractManagerUI.h>
@@ -59,7 +59,7 @@ protected:
         return names;
     }
 
-    VelmoraTest::CTestLogCapture m_log;
+    KeelTest::CLogCapture m_log;
     QTemporaryDir m_listFolder;
     CPluginManager* m_pManager = nullptr;
 };

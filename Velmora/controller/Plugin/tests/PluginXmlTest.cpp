@@ -1,5 +1,5 @@
 #include "controller/Plugin/PluginXml.h"
-#include "TestLogCapture.h"
+#include <CLogCapture.h>
 #include "controller/Plugin/PluginFileCheck.h"
 
 #include <QFile>
@@ -137,7 +137,7 @@ TEST(PluginXml, AFileThatCannotBeUsedIsLoggedWithItsReason)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.szContent);
         }
-        VelmoraTest::CTestLogCapture log;
+        KeelTest::CLogCapture log;
         ASSERT_TRUE(log.isValid());
         const SPluginFileLists lists = ReadPluginXml(path.toStdString(), 0);
         EXPECT_TRUE(lists.appFiles.empty() && lists.managerFiles.empty()) << c.szFile;
@@ -150,7 +150,7 @@ TEST(PluginXml, TheShippedListNamesOnlyBuiltPlugins)
 {
     const QString folder = QStringLiteral(VLM_PROGRAM_FOLDER);
     for (int edition : {0, 1}) {
-        VelmoraTest::CTestLogCapture log;
+        KeelTest::CLogCapture log;
         ASSERT_TRUE(log.isValid());
         const SPluginFileLists lists = ReadPluginXml((folder + QStringLiteral("Plugin.xml")).toStdString(), edition);
         EXPECT_TRUE(log.text().isEmpty()) << log.text().toStdString();

@@ -2,7 +2,7 @@
 // thread through the GUI listener's queued signal.
 #include "CCenterTestSupport.h"
 
-#include "controller/Plugin/tests/TestLogCapture.h"
+#include <CLogCapture.h>
 #include "logical/UplinqListener/CUplinqCenter.h"
 #include "logical/UplinqListener/CUplinqEventPool.h"
 #include "logical/UplinqListener/CUplinqServerListener.h"
@@ -108,7 +108,7 @@ TEST_F(DeliveryTest, OnlineEventForAKnownAddressTakesAFreshRecordWithTheCurrentN
 
 TEST_F(DeliveryTest, OnlineEventsOfUnknownDevicesCreateThemNamedByAddress)
 {
-    CTestLogCapture log;
+    KeelTest::CLogCapture log;
     ASSERT_TRUE(log.isValid());
     deliver({online(9, "ACC-N", "10.0.0.3"), online(10, "HOLO-N", "10.0.0.4", 2)});
     // Each device that joined this way is logged with its account and address.

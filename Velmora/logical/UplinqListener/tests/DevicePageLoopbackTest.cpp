@@ -5,7 +5,7 @@
 // terminal by address that waits for its settings.
 #include "CCenterTestSupport.h"
 
-#include "controller/Plugin/tests/TestLogCapture.h"
+#include <CLogCapture.h>
 #include "logical/UplinqListener/CUplinqCenter.h"
 #include "logical/UplinqListener/CUplinqServerListener.h"
 
@@ -153,7 +153,7 @@ protected:
         return nullptr;
     }
 
-    CTestLogCapture m_log;
+    KeelTest::CLogCapture m_log;
     QTemporaryDir m_indexFolder;
     Datacourt::PortConfigurationStruct m_config;
     CUplinqCenter m_center;

@@ -1,5 +1,5 @@
 // The free-list pool behind the delivered event objects.
-#include "controller/Plugin/tests/TestLogCapture.h"
+#include <CLogCapture.h>
 #include "logical/UplinqListener/CDeviceEvent.h"
 #include "logical/UplinqListener/CEventMemPoolBase.h"
 #include "logical/UplinqListener/CUplinqEventPool.h"
@@ -111,7 +111,7 @@ TEST(EventPoolTest, TemplateConstructsReleasesAndReturnsTheBlockOfAFailedConstru
 
 TEST(EventPoolTest, ListenerDropsAnEventWhenThePoolIsFullAndGoesOn)
 {
-    VelmoraTest::CTestLogCapture log;
+    KeelTest::CLogCapture log;
     ASSERT_TRUE(log.isValid());
     CUplinqCenter center;
     CUplinqServerListener listener;

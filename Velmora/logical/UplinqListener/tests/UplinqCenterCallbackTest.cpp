@@ -1,7 +1,7 @@
 // The centre's answers and events, driven through its callbacks without a network.
 #include "CCenterTestSupport.h"
 
-#include "controller/Plugin/tests/TestLogCapture.h"
+#include <CLogCapture.h>
 #include "logical/UplinqListener/CUplinqCenter.h"
 
 #include <Uplinqgate/UplinqGate.h>
@@ -241,7 +241,7 @@ TEST_F(CenterCallbackTest, OnlineAndAddressChangeGiveKindZeroWithTheDeviceRecord
 
 TEST_F(CenterCallbackTest, SessionKeyGoesToTheGateAndOnlyTheDeviceToTheLog)
 {
-    CTestLogCapture log;
+    KeelTest::CLogCapture log;
     ASSERT_TRUE(log.isValid());
     std::vector<std::pair<std::string, std::vector<uint8_t>>> handed;
     SUplinqGateCalls calls;
@@ -264,7 +264,7 @@ TEST_F(CenterCallbackTest, SessionKeyGoesToTheGateAndOnlyTheDeviceToTheLog)
 
 TEST_F(CenterCallbackTest, AlarmsBecomeTerminalStateEvents)
 {
-    CTestLogCapture log;
+    KeelTest::CLogCapture log;
     ASSERT_TRUE(log.isValid());
     const char* szState = R"({"DevID":"DEV-A","DevIP":"10.0.0.5","Normal":false,"Detail":"fan"})";
     struct Case

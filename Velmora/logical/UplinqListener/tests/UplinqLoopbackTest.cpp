@@ -2,7 +2,7 @@
 // terminals of termsimcore; the GUI listener applies what arrives.
 #include "CCenterTestSupport.h"
 
-#include "controller/Plugin/tests/TestLogCapture.h"
+#include <CLogCapture.h>
 #include "logical/UplinqListener/CUplinqCenter.h"
 #include "logical/UplinqListener/CUplinqServerListener.h"
 
@@ -102,7 +102,7 @@ protected:
         return pDevice && pDevice->getLoginHandle() == nHandle;
     }
 
-    CTestLogCapture m_log;
+    KeelTest::CLogCapture m_log;
     QTemporaryDir m_indexFolder;
     Datacourt::PortConfigurationStruct m_config;
     int m_nPssPort = 0;

@@ -8,7 +8,7 @@
 #include "ui/ControlPanel/ControlPanelFrame.h"
 
 #include "controller/Plugin/CPluginManager.h"
-#include "controller/Plugin/tests/TestLogCapture.h"
+#include <CLogCapture.h>
 #include "controller/Plugin/tests/plugins/TestJournal.h"
 
 #include <Datacourt/CDatabaseCreator.h>
@@ -95,7 +95,7 @@ protected:
     void click(QWidget* pWidget) { QTest::mouseClick(pWidget, Qt::LeftButton); }
     QListView* programList() const { return child<QListView>("programResourceList"); }
 
-    VelmoraTest::CTestLogCapture m_log;
+    KeelTest::CLogCapture m_log;
     QTemporaryDir m_dir;
     std::unique_ptr<ControlPanelFrame> m_pPanel;
 };

@@ -1,6 +1,6 @@
 // The device SDK's exception notice against the Fieldlink layer's own
 // thread: codes become signals on the GUI thread, with their log lines.
-#include "controller/Plugin/tests/TestLogCapture.h"
+#include <CLogCapture.h>
 #include "ui/MainFrame/CServerException.h"
 
 #include <Fieldlink/Fieldlink.h>
@@ -34,7 +34,7 @@ protected:
                          });
     }
 
-    VelmoraTest::CTestLogCapture m_log;
+    KeelTest::CLogCapture m_log;
     QObject m_receiver;
     std::vector<int> m_received;
     bool m_bOnGuiThread = true;

@@ -1,12 +1,12 @@
-#include "TestLogCapture.h"
+#include "CLogCapture.h"
 
 #include <Keel/CLog.h>
 
 #include <QFile>
 
-namespace VelmoraTest {
+namespace KeelTest {
 
-CTestLogCapture::CTestLogCapture()
+CLogCapture::CLogCapture()
 {
     const QString properties = m_folder.filePath("log4cxx.properties");
     QFile file(properties);
@@ -23,20 +23,20 @@ CTestLogCapture::CTestLogCapture()
     m_bValid = Keel::CLog::InitLog(properties.toStdString());
 }
 
-CTestLogCapture::~CTestLogCapture()
+CLogCapture::~CLogCapture()
 {
     Keel::CLog::UninitLog();
 }
 
-bool CTestLogCapture::isValid() const
+bool CLogCapture::isValid() const
 {
     return m_bValid;
 }
 
-QString CTestLogCapture::text() const
+QString CLogCapture::text() const
 {
     QFile file(m_folder.filePath("test.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-} // namespace VelmoraTest
+} // namespace KeelTest

@@ -1,0 +1,70 @@
+// The editor's style sheet and pictures: every picture the sheet and the
+// new-program dialog name is compiled in and loads, the guide pictures fit
+// the guide's labels pixel for pixel, and the sheet styles the frame's
+// header by its object names.
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString styleSheet()
+{
+    QFile file(QStringLiteral(":/VLM/Qss/Canvasmith/Canvasmith.qss"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(EditorResourcesTest, EveryPictureOfTheSheetLoads)
+{
+    const QString strSheet = styleSheet();
+    ASSERT_FALSE(strSheet.isEmpty());
+    QSet<QString> urls;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("url\\(([^)]*)\\)")).globalMatch(strSheet);
+    while (it.hasNext())
+        urls.insert(it.next().captured(1));
+    EXPECT_EQ(14, urls.size());
+    for (const QString& strUrl : urls) {
+        EXPECT_TRUE(strUrl.startsWith(QLatin1String(":/VLM/Images/ProgramEditor/"))) << qPrintable(strUrl);
+        EXPECT_FALSE(QImage(strUrl).isNull()) << qPrintable(strUrl);
+    }
+}
+
+// Each guide label's rule names its own picture, one full guide page.
+TEST(EditorResourcesTest, GuideLabelsGetTheirPictures)
+{
+    const QString strSheet = styleSheet();
+    for (const char* pszLanguage : {"CN", "en"}) {
+        for (int i = 1; i <= 6; ++i) {
+            const QString strPicture = QStringLiteral(":/VLM/Images/ProgramEditor/Guide/%1/guide%2.png")
+                                           .arg(QLatin1String(pszLanguage))
+                                           .arg(i);
+            const QString strRule = QStringLiteral("QLabel#m_pLabel%1_%2 { border-image: url(%3); }")
+                                        .arg(i)
+                                        .arg(QLatin1String(pszLanguage))
+                                        .arg(strPicture);
+            EXPECT_TRUE(strSheet.contains(strRule)) << qPrintable(strRule);
+            EXPECT_EQ(QSize(1258, 746), QImage(strPicture).size()) << qPrintable(strPicture);
+        }
+    }
+}
+
+TEST(EditorResourcesTest, SheetStylesTheHeaderByName)
+{
+    const QString strSheet = styleSheet();
+    for (const char* pszName : {"headerFrame", "programNameLabel", "editBtn", "exitBtn", "saveBtn", "insertProgramBtn",
+                                "createScheduleBtn", "quickReleaseBtn", "line"})
+        EXPECT_TRUE(strSheet.contains(QLatin1Char('#') + QLatin1String(pszName))) << pszName;
+}
+
+TEST(EditorResourcesTest, SizeIconsOfTheDialog)
+{
+    for (const char* pszName : {"horizion_sel", "vertical_sel"}) {
+        const QImage icon(QStringLiteral(":/VLM/Images/ProgramEditor/filterWidget/%1.png").arg(QLatin1String(pszName)));
+        EXPECT_FALSE(icon.isNull()) << pszName;
+    }
+}
+
+} // namespace

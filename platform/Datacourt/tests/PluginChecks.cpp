@@ -1,0 +1,38 @@
+#include "PluginChecks.h"
+
+#include <ovixhub/PluginMetaData.h>
+
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+void expectPluginMetadata(const QString& strFile, const QString& strIid, const QString& strClassName,
+                          const QString& strInterfaceIid)
+{
+    SCOPED_TRACE(strFile.toStdString());
+    QPluginLoader loader(strFile);
+    const QJsonObject meta = loader.metaData();
+    EXPECT_FALSE(loader.isLoaded());
+    EXPECT_EQ(meta.value(QStringLiteral("IID")).toString(), strIid);
+    EXPECT_EQ(meta.value(QStringLiteral("className")).toString(), strClassName);
+    EXPECT_EQ(
+        meta.value(QStringLiteral("MetaData")).toObject().value(QLatin1String(ovixhub::kPluginInterfaceKey)).toString(),
+        strInterfaceIid);
+}
+
+void expectOneInstanceUntilDeleted(const QString& strFile)
+{
+    SCOPED_TRACE(strFile.toStdString());
+    QPluginLoader loader(strFile);
+    QObject* pInstance = loader.instance();
+    ASSERT_NE(pInstance, nullptr) << qPrintable(loader.errorString());
+    EXPECT_EQ(loader.instance(), pInstance);
+    QPointer<QObject> guard(pInstance);
+    delete pInstance;
+    EXPECT_TRUE(guard.isNull());
+    QObject* pNext = loader.instance();
+    ASSERT_NE(pNext, nullptr);
+    EXPECT_EQ(loader.instance(), pNext);
+    delete pNext;
+}
