@@ -196,6 +196,12 @@ void CReleaseTask::setDeviceSequence(int nDeviceId, unsigned nSequence)
     m_pPrivate->m_mapSequences[nDeviceId] = nSequence;
 }
 
+void CReleaseTask::forgetDeviceSequence(int nDeviceId)
+{
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    m_pPrivate->m_mapSequences.erase(nDeviceId);
+}
+
 bool CReleaseTask::belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, unsigned nSequence) const
 {
     std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);

@@ -75,6 +75,9 @@ public:
     // The sequence number of the release command sent to a terminal; the
     // release job records it so that transfer results find their release.
     void setDeviceSequence(int nDeviceId, unsigned nSequence);
+    // For a command whose number the command layer draws itself (the
+    // republish of an inserted program): results match by source alone.
+    void forgetDeviceSequence(int nDeviceId);
     // Whether a transfer result belongs to this task's release to that
     // terminal: the task has the terminal, releases that source (publish
     // kind 1, a schedule, for types 1 and 2; kind 2, a program, for type 3)

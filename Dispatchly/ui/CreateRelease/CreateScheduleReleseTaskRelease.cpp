@@ -1,0 +1,107 @@
+// The release start of the creation page: the task, the hand-over of each
+// chosen terminal to the GUI thread and the per-terminal jobs.
+#include "CReleaseTaskManager.h"
+#include "CreateScheduleReleseTask.h"
+#include "DispatchlyWorkGroup.h"
+#include "ReleaseRecords.h"
+#include "ReleaseStatus.h"
+#include "ReleaseTime.h"
+
+#include <CBackgroundWorkGroup.h>
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CWaitWatcher.h>
+#include <Uplinqrecords/UplinqCommandRecords.h>
+
+namespace dispatchly {
+
+void CreateScheduleReleseTask::startRelease()
+{
+    m_releaseInfo.nReleaseType = m_nReleaseMode;
+    std::string strError;
+    const auto pTask = CReleaseTaskManager::Instance()->createTask(m_releaseInfo, &strError);
+    if (!pTask) {
+        KEEL_LOG_ERROR("Release task \"%s\" not created: %s", m_releaseInfo.strTaskName.c_str(), strError.c_str());
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+            tr("create release task failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo());
+        return;
+    }
+    m_nTaskId = pTask->getTaskId();
+    pTask->setTaskReleaseStatus(Releasing, currentReleaseTime());
+    if (m_nReleaseMode != InsertText)
+        Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(
+            window(), this, &CreateScheduleReleseTask::dispatchReleaseDevices, QString(), tr("Processing"));
+    emit signalReleaseFinshed(m_nReleaseMode, m_nTaskId);
+}
+
+void CreateScheduleReleseTask::dispatchReleaseDevices()
+{
+    const std::string strAddress = releaseServerAddress();
+    for (const int nDevice : m_releaseInfo.vecDeviceIds)
+        emit signalReleaseDeviceCmd(static_cast<ovixhub::ID>(nDevice), strAddress);
+}
+
+void CreateScheduleReleseTask::onSignalReleaseCmdFinished(ovixhub::ID idDevice, std::string strServerIp)
+{
+    Q_UNUSED(strServerIp) // the job reads the address when it builds its record
+    ReleaseDeviceJob job;
+    job.nSourceId = m_releaseInfo.nSourceId;
+    job.bDefaultProgram = m_bDefaultProgram;
+    job.strEffectiveTime = m_releaseInfo.strEffectiveTime;
+    job.lSequence = Datacourt::CDatacourt::getSequeceByTime();
+    job.nInsertMode = m_releaseInfo.nInsertMode;
+    job.nInsertDuration = m_releaseInfo.nInsertDuration;
+    job.strInsertEndTime = m_releaseInfo.strInsertEndTime;
+    job.nReleaseMode = m_nReleaseMode;
+    job.nTaskId = m_nTaskId;
+    job.idDevice = idDevice;
+    releaseWorkGroup()->post(nullptr, [job]() { releaseToDevice(job, job.idDevice); });
+}
+
+void CreateScheduleReleseTask::releaseToDevice(const ReleaseDeviceJob& job, ovixhub::ID idDevice)
+{
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(job.nTaskId);
+    if (!pTask)
+        return;
+    const int nDevice = static_cast<int>(idDevice);
+    pTask->setDeviceReleaseStatus(nDevice, Releasing);
+    const auto fail = [&](const char* szWhy) {
+        KEEL_LOG_ERROR("Release task %d: terminal %d failed: %s", job.nTaskId, nDevice, szWhy);
+        pTask->setDeviceReleaseStatus(nDevice, Failed);
+    };
+    const auto pDevice = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByID(nDevice);
+    if (!pDevice)
+        return fail("not registered");
+    if (!pDevice->isOnline() || pDevice->getLoginHandle() == -1)
+        return fail("offline or not logged in");
+
+    switch (job.nReleaseMode) {
+    case Schedule:
+    case Program: {
+        tagNET_UPLINQ_POST_SCHEDULE record;
+        if (!fillScheduleRecord(job, releaseServerAddress(), releaseServerPort(), record))
+            return fail("the schedule record cannot hold the client address or the effective time");
+        pTask->setDeviceSequence(nDevice, recordSequence(job.lSequence));
+        if (!pDevice->doScheduleRelease(record))
+            return fail("the schedule release was refused");
+        return;
+    }
+    case InsertProgram: {
+        const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
+        tagNET_UPLINQ_INSERT_TEXT_INFO record;
+        if (!fillInsertRecord(job, lSequence, record))
+            return fail("the insert record cannot hold the end time");
+        pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
+        if (!pDevice->doDeviceControlProgramInsert(releaseServerPort(), record))
+            return fail("the program insert was refused");
+        return;
+    }
+    default: return fail("the release mode sends nothing to terminals");
+    }
+}
+
+} // namespace dispatchly

@@ -1,0 +1,373 @@
+// The creation page driven as the operator drives it: its four modes, the
+// checks before a release (refusals in their order), the export path and a
+// caption release, which starts no terminal job.
+#include "CReleaseDeviceModel.h"
+#include "CreateScheduleReleseTask.h"
+#include "ReleaseFixture.h"
+#include "ReleaseStatus.h"
+
+#include <Loomkit/CTestSeams.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace dispatchly {
+
+namespace {
+
+class CreateReleasePageTest : public ReleaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReleaseFixture::SetUp();
+        m_pPage = std::make_unique<CreateScheduleReleseTask>();
+    }
+    void TearDown() override
+    {
+        m_pPage.reset();
+        ReleaseFixture::TearDown();
+    }
+
+    template<class T>
+    T* child(const char* szName)
+    {
+        T* pChild = m_pPage->findChild<T*>(QString::fromLatin1(szName));
+        EXPECT_TRUE(pChild) << szName;
+        return pChild;
+    }
+    bool shown(const char* szName) { return !child<QWidget>(szName)->isHidden(); }
+
+    void typeName(const QString& strName)
+    {
+        QLineEdit* pEdit = child<QLineEdit>("lineEditTaskName");
+        pEdit->setFocus();
+        QTest::keyClicks(pEdit, strName);
+    }
+    // Ticks the terminal in the given row of the list with the space key.
+    void checkRow(int nRow)
+    {
+        QTreeView* pTree = child<QTreeView>("treeViewSelectDevice");
+        pTree->setFocus();
+        pTree->setCurrentIndex(pTree->model()->index(nRow, 0));
+        QTest::keyClick(pTree, Qt::Key_Space);
+    }
+    void setSpin(const char* szName, int nValue)
+    {
+        QSpinBox* pSpin = child<QSpinBox>(szName);
+        pSpin->setFocus();
+        QTest::keyClick(pSpin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pSpin, QString::number(nValue));
+    }
+    // Chooses the item with that data in a combo box with the keyboard.
+    void choose(const char* szName, int nData)
+    {
+        QComboBox* pCombo = child<QComboBox>(szName);
+        pCombo->setFocus();
+        while (pCombo->currentData().toInt() != nData && pCombo->currentIndex() + 1 < pCombo->count())
+            QTest::keyClick(pCombo, Qt::Key_Down);
+        while (pCombo->currentData().toInt() != nData && pCombo->currentIndex() > 0)
+            QTest::keyClick(pCombo, Qt::Key_Up);
+    }
+    void clickRelease() { QTest::mouseClick(child<QAbstractButton>("pushButtonRelease"), Qt::LeftButton); }
+
+    std::unique_ptr<CreateScheduleReleseTask> m_pPage;
+};
+
+} // namespace
+
+TEST_F(CreateReleasePageTest, EachModeShowsItsTitleButtonAndSettings)
+{
+    struct Case
+    {
+        int nMode;
+        const char* szTitle;
+        const char* szButton;
+        bool bTimeTitle, bEffective, bInsert, bTypeEnabled;
+    };
+    const Case aCases[] = {
+        {Schedule, "Create a schedule publication task", "Release", true, true, false, true},
+        {Program, "Create program quick release task", "Release", true, true, false, true},
+        {InsertProgram, "Create program assignments", "Release", true, false, true, false},
+        {InsertText, "Create an interpolated text task", "Create Content", false, false, false, false},
+    };
+    m_pPage->show();
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.nMode);
+        m_pPage->setReleaseMode(c.nMode);
+        EXPECT_EQ(c.szTitle, child<QLabel>("labelTitle")->text().toStdString());
+        EXPECT_EQ(c.szButton, child<QAbstractButton>("pushButtonRelease")->text().toStdString());
+        EXPECT_TRUE(shown("pushButtonRelease"));
+        EXPECT_EQ(0, child<QStackedWidget>("stackedWidget")->currentIndex());
+        EXPECT_EQ(c.bTimeTitle, shown("labelSettingTitle"));
+        EXPECT_EQ(c.bEffective, shown("frameEffectiveTime"));
+        for (const char* szInsert : {"labelSettingType", "comboBoxSettingType", "dtEndTime"})
+            EXPECT_EQ(c.bInsert, shown(szInsert)) << szInsert;
+        // An inserted program starts with the end time; the duration fields wait.
+        EXPECT_FALSE(shown("spinBoxHour"));
+        EXPECT_EQ(c.bTypeEnabled, child<QComboBox>("comboBoxReleaseType")->isEnabled());
+        EXPECT_FALSE(child<QCheckBox>("checkBoxEffectiveTime")->isChecked());
+        EXPECT_FALSE(child<QDateTimeEdit>("dtEffectiveTime")->isEnabled());
+    }
+}
+
+TEST_F(CreateReleasePageTest, UsbReleaseTypeSwapsTheReleaseButtonForTheExportPane)
+{
+    m_pPage->show();
+    m_pPage->setReleaseMode(Schedule);
+    choose("comboBoxReleaseType", 1);
+    EXPECT_FALSE(shown("pushButtonRelease"));
+    EXPECT_EQ(1, child<QStackedWidget>("stackedWidget")->currentIndex());
+    choose("comboBoxReleaseType", 0);
+    EXPECT_TRUE(shown("pushButtonRelease"));
+    EXPECT_EQ(0, child<QStackedWidget>("stackedWidget")->currentIndex());
+
+    // The next use starts on the terminals again, with nothing left of the last one.
+    choose("comboBoxReleaseType", 1);
+    typeName(QStringLiteral("left over"));
+    m_pPage->setDefaultProgram(true);
+    m_pPage->setReleaseMode(Program);
+    EXPECT_EQ(0, child<QStackedWidget>("stackedWidget")->currentIndex());
+    EXPECT_TRUE(child<QLineEdit>("lineEditTaskName")->text().isEmpty());
+    EXPECT_FALSE(m_pPage->isDefaultProgram());
+}
+
+TEST_F(CreateReleasePageTest, EffectiveTimeEditorFollowsItsCheckBox)
+{
+    m_pPage->show();
+    m_pPage->setReleaseMode(Schedule);
+    auto* pBox = child<QCheckBox>("checkBoxEffectiveTime");
+    QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, pBox->rect().center());
+    EXPECT_TRUE(child<QDateTimeEdit>("dtEffectiveTime")->isEnabled());
+    QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, pBox->rect().center());
+    EXPECT_FALSE(child<QDateTimeEdit>("dtEffectiveTime")->isEnabled());
+}
+
+TEST_F(CreateReleasePageTest, RefusalsComeInTheirOrderAndCreateNothing)
+{
+    const int nDevice = online("hall", 2);
+    ASSERT_GE(nDevice, 0);
+    ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 1; }));
+    m_pPage->show();
+
+    struct Case
+    {
+        const char* szWhat;
+        int nMode;
+        bool bName, bTerminal;
+        std::function<void()> prepare;
+        const char* szToast;
+    };
+    const QDateTime dtNow = QDateTime::currentDateTime();
+    const Case aCases[] = {
+        {"no name, no terminal", Schedule, false, false, [] {}, "The task name cannot be empty."},
+        {"no terminal", Schedule, true, false, [] {}, "Please select the device to be published."},
+        {"past effective time", Schedule, true, true,
+         [&] {
+             auto* pBox = child<QCheckBox>("checkBoxEffectiveTime");
+             QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, pBox->rect().center());
+             child<QDateTimeEdit>("dtEffectiveTime")->setDateTime(dtNow.addSecs(-60));
+         },
+         "The effective time must be greater than the current time."},
+        {"9 s inserted", InsertProgram, true, true,
+         [&] {
+             choose("comboBoxSettingType", 0);
+             setSpin("spinBoxHour", 0);
+             setSpin("spinBoxMin", 0);
+             setSpin("spinBoxSec", 9);
+         },
+         "The time interval cannot be less than or equal to 10."},
+        {"end time now", InsertProgram, true, true,
+         [&] { child<QDateTimeEdit>("dtEndTime")->setDateTime(QDateTime::currentDateTime().addSecs(-1)); },
+         "The interrupt end time must be greater than the current time."},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        m_pPage->setReleaseMode(c.nMode);
+        if (c.bName)
+            typeName(QStringLiteral("task"));
+        if (c.bTerminal)
+            checkRow(0);
+        c.prepare();
+        Loomkit::CTestSeams::Instance()->clear();
+        clickRelease();
+        ASSERT_EQ(QStringList{QString::fromLatin1(c.szToast)}, toasts());
+        std::vector<CReleaseTaskManager::TaskPtr> vecTasks;
+        manager()->getAllTasks(vecTasks);
+        EXPECT_TRUE(vecTasks.empty());
+    }
+}
+
+TEST_F(CreateReleasePageTest, AcceptedEntriesFillTheReleaseInfo)
+{
+    const int nDevice = online("hall", 2);
+    ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 1; }));
+    m_pPage->show();
+
+    // A schedule without an effective time.
+    m_pPage->setReleaseMode(Schedule);
+    m_pPage->setSourceId(12);
+    typeName(QStringLiteral("week plan"));
+    checkRow(0);
+    ReleaseTaskInfo info;
+    info.strEffectiveTime = "stale";
+    ASSERT_TRUE(m_pPage->checkReleaseInfo(info));
+    EXPECT_EQ("week plan", info.strTaskName);
+    EXPECT_EQ(std::vector<int>{nDevice}, info.vecDeviceIds);
+    EXPECT_EQ("", info.strEffectiveTime);
+    EXPECT_EQ(12, info.nSourceId);
+
+    // Exactly 10 s of an inserted program pass.
+    m_pPage->setReleaseMode(InsertProgram);
+    m_pPage->setSourceId(30);
+    typeName(QStringLiteral("cut in"));
+    checkRow(0);
+    choose("comboBoxSettingType", 0);
+    EXPECT_TRUE(shown("spinBoxSec"));
+    EXPECT_FALSE(shown("dtEndTime"));
+    setSpin("spinBoxHour", 0);
+    setSpin("spinBoxMin", 0);
+    setSpin("spinBoxSec", 10);
+    ASSERT_TRUE(m_pPage->checkReleaseInfo(info));
+    EXPECT_EQ(0, info.nInsertMode);
+    EXPECT_EQ(10, info.nInsertDuration);
+    EXPECT_EQ("", info.strInsertEndTime);
+    EXPECT_EQ(30, info.nSourceId);
+
+    // A caption needs a name and a terminal, nothing else; it keeps the last source id.
+    m_pPage->setReleaseMode(InsertText);
+    typeName(QStringLiteral("caption"));
+    checkRow(0);
+    ASSERT_TRUE(m_pPage->checkReleaseInfo(info));
+    EXPECT_EQ(30, info.nSourceId);
+}
+
+TEST_F(CreateReleasePageTest, TimesGoToTheTerminalsAsUtcPlus8WhateverTheLocalZone)
+{
+    // A zone three hours east of UTC, without summer time.
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "XYZ-3");
+    tzset();
+    online("hall", 2);
+    ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 1; }));
+    const QDateTime dtLocal(QDate(2031, 5, 6), QTime(22, 15, 30), Qt::LocalTime);
+
+    m_pPage->setReleaseMode(Schedule);
+    typeName(QStringLiteral("zone"));
+    checkRow(0);
+    auto* pBox = child<QCheckBox>("checkBoxEffectiveTime");
+    QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, pBox->rect().center());
+    child<QDateTimeEdit>("dtEffectiveTime")->setDateTime(dtLocal);
+    ReleaseTaskInfo info;
+    const bool bSchedule = m_pPage->checkReleaseInfo(info);
+
+    m_pPage->setReleaseMode(InsertProgram);
+    typeName(QStringLiteral("zone"));
+    checkRow(0);
+    child<QDateTimeEdit>("dtEndTime")->setDateTime(dtLocal);
+    ReleaseTaskInfo insert;
+    const bool bInsert = m_pPage->checkReleaseInfo(insert);
+
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+    ASSERT_TRUE(bSchedule);
+    ASSERT_TRUE(bInsert);
+    // 22:15:30 at UTC+3 is 19:15:30 UTC, 03:15:30 the next day at UTC+8.
+    EXPECT_EQ("20310507T031530+08", info.strEffectiveTime);
+    EXPECT_EQ("20310507T031530+08", insert.strInsertEndTime);
+    EXPECT_EQ(1, insert.nInsertMode);
+    EXPECT_EQ(0, insert.nInsertDuration);
+}
+
+TEST_F(CreateReleasePageTest, ExportPathMustBeGivenAndAtMost255Characters)
+{
+    m_pPage->show();
+    m_pPage->setReleaseMode(Schedule);
+    choose("comboBoxReleaseType", 1);
+    auto* pCombo = child<QComboBox>("comboBoxExportPath");
+    auto* pExport = child<QAbstractButton>("pushButtonExport");
+    const QString strBase = QDir::tempPath() + QStringLiteral("/vlm-export-");
+
+    struct Case
+    {
+        QString strPath;
+        const char* szTip; // null: accepted
+    };
+    const Case aCases[] = {
+        {QStringLiteral("   "), "Export schedule path cannot be empty."},
+        {strBase + QString(256 - strBase.size(), QLatin1Char('x')),
+         "Export schedule path cannot be longer than 255 characters."},
+        {strBase + QString(255 - strBase.size(), QLatin1Char('x')), nullptr},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.strPath.size());
+        Loomkit::CTestSeams::Instance()->clear();
+        pCombo->setFocus();
+        pCombo->lineEdit()->selectAll();
+        QTest::keyClicks(pCombo->lineEdit(), c.strPath);
+        QTest::mouseClick(pExport, Qt::LeftButton);
+        if (c.szTip) {
+            EXPECT_EQ(QStringList{QString::fromLatin1(c.szTip)}, Loomkit::CTestSeams::Instance()->toolTips());
+            EXPECT_TRUE(pExport->isEnabled());
+        } else {
+            EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toolTips().isEmpty());
+            // The export of a schedule that does not exist ends with the short error.
+            EXPECT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("Export error.")); }));
+            EXPECT_TRUE(pExport->isEnabled());
+        }
+    }
+}
+
+TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
+{
+    const int nDevice = online("hall", 2);
+    ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 1; }));
+    m_pPage->show();
+    m_pPage->setReleaseMode(InsertText);
+    typeName(QStringLiteral("caption"));
+    checkRow(0);
+    QSignalSpy finished(m_pPage.get(), &CreateScheduleReleseTask::signalReleaseFinshed);
+    const size_t nCommands = terminal(0).receivedCount("command");
+    clickRelease();
+
+    ASSERT_EQ(1, finished.count());
+    EXPECT_EQ(InsertText, finished.at(0).at(0).toInt());
+    const int nTask = finished.at(0).at(1).toInt();
+    EXPECT_EQ(m_pPage->taskId(), nTask);
+    const auto pTask = manager()->getTask(nTask);
+    ASSERT_TRUE(pTask);
+    EXPECT_EQ(Releasing, pTask->getReleaseStatus());
+    EXPECT_EQ(InsertText, pTask->getReleaseType());
+    EXPECT_EQ(NotRelease, deviceState(nTask, nDevice));
+    EXPECT_EQ(nCommands, terminal(0).receivedCount("command"));
+
+    // The name is now taken: a second task of that name is refused.
+    m_pPage->setReleaseMode(InsertText);
+    typeName(QStringLiteral("caption"));
+    checkRow(0);
+    Loomkit::CTestSeams::Instance()->clear();
+    clickRelease();
+    EXPECT_EQ(1, finished.count());
+    ASSERT_EQ(1, toasts().size());
+    EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("create release task failed."))) << qPrintable(toasts().at(0));
+}
+
+} // namespace dispatchly

@@ -1,0 +1,401 @@
+#include "CReleaseStatusDialog.h"
+
+#include "CReleaseTaskManager.h"
+#include "DispatchlyWorkGroup.h"
+#include "ReleaseOperationProxy.h"
+#include "ReleaseRecords.h"
+#include "ReleaseStatus.h"
+
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/CUplinqPublicListener.h>
+#include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CIconToolButton.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CProgressBar.h>
+#include <Loomkit/CTableView.h>
+#include <Loomkit/CWarningDlg.h>
+#include <Loomkit/LoomkitText.h>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+namespace dispatchly {
+
+namespace {
+
+Datacourt::CScreenDeviceManager* screens()
+{
+    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+}
+
+QStandardItem* cell(const QString& strText)
+{
+    auto* pItem = new QStandardItem(strText);
+    pItem->setEditable(false);
+    return pItem;
+}
+
+} // namespace
+
+CReleaseStatusDialog::CReleaseStatusDialog(Loomkit::CShadeFrame* pShade, QWidget* pParent)
+    : Datacourt::CAnimationBaseFrame(pShade, pParent)
+{
+    buildForm();
+    qRegisterMetaType<Datacourt::UploadState>("Datacourt::UploadState");
+    registerReleaseMetaTypes();
+    connect(Datacourt::CGetUploadProcessThreadPool::Instance(),
+            &Datacourt::CGetUploadProcessThreadPool::signalUploadStateUpdate, this,
+            &CReleaseStatusDialog::onReleaseStateUpdate);
+
+    m_pRowModel = new QStandardItemModel(0, ColumnCount, this);
+    const char* aHeaders[] = {QT_TR_NOOP("No."), QT_TR_NOOP("Device Name"), QT_TR_NOOP("Release Status"),
+                              QT_TR_NOOP("Release Progress"), QT_TR_NOOP("Operation")};
+    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn) {
+        m_pRowModel->setHeaderData(nColumn, Qt::Horizontal, tr(aHeaders[nColumn]), Qt::DisplayRole);
+        m_pRowModel->setHeaderData(nColumn, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter),
+                                   Qt::TextAlignmentRole);
+    }
+    m_pTable->setModel(m_pRowModel);
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int aWidths[] = {80, 150, 150, 200};
+    for (int nColumn = 0; nColumn < ColumnOperation; ++nColumn)
+        m_pTable->setColumnWidth(nColumn, aWidths[nColumn]);
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTable->verticalHeader()->setDefaultSectionSize(48);
+
+    qRegisterMetaType<ReleaseTaskEvent>("ReleaseTaskEvent");
+    connect(this, &CReleaseStatusDialog::signalReleaseTaskEvent, this, &CReleaseStatusDialog::onReleaseTaskEvent);
+}
+
+CReleaseStatusDialog::~CReleaseStatusDialog()
+{
+    unregisterFromShownTask();
+}
+
+void CReleaseStatusDialog::buildForm()
+{
+    setObjectName(QStringLiteral("CReleaseStatusDialog"));
+    resize(647, 442);
+    auto* pGrid = new QGridLayout(this);
+    pGrid->setObjectName(QStringLiteral("gridLayout"));
+    pGrid->setSpacing(6);
+    pGrid->setVerticalSpacing(16);
+    pGrid->setContentsMargins(8, 0, 8, 8);
+    auto* pTitleRow = new QHBoxLayout();
+    pTitleRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    pTitleRow->setSpacing(6);
+    pTitleRow->setContentsMargins(0, 0, 0, 0);
+    m_pLabelTitle = new QLabel(tr("Task Details"), this);
+    m_pLabelTitle->setObjectName(QStringLiteral("labelTitle"));
+    m_pLabelTitle->setFixedHeight(32);
+    m_pButtonClose = new Loomkit::CIconToolButton(this);
+    m_pButtonClose->setObjectName(QStringLiteral("toolButtonClose"));
+    m_pButtonClose->setFixedSize(24, 24);
+    m_pButtonClose->setIcon(QIcon(QStringLiteral(":/VLM/Images/MainFrame/close.png")));
+    m_pButtonClose->setIconSize(QSize(24, 24));
+    m_pButtonClose->setToolTip(tr("Close"));
+    connect(m_pButtonClose, &QToolButton::clicked, this, &CReleaseStatusDialog::onCloseWnd);
+    pTitleRow->addWidget(m_pLabelTitle);
+    pTitleRow->addStretch(1);
+    pTitleRow->addWidget(m_pButtonClose);
+    pGrid->addLayout(pTitleRow, 0, 0);
+    m_pLabelTaskName = new QLabel(this);
+    m_pLabelTaskName->setObjectName(QStringLiteral("labelTaskName"));
+    m_pLabelTaskName->setMinimumHeight(24);
+    pGrid->addWidget(m_pLabelTaskName, 1, 0);
+    m_pTable = new Loomkit::CTableView(this);
+    m_pTable->setObjectName(QStringLiteral("tableViewReleaseDevice"));
+    // The two row buttons share the operation column: keep their labels whole.
+    m_pTable->setStyleSheet(
+        QStringLiteral("#ReleaseOperationWidget QPushButton { padding: 0px 2px; font-size: 12px; }"));
+    pGrid->addWidget(m_pTable, 2, 0);
+}
+
+QString CReleaseStatusDialog::stateText(int nState)
+{
+    switch (nState) {
+    case NotRelease: return tr("not release");
+    case Success: return tr("release success");
+    case Failed: return tr("release failed");
+    case Canceled: return tr("release canceled");
+    case Releasing: return tr("publishing");
+    default: return QString();
+    }
+}
+
+QString CReleaseStatusDialog::uploadCodeText(int nCode)
+{
+    using State = Datacourt::UploadState;
+    switch (nCode) {
+    case State::Succeeded: return tr("publishing succeeded.");
+    case State::Publishing: return tr("publishing...");
+    case State::Failed: return tr("publishing failed.");
+    case State::NoStorage: return tr("Insufficient storage space.");
+    case State::Canceled: return tr("publishing canceled.");
+    case State::LengthFailed: return tr("Received data length failed.");
+    case State::DataFailed: return tr("Received data failed.");
+    case State::SendFailed: return tr("Send data failed.");
+    default: return QString();
+    }
+}
+
+void CReleaseStatusDialog::unregisterFromShownTask()
+{
+    if (const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId))
+        pTask->unregisterObserver(this);
+}
+
+void CReleaseStatusDialog::showTask(int idTask)
+{
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(idTask);
+    if (pTask && idTask != m_nShownTaskId)
+        unregisterFromShownTask(); // notices of the task shown before would land on these rows
+    m_nShownTaskId = idTask;
+    if (!pTask)
+        return;
+    pTask->registerObserver(this);
+    m_nShownTaskKind = pTask->getReleaseType();
+    m_pLabelTaskName->setText(Loomkit::ConvertToUnicode(pTask->getTaskName()));
+    m_pRowModel->removeRows(0, m_pRowModel->rowCount());
+
+    std::vector<int> vecIds;
+    pTask->getDeviceIds(vecIds);
+    for (const int nDevice : vecIds) {
+        const int nRow = addRow(static_cast<ovixhub::ID>(nDevice));
+        if (nRow < 0)
+            continue;
+        ReleaseDeviceInfo device;
+        pTask->findReleaseDevice(nDevice, device);
+        setStateText(nRow, stateText(device.nReleaseStatus));
+        switch (device.nReleaseStatus) {
+        case Success:
+            ensureProgressBar(nRow)->setValue(100);
+            setButtons(nRow, false, false);
+            break;
+        case Failed:
+            setStateText(nRow, uploadCodeText(Datacourt::UploadState::Failed));
+            setButtons(nRow, false, true);
+            break;
+        case Canceled:
+            m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
+            m_pRowModel->item(nRow, ColumnProgress)->setText(QString());
+            setButtons(nRow, false, true);
+            break;
+        case Releasing: setButtons(nRow, true, false); break;
+        default: setButtons(nRow, false, false); break;
+        }
+    }
+}
+
+int CReleaseStatusDialog::addRow(ovixhub::ID idDevice)
+{
+    const auto pDevice = screens()->findDeviceByID(static_cast<int>(idDevice));
+    if (!pDevice)
+        return -1;
+    const int nRow = m_pRowModel->rowCount();
+    QStandardItem* pNo = cell(QString::number(nRow + 1));
+    pNo->setData(idDevice, kDeviceIdRole);
+    QStandardItem* pState = cell(uploadCodeText(Datacourt::UploadState::Publishing));
+    pState->setData(2, kUploadCodeRole);
+    QStandardItem* pOperation = cell(QString());
+    m_pRowModel->appendRow(
+        {pNo, cell(Loomkit::ConvertToUnicode(pDevice->getName())), pState, cell(tr("not publishing")), pOperation});
+    ensureProgressBar(nRow)->setValue(0);
+    auto* pProxy = new ReleaseOperationProxy(idDevice, nRow, pOperation, this);
+    connect(pProxy, &ReleaseOperationProxy::signalCancelRelease, this, &CReleaseStatusDialog::onCancelRelease);
+    connect(pProxy, &ReleaseOperationProxy::signalRepublish, this, &CReleaseStatusDialog::onRepublishing);
+    m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnOperation), pProxy);
+    return nRow;
+}
+
+int CReleaseStatusDialog::findRow(ovixhub::ID idDevice) const
+{
+    for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow)
+        if (m_pRowModel->item(nRow, ColumnNo)->data(kDeviceIdRole).toUInt() == idDevice)
+            return nRow;
+    return -1;
+}
+
+ReleaseOperationProxy* CReleaseStatusDialog::operationWidget(int nRow) const
+{
+    return qobject_cast<ReleaseOperationProxy*>(m_pTable->indexWidget(m_pRowModel->index(nRow, ColumnOperation)));
+}
+
+Loomkit::CProgressBar* CReleaseStatusDialog::progressBar(int nRow) const
+{
+    return qobject_cast<Loomkit::CProgressBar*>(m_pTable->indexWidget(m_pRowModel->index(nRow, ColumnProgress)));
+}
+
+Loomkit::CProgressBar* CReleaseStatusDialog::ensureProgressBar(int nRow)
+{
+    if (Loomkit::CProgressBar* pBar = progressBar(nRow))
+        return pBar;
+    auto* pBar = new Loomkit::CProgressBar(this);
+    pBar->setRange(0, 100);
+    pBar->setValue(0);
+    m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), pBar);
+    return pBar;
+}
+
+void CReleaseStatusDialog::setButtons(int nRow, bool bCancel, bool bRepublish)
+{
+    ReleaseOperationProxy* pProxy = operationWidget(nRow);
+    if (!pProxy)
+        return;
+    pProxy->cancelButton()->setEnabled(bCancel);
+    pProxy->republishButton()->setVisible(bRepublish && m_nShownTaskKind != InsertText);
+}
+
+void CReleaseStatusDialog::setStateText(int nRow, const QString& strText)
+{
+    m_pRowModel->item(nRow, ColumnState)->setText(strText);
+}
+
+void CReleaseStatusDialog::onReleaseStateUpdate(Datacourt::UploadState struReleaseState)
+{
+    if (struReleaseState.byIgnore)
+        return;
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
+    if (pTask && pTask->getReleaseStatus() != Releasing && pTask->getReleaseStatus() != Canceled)
+        return;
+    const auto pDevice = screens()->findDeviceByDevAccount(struReleaseState.strDevAccount);
+    if (!pDevice)
+        return;
+    const auto idDevice = static_cast<ovixhub::ID>(pDevice->getID());
+    const int nCode = struReleaseState.type;
+    const QString strText = uploadCodeText(nCode);
+    for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow) {
+        if (m_pRowModel->item(nRow, ColumnNo)->data(kDeviceIdRole).toUInt() != idDevice)
+            continue;
+        ensureProgressBar(nRow)->setValue(struReleaseState.nProgress);
+        if (nCode == Datacourt::UploadState::None || nCode == Datacourt::UploadState::Succeeded)
+            setButtons(nRow, false, false);
+        else if (nCode == Datacourt::UploadState::Publishing)
+            setButtons(nRow, true, false);
+        else if (nCode >= Datacourt::UploadState::Failed && nCode <= Datacourt::UploadState::SendFailed)
+            setButtons(nRow, false, true);
+        if (!strText.isEmpty()) {
+            setStateText(nRow, strText);
+            m_pRowModel->item(nRow, ColumnState)->setData(nCode, kUploadCodeRole);
+        }
+    }
+}
+
+void CReleaseStatusDialog::onReleaseTaskChanged(const Param& param)
+{
+    if (param.nDeviceId == -1)
+        return;
+    emit signalReleaseTaskEvent(ReleaseTaskEvent(param));
+}
+
+void CReleaseStatusDialog::onReleaseTaskEvent(ReleaseTaskEvent eventDevice)
+{
+    const int nRow = findRow(static_cast<ovixhub::ID>(eventDevice.m_nDeviceId));
+    if (nRow < 0 || !operationWidget(nRow))
+        return;
+    if (eventDevice.m_nStatusCode == 2) {
+        setStateText(nRow, uploadCodeText(Datacourt::UploadState::Failed));
+        setButtons(nRow, false, true);
+    } else if (eventDevice.m_nStatusCode == 4) {
+        setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));
+        setButtons(nRow, true, false);
+    }
+}
+
+void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
+{
+    Q_UNUSED(iRow) // the row is looked up by terminal id
+    KEEL_LOG_DEBUG("onCancelRelease");
+    if (!Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Are you sure you want to cancel release?"), this,
+                                                QPixmap()))
+        return;
+    const auto pDevice = screens()->findDeviceByID(static_cast<int>(idDevice));
+    if (!pDevice) {
+        KEEL_LOG_DEBUG("onCancelRelease: not find device. ");
+        return;
+    }
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
+    if (!pTask)
+        return;
+    const bool bCancelled =
+        pTask->getReleaseType() == InsertProgram ? pDevice->doDeviceControl(12) : pDevice->doCancelRelease();
+    if (!bCancelled) {
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+            tr("cancel release failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(), window());
+        return;
+    }
+    Datacourt::CUplinqPublicListener::Instance()->cancelReleaseUploadTask(pDevice->getDevAccount());
+    pTask->setDeviceReleaseStatus(static_cast<int>(idDevice), Canceled);
+    const int nRow = findRow(idDevice);
+    if (nRow >= 0) {
+        setStateText(nRow, uploadCodeText(Datacourt::UploadState::Canceled));
+        setButtons(nRow, false, true);
+    }
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("cancel release success."), window());
+}
+
+void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
+{
+    Q_UNUSED(iRow) // the row is looked up by terminal id
+    KEEL_LOG_DEBUG("onRepublishing");
+    if (!Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Are you sure you want to republishing?"), this,
+                                                QPixmap()))
+        return;
+    const auto pDevice = screens()->findDeviceByID(static_cast<int>(idDevice));
+    if (!pDevice) {
+        KEEL_LOG_DEBUG("onCancelRelease: not find device. ");
+        return;
+    }
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
+    if (!pTask)
+        return;
+    const int nDevice = static_cast<int>(idDevice);
+    bool bSent = false;
+    switch (pTask->getReleaseType()) {
+    case Schedule:
+    case Program: {
+        KEEL_LOG_DEBUG("republishing schedule");
+        const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
+        pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
+        bSent = pDevice->doReScheduleRelease(pTask->getSourceId(), lSequence);
+        break;
+    }
+    case InsertProgram:
+        KEEL_LOG_DEBUG("republishing program insert");
+        pTask->forgetDeviceSequence(nDevice);
+        bSent = pDevice->doRepublishProgramInsert();
+        break;
+    default:
+        // A caption is sent from the caption page; there is nothing to fetch again.
+        KEEL_LOG_ERROR("Release task %d: a caption task cannot be republished", m_nShownTaskId);
+        return;
+    }
+    if (!bSent) {
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+            tr("republishing failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(), window());
+        return;
+    }
+    pTask->setTaskReleaseStatus(Releasing, std::string());
+    pTask->setDeviceReleaseStatus(nDevice, Releasing);
+    const int nRow = findRow(idDevice);
+    if (nRow >= 0) {
+        setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));
+        setButtons(nRow, true, false);
+    }
+}
+
+void CReleaseStatusDialog::onCloseWnd()
+{
+    onHideFrame();
+    unregisterFromShownTask();
+}
+
+} // namespace dispatchly

@@ -1,0 +1,50 @@
+#include "ReleaseOperationProxy.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSpacerItem>
+
+namespace dispatchly {
+
+ReleaseOperationProxy::ReleaseOperationProxy(ovixhub::ID idDevice, int nRow, QStandardItem* pItem, QWidget* pParent)
+    : QWidget(pParent), m_idDevice(idDevice), m_nRow(nRow), m_pItem(pItem)
+{
+    setObjectName(QStringLiteral("ReleaseOperationWidget"));
+    resize(224, 34);
+    auto* pGrid = new QGridLayout(this);
+    pGrid->setObjectName(QStringLiteral("gridLayout"));
+    pGrid->setHorizontalSpacing(0);
+    pGrid->setContentsMargins(0, 0, 8, 0);
+    auto* pButtons = new QHBoxLayout();
+    pButtons->setObjectName(QStringLiteral("horizontalLayout"));
+    pButtons->setSpacing(6);
+    m_pCancel = new QPushButton(tr("CancelRelease"), this);
+    m_pCancel->setObjectName(QStringLiteral("pushButtonCancelRelease"));
+    m_pRepublish = new QPushButton(tr("republish"), this);
+    m_pRepublish->setObjectName(QStringLiteral("pushButtonRepublish"));
+    for (QPushButton* pButton : {m_pCancel, m_pRepublish}) {
+        pButton->setFixedSize(100, 32);
+        pButton->setFlat(false);
+        pButtons->addWidget(pButton);
+    }
+    pGrid->addLayout(pButtons, 0, 0);
+    pGrid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
+    m_pRepublish->hide();
+    connect(m_pCancel, &QPushButton::clicked, this, &ReleaseOperationProxy::onCancelRelease);
+    connect(m_pRepublish, &QPushButton::clicked, this, &ReleaseOperationProxy::onRepublishing);
+}
+
+ReleaseOperationProxy::~ReleaseOperationProxy() = default;
+
+void ReleaseOperationProxy::onCancelRelease()
+{
+    emit signalCancelRelease(m_idDevice, m_nRow);
+}
+
+void ReleaseOperationProxy::onRepublishing()
+{
+    emit signalRepublish(m_idDevice, m_nRow);
+}
+
+} // namespace dispatchly

@@ -1,0 +1,358 @@
+// The status dialog of a release task: its rows by stored state, the upload
+// records and task notices that move them, and the cancel and republish of
+// single terminals, sent to simulated terminals (termsim) registered with a
+// real uplink listener on 127.0.0.1.
+#include "CReleaseStatusDialog.h"
+#include "CReleaseTask.h"
+#include "ReleaseFixture.h"
+#include "ReleaseOperationProxy.h"
+#include "ReleaseStatus.h"
+
+#include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Loomkit/CProgressBar.h>
+#include <Loomkit/CShadeFrame.h>
+#include <Loomkit/CTestSeams.h>
+#include <Uplinqcms/Uplinqcms.h>
+#include <Uplinqrecords/UplinqCommandRecords.h>
+
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <atomic>
+#include <thread>
+
+namespace dispatchly {
+
+namespace {
+
+class ReleaseStatusDialogTest : public ReleaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReleaseFixture::SetUp();
+        m_pPage = std::make_unique<QWidget>();
+        m_pPage->resize(1200, 700);
+        auto* pShade = new Loomkit::CShadeFrame(m_pPage.get());
+        m_pDialog = new CReleaseStatusDialog(pShade, m_pPage.get());
+        m_pDialog->setFixedWidth(800);
+        m_pPage->show();
+    }
+    void TearDown() override
+    {
+        m_pPage.reset();
+        ReleaseFixture::TearDown();
+    }
+
+    // A terminal entered in the registry only (not online); its id.
+    static int registered(const std::string& strName, int nHost)
+    {
+        const auto pDevice = screens()->createDevice(strName, param(strName, "127.0.0." + std::to_string(nHost)));
+        EXPECT_TRUE(pDevice);
+        return pDevice ? pDevice->getID() : -1;
+    }
+    static int createTask(int nKind, const std::vector<int>& vecDevices, int nSourceId = 5)
+    {
+        static int s_nTask = 0;
+        ReleaseTaskInfo info;
+        info.strTaskName = "task " + std::to_string(++s_nTask);
+        info.nReleaseType = nKind;
+        info.nSourceId = nSourceId;
+        info.vecDeviceIds = vecDevices;
+        const auto pTask = manager()->createTask(info);
+        EXPECT_TRUE(pTask);
+        if (!pTask)
+            return -1;
+        pTask->setTaskReleaseStatus(Releasing, "2031-01-01 10:00:00");
+        return pTask->getTaskId();
+    }
+    static void setState(int nTask, int nDevice, ReleaseStatus eState)
+    {
+        ASSERT_TRUE(manager()->getTask(nTask)->setDeviceReleaseStatus(nDevice, eState));
+    }
+
+    QString text(int nRow, int nColumn) const { return m_pDialog->rowModel()->item(nRow, nColumn)->text(); }
+    bool cancelEnabled(int nRow) const { return m_pDialog->operationWidget(nRow)->cancelButton()->isEnabled(); }
+    bool republishShown(int nRow) const { return !m_pDialog->operationWidget(nRow)->republishButton()->isHidden(); }
+    int bar(int nRow) const
+    {
+        Loomkit::CProgressBar* pBar = m_pDialog->progressBar(nRow);
+        return pBar ? pBar->value() : -1;
+    }
+    static void upload(const std::string& strAccount, int nCode, int nProgress, bool bIgnore = false)
+    {
+        Datacourt::UploadState state;
+        state.strDevAccount = strAccount;
+        state.type = nCode;
+        state.nProgress = nProgress;
+        state.byIgnore = bIgnore ? 1 : 0;
+        emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(state);
+    }
+    void click(QPushButton* pButton, int nAnswer)
+    {
+        Loomkit::CTestSeams::Instance()->setNextAnswer(nAnswer);
+        QTest::mouseClick(pButton, Qt::LeftButton);
+    }
+
+    std::unique_ptr<QWidget> m_pPage;
+    CReleaseStatusDialog* m_pDialog = nullptr;
+};
+
+} // namespace
+
+TEST_F(ReleaseStatusDialogTest, RowsFollowTheStoredStates)
+{
+    struct Row
+    {
+        ReleaseStatus eState;
+        const char* szText;
+        int nBar; // -1: no progress bar
+        bool bCancel, bRepublish;
+    };
+    const Row aRows[] = {
+        {NotRelease, "not release", 0, false, false},   {Success, "release success", 100, false, false},
+        {Failed, "publishing failed.", 0, false, true}, {Canceled, "release canceled", -1, false, true},
+        {Releasing, "publishing", 0, true, false},
+    };
+    std::vector<int> vecDevices;
+    for (int i = 0; i < 6; ++i)
+        vecDevices.push_back(registered("screen " + std::to_string(i), 10 + i));
+    // The second terminal is deleted after the release: it gets no row.
+    const std::vector<int> vecShown = {vecDevices[0], vecDevices[2], vecDevices[3], vecDevices[4], vecDevices[5]};
+    for (const int nKind : {int(Schedule), int(InsertText)}) {
+        SCOPED_TRACE(nKind);
+        const int nTask = createTask(nKind, vecDevices);
+        for (size_t i = 0; i < vecShown.size(); ++i)
+            if (aRows[i].eState != NotRelease)
+                setState(nTask, vecShown[i], aRows[i].eState);
+        if (nKind == Schedule) {
+            ASSERT_TRUE(screens()->deleteDevice(vecDevices[1]));
+        }
+
+        m_pDialog->showTask(nTask);
+        EXPECT_EQ(nTask, m_pDialog->shownTaskId());
+        ASSERT_EQ(5, m_pDialog->rowModel()->rowCount());
+        for (int nRow = 0; nRow < 5; ++nRow) {
+            const Row& row = aRows[nRow];
+            SCOPED_TRACE(row.szText);
+            EXPECT_EQ(QString::number(nRow + 1), text(nRow, 0));
+            EXPECT_EQ(vecShown[nRow], m_pDialog->rowModel()->item(nRow, 0)->data(Qt::UserRole + 2).toInt());
+            EXPECT_EQ(QString::fromStdString(screens()->findDeviceByID(vecShown[nRow])->getName()), text(nRow, 1));
+            EXPECT_EQ(row.szText, text(nRow, 2).toStdString());
+            EXPECT_EQ(row.nBar, bar(nRow));
+            EXPECT_EQ(row.nBar < 0 ? "" : "not publishing", text(nRow, 3).toStdString());
+            EXPECT_EQ(row.bCancel, cancelEnabled(nRow));
+            // Captions are sent from the caption page: nothing to republish.
+            EXPECT_EQ(row.bRepublish && nKind != InsertText, republishShown(nRow));
+        }
+    }
+
+    // An id that names no task changes nothing.
+    m_pDialog->showTask(9999);
+    EXPECT_EQ(5, m_pDialog->rowModel()->rowCount());
+}
+
+TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
+{
+    const int nHall = registered("hall", 2);
+    const int nGate = registered("gate", 3);
+    const int nTask = createTask(Schedule, {nHall, nGate});
+    setState(nTask, nHall, Releasing);
+    setState(nTask, nGate, Releasing);
+    m_pDialog->showTask(nTask);
+
+    struct Case
+    {
+        const char* szAccount;
+        int nCode, nProgress;
+        bool bIgnore;
+        int nRow; // the row that changes; -1: none
+        const char* szText;
+        int nBar;
+        bool bCancel, bRepublish;
+    };
+    const Case aCases[] = {
+        {"hall", 101, 40, false, 0, "publishing...", 40, true, false},
+        {"gate", 103, 10, false, 1, "Insufficient storage space.", 10, false, true},
+        {"gate", 101, 70, true, -1, nullptr, 0, false, false}, // flagged: settled already
+        {"nobody", 102, 0, false, -1, nullptr, 0, false, false},
+        {"hall", 999, 55, false, 0, "publishing...", 55, true, false}, // unknown code: text and buttons stay
+        {"hall", 100, 100, false, 0, "publishing succeeded.", 100, false, false},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(std::string(c.szAccount) + " " + std::to_string(c.nCode));
+        const QString strHall = text(0, 2), strGate = text(1, 2);
+        const int nHallBar = bar(0), nGateBar = bar(1);
+        upload(c.szAccount, c.nCode, c.nProgress, c.bIgnore);
+        if (c.nRow < 0) {
+            EXPECT_EQ(strHall, text(0, 2));
+            EXPECT_EQ(strGate, text(1, 2));
+            EXPECT_EQ(nHallBar, bar(0));
+            EXPECT_EQ(nGateBar, bar(1));
+            continue;
+        }
+        EXPECT_EQ(c.szText, text(c.nRow, 2).toStdString());
+        EXPECT_EQ(c.nBar, bar(c.nRow));
+        EXPECT_EQ(c.bCancel, cancelEnabled(c.nRow));
+        EXPECT_EQ(c.bRepublish, republishShown(c.nRow));
+    }
+    EXPECT_EQ(100, m_pDialog->rowModel()->item(0, 2)->data(Qt::UserRole + 32).toInt());
+    EXPECT_EQ(103, m_pDialog->rowModel()->item(1, 2)->data(Qt::UserRole + 32).toInt());
+
+    // A finished task (2 or 3) takes no more records.
+    for (const ReleaseStatus eState : {Success, Failed}) {
+        manager()->getTask(nTask)->setTaskReleaseStatus(eState, "2031-01-01 10:05:00");
+        upload("gate", 101, 80);
+        EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString()) << eState;
+        EXPECT_EQ(10, bar(1));
+    }
+}
+
+TEST_F(ReleaseStatusDialogTest, TerminalNoticesFromAnotherThreadReachTheRows)
+{
+    const int nHall = registered("hall", 2);
+    const int nTask = createTask(InsertProgram, {nHall});
+    setState(nTask, nHall, Releasing);
+    m_pDialog->showTask(nTask);
+    std::thread([&] { manager()->getTask(nTask)->setDeviceReleaseStatus(nHall, Failed); }).join();
+    ASSERT_TRUE(waitUntil([&] { return text(0, 2) == QStringLiteral("publishing failed."); }));
+    EXPECT_FALSE(cancelEnabled(0));
+    EXPECT_TRUE(republishShown(0));
+    std::thread([&] { manager()->getTask(nTask)->setDeviceReleaseStatus(nHall, Releasing); }).join();
+    ASSERT_TRUE(waitUntil([&] { return text(0, 2) == QStringLiteral("publishing..."); }));
+    EXPECT_TRUE(cancelEnabled(0));
+    EXPECT_FALSE(republishShown(0));
+
+    // Closed, the dialog hears no more of the task. An observer registered
+    // after it tells when the notice has gone round.
+    struct CSeen : CReleaseObserver
+    {
+        std::atomic<int> nNotices{0};
+        void onReleaseTaskChanged(const Param&) override { ++nNotices; }
+    } seen;
+    m_pDialog->onCloseWnd();
+    ASSERT_TRUE(manager()->getTask(nTask)->registerObserver(&seen));
+    manager()->getTask(nTask)->setDeviceReleaseStatus(nHall, Failed);
+    ASSERT_TRUE(waitUntil([&] { return seen.nNotices > 0; }));
+    QCoreApplication::processEvents();
+    manager()->getTask(nTask)->unregisterObserver(&seen);
+    EXPECT_EQ("publishing...", text(0, 2).toStdString());
+}
+
+TEST_F(ReleaseStatusDialogTest, CancelSendsByTaskKindAndMarksTheTerminalCanceled)
+{
+    const int nDevice = online("hall", 2);
+    struct Case
+    {
+        int nKind;
+        uint32_t nCommand;
+    };
+    const Case aCases[] = {{InsertProgram, NET_UCMS_CMD_DEVICE_CONTROL}, {Schedule, NET_UCMS_CMD_CANCEL_RELEASE}};
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.nKind);
+        const int nTask = createTask(c.nKind, {nDevice});
+        setState(nTask, nDevice, Releasing);
+        m_pDialog->showTask(nTask);
+        QPushButton* pCancel = m_pDialog->operationWidget(0)->cancelButton();
+
+        // Declined: nothing is sent.
+        const size_t nBefore = terminal(0).receivedCount("command");
+        click(pCancel, 0);
+        EXPECT_EQ(nBefore, terminal(0).receivedCount("command"));
+        EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
+
+        Loomkit::CTestSeams::Instance()->clear();
+        click(pCancel, 1);
+        EXPECT_EQ(QStringList{QStringLiteral("Information\nAre you sure you want to cancel release?")},
+                  Loomkit::CTestSeams::Instance()->questions());
+        ASSERT_EQ(nBefore + 1, terminal(0).receivedCount("command"));
+        EXPECT_EQ(std::to_string(c.nCommand), terminal(0).received().back().strText);
+        if (c.nKind == InsertProgram) {
+            EXPECT_EQ(uplinqwire::Bytes({12, 0, 0, 0}), terminal(0).commands().stored(NET_UCMS_CMD_DEVICE_CONTROL));
+        }
+        EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
+        EXPECT_EQ("publishing canceled.", text(0, 2).toStdString());
+        EXPECT_FALSE(cancelEnabled(0));
+        EXPECT_TRUE(republishShown(0));
+        EXPECT_EQ(QStringList{QStringLiteral("cancel release success.")}, toasts());
+    }
+
+    // A refused cancel changes nothing and says why.
+    terminal(0).commands().refuse(NET_UCMS_CMD_CANCEL_RELEASE, 9);
+    const int nTask = createTask(Schedule, {nDevice});
+    setState(nTask, nDevice, Releasing);
+    m_pDialog->showTask(nTask);
+    Loomkit::CTestSeams::Instance()->clear();
+    click(m_pDialog->operationWidget(0)->cancelButton(), 1);
+    ASSERT_EQ(1, toasts().size());
+    EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("cancel release failed."))) << qPrintable(toasts().at(0));
+    EXPECT_GT(toasts().at(0).size(), QStringLiteral("cancel release failed.").size());
+    EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
+    EXPECT_TRUE(cancelEnabled(0));
+}
+
+TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence)
+{
+    const int nDevice = online("hall", 2);
+    const int nTask = createTask(Schedule, {nDevice}, 33);
+    setState(nTask, nDevice, Failed);
+    manager()->getTask(nTask)->setTaskReleaseStatus(Failed, "2031-01-01 10:05:00");
+    m_pDialog->showTask(nTask);
+    ASSERT_TRUE(republishShown(0));
+
+    Loomkit::CTestSeams::Instance()->clear();
+    click(m_pDialog->operationWidget(0)->republishButton(), 1);
+    EXPECT_EQ(QStringList{QStringLiteral("Information\nAre you sure you want to republishing?")},
+              Loomkit::CTestSeams::Instance()->questions());
+    const uplinqwire::Bytes record = terminal(0).commands().stored(NET_UCMS_CMD_RESCHEDULE);
+    ASSERT_EQ(8u, record.size());
+    NET_UPLINQ_INT_PAIR pair{};
+    std::memcpy(&pair, record.data(), sizeof(pair));
+    EXPECT_EQ(33, pair.nFirst);
+    const auto pTask = manager()->getTask(nTask);
+    EXPECT_TRUE(pTask->belongsToRelease(nDevice, 1, 33, static_cast<unsigned>(pair.nSecond)));
+    EXPECT_FALSE(pTask->belongsToRelease(nDevice, 1, 33, static_cast<unsigned>(pair.nSecond) - 1));
+    EXPECT_EQ(Releasing, pTask->getReleaseStatus());
+    EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
+    EXPECT_EQ("publishing...", text(0, 2).toStdString());
+    EXPECT_TRUE(cancelEnabled(0));
+    EXPECT_FALSE(republishShown(0));
+    EXPECT_TRUE(toasts().isEmpty());
+
+    // Refused: a toast with the reason, nothing else changes.
+    setState(nTask, nDevice, Failed);
+    m_pDialog->showTask(nTask);
+    terminal(0).commands().refuse(NET_UCMS_CMD_RESCHEDULE, 9);
+    click(m_pDialog->operationWidget(0)->republishButton(), 1);
+    ASSERT_EQ(1, toasts().size());
+    EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("republishing failed."))) << qPrintable(toasts().at(0));
+    EXPECT_EQ(Failed, deviceState(nTask, nDevice));
+    EXPECT_TRUE(republishShown(0));
+}
+
+TEST_F(ReleaseStatusDialogTest, CaptionTasksNeverOfferRepublish)
+{
+    const int nDevice = online("hall", 2);
+    const int nTask = createTask(InsertText, {nDevice}, 12);
+    setState(nTask, nDevice, Releasing);
+    m_pDialog->showTask(nTask);
+    upload("hall", 103, 0);
+    EXPECT_EQ("Insufficient storage space.", text(0, 2).toStdString());
+    EXPECT_FALSE(republishShown(0));
+    upload("hall", 101, 5);
+    click(m_pDialog->operationWidget(0)->cancelButton(), 1);
+    EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
+    EXPECT_FALSE(republishShown(0));
+    // Even when asked directly, nothing is sent and nothing turns releasing.
+    const size_t nBefore = terminal(0).receivedCount("command");
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    m_pDialog->onRepublishing(static_cast<ovixhub::ID>(nDevice), 0);
+    EXPECT_EQ(nBefore, terminal(0).receivedCount("command"));
+    EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
+}
+
+} // namespace dispatchly

@@ -1,0 +1,210 @@
+// Release gallery: the release creation page in its four modes and with the
+// export pane, and the status dialog of a task under way, over simulated
+// terminals (termsim) registered with a loopback uplink listener.
+//   release_gallery [--size 1920x1080]                 interactive (creation page)
+//   release_gallery --size 1366x768 --screenshot <dir>  writes create_mode1.png ..
+//       create_mode4.png, create_usb.png and status_dialog.png, exits
+#include "CReleaseStatusDialog.h"
+#include "CReleaseTaskManager.h"
+#include "CreateScheduleReleseTask.h"
+#include "ReleaseStatus.h"
+
+#include <CTerminal.h>
+#include <CUplinkTestHost.h>
+
+#include <Datacourt/CDatabaseCreator.h>
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CReleaseDbConn.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Keel/CMessageLoopForNotify.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CFile.h>
+#include <Loomkit/CShadeFrame.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace dispatchly;
+
+namespace {
+
+void settle()
+{
+    // Layout requests travel up one parent per pass.
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+Datacourt::CScreenDeviceManager* screens()
+{
+    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+}
+
+// Terminals registered with the loopback listener and online in the registry.
+struct SFleet
+{
+    CUplinkTestHost host;
+    std::vector<std::unique_ptr<termsim::CTerminal>> vecTerminals;
+    std::vector<int> vecIds;
+
+    bool add(const std::string& strName, int nHost)
+    {
+        termsim::STerminalConfig config;
+        config.strName = strName;
+        config.strDeviceId = strName;
+        config.strKey = "key-" + strName;
+        config.strLocalIp = "127.0.0." + std::to_string(nHost);
+        config.nCmsPort = host.port();
+        host.setKey(strName, config.strKey);
+        vecTerminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        if (!vecTerminals.back()->registerOnline())
+            return false;
+        Datacourt::DeviceParam param;
+        param.strDevAccount = strName;
+        param.strDeviceId = strName;
+        param.strIp = config.strLocalIp;
+        const auto pDevice = screens()->createDevice(strName, param);
+        if (!pDevice)
+            return false;
+        pDevice->setLoginHandle(host.waitLoginId(strName));
+        vecIds.push_back(pDevice->getID());
+        return pDevice->isOnline();
+    }
+};
+
+void fillPage(CreateScheduleReleseTask& page, int nMode, const QString& strName)
+{
+    page.setReleaseMode(nMode);
+    page.findChild<QLineEdit*>(QStringLiteral("lineEditTaskName"))->setText(strName);
+    auto* pTree = page.findChild<QTreeView*>(QStringLiteral("treeViewSelectDevice"));
+    for (int nRow = 0; nRow < pTree->model()->rowCount(); nRow += 2)
+        pTree->model()->setData(pTree->model()->index(nRow, 0), int(Qt::Checked), Qt::CheckStateRole);
+    settle();
+}
+
+// A schedule task to the fleet, caught mid-release.
+void showMidRelease(CReleaseStatusDialog& dialog, const SFleet& fleet)
+{
+    ReleaseTaskInfo info;
+    info.strTaskName = "Lobby week plan";
+    info.nReleaseType = Schedule;
+    info.nSourceId = 3;
+    info.vecDeviceIds = fleet.vecIds;
+    const auto pTask = CReleaseTaskManager::Instance()->createTask(info);
+    if (!pTask)
+        return;
+    pTask->setTaskReleaseStatus(Releasing, "2031-05-06 10:00:00");
+    for (const int nId : fleet.vecIds)
+        pTask->setDeviceReleaseStatus(nId, Releasing);
+    pTask->setDeviceReleaseStatus(fleet.vecIds.back(), Failed);
+    dialog.showTask(pTask->getTaskId());
+    const struct
+    {
+        const char* szAccount;
+        int nCode, nProgress;
+    } aRecords[] = {{"lobby-1", 101, 40}, {"lobby-2", 100, 100}, {"cafe", 103, 12}, {"lift", 101, 75}};
+    for (const auto& record : aRecords) {
+        Datacourt::UploadState state;
+        state.strDevAccount = record.szAccount;
+        state.type = record.nCode;
+        state.nProgress = record.nProgress;
+        dialog.onReleaseStateUpdate(state);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
+    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
+    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
+
+    const QStringList listArgs = app.arguments();
+    QSize size(1920, 1080);
+    const int iSize = listArgs.indexOf("--size");
+    if (iSize > 0 && iSize + 1 < listArgs.size()) {
+        const QStringList listParts = listArgs.at(iSize + 1).split('x');
+        if (listParts.size() == 2)
+            size = QSize(listParts[0].toInt(), listParts[1].toInt());
+    }
+
+    QTemporaryDir dir;
+    Datacourt::CDatacourt::setProgramFolder(dir.path());
+    QString strError;
+    if (!Datacourt::CDatabaseCreator::createMissing(dir.path() + QStringLiteral("/db"), nullptr, &strError) ||
+        !screens()->initManager() || !Keel::CMessageLoopForNotify::Instance()->Start() ||
+        !CReleaseTaskManager::Instance()->loadTasks()) {
+        std::fprintf(stderr, "release_gallery: cannot set up the program folder: %s\n", qPrintable(strError));
+        return 1;
+    }
+    SFleet fleet;
+    if (!fleet.host.start())
+        return 1;
+    for (const auto& terminal : {std::make_pair("lobby-1", 2), std::make_pair("lobby-2", 3), std::make_pair("cafe", 4),
+                                 std::make_pair("lift", 5)})
+        if (!fleet.add(terminal.first, terminal.second))
+            return 1;
+
+    int nResult = 0;
+    {
+        CreateScheduleReleseTask page;
+        page.resize(size);
+        page.show();
+        const int iShot = listArgs.indexOf("--screenshot");
+        if (iShot < 0 || iShot + 1 >= listArgs.size()) {
+            fillPage(page, Schedule, QStringLiteral("Lobby week plan"));
+            nResult = QApplication::exec();
+        } else {
+            const QDir folder(listArgs.at(iShot + 1));
+            const char* aNames[] = {"Lobby week plan", "Quick release", "Lunch offer", "Caption"};
+            for (int nMode = Schedule; nMode <= InsertText; ++nMode) {
+                fillPage(page, nMode, QString::fromLatin1(aNames[nMode - 1]));
+                if (!page.grab().save(folder.filePath(QStringLiteral("create_mode%1.png").arg(nMode))))
+                    nResult = 1;
+            }
+            fillPage(page, Schedule, QStringLiteral("Lobby week plan"));
+            auto* pType = page.findChild<QComboBox*>(QStringLiteral("comboBoxReleaseType"));
+            pType->setCurrentIndex(pType->findData(1));
+            page.findChild<QComboBox*>(QStringLiteral("comboBoxExportPath"))
+                ->setEditText(QStringLiteral("/media/operator/SIGNAGE"));
+            settle();
+            if (!page.grab().save(folder.filePath(QStringLiteral("create_usb.png"))))
+                nResult = 1;
+
+            QWidget host;
+            host.resize(size);
+            auto* pShade = new Loomkit::CShadeFrame(&host);
+            auto* pDialog = new CReleaseStatusDialog(pShade, &host);
+            host.show();
+            showMidRelease(*pDialog, fleet);
+            pShade->setGeometry(host.rect());
+            pShade->show();
+            pDialog->setGeometry(size.width() - 800, 0, 800, size.height());
+            pDialog->show();
+            pDialog->raise();
+            settle();
+            if (!host.grab().save(folder.filePath(QStringLiteral("status_dialog.png"))))
+                nResult = 1;
+        }
+    }
+    CReleaseTaskManager::Instance()->uninit();
+    fleet.vecTerminals.clear();
+    fleet.host.stop();
+    screens()->unInitManager();
+    Datacourt::CReleaseDbConn::Instance()->Close();
+    Datacourt::CDatacourt::setProgramFolder(QString());
+    return nResult;
+}
