@@ -7,6 +7,7 @@
 #include "ReleaseStatus.h"
 
 #include <Loomkit/CTestSeams.h>
+#include <Uplinqcms/Uplinqcms.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -345,7 +346,6 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     typeName(QStringLiteral("caption"));
     checkRow(0);
     QSignalSpy finished(m_pPage.get(), &CreateScheduleReleseTask::signalReleaseFinshed);
-    const size_t nCommands = terminal(0).receivedCount("command");
     clickRelease();
 
     ASSERT_EQ(1, finished.count());
@@ -357,7 +357,10 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     EXPECT_EQ(Releasing, pTask->getReleaseStatus());
     EXPECT_EQ(InsertText, pTask->getReleaseType());
     EXPECT_EQ(NotRelease, deviceState(nTask, nDevice));
-    EXPECT_EQ(nCommands, terminal(0).receivedCount("command"));
+    // The caption goes out from the caption page; the terminal's own
+    // device-information reads may arrive meanwhile and are not counted.
+    for (uint32_t nCommand : {NET_UCMS_CMD_POST_SCHEDULE, NET_UCMS_CMD_INSERT_PROGRAM, NET_UCMS_CMD_INSERT_CHARACTER})
+        EXPECT_TRUE(terminal(0).commands().stored(nCommand).empty()) << nCommand;
 
     // The name is now taken: a second task of that name is refused.
     m_pPage->setReleaseMode(InsertText);
