@@ -3,14 +3,14 @@
 // editor frame it hands out, and the translations it installs.
 #include "EditorFolderTest.h"
 
+#include <PluginChecks.h>
+
 #include <ovixhub/IAbstractAppUI.h>
 #include <ovixhub/IAbstractWidget.h>
 #include <ovixhub/IClientAppPluginAPI.h>
 #include <ovixhub/IProgramEditorAbstractWidget.h>
-#include <ovixhub/PluginMetaData.h>
 
 #include <QCoreApplication>
-#include <QJsonObject>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QWidget>
@@ -24,14 +24,8 @@ const QString kPluginFile = QStringLiteral(VLM_PROGRAM_FOLDER "libCanvasmith.so"
 
 TEST(CanvasmithPluginTest, MetadataNamesTheClassAndTheInterfaceWithoutLoading)
 {
-    QPluginLoader loader(kPluginFile);
-    const QJsonObject meta = loader.metaData();
-    EXPECT_FALSE(loader.isLoaded());
-    EXPECT_EQ(meta.value(QStringLiteral("IID")).toString(), QStringLiteral("Canvasmith"));
-    EXPECT_EQ(meta.value(QStringLiteral("className")).toString(), QStringLiteral("CCanvasmith"));
-    EXPECT_EQ(
-        meta.value(QStringLiteral("MetaData")).toObject().value(QLatin1String(ovixhub::kPluginInterfaceKey)).toString(),
-        QStringLiteral(IClientAppPluginAPI_iid));
+    expectPluginMetadata(kPluginFile, QStringLiteral("Canvasmith"), QStringLiteral("CCanvasmith"),
+                         QStringLiteral(IClientAppPluginAPI_iid));
 }
 
 TEST(CanvasmithPluginTest, InstanceIsOneObjectUntilDestroyedAndCastsToTheInterface)
@@ -49,14 +43,8 @@ TEST(CanvasmithPluginTest, InstanceIsOneObjectUntilDestroyedAndCastsToTheInterfa
     EXPECT_EQ(pInstance->qt_metacast("Timeweave::CTimeweave"), nullptr);
     EXPECT_EQ(pPlugin->pluginName(), "Canvasmith");
 
-    EXPECT_EQ(loader.instance(), pInstance);
-    QPointer<QObject> guard(pInstance);
     delete pInstance;
-    EXPECT_TRUE(guard.isNull());
-    QObject* pNext = loader.instance();
-    ASSERT_NE(pNext, nullptr);
-    EXPECT_EQ(loader.instance(), pNext);
-    delete pNext;
+    expectOneInstanceUntilDeleted(kPluginFile);
 }
 
 // The app-UI object and the frame need the data library's stores.

@@ -6,61 +6,28 @@
 #include "CreateScheduleReleseTask.h"
 #include "ReleaseManageFrame.h"
 
+#include <CLogCapture.h>
+#include <PluginChecks.h>
 #include <TestSupport.h>
 
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CReleaseDbConn.h>
-#include <Keel/CLog.h>
 #include <Keel/CMessageLoopForNotify.h>
 #include <ovixhub/ID.h>
 #include <ovixhub/IAbstractManagerUI.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
-#include <ovixhub/PluginMetaData.h>
 
 #include <QFile>
-#include <QJsonObject>
 #include <QMetaType>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kPluginFile = QStringLiteral(VLM_PROGRAM_FOLDER "libDispatchly.so");
-
-// Points the process logger at a file of the test's own and reads it back.
-class CLogFile
-{
-public:
-    CLogFile()
-    {
-        QFile file(m_folder.filePath("log4cxx.properties"));
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("log4j.rootLogger=DEBUG, capture\n"
-                   "log4j.appender.capture=org.apache.log4j.FileAppender\n"
-                   "log4j.appender.capture.File=" +
-                   m_folder.filePath("test.log").toUtf8() +
-                   "\nlog4j.appender.capture.layout=org.apache.log4j.PatternLayout\n"
-                   "log4j.appender.capture.layout.ConversionPattern=%p %m%n\n");
-        file.close();
-        m_bValid = Keel::CLog::InitLog(m_folder.filePath("log4cxx.properties").toStdString());
-    }
-    ~CLogFile() { Keel::CLog::UninitLog(); }
-    bool isValid() const { return m_bValid; }
-    QString text() const
-    {
-        QFile file(m_folder.filePath("test.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-private:
-    QTemporaryDir m_folder;
-    bool m_bValid = false;
-};
 
 class DispatchlyPluginTest : public ProgramFolderTest
 {
@@ -95,14 +62,8 @@ protected:
 
 TEST(DispatchlyPluginModuleTest, MetadataNamesTheInterfaceWithoutLoading)
 {
-    QPluginLoader loader(kPluginFile);
-    const QJsonObject meta = loader.metaData();
-    EXPECT_FALSE(loader.isLoaded());
-    EXPECT_EQ(meta.value(QStringLiteral("IID")).toString(), QStringLiteral("Dispatchly"));
-    EXPECT_EQ(meta.value(QStringLiteral("className")).toString(), QStringLiteral("CDispatchly"));
-    EXPECT_EQ(
-        meta.value(QStringLiteral("MetaData")).toObject().value(QLatin1String(ovixhub::kPluginInterfaceKey)).toString(),
-        QStringLiteral(IClientManagerPluginAPI_iid));
+    expectPluginMetadata(kPluginFile, QStringLiteral("Dispatchly"), QStringLiteral("CDispatchly"),
+                         QStringLiteral(IClientManagerPluginAPI_iid));
 }
 
 TEST(DispatchlyPluginModuleTest, InstanceIsTheManagerPlugInAndStaysOneUntilDeleted)
@@ -120,19 +81,13 @@ TEST(DispatchlyPluginModuleTest, InstanceIsTheManagerPlugInAndStaysOneUntilDelet
     EXPECT_EQ(pInstance->qt_metacast("QObject"), static_cast<void*>(pInstance));
     EXPECT_EQ(pInstance->qt_metacast("Fleetdeck::CFleetdeck"), nullptr);
 
-    EXPECT_EQ(loader.instance(), pInstance);
-    QPointer<QObject> guard(pInstance);
     delete pInstance;
-    EXPECT_TRUE(guard.isNull());
-    QObject* pNext = loader.instance();
-    ASSERT_NE(pNext, nullptr);
-    EXPECT_EQ(loader.instance(), pNext);
-    delete pNext;
+    expectOneInstanceUntilDeleted(kPluginFile);
 }
 
 TEST_F(DispatchlyPluginTest, WithoutReleaseDBInitFailsWithAFatalLine)
 {
-    CLogFile log;
+    KeelTest::CLogCapture log;
     ASSERT_TRUE(log.isValid());
     ASSERT_TRUE(QFile::remove(Datacourt::CDatacourt::databasePath("ReleaseDB")));
     EXPECT_FALSE(m_plugin.init());
