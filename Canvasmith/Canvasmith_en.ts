@@ -316,4 +316,11 @@
         <translation>Program Settings</translation>
     </message>
 </context>
+<context>
+    <name>Canvasmith::CProgramEditorMainWidget</name>
+    <message>
+        <source>FailedToGetProgramTemplate</source>
+        <translation>The page template could not be loaded: </translation>
+    </message>
+</context>
 </TS>

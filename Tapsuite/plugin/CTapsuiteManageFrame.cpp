@@ -29,8 +29,11 @@ CTapsuiteManageFrame::CTapsuiteManageFrame(QWidget* pParent) : Velmora::CBaseFra
     setWindowTitle(tr("CTapsuiteManageFrame"));
 
     // Direct connections: the stack switches before the update page gets the ids.
-    connect(m_pContentUpdate, &ContentUpdateFrame::signalBacktoDeviceSelectFrame, this,
-            [this] { m_mainStackFrame->setCurrentIndex(0); });
+    // Back on the list, the content panel shows what the update left on the device.
+    connect(m_pContentUpdate, &ContentUpdateFrame::signalBacktoDeviceSelectFrame, this, [this] {
+        m_mainStackFrame->setCurrentIndex(0);
+        m_pDeviceSelect->refreshContent();
+    });
     connect(m_pDeviceSelect, &DeviceSelectFrame::signalGoToContentUpdateFrame, this,
             [this](QVector<ID>&) { m_mainStackFrame->setCurrentIndex(1); });
     connect(m_pDeviceSelect, &DeviceSelectFrame::signalGoToContentUpdateFrame, m_pContentUpdate,

@@ -1,7 +1,8 @@
 // The hologram page shown in the main window's tab "Holographic Material
 // Management" (page id 8): a stack of the device-select page (0) and the
 // content-update page (1). Choosing devices switches to page 1 before that
-// page receives their ids; its back button returns to page 0. Revisiting
+// page receives their ids; its back button returns to page 0, whose panel
+// then reads the ticked device's content again. Revisiting
 // the tab keeps whichever page was current. GUI thread.
 #pragma once
 #include <pageframe/CBaseFrame.h>

@@ -234,6 +234,17 @@ void DeviceSelectFrame::onShowDeviceContent(QVector<ID>& vecID)
         return;
     }
     showPanel(true);
+    showSelectedContent();
+}
+
+void DeviceSelectFrame::refreshContent()
+{
+    if (m_vecSelectedId.size() == 1)
+        showSelectedContent();
+}
+
+void DeviceSelectFrame::showSelectedContent()
+{
     m_listMessages.clear();
     // A device without content, or whose query fails, shows no earlier device's tree.
     m_contentTreeWidget->showContent(SeriesContentList(), ContentTreeWidget::ModeView);

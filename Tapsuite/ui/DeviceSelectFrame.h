@@ -45,6 +45,9 @@ public:
     CMultiPageTableView* deviceTable() const { return m_deviceTableView; }
     ContentTreeWidget* contentTree() const { return m_contentTreeWidget; }
     bool isPanelShown() const;
+    // Reads the one ticked device's content again (its update may have
+    // changed it); nothing when the panel is hidden.
+    void refreshContent();
 
 public slots:
     void onFilterLineEdit();
@@ -61,6 +64,7 @@ signals:
 private:
     void buildForm();
     void showPanel(bool bShow);
+    void showSelectedContent();
     void readContent();
     QString deviceName(ID id) const;
 

@@ -198,6 +198,14 @@ TEST(ProgramStartup, NormalRunReportsProgressAndLoadsThePluginsBetween40And100)
     EXPECT_FALSE(program.log().contains("InitDatabase Failed."));
     // A normal start is quiet: no fatal line, nothing about Config.xml.
     EXPECT_FALSE(program.log().contains(" FATAL ")) << program.log().toStdString();
+    // The program editor is loaded and initialised before the schedule editor.
+    EXPECT_TRUE(inOrder(program.positions({"Start load plugin [libCanvasmith.so].",
+                                           "Canvasmith: the program editor plug-in is initialised.",
+                                           "Start load plugin [libTimeweave.so]."})))
+        << program.log().toStdString();
+    for (const char* line :
+         {"Failed to load library,  libCanvasmith.so", "Failed to initialize plugin, libCanvasmith.so"})
+        EXPECT_FALSE(program.log().contains(QLatin1String(line))) << line;
     const QString output = QString::fromLocal8Bit(process->readAll());
     EXPECT_FALSE(output.contains("Config.xml")) << output.toStdString();
 }

@@ -9,6 +9,12 @@ left 27, top 25, width 509, height 902 (right 24, bottom 97: the chin).
 The caption preview places its caption line by these margins.
 Common/Add.png, Delete.png: 24 x 24 light grey buttons (a plus in a ring, a
 waste bin).
+Common/detail.png: 16 x 16 light grey "i" in a ring (a task's details).
+Common/cancelRelease.png, cancelRelease_dis.png: 16 x 16 stop sign of a
+task's cancel (a square in a ring), red while a cancel is possible, dim grey
+when it is not.
+MainFrame/ReleaseManage.png: 32 x 32 tab picture of the release page: a
+light grey screen with a green arrow rising into it from below.
 All in the colours of the dark skin; the icons on transparent, anti-aliased.
 """
 import math
@@ -17,6 +23,7 @@ import os
 from pngfile import picture_folder, write_png
 
 FOLDER = picture_folder("Dispatchly/resources/Images/Common")
+TAB_FOLDER = picture_folder("Dispatchly/resources/Images/MainFrame")
 
 BEZEL = (0x2B, 0x2E, 0x33, 255)
 BEZEL_EDGE = (0x46, 0x4A, 0x51, 255)
@@ -24,6 +31,9 @@ SCREEN_TOP = (0x1C, 0x27, 0x36)
 SCREEN_BOTTOM = (0x10, 0x16, 0x1F)
 FOOT = (0x3A, 0x3E, 0x45, 255)
 GREY = (0xDD, 0xDF, 0xE2)
+RED = (0xFF, 0x53, 0x53)
+DIM = (0x6B, 0x6E, 0x73)
+GREEN = (0x3B, 0xCD, 0x8D)
 CLEAR = (0, 0, 0, 0)
 
 
@@ -52,18 +62,24 @@ def terminal(width, height, left, top, screen_w, screen_h, foot):
     return rows
 
 
-def icon(colour_at, size=24, sub=4):
+def icon(colour_at, size=24, sub=4, colour=GREY):
+    """colour_at(x, y): true where the shape is, or the colour to paint there."""
     rows = []
     for py in range(size):
         row = []
         for px in range(size):
-            hits = 0
+            hits = {}
             for sy in range(sub):
                 for sx in range(sub):
-                    if colour_at(px + (sx + 0.5) / sub, py + (sy + 0.5) / sub):
-                        hits += 1
-            alpha = round(255 * hits / (sub * sub))
-            row.append(GREY + (alpha,) if alpha else CLEAR)
+                    hit = colour_at(px + (sx + 0.5) / sub, py + (sy + 0.5) / sub)
+                    if hit:
+                        paint = colour if hit is True else hit
+                        hits[paint] = hits.get(paint, 0) + 1
+            if not hits:
+                row.append(CLEAR)
+                continue
+            paint = max(hits, key=hits.get)
+            row.append(paint + (round(255 * sum(hits.values()) / (sub * sub)),))
         rows.append(row)
     return rows
 
@@ -84,6 +100,32 @@ def delete_shape(x, y):
     return lid or handle or (body_outer and not body_inner) or bars
 
 
+def detail_shape(x, y):
+    distance = math.hypot(x - 8, y - 8)
+    ring = 5.8 <= distance <= 7
+    dot = math.hypot(x - 8, y - 4.8) <= 0.9
+    stem = abs(x - 8) <= 0.8 and 6.6 <= y <= 11.6
+    return ring or dot or stem
+
+
+def cancel_shape(x, y):
+    ring = 5.8 <= math.hypot(x - 8, y - 8) <= 7
+    square = abs(x - 8) <= 2.6 and abs(y - 8) <= 2.6
+    return ring or square
+
+
+def release_tab_shape(x, y):
+    """A screen on a short stand, an arrow rising into its middle."""
+    frame_outer = 3 <= x <= 29 and 4 <= y <= 22
+    frame_inner = 5 <= x <= 27 and 6 <= y <= 20
+    stand = (abs(x - 16) <= 1.2 and 22 <= y <= 25) or (abs(x - 16) <= 6 and 25 <= y <= 26.5)
+    shaft = abs(x - 16) <= 1.6 and 13 <= y <= 18.5
+    head = 8 <= y <= 13 and abs(x - 16) <= (y - 8) * 1.1
+    if shaft or head:
+        return GREEN
+    return (frame_outer and not frame_inner) or stand
+
+
 def main():
     os.makedirs(FOLDER, exist_ok=True)
     write_png(os.path.join(FOLDER, "TerminalDisplayHorizontal.png"),
@@ -92,6 +134,11 @@ def main():
               terminal(560, 1024, 27, 25, 509, 902, foot=0))
     write_png(os.path.join(FOLDER, "Add.png"), icon(add_shape))
     write_png(os.path.join(FOLDER, "Delete.png"), icon(delete_shape))
+    write_png(os.path.join(FOLDER, "detail.png"), icon(detail_shape, size=16))
+    write_png(os.path.join(FOLDER, "cancelRelease.png"), icon(cancel_shape, size=16, colour=RED))
+    write_png(os.path.join(FOLDER, "cancelRelease_dis.png"), icon(cancel_shape, size=16, colour=DIM))
+    os.makedirs(TAB_FOLDER, exist_ok=True)
+    write_png(os.path.join(TAB_FOLDER, "ReleaseManage.png"), icon(release_tab_shape, size=32))
 
 
 if __name__ == "__main__":

@@ -7,7 +7,13 @@ struck-out eye), Locked.png and Unlocked.png (a closed and an open padlock),
 light grey on transparent, into Canvasmith/properties/Images/ProgramEditor;
 and the editor header's settings button, a pencil over a line: Edit.png
 (light grey) and Edit_hover.png (white), into
-Canvasmith/resources/Images/ProgramEditor."""
+Canvasmith/resources/Images/ProgramEditor; and the program area's tool
+buttons, each in light grey and, with "_dis", in the disabled grey, into
+Canvasmith/resources/Images/ProgramEditor/Toolbar: the three drawing tools
+(TextWindow, a letter T; EmptyWindow, a window frame; ButtonWindow, a
+button with a pointer), the six alignments (AlignLeft, AlignCenter,
+AlignRight, AlignTop, AlignMiddle, AlignBottom: a guide line and two bars)
+and the two zooms (ActualSize, "1:1"; FitWindow, four corners)."""
 import math
 import os
 
@@ -111,6 +117,42 @@ FRAME_PICTURES = {
 }
 
 
+DISABLED = (105, 108, 113)
+
+
+def bars(guide, first, second):
+    """An alignment: a guide line and two bars, as horizontal spans (left, right) at y 8.5 and 15.5."""
+    return union(guide, line(first[0], 8.5, first[1], 8.5, 3.0), line(second[0], 15.5, second[1], 15.5, 3.0))
+
+
+def transposed(shape):
+    return lambda x, y: shape(y, x)
+
+
+ALIGN_LEFT = bars(line(4.5, 4, 4.5, 20, 1.5), (6, 18), (6, 13))
+ALIGN_CENTER = bars(line(12, 4, 12, 20, 1.5), (6, 18), (8.5, 15.5))
+ALIGN_RIGHT = bars(line(19.5, 4, 19.5, 20, 1.5), (6, 18), (11, 18))
+POINTER = triangle((13, 12), (13, 21), (19.5, 17.5))
+TOOL_PICTURES = {
+    "TextWindow": union(line(6, 6, 18, 6, 2.2), line(12, 6, 12, 19, 2.2)),
+    "EmptyWindow": union(cut(box(4, 5, 20, 19), box(5.6, 6.6, 18.4, 17.4)), line(4, 9, 20, 9, 1.5)),
+    "ButtonWindow": union(cut(box(3.5, 6, 20.5, 15), box(5, 7.5, 19, 13.5)), POINTER),
+    "AlignLeft": ALIGN_LEFT,
+    "AlignCenter": ALIGN_CENTER,
+    "AlignRight": ALIGN_RIGHT,
+    "AlignTop": transposed(ALIGN_LEFT),
+    "AlignMiddle": transposed(ALIGN_CENTER),
+    "AlignBottom": transposed(ALIGN_RIGHT),
+    "ActualSize": union(line(6, 7, 6, 17, 2.0), line(4.5, 8.5, 6, 7, 1.5), disc(12, 9.5, 1.3), disc(12, 14.5, 1.3),
+                        line(18, 7, 18, 17, 2.0), line(16.5, 8.5, 18, 7, 1.5)),
+    "FitWindow": union(line(4.5, 4.5, 9.5, 4.5, 1.8), line(4.5, 4.5, 4.5, 9.5, 1.8),
+                       line(19.5, 4.5, 14.5, 4.5, 1.8), line(19.5, 4.5, 19.5, 9.5, 1.8),
+                       line(4.5, 19.5, 9.5, 19.5, 1.8), line(4.5, 19.5, 4.5, 14.5, 1.8),
+                       line(19.5, 19.5, 14.5, 19.5, 1.8), line(19.5, 19.5, 19.5, 14.5, 1.8),
+                       box(9, 9, 15, 15)),
+}
+
+
 def write_pictures(folder, pictures):
     for name, (colour, alpha) in pictures.items():
         rows = [[colour + (int(255 * alpha(x + 0.5, y + 0.5)),) for x in range(SIZE)] for y in range(SIZE)]
@@ -122,6 +164,12 @@ def main():
                    {name: (LIGHT, alpha) for name, alpha in PICTURES.items()})
     write_pictures(picture_folder(os.path.join("Canvasmith", "resources", "Images", "ProgramEditor")),
                    FRAME_PICTURES)
+    toolbar = {}
+    for name, alpha in TOOL_PICTURES.items():
+        toolbar[name + ".png"] = (LIGHT, alpha)
+        toolbar[name + "_dis.png"] = (DISABLED, alpha)
+    write_pictures(picture_folder(os.path.join("Canvasmith", "resources", "Images", "ProgramEditor", "Toolbar")),
+                   toolbar)
 
 
 if __name__ == "__main__":

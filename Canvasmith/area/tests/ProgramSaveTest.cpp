@@ -3,6 +3,7 @@
 // channel lists, the failure and success toasts, the stored record and
 // its thumbnail, and what counts as a modification afterwards.
 #include "ProgramAreaFixture.h"
+#include "ProgramSeed.h"
 #include "area/CPageTabBar.h"
 #include "area/CPageTabWidget.h"
 #include "model/CPageInfoDataContainer.h"
@@ -19,6 +20,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTranslator>
+
+#include <set>
 
 using namespace Canvasmith;
 using Datacourt::ProgramModuleNameSpace::PlayItem;
@@ -353,6 +356,46 @@ TEST_F(ProgramSaveTest, PreviewShowsTheAssembledProgramOrWhyNot)
     EXPECT_TRUE(toasts().isEmpty());
     EXPECT_EQ(iPreviewPages, 2);
     EXPECT_EQ(m_pArea->program().PageList.size(), 2u);
+}
+
+TEST_F(ProgramSaveTest, TheBenchmarkProgramSavesWithinTheLimitsAndItsPagesKeepTheCreationRules)
+{
+    QString strError;
+    const int iId = seedProgram(folder(), ProgramSeedShape(), &strError);
+    ASSERT_GT(iId, 0) << strError.toStdString();
+    Program program;
+    ASSERT_TRUE(programStore()->getProgramInfoByID(program, iId));
+    ASSERT_EQ(program.PageList.size(), 32u);
+    std::set<int> materials;
+    size_t nReferences = 0;
+    for (const Page& page : program.PageList) {
+        EXPECT_EQ(page.WindowsList.size(), 16u) << page.PageBasicInfo.pageName;
+        for (const Windows& window : page.WindowsList)
+            for (const PlayItem& item : window.PlayItemList) {
+                materials.insert(item.materialNo);
+                ++nReferences;
+            }
+    }
+    EXPECT_EQ(materials.size(), 256u);
+    EXPECT_LE(nReferences, 1024u);
+
+    m_pArea->setProgram(program);
+    EXPECT_EQ(m_pArea->pageCount(), 32);
+    clearRecords();
+    EXPECT_EQ(m_pArea->save(), iId);
+    EXPECT_EQ(toasts(), QStringList("Save program success."));
+
+    // Both page layouts (audio on even pages, video on odd ones) are drawn
+    // window by window on an empty page without a refusal.
+    for (const int iPage : {0, 1}) {
+        m_pArea->setProgram(newProgram());
+        clearRecords();
+        const auto kinds = seededPageKinds(iPage, 16);
+        for (size_t i = 0; i < kinds.size(); ++i)
+            EXPECT_TRUE(addWindow(kinds[i], QPointF((i % 4) * 480 + 20, (i / 4) * 270 + 20)))
+                << "page " << iPage << " window " << i << " kind " << kinds[i];
+        EXPECT_EQ(toasts(), QStringList()) << "page " << iPage;
+    }
 }
 
 } // namespace Canvasmith

@@ -1,7 +1,7 @@
 // The editor's style sheet and pictures: every picture the sheet and the
 // new-program dialog name is compiled in and loads, the guide pictures fit
 // the guide's labels pixel for pixel, and the sheet styles the frame's
-// header by its object names.
+// header and the program area's tool buttons by their object names.
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -25,7 +25,7 @@ TEST(EditorResourcesTest, EveryPictureOfTheSheetLoads)
     QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("url\\(([^)]*)\\)")).globalMatch(strSheet);
     while (it.hasNext())
         urls.insert(it.next().captured(1));
-    EXPECT_EQ(14, urls.size());
+    EXPECT_EQ(36, urls.size());
     for (const QString& strUrl : urls) {
         EXPECT_TRUE(strUrl.startsWith(QLatin1String(":/VLM/Images/ProgramEditor/"))) << qPrintable(strUrl);
         EXPECT_FALSE(QImage(strUrl).isNull()) << qPrintable(strUrl);
@@ -57,6 +57,23 @@ TEST(EditorResourcesTest, SheetStylesTheHeaderByName)
     for (const char* pszName : {"headerFrame", "programNameLabel", "editBtn", "exitBtn", "saveBtn", "insertProgramBtn",
                                 "createScheduleBtn", "quickReleaseBtn", "line"})
         EXPECT_TRUE(strSheet.contains(QLatin1Char('#') + QLatin1String(pszName))) << pszName;
+}
+
+// The program area's visible tool buttons have no text: each one's picture,
+// and its disabled picture, come from the sheet.
+TEST(EditorResourcesTest, SheetGivesEveryVisibleToolButtonItsPictures)
+{
+    const QString strSheet = styleSheet();
+    for (const char* pszName :
+         {"textWindowBtn", "emptyWindowBtn", "buttonWindowBtn", "alignLeftBtn", "alignCenterBtn", "alignRightBtn",
+          "alignTopBtn", "alignMiddleBtn", "alignBottomBtn", "displayActualSizeBtn", "displayByWindowSizeBtn"}) {
+        const QString strRule =
+            QStringLiteral("Loomkit--CIconToolButton#%1 {\n    image: url(").arg(QLatin1String(pszName));
+        const QString strDisabled =
+            QStringLiteral("Loomkit--CIconToolButton#%1:disabled {\n    image: url(").arg(QLatin1String(pszName));
+        EXPECT_TRUE(strSheet.contains(strRule)) << pszName;
+        EXPECT_TRUE(strSheet.contains(strDisabled)) << pszName;
+    }
 }
 
 TEST(EditorResourcesTest, SizeIconsOfTheDialog)

@@ -5,6 +5,8 @@
 
 #include <QMetaType>
 
+#include <string>
+
 namespace dispatchly {
 
 namespace {
@@ -21,6 +23,7 @@ CplusplusX::CBackgroundWorkGroup* releaseWorkGroup()
 void registerReleaseMetaTypes()
 {
     qRegisterMetaType<ovixhub::ID>("ovixhub::ID");
+    qRegisterMetaType<std::string>("std::string");
 }
 
 } // namespace dispatchly

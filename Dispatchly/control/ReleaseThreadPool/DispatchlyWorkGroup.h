@@ -11,8 +11,9 @@ namespace dispatchly {
 // ends.
 CplusplusX::CBackgroundWorkGroup* releaseWorkGroup();
 
-// Registers "ovixhub::ID" as a Qt metatype alias, so terminal ids travel
-// through the plug-in's queued and blocking signals.
+// Registers "ovixhub::ID" as a Qt metatype alias and "std::string" as a
+// metatype, so terminal ids and names travel through the plug-in's queued
+// and blocking signals.
 void registerReleaseMetaTypes();
 
 } // namespace dispatchly

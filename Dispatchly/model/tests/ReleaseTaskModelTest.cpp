@@ -33,9 +33,10 @@ QImage image(const QVariant& value)
     return value.value<QPixmap>().toImage();
 }
 
+// Read the way the model's pixmaps are, so that anti-aliased edges compare alike.
 QImage resource(const char* szPath)
 {
-    const QImage picture(QString::fromLatin1(szPath));
+    const QImage picture = QPixmap(QString::fromLatin1(szPath)).toImage();
     EXPECT_FALSE(picture.isNull()) << szPath;
     return picture.convertToFormat(QImage::Format_RGB32);
 }

@@ -4,6 +4,7 @@
 #include "CReleaseDeviceModel.h"
 #include "CreateScheduleReleseTaskForm.h"
 #include "DispatchlyWorkGroup.h"
+#include "ExportVolumes.h"
 #include "ReleaseStatus.h"
 #include "ReleaseTime.h"
 
@@ -15,6 +16,7 @@
 #include <Loomkit/CRegExpValidator.h>
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CToolTip.h>
+#include <Datacourt/CExpandTreeView.h>
 #include <Loomkit/CTreeView.h>
 #include <Loomkit/LoomkitFileDialog.h>
 #include <Loomkit/LoomkitText.h>
@@ -26,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStorageInfo>
 
 namespace dispatchly {
 
@@ -41,15 +42,6 @@ constexpr int kChooseFolderData = -1;
 void toast(const QString& strText)
 {
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strText);
-}
-
-// Mount points of removable volumes as desktop systems mount them.
-bool isRemovableMount(const QString& strRoot)
-{
-    for (const char* szPrefix : {"/media/", "/run/media/", "/mnt/"})
-        if (strRoot.startsWith(QLatin1String(szPrefix)))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -85,7 +77,7 @@ void CreateScheduleReleseTask::initialise()
     m_pOnlineFilter->setFilterRole(Qt::DecorationRole);
     m_pOnlineFilter->SetCoustomFilter(QRegExp(QStringLiteral("online"), Qt::CaseSensitive));
     m_pOnlineFilter->setDynamicSortFilter(true);
-    f.treeViewSelectDevice->setModel(m_pOnlineFilter);
+    f.treeViewSelectDevice->setModel(m_pOnlineFilter, true);
     f.treeViewSelectDevice->setSortingEnabled(true);
     f.treeViewSelectDevice->sortByColumn(0, Qt::AscendingOrder);
     f.treeViewSelectDevice->header()->setSectionsClickable(true);
@@ -114,8 +106,8 @@ void CreateScheduleReleseTask::initialise()
             Qt::UniqueConnection);
     connect(f.pushButtonExport, &QPushButton::clicked, this, &Page::onExportBtnClicked, Qt::UniqueConnection);
     connect(f.comboBoxExportPath, QOverload<int>::of(&QComboBox::activated), this, &Page::onExportPathActivated);
-    connect(static_cast<Loomkit::CTreeView*>(f.treeViewSelectDevice),
-            &Loomkit::CTreeView::SignalHeaderCheckStateChanged, this, &Page::onHeaderCheckStateChanged);
+    connect(f.treeViewSelectDevice, &Loomkit::CTreeView::SignalHeaderCheckStateChanged, this,
+            &Page::onHeaderCheckStateChanged);
     setReleaseMode(m_nReleaseMode);
 }
 
@@ -126,10 +118,8 @@ void CreateScheduleReleseTask::fillExportPaths()
     QComboBox* pCombo = m_pForm->comboBoxExportPath;
     pCombo->clear();
     pCombo->setEditable(true);
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && isRemovableMount(volume.rootPath()))
-            pCombo->addItem(volume.rootPath(), pCombo->count());
-    }
+    for (const QString& strRoot : removableVolumes())
+        pCombo->addItem(strRoot, pCombo->count());
     pCombo->addItem(tr("Choose a folder..."), kChooseFolderData);
     if (pCombo->count() == 1)
         pCombo->setEditText(QString());

@@ -9,6 +9,7 @@
 #include <Loomkit/CProgressBar.h>
 #include <Loomkit/CSecondaryButton.h>
 #include <Loomkit/CSpinBox.h>
+#include <Datacourt/CExpandTreeView.h>
 #include <Loomkit/CTreeView.h>
 
 #include <QCheckBox>
@@ -126,7 +127,7 @@ void CreateScheduleReleseTask::buildForm()
     f.lineEditTaskName = field<Loomkit::CLineEdit>(f.pageReleaseTerminal, "lineEditTaskName");
     pTerminal->addRow(f.label_3, f.lineEditTaskName);
     f.label_4 = label(f.pageReleaseTerminal, "label_4", tr("Application of terminal"));
-    f.treeViewSelectDevice = named<Loomkit::CTreeView>(f.pageReleaseTerminal, "treeViewSelectDevice");
+    f.treeViewSelectDevice = named<Datacourt::CExpandTreeView>(f.pageReleaseTerminal, "treeViewSelectDevice");
     f.treeViewSelectDevice->setFixedSize(kFieldWidth, 280);
     f.treeViewSelectDevice->setRootIsDecorated(false);
     pTerminal->addRow(f.label_4, f.treeViewSelectDevice);

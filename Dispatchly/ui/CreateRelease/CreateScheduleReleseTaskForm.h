@@ -10,7 +10,10 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QCheckBox;
-class QTreeView;
+
+namespace Datacourt {
+class CExpandTreeView;
+}
 
 namespace Loomkit {
 class CDateTimeEdit;
@@ -35,7 +38,7 @@ struct CreateScheduleReleseTask::SForm
     QLabel* label_3 = nullptr;
     QLineEdit* lineEditTaskName = nullptr;
     QLabel* label_4 = nullptr;
-    QTreeView* treeViewSelectDevice = nullptr;
+    Datacourt::CExpandTreeView* treeViewSelectDevice = nullptr;
     QLabel* labelSettingTitle = nullptr;
     QFrame* frameEffectiveTime = nullptr;
     QLabel* labelEffectiveTime = nullptr;

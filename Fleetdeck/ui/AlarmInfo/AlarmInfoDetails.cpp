@@ -77,6 +77,14 @@ void AlarmInfoDetails::setupUi()
     m_pTable->setModel(m_pAlarmModel);
     m_pTable->SetColumnWidthPercent(0, 20);
     m_pTable->SetColumnWidthPercent(1, 70);
+    // At the panel's width 20 % cuts "Alarm State": a column never gets
+    // narrower than its header text needs (the last column takes the rest).
+    QHeaderView* pHeader = m_pTable->horizontalHeader();
+    connect(pHeader, &QHeaderView::sectionResized, this, [pHeader](int nSection, int, int nSize) {
+        const int nLeast = pHeader->sectionSizeHint(nSection);
+        if (nSize < nLeast)
+            pHeader->resizeSection(nSection, nLeast);
+    });
     pBody->addWidget(m_pTable, 1);
     auto* pButtons = new QHBoxLayout;
     pButtons->setObjectName(QStringLiteral("horizontalLayout"));

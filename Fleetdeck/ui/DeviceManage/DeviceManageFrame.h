@@ -13,6 +13,7 @@
 #include <QModelIndex>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -176,6 +177,9 @@ private:
 
     // Registration on this client.
     void registerJob();
+    // GUI thread: collects the selected offline terminals, the password
+    // and the settings for backOnlineJob, which must not read the page.
+    void prepareBackOnline();
     void backOnlineJob();
     void fillTerminalRegister(bool bAdded);
     void appendAddMessage(const QString& strLine);
@@ -205,6 +209,8 @@ private:
     std::shared_mutex m_mutexMessage;
     QStringList m_listAddMessage;
     Datacourt::TerminalRegister m_terminalRegister;
+    // Back online's registrations (terminal address, task), made by prepareBackOnline.
+    std::vector<std::pair<std::string, std::function<bool()>>> m_vecBackOnline;
     QList<QModelIndex> m_listSelectedIndexes;
     QStringList m_listFailedInfo;
     std::vector<DeviceKey> m_vecDeviceKeys;

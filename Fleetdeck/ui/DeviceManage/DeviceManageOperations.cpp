@@ -120,8 +120,10 @@ void DeviceManageFrame::onSaveDeviceInfo(int iOptMode)
     case 1: modifyDevice(); break;
     case 2: {
         fillTerminalRegister(false);
+        prepareBackOnline();
         takeAddMessages();
         runJob(&DeviceManageFrame::backOnlineJob);
+        m_vecBackOnline.clear();
         for (const QString& strLine : takeAddMessages())
             toast(strLine);
         break;

@@ -132,8 +132,9 @@ void DeviceManageFrame::registerJob()
     }
 }
 
-void DeviceManageFrame::backOnlineJob()
+void DeviceManageFrame::prepareBackOnline()
 {
+    m_vecBackOnline.clear();
     std::vector<int> ids;
     if (m_bWallMode) {
         m_pDeviceListFrame->getSelectedDevices(ids);
@@ -147,7 +148,6 @@ void DeviceManageFrame::backOnlineJob()
         }
     }
     const auto append = [this](const QString& strLine) { appendAddMessage(strLine); };
-    std::vector<std::future<bool>> results;
     for (int id : ids) {
         const auto pDevice = screens()->findDeviceByID(id);
         if (!pDevice || pDevice->isOnline())
@@ -164,14 +164,24 @@ void DeviceManageFrame::backOnlineJob()
         // under the name of the terminal added last.
         Datacourt::TerminalRegister settings = m_terminalRegister;
         settings.strTerminalName = param.strDevAccount;
+        m_vecBackOnline.emplace_back(
+            param.strIp, [terminal, settings, append]() { return registerTerminal(terminal, settings, append); });
+    }
+}
+
+void DeviceManageFrame::backOnlineJob()
+{
+    std::vector<std::future<bool>> results;
+    for (const auto& registration : m_vecBackOnline) {
         try {
-            results.push_back(CplusplusX::CBackgroundWorkGroup::instance(kWorkers)->enqueue(
-                kTaskPriority,
-                [terminal, settings, append]() { return registerTerminal(terminal, settings, append); }));
+            results.push_back(
+                CplusplusX::CBackgroundWorkGroup::instance(kWorkers)->enqueue(kTaskPriority, registration.second));
         } catch (const std::exception& exception) {
-            KEEL_LOG_ERROR("The registration of %s could not be queued: %s", param.strIp.c_str(), exception.what());
-            append(tr("%1 CMS Registration failed %2")
-                       .arg(Loomkit::ConvertToUnicode(param.strIp), QString::fromLocal8Bit(exception.what())));
+            KEEL_LOG_ERROR("The registration of %s could not be queued: %s", registration.first.c_str(),
+                           exception.what());
+            appendAddMessage(
+                tr("%1 CMS Registration failed %2")
+                    .arg(Loomkit::ConvertToUnicode(registration.first), QString::fromLocal8Bit(exception.what())));
         }
     }
     for (auto& result : results)

@@ -1,13 +1,451 @@
 #include "LanprobeFrame.h"
 
+#include "CLanprobeEvent.h"
+#include "ILanprobeApi.h"
+
+#include <Loomkit/CCommandButton.h>
+#include <Loomkit/CSecondaryButton.h>
+#include <Loomkit/CTableView.h>
+#include <Loomkit/LoomkitNet.h>
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+
 namespace Fleetdeck {
 
 LanprobeFrame::LanprobeFrame(QWidget* pParent) : QFrame(pParent)
 {
-    setObjectName(QStringLiteral("LanprobeFrame"));
-    setFixedHeight(kCollapsedHeight);
+    buildForm();
+
+    m_pDeviceModel = new QStandardItemModel(0, ColumnCount);
+    const char* const szHeaders[ColumnCount] = {
+        QT_TR_NOOP("IP"),           QT_TR_NOOP("Device Type"),  QT_TR_NOOP("MAC Address"), QT_TR_NOOP("Serial Number"),
+        QT_TR_NOOP("Soft Version"), QT_TR_NOOP("Active State"), QT_TR_NOOP("Regist State")};
+    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn) {
+        m_pDeviceModel->setHeaderData(nColumn, Qt::Horizontal, tr(szHeaders[nColumn]), Qt::DisplayRole);
+        m_pDeviceModel->setHeaderData(nColumn, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter),
+                                      Qt::TextAlignmentRole);
+    }
+    m_pProxyModel = new QSortFilterProxyModel(this);
+    m_pProxyModel->setSourceModel(m_pDeviceModel);
+    m_DeviceTableView->setModel(m_pProxyModel);
+    m_DeviceTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_DeviceTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The address column is widened where 100 px do not hold the widest address.
+    const int nIpWidth =
+        std::max(100, m_DeviceTableView->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 16);
+    const int nWidths[ColumnCount] = {nIpWidth, 180, 150, 280, 150, 130, 100};
+    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
+        m_DeviceTableView->setColumnWidth(nColumn, nWidths[nColumn]);
+    showCounter();
+
+    connect(m_pDeviceModel, &QAbstractItemModel::dataChanged, this, &LanprobeFrame::onSlotDataChangedOnline);
+    connect(m_pDeviceModel, &QAbstractItemModel::rowsInserted, this, &LanprobeFrame::onRowInsertedLanprobe);
+    connect(m_pDeviceModel, &QAbstractItemModel::rowsRemoved, this, &LanprobeFrame::onRowRemovedLanprobe);
+    connect(m_DeviceTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &LanprobeFrame::onSelectionChanged);
+    connect(m_activeBtn, &QPushButton::clicked, this, &LanprobeFrame::onActiveLanprobeBtnClicked);
+    connect(m_resetKeyBtn, &QPushButton::clicked, this, &LanprobeFrame::onResetKeyBtnClicked);
+    connect(m_modifyParaBtn, &QPushButton::clicked, this, &LanprobeFrame::onModifyNetInfoBtnClicked);
+    connect(m_cmsRegBtn, &QPushButton::clicked, this, &LanprobeFrame::onCMSRegisterBtnClicked);
+    connect(m_getRegistState, &QPushButton::clicked, this, &LanprobeFrame::OnGetCMSRegisterStatus);
+    connect(this, &LanprobeFrame::signalRegisterStateUpdate, this, &LanprobeFrame::onRegisterStateUpdate);
+    m_DeviceTableView->setCurrentIndex(QModelIndex());
+
+    connect(m_hideBtn, &QPushButton::clicked, this, &LanprobeFrame::onExpendLANPROBETableClicked);
+    connect(this, &LanprobeFrame::signalActiveDeviceFinish, this,
+            qOverload<const QString&, const bool, const int, const int>(&LanprobeFrame::onSignalActiveDeviceFinish));
+
+    for (QPushButton* pButton : {m_activeBtn, m_cmsRegBtn, m_modifyParaBtn, m_resetKeyBtn, m_getRegistState})
+        pButton->setEnabled(false);
+    m_freshBtn->setToolTip(tr("Refresh"));
+
+    applyExpanded(false);
+    m_bExpandNext = true;
+    m_DeviceTableView->setCurrentIndex(QModelIndex());
+    m_DeviceTableView->setFocusPolicy(Qt::NoFocus);
+
+    m_pRefreshTimer = new QTimer(this);
+    m_pRefreshTimer->setInterval(kRefreshMs);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &LanprobeFrame::onManualUpdate);
+    connect(m_freshBtn, &QPushButton::clicked, this, &LanprobeFrame::onManualUpdate);
+
+    m_mapRegisterStates.clear();
+    for (QAbstractButton* pButton : findChildren<QAbstractButton*>())
+        pButton->setFocusPolicy(Qt::NoFocus);
 }
 
-LanprobeFrame::~LanprobeFrame() = default;
+LanprobeFrame::~LanprobeFrame()
+{
+    if (m_bStarted)
+        ILanprobeApi::current()->stop();
+    // Events the library posted after the stop are dropped with the panel.
+    QCoreApplication::removePostedEvents(this, QEvent::User);
+    qDeleteAll(m_listDevices);
+    delete m_pDeviceModel;
+}
+
+void LanprobeFrame::buildForm()
+{
+    setObjectName(QStringLiteral("LanprobeFrame"));
+    setWindowTitle(tr("LanprobeFrame"));
+    resize(986, 240);
+    auto* pGrid = new QGridLayout(this);
+    pGrid->setObjectName(QStringLiteral("gridLayout"));
+    pGrid->setSpacing(0);
+    pGrid->setContentsMargins(0, 0, 0, 0);
+
+    auto* pBar = new QFrame(this);
+    pBar->setObjectName(QStringLiteral("frameLanprobe"));
+    pBar->setMinimumHeight(32);
+    pBar->setFrameShape(QFrame::StyledPanel);
+    pBar->setFrameShadow(QFrame::Raised);
+    auto* pRow = new QHBoxLayout(pBar);
+    pRow->setObjectName(QStringLiteral("horizontalLayout"));
+    pRow->setSpacing(6);
+    pRow->setContentsMargins(11, 11, 11, 11);
+
+    m_OnlineDeviceLabel = new QLabel(tr("Online Devices(x)"), pBar);
+    m_OnlineDeviceLabel->setObjectName(QStringLiteral("m_OnlineDeviceLabel"));
+    pRow->addWidget(m_OnlineDeviceLabel);
+    const auto action = [pRow](QPushButton* pButton, const char* szName, int nMinWidth) {
+        pButton->setObjectName(QLatin1String(szName));
+        pButton->setMinimumSize(nMinWidth, 32);
+        pButton->setFixedHeight(32);
+        pRow->addWidget(pButton);
+        return pButton;
+    };
+    m_activeBtn = action(new Loomkit::CSecondaryButton(tr("Active"), pBar), "m_activeBtn", 96);
+    m_cmsRegBtn = action(new Loomkit::CCommandButton(tr("CMS Register"), pBar), "m_cmsRegBtn", 120);
+    m_modifyParaBtn = action(new Loomkit::CSecondaryButton(tr("Modify Parameter"), pBar), "m_modifyParaBtn", 180);
+    m_resetKeyBtn = action(new Loomkit::CSecondaryButton(tr("Reset Key"), pBar), "m_resetKeyBtn", 120);
+    m_getRegistState = action(new Loomkit::CSecondaryButton(tr("Get Register State"), pBar), "m_getRegistState", 150);
+    pRow->addStretch(1);
+    for (QPushButton** ppButton : {&m_freshBtn, &m_hideBtn}) {
+        *ppButton = new QPushButton(pBar);
+        (*ppButton)->setFixedSize(24, 24);
+        pRow->addWidget(*ppButton);
+    }
+    m_freshBtn->setObjectName(QStringLiteral("m_freshBtn"));
+    m_hideBtn->setObjectName(QStringLiteral("m_pShowBtn"));
+
+    m_DeviceTableView = new Loomkit::CTableView(this);
+    m_DeviceTableView->setObjectName(QStringLiteral("m_DeviceTableView"));
+    m_DeviceTableView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    pGrid->addWidget(pBar, 0, 0);
+    pGrid->addWidget(m_DeviceTableView, 1, 0);
+
+    setTabOrder(m_activeBtn, m_cmsRegBtn);
+    setTabOrder(m_cmsRegBtn, m_modifyParaBtn);
+    setTabOrder(m_modifyParaBtn, m_resetKeyBtn);
+    setTabOrder(m_resetKeyBtn, m_DeviceTableView);
+    setTabOrder(m_DeviceTableView, m_hideBtn);
+}
+
+bool LanprobeFrame::isListedType(uint32_t nType)
+{
+    if (nType >= 0xA00000 && nType <= 0xA0FFFF)
+        return nType != 0xA00001;
+    return nType == 0x9820 || nType == 0x2702A || nType == 0x60090;
+}
+
+bool LanprobeFrame::isActionType(uint32_t nType)
+{
+    return nType == 0x9820 || (nType >= 0xA00002 && nType <= 0xA0FFFF);
+}
+
+bool LanprobeFrame::isRefreshing() const
+{
+    return m_pRefreshTimer->isActive();
+}
+
+void LanprobeFrame::deviceFoundCallback(const LANPROBE_DEVICE_INFO* pInfo, void* pUser)
+{
+    if (!pInfo || !pUser)
+        return;
+    LanprobeDeviceRecord record;
+    int nKind = 0;
+    if (!recordFromLibrary(*pInfo, record, nKind))
+        return;
+    QCoreApplication::postEvent(static_cast<LanprobeFrame*>(pUser), new CLanprobeEvent(record, nKind));
+}
+
+void LanprobeFrame::showEvent(QShowEvent* pEvent)
+{
+    QFrame::showEvent(pEvent);
+    if (m_bStarted)
+        return;
+    if (ILanprobeApi::current()->start(&LanprobeFrame::deviceFoundCallback, this) == 1) {
+        m_pRefreshTimer->start(kRefreshMs);
+        m_bStarted = true;
+    }
+}
+
+void LanprobeFrame::hideEvent(QHideEvent* pEvent)
+{
+    QFrame::hideEvent(pEvent);
+    if (!m_bStarted)
+        return;
+    m_pRefreshTimer->stop();
+    ILanprobeApi::current()->stop();
+    clearDevices();
+    m_bStarted = false;
+}
+
+void LanprobeFrame::clearDevices()
+{
+    m_pDeviceModel->removeRows(0, m_pDeviceModel->rowCount());
+    qDeleteAll(m_listDevices);
+    m_listDevices.clear();
+}
+
+void LanprobeFrame::onManualUpdate()
+{
+    ILanprobeApi* pApi = ILanprobeApi::current();
+    pApi->clearup();
+    clearDevices();
+    pApi->sendInquiry();
+}
+
+void LanprobeFrame::customEvent(QEvent* pEvent)
+{
+    if (pEvent->type() != QEvent::User) {
+        QFrame::customEvent(pEvent);
+        return;
+    }
+    auto* pLanprobe = dynamic_cast<CLanprobeEvent*>(pEvent);
+    if (!pLanprobe)
+        return;
+    const LanprobeDeviceRecord& record = pLanprobe->record();
+    switch (pLanprobe->kind()) {
+    case 1:
+    case 4:
+        if (isListedType(record.deviceType))
+            addDevice(record);
+        break;
+    case 2:
+        if (isListedType(record.deviceType))
+            updateDevice(record);
+        break;
+    case 3: removeDevice(recordText(record.serialNo)); break;
+    default: break;
+    }
+}
+
+int LanprobeFrame::recordOfSerial(const QString& strSerial) const
+{
+    for (int i = 0; i < m_listDevices.size(); ++i)
+        if (recordText(m_listDevices[i]->serialNo) == strSerial)
+            return i;
+    return -1;
+}
+
+int LanprobeFrame::rowOfSerial(const QString& strSerial) const
+{
+    for (int nRow = 0; nRow < m_pDeviceModel->rowCount(); ++nRow)
+        if (m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString() == strSerial)
+            return nRow;
+    return -1;
+}
+
+void LanprobeFrame::addDevice(const LanprobeDeviceRecord& record)
+{
+    if (recordOfSerial(recordText(record.serialNo)) >= 0)
+        return;
+    m_listDevices.append(new LanprobeDeviceRecord(record));
+    QList<QStandardItem*> items;
+    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
+        items.append(new QStandardItem);
+    m_pDeviceModel->appendRow(items);
+    fillDeviceRow(m_pDeviceModel->rowCount() - 1, record);
+}
+
+void LanprobeFrame::fillDeviceRow(int nRow, const LanprobeDeviceRecord& record)
+{
+    const auto item = [this, nRow](int nColumn) { return m_pDeviceModel->item(nRow, nColumn); };
+    const QString strSerial = recordText(record.serialNo);
+    const QString strAddress = recordText(record.ipv4Address);
+    item(ColumnDescription)->setText(recordText(record.description));
+    item(ColumnIp)->setText(strAddress);
+    item(ColumnIp)->setData(Loomkit::ParseIp4(strAddress) ? Loomkit::IPToFullString(strAddress) : strAddress,
+                            RoleSortKey);
+    item(ColumnVersion)->setText(recordText(record.softwareVersion));
+    item(ColumnMac)->setText(recordText(record.macAddress));
+    item(ColumnSerial)->setText(strSerial);
+    item(ColumnIp)->setData(strSerial, RoleSerial);
+    item(ColumnIp)->setData(recordText(record.macAddress), RoleMac);
+    if (record.inactive != 0) {
+        item(ColumnActive)->setText(tr("Inactive"));
+        item(ColumnIp)->setData(false, RoleActive);
+        const auto it = m_mapRegisterStates.find(strSerial);
+        if (it != m_mapRegisterStates.end())
+            it->second = tr("unregistered");
+        item(ColumnActive)->setData(QColor(255, 0, 0), Qt::ForegroundRole);
+    } else {
+        item(ColumnActive)->setText(tr("Active"));
+        item(ColumnIp)->setData(true, RoleActive);
+        item(ColumnActive)->setData(QColor(255, 255, 255), Qt::ForegroundRole);
+    }
+    const auto it = m_mapRegisterStates.find(strSerial);
+    item(ColumnRegisterState)->setText(it != m_mapRegisterStates.end() ? it->second : tr("Unknown"));
+    item(ColumnIp)->setData(it != m_mapRegisterStates.end() ? it->second : QString(), RoleRegisterState);
+    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
+        item(nColumn)->setEditable(false);
+}
+
+void LanprobeFrame::updateDevice(const LanprobeDeviceRecord& record)
+{
+    const QString strSerial = recordText(record.serialNo);
+    for (LanprobeDeviceRecord* pStored : m_listDevices) {
+        if (recordText(pStored->serialNo) != strSerial ||
+            recordBytes(pStored->macAddress) != recordBytes(record.macAddress))
+            continue;
+        setRecordText(pStored->ipv4Address, recordBytes(record.ipv4Address));
+        setRecordText(pStored->subnetMask, recordBytes(record.subnetMask));
+        setRecordText(pStored->auxText, recordBytes(record.auxText));
+        setRecordText(pStored->gateway, recordBytes(record.gateway));
+        setRecordText(pStored->softwareVersion, recordBytes(record.softwareVersion));
+        setRecordText(pStored->ipv6Address, recordBytes(record.ipv6Address));
+        setRecordText(pStored->ipv6Gateway, recordBytes(record.ipv6Gateway));
+        pStored->port = record.port;
+        pStored->auxPort = record.auxPort;
+        pStored->deviceType = record.deviceType;
+        pStored->inactive = record.inactive;
+        pStored->extraFlags[1] = record.extraFlags[1];
+        break;
+    }
+    const int nRow = rowOfSerial(strSerial);
+    if (nRow >= 0)
+        fillDeviceRow(nRow, record);
+}
+
+void LanprobeFrame::removeDevice(const QString& strSerial)
+{
+    const int nRecord = recordOfSerial(strSerial);
+    if (nRecord >= 0)
+        delete m_listDevices.takeAt(nRecord);
+    const int nRow = rowOfSerial(strSerial);
+    if (nRow < 0)
+        return;
+    m_pDeviceModel->removeRow(nRow);
+    m_mapRegisterStates.erase(strSerial);
+}
+
+void LanprobeFrame::setRegisterState(const QString& strSerial, const QString& strState)
+{
+    m_mapRegisterStates[strSerial] = strState;
+    const int nRow = rowOfSerial(strSerial);
+    if (nRow < 0)
+        return;
+    m_pDeviceModel->item(nRow, ColumnRegisterState)->setText(strState);
+    m_pDeviceModel->item(nRow, ColumnIp)->setData(strState, RoleRegisterState);
+}
+
+QString LanprobeFrame::registerState(const QString& strSerial) const
+{
+    const auto it = m_mapRegisterStates.find(strSerial);
+    return it != m_mapRegisterStates.end() ? it->second : QString();
+}
+
+void LanprobeFrame::showCounter()
+{
+    // Every cell a row fills reports a change: the label is set only when its text changes.
+    const QString strText = tr("Online device (%1)").arg(m_pDeviceModel->rowCount());
+    if (m_OnlineDeviceLabel->text() != strText)
+        m_OnlineDeviceLabel->setText(strText);
+}
+
+void LanprobeFrame::onSlotDataChangedOnline(QModelIndex, QModelIndex)
+{
+    showCounter();
+}
+
+void LanprobeFrame::onRowInsertedLanprobe(QModelIndex, int, int)
+{
+    showCounter();
+    m_DeviceTableView->setCurrentIndex(QModelIndex());
+}
+
+void LanprobeFrame::onRowRemovedLanprobe(QModelIndex, int, int)
+{
+    showCounter();
+    m_DeviceTableView->setCurrentIndex(QModelIndex());
+}
+
+void LanprobeFrame::onSortLanprobeTable(int iColumn)
+{
+    m_pProxyModel->setSortRole(iColumn == ColumnIp ? int(RoleSortKey) : int(Qt::DisplayRole));
+}
+
+void LanprobeFrame::applyExpanded(bool bExpanded)
+{
+    m_DeviceTableView->setVisible(bExpanded);
+    setFixedHeight(bExpanded ? kExpandedHeight : kCollapsedHeight);
+    m_hideBtn->setObjectName(bExpanded ? QStringLiteral("m_pHideBtn") : QStringLiteral("m_pShowBtn"));
+    m_hideBtn->setToolTip(bExpanded ? tr("Hide") : tr("Show"));
+    emit signalBeExpand(bExpanded);
+    m_hideBtn->style()->unpolish(m_hideBtn);
+    m_hideBtn->style()->polish(m_hideBtn);
+    m_hideBtn->update();
+}
+
+void LanprobeFrame::onExpendLANPROBETableClicked()
+{
+    applyExpanded(m_bExpandNext);
+    m_bExpandNext = !m_bExpandNext;
+    m_DeviceTableView->setCurrentIndex(QModelIndex());
+}
+
+QList<int> LanprobeFrame::selectedSourceRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_DeviceTableView->selectionModel()->selectedRows(0))
+        rows.append(m_pProxyModel->mapToSource(index).row());
+    return rows;
+}
+
+int LanprobeFrame::currentSourceRow() const
+{
+    const QModelIndex index = m_pProxyModel->mapToSource(m_DeviceTableView->currentIndex());
+    return index.isValid() ? index.row() : -1;
+}
+
+void LanprobeFrame::onSelectionChanged(QItemSelection, QItemSelection)
+{
+    const QList<int> rows = selectedSourceRows();
+    for (QPushButton* pButton : {m_activeBtn, m_cmsRegBtn, m_modifyParaBtn, m_resetKeyBtn, m_getRegistState})
+        pButton->setEnabled(false);
+    if (rows.isEmpty()) {
+        m_pRefreshTimer->start(kRefreshMs);
+        return;
+    }
+    m_pRefreshTimer->stop();
+    int nActivated = 0;
+    for (int nRow : rows) {
+        if (nRow < 0 || nRow >= m_listDevices.size() || !isActionType(m_listDevices[nRow]->deviceType))
+            return;
+        if (m_listDevices[nRow]->inactive == 0)
+            ++nActivated;
+    }
+    if (nActivated == 0) {
+        m_activeBtn->setEnabled(true);
+    } else if (nActivated == rows.size()) {
+        for (QPushButton* pButton : {m_cmsRegBtn, m_modifyParaBtn, m_resetKeyBtn, m_getRegistState})
+            pButton->setEnabled(true);
+    }
+}
+
+void LanprobeFrame::onRegisterStateUpdate(int)
+{
+}
 
 } // namespace Fleetdeck

@@ -1,18 +1,44 @@
 #pragma once
-#include <QFrame>
+#include "LanprobeDeviceRecord.h"
 
+#include <QFrame>
+#include <QItemSelection>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QStringList>
+
+#include <map>
 #include <string>
+
+class QLabel;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTimer;
+
+namespace Loomkit {
+class CTableView;
+}
 
 namespace Fleetdeck {
 
-// The LAN discovery panel that the device page docks at its bottom edge.
-// This is its page-facing part only: a collapsed strip of fixed height
-// that discovers nothing yet; the discovery panel proper takes its place.
-// GUI thread.
+// The LAN discovery panel docked at the device page's bottom edge. It lists
+// the terminals that the Lanprobe library finds (through ILanprobeApi),
+// while it is shown: discovery starts on show and stops on hide (which
+// empties the table), and the list is rebuilt every 20 s while nothing is
+// selected. Its actions activate new terminals, change a terminal's network
+// parameters and reset a forgotten password.
 //
-// signalBeExpand(expanded) when the panel expands or collapses (its height
-// changes); signalCmsRegisterAddDevice(address) once per discovered
-// terminal it registers on this client.
+// Threads: the library's callback only turns its record into a
+// CLanprobeEvent posted to the panel; everything else (rows, records, maps)
+// changes on the GUI thread, in the order the events were posted. The
+// activation job runs on Qt's pool under the toolkit's wait watcher and
+// reports through the queued signalActiveDeviceFinish.
+//
+// Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
+// collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
+// add a terminal; signalActiveDeviceFinish once per activated or refused
+// terminal (iID: its index in the activation's work list, -1 on failure).
 class LanprobeFrame : public QFrame
 {
     Q_OBJECT
@@ -21,10 +47,122 @@ public:
     ~LanprobeFrame() override;
 
     static constexpr int kCollapsedHeight = 52;
+    static constexpr int kExpandedHeight = 250;
+    static constexpr int kRefreshMs = 20000;
+
+    // Roles of column 0.
+    enum ERole
+    {
+        RoleSortKey = Qt::UserRole + 140,
+        RoleSerial = Qt::UserRole + 1001,
+        RoleMac = Qt::UserRole + 1002,
+        RoleActive = Qt::UserRole + 1003,
+        RoleRegisterState = Qt::UserRole + 1004
+    };
+    enum EColumn
+    {
+        ColumnIp,
+        ColumnDescription,
+        ColumnMac,
+        ColumnSerial,
+        ColumnVersion,
+        ColumnActive,
+        ColumnRegisterState,
+        ColumnCount
+    };
+
+    // Types listed, and types the actions accept.
+    static bool isListedType(uint32_t nType);
+    static bool isActionType(uint32_t nType);
+
+    // The library's found-device callback (any thread): posts the record to the panel.
+    static void deviceFoundCallback(const LANPROBE_DEVICE_INFO* pInfo, void* pUser);
+
+    // Fills a source row from a record.
+    void fillDeviceRow(int nRow, const LanprobeDeviceRecord& record);
+    // The "Regist State" text kept for a serial (shown while the terminal is listed).
+    void setRegisterState(const QString& strSerial, const QString& strState);
+    QString registerState(const QString& strSerial) const;
+
+    QStandardItemModel* deviceModel() const { return m_pDeviceModel; }
+    const QList<LanprobeDeviceRecord*>& devices() const { return m_listDevices; }
+    bool isStarted() const { return m_bStarted; }
+    bool isRefreshing() const;
 
 signals:
-    void signalBeExpand(bool bExpanded);
-    void signalCmsRegisterAddDevice(const std::string& strAddress);
+    void signalActiveDeviceFinish(const QString& strDeviceName, const bool bFailed, const int iErrorCode,
+                                  const int iID = -1);
+    void signalBeExpand(bool bExpand);
+    void signalCmsRegisterAddDevice(const std::string& strDevIp);
+    void signalRegisterStateUpdate(int iSuccess);
+
+public slots:
+    void onExpendLANPROBETableClicked();
+    void onSlotDataChangedOnline(QModelIndex miIndexBegin, QModelIndex miIndexEnd);
+    void onRowInsertedLanprobe(QModelIndex miIndex, int iStart, int iEnd);
+    void onRowRemovedLanprobe(QModelIndex miIndex, int iStart, int iEnd);
+    void onSelectionChanged(QItemSelection selected, QItemSelection deselected);
+    void onActiveLanprobeBtnClicked();
+    void onResetKeyBtnClicked();
+    void onModifyNetInfoBtnClicked();
+    void onCMSRegisterBtnClicked();
+    void onSortLanprobeTable(int iColumn);
+    void onSignalActiveDeviceFinish(const QString& strDeviceName, const bool bFailed, const int iErrorCode,
+                                    const int iID);
+    void onSignalActiveDeviceFinish(const QString& strDeviceName, const bool bFailed, const int iErrorCode);
+    void onManualUpdate();
+    void OnGetCMSRegisterStatus();
+    void onRegisterStateUpdate(int iSuccess);
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
+    void customEvent(QEvent* pEvent) override;
+
+private:
+    // One unit of the activation job: the password, the serial and the address shown.
+    struct ActivateEntry
+    {
+        QString strPassword;
+        QString strSerial;
+        QString strAddress;
+    };
+
+    void buildForm();
+    void applyExpanded(bool bExpanded);
+    void showCounter();
+    void addDevice(const LanprobeDeviceRecord& record);
+    void updateDevice(const LanprobeDeviceRecord& record);
+    void removeDevice(const QString& strSerial);
+    void clearDevices();
+    int rowOfSerial(const QString& strSerial) const;
+    int recordOfSerial(const QString& strSerial) const;
+    QList<int> selectedSourceRows() const;
+    int currentSourceRow() const;
+    void endAction();
+    void activateDevices();
+
+    bool m_bExpandNext = true;
+    bool m_bStarted = false;
+    bool m_bActivated = false;
+    QStandardItemModel* m_pDeviceModel = nullptr;
+    QSortFilterProxyModel* m_pProxyModel = nullptr;
+    QList<LanprobeDeviceRecord*> m_listDevices;
+    std::map<QString, QString> m_mapRegisterStates;
+    QList<ActivateEntry> m_listActivateEntries;
+    // Persistent: discovery events may add and remove rows while the job runs.
+    QList<QPersistentModelIndex> m_listActivateRows;
+    QTimer* m_pRefreshTimer = nullptr;
+
+    QLabel* m_OnlineDeviceLabel = nullptr;
+    QPushButton* m_activeBtn = nullptr;
+    QPushButton* m_cmsRegBtn = nullptr;
+    QPushButton* m_modifyParaBtn = nullptr;
+    QPushButton* m_resetKeyBtn = nullptr;
+    QPushButton* m_getRegistState = nullptr;
+    QPushButton* m_freshBtn = nullptr;
+    QPushButton* m_hideBtn = nullptr;
+    Loomkit::CTableView* m_DeviceTableView = nullptr;
 };
 
 } // namespace Fleetdeck

@@ -4,6 +4,7 @@
 #include "CUplinqListener.h"
 
 #include <Datacourt/CBaseDevice.h>
+#include <Datacourt/CHologramDeviceManager.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/DeviceCategory.h>
@@ -69,19 +70,16 @@ void putAddress(char (&field)[128], const std::string& strAddress)
 }
 
 // The authentication key of a device: the key the operator gave the device
-// in either registry, else (also for an empty key) the general code.
+// in either registry (screen terminals first), else (also for an empty key)
+// the general code. Looked up by account: this runs for every registering
+// terminal, on the SDK's threads, while the GUI thread changes the registries.
 std::string authenticationKey(const std::string& strDeviceId)
 {
-    std::vector<std::shared_ptr<Datacourt::CBaseDevice>> devices;
-    Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->getAllDevices(devices,
-                                                                                 Datacourt::DeviceCategory::AllDevice);
-    std::string strKey;
-    for (const auto& pDevice : devices) {
-        if (pDevice->getDevAccount() == strDeviceId) {
-            strKey = pDevice->getAuthKey();
-            break;
-        }
-    }
+    std::shared_ptr<Datacourt::CBaseDevice> pDevice =
+        Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(strDeviceId);
+    if (!pDevice)
+        pDevice = Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance()->findDeviceByDevAccount(strDeviceId);
+    std::string strKey = pDevice ? pDevice->getAuthKey() : std::string();
     if (strKey.empty())
         strKey = Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->getGeneralAuthCode();
     return strKey;

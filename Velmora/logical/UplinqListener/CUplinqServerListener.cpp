@@ -19,7 +19,11 @@ CUplinqServerListener::CUplinqServerListener(QObject* parent) : QObject(parent)
     connect(this, &CUplinqServerListener::signalUplinqEventPrivate, this, &CUplinqServerListener::onUplinqEvent);
 }
 
-CUplinqServerListener::~CUplinqServerListener() = default;
+CUplinqServerListener::~CUplinqServerListener()
+{
+    for (CUplinqEventPool* pEvent : m_backlog)
+        CEventMemPoolBase<CUplinqEventPool>::release(pEvent);
+}
 
 void CUplinqServerListener::attachCenter(CUplinqCenter* pCenter)
 {
@@ -76,6 +80,48 @@ void CUplinqServerListener::onUplinqEvent(QObject* ptrEvent)
     auto* pEvent = qobject_cast<CUplinqEventPool*>(ptrEvent);
     if (!pEvent)
         return;
+    // Behind waiting events, or past this turn's slice, an event waits.
+    if (!m_backlog.empty() || sliceUsedUp()) {
+        m_backlog.push_back(pEvent);
+        scheduleNextSlice();
+        return;
+    }
+    apply(pEvent);
+}
+
+bool CUplinqServerListener::sliceUsedUp() const
+{
+    return m_nSliceApplied >= kEventsPerTurn || (m_nSliceApplied > 0 && m_sliceClock.elapsed() >= kSliceMs);
+}
+
+void CUplinqServerListener::scheduleNextSlice()
+{
+    if (m_bSliceScheduled)
+        return;
+    m_bSliceScheduled = true;
+    // A posted call runs in a later turn of the loop, after its timers and input.
+    QMetaObject::invokeMethod(
+        this, [this] { onNextSlice(); }, Qt::QueuedConnection);
+}
+
+void CUplinqServerListener::onNextSlice()
+{
+    m_bSliceScheduled = false;
+    m_nSliceApplied = 0;
+    while (!m_backlog.empty() && !sliceUsedUp()) {
+        CUplinqEventPool* pEvent = m_backlog.front();
+        m_backlog.pop_front();
+        apply(pEvent); // the first one schedules the slice after this one
+    }
+}
+
+void CUplinqServerListener::apply(CUplinqEventPool* pEvent)
+{
+    // The first event of a slice starts its clock; the next turn starts a new slice.
+    if (m_nSliceApplied++ == 0) {
+        m_sliceClock.start();
+        scheduleNextSlice();
+    }
     switch (Datacourt::CBaseDeviceManager::convertDeviceType(pEvent->deviceType())) {
     case Datacourt::DeviceCategory::ScreenDevice:
         TSyncProcessDevice(Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance(),

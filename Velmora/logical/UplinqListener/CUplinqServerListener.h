@@ -1,11 +1,15 @@
 #pragma once
 #include "CUplinqListener.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+
+#include <deque>
 
 namespace Velmora {
 
 class CUplinqCenter;
+class CUplinqEventPool;
 
 // The GUI's listener of the uplink event centre. onDeviceEvent (centre's
 // thread) copies each event into a pooled CUplinqEventPool and emits
@@ -13,10 +17,18 @@ class CUplinqCenter;
 // this object lives on (the GUI thread), in emission order, where the event
 // updates the data library's screen-terminal or hologram-device registry
 // and its object goes back to the pool. Owned by the client controller.
+//
+// A burst (the centre hands over everything queued each 300 ms) is applied
+// in slices: at most kEventsPerTurn events, and no more once a slice took
+// kSliceMs, per turn of the event loop. Later events wait, in order, and
+// the next slice runs after the loop had its turn (timers, painting, input).
 class CUplinqServerListener : public QObject, public CUplinqListener
 {
     Q_OBJECT
 public:
+    static constexpr int kEventsPerTurn = 200;
+    static constexpr qint64 kSliceMs = 40;
+
     explicit CUplinqServerListener(QObject* parent = nullptr);
     ~CUplinqServerListener() override;
 
@@ -35,9 +47,19 @@ public slots:
     void onUplinqEvent(QObject* ptrEvent);
 
 private:
+    bool sliceUsedUp() const;
+    void scheduleNextSlice();
+    void onNextSlice();
+    void apply(CUplinqEventPool* pEvent);
+
     bool m_bAttached = false;
     bool m_bRegistered = false;
     CUplinqCenter* m_pCenter = nullptr;
+    // GUI thread only: events waiting for a later slice, in delivery order.
+    std::deque<CUplinqEventPool*> m_backlog;
+    int m_nSliceApplied = 0;
+    QElapsedTimer m_sliceClock;
+    bool m_bSliceScheduled = false;
 };
 
 } // namespace Velmora

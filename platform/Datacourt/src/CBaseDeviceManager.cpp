@@ -39,6 +39,9 @@ struct CBaseDeviceManager::SPrivate
     std::unordered_map<int, std::shared_ptr<CBaseDevice>> byId;
     std::unordered_map<std::string, std::shared_ptr<CBaseDevice>> byAccount; // non-empty accounts
     std::unordered_map<long, std::shared_ptr<CBaseDevice>> byHandle;         // online devices
+    // Non-empty addresses; each list in registry order, so that its first
+    // device is the one a scan of the registry would find.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<CBaseDevice>>> byIp;
     int nNextId = 1;
     CDeviceStore store; // GUI thread only
     // Target of the calls handed to the GUI thread; they die with the registry.
@@ -66,6 +69,31 @@ struct CBaseDeviceManager::SPrivate
         if (it != index.end() && it->second.get() == pDevice)
             index.erase(it);
     }
+    // Under the unique lock; the device is listed. A device appended to the
+    // registry goes last; a readdressed one takes its place by registry order.
+    void indexAddress(const std::shared_ptr<CBaseDevice>& pDevice, const std::string& strIp, bool bAppended)
+    {
+        if (strIp.empty())
+            return;
+        auto& list = byIp[strIp];
+        auto it = list.end();
+        if (!bAppended) {
+            const int nRow = rowOf(pDevice.get());
+            it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return rowOf(p.get()) > nRow; });
+        }
+        list.insert(it, pDevice);
+    }
+    void unindexAddress(const std::string& strIp, const CBaseDevice* pDevice)
+    {
+        const auto it = byIp.find(strIp);
+        if (it == byIp.end())
+            return;
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == pDevice; }),
+                   list.end());
+        if (list.empty())
+            byIp.erase(it);
+    }
     // Under the unique lock.
     void add(const std::shared_ptr<CBaseDevice>& pDevice)
     {
@@ -74,10 +102,12 @@ struct CBaseDeviceManager::SPrivate
         const std::string strAccount = pDevice->getDevAccount();
         if (!strAccount.empty())
             byAccount.emplace(strAccount, pDevice); // the first of equal accounts is found
+        indexAddress(pDevice, pDevice->getDevIp(), true);
     }
     void remove(int nRow)
     {
         const std::shared_ptr<CBaseDevice> pDevice = devices[static_cast<size_t>(nRow)];
+        unindexAddress(pDevice->getDevIp(), pDevice.get());
         devices.erase(devices.begin() + nRow);
         byId.erase(pDevice->getID());
         unindex(byAccount, pDevice->getDevAccount(), pDevice.get());
@@ -205,9 +235,8 @@ std::shared_ptr<CBaseDevice> CBaseDeviceManager::findBaseByIp(const std::string&
     if (strIp.empty())
         return nullptr;
     std::shared_lock<std::shared_mutex> lock(m_pPrivate->mutex);
-    const auto& devices = m_pPrivate->devices;
-    const auto it = std::find_if(devices.begin(), devices.end(), [&](const auto& p) { return p->getDevIp() == strIp; });
-    return it == devices.end() ? nullptr : *it;
+    const auto it = m_pPrivate->byIp.find(strIp);
+    return it == m_pPrivate->byIp.end() ? nullptr : it->second.front();
 }
 
 std::shared_ptr<CBaseDevice> CBaseDeviceManager::findBaseByHandle(long lHandle) const
@@ -302,6 +331,10 @@ bool CBaseDeviceManager::modifyDevice(int nId, const DeviceParam& param, bool bB
             SPrivate::unindex(m_pPrivate->byAccount, stored.strDevAccount, pDevice.get());
             if (!param.strDevAccount.empty())
                 m_pPrivate->byAccount.emplace(param.strDevAccount, pDevice);
+        }
+        if (param.strIp != stored.strIp) {
+            m_pPrivate->unindexAddress(stored.strIp, pDevice.get());
+            m_pPrivate->indexAddress(pDevice, param.strIp, false);
         }
         DeviceParam next = param;
         next.nCategory = m_nCategory;

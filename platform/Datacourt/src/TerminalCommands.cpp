@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <openssl/crypto.h>
+
 #include <cstddef>
 #include <cstring>
 
@@ -63,6 +65,21 @@ TextFields upgradeFields()
     return {{offsetof(NET_UPLINQ_UPGRADE, szServerIP), 64}};
 }
 
+TextFields playerParamFields()
+{
+    return {{offsetof(NET_UPLINQ_PLAYER_PARAM, szParamName), 32}};
+}
+
+TextFields timeAdjustFields()
+{
+    return {{offsetof(NET_UPLINQ_TIME_ADJUST_PARAM, szTime), 32}};
+}
+
+TextFields timeZoneFields()
+{
+    return {{offsetof(NET_UPLINQ_TERM_TIME_ZONE, szTimeZone), 32}};
+}
+
 TextFields noFields()
 {
     return {};
@@ -108,6 +125,41 @@ const SCommandRow kCommands[] = {
     {ETerminalCommand::GetKeyCap, "key capability", NET_UCMS_CMD_GET_KEY_CAP, 0, sizeof(NET_UPLINQ_KEY_CAP), noFields},
     {ETerminalCommand::SetUplinqKey, "key push", NET_UCMS_CMD_SET_UPLINQ_KEY, sizeof(NET_UPLINQ_KEY_LIST), 0, noFields},
     {ETerminalCommand::Upgrade, "upgrade", NET_UCMS_CMD_UPGRADE, sizeof(NET_UPLINQ_UPGRADE), 0, upgradeFields},
+    // Remote configuration. The password, camera and plan records keep the
+    // strncpy form of their fields (full without terminator), so only the
+    // terminated texts are checked. Password and camera records travel sealed.
+    {ETerminalCommand::ModifyPassword, "password change", NET_UCMS_CMD_SET_PASSWORD, sizeof(NET_UPLINQ_PASSWORD_CFG), 0,
+     noFields},
+    {ETerminalCommand::GetLanprobe, "read LAN discovery switch", NET_UCMS_CMD_GET_DISCOVERY, 0,
+     sizeof(NET_UPLINQ_DISCOVERY_MODE), noFields},
+    {ETerminalCommand::SetLanprobe, "LAN discovery switch", NET_UCMS_CMD_SET_DISCOVERY,
+     sizeof(NET_UPLINQ_DISCOVERY_MODE), 0, noFields},
+    {ETerminalCommand::GetIpcInfo, "read camera associations", NET_UCMS_CMD_GET_IPC_INFO, 0,
+     sizeof(NET_UPLINQ_RELATE_IPC_INFO), noFields},
+    {ETerminalCommand::SetIpcInfo, "camera associations", NET_UCMS_CMD_SET_IPC_INFO, sizeof(NET_UPLINQ_RELATE_IPC_INFO),
+     0, noFields},
+    {ETerminalCommand::GetSwitchPlan, "read power plan", NET_UCMS_CMD_GET_SWITCH_PLAN, 0,
+     sizeof(NET_UPLINQ_SWITCH_PLAN_PARAM), noFields},
+    {ETerminalCommand::SetSwitchPlan, "power plan", NET_UCMS_CMD_SET_SWITCH_PLAN, sizeof(NET_UPLINQ_SWITCH_PLAN_PARAM),
+     0, noFields},
+    {ETerminalCommand::GetVolumePlan, "read volume plan", NET_UCMS_CMD_GET_VOLUME_PLAN, 0,
+     sizeof(NET_UPLINQ_VOLUME_PLAN_PARAM), noFields},
+    {ETerminalCommand::SetVolumePlan, "volume plan", NET_UCMS_CMD_SET_VOLUME_PLAN, sizeof(NET_UPLINQ_VOLUME_PLAN_PARAM),
+     0, noFields},
+    {ETerminalCommand::GetInputPlan, "read input plan", NET_UCMS_CMD_GET_INPUT_PLAN, 0, sizeof(NET_UPLINQ_INPUT_PLAN),
+     noFields},
+    {ETerminalCommand::SetInputPlan, "input plan", NET_UCMS_CMD_SET_INPUT_PLAN, sizeof(NET_UPLINQ_INPUT_PLAN), 0,
+     noFields},
+    {ETerminalCommand::SetPlayerParam, "player parameter", NET_UCMS_CMD_SET_PLAYER_PARAM,
+     sizeof(NET_UPLINQ_PLAYER_PARAM), 0, playerParamFields},
+    {ETerminalCommand::GetDebug, "read debugging", NET_UCMS_CMD_GET_DEBUG, 0, sizeof(NET_UPLINQ_ADB_DEBUG), noFields},
+    {ETerminalCommand::SetDebug, "debugging", NET_UCMS_CMD_SET_DEBUG, sizeof(NET_UPLINQ_ADB_DEBUG), 0, noFields},
+    {ETerminalCommand::TimeAdjust, "time adjustment", NET_UCMS_CMD_TIME_ADJUST, sizeof(NET_UPLINQ_TIME_ADJUST_PARAM), 0,
+     timeAdjustFields},
+    {ETerminalCommand::GetTimeZone, "read time zone", NET_UCMS_CMD_GET_TIME_ZONE, 0, sizeof(NET_UPLINQ_TERM_TIME_ZONE),
+     noFields},
+    {ETerminalCommand::SetTimeZone, "time zone", NET_UCMS_CMD_SET_TIME_ZONE, sizeof(NET_UPLINQ_TERM_TIME_ZONE), 0,
+     timeZoneFields},
 };
 
 const SCommandRow* findRow(ETerminalCommand eCommand)
@@ -218,6 +270,19 @@ bool sendTerminalCommand(long lLoginHandle, ETerminalCommand eCommand, const voi
         pAnswer->swap(answer);
     }
     ClearLastError();
+    return true;
+}
+
+bool readTerminalCommand(long lLoginHandle, ETerminalCommand eCommand, void* pRecord, size_t nSize)
+{
+    const SCommandRow* pRow = findRow(eCommand);
+    if (!pRow || !pRecord || pRow->nAnswerSize != nSize)
+        return failWith(ErrInvalidArgument, QStringLiteral("terminal command: read of %1 bytes").arg(nSize));
+    std::vector<uint8_t> answer;
+    if (!sendTerminalCommand(lLoginHandle, eCommand, nullptr, 0, &answer))
+        return false;
+    std::memcpy(pRecord, answer.data(), nSize);    // the length was checked against the row
+    OPENSSL_cleanse(answer.data(), answer.size()); // a camera record holds passwords
     return true;
 }
 

@@ -32,6 +32,23 @@ enum class ETerminalCommand
     GetKeyCap,
     SetUplinqKey,
     Upgrade,
+    ModifyPassword,
+    GetLanprobe,
+    SetLanprobe,
+    GetIpcInfo,
+    SetIpcInfo,
+    GetSwitchPlan,
+    SetSwitchPlan,
+    GetVolumePlan,
+    SetVolumePlan,
+    GetInputPlan,
+    SetInputPlan,
+    SetPlayerParam,
+    GetDebug,
+    SetDebug,
+    TimeAdjust,
+    GetTimeZone,
+    SetTimeZone,
 };
 
 // Sends one command with its record and, for reads, fills pAnswer with the
@@ -46,6 +63,16 @@ template<class Record>
 bool sendTerminalRecord(long lLoginHandle, ETerminalCommand eCommand, const Record& record)
 {
     return sendTerminalCommand(lLoginHandle, eCommand, &record, sizeof(record));
+}
+
+// Reads a record of exactly nSize bytes into pRecord; an answer of another
+// length is refused (ErrDeviceAnswer) and pRecord left as it was.
+bool readTerminalCommand(long lLoginHandle, ETerminalCommand eCommand, void* pRecord, size_t nSize);
+
+template<class Record>
+bool readTerminalRecord(long lLoginHandle, ETerminalCommand eCommand, Record& record)
+{
+    return readTerminalCommand(lLoginHandle, eCommand, &record, sizeof(record));
 }
 
 // Copies a text with its terminator into a fixed field; refuses (last

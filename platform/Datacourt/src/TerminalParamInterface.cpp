@@ -59,4 +59,34 @@ bool TerminalParamInterface::ucmsGetTerminalStatusXml(TermDevStateInfo& info, lo
     return true;
 }
 
+bool TerminalParamInterface::ucmsModifyTerminalPassword(long lLoginId, const tagNET_UPLINQ_PASSWORD_CFG& password)
+{
+    return sendTerminalRecord(lLoginId, ETerminalCommand::ModifyPassword, password);
+}
+
+bool TerminalParamInterface::ucmsGetLanprobe(tagNET_UPLINQ_DISCOVERY_MODE& mode, long lLoginId)
+{
+    return readTerminalRecord(lLoginId, ETerminalCommand::GetLanprobe, mode);
+}
+
+bool TerminalParamInterface::ucmsSetLanprobe(const tagNET_UPLINQ_DISCOVERY_MODE& mode, long lLoginId)
+{
+    return sendTerminalRecord(lLoginId, ETerminalCommand::SetLanprobe, mode);
+}
+
+bool TerminalParamInterface::ucmsGetTimeZone(tagNET_UPLINQ_TERM_TIME_ZONE& zone, long lLoginId)
+{
+    return readTerminalRecord(lLoginId, ETerminalCommand::GetTimeZone, zone);
+}
+
+bool TerminalParamInterface::ucmsSetTimeZone(const tagNET_UPLINQ_TERM_TIME_ZONE& zone, long lLoginId)
+{
+    return sendTerminalRecord(lLoginId, ETerminalCommand::SetTimeZone, zone);
+}
+
+bool TerminalParamInterface::ucmsTimeAdjust(long lLoginId, tagNET_UPLINQ_TIME_ADJUST_PARAM time)
+{
+    return sendTerminalRecord(lLoginId, ETerminalCommand::TimeAdjust, time);
+}
+
 } // namespace Datacourt

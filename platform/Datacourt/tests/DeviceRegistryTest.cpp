@@ -112,6 +112,68 @@ TEST_F(RegistryTest, FindsTerminalsByIdAccountAddressAndLoginHandle)
     EXPECT_EQ(pHologram, holograms()->findDeviceByDevIp("10.0.0.3"));
 }
 
+TEST_F(RegistryTest, TheAddressLookUpFollowsAddsReaddressesDeletesAndRestarts)
+{
+    // Two devices may share an address: the earlier one in registry order is found.
+    ASSERT_TRUE(screens()->createDevice("a", param("ACC-A", "10.0.1.1")));
+    ASSERT_TRUE(screens()->createDevice("b", param("ACC-B", "10.0.1.1")));
+    ASSERT_TRUE(screens()->createDevice("c", param("ACC-C", "10.0.1.2")));
+    const auto readdress = [](const char* szAccount, const std::string& strIp, bool bByOperator) {
+        const auto pDevice = screens()->findDeviceByDevAccount(szAccount);
+        ASSERT_TRUE(pDevice);
+        DeviceParam next = pDevice->getDeviceParam();
+        next.strIp = strIp;
+        ASSERT_TRUE(screens()->modifyDevice(pDevice->getID(), next, bByOperator));
+    };
+    const auto remove = [](const char* szAccount) {
+        const auto pDevice = screens()->findDeviceByDevAccount(szAccount);
+        ASSERT_TRUE(pDevice);
+        ASSERT_TRUE(screens()->deleteDevice(pDevice->getID()));
+    };
+
+    struct Step
+    {
+        const char* szWhat;
+        std::function<void()> act;
+        std::vector<std::pair<const char*, const char*>> expected; // address, name found (nullptr: none)
+    };
+    const Step steps[] = {
+        {"created", [] {}, {{"10.0.1.1", "a"}, {"10.0.1.2", "c"}, {"10.0.1.3", nullptr}, {"", nullptr}}},
+        {"the first of two moves away",
+         [&] { readdress("ACC-A", "10.0.1.3", true); },
+         {{"10.0.1.1", "b"}, {"10.0.1.3", "a"}}},
+        {"it moves back and is first again",
+         [&] { readdress("ACC-A", "10.0.1.1", true); },
+         {{"10.0.1.1", "a"}, {"10.0.1.3", nullptr}}},
+        {"a terminal's report moves it",
+         [&] { readdress("ACC-C", "10.0.1.3", false); },
+         {{"10.0.1.2", nullptr}, {"10.0.1.3", "c"}}},
+        {"the first of two is deleted", [&] { remove("ACC-A"); }, {{"10.0.1.1", "b"}, {"10.0.1.3", "c"}}},
+        {"restart",
+         [] {
+             screens()->unInitManager();
+             ASSERT_TRUE(screens()->initManager());
+         },
+         {{"10.0.1.1", "b"}, {"10.0.1.2", nullptr}, {"10.0.1.3", "c"}}},
+        {"the last of an address is deleted", [&] { remove("ACC-B"); }, {{"10.0.1.1", nullptr}}},
+        {"an address is cleared", [&] { readdress("ACC-C", "", true); }, {{"10.0.1.3", nullptr}, {"", nullptr}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.szWhat);
+        step.act();
+        for (const auto& expected : step.expected) {
+            SCOPED_TRACE(expected.first);
+            const auto pFound = screens()->findDeviceByDevIp(expected.first);
+            if (!expected.second) {
+                EXPECT_FALSE(pFound);
+                continue;
+            }
+            ASSERT_TRUE(pFound);
+            EXPECT_EQ(expected.second, pFound->getName());
+        }
+    }
+}
+
 TEST_F(RegistryTest, CategoriesSelectOneRegistryOrBothInRegistryOrder)
 {
     screens()->createDevice("s1", param("S1", "10.0.1.1"));

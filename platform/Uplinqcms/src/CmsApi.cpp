@@ -5,6 +5,8 @@
 #include <Uplinqwire/CLinkServer.h>
 #include <Uplinqwire/Seal.h>
 
+#include <openssl/crypto.h>
+
 #include <cstring>
 
 using namespace uplinqwire;
@@ -250,8 +252,10 @@ int NET_UCMS_DeviceCommand(long lLoginID, NET_UCMS_COMMAND_PARAM* pParam)
     if (bSealed && !session->waitRegistered(static_cast<int>(kDefaultWaitMs)))
         return fail(NET_UCMS_ERR_NO_SESSION, pFunction, "the session is not registered");
     if (bSealed) {
-        command.record =
+        Bytes sealed =
             sealRecord(session->sessionLinkKey(), ESealDirection::ToTerminal, command.nCommand, command.record);
+        OPENSSL_cleanse(command.record.data(), command.record.size()); // the secrets' plain copy
+        command.record.swap(sealed);
         if (command.record.empty())
             return fail(NET_UCMS_ERR_SEAL, pFunction, "the record could not be sealed");
     }
@@ -272,11 +276,14 @@ int NET_UCMS_DeviceCommand(long lLoginID, NET_UCMS_COMMAND_PARAM* pParam)
             return fail(NET_UCMS_ERR_SEAL, pFunction, "the sealed answer does not open");
         answer.record.swap(plain);
     }
-    if (answer.record.size() > pParam->dwOutSize)
-        return fail(NET_UCMS_ERR_BUFFER_SMALL, pFunction, "answer record larger than the buffer");
-    if (!answer.record.empty())
+    const bool bFits = answer.record.size() <= pParam->dwOutSize;
+    if (bFits && !answer.record.empty())
         std::memcpy(pParam->lpOutBuffer, answer.record.data(), answer.record.size());
-    pParam->dwReturnedSize = static_cast<uint32_t>(answer.record.size());
+    pParam->dwReturnedSize = bFits ? static_cast<uint32_t>(answer.record.size()) : 0;
+    if (bSealed)
+        OPENSSL_cleanse(answer.record.data(), answer.record.size());
+    if (!bFits)
+        return fail(NET_UCMS_ERR_BUFFER_SMALL, pFunction, "answer record larger than the buffer");
     return 1;
 }
 

@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t kNonceBytes = 12;
 constexpr size_t kTagBytes = 16;
+// Write codes of the command pairs whose records carry secrets.
+constexpr uint32_t kSetPassword = 0x0106;  // NET_UCMS_CMD_SET_PASSWORD: old and new password
+constexpr uint32_t kSetIpcInfo = 0x010A;   // NET_UCMS_CMD_SET_IPC_INFO: camera passwords
 constexpr uint32_t kSetUplinqKey = 0x0146; // NET_UCMS_CMD_SET_UPLINQ_KEY
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -35,7 +38,9 @@ void codeBytes(uint32_t nCode, uint8_t* pOut)
 
 bool commandSealed(uint32_t nCommand)
 {
-    return nCommand == kSetUplinqKey;
+    // Both codes of a pair: the read answers the record the write carried.
+    const uint32_t nWrite = nCommand & ~1u;
+    return nWrite == kSetPassword || nWrite == kSetIpcInfo || nWrite == kSetUplinqKey;
 }
 
 std::vector<uint8_t> sealRecord(const Digest& link, ESealDirection eDirection, uint32_t nCode,

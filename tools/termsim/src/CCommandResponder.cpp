@@ -13,6 +13,7 @@ namespace termsim {
 namespace {
 
 constexpr uint32_t kGetKeyCap = 0x0145;
+constexpr uint32_t kSetUplinqKey = 0x0146;
 
 uint32_t pairCode(uint32_t nCommand)
 {
@@ -74,7 +75,7 @@ bool CCommandResponder::answer(const SCommand& command, const Digest& link, SCom
             return true;
         }
         record.swap(plain);
-        if (!takeKeys(record, strNote)) {
+        if (nCode == kSetUplinqKey && !takeKeys(record, strNote)) {
             OPENSSL_cleanse(record.data(), record.size());
             answer.nResult = kResultRejected;
             return true;

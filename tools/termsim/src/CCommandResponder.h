@@ -1,8 +1,10 @@
 // A terminal's answers to terminal commands (docs/terminal-protocols.md,
 // section 3.4): an even code stores its record, the odd code after it reads
 // the stored or preset record back, a read without one is unsupported. A
-// code can be refused with a result or left unanswered, and the key push is
-// opened with the link key and hands its key to the terminal. Thread-safe.
+// code can be refused with a result or left unanswered. The sealed records
+// (password change, camera associations, key push) are opened with the link
+// key before they are stored, and their reads are answered sealed; the key
+// push hands its key to the terminal. Thread-safe.
 #pragma once
 
 #include <Uplinqwire/Messages.h>

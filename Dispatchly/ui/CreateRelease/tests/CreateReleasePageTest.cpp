@@ -7,6 +7,7 @@
 #include "ReleaseStatus.h"
 
 #include <Loomkit/CTestSeams.h>
+#include <Uplinqcms/Uplinqcms.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>

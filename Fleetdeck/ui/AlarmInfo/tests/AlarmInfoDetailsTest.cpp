@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -164,4 +165,17 @@ TEST_F(AlarmInfoDetailsTest, ADeletedTerminalChangesNothing)
     ASSERT_TRUE(waitUntil([&] { return !m_pPanel->isReading(); }));
     EXPECT_EQ(m_pModel->rowCount(), 1);
     EXPECT_EQ(reads(0), nBefore);
+}
+
+TEST_F(AlarmInfoDetailsTest, ColumnHeadersFitAtThePanelWidth)
+{
+    m_pPanel->show();
+    auto* pTable = m_pPanel->findChild<Datacourt::CTableViewWithStatus*>(QStringLiteral("tableWidget"));
+    QHeaderView* pHeader = pTable->horizontalHeader();
+    for (int nColumn = 0; nColumn < m_pModel->columnCount(); ++nColumn) {
+        SCOPED_TRACE(m_pModel->headerData(nColumn, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(pHeader->sectionSize(nColumn), pHeader->sectionSizeHint(nColumn));
+    }
+    // Together they still fit the table.
+    EXPECT_LE(pHeader->sectionSize(0) + pHeader->sectionSize(1), pTable->viewport()->width());
 }

@@ -611,6 +611,29 @@ TEST_F(DeviceRegistrationTest, BackOnlineRegistersOnTheStoredPortAndNamesTheRefu
     EXPECT_EQ(m_services[1]->settings().nServerPort, 0);
 }
 
+TEST_F(DeviceRegistrationTest, ManyTerminalsBackOnlineAtOnceEachLogInAndRegister)
+{
+    // More terminals than workers, all logging in at the same time.
+    constexpr int kTerminals = 16;
+    std::vector<int> ids;
+    for (int i = 0; i < kTerminals; ++i) {
+        const int nHost = 100 + i;
+        ids.push_back(
+            offline("M" + std::to_string(i), "127.0.0." + std::to_string(nHost), service(nHost, "Admin#2026")));
+    }
+    show();
+    selectDevices(ids);
+    click("m_pToolButtonOnline");
+    type("lineEditPwd", QStringLiteral("Admin#2026"));
+    confirmDialog();
+    EXPECT_TRUE(seams()->toasts().isEmpty()) << qPrintable(seams()->toasts().join('|'));
+    for (int i = 0; i < kTerminals; ++i) {
+        const NET_UPLINQ_CMS_REGISTER written = m_services[static_cast<size_t>(i)]->settings();
+        EXPECT_EQ(written.nServerPort, int(m_host.port())) << i;
+        EXPECT_EQ(text(written.szTerminalName, sizeof(written.szTerminalName)), "M" + std::to_string(i)) << i;
+    }
+}
+
 TEST_F(DeviceRegistrationTest, TheGeneralCodeGoesOnlyToTerminalsThatTakeIt)
 {
     const std::string strGeneral =

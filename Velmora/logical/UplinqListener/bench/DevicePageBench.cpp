@@ -37,6 +37,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -220,6 +221,12 @@ bool CBench::start()
         std::fprintf(stderr, "the page lacks its totals or its table\n");
         return false;
     }
+    // The page's first painting belongs to no burst.
+    QElapsedTimer shown;
+    shown.start();
+    while (!(m_pPage->windowHandle() && m_pPage->windowHandle()->isExposed()) && shown.elapsed() < kBurstLimitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kTickMs);
+    QCoreApplication::processEvents();
     return true;
 }
 
@@ -232,7 +239,9 @@ bool CBench::pageShows(const QString& strState) const
     };
     if (!totalShown(m_pTableTotal) || !totalShown(m_pWallTotal) || m_pRows->rowCount() != m_nTerminals)
         return false;
-    for (int iRow = 0; iRow < m_nTerminals; ++iRow) {
+    // From the last row: the terminals registered last turn last, so a check
+    // before the end stops at once and costs the GUI thread little.
+    for (int iRow = m_nTerminals - 1; iRow >= 0; --iRow) {
         if (m_pRows->index(iRow, 4).data().toString() != strState)
             return false;
     }

@@ -181,6 +181,48 @@ TEST_F(DeliveryTest, EventsAreAppliedInTheOrderTheCentreDeliveredThem)
     EXPECT_EQ(pDevice->getLoginHandle(), 21);
 }
 
+TEST_F(DeliveryTest, ABurstIsAppliedInSlicesBetweenLoopTurnsInOrderWithNothingLost)
+{
+    // Every terminal comes online, goes offline, comes back under a new
+    // login id and reports an alarm, each step for all terminals in turn:
+    // only delivery in order leaves each one online under its second id
+    // with the alarm set, and the registry in the order of the first step.
+    constexpr int kTerminals = 2 * CUplinqServerListener::kEventsPerTurn;
+    const auto account = [](int i) { return "ACC-" + std::to_string(i); };
+    const auto address = [](int i) { return "10.1." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1); };
+    std::vector<CDeviceEvent*> events;
+    for (int i = 0; i < kTerminals; ++i)
+        events.push_back(online(100 + i, account(i), address(i)));
+    for (int i = 0; i < kTerminals; ++i)
+        events.push_back(new CDeviceEvent(100 + i, CDeviceEvent::KindOffline));
+    for (int i = 0; i < kTerminals; ++i)
+        events.push_back(online(5000 + i, account(i), address(i)));
+    for (int i = 0; i < kTerminals; ++i)
+        events.push_back(state(account(i), false));
+    const size_t nEvents = events.size();
+    for (CDeviceEvent* pEvent : events)
+        m_center.pushEvent(pEvent);
+    std::thread([this] { m_center.run(); }).join();
+
+    // One turn of the loop takes every queued call but applies one slice only.
+    QCoreApplication::sendPostedEvents();
+    const size_t nFirstSlice = nEvents - CEventMemPoolBase<CUplinqEventPool>::inUse();
+    EXPECT_GE(nFirstSlice, 1u);
+    EXPECT_LE(nFirstSlice, static_cast<size_t>(CUplinqServerListener::kEventsPerTurn));
+    ASSERT_TRUE(QTest::qWaitFor([] { return CEventMemPoolBase<CUplinqEventPool>::inUse() == 0; }, 30000));
+
+    std::vector<std::shared_ptr<Datacourt::CBaseDevice>> devices;
+    screens()->getAllDevices(devices, Datacourt::DeviceCategory::ScreenDevice);
+    ASSERT_EQ(devices.size(), static_cast<size_t>(kTerminals));
+    for (int i = 0; i < kTerminals; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(devices[static_cast<size_t>(i)]->getDevAccount(), account(i));
+        EXPECT_EQ(devices[static_cast<size_t>(i)]->getName(), address(i));
+        EXPECT_EQ(devices[static_cast<size_t>(i)]->getLoginHandle(), 5000 + i);
+        EXPECT_TRUE(devices[static_cast<size_t>(i)]->getDeviceAlarm().bAlarm);
+    }
+}
+
 TEST_F(DeliveryTest, DetachedListenerForwardsNothing)
 {
     m_listener.detachCenter();

@@ -180,6 +180,8 @@ TEST_F(CenterCallbackTest, AuthenticationAnswersTheOwnKeyElseTheGeneralCode)
     Datacourt::DeviceParam password = param("ACC-P", "10.0.0.4", "login-password");
     password.eKeyKind = Datacourt::DeviceKeyKind::LoginPassword;
     ASSERT_TRUE(screens()->createDevice("by address", password));
+    // A terminal without an ID never proves itself with the key of a device that has none either.
+    ASSERT_TRUE(screens()->createDevice("no account", param("", "10.0.0.5", "stray-key")));
     struct Case
     {
         const char* szDeviceId;
@@ -189,7 +191,7 @@ TEST_F(CenterCallbackTest, AuthenticationAnswersTheOwnKeyElseTheGeneralCode)
     const Case cases[] = {
         {"ACC-S", true, "screen-key"},   {"ACC-H", true, "hologram-key"}, {"ACC-E", true, kGeneralCode},
         {"ACC-P", true, kGeneralCode},   {"UNKNOWN", true, kGeneralCode}, {"ACC-S", false, kGeneralCode},
-        {"ACC-S-2", true, kGeneralCode},
+        {"ACC-S-2", true, kGeneralCode}, {"", true, kGeneralCode},
     };
     for (const Case& c : cases)
         EXPECT_EQ(authKey(c.szDeviceId, c.bRecord), c.szKey) << c.szDeviceId << " " << c.bRecord;

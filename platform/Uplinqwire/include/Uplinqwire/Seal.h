@@ -20,7 +20,9 @@ enum class ESealDirection : uint8_t
 // Nonce (12) | ciphertext | tag (16).
 constexpr size_t kSealOverhead = 12 + 16;
 
-// Terminal command codes whose records travel sealed, both ways (the key push).
+// Terminal command codes whose records travel sealed, both ways: both codes
+// of the password change (0x0106), the camera associations (0x010A) and the
+// key push (0x0146) pairs.
 bool commandSealed(uint32_t nCommand);
 
 // Seals a record for the direction and code; empty when the cipher fails.

@@ -1,0 +1,203 @@
+// The plug-in as the host sees it: its metadata and casts, init with and
+// without "ReleaseDB", the page adapter and the host's release commands.
+#include "CAbstractManagerUI.h"
+#include "CDispatchly.h"
+#include "CReleaseTaskManager.h"
+#include "CreateScheduleReleseTask.h"
+#include "ReleaseManageFrame.h"
+
+#include <CLogCapture.h>
+#include <PluginChecks.h>
+#include <TestSupport.h>
+
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CReleaseDbConn.h>
+#include <Keel/CMessageLoopForNotify.h>
+#include <ovixhub/ID.h>
+#include <ovixhub/IAbstractManagerUI.h>
+#include <ovixhub/IClientManagerPluginAPI.h>
+
+#include <QFile>
+#include <QMetaType>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPluginFile = QStringLiteral(VLM_PROGRAM_FOLDER "libDispatchly.so");
+
+class DispatchlyPluginTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Datacourt::CReleaseDbConn::Instance()->Close(); // opens in this folder on first use
+        ASSERT_TRUE(Keel::CMessageLoopForNotify::Instance()->Start());
+    }
+    void TearDown() override
+    {
+        for (QPointer<QWidget>& page : m_pages)
+            delete page.data(); // never placed by a host
+        m_plugin.destroyManagerUI();
+        m_plugin.uninit();
+        Datacourt::CReleaseDbConn::Instance()->Close();
+        ProgramFolderTest::TearDown();
+    }
+    // The page of an adapter, deleted at the end of the test.
+    dispatchly::ReleaseManageFrame* keep(ovixhub::IAbstractManagerUI* pUI)
+    {
+        m_pages.append(pUI->widget());
+        return qobject_cast<dispatchly::ReleaseManageFrame*>(pUI->widget());
+    }
+
+    dispatchly::CDispatchly m_plugin;
+    QList<QPointer<QWidget>> m_pages;
+};
+
+} // namespace
+
+TEST(DispatchlyPluginModuleTest, MetadataNamesTheInterfaceWithoutLoading)
+{
+    expectPluginMetadata(kPluginFile, QStringLiteral("Dispatchly"), QStringLiteral("CDispatchly"),
+                         QStringLiteral(IClientManagerPluginAPI_iid));
+}
+
+TEST(DispatchlyPluginModuleTest, InstanceIsTheManagerPlugInAndStaysOneUntilDeleted)
+{
+    QPluginLoader loader(kPluginFile);
+    QObject* pInstance = loader.instance();
+    ASSERT_NE(pInstance, nullptr) << qPrintable(loader.errorString());
+    auto* pPlugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(pInstance);
+    ASSERT_NE(pPlugin, nullptr);
+    EXPECT_EQ(pPlugin->pluginName(), "Dispatchly");
+    EXPECT_EQ(pPlugin->getManagerUI(), nullptr);
+    EXPECT_EQ(pInstance->qt_metacast("dispatchly::CDispatchly"), static_cast<void*>(pInstance));
+    EXPECT_EQ(pInstance->qt_metacast("IClientManagerPluginAPI"), static_cast<void*>(pPlugin));
+    EXPECT_EQ(pInstance->qt_metacast(IClientManagerPluginAPI_iid), static_cast<void*>(pPlugin));
+    EXPECT_EQ(pInstance->qt_metacast("QObject"), static_cast<void*>(pInstance));
+    EXPECT_EQ(pInstance->qt_metacast("Fleetdeck::CFleetdeck"), nullptr);
+
+    delete pInstance;
+    expectOneInstanceUntilDeleted(kPluginFile);
+}
+
+TEST_F(DispatchlyPluginTest, WithoutReleaseDBInitFailsWithAFatalLine)
+{
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    ASSERT_TRUE(QFile::remove(Datacourt::CDatacourt::databasePath("ReleaseDB")));
+    EXPECT_FALSE(m_plugin.init());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("FATAL [Tolvar]CDispatchly initDatabase error, msg: ")))
+        << qPrintable(log.text());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("ReleaseDB"))) << qPrintable(log.text());
+}
+
+TEST_F(DispatchlyPluginTest, InitLoadsTheStoredTasksAndRegistersTheMetaTypes)
+{
+    ASSERT_TRUE(m_plugin.init());
+    dispatchly::ReleaseTaskInfo info;
+    info.strTaskName = "stored";
+    info.nReleaseType = dispatchly::Schedule;
+    info.vecDeviceIds = {3};
+    ASSERT_TRUE(dispatchly::CReleaseTaskManager::Instance()->createTask(info));
+    m_plugin.uninit();
+
+    ASSERT_TRUE(m_plugin.init());
+    std::vector<dispatchly::CReleaseTaskManager::TaskPtr> vecTasks;
+    dispatchly::CReleaseTaskManager::Instance()->getAllTasks(vecTasks);
+    ASSERT_EQ(vecTasks.size(), 1u);
+    EXPECT_EQ(vecTasks.front()->getTaskName(), "stored");
+    EXPECT_EQ(QMetaType::type("ovixhub::ID"), qMetaTypeId<ovixhub::ID>());
+    EXPECT_NE(QMetaType::type("std::string"), int(QMetaType::UnknownType));
+}
+
+TEST_F(DispatchlyPluginTest, KeptAndFurtherPagesAreIndependentAndOutliveTheirAdapters)
+{
+    ASSERT_TRUE(m_plugin.init());
+    EXPECT_EQ(m_plugin.getManagerUI(), nullptr);
+    m_plugin.destroyManagerUI(); // nothing kept: nothing happens
+    EXPECT_TRUE(m_plugin.deleteManagerUI(nullptr));
+
+    ovixhub::IAbstractManagerUI* pKept = m_plugin.createManagerUI();
+    ASSERT_NE(pKept, nullptr);
+    EXPECT_EQ(m_plugin.getManagerUI(), pKept);
+    QPointer<QWidget> keptPage(keep(pKept));
+    ovixhub::IAbstractManagerUI* pFirst = m_plugin.newManagerUI();
+    ovixhub::IAbstractManagerUI* pSecond = m_plugin.newManagerUI();
+    QPointer<QWidget> firstPage(keep(pFirst));
+    keep(pSecond);
+    EXPECT_NE(pFirst->widget(), pSecond->widget());
+    EXPECT_NE(pFirst->widget(), keptPage.data());
+    EXPECT_EQ(m_plugin.getManagerUI(), pKept);
+
+    EXPECT_TRUE(m_plugin.deleteManagerUI(pFirst));
+    EXPECT_FALSE(firstPage.isNull());
+    EXPECT_TRUE(m_plugin.deleteManagerUI(pSecond));
+    m_plugin.destroyManagerUI();
+    EXPECT_EQ(m_plugin.getManagerUI(), nullptr);
+    EXPECT_FALSE(keptPage.isNull());
+}
+
+TEST_F(DispatchlyPluginTest, AdapterAnswersThePageTab)
+{
+    ASSERT_TRUE(m_plugin.init());
+    ovixhub::IAbstractManagerUI* pUI = m_plugin.createManagerUI();
+    ASSERT_NE(pUI, nullptr);
+    dispatchly::ReleaseManageFrame* pPage = keep(pUI);
+    ASSERT_NE(pPage, nullptr);
+    EXPECT_EQ(pUI->pageId(), 10);
+    EXPECT_EQ(pUI->title(), QStringLiteral("Release Management"));
+    EXPECT_FALSE(pUI->icon().isNull());
+    EXPECT_EQ(pUI->icon().size(), QSize(32, 32));
+    EXPECT_EQ(pUI->reservedValue(), 0u);
+    EXPECT_TRUE(pUI->isClosable());
+    EXPECT_FALSE(pPage->styleSheet().isEmpty());
+    EXPECT_EQ(pPage->currentStackPage(), dispatchly::ReleaseManageFrame::PageTaskList);
+}
+
+// Each host command shows the creation page in its mode, with the id as the
+// source (the default flag only for 5); any other type leaves the page as
+// it is, and resetPage returns to the task list.
+TEST_F(DispatchlyPluginTest, HandleCommandOpensTheCreationPageForTheFiveReleaseCommandsOnly)
+{
+    ASSERT_TRUE(m_plugin.init());
+    ovixhub::IAbstractManagerUI* pUI = m_plugin.newManagerUI();
+    ASSERT_NE(pUI, nullptr);
+    dispatchly::ReleaseManageFrame* pPage = keep(pUI);
+    auto* pCreate = pPage->findChild<dispatchly::CreateScheduleReleseTask*>();
+    ASSERT_NE(pCreate, nullptr);
+    const struct
+    {
+        int iType;
+        int iId;
+        int iStackPage;
+        int iMode; // 0: the creation page is not touched
+        bool bDefault;
+    } kCases[] = {
+        {1, 7, dispatchly::ReleaseManageFrame::PageCreateRelease, 1, false},
+        {2, 8, dispatchly::ReleaseManageFrame::PageCreateRelease, 2, false},
+        {3, 9, dispatchly::ReleaseManageFrame::PageCreateRelease, 3, false},
+        {5, 10, dispatchly::ReleaseManageFrame::PageCreateRelease, 2, true},
+        {4, 0, dispatchly::ReleaseManageFrame::PageCreateRelease, 4, false},
+        {0, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
+        {6, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
+        {-1, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
+    };
+    for (const auto& c : kCases) {
+        pUI->resetPage();
+        const int iModeBefore = pCreate->releaseMode();
+        const int iSourceBefore = pCreate->sourceId();
+        EXPECT_EQ(pUI->handleCommand(c.iType, c.iId), 0) << c.iType;
+        EXPECT_EQ(pPage->currentStackPage(), c.iStackPage) << c.iType;
+        EXPECT_EQ(pCreate->releaseMode(), c.iMode ? c.iMode : iModeBefore) << c.iType;
+        EXPECT_EQ(pCreate->isDefaultProgram(), c.bDefault) << c.iType;
+        // A caption carries no source: the page keeps the last one.
+        const bool bSource = c.iMode && c.iMode != 4;
+        EXPECT_EQ(pCreate->sourceId(), bSource ? c.iId : iSourceBefore) << c.iType;
+    }
+    m_plugin.deleteManagerUI(pUI);
+}

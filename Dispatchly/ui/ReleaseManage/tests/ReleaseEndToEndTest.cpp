@@ -1,0 +1,276 @@
+// A schedule released from the release page, as an operator does it, to
+// simulated terminals (termsim) registered with a real uplink listener on
+// 127.0.0.1, which fetch it from the client's publish listener: the task
+// ends published, a terminal short of storage is offered Republish and gets
+// the schedule again, and deleting the task removes its rows from
+// "ReleaseDB".
+#include "CDispatchly.h"
+#include "CReleaseManageFrameModel.h"
+#include "CReleaseDeviceModel.h"
+#include "CReleaseTaskManager.h"
+#include "CreateScheduleReleseTask.h"
+#include "ReleaseManageFrame.h"
+#include "ReleaseStatus.h"
+#include "ReleaseTaskRoles.h"
+
+#include <CTerminal.h>
+#include <CUplinkTestHost.h>
+#include <ContentFolderTest.h>
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CMultiPageTableView.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/CReleaseDbConn.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/CUplinqPublicListener.h>
+#include <Keel/CMessageLoopForNotify.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CTableView.h>
+#include <Loomkit/CTestSeams.h>
+#include <Rowkeeper/CSQLite3Recordset.h>
+#include <Uplinqcms/Uplinqcms.h>
+#include <ovixhub/IAbstractManagerUI.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace dispatchly {
+
+namespace {
+
+namespace Content = Datacourt::ProgramModuleNameSpace;
+
+template<class T>
+T* single()
+{
+    return Keel::CSingleton<T>::Instance();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > nTimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+int storedRows(int nTaskId)
+{
+    int nRows = 0;
+    for (const char* szStatement :
+         {"SELECT COUNT(*) FROM ReleaseTask WHERE ID=%d", "SELECT COUNT(*) FROM ReleaseDevice WHERE TaskID=%d"}) {
+        Rowkeeper::CSQLite3Recordset records;
+        Datacourt::CReleaseDbConn::Instance()->Execute(QString::asprintf(szStatement, nTaskId).toStdString(), records);
+        nRows += records.GetInt(0);
+    }
+    return nRows;
+}
+
+class ReleaseEndToEndTest : public ContentFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentFolderTest::SetUp();
+        ASSERT_TRUE(single<Datacourt::CScreenDeviceManager>()->initManager());
+        Datacourt::CReleaseDbConn::Instance()->Close();
+        ASSERT_TRUE(Keel::CMessageLoopForNotify::Instance()->Start());
+        Datacourt::CErrorInfoMgr::CreateInstance();
+        ASSERT_TRUE(m_host.start());
+        m_pListener = Datacourt::CUplinqPublicListener::CreateInstance();
+        ASSERT_TRUE(m_pListener->initListener("127.0.0.1", 0));
+        Datacourt::CPortConfigManager* pPorts = single<Datacourt::CPortConfigManager>();
+        ASSERT_TRUE(pPorts->InitManager());
+        Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
+        config.ipAddress = "127.0.0.1";
+        config.schedulePort = m_pListener->listenPort();
+        ASSERT_TRUE(pPorts->modifyPortConfig(config));
+        Loomkit::CTestSeams::Instance()->clear();
+        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+        ASSERT_TRUE(m_plugin.init());
+        m_pUI = m_plugin.newManagerUI();
+        ASSERT_TRUE(m_pUI);
+        m_pPage = qobject_cast<ReleaseManageFrame*>(m_pUI->widget());
+        ASSERT_TRUE(m_pPage);
+        m_pPage->resize(1366, 768);
+        m_pPage->show();
+    }
+
+    void TearDown() override
+    {
+        if (m_pUI) {
+            delete m_pUI->widget();
+            m_plugin.deleteManagerUI(m_pUI);
+        }
+        m_plugin.uninit();
+        m_terminals.clear();
+        Datacourt::CUplinqPublicListener::DeleteInstance();
+        m_host.stop();
+        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(false);
+        single<Datacourt::CPortConfigManager>()->UnInitManager();
+        single<Datacourt::CScreenDeviceManager>()->unInitManager();
+        Datacourt::CReleaseDbConn::Instance()->Close();
+        ContentFolderTest::TearDown();
+    }
+
+    // A registered, online terminal on 127.0.0.<nHost> that fetches what it is released.
+    void online(const std::string& strId, int nHost)
+    {
+        termsim::STerminalConfig config;
+        config.strName = strId;
+        config.strDeviceId = strId;
+        config.strKey = "key-" + strId;
+        config.strLocalIp = "127.0.0." + std::to_string(nHost);
+        config.nCmsPort = m_host.port();
+        m_host.setKey(strId, config.strKey);
+        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        m_terminals.back()->publisher().setEnabled(true);
+        ASSERT_TRUE(m_terminals.back()->registerOnline());
+        Datacourt::DeviceParam record;
+        record.strName = strId;
+        record.strDevAccount = strId;
+        record.strDeviceId = strId;
+        record.strIp = config.strLocalIp;
+        const auto pDevice = single<Datacourt::CScreenDeviceManager>()->createDevice(strId, record);
+        ASSERT_TRUE(pDevice);
+        pDevice->setLoginHandle(m_host.waitLoginId(strId));
+        ASSERT_TRUE(pDevice->isOnline());
+        m_vecDevices.push_back(pDevice->getID());
+    }
+
+    termsim::CPublishAgent& agent(size_t i) { return m_terminals.at(i)->publisher(); }
+
+    // A one-page program with a picture and a sound, in a daily schedule.
+    unsigned storeSchedule()
+    {
+        auto* pMaterials = single<Datacourt::CProgramResourceManager>();
+        const int nPicture = pMaterials->addStaticMaterial(writePng("lobby.png", 120, 90), false);
+        const int nSound = pMaterials->addStaticMaterial(writeWav("chime.wav", 400), false);
+        Content::Program program;
+        program.programName = "lobby";
+        Content::Page page;
+        page.id = 1;
+        page.PageBasicInfo.initDefault();
+        Content::Windows media;
+        media.id = 1;
+        media.WinMaterialInfo.materialType = "static";
+        media.WinMaterialInfo.staticMaterialType = "picture";
+        for (int nMaterial : {nPicture, nSound}) {
+            Content::PlayItem item;
+            item.id = nMaterial;
+            item.materialNo = nMaterial;
+            media.PlayItemList.push_back(item);
+        }
+        page.WindowsList = {media};
+        program.PageList.push_back(page);
+        EXPECT_TRUE(single<Datacourt::CProgramBasicInfoManager>()->saveProgram(program, QImage()));
+        Datacourt::ScheduleXML::ScheduleInfo schedule;
+        schedule.name = "lobby";
+        schedule.scheduleType = Datacourt::ScheduleXML::kTypeLoop;
+        schedule.loopPrograms.push_back(int(program.id));
+        unsigned nId = 0;
+        EXPECT_TRUE(single<Datacourt::CPlayScheduleEditor>()->writeScheduleFile(schedule, &nId));
+        return nId;
+    }
+
+    // Releases the schedule from the creation page to every terminal, as
+    // the operator does; the new task's id.
+    int releaseFromThePage(unsigned nSchedule, const QString& strName)
+    {
+        QSignalSpy finished(m_pPage, &ReleaseManageFrame::signalReleaseFinished);
+        m_pUI->handleCommand(1, int(nSchedule));
+        EXPECT_EQ(m_pPage->currentStackPage(), ReleaseManageFrame::PageCreateRelease);
+        auto* pCreate = m_pPage->findChild<CreateScheduleReleseTask*>();
+        auto* pName = pCreate->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName"));
+        auto* pTree = pCreate->findChild<QAbstractItemView*>(QStringLiteral("treeViewSelectDevice"));
+        auto* pRelease = pCreate->findChild<QAbstractButton*>(QStringLiteral("pushButtonRelease"));
+        EXPECT_TRUE(pName && pTree && pRelease);
+        if (!pName || !pTree || !pRelease)
+            return -1;
+        pName->setFocus();
+        QTest::keyClicks(pName, strName);
+        EXPECT_TRUE(waitUntil([&] { return pTree->model()->rowCount() == int(m_terminals.size()); }));
+        for (int nRow = 0; nRow < pTree->model()->rowCount(); ++nRow)
+            pTree->model()->setData(pTree->model()->index(nRow, 0), Qt::Checked, Qt::CheckStateRole);
+        EXPECT_TRUE(pRelease->isVisible());
+        EXPECT_EQ(pName->text(), strName);
+        EXPECT_EQ(pCreate->deviceModel()->checkedDeviceIds().size(), m_terminals.size());
+        QTest::mouseClick(pRelease, Qt::LeftButton);
+        EXPECT_EQ(finished.count(), 1) << Loomkit::CTestSeams::Instance()->toasts().join('\n').toStdString();
+        return finished.isEmpty() ? -1 : finished.front().at(0).toInt();
+    }
+
+    int terminalState(int nTask, int nDevice) const
+    {
+        ReleaseDeviceInfo info;
+        const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
+        return pTask && pTask->findReleaseDevice(nDevice, info) ? info.nReleaseStatus : -1;
+    }
+    int taskState(int nTask) const
+    {
+        const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
+        return pTask ? pTask->getReleaseStatus() : -1;
+    }
+    CUplinkTestHost m_host;
+    Datacourt::CUplinqPublicListener* m_pListener = nullptr;
+    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    std::vector<int> m_vecDevices;
+    CDispatchly m_plugin;
+    ovixhub::IAbstractManagerUI* m_pUI = nullptr;
+    ReleaseManageFrame* m_pPage = nullptr;
+};
+
+} // namespace
+
+TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeletingItRemovesItsRows)
+{
+    online("hall", 2);
+    online("gate", 3);
+    const unsigned nSchedule = storeSchedule();
+
+    // Both terminals take the 88-byte release record and fetch the schedule.
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("lobby"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    EXPECT_EQ(m_pPage->currentStackPage(), ReleaseManageFrame::PageTaskList);
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Success; }));
+    for (int nDevice : m_vecDevices)
+        EXPECT_EQ(terminalState(nTask, nDevice), Success);
+    for (size_t i = 0; i < m_terminals.size(); ++i) {
+        EXPECT_EQ(m_terminals[i]->commands().stored(NET_UCMS_CMD_POST_SCHEDULE).size(), 88u) << i;
+        ASSERT_EQ(agent(i).fetches().size(), 1u) << i;
+        EXPECT_TRUE(agent(i).fetches().front().result.bComplete) << i;
+    }
+    auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
+    ASSERT_TRUE(waitUntil([&] {
+        return pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString() ==
+            QStringLiteral("Published(published successfully)");
+    }));
+
+    // Deleting the task removes its rows from "ReleaseDB".
+    EXPECT_EQ(storedRows(nTask), 3);
+    auto* pTable = m_pPage->findChild<Datacourt::CMultiPageTableView*>()->GetTableView();
+    const QModelIndex first = pTable->model()->index(0, CReleaseManageFrameModel::ColumnName);
+    ASSERT_EQ(first.sibling(0, 0).data(TaskIdRole).toInt(), nTask);
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, pTable->visualRect(first).center());
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    QTest::mouseClick(m_pPage->findChild<QAbstractButton*>(QStringLiteral("toolButtonDelete")), Qt::LeftButton);
+    EXPECT_EQ(storedRows(nTask), 0);
+    EXPECT_FALSE(CReleaseTaskManager::Instance()->getTask(nTask));
+}
+
+} // namespace dispatchly

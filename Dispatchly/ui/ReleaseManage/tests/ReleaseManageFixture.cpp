@@ -1,0 +1,120 @@
+#include "ReleaseManageFixture.h"
+
+#include "CReleaseManageFrameModel.h"
+#include "ReleaseManageFrame.h"
+#include "ReleaseTaskRoles.h"
+
+#include <Datacourt/CMultiPageTableView.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CMoreRightPixmapDelegate.h>
+#include <Loomkit/CTableView.h>
+#include <Uplinqcms/Uplinqcms.h>
+
+#include <QTest>
+
+namespace dispatchly {
+
+namespace {
+
+Datacourt::CMultiPageTableView* tableOf(ReleaseManageFrame& page)
+{
+    return page.findChild<Datacourt::CMultiPageTableView*>(QStringLiteral("listReleaseTaskPageTableView"));
+}
+
+} // namespace
+
+void ReleaseManageFixture::SetUp()
+{
+    CaptionFixture::SetUp();
+    ASSERT_TRUE(Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->initManager());
+    ASSERT_TRUE(m_host.start());
+}
+
+void ReleaseManageFixture::TearDown()
+{
+    m_terminals.clear();
+    m_host.stop();
+    Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->unInitManager();
+    CaptionFixture::TearDown();
+}
+
+int ReleaseManageFixture::online(const std::string& strId, int nHost)
+{
+    termsim::STerminalConfig config;
+    config.strName = strId;
+    config.strDeviceId = strId;
+    config.strKey = "key-" + strId;
+    config.strLocalIp = "127.0.0." + std::to_string(nHost);
+    config.nCmsPort = m_host.port();
+    m_host.setKey(strId, config.strKey);
+    m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+    EXPECT_TRUE(m_terminals.back()->registerOnline());
+    const auto pDevice = screens()->createDevice(strId, param(strId, config.strLocalIp));
+    EXPECT_TRUE(pDevice);
+    if (!pDevice)
+        return -1;
+    pDevice->setLoginHandle(m_host.waitLoginId(strId));
+    EXPECT_TRUE(pDevice->isOnline());
+    return pDevice->getID();
+}
+
+int ReleaseManageFixture::createTask(const std::string& strName, int nType, int nSource,
+                                     const std::vector<int>& vecDevices, int nState)
+{
+    ReleaseTaskInfo info;
+    info.strTaskName = strName;
+    info.nReleaseType = nType;
+    info.nSourceId = nSource;
+    info.vecDeviceIds = vecDevices;
+    info.nReleaseStatus = nState;
+    std::string strError;
+    const auto pTask = manager()->createTask(info, &strError);
+    EXPECT_TRUE(pTask) << strError;
+    return pTask ? pTask->getTaskId() : -1;
+}
+
+std::vector<std::string> ReleaseManageFixture::commandsOf(size_t i)
+{
+    std::vector<std::string> vecCommands;
+    for (const termsim::SReceived& received : m_terminals.at(i)->received()) {
+        if (received.strKind != "command")
+            continue;
+        std::string strEntry = received.strText;
+        if (std::stoul(received.strText) == NET_UCMS_CMD_DEVICE_CONTROL && received.bytes.size() >= 4)
+            strEntry += ":" + std::to_string(received.bytes[0] | received.bytes[1] << 8);
+        vecCommands.push_back(strEntry);
+    }
+    return vecCommands;
+}
+
+int ReleaseManageFixture::viewRowOfTask(ReleaseManageFrame& page, int nTaskId)
+{
+    QAbstractItemModel* pViewModel = tableOf(page)->GetTableView()->model();
+    for (int nRow = 0; nRow < pViewModel->rowCount(); ++nRow) {
+        if (pViewModel->index(nRow, 0).data(TaskIdRole).toInt() == nTaskId)
+            return nRow;
+    }
+    return -1;
+}
+
+void ReleaseManageFixture::clickOperation(ReleaseManageFrame& page, int nTaskId, int nRole)
+{
+    Loomkit::CTableView* pTable = tableOf(page)->GetTableView();
+    const int nRow = viewRowOfTask(page, nTaskId);
+    ASSERT_GE(nRow, 0) << nTaskId;
+    const QModelIndex cell = pTable->model()->index(nRow, CReleaseManageFrameModel::ColumnOperation);
+    auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(pTable->itemDelegate());
+    ASSERT_TRUE(pDelegate);
+    const QRect icon = pDelegate->GetPixmapRect(pTable->visualRect(cell), cell, nRole);
+    ASSERT_FALSE(icon.isEmpty()) << nRole;
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+}
+
+bool ReleaseManageFixture::waitForRows(ReleaseManageFrame& page, int nRows)
+{
+    auto* pModel = page.findChild<CReleaseManageFrameModel*>();
+    return waitUntil([&] { return pModel && pModel->rowCount() == nRows; });
+}
+
+} // namespace dispatchly

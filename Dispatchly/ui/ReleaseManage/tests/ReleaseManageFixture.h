@@ -1,0 +1,47 @@
+#pragma once
+#include "CaptionFixture.h"
+#include "ReleaseStatus.h"
+
+#include <CTerminal.h>
+#include <CUplinkTestHost.h>
+
+#include <QModelIndex>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dispatchly {
+
+class ReleaseManageFrame;
+
+// The caption fixture with an uplink listener for simulated terminals and
+// the schedule store started in the test's program folder.
+class ReleaseManageFixture : public CaptionFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A registered terminal on 127.0.0.<nHost> and its registry entry, online; its id.
+    int online(const std::string& strId, int nHost);
+    // A new task; its id.
+    static int createTask(const std::string& strName, int nType, int nSource, const std::vector<int>& vecDevices,
+                          int nState = Releasing);
+    // The codes (and, for the device control, the control code) of the
+    // commands terminal i received, as "code" or "code:value".
+    std::vector<std::string> commandsOf(size_t i);
+
+    // The page's table view row of a task; -1 when the page does not show it.
+    static int viewRowOfTask(ReleaseManageFrame& page, int nTaskId);
+    // Clicks an icon of the Operation column (the toolkit's click role) on a task's row.
+    static void clickOperation(ReleaseManageFrame& page, int nTaskId, int nRole);
+    // Waits until the page's task model has that many rows.
+    static bool waitForRows(ReleaseManageFrame& page, int nRows);
+
+    CUplinkTestHost m_host;
+    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+};
+
+} // namespace dispatchly

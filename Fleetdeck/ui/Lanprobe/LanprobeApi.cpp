@@ -1,0 +1,59 @@
+#include "ILanprobeApi.h"
+
+#include <atomic>
+
+namespace Fleetdeck {
+
+namespace {
+
+// Straight through to the library.
+class CLanprobeLibrary : public ILanprobeApi
+{
+public:
+    int start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUser) override
+    {
+        return Lanprobe_Start_V30(fnCallback, 1, pUser);
+    }
+    int sendInquiry() override { return Lanprobe_SendInquiry(); }
+    int clearup() override { return Lanprobe_Clearup(); }
+    int stop() override { return Lanprobe_Stop(); }
+    int activateDevice(const char* szSerialNo, const char* szPassword) override
+    {
+        return Lanprobe_ActivateDevice(szSerialNo, szPassword);
+    }
+    int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
+                       LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) override
+    {
+        return Lanprobe_ModifyDeviceNetParam_V40(szMac, szPassword, pParam, pResult, nResultSize);
+    }
+    int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
+                        uint32_t nOutSize) override
+    {
+        return Lanprobe_GetDeviceConfig(szSerialNo, nType, pIn, nInSize, pOut, nOutSize);
+    }
+    int resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo) override
+    {
+        return Lanprobe_ResetPasswd(szSerialNo, pInfo);
+    }
+    uint32_t lastError() override { return Lanprobe_GetLastError(); }
+};
+
+std::atomic<ILanprobeApi*> s_pInstalled{nullptr};
+
+} // namespace
+
+ILanprobeApi::~ILanprobeApi() = default;
+
+ILanprobeApi* ILanprobeApi::current()
+{
+    static CLanprobeLibrary s_library;
+    ILanprobeApi* pApi = s_pInstalled.load();
+    return pApi ? pApi : &s_library;
+}
+
+void ILanprobeApi::install(ILanprobeApi* pApi)
+{
+    s_pInstalled.store(pApi);
+}
+
+} // namespace Fleetdeck

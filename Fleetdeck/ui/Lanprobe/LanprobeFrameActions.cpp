@@ -1,0 +1,157 @@
+// The discovery panel's actions: Activate, Modify Parameter and Reset Key.
+#include "CActiveDeviceDialog.h"
+#include "CLanprobeComebackDlg.h"
+#include "ILanprobeApi.h"
+#include "LanprobeFrame.h"
+#include "ModifyNetParaDlg.h"
+
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CTableView.h>
+#include <Loomkit/CWaitWatcher.h>
+#include <Loomkit/CWarningDlg.h>
+#include <Loomkit/LoomkitText.h>
+
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace Fleetdeck {
+
+void LanprobeFrame::endAction()
+{
+    m_pRefreshTimer->start(kRefreshMs);
+    m_DeviceTableView->clearSelection();
+}
+
+void LanprobeFrame::onActiveLanprobeBtnClicked()
+{
+    m_pRefreshTimer->stop();
+    const QModelIndexList selected = m_DeviceTableView->selectionModel()->selectedRows(0);
+    if (selected.isEmpty())
+        return;
+    QString strPassword;
+    CActiveDeviceDialog dialog(this, &strPassword);
+    dialog.SetTitle(tr("Activate"));
+    dialog.SetConfirmBtnText(tr("OK"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    m_listActivateEntries.clear();
+    m_listActivateRows.clear();
+    for (int i = selected.size() - 1; i >= 0; --i) {
+        const QModelIndex source = m_pProxyModel->mapToSource(selected[i]);
+        if (!source.isValid() || source.data(RoleActive).toBool())
+            continue;
+        m_listActivateEntries.append({strPassword, source.data(RoleSerial).toString(), source.data().toString()});
+        m_listActivateRows.append(QPersistentModelIndex(source));
+    }
+    Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::activateDevices,
+                                           QStringLiteral(":/VLM/Images/DeviceManage/Loading.gif"),
+                                           tr("Processing..."));
+    if (m_bActivated &&
+        Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("The Device is actived, Do you want to regist?"),
+                                               this) == 1) {
+        onCMSRegisterBtnClicked();
+        return;
+    }
+    endAction();
+}
+
+void LanprobeFrame::activateDevices()
+{
+    m_bActivated = false;
+    ILanprobeApi* pApi = ILanprobeApi::current();
+    for (int i = 0; i < m_listActivateEntries.size(); ++i) {
+        const ActivateEntry& entry = m_listActivateEntries[i];
+        const QByteArray baSerial = Loomkit::ConvertFromUnicode(entry.strSerial);
+        const QByteArray baPassword = entry.strPassword.toUtf8();
+        if (pApi->activateDevice(baSerial.constData(), baPassword.constData()) == 1) {
+            m_bActivated = true;
+            emit signalActiveDeviceFinish(entry.strAddress, false, 0, i);
+        } else {
+            emit signalActiveDeviceFinish(entry.strAddress, true, static_cast<int>(pApi->lastError()), -1);
+        }
+    }
+}
+
+void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, const bool bFailed, const int iErrorCode)
+{
+    onSignalActiveDeviceFinish(strDeviceName, bFailed, iErrorCode, -1);
+}
+
+void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, const bool bFailed, const int iErrorCode,
+                                               const int iID)
+{
+    if (bFailed) {
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strDeviceName + tr("Operate failed.") +
+                                                                         QStringLiteral("(%1)").arg(iErrorCode),
+                                                                     this, false, false, false, false);
+        return;
+    }
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strDeviceName + tr("The device is activated."), this,
+                                                                 false, false, false, false);
+    if (iID < 0 || iID >= m_listActivateRows.size())
+        return;
+    // A row that discovery removed meanwhile is left alone.
+    const QPersistentModelIndex& row = m_listActivateRows[iID];
+    if (!row.isValid())
+        return;
+    m_pDeviceModel->item(row.row(), ColumnActive)->setText(tr("Active"));
+    m_pDeviceModel->item(row.row(), ColumnIp)->setData(true, RoleActive);
+}
+
+void LanprobeFrame::onModifyNetInfoBtnClicked()
+{
+    m_pRefreshTimer->stop();
+    const int nRow = currentSourceRow();
+    if (nRow < 0)
+        return;
+    // By serial alone: an update from another MAC refreshes the row but not the record.
+    const QString strSerial = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
+    const int nRecord = recordOfSerial(strSerial);
+    if (nRecord < 0)
+        return;
+    LanprobeDeviceRecord copy = *m_listDevices[nRecord];
+    ModifyNetParaDlg dialog(this, &copy);
+    if (dialog.exec() == QDialog::Accepted) {
+        // The dialog blocked in the library: discovery may have moved the row meanwhile.
+        const int nNowRow = rowOfSerial(strSerial);
+        const int nNowRecord = recordOfSerial(strSerial);
+        if (nNowRecord >= 0)
+            *m_listDevices[nNowRecord] = copy;
+        if (nNowRow >= 0)
+            fillDeviceRow(nNowRow, copy);
+    }
+    endAction();
+}
+
+void LanprobeFrame::onResetKeyBtnClicked()
+{
+    m_pRefreshTimer->stop();
+    const int nRow = currentSourceRow();
+    if (nRow < 0)
+        return;
+    const int nRecord = recordOfSerial(m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString());
+    if (nRecord < 0)
+        return;
+    // A copy: discovery events may free the listed record while the dialog is open.
+    CLanprobeComebackDlg dialog(this, *m_listDevices[nRecord]);
+    dialog.exec();
+    endAction();
+}
+
+void LanprobeFrame::onCMSRegisterBtnClicked()
+{
+    // Registration of the selected terminals on this client hands over here;
+    // until it is wired the action ends as every action does.
+    m_pRefreshTimer->stop();
+    endAction();
+}
+
+void LanprobeFrame::OnGetCMSRegisterStatus()
+{
+    m_pRefreshTimer->stop();
+    endAction();
+}
+
+} // namespace Fleetdeck

@@ -1,0 +1,205 @@
+#include "ModifyNetParaDlg.h"
+
+#include "ILanprobeApi.h"
+#include "LanprobeDeviceRecord.h"
+#include "PasswordChecks.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CVLMValidatePasswordLineEdit.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CIntValidator.h>
+#include <Loomkit/CLineEdit.h>
+#include <Loomkit/CRegExpValidator.h>
+#include <Loomkit/LoomkitNet.h>
+#include <Loomkit/LoomkitText.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <cstring>
+
+namespace Fleetdeck {
+
+namespace {
+
+constexpr int kMinPort = 1024;
+constexpr int kMaxPort = 65535;
+constexpr int kModule = 13;
+
+QLabel* formLabel(const QString& strText, QWidget* pParent)
+{
+    auto* pLabel = new QLabel(strText, pParent);
+    pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pLabel->setMaximumWidth(120);
+    return pLabel;
+}
+
+Loomkit::CLineEdit* formField(const char* szName, QWidget* pParent)
+{
+    auto* pField = new Loomkit::CLineEdit(pParent);
+    pField->setObjectName(QLatin1String(szName));
+    pField->setFixedSize(240, 32);
+    return pField;
+}
+
+} // namespace
+
+ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord)
+    : Loomkit::CBaseDialogWithBottom(pParent), m_pRecord(pRecord)
+{
+    buildForm();
+    SetTitle(tr("Modify Net Parameter"));
+    setFixedSize(420, 320);
+    ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(onModifyNetInfo()));
+    if (!m_pRecord)
+        return;
+    m_pLineEditIpAddr->setText(recordText(m_pRecord->ipv4Address));
+    m_pLineEditSubnetMask->setText(recordText(m_pRecord->subnetMask));
+    m_pLineEditPort->setText(QString::number(m_pRecord->port));
+    if (m_pRecord->extraFlags[2] != 0) {
+        m_pLineEditGateway->setText(recordText(m_pRecord->gateway));
+    } else {
+        m_pLabelGateway->hide();
+        m_pLineEditGateway->hide();
+    }
+}
+
+ModifyNetParaDlg::~ModifyNetParaDlg() = default;
+
+void ModifyNetParaDlg::buildForm()
+{
+    QWidget* pForm = GetSetUpUiWidget();
+    pForm->setObjectName(QStringLiteral("ModifyNetParaDlg"));
+    auto* pOuter = new QGridLayout(pForm);
+    pOuter->setContentsMargins(10, 10, 0, 0);
+    auto* pGrid = new QGridLayout;
+    pGrid->setHorizontalSpacing(8);
+    pGrid->setVerticalSpacing(10);
+    pOuter->addLayout(pGrid, 0, 0);
+
+    m_pLineEditIpAddr = formField("m_pLineEditIpAddr", pForm);
+    m_pLineEditIpAddr->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("((1{0,1}[0-9]{0,2}|2[0-4]{1,1}[0-9]{1,1}|25[0-5]{1,1})\\.){3,3}(1{0,1}[0-"
+                                          "9]{0,2}|2[0-4]{1,1}[0-9]{1,1}|25[0-5]{1,1})")),
+        m_pLineEditIpAddr));
+    m_pLineEditPort = formField("m_pLineEditPort", pForm);
+    m_pLineEditPort->setValidator(new Loomkit::CIntValidator(kMinPort, kMaxPort, m_pLineEditPort));
+    m_pLineEditPort->setToolTip(tr("Port No. ranges from %1 to %2.").arg(kMinPort).arg(kMaxPort));
+    m_pLineEditSubnetMask = formField("m_pLineEditSubnetMask", pForm);
+    m_pLineEditSubnetMask->setValidator(new Loomkit::CRegExpValidator(39, m_pLineEditSubnetMask));
+    m_pLineEditGateway = formField("m_pLineEditGateway", pForm);
+    m_pLineEditGateway->setValidator(new Loomkit::CRegExpValidator(39, m_pLineEditGateway));
+    m_pLineEditPassword = new Datacourt::CVLMValidatePasswordLineEdit(pForm);
+    m_pLineEditPassword->setObjectName(QStringLiteral("m_pLineEditPassword"));
+    m_pLineEditPassword->setFixedSize(240, 32);
+    m_pLineEditPassword->setEchoMode(QLineEdit::Password);
+    m_pLineEditPassword->setValidator(new Loomkit::CRegExpValidator(16, m_pLineEditPassword));
+    m_pLineEditPassword->setToolTip(tr("Password ranges from 1 to %1.").arg(16));
+
+    m_pLabelGateway = formLabel(tr("GateWay"), pForm);
+    QLabel* pPasswordLabel = formLabel(tr("Manager Password"), pForm);
+    pPasswordLabel->setMinimumWidth(120);
+    pPasswordLabel->setMaximumWidth(QWIDGETSIZE_MAX);
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {formLabel(tr("IP Address"), pForm), m_pLineEditIpAddr},
+        {formLabel(tr("Port"), pForm), m_pLineEditPort},
+        {formLabel(tr("Subnet Mask"), pForm), m_pLineEditSubnetMask},
+        {m_pLabelGateway, m_pLineEditGateway},
+        {pPasswordLabel, m_pLineEditPassword},
+    };
+    int nRow = 0;
+    for (const auto& row : rows) {
+        pGrid->addWidget(row.first, nRow, 0);
+        pGrid->addWidget(row.second, nRow++, 1);
+    }
+}
+
+bool ModifyNetParaDlg::checkFields()
+{
+    const auto fault = [](QWidget* pField, const QString& strText) {
+        showFieldFault(pField, strText);
+        return false;
+    };
+    // The record holds IPv4 only: IPv6 text would not fit its fields.
+    const QString strIp = m_pLineEditIpAddr->text().trimmed();
+    if (strIp.isEmpty())
+        return fault(m_pLineEditIpAddr, tr("IP address cannot be empty."));
+    if (!Loomkit::ParseIp4(strIp))
+        return fault(m_pLineEditIpAddr, tr("IP Address not correct."));
+    const int nPort = m_pLineEditPort->text().trimmed().toInt();
+    if (nPort < kMinPort || nPort > kMaxPort)
+        return fault(m_pLineEditPort, tr("Port No. ranges from %1 to %2.").arg(kMinPort).arg(kMaxPort));
+    const QString strMask = m_pLineEditSubnetMask->text().trimmed();
+    if (strMask.isEmpty())
+        return fault(m_pLineEditSubnetMask, tr("Subnet mask cannot be empty."));
+    if (!Loomkit::IsNetMask(strMask))
+        return fault(m_pLineEditSubnetMask, tr("Subnet Mask not correct."));
+    if (strMask == QLatin1String("0.0.0.0"))
+        return fault(m_pLineEditSubnetMask, tr("Subnet mask is error."));
+    if (m_pRecord && m_pRecord->extraFlags[2] != 0) {
+        const QString strGateway = m_pLineEditGateway->text().trimmed();
+        if (strGateway.isEmpty())
+            return fault(m_pLineEditGateway, tr("Default gateway cannot be empty."));
+        if (strGateway == QLatin1String("0.0.0.0"))
+            return fault(m_pLineEditGateway, tr("Default gateway is error."));
+        if (!Loomkit::ParseIp4(strGateway))
+            return fault(m_pLineEditGateway, tr("Default gateway is not correct."));
+    }
+    if (m_pLineEditPassword->text().trimmed().isEmpty())
+        return fault(m_pLineEditPassword, tr("Password cannot be empty."));
+    return true;
+}
+
+void ModifyNetParaDlg::onModifyNetInfo()
+{
+    if (!checkFields())
+        return;
+    if (m_pRecord)
+        apply();
+    accept();
+}
+
+void ModifyNetParaDlg::apply()
+{
+    const QByteArray baIp = Loomkit::ConvertFromUnicode(m_pLineEditIpAddr->text().trimmed());
+    const QByteArray baMask = Loomkit::ConvertFromUnicode(m_pLineEditSubnetMask->text().trimmed());
+    const QByteArray baGateway = m_pRecord->extraFlags[2] != 0
+        ? Loomkit::ConvertFromUnicode(m_pLineEditGateway->text().trimmed())
+        : recordBytes(m_pRecord->gateway);
+    const int nPort = m_pLineEditPort->text().trimmed().toInt();
+
+    LANPROBE_NET_PARAM param;
+    std::memset(&param, 0, sizeof(param));
+    setRecordText(param.szIPv4, baIp);
+    setRecordText(param.szMask, baMask);
+    setRecordText(param.szGateway, baGateway);
+    param.wPort = static_cast<uint16_t>(nPort);
+    param.wSecondPort = static_cast<uint16_t>(m_pRecord->auxPort & 0xFFFF);
+    LANPROBE_NET_RESULT result;
+    std::memset(&result, 0, sizeof(result));
+
+    ILanprobeApi* pApi = ILanprobeApi::current();
+    const QByteArray baPassword = m_pLineEditPassword->text().toUtf8();
+    if (pApi->modifyNetParam(recordBytes(m_pRecord->macAddress).constData(), baPassword.constData(), &param, &result,
+                             sizeof(result)) == 1) {
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Modify network parameter succeed."),
+                                                                     parentWidget(), false, false, false, false);
+        setRecordText(m_pRecord->ipv4Address, baIp);
+        setRecordText(m_pRecord->subnetMask, baMask);
+        m_pRecord->port = nPort;
+        return;
+    }
+    const uint32_t nError = pApi->lastError();
+    QString strMessage = tr("Modify network parameter failed.") +
+        Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(kModule, static_cast<int>(nError));
+    if (nError == LANPROBE_ERR_LOCKED)
+        strMessage += tr("Please Wait %1 second to unlock the device.").arg(result.byLockMinutes * 60);
+    else if (nError == LANPROBE_ERR_WRONG_PASSWORD)
+        strMessage += tr("Device will be locked after %1 times.").arg(result.byAttemptsLeft);
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strMessage, parentWidget(), false, false, false,
+                                                                 false);
+}
+
+} // namespace Fleetdeck

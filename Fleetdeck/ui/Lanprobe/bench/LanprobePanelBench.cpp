@@ -1,0 +1,202 @@
+// lanprobe_panel_bench: the device page's discovery panel listing many
+// simulated LAN terminals. Runs itself again inside a private network
+// namespace (multicast on the loopback link, nothing reaches the machine's
+// network), starts the terminals (termsimcore, default 500 on
+// 127.0.1.x, in a child process), shows the panel with the real library and, for several
+// rounds, runs the panel's rebuild (what its 20 s refresh and its refresh
+// button do: clear-up, table emptied, one inquiry) and measures the time
+// until the table lists every terminal and the longest stall of the GUI
+// event loop (the largest gap between two turns of a 1 ms timer) while the
+// answers arrive and while the rebuild empties the table.
+// Figures: docs/discovery-panel.md.
+//
+//     build/bin/lanprobe_panel_bench [terminals] [rounds]
+#include "Lanprobe/LanprobeFrame.h"
+
+#include <CLanTerminal.h>
+#include <Lanprobe/LanprobeSettings.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStandardItemModel>
+#include <QTimer>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kInside = "LANPROBE_PANEL_BENCH_NAMESPACE";
+
+// Terminal i on 127.0.(1 + i / 250).(1 + i % 250).
+std::string address(int i)
+{
+    return "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
+}
+
+struct SRound
+{
+    qint64 nListedMs = -1;
+    qint64 nLongestStallMs = 0;
+    qint64 nStallAtMs = 0; // when the longest stall ended, from the round's start
+    qint64 nRebuildMs = 0; // the rebuild call itself (clear-up, table emptied, inquiry sent)
+};
+
+// One rebuild: runs the event loop until every terminal is listed (at most
+// 10 s), then 2 s more for the inquiry's repeats, measuring the stalls.
+SRound runRound(Fleetdeck::LanprobeFrame& panel, int nTerminals)
+{
+    SRound round;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 nGap = gap.restart();
+        if (nGap > round.nLongestStallMs) {
+            round.nLongestStallMs = nGap;
+            round.nStallAtMs = clock.elapsed();
+        }
+        if (round.nListedMs < 0 && panel.deviceModel()->rowCount() >= nTerminals)
+            round.nListedMs = clock.elapsed();
+        const qint64 nEnd = round.nListedMs < 0 ? 10000 : round.nListedMs + 2000;
+        if (clock.elapsed() > nEnd)
+            loop.quit();
+    });
+    clock.start();
+    gap.start();
+    tick.start();
+    panel.onManualUpdate();
+    round.nRebuildMs = clock.elapsed();
+    loop.exec();
+    return round;
+}
+
+// Runs the terminals in a child process of their own, so that their 500
+// threads do not share the panel's process; answers its id, or -1. The
+// child lives until the parent closes the pipe.
+pid_t startTerminals(const Lanprobe::SSettings& settings, int nTerminals)
+{
+    int readyFds[2];
+    int holdFds[2];
+    if (pipe(readyFds) != 0 || pipe(holdFds) != 0)
+        return -1;
+    const pid_t nPid = fork();
+    if (nPid != 0) {
+        close(readyFds[1]);
+        close(holdFds[0]);
+        char cReady = 0;
+        const bool bReady = read(readyFds[0], &cReady, 1) == 1 && cReady == 'y';
+        close(readyFds[0]);
+        return bReady ? nPid : -1;
+    }
+    close(readyFds[0]);
+    close(holdFds[1]);
+    std::vector<std::unique_ptr<termsim::CLanTerminal>> terminals;
+    for (int i = 0; i < nTerminals; ++i) {
+        termsim::SLanTerminalConfig config;
+        config.strName = "LAN" + std::to_string(i);
+        config.strIp = address(i);
+        config.strGroup = settings.strGroup;
+        config.nGroupPort = settings.nPort;
+        config.strSerial = "SN-BENCH-" + std::to_string(i);
+        char szMac[24];
+        std::snprintf(szMac, sizeof(szMac), "02-4C-00-00-%02X-%02X", (i >> 8) & 0xFF, i & 0xFF);
+        config.strMac = szMac;
+        config.strPassword = "Admin#2026";
+        config.bActivated = i % 10 != 0;
+        terminals.push_back(std::make_unique<termsim::CLanTerminal>(config, [](const std::string&) {}));
+        std::string strError;
+        if (!terminals.back()->start(strError)) {
+            std::cerr << "lanprobe_panel_bench: terminal " << i << " did not start: " << strError << "\n";
+            _exit(1);
+        }
+    }
+    const char cReady = 'y';
+    if (write(readyFds[1], &cReady, 1) != 1)
+        _exit(1);
+    char cByte = 0;
+    while (read(holdFds[0], &cByte, 1) > 0) { }
+    terminals.clear();
+    _exit(0);
+}
+
+int runInside(int argc, char* argv[], int nTerminals, int nRounds)
+{
+    Lanprobe::SSettings settings;
+    settings.interfaces = {"127.0.0.1"};
+    Lanprobe::setSettings(settings);
+    const pid_t nTerminalsPid = startTerminals(settings, nTerminals);
+    if (nTerminalsPid < 0) {
+        std::cerr << "lanprobe_panel_bench: the terminals did not start\n";
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+
+    Fleetdeck::LanprobeFrame panel;
+    panel.resize(1400, Fleetdeck::LanprobeFrame::kExpandedHeight);
+    panel.show();
+    panel.onExpendLANPROBETableClicked();
+    if (!panel.isStarted()) {
+        std::cerr << "lanprobe_panel_bench: the panel could not start discovery\n";
+        return 1;
+    }
+    // The first paint of the panel (fonts, style) is not the burst's.
+    QEventLoop warmUp;
+    QTimer::singleShot(1000, &warmUp, &QEventLoop::quit);
+    warmUp.exec();
+    std::cout << nTerminals << " terminals, spread " << settings.nSpreadMs << " ms, " << settings.nRepeats
+              << " repeats every " << settings.nRepeatGapMs << " ms\n";
+    int nFailures = 0;
+    for (int nRound = 1; nRound <= nRounds; ++nRound) {
+        const SRound round = runRound(panel, nTerminals);
+        std::cout << "round " << nRound << ": " << panel.deviceModel()->rowCount() << " rows, all listed after "
+                  << round.nListedMs << " ms, rebuild call " << round.nRebuildMs << " ms, longest stall "
+                  << round.nLongestStallMs << " ms (ended at " << round.nStallAtMs << " ms)\n";
+        nFailures += (round.nListedMs < 0 || round.nListedMs > 3000 || round.nLongestStallMs > 100) ? 1 : 0;
+    }
+    panel.hide();
+    kill(nTerminalsPid, SIGTERM);
+    waitpid(nTerminalsPid, nullptr, 0);
+    std::cout << (nFailures ? "TARGET MISSED" : "target met: all listed within 3 s, no stall over 100 ms") << "\n";
+    return nFailures ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int nTerminals = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int nRounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (nTerminals < 1 || nTerminals > 60000 || nRounds < 1) {
+        std::cerr << "usage: lanprobe_panel_bench [terminals 1..60000] [rounds]\n";
+        return 2;
+    }
+    if (std::getenv(kInside))
+        return runInside(argc, argv, nTerminals, nRounds);
+    const std::string strSetup = std::string("ip link set lo up && ip link set lo multicast on && "
+                                             "ip route add 224.0.0.0/4 dev lo && ") +
+        kInside + "=1 exec \"$0\" \"$@\"";
+    const std::string strTerminals = std::to_string(nTerminals);
+    const std::string strRounds = std::to_string(nRounds);
+    char szSelf[4096] = {};
+    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0)
+        return 1;
+    execlp("unshare", "unshare", "-rn", "sh", "-c", strSetup.c_str(), szSelf, strTerminals.c_str(), strRounds.c_str(),
+           static_cast<char*>(nullptr));
+    std::cerr << "lanprobe_panel_bench: needs unshare and user network namespaces: " << std::strerror(errno) << "\n";
+    return 1;
+}

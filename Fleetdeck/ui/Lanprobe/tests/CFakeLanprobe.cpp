@@ -1,0 +1,184 @@
+#include "CFakeLanprobe.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+#include <cstring>
+#include <thread>
+
+namespace fleetdecktest {
+
+namespace {
+
+thread_local uint32_t t_nLastError = 0;
+
+// Answers every call with a failure: panels shown by any test stay idle.
+class CInertLanprobe : public Fleetdeck::ILanprobeApi
+{
+public:
+    int start(LANPROBE_DEVICE_CALLBACK, void*) override { return 0; }
+    int sendInquiry() override { return 0; }
+    int clearup() override { return 0; }
+    int stop() override { return 0; }
+    int activateDevice(const char*, const char*) override { return 0; }
+    int modifyNetParam(const char*, const char*, const LANPROBE_NET_PARAM*, LANPROBE_NET_RESULT*, uint32_t) override
+    {
+        return 0;
+    }
+    int getDeviceConfig(const char*, uint32_t, const void*, uint32_t, void*, uint32_t) override { return 0; }
+    int resetPasswd(const char*, const LANPROBE_RESET_INFO*) override { return 0; }
+    uint32_t lastError() override { return LANPROBE_ERR_NOT_STARTED; }
+};
+
+class CInertEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { Fleetdeck::ILanprobeApi::install(&m_inert); }
+    void TearDown() override { Fleetdeck::ILanprobeApi::install(nullptr); }
+
+private:
+    CInertLanprobe m_inert;
+};
+
+const auto* s_pEnvironment = ::testing::AddGlobalTestEnvironment(new CInertEnvironment);
+
+void copy(char* pField, size_t nWidth, const std::string& strText)
+{
+    std::strncpy(pField, strText.c_str(), nWidth - 1);
+}
+
+} // namespace
+
+CFakeLanprobe::CFakeLanprobe() : m_pPrevious(Fleetdeck::ILanprobeApi::current())
+{
+    Q_UNUSED(s_pEnvironment)
+    Fleetdeck::ILanprobeApi::install(this);
+}
+
+CFakeLanprobe::~CFakeLanprobe()
+{
+    Fleetdeck::ILanprobeApi::install(m_pPrevious);
+}
+
+LANPROBE_DEVICE_INFO CFakeLanprobe::info(uint32_t nKind, const std::string& strSerial, const std::string& strIp,
+                                         uint32_t nType, bool bInactive, const std::string& strMac)
+{
+    LANPROBE_DEVICE_INFO record;
+    std::memset(&record, 0, sizeof(record));
+    record.dwSize = sizeof(record);
+    record.dwEventKind = nKind;
+    copy(record.szSerialNo, sizeof(record.szSerialNo), strSerial);
+    copy(record.szMac, sizeof(record.szMac), strMac.empty() ? "02-4C-" + strSerial : strMac);
+    copy(record.szIPv4, sizeof(record.szIPv4), strIp);
+    copy(record.szMask, sizeof(record.szMask), "255.255.255.0");
+    copy(record.szGateway, sizeof(record.szGateway), "192.168.1.1");
+    copy(record.szSoftwareVersion, sizeof(record.szSoftwareVersion), "V1.0.0 build 260101");
+    copy(record.szDescription, sizeof(record.szDescription), "DS-SIM");
+    record.dwDeviceType = nType;
+    record.dwPort = 8000;
+    record.byNotActivated = bInactive ? 1 : 0;
+    record.byGatewaySettable = 1;
+    return record;
+}
+
+void CFakeLanprobe::deliver(const std::vector<LANPROBE_DEVICE_INFO>& records)
+{
+    LANPROBE_DEVICE_CALLBACK fnCallback = nullptr;
+    void* pUser = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fnCallback = m_fnCallback;
+        pUser = m_pUser;
+    }
+    ASSERT_TRUE(fnCallback) << "the panel has not started discovery";
+    std::thread library([&] {
+        for (const LANPROBE_DEVICE_INFO& record : records)
+            fnCallback(&record, pUser);
+    });
+    library.join();
+}
+
+int CFakeLanprobe::start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUser)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nStarts;
+    if (m_nStartResult == 1) {
+        m_fnCallback = fnCallback;
+        m_pUser = pUser;
+    }
+    return m_nStartResult;
+}
+
+int CFakeLanprobe::sendInquiry()
+{
+    ++m_nInquiries;
+    return 1;
+}
+
+int CFakeLanprobe::clearup()
+{
+    ++m_nClearups;
+    return 1;
+}
+
+int CFakeLanprobe::stop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nStops;
+    m_fnCallback = nullptr;
+    m_pUser = nullptr;
+    return 1;
+}
+
+int CFakeLanprobe::activateDevice(const char* szSerialNo, const char* szPassword)
+{
+    if (m_onActivate)
+        m_onActivate(szSerialNo);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vecActivations.emplace_back(szSerialNo, szPassword);
+    const auto it = m_mapActivateRefusals.find(szSerialNo);
+    t_nLastError = it != m_mapActivateRefusals.end() ? it->second : 0;
+    return it != m_mapActivateRefusals.end() ? 0 : 1;
+}
+
+int CFakeLanprobe::modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
+                                  LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
+{
+    ++m_nModifies;
+    m_strModifyMac = szMac;
+    m_baModifyPassword = szPassword;
+    m_modifyParam = *pParam;
+    if (nResultSize >= sizeof(LANPROBE_NET_RESULT))
+        *pResult = m_modifyResult;
+    t_nLastError = m_nModifyResult == 1 ? 0 : m_nModifyError;
+    return m_nModifyResult;
+}
+
+int CFakeLanprobe::getDeviceConfig(const char* szSerialNo, uint32_t nType, const void*, uint32_t, void* pOut,
+                                   uint32_t nOutSize)
+{
+    m_strConfigSerial = szSerialNo;
+    if (nType != LANPROBE_CONFIG_RESET_REQUEST || nOutSize < sizeof(m_request) || m_nConfigResult == 0) {
+        t_nLastError = LANPROBE_ERR_NO_ANSWER;
+        return 0;
+    }
+    std::memcpy(pOut, &m_request, sizeof(m_request));
+    return m_nConfigResult;
+}
+
+int CFakeLanprobe::resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo)
+{
+    ++m_nResets;
+    m_strResetSerial = szSerialNo;
+    m_resetInfo = *pInfo;
+    t_nLastError = m_nResetResult == 1 ? 0 : LANPROBE_ERR_RESET_FILE_REFUSED;
+    return m_nResetResult;
+}
+
+uint32_t CFakeLanprobe::lastError()
+{
+    return t_nLastError;
+}
+
+} // namespace fleetdecktest

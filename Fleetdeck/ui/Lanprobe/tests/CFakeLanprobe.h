@@ -1,0 +1,79 @@
+// A stand-in for the Lanprobe library behind the panel's seam: it keeps the
+// callback, delivers records from a thread of its own (as the library
+// does), answers the terminal calls as the test sets them up and keeps what
+// they were given. Installed for its lifetime. The whole test binary runs
+// with an inert one installed, so that no test reaches the machine's LAN
+// unless it installs the library on purpose.
+#pragma once
+#include "Lanprobe/ILanprobeApi.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fleetdecktest {
+
+class CFakeLanprobe : public Fleetdeck::ILanprobeApi
+{
+public:
+    CFakeLanprobe();
+    ~CFakeLanprobe() override;
+
+    // A found-device record as the library hands it over.
+    static LANPROBE_DEVICE_INFO info(uint32_t nKind, const std::string& strSerial, const std::string& strIp,
+                                     uint32_t nType = 0x9820, bool bInactive = false,
+                                     const std::string& strMac = std::string());
+    // Delivers the records one after another on a thread other than the caller's.
+    void deliver(const std::vector<LANPROBE_DEVICE_INFO>& records);
+
+    int start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUser) override;
+    int sendInquiry() override;
+    int clearup() override;
+    int stop() override;
+    int activateDevice(const char* szSerialNo, const char* szPassword) override;
+    int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
+                       LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) override;
+    int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
+                        uint32_t nOutSize) override;
+    int resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo) override;
+    uint32_t lastError() override;
+
+    // Set up by the test.
+    int m_nStartResult = 1;
+    std::map<std::string, uint32_t> m_mapActivateRefusals; // serial -> error code
+    int m_nModifyResult = 1;
+    uint32_t m_nModifyError = 0;
+    LANPROBE_NET_RESULT m_modifyResult{};
+    int m_nConfigResult = 1;
+    LANPROBE_RESET_REQUEST m_request{};
+    int m_nResetResult = 1;
+    // Runs inside activateDevice (on the caller's thread) before it answers.
+    std::function<void(const std::string&)> m_onActivate;
+
+    // Kept from the calls.
+    int m_nStarts = 0;
+    int m_nStops = 0;
+    int m_nInquiries = 0;
+    int m_nClearups = 0;
+    std::vector<std::pair<std::string, std::string>> m_vecActivations; // serial, password
+    std::string m_strModifyMac;
+    QByteArray m_baModifyPassword;
+    LANPROBE_NET_PARAM m_modifyParam{};
+    int m_nModifies = 0;
+    std::string m_strConfigSerial;
+    std::string m_strResetSerial;
+    LANPROBE_RESET_INFO m_resetInfo{};
+    int m_nResets = 0;
+
+private:
+    Fleetdeck::ILanprobeApi* m_pPrevious;
+    std::mutex m_mutex;
+    LANPROBE_DEVICE_CALLBACK m_fnCallback = nullptr;
+    void* m_pUser = nullptr;
+};
+
+} // namespace fleetdecktest

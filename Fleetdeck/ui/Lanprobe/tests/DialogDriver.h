@@ -1,0 +1,38 @@
+// Fills in the discovery panel's dialogs through their fields and buttons,
+// run through CTestSeams' dialog handler (no local event loop).
+#pragma once
+#include <Loomkit/CBaseDialogWithBottom.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <utility>
+#include <vector>
+
+namespace fleetdecktest {
+
+// Types each text into the line edit of that object name (emptied first).
+inline void typeInto(QDialog* pDialog, const std::vector<std::pair<const char*, QString>>& fields)
+{
+    for (const auto& field : fields) {
+        auto* pEdit = pDialog->findChild<QLineEdit*>(QLatin1String(field.first));
+        if (!pEdit)
+            continue;
+        pEdit->clear();
+        QTest::keyClicks(pEdit, field.second);
+    }
+}
+
+inline void confirm(QDialog* pDialog)
+{
+    QTest::mouseClick(static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetConfirmBtn(), Qt::LeftButton);
+}
+
+inline void cancel(QDialog* pDialog)
+{
+    QTest::mouseClick(static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetCancelBtn(), Qt::LeftButton);
+}
+
+} // namespace fleetdecktest

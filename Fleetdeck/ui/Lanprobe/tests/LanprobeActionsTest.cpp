@@ -1,0 +1,161 @@
+// The panel's actions against the fake library: which rows they act on, and
+// that rows, records and dialogs stay sound while discovery events arrive.
+#include "CFakeLanprobe.h"
+#include "DialogDriver.h"
+#include "LanprobePanelFixture.h"
+
+#include <Loomkit/CTableView.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+
+using namespace Fleetdeck;
+
+namespace fleetdecktest {
+namespace {
+
+const QString kPassword = QStringLiteral("Activate#2026");
+
+class LanprobeActionsTest : public LanprobePanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        LanprobePanelFixture::SetUp();
+        createPanel();
+    }
+    void feed(const std::vector<LANPROBE_DEVICE_INFO>& records)
+    {
+        m_fake.deliver(records);
+        applyEvents();
+    }
+    static LANPROBE_DEVICE_INFO found(const std::string& strSerial, const std::string& strIp, bool bInactive = false)
+    {
+        return CFakeLanprobe::info(LANPROBE_EVENT_FOUND, strSerial, strIp, 0x9820, bInactive);
+    }
+    static void activateWith(const QString& strPassword)
+    {
+        seams()->setNextDialogHandler([strPassword](QDialog* pDialog) {
+            typeInto(pDialog, {{"m_pPasswordLEdit", strPassword}, {"m_pPasswordVerLEdit", strPassword}});
+            confirm(pDialog);
+        });
+    }
+    bool anySelected() const
+    {
+        return m_pPanel->findChild<Loomkit::CTableView*>(QStringLiteral("m_DeviceTableView"))
+            ->selectionModel()
+            ->hasSelection();
+    }
+
+    CFakeLanprobe m_fake;
+};
+
+TEST_F(LanprobeActionsTest, ActivationMarksTheRightRowsWhileDiscoveryRemovesOne)
+{
+    feed({found("I1", "10.0.0.1", true), found("I2", "10.0.0.2", true), found("I3", "10.0.0.3", true)});
+    select({"I1", "I2", "I3"});
+    // The first activation (of I3: the last selected goes first) sees I1 leave the LAN.
+    m_fake.m_onActivate = [this](const std::string& strSerial) {
+        if (strSerial == "I3")
+            m_fake.deliver({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "I1", "")});
+    };
+    activateWith(kPassword);
+    seams()->setNextAnswer(0);
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+
+    ASSERT_EQ(m_fake.m_vecActivations.size(), 3u);
+    EXPECT_EQ(m_fake.m_vecActivations[0], std::make_pair(std::string("I3"), kPassword.toStdString()));
+    EXPECT_EQ(m_fake.m_vecActivations[2].first, "I1");
+    EXPECT_EQ(seams()->toasts(),
+              (QStringList{"10.0.0.3The device is activated.", "10.0.0.2The device is activated.",
+                           "10.0.0.1The device is activated."}));
+    EXPECT_EQ(row(QStringLiteral("I1")), -1);
+    for (const char* szSerial : {"I2", "I3"}) {
+        EXPECT_EQ(cell(QLatin1String(szSerial), LanprobeFrame::ColumnActive), QStringLiteral("Active")) << szSerial;
+        EXPECT_TRUE(role(QLatin1String(szSerial), LanprobeFrame::RoleActive).toBool()) << szSerial;
+    }
+    EXPECT_EQ(seams()->questions(),
+              QStringList{QStringLiteral("Information\nThe Device is actived, Do you want to regist?")});
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+    EXPECT_FALSE(anySelected());
+
+    // Until the library reports them again the rows' records say inactive:
+    // selecting one enables Activate only, and activating it again is skipped.
+    select({"I2"});
+    EXPECT_EQ(enabledButtons(), QStringList{QStringLiteral("m_activeBtn")});
+    activateWith(kPassword);
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+    EXPECT_EQ(m_fake.m_vecActivations.size(), 3u);
+    EXPECT_EQ(seams()->questions().size(), 1);
+}
+
+TEST_F(LanprobeActionsTest, ActionsThatStopEarlyLeaveTheRefreshStopped)
+{
+    feed({found("I1", "10.0.0.1", true), found("A1", "10.0.0.2")});
+    select({"I1"});
+    seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); });
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+    EXPECT_TRUE(m_fake.m_vecActivations.empty());
+    EXPECT_FALSE(m_pPanel->isRefreshing());
+    EXPECT_TRUE(anySelected());
+
+    // A cancelled network-parameter dialog changes nothing but ends the action.
+    select({"A1"});
+    seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    EXPECT_EQ(m_fake.m_nModifies, 0);
+    EXPECT_EQ(cell(QStringLiteral("A1"), LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.2"));
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+    EXPECT_FALSE(anySelected());
+}
+
+TEST_F(LanprobeActionsTest, ModifyParameterFindsTheRecordBySerialAfterAnUpdateFromAnotherMac)
+{
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.20", 0x9820, false, "02-4C-NEW")});
+    clickRow(QStringLiteral("A2"));
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(pDialog,
+                 {{"m_pLineEditIpAddr", QStringLiteral("10.0.0.30")},
+                  {"m_pLineEditPort", QStringLiteral("8100")},
+                  {"m_pLineEditPassword", QStringLiteral("Manager#2")}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    ASSERT_EQ(m_fake.m_nModifies, 1);
+    EXPECT_EQ(QByteArray(m_fake.m_modifyParam.szIPv4), QByteArray("10.0.0.30"));
+    EXPECT_EQ(m_fake.m_modifyParam.wPort, 8100);
+    EXPECT_EQ(cell(QStringLiteral("A2"), LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.30"));
+    EXPECT_EQ(QByteArray(m_pPanel->devices()[1]->ipv4Address), QByteArray("10.0.0.30"));
+    EXPECT_EQ(m_pPanel->devices()[1]->port, 8100);
+    EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->ipv4Address), QByteArray("10.0.0.1"));
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify network parameter succeed.")});
+}
+
+TEST_F(LanprobeActionsTest, ResetKeyKeepsItsOwnCopyWhenTheTerminalLeaves)
+{
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    clickRow(QStringLiteral("A2"));
+    m_fake.m_request.dwLength = 3;
+    std::memcpy(m_fake.m_request.byData, "abc", 3);
+    const QString strFile =
+        QDir::temp().filePath(QStringLiteral("lanprobe-reset-%1").arg(QCoreApplication::applicationPid()));
+    seams()->setNextDialogHandler([this, strFile](QDialog* pDialog) {
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "A2", "")});
+        seams()->setNextFileName(strFile);
+        QTest::mouseClick(pDialog->findChild<QPushButton*>(QStringLiteral("m_pBtnExport")), Qt::LeftButton);
+        cancel(pDialog);
+    });
+    QTest::mouseClick(button("m_resetKeyBtn"), Qt::LeftButton);
+    EXPECT_EQ(m_fake.m_strConfigSerial, "A2");
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Export completed.")});
+    EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Restore Default Password")});
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+    QFile::remove(strFile + QStringLiteral(".xml"));
+}
+
+} // namespace
+} // namespace fleetdecktest

@@ -1,0 +1,349 @@
+// The discovery panel fed by the fake library: listing, filtering, the
+// counter, the maps, the refresh, expand and collapse, the button rules and
+// the activation, network-parameter and reset actions.
+#include "CFakeLanprobe.h"
+#include "LanprobePanelFixture.h"
+
+#include "Lanprobe/CLanprobeEvent.h"
+
+#include "WaitUntil.h"
+
+#include <Loomkit/CTableView.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QThread>
+
+#include <cstring>
+
+using namespace Fleetdeck;
+
+namespace fleetdecktest {
+namespace {
+
+constexpr uint32_t kFound = LANPROBE_EVENT_FOUND;
+constexpr uint32_t kChanged = LANPROBE_EVENT_CHANGED;
+constexpr uint32_t kGone = LANPROBE_EVENT_GONE;
+constexpr uint32_t kAnnounced = LANPROBE_EVENT_ANNOUNCED;
+
+class LanprobeFrameTest : public LanprobePanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        LanprobePanelFixture::SetUp();
+        createPanel();
+    }
+    void feed(const std::vector<LANPROBE_DEVICE_INFO>& records)
+    {
+        m_fake.deliver(records);
+        applyEvents();
+    }
+    static LANPROBE_DEVICE_INFO found(const std::string& strSerial, const std::string& strIp, uint32_t nType = 0x9820,
+                                      bool bInactive = false)
+    {
+        return CFakeLanprobe::info(kFound, strSerial, strIp, nType, bInactive);
+    }
+    QString counter() const { return m_pPanel->findChild<QLabel*>(QStringLiteral("m_OnlineDeviceLabel"))->text(); }
+
+    CFakeLanprobe m_fake; // installed before the panel starts discovery
+};
+
+TEST_F(LanprobeFrameTest, AddsOnceAndUpdatesByKind)
+{
+    struct Case
+    {
+        const char* szWhat;
+        LANPROBE_DEVICE_INFO record;
+        const char* szIp; // of SN1 afterwards
+        int nRows;
+    };
+    auto secondAdd = found("SN1", "10.0.0.9");
+    auto update = CFakeLanprobe::info(kChanged, "SN1", "10.0.0.7");
+    const Case cases[] = {
+        {"kind 1 adds", found("SN1", "10.0.0.1"), "10.0.0.1", 1},
+        {"kind 4 adds like kind 1", CFakeLanprobe::info(kAnnounced, "SN2", "10.0.0.2"), "10.0.0.1", 2},
+        {"a second add of a serial changes nothing", secondAdd, "10.0.0.1", 2},
+        {"an update changes the row", update, "10.0.0.7", 2},
+        {"an update of an unknown serial adds nothing", CFakeLanprobe::info(kChanged, "SN9", "10.0.0.9"), "10.0.0.7",
+         2},
+        {"an unknown kind is ignored", CFakeLanprobe::info(5, "SN3", "10.0.0.3"), "10.0.0.7", 2},
+    };
+    for (const Case& c : cases) {
+        feed({c.record});
+        EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnIp), QLatin1String(c.szIp)) << c.szWhat;
+        EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), c.nRows) << c.szWhat;
+        EXPECT_EQ(m_pPanel->devices().size(), c.nRows) << c.szWhat;
+    }
+    EXPECT_EQ(cell("SN2", LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(QString::fromLatin1(m_pPanel->devices()[0]->ipv4Address), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnDescription), QStringLiteral("DS-SIM"));
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnMac), QStringLiteral("02-4C-SN1"));
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnSerial), QStringLiteral("SN1"));
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnVersion), QStringLiteral("V1.0.0 build 260101"));
+    EXPECT_EQ(role("SN1", LanprobeFrame::RoleMac).toString(), QStringLiteral("02-4C-SN1"));
+    EXPECT_EQ(role("SN1", LanprobeFrame::RoleSortKey).toString(), QStringLiteral("010.000.000.007"));
+    for (int nColumn = 0; nColumn < LanprobeFrame::ColumnCount; ++nColumn)
+        EXPECT_FALSE(m_pPanel->deviceModel()->item(0, nColumn)->isEditable()) << nColumn;
+}
+
+TEST_F(LanprobeFrameTest, RecordsWithEveryTextOverlongAreDropped)
+{
+    auto overlong = found("SN1", "10.0.0.1");
+    for (size_t nOffset : {12, 60, 80, 96, 128, 176, 224})
+        std::memset(reinterpret_cast<char*>(&overlong) + nOffset, 'x', 64);
+    // A record with a valid kind and type always has zero bytes within the
+    // 64 after the texts at 60 and 224; one text short enough is what counts.
+    auto oneShort = overlong;
+    oneShort.dwDeviceType = 0x9820;
+    oneShort.dwEventKind = kFound;
+    std::memset(reinterpret_cast<char*>(&oneShort) + 128, 0, 48);
+    feed({overlong});
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
+    feed({oneShort});
+    ASSERT_EQ(m_pPanel->deviceModel()->rowCount(), 1);
+    // Texts are cut at their fields' widths.
+    EXPECT_EQ(m_pPanel->devices()[0]->serialNo[47], 'x');
+    EXPECT_EQ(cell(QString(48, QLatin1Char('x')), LanprobeFrame::ColumnIp), QString(16, QLatin1Char('x')));
+}
+
+TEST_F(LanprobeFrameTest, TypesOutsideTheListAreNeverListedAndSomeAreOnlyShown)
+{
+    struct Case
+    {
+        uint32_t nType;
+        bool bListed;
+        bool bActions;
+    };
+    const Case cases[] = {
+        {0xA00001, false, false}, {0x1234, false, false}, {0xA10000, false, false}, {0x9FFFFF, false, false},
+        {0xA00000, true, false},  {0x2702A, true, false}, {0x60090, true, false},   {0x9820, true, true},
+        {0xA00002, true, true},   {0xA0FFFF, true, true},
+    };
+    for (const Case& c : cases) {
+        const QString strSerial = QStringLiteral("T%1").arg(c.nType, 0, 16);
+        feed({found(strSerial.toStdString(), "10.0.0.1", c.nType)});
+        // An update of a type that is not listed is dropped as well.
+        feed({CFakeLanprobe::info(kChanged, strSerial.toStdString(), "10.0.0.1", c.nType)});
+        EXPECT_EQ(row(strSerial) >= 0, c.bListed) << std::hex << c.nType;
+        if (!c.bListed)
+            continue;
+        clickRow(strSerial);
+        EXPECT_EQ(!enabledButtons().isEmpty(), c.bActions) << std::hex << c.nType;
+    }
+}
+
+TEST_F(LanprobeFrameTest, ActiveStateAndRegistrationTexts)
+{
+    m_pPanel->setRegisterState(QStringLiteral("SN2"), QStringLiteral("registered"));
+    feed({found("SN1", "10.0.0.1"), found("SN2", "10.0.0.2", 0x9820, true)});
+    const auto foreground = [this](const char* szSerial) {
+        return m_pPanel->deviceModel()
+            ->item(row(QLatin1String(szSerial)), LanprobeFrame::ColumnActive)
+            ->data(Qt::ForegroundRole)
+            .value<QColor>();
+    };
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnActive), QStringLiteral("Active"));
+    EXPECT_EQ(foreground("SN1"), QColor(255, 255, 255));
+    EXPECT_TRUE(role("SN1", LanprobeFrame::RoleActive).toBool());
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnRegisterState), QStringLiteral("Unknown"));
+    EXPECT_EQ(role("SN1", LanprobeFrame::RoleRegisterState).toString(), QString());
+
+    EXPECT_EQ(cell("SN2", LanprobeFrame::ColumnActive), QStringLiteral("Inactive"));
+    EXPECT_EQ(foreground("SN2"), QColor(255, 0, 0));
+    EXPECT_FALSE(role("SN2", LanprobeFrame::RoleActive).toBool());
+    EXPECT_EQ(cell("SN2", LanprobeFrame::ColumnRegisterState), QStringLiteral("unregistered"));
+    EXPECT_EQ(role("SN2", LanprobeFrame::RoleRegisterState).toString(), QStringLiteral("unregistered"));
+    EXPECT_EQ(m_pPanel->registerState(QStringLiteral("SN2")), QStringLiteral("unregistered"));
+}
+
+TEST_F(LanprobeFrameTest, TheCounterFollowsEveryRow)
+{
+    LanprobeFrame fresh;
+    EXPECT_EQ(fresh.findChild<QLabel*>(QStringLiteral("m_OnlineDeviceLabel"))->text(),
+              QStringLiteral("Online device (0)"));
+    EXPECT_EQ(counter(), QStringLiteral("Online device (0)"));
+    feed({found("SN1", "10.0.0.1"), found("SN2", "10.0.0.2"), found("SN3", "10.0.0.3")});
+    EXPECT_EQ(counter(), QStringLiteral("Online device (3)"));
+    feed({CFakeLanprobe::info(kGone, "SN2", "")});
+    EXPECT_EQ(counter(), QStringLiteral("Online device (2)"));
+    feed({CFakeLanprobe::info(kGone, "SN7", "")});
+    EXPECT_EQ(counter(), QStringLiteral("Online device (2)"));
+}
+
+TEST_F(LanprobeFrameTest, RemovalErasesTheMapsAndAnotherMacRefreshesOnlyTheRow)
+{
+    m_pPanel->setRegisterState(QStringLiteral("SN1"), QStringLiteral("registered"));
+    m_pPanel->setRegisterState(QStringLiteral("SN2"), QStringLiteral("registered"));
+    feed({found("SN1", "10.0.0.1"), found("SN2", "10.0.0.2")});
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnRegisterState), QStringLiteral("registered"));
+
+    feed({CFakeLanprobe::info(kGone, "SN1", "")});
+    EXPECT_EQ(row(QStringLiteral("SN1")), -1);
+    EXPECT_EQ(m_pPanel->devices().size(), 1);
+    EXPECT_EQ(m_pPanel->registerState(QStringLiteral("SN1")), QString());
+    feed({found("SN1", "10.0.0.1")});
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnRegisterState), QStringLiteral("Unknown"));
+
+    feed({CFakeLanprobe::info(kChanged, "SN2", "10.0.0.22", 0x9820, false, "02-4C-OTHER")});
+    EXPECT_EQ(cell("SN2", LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.22"));
+    EXPECT_EQ(cell("SN2", LanprobeFrame::ColumnMac), QStringLiteral("02-4C-OTHER"));
+    EXPECT_EQ(QString::fromLatin1(m_pPanel->devices()[0]->ipv4Address), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(QString::fromLatin1(m_pPanel->devices()[0]->macAddress), QStringLiteral("02-4C-SN2"));
+}
+
+TEST_F(LanprobeFrameTest, ButtonRulesFollowTheSelection)
+{
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2"), found("I1", "10.0.0.3", 0x9820, true),
+          found("I2", "10.0.0.4", 0xA00002, true), found("Z", "10.0.0.5", 0xA00000)});
+    const QStringList all = {"m_cmsRegBtn", "m_modifyParaBtn", "m_resetKeyBtn", "m_getRegistState"};
+    struct Case
+    {
+        QStringList selection;
+        QStringList enabled;
+    };
+    const Case cases[] = {
+        {{"I1"}, {"m_activeBtn"}}, {{"I1", "I2"}, {"m_activeBtn"}}, {{"A1"}, all},     {{"A1", "A2"}, all},
+        {{"A1", "I1"}, {}},        {{"I1", "A2", "I2"}, {}},        {{"A1", "Z"}, {}},
+    };
+    for (const Case& c : cases) {
+        select(c.selection);
+        EXPECT_EQ(enabledButtons(), c.enabled) << c.selection.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(m_pPanel->isRefreshing());
+    }
+    auto* pView = m_pPanel->findChild<Loomkit::CTableView*>(QStringLiteral("m_DeviceTableView"));
+    pView->clearSelection();
+    EXPECT_EQ(enabledButtons(), QStringList());
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+}
+
+TEST_F(LanprobeFrameTest, SelectingStopsTheRefreshAndTheRefreshButtonStillRebuilds)
+{
+    EXPECT_TRUE(m_pPanel->isStarted());
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+    feed({found("SN1", "10.0.0.1"), found("SN2", "10.0.0.2")});
+    clickRow(QStringLiteral("SN1"));
+    EXPECT_FALSE(m_pPanel->isRefreshing());
+    EXPECT_EQ(button("m_freshBtn")->toolTip(), QStringLiteral("Refresh"));
+    QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+    EXPECT_EQ(m_fake.m_nClearups, 1);
+    EXPECT_EQ(m_fake.m_nInquiries, 1);
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
+    EXPECT_TRUE(m_pPanel->devices().isEmpty());
+    feed({found("SN2", "10.0.0.2")});
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 1);
+}
+
+TEST_F(LanprobeFrameTest, HideAndShowEmptyTheTableAndStartDiscoveryAgain)
+{
+    m_pPanel->setRegisterState(QStringLiteral("SN1"), QStringLiteral("registered"));
+    feed({found("SN1", "10.0.0.1"), found("SN2", "10.0.0.2")});
+    m_pPanel->hide();
+    EXPECT_FALSE(m_pPanel->isStarted());
+    EXPECT_FALSE(m_pPanel->isRefreshing());
+    EXPECT_EQ(m_fake.m_nStops, 1);
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
+    EXPECT_EQ(counter(), QStringLiteral("Online device (0)"));
+    m_pPanel->show();
+    EXPECT_EQ(m_fake.m_nStarts, 2);
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+    feed({found("SN1", "10.0.0.1")});
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnRegisterState), QStringLiteral("registered"));
+}
+
+TEST_F(LanprobeFrameTest, AFailedStartLeavesThePanelIdleUntilTheNextShow)
+{
+    m_pPanel->hide();
+    m_fake.m_nStartResult = 0;
+    m_pPanel->show();
+    EXPECT_FALSE(m_pPanel->isStarted());
+    EXPECT_FALSE(m_pPanel->isRefreshing());
+    m_pPanel->hide();
+    EXPECT_EQ(m_fake.m_nStops, 1);
+    m_fake.m_nStartResult = 1;
+    m_pPanel->show();
+    EXPECT_TRUE(m_pPanel->isStarted());
+}
+
+TEST_F(LanprobeFrameTest, LibraryRecordsAreAppliedOnTheGuiThreadInOrder)
+{
+    struct Observer : QObject
+    {
+        bool eventFilter(QObject*, QEvent* pEvent) override
+        {
+            if (auto* pLanprobe = dynamic_cast<CLanprobeEvent*>(pEvent)) {
+                threads.append(QThread::currentThread());
+                kinds.append(pLanprobe->kind());
+            }
+            return false;
+        }
+        QList<QThread*> threads;
+        QList<int> kinds;
+    } observer;
+    m_pPanel->installEventFilter(&observer);
+    m_fake.deliver({found("SN1", "10.0.0.1"), CFakeLanprobe::info(kChanged, "SN1", "10.0.0.2"),
+                    CFakeLanprobe::info(kChanged, "SN1", "10.0.0.3"), CFakeLanprobe::info(kGone, "SN1", ""),
+                    CFakeLanprobe::info(kAnnounced, "SN1", "10.0.0.4")});
+    // Nothing changes before the GUI thread handles the events.
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return observer.kinds.size() == 5; }));
+    EXPECT_EQ(observer.kinds, (QList<int>{1, 2, 2, 3, 1}));
+    for (QThread* pThread : observer.threads)
+        EXPECT_EQ(pThread, QApplication::instance()->thread());
+    EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.4"));
+}
+
+TEST_F(LanprobeFrameTest, ShowAndHideExpandAndCollapse)
+{
+    LanprobeFrame panel;
+    QSignalSpy spy(&panel, &LanprobeFrame::signalBeExpand);
+    panel.show();
+    auto* pTable = panel.findChild<Loomkit::CTableView*>(QStringLiteral("m_DeviceTableView"));
+    EXPECT_EQ(panel.height(), LanprobeFrame::kCollapsedHeight);
+    EXPECT_FALSE(pTable->isVisible());
+    struct Step
+    {
+        const char* szButton;
+        int nHeight;
+        bool bTable;
+        const char* szTip;
+    };
+    const Step steps[] = {
+        {"m_pShowBtn", 250, true, "Hide"},
+        {"m_pHideBtn", 52, false, "Show"},
+        {"m_pShowBtn", 250, true, "Hide"},
+    };
+    for (const Step& step : steps) {
+        auto* pButton = panel.findChild<QPushButton*>(QLatin1String(step.szButton));
+        ASSERT_TRUE(pButton) << step.szButton;
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        EXPECT_EQ(panel.height(), step.nHeight) << step.szButton;
+        EXPECT_EQ(pTable->isVisible(), step.bTable) << step.szButton;
+        EXPECT_EQ(pButton->toolTip(), QLatin1String(step.szTip)) << step.szButton;
+        EXPECT_EQ(spy.takeFirst().at(0).toBool(), step.bTable) << step.szButton;
+    }
+    EXPECT_TRUE(spy.isEmpty());
+}
+
+TEST_F(LanprobeFrameTest, AddressesSortInNumericOrder)
+{
+    feed({found("SN1", "10.0.0.10"), found("SN2", "10.0.0.9"), found("SN3", "10.0.0.100")});
+    m_pPanel->onSortLanprobeTable(0);
+    auto* pView = m_pPanel->findChild<Loomkit::CTableView*>(QStringLiteral("m_DeviceTableView"));
+    auto* pProxy = qobject_cast<QSortFilterProxyModel*>(pView->model());
+    EXPECT_EQ(pProxy->sortRole(), int(LanprobeFrame::RoleSortKey));
+    pProxy->sort(0);
+    QStringList order;
+    for (int nRow = 0; nRow < pProxy->rowCount(); ++nRow)
+        order << pProxy->index(nRow, 0).data().toString();
+    EXPECT_EQ(order, (QStringList{"10.0.0.9", "10.0.0.10", "10.0.0.100"}));
+    m_pPanel->onSortLanprobeTable(3);
+    EXPECT_EQ(pProxy->sortRole(), int(Qt::DisplayRole));
+}
+
+} // namespace
+} // namespace fleetdecktest

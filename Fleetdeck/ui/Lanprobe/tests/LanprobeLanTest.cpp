@@ -1,0 +1,252 @@
+// The panel and its dialogs against simulated LAN terminals (termsim) that
+// answer the real library's multicast inquiry inside a private network
+// namespace (LanNamespace.h); skipped where such namespaces are not allowed.
+#include "DialogDriver.h"
+#include "LanprobePanelFixture.h"
+
+#include "Lanprobe/ILanprobeApi.h"
+#include "LanNamespace.h"
+#include "WaitUntil.h"
+
+#include <CLanTerminal.h>
+#include <Lanprobe/LanprobeSettings.h>
+#include <Uplinqwire/CDatagramSocket.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <random>
+
+using namespace Fleetdeck;
+
+namespace fleetdecktest {
+namespace {
+
+const QString kNewPassword = QStringLiteral("Activate#2026");
+
+class LanprobeLanTest : public LanprobePanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!lanprobetest::insideNamespace())
+            return;
+        LanprobePanelFixture::SetUp();
+        std::random_device random;
+        Lanprobe::SSettings settings;
+        settings.strGroup = "239.255." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
+        uplinqwire::CDatagramSocket probe;
+        std::string strError;
+        ASSERT_TRUE(probe.open("0.0.0.0", 0, false, strError)) << strError;
+        settings.nPort = probe.local().nPort;
+        probe.close();
+        settings.interfaces = {"127.0.0.1"};
+        settings.nSpreadMs = 100;
+        settings.nRepeatGapMs = 300;
+        settings.nRetryMs = 300;
+        settings.nExchangeTimeoutMs = 2000;
+        Lanprobe::setSettings(settings);
+        m_settings = settings;
+        m_pPrevious = ILanprobeApi::current();
+        ILanprobeApi::install(nullptr); // the library itself
+    }
+
+    void TearDown() override
+    {
+        if (!lanprobetest::insideNamespace())
+            return;
+        LanprobePanelFixture::TearDown();
+        m_terminals.clear();
+        ILanprobeApi::install(m_pPrevious);
+        Lanprobe::setSettings(Lanprobe::SSettings());
+    }
+
+    termsim::CLanTerminal& addTerminal(int nHost, const std::function<void(termsim::SLanTerminalConfig&)>& adjust = {})
+    {
+        termsim::SLanTerminalConfig config;
+        config.strName = "LAN" + std::to_string(nHost);
+        config.strIp = "127.0.0." + std::to_string(nHost);
+        config.strGroup = m_settings.strGroup;
+        config.nGroupPort = m_settings.nPort;
+        config.strSerial = "SN" + std::to_string(nHost);
+        char szMac[24];
+        std::snprintf(szMac, sizeof(szMac), "02-4C-00-00-00-%02X", nHost);
+        config.strMac = szMac;
+        config.strPassword = "Manager#" + std::to_string(nHost);
+        if (adjust)
+            adjust(config);
+        m_terminals.push_back(std::make_unique<termsim::CLanTerminal>(config, [](const std::string&) {}));
+        std::string strError;
+        EXPECT_TRUE(m_terminals.back()->start(strError)) << strError;
+        return *m_terminals.back();
+    }
+
+    // Shows the panel and asks the network until every serial is listed.
+    void discover(const QStringList& serials)
+    {
+        createPanel();
+        ASSERT_TRUE(m_pPanel->isStarted());
+        QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            for (const QString& strSerial : serials)
+                if (row(strSerial) < 0)
+                    return false;
+            return true;
+        })) << serials.join(QLatin1Char(',')).toStdString();
+    }
+
+    // Runs the network-parameter dialog on the serial's row with these fields.
+    void modify(const QString& strSerial, const std::vector<std::pair<const char*, QString>>& fields)
+    {
+        clickRow(strSerial);
+        seams()->setNextDialogHandler([fields](QDialog* pDialog) {
+            typeInto(pDialog, fields);
+            confirm(pDialog);
+        });
+        QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    }
+
+    Lanprobe::SSettings m_settings;
+    ILanprobeApi* m_pPrevious = nullptr;
+    std::vector<std::unique_ptr<termsim::CLanTerminal>> m_terminals;
+};
+
+TEST_F(LanprobeLanTest, ActivationOfThreeWithOneRefusal)
+{
+    LANPROBE_IN_NAMESPACE();
+    for (int nHost : {10, 11, 12})
+        addTerminal(nHost, [](termsim::SLanTerminalConfig& c) {
+            c.bActivated = false;
+            c.strPassword.clear();
+        });
+    discover({"SN10", "SN11", "SN12"});
+    m_terminals[2]->stop(); // listed, but no longer answers
+    select({"SN10", "SN11", "SN12"});
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(pDialog, {{"m_pPasswordLEdit", kNewPassword}, {"m_pPasswordVerLEdit", kNewPassword}});
+        confirm(pDialog);
+    });
+    seams()->setNextAnswer(0);
+    QSignalSpy finished(m_pPanel.get(), &LanprobeFrame::signalActiveDeviceFinish);
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+
+    ASSERT_EQ(finished.size(), 3);
+    const int nCode = finished.at(0).at(2).toInt();
+    EXPECT_NE(nCode, 0);
+    EXPECT_EQ(seams()->toasts(),
+              (QStringList{QStringLiteral("127.0.0.12Operate failed.(%1)").arg(nCode),
+                           QStringLiteral("127.0.0.11The device is activated."),
+                           QStringLiteral("127.0.0.10The device is activated.")}));
+    for (const char* szSerial : {"SN10", "SN11"}) {
+        EXPECT_EQ(cell(QLatin1String(szSerial), LanprobeFrame::ColumnActive), QStringLiteral("Active")) << szSerial;
+        EXPECT_TRUE(role(QLatin1String(szSerial), LanprobeFrame::RoleActive).toBool()) << szSerial;
+    }
+    EXPECT_EQ(cell(QStringLiteral("SN12"), LanprobeFrame::ColumnActive), QStringLiteral("Inactive"));
+    EXPECT_EQ(seams()->questions(),
+              QStringList{QStringLiteral("Information\nThe Device is actived, Do you want to regist?")});
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+    EXPECT_TRUE(m_terminals[0]->passwordIs(kNewPassword.toStdString()));
+    EXPECT_TRUE(m_terminals[1]->passwordIs(kNewPassword.toStdString()));
+}
+
+TEST_F(LanprobeLanTest, ModifyParameterMovesTheTerminalAndKeepsTheGateway)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal =
+        addTerminal(20, [](termsim::SLanTerminalConfig& c) { c.strGateway = "127.0.0.254"; });
+    discover({"SN20"});
+    modify(QStringLiteral("SN20"),
+           {{"m_pLineEditIpAddr", QStringLiteral("127.0.0.21")},
+            {"m_pLineEditPort", QStringLiteral("8100")},
+            {"m_pLineEditPassword", QStringLiteral("Manager#20")}});
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify network parameter succeed.")});
+    const termsim::SLanTerminalConfig state = terminal.state();
+    EXPECT_EQ(state.strIp, "127.0.0.21");
+    EXPECT_EQ(state.nPort, 8100u);
+    EXPECT_EQ(state.strGateway, "127.0.0.254");
+    EXPECT_EQ(cell(QStringLiteral("SN20"), LanprobeFrame::ColumnIp), QStringLiteral("127.0.0.21"));
+    ASSERT_EQ(m_pPanel->devices().size(), 1);
+    EXPECT_EQ(m_pPanel->devices()[0]->port, 8100);
+    EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->gateway), QByteArray("127.0.0.254"));
+}
+
+TEST_F(LanprobeLanTest, WrongAndLockedManagerPasswordsSayHowLong)
+{
+    LANPROBE_IN_NAMESPACE();
+    addTerminal(30, [](termsim::SLanTerminalConfig& c) { c.nAttempts = 4; });
+    addTerminal(31, [](termsim::SLanTerminalConfig& c) {
+        c.nAttempts = 0;
+        c.nLockMinutes = 5;
+    });
+    discover({"SN30", "SN31"});
+    struct Case
+    {
+        const char* szSerial;
+        const char* szEnd;
+    };
+    const Case cases[] = {{"SN30", "Device will be locked after 3 times."},
+                          {"SN31", "Please Wait 300 second to unlock the device."}};
+    for (const Case& c : cases) {
+        seams()->clear();
+        modify(QLatin1String(c.szSerial), {{"m_pLineEditPassword", QStringLiteral("Wrong#123")}});
+        ASSERT_EQ(seams()->toasts().size(), 1) << c.szSerial;
+        const QString strToast = seams()->toasts().first();
+        EXPECT_TRUE(strToast.startsWith(QStringLiteral("Modify network parameter failed."))) << strToast.toStdString();
+        EXPECT_TRUE(strToast.endsWith(QLatin1String(c.szEnd))) << strToast.toStdString();
+    }
+}
+
+TEST_F(LanprobeLanTest, ResetKeyExportsTheRequestAndResetsWithTheFile)
+{
+    LANPROBE_IN_NAMESPACE();
+    uplinqwire::Bytes request;
+    for (int i = 0; i < 200; ++i)
+        request.push_back(static_cast<uint8_t>((i * 7) ^ 0xA5));
+    const uplinqwire::Bytes resetFile = {'<', 'r', 'e', 's', 'e', 't', '/', '>', 0, 1, 2, 0xFF};
+    termsim::CLanTerminal& terminal = addTerminal(40, [&](termsim::SLanTerminalConfig& c) {
+        c.resetRequest = request;
+        c.resetFile = resetFile;
+    });
+    discover({"SN40"});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString strResetFile = folder.filePath(QStringLiteral("accepted.bin"));
+    {
+        QFile file(strResetFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(resetFile.data()), static_cast<qint64>(resetFile.size()));
+    }
+    clickRow(QStringLiteral("SN40"));
+    seams()->setNextDialogHandler([&](QDialog* pDialog) {
+        const auto press = [pDialog](const char* szButton) {
+            QTest::mouseClick(pDialog->findChild<QPushButton*>(QLatin1String(szButton)), Qt::LeftButton);
+        };
+        for (const char* szName : {"name", "name.XML"}) {
+            seams()->setNextFileName(folder.filePath(QLatin1String(szName)));
+            press("m_pBtnExport");
+        }
+        // Confirming before the import asks for the file, and only then.
+        typeInto(pDialog, {{"m_pPasswordLEdit", kNewPassword}, {"m_pPasswordVerLEdit", kNewPassword}});
+        confirm(pDialog);
+        seams()->setNextFileName(strResetFile);
+        press("m_pBtnImport");
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_resetKeyBtn"), Qt::LeftButton);
+
+    const QByteArray baExpected(reinterpret_cast<const char*>(request.data()), static_cast<int>(request.size()));
+    for (const char* szWritten : {"name.xml", "name.XML.xml"}) {
+        QFile file(folder.filePath(QLatin1String(szWritten)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << szWritten;
+        EXPECT_EQ(file.readAll(), baExpected) << szWritten;
+    }
+    EXPECT_EQ(seams()->toasts(),
+              (QStringList{"Export completed.", "Export completed.", "Please import file.", "Importing succeeded.",
+                           "The password is reset."}));
+    EXPECT_TRUE(terminal.passwordIs(kNewPassword.toStdString()));
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+}
+
+} // namespace
+} // namespace fleetdecktest

@@ -1,0 +1,145 @@
+// Draws the discovery panel collapsed and expanded (rows of both states)
+// and its three dialogs with the program's style, its style sheets and the
+// English words, checks that no text is cut off, and keeps the pictures in
+// VLM_SCREENSHOT_DIR. Without the variable the tests are skipped (they
+// change the application's style). Under Xvfb for a real screen:
+//   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
+//       build/tests/fleetdeck_tests --gtest_filter='LanprobeScreenshotsTest.*'
+#include "CFakeLanprobe.h"
+#include "DialogDriver.h"
+
+#include "Lanprobe/CActiveDeviceDialog.h"
+#include "Lanprobe/CLanprobeComebackDlg.h"
+#include "Lanprobe/LanprobeFrame.h"
+#include "Lanprobe/ModifyNetParaDlg.h"
+
+#include <Loomkit/CFile.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTranslator>
+
+using namespace Fleetdeck;
+
+namespace fleetdecktest {
+namespace {
+
+class LanprobeScreenshotsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+        if (m_strFolder.isEmpty())
+            GTEST_SKIP() << "VLM_SCREENSHOT_DIR is not set";
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
+        const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+        qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+        ASSERT_TRUE(m_translator.load(QStringLiteral(":/Fleetdeck/Translations/Fleetdeck_en.qm")));
+        QApplication::installTranslator(&m_translator);
+    }
+    void TearDown() override
+    {
+        if (!m_strFolder.isEmpty())
+            QApplication::removeTranslator(&m_translator);
+    }
+
+    static void expectNoClippedText(QWidget* pWidget, const char* szWhat)
+    {
+        for (QLabel* pLabel : pWidget->findChildren<QLabel*>()) {
+            if (!pLabel->isVisibleTo(pWidget) || pLabel->text().isEmpty())
+                continue;
+            if (pLabel->wordWrap())
+                EXPECT_LE(pLabel->heightForWidth(pLabel->width()), pLabel->height())
+                    << szWhat << ": " << qPrintable(pLabel->objectName());
+            else
+                EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(pLabel->text()), pLabel->contentsRect().width())
+                    << szWhat << ": " << qPrintable(pLabel->text());
+        }
+        for (QAbstractButton* pButton : pWidget->findChildren<QAbstractButton*>()) {
+            if (!pButton->isVisibleTo(pWidget) || pButton->text().isEmpty())
+                continue;
+            EXPECT_LE(pButton->fontMetrics().horizontalAdvance(pButton->text()) + 12, pButton->width())
+                << szWhat << ": " << qPrintable(pButton->text());
+        }
+    }
+    void save(QWidget* pWidget, const char* szName)
+    {
+        QApplication::processEvents();
+        const QImage picture = pWidget->grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(m_strFolder + QLatin1Char('/') + QLatin1String(szName)));
+    }
+
+    QString m_strFolder;
+    QTranslator m_translator;
+    CFakeLanprobe m_fake;
+};
+
+TEST_F(LanprobeScreenshotsTest, PanelCollapsedAndExpanded)
+{
+    // The device page's background and style sheet around the panel.
+    QWidget page;
+    page.setObjectName(QStringLiteral("DevicePage"));
+    page.setStyleSheet(
+        QStringLiteral("#DevicePage { background-color: #212326; }") +
+        Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Fleetdeck.qss")}, QStringLiteral(":/VLM/Qss/Fleetdeck/")));
+    page.resize(1400, 300);
+    auto* pPanel = new LanprobeFrame(&page);
+    const auto dock = [&] { pPanel->setGeometry(0, page.height() - pPanel->height(), page.width(), pPanel->height()); };
+    QObject::connect(pPanel, &LanprobeFrame::signalBeExpand, dock);
+    page.show();
+    dock();
+    m_fake.deliver({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845412", "192.168.1.64", 0x9820,
+                                        false, "44-19-B6-3A-10-01"),
+                    CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845413", "192.168.1.65", 0x9820,
+                                        true, "44-19-B6-3A-10-02"),
+                    CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D6055UN20210302AACHG00112233", "192.168.1.110",
+                                        0x9820, false, "44-19-B6-3A-10-03")});
+    QCoreApplication::sendPostedEvents(pPanel, QEvent::User);
+    expectNoClippedText(pPanel, "collapsed");
+    save(&page, "LanprobePanelCollapsed.png");
+    QTest::mouseClick(pPanel->findChild<QPushButton*>(QStringLiteral("m_pShowBtn")), Qt::LeftButton);
+    expectNoClippedText(pPanel, "expanded");
+    save(&page, "LanprobePanelExpanded.png");
+}
+
+TEST_F(LanprobeScreenshotsTest, Dialogs)
+{
+    QString strPassword;
+    CActiveDeviceDialog activation(nullptr, &strPassword);
+    activation.SetTitle(QStringLiteral("Activate"));
+    activation.SetConfirmBtnText(QStringLiteral("OK"));
+    activation.show();
+    typeInto(&activation, {{"m_pPasswordLEdit", QStringLiteral("Abcdefg1")}});
+    expectNoClippedText(&activation, "activation");
+    save(&activation, "LanprobeActivate.png");
+
+    for (bool bGateway : {true, false}) {
+        LanprobeDeviceRecord record;
+        setRecordText(record.ipv4Address, "192.168.1.64");
+        setRecordText(record.subnetMask, "255.255.255.0");
+        setRecordText(record.gateway, "192.168.1.1");
+        record.port = 8000;
+        record.extraFlags[2] = bGateway ? 1 : 0;
+        ModifyNetParaDlg dialog(nullptr, &record);
+        dialog.show();
+        expectNoClippedText(&dialog, "network parameters");
+        save(&dialog, bGateway ? "LanprobeNetParameters.png" : "LanprobeNetParametersNoGateway.png");
+    }
+
+    CLanprobeComebackDlg reset(nullptr, LanprobeDeviceRecord());
+    reset.show();
+    typeInto(&reset, {{"m_pPasswordLEdit", QStringLiteral("Abcdef#1")}});
+    expectNoClippedText(&reset, "reset");
+    save(&reset, "LanprobeReset.png");
+}
+
+} // namespace
+} // namespace fleetdecktest

@@ -1,0 +1,85 @@
+#pragma once
+// The fixture of the terminal command tests: the uplink SDK's listener on
+// 127.0.0.1 and simulated terminals (termsimcore) on 127.0.0.x, registered
+// and entered in the screen-terminal registry.
+#include "CUplinkTestHost.h"
+#include "DeviceTestSupport.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+
+#include <CTerminal.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+template<class Record>
+Bytes bytesOf(const Record& record)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return Bytes(p, p + sizeof(record));
+}
+
+class TerminalCommandTest : public DeviceRegistryFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceRegistryFixture::SetUp();
+        ASSERT_TRUE(m_host.start());
+    }
+
+    void TearDown() override
+    {
+        m_terminals.clear();
+        m_host.stop();
+        DeviceRegistryFixture::TearDown();
+    }
+
+    // A registered terminal on 127.0.0.<nHost> and its registry entry, online.
+    std::shared_ptr<Datacourt::CScreenDevice> online(const std::string& strId, int nHost,
+                                                     const std::function<void(termsim::CTerminal&)>& prepare = {})
+    {
+        termsim::STerminalConfig config;
+        config.strDeviceId = strId;
+        config.strKey = "key-" + strId;
+        config.strLocalIp = "127.0.0." + std::to_string(nHost);
+        config.nCmsPort = m_host.port();
+        m_host.setKey(strId, config.strKey);
+        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        termsim::CTerminal& terminal = *m_terminals.back();
+        if (prepare)
+            prepare(terminal);
+        EXPECT_TRUE(terminal.registerOnline());
+        auto pDevice = screens()->createDevice(strId, param(strId, config.strLocalIp));
+        EXPECT_TRUE(pDevice);
+        if (pDevice)
+            pDevice->setLoginHandle(m_host.waitLoginId(strId));
+        return pDevice;
+    }
+
+    termsim::CTerminal& terminal(size_t nIndex = 0) { return *m_terminals.at(nIndex); }
+
+    static QString errorText() { return Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(); }
+
+    static bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > nTimeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    CUplinkTestHost m_host;
+    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+};

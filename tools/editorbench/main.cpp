@@ -1,0 +1,307 @@
+// editorbench: the whole program editor at scale. Seeds a program folder
+// with generated pictures and one stored program, then, through the real
+// editor frame, opens the program, shows and paints every page and saves it.
+//
+//   editorbench [--pages N] [--windows W] [--pictures P]
+//
+// Defaults: 32 pages of 16 windows over 256 pictures. It prints open to the
+// first page painted, each page switch to its page painted, save to the
+// success toast, and the longest gap of a 10 ms timer on the GUI thread
+// while the save runs. It exits 1 when a step fails; it judges no time.
+#include "ProgramSeed.h"
+#include "area/CPageTabWidget.h"
+#include "area/CProgramArea.h"
+#include "frame/CProgramEditorMainWidget.h"
+#include "page/CProgramPageView.h"
+
+#include <Datacourt/CDatabaseCreator.h>
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/MultiTemplateManager.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Canvasmith;
+
+namespace {
+
+// A step that does not finish within this is reported as failed.
+constexpr int kStepLimitMs = 60000;
+
+template<class T>
+T* single()
+{
+    return Keel::CSingleton<T>::Instance();
+}
+
+int argValue(const QStringList& args, const QString& strName, int iDefault)
+{
+    const int i = args.indexOf(strName);
+    return i > 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : iDefault;
+}
+
+// The program folder of the run with the data library's stores started in it.
+class CBenchFolder
+{
+public:
+    ~CBenchFolder()
+    {
+        if (m_bStarted) {
+            single<Datacourt::CProgramBasicInfoManager>()->unInitManager();
+            single<Datacourt::CProgramResourceManager>()->unInitManager();
+            single<Datacourt::CPlayScheduleEditor>()->unInitManager();
+            single<Datacourt::MultiTemplateManager>()->unInitManager();
+        }
+        Datacourt::CDatacourt::setProgramFolder(QString());
+    }
+
+    bool start()
+    {
+        if (!m_dir.isValid()) {
+            std::fprintf(stderr, "editorbench: no temporary folder: %s\n", qPrintable(m_dir.errorString()));
+            return false;
+        }
+        Datacourt::CDatacourt::setProgramFolder(m_dir.path());
+        QString strError;
+        if (!Datacourt::CDatabaseCreator::createMissing(m_dir.path() + QStringLiteral("/db"), nullptr, &strError)) {
+            std::fprintf(stderr, "editorbench: the databases cannot be created: %s\n", qPrintable(strError));
+            return false;
+        }
+        m_bStarted = true;
+        if (!single<Datacourt::CProgramBasicInfoManager>()->initManager() ||
+            !single<Datacourt::CProgramResourceManager>()->initManager() ||
+            !single<Datacourt::CPlayScheduleEditor>()->initManager() ||
+            !single<Datacourt::MultiTemplateManager>()->initManager()) {
+            std::fprintf(stderr, "editorbench: a store does not start\n");
+            return false;
+        }
+        return true;
+    }
+
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_bStarted = false;
+};
+
+// Notes when a watched widget has been painted.
+class CPaintWatch : public QObject
+{
+public:
+    void watch(QWidget* pWidget)
+    {
+        m_bPainted = false;
+        pWidget->installEventFilter(this);
+        m_pWatched = pWidget;
+    }
+
+    // Runs the event loop until the watched widget was painted: false when
+    // that did not happen within the step limit.
+    bool waitForPaint()
+    {
+        const QDeadlineTimer deadline(kStepLimitMs);
+        while (!m_bPainted && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (m_pWatched)
+            m_pWatched->removeEventFilter(this);
+        m_pWatched = nullptr;
+        return m_bPainted;
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pObject == m_pWatched && pEvent->type() == QEvent::Paint)
+            m_bPainted = true;
+        return false;
+    }
+
+private:
+    QWidget* m_pWatched = nullptr;
+    bool m_bPainted = false;
+};
+
+// The canvas of the shown page, or null.
+QWidget* shownCanvas(CProgramArea* pArea)
+{
+    const auto views = pArea->findChildren<CProgramPageView*>();
+    const auto found = std::find_if(views.begin(), views.end(), [](CProgramPageView* p) { return p->isVisible(); });
+    return found == views.end() ? nullptr : (*found)->viewport();
+}
+
+struct Figures
+{
+    double dOpenMs = 0;
+    std::vector<double> vecSwitchMs;
+    double dSaveMs = 0;
+    double dLongestStallMs = 0;
+};
+
+double millis(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+bool openProgram(CProgramEditorMainWidget& frame, int iId, Figures& figures)
+{
+    CPaintWatch watch;
+    QElapsedTimer timer;
+    timer.start();
+    if (!frame.openProgram(iId)) {
+        std::fprintf(stderr, "editorbench: the frame does not open program %d\n", iId);
+        return false;
+    }
+    QWidget* pCanvas = frame.programArea() ? shownCanvas(frame.programArea()) : nullptr;
+    if (!pCanvas) {
+        std::fprintf(stderr, "editorbench: no page shown after opening\n");
+        return false;
+    }
+    watch.watch(pCanvas);
+    if (!watch.waitForPaint()) {
+        std::fprintf(stderr, "editorbench: the first page was not painted\n");
+        return false;
+    }
+    figures.dOpenMs = millis(timer);
+    return true;
+}
+
+bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
+{
+    auto* pTabs = pArea->findChild<CPageTabWidget*>(QStringLiteral("pageTabWidget"));
+    if (!pTabs || pArea->pageCount() != iPages) {
+        std::fprintf(stderr, "editorbench: %d pages open, %d expected\n", pArea->pageCount(), iPages);
+        return false;
+    }
+    CPaintWatch watch;
+    QElapsedTimer timer;
+    for (int i = 1; i < iPages; ++i) {
+        timer.start();
+        pTabs->setCurrentIndex(i);
+        QWidget* pCanvas = shownCanvas(pArea);
+        if (!pCanvas) {
+            std::fprintf(stderr, "editorbench: page %d is not shown\n", i + 1);
+            return false;
+        }
+        watch.watch(pCanvas);
+        if (!watch.waitForPaint()) {
+            std::fprintf(stderr, "editorbench: page %d was not painted\n", i + 1);
+            return false;
+        }
+        figures.vecSwitchMs.push_back(millis(timer));
+    }
+    return true;
+}
+
+bool save(CProgramEditorMainWidget& frame, Figures& figures)
+{
+    auto* pSave = frame.findChild<QAbstractButton*>(QStringLiteral("saveBtn"));
+    if (!pSave) {
+        std::fprintf(stderr, "editorbench: the frame has no Save button\n");
+        return false;
+    }
+    QElapsedTimer timer;
+    QElapsedTimer sinceTick;
+    bool bSaved = false;
+    QTimer ticker;
+    ticker.setInterval(10);
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&]() {
+        figures.dLongestStallMs = std::max(figures.dLongestStallMs, millis(sinceTick));
+        sinceTick.start();
+    });
+    const auto connection = QObject::connect(
+        Loomkit::CTestSeams::Instance(), &Loomkit::CTestSeams::signalToastShown, [&](const QString& strText) {
+            if (bSaved || strText != QStringLiteral("Save program success."))
+                return;
+            figures.dSaveMs = millis(timer);
+            // The gap up to the toast counts too.
+            figures.dLongestStallMs = std::max(figures.dLongestStallMs, millis(sinceTick));
+            bSaved = true;
+            ticker.stop();
+        });
+    timer.start();
+    sinceTick.start();
+    ticker.start();
+    QTest::mouseClick(pSave, Qt::LeftButton);
+    const QDeadlineTimer deadline(kStepLimitMs);
+    while (!bSaved && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QObject::disconnect(connection);
+    if (!bSaved) {
+        const QStringList toasts = Loomkit::CTestSeams::Instance()->toasts();
+        std::fprintf(stderr, "editorbench: no success toast after Save (last toast: %s)\n",
+                     toasts.isEmpty() ? "none" : qPrintable(toasts.last()));
+    }
+    return bSaved;
+}
+
+void report(const Figures& figures, const ProgramSeedShape& shape)
+{
+    std::printf("editorbench: %d pages, %d windows each, %d pictures\n", shape.iPages, shape.iWindowsPerPage,
+                shape.iPictures);
+    std::printf("%-34s %9.1f ms\n", "open to first page painted", figures.dOpenMs);
+    if (!figures.vecSwitchMs.empty()) {
+        double dSum = 0;
+        for (const double d : figures.vecSwitchMs)
+            dSum += d;
+        std::printf("%-34s %9.1f ms mean %9.1f ms longest (%d)\n", "page switch to page painted",
+                    dSum / figures.vecSwitchMs.size(),
+                    *std::max_element(figures.vecSwitchMs.begin(), figures.vecSwitchMs.end()),
+                    static_cast<int>(figures.vecSwitchMs.size()));
+    }
+    std::printf("%-34s %9.1f ms\n", "save to success toast", figures.dSaveMs);
+    std::printf("%-34s %9.1f ms\n", "longest GUI stall during save", figures.dLongestStallMs);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    ProgramSeedShape shape;
+    shape.iPages = qMax(1, argValue(args, QStringLiteral("--pages"), shape.iPages));
+    shape.iWindowsPerPage = qBound(1, argValue(args, QStringLiteral("--windows"), shape.iWindowsPerPage), 16);
+    shape.iPictures = qMax(1, argValue(args, QStringLiteral("--pictures"), shape.iPictures));
+
+    CBenchFolder folder;
+    if (!folder.start())
+        return 1;
+    QString strError;
+    const int iId = seedProgram(folder.path(), shape, &strError);
+    if (iId < 0) {
+        std::fprintf(stderr, "editorbench: seeding failed: %s\n", qPrintable(strError));
+        return 1;
+    }
+    // An unexpected question box answers itself instead of stopping the run.
+    Loomkit::CTestSeams::Instance()->setDefaultAnswer(0);
+
+    CProgramEditorMainWidget frame;
+    frame.resize(1600, 900);
+    frame.show();
+    if (!QTest::qWaitForWindowExposed(&frame)) {
+        std::fprintf(stderr, "editorbench: the editor frame is not shown\n");
+        return 1;
+    }
+    Figures figures;
+    const bool bDone = openProgram(frame, iId, figures) && showEveryPage(frame.programArea(), shape.iPages, figures) &&
+        save(frame, figures);
+    report(figures, shape);
+    return bDone ? 0 : 1;
+}
