@@ -83,13 +83,18 @@ protected:
         Loomkit::CProgressBar* pBar = m_pDialog->progressBar(nRow);
         return pBar ? pBar->value() : -1;
     }
-    static void upload(const std::string& strAccount, int nCode, int nProgress, bool bIgnore = false)
+    // A record of no release (kind 0) unless a schedule source is given.
+    static void upload(const std::string& strAccount, int nCode, int nProgress, bool bIgnore = false,
+                       unsigned nScheduleId = 0, unsigned nSequence = 0)
     {
         Datacourt::UploadState state;
         state.strDevAccount = strAccount;
         state.type = nCode;
         state.nProgress = nProgress;
         state.byIgnore = bIgnore ? 1 : 0;
+        state.nKind = nScheduleId != 0 ? 1 : 0;
+        state.nSourceId = nScheduleId;
+        state.nSequence = nSequence;
         emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(state);
     }
     void click(QPushButton* pButton, int nAnswer)
@@ -210,6 +215,18 @@ TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
         EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString()) << eState;
         EXPECT_EQ(10, bar(1));
     }
+    // ... save a result of its own release to that terminal (schedule 5), which
+    // the release tracking may have applied to the task a moment earlier;
+    // a result of another release still changes nothing.
+    manager()->getTask(nTask)->setDeviceSequence(nGate, 77);
+    upload("gate", 100, 100, false, 5, 78);
+    EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString());
+    upload("gate", 100, 100, false, 6, 77);
+    EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString());
+    upload("gate", 100, 100, false, 5, 77);
+    EXPECT_EQ("publishing succeeded.", text(1, 2).toStdString());
+    EXPECT_EQ(100, bar(1));
+    EXPECT_FALSE(republishShown(1));
 }
 
 TEST_F(ReleaseStatusDialogTest, TerminalNoticesFromAnotherThreadReachTheRows)
