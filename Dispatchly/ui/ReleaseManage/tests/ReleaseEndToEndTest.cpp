@@ -20,6 +20,7 @@
 #include <ContentFolderTest.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CPortConfigManager.h>
@@ -336,6 +337,54 @@ TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetche
     EXPECT_EQ(agent(0).fetches().size(), 1u);
     ASSERT_TRUE(waitUntil([&] { return statusText(1) == QStringLiteral("publishing succeeded."); }));
     EXPECT_FALSE(pGate->republishButton()->isVisible());
+}
+
+TEST_F(ReleaseEndToEndTest, CancellingASlowlyFetchingTerminalEndsItsTransferWhileTheOthersFinish)
+{
+    online("hall", 2);
+    online("gate", 3);
+    agent(1).setAnswerDelay(2000); // the gate fetches slowly: it waits before each answer
+    const unsigned nSchedule = storeSchedule();
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("slow"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(waitUntil([&] { return terminalState(nTask, m_vecDevices[0]) == Success; }));
+    ASSERT_TRUE(waitUntil([&] { return agent(1).fetching() && statusText(1) == QStringLiteral("publishing..."); }));
+    EXPECT_EQ(taskState(nTask), Releasing);
+    ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
+    ASSERT_TRUE(pGate && pGate->cancelButton()->isEnabled());
+
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    QTest::mouseClick(pGate->cancelButton(), Qt::LeftButton);
+    size_t nCancels = 0;
+    for (const termsim::SReceived& received : m_terminals[1]->received())
+        nCancels += received.strKind == "command" && received.strText == std::to_string(NET_UCMS_CMD_CANCEL_RELEASE);
+    EXPECT_EQ(nCancels, 1u);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Canceled);
+    EXPECT_EQ(taskState(nTask), Canceled);
+    EXPECT_EQ(statusText(1).toStdString(), "publishing canceled.");
+    EXPECT_FALSE(pGate->cancelButton()->isEnabled());
+    EXPECT_TRUE(pGate->republishButton()->isVisible());
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().contains(QStringLiteral("cancel release success.")));
+
+    // The terminal's fetch ends at once, incomplete, and nothing on the
+    // client goes on waiting for it; the states stay as the cancel left them.
+    ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 1 && !agent(1).fetching(); }, 10000));
+    EXPECT_FALSE(agent(1).fetches().front().result.bComplete);
+    ASSERT_TRUE(waitUntil([&] {
+        return !m_pListener->isTaskActive() && Datacourt::CGetUploadProcessThreadPool::Instance()->activeCount() == 0;
+    }));
+    ASSERT_EQ(agent(0).fetches().size(), 1u);
+    EXPECT_TRUE(agent(0).fetches().front().result.bComplete);
+    auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
+    ASSERT_TRUE(waitUntil([&] {
+        return pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString() ==
+            QStringLiteral("Release Canceled");
+    }));
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Success);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Canceled);
+    EXPECT_EQ(statusText(1).toStdString(), "publishing canceled.");
 }
 
 } // namespace dispatchly
