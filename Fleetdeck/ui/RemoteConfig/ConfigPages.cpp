@@ -1,6 +1,8 @@
 #include "ConfigPages.h"
 
 #include "CBaseConfigWidget.h"
+#include "PasswordConfigDialog.h"
+#include "SafeConfigDlg.h"
 
 #include <map>
 
@@ -19,7 +21,10 @@ CBaseConfigWidget* make(const int& deviceId, QWidget* pParent)
 // One line per page: its key and its class.
 const std::map<int, PageFactory>& pageTable()
 {
-    static const std::map<int, PageFactory> mapPages = {};
+    static const std::map<int, PageFactory> mapPages = {
+        {0, make<PasswordConfigDialog>},
+        {2, make<SafeConfigDlg>},
+    };
     return mapPages;
 }
 
