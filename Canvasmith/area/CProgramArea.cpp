@@ -244,20 +244,27 @@ ProgramPageEntry* CProgramArea::currentEntry() const
 
 CProgramPageScene* CProgramArea::getCurrentScene() const
 {
-    ProgramPageEntry* pEntry = currentEntry();
-    if (!pEntry)
-        return nullptr;
-    buildPage(pEntry);
-    return pEntry->scene;
+    const ProgramPageEntry* pEntry = currentEntry();
+    return pEntry ? pEntry->scene : nullptr;
 }
 
-void CProgramArea::buildPage(ProgramPageEntry* pEntry) const
+void CProgramArea::buildPage(ProgramPageEntry* pEntry)
 {
     if (pEntry->built)
         return;
     pEntry->built = true;
     pEntry->scene->setResolution(m_program.Resolution);
     pEntry->scene->loadWindowItems();
+}
+
+void CProgramArea::keepUnchanged(const ProgramPageEntry* pEntry, const std::function<void()>& step)
+{
+    const auto found = std::find_if(m_baseline.PageList.begin(), m_baseline.PageList.end(),
+                                    [pEntry](const Page& page) { return page.id == pEntry->pageId; });
+    const bool bUnchanged = found != m_baseline.PageList.end() && *found == pEntry->pageModel->toPage();
+    step();
+    if (bUnchanged)
+        *found = pEntry->pageModel->toPage();
 }
 
 std::shared_ptr<CPageDataContainer> CProgramArea::getCurrentPageDataContainer() const
@@ -442,14 +449,25 @@ void CProgramArea::onCurrentTabChanged(int iIndex)
     ProgramPageEntry* pEntry = entryOf(pNew);
     if (!pEntry)
         return;
-    buildPage(pEntry);
     m_pPropertyArea->setEnabled(true);
     m_pPageStack->setCurrentIndex(iIndex);
-    // The window list selects every window in turn before the top one: the
-    // property area is bound afterwards and shows only where that ends.
-    m_pWindowList->setPageDataContainer(pEntry->pageModel, false);
-    m_pPropertyArea->setPageDataContainer(pEntry->pageModel);
-    m_pPropertyArea->onSelectedWindowChanged(pEntry->pageModel->getSelectedWindows());
+    if (!pEntry->built) {
+        // First showing: the items and the window pane, which the window
+        // list's walk through every window binds to each in turn, complete
+        // some window settings (a clock's icon style, a button's picture);
+        // that is no change of a page unchanged so far.
+        keepUnchanged(pEntry, [this, pEntry]() {
+            buildPage(pEntry);
+            m_pPropertyArea->setPageDataContainer(pEntry->pageModel);
+            m_pWindowList->setPageDataContainer(pEntry->pageModel, false);
+        });
+    } else {
+        // Every window has met the pane before: the property area is bound
+        // once, where the walk ends, not to each window on the way.
+        m_pWindowList->setPageDataContainer(pEntry->pageModel, false);
+        m_pPropertyArea->setPageDataContainer(pEntry->pageModel);
+        m_pPropertyArea->onSelectedWindowChanged(pEntry->pageModel->getSelectedWindows());
+    }
     if (pOld && pOld != pNew) {
         if (const ProgramPageEntry* pOldEntry = entryOf(pOld))
             pOldEntry->pageModel->clearSelectedWindows();

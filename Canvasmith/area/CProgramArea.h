@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -179,7 +180,10 @@ private:
     // Puts the page's view and tab at that place; bShow makes it current.
     void addEntryToStack(int iStackIndex, ProgramPageEntry* pEntry, bool bShow = true);
     // Gives an unbuilt page's scene its resolution and window items.
-    void buildPage(ProgramPageEntry* pEntry) const;
+    void buildPage(ProgramPageEntry* pEntry);
+    // Runs the step; a page equal to its baseline record before it is
+    // equal afterwards (the baseline takes what the step completed).
+    void keepUnchanged(const ProgramPageEntry* pEntry, const std::function<void()>& step);
 
     std::unique_ptr<CProgramAreaForm> m_pForm;
     bool m_bHidden = true;

@@ -220,7 +220,7 @@ void CProgramArea::renderThumbnail()
         return;
     // The first tab's page may never have been shown.
     if (ProgramPageEntry* pFirst = entryOf(m_pPageStack->widget(0))) {
-        buildPage(pFirst);
+        keepUnchanged(pFirst, [this, pFirst]() { buildPage(pFirst); });
         renderPage(pFirst->scene, m_thumbnail);
     }
 }

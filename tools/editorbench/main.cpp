@@ -6,11 +6,12 @@
 //
 // Defaults: 32 pages of 16 windows over 256 pictures. It prints open to the
 // first page painted, the program store's read of the program alone (after
-// the open, so its caches are warm), each page switch to its page painted,
-// save to the success toast, and the longest gap of a 10 ms timer on the
-// GUI thread while the save runs with the processor time the GUI thread
-// spent in that gap (little of it means the thread was waiting or not
-// scheduled, not working). It exits 1 when a step fails; it judges no time.
+// the open, so its caches are warm), each page switch to its page painted
+// (every page shown a first time, then all once more), save to the success
+// toast, and the longest gap of a 10 ms timer on the GUI thread while the
+// save runs with the processor time the GUI thread spent in that gap
+// (little of it means the thread was waiting or not scheduled, not
+// working). It exits 1 when a step fails; it judges no time.
 #include "ProgramSeed.h"
 #include "area/CPageTabWidget.h"
 #include "area/CProgramArea.h"
@@ -153,7 +154,8 @@ struct Figures
 {
     double dReadMs = 0;
     double dOpenMs = 0;
-    std::vector<double> vecSwitchMs;
+    std::vector<double> vecSwitchMs;      // first showings
+    std::vector<double> vecSwitchAgainMs; // pages shown before
     double dSaveMs = 0;
     double dLongestStallMs = 0;
     double dLongestStallCpuMs = 0;
@@ -209,6 +211,7 @@ bool openProgram(CProgramEditorMainWidget& frame, int iId, Figures& figures)
     return true;
 }
 
+// Shows the pages 2 to n and then 1 to n once more, each until painted.
 bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
 {
     auto* pTabs = pArea->findChild<CPageTabWidget*>(QStringLiteral("pageTabWidget"));
@@ -218,7 +221,8 @@ bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
     }
     CPaintWatch watch;
     QElapsedTimer timer;
-    for (int i = 1; i < iPages; ++i) {
+    for (int iStep = 1; iStep < 2 * iPages; ++iStep) {
+        const int i = iStep % iPages;
         timer.start();
         pTabs->setCurrentIndex(i);
         QWidget* pCanvas = shownCanvas(pArea);
@@ -231,7 +235,7 @@ bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
             std::fprintf(stderr, "editorbench: page %d was not painted\n", i + 1);
             return false;
         }
-        figures.vecSwitchMs.push_back(millis(timer));
+        (iStep < iPages ? figures.vecSwitchMs : figures.vecSwitchAgainMs).push_back(millis(timer));
     }
     return true;
 }
@@ -294,15 +298,17 @@ void report(const Figures& figures, const ProgramSeedShape& shape)
                 shape.iPictures);
     std::printf("%-34s %9.1f ms\n", "open to first page painted", figures.dOpenMs);
     std::printf("%-34s %9.1f ms\n", "store's read of it, once more", figures.dReadMs);
-    if (!figures.vecSwitchMs.empty()) {
+    const auto switches = [](const char* pszStep, const std::vector<double>& vecMs) {
+        if (vecMs.empty())
+            return;
         double dSum = 0;
-        for (const double d : figures.vecSwitchMs)
+        for (const double d : vecMs)
             dSum += d;
-        std::printf("%-34s %9.1f ms mean %9.1f ms longest (%d)\n", "page switch to page painted",
-                    dSum / figures.vecSwitchMs.size(),
-                    *std::max_element(figures.vecSwitchMs.begin(), figures.vecSwitchMs.end()),
-                    static_cast<int>(figures.vecSwitchMs.size()));
-    }
+        std::printf("%-34s %9.1f ms mean %9.1f ms longest (%d)\n", pszStep, dSum / vecMs.size(),
+                    *std::max_element(vecMs.begin(), vecMs.end()), static_cast<int>(vecMs.size()));
+    };
+    switches("page first shown, painted", figures.vecSwitchMs);
+    switches("page shown again, painted", figures.vecSwitchAgainMs);
     std::printf("%-34s %9.1f ms\n", "save to success toast", figures.dSaveMs);
     std::printf("%-34s %9.1f ms (GUI thread busy %.1f ms of it)\n", "longest GUI stall during save",
                 figures.dLongestStallMs, figures.dLongestStallCpuMs);
