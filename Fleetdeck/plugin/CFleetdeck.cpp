@@ -3,6 +3,7 @@
 #include "CAbstractManagerUI.h"
 #include "CDBCheckImpl.h"
 #include "DeviceManage/DeviceManageFrame.h"
+#include "RemoteConfig/CBaseConfigWidget.h"
 
 #include <Datacourt/CDBCheckOperation.h>
 #include <Keel/CLog.h>
@@ -39,6 +40,8 @@ bool CFleetdeck::init()
 
 void CFleetdeck::uninit()
 {
+    // No configuration page's load outlives the plug-in.
+    CBaseConfigWidget::stopAllLoading();
 }
 
 ovixhub::IAbstractManagerUI* CFleetdeck::createManagerUI()

@@ -1,0 +1,34 @@
+#include "ConfigPages.h"
+
+#include "CBaseConfigWidget.h"
+
+#include <map>
+
+namespace Fleetdeck {
+
+namespace {
+
+using PageFactory = CBaseConfigWidget* (*)(const int& deviceId, QWidget* pParent);
+
+template<class Page>
+CBaseConfigWidget* make(const int& deviceId, QWidget* pParent)
+{
+    return new Page(deviceId, pParent);
+}
+
+// One line per page: its key and its class.
+const std::map<int, PageFactory>& pageTable()
+{
+    static const std::map<int, PageFactory> mapPages = {};
+    return mapPages;
+}
+
+} // namespace
+
+CBaseConfigWidget* createConfigPage(int iKey, const int& deviceId, QWidget* pParent)
+{
+    const auto it = pageTable().find(iKey);
+    return it == pageTable().end() ? nullptr : it->second(deviceId, pParent);
+}
+
+} // namespace Fleetdeck

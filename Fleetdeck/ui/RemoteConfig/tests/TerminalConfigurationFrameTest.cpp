@@ -1,0 +1,121 @@
+// The remote-configuration frame: its fixed tree, lazy pages by key,
+// reloads at each showing, and Apply/Cancel, driven through the tree and
+// the buttons.
+#include "RemoteConfig/CBaseConfigWidget.h"
+#include "RemoteConfig/TerminalConfigurationFrame.h"
+
+#include "RemoteConfigFixture.h"
+
+#include <Loomkit/CShadeFrame.h>
+#include <Uplinqcms/Uplinqcms.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Fleetdeck;
+
+namespace {
+
+class TerminalConfigurationFrameTest : public RemoteConfigFixture
+{
+protected:
+    void SetUp() override
+    {
+        RemoteConfigFixture::SetUp();
+        m_pPage = std::make_unique<QWidget>();
+        m_pPage->resize(1400, 900);
+        m_pShade = new Loomkit::CShadeFrame(m_pPage.get());
+        m_pFrame = new TerminalConfigurationFrame(m_pShade, m_pPage.get());
+        m_pFrame->setGeometry(440, 0, 960, 900);
+        m_pPage->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage.get()));
+    }
+    void TearDown() override
+    {
+        m_pPage.reset();
+        RemoteConfigFixture::TearDown();
+    }
+    QTreeWidget* tree() const { return m_pFrame->findChild<QTreeWidget*>(QStringLiteral("treeWidgetMainFunction")); }
+    void click(QTreeWidgetItem* pItem) const
+    {
+        const QRect rect = tree()->visualItemRect(pItem);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+
+    std::unique_ptr<QWidget> m_pPage;
+    Loomkit::CShadeFrame* m_pShade = nullptr;
+    TerminalConfigurationFrame* m_pFrame = nullptr;
+};
+
+TEST_F(TerminalConfigurationFrameTest, TheTreeHoldsTwoGroupsWithTheirPagesAndRoles)
+{
+    m_pFrame->setDeviceId(7);
+    EXPECT_EQ(m_pFrame->deviceId(), 7);
+    ASSERT_EQ(tree()->topLevelItemCount(), 2);
+    struct SExpected
+    {
+        const char* szText;
+        int iGroup;
+        int iIndex;
+    };
+    const SExpected operation[] = {{"Password config", 0, 0}, {"Timezone config", 0, 1},    {"Security config", 0, 2},
+                                   {"Logo config", 0, 3},     {"Time Adjust config", 0, 4}, {"Terminal debug", 0, 5}};
+    QTreeWidgetItem* pOperation = tree()->topLevelItem(0);
+    EXPECT_EQ(pOperation->text(0), QStringLiteral("Device Operation"));
+    EXPECT_EQ(pOperation->data(0, Qt::UserRole + 1).toInt(), -1);
+    EXPECT_EQ(pOperation->data(0, Qt::UserRole + 2).toInt(), 0);
+    EXPECT_TRUE(pOperation->font(0).bold());
+    ASSERT_EQ(pOperation->childCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QTreeWidgetItem* pItem = pOperation->child(i);
+        EXPECT_EQ(pItem->text(0), QLatin1String(operation[i].szText));
+        EXPECT_EQ(pItem->toolTip(0), pItem->text(0));
+        EXPECT_EQ(pItem->data(0, Qt::UserRole + 1).toInt(), operation[i].iGroup);
+        EXPECT_EQ(pItem->data(0, Qt::UserRole + 2).toInt(), operation[i].iIndex);
+    }
+    QTreeWidgetItem* pReference = tree()->topLevelItem(1);
+    EXPECT_EQ(pReference->text(0), QStringLiteral("Device Reference"));
+    EXPECT_EQ(pReference->data(0, Qt::UserRole + 2).toInt(), 1);
+    ASSERT_EQ(pReference->childCount(), 1);
+    EXPECT_EQ(pReference->child(0)->text(0), QStringLiteral("Ipc channel config"));
+    EXPECT_EQ(pReference->child(0)->data(0, Qt::UserRole + 1).toInt(), 1);
+    EXPECT_TRUE(pOperation->isExpanded() && pReference->isExpanded());
+    EXPECT_EQ(tree()->currentItem(), pOperation->child(0));
+
+    // A rebuild leaves one tree and one connection.
+    m_pFrame->setDeviceId(8);
+    EXPECT_EQ(tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(tree()->currentItem(), tree()->topLevelItem(0)->child(0));
+}
+
+TEST_F(TerminalConfigurationFrameTest, ClickingTheExpandedGroupCollapsesItAndMakesItsFirstChildCurrent)
+{
+    m_pFrame->setDeviceId(7);
+    QTreeWidgetItem* pReference = tree()->topLevelItem(1);
+    click(pReference);
+    EXPECT_FALSE(pReference->isExpanded());
+    EXPECT_FALSE(pReference->isSelected());
+    EXPECT_EQ(tree()->currentItem(), pReference->child(0));
+    click(pReference);
+    EXPECT_TRUE(pReference->isExpanded());
+}
+
+TEST_F(TerminalConfigurationFrameTest, CancelAndCloseSlideTheFrameOut)
+{
+    for (const char* szButton : {"pushButtonCancel", "toolButtonClose"}) {
+        m_pFrame->setDeviceId(7);
+        m_pFrame->onShowFrame();
+        ASSERT_TRUE(waitUntil([&] { return m_pFrame->isVisible(); }));
+        auto* pButton = m_pFrame->findChild<QAbstractButton*>(QLatin1String(szButton));
+        ASSERT_TRUE(pButton) << szButton;
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return !m_pFrame->isVisible(); })) << szButton;
+    }
+}
+
+} // namespace
