@@ -1,6 +1,7 @@
 #include "ConfigPages.h"
 
 #include "CBaseConfigWidget.h"
+#include "Configuration/ChannelConfigDlg.h"
 
 #include <map>
 
@@ -19,7 +20,9 @@ CBaseConfigWidget* make(const int& deviceId, QWidget* pParent)
 // One line per page: its key and its class.
 const std::map<int, PageFactory>& pageTable()
 {
-    static const std::map<int, PageFactory> mapPages = {};
+    static const std::map<int, PageFactory> mapPages = {
+        {100, &make<ChannelConfigDlg>},
+    };
     return mapPages;
 }
 
