@@ -1,6 +1,8 @@
 #include "ConfigPages.h"
 
 #include "CBaseConfigWidget.h"
+#include "PasswordConfigDialog.h"
+#include "SafeConfigDlg.h"
 #include "Configuration/ChannelConfigDlg.h"
 
 #include <map>
@@ -21,7 +23,9 @@ CBaseConfigWidget* make(const int& deviceId, QWidget* pParent)
 const std::map<int, PageFactory>& pageTable()
 {
     static const std::map<int, PageFactory> mapPages = {
-        {100, &make<ChannelConfigDlg>},
+        {0, make<PasswordConfigDialog>},
+        {2, make<SafeConfigDlg>},
+        {100, make<ChannelConfigDlg>},
     };
     return mapPages;
 }
