@@ -3,6 +3,7 @@
 #include "CBaseConfigWidget.h"
 #include "PasswordConfigDialog.h"
 #include "SafeConfigDlg.h"
+#include "Configuration/ChannelConfigDlg.h"
 
 #include <map>
 
@@ -24,6 +25,7 @@ const std::map<int, PageFactory>& pageTable()
     static const std::map<int, PageFactory> mapPages = {
         {0, make<PasswordConfigDialog>},
         {2, make<SafeConfigDlg>},
+        {100, make<ChannelConfigDlg>},
     };
     return mapPages;
 }
