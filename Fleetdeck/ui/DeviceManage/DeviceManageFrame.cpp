@@ -374,8 +374,8 @@ void DeviceManageFrame::onDeviceManageEvent(const Datacourt::DeviceManagerEvent&
 
 void DeviceManageFrame::refreshList()
 {
-    m_pNoAutoSet->UpdateNo(0);
-    m_pNoAutoSet->EnableAutoSet();
+    // The numbering follows each insert and removal by itself, from the
+    // first row that moved; what is left is the pages and the wall's page.
     m_pListDevicePageTableView->DoPaging();
     if (m_bWallModelSet)
         m_pDeviceListFrame->refreshPage();

@@ -63,9 +63,11 @@ class VolumeSwitchSet;
 // shade. Owns its models, panels and form. GUI thread.
 //
 // The page follows the registries through the models only: a change of a
-// registry's list renumbers, re-pages and refreshes the wall once per burst
-// (the notices of one burst are coalesced); a change of one device updates
-// only its row and its tile.
+// registry's list re-pages the table and the wall once per burst (the
+// notices of one burst are coalesced), and the wall builds its tiles anew
+// only when its page then shows other terminals; the running numbers follow
+// each insert and removal from the first row that moved; a change of one
+// device updates only its row and its tile.
 //
 // Work on terminals runs as jobs on Qt's global pool behind the toolkit's
 // busy overlay; what a job does to a device object it hands to the GUI

@@ -208,15 +208,22 @@ void CMultiPageThumbnailFrame::setModel(QAbstractProxyModel* pModel)
     if (!pModel)
         return;
     m_pModel = pModel;
-    refreshPage();
+    showPage(true);
 }
 
-void CMultiPageThumbnailFrame::refreshPage()
+bool CMultiPageThumbnailFrame::refreshPage()
 {
-    m_pScene->clearItems();
-    if ((m_iItemsPerPage != 12 && m_iItemsPerPage != 24 && m_iItemsPerPage != 48) || !m_pModel)
-        return;
+    return showPage(false);
+}
+
+bool CMultiPageThumbnailFrame::showPage(bool bRebuild)
+{
+    if ((m_iItemsPerPage != 12 && m_iItemsPerPage != 24 && m_iItemsPerPage != 48) || !m_pModel) {
+        m_pScene->clearItems();
+        return true;
+    }
     const int iRows = m_pModel->rowCount();
+    const int iPagesBefore = m_iTotalPages;
     if (iRows > 0) {
         m_iTotalPages = iRows / m_iItemsPerPage + (iRows % m_iItemsPerPage ? 1 : 0);
         m_iCurrentPage = std::min(m_iCurrentPage, m_iTotalPages);
@@ -224,27 +231,54 @@ void CMultiPageThumbnailFrame::refreshPage()
         m_iCurrentPage = m_iTotalPages = 1;
     }
     ui->pSumLabel->setText(tr("Total of %1").arg(iRows));
-    // One validator at a time: the last one goes with its replacement.
-    const QValidator* pOld = ui->pPageEdit->validator();
-    ui->pPageEdit->setValidator(new Loomkit::CIntValidator(1, m_iTotalPages, this));
-    delete pOld;
-    ui->pPageEdit->clear();
+    if (m_iTotalPages != iPagesBefore || !ui->pPageEdit->validator()) {
+        // One validator at a time: the last one goes with its replacement.
+        const QValidator* pOld = ui->pPageEdit->validator();
+        ui->pPageEdit->setValidator(new Loomkit::CIntValidator(1, m_iTotalPages, this));
+        delete pOld;
+    }
 
     int iTiles = 0;
     if (iRows > 0)
         iTiles = m_iCurrentPage < m_iTotalPages ? m_iItemsPerPage : iRows - (m_iTotalPages - 1) * m_iItemsPerPage;
-    if (iTiles > 0)
-        m_pScene->setGridSize(kColumns, (iTiles + kColumns - 1) / kColumns);
     const int iFirst = (m_iCurrentPage - 1) * m_iItemsPerPage;
+    std::vector<SThumbnailItemInfo> page;
     for (int iRow = iFirst; iRow < iFirst + iTiles; ++iRow) {
         const QModelIndex source = m_pModel->mapToSource(m_pModel->index(iRow, 0));
         if (source.isValid())
-            addPageItem(iRow, source);
+            page.push_back(pageItem(iRow, source));
     }
+    if (!bRebuild && showsPage(page)) {
+        // The same terminals in the same places: the tiles keep their
+        // pictures and their selection, and no picture is asked for again.
+        updatePageBar();
+        return false;
+    }
+    m_pScene->clearItems();
+    ui->pPageEdit->clear();
+    if (iTiles > 0)
+        m_pScene->setGridSize(kColumns, (iTiles + kColumns - 1) / kColumns);
+    for (const SThumbnailItemInfo& info : page)
+        m_pScene->addThumbnailItem(info);
     onCurrentPageChanged();
+    return true;
 }
 
-void CMultiPageThumbnailFrame::addPageItem(int iRow, const QModelIndex& source)
+bool CMultiPageThumbnailFrame::showsPage(const std::vector<SThumbnailItemInfo>& page) const
+{
+    const QList<CThumbnailItem*> tiles = m_pScene->thumbnailItems();
+    if (size_t(tiles.size()) != page.size())
+        return false;
+    for (size_t i = 0; i < page.size(); ++i) {
+        const SThumbnailItemInfo& shown = tiles.at(int(i))->info();
+        if (shown.idDevice != page[i].idDevice || shown.iPosition != page[i].iPosition ||
+            shown.strName != page[i].strName)
+            return false;
+    }
+    return true;
+}
+
+SThumbnailItemInfo CMultiPageThumbnailFrame::pageItem(int iRow, const QModelIndex& source) const
 {
     SThumbnailItemInfo info;
     info.iPosition = iRow % m_iItemsPerPage;
@@ -252,10 +286,16 @@ void CMultiPageThumbnailFrame::addPageItem(int iRow, const QModelIndex& source)
     info.strName = Loomkit::ConvertFromUnicode(source.data(kRoleName).toString()).toStdString();
     const auto pDevice = findTerminal(int(info.idDevice));
     info.bOnline = pDevice && pDevice->isOnline();
-    m_pScene->addThumbnailItem(info);
+    return info;
 }
 
 void CMultiPageThumbnailFrame::onCurrentPageChanged()
+{
+    updatePageBar();
+    refreshScreenShots();
+}
+
+void CMultiPageThumbnailFrame::updatePageBar()
 {
     ui->pHomePageBtn->setEnabled(m_iCurrentPage > 1);
     ui->pPreviousBtn->setEnabled(m_iCurrentPage > 1);
@@ -263,7 +303,6 @@ void CMultiPageThumbnailFrame::onCurrentPageChanged()
     ui->pLastPageBtn->setEnabled(m_iCurrentPage != m_iTotalPages);
     ui->pPageEdit->setText(QStringLiteral("%1").arg(m_iCurrentPage));
     ui->pTotalPageLabel->setText(tr("/%1Page").arg(m_iTotalPages));
-    refreshScreenShots();
 }
 
 void CMultiPageThumbnailFrame::refreshScreenShots()
@@ -282,25 +321,25 @@ void CMultiPageThumbnailFrame::refreshScreenShots()
 void CMultiPageThumbnailFrame::onHomePageClicked()
 {
     m_iCurrentPage = 1;
-    refreshPage();
+    showPage(true);
 }
 
 void CMultiPageThumbnailFrame::onPreviousBtnClicked()
 {
     --m_iCurrentPage;
-    refreshPage();
+    showPage(true);
 }
 
 void CMultiPageThumbnailFrame::onNextBtnClicked()
 {
     ++m_iCurrentPage;
-    refreshPage();
+    showPage(true);
 }
 
 void CMultiPageThumbnailFrame::onLastPageBtnClicked()
 {
     m_iCurrentPage = m_iTotalPages;
-    refreshPage();
+    showPage(true);
 }
 
 void CMultiPageThumbnailFrame::onItemPerPageChanged(int iIndex)
@@ -309,7 +348,7 @@ void CMultiPageThumbnailFrame::onItemPerPageChanged(int iIndex)
     if (iCount == m_iItemsPerPage)
         return;
     m_iItemsPerPage = iCount;
-    refreshPage();
+    showPage(true);
     m_pScene->relayout();
     emit signalPageItemChanged();
 }

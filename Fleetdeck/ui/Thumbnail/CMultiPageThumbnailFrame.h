@@ -1,5 +1,6 @@
 #pragma once
 #include "OptMenu.h"
+#include "SThumbnailItemInfo.h"
 #include "model/DeviceKey.h"
 
 #include <QFrame>
@@ -36,7 +37,11 @@ public:
 
     // Ignores null; otherwise shows the current page of the model.
     void setModel(QAbstractProxyModel* pModel);
-    void refreshPage();
+    // Follows the model's rows: the totals and the paging bar always; the
+    // tiles (and the pictures asked for them) only when the page now shows
+    // other terminals, other names or another order. True when the tiles
+    // were built anew.
+    bool refreshPage();
     // Asks for a picture of every online terminal on the page.
     void refreshScreenShots();
     void selectDevices(const std::vector<DeviceKey>& keys);
@@ -73,7 +78,11 @@ public slots:
 private:
     void setupUi();
     void connectAll();
-    void addPageItem(int iRow, const QModelIndex& source);
+    // Builds the page's tiles anew when bRebuild or when they changed.
+    bool showPage(bool bRebuild);
+    bool showsPage(const std::vector<SThumbnailItemInfo>& page) const;
+    SThumbnailItemInfo pageItem(int iRow, const QModelIndex& source) const;
+    void updatePageBar();
     void toast(const QString& strText);
 
     struct SForm;

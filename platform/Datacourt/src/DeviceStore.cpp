@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace Datacourt {
 
 namespace {
@@ -71,7 +73,10 @@ CDeviceStore::CDeviceStore(const char* szTable) : m_szTable(szTable)
 {
 }
 
-CDeviceStore::~CDeviceStore() = default;
+CDeviceStore::~CDeviceStore()
+{
+    close();
+}
 
 bool CDeviceStore::open(std::vector<std::pair<int, DeviceParam>>& rows)
 {
@@ -98,11 +103,23 @@ bool CDeviceStore::open(std::vector<std::pair<int, DeviceParam>>& rows)
     }
     for (const auto& row : result)
         rows.emplace_back(row[0].toInt(), paramOf(row));
+    m_bStop = false;
+    m_bFailed = false;
+    m_writer = std::thread([this] { writerLoop(); });
     return true;
 }
 
 void CDeviceStore::close()
 {
+    if (m_writer.joinable()) {
+        flush();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_wake.notify_all();
+        m_writer.join();
+    }
     m_db.close();
     m_mapPending.clear();
 }
@@ -129,28 +146,86 @@ void CDeviceStore::schedule()
         return;
     m_bScheduled = true;
     QMetaObject::invokeMethod(
-        &m_context, [this] { flush(); }, Qt::QueuedConnection);
+        &m_context,
+        [this] {
+            m_bScheduled = false;
+            handOver();
+        },
+        Qt::QueuedConnection);
+}
+
+void CDeviceStore::handOver()
+{
+    if (m_mapPending.empty())
+        return;
+    std::map<int, std::shared_ptr<CBaseDevice>> pending;
+    pending.swap(m_mapPending);
+    if (!m_writer.joinable()) {
+        failWith(ErrNotInitialised,
+                 QStringLiteral("devices: %1 changes lost: the database is closed").arg(pending.size()));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bFailed = true;
+        return;
+    }
+    // The parameters as they are now: the writer never touches a device.
+    Batch batch;
+    batch.reserve(pending.size());
+    for (const auto& entry : pending) {
+        if (entry.second && !entry.second->isDeleted())
+            batch.push_back({entry.first, false, entry.second->getDeviceParam()});
+        else
+            batch.push_back({entry.first, true, DeviceParam()});
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(std::move(batch));
+    }
+    m_wake.notify_one();
 }
 
 bool CDeviceStore::flush()
 {
-    m_bScheduled = false;
-    if (m_mapPending.empty())
-        return true;
-    std::map<int, std::shared_ptr<CBaseDevice>> pending;
-    pending.swap(m_mapPending);
-    if (!m_db.isOpen())
-        return failWith(ErrNotInitialised,
-                        QStringLiteral("devices: %1 changes lost: the database is closed").arg(pending.size()));
+    handOver();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_written.wait(lock, [this] { return m_queue.empty() && !m_bWriting; });
+    const bool bOk = !m_bFailed;
+    m_bFailed = false;
+    return bOk;
+}
+
+void CDeviceStore::writerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        // Batches that waited go together, still in their order.
+        Batch batch;
+        for (Batch& queued : m_queue)
+            std::move(queued.begin(), queued.end(), std::back_inserter(batch));
+        m_queue.clear();
+        m_bWriting = true;
+        lock.unlock();
+        const bool bOk = write(batch);
+        lock.lock();
+        m_bWriting = false;
+        m_bFailed = m_bFailed || !bOk;
+        m_written.notify_all();
+    }
+}
+
+bool CDeviceStore::write(const Batch& batch)
+{
     const QByteArray insert = QByteArray("INSERT OR REPLACE INTO ") + m_szTable + " (" + kColumns +
         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const QByteArray erase = QByteArray("DELETE FROM ") + m_szTable + " WHERE ID = ?";
     bool bOk = m_db.execScript("BEGIN IMMEDIATE");
-    for (auto it = pending.begin(); bOk && it != pending.end(); ++it) {
-        if (it->second && !it->second->isDeleted())
-            bOk = m_db.exec(insert.constData(), valuesOf(it->first, it->second->getDeviceParam()));
+    for (auto it = batch.begin(); bOk && it != batch.end(); ++it) {
+        if (it->bDelete)
+            bOk = m_db.exec(erase.constData(), {it->nId});
         else
-            bOk = m_db.exec(erase.constData(), {it->first});
+            bOk = m_db.exec(insert.constData(), valuesOf(it->nId, it->param));
     }
     if (bOk && m_db.execScript("COMMIT"))
         return true;
@@ -158,7 +233,7 @@ bool CDeviceStore::flush()
     m_db.execScript("ROLLBACK");
     return failWith(
         ErrDatabaseStatement,
-        QStringLiteral("devices: writing %1 changes of %2 failed: %3").arg(pending.size()).arg(table(), strWhy));
+        QStringLiteral("devices: writing %1 changes of %2 failed: %3").arg(batch.size()).arg(table(), strWhy));
 }
 
 } // namespace Datacourt

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -65,6 +66,39 @@ int sqliteInt(const QString& strPath, const char* szSql)
     }
     sqlite3_close(pDb);
     return nValue;
+}
+
+// "id name" of every row of a device table, in id order; empty when the
+// file cannot be read at the moment.
+std::vector<std::string> storedRows(const QString& strPath, const char* szTable)
+{
+    std::vector<std::string> rows;
+    sqlite3* pDb = nullptr;
+    if (sqlite3_open_v2(strPath.toUtf8().constData(), &pDb, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const std::string strSql = std::string("SELECT ID, Name FROM ") + szTable + " ORDER BY ID";
+        sqlite3_stmt* pStmt = nullptr;
+        if (sqlite3_prepare_v2(pDb, strSql.c_str(), -1, &pStmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(pStmt) == SQLITE_ROW)
+                rows.push_back(std::to_string(sqlite3_column_int(pStmt, 0)) + " " +
+                               reinterpret_cast<const char*>(sqlite3_column_text(pStmt, 1)));
+        }
+        sqlite3_finalize(pStmt);
+    }
+    sqlite3_close(pDb);
+    return rows;
+}
+
+// Runs the GUI thread's loop until the condition holds (at most 10 s).
+bool waitUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 } // namespace
@@ -458,7 +492,91 @@ TEST_F(RegistryTest, WritesOfOneEventLoopTurnReachTheFileTogether)
         ASSERT_TRUE(screens()->createDevice("t" + std::to_string(i), param("A" + std::to_string(i), "10.0.0.1")));
     EXPECT_EQ(0, sqliteInt(strPath, "SELECT COUNT(*) FROM ScreenDevice"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(50, sqliteInt(strPath, "SELECT COUNT(*) FROM ScreenDevice"));
+    // The writer commits the turn's rows in one transaction: the file
+    // shows none of them or all.
+    int nStored = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        nStored = sqliteInt(strPath, "SELECT COUNT(*) FROM ScreenDevice");
+        return nStored > 0;
+    }));
+    EXPECT_EQ(50, nStored);
+}
+
+TEST_F(RegistryTest, EveryWriteReachesTheFileInOrderWithoutAStop)
+{
+    const QString strPath = CDatacourt::databasePath("DevicesDB");
+    // Several turns, each changing what the one before wrote: creations,
+    // renames, deletions, a rename after a rename and a creation that is
+    // deleted within its own turn.
+    std::vector<int> ids;
+    for (int i = 0; i < 300; ++i) {
+        auto pDevice = screens()->createDevice("v1-" + std::to_string(i), param("W" + std::to_string(i), "10.0.2.1"));
+        ASSERT_TRUE(pDevice);
+        ids.push_back(pDevice->getID());
+    }
+    QCoreApplication::processEvents();
+    const auto rename = [](int nId, const std::string& strName) {
+        DeviceParam record = screens()->findDeviceByID(nId)->getDeviceParam();
+        record.strName = strName;
+        ASSERT_TRUE(screens()->modifyDevice(nId, record, true));
+    };
+    for (int i = 0; i < 300; i += 2)
+        rename(ids[size_t(i)], "v2-" + std::to_string(i));
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 300; i += 3)
+        ASSERT_TRUE(screens()->deleteDevice(ids[size_t(i)]));
+    for (int i = 0; i < 300; i += 4) {
+        if (i % 3 != 0)
+            rename(ids[size_t(i)], "v3-" + std::to_string(i));
+    }
+    auto pShortLived = screens()->createDevice("gone", param("GONE", "10.0.2.2"));
+    ASSERT_TRUE(pShortLived);
+    ASSERT_TRUE(screens()->deleteDevice(pShortLived->getID()));
+    QCoreApplication::processEvents();
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 == 0)
+            continue;
+        const char* szVersion = i % 4 == 0 ? "v3-" : i % 2 == 0 ? "v2-" : "v1-";
+        expected.push_back(std::to_string(ids[size_t(i)]) + " " + szVersion + std::to_string(i));
+    }
+    // Without a flush: the writer commits on its own.
+    ASSERT_TRUE(waitUntil([&] { return storedRows(strPath, "ScreenDevice") == expected; }));
+    screens()->unInitManager();
+    EXPECT_EQ(storedRows(strPath, "ScreenDevice"), expected);
+}
+
+TEST_F(RegistryTest, TheGuiThreadDoesNotWaitForALockedFileAndStopWritesWhatIsPending)
+{
+    const QString strPath = CDatacourt::databasePath("DevicesDB");
+    // Another connection holds the file: a commit on the GUI thread would
+    // wait here (and give up after the busy time-out).
+    sqlite3* pHolder = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(strPath.toUtf8().constData(), &pHolder));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(pHolder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    auto pDevice = screens()->createDevice("held", param("HELD", "10.0.3.1"));
+    ASSERT_TRUE(pDevice);
+    QCoreApplication::processEvents();
+    // The turn ended with the change handed over, not written.
+    sqlite3_stmt* pStmt = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(pHolder, "SELECT COUNT(*) FROM ScreenDevice", -1, &pStmt, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(pStmt));
+    EXPECT_EQ(0, sqlite3_column_int(pStmt, 0));
+    sqlite3_finalize(pStmt);
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(pHolder, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(pHolder);
+    // Once the file is free the writer commits it; nothing was lost.
+    const std::string strId = std::to_string(pDevice->getID());
+    ASSERT_TRUE(
+        waitUntil([&] { return storedRows(strPath, "ScreenDevice") == std::vector<std::string>{strId + " held"}; }));
+
+    // A change still pending at the stop is written before it returns.
+    DeviceParam record = pDevice->getDeviceParam();
+    record.strName = "renamed";
+    ASSERT_TRUE(screens()->modifyDevice(pDevice->getID(), record, true));
+    screens()->unInitManager();
+    EXPECT_EQ(storedRows(strPath, "ScreenDevice"), std::vector<std::string>{strId + " renamed"});
 }
 
 TEST_F(RegistryTest, TheDatabaseIsOwnerOnlyAndNoKeyReachesTheLog)

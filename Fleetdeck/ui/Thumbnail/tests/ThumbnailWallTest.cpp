@@ -27,6 +27,8 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
 
+#include <functional>
+
 using namespace Fleetdeck;
 
 namespace {
@@ -408,6 +410,74 @@ TEST_F(ThumbnailTileTest, PageAsksOnlyOnlineTerminalsAndPicturesReachTheirTiles)
     EXPECT_EQ(tiles.at(1)->info().pixmapScreenShot.size(),
               QPixmap(":/VLM/Images/DeviceManage/refreshError.png").size());
     EXPECT_FALSE(tiles.at(1)->info().pixmapScreenShot.isNull());
+}
+
+TEST_F(ThumbnailTileTest, ARefreshRebuildsTheTilesOnlyWhenThePageShowsOtherTerminals)
+{
+    auto pFirst = terminal("KEEP-1", true);
+    auto pSecond = terminal("KEEP-2", true);
+    const auto row = [](unsigned idDevice, const QString& strName) {
+        auto* pItem = new QStandardItem;
+        pItem->setData(idDevice, Qt::UserRole + 2);
+        pItem->setData(strName, Qt::UserRole + 3);
+        return pItem;
+    };
+    // A full first page and one row on the second: the two online
+    // terminals, then offline rows.
+    const auto fill = [&] {
+        fillRows(m_model, 11, 3000);
+        m_model.insertRow(0, row(unsigned(pSecond->getID()), QStringLiteral("KEEP-2")));
+        m_model.insertRow(0, row(unsigned(pFirst->getID()), QStringLiteral("KEEP-1")));
+    };
+    struct Case
+    {
+        const char* szChange;
+        std::function<void()> change;
+        bool bRebuilt;
+    };
+    const Case cases[] = {
+        {"rows after the page", [&] { m_model.appendRow(row(4000, QStringLiteral("later"))); }, false},
+        {"nothing", [] {}, false},
+        {"a row before the others", [&] { m_model.insertRow(0, row(4001, QStringLiteral("first"))); }, true},
+        {"a row of the page gone", [&] { m_model.removeRow(5); }, true},
+        {"a name on the page", [&] { m_model.item(3)->setData(QStringLiteral("renamed"), Qt::UserRole + 3); }, true},
+    };
+    for (const Case& c : cases) {
+        fill();
+        m_pWall->setModel(&m_proxy);
+        const size_t nAsked = m_commands.ids().size();
+        const QList<CThumbnailItem*> before = m_pWall->scene()->thumbnailItems();
+        ASSERT_EQ(before.size(), 12) << c.szChange;
+        const QPixmap picture(32, 18);
+        before.at(0)->setThumbnail(picture);
+        before.at(1)->setSelected(true);
+
+        c.change();
+        EXPECT_EQ(m_pWall->refreshPage(), c.bRebuilt) << c.szChange;
+        EXPECT_EQ(text("pSumLabel"), QStringLiteral("Total of %1").arg(m_model.rowCount())) << c.szChange;
+        const QList<CThumbnailItem*> after = m_pWall->scene()->thumbnailItems();
+        ASSERT_EQ(after.size(), 12) << c.szChange;
+        std::vector<int> selected;
+        m_pWall->getSelectedDevices(selected);
+        if (c.bRebuilt) {
+            // Built anew: the online terminals of the page are asked again.
+            EXPECT_GT(m_commands.ids().size(), nAsked) << c.szChange;
+        } else {
+            // The same tiles, with their picture and selection; nothing asked.
+            EXPECT_EQ(after, before) << c.szChange;
+            EXPECT_EQ(after.at(0)->info().pixmapScreenShot.size(), QSize(32, 18)) << c.szChange;
+            EXPECT_EQ(selected, std::vector<int>{pSecond->getID()}) << c.szChange;
+            EXPECT_EQ(m_commands.ids().size(), nAsked) << c.szChange;
+        }
+    }
+    // Appended rows beyond the page still move the paging bar.
+    fill();
+    m_pWall->setModel(&m_proxy);
+    for (int i = 0; i < 13; ++i)
+        m_model.appendRow(row(unsigned(5000 + i), QStringLiteral("more")));
+    EXPECT_FALSE(m_pWall->refreshPage());
+    EXPECT_EQ(text("pTotalPageLabel"), QStringLiteral("/3Page"));
+    EXPECT_TRUE(enabled("pNextBtn"));
 }
 
 } // namespace

@@ -1,12 +1,14 @@
-// devicepage_bench [--terminals N] [--workers W]: the real device page
-// (libFleetdeck.so, loaded as the host loads it) offscreen with the uplink
-// event centre, the real uplink gate and the device registries, in a
-// temporary program folder. N simulated terminals (default 2,000, on
-// consecutive loopback addresses 127.0.x.y) register at once with the general
-// authentication code, then all go offline. For each burst it prints the time
-// until the page shows them all ("Total", every row of the table and the
-// wall's total), the longest stall of the GUI event loop (how late a 10 ms
-// timer ticked) and VmRSS/VmHWM. Test tooling, not a test.
+// devicepage_bench [--terminals N] [--workers W] [--terminal-nice K]: the
+// real device page (libFleetdeck.so, loaded as the host loads it) offscreen
+// with the uplink event centre, the real uplink gate and the device
+// registries, in a temporary program folder. N simulated terminals (default
+// 2,000, on consecutive loopback addresses 127.0.x.y) register at once with
+// the general authentication code from W threads (at nice level K when
+// given), then all go offline. For each burst it prints the time until the
+// page shows them all ("Total", every row of the table and the wall's total),
+// the longest stall of the GUI event loop (how late a 10 ms timer ticked)
+// with the GUI thread's work and its wait for a processor within it, and
+// VmRSS/VmHWM. Test tooling, not a test.
 #include "logical/UplinqListener/CUplinqCenter.h"
 #include "logical/UplinqListener/CUplinqServerListener.h"
 
@@ -40,6 +42,8 @@
 #include <QWindow>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -82,38 +86,89 @@ QString memory()
     return parts.join(QStringLiteral(", "));
 }
 
-// The longest lateness of a 10 ms timer on the GUI thread since reset().
+// The calling thread's CPU time and its time waiting for a processor
+// (runnable but not running) so far, in microseconds, from
+// /proc/thread-self/schedstat; zeros when it cannot be read.
+struct SThreadTimes
+{
+    qint64 nCpuUs = 0;
+    qint64 nQueuedUs = 0;
+};
+
+SThreadTimes threadTimes()
+{
+    SThreadTimes times;
+    if (FILE* pFile = std::fopen("/proc/thread-self/schedstat", "r")) {
+        unsigned long long nCpuNs = 0;
+        unsigned long long nQueuedNs = 0;
+        if (std::fscanf(pFile, "%llu %llu", &nCpuNs, &nQueuedNs) == 2) {
+            times.nCpuUs = qint64(nCpuNs / 1000);
+            times.nQueuedUs = qint64(nQueuedNs / 1000);
+        }
+        std::fclose(pFile);
+    }
+    return times;
+}
+
+// The longest lateness of a 10 ms timer on the GUI thread since reset(),
+// with how the GUI thread spent those two ticks' interval: working (CPU
+// time) and waiting for a processor (the machine's load); the rest it was
+// blocked (a lock, the disk). Also the most work between any two ticks.
 class CStallMeter : public QObject
 {
 public:
+    struct SStall
+    {
+        qint64 nLateMs = 0;
+        qint64 nWorkMs = 0;
+        qint64 nQueuedMs = 0;
+    };
+
     CStallMeter()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kTickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, this,
-                         [this] { m_nWorstMs = std::max(m_nWorstMs, m_clock.restart() - kTickMs); });
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 nLateMs = m_clock.restart() - kTickMs;
+            const SThreadTimes now = threadTimes();
+            const SStall tick{nLateMs, (now.nCpuUs - m_last.nCpuUs) / 1000, (now.nQueuedUs - m_last.nQueuedUs) / 1000};
+            m_last = now;
+            if (tick.nLateMs > m_worst.nLateMs)
+                m_worst = tick;
+            m_nMostWorkMs = std::max(m_nMostWorkMs, tick.nWorkMs);
+        });
     }
     void reset()
     {
-        m_nWorstMs = 0;
+        m_worst = SStall();
+        m_nMostWorkMs = 0;
+        m_last = threadTimes();
         m_clock.start();
         m_timer.start();
     }
-    qint64 worstMs() const { return m_nWorstMs; }
+    SStall worst() const { return m_worst; }
+    qint64 mostWorkMs() const { return m_nMostWorkMs; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_nWorstMs = 0;
+    SThreadTimes m_last;
+    SStall m_worst;
+    qint64 m_nMostWorkMs = 0;
 };
 
 // Runs job(i) for every terminal on W threads at once.
-void runOnWorkers(int nTerminals, int nWorkers, const std::function<void(int)>& job)
+// With nNice above 0 the workers, and the terminal threads they start,
+// run at that nice level: the simulated terminals (on other machines in
+// the field) then take less processor time from the client's threads.
+void runOnWorkers(int nTerminals, int nWorkers, int nNice, const std::function<void(int)>& job)
 {
     std::atomic<int> next{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < nWorkers; ++w) {
         workers.emplace_back([&] {
+            if (nNice > 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nNice) != 0)
+                std::perror("setpriority");
             for (int i = next++; i < nTerminals; i = next++)
                 job(i);
         });
@@ -125,7 +180,7 @@ void runOnWorkers(int nTerminals, int nWorkers, const std::function<void(int)>& 
 class CBench
 {
 public:
-    CBench(int nTerminals, int nWorkers) : m_nTerminals(nTerminals), m_nWorkers(nWorkers) { }
+    CBench(int nTerminals, int nWorkers, int nNice) : m_nTerminals(nTerminals), m_nWorkers(nWorkers), m_nNice(nNice) { }
     bool start();
     void run();
     void stop();
@@ -138,6 +193,7 @@ private:
 
     int m_nTerminals;
     int m_nWorkers;
+    int m_nNice;
     QTemporaryDir m_folder;
     QTemporaryDir m_indexFolder;
     Datacourt::PortConfigurationStruct m_config;
@@ -257,20 +313,22 @@ void CBench::burst(const char* szTitle, const QString& strState, const std::func
     m_nFailed = 0;
     std::atomic<bool> bDriven{false};
     std::thread driver([&] {
-        runOnWorkers(m_nTerminals, m_nWorkers, job);
+        runOnWorkers(m_nTerminals, m_nWorkers, m_nNice, job);
         bDriven = true;
     });
     // The terminals' calls may wait for the GUI thread: its loop runs until
     // they all returned and the page shows them (or the limit passed).
     qint64 nShownMs = -1;
-    qint64 nStallMs = 0;
+    CStallMeter::SStall stall;
+    qint64 nMostWorkMs = 0;
     QTimer check;
     check.setInterval(20);
     QEventLoop loop;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (nShownMs < 0 && pageShows(strState)) {
             nShownMs = clock.elapsed();
-            nStallMs = stalls.worstMs();
+            stall = stalls.worst();
+            nMostWorkMs = stalls.mostWorkMs();
         }
         if (bDriven && (nShownMs >= 0 || clock.elapsed() > kBurstLimitMs))
             loop.quit();
@@ -278,12 +336,16 @@ void CBench::burst(const char* szTitle, const QString& strState, const std::func
     check.start();
     loop.exec();
     driver.join();
-    if (nShownMs < 0)
-        nStallMs = stalls.worstMs();
-    std::printf("%s: %d terminals, %s after %.2f s, longest GUI stall %lld ms, %d terminal calls failed, %s\n", szTitle,
-                m_nTerminals, nShownMs >= 0 ? "the page shows all" : "the page did NOT show all",
-                (nShownMs >= 0 ? nShownMs : clock.elapsed()) / 1000.0, nStallMs, m_nFailed.load(),
-                qPrintable(memory()));
+    if (nShownMs < 0) {
+        stall = stalls.worst();
+        nMostWorkMs = stalls.mostWorkMs();
+    }
+    std::printf("%s: %d terminals, %s after %.2f s, longest GUI stall %lld ms (the GUI thread worked %lld ms and "
+                "waited %lld ms for a processor of it; at most %lld ms of work between two ticks), %d terminal calls "
+                "failed, %s\n",
+                szTitle, m_nTerminals, nShownMs >= 0 ? "the page shows all" : "the page did NOT show all",
+                (nShownMs >= 0 ? nShownMs : clock.elapsed()) / 1000.0, stall.nLateMs, stall.nWorkMs, stall.nQueuedMs,
+                nMostWorkMs, m_nFailed.load(), qPrintable(memory()));
     std::fflush(stdout);
 }
 
@@ -359,9 +421,10 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     const int nTerminals = std::min(intOption(args, QStringLiteral("--terminals"), 2000), 254 * 254);
     const int nWorkers = std::min(intOption(args, QStringLiteral("--workers"), 200), nTerminals);
+    const int nNice = std::min(intOption(args, QStringLiteral("--terminal-nice"), 0), 19);
     raiseOpenFileLimit(nTerminals);
-    std::printf("%d terminals registering from %d threads\n", nTerminals, nWorkers);
-    CBench bench(nTerminals, nWorkers);
+    std::printf("%d terminals registering from %d threads at nice %d\n", nTerminals, nWorkers, nNice);
+    CBench bench(nTerminals, nWorkers, nNice);
     const bool bStarted = bench.start();
     if (bStarted)
         bench.run();

@@ -21,8 +21,11 @@ namespace Datacourt {
 // modify, alarm and information updates fail with ErrWrongThread
 // elsewhere; a login handle set elsewhere is handed to the GUI thread).
 // Every read is thread-safe and returns shared references that stay valid
-// after a deletion. Database writes of one event-loop turn are grouped in
-// one transaction at the end of the turn (and at unInitManager).
+// after a deletion. Database writes of one event-loop turn are handed at
+// the end of the turn to the registry's writer thread, which commits them
+// in order (one transaction per turn, or for the turns that waited while
+// it wrote), so the GUI thread never waits for the disk; unInitManager
+// returns when every change is written.
 //
 // Observers (CDeviceManagerObserver) are called on the GUI thread right
 // after each change. Keys are never logged.
