@@ -19,7 +19,8 @@ CBaseConfigWidget* make(const int& deviceId, QWidget* pParent)
 // One line per page: its key and its class.
 const std::map<int, PageFactory>& pageTable()
 {
-    static const std::map<int, PageFactory> mapPages = {};
+    static const std::map<int, PageFactory> mapPages = {
+    };
     return mapPages;
 }
 
