@@ -1,6 +1,7 @@
 #include "ConfigPages.h"
 
 #include "CBaseConfigWidget.h"
+#include "TimeLocConfigDialog.h"
 
 #include <map>
 
@@ -20,6 +21,7 @@ CBaseConfigWidget* make(const int& deviceId, QWidget* pParent)
 const std::map<int, PageFactory>& pageTable()
 {
     static const std::map<int, PageFactory> mapPages = {
+        {1, make<TimeLocConfigDialog>},
     };
     return mapPages;
 }
