@@ -1,6 +1,7 @@
 #include "ConfigPages.h"
 
 #include "CBaseConfigWidget.h"
+#include "LogoConfigDlg.h"
 #include "TimeLocConfigDialog.h"
 
 #include <map>
@@ -22,6 +23,7 @@ const std::map<int, PageFactory>& pageTable()
 {
     static const std::map<int, PageFactory> mapPages = {
         {1, make<TimeLocConfigDialog>},
+        {3, make<LogoConfigDlg>},
     };
     return mapPages;
 }
