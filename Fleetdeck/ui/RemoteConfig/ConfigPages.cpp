@@ -2,6 +2,7 @@
 
 #include "CBaseConfigWidget.h"
 #include "LogoConfigDlg.h"
+#include "TimeAdjustConfigDlg.h"
 #include "TimeLocConfigDialog.h"
 
 #include <map>
@@ -24,6 +25,7 @@ const std::map<int, PageFactory>& pageTable()
     static const std::map<int, PageFactory> mapPages = {
         {1, make<TimeLocConfigDialog>},
         {3, make<LogoConfigDlg>},
+        {4, make<TimeAdjustConfigDlg>},
     };
     return mapPages;
 }
