@@ -2,6 +2,7 @@
 
 #include "CBaseConfigWidget.h"
 #include "LogoConfigDlg.h"
+#include "TerminalDebugConfigDlg.h"
 #include "TimeAdjustConfigDlg.h"
 #include "TimeLocConfigDialog.h"
 
@@ -26,6 +27,7 @@ const std::map<int, PageFactory>& pageTable()
         {1, make<TimeLocConfigDialog>},
         {3, make<LogoConfigDlg>},
         {4, make<TimeAdjustConfigDlg>},
+        {5, make<TerminalDebugConfigDlg>},
     };
     return mapPages;
 }
