@@ -45,4 +45,26 @@
         <translation>The terminal does not accept general authentication codes</translation>
     </message>
 </context>
+<context>
+    <name>Fleetdeck::CPlanEditorFrame</name>
+    <message>
+        <source>ScreenWorkByTime</source>
+        <translation>Plan Mode</translation>
+    </message>
+    <message>
+        <source>WeeklySet</source>
+        <translation>Weekly</translation>
+    </message>
+    <message>
+        <source>DaylySet</source>
+        <translation>Daily</translation>
+    </message>
+</context>
+<context>
+    <name>Fleetdeck::InputPortScheduleSwitch</name>
+    <message>
+        <source>InputType</source>
+        <translation>Input Source</translation>
+    </message>
+</context>
 </TS>

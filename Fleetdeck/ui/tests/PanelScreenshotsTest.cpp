@@ -11,6 +11,9 @@
 #include "DeviceOperation/DeviceOperationFrame.h"
 #include "DeviceUpgrade/DevicesUpgradeDialog.h"
 #include "GeneralAuthentication/GeneralAuthenticationConfig.h"
+#include "RemoteConfig/InputPortScheduleSwitch.h"
+#include "RemoteConfig/TimeSwitchSetDialog.h"
+#include "RemoteConfig/VolumeSwitchSet.h"
 #include "ScreenShot/tests/RecordedScreenShotCommands.h"
 #include "TerminalDetails/ViewTerminalDetails.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
@@ -20,6 +23,8 @@
 #include "model/CDeviceManageFrameModel.h"
 
 #include <Datacourt/AlarmInfoManageModel.h>
+#include <Datacourt/PublicScheduleDayPlanFrame.h>
+#include <Datacourt/PublicScheduleFrame.h>
 #include <Datacourt/TerminalUpgradeThreadPool.h>
 #include <QLineEdit>
 #include <QTest>
@@ -431,5 +436,68 @@ TEST_F(PanelScreenshotsTest, AlarmDetails)
         ASSERT_TRUE(slideIn(pPanel));
         expectNoClippedText(pPanel, "alarm details");
         save(&page, QStringLiteral("AlarmInfoDetails_%1.png").arg(sizeName(pageSize)));
+    }
+}
+
+// The three plan editors with segments, by week and by day.
+TEST_F(PanelScreenshotsTest, PlanEditorsByWeekAndByDay)
+{
+    const auto segment = [](int iBegin, int iEnd, int iType, int iValue) {
+        Datacourt::PublicScheduleData data;
+        data.beginTime = QTime(iBegin, 0);
+        data.endTime = iEnd == 24 ? QTime(23, 59, 59) : QTime(iEnd, 0);
+        data.itemType = iType;
+        data.value = iValue;
+        return data;
+    };
+    const Datacourt::PublicScheduleMap week = {{0, {segment(7, 12, 1, 30), segment(13, 19, 3, 60)}},
+                                               {1, {segment(7, 19, 2, 45)}},
+                                               {2, {segment(7, 12, 1, 30), segment(13, 19, 3, 60)}},
+                                               {4, {segment(0, 6, 2, 10), segment(18, 24, 1, 80)}},
+                                               {5, {segment(9, 17, 3, 50)}}};
+    const Datacourt::PublicScheduleMap day = {
+        {0, {segment(6, 9, 1, 20), segment(9, 12, 2, 55), segment(13, 18, 3, 70), segment(19, 23, 1, 35)}}};
+    const auto untyped = [](Datacourt::PublicScheduleMap days) {
+        for (auto& segments : days) {
+            for (Datacourt::PublicScheduleData& data : segments)
+                data.itemType = 1;
+        }
+        return days;
+    };
+    for (const QSize& pageSize : kPageSizes) {
+        QWidget page;
+        darkenPage(page);
+        page.resize(pageSize);
+        auto* pShade = new Loomkit::CShadeFrame(&page);
+        const std::vector<std::pair<CPlanEditorFrame*, const char*>> editors = {
+            {new TimeSwitchSetDialog(pShade, &page), "TimeSwitchSetDialog"},
+            {new VolumeSwitchSet(pShade, &page), "VolumeSwitchSet"},
+            {new InputPortScheduleSwitch(pShade, &page), "InputPortScheduleSwitch"}};
+        for (const auto& editor : editors) {
+            editor.first->setFixedSize(810, page.height());
+            editor.first->hide();
+        }
+        page.show();
+        for (const auto& [pEditor, szName] : editors) {
+            setClosePicture(pEditor);
+            // Only the input-source plan tells its segments apart by type.
+            const bool bTyped = qobject_cast<InputPortScheduleSwitch*>(pEditor) != nullptr;
+            pEditor->findChild<Datacourt::PublicScheduleFrame*>()->LoadScheduleTemplate(bTyped ? week : untyped(week));
+            pEditor->findChild<Datacourt::PublicScheduleDayPlanFrame*>()->LoadScheduleTemplate(bTyped ? day
+                                                                                                      : untyped(day));
+            ASSERT_TRUE(slideIn(pEditor));
+            for (int iMode : {0, 1}) {
+                pEditor->onScreenWorkTimeTypeChanged(iMode);
+                QApplication::processEvents();
+                const QString strName =
+                    QStringLiteral("%1_%2_%3.png")
+                        .arg(QLatin1String(szName), QLatin1String(iMode == 0 ? "week" : "day"), sizeName(pageSize));
+                expectNoClippedText(pEditor, qPrintable(strName));
+                save(&page, strName);
+            }
+            QSignalSpy hidden(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
+            pEditor->onHideFrame();
+            ASSERT_TRUE(hidden.count() > 0 || hidden.wait(2000));
+        }
     }
 }

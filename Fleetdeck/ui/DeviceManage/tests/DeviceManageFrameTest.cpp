@@ -6,6 +6,7 @@
 #include "DeviceManage/TerminalRegistration.h"
 #include "DeviceOperation/DeviceOperationFrame.h"
 #include "Lanprobe/LanprobeFrame.h"
+#include "RemoteConfig/CPlanEditorFrame.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
 #include "model/CDeviceManageFrameModel.h"
 
@@ -20,6 +21,8 @@
 #include <Datacourt/CSystemManager.h>
 #include <Datacourt/CVLMValidateTextEdit.h>
 #include <Datacourt/GeneralAuthenticationCodeMgr.h>
+#include <Datacourt/PublicScheduleDayPlanFrame.h>
+#include <Datacourt/PublicScheduleFrame.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CSearchLineEdit.h>
@@ -527,6 +530,116 @@ TEST_F(DeviceManagePageTest, PanelsStayAtTheRightEdgeAndTheDiscoveryPanelAtTheBo
         EXPECT_EQ(pLan->geometry(), QRect(0, size.height() - pLan->height(), size.width(), pLan->height()))
             << size.width();
         EXPECT_TRUE(pLan->isVisible());
+    }
+}
+
+// "Set" beside a plan switch slides in its editor for the selected
+// terminals; it shows the plan read from the first, and Confirm writes it
+// to all of them. The input-source row is hidden on the panel: its signal
+// is sent as its button would.
+TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTerminals)
+{
+    NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+    settings.nPowerPlanSwitch = 1;
+    settings.nVolumePlanSwitch = 1;
+    NET_UPLINQ_SWITCH_PLAN_PARAM power{};
+    power.nPlanType = 1;
+    power.nCount = 2;
+    power.unPlan.struDayEntries[0] = {0, 1, 0, 80000};
+    power.unPlan.struDayEntries[1] = {1, 2, 0, 180000};
+    NET_UPLINQ_VOLUME_PLAN_PARAM volume{};
+    volume.nPlanType = 2;
+    volume.nCount = 1;
+    volume.unPlan.struWeekDays[0] = {1, 3, 1, {{1, 25, 0, 90000, 0, 170000}}};
+    tagNET_UPLINQ_INPUT_PLAN input{};
+    std::strcpy(input.szPlanType, "daily");
+    input.nCount = 1;
+    input.unPlan.struDayEntries[0] = {1, "VGA", 0, 100000, 0, 120000};
+    const int idA = online("TERM-A", 2);
+    const int idB = online("TERM-B", 3);
+    for (size_t i = 0; i < 2; ++i) {
+        terminal(i).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
+        terminal(i).commands().preset(NET_UCMS_CMD_GET_SWITCH_PLAN, bytesOf(power));
+        terminal(i).commands().preset(NET_UCMS_CMD_GET_VOLUME_PLAN, bytesOf(volume));
+        terminal(i).commands().preset(NET_UCMS_CMD_GET_INPUT_PLAN, bytesOf(input));
+    }
+    show();
+    selectDevices({idA, idB});
+    ASSERT_TRUE(waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
+    ASSERT_TRUE(child("m_volumnPlanButton")->isEnabled());
+
+    const auto segment = [](QTime begin, QTime end, int iType, int iValue) {
+        Datacourt::PublicScheduleData data;
+        data.beginTime = begin;
+        data.endTime = end;
+        data.itemType = iType;
+        data.value = iValue;
+        return data;
+    };
+    struct Case
+    {
+        const char* szEditor;
+        const char* szButton;
+        uint32_t nSet;
+        Bytes plan;
+        bool bDay;
+        Datacourt::PublicScheduleMap shown;
+    };
+    const Case cases[] = {
+        {"TimeSwitchSetDialog",
+         "m_powerPlanButton",
+         NET_UCMS_CMD_SET_SWITCH_PLAN,
+         bytesOf(power),
+         true,
+         {{0, {segment(QTime(8, 0), QTime(18, 0), 1, 0)}}}},
+        {"VolumeSwitchSet",
+         "m_volumnPlanButton",
+         NET_UCMS_CMD_SET_VOLUME_PLAN,
+         bytesOf(volume),
+         false,
+         {{2, {segment(QTime(9, 0), QTime(17, 0), 1, 25)}}}},
+        {"InputPortScheduleSwitch",
+         nullptr,
+         NET_UCMS_CMD_SET_INPUT_PLAN,
+         bytesOf(input),
+         true,
+         {{0, {segment(QTime(10, 0), QTime(12, 0), 3, 0)}}}},
+    };
+    const std::vector<unsigned int> selected = {static_cast<unsigned int>(idA), static_cast<unsigned int>(idB)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szEditor);
+        auto* pEditor = child<CPlanEditorFrame>(c.szEditor);
+        QSignalSpy shown(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        seams()->clear();
+        if (c.szButton)
+            click(c.szButton);
+        else
+            emit panel()->signalPlanControl(3);
+        // The page's selection order: the first listed is read from.
+        std::vector<unsigned int> ids = pEditor->deviceIdList();
+        ASSERT_EQ(ids.size(), 2u);
+        const QString strFirst = ids[0] == selected[0] ? QStringLiteral("TERM-A") : QStringLiteral("TERM-B");
+        const QString strSecond = ids[0] == selected[0] ? QStringLiteral("TERM-B") : QStringLiteral("TERM-A");
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, selected);
+        EXPECT_TRUE(seams()->toasts().isEmpty()) << seams()->toasts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(5000));
+        EXPECT_EQ(pEditor->geometry(), QRect(m_pPage->width() - 810, 0, 810, m_pPage->height()));
+        if (c.bDay)
+            EXPECT_EQ(pEditor->findChild<Datacourt::PublicScheduleDayPlanFrame*>()->GetCurTemplateData(), c.shown);
+        else
+            EXPECT_EQ(pEditor->findChild<Datacourt::PublicScheduleFrame*>()->GetCurTemplateData(), c.shown);
+
+        // A terminal reads back what it stores: nothing of the plan until the write.
+        for (size_t i = 0; i < 2; ++i)
+            terminal(i).commands().preset(c.nSet, Bytes(c.plan.size(), 0));
+        QSignalSpy hidden(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
+        clickIn(pEditor, "pushButtonConfirm");
+        EXPECT_EQ(seams()->toasts(),
+                  QStringList{QStringLiteral("%1 configure Success.\n%2 configure Success.").arg(strFirst, strSecond)});
+        EXPECT_EQ(terminal(0).commands().stored(c.nSet), c.plan);
+        EXPECT_EQ(terminal(1).commands().stored(c.nSet), c.plan);
+        ASSERT_TRUE(hidden.count() > 0 || hidden.wait(5000));
     }
 }
 
