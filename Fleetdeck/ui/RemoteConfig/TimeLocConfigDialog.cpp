@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QSpacerItem>
 
+#include <algorithm>
+
 namespace Fleetdeck {
 
 TimeLocConfigDialog::TimeLocConfigDialog(const int& deviceId, QWidget* pParent) : CBaseConfigWidget(deviceId, pParent)
@@ -25,6 +27,13 @@ TimeLocConfigDialog::TimeLocConfigDialog(const int& deviceId, QWidget* pParent) 
     initDeviceTree(m_treeViewSelectDevices);
     initSearchBox(m_lineEditQueryFliter);
     fillZoneValueSelector(m_selectTimeCombox, metaObject()->className());
+    // As wide as the longest zone text in the style's font, so none is cut off.
+    m_selectTimeCombox->ensurePolished();
+    int nWidest = 0;
+    for (int nItem = 0; nItem < m_selectTimeCombox->count(); ++nItem)
+        nWidest =
+            std::max(nWidest, m_selectTimeCombox->fontMetrics().horizontalAdvance(m_selectTimeCombox->itemText(nItem)));
+    m_selectTimeCombox->setFixedWidth(std::max(240, nWidest + 48));
     startLoading();
 }
 
