@@ -262,10 +262,10 @@ bool CBaseConfigWidget::takeCheckedDevices()
     return !m_vecDeviceKeys.empty();
 }
 
-void CBaseConfigWidget::runBehindWaitWatcher(const std::function<void()>& job)
+bool CBaseConfigWidget::runBehindWaitWatcher(const std::function<void()>& job)
 {
     if (!waitUntilLoaded())
-        return;
+        return false;
     m_pPrivate->bWriting = true;
     Loomkit::CWaitWatcher::Instance()->RunJob(this, job);
     m_pPrivate->bWriting = false;
@@ -273,13 +273,17 @@ void CBaseConfigWidget::runBehindWaitWatcher(const std::function<void()>& job)
         m_pPrivate->bLoadAgain = false;
         postLoad();
     }
+    return true;
 }
 
 void CBaseConfigWidget::runWriteJob(const WriteCommand& write)
 {
-    m_listMessages.clear();
-    runBehindWaitWatcher([this, write]() { writeEach(write); });
-    showMessages();
+    // The messages are emptied once no load of the page can fill them.
+    if (runBehindWaitWatcher([this, write]() {
+            m_listMessages.clear();
+            writeEach(write);
+        }))
+        showMessages();
 }
 
 void CBaseConfigWidget::writeEach(const WriteCommand& write)

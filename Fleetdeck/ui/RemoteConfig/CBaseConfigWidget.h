@@ -114,7 +114,9 @@ protected:
     void runWriteJob(const WriteCommand& write);
     // Runs a job on Qt's thread pool behind the wait watcher, after a
     // running load of the page has ended (for pages without a check list).
-    void runBehindWaitWatcher(const std::function<void()>& job);
+    // False when it did not run (an apply of the page already waits, or the
+    // page stopped loading for good).
+    bool runBehindWaitWatcher(const std::function<void()>& job);
     // Shows m_listMessages as one toast, each after a line feed; nothing when empty.
     void showMessages();
 

@@ -33,6 +33,7 @@ CheckSelectDevicesModel::~CheckSelectDevicesModel() = default;
 
 void CheckSelectDevicesModel::refreshDevices()
 {
+    m_bEmptyHeaderPartly = false;
     ClearItems();
     setHeaderData(0, Qt::Horizontal, tr("All Check"), Qt::EditRole);
     std::vector<std::shared_ptr<Datacourt::CBaseDevice>> vecDevices;
@@ -50,6 +51,7 @@ bool CheckSelectDevicesModel::addDevice(int iId, const std::string& strName, int
     auto* pItem = new Loomkit::CTreeViewItem(Loomkit::ConvertToUnicode(strName));
     pItem->SetData(0, kIdRole, static_cast<unsigned int>(iId));
     pItem->SetData(0, kCategoryRole, iCategory);
+    m_bEmptyHeaderPartly = false;
     AddItem(pItem);
     setRowState(pItem, isCurrent(pItem) ? Qt::Checked : Qt::Unchecked, isCurrent(pItem));
     return true;
@@ -92,10 +94,30 @@ Qt::ItemFlags CheckSelectDevicesModel::flags(const QModelIndex& index) const
     return eFlags;
 }
 
+QVariant CheckSelectDevicesModel::headerData(int nSection, Qt::Orientation eOrientation, int nRole) const
+{
+    if (m_bEmptyHeaderPartly && nSection == 0 && eOrientation == Qt::Horizontal && nRole == Qt::CheckStateRole)
+        return int(Qt::PartiallyChecked);
+    return CTreeViewModel::headerData(nSection, eOrientation, nRole);
+}
+
+bool CheckSelectDevicesModel::setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value,
+                                            int nRole)
+{
+    if (nRole == Qt::CheckStateRole)
+        m_bEmptyHeaderPartly = false;
+    return CTreeViewModel::setHeaderData(nSection, eOrientation, value, nRole);
+}
+
 void CheckSelectDevicesModel::onHeaderCheckStateChanged(Qt::CheckState eState)
 {
     if (eState != Qt::Unchecked)
         return;
+    if (rowCount() == 0) {
+        m_bEmptyHeaderPartly = true;
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+        return;
+    }
     // The header cleared every row; the terminal being configured stays in.
     // The header then follows the rows: ticked with that row alone, partly
     // ticked beside others.

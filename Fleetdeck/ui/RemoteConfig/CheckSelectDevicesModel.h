@@ -46,6 +46,9 @@ public:
     void resetChecks();
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int nSection, Qt::Orientation eOrientation, int nRole = Qt::DisplayRole) const override;
+    bool setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value,
+                       int nRole = Qt::EditRole) override;
 
 public slots:
     // Clearing the header keeps the current terminal ticked.
@@ -56,6 +59,9 @@ private:
     void setRowState(Loomkit::CTreeViewItem* pItem, Qt::CheckState eState, bool bLocked);
 
     int m_iCurrentDeviceId = -1;
+    // The header cleared on an empty list shows partly ticked, as beside
+    // rows, until it is set again or the list changes.
+    bool m_bEmptyHeaderPartly = false;
 };
 
 } // namespace Fleetdeck

@@ -6,7 +6,10 @@
 #include "DeviceManage/TerminalRegistration.h"
 #include "DeviceOperation/DeviceOperationFrame.h"
 #include "Lanprobe/LanprobeFrame.h"
+#include "RemoteConfig/CBaseConfigWidget.h"
 #include "RemoteConfig/CPlanEditorFrame.h"
+#include "RemoteConfig/CheckSelectDevicesModel.h"
+#include "RemoteConfig/TerminalConfigurationFrame.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
 #include "model/CDeviceManageFrameModel.h"
 
@@ -39,6 +42,7 @@
 #include <QTest>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <cstring>
 #include <functional>
@@ -222,6 +226,33 @@ TEST_F(DeviceManagePageTest, ToolbarFollowsTheSelection)
         EXPECT_TRUE(panel()->isVisible()) << strCase;
         EXPECT_EQ(child("toolButtonPowerOn")->isEnabled(), c.bPanel) << strCase;
     }
+}
+
+TEST_F(DeviceManagePageTest, SettingSlidesInTheRemoteConfigurationOfTheSelectedTerminal)
+{
+    onlineQuiet("TERM-A", 2);
+    const int idB = onlineQuiet("TERM-B", 3);
+    show();
+    selectDevices({idB});
+    auto* pFrame = m_pPage->findChild<TerminalConfigurationFrame*>();
+    ASSERT_TRUE(pFrame);
+    QSignalSpy shown(pFrame, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+    QTest::mouseClick(child<QAbstractButton>("toolButtonSetting"), Qt::LeftButton);
+    ASSERT_TRUE(shown.count() == 1 || shown.wait(5000));
+
+    EXPECT_EQ(pFrame->deviceId(), idB);
+    EXPECT_EQ(pFrame->width(), 960);
+    EXPECT_EQ(pFrame->height(), m_pPage->height());
+    auto* pTree = pFrame->findChild<QTreeWidget*>(QStringLiteral("treeWidgetMainFunction"));
+    ASSERT_TRUE(pTree);
+    ASSERT_EQ(pTree->topLevelItemCount(), 2);
+    EXPECT_EQ(pTree->topLevelItem(0)->childCount() + pTree->topLevelItem(1)->childCount(), 7);
+    CBaseConfigWidget* pPassword = pFrame->page(0);
+    ASSERT_TRUE(pPassword);
+    EXPECT_EQ(pPassword->currentDeviceId(), idB);
+    EXPECT_TRUE(pPassword->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !pPassword->isLoading(); }));
+    EXPECT_EQ(pPassword->devicesModel()->checkedDeviceIds(), std::vector<int>{idB});
 }
 
 TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndHidesTheSearch)

@@ -79,6 +79,25 @@ TEST_F(CheckSelectDevicesModelTest, ClearingTheHeaderKeepsOnlyTheCurrentTerminal
     EXPECT_EQ(m_model.checkedDeviceIds(), std::vector<int>{idB});
 }
 
+TEST_F(CheckSelectDevicesModelTest, ClearingTheHeaderOfAnEmptyListShowsItPartlyTicked)
+{
+    const int idGone = offline("Gone", "127.0.0.99");
+    bind(idGone);
+    ASSERT_EQ(m_model.rowCount(), 0);
+    const auto shown = [this] { return m_model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(); };
+    EXPECT_EQ(shown(), Qt::Unchecked);
+    clickHeaderBox(&m_view); // ticks
+    EXPECT_EQ(shown(), Qt::Checked);
+    clickHeaderBox(&m_view); // clears
+    EXPECT_EQ(shown(), Qt::PartiallyChecked);
+    clickHeaderBox(&m_view);
+    EXPECT_EQ(shown(), Qt::Checked);
+    clickHeaderBox(&m_view);
+    m_model.refreshDevices();
+    EXPECT_EQ(shown(), Qt::Unchecked);
+    EXPECT_TRUE(m_model.checkedDeviceIds().empty());
+}
+
 TEST_F(CheckSelectDevicesModelTest, EachRowKeepsItsRegistry)
 {
     const int idScreen = online("Screen", 11);

@@ -119,3 +119,115 @@ TEST_F(TerminalConfigurationFrameTest, CancelAndCloseSlideTheFrameOut)
 }
 
 } // namespace
+
+namespace {
+
+class TerminalConfigurationFramePagesTest : public TerminalConfigurationFrameTest
+{
+protected:
+    QTreeWidgetItem* item(int nGroup, int nIndex) const { return tree()->topLevelItem(nGroup)->child(nIndex); }
+    // Counts the ends of a page's loads.
+    struct SLoads
+    {
+        explicit SLoads(CBaseConfigWidget* pPage) : spy(pPage, &CBaseConfigWidget::signalLoadEnded) { }
+        QSignalSpy spy;
+    };
+    static void settle(CBaseConfigWidget* pPage)
+    {
+        ASSERT_TRUE(waitUntil([&] { return !pPage->isLoading(); }));
+    }
+    void presetSwitch(size_t nTerminal, int nValue)
+    {
+        tagNET_UPLINQ_DISCOVERY_MODE mode{};
+        mode.nEnable = nValue;
+        terminal(nTerminal).commands().preset(NET_UCMS_CMD_GET_DISCOVERY, bytesOf(mode));
+    }
+};
+
+TEST_F(TerminalConfigurationFramePagesTest, ANewTerminalReloadsTheShownPageAndTheOthersWhenShown)
+{
+    const int idA = online("Alpha", 11);
+    const int idB = online("Beta", 12);
+    presetSwitch(0, 1);
+    presetSwitch(1, 0);
+    m_pFrame->setDeviceId(idA);
+    CBaseConfigWidget* pPassword = m_pFrame->page(0);
+    ASSERT_TRUE(pPassword);
+    auto* pStack = m_pFrame->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    EXPECT_EQ(pStack->currentWidget(), pPassword);
+    click(item(0, 2));
+    CBaseConfigWidget* pSecurity = m_pFrame->page(2);
+    ASSERT_TRUE(pSecurity);
+    EXPECT_EQ(pStack->currentWidget(), pSecurity);
+    settle(pSecurity);
+    EXPECT_TRUE(pSecurity->findChild<QCheckBox*>(QStringLiteral("m_enableLanprobeCBox"))->isChecked());
+
+    SLoads passwordLoads(pPassword);
+    m_pFrame->setDeviceId(idB);
+    EXPECT_EQ(pStack->currentWidget(), pPassword);
+    EXPECT_EQ(pPassword->currentDeviceId(), idB);
+    ASSERT_TRUE(waitUntil([&] { return !passwordLoads.spy.isEmpty(); }));
+    EXPECT_EQ(pSecurity->currentDeviceId(), idA);
+    EXPECT_EQ(m_pFrame->page(0), pPassword); // kept, not made again
+
+    click(item(0, 2));
+    EXPECT_EQ(pSecurity->currentDeviceId(), idB);
+    settle(pSecurity);
+    EXPECT_FALSE(pSecurity->findChild<QCheckBox*>(QStringLiteral("m_enableLanprobeCBox"))->isChecked());
+    EXPECT_EQ(pStack->indexOf(pSecurity), pStack->count() - 1); // not added twice
+    EXPECT_EQ(pStack->count(), 4);
+
+    // Clicking the shown page's item again does not reload it.
+    SLoads securityLoads(pSecurity);
+    click(item(0, 2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pSecurity->isLoading());
+    EXPECT_TRUE(securityLoads.spy.isEmpty());
+    // A page key without a page shows nothing new.
+    click(item(0, 1));
+    EXPECT_EQ(pStack->currentWidget(), pSecurity);
+}
+
+TEST_F(TerminalConfigurationFramePagesTest, ApplyReachesOnlyTheShownPageAndCancelSendsNothing)
+{
+    const int idA = online("Alpha", 11);
+    presetSwitch(0, 0);
+    m_pFrame->setDeviceId(idA);
+    m_pFrame->onShowFrame();
+    CBaseConfigWidget* pPassword = m_pFrame->page(0);
+    settle(pPassword);
+    for (const char* szBox : {"lineEditOldPassword", "lineEditNewPassword", "lineEditConfirmPassword"})
+        QTest::keyClicks(pPassword->findChild<QLineEdit*>(QLatin1String(szBox)), QStringLiteral("Abcdef#1"));
+    QTest::mouseClick(m_pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !m_pFrame->isVisible(); }));
+    EXPECT_EQ(pPassword->findChild<QLineEdit*>(QStringLiteral("lineEditOldPassword"))->text(),
+              QStringLiteral("Abcdef#1"));
+    EXPECT_TRUE(terminal(0).commands().stored(NET_UCMS_CMD_SET_PASSWORD).empty());
+
+    m_pFrame->onShowFrame();
+    click(item(0, 2));
+    CBaseConfigWidget* pSecurity = m_pFrame->page(2);
+    settle(pSecurity);
+    seams()->clear();
+    QTest::mouseClick(m_pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonApply")), Qt::LeftButton);
+    EXPECT_EQ(nextToast(), QStringLiteral("\nAlpha configure Success."));
+    tagNET_UPLINQ_DISCOVERY_MODE off{};
+    EXPECT_EQ(terminal(0).commands().stored(NET_UCMS_CMD_SET_DISCOVERY), bytesOf(off));
+    EXPECT_TRUE(terminal(0).commands().stored(NET_UCMS_CMD_SET_PASSWORD).empty());
+    EXPECT_TRUE(seams()->toolTips().isEmpty()); // the password page checked nothing
+}
+
+TEST_F(TerminalConfigurationFramePagesTest, TheFrameGoesWhileAPageWaitsOnASilentTerminal)
+{
+    const int idA = online("Alpha", 11);
+    terminal(0).commands().silence(NET_UCMS_CMD_GET_DISCOVERY, true);
+    m_pFrame->setDeviceId(idA);
+    click(item(0, 2));
+    CBaseConfigWidget* pSecurity = m_pFrame->page(2);
+    ASSERT_TRUE(pSecurity && pSecurity->isLoading());
+    m_pPage.reset(); // waits for the read's time-out; its result is dropped
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+} // namespace
