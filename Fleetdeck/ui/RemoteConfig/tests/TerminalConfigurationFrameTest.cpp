@@ -183,8 +183,8 @@ TEST_F(TerminalConfigurationFramePagesTest, ANewTerminalReloadsTheShownPageAndTh
     QCoreApplication::processEvents();
     EXPECT_FALSE(pSecurity->isLoading());
     EXPECT_TRUE(securityLoads.spy.isEmpty());
-    // A page key without a page shows nothing new.
-    click(item(0, 1));
+    // A page key without a page (the camera page's, until it is built) shows nothing new.
+    click(item(1, 0));
     EXPECT_EQ(pStack->currentWidget(), pSecurity);
 }
 
