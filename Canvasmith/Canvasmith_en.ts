@@ -184,7 +184,7 @@
         <translation>Password: %1 to %2 characters</translation>
     </message>
     <message>
-        <source>TheMaximumNumberOfPefuTETGkG</source>
+        <source>TheMaximumNumberOfPefuTETGkG%1~%2</source>
         <translation>Maximum number of people [%1~%2]</translation>
     </message>
     <message>

@@ -146,9 +146,16 @@ void CProgramArea::setProgram(const Program& program)
         m_program.orgNo = 1;
         onCurrentTabChanged(0);
     } else {
-        for (const Page& page : program.PageList)
-            insertStoredPage(m_pPageStack->count(), page);
-        m_pForm->pageTabWidget->setCurrentIndex(0);
+        {
+            // Every page gets its model and tab now; only the shown one its
+            // canvas items.
+            const QSignalBlocker blocker(m_pForm->pageTabWidget);
+            for (const Page& page : program.PageList)
+                insertStoredPage(m_pPageStack->count(), page, false);
+            m_pForm->pageTabWidget->setCurrentIndex(0);
+            m_pPageStack->setCurrentIndex(0);
+        }
+        onCurrentTabChanged(0);
     }
     refreshSizeButtons();
     setAlignButtonsEnabled(false);
@@ -167,8 +174,11 @@ void CProgramArea::modifyProgram(const Program& program)
     param.programWidth = program.Resolution.imageWidth;
     param.programHeight = program.Resolution.imageHeight;
     m_pCoordinateTransformation->setTransformationParam(param);
-    for (const auto& entry : m_mapPages)
-        entry.second->scene->setResolution(program.Resolution);
+    // An unbuilt page takes the resolution when it is built.
+    for (const auto& entry : m_mapPages) {
+        if (entry.second->built)
+            entry.second->scene->setResolution(program.Resolution);
+    }
     loadCapabilities();
     for (const auto& entry : m_mapPages)
         entry.second->scene->updateWindowSizeLimits();
@@ -238,6 +248,25 @@ CProgramPageScene* CProgramArea::getCurrentScene() const
     return pEntry ? pEntry->scene : nullptr;
 }
 
+void CProgramArea::buildPage(ProgramPageEntry* pEntry)
+{
+    if (pEntry->built)
+        return;
+    pEntry->built = true;
+    pEntry->scene->setResolution(m_program.Resolution);
+    pEntry->scene->loadWindowItems();
+}
+
+void CProgramArea::keepUnchanged(const ProgramPageEntry* pEntry, const std::function<void()>& step)
+{
+    const auto found = std::find_if(m_baseline.PageList.begin(), m_baseline.PageList.end(),
+                                    [pEntry](const Page& page) { return page.id == pEntry->pageId; });
+    const bool bUnchanged = found != m_baseline.PageList.end() && *found == pEntry->pageModel->toPage();
+    step();
+    if (bUnchanged)
+        *found = pEntry->pageModel->toPage();
+}
+
 std::shared_ptr<CPageDataContainer> CProgramArea::getCurrentPageDataContainer() const
 {
     const ProgramPageEntry* pEntry = currentEntry();
@@ -296,18 +325,18 @@ ProgramPageEntry* CProgramArea::createEntry(int iPageId, const QString& strName,
     connect(pEntry->scene, &CProgramPageScene::signalPageModeRestored, this, &CProgramArea::onCurrentPageModeRestored);
     connect(pEntry->pageModel.get(), &CPageDataContainer::signalSelectedWindowChanged, this,
             &CProgramArea::onSelectedWindowChanged);
-    pEntry->scene->setResolution(m_program.Resolution);
     ProgramPageEntry* pRaw = pEntry.get();
     m_mapPages[iPageId] = std::move(pEntry);
     return pRaw;
 }
 
-void CProgramArea::addEntryToStack(int iStackIndex, ProgramPageEntry* pEntry)
+void CProgramArea::addEntryToStack(int iStackIndex, ProgramPageEntry* pEntry, bool bShow)
 {
     const int iTabIndex = m_pPageStack->insertWidget(iStackIndex, pEntry->view);
     m_pForm->pageTabWidget->insertTab(iTabIndex, pEntry->pageName);
     layoutPageView(pEntry->view);
-    m_pForm->pageTabWidget->setCurrentIndex(iTabIndex);
+    if (bShow)
+        m_pForm->pageTabWidget->setCurrentIndex(iTabIndex);
 }
 
 void CProgramArea::insertNewPage(int iStackIndex, QString strName)
@@ -318,13 +347,11 @@ void CProgramArea::insertNewPage(int iStackIndex, QString strName)
     addEntryToStack(iStackIndex, createEntry(iPageId, strName, std::make_shared<CPageDataContainer>(iPageId, strName)));
 }
 
-void CProgramArea::insertStoredPage(int iStackIndex, const Page& page)
+void CProgramArea::insertStoredPage(int iStackIndex, const Page& page, bool bShow)
 {
     m_iHighestPageId = std::max(m_iHighestPageId, page.id);
     const QString strName = QString::fromStdString(page.PageBasicInfo.pageName);
-    ProgramPageEntry* pEntry = createEntry(page.id, strName, std::make_shared<CPageDataContainer>(page));
-    pEntry->scene->loadWindowItems();
-    addEntryToStack(iStackIndex, pEntry);
+    addEntryToStack(iStackIndex, createEntry(page.id, strName, std::make_shared<CPageDataContainer>(page)), bShow);
 }
 
 void CProgramArea::removePage(int iTabIndex)
@@ -419,13 +446,28 @@ void CProgramArea::onCurrentTabChanged(int iIndex)
     }
     QWidget* pOld = m_pPageStack->currentWidget();
     QWidget* pNew = m_pPageStack->widget(iIndex);
-    const ProgramPageEntry* pEntry = entryOf(pNew);
+    ProgramPageEntry* pEntry = entryOf(pNew);
     if (!pEntry)
         return;
     m_pPropertyArea->setEnabled(true);
-    m_pPropertyArea->setPageDataContainer(pEntry->pageModel);
     m_pPageStack->setCurrentIndex(iIndex);
-    m_pWindowList->setPageDataContainer(pEntry->pageModel, false);
+    if (!pEntry->built) {
+        // First showing: the items and the window pane, which the window
+        // list's walk through every window binds to each in turn, complete
+        // some window settings (a clock's icon style, a button's picture);
+        // that is no change of a page unchanged so far.
+        keepUnchanged(pEntry, [this, pEntry]() {
+            buildPage(pEntry);
+            m_pPropertyArea->setPageDataContainer(pEntry->pageModel);
+            m_pWindowList->setPageDataContainer(pEntry->pageModel, false);
+        });
+    } else {
+        // Every window has met the pane before: the property area is bound
+        // once, where the walk ends, not to each window on the way.
+        m_pWindowList->setPageDataContainer(pEntry->pageModel, false);
+        m_pPropertyArea->setPageDataContainer(pEntry->pageModel);
+        m_pPropertyArea->onSelectedWindowChanged(pEntry->pageModel->getSelectedWindows());
+    }
     if (pOld && pOld != pNew) {
         if (const ProgramPageEntry* pOldEntry = entryOf(pOld))
             pOldEntry->pageModel->clearSelectedWindows();

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,7 +77,8 @@ public:
 
     void addPage();
     void insertNewPage(int iStackIndex, QString strName);
-    void insertStoredPage(int iStackIndex, const Page& page);
+    // A stored page; bShow makes it current (and so builds its canvas).
+    void insertStoredPage(int iStackIndex, const Page& page, bool bShow = true);
     void closeAllPages();
     // Removes a page without asking; its model releases its material references.
     void removePage(int iTabIndex);
@@ -175,7 +177,13 @@ private:
     ProgramPageEntry* entryOf(const QWidget* pWidget) const;
     ProgramPageEntry* currentEntry() const;
     ProgramPageEntry* createEntry(int iPageId, const QString& strName, std::shared_ptr<CPageDataContainer> pModel);
-    void addEntryToStack(int iStackIndex, ProgramPageEntry* pEntry);
+    // Puts the page's view and tab at that place; bShow makes it current.
+    void addEntryToStack(int iStackIndex, ProgramPageEntry* pEntry, bool bShow = true);
+    // Gives an unbuilt page's scene its resolution and window items.
+    void buildPage(ProgramPageEntry* pEntry);
+    // Runs the step; a page equal to its baseline record before it is
+    // equal afterwards (the baseline takes what the step completed).
+    void keepUnchanged(const ProgramPageEntry* pEntry, const std::function<void()>& step);
 
     std::unique_ptr<CProgramAreaForm> m_pForm;
     bool m_bHidden = true;

@@ -243,8 +243,11 @@ void CProgramArea::renderThumbnail()
 {
     if (m_mapPages.empty() || m_pPageStack->count() == 0)
         return;
-    if (const ProgramPageEntry* pFirst = entryOf(m_pPageStack->widget(0)))
+    // The first tab's page may never have been shown.
+    if (ProgramPageEntry* pFirst = entryOf(m_pPageStack->widget(0))) {
+        keepUnchanged(pFirst, [this, pFirst]() { buildPage(pFirst); });
         renderPage(pFirst->scene, m_thumbnail);
+    }
 }
 
 CProgramArea::Program CProgramArea::editedProgram() const

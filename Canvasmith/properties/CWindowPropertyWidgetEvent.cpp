@@ -131,7 +131,7 @@ void CWindowPropertyWidget::initEventControls(const Skillgrid::TinyCapability::C
     ui.passwordLineEdit->setToolTip(tr("PasswordLength%1To%2Characters").arg(1).arg(iMaxPassword));
     const auto& maxPeople = eventParam.child("PeopleCounting").child("maxPeopleNumber");
     ui.maxCountLineEdit->setValidator(new Loomkit::CIntValidator(maxPeople.min, maxPeople.max, this));
-    ui.maxCountLineEdit->setToolTip(tr("TheMaximumNumberOfPefuTETGkG").arg(maxPeople.min).arg(maxPeople.max));
+    ui.maxCountLineEdit->setToolTip(tr("TheMaximumNumberOfPefuTETGkG%1~%2").arg(maxPeople.min).arg(maxPeople.max));
     ui.channelSelectLineEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]+(,[0-9]+)*$")), this));
 }

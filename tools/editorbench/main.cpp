@@ -5,9 +5,13 @@
 //   editorbench [--pages N] [--windows W] [--pictures P]
 //
 // Defaults: 32 pages of 16 windows over 256 pictures. It prints open to the
-// first page painted, each page switch to its page painted, save to the
-// success toast, and the longest gap of a 10 ms timer on the GUI thread
-// while the save runs. It exits 1 when a step fails; it judges no time.
+// first page painted, the program store's read of the program alone (after
+// the open, so its caches are warm), each page switch to its page painted
+// (every page shown a first time, then all once more), save to the success
+// toast, and the longest gap of a 10 ms timer on the GUI thread while the
+// save runs with the processor time the GUI thread spent in that gap
+// (little of it means the thread was waiting or not scheduled, not
+// working). It exits 1 when a step fails; it judges no time.
 #include "ProgramSeed.h"
 #include "area/CPageTabWidget.h"
 #include "area/CProgramArea.h"
@@ -34,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Canvasmith;
@@ -147,15 +152,40 @@ QWidget* shownCanvas(CProgramArea* pArea)
 
 struct Figures
 {
+    double dReadMs = 0;
     double dOpenMs = 0;
-    std::vector<double> vecSwitchMs;
+    std::vector<double> vecSwitchMs;      // first showings
+    std::vector<double> vecSwitchAgainMs; // pages shown before
     double dSaveMs = 0;
     double dLongestStallMs = 0;
+    double dLongestStallCpuMs = 0;
 };
 
 double millis(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;
+}
+
+// Processor time of the calling thread.
+double threadCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The program store's read and parse of the program, without the editor.
+bool readProgram(int iId, Figures& figures)
+{
+    Datacourt::ProgramModuleNameSpace::Program program;
+    QElapsedTimer timer;
+    timer.start();
+    if (!single<Datacourt::CProgramBasicInfoManager>()->getProgramInfoByID(program, iId)) {
+        std::fprintf(stderr, "editorbench: the store does not read program %d\n", iId);
+        return false;
+    }
+    figures.dReadMs = millis(timer);
+    return true;
 }
 
 bool openProgram(CProgramEditorMainWidget& frame, int iId, Figures& figures)
@@ -181,6 +211,7 @@ bool openProgram(CProgramEditorMainWidget& frame, int iId, Figures& figures)
     return true;
 }
 
+// Shows the pages 2 to n and then 1 to n once more, each until painted.
 bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
 {
     auto* pTabs = pArea->findChild<CPageTabWidget*>(QStringLiteral("pageTabWidget"));
@@ -190,7 +221,8 @@ bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
     }
     CPaintWatch watch;
     QElapsedTimer timer;
-    for (int i = 1; i < iPages; ++i) {
+    for (int iStep = 1; iStep < 2 * iPages; ++iStep) {
+        const int i = iStep % iPages;
         timer.start();
         pTabs->setCurrentIndex(i);
         QWidget* pCanvas = shownCanvas(pArea);
@@ -203,7 +235,7 @@ bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
             std::fprintf(stderr, "editorbench: page %d was not painted\n", i + 1);
             return false;
         }
-        figures.vecSwitchMs.push_back(millis(timer));
+        (iStep < iPages ? figures.vecSwitchMs : figures.vecSwitchAgainMs).push_back(millis(timer));
     }
     return true;
 }
@@ -217,26 +249,35 @@ bool save(CProgramEditorMainWidget& frame, Figures& figures)
     }
     QElapsedTimer timer;
     QElapsedTimer sinceTick;
+    double dCpuAtTick = threadCpuMillis();
     bool bSaved = false;
     QTimer ticker;
     ticker.setInterval(10);
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&]() {
-        figures.dLongestStallMs = std::max(figures.dLongestStallMs, millis(sinceTick));
+    const auto tick = [&]() {
+        const double dGap = millis(sinceTick);
+        const double dCpu = threadCpuMillis();
+        if (dGap > figures.dLongestStallMs) {
+            figures.dLongestStallMs = dGap;
+            figures.dLongestStallCpuMs = dCpu - dCpuAtTick;
+        }
+        dCpuAtTick = dCpu;
         sinceTick.start();
-    });
-    const auto connection = QObject::connect(
-        Loomkit::CTestSeams::Instance(), &Loomkit::CTestSeams::signalToastShown, [&](const QString& strText) {
-            if (bSaved || strText != QStringLiteral("Save program success."))
-                return;
-            figures.dSaveMs = millis(timer);
-            // The gap up to the toast counts too.
-            figures.dLongestStallMs = std::max(figures.dLongestStallMs, millis(sinceTick));
-            bSaved = true;
-            ticker.stop();
-        });
+    };
+    QObject::connect(&ticker, &QTimer::timeout, tick);
+    const auto connection = QObject::connect(Loomkit::CTestSeams::Instance(), &Loomkit::CTestSeams::signalToastShown,
+                                             [&](const QString& strText) {
+                                                 if (bSaved || strText != QStringLiteral("Save program success."))
+                                                     return;
+                                                 figures.dSaveMs = millis(timer);
+                                                 // The gap up to the toast counts too.
+                                                 tick();
+                                                 bSaved = true;
+                                                 ticker.stop();
+                                             });
     timer.start();
     sinceTick.start();
+    dCpuAtTick = threadCpuMillis();
     ticker.start();
     QTest::mouseClick(pSave, Qt::LeftButton);
     const QDeadlineTimer deadline(kStepLimitMs);
@@ -256,17 +297,21 @@ void report(const Figures& figures, const ProgramSeedShape& shape)
     std::printf("editorbench: %d pages, %d windows each, %d pictures\n", shape.iPages, shape.iWindowsPerPage,
                 shape.iPictures);
     std::printf("%-34s %9.1f ms\n", "open to first page painted", figures.dOpenMs);
-    if (!figures.vecSwitchMs.empty()) {
+    std::printf("%-34s %9.1f ms\n", "store's read of it, once more", figures.dReadMs);
+    const auto switches = [](const char* pszStep, const std::vector<double>& vecMs) {
+        if (vecMs.empty())
+            return;
         double dSum = 0;
-        for (const double d : figures.vecSwitchMs)
+        for (const double d : vecMs)
             dSum += d;
-        std::printf("%-34s %9.1f ms mean %9.1f ms longest (%d)\n", "page switch to page painted",
-                    dSum / figures.vecSwitchMs.size(),
-                    *std::max_element(figures.vecSwitchMs.begin(), figures.vecSwitchMs.end()),
-                    static_cast<int>(figures.vecSwitchMs.size()));
-    }
+        std::printf("%-34s %9.1f ms mean %9.1f ms longest (%d)\n", pszStep, dSum / vecMs.size(),
+                    *std::max_element(vecMs.begin(), vecMs.end()), static_cast<int>(vecMs.size()));
+    };
+    switches("page first shown, painted", figures.vecSwitchMs);
+    switches("page shown again, painted", figures.vecSwitchAgainMs);
     std::printf("%-34s %9.1f ms\n", "save to success toast", figures.dSaveMs);
-    std::printf("%-34s %9.1f ms\n", "longest GUI stall during save", figures.dLongestStallMs);
+    std::printf("%-34s %9.1f ms (GUI thread busy %.1f ms of it)\n", "longest GUI stall during save",
+                figures.dLongestStallMs, figures.dLongestStallCpuMs);
 }
 
 } // namespace
@@ -300,8 +345,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     Figures figures;
-    const bool bDone = openProgram(frame, iId, figures) && showEveryPage(frame.programArea(), shape.iPages, figures) &&
-        save(frame, figures);
+    const bool bDone = openProgram(frame, iId, figures) && readProgram(iId, figures) &&
+        showEveryPage(frame.programArea(), shape.iPages, figures) && save(frame, figures);
     report(figures, shape);
     return bDone ? 0 : 1;
 }

@@ -345,3 +345,43 @@ TEST_F(WindowEventPaneTest, RecorderPasswordIsEchoedAsBulletsAndNeverLogged)
 }
 
 } // namespace
+
+namespace {
+
+QStringList g_argWarnings;
+
+void collectArgWarnings(QtMsgType, const QMessageLogContext&, const QString& strMessage)
+{
+    if (strMessage.contains(QLatin1String("QString::arg")))
+        g_argWarnings.append(strMessage);
+}
+
+} // namespace
+
+// Every range tool tip shows both limits, in English and, without any
+// translation installed, after its bare key; no text lacks a place-holder.
+TEST_F(WindowEventPaneTest, RangeToolTipsShowBothLimits)
+{
+    const struct
+    {
+        const char* pszField;
+        const char* pszEnglish;
+        const char* pszKey;
+    } cases[] = {
+        {"maxCountLineEdit", "Maximum number of people [1~99999999]", "TheMaximumNumberOfPefuTETGkG1~99999999"},
+        {"portNumberLineEdit", "Port range [1~65535]", "ThePortNumberRangeIs1~65535"},
+        {"userNameLineEdit", "User name: 1 to 16 characters", "UserNameLengthRangesFrom1To16"},
+        {"passwordLineEdit", "Password: 1 to 16 characters", "PasswordLength1To16Characters"},
+    };
+    g_argWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectArgWarnings);
+    auto pEnglish = std::make_unique<CWindowPropertyWidget>();
+    QCoreApplication::removeTranslator(&m_translator);
+    auto pBare = std::make_unique<CWindowPropertyWidget>();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_argWarnings, QStringList());
+    for (const auto& c : cases) {
+        EXPECT_EQ(pEnglish->findChild<QLineEdit*>(c.pszField)->toolTip(), QString(c.pszEnglish)) << c.pszField;
+        EXPECT_EQ(pBare->findChild<QLineEdit*>(c.pszField)->toolTip(), QString(c.pszKey)) << c.pszField;
+    }
+}

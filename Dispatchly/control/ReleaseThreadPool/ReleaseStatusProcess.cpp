@@ -2,7 +2,6 @@
 
 #include "CReleaseTaskManager.h"
 #include "DispatchlyWorkGroup.h"
-#include "ReleaseTime.h"
 
 #include <CBackgroundWorkGroup.h>
 #include <Datacourt/CGetUploadProcessThreadPool.h>
@@ -85,20 +84,13 @@ void ReleaseStatusProcess::updateReleaseStatus(const UploadState& record, int nD
             pTask = pCandidate;
 
     if (pTask) {
-        const int nOldTaskState = pTask->getReleaseStatus();
-        const bool bDeviceChanged = pTask->setUnfinishedDeviceStatus(nDeviceId, static_cast<ReleaseStatus>(nState));
+        // Terminal and task change in one step: results of other terminals
+        // applied meanwhile on other workers can neither be lost nor overtake it.
         ReleaseStatus eTaskState = Releasing;
-        if (pTask->isReleaseFinished()) {
-            pTask->updateTaskReleaseStataus(eTaskState);
-            KEEL_LOG_DEBUG("var->updateTaskReleaseStataus(enumTaskStatus) enumTaskStatus=%d",
-                           static_cast<int>(eTaskState));
-        } else {
-            KEEL_LOG_DEBUG("enumTaskStatus = ReleaseStatus::Releasing");
-        }
-        if (bDeviceChanged || eTaskState != nOldTaskState) {
-            pTask->setTaskReleaseStatus(eTaskState, currentReleaseTime());
+        const bool bStored = pTask->applyTransferResult(nDeviceId, static_cast<ReleaseStatus>(nState), eTaskState);
+        KEEL_LOG_DEBUG("var->updateTaskReleaseStataus(enumTaskStatus) enumTaskStatus=%d", static_cast<int>(eTaskState));
+        if (bStored)
             KEEL_LOG_INFO("var->updateDeviceReleaseStatus releaseStatus = %d", static_cast<int>(eTaskState));
-        }
     } else {
         KEEL_LOG_DEBUG("ReleaseStatusProcess: no releasing task of terminal %d has release %u of source %u", nDeviceId,
                        record.nSequence, record.nSourceId);

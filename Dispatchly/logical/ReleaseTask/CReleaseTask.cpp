@@ -27,6 +27,13 @@ struct CReleaseTask::SPrivate
     // Posted notices hold weak references from here; they die with the task.
     Keel::CWeakReferenceOwner m_weakOwner;
 
+    // No terminal is 1 or 5 (also without terminals); the caller holds the lock.
+    bool releaseFinished() const
+    {
+        return std::none_of(m_vecDevices.begin(), m_vecDevices.end(), [](const ReleaseDeviceInfo& device) {
+            return device.nReleaseStatus == NotRelease || device.nReleaseStatus == Releasing;
+        });
+    }
     std::vector<ReleaseDeviceInfo>::iterator find(int nDeviceId)
     {
         return std::find_if(m_vecDevices.begin(), m_vecDevices.end(),
@@ -110,72 +117,81 @@ void CReleaseTask::setReleaseDevices(const std::vector<ReleaseDeviceInfo>& vecDe
 bool CReleaseTask::isReleaseFinished() const
 {
     std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    return std::none_of(m_pPrivate->m_vecDevices.begin(), m_pPrivate->m_vecDevices.end(),
-                        [](const ReleaseDeviceInfo& device) {
-                            return device.nReleaseStatus == NotRelease || device.nReleaseStatus == Releasing;
-                        });
+    return m_pPrivate->releaseFinished();
 }
 
-bool CReleaseTask::updateTaskReleaseStataus(ReleaseStatus& out)
+int CReleaseTask::derivedStateLocked() const
 {
-    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
     const std::vector<ReleaseDeviceInfo>& vecDevices = m_pPrivate->m_vecDevices;
-    int nState = m_pPrivate->m_nReleaseStatus;
     const auto itDecider = std::find_if(vecDevices.begin(), vecDevices.end(), [](const ReleaseDeviceInfo& device) {
         return device.nReleaseStatus == Releasing || device.nReleaseStatus == Failed ||
             device.nReleaseStatus == Canceled;
     });
     if (itDecider != vecDevices.end())
-        nState = itDecider->nReleaseStatus;
-    else if (std::all_of(vecDevices.begin(), vecDevices.end(),
-                         [](const ReleaseDeviceInfo& device) { return device.nReleaseStatus == Success; }))
-        nState = Success; // also for a task without terminals
-    m_pPrivate->m_nReleaseStatus = nState;
-    out = static_cast<ReleaseStatus>(nState);
+        return itDecider->nReleaseStatus;
+    if (std::all_of(vecDevices.begin(), vecDevices.end(),
+                    [](const ReleaseDeviceInfo& device) { return device.nReleaseStatus == Success; }))
+        return Success; // also for a task without terminals
+    return m_pPrivate->m_nReleaseStatus;
+}
+
+bool CReleaseTask::storeTaskStateLocked(ReleaseStatus eState, std::string strReleaseTime)
+{
+    if (!updateReleaseTaskStatus(getId(), eState, strReleaseTime)) {
+        KEEL_LOG_ERROR("Release task %d: state %d not stored; kept the old one", getId(), static_cast<int>(eState));
+        return false;
+    }
+    m_pPrivate->m_nReleaseStatus = eState;
+    m_pPrivate->m_info.nReleaseStatus = eState;
+    m_pPrivate->m_info.strReleaseTime = std::move(strReleaseTime);
+    // Posted under the lock: the notices of concurrent changes arrive in
+    // the order the changes were stored, so the last one tells the state.
+    postNotice(-1, eState);
+    return true;
+}
+
+bool CReleaseTask::updateTaskReleaseStataus(ReleaseStatus& out)
+{
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    m_pPrivate->m_nReleaseStatus = derivedStateLocked();
+    out = static_cast<ReleaseStatus>(m_pPrivate->m_nReleaseStatus);
     return true;
 }
 
 bool CReleaseTask::setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime)
 {
-    {
-        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-        if (!updateReleaseTaskStatus(getId(), eState, strReleaseTime)) {
-            KEEL_LOG_ERROR("Release task %d: state %d not stored; kept the old one", getId(), static_cast<int>(eState));
-            return false;
-        }
-        m_pPrivate->m_nReleaseStatus = eState;
-        m_pPrivate->m_info.nReleaseStatus = eState;
-        m_pPrivate->m_info.strReleaseTime = std::move(strReleaseTime);
-    }
-    postNotice(-1, eState);
-    return true;
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return storeTaskStateLocked(eState, std::move(strReleaseTime));
 }
 
 bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState)
 {
-    {
-        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-        const auto it = m_pPrivate->find(nDeviceId);
-        if (it != m_pPrivate->m_vecDevices.end()) {
-            if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
-                KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
-                               nDeviceId);
-                return false;
-            }
-            it->nReleaseStatus = eState;
-            // Posted under the lock, so the terminal's notice precedes the task's.
-            postNotice(nDeviceId, eState);
+    // One lock for the terminal and the task derived from it: a change made
+    // meanwhile on another thread can neither be lost nor overtake this one.
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const auto it = m_pPrivate->find(nDeviceId);
+    if (it != m_pPrivate->m_vecDevices.end()) {
+        if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
+            KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
+                           nDeviceId);
+            return false;
         }
+        it->nReleaseStatus = eState;
+        postNotice(nDeviceId, eState); // the terminal's notice precedes the task's
     }
-    ReleaseStatus eTaskState = NotRelease;
-    updateTaskReleaseStataus(eTaskState);
+    const auto eTaskState = static_cast<ReleaseStatus>(derivedStateLocked());
     const bool bFinal = eTaskState == Success || eTaskState == Failed;
-    return setTaskReleaseStatus(eTaskState, bFinal ? currentReleaseTime() : std::string());
+    return storeTaskStateLocked(eTaskState, bFinal ? currentReleaseTime() : std::string());
 }
 
 bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState)
 {
     std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return setUnfinishedDeviceStatusLocked(nDeviceId, eState);
+}
+
+bool CReleaseTask::setUnfinishedDeviceStatusLocked(int nDeviceId, ReleaseStatus eState)
+{
     const auto it = m_pPrivate->find(nDeviceId);
     if (it == m_pPrivate->m_vecDevices.end() || isFinishedReleaseStatus(it->nReleaseStatus))
         return false;
@@ -188,6 +204,16 @@ bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus
     }
     it->nReleaseStatus = eState;
     return true;
+}
+
+bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState)
+{
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const bool bDeviceChanged = setUnfinishedDeviceStatusLocked(nDeviceId, eState);
+    eTaskState = m_pPrivate->releaseFinished() ? static_cast<ReleaseStatus>(derivedStateLocked()) : Releasing;
+    if (!bDeviceChanged && eTaskState == m_pPrivate->m_nReleaseStatus)
+        return false;
+    return storeTaskStateLocked(eTaskState, currentReleaseTime());
 }
 
 void CReleaseTask::setDeviceSequence(int nDeviceId, unsigned nSequence)

@@ -71,6 +71,12 @@ public:
     // or 5 is changed and stored; no notice, the task state stays. True
     // when the terminal changed.
     bool setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState);
+    // A transfer result, in one step against concurrent changes: the
+    // terminal as setUnfinishedDeviceStatus; the task state derived once no
+    // terminal is 1 or 5, else 5 (eTaskState). When the terminal or the task
+    // state changed, the task state is stored with the present time and
+    // announced; true then.
+    bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState);
 
     // The sequence number of the release command sent to a terminal; the
     // release job records it so that transfer results find their release.
@@ -111,6 +117,10 @@ public:
 private:
     struct SPrivate;
     void postNotice(int nDeviceId, int nState);
+    // These expect the task's lock held (exclusively for the setters).
+    int derivedStateLocked() const;
+    bool storeTaskStateLocked(ReleaseStatus eState, std::string strReleaseTime);
+    bool setUnfinishedDeviceStatusLocked(int nDeviceId, ReleaseStatus eState);
 
     std::unique_ptr<SPrivate> m_pPrivate;
 };

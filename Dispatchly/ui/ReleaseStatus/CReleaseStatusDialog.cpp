@@ -263,10 +263,16 @@ void CReleaseStatusDialog::onReleaseStateUpdate(Datacourt::UploadState struRelea
 {
     if (struReleaseState.byIgnore)
         return;
-    const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
-    if (pTask && pTask->getReleaseStatus() != Releasing && pTask->getReleaseStatus() != Canceled)
-        return;
     const auto pDevice = screens()->findDeviceByDevAccount(struReleaseState.strDevAccount);
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
+    // A settled task takes no more records, save those of its own release to
+    // the terminal: the release tracking hears the same record and may have
+    // settled the task with it a moment before it reaches this dialog.
+    if (pTask && pTask->getReleaseStatus() != Releasing && pTask->getReleaseStatus() != Canceled &&
+        !(pDevice &&
+          pTask->belongsToRelease(pDevice->getID(), struReleaseState.nKind, struReleaseState.nSourceId,
+                                  struReleaseState.nSequence)))
+        return;
     if (!pDevice)
         return;
     const auto idDevice = static_cast<ovixhub::ID>(pDevice->getID());

@@ -1,110 +1,191 @@
 #include "BackLightWidget.h"
 
-#include <Loomkit/CCheckBox.h>
 #include <Loomkit/CComboBox.h>
+#include <Loomkit/CIntValidator.h>
+#include <Loomkit/CLabel.h>
 #include <Loomkit/CLineEdit.h>
+#include <Loomkit/CRadioButton.h>
 #include <Loomkit/CSlider.h>
 
+#include <Skillgrid/BatchTerminalAbilitys.h>
+
 #include <QGridLayout>
-#include <QIntValidator>
-#include <QLabel>
+#include <QHBoxLayout>
 #include <QSignalBlocker>
 
 namespace Fleetdeck {
 
 namespace {
 
-struct LightMode
+QHBoxLayout* formRow(QGridLayout* pGrid, int iRow, const char* szName, int iRightMargin)
 {
-    const char* szText;
-    int nMode;
-};
+    auto* pRow = new QHBoxLayout();
+    pRow->setObjectName(QLatin1String(szName));
+    pRow->setSpacing(6);
+    pRow->setContentsMargins(8, 0, iRightMargin, 0);
+    pGrid->addLayout(pRow, iRow, 0);
+    return pRow;
+}
 
-const LightMode kLightModes[] = {
-    {QT_TRANSLATE_NOOP("Fleetdeck::BackLightWidget", "Standard"), 1},
-    {QT_TRANSLATE_NOOP("Fleetdeck::BackLightWidget", "Energy Saving"), 2},
-    {QT_TRANSLATE_NOOP("Fleetdeck::BackLightWidget", "Vivid"), 3},
-};
+Loomkit::CLabel* rowLabel(const char* szName, QWidget* pParent)
+{
+    auto* pLabel = new Loomkit::CLabel(pParent);
+    pLabel->setObjectName(QLatin1String(szName));
+    pLabel->setMinimumHeight(32);
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return pLabel;
+}
 
 } // namespace
 
-BackLightWidget::BackLightWidget(QWidget* pParent) : QWidget(pParent)
+BackLightWidget::BackLightWidget(QWidget* pParent)
+    : QWidget(pParent), m_pValidator(new Loomkit::CIntValidator(0, 100, this))
 {
-    setMinimumHeight(74);
-    auto* pTitle = new QLabel(tr("Backlight"), this);
-    pTitle->setObjectName(QStringLiteral("labelBackLight"));
-    m_pAutoLight = new Loomkit::CCheckBox(this);
-    m_pAutoLight->setObjectName(QStringLiteral("checkBoxAutoLight"));
-    m_pAutoLight->setText(tr("Auto"));
-    m_pLightMode = new Loomkit::CComboBox(this);
-    m_pLightMode->setObjectName(QStringLiteral("comboBoxLightMode"));
-    m_pLightMode->setFixedHeight(32);
-    for (const LightMode& mode : kLightModes)
-        m_pLightMode->AddItem(tr(mode.szText), QString(), mode.nMode);
-    m_pLevelSlider = new Loomkit::CSlider(Qt::Horizontal, this);
-    m_pLevelSlider->setObjectName(QStringLiteral("sliderBackLight"));
-    m_pLevelSlider->setRange(0, 100);
-    m_pLevelEdit = new Loomkit::CLineEdit(this);
-    m_pLevelEdit->setObjectName(QStringLiteral("lineEditBackLight"));
-    m_pLevelEdit->setValidator(new QIntValidator(0, 100, m_pLevelEdit));
-    m_pLevelEdit->setFixedSize(58, 32);
-    m_pLevelEdit->setText(QStringLiteral("0"));
-    for (QWidget* pChild : findChildren<QWidget*>())
-        pChild->setFocusPolicy(pChild == m_pLevelEdit ? Qt::ClickFocus : Qt::NoFocus);
+    setupUi();
+    m_lightHorizontalSlider->setRange(0, 100);
+    m_lightLineEdit->setValidator(m_pValidator);
+    m_pRadioButtonAutoEnable->setChecked(true);
+    showAutomatic(true);
 
-    // Title and auto choice, the mode list, then the level: the panel is narrow.
-    auto* pGrid = new QGridLayout(this);
-    pGrid->setContentsMargins(0, 0, 0, 0);
-    pGrid->setHorizontalSpacing(8);
-    pGrid->setVerticalSpacing(6);
-    pGrid->addWidget(pTitle, 0, 0);
-    pGrid->addWidget(m_pAutoLight, 0, 1, Qt::AlignRight);
-    pGrid->addWidget(m_pLightMode, 1, 0, 1, 2);
-    pGrid->addWidget(m_pLevelSlider, 2, 0);
-    pGrid->addWidget(m_pLevelEdit, 2, 1, Qt::AlignRight);
-    pGrid->setColumnStretch(0, 1);
+    Skillgrid::ABConfig::BatchTerminalAbilitys abilities(nullptr);
+    abilities.setDefault();
+    m_pComboBoxLightMode->clear();
+    for (const int iMode : abilities.lightModes)
+        m_pComboBoxLightMode->addItem(QString::number(iMode), iMode);
 
-    connect(m_pLightMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BackLightWidget::emitBackLight);
-    connect(m_pLevelSlider, &QSlider::valueChanged, this, [this](int nValue) {
-        const QSignalBlocker blocker(m_pLevelEdit);
-        m_pLevelEdit->setText(QString::number(nValue));
-    });
-    connect(m_pLevelSlider, &Loomkit::CSlider::SignalValueChangedReleased, this, &BackLightWidget::emitBackLight);
-    connect(m_pLevelEdit, &QLineEdit::editingFinished, this, &BackLightWidget::onLevelEdited);
+    connect(m_lightHorizontalSlider, &QSlider::valueChanged, this, &BackLightWidget::onLightValueChangedReleased);
+    connect(m_lightLineEdit, &Loomkit::CLineEdit::SignalEditingFinished, this, &BackLightWidget::onLightTextChanged);
+    connect(m_pRadioButtonAutoEnable, &QAbstractButton::toggled, this, &BackLightWidget::onToggled);
+    connect(m_pRadioBackLight, &QAbstractButton::toggled, this, &BackLightWidget::onToggled);
+    connectAnnouncements();
+    // After onLightTextChanged, so the slider already holds the typed level.
+    connect(m_lightLineEdit, &Loomkit::CLineEdit::SignalEditingFinished, this, &BackLightWidget::onCurrentIndexChanged);
 }
 
-BackLightWidget::~BackLightWidget() = default;
-
-void BackLightWidget::setBackLight(bool bAutoLight, int iMode, int iLevel)
+BackLightWidget::~BackLightWidget()
 {
-    const QSignalBlocker blockAuto(m_pAutoLight);
-    const QSignalBlocker blockMode(m_pLightMode);
-    const QSignalBlocker blockSlider(m_pLevelSlider);
-    if (bAutoLight)
-        m_pAutoLight->setChecked(true);
-    const int nItem = m_pLightMode->findData(iMode);
-    if (nItem >= 0)
-        m_pLightMode->setCurrentIndex(nItem);
-    m_pLevelSlider->setValue(iLevel);
-    m_pLevelEdit->setText(QString::number(m_pLevelSlider->value()));
+    // A focused level field loses the focus when it is destroyed, which ends
+    // its editing: nothing may be announced to a panel being torn down.
+    m_lightLineEdit->blockSignals(true);
 }
 
-void BackLightWidget::onLevelEdited()
+void BackLightWidget::setupUi()
 {
-    {
-        const QSignalBlocker blocker(m_pLevelSlider);
-        m_pLevelSlider->setValue(m_pLevelEdit->text().toInt());
+    setObjectName(QStringLiteral("BackLightWidget"));
+    setWindowTitle(tr("BackLightWidget"));
+    resize(205, 102);
+    m_gridLayout = new QGridLayout(this);
+    m_gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    m_gridLayout->setSpacing(0);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+
+    QHBoxLayout* pModeRow = formRow(m_gridLayout, 0, "horizontalLayout", 0);
+    m_pRadioButtonAutoEnable = new Loomkit::CRadioButton(tr("Auto brightness"), this);
+    m_pRadioButtonAutoEnable->setObjectName(QStringLiteral("m_pRadioButtonAutoEnable"));
+    m_pRadioBackLight = new Loomkit::CRadioButton(tr("BackLight"), this);
+    m_pRadioBackLight->setObjectName(QStringLiteral("m_pRadioBackLight"));
+    for (Loomkit::CRadioButton* pButton : {m_pRadioButtonAutoEnable, m_pRadioBackLight}) {
+        pButton->setFixedHeight(32);
+        pModeRow->addWidget(pButton);
     }
-    m_pLevelEdit->setText(QString::number(m_pLevelSlider->value()));
-    emitBackLight();
+
+    QHBoxLayout* pLightModeRow = formRow(m_gridLayout, 1, "horizontalLayout_2", 8);
+    m_pLightModeLabel = rowLabel("m_pLightModeLabel", this);
+    m_pLightModeLabel->setText(tr("Light Mode："));
+    m_pComboBoxLightMode = new Loomkit::CComboBox(this);
+    m_pComboBoxLightMode->setObjectName(QStringLiteral("m_pComboBoxLightMode"));
+    m_pComboBoxLightMode->setFixedHeight(32);
+    m_pComboBoxLightMode->setMaximumWidth(165);
+    m_pComboBoxLightMode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    pLightModeRow->addWidget(m_pLightModeLabel);
+    pLightModeRow->addWidget(m_pComboBoxLightMode);
+
+    QHBoxLayout* pLevelRow = formRow(m_gridLayout, 2, "horizontalLayout_3", 8);
+    m_pBrightLightlabel = rowLabel("m_pBrightLightlabel", this);
+    m_pBrightLightlabel->setText(tr("BackLight："));
+    m_lightHorizontalSlider = new Loomkit::CSlider(Qt::Horizontal, this);
+    m_lightHorizontalSlider->setObjectName(QStringLiteral("m_lightHorizontalSlider"));
+    m_lightHorizontalSlider->setFixedHeight(32);
+    m_lightHorizontalSlider->setMaximumWidth(125);
+    m_lightLineEdit = new Loomkit::CLineEdit(this);
+    m_lightLineEdit->setObjectName(QStringLiteral("m_lightLineEdit"));
+    m_lightLineEdit->setFixedSize(40, 32);
+    pLevelRow->addWidget(m_pBrightLightlabel);
+    pLevelRow->addWidget(m_lightHorizontalSlider);
+    pLevelRow->addWidget(m_lightLineEdit);
+
+    // The editor sits in a panel that works on the selected terminals: only
+    // the level field takes the keyboard, and only when clicked.
+    for (QWidget* pChild : findChildren<QWidget*>())
+        pChild->setFocusPolicy(pChild == m_lightLineEdit ? Qt::ClickFocus : Qt::NoFocus);
 }
 
-void BackLightWidget::emitBackLight()
+void BackLightWidget::showAutomatic(bool bAutomatic)
 {
-    bool bAuto = m_pAutoLight->isChecked();
-    int iMode = m_pLightMode->currentData().toInt();
-    int iLevel = m_pLevelSlider->value();
-    emit signalBackLight(bAuto, iMode, iLevel);
+    for (QWidget* pLevel :
+         std::initializer_list<QWidget*>{m_lightHorizontalSlider, m_lightLineEdit, m_pBrightLightlabel})
+        pLevel->setVisible(!bAutomatic);
+    for (QWidget* pMode : std::initializer_list<QWidget*>{m_pComboBoxLightMode, m_pLightModeLabel})
+        pMode->setVisible(bAutomatic);
+}
+
+void BackLightWidget::connectAnnouncements()
+{
+    connect(m_pComboBoxLightMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &BackLightWidget::onCurrentIndexChanged);
+    connect(m_lightHorizontalSlider, &Loomkit::CSlider::SignalValueChangedReleased, this,
+            &BackLightWidget::onCurrentIndexChanged);
+}
+
+void BackLightWidget::onToggled(bool bEnable)
+{
+    if (!bEnable)
+        return;
+    const bool bAutomatic = sender() == m_pRadioButtonAutoEnable;
+    Loomkit::CRadioButton* pOther = bAutomatic ? m_pRadioBackLight : m_pRadioButtonAutoEnable;
+    {
+        const QSignalBlocker blocker(pOther);
+        pOther->setChecked(false);
+    }
+    showAutomatic(bAutomatic);
+}
+
+void BackLightWidget::onLightValueChangedReleased(int iValue)
+{
+    const QSignalBlocker blocker(m_lightLineEdit);
+    m_lightLineEdit->setText(QString::number(iValue));
+}
+
+void BackLightWidget::onLightTextChanged(QString strText)
+{
+    const QSignalBlocker blocker(m_lightHorizontalSlider);
+    m_lightHorizontalSlider->setValue(static_cast<int>(strText.toUInt()));
+}
+
+void BackLightWidget::onCurrentIndexChanged()
+{
+    bool bAutoLightEnable = m_pRadioButtonAutoEnable->isChecked();
+    int iLightMode = m_pComboBoxLightMode->currentData(Qt::UserRole).toInt();
+    int iBackLightLevel = m_lightHorizontalSlider->value();
+    emit signalBackLight(bAutoLightEnable, iLightMode, iBackLightLevel);
+}
+
+void BackLightWidget::setBackLight(bool autoEnable, int lightMode, int level)
+{
+    // Through the buttons' own toggled handling, which switches the rows and
+    // announces nothing.
+    (autoEnable ? m_pRadioButtonAutoEnable : m_pRadioBackLight)->setChecked(true);
+
+    disconnect(m_pComboBoxLightMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+               &BackLightWidget::onCurrentIndexChanged);
+    disconnect(m_lightHorizontalSlider, &Loomkit::CSlider::SignalValueChangedReleased, this,
+               &BackLightWidget::onCurrentIndexChanged);
+    const int iItem = m_pComboBoxLightMode->findData(lightMode, Qt::UserRole, Qt::MatchExactly);
+    if (iItem >= 0)
+        m_pComboBoxLightMode->setCurrentIndex(iItem);
+    m_lightHorizontalSlider->setValue(level);                      // its valueChanged still updates the field
+    onLightValueChangedReleased(m_lightHorizontalSlider->value()); // also when the level was already there
+    connectAnnouncements();
 }
 
 } // namespace Fleetdeck

@@ -1,28 +1,30 @@
 #pragma once
 #include <QWidget>
 
-class QLabel;
+class QGridLayout;
 
 namespace Loomkit {
-class CCheckBox;
 class CComboBox;
+class CIntValidator;
+class CLabel;
 class CLineEdit;
+class CRadioButton;
 class CSlider;
 } // namespace Loomkit
 
 namespace Fleetdeck {
 
-// The backlight editor of the terminal operation panel: an auto-brightness
-// choice, a light-mode list (each item carries its mode number as data) and
-// a level slider 0 to 100 with a level field (0 to 100) kept in step.
+// The backlight editor of the device page's operation panel: automatic
+// brightness with a light mode from the capability library's default list,
+// or a fixed level 0 to 100 on a slider with a level field kept in step.
+// Automatic mode shows the light-mode row, manual mode the level row;
+// switching between them announces nothing.
 //
-// A minimal editor with the interface the panel uses; the remote
-// configuration's full editor takes its place.
-//
-// signalBackLight(auto, mode, level) follows a change of the light mode, the
-// release of the level slider and the end of editing the level field; the
-// mode is the current item's number, the level the slider's. setBackLight
-// emits nothing. GUI thread.
+// signalBackLight(auto, mode, level) carries the current values after a
+// committed change: another light mode, the release of the slider, the end
+// of editing the level field. Receivers are called directly and only read
+// the values. setBackLight shows a terminal's values and emits nothing.
+// Owns its form. GUI thread.
 class BackLightWidget : public QWidget
 {
     Q_OBJECT
@@ -30,22 +32,35 @@ public:
     explicit BackLightWidget(QWidget* pParent = nullptr);
     ~BackLightWidget() override;
 
-    // Checks auto brightness when bAutoLight is true (false leaves the
-    // choice as it is), selects the item of iMode when there is one and
-    // sets the level.
-    void setBackLight(bool bAutoLight, int iMode, int iLevel);
+    // autoEnable picks the mode (true automatic, false manual); the item of
+    // lightMode becomes current when the list has it; the slider and the
+    // field go to level.
+    void setBackLight(bool autoEnable, int lightMode, int level);
 
 signals:
     void signalBackLight(bool& bAutoLightEnable, int& iLightMode, int& iBackLightLevel);
 
-private:
-    void emitBackLight();
-    void onLevelEdited();
+public slots:
+    void onToggled(bool bEnable);
+    void onCurrentIndexChanged();
+    void onLightValueChangedReleased(int iValue);
+    void onLightTextChanged(QString strText);
 
-    Loomkit::CCheckBox* m_pAutoLight = nullptr;
-    Loomkit::CComboBox* m_pLightMode = nullptr;
-    Loomkit::CSlider* m_pLevelSlider = nullptr;
-    Loomkit::CLineEdit* m_pLevelEdit = nullptr;
+private:
+    void setupUi();
+    void showAutomatic(bool bAutomatic);
+    void connectAnnouncements();
+
+    Loomkit::CIntValidator* m_pValidator = nullptr;
+
+    QGridLayout* m_gridLayout = nullptr;
+    Loomkit::CRadioButton* m_pRadioButtonAutoEnable = nullptr;
+    Loomkit::CRadioButton* m_pRadioBackLight = nullptr;
+    Loomkit::CLabel* m_pLightModeLabel = nullptr;
+    Loomkit::CComboBox* m_pComboBoxLightMode = nullptr;
+    Loomkit::CLabel* m_pBrightLightlabel = nullptr;
+    Loomkit::CSlider* m_lightHorizontalSlider = nullptr;
+    Loomkit::CLineEdit* m_lightLineEdit = nullptr;
 };
 
 } // namespace Fleetdeck

@@ -169,6 +169,7 @@ void DeviceOperationFrame::setupUi()
     pBackLightRow->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
     m_backLightWidget = new BackLightWidget(pBackLightHolder);
     m_backLightWidget->setObjectName(QStringLiteral("m_backLightWidget"));
+    m_backLightWidget->setMinimumHeight(74);
     pBackLightRow->addWidget(m_backLightWidget);
     pColumn->addWidget(pBackLightHolder);
 

@@ -7,6 +7,7 @@
 #include "TerminalDebugConfigDlg.h"
 #include "TimeAdjustConfigDlg.h"
 #include "TimeLocConfigDialog.h"
+#include "Configuration/ChannelConfigDlg.h"
 
 #include <map>
 
@@ -26,12 +27,9 @@ CBaseConfigWidget* make(const int& deviceId, QWidget* pParent)
 const std::map<int, PageFactory>& pageTable()
 {
     static const std::map<int, PageFactory> mapPages = {
-        {0, make<PasswordConfigDialog>},
-        {1, make<TimeLocConfigDialog>},
-        {2, make<SafeConfigDlg>},
-        {3, make<LogoConfigDlg>},
-        {4, make<TimeAdjustConfigDlg>},
-        {5, make<TerminalDebugConfigDlg>},
+        {0, make<PasswordConfigDialog>}, {1, make<TimeLocConfigDialog>}, {2, make<SafeConfigDlg>},
+        {3, make<LogoConfigDlg>},        {4, make<TimeAdjustConfigDlg>}, {5, make<TerminalDebugConfigDlg>},
+        {100, make<ChannelConfigDlg>},
     };
     return mapPages;
 }

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace dispatchly {
 
@@ -142,6 +144,53 @@ TEST_F(ReleaseStatusProcessTest, ARecordThatChangesNothingWritesAndPostsNothing)
     EXPECT_TRUE(column("SELECT What FROM Writes").empty());
     EXPECT_TRUE(m_setRemoved.empty());
     pTask->unregisterObserver(&recorder);
+}
+
+TEST_F(ReleaseStatusProcessTest, ResultsAppliedAtOnceOnManyWorkersEndTheTaskAndAreAnnouncedInThatOrder)
+{
+    // Each terminal's last result lands on a worker of its own at the same
+    // moment: whatever the interleaving, the task ends finished, stored and
+    // announced last as finished, so neither the page nor the registry keep
+    // a stale "releasing".
+    constexpr int kTerminals = 8;
+    std::vector<int> vecIds;
+    for (int i = 0; i < kTerminals; ++i)
+        vecIds.push_back(100 + i);
+    for (int nRound = 0; nRound < 10; ++nRound) {
+        const std::string strName = "round " + std::to_string(nRound);
+        auto pTask = manager()->createTask(info(strName, vecIds));
+        ASSERT_TRUE(pTask);
+        for (int nId : vecIds)
+            pTask->setDeviceReleaseStatus(nId, Releasing);
+        CNoticeRecorder recorder;
+        pTask->registerObserver(&recorder);
+        std::atomic<bool> bGo{false};
+        std::vector<std::thread> workers;
+        for (int i = 0; i < kTerminals; ++i) {
+            // One terminal fails, so the derived state is not simply the last one written.
+            const int nType = i == 3 ? 102 : 100;
+            workers.emplace_back([&bGo, nType, i, &vecIds] {
+                while (!bGo)
+                    std::this_thread::yield();
+                ReleaseStatusProcess::updateReleaseStatus(record(nType, 20 + i, 7), vecIds[size_t(i)], {});
+            });
+        }
+        bGo = true;
+        for (std::thread& worker : workers)
+            worker.join();
+        drainNotices();
+        pTask->unregisterObserver(&recorder);
+        EXPECT_EQ(Failed, pTask->getReleaseStatus()) << strName;
+        EXPECT_EQ(
+            "3",
+            column("SELECT ReleaseStatus FROM ReleaseTask WHERE ID = " + std::to_string(pTask->getTaskId())).front())
+            << strName;
+        std::string strLastTaskNotice;
+        for (const std::string& strNotice : recorder.notices())
+            if (strNotice.rfind(std::to_string(pTask->getTaskId()) + ":-1:", 0) == 0)
+                strLastTaskNotice = strNotice;
+        EXPECT_EQ(std::to_string(pTask->getTaskId()) + ":-1:3", strLastTaskNotice) << strName;
+    }
 }
 
 TEST_F(ReleaseStatusProcessTest, RecordsReachTheTasksThroughTheProgressPoolAndTheWorkGroup)

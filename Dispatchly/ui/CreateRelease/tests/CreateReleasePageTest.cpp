@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -337,6 +339,27 @@ TEST_F(CreateReleasePageTest, ExportPathMustBeGivenAndAtMost255Characters)
     }
 }
 
+TEST_F(CreateReleasePageTest, AllInTheHeaderTicksTheOnlineTerminalsListed)
+{
+    const int nHall = online("hall", 2);
+    const int nGate = online("gate", 3);
+    ASSERT_TRUE(screens()->createDevice("cellar", param("cellar", "127.0.0.9"))); // offline: not listed
+    ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 3; }));
+    m_pPage->show();
+    m_pPage->setReleaseMode(Schedule);
+    QTreeView* pTree = child<QTreeView>("treeViewSelectDevice");
+    ASSERT_EQ(2, pTree->model()->rowCount());
+    QHeaderView* pHeader = pTree->header();
+    const QPoint ptCheck(pHeader->sectionViewportPosition(0) + 16, pHeader->height() / 2);
+
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, ptCheck);
+    std::vector<ovixhub::ID> vecChecked = m_pPage->deviceModel()->checkedDeviceIds();
+    std::sort(vecChecked.begin(), vecChecked.end());
+    EXPECT_EQ((std::vector<ovixhub::ID>{ovixhub::ID(nHall), ovixhub::ID(nGate)}), vecChecked);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, ptCheck);
+    EXPECT_TRUE(m_pPage->deviceModel()->checkedDeviceIds().empty());
+}
+
 TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
 {
     const int nDevice = online("hall", 2);
@@ -346,6 +369,7 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     typeName(QStringLiteral("caption"));
     checkRow(0);
     QSignalSpy finished(m_pPage.get(), &CreateScheduleReleseTask::signalReleaseFinshed);
+    const size_t nCommands = releaseCommands(0);
     clickRelease();
 
     ASSERT_EQ(1, finished.count());
@@ -357,10 +381,7 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     EXPECT_EQ(Releasing, pTask->getReleaseStatus());
     EXPECT_EQ(InsertText, pTask->getReleaseType());
     EXPECT_EQ(NotRelease, deviceState(nTask, nDevice));
-    // The caption goes out from the caption page; the terminal's own
-    // device-information reads may arrive meanwhile and are not counted.
-    for (uint32_t nCommand : {NET_UCMS_CMD_POST_SCHEDULE, NET_UCMS_CMD_INSERT_PROGRAM, NET_UCMS_CMD_INSERT_CHARACTER})
-        EXPECT_TRUE(terminal(0).commands().stored(nCommand).empty()) << nCommand;
+    EXPECT_EQ(nCommands, releaseCommands(0));
 
     // The name is now taken: a second task of that name is refused.
     m_pPage->setReleaseMode(InsertText);

@@ -3,6 +3,7 @@
 #include "ReleaseDeviceInfo.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
+#include <Uplinqcms/Uplinqcms.h>
 
 #include <gtest/gtest.h>
 
@@ -10,36 +11,27 @@ namespace dispatchly {
 
 void ReleaseFixture::SetUp()
 {
-    CaptionFixture::SetUp();
+    TerminalFixture::SetUp();
     Datacourt::CErrorInfoMgr::CreateInstance();
-    ASSERT_TRUE(m_host.start());
 }
 
-void ReleaseFixture::TearDown()
+size_t ReleaseFixture::commandCount(size_t nTerminal, uint32_t nCommand)
 {
-    m_terminals.clear();
-    m_host.stop();
-    CaptionFixture::TearDown();
+    const std::string strCode = std::to_string(nCommand);
+    size_t nCount = 0;
+    for (const termsim::SReceived& received : terminal(nTerminal).received())
+        nCount += received.strKind == "command" && received.strText == strCode ? 1 : 0;
+    return nCount;
 }
 
-int ReleaseFixture::online(const std::string& strId, int nHost)
+size_t ReleaseFixture::releaseCommands(size_t nTerminal)
 {
-    termsim::STerminalConfig config;
-    config.strName = strId;
-    config.strDeviceId = strId;
-    config.strKey = "key-" + strId;
-    config.strLocalIp = "127.0.0." + std::to_string(nHost);
-    config.nCmsPort = m_host.port();
-    m_host.setKey(strId, config.strKey);
-    m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
-    EXPECT_TRUE(m_terminals.back()->registerOnline());
-    const auto pDevice = screens()->createDevice(strId, param(strId, config.strLocalIp));
-    EXPECT_TRUE(pDevice);
-    if (!pDevice)
-        return -1;
-    pDevice->setLoginHandle(m_host.waitLoginId(strId));
-    EXPECT_TRUE(pDevice->isOnline());
-    return pDevice->getID();
+    size_t nCount = 0;
+    for (const uint32_t nCommand :
+         {NET_UCMS_CMD_POST_SCHEDULE, NET_UCMS_CMD_INSERT_PROGRAM, NET_UCMS_CMD_RESCHEDULE, NET_UCMS_CMD_CANCEL_RELEASE,
+          NET_UCMS_CMD_DEVICE_CONTROL, NET_UCMS_CMD_INSERT_CHARACTER})
+        nCount += commandCount(nTerminal, nCommand);
+    return nCount;
 }
 
 int ReleaseFixture::deviceState(int nTaskId, int nDeviceId)

@@ -1,33 +1,24 @@
 #pragma once
-#include "CaptionFixture.h"
+#include "TerminalFixture.h"
 
-#include <CTerminal.h>
-#include <CUplinkTestHost.h>
-
-#include <memory>
-#include <string>
-#include <vector>
+#include <cstdint>
 
 namespace dispatchly {
 
-// The release registry with simulated terminals (termsim) that register
-// with a real uplink listener on 127.0.0.1 and are entered in the terminal
-// registry, online.
-class ReleaseFixture : public CaptionFixture
+// The release registry with simulated terminals online and the data
+// library's error texts.
+class ReleaseFixture : public TerminalFixture
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // A registered terminal on 127.0.0.<nHost> and its registry entry,
-    // online; its id (-1 on failure).
-    int online(const std::string& strId, int nHost);
-    termsim::CTerminal& terminal(size_t nIndex) { return *m_terminals.at(nIndex); }
+    // How many release commands (schedule, insert, republish, cancel,
+    // control) a terminal received; the registry's own reads do not count.
+    size_t releaseCommands(size_t nTerminal);
+    // How many commands of that code a terminal received.
+    size_t commandCount(size_t nTerminal, uint32_t nCommand);
     // The state of a terminal within a task (0 when there is none).
     static int deviceState(int nTaskId, int nDeviceId);
-
-    CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
 };
 
 } // namespace dispatchly

@@ -148,7 +148,7 @@ TEST_F(ReleaseJobTest, OfflineDeletedAndRefusedTerminalsFailWhileAnAcceptedOneSt
         },
         Qt::DirectConnection);
     terminal(3).commands().refuse(NET_UCMS_CMD_POST_SCHEDULE, 7);
-    const size_t nOffCommands = terminal(1).receivedCount("command");
+    const size_t nOffCommands = releaseCommands(1);
 
     const int nTask = release();
     ASSERT_GT(nTask, 0);
@@ -171,7 +171,7 @@ TEST_F(ReleaseJobTest, OfflineDeletedAndRefusedTerminalsFailWhileAnAcceptedOneSt
     }));
     for (size_t i = 0; i < vecIds.size(); ++i)
         EXPECT_EQ(aOutcomes[i].nState, deviceState(nTask, vecIds[i])) << aOutcomes[i].szName;
-    EXPECT_EQ(nOffCommands, terminal(1).receivedCount("command"));
+    EXPECT_EQ(nOffCommands, releaseCommands(1));
     EXPECT_TRUE(terminal(3).commands().stored(NET_UCMS_CMD_POST_SCHEDULE).empty());
     EXPECT_TRUE(toasts().isEmpty());
 }

@@ -3,11 +3,8 @@
 #include "CPlainTextEdit.h"
 #include "CReleaseTask.h"
 #include "CTextEditWidget.h"
-#include "CaptionFixture.h"
 #include "InsertTextReleaseWidget.h"
-
-#include <CTerminal.h>
-#include <CUplinkTestHost.h>
+#include "TerminalFixture.h"
 
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/InsertCharacterRecords.h>
@@ -38,46 +35,8 @@ std::string textAt(const uplinqwire::Bytes& record, size_t nOffset, size_t nWidt
     return std::string(begin, end);
 }
 
-class InsertTextReleaseTest : public CaptionFixture
-{
-protected:
-    void SetUp() override
-    {
-        CaptionFixture::SetUp();
-        ASSERT_TRUE(m_host.start());
-    }
-
-    void TearDown() override
-    {
-        m_terminals.clear();
-        m_host.stop();
-        CaptionFixture::TearDown();
-    }
-
-    // A registered terminal on 127.0.0.<nHost> and its registry entry, online; its id.
-    int online(const std::string& strId, int nHost)
-    {
-        termsim::STerminalConfig config;
-        config.strName = strId;
-        config.strDeviceId = strId;
-        config.strKey = "key-" + strId;
-        config.strLocalIp = "127.0.0." + std::to_string(nHost);
-        config.nCmsPort = m_host.port();
-        m_host.setKey(strId, config.strKey);
-        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
-        EXPECT_TRUE(m_terminals.back()->registerOnline());
-        const auto pDevice = screens()->createDevice(strId, param(strId, config.strLocalIp));
-        EXPECT_TRUE(pDevice);
-        if (!pDevice)
-            return -1;
-        pDevice->setLoginHandle(m_host.waitLoginId(strId));
-        EXPECT_TRUE(pDevice->isOnline());
-        return pDevice->getID();
-    }
-
-    CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
-};
+class InsertTextReleaseTest : public TerminalFixture
+{ };
 
 } // namespace
 

@@ -5,11 +5,13 @@
 // the schedule again, and deleting the task removes its rows from
 // "ReleaseDB".
 #include "CDispatchly.h"
-#include "CReleaseManageFrameModel.h"
 #include "CReleaseDeviceModel.h"
+#include "CReleaseManageFrameModel.h"
+#include "CReleaseStatusDialog.h"
 #include "CReleaseTaskManager.h"
 #include "CreateScheduleReleseTask.h"
 #include "ReleaseManageFrame.h"
+#include "ReleaseOperationProxy.h"
 #include "ReleaseStatus.h"
 #include "ReleaseTaskRoles.h"
 
@@ -18,6 +20,7 @@
 #include <ContentFolderTest.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CPortConfigManager.h>
@@ -39,10 +42,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace dispatchly {
 
@@ -225,6 +232,21 @@ protected:
         const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
         return pTask ? pTask->getReleaseStatus() : -1;
     }
+    CReleaseStatusDialog* statusDialog() const { return m_pPage->findChild<CReleaseStatusDialog*>(); }
+    // The status dialog's row of the nth terminal made.
+    int statusRow(size_t nTerminal) const
+    {
+        const QStandardItemModel* pRows = statusDialog()->rowModel();
+        for (int nRow = 0; nRow < pRows->rowCount(); ++nRow)
+            if (pRows->item(nRow, 0)->data(Qt::UserRole + 2).toInt() == m_vecDevices.at(nTerminal))
+                return nRow;
+        return -1;
+    }
+    QString statusText(size_t nTerminal) const
+    {
+        const int nRow = statusRow(nTerminal);
+        return nRow < 0 ? QString() : statusDialog()->rowModel()->item(nRow, 2)->text();
+    }
     CUplinkTestHost m_host;
     Datacourt::CUplinqPublicListener* m_pListener = nullptr;
     std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
@@ -259,7 +281,7 @@ TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeleting
     ASSERT_TRUE(waitUntil([&] {
         return pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString() ==
             QStringLiteral("Published(published successfully)");
-    }));
+    })) << pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString().toStdString();
 
     // Deleting the task removes its rows from "ReleaseDB".
     EXPECT_EQ(storedRows(nTask), 3);
@@ -271,6 +293,98 @@ TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeleting
     QTest::mouseClick(m_pPage->findChild<QAbstractButton*>(QStringLiteral("toolButtonDelete")), Qt::LeftButton);
     EXPECT_EQ(storedRows(nTask), 0);
     EXPECT_FALSE(CReleaseTaskManager::Instance()->getTask(nTask));
+}
+
+TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetchesTheScheduleAgain)
+{
+    online("hall", 2);
+    online("gate", 3);
+    agent(1).setStatus(3); // the gate has no room for the package
+    const unsigned nSchedule = storeSchedule();
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("short"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(statusDialog()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; }));
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Success);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Failed);
+    ASSERT_TRUE(waitUntil([&] { return statusText(1) == QStringLiteral("Insufficient storage space."); }));
+    EXPECT_EQ(statusText(0).toStdString(), "publishing succeeded.");
+    ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
+    ASSERT_TRUE(pGate);
+    EXPECT_FALSE(pGate->cancelButton()->isEnabled());
+    ASSERT_TRUE(pGate->republishButton()->isVisible());
+
+    // Room made on the terminal: Republish sends the schedule again with a
+    // fresh sequence, the terminal fetches it, and terminal and task end published.
+    agent(1).setStatus(0);
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    QTest::mouseClick(pGate->republishButton(), Qt::LeftButton);
+    const std::vector<uint8_t> reschedule = m_terminals[1]->commands().stored(NET_UCMS_CMD_RESCHEDULE);
+    ASSERT_EQ(reschedule.size(), 8u);
+    int32_t aPair[2] = {};
+    std::memcpy(aPair, reschedule.data(), sizeof(aPair));
+    EXPECT_EQ(aPair[0], int32_t(nSchedule));
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Success; }))
+        << "task " << taskState(nTask) << ", gate " << terminalState(nTask, m_vecDevices[1]);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Success);
+    ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 2; }, 10000));
+    EXPECT_FALSE(agent(1).fetches().front().result.bComplete);
+    EXPECT_TRUE(agent(1).fetches().back().result.bComplete);
+    EXPECT_EQ(agent(1).fetches().back().request.nSequence, uint32_t(aPair[1]));
+    EXPECT_NE(agent(1).fetches().back().request.nSequence, agent(1).fetches().front().request.nSequence);
+    EXPECT_EQ(agent(0).fetches().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return statusText(1) == QStringLiteral("publishing succeeded."); }));
+    EXPECT_FALSE(pGate->republishButton()->isVisible());
+}
+
+TEST_F(ReleaseEndToEndTest, CancellingASlowlyFetchingTerminalEndsItsTransferWhileTheOthersFinish)
+{
+    online("hall", 2);
+    online("gate", 3);
+    agent(1).setAnswerDelay(2000); // the gate fetches slowly: it waits before each answer
+    const unsigned nSchedule = storeSchedule();
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("slow"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(waitUntil([&] { return terminalState(nTask, m_vecDevices[0]) == Success; }));
+    ASSERT_TRUE(waitUntil([&] { return agent(1).fetching() && statusText(1) == QStringLiteral("publishing..."); }));
+    EXPECT_EQ(taskState(nTask), Releasing);
+    ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
+    ASSERT_TRUE(pGate && pGate->cancelButton()->isEnabled());
+
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    QTest::mouseClick(pGate->cancelButton(), Qt::LeftButton);
+    size_t nCancels = 0;
+    for (const termsim::SReceived& received : m_terminals[1]->received())
+        nCancels += received.strKind == "command" && received.strText == std::to_string(NET_UCMS_CMD_CANCEL_RELEASE);
+    EXPECT_EQ(nCancels, 1u);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Canceled);
+    EXPECT_EQ(taskState(nTask), Canceled);
+    EXPECT_EQ(statusText(1).toStdString(), "publishing canceled.");
+    EXPECT_FALSE(pGate->cancelButton()->isEnabled());
+    EXPECT_TRUE(pGate->republishButton()->isVisible());
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().contains(QStringLiteral("cancel release success.")));
+
+    // The terminal's fetch ends at once, incomplete, and nothing on the
+    // client goes on waiting for it; the states stay as the cancel left them.
+    ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 1 && !agent(1).fetching(); }, 10000));
+    EXPECT_FALSE(agent(1).fetches().front().result.bComplete);
+    ASSERT_TRUE(waitUntil([&] {
+        return !m_pListener->isTaskActive() && Datacourt::CGetUploadProcessThreadPool::Instance()->activeCount() == 0;
+    }));
+    ASSERT_EQ(agent(0).fetches().size(), 1u);
+    EXPECT_TRUE(agent(0).fetches().front().result.bComplete);
+    auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
+    ASSERT_TRUE(waitUntil([&] {
+        return pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString() ==
+            QStringLiteral("Release Canceled");
+    }));
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Success);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Canceled);
+    EXPECT_EQ(statusText(1).toStdString(), "publishing canceled.");
 }
 
 } // namespace dispatchly

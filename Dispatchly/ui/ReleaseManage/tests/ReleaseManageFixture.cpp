@@ -26,37 +26,14 @@ Datacourt::CMultiPageTableView* tableOf(ReleaseManageFrame& page)
 
 void ReleaseManageFixture::SetUp()
 {
-    CaptionFixture::SetUp();
+    TerminalFixture::SetUp();
     ASSERT_TRUE(Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->initManager());
-    ASSERT_TRUE(m_host.start());
 }
 
 void ReleaseManageFixture::TearDown()
 {
-    m_terminals.clear();
-    m_host.stop();
     Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->unInitManager();
-    CaptionFixture::TearDown();
-}
-
-int ReleaseManageFixture::online(const std::string& strId, int nHost)
-{
-    termsim::STerminalConfig config;
-    config.strName = strId;
-    config.strDeviceId = strId;
-    config.strKey = "key-" + strId;
-    config.strLocalIp = "127.0.0." + std::to_string(nHost);
-    config.nCmsPort = m_host.port();
-    m_host.setKey(strId, config.strKey);
-    m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
-    EXPECT_TRUE(m_terminals.back()->registerOnline());
-    const auto pDevice = screens()->createDevice(strId, param(strId, config.strLocalIp));
-    EXPECT_TRUE(pDevice);
-    if (!pDevice)
-        return -1;
-    pDevice->setLoginHandle(m_host.waitLoginId(strId));
-    EXPECT_TRUE(pDevice->isOnline());
-    return pDevice->getID();
+    TerminalFixture::TearDown();
 }
 
 int ReleaseManageFixture::createTask(const std::string& strName, int nType, int nSource,

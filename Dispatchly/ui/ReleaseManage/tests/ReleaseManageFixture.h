@@ -1,9 +1,6 @@
 #pragma once
-#include "CaptionFixture.h"
 #include "ReleaseStatus.h"
-
-#include <CTerminal.h>
-#include <CUplinkTestHost.h>
+#include "TerminalFixture.h"
 
 #include <QModelIndex>
 #include <QString>
@@ -16,16 +13,14 @@ namespace dispatchly {
 
 class ReleaseManageFrame;
 
-// The caption fixture with an uplink listener for simulated terminals and
-// the schedule store started in the test's program folder.
-class ReleaseManageFixture : public CaptionFixture
+// Simulated terminals online and the schedule store started in the test's
+// program folder.
+class ReleaseManageFixture : public TerminalFixture
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A registered terminal on 127.0.0.<nHost> and its registry entry, online; its id.
-    int online(const std::string& strId, int nHost);
     // A new task; its id.
     static int createTask(const std::string& strName, int nType, int nSource, const std::vector<int>& vecDevices,
                           int nState = Releasing);
@@ -39,9 +34,6 @@ protected:
     static void clickOperation(ReleaseManageFrame& page, int nTaskId, int nRole);
     // Waits until the page's task model has that many rows.
     static bool waitForRows(ReleaseManageFrame& page, int nRows);
-
-    CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
 };
 
 } // namespace dispatchly

@@ -83,13 +83,18 @@ protected:
         Loomkit::CProgressBar* pBar = m_pDialog->progressBar(nRow);
         return pBar ? pBar->value() : -1;
     }
-    static void upload(const std::string& strAccount, int nCode, int nProgress, bool bIgnore = false)
+    // A record of no release (kind 0) unless a schedule source is given.
+    static void upload(const std::string& strAccount, int nCode, int nProgress, bool bIgnore = false,
+                       unsigned nScheduleId = 0, unsigned nSequence = 0)
     {
         Datacourt::UploadState state;
         state.strDevAccount = strAccount;
         state.type = nCode;
         state.nProgress = nProgress;
         state.byIgnore = bIgnore ? 1 : 0;
+        state.nKind = nScheduleId != 0 ? 1 : 0;
+        state.nSourceId = nScheduleId;
+        state.nSequence = nSequence;
         emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(state);
     }
     void click(QPushButton* pButton, int nAnswer)
@@ -210,6 +215,18 @@ TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
         EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString()) << eState;
         EXPECT_EQ(10, bar(1));
     }
+    // ... save a result of its own release to that terminal (schedule 5), which
+    // the release tracking may have applied to the task a moment earlier;
+    // a result of another release still changes nothing.
+    manager()->getTask(nTask)->setDeviceSequence(nGate, 77);
+    upload("gate", 100, 100, false, 5, 78);
+    EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString());
+    upload("gate", 100, 100, false, 6, 77);
+    EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString());
+    upload("gate", 100, 100, false, 5, 77);
+    EXPECT_EQ("publishing succeeded.", text(1, 2).toStdString());
+    EXPECT_EQ(100, bar(1));
+    EXPECT_FALSE(republishShown(1));
 }
 
 TEST_F(ReleaseStatusDialogTest, TerminalNoticesFromAnotherThreadReachTheRows)
@@ -260,17 +277,17 @@ TEST_F(ReleaseStatusDialogTest, CancelSendsByTaskKindAndMarksTheTerminalCanceled
         QPushButton* pCancel = m_pDialog->operationWidget(0)->cancelButton();
 
         // Declined: nothing is sent.
-        const size_t nBefore = terminal(0).receivedCount("command");
+        const size_t nBefore = releaseCommands(0);
         click(pCancel, 0);
-        EXPECT_EQ(nBefore, terminal(0).receivedCount("command"));
+        EXPECT_EQ(nBefore, releaseCommands(0));
         EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
 
         Loomkit::CTestSeams::Instance()->clear();
         click(pCancel, 1);
         EXPECT_EQ(QStringList{QStringLiteral("Information\nAre you sure you want to cancel release?")},
                   Loomkit::CTestSeams::Instance()->questions());
-        ASSERT_EQ(nBefore + 1, terminal(0).receivedCount("command"));
-        EXPECT_EQ(std::to_string(c.nCommand), terminal(0).received().back().strText);
+        ASSERT_EQ(nBefore + 1, releaseCommands(0));
+        EXPECT_EQ(1u, commandCount(0, c.nCommand));
         if (c.nKind == InsertProgram) {
             EXPECT_EQ(uplinqwire::Bytes({12, 0, 0, 0}), terminal(0).commands().stored(NET_UCMS_CMD_DEVICE_CONTROL));
         }
@@ -334,6 +351,34 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
     EXPECT_TRUE(republishShown(0));
 }
 
+TEST_F(ReleaseStatusDialogTest, RepublishedInsertIsFollowedWhateverItsNewSequence)
+{
+    const int nDevice = online("hall", 2);
+    const int nTask = createTask(InsertProgram, {nDevice}, 21);
+    const auto pTask = manager()->getTask(nTask);
+    // The first insert went out with sequence 500; the terminal then failed.
+    NET_UPLINQ_INSERT_TEXT_INFO insert{};
+    insert.nProgramID = 21;
+    std::strcpy(insert.szInsertMode, "byTime");
+    insert.nDuration = 60;
+    insert.nSequence = 500;
+    ASSERT_TRUE(screens()->findDeviceByID(nDevice)->doDeviceControlProgramInsert(7662, insert));
+    pTask->setDeviceSequence(nDevice, 500);
+    setState(nTask, nDevice, Failed);
+    m_pDialog->showTask(nTask);
+
+    click(m_pDialog->operationWidget(0)->republishButton(), 1);
+    const uplinqwire::Bytes record = terminal(0).commands().stored(NET_UCMS_CMD_INSERT_PROGRAM);
+    ASSERT_EQ(84u, record.size());
+    int32_t nSequence = 0;
+    std::memcpy(&nSequence, record.data() + 76, sizeof(nSequence));
+    EXPECT_NE(500, nSequence);
+    // The command layer drew the number: results of the program are taken by source.
+    EXPECT_TRUE(pTask->belongsToRelease(nDevice, 2, 21, static_cast<unsigned>(nSequence)));
+    EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
+    EXPECT_EQ("publishing...", text(0, 2).toStdString());
+}
+
 TEST_F(ReleaseStatusDialogTest, CaptionTasksNeverOfferRepublish)
 {
     const int nDevice = online("hall", 2);
@@ -348,10 +393,10 @@ TEST_F(ReleaseStatusDialogTest, CaptionTasksNeverOfferRepublish)
     EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
     EXPECT_FALSE(republishShown(0));
     // Even when asked directly, nothing is sent and nothing turns releasing.
-    const size_t nBefore = terminal(0).receivedCount("command");
+    const size_t nBefore = releaseCommands(0);
     Loomkit::CTestSeams::Instance()->setNextAnswer(1);
     m_pDialog->onRepublishing(static_cast<ovixhub::ID>(nDevice), 0);
-    EXPECT_EQ(nBefore, terminal(0).receivedCount("command"));
+    EXPECT_EQ(nBefore, releaseCommands(0));
     EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
 }
 

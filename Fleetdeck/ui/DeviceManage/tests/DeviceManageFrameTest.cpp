@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -451,10 +452,18 @@ TEST_F(DeviceManagePageTest, BatchOperationsReachTheTerminalsWithTheirRecords)
          }},
         {"backlight level", NET_UCMS_CMD_BACKLIGHT, bytesOf(NET_UPLINQ_INT_PAIR{0, 37}),
          [&] {
-             auto* pLevel = panel()->findChild<QLineEdit*>(QStringLiteral("lineEditBackLight"));
+             clickIn(panel(), "m_pRadioBackLight"); // manual mode: the level row
+             auto* pLevel = panel()->findChild<QLineEdit*>(QStringLiteral("m_lightLineEdit"));
              pLevel->clear();
              QTest::keyClicks(pLevel, QStringLiteral("37"));
              QTest::keyClick(pLevel, Qt::Key_Return);
+         }},
+        {"light mode", NET_UCMS_CMD_BACKLIGHT, bytesOf(NET_UPLINQ_INT_PAIR{1, 3}),
+         [&] {
+             clickIn(panel(), "m_pRadioButtonAutoEnable");
+             auto* pModes = panel()->findChild<QComboBox*>(QStringLiteral("m_pComboBoxLightMode"));
+             pModes->setCurrentIndex(0);
+             QTest::keyClick(pModes, Qt::Key_End);
          }},
         {"default play on", NET_UCMS_CMD_DEFAULT_PLAY, bytesOf(NET_UPLINQ_INT_VALUE{1}),
          [&] {
@@ -499,8 +508,13 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
     settings.nPowerPlanSwitch = 0;
     settings.nDefaultPlay = 1;
     settings.nBackLightLevel = 60;
+    NET_UPLINQ_DEV_DEFAULT_PARAM automatic = settings;
+    automatic.nAutoBackLight = 1;
+    automatic.nLightMode = 2;
+    automatic.nBackLightLevel = 45;
     const Case cases[] = {
         {"settings", true, settings, false},
+        {"automatic brightness", true, automatic, false},
         {"volume 0 and every switch off", true, NET_UPLINQ_DEV_DEFAULT_PARAM{}, false},
         {"no answer", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}, true},
     };
@@ -510,6 +524,11 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
     const auto toggled = [&](const char* szName) {
         return panel()->findChild<Datacourt::CSwitchControlButton*>(QString::fromLatin1(szName))->isToggled();
     };
+    auto* pAutoLight = panel()->findChild<QAbstractButton*>(QStringLiteral("m_pRadioButtonAutoEnable"));
+    auto* pLightModes = panel()->findChild<QComboBox*>(QStringLiteral("m_pComboBoxLightMode"));
+    auto* pLightLevel = panel()->findChild<QSlider*>(QStringLiteral("m_lightHorizontalSlider"));
+    ASSERT_TRUE(pAutoLight && pLightModes && pLightLevel);
+    NET_UPLINQ_DEV_DEFAULT_PARAM shownLight = cases[0].record; // what a failed read leaves on the editor
     for (const Case& c : cases) {
         if (c.bAnswers)
             terminal(0).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(c.record));
@@ -526,6 +545,13 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
         EXPECT_EQ(toggled("m_volumeSwitchButton"), c.record.nVolumePlanSwitch != 0) << c.szWhat;
         EXPECT_EQ(toggled("m_powerSwitchButton"), c.record.nPowerPlanSwitch != 0) << c.szWhat;
         EXPECT_EQ(toggled("m_defalutPlayEnableButton"), c.record.nDefaultPlay != 0) << c.szWhat;
+        if (!c.bFailed)
+            shownLight = c.record;
+        EXPECT_EQ(pAutoLight->isChecked(), shownLight.nAutoBackLight != 0) << c.szWhat;
+        EXPECT_EQ(pLightLevel->value(), shownLight.nBackLightLevel) << c.szWhat;
+        if (shownLight.nAutoBackLight) {
+            EXPECT_EQ(pLightModes->currentData().toInt(), shownLight.nLightMode) << c.szWhat;
+        }
         EXPECT_EQ(seams()->toasts(),
                   c.bFailed ? QStringList{QStringLiteral("Get information of device failed.")} : QStringList())
             << c.szWhat;

@@ -3,10 +3,10 @@
 // editor and the stand-in release page, over the data library as the
 // running program starts it. End to end: a program is created through the
 // new-program dialog, a picture imported through the material list and
-// dropped on the canvas, a text window drawn; Save stores it
-// with a thumbnail and goes home, where the browser lists it; Edit reopens
-// it unmodified, Quick Release writes its one-program schedule and Create
-// Schedule opens the schedule editor.
+// dropped on the canvas, a text window drawn and text typed into it; Save
+// stores it with its text and a thumbnail and goes home, where the browser
+// lists it; Edit reopens it unmodified, Quick Release writes its
+// one-program schedule and Create Schedule opens the schedule editor.
 #include "ui/ControlPanel/ControlPanelFrame.h"
 
 #include "controller/Plugin/CPluginManager.h"
@@ -18,6 +18,8 @@
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/ProgramWindowType.h>
 #include <Datacourt/MultiMaterialWidget.h>
 #include <Datacourt/ScheduleXML.h>
 #include <Keel/CSingleton.h>
@@ -188,10 +190,14 @@ TEST_F(ControlPanelProgramEditorTest, AProgramIsCreatedEditedSavedReopenedAndHan
     QApplication::sendEvent(pView->viewport(), &drop);
     EXPECT_EQ(windowItems(), 1);
 
-    // A text window drawn with its tool.
+    // A text window drawn with its tool, and text typed into it on the
+    // canvas (the new window edits with the keyboard focus).
     click(editorButton("textWindowBtn"));
     QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, pView->mapFromScene(QPointF(1500, 800)));
     EXPECT_EQ(windowItems(), 2);
+    QApplication::setActiveWindow(m_pPanel.get());
+    pView->setFocus();
+    QTest::keyClicks(pView, QStringLiteral("Welcome"));
 
     // Save: stored with a thumbnail of the first page, home again, listed.
     Loomkit::CTestSeams::Instance()->clear();
@@ -204,6 +210,23 @@ TEST_F(ControlPanelProgramEditorTest, AProgramIsCreatedEditedSavedReopenedAndHan
     const unsigned idProgram = programs.front().lock()->id();
     EXPECT_EQ(child<QTableView>("programTableView")->model()->rowCount(), 1);
     EXPECT_EQ(cardView()->model()->rowCount(), 1);
+    // The text window's play item holds the typed text.
+    Datacourt::ProgramModuleNameSpace::Program stored;
+    ASSERT_TRUE(programStore()->getProgramInfoByID(stored, int(idProgram)));
+    ASSERT_EQ(stored.PageList.size(), 1u);
+    QStringList texts;
+    for (const auto& window : stored.PageList.front().WindowsList) {
+        if (Datacourt::ProgramWindowType::winMaterialInfo2WindowType(window.WinMaterialInfo) !=
+            Datacourt::ProgramWindowType::Document)
+            continue;
+        for (const auto& item : window.PlayItemList) {
+            QString strText;
+            EXPECT_TRUE(Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->getDocumentTextByID(
+                strText, item.materialNo));
+            texts.append(strText);
+        }
+    }
+    EXPECT_EQ(texts, QStringList(QStringLiteral("Welcome")));
     const QImage thumbnail(
         m_dir.filePath(QStringLiteral("ProgramResources/Screenshots/Program_%1.png").arg(idProgram)));
     ASSERT_FALSE(thumbnail.isNull());

@@ -1,0 +1,460 @@
+// release_bench [--terminals N] [--megabytes M] [--log FILE]: the release page
+// (Dispatchly, offscreen) with the real public listener, release tracking
+// and "ReleaseDB", in a temporary program folder. N simulated terminals
+// (default 200, on 127.0.1.1 onwards) register with a loopback uplink
+// listener and go online; one schedule (a program with about M MB of
+// pictures, default 20) is released from the creation page to all of them,
+// as the operator does. It prints the total time from the click until the
+// task and every terminal are final, the peak number of transfers running
+// at once on the client (the upload pool's followed links, sampled every
+// millisecond), the longest stall of the GUI event loop (how late a 10 ms
+// timer ticked), the terminals' publish connection attempts and VmHWM.
+// With --log the client's log (information and above) goes to FILE, the
+// publish server's errors into files beside it.
+// Test tooling, not a test (docs/release-management.md).
+#include "CDispatchly.h"
+#include "CReleaseDeviceModel.h"
+#include "CReleaseTaskManager.h"
+#include "CreateScheduleReleseTask.h"
+#include "ReleaseManageFrame.h"
+#include "ReleaseStatus.h"
+
+#include <CTerminal.h>
+#include <CUplinkTestHost.h>
+
+#include <Datacourt/CDatabaseCreator.h>
+#include <Datacourt/CDatacourt.h>
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/CReleaseDbConn.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/CUplinqPublicListener.h>
+#include <Datacourt/MultiTemplateManager.h>
+#include <Keel/CLog.h>
+#include <Keel/CMessageLoopForNotify.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CTestSeams.h>
+#include <Uplinqstore/UplinqInfoPublish.h>
+#include <ovixhub/IAbstractManagerUI.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace Content = Datacourt::ProgramModuleNameSpace;
+using namespace dispatchly;
+
+constexpr int kTickMs = 10;
+constexpr int kLimitMs = 900000;
+constexpr int kPictures = 4;
+
+template<class T>
+T* single()
+{
+    return Keel::CSingleton<T>::Instance();
+}
+
+// "VmHWM 123 MB" from /proc/self/status.
+QString peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("VmHWM unknown");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return QStringLiteral("VmHWM %1 MB").arg(line.simplified().split(' ').value(1).toLongLong() / 1024);
+    return QStringLiteral("VmHWM unknown");
+}
+
+// The longest lateness of a 10 ms timer on the GUI thread.
+class CStallMeter : public QObject
+{
+public:
+    CStallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kTickMs);
+        QObject::connect(&m_timer, &QTimer::timeout, this,
+                         [this] { m_nWorstMs = std::max(m_nWorstMs, m_clock.restart() - kTickMs); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 worstMs() const { return m_nWorstMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_nWorstMs = 0;
+};
+
+// The most publish links the upload pool followed at once, sampled on a thread of its own.
+class CPeakSampler
+{
+public:
+    CPeakSampler()
+        : m_thread([this] {
+              while (!m_bStop) {
+                  m_nPeak = std::max(m_nPeak.load(), Datacourt::CGetUploadProcessThreadPool::Instance()->activeCount());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~CPeakSampler()
+    {
+        m_bStop = true;
+        m_thread.join();
+    }
+    int peak() const { return m_nPeak; }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nPeak{0};
+    std::thread m_thread;
+};
+
+class CBench
+{
+public:
+    CBench(int nTerminals, int nMegabytes) : m_nTerminals(nTerminals), m_nMegabytes(nMegabytes) { }
+    bool start();
+    bool run();
+    void stop();
+
+private:
+    bool waitUntil(const std::function<bool()>& condition);
+    bool bringOnline(int i);
+    unsigned storeSchedule();
+    int releaseFromThePage(unsigned nSchedule);
+    bool everyTerminalFinal(int nTask, int& nSucceeded) const;
+
+    int m_nTerminals;
+    int m_nMegabytes;
+    QTemporaryDir m_folder;
+    CUplinkTestHost m_host;
+    Datacourt::CUplinqPublicListener* m_pListener = nullptr;
+    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    std::vector<int> m_vecDevices;
+    CDispatchly m_plugin;
+    ovixhub::IAbstractManagerUI* m_pUI = nullptr;
+    ReleaseManageFrame* m_pPage = nullptr;
+};
+
+bool CBench::waitUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > kLimitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool CBench::start()
+{
+    Datacourt::CDatacourt::setProgramFolder(m_folder.path());
+    QString strError;
+    if (!Datacourt::CDatabaseCreator::createMissing(m_folder.path() + QStringLiteral("/db"), nullptr, &strError)) {
+        std::fprintf(stderr, "cannot create the databases: %s\n", qPrintable(strError));
+        return false;
+    }
+    if (!single<Datacourt::CScreenDeviceManager>()->initManager() ||
+        !single<Datacourt::CProgramBasicInfoManager>()->initManager() ||
+        !single<Datacourt::CProgramResourceManager>()->initManager() ||
+        !single<Datacourt::CPlayScheduleEditor>()->initManager() ||
+        !single<Datacourt::MultiTemplateManager>()->initManager() ||
+        !single<Datacourt::CPortConfigManager>()->InitManager() || !Keel::CMessageLoopForNotify::Instance()->Start()) {
+        std::fprintf(stderr, "cannot start the registries\n");
+        return false;
+    }
+    Datacourt::CReleaseDbConn::Instance()->Close(); // opens in the program folder on first use
+    Datacourt::CErrorInfoMgr::CreateInstance();
+    if (!m_host.start()) {
+        std::fprintf(stderr, "cannot start the uplink listener\n");
+        return false;
+    }
+    m_pListener = Datacourt::CUplinqPublicListener::CreateInstance();
+    if (!m_pListener->initListener("127.0.0.1", 0)) {
+        std::fprintf(stderr, "cannot start the public listener\n");
+        return false;
+    }
+    Datacourt::PortConfigurationStruct config = single<Datacourt::CPortConfigManager>()->getPortConfigParam();
+    config.ipAddress = "127.0.0.1";
+    config.schedulePort = m_pListener->listenPort();
+    if (!single<Datacourt::CPortConfigManager>()->modifyPortConfig(config)) {
+        std::fprintf(stderr, "cannot store the ports\n");
+        return false;
+    }
+    Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+    if (!m_plugin.init() || !(m_pUI = m_plugin.newManagerUI()) ||
+        !(m_pPage = qobject_cast<ReleaseManageFrame*>(m_pUI->widget()))) {
+        std::fprintf(stderr, "cannot make the release page\n");
+        return false;
+    }
+    m_pPage->resize(1366, 768);
+    m_pPage->show();
+    return true;
+}
+
+bool CBench::bringOnline(int i)
+{
+    termsim::STerminalConfig config;
+    config.strName = config.strDeviceId = "BENCH" + std::to_string(i);
+    config.strKey = "key-" + config.strDeviceId;
+    config.strLocalIp = "127.0." + std::to_string(1 + i / 254) + "." + std::to_string(1 + i % 254);
+    config.nCmsPort = m_host.port();
+    config.nTimeoutMs = 60000;
+    m_host.setKey(config.strDeviceId, config.strKey);
+    m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+    m_terminals.back()->publisher().setEnabled(true);
+    if (!m_terminals.back()->registerOnline())
+        return false;
+    Datacourt::DeviceParam record;
+    record.strName = record.strDevAccount = record.strDeviceId = config.strDeviceId;
+    record.strIp = config.strLocalIp;
+    const auto pDevice = single<Datacourt::CScreenDeviceManager>()->createDevice(config.strDeviceId, record);
+    if (!pDevice)
+        return false;
+    pDevice->setLoginHandle(m_host.waitLoginId(config.strDeviceId));
+    m_vecDevices.push_back(pDevice->getID());
+    return pDevice->isOnline();
+}
+
+// A one-page program whose pictures (noise, so they do not shrink) add up
+// to about the megabytes asked for, in a daily schedule.
+unsigned CBench::storeSchedule()
+{
+    auto* pMaterials = single<Datacourt::CProgramResourceManager>();
+    const int nSide = int(std::sqrt(m_nMegabytes * 1024.0 * 1024.0 / kPictures / 3.0));
+    Content::Windows media;
+    media.id = 1;
+    media.WinMaterialInfo.materialType = "static";
+    media.WinMaterialInfo.staticMaterialType = "picture";
+    qint64 nBytes = 0;
+    for (int n = 0; n < kPictures; ++n) {
+        QImage picture(nSide, nSide, QImage::Format_RGB888);
+        for (int y = 0; y < nSide; ++y)
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(picture.scanLine(y)),
+                                                  picture.bytesPerLine() / 4);
+        const QString strPath = m_folder.filePath(QStringLiteral("noise%1.png").arg(n));
+        if (!picture.save(strPath, "PNG", 0))
+            return 0;
+        nBytes += QFile(strPath).size();
+        Content::PlayItem item;
+        item.id = item.materialNo = pMaterials->addStaticMaterial(strPath, false);
+        media.PlayItemList.push_back(item);
+    }
+    std::printf("schedule: one program, %d pictures, %.1f MB\n", kPictures, nBytes / 1048576.0);
+    Content::Program program;
+    program.programName = "bench";
+    Content::Page page;
+    page.id = 1;
+    page.PageBasicInfo.initDefault();
+    page.WindowsList = {media};
+    program.PageList.push_back(page);
+    if (!single<Datacourt::CProgramBasicInfoManager>()->saveProgram(program, QImage()))
+        return 0;
+    Datacourt::ScheduleXML::ScheduleInfo schedule;
+    schedule.name = "bench";
+    schedule.scheduleType = Datacourt::ScheduleXML::kTypeLoop;
+    schedule.loopPrograms.push_back(int(program.id));
+    unsigned nId = 0;
+    return single<Datacourt::CPlayScheduleEditor>()->writeScheduleFile(schedule, &nId) ? nId : 0;
+}
+
+// The creation page for the schedule, every terminal ticked, the release
+// button clicked; the new task's id, or -1.
+int CBench::releaseFromThePage(unsigned nSchedule)
+{
+    int nTask = -1;
+    QObject::connect(m_pPage, &ReleaseManageFrame::signalReleaseFinished, m_pPage, [&](int nId) { nTask = nId; });
+    m_pUI->handleCommand(1, int(nSchedule));
+    auto* pCreate = m_pPage->findChild<CreateScheduleReleseTask*>();
+    auto* pName = pCreate ? pCreate->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")) : nullptr;
+    auto* pTree = pCreate ? pCreate->findChild<QAbstractItemView*>(QStringLiteral("treeViewSelectDevice")) : nullptr;
+    auto* pRelease = pCreate ? pCreate->findChild<QAbstractButton*>(QStringLiteral("pushButtonRelease")) : nullptr;
+    if (!pName || !pTree || !pRelease)
+        return -1;
+    pName->setText(QStringLiteral("bench"));
+    if (!waitUntil([&] { return pTree->model()->rowCount() == m_nTerminals; }))
+        return -1;
+    for (int nRow = 0; nRow < pTree->model()->rowCount(); ++nRow)
+        pTree->model()->setData(pTree->model()->index(nRow, 0), Qt::Checked, Qt::CheckStateRole);
+    if (int(pCreate->deviceModel()->checkedDeviceIds().size()) != m_nTerminals)
+        return -1;
+    pRelease->click();
+    return nTask;
+}
+
+bool CBench::everyTerminalFinal(int nTask, int& nSucceeded) const
+{
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
+    if (!pTask || pTask->getReleaseStatus() == Releasing)
+        return false;
+    nSucceeded = 0;
+    for (int nDevice : m_vecDevices) {
+        ReleaseDeviceInfo info;
+        if (!pTask->findReleaseDevice(nDevice, info) || !isFinishedReleaseStatus(info.nReleaseStatus))
+            return false;
+        nSucceeded += info.nReleaseStatus == Success ? 1 : 0;
+    }
+    return true;
+}
+
+bool CBench::run()
+{
+    for (int i = 0; i < m_nTerminals; ++i) {
+        if (!bringOnline(i)) {
+            std::fprintf(stderr, "terminal %d did not come online\n", i);
+            return false;
+        }
+    }
+    std::printf("%d terminals online\n", m_nTerminals);
+    const unsigned nSchedule = storeSchedule();
+    if (nSchedule == 0) {
+        std::fprintf(stderr, "cannot store the schedule\n");
+        return false;
+    }
+    QCoreApplication::processEvents();
+
+    CStallMeter stalls;
+    CPeakSampler transfers;
+    QElapsedTimer clock;
+    clock.start();
+    const int nTask = releaseFromThePage(nSchedule);
+    if (nTask < 0) {
+        std::fprintf(stderr, "the release did not start: %s\n",
+                     qPrintable(Loomkit::CTestSeams::Instance()->toasts().join(QLatin1Char('\n'))));
+        return false;
+    }
+    const qint64 nQueuedMs = clock.elapsed();
+    int nSucceeded = 0;
+    const bool bFinal = waitUntil([&] { return everyTerminalFinal(nTask, nSucceeded); });
+    const qint64 nTotalMs = clock.elapsed();
+    uint32_t nAttempts = 0;
+    std::map<std::string, int> mapErrors; // why the terminals' fetches ended incomplete
+    for (const auto& pTerminal : m_terminals) {
+        nAttempts += pTerminal->publisher().attempts();
+        for (const termsim::SFetchRecord& fetch : pTerminal->publisher().fetches())
+            if (!fetch.result.bComplete)
+                ++mapErrors[fetch.result.strError];
+    }
+    for (const auto& error : mapErrors)
+        std::printf("fetch incomplete (%d terminals): %s\n", error.second, error.first.c_str());
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
+    std::printf("release: %d terminals, commands queued after %.2f s, %s after %.2f s, task state %d, "
+                "%d published, peak %d transfers at once, %u publish connections tried, longest GUI stall %lld ms, "
+                "%s\n",
+                m_nTerminals, nQueuedMs / 1000.0, bFinal ? "all final" : "NOT all final", nTotalMs / 1000.0,
+                pTask ? pTask->getReleaseStatus() : -1, nSucceeded, transfers.peak(), nAttempts, stalls.worstMs(),
+                qPrintable(peakMemory()));
+    std::fflush(stdout);
+    return bFinal && nSucceeded == m_nTerminals;
+}
+
+void CBench::stop()
+{
+    m_terminals.clear();
+    if (m_pUI) {
+        delete m_pUI->widget();
+        m_plugin.deleteManagerUI(m_pUI);
+    }
+    m_plugin.uninit();
+    Datacourt::CUplinqPublicListener::DeleteInstance();
+    m_host.stop();
+    single<Datacourt::CPortConfigManager>()->UnInitManager();
+    single<Datacourt::MultiTemplateManager>()->unInitManager();
+    single<Datacourt::CPlayScheduleEditor>()->unInitManager();
+    single<Datacourt::CProgramResourceManager>()->unInitManager();
+    single<Datacourt::CProgramBasicInfoManager>()->unInitManager();
+    single<Datacourt::CScreenDeviceManager>()->unInitManager();
+    Datacourt::CReleaseDbConn::Instance()->Close();
+    Datacourt::CDatacourt::setProgramFolder(QString());
+}
+
+// Each terminal holds its registration link, publish links and threads.
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+// Information and above into strFile, through a properties file beside it.
+void logTo(const QString& strFile)
+{
+    const QString strConfig = strFile + QStringLiteral(".properties");
+    QFile config(strConfig);
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    config.write(QStringLiteral("log4j.rootLogger=INFO, file\n"
+                                "log4j.appender.file=org.apache.log4j.FileAppender\n"
+                                "log4j.appender.file.File=%1\n"
+                                "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
+                                "log4j.appender.file.layout.ConversionPattern=%d %p %m%n\n")
+                     .arg(strFile)
+                     .toUtf8());
+    config.close();
+    if (!Keel::CLog::InitLog(strConfig.toStdString()))
+        std::fprintf(stderr, "cannot log to %s\n", qPrintable(strFile));
+    // The publish server's own errors go to log files beside it.
+    const QByteArray folder = QFileInfo(strFile).absolutePath().toLocal8Bit();
+    NET_UIPS_SetLogToFile(1, folder.constData(), 0);
+}
+
+int intOption(const QStringList& args, const QString& strName, int nDefault)
+{
+    const int iAt = args.indexOf(strName);
+    return iAt >= 0 && iAt + 1 < args.size() ? std::max(1, args.at(iAt + 1).toInt()) : nDefault;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const int nTerminals = std::min(intOption(args, QStringLiteral("--terminals"), 200), 254 * 254);
+    const int nMegabytes = intOption(args, QStringLiteral("--megabytes"), 20);
+    raiseOpenFileLimit();
+    const int iLog = args.indexOf(QStringLiteral("--log"));
+    if (iLog >= 0 && iLog + 1 < args.size())
+        logTo(args.at(iLog + 1));
+    CBench bench(nTerminals, nMegabytes);
+    const bool bDone = bench.start() && bench.run();
+    bench.stop();
+    Keel::CLog::UninitLog();
+    return bDone ? 0 : 1;
+}

@@ -1,0 +1,217 @@
+// The backlight editor: what a terminal's values show, and which operator
+// input is announced (once per committed change) and which is not.
+#include "Configuration/BackLightWidget.h"
+
+#include <Loomkit/CSlider.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Fleetdeck;
+
+namespace {
+
+struct BackLight
+{
+    bool bAuto;
+    int iMode;
+    int iLevel;
+    bool operator==(const BackLight& other) const
+    {
+        return bAuto == other.bAuto && iMode == other.iMode && iLevel == other.iLevel;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const BackLight& b)
+{
+    return os << "{" << b.bAuto << ", " << b.iMode << ", " << b.iLevel << "}";
+}
+
+class BackLightWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The signal passes references, which QSignalSpy cannot keep.
+        QObject::connect(&m_editor, &BackLightWidget::signalBackLight, [this](bool& bAuto, int& iMode, int& iLevel) {
+            m_sent.push_back({bAuto, iMode, iLevel});
+        });
+        m_editor.resize(205, 102);
+        m_editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_editor));
+    }
+
+    template<class T = QWidget>
+    T* child(const char* szName) const
+    {
+        T* pChild = m_editor.findChild<T*>(QString::fromLatin1(szName));
+        EXPECT_TRUE(pChild) << szName;
+        return pChild;
+    }
+
+    QRadioButton* autoButton() const { return child<QRadioButton>("m_pRadioButtonAutoEnable"); }
+    QRadioButton* manualButton() const { return child<QRadioButton>("m_pRadioBackLight"); }
+    QComboBox* modes() const { return child<QComboBox>("m_pComboBoxLightMode"); }
+    Loomkit::CSlider* slider() const { return child<Loomkit::CSlider>("m_lightHorizontalSlider"); }
+    QLineEdit* level() const { return child<QLineEdit>("m_lightLineEdit"); }
+
+    // Automatic mode shows the mode row, manual mode the level row; never both.
+    void expectAutomatic(bool bAutomatic, const char* szWhat) const
+    {
+        EXPECT_EQ(autoButton()->isChecked(), bAutomatic) << szWhat;
+        EXPECT_EQ(manualButton()->isChecked(), !bAutomatic) << szWhat;
+        for (const char* szName : {"m_pLightModeLabel", "m_pComboBoxLightMode"})
+            EXPECT_EQ(child(szName)->isVisible(), bAutomatic) << szWhat << " " << szName;
+        for (const char* szName : {"m_pBrightLightlabel", "m_lightHorizontalSlider", "m_lightLineEdit"})
+            EXPECT_EQ(child(szName)->isVisible(), !bAutomatic) << szWhat << " " << szName;
+    }
+
+    void clickManual() { QTest::mouseClick(manualButton(), Qt::LeftButton); }
+
+    std::vector<BackLight> m_sent;
+    BackLightWidget m_editor;
+};
+
+} // namespace
+
+TEST_F(BackLightWidgetTest, StartsAutomaticWithTheDefaultLightModes)
+{
+    expectAutomatic(true, "new");
+    ASSERT_EQ(modes()->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(modes()->itemText(i), QString::number(i + 1));
+        EXPECT_EQ(modes()->itemData(i, Qt::UserRole).toInt(), i + 1);
+    }
+    EXPECT_EQ(modes()->currentIndex(), 0);
+    EXPECT_EQ(slider()->value(), 0);
+    EXPECT_EQ(slider()->minimum(), 0);
+    EXPECT_EQ(slider()->maximum(), 100);
+    EXPECT_EQ(child<QLabel>("m_pLightModeLabel")->text(), QStringLiteral("Light Mode\uFF1A"));
+    EXPECT_EQ(child<QLabel>("m_pBrightLightlabel")->text(), QStringLiteral("BackLight\uFF1A"));
+    EXPECT_TRUE(m_sent.empty());
+}
+
+TEST_F(BackLightWidgetTest, ATerminalsValuesAreShownWithoutAnnouncingThem)
+{
+    struct Case
+    {
+        const char* szWhat;
+        bool bStartManual;
+        bool bAuto;
+        int iMode;
+        int iLevel;
+        int iShownMode;  // current item's mode afterwards
+        int iShownLevel; // slider and field
+    };
+    const Case cases[] = {
+        {"automatic on a manual editor", true, true, 2, 40, 2, 40},
+        // A terminal with automatic brightness off is shown in manual mode.
+        {"manual on an automatic editor", false, false, 3, 70, 3, 70},
+        {"manual on a manual editor", true, false, 1, 0, 1, 0},
+        {"a mode not in the list", false, true, 9, 55, 2, 55},
+        {"a level out of range", true, false, 2, 140, 2, 100},
+    };
+    for (const Case& c : cases) {
+        m_editor.setBackLight(!c.bStartManual, 2, 10);
+        m_sent.clear();
+        m_editor.setBackLight(c.bAuto, c.iMode, c.iLevel);
+        expectAutomatic(c.bAuto, c.szWhat);
+        EXPECT_EQ(modes()->currentData().toInt(), c.iShownMode) << c.szWhat;
+        EXPECT_EQ(slider()->value(), c.iShownLevel) << c.szWhat;
+        EXPECT_EQ(level()->text(), QString::number(c.iShownLevel)) << c.szWhat;
+        EXPECT_TRUE(m_sent.empty()) << c.szWhat;
+    }
+}
+
+TEST_F(BackLightWidgetTest, ChangingTheModeAnnouncesNothingUntilAChangeIsCommitted)
+{
+    m_editor.setBackLight(true, 1, 30);
+    // The checked button takes no second click; the other one switches the rows.
+    QTest::mouseClick(autoButton(), Qt::LeftButton);
+    expectAutomatic(true, "checked button clicked");
+    clickManual();
+    expectAutomatic(false, "manual clicked");
+    QTest::mouseClick(manualButton(), Qt::LeftButton);
+    expectAutomatic(false, "manual clicked again");
+    EXPECT_TRUE(m_sent.empty());
+
+    // Another light mode: one announcement with it.
+    QTest::mouseClick(autoButton(), Qt::LeftButton);
+    expectAutomatic(true, "automatic clicked");
+    QTest::keyClick(modes(), Qt::Key_Down);
+    EXPECT_EQ(m_sent, (std::vector<BackLight>{{true, 2, 30}}));
+}
+
+TEST_F(BackLightWidgetTest, ATypedLevelMovesTheSliderAndIsAnnouncedOnce)
+{
+    m_editor.setBackLight(false, 3, 20);
+    QTest::mouseClick(level(), Qt::LeftButton);
+    level()->selectAll();
+    QTest::keyClicks(level(), QStringLiteral("85"));
+    EXPECT_TRUE(m_sent.empty()) << "nothing while typing";
+    QTest::keyClick(level(), Qt::Key_Return);
+    EXPECT_EQ(slider()->value(), 85);
+    EXPECT_EQ(m_sent, (std::vector<BackLight>{{false, 3, 85}}));
+
+    // The field takes no level above 100.
+    level()->selectAll();
+    QTest::keyClicks(level(), QStringLiteral("101"));
+    EXPECT_EQ(level()->text(), QStringLiteral("10"));
+}
+
+TEST_F(BackLightWidgetTest, DraggingTheSliderUpdatesTheFieldAtEachStepAndAnnouncesTheRelease)
+{
+    m_editor.setBackLight(false, 1, 0);
+    Loomkit::CSlider* pSlider = slider();
+    QStyleOptionSlider option;
+    option.initFrom(pSlider);
+    option.orientation = pSlider->orientation();
+    option.minimum = pSlider->minimum();
+    option.maximum = pSlider->maximum();
+    option.sliderPosition = pSlider->value();
+    option.sliderValue = pSlider->value();
+    option.subControls = QStyle::SC_All;
+    QPoint point =
+        pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider).center();
+    QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        point += QPoint(pSlider->width() / 6, 0);
+        QMouseEvent move(QEvent::MouseMove, point, pSlider->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(pSlider, &move);
+        EXPECT_EQ(level()->text(), QString::number(pSlider->value())) << "step " << i;
+        seen.push_back(pSlider->value());
+    }
+    EXPECT_TRUE(m_sent.empty()) << "nothing while dragging";
+    QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+    ASSERT_GT(seen.back(), seen.front());
+    EXPECT_EQ(m_sent, (std::vector<BackLight>{{false, 1, pSlider->value()}}));
+}
+
+TEST_F(BackLightWidgetTest, AnEditorDestroyedWhileTheLevelIsBeingTypedAnnouncesNothing)
+{
+    auto* pEditor = new BackLightWidget();
+    int iSent = 0;
+    QObject::connect(pEditor, &BackLightWidget::signalBackLight, [&iSent](bool&, int&, int&) { ++iSent; });
+    pEditor->setBackLight(false, 1, 20);
+    pEditor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pEditor));
+    pEditor->activateWindow();
+    auto* pLevel = pEditor->findChild<QLineEdit*>(QStringLiteral("m_lightLineEdit"));
+    QTest::mouseClick(pLevel, Qt::LeftButton);
+    pLevel->setFocus();
+    QTest::keyClicks(pLevel, QStringLiteral("5"));
+    ASSERT_TRUE(pLevel->hasFocus());
+    delete pEditor;
+    EXPECT_EQ(iSent, 0);
+}
