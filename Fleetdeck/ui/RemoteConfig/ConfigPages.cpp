@@ -1,8 +1,12 @@
 #include "ConfigPages.h"
 
 #include "CBaseConfigWidget.h"
+#include "LogoConfigDlg.h"
 #include "PasswordConfigDialog.h"
 #include "SafeConfigDlg.h"
+#include "TerminalDebugConfigDlg.h"
+#include "TimeAdjustConfigDlg.h"
+#include "TimeLocConfigDialog.h"
 #include "Configuration/ChannelConfigDlg.h"
 
 #include <map>
@@ -23,8 +27,8 @@ CBaseConfigWidget* make(const int& deviceId, QWidget* pParent)
 const std::map<int, PageFactory>& pageTable()
 {
     static const std::map<int, PageFactory> mapPages = {
-        {0, make<PasswordConfigDialog>},
-        {2, make<SafeConfigDlg>},
+        {0, make<PasswordConfigDialog>}, {1, make<TimeLocConfigDialog>}, {2, make<SafeConfigDlg>},
+        {3, make<LogoConfigDlg>},        {4, make<TimeAdjustConfigDlg>}, {5, make<TerminalDebugConfigDlg>},
         {100, make<ChannelConfigDlg>},
     };
     return mapPages;

@@ -2,6 +2,7 @@
 // reloads at each showing, and Apply/Cancel, driven through the tree and
 // the buttons.
 #include "RemoteConfig/CBaseConfigWidget.h"
+#include "RemoteConfig/ConfigPages.h"
 #include "RemoteConfig/TerminalConfigurationFrame.h"
 
 #include "RemoteConfigFixture.h"
@@ -183,8 +184,8 @@ TEST_F(TerminalConfigurationFramePagesTest, ANewTerminalReloadsTheShownPageAndTh
     QCoreApplication::processEvents();
     EXPECT_FALSE(pSecurity->isLoading());
     EXPECT_TRUE(securityLoads.spy.isEmpty());
-    // A page key without a page shows nothing new.
-    click(item(0, 1));
+    // Every entry of the tree has its page now; a key without one makes none.
+    EXPECT_EQ(createConfigPage(6, idB, m_pFrame), nullptr);
     EXPECT_EQ(pStack->currentWidget(), pSecurity);
 }
 

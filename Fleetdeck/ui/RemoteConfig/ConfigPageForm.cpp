@@ -1,0 +1,61 @@
+#include "ConfigPageForm.h"
+
+#include <Loomkit/CFancyLineEdit.h>
+#include <Loomkit/CFilterTreeView.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace Fleetdeck {
+
+QLabel* makePageTitle(const QString& strText, QWidget* pPage)
+{
+    auto* pTitle = new QLabel(strText, pPage);
+    pTitle->setObjectName(QStringLiteral("m_titleText"));
+    QFont font = pTitle->font();
+    font.setBold(true);
+    font.setWeight(75);
+    pTitle->setFont(font);
+    pTitle->setMaximumHeight(25);
+    return pTitle;
+}
+
+QFrame* makeTitleLine(QWidget* pPage)
+{
+    auto* pLine = new QFrame(pPage);
+    pLine->setObjectName(QStringLiteral("line"));
+    pLine->setFrameShape(QFrame::HLine);
+    pLine->setFrameShadow(QFrame::Sunken);
+    pLine->setStyleSheet(QStringLiteral("border-top: 1px solid #404040;\nborder-bottom: 0px; \n"));
+    return pLine;
+}
+
+QLabel* makeFieldLabel(const char* szObjectName, const QString& strText, QWidget* pPage)
+{
+    auto* pLabel = new QLabel(strText, pPage);
+    pLabel->setObjectName(QString::fromLatin1(szObjectName));
+    pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return pLabel;
+}
+
+QVBoxLayout* makeTerminalListColumn(QWidget* pPage, Loomkit::CFancyLineEdit*& pSearch,
+                                    Loomkit::CFilterTreeView*& pTerminals)
+{
+    auto* pColumn = new QVBoxLayout();
+    pColumn->setObjectName(QStringLiteral("verticalLayout"));
+    pColumn->setSpacing(0);
+    pSearch = new Loomkit::CFancyLineEdit(pPage);
+    pSearch->setObjectName(QStringLiteral("m_lineEditQueryFliter"));
+    pSearch->setFixedSize(420, 32);
+    pColumn->addWidget(pSearch);
+    pTerminals = new Loomkit::CFilterTreeView(pPage);
+    pTerminals->setObjectName(QStringLiteral("m_treeViewSelectDevices"));
+    pTerminals->setFixedSize(420, 266);
+    pColumn->addWidget(pTerminals);
+    pColumn->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    return pColumn;
+}
+
+} // namespace Fleetdeck
