@@ -5,6 +5,8 @@
 #include "area/BusyOverlay.h"
 #include "area/CProgramArea.h"
 #include "area/ProgramPageEntry.h"
+#include "canvas/CProgramWindowBaseItem.h"
+#include "canvas/CScaleSquareItem.h"
 #include "model/CPageDataContainer.h"
 #include "page/CProgramPageScene.h"
 
@@ -21,6 +23,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcProgramArea, "canvasmith.programarea")
 
@@ -208,10 +211,32 @@ void CProgramArea::renderPage(CProgramPageScene* pScene, QImage& image) const
     image = QImage(iWidth, iHeight, QImage::Format_ARGB32);
     // Cleared first: the stored picture never holds stray pixels.
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF rect(0, 0, iWidth, iHeight);
-    pScene->render(&painter, rect, rect, Qt::KeepAspectRatio);
+    // The editing marks (resize handles, the selected window's frame) are
+    // the editor's, not the program's: they stay out of the picture and
+    // come back as they were.
+    std::vector<QGraphicsItem*> vecHiddenHandles;
+    std::vector<CProgramWindowBaseItem*> vecUnmarkedWindows;
+    for (QGraphicsItem* pItem : pScene->items()) {
+        if (dynamic_cast<CScaleSquareItem*>(pItem) && pItem->isVisible()) {
+            pItem->hide();
+            vecHiddenHandles.push_back(pItem);
+        } else if (auto* pWindow = dynamic_cast<CProgramWindowBaseItem*>(pItem); pWindow && pWindow->isItemSelected()) {
+            // The base's flag only: a container's own override also lets
+            // go of its inner selection.
+            pWindow->CProgramWindowBaseItem::setItemSelected(false);
+            vecUnmarkedWindows.push_back(pWindow);
+        }
+    }
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF rect(0, 0, iWidth, iHeight);
+        pScene->render(&painter, rect, rect, Qt::KeepAspectRatio);
+    }
+    for (QGraphicsItem* pHandle : vecHiddenHandles)
+        pHandle->show();
+    for (CProgramWindowBaseItem* pWindow : vecUnmarkedWindows)
+        pWindow->CProgramWindowBaseItem::setItemSelected(true);
 }
 
 void CProgramArea::renderThumbnail()

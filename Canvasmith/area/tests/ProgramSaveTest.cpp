@@ -6,6 +6,8 @@
 #include "ProgramSeed.h"
 #include "area/CPageTabBar.h"
 #include "area/CPageTabWidget.h"
+#include "canvas/CProgramWindowBaseItem.h"
+#include "canvas/CScaleSquareItem.h"
 #include "model/CPageInfoDataContainer.h"
 #include "page/CProgramPageScene.h"
 
@@ -220,6 +222,42 @@ TEST_F(ProgramSaveTest, ANewProgramGetsItsIdAndAThumbnailOfTheFirstTab)
     EXPECT_EQ(stored.PageList[1].id, 1);
     thumbnail = QImage(Datacourt::CProgramBasicInfoManager::thumbnailPath(iId));
     EXPECT_EQ(thumbnail.pixelColor(thumbnail.width() - 2, thumbnail.height() - 2), QColor(Qt::blue));
+}
+
+TEST_F(ProgramSaveTest, TheThumbnailLeavesOutTheEditingMarksAndKeepsThem)
+{
+    m_pArea->setProgram(newProgram());
+    setPageColour(Qt::red);
+    ASSERT_TRUE(addWindow(ProgramWindowType::Picture, QPointF(200, 200)));
+    CProgramPageScene* pScene = m_pArea->getCurrentScene();
+    CProgramWindowBaseItem* pWindow = nullptr;
+    for (QGraphicsItem* pItem : pScene->items()) {
+        if ((pWindow = dynamic_cast<CProgramWindowBaseItem*>(pItem)))
+            break;
+    }
+    ASSERT_TRUE(pWindow);
+    const auto visibleHandles = [pScene] {
+        int iCount = 0;
+        for (QGraphicsItem* pItem : pScene->items())
+            iCount += dynamic_cast<CScaleSquareItem*>(pItem) && pItem->isVisible() ? 1 : 0;
+        return iCount;
+    };
+    ASSERT_TRUE(pScene->setItemSelection(pWindow, true));
+    ASSERT_EQ(visibleHandles(), 8);
+
+    const int iId = m_pArea->save();
+    ASSERT_GT(iId, 0);
+    const QImage withSelection(Datacourt::CProgramBasicInfoManager::thumbnailPath(iId));
+    // The editor still shows the selection after the save.
+    EXPECT_EQ(visibleHandles(), 8);
+    EXPECT_TRUE(pWindow->isItemSelected());
+
+    pScene->finishEditingAndClearSelection();
+    ASSERT_EQ(visibleHandles(), 0);
+    ASSERT_EQ(m_pArea->save(), iId);
+    const QImage withoutSelection(Datacourt::CProgramBasicInfoManager::thumbnailPath(iId));
+    ASSERT_FALSE(withSelection.isNull());
+    EXPECT_TRUE(withSelection == withoutSelection);
 }
 
 TEST_F(ProgramSaveTest, ChannelListsAreStoredAscendingAndOnce)

@@ -18,6 +18,18 @@ namespace {
 
 constexpr Keel::Error::ErrorCode kTaskNameUsed{11, 400};
 
+// A releasing task and its terminals still on their way end canceled.
+void cancelUnfinishedWork(const CReleaseTaskManager::TaskPtr& pTask)
+{
+    if (pTask->getReleaseStatus() != Releasing)
+        return;
+    std::vector<int> vecDeviceIds;
+    pTask->getDeviceIds(vecDeviceIds);
+    for (int nDeviceId : vecDeviceIds)
+        pTask->setUnfinishedDeviceStatus(nDeviceId, Canceled);
+    pTask->setTaskReleaseStatus(Canceled, currentReleaseTime());
+}
+
 } // namespace
 
 struct CReleaseTaskManager::SPrivate
@@ -69,6 +81,16 @@ bool CReleaseTaskManager::loadTasks()
         m_pPrivate->m_mapTasks[record.nId] = pTask;
     }
     m_pPrivate->m_bLoaded = true;
+    // Nothing of a release outlives the process: a task still stored as
+    // releasing was cut short (the program ended without shutting the
+    // plug-in down) and would otherwise show "Releasing" for ever.
+    for (const auto& entry : m_pPrivate->m_mapTasks) {
+        if (entry.second->getReleaseStatus() == Releasing) {
+            KEEL_LOG_WARN("Release tasks: task %d was cut short by the end of the program; it is stored canceled",
+                          entry.first);
+            cancelUnfinishedWork(entry.second);
+        }
+    }
     return true;
 }
 
@@ -181,16 +203,8 @@ void CReleaseTaskManager::uninit()
         mapTasks.swap(m_pPrivate->m_mapTasks);
         m_pPrivate->m_bLoaded = false;
     }
-    for (const auto& entry : mapTasks) {
-        const TaskPtr& pTask = entry.second;
-        if (pTask->getReleaseStatus() != Releasing)
-            continue;
-        std::vector<int> vecDeviceIds;
-        pTask->getDeviceIds(vecDeviceIds);
-        for (int nDeviceId : vecDeviceIds)
-            pTask->setUnfinishedDeviceStatus(nDeviceId, Canceled);
-        pTask->setTaskReleaseStatus(Canceled, currentReleaseTime());
-    }
+    for (const auto& entry : mapTasks)
+        cancelUnfinishedWork(entry.second);
 }
 
 bool CReleaseTaskManager::registerObserver(CReleaseTaskManagerObserver* pObserver)

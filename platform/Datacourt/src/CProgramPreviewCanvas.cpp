@@ -1,6 +1,8 @@
 #include "CProgramPreviewCanvas.h"
 
 #include "Datacourt/CProgramResourceManager.h"
+#include "Datacourt/ColorConvert.h"
+#include "Datacourt/ProgramWindowType.h"
 
 #include <Keel/CSingleton.h>
 
@@ -86,6 +88,43 @@ const QImage& CProgramPreviewCanvas::thumbnail(int nMaterialId)
     return *m_hashThumbnails.insert(nMaterialId, image);
 }
 
+const QString& CProgramPreviewCanvas::documentText(int nMaterialId)
+{
+    auto it = m_hashTexts.find(nMaterialId);
+    if (it != m_hashTexts.end())
+        return *it;
+    QString strText; // a text that cannot be read stays empty (the store logs why)
+    Keel::CSingleton<CProgramResourceManager>::Instance()->getDocumentTextByID(strText, nMaterialId);
+    return *m_hashTexts.insert(nMaterialId, strText);
+}
+
+void CProgramPreviewCanvas::drawText(QPainter& painter, const QRect& rect,
+                                     const ProgramModuleNameSpace::Windows& window, double dScale)
+{
+    // As the editor shows a text window: its first text on its background,
+    // in its colour and size, from the top left, wrapped at the window's width.
+    if (window.PlayItemList.empty())
+        return;
+    const ProgramModuleNameSpace::PlayItem& item = window.PlayItemList.front();
+    const auto& effect = item.CharactersEffect;
+    QColor background = Int2Color(effect.BackColor);
+    background.setAlpha(qBound(0, effect.backTransparent, 255));
+    painter.fillRect(rect, background);
+    if (item.materialNo <= 0)
+        return;
+    const QString& strText = documentText(item.materialNo);
+    if (strText.isEmpty())
+        return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(qMax(1, qRound(effect.fontSize * dScale)));
+    painter.setFont(font);
+    painter.setPen(Int2Color(effect.FontColor));
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, strText);
+    painter.restore();
+}
+
 void CProgramPreviewCanvas::paintEvent(QPaintEvent* /*pEvent*/)
 {
     QPainter painter(this);
@@ -107,9 +146,13 @@ void CProgramPreviewCanvas::paintEvent(QPaintEvent* /*pEvent*/)
     painter.setClipRect(area);
     for (const auto* pWindow : windows) {
         const QRect rect = windowRect(*pWindow);
-        painter.fillRect(rect, QColor(0x3a, 0x3a, 0x3a));
-        if (const int nMaterial = firstMaterial(*pWindow))
-            drawFitted(painter, rect, thumbnail(nMaterial));
+        if (ProgramWindowType::winMaterialInfo2WindowType(pWindow->WinMaterialInfo) == ProgramWindowType::Document) {
+            drawText(painter, rect, *pWindow, double(area.height()) / m_nProgramHeight);
+        } else {
+            painter.fillRect(rect, QColor(0x3a, 0x3a, 0x3a));
+            if (const int nMaterial = firstMaterial(*pWindow))
+                drawFitted(painter, rect, thumbnail(nMaterial));
+        }
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
     }

@@ -3,6 +3,7 @@
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CMultiConditionsSortFilterModel.h>
 #include <Datacourt/CProgramPreviewFrame.h>
+#include <Datacourt/ProgramWindowType.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/CTableViewWithStatus.h>
 #include <Keel/CSingleton.h>
@@ -210,4 +211,51 @@ TEST_F(ProgramPreviewTest, ShowsEachPageWithItsWindowsAndThumbnails)
     EXPECT_EQ("0/0", pPageLabel->text());
     EXPECT_FALSE(pPrevious->isEnabled());
     EXPECT_FALSE(pNext->isEnabled());
+}
+
+TEST_F(ProgramPreviewTest, ShowsATextWindowWithItsTextColoursAndBackground)
+{
+    const int nText = Keel::CSingleton<CProgramResourceManager>::Instance()->addTextMaterial(
+        QStringLiteral("WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW"));
+    ASSERT_GT(nText, 0) << qPrintable(CErrorInfoMgr().GetErrorInfo());
+    ProgramModuleNameSpace::Program program;
+    program.Resolution = {"1920*1080", 1920, 1080};
+    ProgramModuleNameSpace::Page page;
+    page.id = 1;
+    page.PageBasicInfo.BackgroundColor = 0x0000FF;
+    ProgramModuleNameSpace::Windows window;
+    window.id = 3;
+    window.Position = {0, 0, 960, 960};
+    window.WinMaterialInfo = ProgramWindowType::windowType2WinMaterialInfo(ProgramWindowType::Document);
+    ProgramModuleNameSpace::PlayItem item;
+    item.materialNo = nText;
+    item.CharactersEffect.fontSize = 200;
+    item.CharactersEffect.FontColor = 0xFF0000;
+    item.CharactersEffect.BackColor = 0xFFFF00;
+    item.CharactersEffect.backTransparent = 255;
+    window.PlayItemList.push_back(item);
+    page.WindowsList.push_back(window);
+    program.PageList = {page};
+
+    CProgramPreviewFrame preview;
+    preview.setProgramInfo(program);
+    preview.resize(1000, 700);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QRect rect = preview.windowRect(3);
+    const QImage picture = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"))->grab().toImage();
+    // The background fills the window; the words, wrapped and clipped to it,
+    // cover a good part of its upper half in the font colour.
+    EXPECT_EQ(QColor(Qt::yellow), picture.pixelColor(rect.bottomRight() - QPoint(2, 2)));
+    int nWordPixels = 0;
+    int nOutside = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.red() > 200 && colour.green() < 60 && colour.blue() < 60)
+                ++(rect.contains(x, y) ? nWordPixels : nOutside);
+        }
+    }
+    EXPECT_GT(nWordPixels, rect.width() * rect.height() / 20);
+    EXPECT_EQ(0, nOutside);
 }

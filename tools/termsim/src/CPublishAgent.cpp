@@ -5,6 +5,9 @@
 #include <Uplinqrecords/UplinqCommandRecords.h>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -52,10 +55,27 @@ std::string fileName(const uplinqwire::SPublishedFile& file)
     }
 }
 
+// Whether an IPv4 address stays on this computer: the 127.0.0.0/8 block, or
+// an address carried by a loopback interface (a private network namespace
+// may put the client's listen address there).
 bool isLoopback(const std::string& strAddress)
 {
     in_addr address{};
-    return inet_pton(AF_INET, strAddress.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+    if (inet_pton(AF_INET, strAddress.c_str(), &address) != 1)
+        return false;
+    if ((ntohl(address.s_addr) >> 24) == 127)
+        return true;
+    ifaddrs* pList = nullptr;
+    if (getifaddrs(&pList) != 0)
+        return false;
+    bool bFound = false;
+    for (const ifaddrs* pEntry = pList; pEntry && !bFound; pEntry = pEntry->ifa_next) {
+        if (!pEntry->ifa_addr || pEntry->ifa_addr->sa_family != AF_INET || !(pEntry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        bFound = reinterpret_cast<const sockaddr_in*>(pEntry->ifa_addr)->sin_addr.s_addr == address.s_addr;
+    }
+    freeifaddrs(pList);
+    return bFound;
 }
 
 } // namespace

@@ -113,6 +113,29 @@ TEST_F(ReleaseTaskManagerTest, UninitCancelsReleasingTasksAndTheirUnfinishedTerm
     EXPECT_EQ(Canceled, manager()->getTask(1)->getReleaseStatus());
 }
 
+TEST_F(ReleaseTaskManagerTest, ATaskCutShortByTheEndOfTheProgramIsLoadedCanceled)
+{
+    auto pReleasing = manager()->createTask(info("cut short", {1, 2, 3}));
+    ASSERT_TRUE(pReleasing);
+    pReleasing->setDeviceReleaseStatus(1, Success);
+    pReleasing->setDeviceReleaseStatus(2, Releasing);
+    pReleasing.reset();
+    restart();
+    // The rows as a program that ended without shutting down leaves them; the
+    // task in memory is canceled already, so this restart writes nothing.
+    execute("UPDATE ReleaseTask SET ReleaseStatus = 5, ReleaseTime = ''");
+    execute("UPDATE ReleaseDevice SET ReleaseStatus = 5 WHERE DeviceID = 2");
+    execute("UPDATE ReleaseDevice SET ReleaseStatus = 1 WHERE DeviceID = 3");
+    restart();
+
+    const auto pLoaded = manager()->getTask(1);
+    ASSERT_TRUE(pLoaded);
+    EXPECT_EQ(Canceled, pLoaded->getReleaseStatus());
+    EXPECT_EQ((std::vector<std::string>{"4"}), column("SELECT ReleaseStatus FROM ReleaseTask"));
+    EXPECT_EQ((std::vector<std::string>{"2", "4", "4"}), column("SELECT ReleaseStatus FROM ReleaseDevice ORDER BY ID"));
+    EXPECT_FALSE(column("SELECT ReleaseTime FROM ReleaseTask").front().empty());
+}
+
 TEST_F(ReleaseTaskManagerTest, ADatabaseThatRefusesWritesMakesCreateTaskFailCleanly)
 {
     CNoticeRecorder recorder;
