@@ -67,4 +67,442 @@
         <translation>Input Source</translation>
     </message>
 </context>
+<context>
+    <name>Fleetdeck::LanprobeFrame</name>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Device Type</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>Soft Version</source>
+        <translation>Soft Version</translation>
+    </message>
+    <message>
+        <source>Active State</source>
+        <translation>Active State</translation>
+    </message>
+    <message>
+        <source>Regist State</source>
+        <translation>Regist State</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>LanprobeFrame</source>
+        <translation>LanprobeFrame</translation>
+    </message>
+    <message>
+        <source>Online Devices(x)</source>
+        <translation>Online Devices(x)</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>CMS Register</source>
+        <translation>CMS Register</translation>
+    </message>
+    <message>
+        <source>Modify Parameter</source>
+        <translation>Modify Parameter</translation>
+    </message>
+    <message>
+        <source>Reset Key</source>
+        <translation>Reset Key</translation>
+    </message>
+    <message>
+        <source>Get Register State</source>
+        <translation>Get Register State</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>unregistered</source>
+        <translation>unregistered</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Online device (%1)</source>
+        <translation>Online device (%1)</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Activate</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>The Device is actived, Do you want to regist?</source>
+        <translation>The Device is actived, Do you want to regist?</translation>
+    </message>
+    <message>
+        <source>Operate failed.</source>
+        <translation>Operate failed.</translation>
+    </message>
+    <message>
+        <source>The device is activated.</source>
+        <translation>The device is activated.</translation>
+    </message>
+    <message>
+        <source>registered</source>
+        <translation>registered</translation>
+    </message>
+    <message>
+        <source>The number of devices cannot exceed %1.</source>
+        <translation>The number of devices cannot exceed %1.</translation>
+    </message>
+    <message>
+        <source>Please select a device.</source>
+        <translation>Please select a device.</translation>
+    </message>
+    <message>
+        <source>Successful registration of %1</source>
+        <translation>Successful registration of %1</translation>
+    </message>
+    <message>
+        <source>%1 CMS Registration failed %2</source>
+        <translation>%1 CMS Registration failed %2</translation>
+    </message>
+    <message>
+        <source>FailedToObtainTerminalInformation</source>
+        <translation> failed to obtain the terminal information: </translation>
+    </message>
+    <message>
+        <source>%1 failed to get registration status %2</source>
+        <translation>%1 failed to get registration status %2</translation>
+    </message>
+</context>
+<context>
+    <name>Fleetdeck::CActiveDeviceDialog</name>
+    <message>
+        <source>CActiveDeviceDialog</source>
+        <translation>CActiveDeviceDialog</translation>
+    </message>
+    <message>
+        <source>User Name:</source>
+        <translation>User Name:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Valid password range [8-16]. You can use a combination of numbers, lowercase, uppercase and special character for your password with at least two kinds of them contained.</source>
+        <translation>Valid password range [8-16]. You can use a combination of numbers, lowercase, uppercase and special character for your password with at least two kinds of them contained.</translation>
+    </message>
+    <message>
+        <source>Verification:</source>
+        <translation>Verification:</translation>
+    </message>
+</context>
+<context>
+    <name>Fleetdeck::ModifyNetParaDlg</name>
+    <message>
+        <source>Modify Net Parameter</source>
+        <translation>Modify Net Parameter</translation>
+    </message>
+    <message>
+        <source>Port No. ranges from %1 to %2.</source>
+        <translation>Port No. ranges from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>Password ranges from 1 to %1.</source>
+        <translation>Password ranges from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>GateWay</source>
+        <translation>GateWay</translation>
+    </message>
+    <message>
+        <source>Manager Password</source>
+        <translation>Manager Password</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message>
+        <source>IP address cannot be empty.</source>
+        <translation>IP address cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IP Address not correct.</source>
+        <translation>IP Address not correct.</translation>
+    </message>
+    <message>
+        <source>Subnet mask cannot be empty.</source>
+        <translation>Subnet mask cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Subnet Mask not correct.</source>
+        <translation>Subnet Mask not correct.</translation>
+    </message>
+    <message>
+        <source>Subnet mask is error.</source>
+        <translation>Subnet mask is error.</translation>
+    </message>
+    <message>
+        <source>Default gateway cannot be empty.</source>
+        <translation>Default gateway cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Default gateway is error.</source>
+        <translation>Default gateway is error.</translation>
+    </message>
+    <message>
+        <source>Default gateway is not correct.</source>
+        <translation>Default gateway is not correct.</translation>
+    </message>
+    <message>
+        <source>Password cannot be empty.</source>
+        <translation>Password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Modify network parameter succeed.</source>
+        <translation>Modify network parameter succeed.</translation>
+    </message>
+    <message>
+        <source>Modify network parameter failed.</source>
+        <translation>Modify network parameter failed.</translation>
+    </message>
+    <message>
+        <source>Please Wait %1 second to unlock the device.</source>
+        <translation>Please Wait %1 second to unlock the device.</translation>
+    </message>
+    <message>
+        <source>Device will be locked after %1 times.</source>
+        <translation>Device will be locked after %1 times.</translation>
+    </message>
+</context>
+<context>
+    <name>UiLanprobeComebackDlg</name>
+    <message>
+        <source>Restore Default Password</source>
+        <translation>Restore Default Password</translation>
+    </message>
+    <message>
+        <source>Modify the selected device</source>
+        <translation>Modify the selected device</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Valid password range [8-16]. You can use a combination of numbers, lowercase, uppercase and special character for your password with at least two kinds of them contained.</source>
+        <translation>Valid password range [8-16]. You can use a combination of numbers, lowercase, uppercase and special character for your password with at least two kinds of them contained.</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Export File</translation>
+    </message>
+    <message>
+        <source>Import File</source>
+        <translation>Import File</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Verification</source>
+        <translation>Verification</translation>
+    </message>
+    <message>
+        <source>Export failed.</source>
+        <translation>Export failed.</translation>
+    </message>
+    <message>
+        <source>Export completed.</source>
+        <translation>Export completed.</translation>
+    </message>
+    <message>
+        <source>Importing succeeded.</source>
+        <translation>Importing succeeded.</translation>
+    </message>
+    <message>
+        <source>Please import file.</source>
+        <translation>Please import file.</translation>
+    </message>
+    <message>
+        <source>The password is reset.</source>
+        <translation>The password is reset.</translation>
+    </message>
+    <message>
+        <source>Operate failed.</source>
+        <translation>Operate failed.</translation>
+    </message>
+</context>
+<context>
+    <name>CCMSRegisterConfig</name>
+    <message>
+        <source>IP Type:</source>
+        <translation>IP Type:</translation>
+    </message>
+    <message>
+        <source>Server IP Address:</source>
+        <translation>Server IP Address:</translation>
+    </message>
+    <message>
+        <source>Server Port:</source>
+        <translation>Server Port:</translation>
+    </message>
+    <message>
+        <source>User Name:</source>
+        <translation>User Name:</translation>
+    </message>
+    <message>
+        <source>Server Password:</source>
+        <translation>Server Password:</translation>
+    </message>
+    <message>
+        <source>Terminal Name:</source>
+        <translation>Terminal Name:</translation>
+    </message>
+    <message>
+        <source>Uplinq Key</source>
+        <translation>Uplinq Key</translation>
+    </message>
+    <message>
+        <source>Terminal Password:</source>
+        <translation>Terminal Password:</translation>
+    </message>
+    <message>
+        <source>CMS Register</source>
+        <translation>CMS Register</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>port ranges from %1 to %2.</source>
+        <translation>port ranges from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>Ipv4</source>
+        <translation>Ipv4</translation>
+    </message>
+    <message>
+        <source>Ipv6</source>
+        <translation>Ipv6</translation>
+    </message>
+    <message>
+        <source>User name ranges from 1 to %1.</source>
+        <translation>User name ranges from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>Password ranges from 1 to %1.</source>
+        <translation>Password ranges from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>Terminal name ranges from 1 to 64.</source>
+        <translation>Terminal name ranges from 1 to 64.</translation>
+    </message>
+    <message>
+        <source>Terminal password ranges from 1 to %1.</source>
+        <translation>Terminal password ranges from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>Ip address can not be empty.</source>
+        <translation>Ip address can not be empty.</translation>
+    </message>
+    <message>
+        <source>IP address is not correct.</source>
+        <translation>IP address is not correct.</translation>
+    </message>
+    <message>
+        <source>Port No. can not be empty</source>
+        <translation>Port No. can not be empty</translation>
+    </message>
+    <message>
+        <source>Port No. ranges from %1 to %2.</source>
+        <translation>Port No. ranges from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>Password can not be empty.</source>
+        <translation>Password can not be empty.</translation>
+    </message>
+</context>
+<context>
+    <name>CActiveDeviceDialog</name>
+    <message>
+        <source>Risk</source>
+        <translation>Risk</translation>
+    </message>
+    <message>
+        <source>Weak</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>Password cannot be empty.</source>
+        <translation>Password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Valid password range [8-16]. You can use a combination of numbers, lowercase, uppercase and special character for your password with at least two kinds of them contained.</source>
+        <translation>Valid password range [8-16]. You can use a combination of numbers, lowercase, uppercase and special character for your password with at least two kinds of them contained.</translation>
+    </message>
+    <message>
+        <source>The password you typed do not match.</source>
+        <translation>The password you typed do not match.</translation>
+    </message>
+</context>
 </TS>

@@ -24,6 +24,12 @@ std::string uplinkServerAddress()
     return strAddress;
 }
 
+std::string listenServerAddress()
+{
+    const std::string strAddress = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->getIPAddress();
+    return strAddress.empty() || strAddress == "0.0.0.0" ? uplinkServerAddress() : strAddress;
+}
+
 void fillUplinkServer(Datacourt::TerminalRegister& settings)
 {
     const auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();

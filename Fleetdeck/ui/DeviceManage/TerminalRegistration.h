@@ -15,6 +15,11 @@ namespace Fleetdeck {
 // address the listeners were bound to at start-up.
 std::string uplinkServerAddress();
 
+// The address the discovery panel writes into the terminals it registers:
+// the listen address of the port configuration, and when that is empty or
+// "0.0.0.0" (any) the address of uplinkServerAddress.
+std::string listenServerAddress();
+
 // Puts the server address, the uplink registration port (the external one
 // while port mapping is on) and the uplink server's credentials (the uplink
 // gate's storage account) into the settings. The password is never logged.

@@ -338,6 +338,8 @@ void LanprobeFrame::removeDevice(const QString& strSerial)
         return;
     m_pDeviceModel->removeRow(nRow);
     m_mapRegisterStates.erase(strSerial);
+    std::lock_guard<std::mutex> lock(m_mutexMessages);
+    m_mapRegisterRecords.erase(strSerial);
 }
 
 void LanprobeFrame::setRegisterState(const QString& strSerial, const QString& strState)

@@ -1,6 +1,8 @@
 #pragma once
 #include "LanprobeDeviceRecord.h"
 
+#include <Datacourt/TerminalRecords.h>
+
 #include <QFrame>
 #include <QItemSelection>
 #include <QList>
@@ -8,6 +10,7 @@
 #include <QStringList>
 
 #include <map>
+#include <mutex>
 #include <string>
 
 class QLabel;
@@ -27,13 +30,19 @@ namespace Fleetdeck {
 // while it is shown: discovery starts on show and stops on hide (which
 // empties the table), and the list is rebuilt every 20 s while nothing is
 // selected. Its actions activate new terminals, change a terminal's network
-// parameters and reset a forgotten password.
+// parameters, reset a forgotten password, write this client's uplink server
+// into terminals (CMS Register) and read their registration back (Get
+// Register State).
 //
 // Threads: the library's callback only turns its record into a
 // CLanprobeEvent posted to the panel; everything else (rows, records, maps)
 // changes on the GUI thread, in the order the events were posted. The
 // activation job runs on Qt's pool under the toolkit's wait watcher and
-// reports through the queued signalActiveDeviceFinish.
+// reports through the queued signalActiveDeviceFinish. The registration
+// walks run on Qt's pool under the wait watcher on a snapshot of the
+// selected rows taken on the GUI thread; each terminal's job runs on
+// Fleetdeck's work group, one at a time. Their result lines and read-back
+// records are taken up by the GUI thread after the wait dialog closed.
 //
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
@@ -83,6 +92,9 @@ public:
     // The "Regist State" text kept for a serial (shown while the terminal is listed).
     void setRegisterState(const QString& strSerial, const QString& strState);
     QString registerState(const QString& strSerial) const;
+    // The "Regist State" text of a read-back record: "registered(<address>)"
+    // or "unregistered".
+    static QString registerStateText(const Datacourt::TerminalRegister& record);
 
     QStandardItemModel* deviceModel() const { return m_pDeviceModel; }
     const QList<LanprobeDeviceRecord*>& devices() const { return m_listDevices; }
@@ -142,6 +154,27 @@ private:
     void endAction();
     void activateDevices();
 
+    // One selected terminal of a registration walk, taken on the GUI thread.
+    struct RegisterTarget
+    {
+        QString strSerial;
+        bool bActive = false;
+        Datacourt::LoginParam login;
+    };
+    // The selected rows listed in m_listDevices, in selection order.
+    QList<RegisterTarget> takeRegisterTargets(const QModelIndexList& selected) const;
+    void registerSelectedDevices();
+    void readSelectedRegisterStates();
+    void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, QString), bool bAnnounce);
+    bool registerDevice(Datacourt::LoginParam login, QString serial);
+    bool readRegisterState(Datacourt::LoginParam login, QString serial);
+    void appendMessage(const QString& strLine);
+    void storeRegisterRecord(const QString& strSerial, const Datacourt::TerminalRegister& record);
+    // Shows the read-back state of the selected rows, then the one toast.
+    void showRegisterResults();
+    // Ends a registration run: no password or code stays in memory.
+    void clearRegisterSecrets();
+
     bool m_bExpandNext = true;
     bool m_bStarted = false;
     bool m_bActivated = false;
@@ -149,6 +182,14 @@ private:
     QSortFilterProxyModel* m_pProxyModel = nullptr;
     QList<LanprobeDeviceRecord*> m_listDevices;
     std::map<QString, QString> m_mapRegisterStates;
+    // What the dialog wrote for the current run; secrets cleared after it.
+    Datacourt::TerminalRegister m_struRegister;
+    // The snapshot of a registration walk (its login passwords cleared after it).
+    QList<RegisterTarget> m_listRegisterTargets;
+    std::mutex m_mutexMessages; // guards the two below while a walk runs
+    // Serial to the settings last read from (or written into) that terminal, secrets left out.
+    std::map<QString, Datacourt::TerminalRegister> m_mapRegisterRecords;
+    QStringList m_listMessages;
     QList<ActivateEntry> m_listActivateEntries;
     // Persistent: discovery events may add and remove rows while the job runs.
     QList<QPersistentModelIndex> m_listActivateRows;

@@ -1,4 +1,5 @@
-// The discovery panel's actions: Activate, Modify Parameter and Reset Key.
+// The discovery panel's actions: Activate (handing over to CMS Register),
+// Modify Parameter and Reset Key.
 #include "CActiveDeviceDialog.h"
 #include "CLanprobeComebackDlg.h"
 #include "ILanprobeApi.h"
@@ -11,6 +12,7 @@
 #include <Loomkit/CWarningDlg.h>
 #include <Loomkit/LoomkitText.h>
 
+#include <QCoreApplication>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -48,6 +50,9 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
     Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::activateDevices,
                                            QStringLiteral(":/VLM/Images/DeviceManage/Loading.gif"),
                                            tr("Processing..."));
+    // The wait may return before it took up the job's queued results (a
+    // quick job, run headless): the rows are marked before CMS Register reads them.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (m_bActivated &&
         Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("The Device is actived, Do you want to regist?"),
                                                this) == 1) {
@@ -137,20 +142,6 @@ void LanprobeFrame::onResetKeyBtnClicked()
     // A copy: discovery events may free the listed record while the dialog is open.
     CLanprobeComebackDlg dialog(this, *m_listDevices[nRecord]);
     dialog.exec();
-    endAction();
-}
-
-void LanprobeFrame::onCMSRegisterBtnClicked()
-{
-    // Registration of the selected terminals on this client hands over here;
-    // until it is wired the action ends as every action does.
-    m_pRefreshTimer->stop();
-    endAction();
-}
-
-void LanprobeFrame::OnGetCMSRegisterStatus()
-{
-    m_pRefreshTimer->stop();
     endAction();
 }
 

@@ -1,15 +1,22 @@
 // The colour label, the file field with select and clear buttons and the
-// password field of the editor's panes and the discovery panel.
+// password field of the editor's panes and the discovery panel, and the
+// bounded name fields of the registration dialog.
 #include "TestSupport.h"
 
 #include <Datacourt/CColorLabel.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
+#include <Datacourt/CVLMValidateDescriptLineEdit.h>
+#include <Datacourt/CVLMValidateLineEdit.h>
 #include <Datacourt/CVLMValidatePasswordLineEdit.h>
 #include <Loomkit/CTestSeams.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCodec>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace Datacourt;
 
@@ -115,4 +122,58 @@ TEST_F(PaneWidgetsTest, PasswordFieldEchoesBulletsUnlessNormalEchoIsAsked)
     EXPECT_EQ(changed.last().at(0).toString(), QString("7,17"));
     edit.setNormalEcho(false);
     EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+}
+
+TEST_F(PaneWidgetsTest, BoundedFieldsTakeTextUpToTheirLimit)
+{
+    // The descriptive field counts bytes of the local code page, here UTF-8.
+    QTextCodec* pLocale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    struct Case
+    {
+        bool bDescriptive;
+        int nLimit;
+        QString strTyped;
+        QString strTaken;
+    };
+    const QString strWide = QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9"); // three characters, six bytes
+    const Case cases[] = {
+        {false, 4, QStringLiteral("abcdef"), QStringLiteral("abcd")},
+        {false, 4, strWide, strWide},
+        {false, 32, QStringLiteral("Lobby east 2"), QStringLiteral("Lobby east 2")},
+        {true, 4, QStringLiteral("ab cd"), QStringLiteral("ab c")},
+        {true, 4, strWide, strWide.left(2)},
+        {true, 64, QStringLiteral("Hall 3"), QStringLiteral("Hall 3")},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CVLMValidateLineEdit> pEdit(c.bDescriptive ? new CVLMValidateDescriptLineEdit
+                                                                   : new CVLMValidateLineEdit);
+        pEdit->SetMaxTextLength(c.nLimit);
+        pEdit->show();
+        EXPECT_FALSE(pEdit->IsTextValid());
+        // Key events carrying each character, as a keyboard layout sends them.
+        for (const QChar ch : c.strTyped)
+            QTest::sendKeyEvent(QTest::Click, pEdit.get(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(pEdit->text(), c.strTaken) << c.nLimit << qPrintable(c.strTyped);
+        EXPECT_TRUE(pEdit->IsTextValid()) << qPrintable(c.strTyped);
+        EXPECT_EQ(pEdit->GetMaxTextLength(), c.nLimit);
+        // Text set by code is not validated by the edit, but it is judged.
+        pEdit->setText(QString(c.nLimit + 1, QLatin1Char('x')));
+        EXPECT_FALSE(pEdit->IsTextValid()) << qPrintable(c.strTyped);
+        pEdit->setText(QStringLiteral("a\tb"));
+        EXPECT_FALSE(pEdit->IsTextValid());
+    }
+    QTextCodec::setCodecForLocale(pLocale);
+}
+
+TEST_F(PaneWidgetsTest, BoundedFieldTakesAtLeastOneCharacterAndReplacesItsOwnValidator)
+{
+    CVLMValidateLineEdit edit;
+    edit.SetMaxTextLength(0);
+    EXPECT_EQ(edit.GetMaxTextLength(), 1);
+    const QPointer<const QValidator> pFirst = edit.validator();
+    edit.SetMaxTextLength(8);
+    EXPECT_TRUE(pFirst.isNull());
+    QTest::keyClicks(&edit, "123456789");
+    EXPECT_EQ(edit.text(), QStringLiteral("12345678"));
 }

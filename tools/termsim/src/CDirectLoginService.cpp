@@ -37,7 +37,7 @@ bool settingsWhole(const NET_UPLINQ_CMS_REGISTER& r)
 
 CDirectLoginService::CDirectLoginService(SLoginServiceConfig config, STerminalConfig terminal, CTerminal::LogSink sink)
     : m_config(std::move(config)), m_terminal(std::move(terminal)), m_sink(std::move(sink)),
-      m_server([this](const std::shared_ptr<CFrameLink>& link) { serve(link); })
+      m_server([this](const std::shared_ptr<CFrameLink>& link) { serve(link); }), m_strPassword(m_config.strPassword)
 {
 }
 
@@ -59,6 +59,13 @@ void CDirectLoginService::stop()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pRegistered.reset();
     OPENSSL_cleanse(&m_settings, sizeof(m_settings));
+}
+
+void CDirectLoginService::setPassword(const std::string& strPassword)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    OPENSSL_cleanse(&m_strPassword[0], m_strPassword.size());
+    m_strPassword = strPassword;
 }
 
 void CDirectLoginService::log(const std::string& strLine)
@@ -93,17 +100,24 @@ bool CDirectLoginService::handshake(CFrameLink& link, Digest& linkKey)
         log("no valid LoginProof");
         return false;
     }
-    const bool bGood = hello.strUser == m_config.strUser &&
-        sameDigest(proof, loginProof(m_config.strPassword, hello.strUser, hello.clientNonce, serverNonce));
+    std::string strPassword;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        strPassword = m_strPassword;
+    }
+    const bool bGood = !strPassword.empty() && hello.strUser == m_config.strUser &&
+        sameDigest(proof, loginProof(strPassword, hello.strUser, hello.clientNonce, serverNonce));
     if (!bGood) {
         log("<- LoginProof: wrong user or password; -> LoginRefused");
         link.send(EFrameType::LoginRefused, link.nextSequence(), encodeU32(kResultBadProof));
+        OPENSSL_cleanse(&strPassword[0], strPassword.size());
         return false;
     }
     log("<- LoginProof: good; -> LoginAccepted");
     link.send(EFrameType::LoginAccepted, link.nextSequence(),
-              encodeDigest(loginAcceptProof(m_config.strPassword, hello.strUser, hello.clientNonce, serverNonce)));
-    linkKey = loginLinkKey(m_config.strPassword, hello.clientNonce, serverNonce);
+              encodeDigest(loginAcceptProof(strPassword, hello.strUser, hello.clientNonce, serverNonce)));
+    linkKey = loginLinkKey(strPassword, hello.clientNonce, serverNonce);
+    OPENSSL_cleanse(&strPassword[0], strPassword.size());
     return true;
 }
 
@@ -142,6 +156,11 @@ SDeviceMessage CDirectLoginService::operate(const SDeviceMessage& request, const
         break;
     }
     case EDeviceOperation::Information: {
+        if (!m_config.bAnswersInformation) {
+            answer.nValue = kResultRejected;
+            log("<- information read; refused");
+            break;
+        }
         NET_UPLINQ_TERMINAL_INFO info{};
         putText(info.szDeviceName, sizeof(info.szDeviceName), m_terminal.strName);
         putText(info.szDeviceID, sizeof(info.szDeviceID), m_terminal.strDeviceId);
@@ -163,8 +182,10 @@ SDeviceMessage CDirectLoginService::operate(const SDeviceMessage& request, const
         }
         std::memcpy(&settings, plain.data(), sizeof(settings));
         OPENSSL_cleanse(plain.data(), plain.size());
-        if (!settingsWhole(settings)) {
-            log("<- registration settings: malformed; refused");
+        if (!m_config.bTakesSettings || !settingsWhole(settings)) {
+            log(m_config.bTakesSettings ? "<- registration settings: malformed; refused"
+                                        : "<- registration settings: not taken; refused");
+            OPENSSL_cleanse(&settings, sizeof(settings));
             answer.nValue = kResultRejected;
             break;
         }

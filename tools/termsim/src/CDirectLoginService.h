@@ -26,9 +26,11 @@ struct SLoginServiceConfig
     std::string strIp = "127.0.0.2";
     uint16_t nPort = 8000; // 0 picks a free one
     std::string strUser = "admin";
-    std::string strPassword;       // the terminal's own "admin" password
+    std::string strPassword;       // the terminal's own "admin" password (empty: no login)
     uint32_t nCapabilityFlags = 7; // general code, uplink keys, registration settings
     bool bWaitingForSettings = false;
+    bool bAnswersInformation = true; // false: the information read is refused
+    bool bTakesSettings = true;      // false: written settings are refused
 };
 
 class CDirectLoginService
@@ -44,6 +46,8 @@ public:
     bool start(std::string& strError);
     void stop();
     uint16_t port() const { return m_server.port(); }
+    // The "admin" password changed (activation, reset); empty refuses every login.
+    void setPassword(const std::string& strPassword);
 
     // The settings written last (zero until then).
     NET_UPLINQ_CMS_REGISTER settings();
@@ -69,6 +73,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_condition;
+    std::string m_strPassword;
     NET_UPLINQ_CMS_REGISTER m_settings{};
     std::vector<uplinqwire::Bytes> m_vecRaw;
     std::unique_ptr<CTerminal> m_pRegistered;

@@ -77,6 +77,8 @@ bool CLanTerminal::start(std::string& strError)
         strError = "no wake-up descriptor";
         return false;
     }
+    if (m_config.bLoginService)
+        openLoginService();
     m_bStopping = false;
     m_thread = std::thread(&CLanTerminal::run, this);
     log("listening on " + m_config.strGroup + ":" + std::to_string(m_config.nGroupPort) + ", exchanges on " +
@@ -102,6 +104,7 @@ void CLanTerminal::stop()
     if (m_thread.joinable())
         m_thread.join();
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_pLogin.reset();
     m_group.close();
     m_exchange.close();
     if (m_nWakeFd >= 0)
@@ -122,6 +125,38 @@ bool CLanTerminal::passwordIs(const std::string& strPassword)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return samePassword(m_config.strPassword, strPassword);
+}
+
+CDirectLoginService* CLanTerminal::loginService()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pLogin.get();
+}
+
+void CLanTerminal::openLoginService()
+{
+    m_pLogin.reset();
+    SLoginServiceConfig login;
+    login.strIp = m_config.strIp;
+    login.nPort = static_cast<uint16_t>(m_config.nPort);
+    login.strPassword = m_config.bActivated ? m_config.strPassword : std::string();
+    login.bWaitingForSettings = true;
+    STerminalConfig terminal;
+    terminal.strName = m_strName;
+    terminal.strLocalIp = m_config.strIp;
+    terminal.strDeviceId = m_config.strSerial;
+    terminal.strSerial = m_config.strSerial;
+    terminal.strSoftwareVersion = m_config.strSoftwareVersion;
+    auto pLogin = std::make_unique<CDirectLoginService>(login, terminal, m_sink);
+    std::string strError;
+    if (!pLogin->start(strError)) {
+        // Discovery goes on without it.
+        log("no direct-login service on " + login.strIp + ":" + std::to_string(login.nPort) + ": " + strError);
+        return;
+    }
+    m_config.nPort = pLogin->port();
+    log("direct-login service on " + login.strIp + ":" + std::to_string(m_config.nPort) + ", waiting for settings");
+    m_pLogin = std::move(pLogin);
 }
 
 std::vector<SLanDatagram> CLanTerminal::rawLog()
@@ -282,6 +317,8 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
         else {
             m_config.strPassword = request.strPassword;
             m_config.bActivated = true;
+            if (m_pLogin)
+                m_pLogin->setPassword(m_config.strPassword);
             bChanged = true;
         }
         break;
@@ -298,7 +335,7 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
             answer.nResult = kLanBadRequest;
             break;
         }
-        bMoved = request.strIpv4 != m_config.strIp;
+        bMoved = request.strIpv4 != m_config.strIp || request.nPort != m_config.nPort;
         m_config.strMask = request.strMask;
         m_config.strGateway = request.strGateway;
         m_config.nPort = request.nPort;
@@ -321,6 +358,8 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
             answer.nResult = kLanResetFileRefused;
         else {
             m_config.strPassword = request.strPassword;
+            if (m_pLogin)
+                m_pLogin->setPassword(m_config.strPassword);
             m_nWrong = 0;
             m_lockedUntil = Clock::time_point();
         }
@@ -423,6 +462,8 @@ void CLanTerminal::moveTo(const std::string& strIp)
     m_exchange.close();
     if (m_exchange.open(strIp, m_nExchangePort, false, strError)) {
         log("moved to " + strIp + ":" + std::to_string(m_nExchangePort));
+        if (m_pLogin)
+            openLoginService();
         return;
     }
     log("cannot move to " + strIp + ": " + strError);

@@ -3,12 +3,16 @@
 // unicast after a random delay within the inquiry's spread, announces itself
 // and its changes to the clients that asked lately, and serves the sealed
 // exchanges: activation, network parameters (with its manager password and
-// lock policy), the reset-request read and the password reset. It keeps a
+// lock policy), the reset-request read and the password reset. Its
+// direct-login service (CDirectLoginService) listens on its address and the
+// port it announces, with its manager password, and waits for settings: once
+// they are written it registers with the uplink listener they name. It keeps a
 // raw log of every datagram it received and sent; its text log names
 // requests and results, never a password. One thread of its own; every
 // call is thread-safe.
 #pragma once
 
+#include "CDirectLoginService.h"
 #include "CTerminal.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
@@ -16,6 +20,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,7 +44,8 @@ struct SLanTerminalConfig
     std::string strExtraText;
     std::string strMask = "255.0.0.0";
     std::string strGateway = "127.0.0.1";
-    uint32_t nPort = 8000; // direct-login port
+    uint32_t nPort = 8000;     // direct-login port (0 picks one, then announced)
+    bool bLoginService = true; // serves direct logins on nPort
     uint16_t nAuxPort = 0;
     bool bActivated = true;
     std::string strPassword; // manager password of an activated terminal
@@ -77,6 +83,8 @@ public:
     bool passwordIs(const std::string& strPassword);
     std::vector<SLanDatagram> rawLog();
     uint16_t exchangePort() const { return m_nExchangePort; }
+    // Its direct-login service, or null when it has none (or it could not listen).
+    CDirectLoginService* loginService();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -107,6 +115,8 @@ private:
     void send(const uplinqwire::SEndpoint& peer, const uplinqwire::Bytes& datagram);
     void keepRaw(bool bSent, const uplinqwire::SEndpoint& peer, const uplinqwire::Bytes& data);
     void moveTo(const std::string& strIp);
+    // (Re)opens the direct-login service on the current address and port.
+    void openLoginService();
     void wake();
     void log(const std::string& strLine);
 
@@ -126,6 +136,7 @@ private:
     uint32_t m_nWrong = 0;
     Clock::time_point m_lockedUntil;
     std::vector<SLanDatagram> m_vecRaw;
+    std::unique_ptr<CDirectLoginService> m_pLogin;
 };
 
 } // namespace termsim

@@ -57,6 +57,8 @@ bool lanOption(SLanTerminalConfig& config, const std::string& strKey, const std:
         config.nExchangePort = static_cast<uint16_t>(nValue);
     else if (strKey == "active" && lanNumber(strValue, 1, nValue))
         config.bActivated = nValue == 1;
+    else if (strKey == "login" && lanNumber(strValue, 1, nValue))
+        config.bLoginService = nValue == 1;
     else if (strKey == "attempts" && lanNumber(strValue, 255, nValue))
         config.nAttempts = static_cast<uint32_t>(nValue);
     else if (strKey == "drop-inquiries" && lanNumber(strValue, 1000, nValue))

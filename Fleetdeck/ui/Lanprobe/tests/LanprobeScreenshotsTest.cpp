@@ -1,5 +1,5 @@
-// Draws the discovery panel collapsed and expanded (rows of both states)
-// and its three dialogs with the program's style, its style sheets and the
+// Draws the discovery panel collapsed and expanded (rows of both states,
+// registration states read back at two page widths) and its four dialogs with the program's style, its style sheets and the
 // English words, checks that no text is cut off, and keeps the pictures in
 // VLM_SCREENSHOT_DIR. Without the variable the tests are skipped (they
 // change the application's style). Under Xvfb for a real screen:
@@ -9,10 +9,12 @@
 #include "DialogDriver.h"
 
 #include "Lanprobe/CActiveDeviceDialog.h"
+#include "Lanprobe/CCMSRegisterConfig.h"
 #include "Lanprobe/CLanprobeComebackDlg.h"
 #include "Lanprobe/LanprobeFrame.h"
 #include "Lanprobe/ModifyNetParaDlg.h"
 
+#include <Datacourt/TerminalRecords.h>
 #include <Loomkit/CFile.h>
 
 #include <gtest/gtest.h>
@@ -110,8 +112,48 @@ TEST_F(LanprobeScreenshotsTest, PanelCollapsedAndExpanded)
     save(&page, "LanprobePanelExpanded.png");
 }
 
+TEST_F(LanprobeScreenshotsTest, PanelWithRegistrationStates)
+{
+    for (const int nWidth : {1920, 1366}) {
+        QWidget page;
+        page.setObjectName(QStringLiteral("DevicePage"));
+        page.setStyleSheet(QStringLiteral("#DevicePage { background-color: #212326; }") +
+                           Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Fleetdeck.qss")},
+                                                   QStringLiteral(":/VLM/Qss/Fleetdeck/")));
+        page.resize(nWidth, 300);
+        auto* pPanel = new LanprobeFrame(&page);
+        pPanel->setGeometry(0, 0, nWidth, LanprobeFrame::kCollapsedHeight);
+        page.show();
+        QTest::mouseClick(pPanel->findChild<QPushButton*>(QStringLiteral("m_pShowBtn")), Qt::LeftButton);
+        pPanel->setGeometry(0, page.height() - pPanel->height(), nWidth, pPanel->height());
+        m_fake.deliver({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845412", "192.168.1.64",
+                                            0x9820, false, "44-19-B6-3A-10-01"),
+                        CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845413", "192.168.1.65",
+                                            0x9820, false, "44-19-B6-3A-10-02"),
+                        CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D6055UN20210302AACHG00112233", "192.168.1.110",
+                                            0x9820, true, "44-19-B6-3A-10-03")});
+        QCoreApplication::sendPostedEvents(pPanel, QEvent::User);
+        Datacourt::TerminalRegister registered;
+        registered.bEnabled = true;
+        registered.strServerIpv4 = "192.168.1.20";
+        pPanel->setRegisterState(QStringLiteral("DS-D5043UC20201218AACHF21845412"),
+                                 LanprobeFrame::registerStateText(registered));
+        pPanel->setRegisterState(QStringLiteral("DS-D5043UC20201218AACHF21845413"),
+                                 LanprobeFrame::registerStateText(Datacourt::TerminalRegister()));
+        expectNoClippedText(pPanel, "registration states");
+        save(&page, nWidth == 1920 ? "LanprobeRegistState1920.png" : "LanprobeRegistState1366.png");
+    }
+}
+
 TEST_F(LanprobeScreenshotsTest, Dialogs)
 {
+    Datacourt::TerminalRegister settings;
+    CCMSRegisterConfig registration(&settings, QModelIndexList(), true);
+    registration.show();
+    typeInto(&registration, {{"m_pEditPassword", QStringLiteral("Admin#2026")}});
+    expectNoClippedText(&registration, "registration");
+    save(&registration, "LanprobeCmsRegister.png");
+
     QString strPassword;
     CActiveDeviceDialog activation(nullptr, &strPassword);
     activation.SetTitle(QStringLiteral("Activate"));
