@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextCodec>
 #include <QToolButton>
+#include <QValidator>
 
 #include <memory>
 
