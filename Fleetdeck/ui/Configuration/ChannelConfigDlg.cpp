@@ -247,20 +247,11 @@ bool ChannelConfigDlg::loadFromDevice()
 {
     m_listLoadMessages.clear();
     m_mapLoaded.clear();
-    const auto pDevice = screens()->findDeviceByID(m_iDeviceId);
-    if (!pDevice)
-        return true;
-    const QString strName = Loomkit::ConvertToUnicode(pDevice->getName());
-    if (!pDevice->isOnline()) {
-        m_listLoadMessages << offlineText(strName);
-        return true;
-    }
     tagNET_UPLINQ_RELATE_IPC_INFO info;
     std::memset(&info, 0, sizeof(info));
-    if (!Datacourt::TerminalControl::ucmsGetIPCInfo(info, pDevice->getLoginHandle())) {
-        m_listLoadMessages << readFailureText(strName);
+    if (!readConfiguredDevice(m_listLoadMessages,
+                              [&](long lLogin) { return Datacourt::TerminalControl::ucmsGetIPCInfo(info, lLogin); }))
         return true;
-    }
     const size_t nCount = std::min<size_t>(info.dwCount, kMaxEntries);
     for (size_t i = 0; i < nCount; ++i) {
         const tagNET_UPLINQ_RELATE_IPC_CHANNEL& entry = info.struChannels[i];

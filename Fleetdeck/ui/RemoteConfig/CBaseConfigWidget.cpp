@@ -338,4 +338,20 @@ QString CBaseConfigWidget::readFailureText(const QString& strName)
     return strName + QLatin1Char(':') + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
 }
 
+bool CBaseConfigWidget::readConfiguredDevice(QStringList& listMessages, const std::function<bool(long)>& read) const
+{
+    const auto pDevice = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByID(m_iDeviceId);
+    if (!pDevice)
+        return false;
+    const QString strName = Loomkit::ConvertToUnicode(pDevice->getName());
+    if (!pDevice->isOnline()) {
+        listMessages << offlineText(strName);
+        return false;
+    }
+    if (read(pDevice->getLoginHandle()))
+        return true;
+    listMessages << readFailureText(strName);
+    return false;
+}
+
 } // namespace Fleetdeck

@@ -127,6 +127,11 @@ protected:
     static QString offlineText(const QString& strName);
     // A failed read: the name, ":" and the calling thread's error text.
     static QString readFailureText(const QString& strName);
+    // The usual load of a page: the configured screen terminal read with
+    // read(login handle). An offline terminal or a failed read adds its text
+    // to listMessages; a terminal not in the registry adds nothing. True
+    // only when read ran and succeeded. Load thread.
+    bool readConfiguredDevice(QStringList& listMessages, const std::function<bool(long)>& read) const;
 
     // Text a load may collect (loadFromDevice); shown as a toast at its end.
     QString m_strCollectedText;

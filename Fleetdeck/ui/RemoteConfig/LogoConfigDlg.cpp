@@ -58,19 +58,11 @@ bool LogoConfigDlg::loadFromDevice()
 {
     m_listMessages.clear();
     m_iLogoState = -1;
-    const auto pDevice = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByID(m_iDeviceId);
-    if (!pDevice)
-        return true;
-    const QString strName = Loomkit::ConvertToUnicode(pDevice->getName());
-    if (!pDevice->isOnline()) {
-        m_listMessages << offlineText(strName);
-        return true;
-    }
     tagNET_UPLINQ_DEV_DEFAULT_PARAM param{};
-    if (Datacourt::TerminalControl::ucmsGetTerminalParm(param, pDevice->getLoginHandle()))
+    if (readConfiguredDevice(m_listMessages, [&](long lLogin) {
+            return Datacourt::TerminalControl::ucmsGetTerminalParm(param, lLogin);
+        }))
         m_iLogoState = logoStateOf(param);
-    else
-        m_listMessages << readFailureText(strName);
     return true;
 }
 

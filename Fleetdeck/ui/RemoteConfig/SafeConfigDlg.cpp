@@ -86,19 +86,11 @@ bool SafeConfigDlg::loadFromDevice()
 {
     m_listMessages.clear();
     m_bLanprobeOn = false; // unknown shows off, also for a terminal not found
-    const auto pDevice = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByID(m_iDeviceId);
-    if (!pDevice)
-        return true;
-    const QString strName = Loomkit::ConvertToUnicode(pDevice->getName());
-    if (!pDevice->isOnline()) {
-        m_listMessages << offlineText(strName);
-        return true;
-    }
     tagNET_UPLINQ_DISCOVERY_MODE mode{};
-    if (Datacourt::TerminalParamInterface::ucmsGetLanprobe(mode, pDevice->getLoginHandle()))
+    if (readConfiguredDevice(m_listMessages, [&](long lLogin) {
+            return Datacourt::TerminalParamInterface::ucmsGetLanprobe(mode, lLogin);
+        }))
         m_bLanprobeOn = mode.nEnable != 0;
-    else
-        m_listMessages << readFailureText(strName);
     return true;
 }
 

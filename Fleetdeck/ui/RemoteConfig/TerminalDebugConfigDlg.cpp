@@ -91,19 +91,11 @@ bool TerminalDebugConfigDlg::loadFromDevice()
     // Unknown until the terminal answers: shown as off, never as the
     // previous terminal's state.
     m_bDebugEnabled = false;
-    const auto pDevice = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByID(m_iDeviceId);
-    if (!pDevice)
-        return true;
-    const QString strName = Loomkit::ConvertToUnicode(pDevice->getName());
-    if (!pDevice->isOnline()) {
-        m_listMessages << offlineText(strName);
-        return true;
-    }
     tagNET_UPLINQ_ADB_DEBUG debug{};
-    if (Datacourt::TerminalControl::ucmsGetTerminalDebug(pDevice->getLoginHandle(), debug))
+    if (readConfiguredDevice(m_listMessages, [&](long lLogin) {
+            return Datacourt::TerminalControl::ucmsGetTerminalDebug(lLogin, debug);
+        }))
         m_bDebugEnabled = debugEnabledOf(debug);
-    else
-        m_listMessages << readFailureText(strName);
     return true;
 }
 

@@ -68,19 +68,11 @@ bool TimeLocConfigDialog::loadFromDevice()
 {
     m_listMessages.clear();
     m_strZoneRead.clear();
-    const auto pDevice = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByID(m_iDeviceId);
-    if (!pDevice)
-        return true;
-    const QString strName = Loomkit::ConvertToUnicode(pDevice->getName());
-    if (!pDevice->isOnline()) {
-        m_listMessages << offlineText(strName);
-        return true;
-    }
     tagNET_UPLINQ_TERM_TIME_ZONE zone{};
-    if (Datacourt::TerminalParamInterface::ucmsGetTimeZone(zone, pDevice->getLoginHandle()))
+    if (readConfiguredDevice(m_listMessages, [&](long lLogin) {
+            return Datacourt::TerminalParamInterface::ucmsGetTimeZone(zone, lLogin);
+        }))
         m_strZoneRead = zoneValueOf(zone);
-    else
-        m_listMessages << readFailureText(strName);
     return true;
 }
 
