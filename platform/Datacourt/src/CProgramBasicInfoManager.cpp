@@ -144,13 +144,15 @@ bool CProgramBasicInfoManager::getProgramInfoByID(Program& program, int nId) con
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     if (!m_pPrivate->ready("read"))
         return false;
-    std::vector<CSqliteDb::Row> rows;
-    if (!m_pPrivate->db.query("SELECT Document FROM Program WHERE ID = ?", {nId}, rows))
+    // The document goes to the parser as the stored UTF-8 bytes.
+    std::string strDocument;
+    bool bFound = false;
+    if (!m_pPrivate->db.queryBytes("SELECT Document FROM Program WHERE ID = ?", {nId}, strDocument, bFound))
         return failWith(ErrDatabaseStatement,
                         QStringLiteral("programs: read %1 failed: %2").arg(nId).arg(m_pPrivate->db.lastError()));
-    if (rows.empty())
+    if (!bFound)
         return failWith(ErrProgramNotFound, QStringLiteral("programs: program %1 does not exist").arg(nId));
-    if (!parseTinyXmlDoc(text(rows[0][0]), program))
+    if (!parseTinyXmlDoc(strDocument, program))
         return failWith(ErrBadDocument, QStringLiteral("programs: document of program %1 is damaged").arg(nId));
     program.id = static_cast<unsigned>(nId);
     return true;

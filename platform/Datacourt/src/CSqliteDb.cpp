@@ -88,40 +88,77 @@ bool CSqliteDb::exec(const char* szSql, const std::vector<QVariant>& values)
     return query(szSql, values, rows);
 }
 
-bool CSqliteDb::query(const char* szSql, const std::vector<QVariant>& values, std::vector<Row>& rows)
+CSqliteDb::Statement CSqliteDb::prepare(const char* szSql, const std::vector<QVariant>& values)
 {
-    rows.clear();
+    Statement stmt(nullptr, sqlite3_finalize);
     if (!m_pDb) {
         m_strError = QStringLiteral("database not open");
-        return false;
+        return stmt;
     }
     sqlite3_stmt* pStmt = nullptr;
     if (sqlite3_prepare_v2(m_pDb, szSql, -1, &pStmt, nullptr) != SQLITE_OK) {
         m_strError = QString::fromUtf8(sqlite3_errmsg(m_pDb));
-        return false;
+        return stmt;
     }
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(pStmt, sqlite3_finalize);
+    stmt.reset(pStmt);
     for (size_t i = 0; i < values.size(); ++i) {
         if (!bindValue(pStmt, static_cast<int>(i) + 1, values[i])) {
             m_strError = QString::fromUtf8(sqlite3_errmsg(m_pDb));
-            return false;
+            stmt.reset();
+            return stmt;
         }
     }
+    return stmt;
+}
+
+bool CSqliteDb::step(sqlite3_stmt* pStmt, bool& bRow)
+{
+    const int nRc = sqlite3_step(pStmt);
+    bRow = nRc == SQLITE_ROW;
+    if (bRow || nRc == SQLITE_DONE)
+        return true;
+    m_strError = QString::fromUtf8(sqlite3_errmsg(m_pDb));
+    return false;
+}
+
+bool CSqliteDb::query(const char* szSql, const std::vector<QVariant>& values, std::vector<Row>& rows)
+{
+    rows.clear();
+    const Statement stmt = prepare(szSql, values);
+    if (!stmt)
+        return false;
     for (;;) {
-        const int nRc = sqlite3_step(pStmt);
-        if (nRc == SQLITE_DONE)
-            return true;
-        if (nRc != SQLITE_ROW) {
-            m_strError = QString::fromUtf8(sqlite3_errmsg(m_pDb));
+        bool bRow = false;
+        if (!step(stmt.get(), bRow))
             return false;
-        }
+        if (!bRow)
+            return true;
         Row row;
-        const int nColumns = sqlite3_column_count(pStmt);
+        const int nColumns = sqlite3_column_count(stmt.get());
         row.reserve(static_cast<size_t>(nColumns));
         for (int c = 0; c < nColumns; ++c)
-            row.push_back(columnValue(pStmt, c));
+            row.push_back(columnValue(stmt.get(), c));
         rows.push_back(std::move(row));
     }
+}
+
+bool CSqliteDb::queryBytes(const char* szSql, const std::vector<QVariant>& values, std::string& strBytes,
+                           bool& bFound)
+{
+    strBytes.clear();
+    bFound = false;
+    const Statement stmt = prepare(szSql, values);
+    if (!stmt || !step(stmt.get(), bFound))
+        return false;
+    if (bFound && sqlite3_column_count(stmt.get()) > 0) {
+        // The UTF-8 of a text as SQLite holds it (the databases are UTF-8,
+        // so nothing converts); the length is asked after it, as SQLite requires.
+        const unsigned char* pBytes = sqlite3_column_text(stmt.get(), 0);
+        const int nBytes = sqlite3_column_bytes(stmt.get(), 0);
+        if (pBytes)
+            strBytes.assign(reinterpret_cast<const char*>(pBytes), static_cast<size_t>(nBytes));
+    }
+    return true;
 }
 
 bool CSqliteDb::execScript(const char* szSql)

@@ -3,9 +3,11 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Datacourt {
 
@@ -31,6 +33,10 @@ public:
     bool exec(const char* szSql, const std::vector<QVariant>& values = {});
     // Like exec, collecting every result row.
     bool query(const char* szSql, const std::vector<QVariant>& values, std::vector<Row>& rows);
+    // Like query, for one value: the first column of the first row as the
+    // stored bytes (UTF-8 for text), copied once, with no QString between.
+    // bFound tells whether a row came; a NULL value gives empty bytes.
+    bool queryBytes(const char* szSql, const std::vector<QVariant>& values, std::string& strBytes, bool& bFound);
     // Runs several statements without values (schema text).
     bool execScript(const char* szSql);
 
@@ -39,6 +45,12 @@ public:
     QString lastError() const { return m_strError; }
 
 private:
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    // The statement prepared with its values bound; null (error noted) on failure.
+    Statement prepare(const char* szSql, const std::vector<QVariant>& values);
+    // One step: true with bRow set, false (error noted) on failure.
+    bool step(sqlite3_stmt* pStmt, bool& bRow);
+
     sqlite3* m_pDb = nullptr;
     QString m_strError;
 };

@@ -1,6 +1,7 @@
 #include "ContentFolderTest.h"
 #include "TestVideo.h"
 
+#include <Datacourt/CDatacourt.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
@@ -11,6 +12,7 @@
 #include <Datacourt/MaterialType.h>
 #include <Datacourt/MultiTemplateManager.h>
 #include <Datacourt/ProgramType.h>
+#include <Datacourt/ProgramDocument.h>
 #include <Datacourt/ProgramWindowType.h>
 
 #include <Keel/CSingleton.h>
@@ -23,6 +25,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <set>
 #include <thread>
@@ -174,6 +178,66 @@ TEST_F(ContentTest, ProgramMarkedForSplitPagesIsStoredWithItsPages)
     EXPECT_FALSE(loaded.PageList.isCreateSplitPage());
     EXPECT_EQ(loaded.PageList[0].WindowsList.size(), 18u);
     EXPECT_TRUE(loaded == program);
+    ASSERT_TRUE(pStore->deleteProgramByID(program.id));
+}
+
+namespace {
+
+// Puts a document into the Document column the way another writer would.
+bool storeDocument(unsigned nId, const std::string& strDocument)
+{
+    sqlite3* pDb = nullptr;
+    bool bOk = sqlite3_open_v2(CDatacourt::databasePath("Velmo").toUtf8().constData(), &pDb, SQLITE_OPEN_READWRITE,
+                               nullptr) == SQLITE_OK;
+    sqlite3_stmt* pStmt = nullptr;
+    bOk = bOk && sqlite3_prepare_v2(pDb, "UPDATE Program SET Document = ? WHERE ID = ?", -1, &pStmt, nullptr) == SQLITE_OK;
+    bOk = bOk && sqlite3_bind_text(pStmt, 1, strDocument.data(), int(strDocument.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    bOk = bOk && sqlite3_bind_int64(pStmt, 2, nId) == SQLITE_OK && sqlite3_step(pStmt) == SQLITE_DONE;
+    sqlite3_finalize(pStmt);
+    sqlite3_close(pDb);
+    return bOk;
+}
+
+} // namespace
+
+TEST_F(ContentTest, StoredDocumentIsReadByteForByte)
+{
+    auto* pStore = single<CProgramBasicInfoManager>();
+    Program program = sampleProgram();
+    ASSERT_TRUE(pStore->saveProgram(program, QImage()));
+    const std::string strEmoji = "\xf0\x9f\x98\x80"; // outside the 16-bit plane
+    Program named = program;
+    named.programName = "Caf\xc3\xa9 " + strEmoji + " <&>";
+    const std::string strWritten = genTinyXmlDoc(named, "v2.0");
+    std::string strReferenced = strWritten;
+    strReferenced.replace(strReferenced.find(strEmoji), strEmoji.size(), "&#x1F600;");
+    const struct
+    {
+        const char* szWhy;
+        std::string strDocument;
+        int nError; // 0: read, giving named
+    } cases[] = {
+        {"as written", strWritten, 0},
+        {"with a character reference", strReferenced, 0},
+        {"empty", "", ErrBadDocument},
+        {"another root", "<Page version=\"v2.0\"/>", ErrBadDocument},
+        {"cut short", strWritten.substr(0, strWritten.size() / 2), ErrBadDocument},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(storeDocument(program.id, c.strDocument)) << c.szWhy;
+        Program loaded;
+        EXPECT_EQ(pStore->getProgramInfoByID(loaded, static_cast<int>(program.id)), c.nError == 0) << c.szWhy;
+        if (c.nError == 0) {
+            EXPECT_EQ(loaded.programName, named.programName) << c.szWhy;
+            EXPECT_EQ(loaded.id, program.id) << c.szWhy;
+            EXPECT_TRUE(loaded == named) << c.szWhy;
+        } else {
+            EXPECT_EQ(GetLastErrorCode(), c.nError) << c.szWhy;
+        }
+    }
+    Program missing;
+    EXPECT_FALSE(pStore->getProgramInfoByID(missing, static_cast<int>(program.id) + 100));
+    EXPECT_EQ(GetLastErrorCode(), ErrProgramNotFound);
     ASSERT_TRUE(pStore->deleteProgramByID(program.id));
 }
 
