@@ -41,17 +41,12 @@ void CXmlWriter::text(const char* szName, const std::string& strText)
     pChild->LinkEndChild(new TiXmlText(strText));
 }
 
-const TiXmlElement* CXmlReader::child(const char* szName) const
-{
-    return m_pElement ? m_pElement->FirstChildElement(szName) : nullptr;
-}
-
 const char* CXmlReader::text(const char* szName) const
 {
-    const TiXmlElement* pChild = child(szName);
-    if (!pChild)
+    const int iChild = m_tree.child(m_iElement, szName);
+    if (iChild == CXmlTree::kNone)
         return nullptr;
-    const char* szText = pChild->GetText();
+    const char* szText = m_tree.text(iChild);
     return szText ? szText : "";
 }
 
@@ -88,10 +83,11 @@ void CXmlReader::operator()(const char* szName, std::string& strValue)
 void CXmlReader::list(const char* szName, const char* szItem, std::vector<int>& values)
 {
     values.clear();
-    const TiXmlElement* pList = child(szName);
-    for (const TiXmlElement* p = pList ? pList->FirstChildElement(szItem) : nullptr; p;
-         p = p->NextSiblingElement(szItem))
-        values.push_back(static_cast<int>(std::strtol(p->GetText() ? p->GetText() : "0", nullptr, 10)));
+    const int iList = m_tree.child(m_iElement, szName);
+    for (int i = m_tree.child(iList, szItem); i != CXmlTree::kNone; i = m_tree.child(iList, szItem, i)) {
+        const char* szText = m_tree.text(i);
+        values.push_back(static_cast<int>(std::strtol(szText ? szText : "0", nullptr, 10)));
+    }
 }
 
 } // namespace Datacourt

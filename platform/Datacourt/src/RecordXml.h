@@ -3,6 +3,8 @@
 // lists its fields once, in a free function `fields(visitor, record)` in the
 // record's namespace (RecordFields.h); the writer, the reader and record
 // equality all follow that one list, so every record round-trips.
+#include "XmlTree.h"
+
 #include <tinyxml.h>
 
 #include <string>
@@ -44,10 +46,12 @@ private:
     TiXmlElement* m_pElement;
 };
 
+// Reads the fields of one element of a tree; absent elements leave their
+// fields as they are.
 class CXmlReader
 {
 public:
-    explicit CXmlReader(const TiXmlElement* pElement) : m_pElement(pElement) { }
+    CXmlReader(const CXmlTree& tree, int iElement) : m_tree(tree), m_iElement(iElement) { }
 
     void operator()(const char* szName, int& nValue);
     void operator()(const char* szName, unsigned& nValue);
@@ -57,10 +61,10 @@ public:
     template<class T>
     void operator()(const char* szName, T& record)
     {
-        const TiXmlElement* pChild = child(szName);
-        if (!pChild)
+        const int iChild = m_tree.child(m_iElement, szName);
+        if (iChild == CXmlTree::kNone)
             return;
-        CXmlReader sub(pChild);
+        CXmlReader sub(m_tree, iChild);
         fields(sub, record);
     }
     void list(const char* szName, const char* szItem, std::vector<int>& values);
@@ -68,21 +72,20 @@ public:
     void list(const char* szName, const char* szItem, std::vector<T>& values)
     {
         values.clear();
-        const TiXmlElement* pList = child(szName);
-        for (const TiXmlElement* p = pList ? pList->FirstChildElement(szItem) : nullptr; p;
-             p = p->NextSiblingElement(szItem)) {
+        const int iList = m_tree.child(m_iElement, szName);
+        for (int i = m_tree.child(iList, szItem); i != CXmlTree::kNone; i = m_tree.child(iList, szItem, i)) {
             values.emplace_back();
-            CXmlReader sub(p);
+            CXmlReader sub(m_tree, i);
             fields(sub, values.back());
         }
     }
 
 private:
-    const TiXmlElement* child(const char* szName) const;
     // Null when the element is absent: the field keeps its value.
     const char* text(const char* szName) const;
 
-    const TiXmlElement* m_pElement;
+    const CXmlTree& m_tree;
+    int m_iElement;
 };
 
 // Texts keep their spaces: switches TinyXML's process-wide white-space
@@ -115,12 +118,10 @@ bool readRecordDocument(const std::string& strText, const char* szRoot, T& recor
 {
     record = T();
     keepXmlSpaces();
-    TiXmlDocument doc;
-    doc.Parse(strText.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* pRoot = doc.Error() ? nullptr : doc.RootElement();
-    if (!pRoot || std::string(pRoot->Value()) != szRoot)
+    CXmlTree tree;
+    if (!tree.read(strText) || !tree.isNamed(tree.root(), szRoot))
         return false;
-    CXmlReader reader(pRoot);
+    CXmlReader reader(tree, tree.root());
     fields(reader, record);
     return true;
 }

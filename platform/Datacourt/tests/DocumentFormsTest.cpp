@@ -5,6 +5,10 @@
 #include <Datacourt/ProgramDocument.h>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
 
 using namespace Datacourt;
 
@@ -182,5 +186,87 @@ TEST(DocumentForms, CaptionDocumentsThatAreNotValidAreRefused)
         EXPECT_FALSE(parseTinyXmlDoc(c.strText, read)) << c.szWhy;
         EXPECT_TRUE(read == XMLModuleNameSpace::InsertCharacterCfg()) << c.szWhy;
         EXPECT_EQ(GetLastErrorCode(), ErrBadDocument) << c.szWhy;
+    }
+}
+
+namespace {
+
+// What TinyXML itself reads as the material name of strText (white space
+// kept, as the records are read): null when the text is refused.
+std::unique_ptr<std::string> tinyXmlMaterialName(const std::string& strText)
+{
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    TiXmlDocument doc;
+    doc.Parse(strText.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* pRoot = doc.Error() ? nullptr : doc.RootElement();
+    if (!pRoot || std::string(pRoot->Value()) != "Material")
+        return nullptr;
+    auto pName = std::make_unique<std::string>(); // a record starts empty
+    if (const TiXmlElement* pElement = pRoot->FirstChildElement("materialName"))
+        *pName = pElement->GetText() ? pElement->GetText() : "";
+    return pName;
+}
+
+} // namespace
+
+// The reader takes documents in one pass and leaves the unusual ones to
+// TinyXML: either way every text reads as TinyXML reads it.
+TEST(DocumentForms, DocumentsReadAsTinyXmlReadsThem)
+{
+    const std::string strHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Material version=\"v2.0\">";
+    const std::string strTail = "</Material>\n";
+    const auto named = [&](const std::string& strName) {
+        return strHead + "<id>4</id><materialName>" + strName + "</materialName>" + strTail;
+    };
+    const struct
+    {
+        const char* szWhy;
+        std::string strText;
+    } cases[] = {
+        {"plain", named("Lobby clip")},
+        {"spaces kept", named("  two  words \t")},
+        {"blank", named(" \n\t ")},
+        {"blank by references", named("&#32;&#x9;&#13;")},
+        {"entities", named("&lt;a&gt; &amp; &quot;q&quot; &apos;s&apos;")},
+        {"character references", named("&#x41;&#66;&#xe9;&#x5927;&#x1F600;&#128512;")},
+        {"UTF-8", named("Caf\xc3\xa9 \xe5\xa4\xa7\xe5\x8e\x85 \xf0\x9f\x98\x80")},
+        {"raw greater-than", named("a > b")},
+        {"text then element", named("x<b/>y")},
+        {"element first", named("<b>x</b>y")},
+        {"blank then element", named(" <b/>y")},
+        {"comment first", named("<!-- note -->x")},
+        {"CDATA", named("<![CDATA[a<b&c]]>")},
+        {"unknown entity", named("&nbsp;x")},
+        {"upper-case hex reference", named("&#X41;")},
+        {"empty reference", named("&#;")},
+        {"carriage return", named("a\r\nb")},
+        {"byte order mark inside", named("a\xef\xbb\xbf" "b")},
+        {"broken UTF-8", named("a\xc3<b/>")},
+        {"attributes", strHead + "<materialName a='1' b=\"2 > 1\">x</materialName>" + strTail},
+        {"twice the same attribute", strHead + "<materialName a='1' a='2'>x</materialName>" + strTail},
+        {"end tag with space", strHead + "<materialName>x</materialName  >" + strTail},
+        {"wrong end tag", strHead + "<materialName>x</materialNam>" + strTail},
+        {"two names", strHead + "<materialName>a</materialName><materialName>b</materialName>" + strTail},
+        {"empty element", strHead + "<materialName/>" + strTail},
+        {"no name", strHead + strTail},
+        {"no declaration", "<Material><materialName>x</materialName></Material>"},
+        {"declaration in single quotes", "<?xml version='1.0'?><Material><materialName>x</materialName></Material>"},
+        {"byte order mark first", "\xef\xbb\xbf" + named("x")},
+        {"text after the root", named("x") + "tail"},
+        {"second root", named("x") + "<Material/>"},
+        {"cut short", named("x").substr(0, 60)},
+        {"text before the root", "x" + named("x")},
+        {"other root", "<Page><materialName>x</materialName></Page>"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        ProgramModuleNameSpace::MaterialRecord read;
+        read.materialName = "kept";
+        const bool bRead = parseTinyXmlDoc(c.strText, read);
+        const auto pExpected = tinyXmlMaterialName(c.strText);
+        ASSERT_EQ(bRead, pExpected != nullptr) << c.szWhy;
+        if (bRead) {
+            EXPECT_EQ(read.materialName, *pExpected) << c.szWhy;
+        }
     }
 }
