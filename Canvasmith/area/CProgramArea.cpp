@@ -196,7 +196,7 @@ void CProgramArea::applyProgramType()
 
 void CProgramArea::loadCapabilities()
 {
-    const auto dynamicCap = CapabilityManager::Instance()->getProgramDynamicCap();
+    const auto& dynamicCap = CapabilityManager::Instance()->getProgramDynamicCap();
     if (!dynamicCap.isLoaded())
         return;
     const auto& caps = dynamicCap.ProgramCapList;

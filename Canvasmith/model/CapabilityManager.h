@@ -5,9 +5,11 @@
 // AudioWidMatarial.xml from ":/Canvasmith/XML/" and has Skillgrid parse each
 // into its record; the files are never read again. A file that cannot be
 // read leaves its record empty (every presence flag off), and the readers
-// fall back to their own defaults. Getters hand out copies, so callers may
-// keep or change them. Creation is serialised; afterwards the records are
-// only read. The holder lives until the editor module is unloaded.
+// fall back to their own defaults. Creation is serialised; afterwards the
+// records are only read, so getters hand out references to them: callers
+// copy what they keep or change (a copy of a record is a whole tree of
+// elements, too dear for every window shown). The holder lives until the
+// editor module is unloaded.
 #pragma once
 #include <Keel/CNonThreadSafe.h>
 #include <Keel/CNoncopyable.h>
@@ -34,10 +36,10 @@ public:
     // tests; the editor uses Instance().
     explicit CapabilityManager(const QString& strFolder);
 
-    Skillgrid::TinyCapability::Page getPageCap() const { return m_pageCap; }
-    Skillgrid::TinyCapability::ProgramDynamicCap getProgramDynamicCap() const { return m_programDynamicCap; }
-    Skillgrid::TinyCapability::WinDynamicCap getWinDynamicCap() const { return m_winDynamicCap; }
-    Skillgrid::TinyCapability::TouchWidMatarial getTouchWidMatarial() const { return m_touchWidMatarial; }
+    const Skillgrid::TinyCapability::Page& getPageCap() const { return m_pageCap; }
+    const Skillgrid::TinyCapability::ProgramDynamicCap& getProgramDynamicCap() const { return m_programDynamicCap; }
+    const Skillgrid::TinyCapability::WinDynamicCap& getWinDynamicCap() const { return m_winDynamicCap; }
+    const Skillgrid::TinyCapability::TouchWidMatarial& getTouchWidMatarial() const { return m_touchWidMatarial; }
 
     // How many files the holder has read: six, however often it is asked.
     int filesRead() const { return m_nFilesRead; }

@@ -107,7 +107,7 @@ CWindowPropertyWidget::~CWindowPropertyWidget() = default;
 
 void CWindowPropertyWidget::initControls()
 {
-    const Skillgrid::TinyCapability::Page pageCap = CapabilityManager::Instance()->getPageCap();
+    const Skillgrid::TinyCapability::Page& pageCap = CapabilityManager::Instance()->getPageCap();
     const auto element = [&pageCap](const std::string& strPath) -> const CapElement& {
         return pageCap.element(strPath);
     };
@@ -342,7 +342,7 @@ bool CWindowPropertyWidget::isTouchProgram() const
 {
     const std::string strType =
         Datacourt::ProgramType::type2String(static_cast<Datacourt::ProgramType::Type>(m_enumProgramType));
-    const auto programCaps = CapabilityManager::Instance()->getProgramDynamicCap();
+    const auto& programCaps = CapabilityManager::Instance()->getProgramDynamicCap();
     for (const auto& programCap : programCaps.ProgramCapList)
         if (programCap.programType == strType)
             return programCap.isSupportTouch;
@@ -351,7 +351,7 @@ bool CWindowPropertyWidget::isTouchProgram() const
 
 bool CWindowPropertyWidget::isTouchMaterial(const Datacourt::ProgramModuleNameSpace::WinMaterialInfo& info)
 {
-    const auto touchCap = CapabilityManager::Instance()->getTouchWidMatarial();
+    const auto& touchCap = CapabilityManager::Instance()->getTouchWidMatarial();
     if (!touchCap.element("materialType").offers(info.materialType))
         return false;
     if (info.materialType == "static")
