@@ -11,7 +11,9 @@
 // toast, and the longest gap of a 10 ms timer on the GUI thread while the
 // save runs with the processor time the GUI thread spent in that gap
 // (little of it means the thread was waiting or not scheduled, not
-// working). It exits 1 when a step fails; it judges no time.
+// working). With every time it prints the processor time the GUI thread
+// spent on the step, which other work on the machine hardly changes. It
+// exits 1 when a step fails; it judges no time.
 #include "ProgramSeed.h"
 #include "area/CPageTabWidget.h"
 #include "area/CProgramArea.h"
@@ -150,12 +152,19 @@ QWidget* shownCanvas(CProgramArea* pArea)
     return found == views.end() ? nullptr : (*found)->viewport();
 }
 
+// Wall-clock time of a step and the GUI thread's processor time in it.
+struct Step
+{
+    double dMs = 0;
+    double dCpuMs = 0;
+};
+
 struct Figures
 {
-    double dReadMs = 0;
-    double dOpenMs = 0;
-    std::vector<double> vecSwitchMs;      // first showings
-    std::vector<double> vecSwitchAgainMs; // pages shown before
+    Step read;
+    Step open;
+    std::vector<Step> vecSwitch;      // first showings
+    std::vector<Step> vecSwitchAgain; // pages shown before
     double dSaveMs = 0;
     double dLongestStallMs = 0;
     double dLongestStallCpuMs = 0;
@@ -174,25 +183,35 @@ double threadCpuMillis()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// Measures one step on the calling thread from its construction.
+class CStepClock
+{
+public:
+    CStepClock() : m_dCpuAtStart(threadCpuMillis()) { m_timer.start(); }
+    Step elapsed() const { return {millis(m_timer), threadCpuMillis() - m_dCpuAtStart}; }
+
+private:
+    QElapsedTimer m_timer;
+    double m_dCpuAtStart;
+};
+
 // The program store's read and parse of the program, without the editor.
 bool readProgram(int iId, Figures& figures)
 {
     Datacourt::ProgramModuleNameSpace::Program program;
-    QElapsedTimer timer;
-    timer.start();
+    const CStepClock clock;
     if (!single<Datacourt::CProgramBasicInfoManager>()->getProgramInfoByID(program, iId)) {
         std::fprintf(stderr, "editorbench: the store does not read program %d\n", iId);
         return false;
     }
-    figures.dReadMs = millis(timer);
+    figures.read = clock.elapsed();
     return true;
 }
 
 bool openProgram(CProgramEditorMainWidget& frame, int iId, Figures& figures)
 {
     CPaintWatch watch;
-    QElapsedTimer timer;
-    timer.start();
+    const CStepClock clock;
     if (!frame.openProgram(iId)) {
         std::fprintf(stderr, "editorbench: the frame does not open program %d\n", iId);
         return false;
@@ -207,7 +226,7 @@ bool openProgram(CProgramEditorMainWidget& frame, int iId, Figures& figures)
         std::fprintf(stderr, "editorbench: the first page was not painted\n");
         return false;
     }
-    figures.dOpenMs = millis(timer);
+    figures.open = clock.elapsed();
     return true;
 }
 
@@ -220,10 +239,9 @@ bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
         return false;
     }
     CPaintWatch watch;
-    QElapsedTimer timer;
     for (int iStep = 1; iStep < 2 * iPages; ++iStep) {
         const int i = iStep % iPages;
-        timer.start();
+        const CStepClock clock;
         pTabs->setCurrentIndex(i);
         QWidget* pCanvas = shownCanvas(pArea);
         if (!pCanvas) {
@@ -235,7 +253,7 @@ bool showEveryPage(CProgramArea* pArea, int iPages, Figures& figures)
             std::fprintf(stderr, "editorbench: page %d was not painted\n", i + 1);
             return false;
         }
-        (iStep < iPages ? figures.vecSwitchMs : figures.vecSwitchAgainMs).push_back(millis(timer));
+        (iStep < iPages ? figures.vecSwitch : figures.vecSwitchAgain).push_back(clock.elapsed());
     }
     return true;
 }
@@ -296,19 +314,28 @@ void report(const Figures& figures, const ProgramSeedShape& shape)
 {
     std::printf("editorbench: %d pages, %d windows each, %d pictures\n", shape.iPages, shape.iWindowsPerPage,
                 shape.iPictures);
-    std::printf("%-34s %9.1f ms\n", "open to first page painted", figures.dOpenMs);
-    std::printf("%-34s %9.1f ms\n", "store's read of it, once more", figures.dReadMs);
-    const auto switches = [](const char* pszStep, const std::vector<double>& vecMs) {
-        if (vecMs.empty())
+    std::printf("%-34s %9.1f ms (GUI thread busy %.1f ms)\n", "open to first page painted", figures.open.dMs,
+                figures.open.dCpuMs);
+    std::printf("%-34s %9.1f ms (GUI thread busy %.1f ms)\n", "store's read of it, once more", figures.read.dMs,
+                figures.read.dCpuMs);
+    const auto switches = [](const char* pszStep, const std::vector<Step>& vecSteps) {
+        if (vecSteps.empty())
             return;
-        double dSum = 0;
-        for (const double d : vecMs)
-            dSum += d;
-        std::printf("%-34s %9.1f ms mean %9.1f ms longest (%d)\n", pszStep, dSum / vecMs.size(),
-                    *std::max_element(vecMs.begin(), vecMs.end()), static_cast<int>(vecMs.size()));
+        Step sum;
+        Step longest;
+        for (const Step& step : vecSteps) {
+            sum.dMs += step.dMs;
+            sum.dCpuMs += step.dCpuMs;
+            longest.dMs = std::max(longest.dMs, step.dMs);
+            longest.dCpuMs = std::max(longest.dCpuMs, step.dCpuMs);
+        }
+        const double dCount = static_cast<double>(vecSteps.size());
+        std::printf("%-34s %9.1f ms mean %9.1f ms longest (%d); GUI thread busy %.1f ms mean %.1f ms longest\n",
+                    pszStep, sum.dMs / dCount, longest.dMs, static_cast<int>(vecSteps.size()), sum.dCpuMs / dCount,
+                    longest.dCpuMs);
     };
-    switches("page first shown, painted", figures.vecSwitchMs);
-    switches("page shown again, painted", figures.vecSwitchAgainMs);
+    switches("page first shown, painted", figures.vecSwitch);
+    switches("page shown again, painted", figures.vecSwitchAgain);
     std::printf("%-34s %9.1f ms\n", "save to success toast", figures.dSaveMs);
     std::printf("%-34s %9.1f ms (GUI thread busy %.1f ms of it)\n", "longest GUI stall during save",
                 figures.dLongestStallMs, figures.dLongestStallCpuMs);
