@@ -182,8 +182,8 @@ void CProgramEditorMainWidget::showProgramInMaterialList(int iWidth, int iHeight
 {
     if (!m_pMaterialList)
         return;
-    m_pMaterialList->clearContent();
-    // A square program counts as landscape.
+    // A square program counts as landscape. Setting the orientation reloads
+    // every group, so the list is read once per opening, not twice.
     m_pMaterialList->setTemplateHorizon(iWidth >= iHeight);
 }
 
