@@ -13,12 +13,12 @@ void keepXmlSpaces()
     std::call_once(s_once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
 }
 
-void CXmlWriter::operator()(const char* szName, double dValue)
+std::string numberText(double dValue)
 {
     // Shortest text that reads back to the same value, whatever the locale.
     char szText[32];
     auto result = std::to_chars(szText, szText + sizeof(szText), dValue);
-    text(szName, std::string(szText, result.ptr));
+    return std::string(szText, result.ptr);
 }
 
 void CXmlWriter::list(const char* szName, const char* szItem, std::vector<int>& values)
@@ -39,6 +39,34 @@ void CXmlWriter::text(const char* szName, const std::string& strText)
 {
     TiXmlElement* pChild = add(m_pElement, szName);
     pChild->LinkEndChild(new TiXmlText(strText));
+}
+
+void CFlatWriter::list(const char* szName, const char* szItem, std::vector<int>& values)
+{
+    open(szName);
+    for (int nValue : values)
+        (*this)(szItem, nValue);
+    close();
+}
+
+void CFlatWriter::open(const char* szName)
+{
+    m_strText += szName;
+    m_strText += '{';
+}
+
+void CFlatWriter::close()
+{
+    m_strText += '}';
+}
+
+void CFlatWriter::value(const char* szName, const std::string& strValue)
+{
+    m_strText += szName;
+    m_strText += '=';
+    m_strText += std::to_string(strValue.size());
+    m_strText += ':';
+    m_strText += strValue;
 }
 
 const char* CXmlReader::text(const char* szName) const

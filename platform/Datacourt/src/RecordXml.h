@@ -12,6 +12,9 @@
 
 namespace Datacourt {
 
+// The text a document holds for a number, whatever the locale.
+std::string numberText(double dValue);
+
 class CXmlWriter
 {
 public:
@@ -20,7 +23,7 @@ public:
     void operator()(const char* szName, int nValue) { text(szName, std::to_string(nValue)); }
     void operator()(const char* szName, unsigned nValue) { text(szName, std::to_string(nValue)); }
     void operator()(const char* szName, bool bValue) { text(szName, bValue ? "true" : "false"); }
-    void operator()(const char* szName, double dValue);
+    void operator()(const char* szName, double dValue) { text(szName, numberText(dValue)); }
     void operator()(const char* szName, std::string& strValue) { text(szName, strValue); }
     template<class T>
     void operator()(const char* szName, T& record)
@@ -88,6 +91,46 @@ private:
     int m_iElement;
 };
 
+// Writes a record's fields into one flat text: every field's name and its
+// value as a document holds it, each value preceded by its length, and
+// marks where a record or list begins and ends. Two records give one text
+// exactly when their fields are equal; far cheaper than a document when
+// records are only compared.
+class CFlatWriter
+{
+public:
+    void operator()(const char* szName, int nValue) { value(szName, std::to_string(nValue)); }
+    void operator()(const char* szName, unsigned nValue) { value(szName, std::to_string(nValue)); }
+    void operator()(const char* szName, bool bValue) { value(szName, bValue ? "true" : "false"); }
+    void operator()(const char* szName, double dValue) { value(szName, numberText(dValue)); }
+    void operator()(const char* szName, std::string& strValue) { value(szName, strValue); }
+    template<class T>
+    void operator()(const char* szName, T& record)
+    {
+        open(szName);
+        fields(*this, record);
+        close();
+    }
+    void list(const char* szName, const char* szItem, std::vector<int>& values);
+    template<class T>
+    void list(const char* szName, const char* szItem, std::vector<T>& values)
+    {
+        open(szName);
+        for (T& value : values)
+            (*this)(szItem, value);
+        close();
+    }
+
+    const std::string& text() const { return m_strText; }
+
+private:
+    void open(const char* szName);
+    void close();
+    void value(const char* szName, const std::string& strValue);
+
+    std::string m_strText;
+};
+
 // Texts keep their spaces: switches TinyXML's process-wide white-space
 // condensing off, once.
 void keepXmlSpaces();
@@ -126,11 +169,16 @@ bool readRecordDocument(const std::string& strText, const char* szRoot, T& recor
     return true;
 }
 
-// Equality of records: equal when their documents are equal.
+// Equality of records: equal when every field is (their documents are then
+// equal too).
 template<class T>
 bool sameRecord(const T& a, const T& b)
 {
-    return recordDocument("r", a) == recordDocument("r", b);
+    CFlatWriter flatA;
+    CFlatWriter flatB;
+    fields(flatA, const_cast<T&>(a)); // the writers only read
+    fields(flatB, const_cast<T&>(b));
+    return flatA.text() == flatB.text();
 }
 
 } // namespace Datacourt

@@ -270,3 +270,46 @@ TEST(DocumentForms, DocumentsReadAsTinyXmlReadsThem)
         }
     }
 }
+
+TEST(DocumentForms, RecordsAreEqualExactlyWhenEveryFieldIs)
+{
+    using ProgramModuleNameSpace::Program;
+    const Program base = twoPageProgram();
+    const struct
+    {
+        const char* szWhy;
+        void (*change)(Program&);
+        bool bEqual;
+    } cases[] = {
+        {"a copy", [](Program&) {}, true},
+        {"only marked for split pages", [](Program& p) { p.PageList.setCreateSplitPage(true); }, true},
+        {"a name", [](Program& p) { p.programName += "x"; }, false},
+        {"a text moved to the next field",
+         [](Program& p) {
+             p.programName = "Hal";
+             p.programRemarks = "l";
+         },
+         false},
+        {"a text that a document escapes", [](Program& p) { p.programRemarks = "<&>"; }, false},
+        {"a nested number", [](Program& p) { p.PageList[1].PageBasicInfo.playDuration = 61; }, false},
+        {"a fraction", [](Program& p) { p.PageList[0].scaleRatio = 1.0000001; }, false},
+        {"a switch", [](Program& p) { p.PageList[0].WindowsList[0].enableLock = true; }, false},
+        {"one window more", [](Program& p) { p.PageList[0].WindowsList.emplace_back(); }, false},
+        {"a window moved to the other page",
+         [](Program& p) {
+             p.PageList[1].WindowsList.push_back(p.PageList[0].WindowsList.back());
+             p.PageList[0].WindowsList.pop_back();
+         },
+         false},
+        {"pages swapped", [](Program& p) { std::swap(p.PageList[0], p.PageList[1]); }, false},
+    };
+    for (const auto& c : cases) {
+        Program changed = base;
+        c.change(changed);
+        EXPECT_EQ(changed == base, c.bEqual) << c.szWhy;
+        EXPECT_EQ(base == changed, c.bEqual) << c.szWhy;
+        // Equal records are those whose documents (with their pages) are equal.
+        changed.PageList.setCreateSplitPage(false);
+        EXPECT_EQ(genTinyXmlDoc(changed, "v2.0") == genTinyXmlDoc(base, "v2.0"), c.bEqual) << c.szWhy;
+    }
+}
