@@ -1,7 +1,7 @@
 #pragma once
 // The elements of one XML document as the record reader sees them: names,
 // each element's text and its child elements. Built in one pass into flat
-// arrays (no node per allocation), for documents of several megabytes such
+// arrays (not an allocation per node), for documents of several megabytes such
 // as a program of many pages.
 //
 // The tree gives what TinyXML gives for the same text, with white-space
@@ -34,7 +34,7 @@ public:
     // The root element, kNone when there is none.
     int root() const { return m_nodes.empty() ? kNone : 0; }
     bool isNamed(int iNode, const char* szName) const;
-    // The first child element of iNode called szName after iAfter (kNone:
+    // The first child element of iNode called szName after its child iAfter (kNone:
     // from the first child); kNone when there is none.
     int child(int iNode, const char* szName, int iAfter = kNone) const;
     // The element's text, or null when its first child is no text.
@@ -60,8 +60,8 @@ private:
     void copy(const TiXmlElement* pElement, int iParent);
 
     std::vector<Node> m_nodes;
-    std::string m_strNames; // the plain reader's names point into the text copy
-    std::string m_strTexts;
+    std::string m_strNames; // every element name, each NUL-terminated
+    std::string m_strTexts; // every element text kept, each NUL-terminated
 };
 
 } // namespace Datacourt
