@@ -27,6 +27,10 @@ constexpr uint32_t kKindEnd = 5;
 constexpr uint32_t kKindMaterialsFollow = 6;
 // Answers are 8 or 32 bytes; a material list comes in several reads.
 constexpr size_t kAnswerRead = 4096;
+// A terminal on a fast link answers within microseconds: the sender tries
+// the socket this long before it sleeps, so such an answer costs it no
+// wake-up (on a busy machine a wake-up waits for a free core).
+constexpr auto kAnswerWatch = std::chrono::microseconds(50);
 
 void PutWord(char *p, uint32_t v)
 {
@@ -186,7 +190,8 @@ int CInfoPublishSession::SendDocuments(int iIndex)
 bool CInfoPublishSession::TakeAnswer(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepWaitMs);
+    const auto tStart = std::chrono::steady_clock::now();
+    const auto tEnd = tStart + std::chrono::milliseconds(kStepWaitMs);
     for (;;) {
         if (s.signals.TakeStep()) {
             return true;
@@ -206,8 +211,11 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
             continue;
         }
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-            const auto tLeft =
-                std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - std::chrono::steady_clock::now());
+            const auto tNow = std::chrono::steady_clock::now();
+            if (tNow - tStart < kAnswerWatch) {
+                continue;
+            }
+            const auto tLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow);
             if (tLeft.count() <= 0) {
                 return false;
             }
