@@ -28,6 +28,7 @@ bool CIndexCheckpointer::Start(const std::string &strUtf8Path)
     m_pDb = pDb;
     m_bStop = false;
     m_bWanted = false;
+    m_iCopied = 0;
     try {
         m_thread = std::thread(&CIndexCheckpointer::Run, this);
     } catch (const std::system_error &e) {
@@ -62,12 +63,20 @@ void CIndexCheckpointer::Attach(sqlite3 *pInserting)
 
 int CIndexCheckpointer::OnCommit(void *pUser, sqlite3 *pDb, const char *szDb, int iPages)
 {
+    auto *pThis = static_cast<CIndexCheckpointer *>(pUser);
     if (iPages >= kPagesForInserter) {
         // No insert runs during this one, so it copies the whole log and the
         // next insert starts the log over; busy (the thread is checkpointing) is tried again later.
-        sqlite3_wal_checkpoint_v2(pDb, szDb, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (iPages >= kPagesPerCheckpoint) {
-        static_cast<CIndexCheckpointer *>(pUser)->Request();
+        if (sqlite3_wal_checkpoint_v2(pDb, szDb, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK) {
+            pThis->m_iCopied = 0;
+        }
+        return SQLITE_OK;
+    }
+    // Fewer pages than copied: the log started over.
+    const int iCopied = pThis->m_iCopied.load();
+    const int iNew = iPages >= iCopied ? iPages - iCopied : iPages;
+    if (iNew >= kPagesPerCheckpoint) {
+        pThis->Request();
     }
     return SQLITE_OK;
 }
@@ -108,6 +117,9 @@ void CIndexCheckpointer::Run()
         const int iResult = sqlite3_wal_checkpoint_v2(m_pDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, &iLog, &iDone);
         if (iResult != SQLITE_OK) {
             USS_LOG_ERR("index checkpoint failed: %s", sqlite3_errmsg(m_pDb));
+        } else if (iDone >= 0) {
+            // All of it copied: the next insert starts the log over.
+            m_iCopied = iDone == iLog ? 0 : iDone;
         }
         lock.lock();
         ++m_ulCount;

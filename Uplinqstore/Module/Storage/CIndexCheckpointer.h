@@ -1,7 +1,8 @@
 // Write-ahead-log checkpoints of the stored-file index, off the inserting
 // thread. The checkpointer owns a connection of its own to the index file and
 // one thread that sleeps until the inserting connection has committed a set
-// number of log pages (its commit hook, installed by Attach, asks for it),
+// number of log pages beyond those the last checkpoint copied (its commit
+// hook, installed by Attach, asks for it),
 // then copies the log back into the file (a passive checkpoint: inserts go on
 // meanwhile). The checkpoint's syncs thus run on this thread, not on the
 // thread that answers an upload. Durability of committed rows is the same as
@@ -15,6 +16,7 @@
 // sqlite's own would have run eight.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -64,6 +66,8 @@ private:
     bool m_bWanted = false;
     bool m_bStop = false;
     unsigned long m_ulCount = 0;
+    // Log pages the last checkpoint copied; the log grows past them.
+    std::atomic<int> m_iCopied{0};
 };
 
 } // namespace NETUplinq
