@@ -259,15 +259,14 @@ void CBaseDeviceManager::publishKeys()
     std::unordered_set<std::string> seen;
     for (const auto& pDevice : m_pPrivate->devices) {
         const DeviceParam param = pDevice->getDeviceParam();
-        if (param.strDevAccount.empty() || !seen.insert(param.strDevAccount).second) {
-            if (hasAuthCode(param))
-                pKeys->coded.insert(param.strDevAccount);
+        if (param.strDevAccount.empty())
+            continue; // no terminal proves itself without an account
+        const bool bFirst = seen.insert(param.strDevAccount).second;
+        if (!hasAuthCode(param))
             continue;
-        }
-        if (hasAuthCode(param)) {
-            pKeys->coded.insert(param.strDevAccount);
+        pKeys->coded.insert(param.strDevAccount);
+        if (bFirst)
             pKeys->byAccount.emplace(param.strDevAccount, param.strKey);
-        }
     }
     std::lock_guard<std::mutex> lock(m_pPrivate->keysMutex);
     m_pPrivate->pKeys = std::move(pKeys);

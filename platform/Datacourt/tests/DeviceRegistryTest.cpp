@@ -407,7 +407,12 @@ TEST_F(RegistryTest, TheCodeOfAnAccountFollowsEveryChangeOfKeysAccountsAndDevice
     const Step steps[] = {
         {"as created", [] {}, {{"CODED", "code-1"}, {"PLAIN", ""}, {"", ""}, {"NONE", ""}}},
         {"a terminal's report keeps the code",
-         [&] { modify(pCoded, false, [](DeviceParam& r) { r.strKey = "reported"; r.strSerialNo = "SN"; }); },
+         [&] {
+             modify(pCoded, false, [](DeviceParam& r) {
+                 r.strKey = "reported";
+                 r.strSerialNo = "SN";
+             });
+         },
          {{"CODED", "code-1"}}},
         {"the operator's new code",
          [&] { modify(pCoded, true, [](DeviceParam& r) { r.strKey = "code-2"; }); },
@@ -422,10 +427,12 @@ TEST_F(RegistryTest, TheCodeOfAnAccountFollowsEveryChangeOfKeysAccountsAndDevice
          [&] { modify(pPlain, true, [](DeviceParam& r) { r.eKeyKind = DeviceKeyKind::LoginPassword; }); },
          {{"PLAIN", ""}}},
         {"deleted", [&] { ASSERT_TRUE(screens()->deleteDevice(pCoded->getID())); }, {{"MOVED", ""}}},
-        {"a restart", [] {
+        {"a restart",
+         [] {
              screens()->unInitManager();
              ASSERT_TRUE(screens()->initManager());
-         }, {{"PLAIN", ""}, {"MOVED", ""}}},
+         },
+         {{"PLAIN", ""}, {"MOVED", ""}}},
     };
     for (const Step& step : steps) {
         step.change();

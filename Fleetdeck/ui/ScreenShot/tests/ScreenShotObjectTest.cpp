@@ -289,10 +289,10 @@ TEST_F(ScreenShotObjectTest, ARequestThatDoesNotWaitEndsInExactlyOneSignal)
         const char* szCase;
         int idDevice;
         bool bRefuse;
-        bool bAccepted;  // requestScreenShot's answer
-        bool bCommand;   // a command reached the terminal
-        bool bPicture;   // a picture follows
-        bool bFailed;    // signalScreenShotFailed
+        bool bAccepted; // requestScreenShot's answer
+        bool bCommand;  // a command reached the terminal
+        bool bPicture;  // a picture follows
+        bool bFailed;   // signalScreenShotFailed
     };
     const Case cases[] = {
         {"taken, picture follows", 2, false, true, true, true, false},

@@ -473,8 +473,8 @@ int main(int argc, char* argv[])
     }
     placement.bPinned = iCpus >= 0;
     raiseOpenFileLimit(nTerminals);
-    std::printf("%d terminals registering from %d threads at nice %d, on %s; the client on any processor\n",
-                nTerminals, nWorkers, placement.nNice,
+    std::printf("%d terminals registering from %d threads at nice %d, on %s; the client on any processor\n", nTerminals,
+                nWorkers, placement.nNice,
                 placement.bPinned ? qPrintable(QStringLiteral("processors ") + strCpus) : "any processor");
     CBench bench(nTerminals, nWorkers, placement);
     const bool bStarted = bench.start();

@@ -23,11 +23,11 @@ namespace Datacourt {
 // Every read is thread-safe and returns shared references that stay valid
 // after a deletion. authKeyOfAccount reads a snapshot the GUI thread
 // publishes, so that threads answering terminals never hold the lock the
-// GUI thread changes the registry under. Database writes of one event-loop turn are handed at
-// the end of the turn to the registry's writer thread, which commits them
-// in order (one transaction per turn, or for the turns that waited while
-// it wrote), so the GUI thread never waits for the disk; unInitManager
-// returns when every change is written.
+// GUI thread changes the registry under. Database writes of one event-loop
+// turn are handed at the end of the turn to the registry's writer thread,
+// which commits them in order (one transaction per turn, or for the turns
+// that waited while it wrote), so the GUI thread never waits for the disk;
+// unInitManager returns when every change is written.
 //
 // Observers (CDeviceManagerObserver) are called on the GUI thread right
 // after each change. Keys are never logged.
