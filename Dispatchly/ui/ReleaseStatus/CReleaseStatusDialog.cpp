@@ -2,6 +2,7 @@
 
 #include "CReleaseTaskManager.h"
 #include "DispatchlyWorkGroup.h"
+#include "ReleaseDeviceInfo.h"
 #include "ReleaseOperationProxy.h"
 #include "ReleaseRecords.h"
 #include "ReleaseStatus.h"
@@ -274,6 +275,12 @@ void CReleaseStatusDialog::onReleaseStateUpdate(Datacourt::UploadState struRelea
                                   struReleaseState.nSequence)))
         return;
     if (!pDevice)
+        return;
+    // The transfer of a terminal cancelled here may still report on its way
+    // out; the row keeps saying it was cancelled until a republish starts a
+    // new release (which marks the terminal releasing first).
+    ReleaseDeviceInfo info;
+    if (pTask && pTask->findReleaseDevice(pDevice->getID(), info) && info.nReleaseStatus == Canceled)
         return;
     const auto idDevice = static_cast<ovixhub::ID>(pDevice->getID());
     const int nCode = struReleaseState.type;
