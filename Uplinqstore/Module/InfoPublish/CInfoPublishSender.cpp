@@ -14,7 +14,6 @@ namespace Uplinqstore {
 
 namespace {
 
-constexpr uint32_t kStepWaitMs = 3000;
 constexpr uint32_t kErrFile = 35;
 constexpr uint32_t kErrFileLen = 39;
 constexpr uint32_t kKindMaterial = 4;
@@ -171,15 +170,17 @@ int CInfoPublishSession::SendDocuments(int iIndex)
         if (entry.dwLength != 0 && SendAll(iIndex, entry.pData, entry.dwLength, false) == 0) {
             return 0;
         }
-        s.signals.WaitStep(kStepWaitMs);
+        WaitAnswer(iIndex);
     }
     return s.signals.IsExit() ? 0 : 1;
 }
 
 bool CInfoPublishSession::WaitAnswer(int iIndex)
 {
-    m_vecSlots[iIndex].signals.WaitStep(kStepWaitMs);
-    return !m_vecSlots[iIndex].signals.IsExit();
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    s.answers.Ask();
+    s.signals.WaitStep(m_dwStepWaitMs);
+    return !s.signals.IsExit();
 }
 
 const NET_UIPS_FILE_ENTRY *CInfoPublishSession::FindMaterial(int iIndex, uint32_t dwId) const
@@ -208,16 +209,14 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
     }
     CFileCloser closer(iFile);
     s.dwState = NET_UIPS_STATE_PUBLISHING;
-    s.dwResumeOffset = 0;
-    s.bResumeExpected = 1;
+    s.answers.AskResume();
     if (SendFileHeader(iIndex, &entry, 0) == 0) {
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
         return 0;
     }
-    s.signals.WaitStep(kStepWaitMs);
-    s.bResumeExpected = 0;
-    // SendPublishMaterial: resume at the offset the terminal holds.
-    const uint32_t dwOffset = s.dwResumeOffset;
+    WaitAnswer(iIndex);
+    // SendPublishMaterial: resume at the offset the terminal holds (0 when its notice is late).
+    const uint32_t dwOffset = s.answers.ResumeOffset();
     struct stat st
     { };
     if (fstat(iFile, &st) != 0) {
@@ -253,14 +252,14 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
             s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
             return 0;
         }
-        s.signals.WaitStep(kStepWaitMs);
+        WaitAnswer(iIndex);
         if (SendAll(iIndex, buf.data(), dwLen, true) == 0) {
             s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
             return 0;
         }
         qwPos += dwLen;
         if (qwPos < qwLength) {
-            s.signals.WaitStep(kStepWaitMs);
+            WaitAnswer(iIndex);
         }
     }
     return 1;
@@ -273,7 +272,7 @@ void CInfoPublishSession::SendScheduleThread(int iIndex)
         SendFileHeader(iIndex, nullptr, kKindMaterialsFollow) == 0) {
         return;
     }
-    s.signals.WaitStep(kStepWaitMs);
+    WaitAnswer(iIndex);
     // A terminal that stopped the publish (its status is the state) gets no end header:
     // the publish is not finished.
     if (s.signals.IsExit()) {
