@@ -145,10 +145,12 @@ bool CReleaseTask::storeTaskState(ReleaseStatus eState, std::string strReleaseTi
         KEEL_LOG_ERROR("Release task %d: state %d not stored; kept the old one", getId(), static_cast<int>(eState));
         return false;
     }
-    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    m_pPrivate->m_nReleaseStatus = eState;
-    m_pPrivate->m_info.nReleaseStatus = eState;
-    m_pPrivate->m_info.strReleaseTime = std::move(strReleaseTime);
+    {
+        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        m_pPrivate->m_nReleaseStatus = eState;
+        m_pPrivate->m_info.nReleaseStatus = eState;
+        m_pPrivate->m_info.strReleaseTime = std::move(strReleaseTime);
+    }
     // Posted under the store lock: the notices of concurrent changes arrive
     // in the order the changes were stored, so the last one tells the state.
     postNotice(-1, eState);
@@ -186,8 +188,10 @@ bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eS
                            nDeviceId);
             return false;
         }
-        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-        m_pPrivate->find(nDeviceId)->nReleaseStatus = eState;
+        {
+            std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+            m_pPrivate->find(nDeviceId)->nReleaseStatus = eState;
+        }
         postNotice(nDeviceId, eState); // the terminal's notice precedes the task's
     }
     ReleaseStatus eTaskState = NotRelease;

@@ -30,9 +30,9 @@ namespace dispatchly {
 // the notify loop. A reader-writer lock guards state, info and terminal
 // list. Every change is stored first; memory changes only when the store
 // succeeded (a failure is logged and answered false). Changes are made one
-// at a time under a store lock of their own; the reader-writer lock is never
-// held across a "ReleaseDB" write, so readers (the GUI's models) never wait
-// for the disk. Notices go to the
+// at a time under a store lock of their own; the reader-writer lock is held
+// only to read or apply a change, never across a "ReleaseDB" write or a
+// posted notice, so readers (the GUI's models) never wait for the disk. Notices go to the
 // notify loop (Keel::CMessageLoopForNotify) and reach the observers there,
 // in registration order, one at a time, in post order; notices still queued
 // when the task is destroyed or deleted are dropped.
