@@ -1,10 +1,11 @@
 // The order of a publish connection's answers. The terminal answers every
 // message that asks for an answer, in order, however late; the sender stops
-// waiting for an answer after the step time and goes on. So the receive side
-// cannot tell a resume notice by what the sender is doing at the moment: the
-// sender numbers the answers it asks for and marks those that answer a
-// material header, and the receive side counts the answers it takes.
-// Thread-safe: the sender thread asks, the connection's receive thread takes.
+// waiting for an answer after the step time and goes on. So the reading side
+// cannot tell a resume notice by the sender's current step: the sending side
+// numbers the answers it asks for and marks those that answer a material
+// header, and the reading side counts the answers it takes.
+// Thread-safe; a publish asks and takes on the connection's receive thread
+// (the sender runs there), so the lock is never contended.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +17,19 @@ namespace Uplinqstore {
 class CAnswerOrder
 {
 public:
-    // Sender: the next answer asked for answers a material header (a resume
+    // Sending side: the next answer asked for answers a material header (a resume
     // notice); the offset held of that material starts at 0.
     void AskResume();
-    // Sender: one more answer is asked for.
+    // Sending side: one more answer is asked for.
     void Ask();
-    // Sender: the offset a resume notice gave for the latest material header.
+    // Sending side: the offset a resume notice gave for the latest material header.
     uint32_t ResumeOffset();
 
-    // Receive side: true when the next answer to take answers a material header.
+    // Reading side: true when the next answer to take answers a material header.
     bool ResumeNext();
-    // Receive side: one answer taken.
+    // Reading side: one answer taken.
     void Take();
-    // Receive side: a resume notice taken; its offset counts only when it
+    // Reading side: a resume notice taken; its offset counts only when it
     // answers the latest material header.
     void TakeResume(uint32_t dwOffset);
 
