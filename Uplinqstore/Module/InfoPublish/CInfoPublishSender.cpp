@@ -19,7 +19,6 @@ namespace Uplinqstore {
 
 namespace {
 
-constexpr uint32_t kStepWaitMs = 3000;
 constexpr uint32_t kErrFile = 35;
 constexpr uint32_t kErrFileLen = 39;
 constexpr uint32_t kKindMaterial = 4;
@@ -182,7 +181,7 @@ int CInfoPublishSession::SendDocuments(int iIndex)
         if (entry.dwLength != 0 && SendAll(iIndex, entry.pData, entry.dwLength, false) == 0) {
             return 0;
         }
-        TakeAnswer(iIndex);
+        WaitAnswer(iIndex);
     }
     return s.signals.IsExit() ? 0 : 1;
 }
@@ -191,7 +190,7 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     const auto tStart = std::chrono::steady_clock::now();
-    const auto tEnd = tStart + std::chrono::milliseconds(kStepWaitMs);
+    const auto tEnd = tStart + std::chrono::milliseconds(m_dwStepWaitMs.load());
     for (;;) {
         if (s.signals.TakeStep()) {
             return true;
@@ -238,8 +237,10 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
 
 bool CInfoPublishSession::WaitAnswer(int iIndex)
 {
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    s.answers.Ask();
     TakeAnswer(iIndex);
-    return !m_vecSlots[iIndex].signals.IsExit();
+    return !s.signals.IsExit();
 }
 
 const NET_UIPS_FILE_ENTRY *CInfoPublishSession::FindMaterial(int iIndex, uint32_t dwId) const
@@ -268,16 +269,14 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
     }
     CFileCloser closer(iFile);
     s.dwState = NET_UIPS_STATE_PUBLISHING;
-    s.dwResumeOffset = 0;
-    s.bResumeExpected = 1;
+    s.answers.AskResume();
     if (SendFileHeader(iIndex, &entry, 0) == 0) {
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
         return 0;
     }
-    TakeAnswer(iIndex);
-    s.bResumeExpected = 0;
-    // SendPublishMaterial: resume at the offset the terminal holds.
-    const uint32_t dwOffset = s.dwResumeOffset;
+    WaitAnswer(iIndex);
+    // SendPublishMaterial: resume at the offset the terminal holds (0 when its notice is late).
+    const uint32_t dwOffset = s.answers.ResumeOffset();
     struct stat st
     { };
     if (fstat(iFile, &st) != 0) {
@@ -313,14 +312,14 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
             s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
             return 0;
         }
-        TakeAnswer(iIndex);
+        WaitAnswer(iIndex);
         if (SendAll(iIndex, buf.data(), dwLen, true) == 0) {
             s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
             return 0;
         }
         qwPos += dwLen;
         if (qwPos < qwLength) {
-            TakeAnswer(iIndex);
+            WaitAnswer(iIndex);
         }
     }
     return 1;
@@ -342,7 +341,7 @@ void CInfoPublishSession::SendSchedule(int iIndex)
         SendFileHeader(iIndex, nullptr, kKindMaterialsFollow) == 0) {
         return;
     }
-    TakeAnswer(iIndex);
+    WaitAnswer(iIndex);
     // A terminal that stopped the publish (its status is the state) gets no end header:
     // the publish is not finished.
     if (s.signals.IsExit()) {

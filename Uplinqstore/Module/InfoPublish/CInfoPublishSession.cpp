@@ -219,15 +219,14 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
         s.dwState = 0;
         s.dwProgress = 0;
         s.bReleased = 0;
-        s.bResumeExpected = 0;
         s.bListReady = 0;
-        s.dwResumeOffset = 0;
         s.qwTotal = 0;
         s.qwSent = 0;
         s.iSocket = data.iSocket;
         s.iRecvIndex = data.iIndex;
         snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
         s.signals.Reset();
+        s.answers.Reset();
         s.ePhase = EStreamPhase::Command;
         s.strPending.clear();
         s.vecPicture = std::vector<char>();
@@ -528,23 +527,17 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     const char *p = s.strPending.data();
     const size_t nAvail = s.strPending.size();
-    if (s.bResumeExpected) {
+    if (s.answers.ResumeNext()) {
         // A material header is answered by a 32-byte resume notice (word 2 is 0) or
         // by a status message, whose first word is its own length.
         if (nAvail < 32 && !StatusHead(p, nAvail)) {
             return false;
         }
         if (nAvail >= 32 && ReadWord(p + 8) == 0) {
-            s.dwResumeOffset = ReadWord(p);
             const uint32_t dwStatus = ReadWord(p + 4);
-            s.bResumeExpected = 0;
+            s.answers.TakeResume(ReadWord(p));
             s.strPending.erase(0, 32);
-            if (dwStatus == 1) {
-                s.signals.PostStep();
-            } else {
-                s.dwState = dwStatus;
-                s.signals.SetExit();
-            }
+            TakeStatus(iIndex, dwStatus);
             return true;
         }
     }
@@ -563,7 +556,7 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
         if (nAvail < dwLen) {
             return false;
         }
-        s.bResumeExpected = 0;
+        // Only the first list counts; a second one answers nothing.
         if (!s.bListReady) {
             const uint32_t dwCount = (dwLen - 8) / 4;
             s.vecMaterialIds.resize(dwCount);
@@ -571,6 +564,7 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
                 s.vecMaterialIds[i] = ReadWord(p + 8 + 4 * i);
             }
             s.bListReady = 1;
+            s.answers.Take();
             s.signals.PostStep();
         }
         s.strPending.erase(0, dwLen);
@@ -581,15 +575,22 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
         return false;
     }
     // A whole status message answers a material header as well as a resume notice does.
-    s.bResumeExpected = 0;
     s.strPending.erase(0, dwUsed);
+    s.answers.Take();
+    TakeStatus(iIndex, dwStatus);
+    return true;
+}
+
+void CInfoPublishSession::TakeStatus(int iIndex, uint32_t dwStatus)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (dwStatus == 1) {
         s.signals.PostStep();
-    } else {
-        s.dwState = dwStatus;
-        s.signals.SetExit();
+        return;
     }
-    return true;
+    CORE_LOG_ERR("[%d]ProcessSchedulePublish the terminal stops the publish with status %u", iIndex, dwStatus);
+    s.dwState = dwStatus;
+    s.signals.SetExit();
 }
 
 void CInfoPublishSession::HandleUpgradeStatus(int iIndex, uint32_t dwStatus)

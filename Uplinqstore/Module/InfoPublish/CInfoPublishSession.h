@@ -19,6 +19,8 @@
 #include <Uplinqstore/ComInterfaceCoreBase.h>
 #include <Uplinqstore/UplinqInfoPublish.h>
 
+#include "Module/InfoPublish/CAnswerOrder.h"
+
 namespace Uplinqstore {
 
 constexpr int kInfoPublishSlots = 128;
@@ -69,9 +71,7 @@ struct SInfoPublishSlot
     std::atomic<uint32_t> dwState{0};
     std::atomic<uint32_t> dwProgress{0};
     std::atomic<int> bReleased{0};
-    std::atomic<int> bResumeExpected{0};
     std::atomic<int> bListReady{0};
-    std::atomic<uint32_t> dwResumeOffset{0};
     std::atomic<uint64_t> qwTotal{0};
     std::atomic<uint64_t> qwSent{0};
     std::chrono::steady_clock::time_point tReleased;
@@ -80,6 +80,7 @@ struct SInfoPublishSlot
     // The peer's address, written at the accept under the slot lock.
     char szPeer[128] = {};
     CSlotSignals signals;
+    CAnswerOrder answers;
     // Receive-thread only.
     EStreamPhase ePhase = EStreamPhase::Command;
     std::string strPending;
@@ -125,6 +126,8 @@ public:
     int ProcessRecvData(SERVER_LINK_DATA *pData);
     // Released slots of publish and upgrade connections become free after this.
     void SetSlotGrace(uint32_t dwMs) { m_dwGraceMs = dwMs; }
+    // How long a sender waits for each answer of the terminal (3000 ms).
+    void SetStepWait(uint32_t dwMs) { m_dwStepWaitMs = dwMs; }
     static int LinkCallback(void *pUser, SERVER_LINK_DATA *pData);
 
 private:
@@ -138,6 +141,8 @@ private:
     void HandleScreenshotData(int iIndex);
     void HandlePublishRequest(int iIndex);
     bool HandlePublishTalk(int iIndex);
+    // A status answering the sender: 1 goes on, any other stops the publish with it.
+    void TakeStatus(int iIndex, uint32_t dwStatus);
     // A publish or upgrade whose link broke before it finished ends in failure.
     void MarkLinkEnded(int iIndex);
     void HandleUpgradeStatus(int iIndex, uint32_t dwStatus);
@@ -154,7 +159,8 @@ private:
     // Reads and handles the terminal's messages until its next answer (a
     // step) arrives; false on the step time-out, a broken link or the exit signal.
     bool TakeAnswer(int iIndex);
-    // TakeAnswer, then false once the exchange is stopped.
+    // Asks for the terminal's next answer and takes it (TakeAnswer); false
+    // once the exchange is stopped.
     bool WaitAnswer(int iIndex);
     int SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry);
     const NET_UIPS_FILE_ENTRY *FindMaterial(int iIndex, uint32_t dwId) const;
@@ -170,6 +176,7 @@ private:
     std::atomic<int> m_bStop{0};
     std::atomic<int> m_iLink{-1};
     std::atomic<uint32_t> m_dwGraceMs{60000};
+    std::atomic<uint32_t> m_dwStepWaitMs{3000};
     std::mutex m_slotLock;
     std::vector<SInfoPublishSlot> m_vecSlots;
 };

@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <Uplinqstore/ComInterfaceCoreBase.h>
+#include "Module/InfoPublish/CInfoPublishMgr.h"
 #include "Module/InfoPublish/tests/TerminalPeer.h"
 #include <Uplinqstore/UplinqInfoPublish.h>
 
 using namespace uipstest;
+using Uplinqstore::CInfoPublishMgr;
 
 namespace {
 
@@ -259,6 +261,52 @@ TEST_P(InfoPublishTest, SchedulePublishSendsRequestedMaterialsOnly)
     close(iSock);
     ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
     EXPECT_TRUE(WaitProgress(m_host.vecPublishIndexes[0], 100));
+}
+
+// A loaded terminal answers late: the sender's wait for an answer ends after
+// the step time and it sends on, so the late answers arrive after the next
+// material header. They must still be read as the answers they are (a resume
+// notice is told by its place among the answers), not as a resume notice for
+// the new material or as statuses that stop the publish.
+TEST_P(InfoPublishTest, AnswersArrivingAfterTheStepTimeKeepTheirPlace)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(20);
+    const std::string strFirst = Bytes(100, 1);
+    const std::string strSecond = Bytes(200, 2);
+    m_host.vecEntries = {Entry(4, 50, 100), Entry(4, 51, 200)};
+    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strFirst).c_str());
+    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile(strSecond).c_str());
+    const std::string strOk = Words({8, 1});
+    auto resume = [](uint32_t dwOffset) { return Words({dwOffset, 1, 0, 0, 0, 0, 0, 0}); };
+    struct SCase
+    {
+        const char *szName;
+        std::string strOnTime; // answers written as soon as the first header is in
+        std::string strLate;   // written only once the second header is in
+    };
+    const SCase cases[] = {
+        {"length answered late", resume(0), strOk + resume(0)},
+        // The first notice's offset belongs to the first material only.
+        {"resume notice and length answered late", "", resume(40) + strOk + resume(0)},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.szName);
+        const std::vector<SStep> steps = {
+            {PublishRequest(2), Words({24, 0, 1, 0, 0, 300}) + Header(m_host.vecEntries[0])},
+            {c.strOnTime, Words({100}) + strFirst + Header(m_host.vecEntries[1]), true},
+            {c.strLate, Words({200}) + strSecond + Words({5, 0, 0, 0, 0, 0, 0, 0}), true},
+        };
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        EXPECT_EQ(RunScript(iSock, steps, GetParam()), Expected(steps));
+        close(iSock);
+    }
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() == 2; }));
+    for (int iIndex : m_host.vecPublishIndexes) {
+        EXPECT_TRUE(WaitProgress(iIndex, 100));
+    }
 }
 
 TEST_P(InfoPublishTest, UpgradeStreamsLengthAndFileAndFollowsStatus)
