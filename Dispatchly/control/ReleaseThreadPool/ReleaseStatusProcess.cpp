@@ -10,6 +10,10 @@
 #include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
 
+#include <QMetaObject>
+
+#include <memory>
+
 namespace dispatchly {
 
 using Datacourt::UploadState;
@@ -58,9 +62,23 @@ void ReleaseStatusProcess::onReleaseStateUpdate(const UploadState& record)
         return;
     const int nDeviceId = pDevice->getID();
     KEEL_LOG_DEBUG("ReleaseStatusProcess::onReleaseStateUpdate idDevice=%d", nDeviceId);
+    m_vecPending.push_back(SPendingRecord{record, nDeviceId});
+    // Queued behind the records already waiting in the event loop.
+    if (m_vecPending.size() == 1)
+        QMetaObject::invokeMethod(this, &ReleaseStatusProcess::flushRecords, Qt::QueuedConnection);
+}
+
+void ReleaseStatusProcess::flushRecords()
+{
+    if (m_vecPending.empty())
+        return;
+    auto pBatch = std::make_shared<std::vector<SPendingRecord>>();
+    pBatch->swap(m_vecPending);
     const LinkDataRemover removeLinkData = m_removeLinkData;
-    releaseWorkGroup()->enqueue(
-        nullptr, [record, nDeviceId, removeLinkData]() { updateReleaseStatus(record, nDeviceId, removeLinkData); });
+    releaseWorkGroup()->enqueue(nullptr, [pBatch, removeLinkData]() {
+        for (const SPendingRecord& pending : *pBatch)
+            updateReleaseStatus(pending.record, pending.nDeviceId, removeLinkData);
+    });
 }
 
 void ReleaseStatusProcess::updateReleaseStatus(const UploadState& record, int nDeviceId,

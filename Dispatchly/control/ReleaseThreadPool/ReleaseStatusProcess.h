@@ -5,14 +5,17 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 namespace dispatchly {
 
 // Turns the transfer results of the data library's upload-progress pool
 // into terminal and task states of the release tasks. One per process
 // (Loomkit::CObjectSingleton), made and deleted on the GUI thread by the
-// plug-in; the slot runs on the GUI thread and hands each record to the
-// release work group, where updateReleaseStatus applies it.
+// plug-in; the slot runs on the GUI thread and collects the records that
+// arrive in one pass of the event loop; they go to the release work group
+// as one job (one worker wake-up, not one per record), where
+// updateReleaseStatus applies them in arrival order.
 class ReleaseStatusProcess : public QObject, public Loomkit::CObjectSingleton<ReleaseStatusProcess>
 {
     Q_OBJECT
@@ -43,7 +46,15 @@ public slots:
     void onReleaseStateUpdate(const Datacourt::UploadState& record);
 
 private:
+    struct SPendingRecord
+    {
+        Datacourt::UploadState record;
+        int nDeviceId;
+    };
+    void flushRecords();
+
     LinkDataRemover m_removeLinkData;
+    std::vector<SPendingRecord> m_vecPending; // GUI thread
 };
 
 } // namespace dispatchly

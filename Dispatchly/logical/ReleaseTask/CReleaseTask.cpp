@@ -18,6 +18,9 @@ namespace dispatchly {
 struct CReleaseTask::SPrivate
 {
     mutable std::shared_mutex m_lock;
+    // Held by every change from deciding it to applying it: changes are stored
+    // and announced one at a time, in order, without holding m_lock meanwhile.
+    std::mutex m_storeLock;
     int m_nReleaseType = 0;
     int m_nReleaseStatus = NotRelease;
     ReleaseTaskInfo m_info;
@@ -110,6 +113,7 @@ bool CReleaseTask::findReleaseDevice(const int& nDeviceId, ReleaseDeviceInfo& ou
 
 void CReleaseTask::setReleaseDevices(const std::vector<ReleaseDeviceInfo>& vecDevices)
 {
+    std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
     std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
     m_pPrivate->m_vecDevices = vecDevices;
 }
@@ -135,23 +139,27 @@ int CReleaseTask::derivedStateLocked() const
     return m_pPrivate->m_nReleaseStatus;
 }
 
-bool CReleaseTask::storeTaskStateLocked(ReleaseStatus eState, std::string strReleaseTime)
+bool CReleaseTask::storeTaskState(ReleaseStatus eState, std::string strReleaseTime)
 {
     if (!updateReleaseTaskStatus(getId(), eState, strReleaseTime)) {
         KEEL_LOG_ERROR("Release task %d: state %d not stored; kept the old one", getId(), static_cast<int>(eState));
         return false;
     }
-    m_pPrivate->m_nReleaseStatus = eState;
-    m_pPrivate->m_info.nReleaseStatus = eState;
-    m_pPrivate->m_info.strReleaseTime = std::move(strReleaseTime);
-    // Posted under the lock: the notices of concurrent changes arrive in
-    // the order the changes were stored, so the last one tells the state.
+    {
+        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        m_pPrivate->m_nReleaseStatus = eState;
+        m_pPrivate->m_info.nReleaseStatus = eState;
+        m_pPrivate->m_info.strReleaseTime = std::move(strReleaseTime);
+    }
+    // Posted under the store lock: the notices of concurrent changes arrive
+    // in the order the changes were stored, so the last one tells the state.
     postNotice(-1, eState);
     return true;
 }
 
 bool CReleaseTask::updateTaskReleaseStataus(ReleaseStatus& out)
 {
+    std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
     std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
     m_pPrivate->m_nReleaseStatus = derivedStateLocked();
     out = static_cast<ReleaseStatus>(m_pPrivate->m_nReleaseStatus);
@@ -160,60 +168,78 @@ bool CReleaseTask::updateTaskReleaseStataus(ReleaseStatus& out)
 
 bool CReleaseTask::setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime)
 {
-    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    return storeTaskStateLocked(eState, std::move(strReleaseTime));
+    std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
+    return storeTaskState(eState, std::move(strReleaseTime));
 }
 
 bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState)
 {
-    // One lock for the terminal and the task derived from it: a change made
-    // meanwhile on another thread can neither be lost nor overtake this one.
-    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    const auto it = m_pPrivate->find(nDeviceId);
-    if (it != m_pPrivate->m_vecDevices.end()) {
+    // One store lock for the terminal and the task derived from it: a change
+    // made meanwhile on another thread can neither be lost nor overtake this one.
+    std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
+    bool bKnown = false;
+    {
+        std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        bKnown = m_pPrivate->find(nDeviceId) != m_pPrivate->m_vecDevices.end();
+    }
+    if (bKnown) {
         if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
             KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
                            nDeviceId);
             return false;
         }
-        it->nReleaseStatus = eState;
+        {
+            std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+            m_pPrivate->find(nDeviceId)->nReleaseStatus = eState;
+        }
         postNotice(nDeviceId, eState); // the terminal's notice precedes the task's
     }
-    const auto eTaskState = static_cast<ReleaseStatus>(derivedStateLocked());
+    ReleaseStatus eTaskState = NotRelease;
+    {
+        std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        eTaskState = static_cast<ReleaseStatus>(derivedStateLocked());
+    }
     const bool bFinal = eTaskState == Success || eTaskState == Failed;
-    return storeTaskStateLocked(eTaskState, bFinal ? currentReleaseTime() : std::string());
+    return storeTaskState(eTaskState, bFinal ? currentReleaseTime() : std::string());
 }
 
 bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState)
 {
-    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    return setUnfinishedDeviceStatusLocked(nDeviceId, eState);
+    std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
+    return storeUnfinishedDeviceStatus(nDeviceId, eState);
 }
 
-bool CReleaseTask::setUnfinishedDeviceStatusLocked(int nDeviceId, ReleaseStatus eState)
+bool CReleaseTask::storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState)
 {
-    const auto it = m_pPrivate->find(nDeviceId);
-    if (it == m_pPrivate->m_vecDevices.end() || isFinishedReleaseStatus(it->nReleaseStatus))
-        return false;
-    if (it->nReleaseStatus == eState)
-        return false;
+    {
+        std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        const auto it = m_pPrivate->find(nDeviceId);
+        if (it == m_pPrivate->m_vecDevices.end() || isFinishedReleaseStatus(it->nReleaseStatus) ||
+            it->nReleaseStatus == eState)
+            return false;
+    }
     if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
         KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
                        nDeviceId);
         return false;
     }
-    it->nReleaseStatus = eState;
+    // Still listed: only holders of the store lock change the list.
+    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    m_pPrivate->find(nDeviceId)->nReleaseStatus = eState;
     return true;
 }
 
 bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState)
 {
-    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    const bool bDeviceChanged = setUnfinishedDeviceStatusLocked(nDeviceId, eState);
-    eTaskState = m_pPrivate->releaseFinished() ? static_cast<ReleaseStatus>(derivedStateLocked()) : Releasing;
-    if (!bDeviceChanged && eTaskState == m_pPrivate->m_nReleaseStatus)
-        return false;
-    return storeTaskStateLocked(eTaskState, currentReleaseTime());
+    std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
+    const bool bDeviceChanged = storeUnfinishedDeviceStatus(nDeviceId, eState);
+    {
+        std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        eTaskState = m_pPrivate->releaseFinished() ? static_cast<ReleaseStatus>(derivedStateLocked()) : Releasing;
+        if (!bDeviceChanged && eTaskState == m_pPrivate->m_nReleaseStatus)
+            return false;
+    }
+    return storeTaskState(eTaskState, currentReleaseTime());
 }
 
 void CReleaseTask::setDeviceSequence(int nDeviceId, unsigned nSequence)

@@ -29,7 +29,10 @@ namespace dispatchly {
 // Threads: used from the GUI thread, the release work group's workers and
 // the notify loop. A reader-writer lock guards state, info and terminal
 // list. Every change is stored first; memory changes only when the store
-// succeeded (a failure is logged and answered false). Notices go to the
+// succeeded (a failure is logged and answered false). Changes are made one
+// at a time under a store lock of their own; the reader-writer lock is held
+// only to read or apply a change, never across a "ReleaseDB" write or a
+// posted notice, so readers (the GUI's models) never wait for the disk. Notices go to the
 // notify loop (Keel::CMessageLoopForNotify) and reach the observers there,
 // in registration order, one at a time, in post order; notices still queued
 // when the task is destroyed or deleted are dropped.
@@ -117,10 +120,11 @@ public:
 private:
     struct SPrivate;
     void postNotice(int nDeviceId, int nState);
-    // These expect the task's lock held (exclusively for the setters).
+    // Expects the reader-writer lock held.
     int derivedStateLocked() const;
-    bool storeTaskStateLocked(ReleaseStatus eState, std::string strReleaseTime);
-    bool setUnfinishedDeviceStatusLocked(int nDeviceId, ReleaseStatus eState);
+    // These expect the store lock held and take the reader-writer lock themselves.
+    bool storeTaskState(ReleaseStatus eState, std::string strReleaseTime);
+    bool storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState);
 
     std::unique_ptr<SPrivate> m_pPrivate;
 };

@@ -167,14 +167,18 @@ private:
     ReleaseManageFrame* m_pPage = nullptr;
 };
 
+// Waits in the event loop as an idle GUI does (a busy loop here took a core
+// and the task locks from the release), looking every 10 ms.
 bool CBench::waitUntil(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(kTickMs);
     while (!condition()) {
         if (timer.elapsed() > kLimitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,9 +1,9 @@
 #include "Datacourt/CProgramResourceManager.h"
 
+#include "Datacourt/CMaterialChecksums.h"
+
 #include "DcLog.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QImage>
 
 extern "C" {
@@ -108,13 +108,7 @@ QImage CFFmpegVideoDuration::firstFrame(const std::string& strPath)
 
 std::string CMaterialEncrypt::genEncrpty(const std::string& strPath)
 {
-    QFile file(QString::fromStdString(strPath));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
-        logError(QStringLiteral("materials: cannot read %1 for its checksum").arg(file.fileName()));
-        return std::string();
-    }
-    return hash.result().toHex().toStdString();
+    return CMaterialChecksums::instance().checksum(strPath);
 }
 
 } // namespace Datacourt

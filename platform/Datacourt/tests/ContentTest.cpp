@@ -3,6 +3,7 @@
 
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CMaterialChecksums.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
@@ -18,16 +19,19 @@
 #include <Keel/CSingleton.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <set>
 #include <thread>
 
@@ -520,4 +524,71 @@ TEST(ContentConverters, Tables)
     EXPECT_EQ(Color2Int(QColor(Qt::white)), 16777215);
     EXPECT_EQ(Color2Int(QColor(255, 0, 0)), 0xFF0000);
     EXPECT_EQ(Int2Color(0x123456), QColor(0x12, 0x34, 0x56));
+}
+
+// A material's checksum is computed once per version of its file and kept
+// once the file has settled: a file changed after its checksum was kept
+// (even with the same size and an old modification time put back, or
+// replaced by another file) gives the new content's checksum; a file changed
+// just now is read every time; an unreadable file gives none and is not kept.
+TEST(MaterialChecksums, FollowEveryChangeOfTheFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString strPath = folder.filePath(QStringLiteral("material.bin"));
+    const std::string strFile = strPath.toStdString();
+    auto sha256 = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+    };
+    int nComputed = 0;
+    int64_t nNow = 0;
+    CMaterialChecksums checksums(
+        [&](const std::string& strTarget) {
+            ++nComputed;
+            QFile file(QString::fromStdString(strTarget));
+            return file.open(QIODevice::ReadOnly) ? sha256(file.readAll()) : std::string();
+        },
+        [&] { return nNow; });
+    struct SCase
+    {
+        const char* szName;
+        QByteArray content;
+        bool bByRename;
+        int nHoursBack;       // the modification time put back
+        int64_t nClockOffset; // the clock against the wall clock, seconds
+        int nComputations;    // for two checksums in a row
+    };
+    const SCase cases[] = {
+        {"settled file", QByteArray(100000, 'a'), false, 1, 60, 1},
+        {"same size, other bytes, another old time", QByteArray(100000, 'b'), false, 2, 60, 1},
+        {"longer", QByteArray(200000, 'c'), false, 2, 60, 1},
+        {"replaced by another file", QByteArray(200000, 'd'), true, 2, 60, 1},
+        {"changed just now", QByteArray(200000, 'e'), false, 0, 0, 2},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        const QString strTarget = c.bByRename ? folder.filePath(QStringLiteral("other.bin")) : strPath;
+        {
+            QFile file(strTarget);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.content), c.content.size());
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * c.nHoursBack),
+                                         QFileDevice::FileModificationTime));
+        }
+        if (c.bByRename) {
+            ASSERT_TRUE(QFile::remove(strPath));
+            ASSERT_TRUE(QFile::rename(strTarget, strPath));
+        }
+        nNow = int64_t(std::time(nullptr)) + c.nClockOffset;
+        nComputed = 0;
+        EXPECT_EQ(checksums.checksum(strFile), sha256(c.content));
+        EXPECT_EQ(checksums.checksum(strFile), sha256(c.content));
+        EXPECT_EQ(nComputed, c.nComputations);
+    }
+    ASSERT_TRUE(QFile::remove(strPath));
+    nComputed = 0;
+    EXPECT_EQ(checksums.checksum(strFile), std::string());
+    EXPECT_EQ(checksums.checksum(strFile), std::string());
+    EXPECT_EQ(nComputed, 2);
+    EXPECT_EQ(CMaterialEncrypt::genEncrpty(strFile), std::string());
 }

@@ -297,6 +297,8 @@ private:
         // Resume notice: nothing held yet, go on.
         if (!answer(words({0, kPublishGoOn, 0, 0, 0, 0, 0, 0})))
             return failBool("cannot answer the material header");
+        // Room for the whole file at once: growing piece by piece copied it again and again.
+        file.data.reserve(std::min(nLength, kMaxPiece));
         while (file.data.size() < nLength) {
             uint8_t len[4];
             if (!m_link.read(len, 4) || word(len) == 0 || word(len) > nLength - file.data.size())

@@ -1,11 +1,18 @@
 #include "ReleaseTaskFixture.h"
 
+#include <Datacourt/CReleaseDbConn.h>
 #include <Keel/CMessageLoopForNotify.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
 
 namespace dispatchly {
 
@@ -17,6 +24,24 @@ std::vector<ReleaseDeviceInfo> devicesIn(const std::vector<int>& vecStates)
     for (std::size_t i = 0; i < vecStates.size(); ++i)
         vecDevices.push_back({-1, 1, static_cast<int>(i) + 10, vecStates[i]});
     return vecDevices;
+}
+
+// True once the thread sleeps (state S in /proc), within a bounded wait.
+bool waitAsleep(const std::atomic<long>& nTid)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < tEnd) {
+        if (nTid != 0) {
+            std::ifstream stat("/proc/self/task/" + std::to_string(nTid.load()) + "/stat");
+            std::string strLine;
+            std::getline(stat, strLine);
+            const auto nClose = strLine.rfind(')');
+            if (nClose != std::string::npos && strLine.size() > nClose + 2 && strLine[nClose + 2] == 'S')
+                return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 struct SDerivation
@@ -295,6 +320,35 @@ TEST_F(ReleaseTaskTest, NoticesOfADestroyedTaskAreDropped)
     }
     drainNotices();
     EXPECT_TRUE(recorder.notices().empty());
+}
+
+// The GUI's models read tasks while the release workers store results: a
+// reader never waits for a store in progress (here ReleaseDB is held busy by
+// an open transaction, as a slow disk would) and sees the state before it.
+TEST_F(ReleaseTaskTest, ReadersDoNotWaitForAStoreInProgress)
+{
+    const int nBefore = terminalState(10);
+    ASSERT_NE(nBefore, Success);
+    ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Begin());
+    std::atomic<long> nWriter{0};
+    auto writer = std::async(std::launch::async, [&] {
+        nWriter = syscall(SYS_gettid);
+        ReleaseStatus eTask = Releasing;
+        return m_pTask->applyTransferResult(10, Success, eTask);
+    });
+    const bool bWriterWaits = waitAsleep(nWriter); // in the store, for the database
+    auto reader = std::async(std::launch::async, [&] {
+        ReleaseDeviceInfo device;
+        m_pTask->findReleaseDevice(10, device);
+        return std::make_pair(device.nReleaseStatus, m_pTask->getReleaseStatus());
+    });
+    const bool bRead = reader.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Commit());
+    EXPECT_TRUE(bWriterWaits);
+    EXPECT_TRUE(bRead);
+    EXPECT_EQ(reader.get(), std::make_pair(nBefore, int(Releasing)));
+    EXPECT_TRUE(writer.get());
+    EXPECT_EQ(terminalState(10), Success);
 }
 
 } // namespace dispatchly

@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <Uplinqstore/ComInterfaceCoreBase.h>
+#include "Module/InfoPublish/CInfoPublishMgr.h"
 #include "Module/InfoPublish/tests/TerminalPeer.h"
 #include <Uplinqstore/UplinqInfoPublish.h>
 
 using namespace uipstest;
+using Uplinqstore::CInfoPublishMgr;
 
 namespace {
 
@@ -259,6 +261,52 @@ TEST_P(InfoPublishTest, SchedulePublishSendsRequestedMaterialsOnly)
     close(iSock);
     ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
     EXPECT_TRUE(WaitProgress(m_host.vecPublishIndexes[0], 100));
+}
+
+// A loaded terminal answers late: the sender's wait for an answer ends after
+// the step time and it sends on, so the late answers arrive after the next
+// material header. They must still be read as the answers they are (a resume
+// notice is told by its place among the answers), not as a resume notice for
+// the new material or as statuses that stop the publish.
+TEST_P(InfoPublishTest, AnswersArrivingAfterTheStepTimeKeepTheirPlace)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(20);
+    const std::string strFirst = Bytes(100, 1);
+    const std::string strSecond = Bytes(200, 2);
+    m_host.vecEntries = {Entry(4, 50, 100), Entry(4, 51, 200)};
+    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strFirst).c_str());
+    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile(strSecond).c_str());
+    const std::string strOk = Words({8, 1});
+    auto resume = [](uint32_t dwOffset) { return Words({dwOffset, 1, 0, 0, 0, 0, 0, 0}); };
+    struct SCase
+    {
+        const char *szName;
+        std::string strOnTime; // answers written as soon as the first header is in
+        std::string strLate;   // written only once the second header is in
+    };
+    const SCase cases[] = {
+        {"length answered late", resume(0), strOk + resume(0)},
+        // The first notice's offset belongs to the first material only.
+        {"resume notice and length answered late", "", resume(40) + strOk + resume(0)},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.szName);
+        const std::vector<SStep> steps = {
+            {PublishRequest(2), Words({24, 0, 1, 0, 0, 300}) + Header(m_host.vecEntries[0])},
+            {c.strOnTime, Words({100}) + strFirst + Header(m_host.vecEntries[1]), true},
+            {c.strLate, Words({200}) + strSecond + Words({5, 0, 0, 0, 0, 0, 0, 0}), true},
+        };
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        EXPECT_EQ(RunScript(iSock, steps, GetParam()), Expected(steps));
+        close(iSock);
+    }
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() == 2; }));
+    for (int iIndex : m_host.vecPublishIndexes) {
+        EXPECT_TRUE(WaitProgress(iIndex, 100));
+    }
 }
 
 TEST_P(InfoPublishTest, UpgradeStreamsLengthAndFileAndFollowsStatus)
@@ -534,6 +582,58 @@ TEST_F(InfoPublishEdgeTest, ConnectionClosedDuringTheDocumentsIsNoSuccess)
     }
     EXPECT_TRUE(dwState == NET_UIPS_STATE_PUBLISH_LINK_FAIL || dwState == NET_UIPS_STATE_PUBLISH_SEND_FAIL) << dwState;
     close(iSock);
+}
+
+// The package goes out on the connection's receive thread, which reads each
+// answer itself: a terminal that goes away while an answer is awaited ends
+// the publish as a broken link (2), as when the receive side saw it.
+TEST_F(InfoPublishEdgeTest, TerminalGoneWhileAnAnswerIsAwaitedIsABrokenLink)
+{
+    const std::string strDoc = "doc";
+    const std::string strMaterial = Bytes(100000, 8);
+    const std::string strOk = Words({8, 1});
+    struct SCase
+    {
+        const char *szWhere;
+        std::vector<SStep> steps; // what the terminal takes before it closes
+    };
+    std::vector<NET_UIPS_FILE_ENTRY> entries = {Entry(1, 10, 3), Entry(4, 20, 100000)};
+    const std::string strTotal = Words({24, 0, 1, 0, 0, 100000});
+    const std::vector<SCase> cases = {
+        {"document header", {{PublishRequest(2), strTotal + Header(entries[0])}}},
+        {"material header",
+         {{PublishRequest(2), strTotal + Header(entries[0])},
+          {strOk, Words({3})},
+          {strOk, strDoc},
+          {strOk, Header(entries[1])}}},
+        {"piece",
+         {{PublishRequest(2), strTotal + Header(entries[0])},
+          {strOk, Words({3})},
+          {strOk, strDoc},
+          {strOk, Header(entries[1])},
+          {Words({0, 1, 0, 0, 0, 0, 0, 0}), Words({36860}), true},
+          {strOk, strMaterial.substr(0, 36860)}}},
+    };
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    entries[0].pData = strDoc.data();
+    std::snprintf(entries[1].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    m_host.vecEntries = entries;
+    for (const SCase &c : cases) {
+        const size_t nBefore = m_host.vecPublishIndexes.size();
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0) << c.szWhere;
+        ASSERT_EQ(RunScript(iSock, c.steps, EWriteMode::Whole), Expected(c.steps)) << c.szWhere;
+        ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() > nBefore; }));
+        const int iIndex = m_host.vecPublishIndexes.back();
+        close(iSock);
+        uint32_t dwState = 0;
+        for (int i = 0; i < 500 && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL; ++i) {
+            NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
+            usleep(10000);
+        }
+        EXPECT_EQ(dwState, NET_UIPS_STATE_PUBLISH_LINK_FAIL) << c.szWhere;
+    }
 }
 
 TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
