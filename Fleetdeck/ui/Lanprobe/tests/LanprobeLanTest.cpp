@@ -11,12 +11,14 @@
 #include <CLanTerminal.h>
 #include <Lanprobe/LanprobeSettings.h>
 #include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/Discovery.h>
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <random>
+#include <set>
 
 using namespace Fleetdeck;
 
@@ -82,18 +84,32 @@ protected:
         return *m_terminals.back();
     }
 
-    // Shows the panel and asks the network until every serial is listed.
-    void discover(const QStringList& serials)
+    // Shows the panel and waits until every serial is listed.
+    void discover(const QStringList& serials, bool bRefresh = true)
     {
         createPanel();
         ASSERT_TRUE(m_pPanel->isStarted());
-        QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+        if (bRefresh)
+            QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] {
             for (const QString& strSerial : serials)
                 if (row(strSerial) < 0)
                     return false;
             return true;
         })) << serials.join(QLatin1Char(',')).toStdString();
+    }
+
+    // The round ids of the inquiries (first sends and repeats) the terminal received.
+    static std::set<uint32_t> inquiryRounds(termsim::CLanTerminal& terminal)
+    {
+        std::set<uint32_t> rounds;
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry)
+                rounds.insert(frame.nSequence);
+        }
+        return rounds;
     }
 
     // Runs the network-parameter dialog on the serial's row with these fields.
@@ -111,6 +127,18 @@ protected:
     ILanprobeApi* m_pPrevious = nullptr;
     std::vector<std::unique_ptr<termsim::CLanTerminal>> m_terminals;
 };
+
+TEST_F(LanprobeLanTest, ShowingThePanelListsTheTerminalsWithoutARefresh)
+{
+    LANPROBE_IN_NAMESPACE();
+    for (int nHost : {20, 21})
+        addTerminal(nHost);
+    discover({"SN20", "SN21"}, false);
+    // Listed by the start's one inquiry: neither the refresh button nor the 20 s cycle ran.
+    for (auto& pTerminal : m_terminals)
+        EXPECT_EQ(1u, inquiryRounds(*pTerminal).size()) << pTerminal->name();
+    EXPECT_TRUE(m_pPanel->isRefreshing()); // the 20 s cycle still runs
+}
 
 TEST_F(LanprobeLanTest, ActivationOfThreeWithOneRefusal)
 {
