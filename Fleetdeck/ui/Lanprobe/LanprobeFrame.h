@@ -168,6 +168,11 @@ private:
     void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, QString), bool bAnnounce);
     bool registerDevice(Datacourt::LoginParam login, QString serial);
     bool readRegisterState(Datacourt::LoginParam login, QString serial);
+    // A job's login: wipes the password either way; on failure appends
+    // strFailed with the address (%1) and the error text (%2).
+    bool loginForJob(Datacourt::LoginParam& login, const QString& strFailed, long& lHandle);
+    // A job's logout; a failure appends its error text.
+    void logoutAfterJob(long lHandle);
     void appendMessage(const QString& strLine);
     void storeRegisterRecord(const QString& strSerial, const Datacourt::TerminalRegister& record);
     // Shows the read-back state of the selected rows, then the one toast.
