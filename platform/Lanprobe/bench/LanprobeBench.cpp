@@ -10,6 +10,8 @@
 //     build/bin/lanprobe_bench [terminals] [rounds] [library log folder]
 #include <Lanprobe/LanprobeSettings.h>
 
+#include "LanNamespaceExec.h"
+
 #include <signal.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -192,18 +194,7 @@ int main(int argc, char* argv[])
         std::cerr << "usage: lanprobe_bench [terminals 1..60000] [rounds] [library log folder]\n";
         return 2;
     }
-    if (std::getenv(kInside))
+    if (lanprobebench::insideLanNamespace(kInside))
         return runInside(nTerminals, nRounds, argc > 3 ? argv[3] : nullptr);
-    const std::string strSetup = std::string("ip link set lo up && ip link set lo multicast on && "
-                                             "ip route add 224.0.0.0/4 dev lo && ") +
-        kInside + "=1 exec \"$0\" \"$@\"";
-    const std::string strTerminals = std::to_string(nTerminals);
-    const std::string strRounds = std::to_string(nRounds);
-    char szSelf[4096] = {};
-    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0)
-        return 1;
-    execlp("unshare", "unshare", "-rn", "sh", "-c", strSetup.c_str(), szSelf, strTerminals.c_str(), strRounds.c_str(),
-           argc > 3 ? argv[3] : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
-    std::cerr << "lanprobe_bench: needs unshare and user network namespaces: " << std::strerror(errno) << "\n";
-    return 1;
+    return lanprobebench::execInLanNamespace(kInside, "lanprobe_bench", argv);
 }

@@ -15,6 +15,7 @@
 #include "Lanprobe/LanprobeFrame.h"
 
 #include <CLanTerminal.h>
+#include <LanNamespaceExec.h>
 #include <Lanprobe/LanprobeSettings.h>
 
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -193,18 +193,7 @@ int main(int argc, char* argv[])
         std::cerr << "usage: lanprobe_panel_bench [terminals 1..60000] [rounds]\n";
         return 2;
     }
-    if (std::getenv(kInside))
+    if (lanprobebench::insideLanNamespace(kInside))
         return runInside(argc, argv, nTerminals, nRounds);
-    const std::string strSetup = std::string("ip link set lo up && ip link set lo multicast on && "
-                                             "ip route add 224.0.0.0/4 dev lo && ") +
-        kInside + "=1 exec \"$0\" \"$@\"";
-    const std::string strTerminals = std::to_string(nTerminals);
-    const std::string strRounds = std::to_string(nRounds);
-    char szSelf[4096] = {};
-    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0)
-        return 1;
-    execlp("unshare", "unshare", "-rn", "sh", "-c", strSetup.c_str(), szSelf, strTerminals.c_str(), strRounds.c_str(),
-           static_cast<char*>(nullptr));
-    std::cerr << "lanprobe_panel_bench: needs unshare and user network namespaces: " << std::strerror(errno) << "\n";
-    return 1;
+    return lanprobebench::execInLanNamespace(kInside, "lanprobe_panel_bench", argv);
 }
