@@ -12,20 +12,19 @@
 #include "model/CPageInfoDataContainer.h"
 #include "page/CProgramPageScene.h"
 
+#include <GalleryKit.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/MultiTemplateManager.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,15 +91,9 @@ void fillPage(CProgramArea& area, int iPicture, bool bSmall)
     }
 }
 
-void settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QApplication::processEvents();
-}
-
 bool grab(const QDir& folder, const QString& strName)
 {
-    settle();
+    gallerykit::settle(6);
     return QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(strName + QStringLiteral(".png")));
 }
 
@@ -117,9 +110,7 @@ struct State
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strQssFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQssFolder).entryList(QDir::Files, QDir::NoSort), strQssFolder));
+    gallerykit::applyToolkitLook(app);
     QTranslator translator;
     if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
         QCoreApplication::installTranslator(&translator);
@@ -135,7 +126,7 @@ int main(int argc, char** argv)
     CProgramArea area;
     area.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     area.show();
-    settle();
+    gallerykit::settle(6);
 
     const auto seed = [&](int iWidth, int iHeight) {
         area.setProgram(program(iWidth, iHeight));
@@ -157,7 +148,7 @@ int main(int argc, char** argv)
              auto* pDetail = pStrip->findChild<QWidget*>("detailBtn");
              for (int i = 0; i < 9; ++i)
                  area.findChild<QAbstractButton*>("addPageBtn")->click();
-             settle();
+             gallerykit::settle(6);
              pStrip->pageMenu()->popup(pDetail->mapToGlobal(QPoint(0, pDetail->height())));
          }},
         {"fit_1920x1080",

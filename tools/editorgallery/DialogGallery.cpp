@@ -8,12 +8,12 @@
 #include "dialogs/CProgramConfigDlg.h"
 #include "dialogs/GreenHandGuide.h"
 
+#include <GalleryKit.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Frontledger/CClientConfigManager.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -35,15 +34,9 @@ using namespace Canvasmith;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QApplication::processEvents();
-}
-
 bool grab(const QDir& folder, const QString& strName)
 {
-    settle();
+    gallerykit::settle(6);
     return QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(strName + QStringLiteral(".png")));
 }
 
@@ -82,9 +75,7 @@ struct State
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strQssFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQssFolder).entryList(QDir::Files, QDir::NoSort), strQssFolder));
+    gallerykit::applyToolkitLook(app);
     QTranslator translator;
     if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
         QCoreApplication::installTranslator(&translator);
@@ -100,7 +91,7 @@ int main(int argc, char** argv)
     backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background-color: #2B2D30; }"));
     backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     backdrop.show();
-    settle();
+    gallerykit::settle(6);
 
     const auto dialog = [](int nMode, const ProgramConfigRecord& record, QWidget* pBackdrop) {
         auto* pDlg = new CProgramConfigDlg(nMode, record, pBackdrop);
@@ -126,7 +117,7 @@ int main(int argc, char** argv)
         {"new_program_empty_name",
          [&](QWidget* pBackdrop) {
              auto* pDlg = dialog(CProgramConfigDlg::NewProgram, ProgramConfigRecord(), pBackdrop);
-             settle();
+             gallerykit::settle(6);
              pDlg->GetConfirmBtn()->click();
              return pDlg;
          }},
@@ -164,7 +155,7 @@ int main(int argc, char** argv)
             QWidget* pShown = state.show(&backdrop);
             const bool bSaved = grab(folder, state.strName);
             pShown->close();
-            settle();
+            gallerykit::settle(6);
             if (!bSaved)
                 return 1;
         }

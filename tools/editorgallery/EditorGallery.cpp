@@ -10,11 +10,11 @@
 #include "properties/CPropertyStackedWidget.h"
 #include "properties/CWindowPropertyWidget.h"
 
+#include <GalleryKit.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 #include <Datacourt/ProgramType.h>
 
 #include <QApplication>
@@ -25,7 +25,6 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -108,9 +107,7 @@ struct Scene
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
+    gallerykit::applyToolkitLook(app);
     QTranslator translator;
     if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
         QCoreApplication::installTranslator(&translator);
@@ -174,14 +171,7 @@ int main(int argc, char** argv)
     pList->setGeometry(10, 10, 300, 130);
     auto* pArea = new CPropertyStackedWidget(&window);
     pLayout->addWidget(pArea);
-    QSize windowSize(760, 900);
-    const int nSize = app.arguments().indexOf("--size");
-    if (nSize > 0 && nSize + 1 < app.arguments().size()) {
-        const QStringList listSize = app.arguments().at(nSize + 1).split(QLatin1Char('x'));
-        if (listSize.size() == 2)
-            windowSize = QSize(listSize[0].toInt(), listSize[1].toInt());
-    }
-    window.resize(windowSize);
+    window.resize(gallerykit::sizeArgument(app.arguments(), QSize(760, 900)));
 
     const auto showWindow = [&](const char* pszProgramType, int iProgramType, int iWindow) {
         context.setProgram(pszProgramType, 1920, 1080);

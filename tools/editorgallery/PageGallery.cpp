@@ -10,13 +10,13 @@
 #include "page/CProgramPageScene.h"
 #include "page/CProgramPageView.h"
 
+#include <GalleryKit.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/MultiMaterialWidget.h>
 #include <Datacourt/MultiTemplateManager.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 
 #include <QApplication>
 #include <QDataStream>
@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -133,9 +132,7 @@ struct State
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
+    gallerykit::applyToolkitLook(app);
     QTranslator translator;
     if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
         QCoreApplication::installTranslator(&translator);
