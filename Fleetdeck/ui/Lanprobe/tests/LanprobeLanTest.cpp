@@ -6,18 +6,17 @@
 
 #include "Lanprobe/ILanprobeApi.h"
 #include "LanNamespace.h"
+#include "LanTestSetup.h"
 #include "WaitUntil.h"
 
 #include <CLanTerminal.h>
 #include <Lanprobe/LanprobeSettings.h>
-#include <Uplinqwire/CDatagramSocket.h>
 #include <Uplinqwire/Discovery.h>
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <random>
 #include <set>
 
 using namespace Fleetdeck;
@@ -35,21 +34,8 @@ protected:
         if (!lanprobetest::insideNamespace())
             return;
         LanprobePanelFixture::SetUp();
-        std::random_device random;
-        Lanprobe::SSettings settings;
-        settings.strGroup = "239.255." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
-        uplinqwire::CDatagramSocket probe;
-        std::string strError;
-        ASSERT_TRUE(probe.open("0.0.0.0", 0, false, strError)) << strError;
-        settings.nPort = probe.local().nPort;
-        probe.close();
-        settings.interfaces = {"127.0.0.1"};
-        settings.nSpreadMs = 100;
-        settings.nRepeatGapMs = 300;
-        settings.nRetryMs = 300;
-        settings.nExchangeTimeoutMs = 2000;
-        Lanprobe::setSettings(settings);
-        m_settings = settings;
+        m_settings = lanprobetest::testLanSettings(2000);
+        Lanprobe::setSettings(m_settings);
         m_pPrevious = ILanprobeApi::current();
         ILanprobeApi::install(nullptr); // the library itself
     }
@@ -66,16 +52,7 @@ protected:
 
     termsim::CLanTerminal& addTerminal(int nHost, const std::function<void(termsim::SLanTerminalConfig&)>& adjust = {})
     {
-        termsim::SLanTerminalConfig config;
-        config.strName = "LAN" + std::to_string(nHost);
-        config.strIp = "127.0.0." + std::to_string(nHost);
-        config.strGroup = m_settings.strGroup;
-        config.nGroupPort = m_settings.nPort;
-        config.strSerial = "SN" + std::to_string(nHost);
-        char szMac[24];
-        std::snprintf(szMac, sizeof(szMac), "02-4C-00-00-00-%02X", nHost);
-        config.strMac = szMac;
-        config.strPassword = "Manager#" + std::to_string(nHost);
+        termsim::SLanTerminalConfig config = lanprobetest::lanTerminalConfig(m_settings, nHost);
         if (adjust)
             adjust(config);
         m_terminals.push_back(std::make_unique<termsim::CLanTerminal>(config, [](const std::string&) {}));
