@@ -3,8 +3,12 @@
 set -euo pipefail
 source "$(dirname "$0")/tools/scripts/common.sh"
 
+# The operator's client is an optimised build of its own, apart from the
+# test build (Debug) that test.sh keeps in build/.
+VLM_BUILD="$VLM_ROOT/build/release"
+
 vlm_install_packages
-vlm_build -DBUILD_TESTING=OFF
+vlm_build -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 cd "$VLM_BUILD/bin"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -6,7 +6,7 @@ source "$(dirname "$0")/tools/scripts/common.sh"
 vlm_install_packages
 vlm_build -DBUILD_TESTING=ON -DVLM_WERROR=ON
 # The operator's build (run.sh) leaves the tests out: it must still configure.
-cmake -S "$VLM_ROOT" -B "$VLM_BUILD/without-tests" -G Ninja -DBUILD_TESTING=OFF > /dev/null
+cmake -S "$VLM_ROOT" -B "$VLM_BUILD/without-tests" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 
 cd "$VLM_BUILD"
 export QT_QPA_PLATFORM=offscreen

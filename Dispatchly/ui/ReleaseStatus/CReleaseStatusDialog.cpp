@@ -2,6 +2,7 @@
 
 #include "CReleaseTaskManager.h"
 #include "DispatchlyWorkGroup.h"
+#include "ReleaseDeviceInfo.h"
 #include "ReleaseOperationProxy.h"
 #include "ReleaseRecords.h"
 #include "ReleaseStatus.h"
@@ -295,6 +296,12 @@ void CReleaseStatusDialog::onReleaseStateUpdate(Datacourt::UploadState struRelea
         return;
     if (!pDevice)
         return;
+    // The transfer of a terminal cancelled here may still report on its way
+    // out; the row keeps saying it was cancelled until a republish starts a
+    // new release (which marks the terminal releasing first).
+    ReleaseDeviceInfo info;
+    if (pTask && pTask->findReleaseDevice(pDevice->getID(), info) && info.nReleaseStatus == Canceled)
+        return;
     const auto idDevice = static_cast<ovixhub::ID>(pDevice->getID());
     const int nCode = struReleaseState.type;
     const QString strText = uploadCodeText(nCode);
@@ -372,37 +379,49 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
                          m_nShownTaskId, pDevice, pTask))
         return;
     const int nDevice = static_cast<int>(idDevice);
-    bool bSent = false;
-    switch (pTask->getReleaseType()) {
-    case Schedule:
-    case Program: {
-        KEEL_LOG_DEBUG("republishing schedule");
-        const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
-        pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
-        bSent = pDevice->doReScheduleRelease(pTask->getSourceId(), lSequence);
-        break;
-    }
-    case InsertProgram:
-        KEEL_LOG_DEBUG("republishing program insert");
-        pTask->forgetDeviceSequence(nDevice);
-        bSent = pDevice->doRepublishProgramInsert();
-        break;
-    default:
+    const int nType = pTask->getReleaseType();
+    if (nType != Schedule && nType != Program && nType != InsertProgram) {
         // A caption is sent from the caption page; there is nothing to fetch again.
         KEEL_LOG_ERROR("Release task %d: a caption task cannot be republished", m_nShownTaskId);
         return;
     }
-    if (!bSent) {
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-            tr("republishing failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(), window());
-        return;
-    }
+    // The terminal may fetch and report its result before the command call
+    // returns, so terminal, task and row show the new release before it is sent.
+    ReleaseDeviceInfo before;
+    const bool bKnown = pTask->findReleaseDevice(nDevice, before);
+    const int nTaskBefore = pTask->getReleaseStatus();
+    const std::string strTimeBefore = pTask->getReleaseTime();
     pTask->setTaskReleaseStatus(Releasing, std::string());
     pTask->setDeviceReleaseStatus(nDevice, Releasing);
     const int nRow = findRow(idDevice);
+    QString strTextBefore;
     if (nRow >= 0) {
+        strTextBefore = m_pRowModel->item(nRow, ColumnState)->text();
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));
         setButtons(nRow, true, false);
+    }
+    bool bSent = false;
+    if (nType == InsertProgram) {
+        KEEL_LOG_DEBUG("republishing program insert");
+        pTask->forgetDeviceSequence(nDevice);
+        bSent = pDevice->doRepublishProgramInsert();
+    } else {
+        KEEL_LOG_DEBUG("republishing schedule");
+        const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
+        pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
+        bSent = pDevice->doReScheduleRelease(pTask->getSourceId(), lSequence);
+    }
+    if (!bSent) {
+        // Nothing was sent: the terminal keeps its earlier state and Republish stays offered.
+        if (bKnown)
+            pTask->setDeviceReleaseStatus(nDevice, static_cast<ReleaseStatus>(before.nReleaseStatus));
+        pTask->setTaskReleaseStatus(static_cast<ReleaseStatus>(nTaskBefore), strTimeBefore);
+        if (nRow >= 0) {
+            setStateText(nRow, strTextBefore);
+            setButtons(nRow, false, true);
+        }
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+            tr("republishing failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(), window());
     }
 }
 

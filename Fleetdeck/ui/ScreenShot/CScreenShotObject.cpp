@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QMutex>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -40,6 +41,8 @@ struct CScreenShotObject::SPrivate
     bool bWaiting = true;
     std::atomic<bool> bStop{false};
     std::atomic<quint64> iScans{0};
+    // Sends the commands of requestScreenShot; waited for before the service stops.
+    QThreadPool senders;
 };
 
 CScreenShotObject::CScreenShotObject() : CScreenShotObject(SScreenShotHooks::registry())
@@ -52,6 +55,7 @@ CScreenShotObject::CScreenShotObject(SScreenShotHooks hooks)
     : QThread(nullptr), m_pPrivate(std::make_unique<SPrivate>())
 {
     m_pPrivate->hooks = std::move(hooks);
+    m_pPrivate->senders.setMaxThreadCount(kSenderThreads);
     Datacourt::CErrorInfoMgr::Instance()->RegisterErrorText(
         kErrorModule, kErrAllIndexesPending,
         tr("All %1 screenshot requests are still waiting for their pictures; try again in a few seconds.")
@@ -61,6 +65,7 @@ CScreenShotObject::CScreenShotObject(SScreenShotHooks hooks)
 
 CScreenShotObject::~CScreenShotObject()
 {
+    m_pPrivate->senders.waitForDone();
     if (isRunning()) {
         m_pPrivate->bStop = true;
         {
@@ -78,32 +83,62 @@ void CScreenShotObject::setHooks(SScreenShotHooks hooks)
     m_pPrivate->hooks = std::move(hooks);
 }
 
+SScreenShotHooks CScreenShotObject::currentHooks() const
+{
+    std::lock_guard<std::mutex> lock(m_pPrivate->mutexRequest);
+    return m_pPrivate->hooks;
+}
+
 bool CScreenShotObject::sendScreenShotCommand(const int& idDevice, int iIndex)
 {
-    SScreenShotHooks hooks;
-    {
-        std::lock_guard<std::mutex> lock(m_pPrivate->mutexRequest);
-        hooks = m_pPrivate->hooks;
-    }
-    if (!hooks.hasTerminal(idDevice))
+    const SScreenShotHooks hooks = currentHooks();
+    iIndex = reserveRequest(hooks, idDevice, iIndex);
+    return iIndex >= 0 && sendReserved(hooks, idDevice, iIndex);
+}
+
+bool CScreenShotObject::requestScreenShot(int idDevice, int iIndex)
+{
+    const SScreenShotHooks hooks = currentHooks();
+    iIndex = reserveRequest(hooks, idDevice, iIndex);
+    if (iIndex < 0)
         return false;
+    m_pPrivate->senders.start([this, hooks, idDevice, iIndex] {
+        if (!sendReserved(hooks, idDevice, iIndex))
+            emit signalScreenShotFailed(idDevice);
+    });
+    return true;
+}
+
+void CScreenShotObject::waitForSentCommands()
+{
+    m_pPrivate->senders.waitForDone();
+}
+
+int CScreenShotObject::reserveRequest(const SScreenShotHooks& hooks, int idDevice, int iIndex)
+{
+    if (!hooks.hasTerminal(idDevice))
+        return -1;
     iIndex = reserveIndex(idDevice, iIndex);
     if (iIndex < 0) {
         KEEL_LOG_ERROR("Screenshot of terminal %d not asked for: all %d request indexes are pending.", idDevice,
                        kIndexCount);
         Datacourt::SetLastError(kErrorModule, kErrAllIndexesPending);
-        return false;
+        return -1;
     }
     m_pPrivate->iClientScreenShotIndex = iIndex;
     qDebug() << "m_clientScreenShotIndex = " << iIndex;
+    return iIndex;
+}
 
+bool CScreenShotObject::sendReserved(const SScreenShotHooks& hooks, int idDevice, int iIndex)
+{
     const bool bTaken = hooks.sendCommand(idDevice, iIndex);
     {
         std::lock_guard<std::mutex> lock(m_pPrivate->mutexRequest);
         auto it = m_pPrivate->mapScreenShotRequest.find(iIndex);
         if (it == m_pPrivate->mapScreenShotRequest.end()) {
-            // The picture came before the command returned (a request from another thread).
-            return bTaken;
+            // The picture came before the command returned.
+            return true;
         }
         if (!bTaken) {
             KEEL_LOG_ERROR("Screenshot of terminal %d not asked for: the command was refused.", idDevice);

@@ -23,11 +23,16 @@ namespace Fleetdeck {
 // Signals: every accepted request ends in exactly one of them.
 // - signalDoScreenShotData(id, path): the terminal's picture lies at path
 //   (emitted on the thread of onScreenShotFinish, the GUI thread);
-// - signalScreenShotFailed(id): no picture in time, or the received file
-//   could not be given its name (emitted on the service thread for
-//   time-outs: receivers elsewhere get it queued).
+// - signalScreenShotFailed(id): no picture in time, a command that
+//   requestScreenShot sent was refused, or the received file could not be
+//   given its name (emitted on the service thread for time-outs and on a
+//   sender thread for refusals: receivers elsewhere get it queued).
 //
-// Threads: requests from any thread; the service thread scans the pending
+// Threads: requests from any thread. sendScreenShotCommand waits for the
+// terminal's answer to the command on the calling thread;
+// requestScreenShot hands the command to one of the service's sender
+// threads (at most kSenderThreads) and returns at once, so that the GUI
+// thread never waits for a terminal. The service thread scans the pending
 // requests every 200 ms and sleeps while none is pending.
 class CScreenShotObject : public QThread, public Keel::CSingleton<CScreenShotObject>, public Keel::CNoncopyable
 {
@@ -36,6 +41,7 @@ public:
     static constexpr int kIndexCount = 128;
     static constexpr int kTimeoutSeconds = 5;
     static constexpr int kScanIntervalMs = 200;
+    static constexpr int kSenderThreads = 4;
     // The last error set when every index is pending (module, code).
     static constexpr int kErrorModule = 30;
     static constexpr int kErrAllIndexesPending = 1;
@@ -50,6 +56,13 @@ public:
     // when there is no such terminal, every index is pending or the terminal
     // refused the command; nothing is pending then.
     bool sendScreenShotCommand(const int& idDevice, int iIndex);
+    // The same request without waiting for the terminal: false (nothing
+    // pending, no signal) when there is no such terminal or every index is
+    // pending; otherwise the command goes out on a sender thread and a
+    // refusal ends the request in signalScreenShotFailed.
+    bool requestScreenShot(int idDevice, int iIndex);
+    // Blocks until every command handed to the sender threads has returned (tests).
+    void waitForSentCommands();
 
     // Replaces the hooks (tests of the views); requests in flight keep the
     // clock they were timed with only when it is the same clock.
@@ -75,7 +88,13 @@ private:
     friend class Keel::CSingleton<CScreenShotObject>;
     CScreenShotObject();
 
+    // Checks the terminal and reserves an index; -1 (logged, last error set) when not possible.
+    int reserveRequest(const SScreenShotHooks& hooks, int idDevice, int iIndex);
     int reserveIndex(int idDevice, int iIndex);
+    // Sends the command of a reserved index and records the outcome: true
+    // when the terminal took it (or its picture already came).
+    bool sendReserved(const SScreenShotHooks& hooks, int idDevice, int iIndex);
+    SScreenShotHooks currentHooks() const;
     void wakeServiceThread();
     void scanPending();
 

@@ -9,8 +9,10 @@ namespace Fleetdeck {
 // terminal exists, the screenshot command itself, and a monotonic clock.
 // registry() answers the data library's screen-terminal registry, the port
 // configuration's (mapped) schedule port and the steady clock; tests give
-// their own. The functions are called on the requesting thread (terminal,
-// command) and on the service thread (clock).
+// their own. The functions are called on the requesting thread (terminal;
+// the command too when the request waits for it), on the service's sender
+// threads (the command of a request that does not wait) and on the service
+// thread (clock).
 struct SScreenShotHooks
 {
     // True when a terminal has the id; false sets the thread's last error.

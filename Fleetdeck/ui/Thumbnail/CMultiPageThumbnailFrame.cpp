@@ -310,11 +310,12 @@ void CMultiPageThumbnailFrame::refreshScreenShots()
     std::vector<int> ids;
     m_pScene->getAllDeviceIds(ids);
     for (int idDevice : ids) {
-        // The service takes the index only while it is free.
+        // The service takes the index only while it is free; the command goes
+        // out on its sender threads, the GUI thread does not wait for a terminal.
         const int iIndex = Datacourt::CDatacourt::generateRandomIndex(CScreenShotObject::kIndexCount);
         const auto pDevice = findTerminal(idDevice);
         if (pDevice && pDevice->isOnline())
-            CScreenShotObject::Instance()->sendScreenShotCommand(idDevice, iIndex);
+            CScreenShotObject::Instance()->requestScreenShot(idDevice, iIndex);
     }
 }
 

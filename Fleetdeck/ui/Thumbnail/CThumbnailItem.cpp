@@ -240,7 +240,7 @@ void CThumbnailItem::onScreenDeviceEvent(Datacourt::ScreenDeviceEvent eventDevic
     case Datacourt::CDeviceObserver::CameOnline:
         m_infoItem.bOnline = true;
         update();
-        CScreenShotObject::Instance()->sendScreenShotCommand(int(m_infoItem.idDevice), -1);
+        CScreenShotObject::Instance()->requestScreenShot(int(m_infoItem.idDevice), -1);
         break;
     case Datacourt::CDeviceObserver::WentOffline:
         m_infoItem.bOnline = false;

@@ -1,14 +1,19 @@
-// Sender threads of CInfoPublishSession: publish packages (schedule and
-// program) and upgrade packages.
+// Senders of CInfoPublishSession: publish packages (schedule and program),
+// sent on the connection's receive thread, and upgrade packages, sent on a
+// thread of their own.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <vector>
 
 #include "Base/Utils/CoreLog.h"
 #include "Module/InfoPublish/CInfoPublishSession.h"
+#include "zpr/ZprRuntime.h"
 
 namespace Uplinqstore {
 
@@ -20,6 +25,12 @@ constexpr uint32_t kErrFileLen = 39;
 constexpr uint32_t kKindMaterial = 4;
 constexpr uint32_t kKindEnd = 5;
 constexpr uint32_t kKindMaterialsFollow = 6;
+// Answers are 8 or 32 bytes; a material list comes in several reads.
+constexpr size_t kAnswerRead = 4096;
+// A terminal on a fast link answers within microseconds: the sender tries
+// the socket this long before it sleeps, so such an answer costs it no
+// wake-up (on a busy machine a wake-up waits for a free core).
+constexpr auto kAnswerWatch = std::chrono::microseconds(50);
 
 void PutWord(char *p, uint32_t v)
 {
@@ -171,14 +182,63 @@ int CInfoPublishSession::SendDocuments(int iIndex)
         if (entry.dwLength != 0 && SendAll(iIndex, entry.pData, entry.dwLength, false) == 0) {
             return 0;
         }
-        s.signals.WaitStep(kStepWaitMs);
+        TakeAnswer(iIndex);
     }
     return s.signals.IsExit() ? 0 : 1;
 }
 
+bool CInfoPublishSession::TakeAnswer(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    const auto tStart = std::chrono::steady_clock::now();
+    const auto tEnd = tStart + std::chrono::milliseconds(kStepWaitMs);
+    for (;;) {
+        if (s.signals.TakeStep()) {
+            return true;
+        }
+        if (s.signals.IsExit()) {
+            return false;
+        }
+        // Messages already at hand first, one at a time: each may change
+        // how the next is read (a resume notice is expected after a material header).
+        if (StepStream(iIndex)) {
+            continue;
+        }
+        char buf[kAnswerRead];
+        const ssize_t r = recv(s.iSocket, buf, sizeof(buf), MSG_DONTWAIT);
+        if (r > 0) {
+            s.strPending.append(buf, static_cast<size_t>(r));
+            continue;
+        }
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            const auto tNow = std::chrono::steady_clock::now();
+            if (tNow - tStart < kAnswerWatch) {
+                continue;
+            }
+            const auto tLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow);
+            if (tLeft.count() <= 0) {
+                return false;
+            }
+            const int iReady = uqzpr::ZPR_WaitSocket(s.iSocket, uqzpr::ZPR_WAIT_READ, static_cast<int>(tLeft.count()));
+            if (iReady >= 0) {
+                continue;
+            }
+        }
+        // Closed, reset or failed: the connection's receive loop sees the same
+        // end next and releases the slot; a stop already under way keeps its own state.
+        if (!s.signals.IsExit()) {
+            CORE_LOG_ERR("[%d]TakeAnswer link ended while waiting for an answer (%s, errno %d)", iIndex,
+                         r == 0 ? "closed by the terminal" : "receive failed", r == 0 ? 0 : errno);
+            MarkLinkEnded(iIndex);
+            s.signals.SetExit();
+        }
+        return false;
+    }
+}
+
 bool CInfoPublishSession::WaitAnswer(int iIndex)
 {
-    m_vecSlots[iIndex].signals.WaitStep(kStepWaitMs);
+    TakeAnswer(iIndex);
     return !m_vecSlots[iIndex].signals.IsExit();
 }
 
@@ -214,7 +274,7 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
         return 0;
     }
-    s.signals.WaitStep(kStepWaitMs);
+    TakeAnswer(iIndex);
     s.bResumeExpected = 0;
     // SendPublishMaterial: resume at the offset the terminal holds.
     const uint32_t dwOffset = s.dwResumeOffset;
@@ -253,31 +313,40 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
             s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
             return 0;
         }
-        s.signals.WaitStep(kStepWaitMs);
+        TakeAnswer(iIndex);
         if (SendAll(iIndex, buf.data(), dwLen, true) == 0) {
             s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
             return 0;
         }
         qwPos += dwLen;
         if (qwPos < qwLength) {
-            s.signals.WaitStep(kStepWaitMs);
+            TakeAnswer(iIndex);
         }
     }
     return 1;
 }
 
-void CInfoPublishSession::SendScheduleThread(int iIndex)
+void CInfoPublishSession::SendPublish(int iIndex)
+{
+    if (m_vecSlots[iIndex].bSendSchedule) {
+        SendSchedule(iIndex);
+    } else {
+        SendProgram(iIndex);
+    }
+}
+
+void CInfoPublishSession::SendSchedule(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (SendMaterialTotal(iIndex, 0) == 0 || SendDocuments(iIndex) == 0 ||
         SendFileHeader(iIndex, nullptr, kKindMaterialsFollow) == 0) {
         return;
     }
-    s.signals.WaitStep(kStepWaitMs);
+    TakeAnswer(iIndex);
     // A terminal that stopped the publish (its status is the state) gets no end header:
     // the publish is not finished.
     if (s.signals.IsExit()) {
-        CORE_LOG_ERR("[%d]SendScheduleThread stopped by the terminal, state %u", iIndex, s.dwState.load());
+        CORE_LOG_ERR("[%d]SendSchedule stopped by the terminal, state %u", iIndex, s.dwState.load());
         return;
     }
     std::vector<const NET_UIPS_FILE_ENTRY *> vecMaterials;
@@ -287,7 +356,7 @@ void CInfoPublishSession::SendScheduleThread(int iIndex)
             if (pEntry != nullptr) {
                 vecMaterials.push_back(pEntry);
             } else {
-                CORE_LOG_ERR("[%d]SendScheduleThread material %u not in the package, skipped", iIndex, dwId);
+                CORE_LOG_ERR("[%d]SendSchedule material %u not in the package, skipped", iIndex, dwId);
             }
         }
     }
@@ -308,7 +377,7 @@ void CInfoPublishSession::SendScheduleThread(int iIndex)
     }
     for (const auto *pEntry : vecMaterials) {
         if (s.signals.IsExit()) {
-            CORE_LOG_ERR("[%d]SendScheduleThread::m_signalExit in", iIndex);
+            CORE_LOG_ERR("[%d]SendSchedule::m_signalExit in", iIndex);
             return;
         }
         if (SendMaterial(iIndex, *pEntry) != 1) {
@@ -320,7 +389,7 @@ void CInfoPublishSession::SendScheduleThread(int iIndex)
     }
 }
 
-void CInfoPublishSession::SendProgramThread(int iIndex)
+void CInfoPublishSession::SendProgram(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     uint64_t qwTotal = 0;

@@ -27,8 +27,6 @@ constexpr uint32_t kReleaseWaitMs = 5000;
 constexpr uint32_t kMaxListBytes = 8 + 4 * 65535;
 // Status messages other than lists are short; a longer length word is not trusted.
 constexpr uint32_t kMaxStatusBytes = 4096;
-// How long a sender watches for the terminal's answer before it sleeps.
-constexpr int kSpinUs = 50;
 
 uint32_t ReadWord(const char *p)
 {
@@ -94,24 +92,6 @@ bool CSlotSignals::TakeStep()
         }
     }
     return false;
-}
-
-bool CSlotSignals::WaitStep(uint32_t dwMs)
-{
-    // Watch for up to kSpinUs before sleeping.
-    constexpr auto kSpin = std::chrono::microseconds(kSpinUs);
-    const auto tSpinEnd = std::chrono::steady_clock::now() + kSpin;
-    do {
-        if (TakeStep()) {
-            return true;
-        }
-        if (m_bExit) {
-            return false;
-        }
-    } while (std::chrono::steady_clock::now() < tSpinEnd);
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_cond.wait_for(lock, std::chrono::milliseconds(dwMs), [this] { return m_nSteps > 0 || m_bExit; });
-    return TakeStep();
 }
 
 bool CSlotSignals::WaitExit(uint32_t dwMs)
@@ -255,6 +235,8 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
         s.dwShotInfo = 0;
         s.dwShotNotice = 0;
         s.bRequestAccepted = false;
+        s.bSendPending = false;
+        s.bSendSchedule = false;
         s.struDesc = NET_UIPS_PUBLISH_DESC{};
         s.struUpgrade = NET_UIPS_UPGRADE_DESC{};
         s.vecMaterialIds.clear();
@@ -345,18 +327,7 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
     }
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (pData->dwStatus != 0 && pData->dwStatus != 10) {
-        // A state the terminal or the sender already gave (a status, a send
-        // failure) says why the exchange ended: the closing link does not replace it.
-        const uint32_t dwOld = s.dwState;
-        const bool bOpen = dwOld == NET_UIPS_STATE_NONE || dwOld == NET_UIPS_STATE_PUBLISHING ||
-            dwOld == NET_UIPS_STATE_UPGRADING || dwOld == NET_UIPS_STATE_UPGRADE_OK;
-        if (s.dwProgress != 100 && bOpen) {
-            if (s.dwCommand == kCmdPublish) {
-                s.dwState = NET_UIPS_STATE_PUBLISH_LINK_FAIL;
-            } else if (s.dwCommand == kCmdUpgrade) {
-                s.dwState = NET_UIPS_STATE_UPGRADE_FAIL;
-            }
-        }
+        MarkLinkEnded(iIndex);
         if (!m_bStop) {
             ReleaseSlot(iIndex);
         }
@@ -364,9 +335,33 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
     }
     if (pData->dwLength > 0 && pData->pData != nullptr && !s.bReleased) {
         s.strPending.append(pData->pData, pData->dwLength);
-        while (StepStream(iIndex)) { }
+        while (!s.bSendPending && StepStream(iIndex)) { }
+        if (s.bSendPending) {
+            // The package goes out from this thread, which reads the answers
+            // itself; what the terminal sent after them is handled then.
+            s.bSendPending = false;
+            SendPublish(iIndex);
+            while (StepStream(iIndex)) { }
+        }
     }
     return 1;
+}
+
+void CInfoPublishSession::MarkLinkEnded(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    // A state the terminal or the sender already gave (a status, a send
+    // failure) says why the exchange ended: the closing link does not replace it.
+    const uint32_t dwOld = s.dwState;
+    const bool bOpen = dwOld == NET_UIPS_STATE_NONE || dwOld == NET_UIPS_STATE_PUBLISHING ||
+        dwOld == NET_UIPS_STATE_UPGRADING || dwOld == NET_UIPS_STATE_UPGRADE_OK;
+    if (s.dwProgress != 100 && bOpen) {
+        if (s.dwCommand == kCmdPublish) {
+            s.dwState = NET_UIPS_STATE_PUBLISH_LINK_FAIL;
+        } else if (s.dwCommand == kCmdUpgrade) {
+            s.dwState = NET_UIPS_STATE_UPGRADE_FAIL;
+        }
+    }
 }
 
 // One unit of the connection's byte stream, by what the connection's state
@@ -524,16 +519,8 @@ void CInfoPublishSession::HandlePublishRequest(int iIndex)
     if (s.struDesc.pEntries == nullptr) {
         s.struDesc.wCount = 0;
     }
-    try {
-        if (req.dwKind == 1) {
-            s.thSender = std::thread(&CInfoPublishSession::SendScheduleThread, this, iIndex);
-        } else {
-            s.thSender = std::thread(&CInfoPublishSession::SendProgramThread, this, iIndex);
-        }
-    } catch (const std::system_error &e) {
-        CORE_LOG_ERR("ProcessSchedulePublish %s fail,sysError %d",
-                     req.dwKind == 1 ? "SendScheduleThread" : "hProgramSendThread", e.code().value());
-    }
+    s.bSendPending = true;
+    s.bSendSchedule = req.dwKind == 1;
 }
 
 bool CInfoPublishSession::HandlePublishTalk(int iIndex)

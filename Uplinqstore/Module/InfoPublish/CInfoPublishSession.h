@@ -1,7 +1,10 @@
 // One information-publish listener: a TCP server link of the core library with
 // a table of 128 connection slots. The server link's receive threads (one per
-// connection) call ProcessRecvData; publish and upgrade sender threads stream
-// files. Slot words shared between threads are atomics.
+// connection) call ProcessRecvData. A publish package is sent on the
+// connection's receive thread itself, which reads the terminal's answers
+// between the messages it sends, so an answer never crosses to another
+// thread; upgrade packages, which take no answers per piece, stream from a
+// sender thread of their own. Slot words shared between threads are atomics.
 #pragma once
 
 #include <atomic>
@@ -25,25 +28,22 @@ constexpr uint32_t kCmdAccepted = 717405;
 constexpr uint32_t kCmdUpgrade = 255;
 constexpr uint32_t kMaxScreenshot = 10485760;
 
-// Step (counting) and exit (sticky) signal of one slot; waits end early on exit.
-// A terminal answers a piece within microseconds on a fast link, so a wait
-// first watches the counters for a short while before it sleeps: the answer
-// then costs no thread wake-up.
+// Step (counting) and exit (sticky) signal of one slot. Steps are posted and
+// taken on the connection's receive thread; the exit signal may come from any
+// thread and ends the upgrade sender's wait early.
 class CSlotSignals
 {
 public:
     void PostStep();
     void SetExit();
     bool IsExit();
-    // true when a step was taken, false on time-out or exit.
-    bool WaitStep(uint32_t dwMs);
+    // true when a step was there to take (never after the exit signal).
+    bool TakeStep();
     // true when the exit signal is set within dwMs.
     bool WaitExit(uint32_t dwMs);
     void Reset();
 
 private:
-    bool TakeStep();
-
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::atomic<int> m_nSteps{0};
@@ -88,10 +88,15 @@ struct SInfoPublishSlot
     uint32_t dwShotInfo = 0;
     uint32_t dwShotNotice = 0;
     bool bRequestAccepted = false;
+    // The publish request asked for a package (a schedule's or a program's):
+    // sent once the request is consumed.
+    bool bSendPending = false;
+    bool bSendSchedule = false;
     // Written before the sender starts, read by it.
     NET_UIPS_PUBLISH_DESC struDesc{};
     NET_UIPS_UPGRADE_DESC struUpgrade{};
     std::vector<uint32_t> vecMaterialIds;
+    // The upgrade sender.
     std::thread thSender;
 };
 
@@ -133,6 +138,8 @@ private:
     void HandleScreenshotData(int iIndex);
     void HandlePublishRequest(int iIndex);
     bool HandlePublishTalk(int iIndex);
+    // A publish or upgrade whose link broke before it finished ends in failure.
+    void MarkLinkEnded(int iIndex);
     void HandleUpgradeStatus(int iIndex, uint32_t dwStatus);
     int StartUpgrade(int iIndex);
     bool WaitReleased(int iIndex);
@@ -144,14 +151,18 @@ private:
     int SendFileHeader(int iIndex, const NET_UIPS_FILE_ENTRY *pEntry, uint32_t dwKind);
     int SendMaterialTotal(int iIndex, uint64_t qwTotal);
     int SendDocuments(int iIndex);
-    // Waits for the terminal's step (at most the step time); false once the exchange is stopped.
+    // Reads and handles the terminal's messages until its next answer (a
+    // step) arrives; false on the step time-out, a broken link or the exit signal.
+    bool TakeAnswer(int iIndex);
+    // TakeAnswer, then false once the exchange is stopped.
     bool WaitAnswer(int iIndex);
     int SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry);
     const NET_UIPS_FILE_ENTRY *FindMaterial(int iIndex, uint32_t dwId) const;
     void SetProgress(int iIndex);
     uint32_t PieceSize() const;
-    void SendScheduleThread(int iIndex);
-    void SendProgramThread(int iIndex);
+    void SendPublish(int iIndex);
+    void SendSchedule(int iIndex);
+    void SendProgram(int iIndex);
     void UpgradeSend(int iIndex, int iFile, uint32_t dwLength);
 
     NET_UIPS_LISTEN_PARAM m_struParam{};

@@ -76,6 +76,7 @@ int CFileIndexDB::Open(const char *szPath)
         if (m_strPath == szPath) {
             return 0;
         }
+        m_checkpointer.Stop();
         sqlite3_close(m_pDb);
         m_pDb = nullptr;
     }
@@ -91,6 +92,10 @@ int CFileIndexDB::Open(const char *szPath)
     // Write-ahead log: one sync per checkpoint instead of one per stored file;
     // the index stays consistent after a crash.
     sqlite3_exec(pDb, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    // Checkpoints off the inserting thread; without the checkpointer sqlite's own stay.
+    if (m_checkpointer.Start(strUtf8)) {
+        m_checkpointer.Attach(pDb);
+    }
     m_pDb = pDb;
     m_strPath = szPath;
     m_bTableReady = false;
@@ -101,6 +106,8 @@ int CFileIndexDB::Open(const char *szPath)
 void CFileIndexDB::Close()
 {
     uqzpr::ZPR_Guard guard(&m_lock);
+    // The inserting connection closes last and so copies what is left of the log.
+    m_checkpointer.Stop();
     if (m_pDb != nullptr) {
         sqlite3_close(m_pDb);
         m_pDb = nullptr;

@@ -3,12 +3,14 @@
 // key, IS_TOKEN). One per process; any worker thread may use it (the
 // connection is opened serialised and every statement binds its values). The
 // table is made sure of once, when the file opens; a save is one insert.
+// The log's checkpoints run on the checkpointer's thread (CIndexCheckpointer).
 #pragma once
 
 #include <atomic>
 #include <string>
 #include <vector>
 
+#include "Module/Storage/CIndexCheckpointer.h"
 #include "zpr/ZprRuntime.h"
 
 struct sqlite3;
@@ -34,12 +36,15 @@ public:
     int DeleteDataToDB(const std::string &strUri, int &iChanged);
     // Every row's FILE_PATH as stored (url-encoded); 0 or -1.
     int AllFilePaths(std::vector<std::string> &vecPaths);
+    // The log's checkpointer (its thread's checkpoints can be counted and waited for).
+    CIndexCheckpointer &Checkpointer() { return m_checkpointer; }
 
 private:
     CFileIndexDB();
     ~CFileIndexDB();
     bool EnsureTable();
 
+    CIndexCheckpointer m_checkpointer;
     sqlite3 *m_pDb = nullptr;
     std::string m_strPath;
     std::atomic<bool> m_bTableReady{false};

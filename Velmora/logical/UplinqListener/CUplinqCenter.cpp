@@ -3,7 +3,6 @@
 #include "CDeviceEvent.h"
 #include "CUplinqListener.h"
 
-#include <Datacourt/CBaseDevice.h>
 #include <Datacourt/CHologramDeviceManager.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CScreenDeviceManager.h>
@@ -71,15 +70,20 @@ void putAddress(char (&field)[128], const std::string& strAddress)
 
 // The authentication key of a device: the key the operator gave the device
 // in either registry (screen terminals first), else (also for an empty key)
-// the general code. Looked up by account: this runs for every registering
-// terminal, on the SDK's threads, while the GUI thread changes the registries.
+// the general code. This runs for every registering terminal, on the SDK's
+// threads, while the GUI thread changes the registries: it reads the
+// registries' published codes and takes a registry lock only in the rare
+// case of a hologram device with a code, to learn whether a screen terminal
+// without one holds the account first.
 std::string authenticationKey(const std::string& strDeviceId)
 {
-    std::shared_ptr<Datacourt::CBaseDevice> pDevice =
-        Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(strDeviceId);
-    if (!pDevice)
-        pDevice = Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance()->findDeviceByDevAccount(strDeviceId);
-    std::string strKey = pDevice ? pDevice->getAuthKey() : std::string();
+    const auto* pScreens = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+    std::string strKey = pScreens->authKeyOfAccount(strDeviceId);
+    if (strKey.empty()) {
+        strKey = Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance()->authKeyOfAccount(strDeviceId);
+        if (!strKey.empty() && pScreens->findDeviceByDevAccount(strDeviceId))
+            strKey.clear();
+    }
     if (strKey.empty())
         strKey = Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->getGeneralAuthCode();
     return strKey;

@@ -14,8 +14,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Datacourt {
 
@@ -26,6 +28,18 @@ bool onGuiThread()
     QCoreApplication* pApp = QCoreApplication::instance();
     return !pApp || QThread::currentThread() == pApp->thread();
 }
+
+bool hasAuthCode(const DeviceParam& param)
+{
+    return param.eKeyKind == DeviceKeyKind::AuthCode && !param.strKey.empty();
+}
+
+// The authentication codes of a registry at one moment; never changed once published.
+struct SKeySnapshot
+{
+    std::unordered_map<std::string, std::string> byAccount; // the first device of each account, when it has a code
+    std::unordered_set<std::string> coded;                  // accounts of every device with a code
+};
 
 } // namespace
 
@@ -43,6 +57,9 @@ struct CBaseDeviceManager::SPrivate
     // device is the one a scan of the registry would find.
     std::unordered_map<std::string, std::vector<std::shared_ptr<CBaseDevice>>> byIp;
     int nNextId = 1;
+    // Replaced whole by the GUI thread; keysMutex guards only the pointer.
+    mutable std::mutex keysMutex;
+    std::shared_ptr<const SKeySnapshot> pKeys = std::make_shared<const SKeySnapshot>();
     CDeviceStore store; // GUI thread only
     // Target of the calls handed to the GUI thread; they die with the registry.
     QObject context;
@@ -161,6 +178,7 @@ bool CBaseDeviceManager::initManager()
         const int nRow = static_cast<int>(m_pPrivate->devices.size()) - 1;
         NotifyObservers([&](CDeviceManagerObserver* p) { p->onDeviceInserted(nRow, pDevice); });
     }
+    publishKeys();
     logInfo(QStringLiteral("devices: %1 loaded %2 devices").arg(m_pPrivate->store.table()).arg(rows.size()));
     return startManager();
 }
@@ -189,6 +207,7 @@ bool CBaseDeviceManager::unInitManager()
         NotifyObservers([&](CDeviceManagerObserver* p) { p->onDeviceRemoved(nRow, pDevice->getID()); });
     }
     m_pPrivate->nNextId = 1;
+    publishKeys();
     return stopManager();
 }
 
@@ -207,6 +226,50 @@ void CBaseDeviceManager::getAllDevices(std::vector<std::shared_ptr<CBaseDevice>>
         pScreens->appendDevices(vecOut);
     if (nCategory == DeviceCategory::HologramDevice || nCategory == DeviceCategory::AllDevice)
         pHolograms->appendDevices(vecOut);
+}
+
+std::string CBaseDeviceManager::authKeyOfAccount(const std::string& strAccount) const
+{
+    std::shared_ptr<const SKeySnapshot> pKeys;
+    {
+        std::lock_guard<std::mutex> lock(m_pPrivate->keysMutex);
+        pKeys = m_pPrivate->pKeys;
+    }
+    const auto it = pKeys->byAccount.find(strAccount);
+    return it == pKeys->byAccount.end() ? std::string() : it->second;
+}
+
+void CBaseDeviceManager::publishKeysIfTouched(const DeviceParam& before, const DeviceParam& after)
+{
+    std::shared_ptr<const SKeySnapshot> pKeys;
+    {
+        std::lock_guard<std::mutex> lock(m_pPrivate->keysMutex);
+        pKeys = m_pPrivate->pKeys;
+    }
+    const bool bTouched = hasAuthCode(before) || hasAuthCode(after) || pKeys->coded.count(before.strDevAccount) ||
+        pKeys->coded.count(after.strDevAccount);
+    if (bTouched)
+        publishKeys();
+}
+
+void CBaseDeviceManager::publishKeys()
+{
+    // Only the GUI thread changes the list, so it reads it here without the lock.
+    auto pKeys = std::make_shared<SKeySnapshot>();
+    std::unordered_set<std::string> seen;
+    for (const auto& pDevice : m_pPrivate->devices) {
+        const DeviceParam param = pDevice->getDeviceParam();
+        if (param.strDevAccount.empty())
+            continue; // no terminal proves itself without an account
+        const bool bFirst = seen.insert(param.strDevAccount).second;
+        if (!hasAuthCode(param))
+            continue;
+        pKeys->coded.insert(param.strDevAccount);
+        if (bFirst)
+            pKeys->byAccount.emplace(param.strDevAccount, param.strKey);
+    }
+    std::lock_guard<std::mutex> lock(m_pPrivate->keysMutex);
+    m_pPrivate->pKeys = std::move(pKeys);
 }
 
 int CBaseDeviceManager::deviceCount(int nCategory) const
@@ -280,6 +343,7 @@ std::shared_ptr<CBaseDevice> CBaseDeviceManager::createBase(const std::string& s
         nRow = static_cast<int>(m_pPrivate->devices.size()) - 1;
     }
     m_pPrivate->store.put(pDevice);
+    publishKeysIfTouched(stored, stored);
     NotifyObservers([&](CDeviceManagerObserver* p) { p->onDeviceInserted(nRow, pDevice); });
     return pDevice;
 }
@@ -304,6 +368,8 @@ bool CBaseDeviceManager::deleteDevice(int nId)
         pDevice->m_pPrivate->pOwner = nullptr;
     }
     m_pPrivate->store.remove(nId);
+    const DeviceParam gone = pDevice->getDeviceParam();
+    publishKeysIfTouched(gone, gone);
     NotifyObservers([&](CDeviceManagerObserver* p) { p->onDeviceRemoved(nRow, nId); });
     return true;
 }
@@ -323,10 +389,13 @@ bool CBaseDeviceManager::modifyDevice(int nId, const DeviceParam& param, bool bB
                         QStringLiteral("devices: modify of %1 refused: account %2 is taken")
                             .arg(nId)
                             .arg(QString::fromStdString(param.strDevAccount)));
+    DeviceParam before;
+    DeviceParam after;
     {
         std::unique_lock<std::shared_mutex> registryLock(m_pPrivate->mutex);
         std::lock_guard<std::mutex> lock(pDevice->m_pPrivate->mutex);
         DeviceParam& stored = pDevice->m_pPrivate->param;
+        before = stored;
         if (param.strDevAccount != stored.strDevAccount) {
             SPrivate::unindex(m_pPrivate->byAccount, stored.strDevAccount, pDevice.get());
             if (!param.strDevAccount.empty())
@@ -346,7 +415,11 @@ bool CBaseDeviceManager::modifyDevice(int nId, const DeviceParam& param, bool bB
             next.nPort = stored.nPort;
         }
         stored = next;
+        after = next;
     }
+    if (before.strDevAccount != after.strDevAccount || before.strKey != after.strKey ||
+        before.eKeyKind != after.eKeyKind)
+        publishKeysIfTouched(before, after);
     changed(pDevice, true);
     return true;
 }

@@ -385,6 +385,71 @@ TEST_F(RegistryTest, TheOwnAuthenticationKeyIsTheKeyOnlyForAnAuthenticationCode)
     EXPECT_EQ("password", pByAddress->getDeviceParam().strKey);
 }
 
+TEST_F(RegistryTest, TheCodeOfAnAccountFollowsEveryChangeOfKeysAccountsAndDevices)
+{
+    DeviceParam coded = param("CODED", "10.0.0.1", "code-1");
+    coded.eKeyKind = DeviceKeyKind::AuthCode;
+    auto pCoded = screens()->createDevice("coded", coded);
+    auto pPlain = screens()->createDevice("plain", param("PLAIN", "10.0.0.2", "password"));
+    ASSERT_TRUE(pCoded && pPlain);
+    const auto modify = [](const std::shared_ptr<CScreenDevice>& pDevice, bool bByOperator,
+                           const std::function<void(DeviceParam&)>& edit) {
+        DeviceParam record = pDevice->getDeviceParam();
+        edit(record);
+        ASSERT_TRUE(screens()->modifyDevice(pDevice->getID(), record, bByOperator));
+    };
+    struct Step
+    {
+        const char* szStep;
+        std::function<void()> change;
+        std::vector<std::pair<std::string, std::string>> answers; // account, code
+    };
+    const Step steps[] = {
+        {"as created", [] {}, {{"CODED", "code-1"}, {"PLAIN", ""}, {"", ""}, {"NONE", ""}}},
+        {"a terminal's report keeps the code",
+         [&] {
+             modify(pCoded, false, [](DeviceParam& r) {
+                 r.strKey = "reported";
+                 r.strSerialNo = "SN";
+             });
+         },
+         {{"CODED", "code-1"}}},
+        {"the operator's new code",
+         [&] { modify(pCoded, true, [](DeviceParam& r) { r.strKey = "code-2"; }); },
+         {{"CODED", "code-2"}}},
+        {"the operator gives the plain one a code",
+         [&] { modify(pPlain, true, [](DeviceParam& r) { r.eKeyKind = DeviceKeyKind::AuthCode; }); },
+         {{"PLAIN", "password"}}},
+        {"a new account takes the code along",
+         [&] { modify(pCoded, true, [](DeviceParam& r) { r.strDevAccount = "MOVED"; }); },
+         {{"CODED", ""}, {"MOVED", "code-2"}}},
+        {"back to a login password",
+         [&] { modify(pPlain, true, [](DeviceParam& r) { r.eKeyKind = DeviceKeyKind::LoginPassword; }); },
+         {{"PLAIN", ""}}},
+        {"deleted", [&] { ASSERT_TRUE(screens()->deleteDevice(pCoded->getID())); }, {{"MOVED", ""}}},
+        {"a restart",
+         [] {
+             screens()->unInitManager();
+             ASSERT_TRUE(screens()->initManager());
+         },
+         {{"PLAIN", ""}, {"MOVED", ""}}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (const auto& answer : step.answers)
+            EXPECT_EQ(screens()->authKeyOfAccount(answer.first), answer.second) << step.szStep << ": " << answer.first;
+    }
+    // A code given before a restart is answered after it.
+    DeviceParam again = param("AGAIN", "10.0.0.3", "code-3");
+    again.eKeyKind = DeviceKeyKind::AuthCode;
+    ASSERT_TRUE(screens()->createDevice("again", again));
+    EXPECT_EQ(screens()->authKeyOfAccount("AGAIN"), "code-3");
+    screens()->unInitManager();
+    ASSERT_TRUE(screens()->initManager());
+    EXPECT_EQ(screens()->authKeyOfAccount("AGAIN"), "code-3");
+    EXPECT_EQ(holograms()->authKeyOfAccount("AGAIN"), "");
+}
+
 TEST_F(RegistryTest, ChangesOffTheGuiThreadAreRefused)
 {
     auto pDevice = screens()->createDevice("t", param("T", "10.0.0.5"));

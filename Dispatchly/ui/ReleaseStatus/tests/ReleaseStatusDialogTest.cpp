@@ -296,6 +296,13 @@ TEST_F(ReleaseStatusDialogTest, CancelSendsByTaskKindAndMarksTheTerminalCanceled
         EXPECT_FALSE(cancelEnabled(0));
         EXPECT_TRUE(republishShown(0));
         EXPECT_EQ(QStringList{QStringLiteral("cancel release success.")}, toasts());
+
+        // The cancelled transfer's last records change nothing on the row.
+        for (const int nCode : {101, 100}) {
+            upload("hall", nCode, 60, false, c.nKind == Schedule ? 5 : 0);
+            EXPECT_EQ("publishing canceled.", text(0, 2).toStdString()) << nCode;
+            EXPECT_TRUE(republishShown(0));
+        }
     }
 
     // A refused cancel changes nothing and says why.

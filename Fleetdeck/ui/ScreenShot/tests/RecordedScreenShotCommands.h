@@ -33,9 +33,11 @@ public:
     RecordedScreenShotCommands(const RecordedScreenShotCommands&) = delete;
     RecordedScreenShotCommands& operator=(const RecordedScreenShotCommands&) = delete;
 
-    // Device ids of the commands sent so far.
+    // Device ids of the commands sent so far, those handed to the service's
+    // sender threads included.
     std::vector<int> ids()
     {
+        Fleetdeck::CScreenShotObject::Instance()->waitForSentCommands();
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_ids;
     }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,8 +36,10 @@ protected:
         SScreenShotHooks hooks;
         hooks.hasTerminal = [this](int idDevice) { return m_terminals.count(idDevice) != 0; };
         hooks.sendCommand = [this](int idDevice, int iIndex) {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             m_commands.emplace_back(idDevice, iIndex);
+            // A held terminal answers once released (bounded: a failed test must not hang).
+            m_released.wait_for(lock, std::chrono::seconds(10), [this] { return !m_bHold; });
             return !m_bRefuse;
         };
         hooks.clockMs = [this] { return m_iClockMs.load(); };
@@ -92,6 +96,8 @@ protected:
     std::atomic<qint64> m_iClockMs{100000};
     std::atomic<bool> m_bRefuse{false};
     std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_bHold = false; // under m_mutex
     std::vector<std::pair<int, int>> m_commands;
     std::unique_ptr<CScreenShotObject> m_pService;
     QObject m_receiver;
@@ -250,6 +256,70 @@ TEST_F(ScreenShotObjectTest, ServiceThreadSleepsWhileNothingIsPending)
     const quint64 iAsleep = m_pService->scanCount();
     ASSERT_TRUE(m_pService->sendScreenShotCommand(3, -1));
     ASSERT_TRUE(waitUntil([&] { return m_pService->scanCount() > iAsleep; }));
+}
+
+TEST_F(ScreenShotObjectTest, ARequestThatDoesNotWaitReturnsBeforeTheTerminalAnswers)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bHold = true;
+    }
+    ASSERT_TRUE(m_pService->requestScreenShot(1, 7));
+    // Returned while the terminal has not answered: the index is only reserved.
+    ASSERT_TRUE(waitUntil([&] { return lastIndex() == 7; }));
+    EXPECT_EQ(m_pService->pendingCount(), 1);
+    EXPECT_TRUE(m_pService->isWaiting());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bHold = false;
+    }
+    m_released.notify_all();
+    m_pService->waitForSentCommands();
+    EXPECT_FALSE(m_pService->isWaiting());
+    m_pService->onScreenShotFinish(7, receivedFile("shot_7.jpg", "seven"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_pictures, (std::vector<std::pair<int, QString>>{{1, shotPath(1)}}));
+    EXPECT_TRUE(m_failures.empty());
+}
+
+TEST_F(ScreenShotObjectTest, ARequestThatDoesNotWaitEndsInExactlyOneSignal)
+{
+    struct Case
+    {
+        const char* szCase;
+        int idDevice;
+        bool bRefuse;
+        bool bAccepted; // requestScreenShot's answer
+        bool bCommand;  // a command reached the terminal
+        bool bPicture;  // a picture follows
+        bool bFailed;   // signalScreenShotFailed
+    };
+    const Case cases[] = {
+        {"taken, picture follows", 2, false, true, true, true, false},
+        {"refused by the terminal", 2, true, true, true, false, true},
+        {"no such terminal", 42, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        m_pictures.clear();
+        m_failures.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_commands.clear();
+        }
+        m_bRefuse = c.bRefuse;
+        EXPECT_EQ(m_pService->requestScreenShot(c.idDevice, 3), c.bAccepted) << c.szCase;
+        m_pService->waitForSentCommands();
+        EXPECT_EQ(lastIndex() == 3, c.bCommand) << c.szCase;
+        if (c.bPicture)
+            m_pService->onScreenShotFinish(3, receivedFile("shot_3.jpg", "three"));
+        if (c.bFailed) {
+            ASSERT_TRUE(waitUntil([&] { return !m_failures.empty(); })) << c.szCase;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_pictures.size(), c.bPicture ? 1u : 0u) << c.szCase;
+        EXPECT_EQ(m_failures, c.bFailed ? std::vector<int>{c.idDevice} : std::vector<int>()) << c.szCase;
+        EXPECT_EQ(m_pService->pendingCount(), 0) << c.szCase;
+    }
 }
 
 } // namespace

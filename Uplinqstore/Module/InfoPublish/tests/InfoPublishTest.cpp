@@ -536,6 +536,58 @@ TEST_F(InfoPublishEdgeTest, ConnectionClosedDuringTheDocumentsIsNoSuccess)
     close(iSock);
 }
 
+// The package goes out on the connection's receive thread, which reads each
+// answer itself: a terminal that goes away while an answer is awaited ends
+// the publish as a broken link (2), as when the receive side saw it.
+TEST_F(InfoPublishEdgeTest, TerminalGoneWhileAnAnswerIsAwaitedIsABrokenLink)
+{
+    const std::string strDoc = "doc";
+    const std::string strMaterial = Bytes(100000, 8);
+    const std::string strOk = Words({8, 1});
+    struct SCase
+    {
+        const char *szWhere;
+        std::vector<SStep> steps; // what the terminal takes before it closes
+    };
+    std::vector<NET_UIPS_FILE_ENTRY> entries = {Entry(1, 10, 3), Entry(4, 20, 100000)};
+    const std::string strTotal = Words({24, 0, 1, 0, 0, 100000});
+    const std::vector<SCase> cases = {
+        {"document header", {{PublishRequest(2), strTotal + Header(entries[0])}}},
+        {"material header",
+         {{PublishRequest(2), strTotal + Header(entries[0])},
+          {strOk, Words({3})},
+          {strOk, strDoc},
+          {strOk, Header(entries[1])}}},
+        {"piece",
+         {{PublishRequest(2), strTotal + Header(entries[0])},
+          {strOk, Words({3})},
+          {strOk, strDoc},
+          {strOk, Header(entries[1])},
+          {Words({0, 1, 0, 0, 0, 0, 0, 0}), Words({36860}), true},
+          {strOk, strMaterial.substr(0, 36860)}}},
+    };
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    entries[0].pData = strDoc.data();
+    std::snprintf(entries[1].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    m_host.vecEntries = entries;
+    for (const SCase &c : cases) {
+        const size_t nBefore = m_host.vecPublishIndexes.size();
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0) << c.szWhere;
+        ASSERT_EQ(RunScript(iSock, c.steps, EWriteMode::Whole), Expected(c.steps)) << c.szWhere;
+        ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() > nBefore; }));
+        const int iIndex = m_host.vecPublishIndexes.back();
+        close(iSock);
+        uint32_t dwState = 0;
+        for (int i = 0; i < 500 && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL; ++i) {
+            NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
+            usleep(10000);
+        }
+        EXPECT_EQ(dwState, NET_UIPS_STATE_PUBLISH_LINK_FAIL) << c.szWhere;
+    }
+}
+
 TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
 {
     ASSERT_EQ(NET_UIPS_Init(), 1);

@@ -1,9 +1,10 @@
-// devicepage_bench [--terminals N] [--workers W] [--terminal-nice K]: the
-// real device page (libFleetdeck.so, loaded as the host loads it) offscreen
-// with the uplink event centre, the real uplink gate and the device
-// registries, in a temporary program folder. N simulated terminals (default
-// 2,000, on consecutive loopback addresses 127.0.x.y) register at once with
-// the general authentication code from W threads (at nice level K when
+// devicepage_bench [--terminals N] [--workers W] [--terminal-nice K]
+// [--terminal-cpus LIST]: the real device page (libFleetdeck.so, loaded as
+// the host loads it) offscreen with the uplink event centre, the real uplink
+// gate and the device registries, in a temporary program folder. N simulated
+// terminals (default 2,000, on consecutive loopback addresses 127.0.x.y)
+// register at once with the general authentication code from W threads (at
+// nice level K, and only on the processors of LIST such as "4-7", when
 // given), then all go offline. For each burst it prints the time until the
 // page shows them all ("Total", every row of the table and the wall's total),
 // the longest stall of the GUI event loop (how late a 10 ms timer ticked)
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -157,18 +159,55 @@ private:
     qint64 m_nMostWorkMs = 0;
 };
 
-// Runs job(i) for every terminal on W threads at once.
-// With nNice above 0 the workers, and the terminal threads they start,
-// run at that nice level: the simulated terminals (on other machines in
-// the field) then take less processor time from the client's threads.
-void runOnWorkers(int nTerminals, int nWorkers, int nNice, const std::function<void(int)>& job)
+// Where the simulated terminals run. In the field they are other machines;
+// here they share the client's processors unless told otherwise: a nice
+// level above 0 lowers their priority, a set of processors keeps them off
+// the others. The workers take both on, and the terminal threads they start
+// inherit them.
+struct STerminalPlacement
+{
+    int nNice = 0;
+    cpu_set_t cpus{};
+    bool bPinned = false;
+};
+
+// Processors "0-3,6" into a set; false for anything else or an empty set.
+bool parseCpuList(const QString& strList, cpu_set_t& cpus)
+{
+    CPU_ZERO(&cpus);
+    for (const QString& strPart : strList.split(QLatin1Char(','))) {
+        const QStringList bounds = strPart.split(QLatin1Char('-'));
+        bool bFirst = false;
+        bool bLast = false;
+        const int nFirst = bounds.value(0).toInt(&bFirst);
+        const int nLast = bounds.size() == 2 ? bounds.at(1).toInt(&bLast) : nFirst;
+        if (!bFirst || (bounds.size() == 2 && !bLast) || bounds.size() > 2 || nFirst < 0 || nLast < nFirst ||
+            nLast >= CPU_SETSIZE)
+            return false;
+        for (int nCpu = nFirst; nCpu <= nLast; ++nCpu)
+            CPU_SET(nCpu, &cpus);
+    }
+    return CPU_COUNT(&cpus) > 0;
+}
+
+void placeCallingThread(const STerminalPlacement& placement)
+{
+    const auto nTid = static_cast<id_t>(syscall(SYS_gettid));
+    if (placement.nNice > 0 && setpriority(PRIO_PROCESS, nTid, placement.nNice) != 0)
+        std::perror("setpriority");
+    if (placement.bPinned && sched_setaffinity(0, sizeof(placement.cpus), &placement.cpus) != 0)
+        std::perror("sched_setaffinity");
+}
+
+// Runs job(i) for every terminal on W threads at once, placed as asked.
+void runOnWorkers(int nTerminals, int nWorkers, const STerminalPlacement& placement,
+                  const std::function<void(int)>& job)
 {
     std::atomic<int> next{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < nWorkers; ++w) {
         workers.emplace_back([&] {
-            if (nNice > 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nNice) != 0)
-                std::perror("setpriority");
+            placeCallingThread(placement);
             for (int i = next++; i < nTerminals; i = next++)
                 job(i);
         });
@@ -180,7 +219,10 @@ void runOnWorkers(int nTerminals, int nWorkers, int nNice, const std::function<v
 class CBench
 {
 public:
-    CBench(int nTerminals, int nWorkers, int nNice) : m_nTerminals(nTerminals), m_nWorkers(nWorkers), m_nNice(nNice) { }
+    CBench(int nTerminals, int nWorkers, const STerminalPlacement& placement)
+        : m_nTerminals(nTerminals), m_nWorkers(nWorkers), m_placement(placement)
+    {
+    }
     bool start();
     void run();
     void stop();
@@ -193,7 +235,7 @@ private:
 
     int m_nTerminals;
     int m_nWorkers;
-    int m_nNice;
+    STerminalPlacement m_placement;
     QTemporaryDir m_folder;
     QTemporaryDir m_indexFolder;
     Datacourt::PortConfigurationStruct m_config;
@@ -313,7 +355,7 @@ void CBench::burst(const char* szTitle, const QString& strState, const std::func
     m_nFailed = 0;
     std::atomic<bool> bDriven{false};
     std::thread driver([&] {
-        runOnWorkers(m_nTerminals, m_nWorkers, m_nNice, job);
+        runOnWorkers(m_nTerminals, m_nWorkers, m_placement, job);
         bDriven = true;
     });
     // The terminals' calls may wait for the GUI thread: its loop runs until
@@ -421,10 +463,20 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     const int nTerminals = std::min(intOption(args, QStringLiteral("--terminals"), 2000), 254 * 254);
     const int nWorkers = std::min(intOption(args, QStringLiteral("--workers"), 200), nTerminals);
-    const int nNice = std::min(intOption(args, QStringLiteral("--terminal-nice"), 0), 19);
+    STerminalPlacement placement;
+    placement.nNice = std::min(intOption(args, QStringLiteral("--terminal-nice"), 0), 19);
+    const int iCpus = args.indexOf(QStringLiteral("--terminal-cpus"));
+    const QString strCpus = iCpus >= 0 ? args.value(iCpus + 1) : QString();
+    if (iCpus >= 0 && !parseCpuList(strCpus, placement.cpus)) {
+        std::fprintf(stderr, "--terminal-cpus takes a list of processors such as 4-7 or 0,2,4-5\n");
+        return 2;
+    }
+    placement.bPinned = iCpus >= 0;
     raiseOpenFileLimit(nTerminals);
-    std::printf("%d terminals registering from %d threads at nice %d\n", nTerminals, nWorkers, nNice);
-    CBench bench(nTerminals, nWorkers, nNice);
+    std::printf("%d terminals registering from %d threads at nice %d, on %s; the client on any processor\n", nTerminals,
+                nWorkers, placement.nNice,
+                placement.bPinned ? qPrintable(QStringLiteral("processors ") + strCpus) : "any processor");
+    CBench bench(nTerminals, nWorkers, placement);
     const bool bStarted = bench.start();
     if (bStarted)
         bench.run();

@@ -182,6 +182,9 @@ TEST_F(CenterCallbackTest, AuthenticationAnswersTheOwnKeyElseTheGeneralCode)
     ASSERT_TRUE(screens()->createDevice("by address", password));
     // A terminal without an ID never proves itself with the key of a device that has none either.
     ASSERT_TRUE(screens()->createDevice("no account", param("", "10.0.0.5", "stray-key")));
+    // One account in both registries: the screen terminal answers first, with its own key or the general code.
+    ASSERT_TRUE(holograms()->createDevice("second hologram", param("ACC-E", "10.0.0.6", "masked-key")));
+    ASSERT_TRUE(holograms()->createDevice("hologram too", param("ACC-S", "10.0.0.7", "other-key")));
     struct Case
     {
         const char* szDeviceId;

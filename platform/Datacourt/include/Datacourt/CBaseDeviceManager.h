@@ -21,11 +21,13 @@ namespace Datacourt {
 // modify, alarm and information updates fail with ErrWrongThread
 // elsewhere; a login handle set elsewhere is handed to the GUI thread).
 // Every read is thread-safe and returns shared references that stay valid
-// after a deletion. Database writes of one event-loop turn are handed at
-// the end of the turn to the registry's writer thread, which commits them
-// in order (one transaction per turn, or for the turns that waited while
-// it wrote), so the GUI thread never waits for the disk; unInitManager
-// returns when every change is written.
+// after a deletion. authKeyOfAccount reads a snapshot the GUI thread
+// publishes, so that threads answering terminals never hold the lock the
+// GUI thread changes the registry under. Database writes of one event-loop
+// turn are handed at the end of the turn to the registry's writer thread,
+// which commits them in order (one transaction per turn, or for the turns
+// that waited while it wrote), so the GUI thread never waits for the disk;
+// unInitManager returns when every change is written.
 //
 // Observers (CDeviceManagerObserver) are called on the GUI thread right
 // after each change. Keys are never logged.
@@ -51,6 +53,12 @@ public:
     // 3 both (screen terminals first). Other categories give nothing.
     void getAllDevices(std::vector<std::shared_ptr<CBaseDevice>>& vecOut, int nCategory) const;
     int deviceCount(int nCategory) const;
+    // The authentication code of the device with the account (what its
+    // getAuthKey answers; the first such device in registry order), empty
+    // when no device of this registry with the account has one. Any thread;
+    // takes no registry lock: the GUI thread publishes a new snapshot of the
+    // codes whenever a change touches a device with a code.
+    std::string authKeyOfAccount(const std::string& strAccount) const;
 
     // Deletes the device; references held elsewhere stay usable.
     bool deleteDevice(int nId);
@@ -87,6 +95,10 @@ private:
     void appendDevices(std::vector<std::shared_ptr<CBaseDevice>>& vecOut) const;
     void applyLoginHandle(const std::shared_ptr<CBaseDevice>& pDevice, long lHandle);
     void changed(const std::shared_ptr<CBaseDevice>& pDevice, bool bStore);
+    // GUI thread, after a change: publishes the codes anew when the change
+    // may alter an answer of authKeyOfAccount.
+    void publishKeysIfTouched(const DeviceParam& before, const DeviceParam& after);
+    void publishKeys();
 
     const int m_nCategory;
     struct SPrivate;

@@ -1,0 +1,77 @@
+// The stored-file index under many inserts: the log's checkpoints run on the
+// checkpointer's thread, the log stays bounded although inserts never pause,
+// and every row is there after the index is closed and opened again.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Module/Storage/CFileIndexDB.h"
+
+using namespace NETUplinq;
+
+namespace {
+
+long long FileSize(const std::string &strPath)
+{
+    struct stat st
+    { };
+    return stat(strPath.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+TEST(UssIndex, CheckpointsRunOnTheirOwnThreadAndTheLogStaysBounded)
+{
+    char szFolder[] = "/tmp/uss_index_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(szFolder));
+    const std::string strIndex = std::string(szFolder) + "/" + kIndexFileName;
+    CFileIndexDB &index = CFileIndexDB::Instance();
+    ASSERT_EQ(0, index.Open(strIndex.c_str()));
+    // Each insert adds several log pages (table, key index, header); these
+    // come without a pause, far past the page count of several checkpoints.
+    constexpr int kRows = 5000;
+    const std::string strPad(120, 'p');
+    long long llLargestLog = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const std::string strName = std::to_string(i);
+        ASSERT_EQ(0, index.InsertDataToDB(std::string(szFolder) + "/" + strName + strPad, "/" + strName + strPad, 0));
+        if (i % 250 == 0) {
+            llLargestLog = std::max(llLargestLog, FileSize(strIndex + "-wal"));
+        }
+    }
+    EXPECT_TRUE(index.Checkpointer().WaitForCount(1, 10000));
+    // The log starts over within twice the inserting connection's own page
+    // count (frames are a page and a 24-byte header).
+    const long long llBound = 2LL * CIndexCheckpointer::kPagesForInserter * (4096 + 24);
+    llLargestLog = std::max(llLargestLog, FileSize(strIndex + "-wal"));
+    EXPECT_LT(llLargestLog, llBound);
+    index.Close();
+    // The last connection copied the log into the file and removed it.
+    EXPECT_EQ(-1, FileSize(strIndex + "-wal"));
+
+    ASSERT_EQ(0, index.Open(strIndex.c_str()));
+    for (int i : {0, 1, kRows / 2, kRows - 1}) {
+        const std::string strName = std::to_string(i);
+        std::string strPath;
+        int iToken = -1;
+        bool bFound = false;
+        EXPECT_EQ(0, index.checkDataFormDB("/" + strName + strPad, strPath, iToken, bFound));
+        EXPECT_TRUE(bFound) << i;
+        EXPECT_EQ(std::string(szFolder) + "/" + strName + strPad, strPath);
+    }
+    std::vector<std::string> vecPaths;
+    EXPECT_EQ(0, index.AllFilePaths(vecPaths));
+    EXPECT_EQ(static_cast<size_t>(kRows), vecPaths.size());
+    index.Close();
+    for (const char *szSuffix : {"", "-wal", "-shm"}) {
+        std::remove((strIndex + szSuffix).c_str());
+    }
+    rmdir(szFolder);
+}
+
+} // namespace
