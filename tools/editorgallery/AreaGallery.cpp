@@ -6,6 +6,7 @@
 // States: the area with three pages, the window list and the property area;
 // the page menu open; 1920 x 1080 and 1080 x 1920 programs fitted and at
 // actual size; the preview dialog; a save failure toast.
+#include "EditorGallerySetup.h"
 #include "area/CPageTabWidget.h"
 #include "area/CProgramArea.h"
 #include "model/CPageDataContainer.h"
@@ -13,8 +14,6 @@
 #include "page/CProgramPageScene.h"
 
 #include <GalleryKit.h>
-#include <Datacourt/CDatabaseCreator.h>
-#include <Datacourt/CDatacourt.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/MultiTemplateManager.h>
@@ -26,9 +25,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QTranslator>
 
 #include <functional>
 #include <vector>
@@ -37,15 +34,6 @@ using namespace Canvasmith;
 using Datacourt::ProgramWindowType;
 
 namespace {
-
-int addPicture(const QTemporaryDir& folder, const QString& strName, const QColor& colour)
-{
-    QImage image(320, 180, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString strPath = folder.filePath(strName);
-    image.save(strPath, "PNG");
-    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
-}
 
 Datacourt::ProgramModuleNameSpace::Program program(int iWidth, int iHeight)
 {
@@ -110,18 +98,11 @@ struct State
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    gallerykit::applyToolkitLook(app);
-    QTranslator translator;
-    if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
-        QCoreApplication::installTranslator(&translator);
-
-    QTemporaryDir programFolder;
-    Datacourt::CDatacourt::setProgramFolder(programFolder.path());
-    Datacourt::CDatabaseCreator::createMissing(programFolder.filePath(QStringLiteral("db")), nullptr, nullptr);
+    const CEditorGallerySetup setup(app);
     Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->initManager();
     Keel::CSingleton<Datacourt::MultiTemplateManager>::Instance()->initManager();
     Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->initManager();
-    const int iPicture = addPicture(programFolder, QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
+    const int iPicture = setup.addPicture(QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
 
     CProgramArea area;
     area.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

@@ -5,12 +5,11 @@
 //   editor_dialog_gallery --screenshot <folder>  writes one picture of the
 //                                                whole screen per state and exits
 // Run it under Xvfb at the screen size wanted (e.g. 1920x1080, 1366x768).
+#include "EditorGallerySetup.h"
 #include "dialogs/CProgramConfigDlg.h"
 #include "dialogs/GreenHandGuide.h"
 
 #include <GalleryKit.h>
-#include <Datacourt/CDatabaseCreator.h>
-#include <Datacourt/CDatacourt.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Frontledger/CClientConfigManager.h>
 #include <Keel/CSingleton.h>
@@ -24,7 +23,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -75,13 +73,8 @@ struct State
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    gallerykit::applyToolkitLook(app);
-    QTranslator translator;
-    if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
-        QCoreApplication::installTranslator(&translator);
-    QTemporaryDir programFolder;
-    Datacourt::CDatacourt::setProgramFolder(programFolder.path());
-    Datacourt::CDatabaseCreator::createMissing(programFolder.filePath(QStringLiteral("db")), nullptr, nullptr);
+    const CEditorGallerySetup setup(app);
+    const QTemporaryDir& programFolder = setup.folder();
     Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->initManager();
     setLanguage(programFolder, 0);
 
