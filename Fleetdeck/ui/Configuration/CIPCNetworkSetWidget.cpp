@@ -14,6 +14,7 @@
 #include <Loomkit/LoomkitNet.h>
 #include <Loomkit/LoomkitText.h>
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QRegExpValidator>
 #include <QScrollArea>

@@ -7,6 +7,7 @@
 #include <Uplinqwire/Discovery.h>
 
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <sstream>
 
