@@ -27,9 +27,10 @@ namespace Fleetdeck {
 
 // The LAN discovery panel docked at the device page's bottom edge. It lists
 // the terminals that the Lanprobe library finds (through ILanprobeApi),
-// while it is shown: discovery starts on show and stops on hide (which
-// empties the table), and the list is rebuilt every 20 s while nothing is
-// selected. Its actions activate new terminals, change a terminal's network
+// while it is shown: discovery starts on show (the library's start sends
+// the first inquiry, so the terminals are listed at once) and stops on hide
+// (which empties the table), and the list is rebuilt every 20 s while
+// nothing is selected. Its actions activate new terminals, change a terminal's network
 // parameters, reset a forgotten password, write this client's uplink server
 // into terminals (CMS Register) and read their registration back (Get
 // Register State).
