@@ -7,8 +7,8 @@
 #include "CScheduleEditorConfig.h"
 
 #include "TestSupport.h"
-#include "ZoneGuard.h"
 
+#include <ZoneGuard.h>
 #include <Datacourt/ScheduleXML.h>
 #include <Loomkit/CBaseDialogWithBottom.h>
 #include <Loomkit/CInformationDlg.h>

@@ -9,9 +9,9 @@
 #include "CScheduleTimeScene.h"
 
 #include "CalendarDriver.h"
-#include "ZoneGuard.h"
 #include "TestSupport.h"
 
+#include <ZoneGuard.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CRangeDateEdit.h>
 #include <Datacourt/ScheduleXML.h>

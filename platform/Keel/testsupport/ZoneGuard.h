@@ -1,6 +1,7 @@
 #pragma once
 // Sets the process's time zone (POSIX TZ) for a test and puts the former
-// one back. Main thread, before any thread reads the local time.
+// one back when it goes, also when an assertion ends the test early. Main
+// thread, while no other thread reads the local time.
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -11,8 +12,7 @@ class ZoneGuard
 public:
     explicit ZoneGuard(const char* szZone) : m_bHad(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
     {
-        qputenv("TZ", szZone);
-        tzset();
+        set(szZone);
     }
     ~ZoneGuard()
     {
@@ -23,6 +23,12 @@ public:
         tzset();
     }
     ZoneGuard(const ZoneGuard&) = delete;
+    // Moves to another zone; the former one still comes back at the end.
+    void set(const char* szZone)
+    {
+        qputenv("TZ", szZone);
+        tzset();
+    }
     ZoneGuard& operator=(const ZoneGuard&) = delete;
 
 private:
