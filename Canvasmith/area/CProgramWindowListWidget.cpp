@@ -3,6 +3,7 @@
 #include "area/CProgramWindowListDelegate.h"
 #include "model/CPageDataContainer.h"
 #include "properties/CPlayItemListWidget.h"
+#include "properties/DelegateViewportEvents.h"
 
 #include <Loomkit/CComplexVerScrollBar.h>
 
@@ -244,38 +245,12 @@ void CProgramWindowListWidget::moveRow(int iRow, MoveDirection enumDirection)
 bool CProgramWindowListWidget::viewportEvent(QEvent* pEvent)
 {
     const bool bResult = QListWidget::viewportEvent(pEvent);
-    switch (pEvent->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-        auto* pMouse = static_cast<QMouseEvent*>(pEvent);
-        const QModelIndex index = indexAt(pMouse->pos());
-        QStyleOptionViewItem option = viewOptions();
-        option.rect = visualRect(index);
-        Role result = Role::RoleNone;
-        QMetaObject::invokeMethod(itemDelegate(), "onMouseEvent", Qt::DirectConnection,
-                                  Q_RETURN_ARG(CProgramWindowListDelegate::ItemDataRole, result),
-                                  Q_ARG(QMouseEvent*, pMouse), Q_ARG(QAbstractItemView*, this),
-                                  Q_ARG(QStyleOptionViewItem, option), Q_ARG(QModelIndex, index));
-        if (pEvent->type() == QEvent::MouseButtonRelease && pMouse->button() == Qt::LeftButton && isEnabled() &&
-            result != Role::RoleNone)
-            onRowAction(index.row(), result);
-        break;
-    }
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-    case QEvent::HoverMove: {
-        auto* pHover = static_cast<QHoverEvent*>(pEvent);
-        const QModelIndex index = indexAt(pHover->pos());
-        QStyleOptionViewItem option = viewOptions();
-        option.rect = visualRect(index);
-        QMetaObject::invokeMethod(itemDelegate(), "onHoverEvent", Qt::DirectConnection, Q_ARG(QHoverEvent*, pHover),
-                                  Q_ARG(QAbstractItemView*, this), Q_ARG(QStyleOptionViewItem, option),
-                                  Q_ARG(QModelIndex, index));
-        break;
-    }
-    default: break;
-    }
+    QModelIndex index;
+    const Role result = forwardToDelegate(
+        this, [this] { return viewOptions(); }, pEvent, "CProgramWindowListDelegate::ItemDataRole", Role::RoleNone,
+        index);
+    if (result != Role::RoleNone)
+        onRowAction(index.row(), result);
     return bResult;
 }
 

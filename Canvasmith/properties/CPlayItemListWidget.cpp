@@ -3,6 +3,7 @@
 #include "model/CWindowDataContainer.h"
 #include "model/DataLibrary.h"
 #include "properties/CWindowPlayItemListDelegate.h"
+#include "properties/DelegateViewportEvents.h"
 
 #include <Loomkit/CComplexVerScrollBar.h>
 
@@ -157,43 +158,15 @@ void CPlayItemListWidget::keyPressEvent(QKeyEvent* pEvent)
 bool CPlayItemListWidget::viewportEvent(QEvent* pEvent)
 {
     const bool bResult = QListWidget::viewportEvent(pEvent);
-    switch (pEvent->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-        auto* pMouse = static_cast<QMouseEvent*>(pEvent);
-        const QModelIndex index = indexAt(pMouse->pos());
-        QStyleOptionViewItem option = viewOptions();
-        option.rect = visualRect(index);
-        CWindowPlayItemListDelegate::ItemDataRole result = Role::RoleNone;
-        QMetaObject::invokeMethod(itemDelegate(), "onMouseEvent", Qt::DirectConnection,
-                                  Q_RETURN_ARG(CWindowPlayItemListDelegate::ItemDataRole, result),
-                                  Q_ARG(QMouseEvent*, pMouse), Q_ARG(QAbstractItemView*, this),
-                                  Q_ARG(QStyleOptionViewItem, option), Q_ARG(QModelIndex, index));
-        if (pEvent->type() == QEvent::MouseButtonRelease && pMouse->button() == Qt::LeftButton && isEnabled() &&
-            result != Role::RoleNone) {
-            if (result == Role::RoleDelete) {
-                if (const auto pModel = m_pWindowDataContainer.lock())
-                    pModel->deletePlayItemByIndex(index.row());
-            } else {
-                movePlayItemRow(index.row(), result);
-            }
-        }
-        break;
-    }
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-    case QEvent::HoverMove: {
-        auto* pHover = static_cast<QHoverEvent*>(pEvent);
-        const QModelIndex index = indexAt(pHover->pos());
-        QStyleOptionViewItem option = viewOptions();
-        option.rect = visualRect(index);
-        QMetaObject::invokeMethod(itemDelegate(), "onHoverEvent", Qt::DirectConnection, Q_ARG(QHoverEvent*, pHover),
-                                  Q_ARG(QAbstractItemView*, this), Q_ARG(QStyleOptionViewItem, option),
-                                  Q_ARG(QModelIndex, index));
-        break;
-    }
-    default: break;
+    QModelIndex index;
+    const Role result = forwardToDelegate(
+        this, [this] { return viewOptions(); }, pEvent, "CWindowPlayItemListDelegate::ItemDataRole", Role::RoleNone,
+        index);
+    if (result == Role::RoleDelete) {
+        if (const auto pModel = m_pWindowDataContainer.lock())
+            pModel->deletePlayItemByIndex(index.row());
+    } else if (result != Role::RoleNone) {
+        movePlayItemRow(index.row(), result);
     }
     return bResult;
 }

@@ -4,6 +4,7 @@
 #include "ReleaseTaskManageModel.h"
 #include "ReleaseTaskRoles.h"
 
+#include <Datacourt/CheckTableSetup.h>
 #include <Loomkit/CItemDataRole.h>
 
 namespace dispatchly {
@@ -20,15 +21,8 @@ const char* const kHeaders[] = {
     QT_TRANSLATE_NOOP("dispatchly::CReleaseManageFrameModel", "Operation"),
 };
 
-struct CellMapping
-{
-    int nColumn;
-    int nRole;
-    int nSourceRole;
-};
-
 // Cell roles of this model -> roles of the task row (the sub-model's column 0).
-const CellMapping kMappings[] = {
+const Datacourt::SCellMapping kMappings[] = {
     {CReleaseManageFrameModel::ColumnCheck, Qt::DisplayRole, CheckTextRole},
     {CReleaseManageFrameModel::ColumnNo, Qt::DisplayRole, RowNumberRole},
     {CReleaseManageFrameModel::ColumnName, Qt::DisplayRole, TaskNameRole},
@@ -62,21 +56,12 @@ CReleaseManageFrameModel::~CReleaseManageFrameModel()
 
 void CReleaseManageFrameModel::setUpHeader()
 {
-    setHeaderData(ColumnCheck, Qt::Horizontal, Qt::Unchecked, Qt::CheckStateRole);
-    setHeaderData(ColumnCheck, Qt::Horizontal, true, Loomkit::HeaderCheckableRole);
-    setHeaderData(ColumnCheck, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
-    for (int nColumn = ColumnNo; nColumn < ColumnCount; ++nColumn) {
-        setHeaderData(nColumn, Qt::Horizontal, tr(kHeaders[nColumn - ColumnNo]), Qt::DisplayRole);
-        setHeaderData(nColumn, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
-    }
+    Datacourt::setCheckTableHeader(*this, staticMetaObject.className(), kHeaders);
 }
 
 void CReleaseManageFrameModel::setUpMappings()
 {
-    for (const CellMapping& mapping : kMappings)
-        AddMapping(mapping.nColumn, mapping.nRole, 0, mapping.nSourceRole);
-    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
-        AddMapping(nColumn, Loomkit::ItemPassThroughRole, 0, Loomkit::ItemPassThroughRole);
+    Datacourt::addCellMappings(*this, kMappings, ColumnCount);
 }
 
 void CReleaseManageFrameModel::onDataChanged(QModelIndex topLeft, QModelIndex)

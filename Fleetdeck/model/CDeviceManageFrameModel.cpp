@@ -4,6 +4,7 @@
 
 #include <Datacourt/CHologramDeviceManager.h>
 #include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/CheckTableSetup.h>
 #include <Datacourt/DeviceCategory.h>
 #include <Datacourt/DeviceManageRole.h>
 #include <Keel/CLog.h>
@@ -31,16 +32,9 @@ const char* const kHeaders[] = {
 // The net-state word ("online" / "offline") that the page's filters read.
 constexpr int kNetStateWordRole = Qt::UserRole + 140; // 396
 
-struct CellMapping
-{
-    int nColumn;
-    int nRole;
-    int nSourceRole;
-};
-
 // Cell roles of this model -> roles of the source's column 0. Every column
 // also hands the online flag (role 361) through.
-const CellMapping kMappings[] = {
+const Datacourt::SCellMapping kMappings[] = {
     {0, Qt::DisplayRole, Role::CheckText},
     {1, Qt::DisplayRole, Role::RowNumber},
     {2, Qt::DisplayRole, Role::Name},
@@ -116,21 +110,12 @@ CDeviceManageFrameModel::~CDeviceManageFrameModel()
 
 void CDeviceManageFrameModel::setUpHeader()
 {
-    setHeaderData(ColumnCheck, Qt::Horizontal, Qt::Unchecked, Qt::CheckStateRole);
-    setHeaderData(ColumnCheck, Qt::Horizontal, true, Loomkit::HeaderCheckableRole);
-    setHeaderData(ColumnCheck, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
-    for (int nColumn = ColumnNo; nColumn < ColumnCount; ++nColumn) {
-        setHeaderData(nColumn, Qt::Horizontal, tr(kHeaders[nColumn - ColumnNo]), Qt::DisplayRole);
-        setHeaderData(nColumn, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
-    }
+    Datacourt::setCheckTableHeader(*this, staticMetaObject.className(), kHeaders);
 }
 
 void CDeviceManageFrameModel::setUpMappings()
 {
-    for (const CellMapping& mapping : kMappings)
-        AddMapping(mapping.nColumn, mapping.nRole, 0, mapping.nSourceRole);
-    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
-        AddMapping(nColumn, Loomkit::ItemPassThroughRole, 0, Loomkit::ItemPassThroughRole);
+    Datacourt::addCellMappings(*this, kMappings, ColumnCount);
 }
 
 void CDeviceManageFrameModel::onDataChanged(const QModelIndex& topLeft, const QModelIndex&)

@@ -2,7 +2,9 @@
 
 #include "SeriesContentList.h"
 
+#include <Datacourt/CHologramDeviceManager.h>
 #include <Datacourt/DatacourtError.h>
+#include <Keel/CSingleton.h>
 #include <Keel/CLog.h>
 #include <Keel/Error.h>
 #include <Uplinqgate/UplinqGate.h>
@@ -44,6 +46,21 @@ bool getDeviceProductSeries(Datacourt::ProductSeriesList& output, long nLoginId)
                    error.m_nCode);
     Keel::Error::SetLastError(error);
     return false;
+}
+
+bool readDeviceContent(int nDeviceId, SeriesContentList& content)
+{
+    const auto pDevice = Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance()->findDeviceByID(nDeviceId);
+    if (!pDevice) {
+        KEEL_LOG_ERROR("Content of device %d not read: it has left the registry.", nDeviceId);
+        Keel::Error::SetLastError(Keel::Error::ErrorCode(Datacourt::ModuleDatacourt, Datacourt::ErrDeviceNotFound));
+        return false;
+    }
+    Datacourt::ProductSeriesList list;
+    if (!getDeviceProductSeries(list, pDevice->getLoginHandle()))
+        return false;
+    toSeriesContentList(content, list);
+    return true;
 }
 
 } // namespace Tapsuite

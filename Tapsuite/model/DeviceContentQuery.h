@@ -2,6 +2,8 @@
 // for as long as the gate waits for the device (5 s at most); run it on a
 // worker thread, never on the GUI thread.
 #pragma once
+#include "SeriesContentList.h"
+
 #include <Datacourt/HologramContentRecords.h>
 
 #include <string>
@@ -19,5 +21,11 @@ extern const char* const kProductSeriesRequest;
 // reply, {12, parse result} for an answer that is neither. A login id of -1
 // (not logged in) sends nothing and leaves the last error as it was.
 bool getDeviceProductSeries(Datacourt::ProductSeriesList& output, long nLoginId);
+
+// The content of the hologram device with that id in the device registry,
+// as the content tree shows it. On false the reason is the last error as
+// above, or {Datacourt, ErrDeviceNotFound} (logged) for an id the registry
+// no longer holds.
+bool readDeviceContent(int nDeviceId, SeriesContentList& content);
 
 } // namespace Tapsuite

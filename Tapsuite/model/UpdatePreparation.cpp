@@ -87,6 +87,27 @@ public:
         return true;
     }
 
+    // Zips the folder beside itself, deletes the folder and uploads the zip:
+    // PrepareOk with the upload's location, else the failure's result.
+    int packUp(const std::string& strFolder, std::string& strLocation)
+    {
+        const std::string strZip = strFolder + ".zip";
+        if (!zip(strZip, strFolder))
+            return fail(PrepareZipFailed);
+        Keel::FileUtil::DeleteDir(strFolder);
+        if (!upload(strLocation, strZip))
+            return fail(PrepareUploadFailed);
+        return PrepareOk;
+    }
+
+    // Deletes the staging root and answers the failure's result.
+    int fail(int nResult)
+    {
+        Keel::FileUtil::DeleteDir(m_strRoot);
+        return nResult;
+    }
+
+private:
     bool zip(const std::string& strZip, const std::string& strFolder)
     {
         return CZipAndUnzip::CompressFromDirToZip(strZip.c_str(), strFolder.c_str(), 1, "") == 1;
@@ -99,14 +120,6 @@ public:
         return Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->uploadFile(strLocation, strZip);
     }
 
-    // Deletes the staging root and answers the failure's result.
-    int fail(int nResult)
-    {
-        Keel::FileUtil::DeleteDir(m_strRoot);
-        return nResult;
-    }
-
-private:
     PreparationSetup* m_pSetup;
     std::string m_strRoot;
 };
@@ -180,13 +193,10 @@ int prepareSeriesUpdate(Datacourt::SeriesUpdate& record, const ContentFolderList
         for (const ContentFolder& product : folders.products[i])
             if (!run.copyProduct(product, strSeriesFolder))
                 return run.fail(PrepareZipFailed);
-        const std::string strZip = strSeriesFolder + ".zip";
-        if (!run.zip(strZip, strSeriesFolder))
-            return run.fail(PrepareZipFailed);
-        Keel::FileUtil::DeleteDir(strSeriesFolder);
         std::string strLocation;
-        if (!run.upload(strLocation, strZip))
-            return run.fail(PrepareUploadFailed);
+        const int nPacked = run.packUp(strSeriesFolder, strLocation);
+        if (nPacked != PrepareOk)
+            return nPacked;
         record.series.push_back({series.flag, series.name, strLocation});
     }
     return PrepareOk;
@@ -211,13 +221,10 @@ int prepareProductUpdate(Datacourt::ProductUpdate& record, const ContentFolderLi
             // A product folder without content files has not been created by the copy.
             if (!Datacourt::FileController::CreateFileDirectory(strProductFolder))
                 return run.fail(PrepareZipFailed);
-            const std::string strZip = strProductFolder + ".zip";
-            if (!run.zip(strZip, strProductFolder))
-                return run.fail(PrepareZipFailed);
-            Keel::FileUtil::DeleteDir(strProductFolder);
             std::string strLocation;
-            if (!run.upload(strLocation, strZip))
-                return run.fail(PrepareUploadFailed);
+            const int nPacked = run.packUp(strProductFolder, strLocation);
+            if (nPacked != PrepareOk)
+                return nPacked;
             entry.products.push_back({product.flag, product.name, strLocation});
         }
         record.series.push_back(entry);

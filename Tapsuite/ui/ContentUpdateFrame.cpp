@@ -293,14 +293,8 @@ void ContentUpdateFrame::readDeviceContent()
 
 void ContentUpdateFrame::loadDeviceContent()
 {
-    const auto pDevice = registry()->findDeviceByID(static_cast<int>(m_vecID.front()));
-    Datacourt::ProductSeriesList list;
-    if (!pDevice) {
-        KEEL_LOG_ERROR("Content of device %u not read: it has left the registry.", m_vecID.front());
-        Keel::Error::SetLastError(Keel::Error::ErrorCode(Datacourt::ModuleDatacourt, Datacourt::ErrDeviceNotFound));
-    } else if (getDeviceProductSeries(list, pDevice->getLoginHandle())) {
-        SeriesContentList content;
-        toSeriesContentList(content, list);
+    SeriesContentList content;
+    if (Tapsuite::readDeviceContent(static_cast<int>(m_vecID.front()), content)) {
         emit signalPassContent(content);
         return;
     }

@@ -11,11 +11,8 @@
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CHologramDeviceManager.h>
 #include <Datacourt/CModelNoAutoSet.h>
-#include <Datacourt/DatacourtError.h>
 #include <Datacourt/DeviceManageRole.h>
-#include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
-#include <Keel/Error.h>
 #include <Loomkit/CCommandButton.h>
 #include <Loomkit/CFancyLineEdit.h>
 #include <Loomkit/CInformationDlg.h>
@@ -259,14 +256,8 @@ void DeviceSelectFrame::showSelectedContent()
 // Worker thread: reads the ticked device's content and hands it to the GUI thread.
 void DeviceSelectFrame::readContent()
 {
-    const auto pDevice = registry()->findDeviceByID(static_cast<int>(m_vecSelectedId.front()));
-    Datacourt::ProductSeriesList list;
-    if (!pDevice) {
-        KEEL_LOG_ERROR("Content of device %u not read: it has left the registry.", m_vecSelectedId.front());
-        Keel::Error::SetLastError(Keel::Error::ErrorCode(Datacourt::ModuleDatacourt, Datacourt::ErrDeviceNotFound));
-    } else if (getDeviceProductSeries(list, pDevice->getLoginHandle())) {
-        SeriesContentList content;
-        toSeriesContentList(content, list);
+    SeriesContentList content;
+    if (Tapsuite::readDeviceContent(static_cast<int>(m_vecSelectedId.front()), content)) {
         emit signalPassContent(content);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 
+#include <ZoneGuard.h>
 #include <Datacourt/ScheduleXML.h>
 #include <Loomkit/CBaseDialogWithBottom.h>
 #include <Loomkit/CInformationDlg.h>
@@ -24,7 +25,6 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -41,29 +41,6 @@ const QByteArray kConfigOn = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<Timeweave>\n    <NeedRotationPageInfo>true</NeedRotationPageInfo>\n</Timeweave>\n";
 const QByteArray kConfigOff = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<Timeweave>\n    <NeedRotationPageInfo>false</NeedRotationPageInfo>\n</Timeweave>\n";
-
-// Sets the process's time zone (POSIX TZ) and puts the former one back.
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char* szZone) : m_bHad(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", szZone);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_bHad)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_bHad;
-    QByteArray m_old;
-};
 
 QDateTime local(int iHour, int iMinute, int iSecond = 0)
 {

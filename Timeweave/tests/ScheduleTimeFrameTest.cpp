@@ -11,6 +11,7 @@
 #include "CalendarDriver.h"
 #include "TestSupport.h"
 
+#include <ZoneGuard.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CRangeDateEdit.h>
 #include <Datacourt/ScheduleXML.h>
@@ -25,7 +26,6 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -45,29 +45,6 @@ Datacourt::CPlayScheduleEditor* store()
 {
     return Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
 }
-
-// Sets the process's time zone (POSIX TZ) and puts the former one back.
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char* szZone) : m_bHad(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", szZone);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_bHad)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_bHad;
-    QByteArray m_old;
-};
 
 class ScheduleTimeFrameTest : public ProgramFolderTest
 {

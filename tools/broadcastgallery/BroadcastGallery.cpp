@@ -11,15 +11,14 @@
 #include "CPlaylist.h"
 #include "CPlaylistFrame.h"
 
-#include <Loomkit/CFile.h>
 
+#include <GalleryKit.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyleFactory>
 
 using namespace Timeweave;
 
@@ -43,30 +42,15 @@ void hover(CPlaylist* pPlaylist, int iRow)
     QApplication::sendEvent(pView->viewport(), &event);
 }
 
-void settle()
-{
-    // Layout requests travel up one parent per pass.
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
+    gallerykit::applyToolkitLook(app);
 
     const QStringList listArgs = app.arguments();
-    QSize size(1920, 1080);
-    const int iSize = listArgs.indexOf("--size");
-    if (iSize > 0 && iSize + 1 < listArgs.size()) {
-        const QStringList listParts = listArgs.at(iSize + 1).split('x');
-        if (listParts.size() == 2)
-            size = QSize(listParts[0].toInt(), listParts[1].toInt());
-    }
+    const QSize size = gallerykit::sizeArgument(listArgs);
 
     QWidget window;
     window.setObjectName(QStringLiteral("GalleryWindow"));
@@ -92,20 +76,20 @@ int main(int argc, char** argv)
     fill(pLists->playlists().at(2), 10, {QStringLiteral("Lunch offers"), QStringLiteral("Opening hours")});
     fill(pLists->playlists().at(3), 20, {QStringLiteral("Evening event")});
     window.show();
-    settle();
+    gallerykit::settle();
     pLists->playlists().at(3)->findChild<QAbstractButton*>(QStringLiteral("m_pToolButton"))->click();
-    settle();
+    gallerykit::settle();
     hover(pLists->playlists().at(1), 1);
 
     const int iShot = listArgs.indexOf("--screenshot");
     if (iShot > 0 && iShot + 1 < listArgs.size()) {
         const QDir folder(listArgs.at(iShot + 1));
-        settle();
+        gallerykit::settle();
         if (!window.grab().save(folder.filePath(QStringLiteral("broadcast.png"))))
             return 1;
         CBroadcastInfoDlg tips(&window);
         tips.show();
-        settle();
+        gallerykit::settle();
         return tips.grab().save(folder.filePath(QStringLiteral("tips.png"))) ? 0 : 1;
     }
     return QApplication::exec();

@@ -9,7 +9,7 @@
 #include "CTextInfoScene.h"
 #include "InsertTextReleaseWidget.h"
 
-#include <Loomkit/CFile.h>
+#include <GalleryKit.h>
 #include <Loomkit/CTableWidget.h>
 
 #include <QAbstractButton>
@@ -18,19 +18,11 @@
 #include <QDir>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyleFactory>
 #include <QTimer>
 
 using namespace dispatchly;
 
 namespace {
-
-void settle()
-{
-    // Layout requests travel up one parent per pass.
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
 
 // Opens the preview, lets the caption move into the middle of its line,
 // saves the dialog's picture and closes it.
@@ -41,12 +33,12 @@ bool shootPreview(InsertTextReleaseWidget& page, const QString& strPath)
         auto* pDialog = page.findChild<QDialog*>(QStringLiteral("insertTextPreviewDialog"));
         if (!pDialog)
             return;
-        settle();
+        gallerykit::settle();
         CMarqueeScene* pLine = page.previewScene()->captionLine();
         const int nTicks = (pLine->width() / 2) / pLine->speed();
         for (int i = 0; i < nTicks; ++i)
             pLine->OnUpdateTextIndex();
-        settle();
+        gallerykit::settle();
         bSaved = pDialog->grab().save(strPath);
         pDialog->reject();
     });
@@ -59,18 +51,10 @@ bool shootPreview(InsertTextReleaseWidget& page, const QString& strPath)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
+    gallerykit::applyToolkitLook(app);
 
     const QStringList listArgs = app.arguments();
-    QSize size(1920, 1080);
-    const int iSize = listArgs.indexOf("--size");
-    if (iSize > 0 && iSize + 1 < listArgs.size()) {
-        const QStringList listParts = listArgs.at(iSize + 1).split('x');
-        if (listParts.size() == 2)
-            size = QSize(listParts[0].toInt(), listParts[1].toInt());
-    }
+    const QSize size = gallerykit::sizeArgument(listArgs);
 
     InsertTextReleaseWidget page;
     page.setObjectName(QStringLiteral("InsertTextReleaseWidget"));
@@ -94,7 +78,7 @@ int main(int argc, char** argv)
     page.findChild<QSpinBox*>(QStringLiteral("m_pSpinBoxPosW"))->setValue(1600);
     page.findChild<QSpinBox*>(QStringLiteral("m_pSpinBoxPosH"))->setValue(160);
     page.show();
-    settle();
+    gallerykit::settle();
 
     const int iShot = listArgs.indexOf("--screenshot");
     if (iShot > 0 && iShot + 1 < listArgs.size()) {

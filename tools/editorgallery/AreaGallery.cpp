@@ -6,30 +6,26 @@
 // States: the area with three pages, the window list and the property area;
 // the page menu open; 1920 x 1080 and 1080 x 1920 programs fitted and at
 // actual size; the preview dialog; a save failure toast.
+#include "EditorGallerySetup.h"
 #include "area/CPageTabWidget.h"
 #include "area/CProgramArea.h"
 #include "model/CPageDataContainer.h"
 #include "model/CPageInfoDataContainer.h"
 #include "page/CProgramPageScene.h"
 
-#include <Datacourt/CDatabaseCreator.h>
-#include <Datacourt/CDatacourt.h>
+#include <GalleryKit.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/MultiTemplateManager.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QTranslator>
 
 #include <functional>
 #include <vector>
@@ -38,15 +34,6 @@ using namespace Canvasmith;
 using Datacourt::ProgramWindowType;
 
 namespace {
-
-int addPicture(const QTemporaryDir& folder, const QString& strName, const QColor& colour)
-{
-    QImage image(320, 180, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString strPath = folder.filePath(strName);
-    image.save(strPath, "PNG");
-    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
-}
 
 Datacourt::ProgramModuleNameSpace::Program program(int iWidth, int iHeight)
 {
@@ -92,15 +79,9 @@ void fillPage(CProgramArea& area, int iPicture, bool bSmall)
     }
 }
 
-void settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QApplication::processEvents();
-}
-
 bool grab(const QDir& folder, const QString& strName)
 {
-    settle();
+    gallerykit::settle(6);
     return QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(strName + QStringLiteral(".png")));
 }
 
@@ -117,25 +98,16 @@ struct State
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strQssFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQssFolder).entryList(QDir::Files, QDir::NoSort), strQssFolder));
-    QTranslator translator;
-    if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
-        QCoreApplication::installTranslator(&translator);
-
-    QTemporaryDir programFolder;
-    Datacourt::CDatacourt::setProgramFolder(programFolder.path());
-    Datacourt::CDatabaseCreator::createMissing(programFolder.filePath(QStringLiteral("db")), nullptr, nullptr);
+    const CEditorGallerySetup setup(app);
     Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->initManager();
     Keel::CSingleton<Datacourt::MultiTemplateManager>::Instance()->initManager();
     Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->initManager();
-    const int iPicture = addPicture(programFolder, QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
+    const int iPicture = setup.addPicture(QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
 
     CProgramArea area;
     area.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     area.show();
-    settle();
+    gallerykit::settle(6);
 
     const auto seed = [&](int iWidth, int iHeight) {
         area.setProgram(program(iWidth, iHeight));
@@ -157,7 +129,7 @@ int main(int argc, char** argv)
              auto* pDetail = pStrip->findChild<QWidget*>("detailBtn");
              for (int i = 0; i < 9; ++i)
                  area.findChild<QAbstractButton*>("addPageBtn")->click();
-             settle();
+             gallerykit::settle(6);
              pStrip->pageMenu()->popup(pDetail->mapToGlobal(QPoint(0, pDetail->height())));
          }},
         {"fit_1920x1080",

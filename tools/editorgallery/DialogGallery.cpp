@@ -5,15 +5,14 @@
 //   editor_dialog_gallery --screenshot <folder>  writes one picture of the
 //                                                whole screen per state and exits
 // Run it under Xvfb at the screen size wanted (e.g. 1920x1080, 1366x768).
+#include "EditorGallerySetup.h"
 #include "dialogs/CProgramConfigDlg.h"
 #include "dialogs/GreenHandGuide.h"
 
-#include <Datacourt/CDatabaseCreator.h>
-#include <Datacourt/CDatacourt.h>
+#include <GalleryKit.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Frontledger/CClientConfigManager.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,11 +20,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -35,15 +33,9 @@ using namespace Canvasmith;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QApplication::processEvents();
-}
-
 bool grab(const QDir& folder, const QString& strName)
 {
-    settle();
+    gallerykit::settle(6);
     return QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(strName + QStringLiteral(".png")));
 }
 
@@ -82,15 +74,8 @@ struct State
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strQssFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQssFolder).entryList(QDir::Files, QDir::NoSort), strQssFolder));
-    QTranslator translator;
-    if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
-        QCoreApplication::installTranslator(&translator);
-    QTemporaryDir programFolder;
-    Datacourt::CDatacourt::setProgramFolder(programFolder.path());
-    Datacourt::CDatabaseCreator::createMissing(programFolder.filePath(QStringLiteral("db")), nullptr, nullptr);
+    const CEditorGallerySetup setup(app);
+    const QTemporaryDir& programFolder = setup.folder();
     Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->initManager();
     setLanguage(programFolder, 0);
 
@@ -100,7 +85,7 @@ int main(int argc, char** argv)
     backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background-color: #2B2D30; }"));
     backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     backdrop.show();
-    settle();
+    gallerykit::settle(6);
 
     const auto dialog = [](int nMode, const ProgramConfigRecord& record, QWidget* pBackdrop) {
         auto* pDlg = new CProgramConfigDlg(nMode, record, pBackdrop);
@@ -126,7 +111,7 @@ int main(int argc, char** argv)
         {"new_program_empty_name",
          [&](QWidget* pBackdrop) {
              auto* pDlg = dialog(CProgramConfigDlg::NewProgram, ProgramConfigRecord(), pBackdrop);
-             settle();
+             gallerykit::settle(6);
              pDlg->GetConfirmBtn()->click();
              return pDlg;
          }},
@@ -164,7 +149,7 @@ int main(int argc, char** argv)
             QWidget* pShown = state.show(&backdrop);
             const bool bSaved = grab(folder, state.strName);
             pShown->close();
-            settle();
+            gallerykit::settle(6);
             if (!bSaved)
                 return 1;
         }

@@ -3,6 +3,7 @@
 //   editor_gallery                        interactive: pages and windows to pick from
 //   editor_gallery --screenshot <folder>  writes one picture per state and exits
 //   --size <width>x<height>               the window's size (760x900 by default)
+#include "EditorGallerySetup.h"
 #include "CTestProgramContext.h"
 #include "model/CPageDataContainer.h"
 #include "model/CPageInfoDataContainer.h"
@@ -10,26 +11,19 @@
 #include "properties/CPropertyStackedWidget.h"
 #include "properties/CWindowPropertyWidget.h"
 
-#include <Datacourt/CDatabaseCreator.h>
-#include <Datacourt/CDatacourt.h>
+#include <GalleryKit.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 #include <Datacourt/ProgramType.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDataStream>
-#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -52,50 +46,6 @@ std::shared_ptr<CPageDataContainer> makePage(int iId, const QString& strName, in
     return pPage;
 }
 
-// Imports a picture of that colour into the material store; its id.
-int addPicture(const QTemporaryDir& folder, const QString& strName, const QColor& colour)
-{
-    QImage image(64, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString strPath = folder.filePath(strName);
-    image.save(strPath, "PNG");
-    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
-}
-
-// Imports a silent 16-bit mono WAV of that length into the material store.
-int addSilence(const QTemporaryDir& folder, const QString& strName, int iMilliseconds)
-{
-    const quint32 nRate = 8000;
-    const quint32 nDataBytes = nRate * 2 * static_cast<quint32>(iMilliseconds) / 1000;
-    const QString strPath = folder.filePath(strName);
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return -1;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + nDataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << nRate << quint32(nRate * 2) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << nDataBytes;
-    out.writeRawData(QByteArray(static_cast<int>(nDataBytes), '\0').constData(), static_cast<int>(nDataBytes));
-    file.close();
-    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
-}
-
-// Imports a stand-in app package; its id.
-int addPackage(const QTemporaryDir& folder, const QString& strName)
-{
-    const QString strPath = folder.filePath(strName);
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return -1;
-    file.write("PK\x03\x04 app package");
-    file.close();
-    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
-}
-
 // One state of the area: what it shows and under which file name.
 struct Scene
 {
@@ -108,17 +58,8 @@ struct Scene
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
-    QTranslator translator;
-    if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
-        QCoreApplication::installTranslator(&translator);
-
     // A program folder of its own, so that play items have stored materials.
-    QTemporaryDir programFolder;
-    Datacourt::CDatacourt::setProgramFolder(programFolder.path());
-    Datacourt::CDatabaseCreator::createMissing(programFolder.filePath(QStringLiteral("db")), nullptr, nullptr);
+    const CEditorGallerySetup setup(app);
     Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->initManager();
 
     CTestProgramContext context;
@@ -130,11 +71,11 @@ int main(int argc, char** argv)
     };
     const auto pWindowPage = pages.front();
     const auto pPicture = pWindowPage->addWindow(ProgramWindowType::Picture, -1);
-    pPicture->addPlayItem(addPicture(programFolder, QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60)),
-                          false);
-    pPicture->addPlayItem(addPicture(programFolder,
-                                     QStringLiteral("A very long picture name that does not fit the row.png"),
-                                     QColor(60, 140, 200)),
+    // Thumbnail-sized pictures.
+    const QSize small(64, 40);
+    pPicture->addPlayItem(setup.addPicture(QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60), small), false);
+    pPicture->addPlayItem(setup.addPicture(QStringLiteral("A very long picture name that does not fit the row.png"),
+                                           QColor(60, 140, 200), small),
                           false);
     pPicture->addPlayItem(3, true);
     const auto pText = pWindowPage->addWindow(ProgramWindowType::Document, -1);
@@ -142,22 +83,22 @@ int main(int argc, char** argv)
     const auto pVideo = pWindowPage->addWindow(ProgramWindowType::Video, -1);
     pVideo->addPlayItem(2, true);
     const auto pClock = pWindowPage->addWindow(ProgramWindowType::Clock, -1);
-    pClock->setBackgroundPictureId(addPicture(programFolder, QStringLiteral("Clock face.png"), QColor(30, 30, 30)));
+    pClock->setBackgroundPictureId(setup.addPicture(QStringLiteral("Clock face.png"), QColor(30, 30, 30), small));
     pWindowPage->addWindow(ProgramWindowType::Countdown, -1);
     const auto pEvent = pWindowPage->addWindow(ProgramWindowType::Event, -1);
-    pEvent->setBackgroundPictureId(addPicture(programFolder, QStringLiteral("Entrance.png"), QColor(20, 110, 60)));
-    pEvent->setAlarmBackgroundPictureId(addPicture(programFolder, QStringLiteral("Full.png"), QColor(160, 20, 20)));
+    pEvent->setBackgroundPictureId(setup.addPicture(QStringLiteral("Entrance.png"), QColor(20, 110, 60), small));
+    pEvent->setAlarmBackgroundPictureId(setup.addPicture(QStringLiteral("Full.png"), QColor(160, 20, 20), small));
     Datacourt::ProgramModuleNameSpace::EventResource recorder;
     recorder.ipAddress = "192.168.1.64";
     recorder.passWord = "gallery-only";
     recorder.channelList = "1,3";
     pEvent->setEventResource(recorder);
     pEvent->setMaskAudioEnabled(true);
-    pEvent->setMaskAudioId(addSilence(programFolder, QStringLiteral("Please wear a mask.wav"), 2000));
+    pEvent->setMaskAudioId(setup.addSilence(QStringLiteral("Please wear a mask.wav"), 2000));
     pEvent->setPeopleCountingAudioEnabled(true);
-    pEvent->setPeopleCountingAudioId(addSilence(programFolder, QStringLiteral("Please wait.wav"), 1500));
+    pEvent->setPeopleCountingAudioId(setup.addSilence(QStringLiteral("Please wait.wav"), 1500));
     const auto pApp = pWindowPage->addWindow(ProgramWindowType::App, -1);
-    pApp->setSingleMaterial(addPackage(programFolder, QStringLiteral("Visitor kiosk.apk")));
+    pApp->setSingleMaterial(setup.addMaterial(QStringLiteral("Visitor kiosk.apk"), QByteArray("PK\x03\x04 app package")));
 
     QWidget window;
     window.setObjectName(QStringLiteral("GalleryWindow"));
@@ -174,14 +115,7 @@ int main(int argc, char** argv)
     pList->setGeometry(10, 10, 300, 130);
     auto* pArea = new CPropertyStackedWidget(&window);
     pLayout->addWidget(pArea);
-    QSize windowSize(760, 900);
-    const int nSize = app.arguments().indexOf("--size");
-    if (nSize > 0 && nSize + 1 < app.arguments().size()) {
-        const QStringList listSize = app.arguments().at(nSize + 1).split(QLatin1Char('x'));
-        if (listSize.size() == 2)
-            windowSize = QSize(listSize[0].toInt(), listSize[1].toInt());
-    }
-    window.resize(windowSize);
+    window.resize(gallerykit::sizeArgument(app.arguments(), QSize(760, 900)));
 
     const auto showWindow = [&](const char* pszProgramType, int iProgramType, int iWindow) {
         context.setProgram(pszProgramType, 1920, 1080);

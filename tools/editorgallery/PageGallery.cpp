@@ -4,30 +4,23 @@
 //   editor_page_gallery                        interactive
 //   editor_page_gallery --screenshot <folder>  writes one picture of the
 //                                              whole screen per state and exits
+#include "EditorGallerySetup.h"
 #include "CTestProgramContext.h"
 #include "model/CPageDataContainer.h"
 #include "model/CPageInfoDataContainer.h"
 #include "page/CProgramPageScene.h"
 #include "page/CProgramPageView.h"
 
-#include <Datacourt/CDatabaseCreator.h>
-#include <Datacourt/CDatacourt.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/MultiMaterialWidget.h>
 #include <Datacourt/MultiTemplateManager.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 
 #include <QApplication>
-#include <QDataStream>
-#include <QFile>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 #include <QTreeView>
 
 #include <functional>
@@ -38,42 +31,6 @@ using namespace Canvasmith;
 using Datacourt::ProgramWindowType;
 
 namespace {
-
-int addPicture(const QTemporaryDir& folder, const QString& strName, const QColor& colour)
-{
-    QImage image(320, 180, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString strPath = folder.filePath(strName);
-    image.save(strPath, "PNG");
-    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(strPath, false);
-}
-
-// A file of that content in the folder, imported as a material; its id.
-int addFile(const QTemporaryDir& folder, const QString& strName, const QByteArray& data)
-{
-    QFile file(folder.filePath(strName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return -1;
-    file.close();
-    return Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(file.fileName(), false);
-}
-
-// Half a second of silence: 16-bit mono PCM at 8 kHz.
-QByteArray silentWav()
-{
-    const quint32 nData = 8000;
-    QByteArray data;
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    stream.setByteOrder(QDataStream::LittleEndian);
-    stream.writeRawData("RIFF", 4);
-    stream << quint32(36 + nData);
-    stream.writeRawData("WAVEfmt ", 8);
-    stream << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
-    stream.writeRawData("data", 4);
-    stream << nData;
-    data.append(QByteArray(static_cast<int>(nData), '\0'));
-    return data;
-}
 
 struct Materials
 {
@@ -133,27 +90,17 @@ struct State
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
-    QTranslator translator;
-    if (translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")))
-        QCoreApplication::installTranslator(&translator);
-
-    QTemporaryDir programFolder;
-    Datacourt::CDatacourt::setProgramFolder(programFolder.path());
-    Datacourt::CDatabaseCreator::createMissing(programFolder.filePath(QStringLiteral("db")), nullptr, nullptr);
+    const CEditorGallerySetup setup(app);
     auto* pMaterials = Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance();
     pMaterials->initManager();
     Keel::CSingleton<Datacourt::MultiTemplateManager>::Instance()->initManager();
     Materials materials;
-    materials.iPicture = addPicture(programFolder, QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
-    addPicture(programFolder, QStringLiteral("A very long picture name that does not fit the list.png"),
-               QColor(60, 140, 200));
-    addPicture(programFolder, QStringLiteral("Menu board.png"), QColor(90, 170, 90));
+    materials.iPicture = setup.addPicture(QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
+    setup.addPicture(QStringLiteral("A very long picture name that does not fit the list.png"), QColor(60, 140, 200));
+    setup.addPicture(QStringLiteral("Menu board.png"), QColor(90, 170, 90));
     materials.iText = pMaterials->addTextMaterial(QStringLiteral("Welcome to the harbour"));
-    materials.iAudio = addFile(programFolder, QStringLiteral("Harbour bells.wav"), silentWav());
-    materials.iApp = addFile(programFolder, QStringLiteral("Ferry times.apk"), QByteArray("PK\x03\x04 app package"));
+    materials.iAudio = setup.addSilence(QStringLiteral("Harbour bells.wav"), 500);
+    materials.iApp = setup.addMaterial(QStringLiteral("Ferry times.apk"), QByteArray("PK\x03\x04 app package"));
     Datacourt::ProgramModuleNameSpace::Page templatePage;
     Keel::CSingleton<Datacourt::MultiTemplateManager>::Instance()->addPageTemplate(templatePage, nullptr, "Two columns",
                                                                                    0);

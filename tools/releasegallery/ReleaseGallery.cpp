@@ -9,6 +9,7 @@
 #include "CreateScheduleReleseTask.h"
 #include "ReleaseStatus.h"
 
+#include <GalleryKit.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 
@@ -19,7 +20,6 @@
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CMessageLoopForNotify.h>
 #include <Keel/CSingleton.h>
-#include <Loomkit/CFile.h>
 #include <Loomkit/CShadeFrame.h>
 
 #include <QApplication>
@@ -27,7 +27,6 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -38,13 +37,6 @@
 using namespace dispatchly;
 
 namespace {
-
-void settle()
-{
-    // Layout requests travel up one parent per pass.
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
 
 Datacourt::CScreenDeviceManager* screens()
 {
@@ -90,7 +82,7 @@ void fillPage(CreateScheduleReleseTask& page, int nMode, const QString& strName)
     auto* pTree = page.findChild<QTreeView*>(QStringLiteral("treeViewSelectDevice"));
     for (int nRow = 0; nRow < pTree->model()->rowCount(); nRow += 2)
         pTree->model()->setData(pTree->model()->index(nRow, 0), int(Qt::Checked), Qt::CheckStateRole);
-    settle();
+    gallerykit::settle();
 }
 
 // A schedule task to the fleet, caught mid-release.
@@ -128,18 +120,10 @@ void showMidRelease(CReleaseStatusDialog& dialog, const SFleet& fleet)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
+    gallerykit::applyToolkitLook(app);
 
     const QStringList listArgs = app.arguments();
-    QSize size(1920, 1080);
-    const int iSize = listArgs.indexOf("--size");
-    if (iSize > 0 && iSize + 1 < listArgs.size()) {
-        const QStringList listParts = listArgs.at(iSize + 1).split('x');
-        if (listParts.size() == 2)
-            size = QSize(listParts[0].toInt(), listParts[1].toInt());
-    }
+    const QSize size = gallerykit::sizeArgument(listArgs);
 
     QTemporaryDir dir;
     Datacourt::CDatacourt::setProgramFolder(dir.path());
@@ -180,7 +164,7 @@ int main(int argc, char** argv)
             pType->setCurrentIndex(pType->findData(1));
             page.findChild<QComboBox*>(QStringLiteral("comboBoxExportPath"))
                 ->setEditText(QStringLiteral("/media/operator/SIGNAGE"));
-            settle();
+            gallerykit::settle();
             if (!page.grab().save(folder.filePath(QStringLiteral("create_usb.png"))))
                 nResult = 1;
 
@@ -195,7 +179,7 @@ int main(int argc, char** argv)
             pDialog->setGeometry(size.width() - 800, 0, 800, size.height());
             pDialog->show();
             pDialog->raise();
-            settle();
+            gallerykit::settle();
             if (!host.grab().save(folder.filePath(QStringLiteral("status_dialog.png"))))
                 nResult = 1;
         }

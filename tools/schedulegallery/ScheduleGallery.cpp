@@ -12,8 +12,8 @@
 #include "CScheduleTimeItem.h"
 #include "CScheduleTimeScene.h"
 
+#include <GalleryKit.h>
 #include <Datacourt/CRangeDateEdit.h>
-#include <Loomkit/CFile.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QApplication>
@@ -23,20 +23,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
-#include <QStyleFactory>
 
 #include <functional>
 
 using namespace Timeweave;
 
 namespace {
-
-void settle()
-{
-    // Layout requests travel up one parent per pass.
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
 
 // Places a program in column c at a time of day through the scene's drop.
 void place(CScheduleTimeScene* pScene, int nColumn, const QTime& time, int nId, const QString& strName)
@@ -51,7 +43,7 @@ void choose(CScheduleTimeFrame* pFrame, int nMethod, int nInterval)
 {
     pFrame->findChild<QComboBox*>(QStringLiteral("m_pComboBoxCollocaMethod"))->setCurrentIndex(nMethod);
     pFrame->findChild<QComboBox*>(QStringLiteral("m_pcomboBoxTimeInterval"))->setCurrentIndex(nInterval);
-    settle();
+    gallerykit::settle();
 }
 
 void scrollTo(CScheduleTimeFrame* pFrame, const QTime& time)
@@ -66,20 +58,12 @@ void scrollTo(CScheduleTimeFrame* pFrame, const QTime& time)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("COvixStyle"));
-    const QString strFolder = ":/Loomkit/Qss/Qss/Loomkit";
-    app.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strFolder).entryList(QDir::Files, QDir::NoSort), strFolder));
+    gallerykit::applyToolkitLook(app);
     // The broadcast tips dialog would stop the gallery: answered at once.
     Loomkit::CTestSeams::Instance()->setDefaultAnswer(0);
 
     const QStringList listArgs = app.arguments();
-    QSize size(1920, 1080);
-    const int iSize = listArgs.indexOf("--size");
-    if (iSize > 0 && iSize + 1 < listArgs.size()) {
-        const QStringList listParts = listArgs.at(iSize + 1).split('x');
-        if (listParts.size() == 2)
-            size = QSize(listParts[0].toInt(), listParts[1].toInt());
-    }
+    const QSize size = gallerykit::sizeArgument(listArgs);
 
     QWidget window;
     window.setObjectName(QStringLiteral("GalleryWindow"));
@@ -97,7 +81,7 @@ int main(int argc, char** argv)
     pLayout->addWidget(pPrograms);
     pLayout->addWidget(pFrame, 1);
     window.show();
-    settle();
+    gallerykit::settle();
     CScheduleTimeScene* pScene = pFrame->scene();
 
     const auto day = [&] {
@@ -111,7 +95,7 @@ int main(int argc, char** argv)
         pSelected->setSelected(false);
         pSelected->setSelected(true);
         scrollTo(pFrame, QTime(7, 0));
-        settle();
+        gallerykit::settle();
     };
     const auto week = [&] {
         choose(pFrame, CScheduleTimeFrame::Week, 3);
@@ -122,7 +106,7 @@ int main(int argc, char** argv)
         place(pScene, 2, QTime(13, 0), 9, QStringLiteral("Lunch offers"));
         pScene->clearSelection();
         scrollTo(pFrame, QTime(6, 0));
-        settle();
+        gallerykit::settle();
     };
     const auto custom = [&] {
         choose(pFrame, CScheduleTimeFrame::Custom, 3);
@@ -131,12 +115,12 @@ int main(int argc, char** argv)
         auto* pRange = pFrame->findChild<ziduzodir::CRangeDateEdit*>();
         pRange->setDate(begin, begin.addDays(19));
         emit pRange->SignalDateChanged(begin, begin.addDays(19));
-        settle();
+        gallerykit::settle();
         for (int nDay = 0; nDay < 20; ++nDay)
             place(pScene, nDay, QTime(8 + nDay % 4, 0), nDay, QStringLiteral("Program %1").arg(nDay + 1));
         pScene->clearSelection();
         scrollTo(pFrame, QTime(6, 0));
-        settle();
+        gallerykit::settle();
     };
     const auto broadcast = [&] {
         choose(pFrame, CScheduleTimeFrame::Broadcast, 0);
@@ -145,7 +129,7 @@ int main(int argc, char** argv)
         pLists->playlists().at(1)->scene()->addProgram(2, QStringLiteral("Lobby news"));
         pFrame->broadcastFrame()->onAddPlayList();
         pLists->playlists().at(2)->scene()->addProgram(3, QStringLiteral("Lunch offers"));
-        settle();
+        gallerykit::settle();
     };
 
     const int iShot = listArgs.indexOf("--screenshot");

@@ -6,6 +6,7 @@
 #include "model/tests/WindowModelFixture.h"
 #include "properties/CWindowPropertyWidget.h"
 
+#include <ZoneGuard.h>
 #include <Datacourt/CColorLabel.h>
 #include <Datacourt/ColorConvert.h>
 #include <Loomkit/CTestSeams.h>
@@ -274,34 +275,11 @@ TEST_F(WindowSubWindowPaneTest, CountdownSendsEveryFontEditToItsSubWindowAndStor
     EXPECT_EQ(pCountdown->getCountdown().timeUnit, "week");
 }
 
-// Runs with the process's local time zone set to another one.
-class TimeZoneScope
-{
-public:
-    explicit TimeZoneScope(const char* pszZone) : m_strOld(qgetenv("TZ")), m_bHadOld(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", pszZone);
-        tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (m_bHadOld)
-            qputenv("TZ", m_strOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_strOld;
-    bool m_bHadOld;
-};
-
 TEST_F(WindowSubWindowPaneTest, EndTimeIsStoredInUtcPlus8WhateverTheLocalZone)
 {
     for (const char* pszZone : {"Asia/Shanghai", "America/New_York", "UTC"}) {
         SCOPED_TRACE(pszZone);
-        const TimeZoneScope zone(pszZone);
+        const ZoneGuard zone(pszZone);
         const auto pCountdown = std::make_shared<CWindowDataContainer>(1, ProgramWindowType::Countdown, -1);
         auto countdown = pCountdown->getCountdown();
         countdown.endTime = "20270102T030405+08";

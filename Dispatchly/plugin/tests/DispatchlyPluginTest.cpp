@@ -19,7 +19,6 @@
 
 #include <QFile>
 #include <QMetaType>
-#include <QPluginLoader>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QWidget>
@@ -68,21 +67,7 @@ TEST(DispatchlyPluginModuleTest, MetadataNamesTheInterfaceWithoutLoading)
 
 TEST(DispatchlyPluginModuleTest, InstanceIsTheManagerPlugInAndStaysOneUntilDeleted)
 {
-    QPluginLoader loader(kPluginFile);
-    QObject* pInstance = loader.instance();
-    ASSERT_NE(pInstance, nullptr) << qPrintable(loader.errorString());
-    auto* pPlugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(pInstance);
-    ASSERT_NE(pPlugin, nullptr);
-    EXPECT_EQ(pPlugin->pluginName(), "Dispatchly");
-    EXPECT_EQ(pPlugin->getManagerUI(), nullptr);
-    EXPECT_EQ(pInstance->qt_metacast("dispatchly::CDispatchly"), static_cast<void*>(pInstance));
-    EXPECT_EQ(pInstance->qt_metacast("IClientManagerPluginAPI"), static_cast<void*>(pPlugin));
-    EXPECT_EQ(pInstance->qt_metacast(IClientManagerPluginAPI_iid), static_cast<void*>(pPlugin));
-    EXPECT_EQ(pInstance->qt_metacast("QObject"), static_cast<void*>(pInstance));
-    EXPECT_EQ(pInstance->qt_metacast("Fleetdeck::CFleetdeck"), nullptr);
-
-    delete pInstance;
-    expectOneInstanceUntilDeleted(kPluginFile);
+    expectManagerPluginInstance(kPluginFile, "Dispatchly", "dispatchly::CDispatchly", "Fleetdeck::CFleetdeck");
 }
 
 TEST_F(DispatchlyPluginTest, WithoutReleaseDBInitFailsWithAFatalLine)

@@ -2,6 +2,8 @@
 // sheet and the tests select.
 #include "CreateScheduleReleseTaskForm.h"
 
+#include "ReleaseFormWidgets.h"
+
 #include <Loomkit/CCommandButton.h>
 #include <Loomkit/CComboBox.h>
 #include <Loomkit/CDateTimeEdit.h>
@@ -28,18 +30,10 @@ constexpr int kFieldWidth = 360;
 constexpr int kLabelWidth = 200; // the widest label, "Application of terminal", with room to spare
 constexpr int kGap = 16;
 
-template<class T>
-T* named(QWidget* pParent, const char* szName)
+// A label as wide as the widest one, so the fields line up.
+QLabel* fieldLabel(QWidget* pParent, const char* szName, const QString& strText)
 {
-    auto* pWidget = new T(pParent);
-    pWidget->setObjectName(QString::fromLatin1(szName));
-    return pWidget;
-}
-
-QLabel* label(QWidget* pParent, const char* szName, const QString& strText)
-{
-    auto* pLabel = named<QLabel>(pParent, szName);
-    pLabel->setText(strText);
+    QLabel* pLabel = label(pParent, szName, strText);
     pLabel->setFixedWidth(kLabelWidth);
     return pLabel;
 }
@@ -103,7 +97,7 @@ void CreateScheduleReleseTask::buildForm()
 
     auto* pTypeRow = new QHBoxLayout();
     pTypeRow->setSpacing(16);
-    f.labelReleaseType = label(this, "labelReleaseType", tr("Release Type"));
+    f.labelReleaseType = fieldLabel(this, "labelReleaseType", tr("Release Type"));
     f.comboBoxReleaseType = field<Loomkit::CComboBox>(this, "comboBoxReleaseType");
     pTypeRow->addWidget(f.labelReleaseType);
     pTypeRow->addWidget(f.comboBoxReleaseType);
@@ -123,22 +117,22 @@ void CreateScheduleReleseTask::buildForm()
     pTerminal->setHorizontalSpacing(16);
     pTerminal->setVerticalSpacing(16);
     pTerminal->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    f.label_3 = label(f.pageReleaseTerminal, "label_3", tr("Task Name"));
+    f.label_3 = fieldLabel(f.pageReleaseTerminal, "label_3", tr("Task Name"));
     f.lineEditTaskName = field<Loomkit::CLineEdit>(f.pageReleaseTerminal, "lineEditTaskName");
     pTerminal->addRow(f.label_3, f.lineEditTaskName);
-    f.label_4 = label(f.pageReleaseTerminal, "label_4", tr("Application of terminal"));
+    f.label_4 = fieldLabel(f.pageReleaseTerminal, "label_4", tr("Application of terminal"));
     f.treeViewSelectDevice = named<Datacourt::CExpandTreeView>(f.pageReleaseTerminal, "treeViewSelectDevice");
     f.treeViewSelectDevice->setFixedSize(kFieldWidth, 280);
     f.treeViewSelectDevice->setRootIsDecorated(false);
     pTerminal->addRow(f.label_4, f.treeViewSelectDevice);
-    f.labelSettingTitle = label(f.pageReleaseTerminal, "labelSettingTitle", tr("Time Setting"));
+    f.labelSettingTitle = fieldLabel(f.pageReleaseTerminal, "labelSettingTitle", tr("Time Setting"));
     pTerminal->addRow(f.labelSettingTitle);
 
     f.frameEffectiveTime = named<QFrame>(f.pageReleaseTerminal, "frameEffectiveTime");
     auto* pEffective = new QHBoxLayout(f.frameEffectiveTime);
     pEffective->setContentsMargins(0, 0, 0, 0);
     pEffective->setSpacing(16);
-    f.labelEffectiveTime = label(f.frameEffectiveTime, "labelEffectiveTime", tr("Effective Time"));
+    f.labelEffectiveTime = fieldLabel(f.frameEffectiveTime, "labelEffectiveTime", tr("Effective Time"));
     f.checkBoxEffectiveTime = named<QCheckBox>(f.frameEffectiveTime, "checkBoxEffectiveTime");
     f.dtEffectiveTime = dateTimeEdit(f.frameEffectiveTime, "dtEffectiveTime");
     pEffective->addWidget(f.labelEffectiveTime);
@@ -147,7 +141,7 @@ void CreateScheduleReleseTask::buildForm()
     pEffective->addStretch(1);
     pTerminal->addRow(f.frameEffectiveTime);
 
-    f.labelSettingType = label(f.pageReleaseTerminal, "labelSettingType", tr("Setting Type"));
+    f.labelSettingType = fieldLabel(f.pageReleaseTerminal, "labelSettingType", tr("Setting Type"));
     f.comboBoxSettingType = field<Loomkit::CComboBox>(f.pageReleaseTerminal, "comboBoxSettingType");
     pTerminal->addRow(f.labelSettingType, f.comboBoxSettingType);
     auto* pPlayTime = new QHBoxLayout();
@@ -172,7 +166,7 @@ void CreateScheduleReleseTask::buildForm()
     pDiskPage->addStretch(1);
     pDisk->setHorizontalSpacing(16);
     pDisk->setVerticalSpacing(16);
-    f.label = label(f.pageReleaseUDisk, "label", tr("Export Path"));
+    f.label = fieldLabel(f.pageReleaseUDisk, "label", tr("Export Path"));
     auto* pPathRow = new QHBoxLayout();
     pPathRow->setSpacing(16);
     f.comboBoxExportPath = field<Loomkit::CComboBox>(f.pageReleaseUDisk, "comboBoxExportPath");
@@ -183,7 +177,7 @@ void CreateScheduleReleseTask::buildForm()
     pPathRow->addWidget(f.pushButtonExport);
     pPathRow->addStretch(1);
     pDisk->addRow(f.label, pPathRow);
-    f.label_5 = label(f.pageReleaseUDisk, "label_5", tr("Export progress:"));
+    f.label_5 = fieldLabel(f.pageReleaseUDisk, "label_5", tr("Export progress:"));
     f.progressBarExport = field<Loomkit::CProgressBar>(f.pageReleaseUDisk, "progressBarExport");
     f.progressBarExport->setRange(0, 100);
     pDisk->addRow(f.label_5, f.progressBarExport);

@@ -2,6 +2,8 @@
 // sheet and the tests select.
 #include "InsertTextReleaseForm.h"
 
+#include "ReleaseFormWidgets.h"
+
 #include <Datacourt/CColorLabel.h>
 #include <Loomkit/CTableWidget.h>
 
@@ -20,21 +22,6 @@
 namespace dispatchly {
 
 namespace {
-
-template<class T>
-T* named(QWidget* pParent, const char* szName)
-{
-    auto* pWidget = new T(pParent);
-    pWidget->setObjectName(QString::fromLatin1(szName));
-    return pWidget;
-}
-
-QLabel* label(QWidget* pParent, const char* szName, const QString& strText)
-{
-    auto* pLabel = named<QLabel>(pParent, szName);
-    pLabel->setText(strText);
-    return pLabel;
-}
 
 QSpinBox* spinBox(QWidget* pParent, const char* szName)
 {

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include <memory>
+
 namespace dispatchly {
 
 namespace {
@@ -42,6 +44,24 @@ QStandardItem* cell(const QString& strText)
     auto* pItem = new QStandardItem(strText);
     pItem->setEditable(false);
     return pItem;
+}
+
+// What a row's cancel or republish acts on: the terminal and the shown task,
+// once the operator has confirmed the question; false when either is gone
+// or the operator said no.
+bool confirmedTarget(QWidget* pDialog, const QString& strTitle, const QString& strQuestion, ovixhub::ID idDevice,
+                     int nTaskId, std::shared_ptr<Datacourt::CScreenDevice>& pDevice,
+                     CReleaseTaskManager::TaskPtr& pTask)
+{
+    if (!Loomkit::CWarningDlg::CheckMessageInfo(strTitle, strQuestion, pDialog, QPixmap()))
+        return false;
+    pDevice = screens()->findDeviceByID(static_cast<int>(idDevice));
+    if (!pDevice) {
+        KEEL_LOG_DEBUG("onCancelRelease: not find device. ");
+        return false;
+    }
+    pTask = CReleaseTaskManager::Instance()->getTask(nTaskId);
+    return static_cast<bool>(pTask);
 }
 
 } // namespace
@@ -327,16 +347,10 @@ void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
 {
     Q_UNUSED(iRow) // the row is looked up by terminal id
     KEEL_LOG_DEBUG("onCancelRelease");
-    if (!Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Are you sure you want to cancel release?"), this,
-                                                QPixmap()))
-        return;
-    const auto pDevice = screens()->findDeviceByID(static_cast<int>(idDevice));
-    if (!pDevice) {
-        KEEL_LOG_DEBUG("onCancelRelease: not find device. ");
-        return;
-    }
-    const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
-    if (!pTask)
+    std::shared_ptr<Datacourt::CScreenDevice> pDevice;
+    CReleaseTaskManager::TaskPtr pTask;
+    if (!confirmedTarget(this, tr("Information"), tr("Are you sure you want to cancel release?"), idDevice,
+                         m_nShownTaskId, pDevice, pTask))
         return;
     const bool bCancelled =
         pTask->getReleaseType() == InsertProgram ? pDevice->doDeviceControl(12) : pDevice->doCancelRelease();
@@ -359,16 +373,10 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
 {
     Q_UNUSED(iRow) // the row is looked up by terminal id
     KEEL_LOG_DEBUG("onRepublishing");
-    if (!Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Are you sure you want to republishing?"), this,
-                                                QPixmap()))
-        return;
-    const auto pDevice = screens()->findDeviceByID(static_cast<int>(idDevice));
-    if (!pDevice) {
-        KEEL_LOG_DEBUG("onCancelRelease: not find device. ");
-        return;
-    }
-    const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
-    if (!pTask)
+    std::shared_ptr<Datacourt::CScreenDevice> pDevice;
+    CReleaseTaskManager::TaskPtr pTask;
+    if (!confirmedTarget(this, tr("Information"), tr("Are you sure you want to republishing?"), idDevice,
+                         m_nShownTaskId, pDevice, pTask))
         return;
     const int nDevice = static_cast<int>(idDevice);
     const int nType = pTask->getReleaseType();

@@ -13,7 +13,6 @@
 #include <ovixhub/IClientManagerPluginAPI.h>
 
 #include <QFile>
-#include <QPluginLoader>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -53,21 +52,7 @@ TEST(FleetdeckPluginModuleTest, MetadataNamesTheInterfaceWithoutLoading)
 
 TEST(FleetdeckPluginModuleTest, InstanceIsTheManagerPlugInAndStaysOneUntilDeleted)
 {
-    QPluginLoader loader(kPluginFile);
-    QObject* pInstance = loader.instance();
-    ASSERT_NE(pInstance, nullptr) << qPrintable(loader.errorString());
-    auto* pPlugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(pInstance);
-    ASSERT_NE(pPlugin, nullptr);
-    EXPECT_EQ(pPlugin->pluginName(), "Fleetdeck");
-    EXPECT_EQ(pPlugin->getManagerUI(), nullptr);
-    EXPECT_EQ(pInstance->qt_metacast("Fleetdeck::CFleetdeck"), static_cast<void*>(pInstance));
-    EXPECT_EQ(pInstance->qt_metacast("IClientManagerPluginAPI"), static_cast<void*>(pPlugin));
-    EXPECT_EQ(pInstance->qt_metacast(IClientManagerPluginAPI_iid), static_cast<void*>(pPlugin));
-    EXPECT_EQ(pInstance->qt_metacast("QObject"), static_cast<void*>(pInstance));
-    EXPECT_EQ(pInstance->qt_metacast("Timeweave::CTimeweave"), nullptr);
-
-    delete pInstance;
-    expectOneInstanceUntilDeleted(kPluginFile);
+    expectManagerPluginInstance(kPluginFile, "Fleetdeck", "Fleetdeck::CFleetdeck", "Timeweave::CTimeweave");
 }
 
 TEST_F(FleetdeckPluginTest, WithoutDevicesDBInitFailsWithAFatalLine)

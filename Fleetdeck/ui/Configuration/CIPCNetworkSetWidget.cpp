@@ -14,6 +14,7 @@
 #include <Loomkit/LoomkitNet.h>
 #include <Loomkit/LoomkitText.h>
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QRegExpValidator>
 #include <QScrollArea>
@@ -342,10 +343,17 @@ bool CIPCNetworkSetWidget::checkInput(QString& strError)
     const int iPort = m_pIPPortSpinEdit->text().toInt(&bNumber);
     if (!bNumber || iPort < 0 || iPort > 65535)
         return fail(m_pIPPortSpinEdit, tr("Port ranges from 0 to 65535."), strError);
+    // A name or password its record field cannot hold whole is refused, never cut.
+    constexpr int kUserBytes = sizeof(tagNET_UPLINQ_RELATE_IPC_CHANNEL::szUserName);
+    constexpr int kPasswordBytes = sizeof(tagNET_UPLINQ_RELATE_IPC_CHANNEL::szPassword);
     if (m_pUserNamelineEdit->text().isEmpty())
         return fail(m_pUserNamelineEdit, tr("Uer name can't empty."), strError);
+    if (Loomkit::ConvertFromUnicode(m_pUserNamelineEdit->text()).size() > kUserBytes)
+        return fail(m_pUserNamelineEdit, tr("User name cannot be longer than %1 bytes.").arg(kUserBytes), strError);
     if (m_pPasswordlineEdit->text().isEmpty())
         return fail(m_pPasswordlineEdit, tr("Password can't empty."), strError);
+    if (Loomkit::ConvertFromUnicode(m_pPasswordlineEdit->text()).size() > kPasswordBytes)
+        return fail(m_pPasswordlineEdit, tr("Password cannot be longer than %1 bytes.").arg(kPasswordBytes), strError);
     return true;
 }
 

@@ -40,7 +40,9 @@ public:
     // its bytes 16 to 47 are not touched. Always true.
     bool getIpcInfo(tagNET_UPLINQ_RELATE_IPC_CHANNEL& entry) const;
     // Checks the shown fields in form order; the first fault gets the focus
-    // and a tool tip, its text goes to strError and the result is false.
+    // and a tool tip, its text goes to strError and the result is false. A
+    // user name or password longer than its record field (in bytes) is a
+    // fault: the entry never holds a cut text.
     bool checkInput(QString& strError);
 
 public slots:

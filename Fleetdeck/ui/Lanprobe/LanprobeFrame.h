@@ -27,9 +27,10 @@ namespace Fleetdeck {
 
 // The LAN discovery panel docked at the device page's bottom edge. It lists
 // the terminals that the Lanprobe library finds (through ILanprobeApi),
-// while it is shown: discovery starts on show and stops on hide (which
-// empties the table), and the list is rebuilt every 20 s while nothing is
-// selected. Its actions activate new terminals, change a terminal's network
+// while it is shown: discovery starts on show (the library's start sends
+// the first inquiry, so the terminals are listed at once) and stops on hide
+// (which empties the table), and the list is rebuilt every 20 s while
+// nothing is selected. Its actions activate new terminals, change a terminal's network
 // parameters, reset a forgotten password, write this client's uplink server
 // into terminals (CMS Register) and read their registration back (Get
 // Register State).
@@ -168,6 +169,11 @@ private:
     void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, QString), bool bAnnounce);
     bool registerDevice(Datacourt::LoginParam login, QString serial);
     bool readRegisterState(Datacourt::LoginParam login, QString serial);
+    // A job's login: wipes the password either way; on failure appends
+    // strFailed with the address (%1) and the error text (%2).
+    bool loginForJob(Datacourt::LoginParam& login, const QString& strFailed, long& lHandle);
+    // A job's logout; a failure appends its error text.
+    void logoutAfterJob(long lHandle);
     void appendMessage(const QString& strLine);
     void storeRegisterRecord(const QString& strSerial, const Datacourt::TerminalRegister& record);
     // Shows the read-back state of the selected rows, then the one toast.

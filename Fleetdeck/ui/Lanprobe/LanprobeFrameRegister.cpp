@@ -204,29 +204,36 @@ void LanprobeFrame::runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, Q
     }
 }
 
+bool LanprobeFrame::loginForJob(Datacourt::LoginParam& login, const QString& strFailed, long& lHandle)
+{
+    Keel::Error::ErrorCode error;
+    const bool bLoggedIn = screens()->loginDevice(lHandle, login, error);
+    wipe(login.strPassword);
+    if (!bLoggedIn)
+        appendMessage(strFailed.arg(Loomkit::ConvertToUnicode(login.strIp), errorText(error)));
+    return bLoggedIn;
+}
+
+void LanprobeFrame::logoutAfterJob(long lHandle)
+{
+    Keel::Error::ErrorCode error;
+    if (!screens()->logoutDevice(lHandle, error))
+        appendMessage(tr("%1").arg(errorText(error)));
+}
+
 bool LanprobeFrame::registerDevice(Datacourt::LoginParam login, QString serial)
 {
     const QString strAddress = Loomkit::ConvertToUnicode(login.strIp);
     long lHandle = -1;
-    Keel::Error::ErrorCode error;
-    const bool bLoggedIn = screens()->loginDevice(lHandle, login, error);
-    wipe(login.strPassword);
-    if (!bLoggedIn) {
-        appendMessage(tr("%1 CMS Registration failed %2").arg(strAddress, errorText(error)));
+    if (!loginForJob(login, tr("%1 CMS Registration failed %2"), lHandle))
         return false;
-    }
-    const auto logout = [&]() {
-        Keel::Error::ErrorCode logoutError;
-        if (!screens()->logoutDevice(lHandle, logoutError))
-            appendMessage(tr("%1").arg(errorText(logoutError)));
-    };
     bool bKnown = !serial.isEmpty();
     Datacourt::TerminalMajorCap cap;
     if (Datacourt::TermDevData::getTerminalXMLInfoCap(lHandle, cap) && cap.bSupportGeneralCode) {
         Datacourt::TerminalMajorInfo info;
         if (!Datacourt::TermDevData::getTerminalXMLInfo(lHandle, info)) {
             appendMessage(strAddress + tr("FailedToObtainTerminalInformation") + lastErrorText());
-            logout();
+            logoutAfterJob(lHandle);
             return false;
         }
         bKnown = true;
@@ -245,7 +252,7 @@ bool LanprobeFrame::registerDevice(Datacourt::LoginParam login, QString serial)
         appendMessage(tr("%1 CMS Registration failed %2").arg(strAddress, lastErrorText()));
     }
     wipeSecrets(settings);
-    logout();
+    logoutAfterJob(lHandle);
     return bWritten;
 }
 
@@ -253,13 +260,8 @@ bool LanprobeFrame::readRegisterState(Datacourt::LoginParam login, QString seria
 {
     const QString strAddress = Loomkit::ConvertToUnicode(login.strIp);
     long lHandle = -1;
-    Keel::Error::ErrorCode error;
-    const bool bLoggedIn = screens()->loginDevice(lHandle, login, error);
-    wipe(login.strPassword);
-    if (!bLoggedIn) {
-        appendMessage(tr("%1 failed to get registration status %2").arg(strAddress, errorText(error)));
+    if (!loginForJob(login, tr("%1 failed to get registration status %2"), lHandle))
         return false;
-    }
     Datacourt::TerminalRegister record;
     const bool bRead = Datacourt::TermDevData::GetCMSRegisterXMLConfig(lHandle, record);
     if (bRead)
@@ -267,9 +269,7 @@ bool LanprobeFrame::readRegisterState(Datacourt::LoginParam login, QString seria
     else
         appendMessage(tr("%1 failed to get registration status %2").arg(strAddress, lastErrorText()));
     wipeSecrets(record);
-    Keel::Error::ErrorCode logoutError;
-    if (!screens()->logoutDevice(lHandle, logoutError))
-        appendMessage(tr("%1").arg(errorText(logoutError)));
+    logoutAfterJob(lHandle);
     return bRead;
 }
 

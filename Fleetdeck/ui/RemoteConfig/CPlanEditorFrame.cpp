@@ -1,5 +1,6 @@
 #include "CPlanEditorFrame.h"
 
+#include "ConfigPageForm.h"
 #include "DevicePanelChrome.h"
 #include "PlanConversions.h"
 
@@ -108,10 +109,7 @@ void CPlanEditorFrame::buildForm(const SEditorKind& kind)
     applyDevicePanelStyle(this);
     setStyleSheet(styleSheet() + QStringLiteral("\nLoomkit--ScheduleFrame{border-width: 0px;}"));
 
-    auto* pGrid = new QGridLayout(this);
-    pGrid->setObjectName(QStringLiteral("gridLayout_4"));
-    pGrid->setSpacing(6);
-    pGrid->setContentsMargins(11, 11, 11, 11);
+    auto* pGrid = makePageGrid("gridLayout_4", this);
 
     QLabel* pTitle = nullptr;
     pGrid->addLayout(makeDevicePanelTitleRow(this, QString(), pTitle, m_pCloseButton), 0, 0);

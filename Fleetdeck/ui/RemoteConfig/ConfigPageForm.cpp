@@ -1,14 +1,33 @@
 #include "ConfigPageForm.h"
 
+#include <Loomkit/CComboBox.h>
 #include <Loomkit/CFancyLineEdit.h>
 #include <Loomkit/CFilterTreeView.h>
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace Fleetdeck {
+
+QGridLayout* makePageGrid(const char* szObjectName, QWidget* pPage)
+{
+    auto* pGrid = new QGridLayout(pPage);
+    pGrid->setObjectName(QString::fromLatin1(szObjectName));
+    pGrid->setSpacing(6);
+    pGrid->setContentsMargins(11, 11, 11, 11);
+    return pGrid;
+}
+
+Loomkit::CComboBox* makeZoneBox(QWidget* pPage)
+{
+    auto* pBox = new Loomkit::CComboBox(pPage);
+    pBox->setObjectName(QStringLiteral("m_selectTimeCombox"));
+    pBox->setFixedSize(240, 32);
+    return pBox;
+}
 
 QLabel* makePageTitle(const QString& strText, QWidget* pPage)
 {

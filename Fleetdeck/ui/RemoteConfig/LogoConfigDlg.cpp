@@ -32,10 +32,7 @@ void LogoConfigDlg::setupUi()
 {
     setObjectName(QStringLiteral("LogoConfigDlg"));
     resize(578, 556);
-    auto* pGrid = new QGridLayout(this);
-    pGrid->setObjectName(QStringLiteral("gridLayout"));
-    pGrid->setSpacing(6);
-    pGrid->setContentsMargins(11, 11, 11, 11);
+    auto* pGrid = makePageGrid("gridLayout", this);
 
     m_titleText = makePageTitle(tr("Logo Configuration"), this);
     pGrid->addWidget(m_titleText, 0, 0, 1, 2);

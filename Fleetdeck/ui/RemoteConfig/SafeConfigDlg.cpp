@@ -1,5 +1,7 @@
 #include "SafeConfigDlg.h"
 
+#include "ConfigPageForm.h"
+
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/TerminalParamInterface.h>
 #include <Keel/CSingleton.h>
@@ -33,10 +35,7 @@ void SafeConfigDlg::buildForm()
 {
     setWindowTitle(tr("SafeConfigDlg"));
     resize(578, 556);
-    auto* pGrid = new QGridLayout(this);
-    pGrid->setObjectName(QStringLiteral("gridLayout"));
-    pGrid->setSpacing(6);
-    pGrid->setContentsMargins(11, 11, 11, 11);
+    auto* pGrid = makePageGrid("gridLayout", this);
     m_pTitleText = new QLabel(tr("Safe Configuration"), this);
     m_pTitleText->setObjectName(QStringLiteral("m_titleText"));
     QFont bold = m_pTitleText->font();

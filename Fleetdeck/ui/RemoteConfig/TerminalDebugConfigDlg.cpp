@@ -47,10 +47,7 @@ void TerminalDebugConfigDlg::setupUi()
 {
     setObjectName(QStringLiteral("TerminalDebugConfigDlg"));
     resize(697, 556);
-    auto* pOuter = new QGridLayout(this);
-    pOuter->setObjectName(QStringLiteral("gridLayout_2"));
-    pOuter->setSpacing(6);
-    pOuter->setContentsMargins(11, 11, 11, 11);
+    auto* pOuter = makePageGrid("gridLayout_2", this);
     m_titleText = makePageTitle(tr("Terminal Debugging"), this);
     pOuter->addWidget(m_titleText, 0, 0);
     pOuter->addWidget(makeTitleLine(this), 1, 0, 1, 2);

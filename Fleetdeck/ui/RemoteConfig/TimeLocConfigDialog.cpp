@@ -43,19 +43,14 @@ void TimeLocConfigDialog::setupUi()
 {
     setObjectName(QStringLiteral("TimeLocConfigDialog"));
     resize(680, 526);
-    auto* pGrid = new QGridLayout(this);
-    pGrid->setObjectName(QStringLiteral("gridLayout"));
-    pGrid->setSpacing(6);
-    pGrid->setContentsMargins(11, 11, 11, 11);
+    auto* pGrid = makePageGrid("gridLayout", this);
 
     m_titleText = makePageTitle(tr("Time Location Configuration"), this);
     pGrid->addWidget(m_titleText, 0, 0, 1, 2);
     pGrid->addWidget(makeTitleLine(this), 1, 0, 1, 3);
     m_selectTimeLabel = makeFieldLabel("m_selectTimeLabel", tr("Select Time Location"), this);
     pGrid->addWidget(m_selectTimeLabel, 2, 0);
-    m_selectTimeCombox = new Loomkit::CComboBox(this);
-    m_selectTimeCombox->setObjectName(QStringLiteral("m_selectTimeCombox"));
-    m_selectTimeCombox->setFixedSize(240, 32);
+    m_selectTimeCombox = makeZoneBox(this);
     pGrid->addWidget(m_selectTimeCombox, 2, 1);
     m_applyText = makeFieldLabel("m_applyText", tr("Apply to the terminal"), this);
     pGrid->addWidget(m_applyText, 3, 0);

@@ -1,5 +1,6 @@
 #include "ui/ProgramBrowser/CProgramTableModel.h"
 
+#include "logical/Common/ShownTime.h"
 #include "logical/Common/VisibleText.h"
 #include "ui/ProgramBrowser/CProgramListModel.h"
 
@@ -68,8 +69,12 @@ CProgramTableModel::~CProgramTableModel() = default;
 QVariant CProgramTableModel::data(const QModelIndex& index, int nRole) const
 {
     QVariant value = CCombination_Model::data(index, nRole);
-    if (nRole == Qt::DisplayRole && index.column() == NameColumn && value.isValid())
+    if (nRole != Qt::DisplayRole || !value.isValid())
+        return value;
+    if (index.column() == NameColumn)
         return VisibleText(value.toString());
+    if (index.column() == ModTimeColumn)
+        return ShownTime(value.toString()); // as the cards show it
     return value;
 }
 

@@ -1,4 +1,5 @@
 #include "CProgramThumbnailListDelegate.h"
+#include "logical/Common/ShownTime.h"
 #include "logical/Common/VisibleText.h"
 
 #include "ui/ProgramBrowser/CProgramListModel.h"
@@ -7,7 +8,6 @@
 #include <Keel/CSingleton.h>
 
 #include <QAbstractItemView>
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -24,8 +24,6 @@ const QRect kTitleRect(8, 8, 148, 20);
 constexpr int kButtonSize = 24;
 constexpr int kButtonStep = 31; // 24 wide plus a gap of 7
 constexpr int kFirstButtonX = 12;
-// How a card shows the modification time.
-const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 QFont cardFont()
 {
@@ -89,9 +87,7 @@ QString CProgramThumbnailListDelegate::titleText(const QModelIndex& index)
 
 QString CProgramThumbnailListDelegate::timeText(const QModelIndex& index)
 {
-    const QString strStored = index.data(Roles::ModTime).toString();
-    const QDateTime time = QDateTime::fromString(strStored, Qt::ISODate);
-    return time.isValid() ? time.toString(QLatin1String(kTimeFormat)) : strStored;
+    return ShownTime(index.data(Roles::ModTime).toString());
 }
 
 void CProgramThumbnailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -1,5 +1,6 @@
 #include "PluginChecks.h"
 
+#include <ovixhub/IClientManagerPluginAPI.h>
 #include <ovixhub/PluginMetaData.h>
 
 #include <QJsonObject>
@@ -35,4 +36,25 @@ void expectOneInstanceUntilDeleted(const QString& strFile)
     ASSERT_NE(pNext, nullptr);
     EXPECT_EQ(loader.instance(), pNext);
     delete pNext;
+}
+
+void expectManagerPluginInstance(const QString& strFile, const char* szName, const char* szClass,
+                                 const char* szOtherClass)
+{
+    SCOPED_TRACE(strFile.toStdString());
+    QPluginLoader loader(strFile);
+    QObject* pInstance = loader.instance();
+    ASSERT_NE(pInstance, nullptr) << qPrintable(loader.errorString());
+    auto* pPlugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(pInstance);
+    ASSERT_NE(pPlugin, nullptr);
+    EXPECT_EQ(pPlugin->pluginName(), szName);
+    EXPECT_EQ(pPlugin->getManagerUI(), nullptr);
+    EXPECT_EQ(pInstance->qt_metacast(szClass), static_cast<void*>(pInstance));
+    EXPECT_EQ(pInstance->qt_metacast("IClientManagerPluginAPI"), static_cast<void*>(pPlugin));
+    EXPECT_EQ(pInstance->qt_metacast(IClientManagerPluginAPI_iid), static_cast<void*>(pPlugin));
+    EXPECT_EQ(pInstance->qt_metacast("QObject"), static_cast<void*>(pInstance));
+    EXPECT_EQ(pInstance->qt_metacast(szOtherClass), nullptr);
+
+    delete pInstance;
+    expectOneInstanceUntilDeleted(strFile);
 }

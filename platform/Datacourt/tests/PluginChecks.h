@@ -11,3 +11,9 @@ void expectPluginMetadata(const QString& strFile, const QString& strIid, const Q
 
 // The loader hands out one instance until it is deleted, then a new one.
 void expectOneInstanceUntilDeleted(const QString& strFile);
+
+// A manager plug-in as the loader hands it out: named szName, no page before
+// init, cast to its own class szClass, to the host interface (by name and
+// IID) and to QObject, never to szOtherClass; then one instance until deleted.
+void expectManagerPluginInstance(const QString& strFile, const char* szName, const char* szClass,
+                                 const char* szOtherClass);

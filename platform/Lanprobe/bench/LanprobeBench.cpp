@@ -1,13 +1,16 @@
 // lanprobe_bench: discovery of many simulated LAN terminals by one inquiry.
 // Runs itself again inside a private network namespace (multicast on the
 // loopback link, nothing reaches the machine's network), starts termsim
-// beside it with the terminals (default 500 on 127.0.1.x), and for several
-// rounds measures the time from one inquiry (after Lanprobe_Clearup) to the
-// last distinct kind-1 callback, counting missing and repeated ones.
+// beside it with the terminals (default 500 on 127.0.1.x), and measures the
+// time from the start (whose own inquiry is the first round), then for
+// several rounds from one inquiry (after Lanprobe_Clearup), to the last
+// distinct kind-1 callback, counting missing and repeated ones.
 // Figures: docs/terminal-protocols.md, section 9.7.
 //
 //     build/bin/lanprobe_bench [terminals] [rounds] [library log folder]
 #include <Lanprobe/LanprobeSettings.h>
+
+#include "LanNamespaceExec.h"
 
 #include <signal.h>
 #include <sys/utsname.h>
@@ -134,23 +137,27 @@ int runInside(int nTerminals, int nRounds, const char* szLogFolder)
         std::cerr << "lanprobe_bench: termsim did not start its terminals\n";
         return 1;
     }
-    if (Lanprobe_Start_V30(&onDevice, 1, nullptr) != 1) {
-        std::cerr << "lanprobe_bench: start failed, error " << Lanprobe_GetLastError() << "\n";
-        kill(nSimulator, SIGTERM);
-        return 1;
-    }
     std::cout << "Machine: " << machine() << "\n"
               << nTerminals << " terminals, spread " << settings.nSpreadMs << " ms, " << settings.nRepeats
               << " repeats every " << settings.nRepeatGapMs << " ms\n";
+    // Round 0 is the start's own inquiry; each later one a clear-up and an inquiry.
     int nFailures = 0;
-    for (int nRound = 1; nRound <= nRounds; ++nRound) {
+    for (int nRound = 0; nRound <= nRounds; ++nRound) {
         {
             std::lock_guard<std::mutex> lock(g_round.mutex);
             g_round.mapSeen.clear();
         }
-        Lanprobe_Clearup();
         const Clock::time_point start = Clock::now();
-        Lanprobe_SendInquiry();
+        if (nRound == 0) {
+            if (Lanprobe_Start_V30(&onDevice, 1, nullptr) != 1) {
+                std::cerr << "lanprobe_bench: start failed, error " << Lanprobe_GetLastError() << "\n";
+                kill(nSimulator, SIGTERM);
+                return 1;
+            }
+        } else {
+            Lanprobe_Clearup();
+            Lanprobe_SendInquiry();
+        }
         {
             std::unique_lock<std::mutex> lock(g_round.mutex);
             g_round.condition.wait_for(lock, std::chrono::seconds(10),
@@ -164,8 +171,9 @@ int runInside(int nTerminals, int nRounds, const char* szLogFolder)
             nRepeated += seen.second > 1 ? 1 : 0;
         const long nMissing = nTerminals - static_cast<long>(g_round.mapSeen.size());
         const auto nMs = std::chrono::duration_cast<std::chrono::milliseconds>(g_round.lastNew - start).count();
-        std::cout << "round " << nRound << ": " << g_round.mapSeen.size() << " found, last after " << nMs
-                  << " ms, missing " << nMissing << ", reported twice " << nRepeated << "\n";
+        std::cout << (nRound == 0 ? std::string("start") : "round " + std::to_string(nRound)) << ": "
+                  << g_round.mapSeen.size() << " found, last after " << nMs << " ms, missing " << nMissing
+                  << ", reported twice " << nRepeated << "\n";
         nFailures += (nMissing != 0 || nRepeated != 0 || nMs > 3000) ? 1 : 0;
     }
     std::cout << "dropped datagrams: " << Lanprobe::droppedDatagrams() << "\n";
@@ -186,18 +194,7 @@ int main(int argc, char* argv[])
         std::cerr << "usage: lanprobe_bench [terminals 1..60000] [rounds] [library log folder]\n";
         return 2;
     }
-    if (std::getenv(kInside))
+    if (lanprobebench::insideLanNamespace(kInside))
         return runInside(nTerminals, nRounds, argc > 3 ? argv[3] : nullptr);
-    const std::string strSetup = std::string("ip link set lo up && ip link set lo multicast on && "
-                                             "ip route add 224.0.0.0/4 dev lo && ") +
-        kInside + "=1 exec \"$0\" \"$@\"";
-    const std::string strTerminals = std::to_string(nTerminals);
-    const std::string strRounds = std::to_string(nRounds);
-    char szSelf[4096] = {};
-    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0)
-        return 1;
-    execlp("unshare", "unshare", "-rn", "sh", "-c", strSetup.c_str(), szSelf, strTerminals.c_str(), strRounds.c_str(),
-           argc > 3 ? argv[3] : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
-    std::cerr << "lanprobe_bench: needs unshare and user network namespaces: " << std::strerror(errno) << "\n";
-    return 1;
+    return lanprobebench::execInLanNamespace(kInside, "lanprobe_bench", argv);
 }

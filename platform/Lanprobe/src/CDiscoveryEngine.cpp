@@ -87,9 +87,14 @@ uint32_t CDiscoveryEngine::start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUse
     m_nDropped = 0;
     m_bStopping = false;
     m_bRunning = true;
-    m_thread = std::thread(&CDiscoveryEngine::run, this);
     m_log.write(kLogInfo, "started: group %s:%u, receive buffer %d bytes, local port %u", settings.strGroup.c_str(),
                 settings.nPort, nGranted, m_socket.local().nPort);
+    // The first inquiry goes out at once, so the terminals are reported
+    // without waiting for the caller's first refresh. One that reaches no
+    // interface (logged by sendRound) does not fail the start: the caller's
+    // next inquiry tries again. Its answers wait in the socket for the thread.
+    beginRound();
+    m_thread = std::thread(&CDiscoveryEngine::run, this);
     return 0;
 }
 
@@ -154,31 +159,36 @@ bool CDiscoveryEngine::sendRound(uint32_t nSpreadMs, const Bytes& filter)
     return nSent > 0;
 }
 
+bool CDiscoveryEngine::beginRound()
+{
+    // The round that ends: devices silent for too many rounds are gone.
+    if (m_nRound != 0) {
+        for (auto it = m_mapReported.begin(); it != m_mapReported.end();) {
+            SReported& reported = it->second;
+            if (!reported.bHeard && ++reported.nMissed >= m_settings.nGoneAfter) {
+                m_log.write(kLogInfo, "%s silent for %u inquiries: gone", it->first.c_str(), reported.nMissed);
+                m_vecQueued.push_back(makeDeviceInfo(reported.presence, LANPROBE_EVENT_GONE));
+                it = m_mapReported.erase(it);
+                continue;
+            }
+            reported.bHeard = false;
+            ++it;
+        }
+    }
+    m_nRound = newRoundId(m_nRound);
+    m_filter.clear();
+    m_nRepeatsLeft = m_settings.nRepeats;
+    m_nextRepeat = Clock::now() + std::chrono::milliseconds(m_settings.nRepeatGapMs);
+    return sendRound(m_settings.nSpreadMs, Bytes());
+}
+
 uint32_t CDiscoveryEngine::sendInquiry()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bRunning)
             return LANPROBE_ERR_NOT_STARTED;
-        // The round that ends: devices silent for too many rounds are gone.
-        if (m_nRound != 0) {
-            for (auto it = m_mapReported.begin(); it != m_mapReported.end();) {
-                SReported& reported = it->second;
-                if (!reported.bHeard && ++reported.nMissed >= m_settings.nGoneAfter) {
-                    m_log.write(kLogInfo, "%s silent for %u inquiries: gone", it->first.c_str(), reported.nMissed);
-                    m_vecQueued.push_back(makeDeviceInfo(reported.presence, LANPROBE_EVENT_GONE));
-                    it = m_mapReported.erase(it);
-                    continue;
-                }
-                reported.bHeard = false;
-                ++it;
-            }
-        }
-        m_nRound = newRoundId(m_nRound);
-        m_filter.clear();
-        m_nRepeatsLeft = m_settings.nRepeats;
-        m_nextRepeat = Clock::now() + std::chrono::milliseconds(m_settings.nRepeatGapMs);
-        if (!sendRound(m_settings.nSpreadMs, Bytes()))
+        if (!beginRound())
             return LANPROBE_ERR_NETWORK;
     }
     wake();

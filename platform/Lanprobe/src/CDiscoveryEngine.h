@@ -60,6 +60,10 @@ private:
     void onPresence(const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from,
                     std::vector<LANPROBE_DEVICE_INFO>& events);
     void drop(const uplinqwire::SEndpoint& from, const char* pWhy);
+    // Ends the current round (devices silent too long are queued as gone),
+    // sends the new round's inquiry and schedules its repeats; false when it
+    // reached no interface (m_mutex held).
+    bool beginRound();
     // Sends the current round's inquiry on every interface (m_mutex held).
     bool sendRound(uint32_t nSpreadMs, const uplinqwire::Bytes& filter);
     void wake();

@@ -1,11 +1,8 @@
 #include "CLanFixture.h"
 
-#include <Uplinqwire/CDatagramSocket.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
-#include <random>
 
 namespace lanprobetest {
 
@@ -26,19 +23,8 @@ void CLanFixture::SetUp()
 {
     if (!insideNamespace())
         return;
-    std::random_device random;
-    m_settings.strGroup = "239.255." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
-    uplinqwire::CDatagramSocket probe;
-    std::string strError;
-    ASSERT_TRUE(probe.open("0.0.0.0", 0, false, strError)) << strError;
-    m_settings.nPort = probe.local().nPort;
-    probe.close();
-    m_settings.interfaces = {"127.0.0.1"};
-    m_settings.nSpreadMs = 100;
-    m_settings.nRepeatGapMs = 300;
+    m_settings = testLanSettings(5000);
     m_settings.nRepeats = 2;
-    m_settings.nRetryMs = 300;
-    m_settings.nExchangeTimeoutMs = 5000;
     char szFolder[] = "/tmp/lanprobe-test-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(szFolder));
     m_strLogFolder = szFolder;
@@ -60,16 +46,7 @@ void CLanFixture::TearDown()
 termsim::CLanTerminal& CLanFixture::addTerminal(int nHost,
                                                 const std::function<void(termsim::SLanTerminalConfig&)>& adjust)
 {
-    termsim::SLanTerminalConfig config;
-    config.strName = "LAN" + std::to_string(nHost);
-    config.strIp = "127.0.0." + std::to_string(nHost);
-    config.strGroup = m_settings.strGroup;
-    config.nGroupPort = m_settings.nPort;
-    config.strSerial = "SN" + std::to_string(nHost);
-    char szMac[24];
-    std::snprintf(szMac, sizeof(szMac), "02-4C-00-00-00-%02X", nHost);
-    config.strMac = szMac;
-    config.strPassword = "Manager#" + std::to_string(nHost);
+    termsim::SLanTerminalConfig config = lanTerminalConfig(m_settings, nHost);
     if (adjust)
         adjust(config);
     auto pTerminal = std::make_unique<termsim::CLanTerminal>(config, [this](const std::string& strLine) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LanNamespace.h"
+#include "LanTestSetup.h"
 
 #include <CLanTerminal.h>
 

@@ -7,6 +7,7 @@
 #include <Uplinqwire/Discovery.h>
 
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -28,6 +29,19 @@ bool allOfKind(const std::vector<SCallback>& all, uint32_t nKind, size_t nCount)
     return serials.size() >= nCount;
 }
 
+// The round ids of the inquiries (first sends and repeats) the terminal received.
+std::set<uint32_t> inquiryRounds(termsim::CLanTerminal& terminal)
+{
+    std::set<uint32_t> rounds;
+    for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+        SFrame frame;
+        if (!datagram.bSent && decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+            frame.eType == EFrameType::Inquiry)
+            rounds.insert(frame.nSequence);
+    }
+    return rounds;
+}
+
 } // namespace
 
 TEST_F(DiscoveryTest, ThreeTerminalsFoundWithEveryFieldAtItsOffset)
@@ -46,9 +60,11 @@ TEST_F(DiscoveryTest, ThreeTerminalsFoundWithEveryFieldAtItsOffset)
         c.strMask = "255.255.0.0";
         c.strGateway = "127.0.0.254";
     });
+    // The start's own inquiry finds them: no refresh is needed.
     ASSERT_TRUE(start());
-    ASSERT_EQ(1, Lanprobe_SendInquiry());
     ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) { return allOfKind(all, 1, 3); }));
+    for (auto& pTerminal : m_terminals)
+        EXPECT_EQ(1u, inquiryRounds(*pTerminal).size()) << pTerminal->name();
 
     const std::vector<SCallback> found = callbacks();
     ASSERT_EQ(3u, found.size());
@@ -111,8 +127,7 @@ TEST_F(DiscoveryTest, AnAnswerLostIsFoundByTheRepeatWhileTheOthersStayQuiet)
     for (int nHost = 20; nHost < 30; ++nHost)
         addTerminal(nHost);
     addTerminal(30, [](termsim::SLanTerminalConfig& c) { c.nDropInquiries = 1; });
-    ASSERT_TRUE(start());
-    ASSERT_EQ(1, Lanprobe_SendInquiry());
+    ASSERT_TRUE(start()); // the start's inquiry
     ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) { return allOfKind(all, 1, 11); }));
     LANPROBE_DEVICE_INFO info;
     ASSERT_TRUE(waitForKind(1, "SN30", info));

@@ -6,6 +6,7 @@
 #include "ReleaseFixture.h"
 #include "ReleaseStatus.h"
 
+#include <ZoneGuard.h>
 #include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
 
@@ -263,9 +264,7 @@ TEST_F(CreateReleasePageTest, AcceptedEntriesFillTheReleaseInfo)
 TEST_F(CreateReleasePageTest, TimesGoToTheTerminalsAsUtcPlus8WhateverTheLocalZone)
 {
     // A zone three hours east of UTC, without summer time.
-    const QByteArray oldZone = qgetenv("TZ");
-    qputenv("TZ", "XYZ-3");
-    tzset();
+    const ZoneGuard zone("XYZ-3");
     online("hall", 2);
     ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 1; }));
     const QDateTime dtLocal(QDate(2031, 5, 6), QTime(22, 15, 30), Qt::LocalTime);
@@ -286,11 +285,6 @@ TEST_F(CreateReleasePageTest, TimesGoToTheTerminalsAsUtcPlus8WhateverTheLocalZon
     ReleaseTaskInfo insert;
     const bool bInsert = m_pPage->checkReleaseInfo(insert);
 
-    if (oldZone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", oldZone);
-    tzset();
     ASSERT_TRUE(bSchedule);
     ASSERT_TRUE(bInsert);
     // 22:15:30 at UTC+3 is 19:15:30 UTC, 03:15:30 the next day at UTC+8.

@@ -3,6 +3,7 @@
 #include "CReleaseTask.h"
 #include "ReleaseTime.h"
 
+#include <ZoneGuard.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/InsertCharacterRecords.h>
 #include <Uplinqrecords/UplinqCommandRecords.h>
@@ -177,8 +178,7 @@ TEST(CaptionCommand, TooLongTextsEndAtAWholeUtf8Character)
 
 TEST(CaptionTime, LocalTimesAreWrittenAsUtcPlus8InAnyZone)
 {
-    const char* szOldZone = std::getenv("TZ");
-    const std::string strOldZone = szOldZone ? szOldZone : "";
+    ZoneGuard zone("UTC0");
     const struct
     {
         const char* szZone;
@@ -188,16 +188,10 @@ TEST(CaptionTime, LocalTimesAreWrittenAsUtcPlus8InAnyZone)
                  {"EST5", "20261224T230000+08"},
                  {"JST-9", "20261224T090000+08"}};
     for (const auto& c : cases) {
-        setenv("TZ", c.szZone, 1);
-        tzset();
+        zone.set(c.szZone);
         const QDateTime dtLocal(QDate(2026, 12, 24), QTime(10, 0, 0), Qt::LocalTime);
         EXPECT_EQ(c.szExpected, utcPlus8Text(dtLocal)) << c.szZone;
     }
-    if (szOldZone)
-        setenv("TZ", strOldZone.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
 
 class CaptionDocumentTest : public CaptionFixture

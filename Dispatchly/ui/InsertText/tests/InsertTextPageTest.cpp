@@ -6,6 +6,7 @@
 #include "CaptionFixture.h"
 #include "InsertTextReleaseWidget.h"
 
+#include <ZoneGuard.h>
 #include <Loomkit/CRangeDateTimeEdit.h>
 #include <Loomkit/CTableWidget.h>
 #include <Loomkit/CTestSeams.h>
@@ -308,20 +309,12 @@ TEST_F(InsertTextPageTest, PlayTimesAreSentAsUtcPlus8WhateverTheLocalZone)
 {
     const int nTask = createCaptionTask({});
     m_pPage->setTaskId(nTask);
-    const char* szOldZone = std::getenv("TZ");
-    const std::string strOldZone = szOldZone ? szOldZone : "";
-    setenv("TZ", "UTC0", 1);
-    tzset();
+    const ZoneGuard zone("UTC0");
     type(0, QStringLiteral("zone"));
     auto* pPlayTime = qobject_cast<Loomkit::CRangeDateTimeEdit*>(table()->cellWidget(0, 3));
     pPlayTime->SetDateTimeRange(QDateTime(QDate(2026, 12, 24), QTime(10, 0, 0)),
                                 QDateTime(QDate(2026, 12, 24), QTime(20, 30, 15)));
     click("pushButtonRelease");
-    if (szOldZone)
-        setenv("TZ", strOldZone.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
     ASSERT_EQ(1u, m_pPage->captionConfig().InsertMessageList.size());
     EXPECT_EQ("20261224T180000+08", m_pPage->captionConfig().InsertMessageList[0].startTime);
     EXPECT_EQ("20261225T043015+08", m_pPage->captionConfig().InsertMessageList[0].endTime);

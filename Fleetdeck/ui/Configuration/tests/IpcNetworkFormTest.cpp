@@ -3,6 +3,7 @@
 // checks with their messages.
 #include "Configuration/CIPCNetworkSetWidget.h"
 #include "Configuration/FixedArrayText.h"
+#include "RemoteConfig/tests/ConfigPageFixture.h"
 
 #include <Loomkit/CTestSeams.h>
 
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace Fleetdeck;
 
@@ -284,6 +287,46 @@ TEST_F(IpcNetworkFormTest, TheFirstFaultInFormOrderGetsTheFocusAndItsMessage)
         EXPECT_EQ(strError, QLatin1String(c.szMessage)) << c.szWhat;
         EXPECT_EQ(m_form.focusWidget(), child(c.szField)) << c.szWhat;
         EXPECT_EQ(Loomkit::CTestSeams::Instance()->toolTips(), QStringList{QLatin1String(c.szMessage)}) << c.szWhat;
+    }
+}
+
+TEST_F(IpcNetworkFormTest, TypedTextsTheirFieldsCannotHoldWholeAreRefusedNotCut)
+{
+    const QString strFace = QString::fromUtf8("\xf0\x9f\x98\x80"); // four bytes
+    const QString strHan = QString::fromUtf8("\xe4\xb8\xad");      // three bytes
+    const auto userName = [](const Entry& e) { return fixedArrayString(e.szUserName); };
+    const auto password = [](const Entry& e) { return fixedArrayString(e.szPassword); };
+    struct Case
+    {
+        const char* szField;
+        QString strTyped;
+        const char* szMessage; // "" when the text fits whole
+        std::function<std::string(const Entry&)> stored;
+    };
+    const Case cases[] = {
+        {"m_pUserNamelineEdit", strFace.repeated(13), "", userName},
+        {"m_pUserNamelineEdit", strFace.repeated(14), "User name cannot be longer than 52 bytes.", userName},
+        {"m_pPasswordlineEdit", strHan.repeated(10) + QStringLiteral("ab"), "", password},
+        {"m_pPasswordlineEdit", strHan.repeated(11), "Password cannot be longer than 32 bytes.", password},
+    };
+    for (const Case& c : cases) {
+        show(cameraEntry());
+        auto* pEdit = child<QLineEdit>(c.szField);
+        pEdit->clear();
+        pEdit->setFocus();
+        typeText(pEdit, c.strTyped);
+        ASSERT_EQ(pEdit->text(), c.strTyped) << c.szField; // the validator let it all in
+        Loomkit::CTestSeams::Instance()->clear();
+        QString strError;
+        const bool bPassed = m_form.checkInput(strError);
+        EXPECT_EQ(bPassed, *c.szMessage == '\0') << c.szField << " " << c.strTyped.toUtf8().size();
+        if (bPassed) {
+            EXPECT_EQ(c.stored(readBack()), c.strTyped.toUtf8().toStdString()) << c.szField; // whole
+            continue;
+        }
+        EXPECT_EQ(strError, QLatin1String(c.szMessage)) << c.szField;
+        EXPECT_EQ(m_form.focusWidget(), pEdit) << c.szField;
+        EXPECT_EQ(Loomkit::CTestSeams::Instance()->toolTips(), QStringList{QLatin1String(c.szMessage)});
     }
 }
 

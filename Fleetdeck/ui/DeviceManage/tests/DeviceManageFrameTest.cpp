@@ -13,7 +13,7 @@
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
 #include "model/CDeviceManageFrameModel.h"
 
-#include "tests/OnlineTerminalsFixture.h"
+#include "tests/DeviceManagePageFixture.h"
 
 #include <CDirectLoginService.h>
 
@@ -66,28 +66,9 @@ Loomkit::CTestSeams* seams()
     return Loomkit::CTestSeams::Instance();
 }
 
-class DeviceManagePageTest : public OnlineTerminalsFixture
+class DeviceManagePageTest : public DeviceManagePageFixture
 {
 protected:
-    void SetUp() override
-    {
-        OnlineTerminalsFixture::SetUp();
-        ASSERT_TRUE(Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->InitManager());
-        // The fixture's own port change counts as a network change; the
-        // automatic back-online offer has a test of its own.
-        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = false;
-        m_pPage = new DeviceManageFrame;
-        m_pPage->resize(1400, 900);
-    }
-
-    void TearDown() override
-    {
-        delete m_pPage;
-        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = false;
-        Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->UnInitManager();
-        OnlineTerminalsFixture::TearDown();
-    }
-
     void show()
     {
         m_pPage->show();
@@ -195,8 +176,6 @@ protected:
         click();
         ASSERT_TRUE(shown.count() == 1 || shown.wait(5000));
     }
-
-    DeviceManageFrame* m_pPage = nullptr;
 };
 
 } // namespace

@@ -2,8 +2,9 @@
 // simulated LAN terminals. Runs itself again inside a private network
 // namespace (multicast on the loopback link, nothing reaches the machine's
 // network), starts the terminals (termsimcore, default 500 on
-// 127.0.1.x, in a child process), shows the panel with the real library and, for several
-// rounds, runs the panel's rebuild (what its 20 s refresh and its refresh
+// 127.0.1.x, in a child process), shows the panel with the real library
+// (whose start sends the first inquiry) and then, for several rounds, runs
+// the panel's rebuild (what its 20 s refresh and its refresh
 // button do: clear-up, table emptied, one inquiry) and measures the time
 // until the table lists every terminal and the longest stall of the GUI
 // event loop (the largest gap between two turns of a 1 ms timer) while the
@@ -14,6 +15,7 @@
 #include "Lanprobe/LanprobeFrame.h"
 
 #include <CLanTerminal.h>
+#include <LanNamespaceExec.h>
 #include <Lanprobe/LanprobeSettings.h>
 
 #include <QApplication>
@@ -26,10 +28,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -53,9 +55,10 @@ struct SRound
     qint64 nRebuildMs = 0; // the rebuild call itself (clear-up, table emptied, inquiry sent)
 };
 
-// One rebuild: runs the event loop until every terminal is listed (at most
-// 10 s), then 2 s more for the inquiry's repeats, measuring the stalls.
-SRound runRound(Fleetdeck::LanprobeFrame& panel, int nTerminals)
+// One round: asks (shows the panel, or rebuilds it), then runs the event
+// loop until every terminal is listed (at most 10 s), then 2 s more for the
+// inquiry's repeats, measuring the stalls.
+SRound runRound(Fleetdeck::LanprobeFrame& panel, int nTerminals, const std::function<void()>& ask)
 {
     SRound round;
     QEventLoop loop;
@@ -78,7 +81,7 @@ SRound runRound(Fleetdeck::LanprobeFrame& panel, int nTerminals)
     clock.start();
     gap.start();
     tick.start();
-    panel.onManualUpdate();
+    ask();
     round.nRebuildMs = clock.elapsed();
     loop.exec();
     return round;
@@ -148,24 +151,29 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
 
     Fleetdeck::LanprobeFrame panel;
     panel.resize(1400, Fleetdeck::LanprobeFrame::kExpandedHeight);
-    panel.show();
-    panel.onExpendLANPROBETableClicked();
-    if (!panel.isStarted()) {
-        std::cerr << "lanprobe_panel_bench: the panel could not start discovery\n";
-        return 1;
-    }
-    // The first paint of the panel (fonts, style) is not the burst's.
-    QEventLoop warmUp;
-    QTimer::singleShot(1000, &warmUp, &QEventLoop::quit);
-    warmUp.exec();
     std::cout << nTerminals << " terminals, spread " << settings.nSpreadMs << " ms, " << settings.nRepeats
               << " repeats every " << settings.nRepeatGapMs << " ms\n";
+    // Round 0 shows the panel: the library's start and its own first inquiry
+    // (with the panel's first paint); each later round is the rebuild.
     int nFailures = 0;
-    for (int nRound = 1; nRound <= nRounds; ++nRound) {
-        const SRound round = runRound(panel, nTerminals);
-        std::cout << "round " << nRound << ": " << panel.deviceModel()->rowCount() << " rows, all listed after "
-                  << round.nListedMs << " ms, rebuild call " << round.nRebuildMs << " ms, longest stall "
-                  << round.nLongestStallMs << " ms (ended at " << round.nStallAtMs << " ms)\n";
+    for (int nRound = 0; nRound <= nRounds; ++nRound) {
+        const SRound round = runRound(panel, nTerminals, [&panel, nRound] {
+            if (nRound > 0) {
+                panel.onManualUpdate();
+                return;
+            }
+            panel.show();
+            panel.onExpendLANPROBETableClicked();
+        });
+        if (!panel.isStarted()) {
+            std::cerr << "lanprobe_panel_bench: the panel could not start discovery\n";
+            return 1;
+        }
+        std::cout << (nRound == 0 ? std::string("start") : "round " + std::to_string(nRound)) << ": "
+                  << panel.deviceModel()->rowCount() << " rows, all listed after " << round.nListedMs
+                  << " ms, " << (nRound == 0 ? "show call " : "rebuild call ") << round.nRebuildMs
+                  << " ms, longest stall " << round.nLongestStallMs << " ms (ended at " << round.nStallAtMs
+                  << " ms)\n";
         nFailures += (round.nListedMs < 0 || round.nListedMs > 3000 || round.nLongestStallMs > 100) ? 1 : 0;
     }
     panel.hide();
@@ -185,18 +193,7 @@ int main(int argc, char* argv[])
         std::cerr << "usage: lanprobe_panel_bench [terminals 1..60000] [rounds]\n";
         return 2;
     }
-    if (std::getenv(kInside))
+    if (lanprobebench::insideLanNamespace(kInside))
         return runInside(argc, argv, nTerminals, nRounds);
-    const std::string strSetup = std::string("ip link set lo up && ip link set lo multicast on && "
-                                             "ip route add 224.0.0.0/4 dev lo && ") +
-        kInside + "=1 exec \"$0\" \"$@\"";
-    const std::string strTerminals = std::to_string(nTerminals);
-    const std::string strRounds = std::to_string(nRounds);
-    char szSelf[4096] = {};
-    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0)
-        return 1;
-    execlp("unshare", "unshare", "-rn", "sh", "-c", strSetup.c_str(), szSelf, strTerminals.c_str(), strRounds.c_str(),
-           static_cast<char*>(nullptr));
-    std::cerr << "lanprobe_panel_bench: needs unshare and user network namespaces: " << std::strerror(errno) << "\n";
-    return 1;
+    return lanprobebench::execInLanNamespace(kInside, "lanprobe_panel_bench", argv);
 }

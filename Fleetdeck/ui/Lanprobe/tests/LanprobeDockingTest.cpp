@@ -6,12 +6,8 @@
 #include "DeviceManage/DeviceManageFrame.h"
 #include "Lanprobe/LanprobeFrame.h"
 
-#include "tests/OnlineTerminalsFixture.h"
+#include "tests/DeviceManagePageFixture.h"
 
-#include <Datacourt/CPortConfigManager.h>
-#include <Datacourt/GeneralAuthenticationCodeMgr.h>
-#include <Keel/CSingleton.h>
-#include <Loomkit/CTestSeams.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -22,29 +18,11 @@ using namespace Fleetdeck;
 namespace fleetdecktest {
 namespace {
 
-class LanprobeDockingTest : public OnlineTerminalsFixture
+class LanprobeDockingTest : public DeviceManagePageFixture
 {
 protected:
-    void SetUp() override
-    {
-        OnlineTerminalsFixture::SetUp();
-        ASSERT_TRUE(Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->InitManager());
-        // The fixture's own port change is no network change to offer a way back online for.
-        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = false;
-        m_pPage = new DeviceManageFrame;
-        m_pPage->resize(1400, 900);
-    }
-    void TearDown() override
-    {
-        delete m_pPage;
-        Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = false;
-        Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->UnInitManager();
-        Loomkit::CTestSeams::Instance()->clear();
-        OnlineTerminalsFixture::TearDown();
-    }
 
     CFakeLanprobe m_fake;
-    DeviceManageFrame* m_pPage = nullptr;
 };
 
 TEST_F(LanprobeDockingTest, ThePageDocksThePanelAndItsDiscoveryFollowsThePage)

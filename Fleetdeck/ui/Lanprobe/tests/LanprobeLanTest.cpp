@@ -6,17 +6,18 @@
 
 #include "Lanprobe/ILanprobeApi.h"
 #include "LanNamespace.h"
+#include "LanTestSetup.h"
 #include "WaitUntil.h"
 
 #include <CLanTerminal.h>
 #include <Lanprobe/LanprobeSettings.h>
-#include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/Discovery.h>
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <random>
+#include <set>
 
 using namespace Fleetdeck;
 
@@ -33,21 +34,8 @@ protected:
         if (!lanprobetest::insideNamespace())
             return;
         LanprobePanelFixture::SetUp();
-        std::random_device random;
-        Lanprobe::SSettings settings;
-        settings.strGroup = "239.255." + std::to_string(random() % 250 + 1) + "." + std::to_string(random() % 250 + 1);
-        uplinqwire::CDatagramSocket probe;
-        std::string strError;
-        ASSERT_TRUE(probe.open("0.0.0.0", 0, false, strError)) << strError;
-        settings.nPort = probe.local().nPort;
-        probe.close();
-        settings.interfaces = {"127.0.0.1"};
-        settings.nSpreadMs = 100;
-        settings.nRepeatGapMs = 300;
-        settings.nRetryMs = 300;
-        settings.nExchangeTimeoutMs = 2000;
-        Lanprobe::setSettings(settings);
-        m_settings = settings;
+        m_settings = lanprobetest::testLanSettings(2000);
+        Lanprobe::setSettings(m_settings);
         m_pPrevious = ILanprobeApi::current();
         ILanprobeApi::install(nullptr); // the library itself
     }
@@ -64,16 +52,7 @@ protected:
 
     termsim::CLanTerminal& addTerminal(int nHost, const std::function<void(termsim::SLanTerminalConfig&)>& adjust = {})
     {
-        termsim::SLanTerminalConfig config;
-        config.strName = "LAN" + std::to_string(nHost);
-        config.strIp = "127.0.0." + std::to_string(nHost);
-        config.strGroup = m_settings.strGroup;
-        config.nGroupPort = m_settings.nPort;
-        config.strSerial = "SN" + std::to_string(nHost);
-        char szMac[24];
-        std::snprintf(szMac, sizeof(szMac), "02-4C-00-00-00-%02X", nHost);
-        config.strMac = szMac;
-        config.strPassword = "Manager#" + std::to_string(nHost);
+        termsim::SLanTerminalConfig config = lanprobetest::lanTerminalConfig(m_settings, nHost);
         if (adjust)
             adjust(config);
         m_terminals.push_back(std::make_unique<termsim::CLanTerminal>(config, [](const std::string&) {}));
@@ -82,18 +61,32 @@ protected:
         return *m_terminals.back();
     }
 
-    // Shows the panel and asks the network until every serial is listed.
-    void discover(const QStringList& serials)
+    // Shows the panel and waits until every serial is listed.
+    void discover(const QStringList& serials, bool bRefresh = true)
     {
         createPanel();
         ASSERT_TRUE(m_pPanel->isStarted());
-        QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+        if (bRefresh)
+            QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] {
             for (const QString& strSerial : serials)
                 if (row(strSerial) < 0)
                     return false;
             return true;
         })) << serials.join(QLatin1Char(',')).toStdString();
+    }
+
+    // The round ids of the inquiries (first sends and repeats) the terminal received.
+    static std::set<uint32_t> inquiryRounds(termsim::CLanTerminal& terminal)
+    {
+        std::set<uint32_t> rounds;
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry)
+                rounds.insert(frame.nSequence);
+        }
+        return rounds;
     }
 
     // Runs the network-parameter dialog on the serial's row with these fields.
@@ -111,6 +104,18 @@ protected:
     ILanprobeApi* m_pPrevious = nullptr;
     std::vector<std::unique_ptr<termsim::CLanTerminal>> m_terminals;
 };
+
+TEST_F(LanprobeLanTest, ShowingThePanelListsTheTerminalsWithoutARefresh)
+{
+    LANPROBE_IN_NAMESPACE();
+    for (int nHost : {20, 21})
+        addTerminal(nHost);
+    discover({"SN20", "SN21"}, false);
+    // Listed by the start's one inquiry: neither the refresh button nor the 20 s cycle ran.
+    for (auto& pTerminal : m_terminals)
+        EXPECT_EQ(1u, inquiryRounds(*pTerminal).size()) << pTerminal->name();
+    EXPECT_TRUE(m_pPanel->isRefreshing()); // the 20 s cycle still runs
+}
 
 TEST_F(LanprobeLanTest, ActivationOfThreeWithOneRefusal)
 {

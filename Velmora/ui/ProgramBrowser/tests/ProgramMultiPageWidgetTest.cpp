@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -215,6 +216,42 @@ TEST_F(ProgramMultiPageWidgetTest, EmptyStoreShowsOneEmptyPage)
     ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QLatin1String("Total of 1"); }));
     EXPECT_EQ((QList<unsigned>{1}), pageNumbers());
     EXPECT_FALSE(table()->IsStatusShown());
+}
+
+TEST_F(ProgramMultiPageWidgetTest, TheTableShowsModificationTimesAsTheCardsDo)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    QAbstractItemModel* pShown = table()->model();
+    ASSERT_EQ(20, pShown->rowCount());
+    const struct
+    {
+        int nRow;
+        const char* szName;
+        const char* szTime;
+    } cases[] = {
+        {0, "Program 1", "2017-06-01 10:00:00"},
+        {1, "Program 2", "2018-01-01 00:00:00"},
+        {2, "Program 3", "2019-03-15 12:30:00"},
+        {19, "Program 20", "2018-01-01 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.szName, pShown->index(c.nRow, CProgramTableModel::NameColumn).data().toString());
+        EXPECT_EQ(QString::fromLatin1(c.szTime),
+                  pShown->index(c.nRow, CProgramTableModel::ModTimeColumn).data().toString())
+            << c.szName;
+    }
+
+    // A program stored now shows its time in the same form.
+    addProgram("Fresh", "1920*1080", 1920, 1080);
+    ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QLatin1String("Total of 46"); }));
+    clickHeader(CProgramTableModel::ModTimeColumn);
+    clickHeader(CProgramTableModel::ModTimeColumn); // newest first
+    ASSERT_EQ("Fresh", pShown->index(0, CProgramTableModel::NameColumn).data().toString());
+    const QString strStored = pShown->index(0, 0).data(Role::ModTime).toString();
+    EXPECT_EQ(QDateTime::fromString(strStored, Qt::ISODate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+              pShown->index(0, CProgramTableModel::ModTimeColumn).data().toString());
 }
 
 TEST_F(ProgramMultiPageWidgetTest, FiltersNarrowTheListAndResetBringsItBack)

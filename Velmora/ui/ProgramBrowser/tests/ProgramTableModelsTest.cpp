@@ -82,7 +82,7 @@ TEST_F(ProgramTableModelsTest, ColumnsMapTheListRoles)
     EXPECT_EQ("Program 2", cell(2).toString());
     EXPECT_EQ("normal", cell(3).toString());
     EXPECT_EQ("VerticalScreen", cell(4).toString());
-    EXPECT_EQ("2018-01-01T00:00:00", cell(5).toString());
+    EXPECT_EQ("2018-01-01 00:00:00", cell(5).toString()); // as the cards show it
     EXPECT_FALSE(cell(6).isValid());
     for (int nRole = Loomkit::ItemEditRole; nRole <= Loomkit::ItemSetDefaultRole; ++nRole)
         EXPECT_FALSE(cell(6, nRole).value<QPixmap>().isNull()) << nRole;

@@ -170,7 +170,9 @@ static_assert(sizeof(LANPROBE_RESET_INFO) == 1044 && offsetof(LANPROBE_RESET_INF
 // pInfo lives until the callback returns; pUser is the start call's.
 typedef void (*LANPROBE_DEVICE_CALLBACK)(const LANPROBE_DEVICE_INFO* pInfo, void* pUser);
 
-// Starts discovery (bEnable must be 1); 1 on success.
+// Starts discovery (bEnable must be 1) and sends the first inquiry, so the
+// terminals are reported without a call to Lanprobe_SendInquiry; 1 on success
+// (also when that first inquiry reached no interface).
 LANPROBE_API int Lanprobe_Start_V30(LANPROBE_DEVICE_CALLBACK fnCallback, int bEnable, void* pUser);
 // Sends one inquiry to the network; the answers come through the callback. 1 on success.
 LANPROBE_API int Lanprobe_SendInquiry(void);
