@@ -1,7 +1,8 @@
 // Loopback benchmark: the storage server against nginx with the same files.
 // Downloads a 100 MB stored file and uploads 100 MB and 10 KB files (VRB
 // dialect on our side, the server keeping the files in its own folder; WebDAV
-// PUT on nginx), prints the times, rates and ratios; the 10 KB uploads run
+// PUT on nginx), prints the times (of the 100 MB transfers the median of five
+// rounds, as one takes only about 0.1 s), rates and ratios; the 10 KB uploads run
 // again with 50,000 and 200,000 rows in the index. A separate server process
 // takes a 1 GB upload and reports its peak resident memory. nginx runs with
 // its own configuration in a temporary folder; without nginx only our numbers
@@ -309,6 +310,19 @@ void MeasureLargeUpload(const std::string &strFolder)
                 dSeconds, alPeak[1] / 1024, alPeak[0] / 1024);
 }
 
+constexpr int kBigRounds = 5;
+
+// The median of kBigRounds runs of a transfer.
+template <typename Run> double MedianOfBigRounds(Run run)
+{
+    double adSeconds[kBigRounds];
+    for (double &dSeconds : adSeconds) {
+        dSeconds = run();
+    }
+    std::sort(adSeconds, adSeconds + kBigRounds);
+    return adSeconds[kBigRounds / 2];
+}
+
 void Report(const char *szWhat, double dOurs, double dNginx)
 {
     if (dNginx > 0) {
@@ -372,8 +386,11 @@ int main(int argc, char **argv)
     }
     std::string strOurs = "http://127.0.0.1:" + std::to_string(wPort);
     std::string strUrl;
-    const double dOurUpBig = Transfer(strOurs + "/sdk.post", "POST", &strBigBody, &strUrl);
-    const double dOurDown = Transfer(strOurs + strUrl, "GET", nullptr, nullptr);
+    const double dOurUpBig = MedianOfBigRounds([&] {
+        strUrl.clear();
+        return Transfer(strOurs + "/sdk.post", "POST", &strBigBody, &strUrl);
+    });
+    const double dOurDown = MedianOfBigRounds([&] { return Transfer(strOurs + strUrl, "GET", nullptr, nullptr); });
     const size_t auRows[] = {0, 50000, 200000};
     double adOurSmall[3] = {0, 0, 0};
     for (size_t i = 0; i < 3; ++i) {
@@ -397,8 +414,12 @@ int main(int argc, char **argv)
     const pid_t pidNginx = StartNginx(strNginx, wNginxPort);
     if (pidNginx > 0 && WaitForPort(wNginxPort)) {
         const std::string strNginxUrl = "http://127.0.0.1:" + std::to_string(wNginxPort);
-        dNginxUpBig = Transfer(strNginxUrl + "/big.bin", "PUT", &strBig, nullptr);
-        dNginxDown = Transfer(strNginxUrl + "/big.bin", "GET", nullptr, nullptr);
+        // Each round a new file, as our server stores each upload as a new one.
+        int iBig = 0;
+        dNginxUpBig = MedianOfBigRounds([&] {
+            return Transfer(strNginxUrl + "/big" + std::to_string(iBig++) + ".bin", "PUT", &strBig, nullptr);
+        });
+        dNginxDown = MedianOfBigRounds([&] { return Transfer(strNginxUrl + "/big0.bin", "GET", nullptr, nullptr); });
         dNginxUpSmall = 0;
         for (int i = 0; i < iRounds; ++i) {
             dNginxUpSmall += Transfer(strNginxUrl + "/small" + std::to_string(i) + ".bin", "PUT", &strSmall, nullptr);
