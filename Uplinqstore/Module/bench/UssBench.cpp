@@ -385,12 +385,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string strOurs = "http://127.0.0.1:" + std::to_string(wPort);
-    std::string strUrl;
-    const double dOurUpBig = MedianOfBigRounds([&] {
-        strUrl.clear();
-        return Transfer(strOurs + "/sdk.post", "POST", &strBigBody, &strUrl);
-    });
-    const double dOurDown = MedianOfBigRounds([&] { return Transfer(strOurs + strUrl, "GET", nullptr, nullptr); });
+    // The small uploads go first, on both servers: the large files' pages
+    // written back to the disk meanwhile would slow whatever runs after them.
     const size_t auRows[] = {0, 50000, 200000};
     double adOurSmall[3] = {0, 0, 0};
     for (size_t i = 0; i < 3; ++i) {
@@ -403,8 +399,16 @@ int main(int argc, char **argv)
             wPort = StartServer(strUssFolder, lListen);
             strOurs = "http://127.0.0.1:" + std::to_string(wPort);
         }
+        sync();
         adOurSmall[i] = smallUploads(strOurs);
     }
+    sync();
+    std::string strUrl;
+    const double dOurUpBig = MedianOfBigRounds([&] {
+        strUrl.clear();
+        return Transfer(strOurs + "/sdk.post", "POST", &strBigBody, &strUrl);
+    });
+    const double dOurDown = MedianOfBigRounds([&] { return Transfer(strOurs + strUrl, "GET", nullptr, nullptr); });
     StopServer(lListen);
 
     double dNginxUpBig = -1;
@@ -414,16 +418,18 @@ int main(int argc, char **argv)
     const pid_t pidNginx = StartNginx(strNginx, wNginxPort);
     if (pidNginx > 0 && WaitForPort(wNginxPort)) {
         const std::string strNginxUrl = "http://127.0.0.1:" + std::to_string(wNginxPort);
+        sync();
+        dNginxUpSmall = 0;
+        for (int i = 0; i < iRounds; ++i) {
+            dNginxUpSmall += Transfer(strNginxUrl + "/small" + std::to_string(i) + ".bin", "PUT", &strSmall, nullptr);
+        }
+        sync();
         // Each round a new file, as our server stores each upload as a new one.
         int iBig = 0;
         dNginxUpBig = MedianOfBigRounds([&] {
             return Transfer(strNginxUrl + "/big" + std::to_string(iBig++) + ".bin", "PUT", &strBig, nullptr);
         });
         dNginxDown = MedianOfBigRounds([&] { return Transfer(strNginxUrl + "/big0.bin", "GET", nullptr, nullptr); });
-        dNginxUpSmall = 0;
-        for (int i = 0; i < iRounds; ++i) {
-            dNginxUpSmall += Transfer(strNginxUrl + "/small" + std::to_string(i) + ".bin", "PUT", &strSmall, nullptr);
-        }
     } else {
         std::fprintf(stderr, "nginx (%s) did not start; printing the storage server alone\n", strNginx.c_str());
     }
