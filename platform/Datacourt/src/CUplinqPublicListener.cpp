@@ -21,6 +21,11 @@
 #include <map>
 #include <mutex>
 
+// One definition of the instance for the whole process: a plug-in loaded at
+// run time binds to this library's symbols, and the program that created
+// the object and the plug-in find the same one.
+template class Loomkit::CObjectSingleton<Datacourt::CUplinqPublicListener>;
+
 namespace Datacourt {
 
 namespace {

@@ -9,6 +9,11 @@
 #include <mutex>
 #include <thread>
 
+// One definition of the instance for the whole process: a plug-in loaded at
+// run time binds to this library's symbols, and the program that created
+// the object and the plug-in find the same one.
+template class Loomkit::CUiSingleton<Datacourt::TerminalUpgradeThreadPool>;
+
 namespace Datacourt {
 
 struct TerminalUpgradeThreadPool::SPrivate

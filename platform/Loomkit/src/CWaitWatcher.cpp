@@ -13,6 +13,11 @@
 #include <QtConcurrent>
 #include <exception>
 
+// One definition of the instance for the whole process: a plug-in loaded at
+// run time binds to this library's symbols, and the program that created
+// the object and the plug-in find the same one.
+template class Loomkit::CUiSingleton<Loomkit::CWaitWatcher>;
+
 namespace Loomkit {
 
 CWaitWatcher::CWaitWatcher() = default;

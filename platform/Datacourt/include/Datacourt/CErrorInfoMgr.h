@@ -27,3 +27,7 @@ public:
 };
 
 } // namespace Datacourt
+
+// The instance lives in the library (see the .cpp), not in each program or
+// plug-in that asks for it.
+extern template class Loomkit::CObjectSingleton<Datacourt::CErrorInfoMgr>;

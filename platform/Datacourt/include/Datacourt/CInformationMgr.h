@@ -26,3 +26,7 @@ public:
 };
 
 } // namespace Datacourt
+
+// The instance lives in the library (see the .cpp), not in each program or
+// plug-in that asks for it.
+extern template class Loomkit::CUiSingleton<Datacourt::CInformationMgr>;

@@ -60,3 +60,7 @@ private:
 };
 
 } // namespace Datacourt
+
+// The instance lives in the library (see the .cpp), not in each program or
+// plug-in that asks for it.
+extern template class Loomkit::CObjectSingleton<Datacourt::CUplinqPublicListener>;

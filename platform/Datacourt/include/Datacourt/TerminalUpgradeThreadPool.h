@@ -50,3 +50,7 @@ private:
 };
 
 } // namespace Datacourt
+
+// The instance lives in the library (see the .cpp), not in each program or
+// plug-in that asks for it.
+extern template class Loomkit::CUiSingleton<Datacourt::TerminalUpgradeThreadPool>;

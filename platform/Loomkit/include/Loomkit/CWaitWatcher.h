@@ -43,3 +43,7 @@ private:
 };
 
 } // namespace Loomkit
+
+// The instance lives in the library (see the .cpp), not in each program or
+// plug-in that asks for it.
+extern template class Loomkit::CUiSingleton<Loomkit::CWaitWatcher>;
