@@ -4,8 +4,14 @@
 #include <Keel/Error.h>
 #include <Keel/FileUtil.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <set>
 
 #include <curl/curl.h>
 
@@ -41,9 +47,32 @@ int CGateFixture::freePort()
 
 bool CGateFixture::isListening(int nPort)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(nPort));
-    return socket.waitForConnected(3000);
+    // The socket inodes this process holds.
+    std::set<QString> ownSockets;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString strName = QFileInfo(fd.symLinkTarget()).fileName();
+        if (strName.startsWith(QLatin1String("socket:[")))
+            ownSockets.insert(strName.mid(8, strName.size() - 9));
+    }
+    // Rows of /proc/net/tcp{,6}: "sl local_address rem_address st ... inode ...",
+    // the local port in hex after the colon, state 0A for listening.
+    for (const char* szTable : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile table(QString::fromLatin1(szTable));
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        table.readLine(); // header
+        while (!table.atEnd()) {
+            const QStringList fields = QString::fromLatin1(table.readLine()).simplified().split(QLatin1Char(' '));
+            if (fields.size() < 10 || fields[3] != QLatin1String("0A"))
+                continue;
+            bool bOk = false;
+            const int nLocalPort = fields[1].section(QLatin1Char(':'), -1).toInt(&bOk, 16);
+            if (bOk && nLocalPort == nPort && ownSockets.count(fields[9]) != 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 termsim::CTerminal& CGateFixture::makeTerminal(const std::string& strDeviceId, int nHost)

@@ -23,6 +23,9 @@ protected:
 
     // A port that was free on 127.0.0.1 a moment ago (bound to port 0 and released).
     static int freePort();
+    // Whether this process has a TCP socket listening on the port (read from
+    // /proc, so that another test process that happens to listen on a port
+    // this test chose never counts).
     static bool isListening(int nPort);
     // A terminal of this test on 127.0.0.<nHost> with the host's key.
     termsim::CTerminal& makeTerminal(const std::string& strDeviceId, int nHost);
