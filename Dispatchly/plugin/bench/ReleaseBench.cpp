@@ -19,6 +19,7 @@
 #include "ReleaseManageFrame.h"
 #include "ReleaseStatus.h"
 
+#include <BenchKit.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 
@@ -53,7 +54,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -406,15 +406,6 @@ void CBench::stop()
 }
 
 // Each terminal holds its registration link, publish links and threads.
-void raiseOpenFileLimit()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 // Information and above into strFile, through a properties file beside it.
 void logTo(const QString& strFile)
 {
@@ -437,12 +428,6 @@ void logTo(const QString& strFile)
     NET_UIPS_SetLogToFile(1, folder.constData(), 0);
 }
 
-int intOption(const QStringList& args, const QString& strName, int nDefault)
-{
-    const int iAt = args.indexOf(strName);
-    return iAt >= 0 && iAt + 1 < args.size() ? std::max(1, args.at(iAt + 1).toInt()) : nDefault;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -450,9 +435,9 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int nTerminals = std::min(intOption(args, QStringLiteral("--terminals"), 200), 254 * 254);
-    const int nMegabytes = intOption(args, QStringLiteral("--megabytes"), 20);
-    raiseOpenFileLimit();
+    const int nTerminals = std::min(benchkit::intOption(args, QStringLiteral("--terminals"), 200), 254 * 254);
+    const int nMegabytes = benchkit::intOption(args, QStringLiteral("--megabytes"), 20);
+    benchkit::raiseOpenFileLimit(4 * nTerminals + 200); // links of both sides and the fetches
     const int iLog = args.indexOf(QStringLiteral("--log"));
     if (iLog >= 0 && iLog + 1 < args.size())
         logTo(args.at(iLog + 1));

@@ -13,6 +13,7 @@
 #include "logical/UplinqListener/CUplinqCenter.h"
 #include "logical/UplinqListener/CUplinqServerListener.h"
 
+#include <BenchKit.h>
 #include <CTerminal.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -431,29 +432,6 @@ void CBench::stop()
     Datacourt::CDatacourt::setProgramFolder(QString());
 }
 
-// Each terminal holds a link on both sides (and a reader thread): the soft
-// open-file limit goes up to the hard one.
-void raiseOpenFileLimit(int nTerminals)
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return;
-    const rlim_t nBefore = limit.rlim_cur;
-    limit.rlim_cur = limit.rlim_max;
-    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
-        std::perror("setrlimit");
-    getrlimit(RLIMIT_NOFILE, &limit);
-    std::printf("open files: soft limit %llu (was %llu, hard %llu), about %d needed\n",
-                static_cast<unsigned long long>(limit.rlim_cur), static_cast<unsigned long long>(nBefore),
-                static_cast<unsigned long long>(limit.rlim_max), 3 * nTerminals + 200);
-}
-
-int intOption(const QStringList& args, const QString& strName, int nDefault)
-{
-    const int iAt = args.indexOf(strName);
-    return iAt >= 0 && iAt + 1 < args.size() ? std::max(1, args.at(iAt + 1).toInt()) : nDefault;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -461,10 +439,10 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int nTerminals = std::min(intOption(args, QStringLiteral("--terminals"), 2000), 254 * 254);
-    const int nWorkers = std::min(intOption(args, QStringLiteral("--workers"), 200), nTerminals);
+    const int nTerminals = std::min(benchkit::intOption(args, QStringLiteral("--terminals"), 2000), 254 * 254);
+    const int nWorkers = std::min(benchkit::intOption(args, QStringLiteral("--workers"), 200), nTerminals);
     STerminalPlacement placement;
-    placement.nNice = std::min(intOption(args, QStringLiteral("--terminal-nice"), 0), 19);
+    placement.nNice = std::min(benchkit::intOption(args, QStringLiteral("--terminal-nice"), 0), 19);
     const int iCpus = args.indexOf(QStringLiteral("--terminal-cpus"));
     const QString strCpus = iCpus >= 0 ? args.value(iCpus + 1) : QString();
     if (iCpus >= 0 && !parseCpuList(strCpus, placement.cpus)) {
@@ -472,7 +450,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     placement.bPinned = iCpus >= 0;
-    raiseOpenFileLimit(nTerminals);
+    benchkit::raiseOpenFileLimit(3 * nTerminals + 200);
     std::printf("%d terminals registering from %d threads at nice %d, on %s; the client on any processor\n", nTerminals,
                 nWorkers, placement.nNice,
                 placement.bPinned ? qPrintable(QStringLiteral("processors ") + strCpus) : "any processor");
