@@ -177,11 +177,13 @@ void CReleaseStatusDialog::unregisterFromShownTask()
 void CReleaseStatusDialog::showTask(int idTask)
 {
     const auto pTask = CReleaseTaskManager::Instance()->getTask(idTask);
-    if (pTask && idTask != m_nShownTaskId)
-        unregisterFromShownTask(); // notices of the task shown before would land on these rows
-    m_nShownTaskId = idTask;
+    // An id that names no task changes nothing: the dialog stays the observer
+    // of the task it shows, and that task is the one it leaves when closed.
     if (!pTask)
         return;
+    if (idTask != m_nShownTaskId)
+        unregisterFromShownTask(); // notices of the task shown before would land on these rows
+    m_nShownTaskId = idTask;
     pTask->registerObserver(this);
     m_nShownTaskKind = pTask->getReleaseType();
     m_pLabelTaskName->setText(Loomkit::ConvertToUnicode(pTask->getTaskName()));

@@ -156,9 +156,15 @@ TEST_F(ReleaseStatusDialogTest, RowsFollowTheStoredStates)
         }
     }
 
-    // An id that names no task changes nothing.
+    // An id that names no task changes nothing: the dialog still shows (and
+    // observes) the last task, so closing it leaves that task's observers;
+    // a later notice of that task never reaches the deleted dialog.
+    const int nShown = m_pDialog->shownTaskId();
     m_pDialog->showTask(9999);
     EXPECT_EQ(5, m_pDialog->rowModel()->rowCount());
+    EXPECT_EQ(nShown, m_pDialog->shownTaskId());
+    m_pPage.reset();
+    setState(nShown, vecShown[4], Failed);
 }
 
 TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
