@@ -183,15 +183,8 @@ bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eS
         bKnown = m_pPrivate->find(nDeviceId) != m_pPrivate->m_vecDevices.end();
     }
     if (bKnown) {
-        if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
-            KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
-                           nDeviceId);
+        if (!storeDeviceStatus(nDeviceId, eState))
             return false;
-        }
-        {
-            std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-            m_pPrivate->find(nDeviceId)->nReleaseStatus = eState;
-        }
         postNotice(nDeviceId, eState); // the terminal's notice precedes the task's
     }
     ReleaseStatus eTaskState = NotRelease;
@@ -218,6 +211,11 @@ bool CReleaseTask::storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eSta
             it->nReleaseStatus == eState)
             return false;
     }
+    return storeDeviceStatus(nDeviceId, eState);
+}
+
+bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState)
+{
     if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
         KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
                        nDeviceId);

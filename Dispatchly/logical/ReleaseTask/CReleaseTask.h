@@ -125,6 +125,9 @@ private:
     // These expect the store lock held and take the reader-writer lock themselves.
     bool storeTaskState(ReleaseStatus eState, std::string strReleaseTime);
     bool storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState);
+    // Stores a listed terminal's state in "ReleaseDB", then in memory; false
+    // (logged) when the store failed. The caller holds the store lock.
+    bool storeDeviceStatus(int nDeviceId, ReleaseStatus eState);
 
     std::unique_ptr<SPrivate> m_pPrivate;
 };
