@@ -62,16 +62,10 @@ void OnlineTerminalsFixture::TearDown()
 
 int OnlineTerminalsFixture::online(const std::string& strId, int nHost, const std::string& strRecordKey)
 {
-    termsim::STerminalConfig config;
-    config.strDeviceId = strId;
-    config.strKey = "key-" + strId;
-    config.strLocalIp = "127.0.0." + std::to_string(nHost);
-    config.nCmsPort = m_host.port();
-    m_host.setKey(strId, config.strKey);
-    m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+    m_terminals.push_back(m_host.makeTerminal(strId, nHost));
     m_terminals.back()->publisher().setEnabled(true);
     EXPECT_TRUE(m_terminals.back()->registerOnline());
-    Datacourt::DeviceParam record = param(strId, config.strLocalIp, strRecordKey);
+    Datacourt::DeviceParam record = param(strId, m_terminals.back()->config().strLocalIp, strRecordKey);
     if (!strRecordKey.empty())
         record.eKeyKind = Datacourt::DeviceKeyKind::AuthCode;
     auto pDevice = screens()->createDevice(strId, record);

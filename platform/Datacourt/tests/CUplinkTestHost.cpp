@@ -1,5 +1,6 @@
 #include "CUplinkTestHost.h"
 
+#include <CTerminal.h>
 #include <Uplinqcms/Uplinqcms.h>
 #include <Uplinqgate/UplinqGate.h>
 #include <Uplinqstore/NetUssInterface.h>
@@ -123,4 +124,15 @@ int CUplinkTestHost::deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint
         return 1;
     default: return 1;
     }
+}
+
+std::unique_ptr<termsim::CTerminal> CUplinkTestHost::makeTerminal(const std::string& strId, int nHost)
+{
+    termsim::STerminalConfig config;
+    config.strDeviceId = strId;
+    config.strKey = "key-" + strId;
+    config.strLocalIp = "127.0.0." + std::to_string(nHost);
+    config.nCmsPort = m_nPort;
+    setKey(strId, config.strKey);
+    return std::make_unique<termsim::CTerminal>(config);
 }

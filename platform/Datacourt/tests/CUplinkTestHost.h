@@ -9,8 +9,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+
+namespace termsim {
+class CTerminal;
+}
 
 class CUplinkTestHost
 {
@@ -27,6 +32,9 @@ public:
     uint16_t alarmPort() const { return m_nAlarmPort; }
 
     void setKey(const std::string& strDeviceId, const std::string& strKey);
+    // A simulated terminal of this listener, not yet registered: device id
+    // strId, address 127.0.0.<nHost>, key "key-<strId>" (entered here).
+    std::unique_ptr<termsim::CTerminal> makeTerminal(const std::string& strId, int nHost);
     // The login id of the device's latest registration, or -1 after the time-out.
     long waitLoginId(const std::string& strDeviceId, int nTimeoutMs = 5000);
 

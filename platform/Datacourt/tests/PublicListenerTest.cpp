@@ -126,19 +126,13 @@ protected:
     // A registered, online terminal on 127.0.0.<nHost> that acts on releases.
     std::shared_ptr<CScreenDevice> online(const std::string& strId, int nHost)
     {
-        termsim::STerminalConfig config;
-        config.strDeviceId = strId;
-        config.strKey = "key-" + strId;
-        config.strLocalIp = "127.0.0." + std::to_string(nHost);
-        config.nCmsPort = m_host.port();
-        m_host.setKey(strId, config.strKey);
-        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        m_terminals.push_back(m_host.makeTerminal(strId, nHost));
         m_terminals.back()->publisher().setEnabled(true);
         EXPECT_TRUE(m_terminals.back()->registerOnline());
         DeviceParam record;
         record.strDevAccount = strId;
         record.strDeviceId = strId;
-        record.strIp = config.strLocalIp;
+        record.strIp = m_terminals.back()->config().strLocalIp;
         auto pDevice = single<CScreenDeviceManager>()->createDevice(strId, record);
         EXPECT_TRUE(pDevice);
         if (pDevice)

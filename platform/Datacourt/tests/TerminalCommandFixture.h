@@ -46,18 +46,12 @@ protected:
     std::shared_ptr<Datacourt::CScreenDevice> online(const std::string& strId, int nHost,
                                                      const std::function<void(termsim::CTerminal&)>& prepare = {})
     {
-        termsim::STerminalConfig config;
-        config.strDeviceId = strId;
-        config.strKey = "key-" + strId;
-        config.strLocalIp = "127.0.0." + std::to_string(nHost);
-        config.nCmsPort = m_host.port();
-        m_host.setKey(strId, config.strKey);
-        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        m_terminals.push_back(m_host.makeTerminal(strId, nHost));
         termsim::CTerminal& terminal = *m_terminals.back();
         if (prepare)
             prepare(terminal);
         EXPECT_TRUE(terminal.registerOnline());
-        auto pDevice = screens()->createDevice(strId, param(strId, config.strLocalIp));
+        auto pDevice = screens()->createDevice(strId, param(strId, m_terminals.back()->config().strLocalIp));
         EXPECT_TRUE(pDevice);
         if (pDevice)
             pDevice->setLoginHandle(m_host.waitLoginId(strId));

@@ -125,17 +125,11 @@ protected:
     // A registered, online terminal on 127.0.0.<nHost> that acts on the upgrade command.
     int online(const std::string& strId, int nHost, uint32_t nStatus)
     {
-        termsim::STerminalConfig config;
-        config.strDeviceId = strId;
-        config.strKey = "key-" + strId;
-        config.strLocalIp = "127.0.0." + std::to_string(nHost);
-        config.nCmsPort = m_host.port();
-        m_host.setKey(strId, config.strKey);
-        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        m_terminals.push_back(m_host.makeTerminal(strId, nHost));
         m_terminals.back()->publisher().setEnabled(true);
         m_terminals.back()->publisher().setUpgradeStatus(nStatus);
         EXPECT_TRUE(m_terminals.back()->registerOnline());
-        auto pDevice = screens()->createDevice(strId, param(strId, config.strLocalIp));
+        auto pDevice = screens()->createDevice(strId, param(strId, m_terminals.back()->config().strLocalIp));
         EXPECT_TRUE(pDevice);
         if (!pDevice)
             return -1;

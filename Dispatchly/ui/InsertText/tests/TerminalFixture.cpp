@@ -19,16 +19,9 @@ void TerminalFixture::TearDown()
 
 int TerminalFixture::online(const std::string& strId, int nHost)
 {
-    termsim::STerminalConfig config;
-    config.strName = strId;
-    config.strDeviceId = strId;
-    config.strKey = "key-" + strId;
-    config.strLocalIp = "127.0.0." + std::to_string(nHost);
-    config.nCmsPort = m_host.port();
-    m_host.setKey(strId, config.strKey);
-    m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+    m_terminals.push_back(m_host.makeTerminal(strId, nHost));
     EXPECT_TRUE(m_terminals.back()->registerOnline());
-    const auto pDevice = screens()->createDevice(strId, param(strId, config.strLocalIp));
+    const auto pDevice = screens()->createDevice(strId, param(strId, m_terminals.back()->config().strLocalIp));
     EXPECT_TRUE(pDevice);
     if (!pDevice)
         return -1;

@@ -137,21 +137,14 @@ protected:
     // A registered, online terminal on 127.0.0.<nHost> that fetches what it is released.
     void online(const std::string& strId, int nHost)
     {
-        termsim::STerminalConfig config;
-        config.strName = strId;
-        config.strDeviceId = strId;
-        config.strKey = "key-" + strId;
-        config.strLocalIp = "127.0.0." + std::to_string(nHost);
-        config.nCmsPort = m_host.port();
-        m_host.setKey(strId, config.strKey);
-        m_terminals.push_back(std::make_unique<termsim::CTerminal>(config));
+        m_terminals.push_back(m_host.makeTerminal(strId, nHost));
         m_terminals.back()->publisher().setEnabled(true);
         ASSERT_TRUE(m_terminals.back()->registerOnline());
         Datacourt::DeviceParam record;
         record.strName = strId;
         record.strDevAccount = strId;
         record.strDeviceId = strId;
-        record.strIp = config.strLocalIp;
+        record.strIp = m_terminals.back()->config().strLocalIp;
         const auto pDevice = single<Datacourt::CScreenDeviceManager>()->createDevice(strId, record);
         ASSERT_TRUE(pDevice);
         pDevice->setLoginHandle(m_host.waitLoginId(strId));
