@@ -46,20 +46,26 @@ bool CUplinkTestHost::startGate(const std::string& strFolder)
         return false;
     uplinqgate::SUplinqServerParam param;
     param.ip = "127.0.0.1";
-    param.cmsPort = freePort();
-    param.pssPort = freePort();
-    param.alarmPort = freePort();
     param.userData = reinterpret_cast<long>(this);
     param.cmsCallback = &CUplinkTestHost::deviceEvent;
     param.alarmCallback = &ignoreAlarm;
     if (!uplinqgate::init())
         return false;
     m_bGate = true;
-    if (!uplinqgate::startListen(param))
-        return false;
-    m_nPort = static_cast<uint16_t>(param.cmsPort);
-    m_nAlarmPort = static_cast<uint16_t>(param.alarmPort);
-    return true;
+    // A port free a moment ago may meanwhile be taken by another test
+    // process: a few tries, each with ports picked anew.
+    for (int nTry = 0; nTry < 5; ++nTry) {
+        param.cmsPort = freePort();
+        param.pssPort = freePort();
+        param.alarmPort = freePort();
+        if (uplinqgate::startListen(param)) {
+            m_nPort = static_cast<uint16_t>(param.cmsPort);
+            m_nAlarmPort = static_cast<uint16_t>(param.alarmPort);
+            return true;
+        }
+        uplinqgate::stopListen(); // the listeners started before the taken port
+    }
+    return false;
 }
 
 void CUplinkTestHost::stop()
