@@ -141,7 +141,12 @@ TEST_F(DevicesUpgradeDialogTest, ThreeTerminalsEachReachTheirOwnResult)
     EXPECT_EQ(bar(0), 100);
     for (auto& [nRow, values] : bars)
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << nRow;
-    EXPECT_EQ(tasksAfterFinal, (std::vector<int>{2, 1, 0}));
+    // The two quick terminals may both end before the first report reaches
+    // this thread; the silent one's task stays held until its own time-out.
+    EXPECT_GE(tasksAfterFinal[0], 1);
+    EXPECT_LE(tasksAfterFinal[0], 2);
+    EXPECT_EQ(tasksAfterFinal[1], 1);
+    EXPECT_EQ(tasksAfterFinal[2], 0);
     EXPECT_FALSE(ports()->isTerminalUpgrading());
     EXPECT_EQ(ports()->openListenerCount(), 0);
 }
