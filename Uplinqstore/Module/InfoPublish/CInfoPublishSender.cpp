@@ -296,16 +296,25 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
     uint64_t qwPos = dwOffset;
     const uint32_t dwPiece = PieceSize() - 4;
     std::vector<char> buf(dwPiece);
+    // Each piece is read while the terminal still answers the previous one,
+    // so the answer is followed by the send alone.
+    const auto readPiece = [&](uint32_t &dwLen) {
+        dwLen = static_cast<uint32_t>(std::min<uint64_t>(qwLength - qwPos, dwPiece));
+        if (ReadAt(iFile, buf.data(), dwLen, qwPos)) {
+            return true;
+        }
+        CORE_LOG_ERR("[%d]SendMaterial read of material %u failed", iIndex, entry.dwId);
+        CoreBase_SetLastError(kErrFile);
+        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        return false;
+    };
+    uint32_t dwLen = 0;
+    if (qwPos < qwLength && !readPiece(dwLen)) {
+        return 0;
+    }
     while (qwPos < qwLength) {
         if (s.signals.IsExit()) {
             s.dwState = s.dwState == NET_UIPS_STATE_PUBLISHING ? NET_UIPS_STATE_PUBLISH_SEND_FAIL : s.dwState.load();
-            return 0;
-        }
-        const uint32_t dwLen = static_cast<uint32_t>(std::min<uint64_t>(qwLength - qwPos, dwPiece));
-        if (!ReadAt(iFile, buf.data(), dwLen, qwPos)) {
-            CORE_LOG_ERR("[%d]SendMaterial read of material %u failed", iIndex, entry.dwId);
-            CoreBase_SetLastError(kErrFile);
-            s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
             return 0;
         }
         if (SendWords(iIndex, {dwLen}) == 0) {
@@ -319,6 +328,9 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
         }
         qwPos += dwLen;
         if (qwPos < qwLength) {
+            if (!readPiece(dwLen)) {
+                return 0;
+            }
             WaitAnswer(iIndex);
         }
     }

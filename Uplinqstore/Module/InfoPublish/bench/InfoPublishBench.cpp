@@ -1,8 +1,15 @@
 // Streams one material (default 1 GiB) from an information-publish listener to
 // a terminal on loopback, then copies the same file over a plain TCP socket,
 // and prints both rates and their ratio. Not run by ctest.
-//   uips_bench [MiB] [large|small]   (pieces of 36860 bytes, or of 1448 with the
-//                                     network-environment setting)
+//   uips_bench [MiB] [large|small] [sleep|poll]
+//     large|small: pieces of 36860 bytes, or of 1448 with the network-environment
+//                  setting;
+//     sleep|poll:  the terminal sleeps in each read until data arrives (the
+//                  default), or tries its socket for 50 us first, as the
+//                  server's sender does. The protocol makes the terminal wait
+//                  for every piece and length, so on a machine whose idle
+//                  processors are slow to wake the sleeping terminal's wake-ups
+//                  dominate; the polling terminal shows the server's own cost.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +62,27 @@ int Connect(int iPort)
     return iSock;
 }
 
+bool g_bPollingTerminal = false;
+
+// One read; the polling terminal tries the socket for 50 us before it sleeps.
+ssize_t Receive(int iSock, char *pBuf, size_t n)
+{
+    if (g_bPollingTerminal) {
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        do {
+            const ssize_t r = recv(iSock, pBuf, n, MSG_DONTWAIT);
+            if (r >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                return r;
+            }
+        } while (std::chrono::steady_clock::now() < tEnd);
+    }
+    return recv(iSock, pBuf, n, 0);
+}
+
 bool ReadN(int iSock, char *pBuf, size_t n)
 {
     for (size_t nDone = 0; nDone < n;) {
-        const ssize_t r = recv(iSock, pBuf + nDone, n - nDone, 0);
+        const ssize_t r = Receive(iSock, pBuf + nDone, n - nDone);
         if (r <= 0) {
             return false;
         }
@@ -219,6 +244,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const bool bSmallPieces = argc > 2 && std::strcmp(argv[2], "small") == 0;
+    g_bPollingTerminal = argc > 3 && std::strcmp(argv[3], "poll") == 0;
     char szPath[] = "/tmp/uips_benchXXXXXX";
     const int iFd = mkstemp(szPath);
     if (iFd < 0 || !FillAndWarm(iFd, qwSize)) {
@@ -260,6 +286,7 @@ int main(int argc, char **argv)
                 dPubRate);
     std::printf("plain TCP: %llu bytes in %.3f s (%.1f MiB/s)\n", static_cast<unsigned long long>(qwCopied), dPlain,
                 dPlainRate);
+    std::printf("terminal: %s\n", g_bPollingTerminal ? "polls 50 us before it sleeps" : "sleeps until data arrives");
     std::printf("ratio publish/plain: %.3f\n", dPlainRate > 0 ? dPubRate / dPlainRate : 0.0);
     if (!g_vecRoundTrips.empty()) {
         std::sort(g_vecRoundTrips.begin(), g_vecRoundTrips.end());
