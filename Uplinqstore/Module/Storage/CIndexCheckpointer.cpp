@@ -67,8 +67,9 @@ int CIndexCheckpointer::OnCommit(void *pUser, sqlite3 *pDb, const char *szDb, in
     if (iPages >= kPagesForInserter) {
         // No insert runs during this one, so it copies the whole log and the
         // next insert starts the log over; busy (the thread is checkpointing) is tried again later.
-        if (sqlite3_wal_checkpoint_v2(pDb, szDb, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK) {
-            pThis->m_iCopied = 0;
+        int iDone = 0;
+        if (sqlite3_wal_checkpoint_v2(pDb, szDb, SQLITE_CHECKPOINT_PASSIVE, nullptr, &iDone) == SQLITE_OK && iDone >= 0) {
+            pThis->m_iCopied = iDone;
         }
         return SQLITE_OK;
     }
@@ -112,14 +113,15 @@ void CIndexCheckpointer::Run()
         }
         m_bWanted = false;
         lock.unlock();
-        int iLog = 0;
         int iDone = 0;
-        const int iResult = sqlite3_wal_checkpoint_v2(m_pDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, &iLog, &iDone);
+        const int iResult = sqlite3_wal_checkpoint_v2(m_pDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &iDone);
         if (iResult != SQLITE_OK) {
             USS_LOG_ERR("index checkpoint failed: %s", sqlite3_errmsg(m_pDb));
         } else if (iDone >= 0) {
-            // All of it copied: the next insert starts the log over.
-            m_iCopied = iDone == iLog ? 0 : iDone;
+            // Even when all of it was copied the log need not start over: an
+            // insert that began before the copy ended appends to it, and
+            // counting from zero then asked for a checkpoint at every commit.
+            m_iCopied = iDone;
         }
         lock.lock();
         ++m_ulCount;

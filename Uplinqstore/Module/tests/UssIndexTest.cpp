@@ -1,6 +1,7 @@
 // The stored-file index under many inserts: the log's checkpoints run on the
-// checkpointer's thread, the log stays bounded although inserts never pause,
-// and every row is there after the index is closed and opened again.
+// checkpointer's thread, no more often than their page count asks, the log
+// stays bounded although inserts never pause, and every row is there after
+// the index is closed and opened again.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -45,6 +46,12 @@ TEST(UssIndex, CheckpointsRunOnTheirOwnThreadAndTheLogStaysBounded)
         }
     }
     EXPECT_TRUE(index.Checkpointer().WaitForCount(1, 10000));
+    // A checkpoint is asked for only after a thousand new log pages, and an
+    // insert here writes about three (sixteen checkpoints for these rows).
+    // Counting from zero a log that had not started over (an insert began
+    // while the copy ran) asked for one at every insert: 27 to 74 of them.
+    EXPECT_LE(index.Checkpointer().Count(),
+              static_cast<unsigned long>(kRows * 4 / CIndexCheckpointer::kPagesPerCheckpoint + 2));
     // The log starts over within twice the inserting connection's own page
     // count (frames are a page and a 24-byte header).
     const long long llBound = 2LL * CIndexCheckpointer::kPagesForInserter * (4096 + 24);
