@@ -67,11 +67,16 @@ int CFileFolder::OpenFolder(bool bCreate) const
     if (m_strFolder.empty()) {
         return -1;
     }
-    if (bCreate && mkdir(m_strFolder.c_str(), 0755) != 0 && errno != EEXIST) {
-        USS_LOG_ERR("the folder of stored files %s cannot be made: %s", m_strFolder.c_str(), std::strerror(errno));
-        return -1;
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int iFd = open(m_strFolder.c_str(), kFlags);
+    // Made only when missing: every upload opens the folder, and it is there.
+    if (iFd < 0 && errno == ENOENT && bCreate) {
+        if (mkdir(m_strFolder.c_str(), 0755) != 0 && errno != EEXIST) {
+            USS_LOG_ERR("the folder of stored files %s cannot be made: %s", m_strFolder.c_str(), std::strerror(errno));
+            return -1;
+        }
+        iFd = open(m_strFolder.c_str(), kFlags);
     }
-    const int iFd = open(m_strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (iFd < 0) {
         USS_LOG_ERR("the folder of stored files %s cannot be opened (no folder, or a link): %s", m_strFolder.c_str(),
                     std::strerror(errno));

@@ -18,29 +18,31 @@ constexpr char kLookupSql[] = "select  FILE_PATH, IS_TOKEN from  picture_path_ur
 constexpr char kPathsSql[] = "select FILE_PATH from picture_path_uri";
 constexpr char kDeleteSql[] = "delete from picture_path_uri where URI_SHA256=?1";
 
-class CStatement
+// The statements by CFileIndexDB::EStatement.
+constexpr const char *kStatementSql[] = {kInsertSql, kLookupSql, kDeleteSql, kPathsSql};
+
+// Leaves a cached statement reset and unbound for its next use.
+class CStatementUse
 {
 public:
-    CStatement(sqlite3 *pDb, const std::string &strSql)
+    explicit CStatementUse(sqlite3_stmt *pStmt) : m_pStmt(pStmt) { }
+    ~CStatementUse()
     {
-        if (pDb != nullptr && sqlite3_prepare_v2(pDb, strSql.c_str(), -1, &m_pStmt, nullptr) != SQLITE_OK) {
-            USS_LOG_ERR("index statement failed to prepare: %s", sqlite3_errmsg(pDb));
-            m_pStmt = nullptr;
-        }
+        sqlite3_reset(m_pStmt);
+        sqlite3_clear_bindings(m_pStmt);
     }
-    ~CStatement() { sqlite3_finalize(m_pStmt); }
-    CStatement(const CStatement &) = delete;
-    CStatement &operator=(const CStatement &) = delete;
-    sqlite3_stmt *Get() const { return m_pStmt; }
-    bool BindText(int iIndex, const std::string &strValue)
-    {
-        return sqlite3_bind_text(m_pStmt, iIndex, strValue.data(), static_cast<int>(strValue.size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
-    }
+    CStatementUse(const CStatementUse &) = delete;
+    CStatementUse &operator=(const CStatementUse &) = delete;
 
 private:
-    sqlite3_stmt *m_pStmt = nullptr;
+    sqlite3_stmt *m_pStmt;
 };
+
+bool BindText(sqlite3_stmt *pStmt, int iIndex, const std::string &strValue)
+{
+    return sqlite3_bind_text(pStmt, iIndex, strValue.data(), static_cast<int>(strValue.size()), SQLITE_TRANSIENT) ==
+        SQLITE_OK;
+}
 
 } // namespace
 
@@ -77,6 +79,7 @@ int CFileIndexDB::Open(const char *szPath)
             return 0;
         }
         m_checkpointer.Stop();
+        FinalizeStatements();
         sqlite3_close(m_pDb);
         m_pDb = nullptr;
     }
@@ -108,6 +111,7 @@ void CFileIndexDB::Close()
     uqzpr::ZPR_Guard guard(&m_lock);
     // The inserting connection closes last and so copies what is left of the log.
     m_checkpointer.Stop();
+    FinalizeStatements();
     if (m_pDb != nullptr) {
         sqlite3_close(m_pDb);
         m_pDb = nullptr;
@@ -135,17 +139,42 @@ bool CFileIndexDB::EnsureTable()
     return true;
 }
 
+sqlite3_stmt *CFileIndexDB::Statement(EStatement eWhich)
+{
+    sqlite3_stmt *&pStmt = m_apStatements[eWhich];
+    if (pStmt == nullptr && m_pDb != nullptr &&
+        sqlite3_prepare_v3(m_pDb, kStatementSql[eWhich], -1, SQLITE_PREPARE_PERSISTENT, &pStmt, nullptr) != SQLITE_OK) {
+        USS_LOG_ERR("index statement failed to prepare: %s", sqlite3_errmsg(m_pDb));
+        pStmt = nullptr;
+    }
+    return pStmt;
+}
+
+void CFileIndexDB::FinalizeStatements()
+{
+    for (sqlite3_stmt *&pStmt : m_apStatements) {
+        sqlite3_finalize(pStmt);
+        pStmt = nullptr;
+    }
+}
+
 int CFileIndexDB::InsertDataToDB(const std::string &strFilePath, const std::string &strUri, int iToken)
 {
     if (strFilePath.empty() || strUri.empty() || !EnsureTable()) {
         return -1;
     }
-    CStatement stmt(m_pDb, kInsertSql);
-    if (stmt.Get() == nullptr || !stmt.BindText(1, strFilePath) || !stmt.BindText(2, strUri) ||
-        !stmt.BindText(3, UriSha256(strUri)) || sqlite3_bind_int(stmt.Get(), 4, iToken) != SQLITE_OK) {
+    const std::string strKey = UriSha256(strUri);
+    uqzpr::ZPR_Guard guard(&m_lock);
+    sqlite3_stmt *pStmt = Statement(StatementInsert);
+    if (pStmt == nullptr) {
         return -1;
     }
-    if (sqlite3_step(stmt.Get()) != SQLITE_DONE) {
+    CStatementUse use(pStmt);
+    if (!BindText(pStmt, 1, strFilePath) || !BindText(pStmt, 2, strUri) || !BindText(pStmt, 3, strKey) ||
+        sqlite3_bind_int(pStmt, 4, iToken) != SQLITE_OK) {
+        return -1;
+    }
+    if (sqlite3_step(pStmt) != SQLITE_DONE) {
         USS_LOG_ERR("index insert failed: %s", sqlite3_errmsg(m_pDb));
         return -1;
     }
@@ -158,15 +187,21 @@ int CFileIndexDB::checkDataFormDB(const std::string &strUri, std::string &strFil
     if (strUri.empty()) {
         return -1;
     }
-    CStatement stmt(m_pDb, kLookupSql);
-    if (stmt.Get() == nullptr || !stmt.BindText(1, UriSha256(strUri))) {
+    const std::string strKey = UriSha256(strUri);
+    uqzpr::ZPR_Guard guard(&m_lock);
+    sqlite3_stmt *pStmt = Statement(StatementLookup);
+    if (pStmt == nullptr) {
         return -1;
     }
-    const int iStep = sqlite3_step(stmt.Get());
+    CStatementUse use(pStmt);
+    if (!BindText(pStmt, 1, strKey)) {
+        return -1;
+    }
+    const int iStep = sqlite3_step(pStmt);
     if (iStep == SQLITE_ROW) {
-        const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
+        const unsigned char *pText = sqlite3_column_text(pStmt, 0);
         strFilePath = pText != nullptr ? reinterpret_cast<const char *>(pText) : "";
-        iToken = sqlite3_column_int(stmt.Get(), 1);
+        iToken = sqlite3_column_int(pStmt, 1);
         bFound = true;
         return 0;
     }
@@ -176,12 +211,17 @@ int CFileIndexDB::checkDataFormDB(const std::string &strUri, std::string &strFil
 int CFileIndexDB::DeleteDataToDB(const std::string &strUri, int &iChanged)
 {
     iChanged = 0;
-    uqzpr::ZPR_Guard guard(&m_lock); // keeps sqlite3_changes to this statement
-    CStatement stmt(m_pDb, kDeleteSql);
-    if (stmt.Get() == nullptr || !stmt.BindText(1, UriSha256(strUri))) {
+    const std::string strKey = UriSha256(strUri);
+    uqzpr::ZPR_Guard guard(&m_lock); // also keeps sqlite3_changes to this statement
+    sqlite3_stmt *pStmt = Statement(StatementDelete);
+    if (pStmt == nullptr) {
         return -1;
     }
-    if (sqlite3_step(stmt.Get()) != SQLITE_DONE) {
+    CStatementUse use(pStmt);
+    if (!BindText(pStmt, 1, strKey)) {
+        return -1;
+    }
+    if (sqlite3_step(pStmt) != SQLITE_DONE) {
         return -1;
     }
     iChanged = sqlite3_changes(m_pDb);
@@ -193,13 +233,15 @@ int CFileIndexDB::AllFilePaths(std::vector<std::string> &vecPaths)
     if (!EnsureTable()) {
         return -1;
     }
-    CStatement stmt(m_pDb, kPathsSql);
-    if (stmt.Get() == nullptr) {
+    uqzpr::ZPR_Guard guard(&m_lock);
+    sqlite3_stmt *pStmt = Statement(StatementPaths);
+    if (pStmt == nullptr) {
         return -1;
     }
+    CStatementUse use(pStmt);
     int iStep = SQLITE_ROW;
-    while ((iStep = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
-        const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
+    while ((iStep = sqlite3_step(pStmt)) == SQLITE_ROW) {
+        const unsigned char *pText = sqlite3_column_text(pStmt, 0);
         vecPaths.emplace_back(pText != nullptr ? reinterpret_cast<const char *>(pText) : "");
     }
     return iStep == SQLITE_DONE ? 0 : -1;

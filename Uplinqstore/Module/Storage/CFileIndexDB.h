@@ -1,8 +1,9 @@
 // The index of stored files: one SQLite connection to "PictrueStorageServer.db"
 // with the table "picture_path_uri" (FILE_PATH url-encoded, URI, URI_SHA256 the
 // key, IS_TOKEN). One per process; any worker thread may use it (the
-// connection is opened serialised and every statement binds its values). The
-// table is made sure of once, when the file opens; a save is one insert.
+// connection is opened serialised, every statement binds its values, and the
+// statements, prepared once per connection, are used under the index's lock).
+// The table is made sure of once, when the file opens; a save is one insert.
 // The log's checkpoints run on the checkpointer's thread (CIndexCheckpointer).
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "zpr/ZprRuntime.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace NETUplinq {
 
@@ -40,14 +42,22 @@ public:
     CIndexCheckpointer &Checkpointer() { return m_checkpointer; }
 
 private:
+    enum EStatement { StatementInsert, StatementLookup, StatementDelete, StatementPaths, StatementCount };
+
     CFileIndexDB();
     ~CFileIndexDB();
     bool EnsureTable();
+    // Under m_lock: the statement, prepared on its first use on this
+    // connection, or null (logged).
+    sqlite3_stmt *Statement(EStatement eWhich);
+    // Under m_lock, before the connection closes.
+    void FinalizeStatements();
 
     CIndexCheckpointer m_checkpointer;
     sqlite3 *m_pDb = nullptr;
     std::string m_strPath;
     std::atomic<bool> m_bTableReady{false};
+    sqlite3_stmt *m_apStatements[StatementCount] = {};
     uqzpr::ZPR_Mutex m_lock;
 };
 
