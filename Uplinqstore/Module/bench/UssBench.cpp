@@ -1,12 +1,13 @@
 // Loopback benchmark: the storage server against nginx with the same files.
 // Downloads a 100 MB stored file and uploads 100 MB and 10 KB files (VRB
 // dialect on our side, the server keeping the files in its own folder; WebDAV
-// PUT on nginx), prints the times (of the 100 MB transfers the median of five
-// rounds, as one takes only about 0.1 s), rates and ratios; the 10 KB uploads run
-// again with 50,000 and 200,000 rows in the index. A separate server process
-// takes a 1 GB upload and reports its peak resident memory. nginx runs with
-// its own configuration in a temporary folder; without nginx only our numbers
-// are printed. Any failed request makes the run fail.
+// PUT on nginx), prints the times (of the 100 MB transfers the median of nine
+// rounds, as one takes only about 0.1 s), rates and ratios; the 10 KB uploads go
+// to three servers whose indexes hold 0, 50,000 and 200,000 rows. Every server,
+// ours as nginx, runs in a process of its own, and their rounds take turns. A
+// separate server process takes a 1 GB upload and reports its peak resident
+// memory. nginx runs with its own configuration in a temporary folder; without
+// nginx only our numbers are printed. Any failed request makes the run fail.
 //
 //   uss_bench [nginx binary (default: nginx on PATH)] [rounds of the 10 KB upload (default 200)]
 #include <algorithm>
@@ -17,8 +18,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -185,10 +188,92 @@ uint16_t StartServer(const std::string &strFolder, int32_t &lListen)
     return NET_USS_GetListenPort(lListen);
 }
 
-void StopServer(int32_t lListen)
+// A storage server in a process of its own, as nginx runs in its own: the
+// client's threads and memory then share nothing with the server's.
+struct SServerProcess
 {
+    pid_t pid = -1;
+    int iAskFd = -1;    // to the server: 'p' asks for its peak resident size
+    int iAnswerFd = -1; // from the server: its port, then the sizes asked for
+    uint16_t wPort = 0;
+    std::string strUrl;
+};
+
+// The pipe ends this process holds to its server processes. A server process
+// closes those it inherits: a server sees its end of the run when its ask pipe
+// has no writer left.
+std::vector<int> g_vecServerPipes;
+
+void ServeUntilClosed(const std::string &strFolder, int iAsk, int iAnswer)
+{
+    for (int iFd : g_vecServerPipes) {
+        close(iFd);
+    }
+    int32_t lListen = -1;
+    const uint16_t wPort = StartServer(strFolder, lListen);
+    const long lBefore = PeakResidentKiB();
+    if (write(iAnswer, &wPort, sizeof(wPort)) != sizeof(wPort) || wPort == 0) {
+        _exit(1);
+    }
+    char cAsk = 0;
+    while (read(iAsk, &cAsk, 1) == 1) {
+        const long alPeak[2] = {lBefore, PeakResidentKiB()};
+        if (write(iAnswer, alPeak, sizeof(alPeak)) != sizeof(alPeak)) {
+            break;
+        }
+    }
     NET_USS_StopListen(lListen);
     NET_USS_Fini();
+    _exit(0);
+}
+
+bool StartServerProcess(const std::string &strFolder, SServerProcess &server)
+{
+    int aiAsk[2];
+    int aiAnswer[2];
+    // Closed on exec, so that nginx holds none of them.
+    if (pipe2(aiAsk, O_CLOEXEC) != 0 || pipe2(aiAnswer, O_CLOEXEC) != 0) {
+        return false;
+    }
+    server.pid = fork();
+    if (server.pid == 0) {
+        close(aiAsk[1]);
+        close(aiAnswer[0]);
+        ServeUntilClosed(strFolder, aiAsk[0], aiAnswer[1]);
+    }
+    close(aiAsk[0]);
+    close(aiAnswer[1]);
+    server.iAskFd = aiAsk[1];
+    server.iAnswerFd = aiAnswer[0];
+    g_vecServerPipes.push_back(server.iAskFd);
+    g_vecServerPipes.push_back(server.iAnswerFd);
+    if (server.pid < 0 || read(server.iAnswerFd, &server.wPort, sizeof(server.wPort)) != sizeof(server.wPort) ||
+        server.wPort == 0) {
+        std::fprintf(stderr, "the storage server process for %s did not start\n", strFolder.c_str());
+        return false;
+    }
+    server.strUrl = "http://127.0.0.1:" + std::to_string(server.wPort);
+    return true;
+}
+
+// The server's peak resident size in KiB, and the size it had once started.
+bool AskPeakResident(const SServerProcess &server, long alPeak[2])
+{
+    return write(server.iAskFd, "p", 1) == 1 &&
+        read(server.iAnswerFd, alPeak, 2 * sizeof(long)) == static_cast<ssize_t>(2 * sizeof(long));
+}
+
+void StopServerProcess(SServerProcess &server)
+{
+    g_vecServerPipes.erase(std::remove_if(g_vecServerPipes.begin(), g_vecServerPipes.end(),
+                                          [&](int iFd) { return iFd == server.iAskFd || iFd == server.iAnswerFd; }),
+                           g_vecServerPipes.end());
+    close(server.iAskFd);
+    close(server.iAnswerFd);
+    if (server.pid > 0) {
+        waitpid(server.pid, nullptr, 0);
+    }
+    server = SServerProcess{};
 }
 
 // Adds rows to the index file (the server stopped) until it holds uRows.
@@ -224,37 +309,30 @@ bool FillIndex(const std::string &strFolder, size_t uRows)
     return bGood;
 }
 
+// A server on a folder whose index holds uRows rows: started once to make the
+// index, filled while stopped, started again.
+bool StartServerWithRows(const std::string &strFolder, size_t uRows, SServerProcess &server)
+{
+    if (uRows > 0) {
+        if (!StartServerProcess(strFolder, server)) {
+            return false;
+        }
+        StopServerProcess(server);
+        if (!FillIndex(strFolder, uRows)) {
+            std::fprintf(stderr, "the index in %s could not be filled\n", strFolder.c_str());
+            return false;
+        }
+    }
+    return StartServerProcess(strFolder, server);
+}
+
 // In a fresh server process: a 1 GB VRB upload; prints its time and the
 // server's peak resident memory.
 void MeasureLargeUpload(const std::string &strFolder)
 {
-    int aiPort[2];
-    int aiDone[2];
-    if (pipe(aiPort) != 0 || pipe(aiDone) != 0) {
-        return;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int32_t lListen = -1;
-        const uint16_t wPort = StartServer(strFolder, lListen);
-        const long lBefore = PeakResidentKiB();
-        if (write(aiPort[1], &wPort, sizeof(wPort)) != sizeof(wPort)) {
-            _exit(1);
-        }
-        char cDone = 0;
-        if (read(aiDone[0], &cDone, 1) != 1) {
-            _exit(1);
-        }
-        const long alPeak[2] = {lBefore, PeakResidentKiB()};
-        if (write(aiPort[1], alPeak, sizeof(alPeak)) != sizeof(alPeak)) {
-            _exit(1);
-        }
-        StopServer(lListen);
-        _exit(0);
-    }
-    uint16_t wPort = 0;
-    if (pid < 0 || read(aiPort[0], &wPort, sizeof(wPort)) != sizeof(wPort) || wPort == 0) {
-        std::fprintf(stderr, "the server process for the large upload did not start\n");
+    SServerProcess server;
+    if (!StartServerProcess(strFolder, server)) {
+        StopServerProcess(server);
         g_bFailed = true;
         return;
     }
@@ -279,7 +357,7 @@ void MeasureLargeUpload(const std::string &strFolder)
             return SGeneratedBody::Read(pBuffer, uSize, uCount, pSelf->pRest);
         }
     } prefixed{strLine, 0, &body};
-    const std::string strUrl = "http://127.0.0.1:" + std::to_string(wPort) + "/sdk.post";
+    const std::string strUrl = server.strUrl + "/sdk.post";
     CURL *pCurl = curl_easy_init();
     std::string strAnswer;
     curl_slist *pHeaders = curl_slist_append(nullptr, "Expect:");
@@ -298,10 +376,10 @@ void MeasureLargeUpload(const std::string &strFolder)
     curl_slist_free_all(pHeaders);
     curl_easy_cleanup(pCurl);
     long alPeak[2] = {-1, -1};
-    if (write(aiDone[1], "x", 1) != 1 || read(aiPort[0], alPeak, sizeof(alPeak)) != sizeof(alPeak)) {
+    if (!AskPeakResident(server, alPeak)) {
         g_bFailed = true;
     }
-    waitpid(pid, nullptr, 0);
+    StopServerProcess(server);
     if (eCode != CURLE_OK || strAnswer.empty() || strAnswer == "fail") {
         std::fprintf(stderr, "the 1 GB upload failed: %s %s\n", curl_easy_strerror(eCode), strAnswer.c_str());
         g_bFailed = true;
@@ -310,27 +388,33 @@ void MeasureLargeUpload(const std::string &strFolder)
                 dSeconds, alPeak[1] / 1024, alPeak[0] / 1024);
 }
 
-constexpr int kBigRounds = 5;
+constexpr int kBigRounds = 9;
+constexpr int kSmallBatches = 10;
 
-// The median of kBigRounds runs of a transfer.
-template <typename Run> double MedianOfBigRounds(Run run)
+double Median(std::vector<double> vecSeconds)
 {
-    double adSeconds[kBigRounds];
-    for (double &dSeconds : adSeconds) {
-        dSeconds = run();
-    }
-    std::sort(adSeconds, adSeconds + kBigRounds);
-    return adSeconds[kBigRounds / 2];
+    std::sort(vecSeconds.begin(), vecSeconds.end());
+    return vecSeconds[vecSeconds.size() / 2];
 }
 
-void Report(const char *szWhat, double dOurs, double dNginx)
+// The medians of both servers' rounds, and the range of the speed ratio of
+// the rounds taken side by side.
+void Report(const char *szWhat, const std::vector<double> &vecOurs, const std::vector<double> &vecNginx)
 {
-    if (dNginx > 0) {
-        std::printf("%-28s ours %9.4f s   nginx %9.4f s   speed ours/nginx %5.2f\n", szWhat, dOurs, dNginx,
-                    dNginx / dOurs);
-    } else {
+    const double dOurs = Median(vecOurs);
+    if (vecNginx.empty()) {
         std::printf("%-28s ours %9.4f s   nginx        n/a\n", szWhat, dOurs);
+        return;
     }
+    double dLow = 1e9;
+    double dHigh = 0;
+    for (size_t i = 0; i < vecOurs.size() && i < vecNginx.size(); ++i) {
+        dLow = std::min(dLow, vecNginx[i] / vecOurs[i]);
+        dHigh = std::max(dHigh, vecNginx[i] / vecOurs[i]);
+    }
+    const double dNginx = Median(vecNginx);
+    std::printf("%-28s ours %9.4f s   nginx %9.4f s   speed ours/nginx %5.2f (rounds %.2f to %.2f)\n", szWhat, dOurs,
+                dNginx, dNginx / dOurs, dLow, dHigh);
 }
 
 void ReportRate(const char *szWhat, int iRounds, double dOurs, double dNginx)
@@ -351,15 +435,23 @@ int main(int argc, char **argv)
 {
     const std::string strNginx = argc > 1 ? argv[1] : "nginx";
     const int iRounds = argc > 2 ? std::atoi(argv[2]) : 200;
+    if (iRounds < kSmallBatches) {
+        std::fprintf(stderr, "at least %d rounds of the 10 KB upload\n", kSmallBatches);
+        return 2;
+    }
     char szTemplate[] = "/tmp/uss_bench_XXXXXX";
     g_strFolder = mkdtemp(szTemplate);
-    const std::string strMake = "mkdir -p '" + g_strFolder + "/uss' '" + g_strFolder + "/huge' '" + g_strFolder +
-        "/nginx' '" + g_strFolder + "/nginx-body' '" + g_strFolder + "/logs'";
+    const size_t auRows[] = {0, 50000, 200000};
+    std::string strMake = "mkdir -p '" + g_strFolder + "/huge' '" + g_strFolder + "/nginx' '" + g_strFolder +
+        "/nginx-body'";
+    for (size_t uRows : auRows) {
+        strMake += " '" + g_strFolder + "/uss" + std::to_string(uRows) + "'";
+    }
     if (std::system(strMake.c_str()) != 0) {
         return 1;
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    // First, before this process holds any large buffer or thread.
+    // First, before this process holds any large buffer.
     MeasureLargeUpload(g_strFolder + "/huge");
 
     std::string strBig(100u * 1024 * 1024, '\0');
@@ -369,80 +461,88 @@ int main(int argc, char **argv)
     const std::string strSmall = strBig.substr(0, 10 * 1024);
     const std::string strBigBody = "filename=big.bin&code=1\r\n" + strBig;
     const std::string strSmallBody = "filename=small.bin&code=1\r\n" + strSmall;
-    const std::string strUssFolder = g_strFolder + "/uss";
-    auto smallUploads = [&](const std::string &strBase) {
-        double dSeconds = 0;
-        for (int i = 0; i < iRounds; ++i) {
-            std::string strIgnored;
-            dSeconds += Transfer(strBase + "/sdk.post", "POST", &strSmallBody, &strIgnored);
-        }
-        return dSeconds;
-    };
 
-    int32_t lListen = -1;
-    uint16_t wPort = StartServer(strUssFolder, lListen);
-    if (wPort == 0) {
-        return 1;
+    // Every server runs throughout, and their rounds take turns, so that each
+    // meets the same state of the machine (its load, the pages being written
+    // back) rather than the one of its own minute.
+    SServerProcess aServers[3];
+    bool bStarted = true;
+    for (size_t i = 0; i < 3 && bStarted; ++i) {
+        bStarted = StartServerWithRows(g_strFolder + "/uss" + std::to_string(auRows[i]), auRows[i], aServers[i]);
     }
-    std::string strOurs = "http://127.0.0.1:" + std::to_string(wPort);
-    // The small uploads go first, on both servers: the large files' pages
-    // written back to the disk meanwhile would slow whatever runs after them.
-    const size_t auRows[] = {0, 50000, 200000};
-    double adOurSmall[3] = {0, 0, 0};
-    for (size_t i = 0; i < 3; ++i) {
-        if (i > 0) {
-            StopServer(lListen);
-            if (!FillIndex(strUssFolder, auRows[i])) {
-                std::fprintf(stderr, "the index could not be filled\n");
-                return 1;
-            }
-            wPort = StartServer(strUssFolder, lListen);
-            strOurs = "http://127.0.0.1:" + std::to_string(wPort);
-        }
-        sync();
-        adOurSmall[i] = smallUploads(strOurs);
-    }
-    sync();
-    std::string strUrl;
-    const double dOurUpBig = MedianOfBigRounds([&] {
-        strUrl.clear();
-        return Transfer(strOurs + "/sdk.post", "POST", &strBigBody, &strUrl);
-    });
-    const double dOurDown = MedianOfBigRounds([&] { return Transfer(strOurs + strUrl, "GET", nullptr, nullptr); });
-    StopServer(lListen);
-
-    double dNginxUpBig = -1;
-    double dNginxDown = -1;
-    double dNginxUpSmall = -1;
     const uint16_t wNginxPort = FreePort();
-    const pid_t pidNginx = StartNginx(strNginx, wNginxPort);
-    if (pidNginx > 0 && WaitForPort(wNginxPort)) {
-        const std::string strNginxUrl = "http://127.0.0.1:" + std::to_string(wNginxPort);
-        sync();
-        dNginxUpSmall = 0;
-        for (int i = 0; i < iRounds; ++i) {
-            dNginxUpSmall += Transfer(strNginxUrl + "/small" + std::to_string(i) + ".bin", "PUT", &strSmall, nullptr);
-        }
-        sync();
-        // Each round a new file, as our server stores each upload as a new one.
-        int iBig = 0;
-        dNginxUpBig = MedianOfBigRounds([&] {
-            return Transfer(strNginxUrl + "/big" + std::to_string(iBig++) + ".bin", "PUT", &strBig, nullptr);
-        });
-        dNginxDown = MedianOfBigRounds([&] { return Transfer(strNginxUrl + "/big0.bin", "GET", nullptr, nullptr); });
-    } else {
+    const pid_t pidNginx = bStarted ? StartNginx(strNginx, wNginxPort) : -1;
+    const bool bNginx = pidNginx > 0 && WaitForPort(wNginxPort);
+    if (bStarted && !bNginx) {
         std::fprintf(stderr, "nginx (%s) did not start; printing the storage server alone\n", strNginx.c_str());
+    }
+    const std::string strNginxUrl = "http://127.0.0.1:" + std::to_string(wNginxPort);
+
+    // 10 KB uploads in batches, each server's batch in turn, the first turning each batch.
+    double adSmall[4] = {0, 0, 0, 0}; // ours at the three row counts, nginx
+    const int iTargets = bNginx ? 4 : 3;
+    int iNginxSmall = 0;
+    for (int iBatch = 0; bStarted && iBatch < kSmallBatches; ++iBatch) {
+        const int iCount = iRounds / kSmallBatches + (iBatch < iRounds % kSmallBatches ? 1 : 0);
+        sync();
+        for (int k = 0; k < iTargets; ++k) {
+            const int iTarget = (iBatch + k) % iTargets;
+            for (int n = 0; n < iCount; ++n) {
+                std::string strIgnored;
+                adSmall[iTarget] += iTarget < 3
+                    ? Transfer(aServers[iTarget].strUrl + "/sdk.post", "POST", &strSmallBody, &strIgnored)
+                    : Transfer(strNginxUrl + "/small" + std::to_string(iNginxSmall++) + ".bin", "PUT", &strSmall,
+                               nullptr);
+            }
+        }
+    }
+
+    // 100 MB uploads, then downloads, ours and nginx's in turn, the first
+    // alternating; a sync before each upload so that none waits on the
+    // pages of the one before. Each upload is a new file on both servers.
+    std::vector<double> vecOurUp, vecNginxUp, vecOurDown, vecNginxDown;
+    std::string strOurFile;
+    for (int iRound = 0; bStarted && iRound < kBigRounds; ++iRound) {
+        for (int k = 0; k < 2; ++k) {
+            sync();
+            if ((iRound + k) % 2 == 0) {
+                strOurFile.clear();
+                vecOurUp.push_back(Transfer(aServers[0].strUrl + "/sdk.post", "POST", &strBigBody, &strOurFile));
+            } else if (bNginx) {
+                vecNginxUp.push_back(Transfer(strNginxUrl + "/big" + std::to_string(iRound) + ".bin", "PUT", &strBig,
+                                              nullptr));
+            }
+        }
+    }
+    for (int iRound = 0; bStarted && iRound < kBigRounds; ++iRound) {
+        for (int k = 0; k < 2; ++k) {
+            if ((iRound + k) % 2 == 0) {
+                vecOurDown.push_back(Transfer(aServers[0].strUrl + strOurFile, "GET", nullptr, nullptr));
+            } else if (bNginx) {
+                vecNginxDown.push_back(Transfer(strNginxUrl + "/big0.bin", "GET", nullptr, nullptr));
+            }
+        }
+    }
+
+    for (SServerProcess &server : aServers) {
+        StopServerProcess(server);
     }
     if (pidNginx > 0) {
         kill(pidNginx, SIGTERM);
         waitpid(pidNginx, nullptr, 0);
     }
-    std::printf("loopback, one connection per request\n");
-    Report("download 100 MB", dOurDown, dNginxDown);
-    Report("upload 100 MB", dOurUpBig, dNginxUpBig);
-    for (size_t i = 0; i < 3; ++i) {
-        const std::string strLabel = "upload 10 KB, " + std::to_string(auRows[i]) + " rows";
-        ReportRate(strLabel.c_str(), iRounds, adOurSmall[i], dNginxUpSmall);
+    if (bStarted) {
+        std::printf("loopback, one connection per request, each server in its own process\n");
+        Report("download 100 MB", vecOurDown, vecNginxDown);
+        Report("upload 100 MB", vecOurUp, vecNginxUp);
+        for (size_t i = 0; i < 3; ++i) {
+            const std::string strLabel = "upload 10 KB, " + std::to_string(auRows[i]) + " rows";
+            ReportRate(strLabel.c_str(), iRounds, adSmall[i], bNginx ? adSmall[3] : -1);
+        }
+        const double dSlowest = *std::max_element(adSmall, adSmall + 3);
+        const double dFastest = *std::min_element(adSmall, adSmall + 3);
+        std::printf("10 KB rates at the three row counts within %.0f %% of the highest\n",
+                    100.0 * (dSlowest - dFastest) / dSlowest);
     }
 
     const std::string strClean = "rm -rf '" + g_strFolder + "'";
@@ -450,5 +550,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not remove %s\n", g_strFolder.c_str());
     }
     curl_global_cleanup();
-    return g_bFailed ? 1 : 0;
+    return g_bFailed || !bStarted ? 1 : 0;
 }
