@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -107,6 +108,23 @@ double Transfer(const std::string &strUrl, const char *szMethod, const std::stri
     return dSeconds;
 }
 
+// With two processors or more, the client runs on the first and every server,
+// ours and nginx alike, on the second: where the scheduler put each server
+// process otherwise moved its rate by up to a fifth against the others.
+constexpr int kClientCpu = 0;
+constexpr int kServerCpu = 1;
+
+void PinTo(int iCpu)
+{
+    if (sysconf(_SC_NPROCESSORS_ONLN) < 2) {
+        return;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(iCpu, &set);
+    sched_setaffinity(0, sizeof(set), &set);
+}
+
 uint16_t FreePort()
 {
     const int iSocket = socket(AF_INET, SOCK_STREAM, 0);
@@ -133,6 +151,7 @@ pid_t StartNginx(const std::string &strBinary, uint16_t wPort)
     conf.close();
     const pid_t pid = fork();
     if (pid == 0) {
+        PinTo(kServerCpu);
         execlp(strBinary.c_str(), strBinary.c_str(), "-p", g_strFolder.c_str(), "-c", strConf.c_str(), nullptr);
         _exit(127);
     }
@@ -239,6 +258,7 @@ bool StartServerProcess(const std::string &strFolder, SServerProcess &server)
     if (server.pid == 0) {
         close(aiAsk[1]);
         close(aiAnswer[0]);
+        PinTo(kServerCpu);
         ServeUntilClosed(strFolder, aiAsk[0], aiAnswer[1]);
     }
     close(aiAsk[0]);
@@ -450,6 +470,7 @@ int main(int argc, char **argv)
     if (std::system(strMake.c_str()) != 0) {
         return 1;
     }
+    PinTo(kClientCpu);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     // First, before this process holds any large buffer.
     MeasureLargeUpload(g_strFolder + "/huge");
