@@ -21,29 +21,6 @@ constexpr char kDeleteSql[] = "delete from picture_path_uri where URI_SHA256=?1"
 // The statements by CFileIndexDB::EStatement.
 constexpr const char *kStatementSql[] = {kInsertSql, kLookupSql, kDeleteSql, kPathsSql};
 
-// Leaves a cached statement reset and unbound for its next use.
-class CStatementUse
-{
-public:
-    explicit CStatementUse(sqlite3_stmt *pStmt) : m_pStmt(pStmt) { }
-    ~CStatementUse()
-    {
-        sqlite3_reset(m_pStmt);
-        sqlite3_clear_bindings(m_pStmt);
-    }
-    CStatementUse(const CStatementUse &) = delete;
-    CStatementUse &operator=(const CStatementUse &) = delete;
-
-private:
-    sqlite3_stmt *m_pStmt;
-};
-
-bool BindText(sqlite3_stmt *pStmt, int iIndex, const std::string &strValue)
-{
-    return sqlite3_bind_text(pStmt, iIndex, strValue.data(), static_cast<int>(strValue.size()), SQLITE_TRANSIENT) ==
-        SQLITE_OK;
-}
-
 } // namespace
 
 std::string UriSha256(const std::string &strUri)
@@ -158,23 +135,48 @@ void CFileIndexDB::FinalizeStatements()
     }
 }
 
+// One use of a cached statement: holds the index's lock throughout and
+// leaves the statement reset and unbound for its next use.
+class CFileIndexDB::CLockedStatement
+{
+public:
+    CLockedStatement(CFileIndexDB &index, EStatement eWhich) : m_guard(&index.m_lock), m_pStmt(index.Statement(eWhich))
+    {
+    }
+    ~CLockedStatement()
+    {
+        if (m_pStmt != nullptr) {
+            sqlite3_reset(m_pStmt);
+            sqlite3_clear_bindings(m_pStmt);
+        }
+    }
+    CLockedStatement(const CLockedStatement &) = delete;
+    CLockedStatement &operator=(const CLockedStatement &) = delete;
+    // Null when the statement could not be prepared (logged).
+    sqlite3_stmt *Get() const { return m_pStmt; }
+    bool BindText(int iIndex, const std::string &strValue)
+    {
+        return sqlite3_bind_text(m_pStmt, iIndex, strValue.data(), static_cast<int>(strValue.size()),
+                                 SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+
+private:
+    uqzpr::ZPR_Guard m_guard;
+    sqlite3_stmt *m_pStmt;
+};
+
 int CFileIndexDB::InsertDataToDB(const std::string &strFilePath, const std::string &strUri, int iToken)
 {
     if (strFilePath.empty() || strUri.empty() || !EnsureTable()) {
         return -1;
     }
     const std::string strKey = UriSha256(strUri);
-    uqzpr::ZPR_Guard guard(&m_lock);
-    sqlite3_stmt *pStmt = Statement(StatementInsert);
-    if (pStmt == nullptr) {
+    CLockedStatement stmt(*this, StatementInsert);
+    if (stmt.Get() == nullptr || !stmt.BindText(1, strFilePath) || !stmt.BindText(2, strUri) ||
+        !stmt.BindText(3, strKey) || sqlite3_bind_int(stmt.Get(), 4, iToken) != SQLITE_OK) {
         return -1;
     }
-    CStatementUse use(pStmt);
-    if (!BindText(pStmt, 1, strFilePath) || !BindText(pStmt, 2, strUri) || !BindText(pStmt, 3, strKey) ||
-        sqlite3_bind_int(pStmt, 4, iToken) != SQLITE_OK) {
-        return -1;
-    }
-    if (sqlite3_step(pStmt) != SQLITE_DONE) {
+    if (sqlite3_step(stmt.Get()) != SQLITE_DONE) {
         USS_LOG_ERR("index insert failed: %s", sqlite3_errmsg(m_pDb));
         return -1;
     }
@@ -188,20 +190,15 @@ int CFileIndexDB::checkDataFormDB(const std::string &strUri, std::string &strFil
         return -1;
     }
     const std::string strKey = UriSha256(strUri);
-    uqzpr::ZPR_Guard guard(&m_lock);
-    sqlite3_stmt *pStmt = Statement(StatementLookup);
-    if (pStmt == nullptr) {
+    CLockedStatement stmt(*this, StatementLookup);
+    if (stmt.Get() == nullptr || !stmt.BindText(1, strKey)) {
         return -1;
     }
-    CStatementUse use(pStmt);
-    if (!BindText(pStmt, 1, strKey)) {
-        return -1;
-    }
-    const int iStep = sqlite3_step(pStmt);
+    const int iStep = sqlite3_step(stmt.Get());
     if (iStep == SQLITE_ROW) {
-        const unsigned char *pText = sqlite3_column_text(pStmt, 0);
+        const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
         strFilePath = pText != nullptr ? reinterpret_cast<const char *>(pText) : "";
-        iToken = sqlite3_column_int(pStmt, 1);
+        iToken = sqlite3_column_int(stmt.Get(), 1);
         bFound = true;
         return 0;
     }
@@ -212,16 +209,11 @@ int CFileIndexDB::DeleteDataToDB(const std::string &strUri, int &iChanged)
 {
     iChanged = 0;
     const std::string strKey = UriSha256(strUri);
-    uqzpr::ZPR_Guard guard(&m_lock); // also keeps sqlite3_changes to this statement
-    sqlite3_stmt *pStmt = Statement(StatementDelete);
-    if (pStmt == nullptr) {
+    CLockedStatement stmt(*this, StatementDelete); // its lock also keeps sqlite3_changes to this statement
+    if (stmt.Get() == nullptr || !stmt.BindText(1, strKey)) {
         return -1;
     }
-    CStatementUse use(pStmt);
-    if (!BindText(pStmt, 1, strKey)) {
-        return -1;
-    }
-    if (sqlite3_step(pStmt) != SQLITE_DONE) {
+    if (sqlite3_step(stmt.Get()) != SQLITE_DONE) {
         return -1;
     }
     iChanged = sqlite3_changes(m_pDb);
@@ -233,15 +225,13 @@ int CFileIndexDB::AllFilePaths(std::vector<std::string> &vecPaths)
     if (!EnsureTable()) {
         return -1;
     }
-    uqzpr::ZPR_Guard guard(&m_lock);
-    sqlite3_stmt *pStmt = Statement(StatementPaths);
-    if (pStmt == nullptr) {
+    CLockedStatement stmt(*this, StatementPaths);
+    if (stmt.Get() == nullptr) {
         return -1;
     }
-    CStatementUse use(pStmt);
     int iStep = SQLITE_ROW;
-    while ((iStep = sqlite3_step(pStmt)) == SQLITE_ROW) {
-        const unsigned char *pText = sqlite3_column_text(pStmt, 0);
+    while ((iStep = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
+        const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
         vecPaths.emplace_back(pText != nullptr ? reinterpret_cast<const char *>(pText) : "");
     }
     return iStep == SQLITE_DONE ? 0 : -1;

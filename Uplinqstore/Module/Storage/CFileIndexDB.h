@@ -43,6 +43,7 @@ public:
 
 private:
     enum EStatement { StatementInsert, StatementLookup, StatementDelete, StatementPaths, StatementCount };
+    class CLockedStatement;
 
     CFileIndexDB();
     ~CFileIndexDB();
