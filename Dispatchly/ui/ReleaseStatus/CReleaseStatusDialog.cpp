@@ -170,8 +170,9 @@ QString CReleaseStatusDialog::uploadCodeText(int nCode)
 
 void CReleaseStatusDialog::unregisterFromShownTask()
 {
-    if (const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId))
-        pTask->unregisterObserver(this);
+    if (m_pObservedTask)
+        m_pObservedTask->unregisterObserver(this);
+    m_pObservedTask.reset();
 }
 
 void CReleaseStatusDialog::showTask(int idTask)
@@ -181,10 +182,14 @@ void CReleaseStatusDialog::showTask(int idTask)
     // of the task it shows, and that task is the one it leaves when closed.
     if (!pTask)
         return;
-    if (idTask != m_nShownTaskId)
+    // Registered once: the observer list keeps duplicates, and one left over
+    // after the dialog is gone would receive the task's next notice.
+    if (pTask != m_pObservedTask) {
         unregisterFromShownTask(); // notices of the task shown before would land on these rows
+        pTask->registerObserver(this);
+        m_pObservedTask = pTask;
+    }
     m_nShownTaskId = idTask;
-    pTask->registerObserver(this);
     m_nShownTaskKind = pTask->getReleaseType();
     m_pLabelTaskName->setText(Loomkit::ConvertToUnicode(pTask->getTaskName()));
     m_pRowModel->removeRows(0, m_pRowModel->rowCount());

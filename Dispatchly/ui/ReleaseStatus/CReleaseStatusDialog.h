@@ -4,6 +4,7 @@
 
 #include <Datacourt/CAnimationBaseFrame.h>
 #include <Datacourt/UploadState.h>
+#include <Keel/CScopedRefptr.h>
 #include <ovixhub/ID.h>
 
 class QLabel;
@@ -17,6 +18,7 @@ class CTableView;
 
 namespace dispatchly {
 
+class CReleaseTask;
 class ReleaseOperationProxy;
 
 // The detail view of one release task, sliding in over the release page:
@@ -90,6 +92,9 @@ private:
     QStandardItemModel* m_pRowModel = nullptr;
     int m_nShownTaskId = -1;
     int m_nShownTaskKind = 0;
+    // The task this dialog observes (at most one registration, left on the
+    // object itself even once the manager no longer lists it).
+    Keel::CScopedRefptr<CReleaseTask> m_pObservedTask;
 };
 
 } // namespace dispatchly

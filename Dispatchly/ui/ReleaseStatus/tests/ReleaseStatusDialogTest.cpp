@@ -163,7 +163,13 @@ TEST_F(ReleaseStatusDialogTest, RowsFollowTheStoredStates)
     m_pDialog->showTask(9999);
     EXPECT_EQ(5, m_pDialog->rowModel()->rowCount());
     EXPECT_EQ(nShown, m_pDialog->shownTaskId());
+    // Showing the same task again (a refresh) keeps one registration: a
+    // second one outlived the dialog and took the task's next notice.
+    const auto pShown = manager()->getTask(nShown);
+    m_pDialog->showTask(nShown);
+    EXPECT_EQ(1, pShown->ObserverCount());
     m_pPage.reset();
+    EXPECT_EQ(0, pShown->ObserverCount());
     setState(nShown, vecShown[4], Failed);
 }
 
