@@ -76,18 +76,32 @@ protected:
         QTest::mouseClick(m_pForm->findChild<QPushButton*>(QStringLiteral("m_pPushButtonPortSave")), Qt::LeftButton);
     }
 
+    // nCount ports free on both loopback addresses the tests use, found from
+    // nFirst up to nEnd. The search starts at a place of this process's own,
+    // so that tests running at once do not pick the same ports.
+    static QList<int> freePorts(int nCount, int nFirst, int nEnd)
+    {
+        QList<int> listPorts;
+        const int nSpan = nEnd - nFirst;
+        const int nStart = int(QCoreApplication::applicationPid() % (nSpan / 16)) * 16;
+        for (int i = 0; i < nSpan && listPorts.size() < nCount; ++i) {
+            const quint16 nPort = quint16(nFirst + (nStart + i) % nSpan);
+            QTcpServer first;
+            QTcpServer second;
+            if (first.listen(QHostAddress::LocalHost, nPort) &&
+                second.listen(QHostAddress(QStringLiteral("127.0.0.2")), nPort))
+                listPorts << nPort;
+        }
+        EXPECT_EQ(nCount, listPorts.size()) << "free ports from " << nFirst << " to " << nEnd;
+        return listPorts;
+    }
     // A stored configuration on an address whose eight local ports are free
-    // loopback ports; three more free ports are kept for typing.
+    // loopback ports; three more free ports are kept for typing. They lie
+    // below the range the system hands out for port 0, where other test
+    // processes' listeners and connections would take them meanwhile.
     PortConfigurationStruct storedOn(const char* szAddress)
     {
-        QList<QTcpServer*> listServers;
-        QList<int> listPorts;
-        for (int i = 0; i < 11; ++i) {
-            listServers << new QTcpServer;
-            EXPECT_TRUE(listServers.last()->listen(QHostAddress::LocalHost, 0));
-            listPorts << listServers.last()->serverPort();
-        }
-        qDeleteAll(listServers);
+        QList<int> listPorts = freePorts(11, 20000, 32768);
         PortConfigurationStruct config;
         config.ipAddress = szAddress;
         config.schedulePort = listPorts.takeFirst();
@@ -101,13 +115,8 @@ protected:
     // A free loopback port of four digits, so that a leading zero still fits the field.
     static QString freeShortPort()
     {
-        for (quint16 nPort = 7900; nPort < 10000; ++nPort) {
-            QTcpServer probe;
-            if (probe.listen(QHostAddress::LocalHost, nPort))
-                return QString::number(nPort);
-        }
-        ADD_FAILURE() << "no free four-digit port";
-        return QString();
+        const QList<int> listPorts = freePorts(1, 7900, 10000);
+        return listPorts.isEmpty() ? QString() : QString::number(listPorts.first());
     }
     QString spare(int i) const { return QString::number(m_listSpare.at(i)); }
 
@@ -209,8 +218,8 @@ TEST_F(PortConfigTest, SaveChecksTheTypedPortForOccupancyAgain)
     store(stored);
     buildForm();
     QTcpServer occupier;
-    ASSERT_TRUE(occupier.listen(QHostAddress::LocalHost, 0));
-    const quint16 nTaken = occupier.serverPort();
+    const quint16 nTaken = quint16(m_listSpare.at(2));
+    ASSERT_TRUE(occupier.listen(QHostAddress::LocalHost, nTaken));
     const QString strTaken = QString::number(nTaken);
 
     type("m_pWidgetAlarmPort", strTaken);
@@ -237,7 +246,7 @@ TEST_F(PortConfigTest, OccupancyIsJudgedOnTheAddressPickedInTheForm)
     // program listens on one local address only.
     store(storedOn("0.0.0.0"));
     QTcpServer other;
-    ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1")), quint16(m_listSpare.at(2))));
     const QString strTaken = QString::number(other.serverPort());
     buildForm();
     auto* pCards = m_pForm->findChild<QComboBox*>(QStringLiteral("m_pComboBoxNetWorkCard"));
@@ -282,7 +291,7 @@ TEST_F(PortConfigTest, SaveStoresTheFormAndKeepsStoredExternalValuesWhileMapping
     m_pForm->findChild<QComboBox*>(QStringLiteral("m_pComboBoxNetWorkCard"))->setCurrentIndex(1);
     clickSave();
 
-    EXPECT_EQ(QStringList({"login", "saved"}), m_listSignals);
+    ASSERT_EQ(QStringList({"login", "saved"}), m_listSignals) << qPrintable(tipText());
     EXPECT_TRUE(m_pForm->m_bPortSaved);
     const PortConfigurationStruct saved = portManager()->getPortConfigParam();
     EXPECT_EQ("127.0.0.2", saved.ipAddress);
