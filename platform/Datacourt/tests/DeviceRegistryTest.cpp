@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -486,8 +487,17 @@ TEST_F(RegistryTest, TwoThreadsReadWhileTheGuiThreadChangesTheRegistry)
             ++nReads;
         }
     };
+    // On a loaded machine the readers may start late: the changes begin once
+    // they read, and end only after they read again (bounded waits).
+    const auto readsReach = [&](int nCount) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (nReads.load() < nCount && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return nReads.load() >= nCount;
+    };
     std::thread first(reader);
     std::thread second(reader);
+    EXPECT_TRUE(readsReach(2));
     for (int i = 0; i < 300; ++i) {
         const std::string strName = "T" + std::to_string(i);
         auto pDevice = screens()->createDevice(strName, param(strName, "10.1.0." + std::to_string(i % 250)));
@@ -503,10 +513,10 @@ TEST_F(RegistryTest, TwoThreadsReadWhileTheGuiThreadChangesTheRegistry)
         if (i % 50 == 0)
             QCoreApplication::processEvents();
     }
+    EXPECT_TRUE(readsReach(nReads.load() + 2));
     bStop = true;
     first.join();
     second.join();
-    EXPECT_GT(nReads.load(), 0);
     EXPECT_EQ(200, screens()->deviceCount(DeviceCategory::ScreenDevice));
 }
 
