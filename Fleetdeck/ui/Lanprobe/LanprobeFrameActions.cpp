@@ -50,9 +50,11 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
     Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::activateDevices,
                                            QStringLiteral(":/VLM/Images/DeviceManage/Loading.gif"),
                                            tr("Processing..."));
-    // The wait may return before it took up the job's queued results (a
-    // quick job, run headless): the rows are marked before CMS Register reads them.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // The wait may return before it took up what was posted meanwhile (a
+    // quick job, run headless): the job's results and the discovery events
+    // are taken now, in the order they came, so the rows are marked (and
+    // those that left the LAN removed) before CMS Register reads them.
+    QCoreApplication::sendPostedEvents(this);
     if (m_bActivated &&
         Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("The Device is actived, Do you want to regist?"),
                                                this) == 1) {

@@ -306,6 +306,9 @@ bool PortConfig::blockAtFirstInvalid(const QList<Datacourt::CCheckCorretLineEdit
 {
     for (Datacourt::CCheckCorretLineEdit* pEdit : listEdits) {
         if (!pEdit->m_bValid) {
+            KEEL_LOG_INFO("The port configuration is not saved: %s \"%s\" is refused (%s).",
+                          pEdit->objectName().toUtf8().constData(), pEdit->getText().toUtf8().constData(),
+                          pEdit->getErrorToolTip().toUtf8().constData());
             showTipAt(pEdit);
             QTimer::singleShot(kTipHideDelayMs, this, SLOT(onHideTip()));
             return true;
