@@ -152,7 +152,7 @@ function(vlm_test name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
-    target_link_libraries(${name} PRIVATE GTest::gtest ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE GTest::gtest vlmtestports ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE
         VLM_PROGRAM_FOLDER="${VLM_PROGRAM_FOLDER}/"
         VLM_SOURCE_FOLDER="${CMAKE_SOURCE_DIR}/")

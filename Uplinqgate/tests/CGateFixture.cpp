@@ -3,12 +3,13 @@
 #include <Uplinqstore/NetUssInterface.h>
 #include <Keel/Error.h>
 #include <Keel/FileUtil.h>
+#include <TestPorts.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QStringList>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <set>
@@ -23,9 +24,9 @@ void CGateFixture::SetUp()
     ASSERT_NE(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strFolder.c_str())));
     Keel::Error::ClearLastError();
     m_param.ip = "127.0.0.1";
-    m_param.cmsPort = freePort();
-    m_param.pssPort = freePort();
-    m_param.alarmPort = freePort();
+    m_param.cmsPort = vlmtest::freeLoopbackPort();
+    m_param.pssPort = vlmtest::freeLoopbackPort();
+    m_param.alarmPort = vlmtest::freeLoopbackPort();
     m_param.cmsCallback = &CGateHost::deviceEvent;
     m_param.alarmCallback = &CGateHost::alarm;
     m_param.userData = reinterpret_cast<long>(&m_host);
@@ -36,13 +37,6 @@ void CGateFixture::TearDown()
     m_vecTerminals.clear();
     uplinqgate::stopListen();
     EXPECT_TRUE(uplinqgate::unInit());
-}
-
-int CGateFixture::freePort()
-{
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    return server.serverPort();
 }
 
 bool CGateFixture::isListening(int nPort)

@@ -21,8 +21,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A port that was free on 127.0.0.1 a moment ago (bound to port 0 and released).
-    static int freePort();
     // Whether this process has a TCP socket listening on the port (read from
     // /proc, so that another test process that happens to listen on a port
     // this test chose never counts).

@@ -9,6 +9,7 @@
 
 #include <CLogCapture.h>
 #include <Keel/FileUtil.h>
+#include <TestPorts.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -184,9 +185,9 @@ TEST_F(GateStorage, StartRemovesWhatAnInterruptedRunLeftInItsOwnFolderOnly)
     }
     const QStringList otherBefore = entries(strOtherFolder);
 
-    m_param.pssPort = freePort();
-    m_param.cmsPort = freePort();
-    m_param.alarmPort = freePort();
+    m_param.pssPort = vlmtest::freeLoopbackPort();
+    m_param.cmsPort = vlmtest::freeLoopbackPort();
+    m_param.alarmPort = vlmtest::freeLoopbackPort();
     ASSERT_TRUE(init());
     ASSERT_TRUE(startListen(m_param));
     const QString strKept = QString::fromStdString(strUrl.substr(1, 32)) + QStringLiteral("kept.jpg");

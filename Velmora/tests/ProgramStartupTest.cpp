@@ -11,6 +11,7 @@
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/GeneralAuthenticationCodeMgr.h>
 #include <Keel/CSingleton.h>
+#include <TestPorts.h>
 
 #include <sqlite3.h>
 
@@ -41,7 +42,7 @@ public:
         QFile::setPermissions(m_runtime.path(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir(m_stage.filePath("log")).removeRecursively();
-        m_nFileServerPort = VelmoraTest::freePort();
+        m_nFileServerPort = vlmtest::freeLoopbackPort();
         setScreenSizeTip(false);
         m_bSeeded = seedAdministrator(autoLogin) && storePorts(QString());
     }

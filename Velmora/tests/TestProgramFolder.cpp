@@ -3,30 +3,17 @@
 #include <Datacourt/CLocalUserManager.h>
 #include <Keel/CSingleton.h>
 
-#include <QHostAddress>
-#include <QRandomGenerator>
-#include <QTcpServer>
+#include <TestPorts.h>
 
 namespace VelmoraTest {
 
-int freePort()
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int port = 20000 + QRandomGenerator::global()->bounded(12000);
-        QTcpServer server;
-        if (server.listen(QHostAddress::AnyIPv4, static_cast<quint16>(port)))
-            return port;
-    }
-    return 0;
-}
-
 void useFreePorts(Datacourt::PortConfigurationStruct& config)
 {
-    config.uplinqPort = config.externUplinqPort = freePort();
-    config.alarmPort = config.externAlarmPort = freePort();
-    config.schedulePort = config.externSchedulePort = freePort();
+    config.uplinqPort = config.externUplinqPort = vlmtest::freeLoopbackPort();
+    config.alarmPort = config.externAlarmPort = vlmtest::freeLoopbackPort();
+    config.schedulePort = config.externSchedulePort = vlmtest::freeLoopbackPort();
     for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i)
-        config.upgradePorts[i] = config.externUpgradePorts[i] = freePort();
+        config.upgradePorts[i] = config.externUpgradePorts[i] = vlmtest::freeLoopbackPort();
 }
 
 bool seedAdministrator(bool autoLogin)

@@ -6,13 +6,9 @@
 
 namespace VelmoraTest {
 
-// A port free right now, below the system's ephemeral range, so that tests
-// binding port 0 meanwhile cannot be given it; 0 when none was found.
-int freePort();
-
 // Gives every listen port of the configuration (and its external twin) a
-// port from freePort(), so parallel programs never hold one when the port
-// form checks it at its save.
+// free loopback port (vlmtest::freeLoopbackPort), so parallel programs never
+// hold one when the port form checks it at its save.
 void useFreePorts(Datacourt::PortConfigurationStruct& config);
 
 // Registers "admin" (password "Abcdef12") in the data library's current

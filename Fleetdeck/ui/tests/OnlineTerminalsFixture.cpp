@@ -8,29 +8,7 @@
 
 #include <QCoreApplication>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// A loopback port the system picked, free again.
-int freePort()
-{
-    const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof(address);
-    const bool bBound = nSocket >= 0 && ::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) == 0;
-    if (nSocket >= 0)
-        ::close(nSocket);
-    return bBound ? ntohs(address.sin_port) : 0;
-}
-
-} // namespace
+#include <TestPorts.h>
 
 void OnlineTerminalsFixture::SetUp()
 {
@@ -43,7 +21,7 @@ void OnlineTerminalsFixture::SetUp()
     Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
     config.ipAddress = "127.0.0.1";
     for (int i = 0; i < Datacourt::PortConfigurationStruct::kUpgradePortCount; ++i) {
-        config.upgradePorts[i] = freePort();
+        config.upgradePorts[i] = vlmtest::freeLoopbackPort();
         config.externUpgradePorts[i] = config.upgradePorts[i];
         ASSERT_GT(config.upgradePorts[i], 0);
     }

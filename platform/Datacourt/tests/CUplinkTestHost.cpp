@@ -1,22 +1,15 @@
 #include "CUplinkTestHost.h"
 
 #include <CTerminal.h>
+#include <TestPorts.h>
 #include <Uplinqcms/Uplinqcms.h>
 #include <Uplinqgate/UplinqGate.h>
 #include <Uplinqstore/NetUssInterface.h>
-
-#include <QTcpServer>
 
 #include <chrono>
 #include <cstring>
 
 namespace {
-
-int freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
 
 int ignoreAlarm(long, NET_UALARM_MSG*, void*)
 {
@@ -55,9 +48,9 @@ bool CUplinkTestHost::startGate(const std::string& strFolder)
     // A port free a moment ago may meanwhile be taken by another test
     // process: a few tries, each with ports picked anew.
     for (int nTry = 0; nTry < 5; ++nTry) {
-        param.cmsPort = freePort();
-        param.pssPort = freePort();
-        param.alarmPort = freePort();
+        param.cmsPort = vlmtest::freeLoopbackPort();
+        param.pssPort = vlmtest::freeLoopbackPort();
+        param.alarmPort = vlmtest::freeLoopbackPort();
         if (uplinqgate::startListen(param)) {
             m_nPort = static_cast<uint16_t>(param.cmsPort);
             m_nAlarmPort = static_cast<uint16_t>(param.alarmPort);

@@ -11,6 +11,7 @@
 
 #include <CDirectLoginService.h>
 #include <CTerminal.h>
+#include <TestPorts.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CSystemManager.h>
 #include <Datacourt/GeneralAuthenticationCodeMgr.h>
@@ -24,14 +25,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -55,12 +54,6 @@ QStringList repeated(const QString& strText)
     return texts;
 }
 
-int freeLoopbackPort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
 class DevicePageLoopbackTest : public CCenterFolderTest
 {
 protected:
@@ -76,14 +69,14 @@ protected:
         ASSERT_NE(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strIndex.c_str())));
         // The default listen address "any": terminals are told the address the listeners bound.
         m_config.ipAddress = "0.0.0.0";
-        m_config.uplinqPort = m_config.externUplinqPort = freeLoopbackPort();
-        m_config.alarmPort = m_config.externAlarmPort = freeLoopbackPort();
+        m_config.uplinqPort = m_config.externUplinqPort = vlmtest::freeLoopbackPort();
+        m_config.alarmPort = m_config.externAlarmPort = vlmtest::freeLoopbackPort();
         ASSERT_TRUE(storePorts(m_config));
         Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp("127.0.0.1");
         m_center.setGateCalls(SUplinqGateCalls{&uplinqgate::forceLogout, &uplinqgate::setDeviceSessionKey});
         m_listener.attachCenter(&m_center);
         m_listener.registerToCenter();
-        m_center.initCenter("127.0.0.1", m_config.uplinqPort, freeLoopbackPort(), m_config.alarmPort);
+        m_center.initCenter("127.0.0.1", m_config.uplinqPort, vlmtest::freeLoopbackPort(), m_config.alarmPort);
 
         // The plug-in as the host loads it.
         m_loader.setFileName(QStringLiteral(VLM_PROGRAM_FOLDER "libFleetdeck.so"));

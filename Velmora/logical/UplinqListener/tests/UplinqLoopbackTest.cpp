@@ -7,11 +7,10 @@
 #include "logical/UplinqListener/CUplinqServerListener.h"
 
 #include <CTerminal.h>
+#include <TestPorts.h>
 #include <Uplinqgate/UplinqGate.h>
 #include <Uplinqstore/NetUssInterface.h>
 
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -25,12 +24,6 @@ using namespace VelmoraTest;
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-int freeLoopbackPort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
 
 std::string hexOf(const uplinqwire::SessionKey& key)
 {
@@ -55,9 +48,9 @@ protected:
         ASSERT_NE(0, NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(strIndex.c_str())));
         // No single address configured: terminals are told the address the listeners run on.
         m_config.ipAddress = "0.0.0.0";
-        m_config.uplinqPort = m_config.externUplinqPort = freeLoopbackPort();
-        m_config.alarmPort = m_config.externAlarmPort = freeLoopbackPort();
-        m_nPssPort = freeLoopbackPort();
+        m_config.uplinqPort = m_config.externUplinqPort = vlmtest::freeLoopbackPort();
+        m_config.alarmPort = m_config.externAlarmPort = vlmtest::freeLoopbackPort();
+        m_nPssPort = vlmtest::freeLoopbackPort();
         ASSERT_TRUE(storePorts(m_config));
         SUplinqGateCalls calls;
         calls.forceLogout = [this](long nLoginId) {

@@ -14,6 +14,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <TestPorts.h>
+
 using Datacourt::CCheckCorretLineEdit;
 using Datacourt::PortConfigurationStruct;
 
@@ -76,32 +78,15 @@ protected:
         QTest::mouseClick(m_pForm->findChild<QPushButton*>(QStringLiteral("m_pPushButtonPortSave")), Qt::LeftButton);
     }
 
-    // nCount ports free on both loopback addresses the tests use, found from
-    // nFirst up to nEnd. The search starts at a place of this process's own,
-    // so that tests running at once do not pick the same ports.
-    static QList<int> freePorts(int nCount, int nFirst, int nEnd)
-    {
-        QList<int> listPorts;
-        const int nSpan = nEnd - nFirst;
-        const int nStart = int(QCoreApplication::applicationPid() % (nSpan / 16)) * 16;
-        for (int i = 0; i < nSpan && listPorts.size() < nCount; ++i) {
-            const quint16 nPort = quint16(nFirst + (nStart + i) % nSpan);
-            QTcpServer first;
-            QTcpServer second;
-            if (first.listen(QHostAddress::LocalHost, nPort) &&
-                second.listen(QHostAddress(QStringLiteral("127.0.0.2")), nPort))
-                listPorts << nPort;
-        }
-        EXPECT_EQ(nCount, listPorts.size()) << "free ports from " << nFirst << " to " << nEnd;
-        return listPorts;
-    }
     // A stored configuration on an address whose eight local ports are free
-    // loopback ports; three more free ports are kept for typing. They lie
-    // below the range the system hands out for port 0, where other test
-    // processes' listeners and connections would take them meanwhile.
+    // loopback ports; three more free ports are kept for typing.
     PortConfigurationStruct storedOn(const char* szAddress)
     {
-        QList<int> listPorts = freePorts(11, 20000, 32768);
+        QList<int> listPorts;
+        for (int i = 0; i < 11; ++i) {
+            listPorts << vlmtest::freeLoopbackPort();
+            EXPECT_GT(listPorts.last(), 0);
+        }
         PortConfigurationStruct config;
         config.ipAddress = szAddress;
         config.schedulePort = listPorts.takeFirst();
@@ -115,8 +100,13 @@ protected:
     // A free loopback port of four digits, so that a leading zero still fits the field.
     static QString freeShortPort()
     {
-        const QList<int> listPorts = freePorts(1, 7900, 10000);
-        return listPorts.isEmpty() ? QString() : QString::number(listPorts.first());
+        for (quint16 nPort = 7900; nPort < 10000; ++nPort) {
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::LocalHost, nPort))
+                return QString::number(nPort);
+        }
+        ADD_FAILURE() << "no free four-digit port";
+        return QString();
     }
     QString spare(int i) const { return QString::number(m_listSpare.at(i)); }
 
