@@ -302,8 +302,10 @@ TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetche
     ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; }));
     EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Success);
     EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Failed);
+    // The two terminals' rows follow their own records, in either order.
     ASSERT_TRUE(waitUntil([&] { return statusText(1) == QStringLiteral("Insufficient storage space."); }));
-    EXPECT_EQ(statusText(0).toStdString(), "publishing succeeded.");
+    EXPECT_TRUE(waitUntil([&] { return statusText(0) == QStringLiteral("publishing succeeded."); }))
+        << statusText(0).toStdString();
     ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
     ASSERT_TRUE(pGate);
     EXPECT_FALSE(pGate->cancelButton()->isEnabled());
