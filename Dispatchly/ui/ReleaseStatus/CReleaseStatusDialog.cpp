@@ -341,7 +341,14 @@ void CReleaseStatusDialog::onReleaseTaskEvent(ReleaseTaskEvent eventDevice)
     const int nRow = findRow(static_cast<ovixhub::ID>(eventDevice.m_nDeviceId));
     if (nRow < 0 || !operationWidget(nRow))
         return;
-    if (eventDevice.m_nStatusCode == 2) {
+    if (eventDevice.m_nStatusCode == 1) {
+        // The upload record that said so may have come before this task was
+        // shown, its row then taken from the state stored a moment earlier:
+        // the notice that the terminal succeeded ends that row too.
+        ensureProgressBar(nRow)->setValue(100);
+        setStateText(nRow, uploadCodeText(Datacourt::UploadState::Succeeded));
+        setButtons(nRow, false, false);
+    } else if (eventDevice.m_nStatusCode == 2) {
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Failed));
         setButtons(nRow, false, true);
     } else if (eventDevice.m_nStatusCode == 4) {

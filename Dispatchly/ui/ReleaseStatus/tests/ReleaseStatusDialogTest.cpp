@@ -255,6 +255,15 @@ TEST_F(ReleaseStatusDialogTest, TerminalNoticesFromAnotherThreadReachTheRows)
     ASSERT_TRUE(waitUntil([&] { return text(0, 2) == QStringLiteral("publishing..."); }));
     EXPECT_TRUE(cancelEnabled(0));
     EXPECT_FALSE(republishShown(0));
+    // Success ends the row even without its upload record (which may have
+    // come before the task was shown).
+    std::thread([&] { manager()->getTask(nTask)->setDeviceReleaseStatus(nHall, Success); }).join();
+    ASSERT_TRUE(waitUntil([&] { return text(0, 2) == QStringLiteral("publishing succeeded."); }));
+    EXPECT_EQ(100, bar(0));
+    EXPECT_FALSE(cancelEnabled(0));
+    EXPECT_FALSE(republishShown(0));
+    std::thread([&] { manager()->getTask(nTask)->setDeviceReleaseStatus(nHall, Releasing); }).join();
+    ASSERT_TRUE(waitUntil([&] { return text(0, 2) == QStringLiteral("publishing..."); }));
 
     // Closed, the dialog hears no more of the task. An observer registered
     // after it tells when the notice has gone round.
