@@ -345,7 +345,12 @@ TEST_F(ReleaseEndToEndTest, CancellingASlowlyFetchingTerminalEndsItsTransferWhil
     ASSERT_GT(nTask, 0);
     m_pUI->showDetail(nTask);
     ASSERT_TRUE(waitUntil([&] { return terminalState(nTask, m_vecDevices[0]) == Success; }));
-    ASSERT_TRUE(waitUntil([&] { return agent(1).fetching() && statusText(1) == QStringLiteral("publishing..."); }));
+    // In progress: "publishing..." from an upload record, or "publishing"
+    // from the stored state when the last record came before the task was shown.
+    ASSERT_TRUE(waitUntil([&] {
+        return agent(1).fetching() &&
+            (statusText(1) == QStringLiteral("publishing...") || statusText(1) == QStringLiteral("publishing"));
+    }));
     EXPECT_EQ(taskState(nTask), Releasing);
     ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
     ASSERT_TRUE(pGate && pGate->cancelButton()->isEnabled());
