@@ -8,6 +8,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <TestPorts.h>
+
 using namespace Datacourt;
 
 namespace {
@@ -153,9 +155,11 @@ TEST_F(PortConfigTest, PortConflictIsJudgedOnTheAddressTheOperatorTyped)
     ASSERT_TRUE(manager.InitManager());
     ASSERT_EQ("0.0.0.0", manager.getIPAddress()); // as on a first run
 
+    // A port nothing else holds on any address (one from the range handed
+    // out for port 0 may be held on 127.0.0.2 by another test process).
     QTcpServer other;
-    ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-    const int nTaken = other.serverPort();
+    const int nTaken = vlmtest::freeLoopbackPort();
+    ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1")), quint16(nTaken)));
     const struct
     {
         const char* szAddress;
