@@ -117,6 +117,14 @@ protected:
         return e;
     }
 
+    // A material entry (kind 4) whose file holds strContent.
+    NET_UIPS_FILE_ENTRY Material(uint32_t dwId, const std::string &strContent)
+    {
+        NET_UIPS_FILE_ENTRY e = Entry(4, dwId, static_cast<uint32_t>(strContent.size()));
+        std::snprintf(e.szPath, sizeof(e.szPath), "%s", TempFile(strContent).c_str());
+        return e;
+    }
+
     static std::string Header(const NET_UIPS_FILE_ENTRY &e)
     {
         return Words({e.dwKind, e.dwId, e.dwWord8, e.dwWord12, e.dwLength, 0, 0, 0});
@@ -185,9 +193,8 @@ TEST_P(InfoPublishTest, ProgramPublishSendsDocumentsAndResumedMaterial)
     ASSERT_GT(iPort, 0);
     const std::string strDoc = "hello";
     const std::string strMaterial = Bytes(3000, 3);
-    m_host.vecEntries = {Entry(1, 10, 5), Entry(4, 20, 3000)};
+    m_host.vecEntries = {Entry(1, 10, 5), Material(20, strMaterial)};
     m_host.vecEntries[0].pData = strDoc.data();
-    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile(strMaterial).c_str());
     const std::string strOk = Words({8, 1});
     const std::vector<SStep> steps = {
         {PublishRequest(2), Words({24, 0, 1, 0, 0, 3000}) + Header(m_host.vecEntries[0])},
@@ -218,9 +225,7 @@ TEST_P(InfoPublishTest, StatusMessageAnsweringAMaterialHeaderGoesOnAtOnce)
     ASSERT_GT(iPort, 0);
     const std::string strFirst = Bytes(100, 5);
     const std::string strSecond = Bytes(200, 6);
-    m_host.vecEntries = {Entry(4, 40, 100), Entry(4, 41, 200)};
-    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strFirst).c_str());
-    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile(strSecond).c_str());
+    m_host.vecEntries = {Material(40, strFirst), Material(41, strSecond)};
     // Each material header is answered by an 8-byte status, not by a resume notice.
     const std::string strOk = Words({8, 1});
     const std::vector<SStep> steps = {
@@ -244,9 +249,7 @@ TEST_P(InfoPublishTest, SchedulePublishSendsRequestedMaterialsOnly)
     const int iPort = Listen();
     ASSERT_GT(iPort, 0);
     const std::string strMaterial = Bytes(700, 9);
-    m_host.vecEntries = {Entry(4, 20, 700), Entry(4, 21, 5)};
-    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strMaterial).c_str());
-    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile("xxxxx").c_str());
+    m_host.vecEntries = {Material(20, strMaterial), Material(21, "xxxxx")};
     const std::string strFollow = Words({6, 0, 0, 0, 0, 0, 0, 0});
     // The list names id 20 and an id without an entry, which is skipped.
     const std::vector<SStep> steps = {
@@ -275,9 +278,7 @@ TEST_P(InfoPublishTest, AnswersArrivingAfterTheStepTimeKeepTheirPlace)
     CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(20);
     const std::string strFirst = Bytes(100, 1);
     const std::string strSecond = Bytes(200, 2);
-    m_host.vecEntries = {Entry(4, 50, 100), Entry(4, 51, 200)};
-    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strFirst).c_str());
-    std::snprintf(m_host.vecEntries[1].szPath, 260, "%s", TempFile(strSecond).c_str());
+    m_host.vecEntries = {Material(50, strFirst), Material(51, strSecond)};
     const std::string strOk = Words({8, 1});
     auto resume = [](uint32_t dwOffset) { return Words({dwOffset, 1, 0, 0, 0, 0, 0, 0}); };
     struct SCase
@@ -463,8 +464,7 @@ TEST_F(InfoPublishEdgeTest, SmallPiecesWithTheNetworkEnvironmentSet)
     ASSERT_EQ(CoreBase_SetNetworkEnvironment(1), 1);
     const int iPort = Listen();
     const std::string strMaterial = Bytes(3000, 4);
-    m_host.vecEntries = {Entry(4, 30, 3000)};
-    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    m_host.vecEntries = {Material(30, strMaterial)};
     const std::string strOk = Words({8, 1});
     const std::vector<SStep> steps = {
         {PublishRequest(2), Words({24, 0, 1, 0, 0, 3000}) + Header(m_host.vecEntries[0])},
@@ -487,8 +487,7 @@ TEST_F(InfoPublishEdgeTest, HostReadsThePeerAddressAndClosesOneConnection)
     const int iPort = Listen();
     ASSERT_GT(iPort, 0);
     const std::string strMaterial = Bytes(5000, 4);
-    m_host.vecEntries = {Entry(4, 20, 5000)};
-    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile(strMaterial).c_str());
+    m_host.vecEntries = {Material(20, strMaterial)};
     const int iSock = nettest::ConnectLoopback(iPort);
     ASSERT_GE(iSock, 0);
     // The request is answered with the material total; the terminal then stalls.
@@ -528,8 +527,7 @@ TEST_F(InfoPublishEdgeTest, ScheduleStoppedByTheTerminalKeepsItsStatusAndGetsNoE
 {
     const int iPort = Listen();
     ASSERT_GT(iPort, 0);
-    m_host.vecEntries = {Entry(4, 20, 5)};
-    std::snprintf(m_host.vecEntries[0].szPath, 260, "%s", TempFile("xxxxx").c_str());
+    m_host.vecEntries = {Material(20, "xxxxx")};
     const int iSock = nettest::ConnectLoopback(iPort);
     ASSERT_GE(iSock, 0);
     // The materials-follow header is answered with status 3 (no storage) instead of a list.
