@@ -6,7 +6,8 @@ namespace Keel {
 namespace Error {
 
 // {category, code}. Category 0 with code 0 means no error. Categories in
-// use: 1 = device SDK error code, 11 = release management.
+// use: 1 = device SDK error code, 11 = release management, 14 = an XML text
+// refused before parsing (XmlGuard.h).
 struct KEEL_EXPORT ErrorCode
 {
     int m_nCategory = 0;
