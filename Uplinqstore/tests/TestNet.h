@@ -14,11 +14,18 @@
 
 namespace nettest {
 
-inline int ConnectLoopback(int iPort)
+// To 127.0.0.1, from the loopback source address when one is given.
+inline int ConnectLoopback(int iPort, const char *szSource = nullptr)
 {
     const int iSock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
+    if (szSource != nullptr &&
+        (inet_pton(AF_INET, szSource, &addr.sin_addr) != 1 ||
+         bind(iSock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0)) {
+        close(iSock);
+        return -1;
+    }
     addr.sin_port = htons(static_cast<uint16_t>(iPort));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(iSock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {

@@ -10,7 +10,9 @@ namespace Fieldutil {
 
 CConnectionWatch::CConnectionWatch(const NET_UTILS_LIMITS &limits)
     : m_dwMaxConnections(limits.dwMaxConnections), m_dwPerPeer(limits.dwConnectionsPerPeer),
-      m_waitTimeout(limits.dwWaitTimeoutMs), m_headerTimeout(limits.dwHeaderTimeoutMs)
+      m_waitTimeout(limits.dwWaitTimeoutMs), m_headerTimeout(limits.dwHeaderTimeoutMs),
+      m_dwRequestsPerPeer(limits.dwRequestsPerPeer), m_dwReserved(limits.dwReservedConnections),
+      m_dwMinBodyRate(limits.dwMinBodyRate), m_rateWindow(limits.dwBodyRateWindowMs)
 {
     m_thread = std::thread(&CConnectionWatch::Run, this);
 }
@@ -46,12 +48,14 @@ bool CConnectionWatch::Admit(const sockaddr *pAddress)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bClosingAll)
         return false;
-    const auto itPeer = m_mapPerPeer.find(strPeer);
-    if (itPeer != m_mapPerPeer.end() && itPeer->second >= m_dwPerPeer && !EvictOldest(&strPeer)) {
+    const auto itPeer = m_mapPeers.find(strPeer);
+    const uint32_t dwHeld = itPeer == m_mapPeers.end() ? 0 : itPeer->second.dwConnections;
+    if (dwHeld >= m_dwPerPeer && !EvictOldest(&strPeer)) {
         FU_LOG_INFO("a connection was refused: its address holds %u busy connections", m_dwPerPeer);
         return false;
     }
-    if (m_mapEntries.size() >= m_dwMaxConnections && !EvictOldest(nullptr)) {
+    if (m_mapEntries.size() >= m_dwMaxConnections && !EvictOldest(nullptr) &&
+        m_mapEntries.size() >= TotalCap(dwHeld + 1)) {
         FU_LOG_INFO("a connection was refused: %u busy connections are open", m_dwMaxConnections);
         return false;
     }
@@ -63,7 +67,7 @@ void CConnectionWatch::Add(uint64_t qwId, int nSocket, const sockaddr *pAddress)
     std::lock_guard<std::mutex> lock(m_mutex);
     SEntry entry{nSocket, PeerKey(pAddress), PhaseWaiting, Clock::now()};
     const std::string strPeer = entry.strPeer;
-    const uint32_t dwPeerCount = ++m_mapPerPeer[strPeer];
+    const uint32_t dwPeerCount = ++m_mapPeers[strPeer].dwConnections;
     if (m_bClosingAll)
         ShutDown(entry); // admitted just before the listener began to stop
     m_mapEntries.emplace(qwId, std::move(entry));
@@ -71,7 +75,7 @@ void CConnectionWatch::Add(uint64_t qwId, int nSocket, const sockaddr *pAddress)
     // passed between the admission and this point: the oldest make room.
     if (dwPeerCount > m_dwPerPeer)
         EvictOldest(&strPeer);
-    if (m_mapEntries.size() > m_dwMaxConnections)
+    if (m_mapEntries.size() > TotalCap(dwPeerCount))
         EvictOldest(nullptr);
 }
 
@@ -81,9 +85,7 @@ void CConnectionWatch::Remove(uint64_t qwId)
     const auto it = m_mapEntries.find(qwId);
     if (it == m_mapEntries.end())
         return; // closed by the watch already
-    const auto itPeer = m_mapPerPeer.find(it->second.strPeer);
-    if (itPeer != m_mapPerPeer.end() && --itPeer->second == 0)
-        m_mapPerPeer.erase(itPeer);
+    Forget(it->second);
     m_mapEntries.erase(it);
     m_answered.notify_all();
 }
@@ -94,12 +96,64 @@ void CConnectionWatch::SetPhase(uint64_t qwId, EPhase ePhase)
     const auto it = m_mapEntries.find(qwId);
     if (it == m_mapEntries.end() || it->second.ePhase == ePhase)
         return;
-    it->second.ePhase = ePhase;
-    it->second.since = Clock::now();
+    ChangePhase(it->second, ePhase);
     if (m_bClosingAll && ePhase != PhaseAnswering) {
         ShutDown(it->second); // its answer is sent (or it had none)
         m_answered.notify_all();
     }
+}
+
+bool CConnectionWatch::BeginBody(uint64_t qwId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapEntries.find(qwId);
+    if (it == m_mapEntries.end())
+        return true; // closed by the watch already: the server ends it
+    SEntry &entry = it->second;
+    ChangePhase(entry, PhaseBody);
+    entry.windowStart = entry.since;
+    entry.qwWindowBytes = 0;
+    const uint32_t dwRequests = m_mapPeers[entry.strPeer].dwRequests;
+    if (dwRequests <= m_dwRequestsPerPeer)
+        return true;
+    FU_LOG_INFO("connection %llu refused its request: its address holds %u requests in progress",
+                static_cast<unsigned long long>(qwId), m_dwRequestsPerPeer);
+    return false;
+}
+
+void CConnectionWatch::CountBody(uint64_t qwId, uint64_t qwBytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapEntries.find(qwId);
+    if (it != m_mapEntries.end())
+        it->second.qwWindowBytes += qwBytes;
+}
+
+void CConnectionWatch::ChangePhase(SEntry &entry, EPhase ePhase)
+{
+    SPeer &peer = m_mapPeers[entry.strPeer];
+    if (InProgress(entry.ePhase) && !InProgress(ePhase))
+        --peer.dwRequests;
+    else if (!InProgress(entry.ePhase) && InProgress(ePhase))
+        ++peer.dwRequests;
+    entry.ePhase = ePhase;
+    entry.since = Clock::now();
+}
+
+void CConnectionWatch::Forget(const SEntry &entry)
+{
+    const auto itPeer = m_mapPeers.find(entry.strPeer);
+    if (itPeer == m_mapPeers.end())
+        return;
+    if (InProgress(entry.ePhase))
+        --itPeer->second.dwRequests;
+    if (--itPeer->second.dwConnections == 0)
+        m_mapPeers.erase(itPeer);
+}
+
+uint32_t CConnectionWatch::TotalCap(uint32_t dwPeerConnections) const
+{
+    return dwPeerConnections <= 1 ? m_dwMaxConnections + m_dwReserved : m_dwMaxConnections;
 }
 
 void CConnectionWatch::ShutDownAll(std::chrono::milliseconds answerTime)
@@ -134,8 +188,7 @@ bool CConnectionWatch::EvictOldest(const std::string *pPeer)
 {
     auto itOldest = m_mapEntries.end();
     for (auto it = m_mapEntries.begin(); it != m_mapEntries.end(); ++it) {
-        const bool bBusy = it->second.ePhase == PhaseBusy || it->second.ePhase == PhaseAnswering;
-        if (bBusy || (pPeer && it->second.strPeer != *pPeer))
+        if (InProgress(it->second.ePhase) || (pPeer && it->second.strPeer != *pPeer))
             continue;
         if (itOldest == m_mapEntries.end() || it->second.since < itOldest->second.since)
             itOldest = it;
@@ -152,26 +205,34 @@ void CConnectionWatch::Close(std::map<uint64_t, SEntry>::iterator it, const char
     // (its close report waits for the lock), so the descriptor is still ours.
     FU_LOG_INFO("connection %llu closed: %s", static_cast<unsigned long long>(it->first), pWhy);
     ShutDown(it->second);
-    const auto itPeer = m_mapPerPeer.find(it->second.strPeer);
-    if (itPeer != m_mapPerPeer.end() && --itPeer->second == 0)
-        m_mapPerPeer.erase(itPeer);
+    Forget(it->second);
     m_mapEntries.erase(it);
 }
 
 void CConnectionWatch::Run()
 {
-    const auto tick = std::clamp(std::min(m_waitTimeout, m_headerTimeout) / 4, std::chrono::milliseconds(10),
-                                 std::chrono::milliseconds(1000));
+    const auto tick = std::clamp(std::min({m_waitTimeout, m_headerTimeout, m_rateWindow}) / 4,
+                                 std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+    // The least a body must bring in over one window.
+    const uint64_t qwMinWindowBytes = static_cast<uint64_t>(m_dwMinBodyRate) * m_rateWindow.count() / 1000;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop.wait_for(lock, tick, [this] { return m_bStopping; })) {
         const Clock::time_point now = Clock::now();
         for (auto it = m_mapEntries.begin(); it != m_mapEntries.end();) {
             const auto itNext = std::next(it);
-            const SEntry &entry = it->second;
-            if (entry.ePhase == PhaseWaiting && now - entry.since > m_waitTimeout)
+            SEntry &entry = it->second;
+            if (entry.ePhase == PhaseWaiting && now - entry.since > m_waitTimeout) {
                 Close(it, "no request came within the wait time-out");
-            else if (entry.ePhase == PhaseHeader && now - entry.since > m_headerTimeout)
+            } else if (entry.ePhase == PhaseHeader && now - entry.since > m_headerTimeout) {
                 Close(it, "its request headers did not arrive within the header deadline");
+            } else if (entry.ePhase == PhaseBody && now - entry.windowStart >= m_rateWindow) {
+                if (entry.qwWindowBytes < qwMinWindowBytes) {
+                    Close(it, "its request body arrived slower than the minimum rate");
+                } else {
+                    entry.windowStart = now;
+                    entry.qwWindowBytes = 0;
+                }
+            }
             it = itNext;
         }
     }

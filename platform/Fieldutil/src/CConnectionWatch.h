@@ -1,12 +1,16 @@
 // The connections of one listener and what each is doing, so that idle and
 // slow ones cannot shut others out: a connection waiting for a request closes
 // after the wait time-out, one whose request headers are still arriving after
-// the header deadline (a thread of the watch closes them), and when the total
-// or a peer's cap is reached the oldest such connection makes room for the
-// new one. Connections transferring a request are left to the server's own
-// inactivity time-out. When the listener stops, the watch shuts connections
-// down, letting answers already made reach their peers first. Thread-safe:
-// the server's threads report, the watch's own thread enforces.
+// the header deadline, one whose request body arrives slower than the
+// minimum rate over its window (a thread of the watch closes them), and when
+// the total or a peer's cap is reached the oldest connection without a
+// request in progress makes room for the new one. A peer holds at most its
+// cap of requests in progress, and an address that holds no connection may
+// still open one from a reserve beyond the total cap. Callbacks and answers
+// are left to the server's own inactivity time-out. When the listener stops,
+// the watch shuts connections down, letting answers already made reach their
+// peers first. Thread-safe: the server's threads report, the watch's own
+// thread enforces.
 #pragma once
 
 #include <Fieldutil/NetUtils.h>
@@ -30,7 +34,8 @@ public:
     {
         PhaseWaiting,  // no request in progress
         PhaseHeader,   // request line seen, headers still arriving
-        PhaseBusy,     // request body or callback in progress
+        PhaseBody,     // headers complete, body arriving
+        PhaseBusy,     // callback in progress
         PhaseAnswering // the callback replied: its answer is on its way
     };
 
@@ -47,6 +52,11 @@ public:
     void Add(uint64_t qwId, int nSocket, const sockaddr *pAddress);
     void Remove(uint64_t qwId);
     void SetPhase(uint64_t qwId, EPhase ePhase);
+    // The request's headers are complete: its body phase begins. False when
+    // its peer already holds its cap of requests in progress (the request
+    // still counts until it ends, so it is refused and closed at once).
+    bool BeginBody(uint64_t qwId);
+    void CountBody(uint64_t qwId, uint64_t qwBytes);
     // The listener stops: refuses new connections and shuts down every
     // connection at once, except those whose answer is on its way, which are
     // shut down as soon as their answer is sent or the time is up. The
@@ -62,9 +72,25 @@ private:
         EPhase ePhase;
         Clock::time_point since;
         bool bShutDown = false;
+        // Body bytes since the start of the rate window.
+        Clock::time_point windowStart{};
+        uint64_t qwWindowBytes = 0;
+    };
+    struct SPeer
+    {
+        uint32_t dwConnections = 0;
+        uint32_t dwRequests = 0; // requests in progress
     };
 
     static std::string PeerKey(const sockaddr *pAddress);
+    static bool InProgress(EPhase ePhase) { return ePhase >= PhaseBody; }
+    // Changes the phase and the peer's count of requests in progress.
+    void ChangePhase(SEntry &entry, EPhase ePhase);
+    // Drops the entry from its peer's counts.
+    void Forget(const SEntry &entry);
+    // The total cap for a connection: the reserve beyond it is open to an
+    // address whose only connection it is.
+    uint32_t TotalCap(uint32_t dwPeerConnections) const;
     // Closes the oldest entry that is not busy (of the peer, when given).
     bool EvictOldest(const std::string *pPeer);
     void Close(std::map<uint64_t, SEntry>::iterator it, const char *pWhy);
@@ -76,13 +102,17 @@ private:
     const uint32_t m_dwPerPeer;
     const std::chrono::milliseconds m_waitTimeout;
     const std::chrono::milliseconds m_headerTimeout;
+    const uint32_t m_dwRequestsPerPeer;
+    const uint32_t m_dwReserved;
+    const uint32_t m_dwMinBodyRate;
+    const std::chrono::milliseconds m_rateWindow;
     std::mutex m_mutex;
     std::condition_variable m_stop;
     bool m_bStopping = false;
     std::condition_variable m_answered;
     bool m_bClosingAll = false;
     std::map<uint64_t, SEntry> m_mapEntries;
-    std::map<std::string, uint32_t> m_mapPerPeer;
+    std::map<std::string, SPeer> m_mapPeers;
     std::thread m_thread;
 };
 

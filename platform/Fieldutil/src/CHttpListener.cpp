@@ -121,7 +121,7 @@ bool CHttpListener::Listen()
     // connections that are still closing, hence the room above the cap (the
     // server divides its count among the event threads).
     const unsigned int nThreads = m_limits.dwEventThreads;
-    const unsigned int nServerLimit = m_limits.dwMaxConnections * 2 + 16 * nThreads;
+    const unsigned int nServerLimit = (m_limits.dwMaxConnections + m_limits.dwReservedConnections) * 2 + 16 * nThreads;
     m_pWatch = std::make_unique<CConnectionWatch>(m_limits);
     m_pWorkers = std::make_unique<CCallbackWorkers>();
     // The connection's memory pool holds the request line, the headers and the read buffer.
@@ -196,17 +196,22 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
     if (!pHolder)
         return MHD_NO;
     CHttpRequest &request = **pHolder;
+    const uint64_t qwConnectionId = ConnectionIdOf(pConnection);
     if (!request.HasBegun()) {
-        pSelf->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseBusy);
+        const bool bAdmitted = pSelf->m_pWatch->BeginBody(qwConnectionId);
         const unsigned int nError =
-            request.Begin(pConnection, ConnectionIdOf(pConnection), pSelf->m_pWatch.get(), pMethod, pSelf->m_limits);
+            request.Begin(pConnection, qwConnectionId, pSelf->m_pWatch.get(), pMethod, pSelf->m_limits);
         if (nError)
             return QueueError(pConnection, nError, request.ErrorText());
+        if (!bAdmitted)
+            return QueueError(pConnection, MHD_HTTP_SERVICE_UNAVAILABLE,
+                              "Too many requests in progress from this address.");
         if (pSelf->m_settings.dwFlags & NET_HTTPSERVER_FLAG_HEADERS)
             pSelf->AnnounceHeaders(*pHolder);
         return MHD_YES;
     }
     if (*pUploadSize > 0) {
+        pSelf->m_pWatch->CountBody(qwConnectionId, *pUploadSize);
         request.Receive(pUploadData, *pUploadSize);
         *pUploadSize = 0;
         return MHD_YES;
@@ -217,6 +222,7 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
         MHD_Response *pResponse = request.TakeAnswer(nStatus);
         return QueueAnswer(pConnection, request.RequestNo(), pResponse, nStatus);
     }
+    pSelf->m_pWatch->SetPhase(qwConnectionId, CConnectionWatch::PhaseBusy);
     const unsigned int nError = request.Complete();
     if (nError)
         return QueueError(pConnection, nError, request.ErrorText());

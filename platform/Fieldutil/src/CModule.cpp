@@ -46,6 +46,12 @@ NET_UTILS_LIMITS CModule::DefaultLimits()
     // per request twice as fast as two, and eight concurrent peers little
     // slower than eight threads (see docs/storage-server.md).
     limits.dwEventThreads = 1;
+    // Slow bodies: a peer may not hold every connection with requests that
+    // trickle in (one byte every few seconds keeps the idle time-out away).
+    limits.dwRequestsPerPeer = 32;
+    limits.dwReservedConnections = 64;
+    limits.dwMinBodyRate = 1024;
+    limits.dwBodyRateWindowMs = 60000;
     return limits;
 }
 
@@ -111,6 +117,10 @@ void CModule::SetLimits(const NET_UTILS_LIMITS &given)
     keep(limits.dwHeaderTimeoutMs, defaults.dwHeaderTimeoutMs);
     keep(limits.dwWaitTimeoutMs, defaults.dwWaitTimeoutMs);
     keep(limits.dwEventThreads, defaults.dwEventThreads);
+    keep(limits.dwRequestsPerPeer, defaults.dwRequestsPerPeer);
+    keep(limits.dwReservedConnections, defaults.dwReservedConnections);
+    keep(limits.dwMinBodyRate, defaults.dwMinBodyRate);
+    keep(limits.dwBodyRateWindowMs, defaults.dwBodyRateWindowMs);
     if (limits.qwMaxBodyBytes > defaults.qwMaxBodyBytes)
         limits.qwMaxBodyBytes = defaults.qwMaxBodyBytes;
     limits.szTempFolder[sizeof(limits.szTempFolder) - 1] = '\0';

@@ -30,6 +30,7 @@ bool CTestServer::Start(uint32_t dwTimeoutMs, const std::string &strCertificate,
         param.dwTimeoutMs = dwTimeoutMs;
         param.fnDataCallback = &CTestServer::OnData;
         param.pUserData = this;
+        param.dwFlags = m_dwFlags;
         param.byTlsSwitch = 1;
         param.pCertificate = strCertificate.c_str();
         param.pPrivateKey = strKey.c_str();
@@ -40,6 +41,7 @@ bool CTestServer::Start(uint32_t dwTimeoutMs, const std::string &strCertificate,
         param.dwTimeoutMs = dwTimeoutMs;
         param.fnDataCallback = &CTestServer::OnData;
         param.pUserData = this;
+        param.dwFlags = m_dwFlags;
         m_lHandle = NET_HTTPSERVER_CreateListen(&param);
     }
     m_wPort = m_lHandle >= 0 ? NET_HTTPSERVER_GetListenPort(m_lHandle) : 0;
@@ -62,6 +64,12 @@ void CTestServer::SetHandler(Handler handler)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_handler = std::move(handler);
+}
+
+bool CTestServer::WaitForHeaders(size_t nCount, std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_nHeaders >= nCount; });
 }
 
 bool CTestServer::WaitForRequests(size_t nCount, std::chrono::milliseconds timeout)
@@ -142,6 +150,12 @@ void CTestServer::OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_D
     if (pData->dwEvent >= NET_HTTPSERVER_EVENT_CLOSE) {
         std::lock_guard<std::mutex> lock(pSelf->m_mutex);
         pSelf->m_vecCloses.push_back(hConnection);
+        pSelf->m_changed.notify_all();
+        return;
+    }
+    if (pData->dwEvent == NET_HTTPSERVER_EVENT_HEADERS) {
+        std::lock_guard<std::mutex> lock(pSelf->m_mutex);
+        ++pSelf->m_nHeaders;
         pSelf->m_changed.notify_all();
         return;
     }

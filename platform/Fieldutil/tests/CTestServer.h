@@ -1,6 +1,6 @@
 // A Fieldutil listener on 127.0.0.1 (port picked by the system) for tests:
-// records every request the callback sees and counts close events; tests
-// wait on those with time-outs. The answer is built by a replaceable handler.
+// records every request the callback sees and counts headers events (when
+// asked for) and close events; tests wait on those with time-outs. The answer is built by a replaceable handler.
 #pragma once
 
 #include <Fieldutil/Fieldutil.h>
@@ -57,6 +57,10 @@ public:
     // Replaces the default answer (200, body "echo:<url>").
     void SetHandler(Handler handler);
 
+    // Asks for headers events (NET_HTTPSERVER_FLAG_HEADERS) at the next Start.
+    void AnnounceHeaders() { m_dwFlags = NET_HTTPSERVER_FLAG_HEADERS; }
+    // Waits for headers events: their requests' bodies have begun.
+    bool WaitForHeaders(size_t nCount, std::chrono::milliseconds timeout);
     bool WaitForRequests(size_t nCount, std::chrono::milliseconds timeout);
     bool WaitForCloses(size_t nCount, std::chrono::milliseconds timeout);
     std::vector<SRequest> Requests();
@@ -72,6 +76,8 @@ private:
     int32_t m_lHandle = -1;
     uint16_t m_wPort = 0;
     bool m_bTls = false;
+    uint32_t m_dwFlags = 0;
+    size_t m_nHeaders = 0;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     Handler m_handler;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -165,4 +166,101 @@ TEST_F(ConnectionTest, SilentAndSlowConnectionsCloseAfterTheirDeadlines)
         EXPECT_EQ(strAnswer.substr(0, strlen(test.pAnswerStart)), test.pAnswerStart);
         ExpectFreshGetServed();
     }
+}
+
+namespace {
+
+// A request that announces a large body and sends almost none of it.
+const char kSlowUpload[] = "POST /drip HTTP/1.1\r\nHost: a\r\nContent-Length: 1000000000\r\n\r\nx";
+
+} // namespace
+
+TEST_F(ConnectionTest, SlowBodiesHoldingEveryConnectionNeverShutANewUploadOrGetOut)
+{
+    NET_UTILS_LIMITS limits = m_savedLimits;
+    limits.dwMaxConnections = 4;
+    limits.dwRequestsPerPeer = 2;
+    limits.dwReservedConnections = 2;
+    limits.dwBodyRateWindowMs = kLong;
+    ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
+    m_server.AnnounceHeaders(); // a headers event tells that a body has begun
+    ASSERT_TRUE(m_server.Start());
+    const auto wait = std::chrono::seconds(20);
+
+    // Two addresses take all four connections with bodies that trickle in.
+    std::vector<std::unique_ptr<CRawSocket>> vecSlow;
+    auto startSlow = [&](const char *pSource) {
+        vecSlow.push_back(std::make_unique<CRawSocket>());
+        return vecSlow.back()->Connect(m_server.Port(), pSource) && vecSlow.back()->Send(kSlowUpload);
+    };
+    ASSERT_TRUE(startSlow("127.0.2.1"));
+    ASSERT_TRUE(startSlow("127.0.2.1"));
+    ASSERT_TRUE(m_server.WaitForHeaders(2, wait));
+    // A third request of that address is one too many in progress.
+    CRawSocket third;
+    ASSERT_TRUE(third.Connect(m_server.Port(), "127.0.2.1"));
+    ASSERT_TRUE(third.Send(kSlowUpload));
+    bool bClosed = false;
+    const std::string strRefusal = third.ReadUntilClosed(20000, &bClosed);
+    EXPECT_TRUE(bClosed);
+    const std::string strText = "Too many requests in progress from this address.";
+    EXPECT_EQ(strRefusal.substr(0, strlen("HTTP/1.1 503 Service Unavailable\r\n")),
+              "HTTP/1.1 503 Service Unavailable\r\n");
+    EXPECT_EQ(strRefusal.substr(strRefusal.size() - std::min(strRefusal.size(), strText.size())), strText);
+    ASSERT_TRUE(m_server.WaitForCloses(1, wait)); // the refused one has left the count
+    ASSERT_TRUE(startSlow("127.0.2.2"));
+    ASSERT_TRUE(startSlow("127.0.2.2"));
+    ASSERT_TRUE(m_server.WaitForHeaders(4, wait));
+
+    // The cap is full: one more connection of a holding address is turned away.
+    CRawSocket turnedAway;
+    ASSERT_TRUE(turnedAway.Connect(m_server.Port(), "127.0.2.1"));
+    turnedAway.Send("GET /more HTTP/1.1\r\nHost: a\r\n\r\n"); // may meet the closed connection already
+    EXPECT_EQ(turnedAway.ReadUntilClosed(20000, &bClosed), "");
+    EXPECT_TRUE(bClosed);
+
+    // Addresses that hold none still get in, from the reserve: an upload,
+    // then a GET while the upload's connection may still be finishing.
+    const std::string strUpload(100000, 'u');
+    CRawSocket uploader;
+    ASSERT_TRUE(uploader.Connect(m_server.Port(), "127.0.2.3"));
+    ASSERT_TRUE(uploader.Send("POST /upload HTTP/1.1\r\nHost: a\r\nContent-Length: " +
+                              std::to_string(strUpload.size()) + "\r\n\r\n" + strUpload));
+    const std::string strAnswer = uploader.ReadAnswers(1, 20000);
+    EXPECT_EQ(strAnswer.substr(0, strlen("HTTP/1.1 200 OK\r\n")), "HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(strAnswer.substr(strAnswer.size() - std::min<size_t>(strAnswer.size(), 12)), "echo:/upload");
+    ExpectFreshGetServed();
+    const std::vector<SRequest> requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 2u); // neither a slow body nor the refused request reached the callback
+    EXPECT_EQ(requests[0].strBody, strUpload);
+    for (const auto &pSlow : vecSlow) {
+        pollfd entry{pSlow->Fd(), POLLIN, 0};
+        EXPECT_EQ(poll(&entry, 1, 0), 0) << "a slow body was closed to make room";
+    }
+}
+
+TEST_F(ConnectionTest, ABodyBelowTheMinimumRateClosesItsConnection)
+{
+    NET_UTILS_LIMITS limits = m_savedLimits;
+    limits.dwMinBodyRate = 1000;
+    limits.dwBodyRateWindowMs = 300;
+    ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
+    ASSERT_TRUE(m_server.Start());
+    CRawSocket slow;
+    ASSERT_TRUE(slow.Connect(m_server.Port()));
+    ASSERT_TRUE(slow.Send(kSlowUpload));
+    bool bClosed = false;
+    EXPECT_EQ(slow.ReadUntilClosed(20000, &bClosed), "");
+    EXPECT_TRUE(bClosed);
+    EXPECT_TRUE(m_server.WaitForCloses(1, std::chrono::seconds(20)));
+    EXPECT_TRUE(m_server.Requests().empty());
+
+    // A body that comes at once is served whatever the window.
+    CRawSocket quick;
+    ASSERT_TRUE(quick.Connect(m_server.Port()));
+    ASSERT_TRUE(quick.Send("POST /whole HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\nabc"));
+    const std::string strAnswer = quick.ReadAnswers(1, 20000);
+    EXPECT_EQ(strAnswer.substr(0, strlen("HTTP/1.1 200 OK\r\n")), "HTTP/1.1 200 OK\r\n");
+    ASSERT_TRUE(m_server.WaitForRequests(1, std::chrono::seconds(20)));
+    EXPECT_EQ(m_server.Requests()[0].strBody, "abc");
 }

@@ -116,6 +116,10 @@ TEST(Module, LimitsKeepDefaultsForZeroFields)
     EXPECT_EQ(read.dwIdleTimeoutMs, 1800000u);
     EXPECT_EQ(read.dwMaxHeaderBytes, 16u * 1024);
     EXPECT_EQ(read.dwEventThreads, 1u);
+    EXPECT_EQ(read.dwRequestsPerPeer, 32u);
+    EXPECT_EQ(read.dwReservedConnections, 64u);
+    EXPECT_EQ(read.dwMinBodyRate, 1024u);
+    EXPECT_EQ(read.dwBodyRateWindowMs, 60000u);
     limits.qwMaxBodyBytes = 1ull << 33; // the data record carries a 32-bit length
     EXPECT_FALSE(NET_UTILS_SetLimits(&limits));
     EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));

@@ -48,20 +48,27 @@ enum NET_UTILS_ERROR
  * listeners and exchanges started after it. In-process record. */
 typedef struct tagNET_UTILS_LIMITS
 {
-    uint64_t qwMaxBodyBytes;       /* largest request body a listener takes (default 4 GiB - 1) */
-    uint64_t qwMemoryBodyBytes;    /* bodies beyond this go to a temporary file (default 8 MiB) */
-    uint64_t qwMaxAnswerBytes;     /* largest answer a client keeps (default 1 GiB) */
-    uint32_t dwConnectionsPerPeer; /* open connections per peer address (default 64) */
-    uint32_t dwMaxConnections;     /* open connections per listener (default 1024); at either cap the
+    uint64_t qwMaxBodyBytes;        /* largest request body a listener takes (default 4 GiB - 1) */
+    uint64_t qwMemoryBodyBytes;     /* bodies beyond this go to a temporary file (default 8 MiB) */
+    uint64_t qwMaxAnswerBytes;      /* largest answer a client keeps (default 1 GiB) */
+    uint32_t dwConnectionsPerPeer;  /* open connections per peer address (default 64) */
+    uint32_t dwMaxConnections;      /* open connections per listener (default 1024); at either cap the
                                       oldest connection without a request in progress makes room */
-    uint32_t dwIdleTimeoutMs;      /* inactivity time-out of a request in progress when the listen record
+    uint32_t dwIdleTimeoutMs;       /* inactivity time-out of a request in progress when the listen record
                                       gives 0 (default 1800000) */
-    uint32_t dwMaxHeaderBytes;     /* request line and headers together (default 16 KiB) */
-    uint32_t dwMaxParts;           /* multipart parts per request (default 1024) */
-    uint32_t dwHeaderTimeoutMs;    /* request headers complete within this after the request line (default 30000) */
-    uint32_t dwWaitTimeoutMs;      /* a connection without a request in progress closes after this (default 60000) */
-    uint32_t dwEventThreads;       /* event threads serving a listener's connections (default 1, at most 64) */
-    char szTempFolder[256];        /* folder of temporary body files; empty: $TMPDIR or /tmp */
+    uint32_t dwMaxHeaderBytes;      /* request line and headers together (default 16 KiB) */
+    uint32_t dwMaxParts;            /* multipart parts per request (default 1024) */
+    uint32_t dwHeaderTimeoutMs;     /* request headers complete within this after the request line (default 30000) */
+    uint32_t dwWaitTimeoutMs;       /* a connection without a request in progress closes after this (default 60000) */
+    uint32_t dwEventThreads;        /* event threads serving a listener's connections (default 1, at most 64) */
+    char szTempFolder[256];         /* folder of temporary body files; empty: $TMPDIR or /tmp */
+    uint32_t dwRequestsPerPeer;     /* requests in progress (body, callback, answer) per peer address
+                                      (default 32); a request beyond it gets 503 and its connection closes */
+    uint32_t dwReservedConnections; /* connections beyond dwMaxConnections that only an address holding
+                                       none may open (default 64) */
+    uint32_t dwMinBodyRate;         /* a request body that averages fewer bytes per second than this over
+                                      dwBodyRateWindowMs closes its connection (default 1024) */
+    uint32_t dwBodyRateWindowMs;    /* the window of that average (default 60000) */
 } NET_UTILS_LIMITS;
 
 /* One part of a multipart/form-data body sent by the HTTP client

@@ -1,0 +1,153 @@
+// Uploads whose bodies trickle in: they cannot hold every connection of the
+// storage server against a normal upload and a GET, and one that stays
+// under the minimum body rate is closed and its upload file removed. At the
+// wire, raw requests from several loopback addresses.
+#include <gtest/gtest.h>
+
+#include <Fieldutil/NetUtils.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "CUssTestHost.h"
+#include "tests/TestNet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kNever = 600000; // a rate window no test reaches
+
+// The start of a VRB upload that announces a large body and sends one byte of its file.
+std::string SlowVrb(int iNo)
+{
+    return "POST /sdk.post HTTP/1.1\r\nHost: a\r\nContent-Length: 1000000000\r\n\r\nfilename=slow" +
+        std::to_string(iNo) + ".jpg&code=7\r\nx";
+}
+
+// A connection to the server from the loopback source address that has sent the bytes.
+class CPeer
+{
+public:
+    CPeer(uint16_t wPort, const char *szSource, const std::string &strSent)
+        : m_iSocket(nettest::ConnectLoopback(wPort, szSource))
+    {
+        m_bSent = m_iSocket >= 0 &&
+            send(m_iSocket, strSent.data(), strSent.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(strSent.size());
+    }
+    ~CPeer()
+    {
+        if (m_iSocket >= 0)
+            close(m_iSocket);
+    }
+    CPeer(const CPeer &) = delete;
+    CPeer &operator=(const CPeer &) = delete;
+    bool Sent() const { return m_bSent; }
+    // Whether the server closed the connection within 20 s without answering.
+    bool ClosedWithoutAnswer() const
+    {
+        char byData = 0;
+        return nettest::ReadExactly(m_iSocket, 1, 20000).empty() && recv(m_iSocket, &byData, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int m_iSocket;
+    bool m_bSent = false;
+};
+
+std::string BodyOf(const std::string &strAnswer)
+{
+    const size_t uAt = strAnswer.find("\r\n\r\n");
+    return uAt == std::string::npos ? std::string() : strAnswer.substr(uAt + 4);
+}
+
+class UssSlowBody : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(NET_UTILS_GetLimits(&m_savedLimits)); }
+    void TearDown() override
+    {
+        m_host.Stop();
+        NET_UTILS_SetLimits(&m_savedLimits);
+    }
+
+    void StartWith(uint32_t dwMinRate, uint32_t dwWindowMs)
+    {
+        NET_UTILS_LIMITS limits = m_savedLimits;
+        limits.dwMaxConnections = 4;
+        limits.dwRequestsPerPeer = 2;
+        limits.dwReservedConnections = 2;
+        limits.dwMinBodyRate = dwMinRate;
+        limits.dwBodyRateWindowMs = dwWindowMs;
+        ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
+        m_host.m_bServerKeepsFiles = true;
+        ASSERT_TRUE(m_host.Start());
+    }
+
+    // Files in the upload folder whose names begin with the prefix.
+    size_t CountFiles(const std::string &strPrefix) const
+    {
+        size_t uCount = 0;
+        std::error_code error;
+        for (const auto &entry : fs::directory_iterator(m_host.FileFolder(), error))
+            uCount += entry.path().filename().string().rfind(strPrefix, 0) == 0 ? 1 : 0;
+        return uCount;
+    }
+
+    // Waits (bounded) until the count of such files is the given one.
+    bool WaitForFiles(const std::string &strPrefix, size_t uCount) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (CountFiles(strPrefix) != uCount && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return CountFiles(strPrefix) == uCount;
+    }
+
+    NET_UTILS_LIMITS m_savedLimits{};
+    CUssTestHost m_host;
+};
+
+const char kUploadPrefix[] = ".uss-upload-";
+
+} // namespace
+
+TEST_F(UssSlowBody, ANormalUploadAndAGetAreServedWhileSlowBodiesHoldTheRest)
+{
+    StartWith(1024, kNever);
+    // Two addresses hold every connection with uploads that trickle in; each
+    // upload file appears once its body has begun.
+    std::vector<std::unique_ptr<CPeer>> vecSlow;
+    for (int i = 0; i < 4; ++i) {
+        vecSlow.push_back(std::make_unique<CPeer>(m_host.Port(), i < 2 ? "127.0.3.1" : "127.0.3.2", SlowVrb(i)));
+        ASSERT_TRUE(vecSlow.back()->Sent()) << i;
+    }
+    ASSERT_TRUE(WaitForFiles(kUploadPrefix, 4));
+
+    const std::string strUpload = "filename=normal.jpg&code=7\r\n" + std::string(20000, 'n');
+    const std::string strUrl = BodyOf(m_host.Raw("POST /sdk.post HTTP/1.1\r\nHost: a\r\nConnection: close\r\n"
+                                                 "Content-Length: " +
+                                                 std::to_string(strUpload.size()) + "\r\n\r\n" + strUpload));
+    ASSERT_EQ(strUrl.size(), 1 + 32 + std::strlen("normal.jpg")) << strUrl;
+    const std::string strGet = m_host.Raw("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(BodyOf(strGet), std::string(20000, 'n'));
+    EXPECT_EQ(CountFiles(kUploadPrefix), 4u) << "the slow uploads are still in progress";
+
+    // Cut off by their clients, they leave nothing behind.
+    vecSlow.clear();
+    EXPECT_TRUE(WaitForFiles(kUploadPrefix, 0));
+    EXPECT_EQ(m_host.IndexRows().size(), 1u);
+}
+
+TEST_F(UssSlowBody, AnUploadUnderTheMinimumRateIsClosedAndItsFileRemoved)
+{
+    StartWith(1000, 300);
+    const CPeer slow(m_host.Port(), "127.0.0.1", SlowVrb(0));
+    ASSERT_TRUE(slow.Sent());
+    EXPECT_TRUE(slow.ClosedWithoutAnswer());
+    EXPECT_TRUE(WaitForFiles(kUploadPrefix, 0));
+    EXPECT_TRUE(m_host.IndexRows().empty());
+}
