@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <system_error>
 
 #include "Base/Utils/CoreLog.h"
@@ -27,6 +26,10 @@ constexpr uint32_t kReleaseWaitMs = 5000;
 constexpr uint32_t kMaxListBytes = 8 + 4 * 65535;
 // Status messages other than lists are short; a longer length word is not trusted.
 constexpr uint32_t kMaxStatusBytes = 4096;
+// One address holds at most this many of the slots (a terminal uses one or two).
+constexpr uint32_t kSlotsPerPeer = kInfoPublishSlots / 8;
+// How long a new connection waits for the slot of a silent one it had shut down.
+constexpr auto kCutWait = std::chrono::seconds(2);
 
 uint32_t ReadWord(const char *p)
 {
@@ -170,7 +173,11 @@ int CInfoPublishSession::Stop()
     if (iLink < 0) {
         return 0;
     }
-    m_bStop = 1;
+    {
+        std::lock_guard<std::mutex> lock(m_slotLock);
+        m_bStop = 1;
+        m_slotFreed.notify_all(); // connections waiting for a slot give up
+    }
     for (auto &slot : m_vecSlots) {
         slot.signals.SetExit();
     }
@@ -201,48 +208,115 @@ bool CInfoPublishSession::PeerAllowed(const char *szPeer) const
     return m_vecAllow.empty() || std::find(m_vecAllow.begin(), m_vecAllow.end(), szPeer) != m_vecAllow.end();
 }
 
-int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
+int CInfoPublishSession::FindFreeSlot()
 {
-    std::lock_guard<std::mutex> lock(m_slotLock);
     const auto tNow = std::chrono::steady_clock::now();
     for (int i = 0; i < kInfoPublishSlots; ++i) {
         SInfoPublishSlot &s = m_vecSlots[i];
         const bool bExpired =
             s.iIndex != -1 && s.bReleased && tNow - s.tReleased >= std::chrono::milliseconds(m_dwGraceMs.load());
-        if (s.iIndex != -1 && !bExpired) {
-            continue;
+        if (s.iIndex == -1 || bExpired) {
+            if (s.thSender.joinable()) {
+                s.thSender.join();
+            }
+            return i;
         }
-        if (s.thSender.joinable()) {
-            s.thSender.join();
-        }
-        s.dwCommand = 0;
-        s.dwState = 0;
-        s.dwProgress = 0;
-        s.bReleased = 0;
-        s.bListReady = 0;
-        s.qwTotal = 0;
-        s.qwSent = 0;
-        s.iSocket = data.iSocket;
-        s.iRecvIndex = data.iIndex;
-        snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
-        s.signals.Reset();
-        s.answers.Reset();
-        s.ePhase = EStreamPhase::Command;
-        s.strPending.clear();
-        s.vecPicture = std::vector<char>();
-        s.dwPicLen = 0;
-        s.dwShotInfo = 0;
-        s.dwShotNotice = 0;
-        s.bRequestAccepted = false;
-        s.bSendPending = false;
-        s.bSendSchedule = false;
-        s.struDesc = NET_UIPS_PUBLISH_DESC{};
-        s.struUpgrade = NET_UIPS_UPGRADE_DESC{};
-        s.vecMaterialIds.clear();
-        s.iIndex = i;
-        return i;
     }
     return -1;
+}
+
+uint32_t CInfoPublishSession::PeerSlots(const char *szPeer) const
+{
+    uint32_t dwCount = 0;
+    for (const SInfoPublishSlot &s : m_vecSlots) {
+        if (s.iIndex != -1 && !s.bReleased && strcmp(s.szPeer, szPeer) == 0) {
+            ++dwCount;
+        }
+    }
+    return dwCount;
+}
+
+bool CInfoPublishSession::CutOldestSilent()
+{
+    SInfoPublishSlot *pOldest = nullptr;
+    for (SInfoPublishSlot &s : m_vecSlots) {
+        if (s.iIndex != -1 && !s.bReleased && !s.bCutSilent && s.dwCommand == 0 &&
+            (pOldest == nullptr || s.tAccepted < pOldest->tAccepted)) {
+            pOldest = &s;
+        }
+    }
+    if (pOldest == nullptr) {
+        return false;
+    }
+    CORE_LOG_INF("[%d]connection of %s without a command closed to make room", pOldest->iIndex.load(), pOldest->szPeer);
+    pOldest->bCutSilent = true;
+    shutdown(pOldest->iSocket, SHUT_RDWR);
+    return true;
+}
+
+void CInfoPublishSession::CheckFirstCommand(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (s.dwCommand != 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_slotLock);
+    const auto tWaited = std::chrono::steady_clock::now() - s.tAccepted;
+    if (s.dwCommand != 0 || s.bReleased || s.bCutSilent ||
+        tWaited < std::chrono::milliseconds(m_dwFirstCommandMs.load())) {
+        return;
+    }
+    CORE_LOG_ERR("[%d]connection of %s sent no command within %u ms, closed", iIndex, s.szPeer,
+                 m_dwFirstCommandMs.load());
+    s.bCutSilent = true;
+    shutdown(s.iSocket, SHUT_RDWR);
+}
+
+int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
+{
+    std::unique_lock<std::mutex> lock(m_slotLock);
+    if (PeerSlots(data.szPeerAddr) >= kSlotsPerPeer) {
+        CORE_LOG_ERR("CInfoPublishSession::CreateRecvUnit peer %s holds %u connections, refused", data.szPeerAddr,
+                     kSlotsPerPeer);
+        return -1;
+    }
+    int i = FindFreeSlot();
+    if (i < 0 && CutOldestSilent()) {
+        // Its receive thread sees the shutdown at once and frees the slot.
+        m_slotFreed.wait_for(lock, kCutWait, [&] { return m_bStop || (i = FindFreeSlot()) >= 0; });
+    }
+    if (i < 0 || m_bStop) {
+        return -1;
+    }
+    SInfoPublishSlot &s = m_vecSlots[i];
+    s.dwCommand = 0;
+    s.dwState = 0;
+    s.dwProgress = 0;
+    s.bReleased = 0;
+    s.bListReady = 0;
+    s.qwTotal = 0;
+    s.qwSent = 0;
+    s.tAccepted = std::chrono::steady_clock::now();
+    s.bCutSilent = false;
+    s.iSocket = data.iSocket;
+    s.iRecvIndex = data.iIndex;
+    snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
+    s.signals.Reset();
+    s.answers.Reset();
+    s.ePhase = EStreamPhase::Command;
+    s.strPending.clear();
+    s.shot.Close();
+    s.dwPicLen = 0;
+    s.dwShotInfo = 0;
+    s.dwShotNotice = 0;
+    s.bRequestAccepted = false;
+    s.bSendPending = false;
+    s.bSendSchedule = false;
+    s.struDesc = NET_UIPS_PUBLISH_DESC{};
+    s.struUpgrade = NET_UIPS_UPGRADE_DESC{};
+    s.vecMaterialIds.clear();
+    s.iIndex = i;
+    return i;
 }
 
 void CInfoPublishSession::ReleaseSlot(int iIndex)
@@ -255,7 +329,7 @@ void CInfoPublishSession::ReleaseSlot(int iIndex)
     if (s.thSender.joinable() && s.thSender.get_id() != std::this_thread::get_id()) {
         s.thSender.join();
     }
-    s.vecPicture = std::vector<char>();
+    s.shot.Close();
     s.strPending.clear();
     s.dwPicLen = 0;
     s.tReleased = std::chrono::steady_clock::now();
@@ -274,6 +348,7 @@ void CInfoPublishSession::FreeSlot(int iIndex)
     if (s.iIndex != -1 && s.bReleased) {
         s.iRecvIndex = -1;
         s.iIndex = -1;
+        m_slotFreed.notify_all();
     }
 }
 
@@ -343,6 +418,7 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
             while (StepStream(iIndex)) { }
         }
     }
+    CheckFirstCommand(iIndex);
     return 1;
 }
 
@@ -448,11 +524,7 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
         s.ePhase = EStreamPhase::Discard;
         return;
     }
-    try {
-        s.vecPicture.clear();
-        s.vecPicture.reserve(dwLen);
-    } catch (const std::bad_alloc &) {
-        CORE_LOG_ERR("ProcessScreenShot no memory for %u bytes", dwLen);
+    if (!s.shot.Open(dwLen)) {
         CoreBase_SetLastError(kErrResource);
         s.ePhase = EStreamPhase::Discard;
         return;
@@ -468,10 +540,23 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
 void CInfoPublishSession::HandleScreenshotData(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
-    const size_t nTake = std::min<size_t>(s.strPending.size(), s.dwPicLen - s.vecPicture.size());
-    s.vecPicture.insert(s.vecPicture.end(), s.strPending.data(), s.strPending.data() + nTake);
+    const size_t nTake = std::min<size_t>(s.strPending.size(), s.shot.Missing());
+    const bool bWritten = s.shot.Append(s.strPending.data(), nTake);
     s.strPending.erase(0, nTake);
-    if (s.vecPicture.size() < s.dwPicLen) {
+    if (!bWritten) {
+        CoreBase_SetLastError(kErrFile);
+        s.shot.Close();
+        s.ePhase = EStreamPhase::Discard;
+        return;
+    }
+    if (s.shot.Missing() > 0) {
+        return;
+    }
+    const char *pPicture = s.shot.Map();
+    if (pPicture == nullptr) {
+        CoreBase_SetLastError(kErrResource);
+        s.shot.Close();
+        s.ePhase = EStreamPhase::Discard;
         return;
     }
     char ack[4];
@@ -485,13 +570,13 @@ void CInfoPublishSession::HandleScreenshotData(int iIndex)
         NET_UIPS_SCREENSHOT shot{};
         shot.dwInfo = s.dwShotInfo;
         shot.dwPicLen = s.dwPicLen;
-        shot.pPic = s.vecPicture.data();
+        shot.pPic = pPicture;
         if (m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT, &shot, sizeof(shot), nullptr, 0,
                                    m_struParam.pUserData) == 0) {
             CORE_LOG_ERR("CInfoPublishSession::ProcessScreenShot m_struInfoPublish.fnCB fail");
         }
     }
-    s.vecPicture = std::vector<char>();
+    s.shot.Close();
     s.dwPicLen = 0;
     s.ePhase = EStreamPhase::ShotNotice;
 }

@@ -5,6 +5,11 @@
 // between the messages it sends, so an answer never crosses to another
 // thread; upgrade packages, which take no answers per piece, stream from a
 // sender thread of their own. Slot words shared between threads are atomics.
+// A connection that sends no command within the first-command deadline is
+// closed (the oldest such one at once when every slot is taken), one address
+// holds at most its share of the slots, and screenshots arrive into files
+// (CShotFile), so neither empty connections nor announced screenshots can
+// take the listener's slots or the process's memory.
 #pragma once
 
 #include <atomic>
@@ -20,6 +25,7 @@
 #include <Uplinqstore/UplinqInfoPublish.h>
 
 #include "Module/InfoPublish/CAnswerOrder.h"
+#include "Module/InfoPublish/CShotFile.h"
 
 namespace Uplinqstore {
 
@@ -75,7 +81,10 @@ struct SInfoPublishSlot
     std::atomic<uint64_t> qwTotal{0};
     std::atomic<uint64_t> qwSent{0};
     std::chrono::steady_clock::time_point tReleased;
+    std::chrono::steady_clock::time_point tAccepted;
     int iSocket = -1;
+    // Shut down for sending no command (under the slot lock).
+    bool bCutSilent = false;
     std::atomic<int> iRecvIndex{-1};
     // The peer's address, written at the accept under the slot lock.
     char szPeer[128] = {};
@@ -84,7 +93,7 @@ struct SInfoPublishSlot
     // Receive-thread only.
     EStreamPhase ePhase = EStreamPhase::Command;
     std::string strPending;
-    std::vector<char> vecPicture;
+    CShotFile shot;
     uint32_t dwPicLen = 0;
     uint32_t dwShotInfo = 0;
     uint32_t dwShotNotice = 0;
@@ -128,10 +137,22 @@ public:
     void SetSlotGrace(uint32_t dwMs) { m_dwGraceMs = dwMs; }
     // How long a sender waits for each answer of the terminal (3000 ms).
     void SetStepWait(uint32_t dwMs) { m_dwStepWaitMs = dwMs; }
+    // How long a connection may stay without a command (10000 ms); it is
+    // checked whenever the connection's receive wait runs out.
+    void SetFirstCommandWait(uint32_t dwMs) { m_dwFirstCommandMs = dwMs; }
     static int LinkCallback(void *pUser, SERVER_LINK_DATA *pData);
 
 private:
     int CreateRecvUnit(const SERVER_LINK_DATA &data);
+    // Under the slot lock: a free slot (joining an expired one's sender), or -1.
+    int FindFreeSlot();
+    // Under the slot lock: the live slots of the peer address.
+    uint32_t PeerSlots(const char *szPeer) const;
+    // Under the slot lock: shuts down the oldest connection without a command,
+    // whose receive thread then frees its slot; false when there is none.
+    bool CutOldestSilent();
+    // Shuts the connection down when it sent no command within the deadline.
+    void CheckFirstCommand(int iIndex);
     void ReleaseSlot(int iIndex);
     void FreeSlot(int iIndex);
     bool PeerAllowed(const char *szPeer) const;
@@ -177,7 +198,9 @@ private:
     std::atomic<int> m_iLink{-1};
     std::atomic<uint32_t> m_dwGraceMs{60000};
     std::atomic<uint32_t> m_dwStepWaitMs{3000};
+    std::atomic<uint32_t> m_dwFirstCommandMs{10000};
     std::mutex m_slotLock;
+    std::condition_variable m_slotFreed;
     std::vector<SInfoPublishSlot> m_vecSlots;
 };
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -398,31 +400,149 @@ TEST_F(InfoPublishEdgeTest, OversizedScreenshotIsRefused)
     EXPECT_TRUE(m_host.vecShots.empty());
 }
 
-TEST_F(InfoPublishEdgeTest, HundredTwentyNinthConnectionIsClosedAtOnce)
+// Waits until every slot of the listener holds a live connection.
+bool WaitAllSlotsTaken(int iHandle)
+{
+    for (int iRound = 0; iRound < 500; ++iRound) {
+        int iTaken = 0;
+        char szPeer[128];
+        for (int i = 0; i < 128; ++i) {
+            iTaken += NET_UIPS_GetPeerAddress(iHandle, i, szPeer, sizeof(szPeer));
+        }
+        if (iTaken == 128) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+// Empty connections fill every slot, sixteen from each of eight addresses:
+// a seventeenth of one address is closed at once, and a terminal of another
+// address still uploads its screenshot, the oldest empty connection making room.
+TEST_F(InfoPublishEdgeTest, EmptyConnectionsNeverShutATerminalOut)
 {
     const int iPort = Listen();
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetFirstCommandWait(600000); // only a full table ends one
     std::vector<pollfd> fds;
-    for (int i = 0; i < 129; ++i) {
-        const int iSock = nettest::ConnectLoopback(iPort);
-        ASSERT_GE(iSock, 0);
+    for (int i = 0; i < 128; ++i) {
+        const std::string strSource = "127.0.4." + std::to_string(1 + i / 16);
+        const int iSock = nettest::ConnectLoopback(iPort, strSource.c_str());
+        ASSERT_GE(iSock, 0) << i;
         fds.push_back({iSock, POLLIN, 0});
     }
-    // Exactly one connection sees its end.
-    int iClosed = 0;
-    for (int iRound = 0; iRound < 30 && iClosed == 0; ++iRound) {
-        poll(fds.data(), fds.size(), 100);
-        for (auto &fd : fds) {
-            char c;
-            if ((fd.revents & POLLIN) != 0 && recv(fd.fd, &c, 1, MSG_DONTWAIT) == 0) {
-                ++iClosed;
-                fd.events = 0;
-            }
+    ASSERT_TRUE(WaitAllSlotsTaken(m_iHandle));
+    const int iSeventeenth = nettest::ConnectLoopback(iPort, "127.0.4.1");
+    ASSERT_GE(iSeventeenth, 0);
+    EXPECT_TRUE(ClosedAtOnce(iSeventeenth));
+    close(iSeventeenth);
+
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    const std::vector<SStep> steps = {{ScreenshotRequest(3) + "abc", strStatus + WordLE(1) + strStatus}};
+    EXPECT_EQ(RunScript(iSock, steps, EWriteMode::Whole), Expected(steps));
+    close(iSock);
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecShots.size() == 1; }));
+    // Exactly one empty connection saw its end.
+    ASSERT_EQ(poll(fds.data(), fds.size(), 3000), 1);
+    for (auto &fd : fds) {
+        char c = 0;
+        if (fd.revents != 0) {
+            EXPECT_EQ(recv(fd.fd, &c, 1, MSG_DONTWAIT), 0);
         }
     }
-    EXPECT_EQ(iClosed, 1);
     for (auto &fd : fds) {
         close(fd.fd);
     }
+}
+
+TEST_F(InfoPublishEdgeTest, AConnectionThatSendsNoCommandIsClosedAfterTheDeadline)
+{
+    const int iPort = Listen();
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetFirstCommandWait(0);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    ASSERT_TRUE(WriteAll(iSock, std::string(15, '\0'), false)); // one byte short of a command
+    // Checked at each receive event of the connection: its bytes, or its receive wait running out.
+    char c = 0;
+    timeval tv{20, 0};
+    setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    EXPECT_EQ(recv(iSock, &c, 1, 0), 0);
+    close(iSock);
+}
+
+// The unnamed screenshot files of this process and their total size.
+size_t ShotFiles(off_t *pTotal, bool *pPrivate)
+{
+    size_t nCount = 0;
+    *pTotal = 0;
+    *pPrivate = true;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string strTarget = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || strTarget.find("/uips-shot-") == std::string::npos) {
+            continue;
+        }
+        struct stat st
+        { };
+        if (stat(entry.path().c_str(), &st) == 0) {
+            ++nCount;
+            *pTotal += st.st_size;
+            *pPrivate = *pPrivate && (st.st_mode & 0777) == 0600;
+        }
+    }
+    return nCount;
+}
+
+// Resident size of this process, in KiB.
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string strLine;
+    while (std::getline(status, strLine)) {
+        if (strLine.rfind("VmRSS:", 0) == 0) {
+            return std::stol(strLine.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Screenshots announced at the largest size and sent one byte short are
+// written to files as they arrive, not held in the process's memory.
+TEST_F(InfoPublishEdgeTest, AnnouncedScreenshotsAreWrittenToFilesNotHeld)
+{
+    const int iPort = Listen();
+    constexpr int kShots = 12;
+    const size_t nSent = 10485760 - 1;
+    const std::string strSend = ScreenshotRequest(10485760) + Bytes(nSent, 3);
+    const long lBefore = ResidentKiB();
+    std::vector<int> vecSocks;
+    for (int i = 0; i < kShots; ++i) {
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        vecSocks.push_back(iSock);
+        ASSERT_TRUE(WriteAll(iSock, strSend, false));
+    }
+    off_t total = 0;
+    bool bPrivate = false;
+    for (int iRound = 0; iRound < 2000 && total < off_t(kShots) * off_t(nSent); ++iRound) {
+        ShotFiles(&total, &bPrivate);
+        usleep(10000);
+    }
+    EXPECT_EQ(ShotFiles(&total, &bPrivate), size_t(kShots));
+    EXPECT_EQ(total, off_t(kShots) * off_t(nSent));
+    EXPECT_TRUE(bPrivate);
+    // Held in memory, the pictures alone would be 120 MiB.
+    EXPECT_LT(ResidentKiB() - lBefore, 32 * 1024);
+    for (int iSock : vecSocks) {
+        close(iSock);
+    }
+    for (int iRound = 0; iRound < 500 && ShotFiles(&total, &bPrivate) > 0; ++iRound) {
+        usleep(10000);
+    }
+    EXPECT_EQ(ShotFiles(&total, &bPrivate), 0u);
+    EXPECT_TRUE(m_host.vecShots.empty());
 }
 
 TEST_F(InfoPublishEdgeTest, PeerOutsideTheAllowListIsClosedAtOnce)
