@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char *kTokenPath = "/kms/services/rest/operationService/getTokenInfo";
 constexpr size_t kMaxField = 511;
+constexpr const char *kLoginWaitMessage = "登录失败次数过多，请稍后再试";
 
 } // namespace
 
@@ -37,23 +38,43 @@ int CProtocolProcKMS::Proc_GetToken(const SRequestContext &ctx)
     char szToken[kFileIdLength + 1] = {0};
     const char *szMessage = nullptr;
     CSSListenBase *pListen = nullptr;
+    const std::string strPeer = ctx.pInfo->szPeerAddress;
+    uint64_t ullWait = 0;
+    bool bLogged = false; // the login refusals name the address themselves
     if (!CopyFieldText(ctx.pInfo->szUrl, "username=", "&", szUser, kMaxField)) {
         szMessage = "URI无用户名";
     } else if (!CopyFieldText(ctx.pInfo->szUrl, "password=", nullptr, szPassword, kMaxField)) {
         szMessage = "URI无密码";
     } else if ((pListen = GetHttpListen(ctx.lListenHandle)) == nullptr) {
         szMessage = "服务器错误";
+    } else if ((ullWait = pListen->LoginThrottle().WaitAt(strPeer, CLoginThrottle::NowMs())) > 0) {
+        // Guessing is slowed per address: not even a right password counts while it waits.
+        szMessage = kLoginWaitMessage;
+        bLogged = true;
+        USS_LOG_ERR("storage login from %s refused unchecked: %llu ms of its wait after %u failed logins are left",
+                    strPeer.c_str(), static_cast<unsigned long long>(ullWait),
+                    pListen->LoginThrottle().Failures(strPeer));
     } else if (!pListen->CheckKMSUser(szUser, szPassword)) {
         szMessage = "用户信息校验错误";
+        bLogged = true;
+        ullWait = pListen->LoginThrottle().FailedAt(strPeer, CLoginThrottle::NowMs());
+        USS_LOG_ERR("storage login from %s failed: wrong user or password (%u in a row); its next try waits %llu ms",
+                    strPeer.c_str(), pListen->LoginThrottle().Failures(strPeer),
+                    static_cast<unsigned long long>(ullWait));
     } else if (!MakeFileId(szToken) || !pListen->AddToken(szToken)) {
         szMessage = "Token生成失败";
+    }
+    if (szMessage == nullptr) {
+        pListen->LoginThrottle().Succeeded(strPeer);
     }
     std::memset(szPassword, 0, sizeof(szPassword));
     char szBody[256];
     if (szMessage == nullptr) {
         std::snprintf(szBody, sizeof(szBody), "{\"ret\":%d,\"msg\":\"%s\",\"token\":\"%s\"}", 0, "操作成功", szToken);
     } else {
-        USS_LOG_ERR("CProtocolProcKMS::Proc_GetToken refused: %s", szMessage);
+        if (!bLogged) {
+            USS_LOG_ERR("CProtocolProcKMS::Proc_GetToken refused: %s", szMessage);
+        }
         std::snprintf(szBody, sizeof(szBody), "{\"ret\":%d,\"msg\":\"%s\"}", 1, szMessage);
     }
     SetAnswer(ctx, 200, szBody);

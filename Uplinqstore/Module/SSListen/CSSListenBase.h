@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Base/Utils/CMemberBase.h"
+#include "Module/SSListen/CLoginThrottle.h"
 #include <Uplinqstore/NetUssInterface.h>
 #include "zpr/ZprRuntime.h"
 
@@ -30,6 +31,9 @@ public:
     // Accepts the user only when no KMS user is configured, when both texts
     // equal the configured ones, or when the host's user check says so.
     bool CheckKMSUser(const char *szUser, const char *szPassword);
+
+    // The failed KMS logins of each peer address.
+    CLoginThrottle &LoginThrottle() { return m_loginThrottle; }
 
     bool AddToken(const char *szToken);
     bool CheckToken(const char *szToken);
@@ -63,6 +67,7 @@ private:
     NET_USS_LISTEN_PARAM m_struParam{};
     uqzpr::ZPR_Mutex m_tokenLock;
     std::list<STokenEntry> m_listTokens;
+    CLoginThrottle m_loginThrottle;
 };
 
 } // namespace NETUplinq

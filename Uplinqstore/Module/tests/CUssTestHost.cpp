@@ -73,9 +73,17 @@ void CUssTestHost::Stop()
     }
 }
 
-std::string CUssTestHost::Raw(const std::string &strRequest)
+std::string CUssTestHost::Raw(const std::string &strRequest, const char *szLocal)
 {
     const int iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (iSocket >= 0 &&
+        (inet_pton(AF_INET, szLocal, &local.sin_addr) != 1 ||
+         bind(iSocket, reinterpret_cast<sockaddr *>(&local), sizeof(local)) != 0)) {
+        close(iSocket);
+        return std::string();
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(m_wPort);

@@ -40,8 +40,9 @@ public:
     int32_t Handle() const { return m_lHandle; }
 
     // One raw request on a fresh connection (the request should ask
-    // "Connection: close"): the answer's bytes as received, without its Date line.
-    std::string Raw(const std::string &strRequest);
+    // "Connection: close"): the answer's bytes as received, without its Date
+    // line. szLocal: the loopback address the request comes from.
+    std::string Raw(const std::string &strRequest, const char *szLocal = "127.0.0.1");
 
     SAnswer Request(const std::string &strMethod, const std::string &strPath,
                     const std::vector<std::string> &vecHeaders = {}, const std::string &strBody = std::string(),

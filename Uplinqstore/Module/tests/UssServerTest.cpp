@@ -375,3 +375,34 @@ TEST_F(UssServer, SignedRemovalAndReadOnlyStoredFile)
 }
 
 } // namespace
+
+TEST_F(UssServer, FailedLoginsAreSlowedPerAddressWhileOthersStayFast)
+{
+    const auto login = [&](const char *szPassword, const char *szFrom) {
+        const std::string strAnswer =
+            m_host.Raw(std::string("GET /kms/services/rest/operationService/getTokenInfo?username=admin&&password=") +
+                           szPassword + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+                       szFrom);
+        const size_t uBody = strAnswer.find("\r\n\r\n");
+        return uBody == std::string::npos ? strAnswer : strAnswer.substr(uBody + 4);
+    };
+    const std::string strWrong = "{\"ret\":1,\"msg\":\"用户信息校验错误\"}";
+    const std::string strWait = "{\"ret\":1,\"msg\":\"登录失败次数过多，请稍后再试\"}";
+    const std::string strToken = "{\"ret\":0,\"msg\":\"操作成功\",\"token\":\"";
+    // The first failures are answered as such; soon the address must wait
+    // (a second at first) and its tries are refused unchecked.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(strWrong, login("guess", "127.0.0.1")) << i;
+    }
+    int iTries = 0;
+    std::string strAnswer;
+    while (iTries < 50 && (strAnswer = login("guess", "127.0.0.1")) == strWrong) {
+        ++iTries;
+    }
+    EXPECT_EQ(strWait, strAnswer);
+    EXPECT_GE(iTries, 1);
+    // Another address is not slowed, and its correct login works at once.
+    EXPECT_EQ(0u, login("pw123", "127.0.0.2").find(strToken));
+    EXPECT_EQ(strWrong, login("guess", "127.0.0.2"));
+    EXPECT_EQ(0u, login("pw123", "127.0.0.2").find(strToken));
+}

@@ -135,3 +135,53 @@ TEST(UssHelpers, TokensLiveEighteenHundredSecondsAndTheListIsCapped)
     listen.AddTokenAt(szA, 5000);
     EXPECT_EQ(1u, listen.TokenCount());
 }
+
+TEST(UssHelpers, FailedLoginsMakeTheirAddressWaitLongerEachTime)
+{
+    CLoginThrottle throttle;
+    const std::string strPeer = "192.0.2.7";
+    // Failure number -> the wait it gives.
+    const struct
+    {
+        uint32_t dwFailure;
+        uint64_t ullWait;
+    } kCases[] = {{1, 0},    {2, 0},     {3, 0},     {4, 1000},   {5, 2000},   {6, 4000},
+                  {7, 8000}, {8, 16000}, {9, 32000}, {10, 60000}, {11, 60000}, {40, 60000}};
+    uint64_t ullNow = 5000;
+    uint32_t dwDone = 0;
+    for (const auto &c : kCases) {
+        while (dwDone + 1 < c.dwFailure) {
+            ullNow += throttle.WaitAt(strPeer, ullNow);
+            throttle.FailedAt(strPeer, ullNow);
+            ++dwDone;
+        }
+        ullNow += throttle.WaitAt(strPeer, ullNow);
+        EXPECT_EQ(c.ullWait, throttle.FailedAt(strPeer, ullNow)) << c.dwFailure;
+        ++dwDone;
+        EXPECT_EQ(c.ullWait, throttle.WaitAt(strPeer, ullNow)) << c.dwFailure;
+        if (c.ullWait > 0) {
+            EXPECT_EQ(1u, throttle.WaitAt(strPeer, ullNow + c.ullWait - 1)) << c.dwFailure;
+            EXPECT_EQ(0u, throttle.WaitAt(strPeer, ullNow + c.ullWait)) << c.dwFailure;
+        }
+    }
+    // Other addresses are not slowed; a correct login starts the address afresh.
+    EXPECT_EQ(0u, throttle.WaitAt("192.0.2.8", ullNow));
+    throttle.Succeeded(strPeer);
+    EXPECT_EQ(0u, throttle.WaitAt(strPeer, ullNow));
+    EXPECT_EQ(0u, throttle.Failures(strPeer));
+    EXPECT_EQ(0u, throttle.FailedAt(strPeer, ullNow));
+    // An address quiet for 15 minutes is forgotten.
+    for (int i = 0; i < 5; ++i) {
+        throttle.FailedAt(strPeer, ullNow);
+    }
+    EXPECT_EQ(6u, throttle.Failures(strPeer));
+    throttle.FailedAt("192.0.2.9", ullNow + CLoginThrottle::kForgetMs);
+    EXPECT_EQ(0u, throttle.Failures(strPeer));
+    // At most kMaxPeers addresses are followed: the longest quiet goes first.
+    for (size_t i = 0; i < CLoginThrottle::kMaxPeers + 5; ++i) {
+        throttle.FailedAt("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), ullNow + 1000000 + i);
+    }
+    EXPECT_EQ(0u, throttle.Failures("192.0.2.9"));
+    EXPECT_EQ(0u, throttle.Failures("10.0.0.0"));
+    EXPECT_EQ(1u, throttle.Failures("10.0.16.4"));
+}
