@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstring>
 
-int CGateHost::deviceEvent(long, uint32_t nKind, void* pOut, uint32_t, void* pIn, uint32_t nInLen, void*)
+int CGateHost::deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t, void* pIn, uint32_t nInLen, void* pUser)
 {
     const auto* pRecord = static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut);
     switch (nKind) {
@@ -17,6 +17,9 @@ int CGateHost::deviceEvent(long, uint32_t nKind, void* pOut, uint32_t, void* pIn
         auto* pAnswer = static_cast<NET_UPLINQ_DEV_REG_ANSWER*>(pIn);
         std::strcpy(pAnswer->szServerAddress, "127.0.0.1");
         pAnswer->dwServerKind = 1;
+        auto* pHost = static_cast<CGateHost*>(pUser);
+        if (pHost && pHost->m_onlineHook)
+            pHost->m_onlineHook(nLoginId);
         return 1;
     }
     case NET_UCMS_DEV_SESSION_KEY: {

@@ -20,10 +20,13 @@ public:
     static int alarm(long nHandle, NET_UALARM_MSG* pMessage, void* pUser);
 
     std::vector<std::string> alarmTexts();
+    // Runs inside the online event, before the terminal has its answer.
+    void setOnlineHook(const std::function<void(long nLoginId)>& hook) { m_onlineHook = hook; }
     bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = 5000);
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_condition;
     std::vector<std::string> m_vecAlarms;
+    std::function<void(long nLoginId)> m_onlineHook;
 };

@@ -100,6 +100,45 @@ TEST_F(GateListen, XmlRequestsOfTheFourMethodsReachTheTerminalAndOtherMethodsFai
     EXPECT_EQ("old", strAnswer);
 }
 
+// A request made inside the online event cannot be answered before the
+// registration answer, which goes out when the event returns: it is refused
+// at once and never sent. Right after the event the same request works.
+TEST_F(GateListen, RequestInsideTheOnlineEventIsRefusedUnsentAndRightAfterItIsAnswered)
+{
+    ASSERT_TRUE(init());
+    ASSERT_TRUE(startListen(m_param));
+    termsim::CTerminal& terminal = makeTerminal("GATE-EARLY", 23);
+    terminal.setXmlReply(uplinqwire::EXmlMethod::Get, "/Quorvex/Early", termsim::SXmlReply{"<early/>", false});
+    struct
+    {
+        bool bCalled = false;
+        bool bTaken = true;
+        int nError = 0;
+        std::string strAnswer = "untouched";
+    } inside;
+    m_host.setOnlineHook([&](long nLoginId) {
+        inside.bCalled = true;
+        inside.bTaken = ucmsXmlConfig(inside.strAnswer, nLoginId, "/Quorvex/Early", "", UplinqInterface::Get);
+        inside.nError = getUplinqLastError();
+    });
+    ASSERT_TRUE(terminal.registerOnline());
+    m_host.setOnlineHook(nullptr);
+    ASSERT_TRUE(inside.bCalled);
+    EXPECT_FALSE(inside.bTaken);
+    EXPECT_EQ(NET_UCMS_ERR_NO_SESSION, inside.nError);
+    EXPECT_EQ("untouched", inside.strAnswer);
+
+    const long nLoginId = static_cast<long>(terminal.registrationAnswer().dwLoginID);
+    std::string strAnswer;
+    EXPECT_TRUE(ucmsXmlConfig(strAnswer, nLoginId, "/Quorvex/Early", "", UplinqInterface::Get));
+    EXPECT_EQ("<early/>", strAnswer);
+    // The terminal saw its answer, then the one request made after it: nothing of the refused one.
+    const auto received = terminal.received();
+    ASSERT_EQ(2u, received.size());
+    EXPECT_EQ("registered", received[0].strKind);
+    EXPECT_EQ("xml", received[1].strKind);
+}
+
 TEST_F(GateListen, ListenersStartInOrderAndStopAtTheFirstTakenPort)
 {
     // Listeners in start order; with listener n's port taken, those before it
