@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace uplinqgate {
@@ -20,7 +21,7 @@ constexpr size_t kMaxNameBytes = 255;
 // Writes every byte to a new or truncated file; never follows a link at the path.
 bool writeFile(const QByteArray& path, const char* pData, uint32_t nLength)
 {
-    const int nFd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int nFd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (nFd < 0) {
         KEEL_LOG_ERROR("Cannot open the uploaded file %s: %s.", path.constData(), std::strerror(errno));
         return false;
@@ -78,8 +79,9 @@ int pssStorageCallback(int32_t, const char* szFileName, const void* pData, uint3
         KEEL_LOG_ERROR("Refused an upload: its path would be longer than %d bytes.", kMaxStoredPath);
         return 0;
     }
-    // Another upload may create the folder at the same moment.
-    if (!QDir().mkdir(strFolder) && !QDir(strFolder).exists()) {
+    // Another upload may create the folder at the same moment. Files from
+    // terminals are for the program's user alone (folder 0700, files 0600).
+    if (::mkdir(strFolder.toUtf8().constData(), 0700) != 0 && errno != EEXIST) {
         KEEL_LOG_ERROR("Cannot create the folder %s.", strFolder.toUtf8().constData());
         return 0;
     }

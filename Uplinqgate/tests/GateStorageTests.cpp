@@ -80,6 +80,15 @@ std::string bodyOf(const std::string& strAnswer)
     return nAt == std::string::npos ? std::string() : strAnswer.substr(nAt + 4);
 }
 
+// The permission bits of a path (group and others included).
+QFile::Permissions modeOf(const QString& strPath)
+{
+    return QFile::permissions(strPath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+const QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
 // Waits (bounded) until the predicate holds.
 bool waitUntil(const std::function<bool()>& predicate)
 {
@@ -162,6 +171,15 @@ TEST_F(GateStorage, UploadsStreamIntoStorageFileAndAreIndexed)
     const std::string strGet = rawRequest("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(0u, strGet.rfind("HTTP/1.1 200 OK\r\n", 0)) << strGet.substr(0, 200);
     EXPECT_TRUE(bodyOf(strGet) == strData);
+    // Files received from terminals and the index naming them are the program user's alone.
+    EXPECT_EQ(kOwnerFolder, modeOf(storageFolder()));
+    EXPECT_EQ(kOwnerFile, modeOf(storageFolder() + '/' + strStored));
+    const QString strIndex = QDir(programFolder()).filePath(QStringLiteral("PictrueStorageServer.db"));
+    ASSERT_TRUE(QFile::exists(strIndex));
+    EXPECT_EQ(kOwnerFile, modeOf(strIndex));
+    if (QFile::exists(strIndex + "-wal")) {
+        EXPECT_EQ(kOwnerFile, modeOf(strIndex + "-wal"));
+    }
 }
 
 TEST_F(GateStorage, StartRemovesWhatAnInterruptedRunLeftInItsOwnFolderOnly)
@@ -340,6 +358,8 @@ TEST(GateStorageCallback, WritesPlainNamesAndRefusesEverythingElse)
             const QByteArray expected = (storageFolder() + "//" + QString::fromStdString(strGood)).toUtf8();
             EXPECT_EQ(expected, QByteArray(szPath));
             EXPECT_EQ(QByteArray("payload"), readAll(QString::fromUtf8(szPath)));
+            EXPECT_EQ(kOwnerFile, modeOf(QString::fromUtf8(szPath)));
+            EXPECT_EQ(kOwnerFolder, modeOf(storageFolder()));
             QFile::remove(QString::fromUtf8(szPath));
         }
     }

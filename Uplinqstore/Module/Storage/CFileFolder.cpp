@@ -70,8 +70,9 @@ int CFileFolder::OpenFolder(bool bCreate) const
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int iFd = open(m_strFolder.c_str(), kFlags);
     // Made only when missing: every upload opens the folder, and it is there.
+    // Files received from terminals are for the server's user alone (0700).
     if (iFd < 0 && errno == ENOENT && bCreate) {
-        if (mkdir(m_strFolder.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (mkdir(m_strFolder.c_str(), 0700) != 0 && errno != EEXIST) {
             USS_LOG_ERR("the folder of stored files %s cannot be made: %s", m_strFolder.c_str(), std::strerror(errno));
             return -1;
         }

@@ -1,6 +1,10 @@
 #include "Module/Storage/CFileIndexDB.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -60,6 +64,14 @@ int CFileIndexDB::Open(const char *szPath)
         sqlite3_close(m_pDb);
         m_pDb = nullptr;
     }
+    // The index names every stored file: made 0600 before sqlite opens it, so
+    // that its log files, which take the index's mode, are 0600 too.
+    const int iFile = open(szPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (iFile < 0) {
+        USS_LOG_ERR("index file %s cannot be made: %s", szPath, std::strerror(errno));
+        return -1;
+    }
+    close(iFile);
     const std::string strUtf8 = uqzpr::ZPR_LocalToUtf8(szPath);
     sqlite3 *pDb = nullptr;
     const int iFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;

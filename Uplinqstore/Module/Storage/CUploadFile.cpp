@@ -29,7 +29,7 @@ bool CUploadFile::Create()
         return false;
     }
     m_strTempName = std::string(CFileFolder::kUploadPrefix) + szId;
-    m_iFile = openat(m_iFolder, m_strTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    m_iFile = openat(m_iFolder, m_strTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_iFile < 0) {
         USS_LOG_ERR("cannot create an upload file in %s: %s", m_folder.Path().c_str(), std::strerror(errno));
         m_bFailed = true;
