@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
+#include "Base/CoreGlobalCtrl/CSecondClock.h"
 #include "Base/MemoryMgr/MemoryMgr.h"
 #include "Base/Utils/CCoreSignal.h"
 #include "Base/Utils/CMemberMgrBase.h"
@@ -544,4 +545,41 @@ TEST(ModuleControlDeathTest, ExitWithoutLastFiniEndsCleanly)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The housekeeping counts seconds of the clock, however long its sleeps last.
+TEST(HousekeepingSeconds, FollowTheClockAndMakeUpShortStalls)
+{
+    using namespace std::chrono;
+    const Wirekit::CSecondClock::Clock::time_point start{};
+    Wirekit::CSecondClock seconds(start);
+    struct SStep
+    {
+        milliseconds at; // since the start
+        uint32_t dwDue;
+    };
+    const SStep
+        steps
+            [] =
+                {
+                    {milliseconds(10), 0},    {milliseconds(999), 0},
+                    {milliseconds(1000), 1},  {milliseconds(1010), 0},
+                    {milliseconds(1990), 0},  {milliseconds(2005), 1},
+                    {milliseconds(5500), 3}, // a stall: seconds 3, 4 and 5 are made up
+                    {milliseconds(5990), 0},  {milliseconds(6000), 1},
+                    {milliseconds(60000), 1}, // a suspended machine: the count starts again
+                    {milliseconds(60990), 0}, {milliseconds(61000), 1},
+                };
+    for (const SStep &step : steps) {
+        SCOPED_TRACE(step.at.count());
+        EXPECT_EQ(seconds.Due(start + step.at), step.dwDue);
+    }
+    // Eleven seconds of the clock after the start, eleven were counted (the
+    // log configuration, read every eleventh, takes over on time).
+    Wirekit::CSecondClock fresh(start);
+    uint32_t dwCounted = 0;
+    for (int iMs = 10; iMs <= 11000; iMs += 10) {
+        dwCounted += fresh.Due(start + milliseconds(iMs));
+    }
+    EXPECT_EQ(dwCounted, 11u);
 }

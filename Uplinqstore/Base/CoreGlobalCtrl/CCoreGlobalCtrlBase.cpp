@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "Base/CoreGlobalCtrl/CSecondClock.h"
 #include "Base/MemoryMgr/MemoryMgr.h"
 #include "Base/TimerProxy/CTimerProxyMgr.h"
 #include "Base/Utils/CoreLog.h"
@@ -186,11 +187,11 @@ void CCoreGlobalCtrlBase::ReleaseAllResource()
 unsigned int CCoreGlobalCtrlBase::HousekeepRoutine(void *pArg)
 {
     auto *pCtrl = static_cast<CCoreGlobalCtrlBase *>(pArg);
-    int iSteps = 0;
+    CSecondClock seconds(CSecondClock::Clock::now());
     while (pCtrl->m_bHousekeepExit == 0) {
         ZPR_Sleep(10);
-        if (++iSteps >= 100) {
-            iSteps = 0;
+        for (uint32_t dwDue = seconds.Due(CSecondClock::Clock::now()); dwDue > 0 && pCtrl->m_bHousekeepExit == 0;
+             --dwDue) {
             pCtrl->HousekeepSecond();
         }
     }
