@@ -1,5 +1,6 @@
 #include "Datacourt/CProgramResourceManager.h"
 
+#include "Datacourt/CMaterialStoreEvents.h"
 #include "Datacourt/DatacourtError.h"
 #include "Datacourt/MaterialType.h"
 
@@ -126,21 +127,25 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
             strThumbName.clear();
         }
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    const qint64 nSize = QFileInfo(strFilePath).size();
-    if (bOk &&
-        !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ? WHERE ID = ?",
-                 {strFileName, textValue(strThumbName), nSize, nId})) {
-        bOk = failWith(ErrDatabaseStatement,
-                       QStringLiteral("materials: update of %1 failed: %2").arg(nId).arg(db.lastError()));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const qint64 nSize = QFileInfo(strFilePath).size();
+        if (bOk &&
+            !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ? WHERE ID = ?",
+                     {strFileName, textValue(strThumbName), nSize, nId})) {
+            bOk = failWith(ErrDatabaseStatement,
+                           QStringLiteral("materials: update of %1 failed: %2").arg(nId).arg(db.lastError()));
+        }
+        if (!bOk) {
+            db.exec("DELETE FROM Material WHERE ID = ?", {nId});
+            QFile::remove(strFilePath);
+            return -1;
+        }
+        CSqliteDb::Row row = {nId, strName, nType, strFileName, strSource, strThumbName, nDuration, nSize};
+        entries.push_back({makeInfo(row), strSource});
     }
-    if (!bOk) {
-        db.exec("DELETE FROM Material WHERE ID = ?", {nId});
-        QFile::remove(strFilePath);
-        return -1;
-    }
-    CSqliteDb::Row row = {nId, strName, nType, strFileName, strSource, strThumbName, nDuration, nSize};
-    entries.push_back({makeInfo(row), strSource});
+    // Told outside the lock: a receiver may read the store.
+    emit CMaterialStoreEvents::Instance()->signalMaterialsChanged();
     return nId;
 }
 
@@ -334,6 +339,7 @@ bool CProgramResourceManager::deleteMaterialByID(int nId)
     }
     QFile::remove(pInfo->getPorgramResourceFilePathQString());
     QFile::remove(pInfo->getPorgramResourceThumbnailPath());
+    emit CMaterialStoreEvents::Instance()->signalMaterialsChanged();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "MultiMaterialModel.h"
 
+#include "KindPicture.h"
+
 #include "Datacourt/CImageAccessor.h"
 #include "Datacourt/CProgramResourceManager.h"
 #include "Datacourt/MaterialType.h"
@@ -22,20 +24,19 @@ namespace {
 constexpr int kChannelCount = 128; // the event window's channel range
 const QSize kThumbnailSize(64, 36);
 
-// The thumbnail fitted on a dark ground; the ground alone when unreadable.
-QIcon thumbnailIcon(const QString& strPath)
+// The thumbnail fitted on a dark ground; the kind's picture when there is
+// no readable thumbnail.
+QIcon thumbnailIcon(const QString& strPath, const QPixmap& kindPicture)
 {
+    const QImage image = strPath.isEmpty() ? QImage() : Keel::CSingleton<CImageAccessor>::Instance()->getImage(strPath);
+    if (image.isNull())
+        return QIcon(kindPicture);
     QPixmap picture(kThumbnailSize);
     picture.fill(QColor(0x1c, 0x1f, 0x26));
-    if (strPath.isEmpty())
-        return QIcon(picture);
-    const QImage& image = Keel::CSingleton<CImageAccessor>::Instance()->getImage(strPath);
-    if (!image.isNull()) {
-        QPainter painter(&picture);
-        const QImage scaled = image.scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage((kThumbnailSize.width() - scaled.width()) / 2,
-                          (kThumbnailSize.height() - scaled.height()) / 2, scaled);
-    }
+    QPainter painter(&picture);
+    const QImage scaled = image.scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage((kThumbnailSize.width() - scaled.width()) / 2, (kThumbnailSize.height() - scaled.height()) / 2,
+                      scaled);
     return QIcon(picture);
 }
 
@@ -90,7 +91,9 @@ void MultiMaterialModel::loadMaterials(QStandardItem* pGroup, int nMaterialKind)
         auto* pItem = dragItem(pInfo->getPorgramResourceNameQString(), MaterialDragKind::Material);
         pItem->setData(pInfo->id(), MaterialDragRole::MaterialId);
         pItem->setData(pInfo->getProgramResourceType(), MaterialDragRole::MaterialType);
-        pItem->setData(thumbnailIcon(pInfo->getPorgramResourceThumbnailPath()), Qt::DecorationRole);
+        pItem->setData(thumbnailIcon(pInfo->getPorgramResourceThumbnailPath(),
+                                     KindPicture::ofMaterial(pInfo->getProgramResourceType(), kThumbnailSize)),
+                       Qt::DecorationRole);
         pItem->setToolTip(pInfo->getPorgramResourceNameQString());
         pGroup->appendRow(pItem);
     }
@@ -101,11 +104,16 @@ void MultiMaterialModel::loadTemplates(QStandardItem* pGroup, bool bLandscape)
     auto* pStore = Keel::CSingleton<MultiTemplateManager>::Instance();
     auto* pWindowTemplates = groupItem(tr("Window templates"));
     for (const Template& record : pStore->getAllTemplates(TemplateResourceType::WindowTemplate)) {
-        auto* pItem = dragItem(QString::fromStdString(record.name), MaterialDragKind::WindowTemplate);
-        // Window templates are event window layouts.
-        pItem->setData(ProgramWindowType::Event, MaterialDragRole::WindowType);
+        // The built-in ones are named by their kind.
+        const QString strName = record.windowType == ProgramWindowType::Event
+            ? QString::fromStdString(record.name)
+            : ProgramWindowType::type2QString(ProgramWindowType::Type(record.windowType));
+        auto* pItem = dragItem(strName, MaterialDragKind::WindowTemplate);
+        pItem->setData(record.windowType, MaterialDragRole::WindowType);
         pItem->setData(record.id, MaterialDragRole::TemplateId);
-        pItem->setData(thumbnailIcon(QString::fromStdString(record.thumbnailPath)), Qt::DecorationRole);
+        pItem->setData(thumbnailIcon(QString::fromStdString(record.thumbnailPath),
+                                     KindPicture::ofWindow(record.windowType, kThumbnailSize)),
+                       Qt::DecorationRole);
         pWindowTemplates->appendRow(pItem);
     }
     auto* pPageTemplates = groupItem(bLandscape ? tr("Landscape page templates") : tr("Portrait page templates"));
@@ -116,7 +124,9 @@ void MultiMaterialModel::loadTemplates(QStandardItem* pGroup, bool bLandscape)
         auto* pItem = dragItem(QString::fromStdString(record.name), MaterialDragKind::PageTemplate);
         pItem->setData(record.id, MaterialDragRole::TemplateId);
         pItem->setData(nPortrait, MaterialDragRole::TemplatePortrait);
-        pItem->setData(thumbnailIcon(QString::fromStdString(record.thumbnailPath)), Qt::DecorationRole);
+        pItem->setData(thumbnailIcon(QString::fromStdString(record.thumbnailPath),
+                                     KindPicture::ofMaterial(MaterialType::Unknown, kThumbnailSize)),
+                       Qt::DecorationRole);
         pPageTemplates->appendRow(pItem);
     }
     pGroup->appendRow(pWindowTemplates);

@@ -1,6 +1,7 @@
 #include "Datacourt/MultiMaterialWidget.h"
 
 #include "Datacourt/CErrorInfoMgr.h"
+#include "Datacourt/CMaterialStoreEvents.h"
 #include "Datacourt/CProgramResourceManager.h"
 #include "Datacourt/MaterialType.h"
 #include "MultiMaterialModel.h"
@@ -16,10 +17,12 @@
 
 #include <MaterialVocabulary.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -48,6 +51,7 @@ const KindRow kKinds[] = {
     {QT_TRANSLATE_NOOP("Datacourt::MultiMaterialWidget", "Audio"), MaterialType::Audio},
     {QT_TRANSLATE_NOOP("Datacourt::MultiMaterialWidget", "Texts"), MaterialType::Document},
     {QT_TRANSLATE_NOOP("Datacourt::MultiMaterialWidget", "PDF"), MaterialType::Pdf},
+    {QT_TRANSLATE_NOOP("Datacourt::MultiMaterialWidget", "Web pages"), MaterialType::Web},
     {QT_TRANSLATE_NOOP("Datacourt::MultiMaterialWidget", "Apps"), MaterialType::App},
 };
 
@@ -56,10 +60,18 @@ QString importFilter()
     QStringList patterns;
     for (const auto* pList : {&MaterialVocabulary::PICTURE_EXTENSION_LIST, &MaterialVocabulary::AUDIO_EXTENSION_LIST,
                               &MaterialVocabulary::VIDEO_EXTENSION_LIST, &MaterialVocabulary::DOCUMENT_EXTENSION_LIST,
-                              &MaterialVocabulary::PDF_EXTENSION_LIST, &MaterialVocabulary::APP_EXTENSION_LIST})
+                              &MaterialVocabulary::PDF_EXTENSION_LIST, &MaterialVocabulary::WEB_EXTENSION_LIST,
+                              &MaterialVocabulary::APP_EXTENSION_LIST})
         for (const std::string& strSuffix : *pList)
             patterns << "*." + QString::fromStdString(strSuffix);
     return MultiMaterialWidget::tr("Materials (%1)").arg(patterns.join(' '));
+}
+
+// Folder of the last import, shared by every list of the process; GUI thread.
+QString& lastImportFolder()
+{
+    static QString s_strFolder;
+    return s_strFolder;
 }
 
 } // namespace
@@ -67,7 +79,7 @@ QString importFilter()
 MultiMaterialWidget::MultiMaterialWidget(QWidget* pParent)
     : QWidget(pParent), m_pKindFilter(new Loomkit::CComboBox(this)),
       m_pImportButton(new Loomkit::CSecondaryButton(this)), m_pTreeView(new QTreeView(this)),
-      m_pModel(new MultiMaterialModel(this))
+      m_pModel(new MultiMaterialModel(this)), m_pReloadTimer(new QTimer(this))
 {
     setObjectName("MultiMaterialWidget");
     for (const KindRow& row : kKinds)
@@ -93,6 +105,13 @@ MultiMaterialWidget::MultiMaterialWidget(QWidget* pParent)
     pLayout->addLayout(pTopRow);
     pLayout->addWidget(m_pTreeView, 1);
 
+    // Changes of the store (an import, a text typed into a text window) come
+    // from any thread and often in bursts: one reload after them.
+    m_pReloadTimer->setSingleShot(true);
+    m_pReloadTimer->setInterval(0);
+    connect(m_pReloadTimer, &QTimer::timeout, this, &MultiMaterialWidget::clearContent);
+    connect(CMaterialStoreEvents::Instance(), &CMaterialStoreEvents::signalMaterialsChanged, m_pReloadTimer,
+            QOverload<>::of(&QTimer::start));
     connect(m_pImportButton, &QPushButton::clicked, this, &MultiMaterialWidget::onImportClicked);
     connect(m_pKindFilter, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MultiMaterialWidget::onKindFilterChanged);
@@ -103,6 +122,7 @@ MultiMaterialWidget::~MultiMaterialWidget() = default;
 
 void MultiMaterialWidget::clearContent()
 {
+    m_pReloadTimer->stop();
     m_pModel->reload(m_pKindFilter->currentData().toInt(), isTemplateHorizon());
     m_pTreeView->expandAll();
 }
@@ -144,9 +164,18 @@ QList<int> MultiMaterialWidget::importFiles(const QStringList& listPaths)
 
 void MultiMaterialWidget::onImportClicked()
 {
-    const QString strChosen = Loomkit::GetOpenFileNames(this, tr("Import"), QString(), importFilter()).join('\n');
-    if (!strChosen.isEmpty())
-        importFiles(strChosen.split('\n'));
+    const QStringList listChosen = Loomkit::GetOpenFileNames(this, tr("Import"), importFolder(), importFilter());
+    if (listChosen.isEmpty())
+        return;
+    lastImportFolder() = QFileInfo(listChosen.front()).absolutePath();
+    importFiles(listChosen);
+}
+
+QString MultiMaterialWidget::importFolder()
+{
+    // Never the program folder, where the operator's files are not.
+    const QString& strLast = lastImportFolder();
+    return !strLast.isEmpty() && QFileInfo(strLast).isDir() ? strLast : QDir::homePath();
 }
 
 QString MultiMaterialWidget::dragFormat()

@@ -7,6 +7,7 @@
 #include "RecordFields.h"
 #include "RecordXml.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace Datacourt {
@@ -27,6 +28,18 @@ bool knownClass(int nClass)
     return nClass == TemplateResourceType::PageTemplate || nClass == TemplateResourceType::WindowTemplate;
 }
 
+// Window kinds that no toolbar tool and no material makes: the store always
+// holds one template of each, so the material list offers them.
+struct BuiltInWindow
+{
+    ProgramWindowType::Type type;
+    const char* szName;
+};
+const BuiltInWindow kBuiltInWindows[] = {
+    {ProgramWindowType::Clock, "Clock"},
+    {ProgramWindowType::Countdown, "Countdown"},
+};
+
 } // namespace
 
 struct MultiTemplateManager::SPrivate
@@ -44,6 +57,41 @@ struct MultiTemplateManager::SPrivate
     bool add(Template& record, const QImage* pThumbnail)
     {
         std::lock_guard<std::mutex> lock(mutex);
+        return addLocked(record, pThumbnail);
+    }
+    // The caller holds the mutex.
+    std::vector<Template> allLocked(int nClass) const
+    {
+        std::vector<Template> templates;
+        std::vector<CSqliteDb::Row> rows;
+        if (ready("list") && db.query("SELECT Document FROM Template WHERE Class = ? ORDER BY ID", {nClass}, rows))
+            for (const auto& row : rows) {
+                templates.emplace_back();
+                if (!readRecordDocument(row[0].toString().toStdString(), "Template", templates.back()))
+                    templates.pop_back();
+            }
+        return templates;
+    }
+    // The caller holds the mutex.
+    void addBuiltInWindowTemplates()
+    {
+        const std::vector<Template> stored = allLocked(TemplateResourceType::WindowTemplate);
+        for (const BuiltInWindow& window : kBuiltInWindows) {
+            if (std::any_of(stored.begin(), stored.end(),
+                            [&window](const Template& record) { return record.windowType == window.type; }))
+                continue;
+            Template record;
+            record.classType = TemplateResourceType::WindowTemplate;
+            record.windowType = window.type;
+            record.name = window.szName;
+            record.subWindowRects.resize(kTemplateSubWindowCount);
+            if (!addLocked(record, nullptr))
+                return;
+        }
+    }
+    // The caller holds the mutex.
+    bool addLocked(Template& record, const QImage* pThumbnail)
+    {
         if (!ready("add"))
             return false;
         if (!db.exec("INSERT INTO Template (Class, Name, Direction, Document) VALUES (?, ?, ?, '')",
@@ -78,6 +126,8 @@ bool MultiTemplateManager::initManager()
     m_pPrivate->db.close();
     if (!openContentDb(m_pPrivate->db, "Velmo", kTables, "templates"))
         return false;
+    // A store without them (the failure is logged) still serves the others.
+    m_pPrivate->addBuiltInWindowTemplates();
     return startManager();
 }
 
@@ -107,16 +157,7 @@ bool MultiTemplateManager::getTemplateInfoByID(Template& record, int nId, int nC
 std::vector<Template> MultiTemplateManager::getAllTemplates(int nClass) const
 {
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
-    std::vector<Template> templates;
-    std::vector<CSqliteDb::Row> rows;
-    if (m_pPrivate->ready("list") &&
-        m_pPrivate->db.query("SELECT Document FROM Template WHERE Class = ? ORDER BY ID", {nClass}, rows))
-        for (const auto& row : rows) {
-            templates.emplace_back();
-            if (!readRecordDocument(row[0].toString().toStdString(), "Template", templates.back()))
-                templates.pop_back();
-        }
-    return templates;
+    return m_pPrivate->allLocked(nClass);
 }
 
 bool MultiTemplateManager::loadTemplateResourceToLocal(Template& record, int nClass) const

@@ -346,6 +346,7 @@ void fields(V& v, Template& r)
     v("classType", r.classType);
     v("name", r.name);
     v("direction", r.direction);
+    v("windowType", r.windowType);
     v("thumbnailPath", r.thumbnailPath);
     v("Page", r.page);
     v("WindowRect", r.windowRect);

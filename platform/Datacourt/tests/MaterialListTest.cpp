@@ -1,8 +1,10 @@
 // The editor's material list: its three groups, the drag data of selected
-// rows, page templates by orientation and the import through the toolkit's
-// file dialog.
+// rows, the built-in window templates, page templates by orientation, the
+// kinds' pictures, the import through the toolkit's file dialog (web pages
+// included) and the reload when the store changes.
 #include "ContentFolderTest.h"
 
+#include <Datacourt/CMaterialStoreEvents.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/MaterialType.h>
 #include <Datacourt/MultiMaterialWidget.h>
@@ -14,7 +16,11 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDataStream>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QMimeData>
+#include <QSet>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -50,6 +56,20 @@ protected:
         for (int nRow = 0; nRow < model(list)->rowCount(parent); ++nRow)
             listNames << model(list)->index(nRow, 0, parent).data().toString();
         return listNames;
+    }
+    // Number of distinct colours of a row's picture: 1 for a plain ground.
+    static int pictureColours(const QModelIndex& index)
+    {
+        const QImage image = index.data(Qt::DecorationRole)
+                                 .value<QIcon>()
+                                 .pixmap(QSize(64, 36))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        return colours.size();
     }
     static int addPageTemplate(const std::string& strName, int nDirection)
     {
@@ -136,4 +156,76 @@ TEST_F(MaterialListTest, ImportButtonAddsTheChosenFilesAndToastsRefusals)
     Loomkit::CTestSeams::Instance()->setNextFileName(QString());
     QTest::mouseClick(list.importButton(), Qt::LeftButton);
     EXPECT_EQ(names(list, {0}), QStringList("new.png"));
+}
+
+TEST_F(MaterialListTest, AFreshStoreOffersAClockAndACountdownWindowTemplate)
+{
+    auto* pTemplates = Keel::CSingleton<MultiTemplateManager>::Instance();
+    const auto check = [&](const char* szWhen) {
+        SCOPED_TRACE(szWhen);
+        MultiMaterialWidget list;
+        ASSERT_EQ(names(list, {1, 0}), QStringList({"Clock", "Countdown"}));
+        const QModelIndex group = model(list)->index(0, 0, model(list)->index(1, 0));
+        const int expected[] = {ProgramWindowType::Clock, ProgramWindowType::Countdown};
+        for (int nRow = 0; nRow < 2; ++nRow) {
+            const QModelIndex row = model(list)->index(nRow, 0, group);
+            EXPECT_EQ(row.data(MaterialDragRole::DragKind).toInt(), MaterialDragKind::WindowTemplate);
+            EXPECT_EQ(row.data(MaterialDragRole::WindowType).toInt(), expected[nRow]);
+            EXPECT_TRUE(model(list)->flags(row).testFlag(Qt::ItemIsDragEnabled));
+            EXPECT_GT(pictureColours(row), 2) << "the kind's picture, not a plain ground";
+            Template record;
+            ASSERT_TRUE(pTemplates->getTemplateInfoByID(record, row.data(MaterialDragRole::TemplateId).toInt(),
+                                                        TemplateResourceType::WindowTemplate));
+            EXPECT_EQ(record.windowType, expected[nRow]);
+        }
+    };
+    check("new installation");
+    // Starting the store again adds nothing.
+    ASSERT_TRUE(pTemplates->unInitManager());
+    ASSERT_TRUE(pTemplates->initManager());
+    check("second start");
+    EXPECT_EQ(pTemplates->getAllTemplates(TemplateResourceType::WindowTemplate).size(), 2u);
+}
+
+TEST_F(MaterialListTest, WebPagesImportAsWebMaterialsAndFileKindsShowTheirPictures)
+{
+    QDir operatorFolder(QDir(folder()).filePath("operator"));
+    ASSERT_TRUE(operatorFolder.mkpath("."));
+    QStringList listPaths;
+    for (const char* szName : {"page.html", "old.htm", "notes.txt", "manual.pdf", "player.apk"})
+        listPaths << writeFile(QString("operator/") + szName, "<html><body>x</body></html>");
+    listPaths << writeWav("operator/bell.wav", 200);
+    MultiMaterialWidget list;
+    Loomkit::CTestSeams::Instance()->setNextFileName(listPaths.join('\n'));
+    QTest::mouseClick(list.importButton(), Qt::LeftButton);
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().isEmpty())
+        << Loomkit::CTestSeams::Instance()->toasts().join('|').toStdString();
+    ASSERT_EQ(names(list, {0}),
+              QStringList({"page.html", "old.htm", "notes.txt", "manual.pdf", "player.apk", "bell.wav"}));
+    const int kinds[] = {MaterialType::Web, MaterialType::Web, MaterialType::Document,
+                         MaterialType::Pdf, MaterialType::App, MaterialType::Audio};
+    for (int nRow = 0; nRow < 6; ++nRow) {
+        const QModelIndex row = model(list)->index(nRow, 0, model(list)->index(0, 0));
+        EXPECT_EQ(row.data(MaterialDragRole::MaterialType).toInt(), kinds[nRow]) << nRow;
+        EXPECT_GT(pictureColours(row), 2) << nRow << ": the kind's picture, not a plain ground";
+    }
+    EXPECT_EQ(ProgramWindowType::materialType2WindowType(MaterialType::Web), ProgramWindowType::Web);
+    list.kindFilter()->setCurrentIndex(list.kindFilter()->findData(MaterialType::Web));
+    EXPECT_EQ(names(list, {0}), QStringList({"page.html", "old.htm"}));
+
+    // The next dialog opens where the operator was; without that folder, at home.
+    EXPECT_EQ(MultiMaterialWidget::importFolder(), operatorFolder.absolutePath());
+    ASSERT_TRUE(operatorFolder.removeRecursively());
+    EXPECT_EQ(MultiMaterialWidget::importFolder(), QDir::homePath());
+}
+
+TEST_F(MaterialListTest, ReloadsWhenTheStoreGetsOrLosesAMaterial)
+{
+    MultiMaterialWidget list;
+    auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
+    const int nText = pStore->addTextMaterial("Hello");
+    ASSERT_GT(nText, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}) == QStringList("text.txt"); }, 5000));
+    ASSERT_TRUE(pStore->deleteMaterialByID(nText));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).isEmpty(); }, 5000));
 }

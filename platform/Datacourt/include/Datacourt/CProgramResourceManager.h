@@ -18,6 +18,7 @@ namespace Datacourt {
 // ("M<id>.<suffix>"), thumbnails under "ProgramResources/Thumbnails/".
 // One per process (Keel::CSingleton); started and stopped on the GUI
 // thread; every other call is thread-safe (imports run on pool threads).
+// Every addition and deletion is announced by CMaterialStoreEvents.
 class DATACOURT_EXPORT CProgramResourceManager : public CManagerShell
 {
 public:
@@ -39,7 +40,7 @@ public:
     // First stored picture (the default button background); empty when none.
     std::weak_ptr<CProgramResourceInfo> getFirstBackgroundPictureInfo() const;
 
-    // Imports a picture, audio, video, text, PDF or app file. With bNameExists
+    // Imports a picture, audio, video, text, PDF, web page or app file. With bNameExists
     // the stored name gets a " (n)" suffix. New id, or -1 (last error set).
     int addStaticMaterial(const QString& strPath, bool bNameExists);
     int addTextMaterial(const QString& strText);

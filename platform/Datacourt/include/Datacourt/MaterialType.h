@@ -1,6 +1,6 @@
 #pragma once
 #include <Datacourt/DatacourtExport.h>
-// Material kinds of the material store. Kinds 0 to 5 have a stored file.
+// Material kinds of the material store. Kinds 0 to 6 have a stored file.
 #include <string>
 
 namespace Datacourt {
@@ -28,7 +28,7 @@ struct DATACOURT_EXPORT MaterialType
     static int string2Type(const std::string& strWord);
     // Kind of a file by its suffix (case-insensitive, without the dot); -1 if none.
     static int suffix2Type(const std::string& strSuffix);
-    static bool hasFile(int nType) { return nType >= Picture && nType <= App; }
+    static bool hasFile(int nType) { return nType >= Picture && nType <= Web; }
 };
 
 } // namespace Datacourt

@@ -5,6 +5,7 @@
 class QComboBox;
 class QMimeData;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace Datacourt {
@@ -37,8 +38,9 @@ enum : int
 }
 
 // The program editor's material list, placed on the left of its frame.
-// Three groups: the stored materials of the material store (thumbnail and
-// name; file kinds and texts), filterable by kind; the window templates and
+// Three groups: the stored materials of the material store (thumbnail, or
+// the kind's picture, and name; file kinds and texts), filterable by kind
+// and reloaded whenever the store changes; the window templates and
 // the page templates of the orientation set by setTemplateHorizon; and the
 // channels 1 to 128, once as live video (material type 8) and once as
 // recorder channels (material type 10). Selected rows are dragged (never
@@ -46,7 +48,8 @@ enum : int
 // with the roles above, stamped as this process's own (isOwnDrag).
 //
 // The Import button takes files through Loomkit's file dialog (the suffixes
-// of the material kinds), imports each into the material store behind the
+// of the material kinds), opened in the folder of the last import or the
+// operator's home folder, imports each into the material store behind the
 // busy overlay, shows each refusal as a toast ("Add material %1 failed."
 // with the store's error) and lists the new materials. Owns its view and
 // model; reads the stores on the GUI thread. GUI thread only.
@@ -66,6 +69,8 @@ public:
     // Imports the files as materials (as the Import button does); the ids
     // of the materials added.
     QList<int> importFiles(const QStringList& listPaths);
+    // The folder the Import button's dialog opens in.
+    static QString importFolder();
 
     QTreeView* treeView() const { return m_pTreeView; }
     QComboBox* kindFilter() const { return m_pKindFilter; }
@@ -86,6 +91,7 @@ private:
     QPushButton* m_pImportButton = nullptr;
     QTreeView* m_pTreeView = nullptr;
     MultiMaterialModel* m_pModel = nullptr;
+    QTimer* m_pReloadTimer = nullptr;
     bool m_bLandscape = true;
 };
 

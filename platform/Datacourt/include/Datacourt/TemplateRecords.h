@@ -2,6 +2,7 @@
 #include <Datacourt/DatacourtExport.h>
 // Template records of the template store.
 #include "Datacourt/ProgramRecords.h"
+#include "Datacourt/ProgramWindowType.h"
 
 #include <string>
 #include <vector>
@@ -20,15 +21,17 @@ struct DATACOURT_EXPORT TemplateResourceType
 // Number of sub-window rectangles of a window template.
 constexpr int kTemplateSubWindowCount = 11;
 
-// One template. Class 1 carries a page; class 6 a window with its
-// rectangle, size, event parameters and sub-window rectangles (resolution
-// coordinates).
+// One template. Class 1 carries a page; class 6 a window of windowType
+// with its rectangle, size, event parameters and sub-window rectangles
+// (resolution coordinates). Documents stored before window templates had a
+// type are event window layouts.
 struct DATACOURT_EXPORT Template
 {
     int id = 0;
     int classType = TemplateResourceType::PageTemplate;
     std::string name;
     int direction = 0; // 0 landscape, 1 portrait
+    int windowType = ProgramWindowType::Event;
     std::string thumbnailPath;
     ProgramModuleNameSpace::Page page;
     TinyXMLNameSpace::Position windowRect;
