@@ -6,6 +6,7 @@
 
 #include <Keel/CSingleton.h>
 
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 
@@ -16,6 +17,25 @@ namespace Datacourt {
 namespace {
 
 const int kUniformSize = 1920; // stored positions are in 1920 by 1920 units
+
+// The picture the program editor's canvas draws for a kind without
+// thumbnail: the editor's resources hold them (the preview is opened from the
+// editor); null elsewhere. GUI thread.
+QImage kindIcon(ProgramWindowType::Type type)
+{
+    static QHash<int, QImage> s_hashLoaded;
+    const auto it = s_hashLoaded.constFind(type);
+    if (it != s_hashLoaded.constEnd())
+        return *it;
+    QImage icon;
+    if (type == ProgramWindowType::LiveVideo)
+        icon.load(QStringLiteral(":/VLM/Images/ProgramEditor/IPCIcon.svg"));
+    else if (type == ProgramWindowType::Pdf)
+        icon.load(QStringLiteral(":/VLM/Images/ProgramEditor/PDF.svg"));
+    if (!icon.isNull())
+        s_hashLoaded.insert(type, icon);
+    return icon;
+}
 
 // The first material a window plays, 0 when none.
 int firstMaterial(const ProgramModuleNameSpace::Windows& window)
@@ -146,12 +166,15 @@ void CProgramPreviewCanvas::paintEvent(QPaintEvent* /*pEvent*/)
     painter.setClipRect(area);
     for (const auto* pWindow : windows) {
         const QRect rect = windowRect(*pWindow);
-        if (ProgramWindowType::winMaterialInfo2WindowType(pWindow->WinMaterialInfo) == ProgramWindowType::Document) {
+        const ProgramWindowType::Type type = ProgramWindowType::winMaterialInfo2WindowType(pWindow->WinMaterialInfo);
+        if (type == ProgramWindowType::Document) {
             drawText(painter, rect, *pWindow, double(area.height()) / m_nProgramHeight);
         } else {
             painter.fillRect(rect, QColor(0x3a, 0x3a, 0x3a));
-            if (const int nMaterial = firstMaterial(*pWindow))
-                drawFitted(painter, rect, thumbnail(nMaterial));
+            const int nMaterial = type == ProgramWindowType::LiveVideo ? 0 : firstMaterial(*pWindow);
+            // Live video and a PDF without thumbnail show their icon, as on the canvas.
+            const QImage picture = nMaterial ? thumbnail(nMaterial) : QImage();
+            drawFitted(painter, rect, picture.isNull() ? kindIcon(type) : picture);
         }
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));

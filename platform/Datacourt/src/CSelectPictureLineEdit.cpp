@@ -1,6 +1,7 @@
 #include "Datacourt/CSelectPictureLineEdit.h"
 
-#include <QStyle>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 
 namespace Datacourt {
@@ -9,12 +10,56 @@ namespace {
 
 constexpr int kButtonSide = 20;
 constexpr int kButtonGap = 2;
+constexpr int kIconSide = 16;
 
-QToolButton* makeButton(QWidget* pParent, QStyle::StandardPixmap icon, const QString& strToolTip)
+enum class Glyph
+{
+    Folder,
+    Cross
+};
+
+// Drawn here: the platform's standard icons are missing or tiny on some
+// desktops. The accent blue reads on dark and on light fields.
+QIcon glyphIcon(Glyph glyph)
+{
+    QPixmap pixmap(kIconSide * 2, kIconSide * 2); // sharp at a device pixel ratio of 2
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(2, 2);
+    QPen pen(QColor(0x3d, 0x8b, 0xfd), 1.6);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    if (glyph == Glyph::Folder) {
+        QPainterPath path;
+        path.moveTo(2, 4);
+        path.lineTo(6.5, 4);
+        path.lineTo(8, 5.5);
+        path.lineTo(14, 5.5);
+        path.lineTo(14, 13);
+        path.lineTo(2, 13);
+        path.closeSubpath();
+        painter.drawPath(path);
+        painter.drawLine(QPointF(2, 7.5), QPointF(14, 7.5));
+    } else {
+        painter.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+        painter.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+    }
+    painter.end();
+    pixmap.setDevicePixelRatio(2);
+    return QIcon(pixmap);
+}
+
+QToolButton* makeButton(QWidget* pParent, Glyph glyph, const QString& strToolTip)
 {
     auto* pButton = new QToolButton(pParent);
-    pButton->setIcon(pParent->style()->standardIcon(icon));
-    pButton->setIconSize(QSize(14, 14));
+    // Its own sheet: the general tool-button padding of the application's
+    // sheet would leave the icon a few pixels wide.
+    pButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; background: transparent; }"
+                                          "QToolButton:hover { background: rgba(255, 255, 255, 40); }"));
+    pButton->setIcon(glyphIcon(glyph));
+    pButton->setIconSize(QSize(kIconSide, kIconSide));
     pButton->setToolTip(strToolTip);
     pButton->setCursor(Qt::PointingHandCursor);
     pButton->setFocusPolicy(Qt::NoFocus);
@@ -28,9 +73,9 @@ QToolButton* makeButton(QWidget* pParent, QStyle::StandardPixmap icon, const QSt
 CSelectPictureLineEdit::CSelectPictureLineEdit(QWidget* pParent) : QLineEdit(pParent)
 {
     setReadOnly(true);
-    m_pSelectBtn = makeButton(this, QStyle::SP_DirOpenIcon, tr("Select"));
+    m_pSelectBtn = makeButton(this, Glyph::Folder, tr("Select"));
     m_pSelectBtn->setObjectName(QStringLiteral("selectButton"));
-    m_pClearBtn = makeButton(this, QStyle::SP_LineEditClearButton, tr("Clear"));
+    m_pClearBtn = makeButton(this, Glyph::Cross, tr("Clear"));
     m_pClearBtn->setObjectName(QStringLiteral("clearButton"));
     setTextMargins(0, 0, 2 * (kButtonSide + kButtonGap), 0);
     connect(m_pSelectBtn, &QToolButton::clicked, this, &CSelectPictureLineEdit::signalSelect);

@@ -3,10 +3,14 @@
 #include <Loomkit/CTestSeams.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace Loomkit {
 namespace {
@@ -39,13 +43,36 @@ public:
             pWidget->installEventFilter(this);
         setText(strText);
         adjustSize();
-        move(ptGlobal);
+        move(placement(ptGlobal, pWidget, size()));
         show();
         raise();
         m_timer.start(nMsec);
     }
 
 protected:
+    // Below the widget (above it when there is no room below), else at the
+    // point; always whole on the screen that holds the point.
+    static QPoint placement(const QPoint& ptGlobal, const QWidget* pWidget, const QSize& size)
+    {
+        constexpr int kGap = 2;
+        const QScreen* pScreen = QGuiApplication::screenAt(ptGlobal);
+        if (!pScreen)
+            pScreen = QGuiApplication::primaryScreen();
+        QPoint pt = ptGlobal;
+        const QRect available = pScreen ? pScreen->availableGeometry() : QRect();
+        if (pWidget) {
+            const QRect anchor(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
+            pt = QPoint(anchor.left(), anchor.bottom() + 1 + kGap);
+            if (available.isValid() && pt.y() + size.height() > available.bottom() + 1)
+                pt.setY(anchor.top() - kGap - size.height());
+        }
+        if (!available.isValid())
+            return pt;
+        pt.setX(std::max(available.left(), std::min(pt.x(), available.right() + 1 - size.width())));
+        pt.setY(std::max(available.top(), std::min(pt.y(), available.bottom() + 1 - size.height())));
+        return pt;
+    }
+
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
         if (!isVisible())

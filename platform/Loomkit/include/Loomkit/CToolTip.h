@@ -1,4 +1,6 @@
 // Styled tool tip shown at a screen point, used for inline input errors.
+// With a widget it is placed under the widget (above when there is no room),
+// never over it; it always lies whole on the screen.
 // One tip at a time; it hides itself after a while, when the widget hides,
 // or on the next click. Plain text only; every text is recorded in CTestSeams.
 // GUI thread only.
