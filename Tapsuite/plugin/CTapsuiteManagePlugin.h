@@ -1,12 +1,17 @@
-// The hologram content plug-in object that the host loads from
-// libTapsuite.so (IID "Tapsuite"; its metadata names the host interface
-// "com.vlm.IClientManagerPluginAPI/1.1.3"). It keeps the one page object
-// made by createManagerUI until destroyManagerUI. GUI thread only.
+// The hologram content plug-in object that the host loads from libTapsuite.so
+// (IID "Tapsuite"; its metadata names the host interface
+// "com.vlm.IClientManagerPluginAPI/1.1.3"). init installs the plug-in's
+// English wording. It keeps the one page object made by createManagerUI until
+// destroyManagerUI. GUI thread only.
 #pragma once
 #include <Keel/CNonThreadSafe.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
 
 #include <QObject>
+
+#include <memory>
+
+class QTranslator;
 
 namespace Tapsuite {
 
@@ -33,7 +38,11 @@ public:
     bool deleteManagerUI(ovixhub::IAbstractManagerUI* ui) override;
 
 private:
+    // Installs the plug-in's translations once, before any of its widgets is built.
+    void installTranslator();
+
     CAbstractManagerUI* m_pManagerUI = nullptr;
+    std::unique_ptr<QTranslator> m_pTranslator;
 };
 
 } // namespace Tapsuite

@@ -82,6 +82,13 @@ TEST_F(TapsuitePage, PluginHandsOutOnePageObject)
     m_plugin.uninit();
 }
 
+TEST_F(TapsuitePage, InitGivesThePageKeyItsEnglishWording)
+{
+    EXPECT_EQ(CTapsuiteManageFrame().windowTitle(), QStringLiteral("CTapsuiteManageFrame"));
+    ASSERT_TRUE(m_plugin.init());
+    EXPECT_EQ(keep(m_plugin.createManagerUI())->windowTitle(), QStringLiteral("Holographic Material Management"));
+}
+
 TEST_F(TapsuitePage, PageAnswersTheHost)
 {
     ovixhub::IAbstractManagerUI* pUi = m_plugin.createManagerUI();
