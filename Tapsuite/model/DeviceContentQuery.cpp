@@ -2,6 +2,7 @@
 
 #include "SeriesContentList.h"
 
+#include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CHologramDeviceManager.h>
 #include <Datacourt/DatacourtError.h>
 #include <Keel/CSingleton.h>
@@ -27,12 +28,9 @@ bool getDeviceProductSeries(Datacourt::ProductSeriesList& output, long nLoginId)
     std::string strReply;
     const bool bAnswered =
         uplinqgate::ucmsXmlConfig(strReply, nLoginId, kProductSeriesRequest, "", UplinqInterface::Get);
-    if (!bAnswered && strReply.empty()) {
-        const Keel::Error::ErrorCode error = Keel::Error::GetLastError();
-        KEEL_LOG_ERROR("Content query of login %ld failed: the gate reports {%d, %d}.", nLoginId, error.m_nCategory,
-                       error.m_nCode);
+    // The gate's own last error stands: the caller names it.
+    if (!bAnswered && strReply.empty())
         return false;
-    }
     KEEL_LOG_DEBUG("--------------------------------------------------------->%s (%zu bytes)",
                    strReply.substr(0, kLoggedReplyBytes).c_str(), strReply.size());
     const int nSeriesResult = bAnswered ? output.parse(strReply) : Datacourt::HologramReply::kWrongRoot;
@@ -42,8 +40,6 @@ bool getDeviceProductSeries(Datacourt::ProductSeriesList& output, long nLoginId)
     const Keel::Error::ErrorCode error = status.parse(strReply) == Datacourt::HologramReply::kParseOk
         ? Keel::Error::ErrorCode(Datacourt::ModuleRelease, subStatusToErrorCode(status.subStatusCode))
         : Keel::Error::ErrorCode(Datacourt::ModuleHologramReply, nSeriesResult);
-    KEEL_LOG_ERROR("Content query of login %ld failed: the reply gives {%d, %d}.", nLoginId, error.m_nCategory,
-                   error.m_nCode);
     Keel::Error::SetLastError(error);
     return false;
 }
@@ -57,8 +53,17 @@ bool readDeviceContent(int nDeviceId, SeriesContentList& content)
         return false;
     }
     Datacourt::ProductSeriesList list;
-    if (!getDeviceProductSeries(list, pDevice->getLoginHandle()))
+    if (!pDevice->isOnline())
+        Keel::Error::SetLastError(Keel::Error::ErrorCode(Datacourt::ModuleDatacourt, Datacourt::ErrDeviceOffline));
+    if (!pDevice->isOnline() || !getDeviceProductSeries(list, pDevice->getLoginHandle())) {
+        // The cause: offline, no answer in time, refused or a malformed answer.
+        const Keel::Error::ErrorCode error = Keel::Error::GetLastError();
+        KEEL_LOG_ERROR("Content of hologram device %d (%s) not read: %s (error {%d, %d})", nDeviceId,
+                       pDevice->getName().c_str(),
+                       Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo().toUtf8().constData(), error.m_nCategory,
+                       error.m_nCode);
         return false;
+    }
     toSeriesContentList(content, list);
     return true;
 }

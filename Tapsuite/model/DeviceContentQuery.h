@@ -24,8 +24,9 @@ bool getDeviceProductSeries(Datacourt::ProductSeriesList& output, long nLoginId)
 
 // The content of the hologram device with that id in the device registry,
 // as the content tree shows it. On false the reason is the last error as
-// above, or {Datacourt, ErrDeviceNotFound} (logged) for an id the registry
-// no longer holds.
+// above, {Datacourt, ErrDeviceOffline} for a device that is offline (not
+// asked), or {Datacourt, ErrDeviceNotFound} for an id the registry no
+// longer holds; each failure is logged once with the device and its cause.
 bool readDeviceContent(int nDeviceId, SeriesContentList& content);
 
 } // namespace Tapsuite

@@ -40,6 +40,8 @@ ThreeDimDeviceModel::ThreeDimDeviceModel(QObject* pParent) : Loomkit::CCombinati
             setHeaderData(column.nColumn, Qt::Horizontal, tr(column.szHeader), Qt::DisplayRole);
     }
     CModelKeyMapping::AddMapping(ColumnNumber, Qt::UserRole, 0, Role::DeviceId);
+    CModelKeyMapping::AddMapping(ColumnName, Qt::DecorationRole, 0, Role::NetStateIcon);
+    CModelKeyMapping::AddMapping(ColumnName, Qt::ToolTipRole, 0, Role::NetStateText);
     setHeaderData(ColumnCheck, Qt::Horizontal, int(Qt::Unchecked), Qt::CheckStateRole);
     setHeaderData(ColumnCheck, Qt::Horizontal, true, Loomkit::HeaderCheckableRole);
 
@@ -52,6 +54,13 @@ ThreeDimDeviceModel::ThreeDimDeviceModel(QObject* pParent) : Loomkit::CCombinati
 }
 
 ThreeDimDeviceModel::~ThreeDimDeviceModel() = default;
+
+// A checkable row would let the item delegate take the click on the box and
+// flip the check alone, which the next selection report sets back.
+Qt::ItemFlags ThreeDimDeviceModel::flags(const QModelIndex& index) const
+{
+    return Loomkit::CCombination_Model::flags(index) & ~Qt::ItemIsUserCheckable;
+}
 
 void ThreeDimDeviceModel::onMultiItemSelectionClicked(QItemSelection inputSelection)
 {

@@ -7,7 +7,10 @@
 // onMultiItemSelectionClicked takes a selection in this model's indexes: it
 // checks exactly the selected rows and emits signalPutIDToFrame with their
 // device ids in the selection's order (empty when nothing is selected).
-// signaleDeviceManagerEvent repeats the registry's events.
+// signaleDeviceManagerEvent repeats the registry's events. A row's check
+// box mirrors its selection, so a click on the box selects the row like a
+// click elsewhere in it. The name column carries the online mark (the
+// registry's online or offline dot, and "Online" or "Offline" as tool tip).
 #pragma once
 #include "DeviceId.h"
 
@@ -39,6 +42,8 @@ public:
 
     explicit ThreeDimDeviceModel(QObject* pParent = nullptr);
     ~ThreeDimDeviceModel() override;
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 public slots:
     void onMultiItemSelectionClicked(QItemSelection inputSelection);

@@ -90,7 +90,8 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
             &DeviceSelectFrame::onFilterLineEdit);
     connect(m_pBtnUpdate, &QPushButton::clicked, this, &DeviceSelectFrame::onUpdateContentBtnClicked);
 
-    // The default range ends at the current time, whenever the filter looks.
+    // The default range ends at the current time, whenever the filter looks;
+    // the editor shows the present as its end each time the page is shown.
     const QDateTime now = QDateTime::currentDateTime();
     m_DateTimeWidget->SetRangeCheckEnabled(false);
     m_DateTimeWidget->SetDateTimeRange(now.addMonths(-3), now);
@@ -197,8 +198,19 @@ void DeviceSelectFrame::onFilterLineEdit()
     m_deviceTableView->DoPaging();
 }
 
+void DeviceSelectFrame::showEvent(QShowEvent* pEvent)
+{
+    QWidget::showEvent(pEvent);
+    if (!m_bEndFollowsNow)
+        return;
+    const QSignalBlocker blocker(m_DateTimeWidget);
+    m_DateTimeWidget->SetDateTimeRange(m_DateTimeWidget->GetBeginDateTime(), QDateTime::currentDateTime());
+}
+
 void DeviceSelectFrame::onTimeFilter(QDateTime dtBegin, QDateTime dtEnd)
 {
+    // The operator's own range stays as chosen.
+    m_bEndFollowsNow = false;
     m_pFilterModel->setTimeRange(dtBegin, dtEnd);
     m_pFilterModel->setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
     m_pFilterModel->refilter();
@@ -248,9 +260,12 @@ void DeviceSelectFrame::showSelectedContent()
     m_deviceInformation->setText(tr("Device [%1] contains:").arg(deviceName(m_vecSelectedId.front())));
     Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(
         m_contentShowWidget, this, &DeviceSelectFrame::readContent, QString(), Loomkit::CWaitWatcher::tr("Loading..."));
-    if (!m_listMessages.isEmpty())
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_listMessages.join(QLatin1Char('\n')), this,
-                                                                     false, false, false, false);
+    if (m_listMessages.isEmpty())
+        return;
+    // The panel holds no content of the device: its title would claim some.
+    m_deviceInformation->clear();
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_listMessages.join(QLatin1Char('\n')), this, false,
+                                                                 false, false, false);
 }
 
 // Worker thread: reads the ticked device's content and hands it to the GUI thread.

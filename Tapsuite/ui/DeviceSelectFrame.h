@@ -1,10 +1,11 @@
 // Page 0 of the hologram page: the hologram devices in a paged check-box
 // table, narrowed by device name (on the search button, any letter case) and
-// by update time (at once), and a side panel with the content of the one
-// ticked device, read from the device through the uplink gate on a worker
-// thread behind the busy overlay. "ContentManagement" hands the ticked
-// devices on with signalGoToContentUpdateFrame. GUI thread, except the
-// content job.
+// by update time (at once; until the operator picks a range, its end is the
+// present, shown anew each time the page is shown), and a side panel with the
+// content of the one ticked device, read from the device through the uplink
+// gate on a worker thread behind the busy overlay. "ContentManagement" hands
+// the ticked devices on with signalGoToContentUpdateFrame. GUI thread, except
+// the content job.
 #pragma once
 #include "DeviceId.h"
 #include "SeriesContentList.h"
@@ -61,6 +62,9 @@ signals:
     void signalGoToContentUpdateFrame(QVector<Tapsuite::ID>& vecID);
     void signalPassContent(Tapsuite::SeriesContentList& output);
 
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
 private:
     void buildForm();
     void showPanel(bool bShow);
@@ -80,6 +84,7 @@ private:
     Datacourt::CModelNoAutoSet* m_pNumberer = nullptr;
     QVector<ID> m_vecSelectedId;
     QStringList m_listMessages;
+    bool m_bEndFollowsNow = true;
 };
 
 } // namespace Tapsuite

@@ -3,14 +3,17 @@
 #include "ContentTreeWidget.h"
 #include "DeviceSelectFrame.h"
 #include "DeviceSelectTableView.h"
+#include "ThreeDimDeviceModel.h"
 #include "HologramDeviceFixture.h"
 
 #include <CHologramRole.h>
+#include <CLogCapture.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 #include <DeviceTestSupport.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/DatacourtError.h>
 #include <Keel/FileUtil.h>
 #include <Loomkit/CDateTimeEdit.h>
 #include <Loomkit/CFancyLineEdit.h>
@@ -23,6 +26,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 
@@ -99,12 +104,12 @@ protected:
     }
     QStringList toasts() { return Loomkit::CTestSeams::Instance()->toasts(); }
     // The shown page: the column's texts from the top.
-    QStringList shown(int nColumn)
+    QStringList shown(int nColumn, int nRole = Qt::DisplayRole)
     {
         QStringList texts;
         CPageTagProxyModel* pPage = frame().deviceTable()->pageProxy();
         for (int nRow = 0; nRow < pPage->rowCount(); ++nRow)
-            texts << pPage->index(nRow, nColumn).data().toString();
+            texts << pPage->index(nRow, nColumn).data(nRole).toString();
         return texts;
     }
     QStringList shownNames() { return shown(2); }
@@ -136,6 +141,55 @@ TEST_F(DeviceSelect, OneTickedDeviceShowsItsContentAndTwoHideThePanel)
     EXPECT_TRUE(toasts().isEmpty());
 }
 
+TEST_F(DeviceSelect, AClickOnARowsCheckBoxTicksIt)
+{
+    termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\n");
+    DeviceSelectTableView* pTable = frame().deviceTable()->tableView();
+    const QModelIndex box = frame().deviceTable()->pageProxy()->index(0, ThreeDimDeviceModel::ColumnCheck);
+    QStyleOptionViewItem option;
+    option.initFrom(pTable->viewport());
+    option.rect = pTable->visualRect(box);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect indicator = pTable->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, pTable);
+    ASSERT_TRUE(option.rect.contains(indicator.center()));
+
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+    EXPECT_EQ(int(Qt::Checked), box.data(Qt::CheckStateRole).toInt());
+    EXPECT_TRUE(frame().isPanelShown());
+    EXPECT_EQ(1u, hall.receivedCount("xml"));
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+    EXPECT_EQ(int(Qt::Unchecked), box.data(Qt::CheckStateRole).toInt());
+    EXPECT_FALSE(frame().isPanelShown());
+}
+
+TEST_F(DeviceSelect, AnOfflineDeviceIsMarkedAndTickingItNamesTheCause)
+{
+    termsim::CTerminal& gone = addDevice("Gone", "series 1 Spring\n");
+    addDevice("Hall", "series 1 Winter\n");
+    auto pGone = holograms()->findDeviceByID(static_cast<int>(m_ids["Gone"]));
+    ASSERT_TRUE(pGone);
+    pGone->setLoginHandle(-1); // what the uplink centre does when the device goes offline
+    EXPECT_EQ((QStringList{"Offline", "Online"}), shown(ThreeDimDeviceModel::ColumnName, Qt::ToolTipRole));
+    CPageTagProxyModel* pPage = frame().deviceTable()->pageProxy();
+    EXPECT_FALSE(pPage->index(0, ThreeDimDeviceModel::ColumnName).data(Qt::DecorationRole).isNull());
+
+    tick(QStringLiteral("Hall"));
+    ASSERT_EQ(QStringLiteral("Device [Hall] contains:"), panelLabel());
+    tick(QStringLiteral("Hall"));
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    tick(QStringLiteral("Gone"));
+    const QString strOffline = Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleDatacourt,
+                                                                                        Datacourt::ErrDeviceOffline);
+    EXPECT_EQ((QStringList{QStringLiteral("Get Contents of Device failed.") + strOffline}), toasts());
+    EXPECT_EQ(QString(), panelLabel());
+    EXPECT_TRUE(treeSeries().isEmpty());
+    EXPECT_EQ(0u, gone.receivedCount("xml"));
+    EXPECT_TRUE(log.text().contains(
+        QStringLiteral("ERROR Content of hologram device %1 (Gone) not read: %2").arg(m_ids["Gone"]).arg(strOffline)))
+        << qPrintable(log.text());
+}
+
 TEST_F(DeviceSelect, TheSameIdsReportedAgainDoNotAskTheDevice)
 {
     termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\n");
@@ -161,7 +215,7 @@ TEST_F(DeviceSelect, FailedQueriesAreToldAndLeaveNoEarlierTree)
     EXPECT_EQ((QStringList{"Spring"}), treeSeries());
     tick(QStringLiteral("Good"));
     tick(QStringLiteral("Busy"));
-    EXPECT_EQ(QStringLiteral("Device [Busy] contains:"), panelLabel());
+    EXPECT_EQ(QString(), panelLabel()) << "no title over a tree that was not read";
     EXPECT_TRUE(treeSeries().isEmpty());
     ASSERT_EQ(1, toasts().size());
     EXPECT_EQ(QStringLiteral("Get Contents of Device failed.") +
@@ -263,6 +317,35 @@ TEST_F(DeviceSelect, AnotherUpdateTimeRangeRefiltersAtOnce)
             QTest::keyClick(step.pEdit, Qt::Key_Down);
         EXPECT_EQ(step.expected, shownNames()) << step.eSection;
     }
+}
+
+TEST_F(DeviceSelect, UpdateTimeRangeEndsAtThePresentUntilTheOperatorPicksOne)
+{
+    addPlainDevice("Recent", 1);
+    addPlainDevice("Later", 1);
+    auto* pRange = frame().findChild<Loomkit::CRangeDateTimeEdit*>(QStringLiteral("m_DateTimeWidget"));
+    ASSERT_NE(nullptr, pRange);
+    const qint64 llShownEnd = pRange->GetEndDateTime().toSecsSinceEpoch();
+    frame().hide();
+    ASSERT_TRUE(QTest::qWaitFor([llShownEnd] { return QDateTime::currentSecsSinceEpoch() > llShownEnd; }, 5000));
+    // Updated after the end shown first: listed, and the end shown next covers it.
+    Datacourt::DeviceParam later = holograms()->findDeviceByID(static_cast<int>(m_ids["Later"]))->getDeviceParam();
+    later.llUpdateTime = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(holograms()->modifyDevice(static_cast<int>(m_ids["Later"]), later, true));
+    frame().show();
+    EXPECT_GE(pRange->GetEndDateTime().toSecsSinceEpoch(), later.llUpdateTime);
+    EXPECT_EQ((QStringList{"Recent", "Later"}), shownNames());
+
+    // An end the operator picked stays.
+    QDateTimeEdit* pEnd = pRange->GetEndEdit();
+    pEnd->setFocus();
+    pEnd->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(pEnd, Qt::Key_Down);
+    const QDateTime picked = pRange->GetEndDateTime();
+    EXPECT_EQ((QStringList{"Recent"}), shownNames());
+    frame().hide();
+    frame().show();
+    EXPECT_EQ(picked, pRange->GetEndDateTime());
 }
 
 TEST_F(DeviceSelect, SortingOrdersTheWholeListAndNumbersFollowThePages)
