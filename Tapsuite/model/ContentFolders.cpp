@@ -32,15 +32,15 @@ QStringList contentFilePatterns()
 
 int contentFileKind(const QString& strFileName)
 {
+    // The suffix decides, in any letter case, as it does for the device: a
+    // video named "title" is a video.
     const QFileInfo info(strFileName);
-    if (info.baseName().toUpper() == QLatin1String("TITLE"))
-        return 0;
     const QString strSuffix = info.suffix().toUpper();
     if (strSuffix == QLatin1String("MP4") || strSuffix == QLatin1String("MOV"))
         return 2;
-    if (strSuffix == QLatin1String("JPG") || strSuffix == QLatin1String("JPEG") || strSuffix == QLatin1String("PNG"))
-        return 1;
-    return -1;
+    if (strSuffix != QLatin1String("JPG") && strSuffix != QLatin1String("JPEG") && strSuffix != QLatin1String("PNG"))
+        return -1;
+    return info.baseName().toUpper() == QLatin1String("TITLE") ? 0 : 1;
 }
 
 bool isContentFolderLayout(const QString& strPath)

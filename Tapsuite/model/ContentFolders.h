@@ -38,8 +38,9 @@ struct ContentFolderList
 
 // The name patterns of content files, matched without regard to case.
 QStringList contentFilePatterns();
-// The kind of a content file name: 0 title picture, 1 picture, 2 video,
-// -1 not content.
+// The kind of a content file name, decided by its suffix in any letter
+// case: 2 video (mp4, mov), 0 title picture (a picture whose base name is
+// "title"), 1 other picture (png, jpg, jpeg), -1 not content.
 int contentFileKind(const QString& strFileName);
 
 // True when the folder has at least one sub-folder, each of those has at

@@ -63,8 +63,9 @@ TEST_F(FolderImport, FileKindsFollowNameAndSuffix)
         const char* szName;
         int nKind;
     } cases[] = {
-        {"TITLE.PNG", 0},   {"title.mp4", 0}, {"Title.jpg", 0}, {"title.old.png", 0}, {"b.JPEG", 1},
-        {"x.title.png", 1}, {"c.mov", 2},     {"V.Mp4", 2},     {"d.gif", -1},        {"e.txt", -1},
+        {"TITLE.PNG", 0}, {"title.mp4", 2},   {"TITLE.MOV", 2},  {"Title.jpg", 0}, {"title.old.png", 0},
+        {"b.JPEG", 1},    {"x.title.png", 1}, {"c.mov", 2},      {"C.MOV", 2},     {"V.Mp4", 2},
+        {"d.gif", -1},    {"e.txt", -1},      {"title.gif", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(contentFileKind(QString::fromLatin1(c.szName)), c.nKind) << c.szName;
@@ -94,7 +95,7 @@ TEST_F(FolderImport, ScanAndContentCoverEveryFolder)
     buildFolderContent(content, folders);
     SeriesContentList expected;
     expected["Spring"].products["Vase"].files = {
-        {0, "TITLE.PNG"}, {0, "title.mp4"}, {1, "b.JPEG"}, {2, "c.mov"}, {1, "x.title.png"}};
+        {0, "TITLE.PNG"}, {2, "title.mp4"}, {1, "b.JPEG"}, {2, "c.mov"}, {1, "x.title.png"}};
     expected["Spring"].products["Bowl"];
     expected["Winter"].products["Vase"];
     expected["Winter"].products["Cup"];
