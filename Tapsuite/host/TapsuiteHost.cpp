@@ -3,11 +3,12 @@
 // databases, the uplink gate on loopback ports, simulated hologram devices
 // (termsim's hologram role, taking updates) registered through it and
 // entered in the registry with their login ids, a sample content folder
-// ("content" in the program folder), and the page in a window.
+// ("content" in the program folder), and the page in a window. The fifth
+// device is in the registry but offline.
 //   tapsuite_host [--content FILE] [--count N] [--size WxH]   interactive
 //   tapsuite_host ... --screenshot DIR              writes select.png, pager.png,
 //           tree-check.png, tree-edit.png, update-single.png, update-add.png,
-//           update-edit.png, update-multi.png and exits
+//           update-edit.png, update-multi.png, offline.png and exits
 // Without --content every device shows a built-in sample.
 #include "CAbstractManagerUI.h"
 #include "CMultiPageTableView.h"
@@ -144,7 +145,8 @@ int main(int argc, char** argv)
         record.strOperator = "admin";
         if (i % 3 == 0)
             record.llUpdateTime = QDateTime::currentDateTime().addDays(-i).toSecsSinceEpoch();
-        if (auto pDevice = pRegistry->createDevice(config.strName, record))
+        // The fifth device shows an offline terminal: in the registry, not logged in.
+        if (auto pDevice = pRegistry->createDevice(config.strName, record); pDevice && i != 4)
             pDevice->setLoginHandle(static_cast<long>(terminals.back()->registrationAnswer().dwLoginID));
     }
 
@@ -198,6 +200,13 @@ int main(int argc, char** argv)
         tick(*pFrame, 3);
         click(pFrame, "m_pBtnUpdate");
         bSaved = pPage->grab().save(dir.filePath("update-multi.png")) && bSaved;
+        // Back with nothing ticked, then the offline device alone.
+        click(pUpdate, "m_backPBtn");
+        tick(*pFrame, 2);
+        tick(*pFrame, 3);
+        tick(*pFrame, 4);
+        QApplication::processEvents();
+        bSaved = pPage->grab().save(dir.filePath("offline.png")) && bSaved;
         nResult = bSaved ? 0 : 1;
     } else {
         nResult = app.exec();

@@ -192,6 +192,13 @@ bool ContentTreeWidget::confirm(const QString& strQuestion)
                                                   Loomkit::CWarningDlg::getPixmap(4)) == 1;
 }
 
+void ContentTreeWidget::clearChecks()
+{
+    // The rows of check mode are built unticked.
+    if (m_iTreeMode == ModeCheck)
+        refreshTree();
+}
+
 void ContentTreeWidget::addContent(SeriesContentList& selection)
 {
     m_backup = m_content;

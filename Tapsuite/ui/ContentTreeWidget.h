@@ -47,6 +47,8 @@ public:
     // Check mode only: the ticked content; a partly ticked series with flag 1
     // and its ticked products, a ticked series whole with its own flag.
     void collectChecked(SeriesContentList& output) const;
+    // Check mode only: unticks every row.
+    void clearChecks();
     // Adds the selection, asking before replacing an existing series (flag
     // 0) or product; on return the selection holds what was accepted.
     void addContent(SeriesContentList& selection);

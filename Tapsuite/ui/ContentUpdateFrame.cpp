@@ -20,14 +20,17 @@
 #include <Loomkit/CTreeViewWithRightPixmapDelegate.h>
 #include <Loomkit/CUiSingleton.h>
 #include <Loomkit/CWaitWatcher.h>
+#include <Loomkit/LoomkitText.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -105,6 +108,11 @@ ContentUpdateFrame::ContentUpdateFrame(QWidget* pParent) : QWidget(pParent)
 }
 
 ContentUpdateFrame::~ContentUpdateFrame() = default;
+
+QString ContentUpdateFrame::defaultStagingFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/releaseContent");
+}
 
 void ContentUpdateFrame::buildForm()
 {
@@ -255,6 +263,8 @@ void ContentUpdateFrame::onGetDatafromDeviceSelectFrame(QVector<ID>& vecID)
     m_vecID = vecID;
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
+    // Ticks of the devices chosen before would be added again unseen.
+    m_fileContentFileWidget->clearChecks();
     if (m_vecID.size() > 1) {
         m_subStackFrame->setCurrentIndex(1);
         showPhaseButtons(false, kPanelWidth);
@@ -361,8 +371,9 @@ void ContentUpdateFrame::onAddToDevicePBtnClicked()
         return;
     }
     m_singleDeviceContainWidget->addContent(selection);
-    // The presses of one phase add up.
+    // The presses of one phase add up; what was added is not ticked twice.
     mergeSeriesContent(m_phaseAdditions, selection);
+    m_fileContentFileWidget->clearChecks();
 }
 
 void ContentUpdateFrame::onFinishPBtnClicked()
@@ -426,13 +437,47 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
     m_failedMessages.clear();
     m_resultLines.clear();
     m_updatedIds.clear();
+    m_strStagingRoot.clear();
     Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(this, this, &ContentUpdateFrame::runContentUpdate,
                                                                   QString(), Loomkit::CWaitWatcher::tr("Loading..."));
+    finishUpdate();
     const QStringList lines = m_failedMessages + m_resultLines;
-    if (!lines.isEmpty())
-        toast(lines.join(QLatin1Char('\n')));
+    if (lines.size() > 1) // several lines stay until the operator has read them
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(lines.join(QLatin1Char('\n')), this, true, true,
+                                                                     false, false);
+    else if (!lines.isEmpty())
+        toast(lines.front());
     if (isSinglePage() && !m_updatedIds.isEmpty())
         readDeviceContent();
+}
+
+// One log line per update: the devices, the zips and each outcome. A run
+// that every device took leaves no staging; one that failed anywhere keeps
+// it for a look and says where.
+void ContentUpdateFrame::finishUpdate()
+{
+    QStringList devices;
+    for (ID id : qAsConst(m_vecID))
+        devices << deviceName(id);
+    QStringList zips;
+    for (const auto& series : m_seriesUpdate.series)
+        zips << Loomkit::ConvertToUnicode(series.name + ".zip");
+    for (const auto& series : m_productUpdate.series)
+        for (const auto& product : series.products)
+            zips << Loomkit::ConvertToUnicode(series.name + '/' + product.name + ".zip");
+    const QStringList outcome = m_failedMessages + m_resultLines;
+    const bool bAllTook = m_failedMessages.isEmpty() && m_updatedIds.size() == m_vecID.size();
+    if (bAllTook && !m_strStagingRoot.isEmpty() && !QDir(m_strStagingRoot).removeRecursively())
+        KEEL_LOG_WARN("Hologram update: the staging folder %s could not be removed.", qUtf8Printable(m_strStagingRoot));
+    const QString strLine = QStringLiteral("Hologram update to %1; zips: %2; outcome: %3")
+                                .arg(devices.join(QStringLiteral(", ")), zips.join(QStringLiteral(", ")),
+                                     outcome.join(QStringLiteral(" | ")));
+    if (bAllTook)
+        KEEL_LOG_INFO("%s", qUtf8Printable(strLine));
+    else if (m_strStagingRoot.isEmpty())
+        KEEL_LOG_ERROR("%s", qUtf8Printable(strLine));
+    else
+        KEEL_LOG_ERROR("%s; staging kept in %s", qUtf8Printable(strLine), qUtf8Printable(m_strStagingRoot));
 }
 
 void ContentUpdateFrame::runContentUpdate()
@@ -441,10 +486,13 @@ void ContentUpdateFrame::runContentUpdate()
     m_seriesUpdate.clear();
     m_productUpdate.clear();
     PreparationSetup setup;
-    setup.strStagingBase = m_strStagingFolder;
+    setup.strStagingBase = m_strStagingFolder.isEmpty() ? defaultStagingFolder() : m_strStagingFolder;
     const int nResult = needsProductUpdate(m_uploadFolders)
         ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
         : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
+    // A failed preparation has removed its staging already.
+    if (nResult == PrepareOk)
+        m_strStagingRoot = setup.strRoot;
     switch (nResult) {
     case PrepareOk:
         deliverToDevices();

@@ -4,7 +4,8 @@
 // from which they are removed ("Edit", delete marks, "Save"). Several
 // devices: their list and a folder whose content is ticked. "Update"
 // prepares the zips, uploads them to this client's storage server and tells
-// each device to fetch them; one toast reports each device's outcome.
+// each device to fetch them; one notice reports each device's outcome (kept
+// until closed when it has several lines), one log line the whole update.
 // GUI thread, except the two jobs, which run behind the busy overlay.
 #pragma once
 #include "ContentFolders.h"
@@ -50,8 +51,12 @@ public:
     const SeriesContentList& pendingAdditions() const { return m_pendingAdditions; }
     const SeriesContentList& pendingRemovals() const { return m_pendingRemovals; }
     bool isPanelShown() const;
-    // Where updates are staged; empty (the default): "releaseContent" in the program folder.
+    // Where updates are staged; empty (the default): defaultStagingFolder().
     void setStagingFolder(const QString& strFolder) { m_strStagingFolder = strFolder; }
+    // "releaseContent" in the program's own data folder (never the program
+    // folder). A run's staging is removed once every chosen device took the
+    // update; after a failure it stays, named in the update's log line.
+    static QString defaultStagingFolder();
 
 signals:
     void signalBacktoDeviceSelectFrame();
@@ -81,6 +86,7 @@ private:
     // Worker thread.
     void loadDeviceContent();
     void runContentUpdate();
+    void finishUpdate();
     void deliverToDevices();
 
     QPushButton* m_backPBtn = nullptr;
@@ -122,6 +128,7 @@ private:
     // Per-device outcome lines of the last update and the devices that took it.
     QStringList m_resultLines;
     QString m_strStagingFolder;
+    QString m_strStagingRoot; // of the last update whose preparation succeeded
     QVector<ID> m_updatedIds;
 };
 

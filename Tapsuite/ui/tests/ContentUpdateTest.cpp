@@ -5,6 +5,7 @@
 #include "TreeViewWithRightPixmapHolderDelegate.h"
 
 #include <CHologramUpdate.h>
+#include <CLogCapture.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 #include <DeviceTestSupport.h>
@@ -12,16 +13,19 @@
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/DatacourtError.h>
 #include <Keel/FileUtil.h>
+#include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CPathComboBox.h>
 #include <Loomkit/CTestSeams.h>
 #include <Loomkit/CTreeView.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <map>
@@ -49,6 +53,13 @@ protected:
         m_frame.setStagingFolder(stagingFolder());
         m_frame.resize(1181, 664);
         m_frame.show();
+    }
+    void TearDown() override
+    {
+        // Notices kept until closed would outlive the test.
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
+        HologramDeviceFixture::TearDown();
     }
 
     QString stagingFolder() const { return folder() + QStringLiteral("/releaseContent"); }
@@ -304,16 +315,25 @@ TEST_F(ContentUpdate, OneDeviceTakesAnAddedSeries)
     pick(makeContent({"Autumn/Leaf/title.png", "Autumn/Leaf/turn.mp4", "Winter/Snow/title.png"}));
     tick(folderTree(), row(folderTree(), "Autumn"));
     click("m_addToDevicePBtn");
-    tick(folderTree(), row(folderTree(), "Autumn")); // off again
+    EXPECT_EQ(row(folderTree(), "Autumn").data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked))
+        << "what was added is not ticked for the next press";
     tick(folderTree(), row(folderTree(), "Winter"));
     click("m_addToDevicePBtn"); // the presses of one phase add up
     click("m_finishPBtn");
     EXPECT_EQ(m_frame.pendingAdditions().size(), 2u);
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
     click("m_updatePBtn");
 
     ASSERT_EQ(toasts(), (QStringList{"Hall: content updated."}));
     EXPECT_EQ(storedFiles().size(), 2);
-    EXPECT_EQ(QDir(stagingFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_TRUE(QDir(stagingFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "a run every device took leaves no staging";
+    const QStringList updates = log.text().split(QLatin1Char('\n')).filter(QStringLiteral("Hologram update to "));
+    EXPECT_EQ(updates,
+              (QStringList{"INFO Hologram update to Hall; zips: Autumn.zip, Winter.zip; outcome: Hall: "
+                           "content updated."}))
+        << qPrintable(log.text());
     const SeriesContentList content = deviceContent("Hall");
     ASSERT_EQ(content.size(), 3u);
     EXPECT_EQ(content.at("Autumn").products.at("Leaf").files,
@@ -337,7 +357,6 @@ TEST_F(ContentUpdate, CancelReturnsTheTreeOfThePhaseStart)
     pick(makeContent({"Autumn/Leaf/title.png", "Winter/Snow/title.png"}));
     tick(folderTree(), row(folderTree(), "Autumn"));
     click("m_addToDevicePBtn");
-    tick(folderTree(), row(folderTree(), "Autumn"));
     tick(folderTree(), row(folderTree(), "Winter"));
     click("m_addToDevicePBtn");
     EXPECT_EQ(topRows(deviceTree()->treeView()->model()), (QStringList{"Autumn", "Spring", "Winter"}));
@@ -372,11 +391,31 @@ TEST_F(ContentUpdate, SeveralDevicesTakeTheTickedContentEachWithItsLine)
     enter({"Hall", "Lobby", "Far", "Gone"});
     pick(makeContent({"Autumn/Leaf/title.png"}));
     tick(folderTree(), row(folderTree(), "Autumn"));
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
     click("m_updatePBtn");
 
     ASSERT_EQ(toasts().size(), 1);
     const QStringList lines = toasts().front().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
+    // Several lines stay until the operator closes them.
+    Loomkit::CInformationDlg* pResult = nullptr;
+    for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+        if (pToast->GetText() == toasts().front())
+            pResult = pToast;
+    ASSERT_NE(pResult, nullptr);
+    EXPECT_EQ(pResult->findChildren<QAbstractButton*>().size(), 1) << "its close button";
+    // Far and Gone did not take it: the staging stays, named in the update's line.
+    const QStringList staged = QDir(stagingFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(staged.size(), 1);
+    const QStringList updates = log.text().split(QLatin1Char('\n')).filter(QStringLiteral("Hologram update to "));
+    ASSERT_EQ(updates.size(), 1) << qPrintable(log.text());
+    EXPECT_TRUE(updates.front().startsWith(QStringLiteral("ERROR Hologram update to Hall, Lobby, Far, 999; zips: "
+                                                          "Autumn.zip; outcome: Hall: content updated. | ")))
+        << qPrintable(updates.front());
+    EXPECT_TRUE(updates.front().endsWith(QStringLiteral("; staging kept in ") + stagingFolder() + QLatin1Char('/') +
+                                         staged.front()))
+        << qPrintable(updates.front());
     EXPECT_EQ(lines[0], QStringLiteral("Hall: content updated."));
     EXPECT_EQ(lines[1], QStringLiteral("Lobby: content updated."));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Far: update failed. download failed"))) << lines[2].toStdString();
@@ -387,6 +426,30 @@ TEST_F(ContentUpdate, SeveralDevicesTakeTheTickedContentEachWithItsLine)
     EXPECT_EQ(deviceContent("Hall").count("Autumn"), 1u);
     EXPECT_EQ(deviceContent("Lobby").count("Autumn"), 1u);
     EXPECT_EQ(deviceContent("Far").count("Autumn"), 0u);
+}
+
+TEST_F(ContentUpdate, AnotherChoiceOfDevicesStartsWithNothingTicked)
+{
+    addDevice("Hall", "series 1 Spring\n");
+    addDevice("Lobby", "series 1 Winter\n");
+    enter({"Hall"});
+    click("m_addPBtn");
+    pick(makeContent({"Autumn/Leaf/title.png"}));
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    click("m_backPBtn");
+    enter({"Hall", "Lobby"});
+    EXPECT_EQ(row(folderTree(), "Autumn").data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts(), (QStringList{"No Content to Update"}));
+}
+
+TEST_F(ContentUpdate, StagingLivesInTheProgramsDataFolder)
+{
+    const QString strData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    ASSERT_FALSE(strData.isEmpty());
+    EXPECT_EQ(ContentUpdateFrame::defaultStagingFolder(), strData + QStringLiteral("/releaseContent"));
+    EXPECT_FALSE(
+        ContentUpdateFrame::defaultStagingFolder().startsWith(QString::fromStdString(Keel::FileUtil::GetCurExeDir())));
 }
 
 TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)
