@@ -430,7 +430,8 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
         m_removalIds = ContentRemovalList();
         m_removalIds.multiDevice = true;
     }
-    if (m_uploadFolders.series.empty() && m_removalIds == ContentRemovalList()) {
+    // The multi-device page removes nothing: with nothing ticked it has nothing to send.
+    if (m_uploadFolders.series.empty() && m_removalIds.products.empty()) {
         toast(tr("No Content to Update"));
         return;
     }
