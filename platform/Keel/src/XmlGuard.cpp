@@ -2,6 +2,7 @@
 #include <Keel/Error.h>
 #include <Keel/XmlGuard.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace Keel {
@@ -14,7 +15,17 @@ namespace {
 // surrogate, nothing above U+10FFFF.
 bool isValidUtf8(const unsigned char* p, const unsigned char* end)
 {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     while (p < end) {
+        // Plain ASCII eight bytes at a time: most of any document.
+        std::uint64_t word;
+        if (static_cast<std::size_t>(end - p) >= sizeof(word)) {
+            std::memcpy(&word, p, sizeof(word));
+            if ((word & kHighBits) == 0) {
+                p += sizeof(word);
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -133,10 +144,12 @@ EXmlRefusal CheckXml(const char* pText, std::size_t nSize, std::size_t nMaxBytes
         return XmlTooLarge;
     if (nSize == 0)
         return XmlAccepted;
+    // Markup first: a deeply nested text is refused within its first levels.
+    const EXmlRefusal eMarkup = checkMarkup(pText, pText + nSize);
+    if (eMarkup != XmlAccepted)
+        return eMarkup;
     const auto* pBytes = reinterpret_cast<const unsigned char*>(pText);
-    if (!isValidUtf8(pBytes, pBytes + nSize))
-        return XmlBadUtf8;
-    return checkMarkup(pText, pText + nSize);
+    return isValidUtf8(pBytes, pBytes + nSize) ? XmlAccepted : XmlBadUtf8;
 }
 
 static_assert(kMaxDepth == 256, "RefusalText names the depth limit");
