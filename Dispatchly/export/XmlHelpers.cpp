@@ -2,6 +2,7 @@
 
 #include <Datacourt/ScheduleXML.h>
 #include <Keel/CLog.h>
+#include <Keel/XmlGuard.h>
 
 #include <libxml/parser.h>
 
@@ -50,6 +51,10 @@ ParseErrorCode::ErrorCode findXmlRootElement(const std::string& strXml, const ch
 {
     if (strXml.empty())
         return ParseErrorCode::EmptyText;
+    const std::string strDocument = std::string(szRootName) + " document of the export";
+    if (Keel::XmlGuard::GuardXml(strXml, strDocument.c_str(), Keel::XmlGuard::kMaxDocumentBytes) !=
+        Keel::XmlGuard::XmlAccepted)
+        return ParseErrorCode::Refused;
     xmlResetLastError();
     std::unique_ptr<xmlDoc, SDocFree> pDoc(xmlReadMemory(strXml.data(), static_cast<int>(strXml.size()), nullptr,
                                                          "UTF-8",

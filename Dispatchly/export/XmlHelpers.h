@@ -20,6 +20,7 @@ enum ErrorCode : int
     NotParsed = 2,    // libxml2 refused the text
     NoRoot = 3,       // no root element
     RootMismatch = 4, // no element of the expected root name
+    Refused = 5,      // the XML limits refuse the text (Keel/XmlGuard.h): never parsed
 };
 } // namespace ParseErrorCode
 
@@ -32,7 +33,8 @@ bool findSiblingElement(xmlNode*& node, const xmlChar* name);
 void utf8ToLocal(std::string& out, const char* szText);
 
 // Finds the element named szRootName among the document's root and its
-// following siblings and hands its own XML text out (logs each failure).
+// following siblings and hands its own XML text out (logs each failure). The
+// text is held to the XML limits of a stored document first.
 ParseErrorCode::ErrorCode findXmlRootElement(const std::string& strXml, const char* szRootName,
                                              std::string& strElement);
 

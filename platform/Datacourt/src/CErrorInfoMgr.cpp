@@ -87,6 +87,12 @@ const ErrorText kErrorTexts[] = {
     {ModuleHologramReply, 603, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device's answer is too large.")},
     {ModuleHologramReply, 605,
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device's answer carries a document type, which is not accepted.")},
+    // XML texts refused before parsing (Keel::XmlGuard's reasons).
+    {ModuleXmlRefused, 1, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer is too large.")},
+    {ModuleXmlRefused, 2,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer carries a document type, which is not accepted.")},
+    {ModuleXmlRefused, 3, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer is nested too deep.")},
+    {ModuleXmlRefused, 4, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer is not valid UTF-8 text.")},
 };
 
 quint64 key(int nModule, int nCode)

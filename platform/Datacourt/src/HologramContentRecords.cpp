@@ -1,5 +1,7 @@
 #include "Datacourt/HologramContentRecords.h"
 
+#include <Keel/XmlGuard.h>
+
 #include <QXmlStreamReader>
 
 namespace Datacourt {
@@ -10,16 +12,34 @@ using namespace HologramReply;
 
 constexpr int kMaxDepth = 4;
 
-// Walks one reply: checks size, DTD, depth and root, and hands every start
-// element below the root to onElement(depth, reader). onElement answers
-// kParseOk or a failure code; it may read its element up to the end tag.
+// The XML limits every text is held to (size, DTD, depth, UTF-8) before
+// the parser sees it; a refusal is logged once. kParseOk when they hold.
+int guard(const std::string& strText, const char* szRoot)
+{
+    using namespace Keel::XmlGuard;
+    const std::string strDocument = std::string("hologram ") + szRoot + " answer";
+    switch (GuardXml(strText, strDocument.c_str(), static_cast<std::size_t>(kMaxReplyBytes))) {
+    case XmlAccepted: return kParseOk;
+    case XmlTooLarge: return kTooLarge;
+    case XmlDoctype: return kDtdRefused;
+    case XmlTooDeep:
+    case XmlBadUtf8: break;
+    }
+    return kMalformed;
+}
+
+// Walks one reply: checks the XML limits, the DTD, depth and root, and hands
+// every start element below the root to onElement(depth, reader). onElement
+// answers kParseOk or a failure code; it may read its element up to the end
+// tag.
 template<typename OnElement>
 int walk(const std::string& strText, const char* szRoot, OnElement onElement)
 {
     if (strText.empty())
         return kEmpty;
-    if (strText.size() > static_cast<size_t>(kMaxReplyBytes))
-        return kTooLarge;
+    const int nGuard = guard(strText, szRoot);
+    if (nGuard != kParseOk)
+        return nGuard;
     QXmlStreamReader reader(QByteArray::fromRawData(strText.data(), static_cast<int>(strText.size())));
     int nDepth = 0;
     bool bRootSeen = false;

@@ -154,15 +154,16 @@ std::string recordDocument(const char* szRoot, const T& record, const char* szVe
     return printer.Str();
 }
 
-// Reads a document written by recordDocument; false when the text is no
-// XML or its root is not szRoot. The record is reset first.
+// Reads a document written by recordDocument; false when the XML limits
+// refuse the text (CXmlTree::read), it is no XML or its root is not szRoot.
+// The record is reset first.
 template<class T>
 bool readRecordDocument(const std::string& strText, const char* szRoot, T& record)
 {
     record = T();
     keepXmlSpaces();
     CXmlTree tree;
-    if (!tree.read(strText) || !tree.isNamed(tree.root(), szRoot))
+    if (!tree.read(strText, (std::string(szRoot) + " document").c_str()) || !tree.isNamed(tree.root(), szRoot))
         return false;
     CXmlReader reader(tree, tree.root());
     fields(reader, record);

@@ -1,5 +1,7 @@
 #include "Datacourt/TerminalRecords.h"
 
+#include <Keel/XmlGuard.h>
+
 #include <QDomDocument>
 #include <QDomElement>
 
@@ -8,6 +10,9 @@ namespace Datacourt {
 bool TermDevStateInfo::fromXml(const std::string& strXml)
 {
     listArmingState.clear();
+    if (Keel::XmlGuard::GuardXml(strXml, "terminal status answer", Keel::XmlGuard::kMaxAnswerBytes) !=
+        Keel::XmlGuard::XmlAccepted)
+        return false;
     QDomDocument document;
     if (!document.setContent(QByteArray::fromStdString(strXml)))
         return false;

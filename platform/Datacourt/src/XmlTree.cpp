@@ -1,5 +1,7 @@
 #include "XmlTree.h"
 
+#include <Keel/XmlGuard.h>
+
 #include <tinyxml.h>
 
 #include <cstring>
@@ -191,8 +193,11 @@ bool hasUnusualBytes(const std::string& strText)
 
 } // namespace
 
-bool CXmlTree::read(const std::string& strText)
+bool CXmlTree::read(const std::string& strText, const char* szDocument)
 {
+    clear();
+    if (Keel::XmlGuard::GuardXml(strText, szDocument, Keel::XmlGuard::kMaxDocumentBytes) != Keel::XmlGuard::XmlAccepted)
+        return false;
     if (readPlain(strText))
         return true;
     return readWithTinyXml(strText);

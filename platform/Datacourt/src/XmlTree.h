@@ -4,14 +4,17 @@
 // arrays (not an allocation per node), for documents of several megabytes such
 // as a program of many pages.
 //
+// Every text is first held to the XML limits (Keel/XmlGuard.h: size, no
+// document type, nesting depth, valid UTF-8); a refused text never reaches
+// TinyXML, which parses elements recursively and trusts UTF-8 lead bytes.
 // The tree gives what TinyXML gives for the same text, with white-space
 // condensing off: an element's text is its first child when that child is
 // text that is not blank, entities and character references decoded. The
 // one-pass reader takes the plain documents the records are written as
 // (declaration, elements, attributes, text and references); any other text
-// (comments, CDATA, a document type, unusual characters or a fault) is left
-// to TinyXML and its tree copied, so both give one answer. The caller turns
-// TinyXML's condensing off first (keepXmlSpaces in RecordXml.h).
+// (comments, CDATA, unusual characters or a fault) is left to TinyXML and
+// its tree copied, so both give one answer. The caller turns TinyXML's
+// condensing off first (keepXmlSpaces in RecordXml.h).
 //
 // Not thread-safe; one tree per reading.
 #include <cstddef>
@@ -27,9 +30,11 @@ class CXmlTree
 public:
     static constexpr int kNone = -1;
 
-    // Reads strText; false when it is no XML document (the tree is then
-    // empty). Every reference below stays valid until the next read.
-    bool read(const std::string& strText);
+    // Reads strText; false when the XML limits refuse it (logged, naming
+    // szDocument, and the thread's last error) or it is no XML document (the
+    // tree is then empty). Every reference below stays valid until the next
+    // read.
+    bool read(const std::string& strText, const char* szDocument);
 
     // The root element, kNone when there is none.
     int root() const { return m_nodes.empty() ? kNone : 0; }

@@ -4,6 +4,8 @@
 #include <Datacourt/InsertCharacterRecords.h>
 #include <Datacourt/ProgramDocument.h>
 
+#include <Keel/XmlGuard.h>
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -193,9 +195,13 @@ TEST(DocumentForms, CaptionDocumentsThatAreNotValidAreRefused)
 namespace {
 
 // What TinyXML itself reads as the material name of strText (white space
-// kept, as the records are read): null when the text is refused.
+// kept, as the records are read): null when the text is refused, by the XML
+// limits that every reader applies first or by TinyXML.
 std::unique_ptr<std::string> tinyXmlMaterialName(const std::string& strText)
 {
+    if (Keel::XmlGuard::CheckXml(strText.data(), strText.size(), Keel::XmlGuard::kMaxDocumentBytes) !=
+        Keel::XmlGuard::XmlAccepted)
+        return nullptr;
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument doc;
     doc.Parse(strText.c_str(), nullptr, TIXML_ENCODING_UTF8);

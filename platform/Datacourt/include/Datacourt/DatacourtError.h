@@ -10,6 +10,7 @@ enum ErrorModule : int
     ModuleRelease = 11,       // release management (400: task name already used); hologram device statuses (1, 2000..2006)
     ModuleHologramReply = 12, // a hologram device's reply that could not be read: the code is the parse result
     ModuleLanprobe = 13,      // the LAN discovery library (Lanprobe_GetLastError)
+    ModuleXmlRefused = 14,    // an XML text refused before parsing: the code is Keel::XmlGuard's reason
     ModuleDatacourt = 20,     // this library
     ModuleTerminal = 21,      // a terminal refused a command: the code is its result
 };

@@ -42,8 +42,9 @@ struct DATACOURT_EXPORT TermDevStateInfo
 {
     TermDevStateInfo() = default; // an empty record, without an XML node
     // Reads "TerminalStatus/ArmingStateList/ArmingState" (Name, State)
-    // entries; false, with the record left empty, when the text is not such
-    // a document.
+    // entries; false, with the record left empty, when the XML limits refuse
+    // the text (Keel/XmlGuard.h, at most an answer's 1 MiB) or it is not
+    // such a document.
     bool fromXml(const std::string& strXml);
 
     std::vector<ArmingState> listArmingState;

@@ -1,0 +1,66 @@
+#include "HostileXml.h"
+
+#include <QThread>
+
+#include <memory>
+
+namespace DatacourtTest {
+
+namespace {
+
+std::string repeat(const char* szPart, int nTimes)
+{
+    std::string str;
+    for (int i = 0; i < nTimes; ++i)
+        str += szPart;
+    return str;
+}
+
+} // namespace
+
+std::vector<SHostileXml> hostileXmlTexts(const char* szRoot)
+{
+    using namespace Keel::XmlGuard;
+    const std::string strRoot = szRoot;
+    const std::string strHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+    const std::string strOpen = strHead + "<" + strRoot + " version=\"v2.0\">";
+    const std::string strClose = "</" + strRoot + ">\n";
+    const auto nested = [&](int nLevels) {
+        return strOpen + repeat("<a>", nLevels) + repeat("</a>", nLevels) + strClose;
+    };
+    const std::string strLaughs = strHead + "<!DOCTYPE " + strRoot +
+        " [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>" +
+        "<" + strRoot + " version=\"v2.0\"><id>&d;</id>" + strClose;
+    const std::string strExternal = strHead + "<!DOCTYPE " + strRoot +
+        " [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><" + strRoot + " version=\"v2.0\"><id>&x;</id>" + strClose;
+    // A declaration, a mangled schedule tag with bytes that are no UTF-8,
+    // and a three-byte lead byte as the last byte of all.
+    std::string strShort = strHead + "<PlaySchedule versi\xFF\xFF\xFF\x03\xC1\xFEon=\"v2.0\"><scheduleName>";
+    strShort.resize(111, 'x');
+    strShort += '\xEB';
+    return {
+        {"nesting of 300", nested(300), XmlTooDeep},
+        {"nesting of 60,000", nested(60000), XmlTooDeep},
+        {"nesting of 1,000,000", nested(1000000), XmlTooDeep},
+        {"DTD with entities", strLaughs, XmlDoctype},
+        {"external entity", strExternal, XmlDoctype},
+        {"truncated UTF-8", strOpen + "<id>1</id><scheduleName>Caf\xC3", XmlBadUtf8},
+        {"112 bytes ending in a lead byte", strShort, XmlBadUtf8},
+    };
+}
+
+Keel::XmlGuard::EXmlRefusal expectedRefusal(const SHostileXml& text, std::size_t nMaxBytes)
+{
+    return text.strText.size() > nMaxBytes ? Keel::XmlGuard::XmlTooLarge : text.eRefusal;
+}
+
+void runOnSmallStack(const std::function<void()>& fn)
+{
+    std::unique_ptr<QThread> pThread(QThread::create(fn));
+    pThread->setStackSize(256 * 1024);
+    pThread->start();
+    pThread->wait();
+}
+
+} // namespace DatacourtTest
