@@ -49,6 +49,18 @@ if(VLM_SANITIZE)
     endif()
 endif()
 
+# VLM_LIBFUZZER=ON (clang only) builds the fuzz targets (vlm_fuzz_target) as
+# libFuzzer programs, with every library instrumented for coverage and
+# checked by AddressSanitizer and UBSan. Use a build folder of its own.
+option(VLM_LIBFUZZER "Build the fuzz targets as libFuzzer programs (clang only)" OFF)
+if(VLM_LIBFUZZER)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VLM_LIBFUZZER needs clang: configure with CC=clang CXX=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Keep debug information small: faster links on small CI machines.
 add_compile_options($<$<CONFIG:Debug>:-g1>)
 
@@ -163,6 +175,29 @@ function(vlm_test name)
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY "${VLM_TEST_FOLDER}"
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
+endfunction()
+
+# vlm_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <folder>): a fuzz
+# target, whose sources define LLVMFuzzerTestOneInput, with its seed corpus.
+# With VLM_LIBFUZZER it is a libFuzzer program (<name> <corpus copy>).
+# Otherwise, with the tests, it runs once over every file it is given, and
+# the ctest entry <name>.corpus (label <name>) runs it over the corpus: the
+# bounded regression run that check.sh makes under the sanitizers.
+function(vlm_fuzz_target name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    if(VLM_LIBFUZZER)
+        add_executable(${name} ${ARG_SOURCES})
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    elseif(BUILD_TESTING)
+        add_executable(${name} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE vlmfuzzreplay)
+        add_test(NAME ${name}.corpus COMMAND ${name} "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}")
+        set_tests_properties(${name}.corpus PROPERTIES LABELS ${name} TIMEOUT 120)
+    else()
+        return()
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VLM_TEST_FOLDER}")
 endfunction()
 
 # vlm_translations(<resource target> <name> <prefix> <ts files>): compiles
