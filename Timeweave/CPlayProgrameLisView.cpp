@@ -45,14 +45,18 @@ CPlayProgrameLisView::CPlayProgrameLisView(QWidget* pParent) : QGraphicsView(pPa
     setStyleSheet(Loomkit::CFile::ReadAll(QStringLiteral(":/VLM/Qss/ScheduleEditor/ScheduleEditor.qss")));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAcceptDrops(true);
 }
 
 void CPlayProgrameLisView::resizeEvent(QResizeEvent* pEvent)
 {
     QGraphicsView::resizeEvent(pEvent);
+    // The scene keeps room for every row; the view, as high as the rows in
+    // use, shows its top.
     if (auto* pScene = dynamic_cast<CPlayProgrameListScene*>(scene()))
-        pScene->fitToRect(rect());
+        pScene->fitToRect(
+            QRectF(0, 0, width(), CPlayProgrameListScene::kMaxEntries * CPlayProgrameListScene::kRowHeight));
     else if (scene())
         scene()->setSceneRect(rect());
 }

@@ -42,6 +42,7 @@ void CPlayProgrameListScene::addProgram(int iProgramId, const QString& strName)
     pEntry->setPos(0, kRowHeight * iCount);
     pEntry->setWidth(sceneRect().width());
     addItem(pEntry);
+    emit signalEntryCountChanged(iCount + 1);
 }
 
 void CPlayProgrameListScene::removeEntry(CPlayProgrameListItem* pEntry)
@@ -54,6 +55,7 @@ void CPlayProgrameListScene::removeEntry(CPlayProgrameListItem* pEntry)
     for (CPlayProgrameListItem* pOther : entries())
         if (pOther->row() > iRow)
             pOther->moveBy(0, -kRowHeight);
+    emit signalEntryCountChanged(entryCount());
 }
 
 void CPlayProgrameListScene::moveEntry(CPlayProgrameListItem* pEntry, int iDirection)

@@ -13,6 +13,8 @@ class CPlayProgrameListItem;
 // rows it passes slide out of the way in 200 ms; the release applies the
 // icon under the mouse or snaps the dragged entry into its row. Refusals are
 // told through the toolkit's notice. GUI thread.
+//
+// signalEntryCountChanged(count) follows every addition and removal.
 class CPlayProgrameListScene : public QGraphicsScene
 {
     Q_OBJECT
@@ -41,6 +43,11 @@ public:
 
     int dragRow() const { return m_iDragRow; }
     bool dragInProgress() const { return m_bDragInProgress; }
+    int entryCount() const { return entries().size(); }
+
+signals:
+    // An entry was added or removed.
+    void signalEntryCountChanged(int iCount);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* pEvent) override;

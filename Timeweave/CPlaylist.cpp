@@ -5,13 +5,13 @@
 
 #include <Loomkit/CComboBox.h>
 #include <Loomkit/CFile.h>
-#include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CRangeDateTimeEdit.h>
 #include <Loomkit/CToolPushButton.h>
 
 #include <QGridLayout>
 #include <QLabel>
 
+#include <algorithm>
 #include <map>
 
 namespace Timeweave {
@@ -64,7 +64,10 @@ CPlaylist::CPlaylist(QWidget* pParent) : QFrame(pParent)
 
     m_pScene = new CPlayProgrameListScene(this);
     m_pFrameProgrameList->setScene(m_pScene);
-    m_pScene->fitToRect(m_pFrameProgrameList->rect());
+    fitListHeight(0);
+    m_pScene->fitToRect(QRectF(0, 0, m_pFrameProgrameList->width(),
+                               CPlayProgrameListScene::kMaxEntries * CPlayProgrameListScene::kRowHeight));
+    connect(m_pScene, &CPlayProgrameListScene::signalEntryCountChanged, this, &CPlaylist::fitListHeight);
 
     connect(m_pToolButton, &QAbstractButton::clicked, this, &CPlaylist::onPopPlaylist);
     connect(m_pToolButtonDelete, &QAbstractButton::clicked, this, &CPlaylist::onDelateFrame);
@@ -78,7 +81,8 @@ void CPlaylist::buildForm()
 {
     setObjectName(QStringLiteral("Playlist"));
     resize(777, 336);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // As high as its header and list, never stretched.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(247);
     setMaximumHeight(336);
     auto* pLayout = new QGridLayout(this);
@@ -132,11 +136,22 @@ void CPlaylist::buildForm()
 
     m_pFrameProgrameList = new CPlayProgrameLisView(this);
     m_pFrameProgrameList->setObjectName(QStringLiteral("m_pFrameProgrameList"));
-    m_pFrameProgrameList->setFixedHeight(288);
 
     pLayout->addWidget(m_pHeader, 0, 0);
     pLayout->addWidget(m_pFrameProgrameList, 1, 0);
-    pLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
+}
+
+void CPlaylist::fitListHeight(int iEntryCount)
+{
+    const int iRows = std::min(iEntryCount + 1, int(CPlayProgrameListScene::kMaxEntries));
+    m_pFrameProgrameList->setFixedHeight(iRows * CPlayProgrameListScene::kRowHeight +
+                                         2 * m_pFrameProgrameList->frameWidth());
+}
+
+void CPlaylist::setTimeRange(const QDateTime& dtBegin, const QDateTime& dtEnd)
+{
+    // The range box tells onDataTimeChanged.
+    m_pWidgetSelectTime->SetDateTimeRange(dtBegin, dtEnd);
 }
 
 void CPlaylist::setNumber(int iNumber)
@@ -162,14 +177,16 @@ bool CPlaylist::getProgramIds(std::vector<int>& vecIds) const
 {
     std::map<int, int> mapIds;
     m_pScene->collectProgramIds(mapIds);
-    if (mapIds.empty()) {
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Playlist %1 has no program.").arg(m_iNumber),
-                                                                     nullptr, false, false, false, false);
+    if (mapIds.empty())
         return false;
-    }
     for (const auto& rowAndId : mapIds)
         vecIds.push_back(rowAndId.second);
     return true;
+}
+
+QString CPlaylist::emptyNotice() const
+{
+    return tr("Playlist %1 has no program.").arg(m_iNumber);
 }
 
 void CPlaylist::onPopPlaylist()

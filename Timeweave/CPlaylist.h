@@ -21,8 +21,9 @@ class CPlayProgrameListScene;
 // transmission mode, the time range and the delete button) over the view of
 // its programs. Mode 0 plays within the range (range and delete button
 // shown), mode 1 without limit (both hidden); the operator cannot change the
-// mode. The range starts as now to now + 60 s. Owns its form and its scene.
-// GUI thread.
+// mode. The range starts as now to now + 60 s. The list is as high as its
+// programs and one free row to drop on (all 8 rows when full). Owns its form
+// and its scene. GUI thread.
 //
 // signalDeleteFrame() is emitted when the operator presses the delete button.
 class CPlaylist : public QFrame
@@ -44,9 +45,12 @@ public:
     void setTransmissionMode(int iMode);
     QDateTime beginTime() const { return m_dtBegin; }
     QDateTime endTime() const { return m_dtEnd; }
-    // Appends the program ids in rotation order; false, with a notice naming
-    // the playlist, when it holds no program.
+    // Shows the range in the range box and takes it.
+    void setTimeRange(const QDateTime& dtBegin, const QDateTime& dtEnd);
+    // Appends the program ids in rotation order; false when it holds no program.
     bool getProgramIds(std::vector<int>& vecIds) const;
+    // The notice that the playlist holds no program.
+    QString emptyNotice() const;
     CPlayProgrameListScene* scene() const { return m_pScene; }
 
 signals:
@@ -60,6 +64,7 @@ public slots:
 
 private:
     void buildForm();
+    void fitListHeight(int iEntryCount);
 
     Loomkit::CToolPushButton* m_pToolButton = nullptr;
     QLabel* m_pLablePlayListName = nullptr;

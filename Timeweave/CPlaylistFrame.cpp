@@ -46,6 +46,17 @@ CPlaylist* CPlaylistFrame::addPlaylist(int iMode)
     m_pLayout->addWidget(pPlaylist, m_pLayout->rowCount(), 0);
     m_pLayout->setContentsMargins(0, 0, 0, 0);
     pPlaylist->setTransmissionMode(iMode);
+    // A new limited playlist follows the latest one, so new playlists never overlap.
+    const CPlaylist* pLatest = nullptr;
+    for (const auto& numberAndPlaylist : m_mapPlaylists) {
+        const CPlaylist* pOther = numberAndPlaylist.second;
+        if (pOther != pPlaylist && pOther->transmissionMode() == CPlaylist::ModeLimited &&
+            (!pLatest || pOther->endTime() > pLatest->endTime()))
+            pLatest = pOther;
+    }
+    if (iMode == CPlaylist::ModeLimited && pLatest)
+        pPlaylist->setTimeRange(pLatest->endTime(),
+                                pLatest->endTime().addSecs(pPlaylist->beginTime().secsTo(pPlaylist->endTime())));
     pPlaylist->show();
     connect(pPlaylist, &CPlaylist::signalDeleteFrame, this, &CPlaylistFrame::onDeletePlayList);
     return pPlaylist;
@@ -83,18 +94,32 @@ void CPlaylistFrame::onDeletePlayList()
 
 bool CPlaylistFrame::exportToSchedule(Datacourt::ScheduleXML::ScheduleInfo& info) const
 {
+    // Everything one release finds goes into one notice, a line each.
+    QStringList listNotices;
+    const bool bExported = collectSchedule(info, listNotices);
+    if (!listNotices.isEmpty())
+        showNotice(listNotices.join(QLatin1Char('\n')));
+    return bExported;
+}
+
+bool CPlaylistFrame::collectSchedule(Datacourt::ScheduleXML::ScheduleInfo& info, QStringList& listNotices) const
+{
     if (m_mapPlaylists.empty()) {
-        showNotice(tr("Program playlist cannot be empty ."));
+        listNotices << tr("Program playlist cannot be empty .");
         return false;
     }
     info.scheduleType = Datacourt::ScheduleXML::kTypeLoop;
+    bool bRefused = false;
     for (const auto& numberAndPlaylist : m_mapPlaylists) {
         const CPlaylist* pPlaylist = numberAndPlaylist.second;
         switch (pPlaylist->transmissionMode()) {
         case CPlaylist::ModeUnlimited: {
             std::vector<int> vecIds;
-            if (!pPlaylist->getProgramIds(vecIds))
-                return false;
+            if (!pPlaylist->getProgramIds(vecIds)) {
+                listNotices << pPlaylist->emptyNotice();
+                bRefused = true;
+                break;
+            }
             info.loopPrograms = vecIds;
             break;
         }
@@ -102,22 +127,25 @@ bool CPlaylistFrame::exportToSchedule(Datacourt::ScheduleXML::ScheduleInfo& info
             Datacourt::ScheduleXML::LoopTimeSpan span;
             span.beginTime = loopTimeText(pPlaylist->beginTime());
             span.endTime = loopTimeText(pPlaylist->endTime());
-            if (!pPlaylist->getProgramIds(span.programIds))
-                break; // told, and left out of the record
+            if (!pPlaylist->getProgramIds(span.programIds)) {
+                listNotices << pPlaylist->emptyNotice(); // told, and left out of the record
+                break;
+            }
             info.loopSpans.push_back(span);
             break;
         }
         default: break;
         }
     }
-    if (info.loopPrograms.empty() && info.loopSpans.empty()) {
-        showNotice(tr("There is no program information in the list."));
-        return false;
+    if (!bRefused && info.loopPrograms.empty() && info.loopSpans.empty()) {
+        listNotices << tr("There is no program information in the list.");
+        bRefused = true;
     }
-    return checkRanges();
+    const bool bRangesFine = checkRanges(listNotices);
+    return !bRefused && bRangesFine;
 }
 
-bool CPlaylistFrame::checkRanges() const
+bool CPlaylistFrame::checkRanges(QStringList& listNotices) const
 {
     std::vector<const CPlaylist*> vecLimited;
     for (const auto& numberAndPlaylist : m_mapPlaylists)
@@ -129,7 +157,8 @@ bool CPlaylistFrame::checkRanges() const
     const auto end = [](const CPlaylist* p) { return p->endTime().toSecsSinceEpoch(); };
     for (const CPlaylist* pPlaylist : vecLimited) {
         if (begin(pPlaylist) >= end(pPlaylist)) {
-            showNotice(tr("The end time of playlist %1 must be later than its start time.").arg(pPlaylist->number()));
+            listNotices
+                << tr("The end time of playlist %1 must be later than its start time.").arg(pPlaylist->number());
             return false;
         }
     }
@@ -139,9 +168,9 @@ bool CPlaylistFrame::checkRanges() const
             const CPlaylist* pSecond = vecLimited[j];
             // Ranges that only touch do not overlap.
             if (std::max(begin(pFirst), begin(pSecond)) < std::min(end(pFirst), end(pSecond))) {
-                showNotice(tr("The time of playlist %1 overlaps the time of playlist %2.")
-                               .arg(pFirst->number())
-                               .arg(pSecond->number()));
+                listNotices << tr("The time of playlist %1 overlaps the time of playlist %2.")
+                                   .arg(pFirst->number())
+                                   .arg(pSecond->number());
                 return false;
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFrame>
+#include <QStringList>
 
 #include <map>
 
@@ -27,13 +28,15 @@ public:
     explicit CPlaylistFrame(QWidget* pParent = nullptr);
     ~CPlaylistFrame() override;
 
-    // Adds a playlist of that transmission mode below the others.
+    // Adds a playlist of that transmission mode below the others; a limited
+    // one starts where the latest limited one ends.
     CPlaylist* addPlaylist(int iMode);
     void clearPlaylists();
     int playlistCount() const { return int(m_mapPlaylists.size()); }
     // Number -> playlist, ascending.
     const std::map<int, CPlaylist*>& playlists() const { return m_mapPlaylists; }
-    // Fills the record's loop part; false, after a notice, when refused.
+    // Fills the record's loop part; false when refused. Whatever it finds
+    // (empty playlists, refusals) is told in one notice, a line each.
     bool exportToSchedule(Datacourt::ScheduleXML::ScheduleInfo& info) const;
 
 public slots:
@@ -41,9 +44,10 @@ public slots:
 
 private:
     void removePlaylist(CPlaylist* pPlaylist);
-    // False, after a notice, when a limited playlist's range is reversed or
-    // empty, or two limited playlists' ranges overlap.
-    bool checkRanges() const;
+    bool collectSchedule(Datacourt::ScheduleXML::ScheduleInfo& info, QStringList& listNotices) const;
+    // False, with its notice added, when a limited playlist's range is
+    // reversed or empty, or two limited playlists' ranges overlap.
+    bool checkRanges(QStringList& listNotices) const;
 
     int m_iLastNumber = 0;
     QGridLayout* m_pLayout = nullptr;

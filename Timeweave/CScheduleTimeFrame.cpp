@@ -19,9 +19,12 @@
 #include <Loomkit/CTimeEdit.h>
 #include <Loomkit/CToolPushButton.h>
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -66,7 +69,25 @@ CScheduleTimeFrame::CScheduleTimeFrame(QWidget* pParent) : QFrame(pParent)
     m_pScheduleLayout->addWidget(m_pView);
     m_pView->show();
     m_pScheduleLayout->addWidget(m_pBroadcast);
+    // A click in a time box selects the hours or minutes under it, so typed
+    // digits replace them (typed into a full section they were refused).
+    for (QTimeEdit* pEdit :
+         {static_cast<QTimeEdit*>(m_pForm->m_pTimeEditSatrt), static_cast<QTimeEdit*>(m_pForm->m_pTimeEditEnd)})
+        if (QLineEdit* pText = pEdit->findChild<QLineEdit*>())
+            pText->installEventFilter(this);
     resetSettings();
+}
+
+bool CScheduleTimeFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton) {
+        // The press has placed the cursor; a drag's selection is kept.
+        auto* pEdit = qobject_cast<QTimeEdit*>(pWatched->parent());
+        auto* pText = qobject_cast<QLineEdit*>(pWatched);
+        if (pEdit && pText && !pText->hasSelectedText())
+            pEdit->setSelectedSection(pEdit->currentSection());
+    }
+    return QFrame::eventFilter(pWatched, pEvent);
 }
 
 // The view releases the scene with its share; the view and the broadcast

@@ -48,6 +48,9 @@ public:
     CScheduleTimeGraphicsView* view() const { return m_pView; }
     CBroadcastFrame* broadcastFrame() const { return m_pBroadcast; }
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 public slots:
     void onChangedCollocaMethod(int iIndex);
     void onChangedTimeInterval(int iIndex);

@@ -1,6 +1,7 @@
 // The broadcast page: playlists driven through their buttons, their export
 // into the schedule record, the time texts and the tips dialog.
 #include "CBroadcastFrame.h"
+#include "CPlayProgrameListItem.h"
 #include "CPlayProgrameListScene.h"
 #include "CPlaylist.h"
 #include "CPlaylistFrame.h"
@@ -125,6 +126,12 @@ protected:
     std::unique_ptr<CBroadcastFrame> m_pFrame;
 };
 
+// What one release tells: a single notice with a line for each finding.
+QStringList oneNotice(const QStringList& listLines)
+{
+    return listLines.isEmpty() ? QStringList() : QStringList(listLines.join(QLatin1Char('\n')));
+}
+
 // Visibility of a playlist's mode-dependent parts, and its mode box.
 void expectMode(CPlaylist* pPlaylist, int iMode)
 {
@@ -159,13 +166,17 @@ TEST_F(BroadcastFrameTest, SevenAdditionsGiveLimitedPlaylistsTwoToEightAndTheNex
     const QDateTime dtAfter = QDateTime::currentDateTime();
     ASSERT_EQ(numbers(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(toasts().isEmpty());
+    EXPECT_GE(playlist(2)->beginTime(), dtBefore);
+    EXPECT_LE(playlist(2)->beginTime(), dtAfter);
     for (int iNumber = 2; iNumber <= 8; ++iNumber) {
         CPlaylist* pPlaylist = playlist(iNumber);
         EXPECT_EQ(pPlaylist->findChild<QLabel*>(QStringLiteral("m_pLablePlayListName"))->text(),
                   QStringLiteral("Playlist %1").arg(iNumber));
         expectMode(pPlaylist, CPlaylist::ModeLimited);
-        EXPECT_GE(pPlaylist->beginTime(), dtBefore);
-        EXPECT_LE(pPlaylist->beginTime(), dtAfter);
+        // Each new playlist follows the one before it.
+        if (iNumber > 2) {
+            EXPECT_EQ(pPlaylist->beginTime(), playlist(iNumber - 1)->endTime()) << iNumber;
+        }
         EXPECT_EQ(pPlaylist->endTime(), pPlaylist->beginTime().addSecs(60));
         auto* pRange = pPlaylist->findChild<Loomkit::CRangeDateTimeEdit*>(QStringLiteral("m_pWidgetSelectTime"));
         EXPECT_EQ(pRange->GetBeginDateTime(), pPlaylist->beginTime());
@@ -291,7 +302,7 @@ TEST_F(BroadcastFrameTest, ExportWritesTheLoopPartOrRefusesWithItsNotice)
         Loomkit::CTestSeams::Instance()->clear();
         ScheduleInfo info;
         EXPECT_EQ(m_pFrame->exportToSchedule(info), c.bResult);
-        EXPECT_EQ(toasts(), c.listToasts);
+        EXPECT_EQ(toasts(), oneNotice(c.listToasts));
         EXPECT_EQ(info.scheduleType, "loop");
         EXPECT_EQ(info.loopPrograms, c.vecLoopPrograms);
         EXPECT_EQ(info.loopSpans, c.vecSpans);
@@ -319,7 +330,7 @@ TEST_F(BroadcastFrameTest, APlaylistFrameWithoutPlaylistsOrProgramsRefuses)
             frame.addPlaylist(iMode);
         ScheduleInfo info;
         EXPECT_FALSE(frame.exportToSchedule(info));
-        EXPECT_EQ(toasts(), c.listToasts);
+        EXPECT_EQ(toasts(), oneNotice(c.listToasts));
         EXPECT_TRUE(info.loopPrograms.empty());
         EXPECT_TRUE(info.loopSpans.empty());
     }
@@ -438,4 +449,80 @@ TEST_F(BroadcastFrameTest, ClosingTheTipsAnyOtherWayChangesNothing)
         EXPECT_TRUE(m_pConfig->needRotationPageInfo());
         EXPECT_EQ(readConfig(), kConfigOn);
     }
+}
+
+TEST_F(BroadcastFrameTest, ANewPlaylistStartsWhereTheLatestOneEndsSoNewPlaylistsNeverOverlap)
+{
+    clickAdd();
+    setRange(playlist(2), local(9, 0), local(10, 0));
+    clickAdd();
+    EXPECT_EQ(playlist(3)->beginTime(), local(10, 0));
+    EXPECT_EQ(playlist(3)->endTime(), local(10, 1));
+    // The latest end counts, not the highest number.
+    setRange(playlist(2), local(12, 0), local(13, 0));
+    clickAdd();
+    EXPECT_EQ(playlist(4)->beginTime(), local(13, 0));
+    auto* pRange = playlist(4)->findChild<Loomkit::CRangeDateTimeEdit*>(QStringLiteral("m_pWidgetSelectTime"));
+    EXPECT_EQ(pRange->GetBeginDateTime(), local(13, 0));
+    EXPECT_EQ(pRange->GetEndDateTime(), local(13, 1));
+    fill(playlist(1), {11});
+    for (int iNumber : {2, 3, 4})
+        fill(playlist(iNumber), {20 + iNumber});
+    ScheduleInfo info;
+    EXPECT_TRUE(m_pFrame->exportToSchedule(info));
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+}
+
+TEST_F(BroadcastFrameTest, AReleaseOfSevenEmptyNewPlaylistsShowsOneNotice)
+{
+    fill(playlist(1), {11});
+    for (int i = 0; i < 7; ++i)
+        clickAdd();
+    Loomkit::CTestSeams::Instance()->clear();
+    ScheduleInfo info;
+    EXPECT_TRUE(m_pFrame->exportToSchedule(info)) << "empty limited playlists are left out";
+    QStringList listLines;
+    for (int iNumber = 2; iNumber <= 8; ++iNumber)
+        listLines << QStringLiteral("Playlist %1 has no program.").arg(iNumber);
+    EXPECT_EQ(toasts(), QStringList(listLines.join('\n')));
+    EXPECT_EQ(Loomkit::CInformationDlg::VisibleToasts().size(), 1);
+    EXPECT_EQ(info.loopPrograms, std::vector<int>{11});
+    EXPECT_TRUE(info.loopSpans.empty());
+}
+
+// A playlist is as high as its programs and one free row to drop on.
+TEST_F(BroadcastFrameTest, PlaylistsAreAsHighAsTheirProgramsAndOneFreeRow)
+{
+    clickAdd();
+    CPlaylist* pPlaylist = playlist(2);
+    auto* pList = pPlaylist->findChild<QWidget*>(QStringLiteral("m_pFrameProgrameList"));
+    auto* pHeader = pPlaylist->findChild<QWidget*>(QStringLiteral("frame"));
+    ASSERT_TRUE(pList && pHeader);
+    const int iRow = Timeweave::CPlayProgrameListScene::kRowHeight;
+    const struct
+    {
+        int iPrograms;
+        int iRows;
+    } cases[] = {{0, 1}, {3, 4}, {7, 8}, {8, 8}};
+    int iAdded = 0;
+    for (const auto& c : cases) {
+        for (; iAdded < c.iPrograms; ++iAdded)
+            pPlaylist->scene()->addProgram(30 + iAdded, QStringLiteral("Program %1").arg(iAdded));
+        QCoreApplication::processEvents();
+        const int iFrame = pList->height() - pList->contentsRect().height();
+        EXPECT_EQ(pList->contentsRect().height(), c.iRows * iRow) << c.iPrograms;
+        EXPECT_LE(pPlaylist->height(), pHeader->height() + c.iRows * iRow + iFrame) << c.iPrograms;
+    }
+    // Two empty playlists fit where one took room for eight rows before.
+    clickAdd();
+    QCoreApplication::processEvents();
+    EXPECT_LE(playlist(3)->height(), pHeader->height() + iRow + 4);
+    Timeweave::CPlayProgrameListItem* pEntry = nullptr;
+    for (QGraphicsItem* pItem : pPlaylist->scene()->items())
+        if (!pEntry)
+            pEntry = dynamic_cast<Timeweave::CPlayProgrameListItem*>(pItem);
+    ASSERT_NE(pEntry, nullptr);
+    pPlaylist->scene()->removeEntry(pEntry);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pList->contentsRect().height(), 8 * iRow) << "seven programs and a free row";
 }

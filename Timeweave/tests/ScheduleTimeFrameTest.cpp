@@ -21,7 +21,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimeEdit>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -199,6 +201,46 @@ TEST_F(ScheduleTimeFrameTest, SidePanelEditsKeepTheTenMinuteAndOverlapRules)
     }
     EXPECT_EQ(pBlock->y(), scene()->gridRect().top() + 60 * 24);
     EXPECT_EQ(pBlock->sceneBoundingRect().height(), 4 * 24);
+}
+
+// An operator clicks into a time box and types the time, as on a keyboard.
+TEST_F(ScheduleTimeFrameTest, TypedDigitsInTheSidePanelTimeBoxesAreTaken)
+{
+    CScheduleTimeItem* pBlock = place(0, QTime(10, 0), 4);
+    ASSERT_NE(pBlock, nullptr);
+    QApplication::setActiveWindow(m_pFrame.get());
+    const struct
+    {
+        const char* szBox;
+        int nSection; // 0 hours, 1 minutes: where the click lands
+        const char* szTyped;
+        QTime start, end;
+    } cases[] = {
+        {"m_pTimeEditEnd", 0, "1130", {10, 0}, {11, 30}},
+        {"m_pTimeEditSatrt", 0, "0915", {9, 15}, {11, 30}},
+        {"m_pTimeEditSatrt", 1, "45", {9, 45}, {11, 30}},
+        {"m_pTimeEditEnd", 1, "05", {9, 45}, {11, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szTyped);
+        auto* pBox = child<QTimeEdit>(c.szBox);
+        auto* pText = pBox->findChild<QLineEdit*>();
+        ASSERT_NE(pText, nullptr);
+        // Just after the section's first digit of "hh:mm", wherever the box draws its text.
+        const int nChar = c.nSection == 0 ? 1 : 4;
+        int x = 0;
+        while (x < pText->width() && pText->cursorPositionAt(QPoint(x, pText->height() / 2)) < nChar)
+            ++x;
+        ASSERT_LT(x, pText->width());
+        QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(x, pText->height() / 2));
+        // Keys reach the box, which holds the focus for its line edit.
+        QTest::keyClicks(pBox, QLatin1String(c.szTyped));
+        QTest::keyClick(pBox, Qt::Key_Return);
+        EXPECT_EQ(pBlock->timesOfDay(), qMakePair(c.start, c.end));
+        EXPECT_EQ(child<QTimeEdit>("m_pTimeEditSatrt")->time(), c.start);
+        EXPECT_EQ(child<QTimeEdit>("m_pTimeEditEnd")->time(), c.end);
+    }
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
 }
 
 TEST_F(ScheduleTimeFrameTest, AWeekEditOverlapsOnlyWithinItsWeekday)
