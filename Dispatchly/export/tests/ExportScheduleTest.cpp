@@ -4,10 +4,12 @@
 #include "XmlHelpers.h"
 
 #include <ContentFolderTest.h>
+#include <HostileXml.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Keel/CSingleton.h>
+#include <Keel/Error.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -379,6 +381,34 @@ TEST(ExportXml, ParseCodesAndSiblingSearch)
     utf8ToLocal(strOut, "Grüße");
     EXPECT_EQ("Grüße", strOut);
     EXPECT_FALSE(makeExportFolder(QString()));
+}
+
+// The export's reader holds every schedule document to the XML limits before
+// libxml2 parses it: hostile texts are refused with their reason as the
+// thread's last error, on the main thread and on a worker with a small stack.
+TEST(ExportXml, HostileDocumentsAreRefusedOnAnyThread)
+{
+    for (const DatacourtTest::SHostileXml& text : DatacourtTest::hostileXmlTexts("PlaySchedule")) {
+        SCOPED_TRACE(text.szName);
+        const Keel::XmlGuard::EXmlRefusal eExpected =
+            DatacourtTest::expectedRefusal(text, Keel::XmlGuard::kMaxDocumentBytes);
+        for (const bool bWorker : {false, true}) {
+            ParseErrorCode::ErrorCode eCode = ParseErrorCode::Success;
+            Keel::Error::ErrorCode error;
+            const auto readOnce = [&] {
+                Keel::Error::ClearLastError();
+                ScheduleXML::ScheduleInfo schedule;
+                eCode = TParseXmlDoc(schedule, text.strText, "PlaySchedule");
+                error = Keel::Error::GetLastError();
+            };
+            if (bWorker)
+                DatacourtTest::runOnSmallStack(readOnce);
+            else
+                readOnce();
+            EXPECT_EQ(ParseErrorCode::Refused, eCode) << (bWorker ? "worker" : "main thread");
+            EXPECT_EQ(Keel::Error::ErrorCode(Keel::XmlGuard::kErrorCategory, eExpected), error);
+        }
+    }
 }
 
 } // namespace dispatchly
