@@ -16,6 +16,10 @@ namespace {
 constexpr int kMargin = 12;
 constexpr int kSpacing = 8;
 constexpr int kShowMs = 4000;
+// Longer texts stay longer: about the time it takes to read them.
+constexpr int kReadBaseMs = 3000;
+constexpr int kReadMsPerChar = 70;
+constexpr int kShowMaxMs = 15000;
 
 QList<QPointer<CInformationDlg>>& Toasts()
 {
@@ -74,10 +78,15 @@ CInformationDlg* CInformationDlg::ShowInformationAtScreenRightBottom(const QStri
     Relayout();
     pToast->show();
     if (!bKeepOpen)
-        QTimer::singleShot(kShowMs, pToast, &QWidget::close);
+        QTimer::singleShot(ShowMs(strText), pToast, &QWidget::close);
     if (bBeep)
         QApplication::beep();
     return pToast;
+}
+
+int CInformationDlg::ShowMs(const QString& strText)
+{
+    return qBound(kShowMs, kReadBaseMs + int(strText.trimmed().size()) * kReadMsPerChar, kShowMaxMs);
 }
 
 QRect CInformationDlg::NoticeArea(QWidget* pParent)
@@ -87,6 +96,10 @@ QRect CInformationDlg::NoticeArea(QWidget* pParent)
     QWidget* pWindow = QApplication::activeWindow();
     if (!pWindow && pParent && pParent->window()->isVisible())
         pWindow = pParent->window();
+    // A dialog's toasts go to the window it belongs to: at a dialog's own
+    // lower right they would sit mid-screen, under the next question box.
+    while (pWindow && pWindow->parentWidget())
+        pWindow = pWindow->parentWidget()->window();
     QScreen* pScreen = pWindow ? pWindow->screen() : (pParent ? pParent->screen() : QGuiApplication::primaryScreen());
     const QRect rectScreen = pScreen ? pScreen->availableGeometry() : QRect();
     if (!pWindow)

@@ -15,6 +15,8 @@
 namespace Loomkit {
 namespace {
 
+constexpr int kMaxWidth = 480;
+
 // The tip window: a label that hides on a timer, on a click anywhere, or
 // when the widget it belongs to hides.
 class CToolTipLabel : public QLabel
@@ -24,8 +26,7 @@ public:
     {
         setObjectName(QStringLiteral("Loomkit_CToolTip"));
         setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        setMaximumWidth(360);
+        setMaximumWidth(kMaxWidth);
         setMargin(6);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_StyledBackground);
@@ -42,7 +43,17 @@ public:
         if (pWidget)
             pWidget->installEventFilter(this);
         setText(strText);
-        adjustSize();
+        // One line when it fits: a wrapped label left to itself picks a narrow
+        // width and wraps a short message into three lines.
+        ensurePolished();
+        setWordWrap(false);
+        const QSize oneLine = sizeHint();
+        if (oneLine.width() <= kMaxWidth) {
+            resize(oneLine);
+        } else {
+            setWordWrap(true);
+            resize(kMaxWidth, heightForWidth(kMaxWidth));
+        }
         move(placement(ptGlobal, pWidget, size()));
         show();
         raise();

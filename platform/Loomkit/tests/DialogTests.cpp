@@ -210,6 +210,53 @@ TEST_F(DialogTest, ToastSitsAtTheLowerRightOfTheActiveWindow)
     EXPECT_GT(rectToast.top(), rectWindow.center().y());
 }
 
+TEST_F(DialogTest, ToastOfADialogSitsAtItsWindowsLowerRightBesideTheDialog)
+{
+    // Within the screen (the headless one is 800 x 600).
+    QWidget window;
+    window.setGeometry(20, 20, 760, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CBaseDialogWithBottom dialog(&window);
+    dialog.resize(420, 320);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+
+    // Shown for the dialog and for a widget of the window alike.
+    for (QWidget* pParent : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&window)}) {
+        CInformationDlg* pToast = CInformationDlg::ShowInformationAtScreenRightBottom("Modified", pParent);
+        const QRect rectWindow = window.frameGeometry();
+        const QRect rectToast = pToast->frameGeometry();
+        EXPECT_TRUE(rectWindow.contains(rectToast));
+        EXPECT_LE(rectWindow.right() - rectToast.right(), 24);
+        EXPECT_LE(rectWindow.bottom() - rectToast.bottom(), 24);
+        EXPECT_FALSE(rectToast.intersects(dialog.frameGeometry()));
+        pToast->close();
+    }
+}
+
+TEST_F(DialogTest, ToastStaysLongerForALongerText)
+{
+    struct Case
+    {
+        QString strText;
+        int nMinMs;
+        int nMaxMs;
+    };
+    const Case cases[] = {
+        {"Saved", 4000, 4000},
+        // The two-line registration result.
+        {"\n192.168.1.64 register succeed.\n192.168.1.65 Login failed: user name or password error.", 8000, 10000},
+        {QString(2000, QLatin1Char('x')), 15000, 15000},
+    };
+    for (const Case& c : cases) {
+        const int nMs = CInformationDlg::ShowMs(c.strText);
+        EXPECT_GE(nMs, c.nMinMs) << c.strText.left(40).toStdString();
+        EXPECT_LE(nMs, c.nMaxMs) << c.strText.left(40).toStdString();
+    }
+}
+
 TEST_F(DialogTest, ToolTipShowsPlainTextAndIsRecorded)
 {
     QWidget widget;
@@ -221,6 +268,30 @@ TEST_F(DialogTest, ToolTipShowsPlainTextAndIsRecorded)
     EXPECT_TRUE(CToolTip::CurrentText().isEmpty());
     CToolTip::ShowText(QPoint(10, 10), QString());
     EXPECT_TRUE(CToolTip::CurrentText().isEmpty());
+}
+
+TEST_F(DialogTest, ToolTipKeepsAShortMessageOnOneLineAndWrapsALongOne)
+{
+    QWidget widget;
+    widget.show();
+    const auto tip = []() -> QLabel* {
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (pWidget->objectName() == QLatin1String("Loomkit_CToolTip") && pWidget->isVisible())
+                return qobject_cast<QLabel*>(pWidget);
+        return nullptr;
+    };
+    CToolTip::ShowText(QPoint(10, 10), "Terminal password ranges from 1 to 16.", &widget);
+    QLabel* pTip = tip();
+    ASSERT_NE(pTip, nullptr);
+    EXPECT_LE(pTip->fontMetrics().horizontalAdvance(pTip->text()), pTip->contentsRect().width());
+    EXPECT_LT(pTip->height(), 2 * pTip->fontMetrics().lineSpacing() + 24);
+
+    const QString strLong = QString("Valid password range [8-16]. ").repeated(8);
+    CToolTip::ShowText(QPoint(10, 10), strLong, &widget);
+    EXPECT_LE(pTip->width(), 480);
+    EXPECT_GE(pTip->heightForWidth(pTip->width()), pTip->height());
+    EXPECT_GT(pTip->height(), 2 * pTip->fontMetrics().lineSpacing());
+    CToolTip::HideText();
 }
 
 } // namespace

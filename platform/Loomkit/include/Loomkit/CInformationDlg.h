@@ -1,6 +1,7 @@
 // Toast: a small frameless notice at the lower right of the program's
-// active window (the screen's available area when no window of the program
-// is shown) that closes itself after a few seconds. Several toasts
+// active window (for a dialog: of the window the dialog belongs to; the
+// screen's available area when no window of the program is shown) that
+// closes itself after a few seconds, longer for a longer text. Several toasts
 // stack upwards without overlapping; a toast never takes the focus and shows
 // its text as plain text. Every text is recorded in CTestSeams. GUI thread.
 #pragma once
@@ -26,6 +27,8 @@ public:
     static QList<CInformationDlg*> VisibleToasts();
 
     QString GetText() const;
+    // How long a toast of this text stays: 4 s, more for a longer text (at most 15 s).
+    static int ShowMs(const QString& strText);
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

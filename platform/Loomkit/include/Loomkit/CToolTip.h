@@ -1,4 +1,5 @@
-// Styled tool tip shown at a screen point, used for inline input errors.
+// Styled tool tip shown at a screen point, used for inline input errors:
+// on one line when it fits 480 px, else wrapped at that width.
 // With a widget it is placed under the widget (above when there is no room),
 // never over it; it always lies whole on the screen.
 // One tip at a time; it hides itself after a while, when the widget hides,
