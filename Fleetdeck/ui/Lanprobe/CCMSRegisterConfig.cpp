@@ -33,6 +33,9 @@ constexpr int kMaxPort = 65535;
 constexpr int kUserNameLimit = 32;
 constexpr int kPasswordLimit = 16;
 constexpr int kTerminalNameLimit = 64;
+constexpr int kWidth = 460;
+constexpr int kAddressRow = 1;
+constexpr int kPortRow = 2;
 constexpr int kTerminalNameRow = 5;
 constexpr int kPasswordRow = 7;
 
@@ -57,7 +60,6 @@ CCMSRegisterConfig::CCMSRegisterConfig(Datacourt::TerminalRegister* pRegister, c
     : Loomkit::CBaseDialogWithBottom(pParent), m_bCheckAddress(bCheckAddress), m_pRegister(pRegister)
 {
     buildForm();
-    setFixedSize(460, 428);
     SetTitle(text("CMS Register"));
     SetCloseBtnVisible(true);
     SetConfirmBtnVisible(true);
@@ -71,6 +73,8 @@ CCMSRegisterConfig::CCMSRegisterConfig(Datacourt::TerminalRegister* pRegister, c
         m_listRows[kTerminalNameRow].first->hide();
         m_pTerminalNameEdit->hide();
     }
+    // As high as the rows shown need, not a mostly empty box around one field.
+    setFixedSize(kWidth, sizeHint().height());
 }
 
 CCMSRegisterConfig::~CCMSRegisterConfig() = default;
@@ -141,10 +145,15 @@ void CCMSRegisterConfig::prepareFields(const QModelIndexList&)
     m_pEditPassword->setValidator(new Loomkit::CRegExpValidator(kPasswordLimit, m_pEditPassword));
     m_pEditPassword->setToolTip(text("Terminal password ranges from 1 to %1.").arg(kPasswordLimit));
 
+    // What Confirm checks is shown: the server address and port when they are
+    // checked, read only (they come from the port configuration).
     for (int nRow = 0; nRow < m_listRows.size(); ++nRow) {
-        m_listRows[nRow].first->setVisible(nRow == kPasswordRow);
-        m_listRows[nRow].second->setVisible(nRow == kPasswordRow);
+        const bool bShown = nRow == kPasswordRow || (m_bCheckAddress && (nRow == kAddressRow || nRow == kPortRow));
+        m_listRows[nRow].first->setVisible(bShown);
+        m_listRows[nRow].second->setVisible(bShown);
     }
+    m_pLineEditIpAddress->setReadOnly(true);
+    m_pLineEditPortNum->setReadOnly(true);
     m_listRows[kTerminalNameRow].first->setText(text("Terminal Name:"));
 
     // Terminals cannot reach "any": when the client listens on every

@@ -22,8 +22,10 @@ namespace Fleetdeck {
 // client's uplink server into the selected terminals (bCheckAddress set) or
 // reads their registration state back (clear). The operator types the
 // terminal password; the server address and port come from the port
-// configuration and stay hidden. Confirm checks the fields (one fault at a
-// time, as a tool tip at its field) and then writes the address type, server
+// configuration. When they are checked (registration) they are shown, read
+// only, so a refusal points at a field the operator sees; otherwise they
+// stay hidden. Confirm checks the fields (one fault at a time, as a tool tip
+// under its field) and then writes the address type, server
 // address (empty when not checked), port, user name (empty), server
 // password, terminal name and terminal password into the opener's record
 // (not owned) and accepts; cancel leaves the record untouched. GUI thread.

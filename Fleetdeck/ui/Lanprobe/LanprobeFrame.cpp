@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -21,6 +22,20 @@
 #include <algorithm>
 
 namespace Fleetdeck {
+
+namespace {
+
+QString sortKey(const QString& strAddress)
+{
+    return Loomkit::ParseIp4(strAddress) ? Loomkit::IPToFullString(strAddress) : strAddress;
+}
+
+QString orderKey(const LanprobeDeviceRecord& record)
+{
+    return sortKey(recordText(record.ipv4Address)) + QLatin1Char('\n') + recordText(record.serialNo);
+}
+
+} // namespace
 
 LanprobeFrame::LanprobeFrame(QWidget* pParent) : QFrame(pParent)
 {
@@ -37,6 +52,9 @@ LanprobeFrame::LanprobeFrame(QWidget* pParent) : QFrame(pParent)
     }
     m_pProxyModel = new QSortFilterProxyModel(this);
     m_pProxyModel->setSourceModel(m_pDeviceModel);
+    // A stable order: the answers of a refresh come in any order.
+    m_pProxyModel->setSortRole(RoleOrderKey);
+    m_pProxyModel->sort(ColumnIp, Qt::AscendingOrder);
     m_DeviceTableView->setModel(m_pProxyModel);
     m_DeviceTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_DeviceTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -210,9 +228,22 @@ void LanprobeFrame::clearDevices()
 
 void LanprobeFrame::onManualUpdate()
 {
+    QString strCurrent;
+    const int nCurrent = currentSourceRow();
+    if (nCurrent >= 0)
+        strCurrent = m_pDeviceModel->item(nCurrent, ColumnIp)->data(RoleSerial).toString();
+    QStringList kept = m_listKeptSerials;
+    for (int nRow : selectedSourceRows())
+        kept << m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
     ILanprobeApi* pApi = ILanprobeApi::current();
     pApi->clearup();
-    clearDevices();
+    {
+        QScopedValueRollback<bool> keeping(m_bKeepingSelection, true);
+        clearDevices();
+    }
+    m_listKeptSerials = kept;
+    if (!strCurrent.isEmpty())
+        m_strKeptCurrent = strCurrent;
     pApi->sendInquiry();
 }
 
@@ -265,8 +296,26 @@ void LanprobeFrame::addDevice(const LanprobeDeviceRecord& record)
     QList<QStandardItem*> items;
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
         items.append(new QStandardItem);
+    // In its place from the start, not moved there by its first fill.
+    items[ColumnIp]->setData(orderKey(record), RoleOrderKey);
     m_pDeviceModel->appendRow(items);
     fillDeviceRow(m_pDeviceModel->rowCount() - 1, record);
+    restoreSelection(m_pDeviceModel->rowCount() - 1);
+}
+
+void LanprobeFrame::restoreSelection(int nSourceRow)
+{
+    const QString strSerial = m_pDeviceModel->item(nSourceRow, ColumnIp)->data(RoleSerial).toString();
+    if (!m_listKeptSerials.removeAll(strSerial))
+        return;
+    const QModelIndex index = m_pProxyModel->mapFromSource(m_pDeviceModel->index(nSourceRow, ColumnIp));
+    QScopedValueRollback<bool> keeping(m_bKeepingSelection, true);
+    QItemSelectionModel* pSelection = m_DeviceTableView->selectionModel();
+    if (strSerial == m_strKeptCurrent) {
+        pSelection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        m_strKeptCurrent.clear();
+    }
+    pSelection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void LanprobeFrame::fillDeviceRow(int nRow, const LanprobeDeviceRecord& record)
@@ -276,8 +325,8 @@ void LanprobeFrame::fillDeviceRow(int nRow, const LanprobeDeviceRecord& record)
     const QString strAddress = recordText(record.ipv4Address);
     item(ColumnDescription)->setText(recordText(record.description));
     item(ColumnIp)->setText(strAddress);
-    item(ColumnIp)->setData(Loomkit::ParseIp4(strAddress) ? Loomkit::IPToFullString(strAddress) : strAddress,
-                            RoleSortKey);
+    item(ColumnIp)->setData(sortKey(strAddress), RoleSortKey);
+    item(ColumnIp)->setData(orderKey(record), RoleOrderKey);
     item(ColumnVersion)->setText(recordText(record.softwareVersion));
     item(ColumnMac)->setText(recordText(record.macAddress));
     item(ColumnSerial)->setText(strSerial);
@@ -369,18 +418,21 @@ void LanprobeFrame::showCounter()
 void LanprobeFrame::onSlotDataChangedOnline(QModelIndex, QModelIndex)
 {
     showCounter();
+    // A selected row's state may have changed (an activation marks it at once).
+    updateButtons();
 }
 
+// Rows coming and going leave the selection and the current row on their
+// terminals: clearing the current row here cleared the operator's selection.
 void LanprobeFrame::onRowInsertedLanprobe(QModelIndex, int, int)
 {
     showCounter();
-    m_DeviceTableView->setCurrentIndex(QModelIndex());
 }
 
 void LanprobeFrame::onRowRemovedLanprobe(QModelIndex, int, int)
 {
     showCounter();
-    m_DeviceTableView->setCurrentIndex(QModelIndex());
+    updateButtons();
 }
 
 void LanprobeFrame::onSortLanprobeTable(int iColumn)
@@ -423,19 +475,33 @@ int LanprobeFrame::currentSourceRow() const
 
 void LanprobeFrame::onSelectionChanged(QItemSelection, QItemSelection)
 {
+    if (!m_bKeepingSelection) {
+        // The operator chose anew: what a refresh took away stays away.
+        m_listKeptSerials.clear();
+        m_strKeptCurrent.clear();
+    }
+    if (m_DeviceTableView->selectionModel()->hasSelection())
+        m_pRefreshTimer->stop();
+    else
+        m_pRefreshTimer->start(kRefreshMs);
+    updateButtons();
+}
+
+void LanprobeFrame::updateButtons()
+{
     const QList<int> rows = selectedSourceRows();
     for (QPushButton* pButton : {m_activeBtn, m_cmsRegBtn, m_modifyParaBtn, m_resetKeyBtn, m_getRegistState})
         pButton->setEnabled(false);
-    if (rows.isEmpty()) {
-        m_pRefreshTimer->start(kRefreshMs);
+    if (rows.isEmpty())
         return;
-    }
-    m_pRefreshTimer->stop();
     int nActivated = 0;
     for (int nRow : rows) {
-        if (nRow < 0 || nRow >= m_listDevices.size() || !isActionType(m_listDevices[nRow]->deviceType))
+        // By serial: while a terminal is removed its record goes before its row.
+        const int nRecord = recordOfSerial(m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString());
+        if (nRecord < 0 || !isActionType(m_listDevices[nRecord]->deviceType))
             return;
-        if (m_listDevices[nRow]->inactive == 0)
+        // The row's state: an activation marks it before the library reports the terminal again.
+        if (m_pDeviceModel->item(nRow, ColumnIp)->data(RoleActive).toBool())
             ++nActivated;
     }
     if (nActivated == 0) {

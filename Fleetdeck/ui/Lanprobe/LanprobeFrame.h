@@ -45,6 +45,12 @@ namespace Fleetdeck {
 // Fleetdeck's work group, one at a time. Their result lines and read-back
 // records are taken up by the GUI thread after the wait dialog closed.
 //
+// Order and selection: the rows are listed by address (then serial) however
+// the answers come in, and a refresh keeps the selection (and the current
+// row) on the same serials as their rows come back. The buttons follow the
+// selected rows' state, also when it changes under the selection (an
+// activation marks its rows "Active" at once).
+//
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
 // add a terminal; signalActiveDeviceFinish once per activated or refused
@@ -64,6 +70,9 @@ public:
     enum ERole
     {
         RoleSortKey = Qt::UserRole + 140,
+        // The list's order: the address in full form, then the serial (new
+        // terminals often share their factory address).
+        RoleOrderKey = Qt::UserRole + 141,
         RoleSerial = Qt::UserRole + 1001,
         RoleMac = Qt::UserRole + 1002,
         RoleActive = Qt::UserRole + 1003,
@@ -151,6 +160,10 @@ private:
     int rowOfSerial(const QString& strSerial) const;
     int recordOfSerial(const QString& strSerial) const;
     QList<int> selectedSourceRows() const;
+    // Enables the actions that the selected rows allow.
+    void updateButtons();
+    // Selects a row that a refresh took away, when it comes back.
+    void restoreSelection(int nSourceRow);
     int currentSourceRow() const;
     void endAction();
     void activateDevices();
@@ -200,6 +213,11 @@ private:
     // Persistent: discovery events may add and remove rows while the job runs.
     QList<QPersistentModelIndex> m_listActivateRows;
     QTimer* m_pRefreshTimer = nullptr;
+    // Selected (and current) serials a refresh took away, until they come
+    // back or the operator selects anew; the flag marks the panel's own changes.
+    QStringList m_listKeptSerials;
+    QString m_strKeptCurrent;
+    bool m_bKeepingSelection = false;
 
     QLabel* m_OnlineDeviceLabel = nullptr;
     QPushButton* m_activeBtn = nullptr;

@@ -51,7 +51,8 @@ ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pReco
 {
     buildForm();
     SetTitle(tr("Modify Net Parameter"));
-    setFixedSize(420, 320);
+    // Room for a refusal of three lines under the fields.
+    setFixedSize(420, 390);
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(onModifyNetInfo()));
     if (!m_pRecord)
         return;
@@ -114,6 +115,15 @@ void ModifyNetParaDlg::buildForm()
         pGrid->addWidget(row.first, nRow, 0);
         pGrid->addWidget(row.second, nRow++, 1);
     }
+    m_pLabelError = new QLabel(pForm);
+    m_pLabelError->setObjectName(QStringLiteral("m_pLabelError"));
+    m_pLabelError->setTextFormat(Qt::PlainText);
+    m_pLabelError->setWordWrap(true);
+    m_pLabelError->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pLabelError->setStyleSheet(QStringLiteral("color: #FF5353;"));
+    m_pLabelError->setMinimumHeight(3 * m_pLabelError->fontMetrics().lineSpacing());
+    pGrid->addWidget(m_pLabelError, nRow, 0, 1, 2);
+    pOuter->setRowStretch(1, 1);
 }
 
 bool ModifyNetParaDlg::checkFields()
@@ -156,12 +166,16 @@ void ModifyNetParaDlg::onModifyNetInfo()
 {
     if (!checkFields())
         return;
-    if (m_pRecord)
-        apply();
+    if (m_pRecord && !apply()) {
+        // Kept open: the operator corrects the password without typing the rest again.
+        m_pLineEditPassword->setFocus(Qt::OtherFocusReason);
+        m_pLineEditPassword->selectAll();
+        return;
+    }
     accept();
 }
 
-void ModifyNetParaDlg::apply()
+bool ModifyNetParaDlg::apply()
 {
     const QByteArray baIp = Loomkit::ConvertFromUnicode(m_pLineEditIpAddr->text().trimmed());
     const QByteArray baMask = Loomkit::ConvertFromUnicode(m_pLineEditSubnetMask->text().trimmed());
@@ -189,7 +203,7 @@ void ModifyNetParaDlg::apply()
         setRecordText(m_pRecord->ipv4Address, baIp);
         setRecordText(m_pRecord->subnetMask, baMask);
         m_pRecord->port = nPort;
-        return;
+        return true;
     }
     const uint32_t nError = pApi->lastError();
     QString strMessage = tr("Modify network parameter failed.") +
@@ -198,8 +212,10 @@ void ModifyNetParaDlg::apply()
         strMessage += tr("Please Wait %1 second to unlock the device.").arg(result.byLockMinutes * 60);
     else if (nError == LANPROBE_ERR_WRONG_PASSWORD)
         strMessage += tr("Device will be locked after %1 times.").arg(result.byAttemptsLeft);
+    m_pLabelError->setText(strMessage);
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strMessage, parentWidget(), false, false, false,
                                                                  false);
+    return false;
 }
 
 } // namespace Fleetdeck

@@ -16,13 +16,16 @@ struct LanprobeDeviceRecord;
 
 // Changes one found terminal's IPv4 address, port, mask and gateway over the
 // LAN with its manager password. Confirm checks the fields (the first fault
-// at a time, as a tool tip at its field), sends the change through the
-// discovery library and shows the outcome as a toast at the opener; then
-// the dialog accepts whatever the answer. On success the record (the
-// opener's copy, not owned) gets the new address, mask and port; its
-// gateway stays. When the terminal's gateway may not be changed (extraFlags[2]
-// zero) the gateway row is hidden, not checked, and the stored gateway is
-// sent. The library call blocks the GUI thread until it answers.
+// at a time, as a tool tip under its field) and sends the change through
+// the discovery library. Success: a toast at the opener, the record (the
+// opener's copy, not owned) gets the new address, mask and port (its gateway
+// stays) and the dialog accepts. Refusal (a wrong password, a locked or
+// silent terminal): the same text as a toast and in the dialog under the
+// fields, the dialog stays open with what was typed and the password
+// selected for the next try. When the terminal's gateway may not be changed
+// (extraFlags[2] zero) the gateway row is hidden, not checked, and the
+// stored gateway is sent. The library call blocks the GUI thread until it
+// answers.
 class ModifyNetParaDlg : public Loomkit::CBaseDialogWithBottom
 {
     Q_OBJECT
@@ -36,7 +39,8 @@ public slots:
 private:
     void buildForm();
     bool checkFields();
-    void apply();
+    // True when the terminal took the change.
+    bool apply();
 
     LanprobeDeviceRecord* m_pRecord;
     Loomkit::CLineEdit* m_pLineEditIpAddr = nullptr;
@@ -44,6 +48,7 @@ private:
     Loomkit::CLineEdit* m_pLineEditSubnetMask = nullptr;
     Loomkit::CLineEdit* m_pLineEditGateway = nullptr;
     QLabel* m_pLabelGateway = nullptr;
+    QLabel* m_pLabelError = nullptr; // the last refusal, empty until one
     Datacourt::CVLMValidatePasswordLineEdit* m_pLineEditPassword = nullptr;
 };
 

@@ -9,7 +9,7 @@ namespace Fleetdeck {
 // Shared by the dialogs of the discovery panel.
 
 // Shows an input fault the dialogs' way: the field takes the focus and the
-// text appears as the toolkit's styled tool tip at the field's top-left corner.
+// text appears as the toolkit's styled tool tip just under the field.
 void showFieldFault(QWidget* pField, const QString& strText);
 
 // Checks a new password and its verification in the dialogs' order (empty,

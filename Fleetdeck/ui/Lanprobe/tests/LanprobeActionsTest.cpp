@@ -4,9 +4,13 @@
 #include "DialogDriver.h"
 #include "LanprobePanelFixture.h"
 
+#include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTableView.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 
@@ -18,6 +22,7 @@ namespace fleetdecktest {
 namespace {
 
 const QString kPassword = QStringLiteral("Activate#2026");
+const QStringList kActivatedButtons = {"m_cmsRegBtn", "m_modifyParaBtn", "m_resetKeyBtn", "m_getRegistState"};
 
 class LanprobeActionsTest : public LanprobePanelFixture
 {
@@ -82,14 +87,131 @@ TEST_F(LanprobeActionsTest, ActivationMarksTheRightRowsWhileDiscoveryRemovesOne)
     EXPECT_TRUE(m_pPanel->isRefreshing());
     EXPECT_FALSE(anySelected());
 
-    // Until the library reports them again the rows' records say inactive:
-    // selecting one enables Activate only, and activating it again is skipped.
+    // The rows marked "Active" count as activated before the library reports
+    // them again: selecting one offers the actions of an activated terminal.
     select({"I2"});
+    EXPECT_EQ(enabledButtons(), kActivatedButtons);
+}
+
+// The panel docked in a page window, with the wait watcher's shade and busy
+// dialog: the activation results show while that dialog is the active window.
+class LanprobeActionsInPageTest : public LanprobeActionsTest
+{
+protected:
+    void SetUp() override
+    {
+        LanprobePanelFixture::SetUp();
+        seams()->setRunWithoutDialogs(false);
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
+        // Within the headless screen (800 x 600), like a main window within its screen.
+        createPanelInPage(QSize(800, 600));
+    }
+    // Makes each dialog the active window when it shows, as a window system does.
+    class CActivator : public QObject
+    {
+    public:
+        bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+        {
+            auto* pDialog = qobject_cast<QDialog*>(pWatched);
+            if (pDialog && pEvent->type() == QEvent::Show && pDialog->isWindow())
+                QApplication::setActiveWindow(pDialog);
+            return false;
+        }
+    };
+    // Every toast stands at the window's lower right (where all toasts of the
+    // program stand), not at the dialog's; with bClear, none covers the dialog.
+    static void expectAtTheLowerRight(QWidget* pWindow, QWidget* pDialog, bool bClear, const char* szWhat)
+    {
+        const QRect rectWindow = pWindow->frameGeometry();
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts()) {
+            const QRect rectToast = pToast->frameGeometry();
+            EXPECT_TRUE(rectWindow.contains(rectToast)) << szWhat;
+            EXPECT_LE(rectWindow.right() - rectToast.right(), 24) << szWhat;
+            EXPECT_GT(rectToast.right(), pDialog->frameGeometry().right()) << szWhat;
+            if (bClear) {
+                EXPECT_FALSE(rectToast.intersects(pDialog->frameGeometry()))
+                    << szWhat << ": " << pToast->GetText().toStdString();
+            }
+        }
+    }
+    void TearDown() override
+    {
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
+        LanprobeActionsTest::TearDown();
+    }
+};
+
+TEST_F(LanprobeActionsInPageTest, ActivationResultsShowBesideTheQuestionAndTheButtonsFollowAtOnce)
+{
+    CActivator activator;
+    qApp->installEventFilter(&activator);
+    feed({found("I1", "10.0.0.1", true), found("I2", "10.0.0.2", true), found("A1", "10.0.0.3")});
+    select({"I1", "I2"});
     EXPECT_EQ(enabledButtons(), QStringList{QStringLiteral("m_activeBtn")});
     activateWith(kPassword);
+    bool bAsked = false;
+    seams()->setNextDialogHandler([&](QDialog* pQuestion) {
+        bAsked = true;
+        // Both results are there to read beside the question, not under it.
+        EXPECT_EQ(Loomkit::CInformationDlg::VisibleToasts().size(), 2);
+        expectAtTheLowerRight(m_pPage.get(), pQuestion, true, "activation");
+        // The rows are marked "Active" and the buttons say so while the question is open.
+        EXPECT_EQ(enabledButtons(), kActivatedButtons);
+        cancel(pQuestion);
+    });
     QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
-    EXPECT_EQ(m_fake.m_vecActivations.size(), 3u);
-    EXPECT_EQ(seams()->questions().size(), 1);
+    qApp->removeEventFilter(&activator);
+    EXPECT_TRUE(bAsked);
+    EXPECT_EQ(seams()->toasts(), (QStringList{"10.0.0.2The device is activated.", "10.0.0.1The device is activated."}));
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+    EXPECT_EQ(enabledButtons(), QStringList());
+}
+
+TEST_F(LanprobeActionsInPageTest, AWrongManagerPasswordKeepsTheNetworkDialogOpenWithTheError)
+{
+    CActivator activator;
+    qApp->installEventFilter(&activator);
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    clickRow(QStringLiteral("A2"));
+    m_fake.m_nModifyResult = 0;
+    m_fake.m_nModifyError = LANPROBE_ERR_WRONG_PASSWORD;
+    m_fake.m_modifyResult.byAttemptsLeft = 4;
+    seams()->setNextDialogHandler([this](QDialog* pDialog) {
+        typeInto(pDialog,
+                 {{"m_pLineEditIpAddr", QStringLiteral("10.0.0.30")},
+                  {"m_pLineEditPort", QStringLiteral("8100")},
+                  {"m_pLineEditPassword", QStringLiteral("Wrong#1")}});
+        confirm(pDialog);
+        ASSERT_TRUE(pDialog->isVisible());
+        auto* pError = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelError"));
+        ASSERT_TRUE(pError);
+        EXPECT_TRUE(pError->isVisible());
+        ASSERT_EQ(seams()->toasts().size(), 1);
+        EXPECT_EQ(pError->text(), seams()->toasts().first());
+        EXPECT_TRUE(pError->text().endsWith(QStringLiteral("Device will be locked after 4 times.")));
+        // The toast sits where all the others do, not at the dialog's corner.
+        expectAtTheLowerRight(m_pPage.get(), pDialog, false, "refusal");
+        // What was typed stays; the password is selected for the next try.
+        auto* pPassword = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditPassword"));
+        EXPECT_TRUE(pPassword->hasFocus());
+        EXPECT_EQ(pPassword->selectedText(), QStringLiteral("Wrong#1"));
+        EXPECT_EQ(pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text(),
+                  QStringLiteral("10.0.0.30"));
+        m_fake.m_nModifyResult = 1;
+        QTest::keyClicks(pPassword, QStringLiteral("Manager#2"));
+        confirm(pDialog);
+        EXPECT_FALSE(pDialog->isVisible());
+        expectAtTheLowerRight(m_pPage.get(), pDialog, false, "success");
+    });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    qApp->removeEventFilter(&activator);
+    EXPECT_EQ(m_fake.m_nModifies, 2);
+    EXPECT_EQ(m_fake.m_baModifyPassword, QByteArray("Manager#2"));
+    EXPECT_EQ(m_fake.m_strModifyMac, "02-4C-A2");
+    EXPECT_EQ(cell(QStringLiteral("A2"), LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.30"));
+    EXPECT_EQ(seams()->toasts().last(), QStringLiteral("Modify network parameter succeed."));
 }
 
 TEST_F(LanprobeActionsTest, ActionsThatStopEarlyLeaveTheRefreshStopped)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,26 @@ protected:
     {
         return dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
     }
+    // The tool tip window shown, null when none.
+    static QLabel* shownTip()
+    {
+        for (QWidget* pWindow : QApplication::topLevelWidgets())
+            if (pWindow->objectName() == QLatin1String("Loomkit_CToolTip") && pWindow->isVisible())
+                return qobject_cast<QLabel*>(pWindow);
+        return nullptr;
+    }
+    // A fault's tip leaves its field readable, and a short one takes one line.
+    static void expectTipBesideItsField(QDialog& dialog, const char* szField, const char* szWhat)
+    {
+        QLabel* pTip = shownTip();
+        ASSERT_TRUE(pTip) << szWhat;
+        auto* pField = dialog.findChild<QWidget*>(QLatin1String(szField));
+        ASSERT_TRUE(pField) << szWhat;
+        EXPECT_FALSE(pTip->geometry().intersects(QRect(pField->mapToGlobal(QPoint(0, 0)), pField->size()))) << szWhat;
+        if (pTip->text().size() < 60) {
+            EXPECT_LE(pTip->fontMetrics().horizontalAdvance(pTip->text()), pTip->contentsRect().width()) << szWhat;
+        }
+    }
 };
 
 TEST_F(LanprobeDialogsTest, ActivationChecksInOrder)
@@ -85,6 +106,7 @@ TEST_F(LanprobeDialogsTest, ActivationChecksInOrder)
         EXPECT_EQ(lastTip(), c.strTip) << c.szPassword << "/" << c.szVerification;
         EXPECT_EQ(seams()->toolTips().size(), 1) << c.szPassword;
         EXPECT_EQ(focused(dialog), QLatin1String(c.szField)) << c.szPassword;
+        expectTipBesideItsField(dialog, c.szField, c.szPassword);
         EXPECT_TRUE(dialog.isVisible()) << c.szPassword;
         cancel(&dialog);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -222,6 +244,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterChecksInOrder)
         confirm(&dialog);
         EXPECT_EQ(lastTip(), QLatin1String(c.szTip)) << c.szTip;
         EXPECT_EQ(focused(dialog), QLatin1String(c.szField)) << c.szTip;
+        expectTipBesideItsField(dialog, c.szField, c.szTip);
         EXPECT_TRUE(dialog.isVisible()) << c.szTip;
         EXPECT_EQ(fake.m_nModifies, 0) << c.szTip;
     }
@@ -315,9 +338,12 @@ TEST_F(LanprobeDialogsTest, NetworkParameterRefusalsSayWhy)
             &dialog,
             {{"m_pLineEditIpAddr", QStringLiteral("192.168.1.70")}, {"m_pLineEditPassword", QStringLiteral("wrong")}});
         confirm(&dialog);
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        // Kept open for another try, the refusal shown in it as well.
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
         ASSERT_EQ(seams()->toasts().size(), 1);
         const QString strToast = seams()->toasts().first();
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("m_pLabelError"))->text(), strToast);
         EXPECT_TRUE(strToast.startsWith(QStringLiteral("Modify network parameter failed."))) << strToast.toStdString();
         EXPECT_GT(strToast.size(),
                   QStringLiteral("Modify network parameter failed.").size() + int(std::strlen(c.szEnd)))

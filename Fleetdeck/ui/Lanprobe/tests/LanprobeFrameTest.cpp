@@ -49,6 +49,31 @@ protected:
         return CFakeLanprobe::info(kFound, strSerial, strIp, nType, bInactive);
     }
     QString counter() const { return m_pPanel->findChild<QLabel*>(QStringLiteral("m_OnlineDeviceLabel"))->text(); }
+    Loomkit::CTableView* view() const
+    {
+        return m_pPanel->findChild<Loomkit::CTableView*>(QStringLiteral("m_DeviceTableView"));
+    }
+    // The serials as the table shows them, top to bottom.
+    QStringList shownSerials() const
+    {
+        QStringList serials;
+        for (int nRow = 0; nRow < view()->model()->rowCount(); ++nRow)
+            serials << view()->model()->index(nRow, LanprobeFrame::ColumnSerial).data().toString();
+        return serials;
+    }
+    QStringList selectedSerials() const
+    {
+        QStringList serials;
+        for (const QModelIndex& index : view()->selectionModel()->selectedRows(LanprobeFrame::ColumnSerial))
+            serials << index.data().toString();
+        serials.sort();
+        return serials;
+    }
+    QString currentSerial() const
+    {
+        const QModelIndex current = view()->currentIndex();
+        return current.sibling(current.row(), LanprobeFrame::ColumnSerial).data().toString();
+    }
 
     CFakeLanprobe m_fake; // installed before the panel starts discovery
 };
@@ -236,6 +261,63 @@ TEST_F(LanprobeFrameTest, SelectingStopsTheRefreshAndTheRefreshButtonStillRebuil
     EXPECT_TRUE(m_pPanel->devices().isEmpty());
     feed({found("SN2", "10.0.0.2")});
     EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 1);
+}
+
+TEST_F(LanprobeFrameTest, TheListKeepsItsOrderAndTheSelectionAcrossRefreshes)
+{
+    // New terminals often share their factory address: their serials order them.
+    const std::vector<LANPROBE_DEVICE_INFO> first = {found("SN3", "10.0.0.3"), found("SN1", "10.0.0.10"),
+                                                     found("SNB", "192.0.0.64"), found("SNA", "192.0.0.64"),
+                                                     found("SN2", "10.0.0.9")};
+    const QStringList order = {"SN3", "SN2", "SN1", "SNA", "SNB"};
+    feed(first);
+    EXPECT_EQ(shownSerials(), order);
+    select({"SN2", "SNA"});
+    ASSERT_EQ(currentSerial(), QStringLiteral("SNA"));
+
+    // The refresh button rebuilds the list; the answers come back in another order.
+    QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
+    feed({found("SNB", "192.0.0.64")});
+    EXPECT_TRUE(selectedSerials().isEmpty());
+    feed({found("SNA", "192.0.0.64")});
+    EXPECT_EQ(selectedSerials(), QStringList{QStringLiteral("SNA")});
+    feed({found("SN1", "10.0.0.10"), found("SN2", "10.0.0.9"), found("SN3", "10.0.0.3")});
+    EXPECT_EQ(shownSerials(), order);
+    EXPECT_EQ(selectedSerials(), (QStringList{"SN2", "SNA"}));
+    EXPECT_EQ(currentSerial(), QStringLiteral("SNA"));
+    EXPECT_FALSE(m_pPanel->isRefreshing());
+    EXPECT_EQ(enabledButtons(), (QStringList{"m_cmsRegBtn", "m_modifyParaBtn", "m_resetKeyBtn", "m_getRegistState"}));
+
+    // Terminals coming and going meanwhile leave the selection where it is.
+    feed({found("SN0", "10.0.0.1"), CFakeLanprobe::info(kGone, "SN3", ""),
+          CFakeLanprobe::info(kChanged, "SNA", "192.0.0.64", 0x9820, false)});
+    EXPECT_EQ(shownSerials(), (QStringList{"SN0", "SN2", "SN1", "SNA", "SNB"}));
+    EXPECT_EQ(selectedSerials(), (QStringList{"SN2", "SNA"}));
+    EXPECT_EQ(currentSerial(), QStringLiteral("SNA"));
+
+    // The operator's own choice ends what a refresh kept: SN2 does not come back selected.
+    QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+    feed({found("SN1", "10.0.0.10")});
+    clickRow(QStringLiteral("SN1"));
+    feed({found("SN2", "10.0.0.9"), found("SNA", "192.0.0.64")});
+    EXPECT_EQ(selectedSerials(), QStringList{QStringLiteral("SN1")});
+}
+
+TEST_F(LanprobeFrameTest, TheButtonsFollowAStateChangeOfASelectedRow)
+{
+    feed({found("I1", "10.0.0.1", 0x9820, true), found("A1", "10.0.0.2")});
+    select({"I1"});
+    EXPECT_EQ(enabledButtons(), QStringList{QStringLiteral("m_activeBtn")});
+    feed({CFakeLanprobe::info(kChanged, "I1", "10.0.0.1", 0x9820, false)});
+    EXPECT_EQ(enabledButtons(), (QStringList{"m_cmsRegBtn", "m_modifyParaBtn", "m_resetKeyBtn", "m_getRegistState"}));
+    // A selected row that leaves takes its rule with it.
+    select({"I1", "A1"});
+    feed({CFakeLanprobe::info(kChanged, "A1", "10.0.0.2", 0x9820, true)});
+    EXPECT_EQ(enabledButtons(), QStringList());
+    feed({CFakeLanprobe::info(kGone, "A1", "")});
+    EXPECT_EQ(selectedSerials(), QStringList{QStringLiteral("I1")});
+    EXPECT_EQ(enabledButtons(), (QStringList{"m_cmsRegBtn", "m_modifyParaBtn", "m_resetKeyBtn", "m_getRegistState"}));
 }
 
 TEST_F(LanprobeFrameTest, HideAndShowEmptyTheTableAndStartDiscoveryAgain)

@@ -19,6 +19,9 @@ void LanprobePanelFixture::SetUp()
 void LanprobePanelFixture::TearDown()
 {
     m_pTester.reset();
+    if (m_pPage)
+        static_cast<void>(m_pPanel.release()); // a child of the page, which deletes it
+    m_pPage.reset();
     m_pPanel.reset();
     seams()->setRunWithoutDialogs(false);
     seams()->clearDefaultAnswer();
@@ -34,6 +37,26 @@ void LanprobePanelFixture::createPanel()
     m_pPanel->show();
     QTest::mouseClick(button("m_pShowBtn"), Qt::LeftButton);
     m_pPanel->resize(1300, m_pPanel->height());
+    QApplication::processEvents();
+}
+
+void LanprobePanelFixture::createPanelInPage(const QSize& size)
+{
+    m_pPage = std::make_unique<QWidget>();
+    m_pPage->resize(size);
+    m_pPanel = std::make_unique<LanprobeFrame>(m_pPage.get());
+    m_pTester = std::make_unique<QAbstractItemModelTester>(m_pPanel->deviceModel(),
+                                                           QAbstractItemModelTester::FailureReportingMode::Warning);
+    LanprobeFrame* pPanel = m_pPanel.get();
+    QWidget* pPage = m_pPage.get();
+    const auto dock = [pPanel, pPage] {
+        pPanel->setGeometry(0, pPage->height() - pPanel->height(), pPage->width(), pPanel->height());
+    };
+    QObject::connect(pPanel, &LanprobeFrame::signalBeExpand, pPage, dock);
+    dock();
+    m_pPage->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage.get()));
+    QTest::mouseClick(button("m_pShowBtn"), Qt::LeftButton);
     QApplication::processEvents();
 }
 

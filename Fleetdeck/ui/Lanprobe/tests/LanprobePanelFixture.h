@@ -24,6 +24,10 @@ protected:
 
     // Creates and shows the panel (expanded: the table is visible).
     void createPanel();
+    // The same, docked at the bottom of a shown page window of this size, as
+    // the device page holds it (dialogs centre over the page, toasts go to
+    // its lower right).
+    void createPanelInPage(const QSize& size);
     static Loomkit::CTestSeams* seams() { return Loomkit::CTestSeams::Instance(); }
     QPushButton* button(const char* szName) const;
     QStringList enabledButtons() const;
@@ -37,6 +41,7 @@ protected:
     void clickRow(const QString& strSerial);
     void applyEvents();
 
+    std::unique_ptr<QWidget> m_pPage;
     std::unique_ptr<Fleetdeck::LanprobeFrame> m_pPanel;
     std::unique_ptr<QAbstractItemModelTester> m_pTester;
 };

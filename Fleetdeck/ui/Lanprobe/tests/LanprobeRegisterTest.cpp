@@ -448,19 +448,34 @@ TEST_F(LanprobeRegisterTest, TheDialogChecksOnlyWhatItWritesAndWritesOnlyOnAccep
         const Datacourt::TerminalRegister before = record;
         seams()->clear();
         QStringList visible;
+        QStringList editable;
+        QString strFaultField;
         seams()->setNextDialogHandler([&](QDialog* pDialog) {
-            for (QLineEdit* pEdit : pDialog->findChildren<QLineEdit*>())
+            for (QLineEdit* pEdit : pDialog->findChildren<QLineEdit*>()) {
                 if (pEdit->isVisible())
                     visible << pEdit->objectName();
+                if (pEdit->isVisible() && !pEdit->isReadOnly())
+                    editable << pEdit->objectName();
+            }
             typeInto(pDialog, {{"m_pEditPassword", c.strPassword}});
             confirm(pDialog);
+            if (pDialog->isVisible() && pDialog->focusWidget())
+                strFaultField = pDialog->focusWidget()->objectName();
         });
         CCMSRegisterConfig dialog(&record, QModelIndexList(), c.bCheckAddress, m_pPanel);
         const int nResult = dialog.exec();
-        EXPECT_EQ(visible, QStringList{QStringLiteral("m_pEditPassword")}) << c.szWhat;
+        // What is checked is shown: the server address and port (from the
+        // port configuration, read only) when registering.
+        visible.sort();
+        EXPECT_EQ(visible,
+                  c.bCheckAddress ? (QStringList{"m_pEditPassword", "m_pLineEditIpAddress", "m_pLineEditPortNum"})
+                                  : QStringList{QStringLiteral("m_pEditPassword")})
+            << c.szWhat;
+        EXPECT_EQ(editable, QStringList{QStringLiteral("m_pEditPassword")}) << c.szWhat;
         if (!c.strTip.isEmpty()) {
             EXPECT_EQ(nResult, int(QDialog::Rejected)) << c.szWhat;
             EXPECT_EQ(seams()->toolTips(), QStringList{c.strTip}) << c.szWhat;
+            EXPECT_TRUE(visible.contains(strFaultField)) << c.szWhat << ": " << strFaultField.toStdString();
             EXPECT_TRUE(record == before) << c.szWhat;
             continue;
         }
