@@ -276,30 +276,40 @@ bool CBaseConfigWidget::runBehindWaitWatcher(const std::function<void()>& job)
     return true;
 }
 
-void CBaseConfigWidget::runWriteJob(const WriteCommand& write)
+bool CBaseConfigWidget::runWriteJob(const WriteCommand& write)
 {
+    bool bAll = false; // read after the job has ended
     // The messages are emptied once no load of the page can fill them.
-    if (runBehindWaitWatcher([this, write]() {
+    if (!runBehindWaitWatcher([this, write, &bAll]() {
             m_listMessages.clear();
-            writeEach(write);
+            bAll = writeEach(write);
         }))
-        showMessages();
+        return false;
+    showMessages();
+    return bAll;
 }
 
-void CBaseConfigWidget::writeEach(const WriteCommand& write)
+bool CBaseConfigWidget::writeEach(const WriteCommand& write)
 {
+    bool bAll = true;
     for (const DeviceKey& key : m_vecDeviceKeys) {
         const auto pDevice = findDevice(key);
-        if (!pDevice)
+        if (!pDevice) {
+            bAll = false;
             continue; // left the registry: skipped without a word
+        }
         const QString strName = Loomkit::ConvertToUnicode(pDevice->getName());
-        if (!pDevice->isOnline())
+        if (!pDevice->isOnline()) {
             m_listMessages << offlineText(strName);
-        else if (write(pDevice->getLoginHandle()))
+            bAll = false;
+        } else if (write(pDevice->getLoginHandle())) {
             m_listMessages << successText(strName);
-        else
+        } else {
             m_listMessages << failureText(strName);
+            bAll = false;
+        }
     }
+    return bAll;
 }
 
 void CBaseConfigWidget::showMessages()

@@ -110,8 +110,9 @@ protected:
     // Empties m_listMessages, runs the write to each of m_vecDeviceKeys
     // behind the wait watcher (a missing terminal skipped, an offline one
     // reported, else success or failure with the error text) and shows the
-    // messages as one toast.
-    void runWriteJob(const WriteCommand& write);
+    // messages as one toast. True when it ran and every terminal took the
+    // settings (none offline, failed or gone).
+    bool runWriteJob(const WriteCommand& write);
     // Runs a job on Qt's thread pool behind the wait watcher, after a
     // running load of the page has ended (for pages without a check list).
     // False when it did not run (an apply of the page already waits, or the
@@ -144,7 +145,8 @@ protected:
 private:
     void postLoad();
     bool waitUntilLoaded();
-    void writeEach(const WriteCommand& write);
+    // True when every terminal took the settings.
+    bool writeEach(const WriteCommand& write);
 
     struct SPrivate;
     std::unique_ptr<SPrivate> m_pPrivate;

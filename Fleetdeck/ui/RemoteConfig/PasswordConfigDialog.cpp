@@ -174,7 +174,7 @@ bool PasswordConfigDialog::applyToDevices()
         return false;
     m_strOldPassword = Loomkit::ConvertFromUnicode(m_pLineEditOldPassword->text());
     m_strNewPassword = Loomkit::ConvertFromUnicode(m_pLineEditNewPassword->text());
-    runWriteJob([this](long lLoginId) {
+    const bool bAll = runWriteJob([this](long lLoginId) {
         tagNET_UPLINQ_PASSWORD_CFG record;
         std::memset(&record, 0, sizeof(record));
         std::memcpy(record.szOldPassword, m_strOldPassword.constData(), size_t(m_strOldPassword.size()));
@@ -184,6 +184,13 @@ bool PasswordConfigDialog::applyToDevices()
         return bOk;
     });
     wipePasswords();
+    // Changed everywhere: the typed passwords are of no more use on the page.
+    // After a failure they stay for another try.
+    if (bAll) {
+        for (Loomkit::CPasswordLineEdit* pBox :
+             {m_pLineEditOldPassword, m_pLineEditNewPassword, m_pLineEditConfirmPassword})
+            pBox->clear();
+    }
     return true;
 }
 

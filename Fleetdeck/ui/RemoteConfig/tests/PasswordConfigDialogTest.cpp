@@ -148,6 +148,9 @@ TEST_F(PasswordConfigDialogTest, ApplyChangesThePasswordOfEachTickedTerminalSeal
     seams()->clear();
     EXPECT_TRUE(m_pPage->applyToDevices());
     EXPECT_EQ(nextToast(), QStringLiteral("\nAlpha configure Success.\nBeta configure Success."));
+    // Changed on every terminal: the passwords leave their boxes.
+    for (const char* szBox : {"lineEditOldPassword", "lineEditNewPassword", "lineEditConfirmPassword"})
+        EXPECT_TRUE(box(szBox)->text().isEmpty()) << szBox;
 
     tagNET_UPLINQ_PASSWORD_CFG expected{};
     std::strcpy(expected.szOldPassword, "Old#2026x");
@@ -164,6 +167,24 @@ TEST_F(PasswordConfigDialogTest, ApplyChangesThePasswordOfEachTickedTerminalSeal
             }
         }
     }
+}
+
+TEST_F(PasswordConfigDialogTest, AfterAFailureThePasswordsStayForAnotherTry)
+{
+    const int idA = online("Alpha", 11);
+    const int idB = online("Beta", 12);
+    makePage(idA);
+    clickHeaderBox(m_pPage->findChild<Loomkit::CFilterTreeView*>(QStringLiteral("treeViewSelectDevices")));
+    takeOffline(1, idB);
+    type("Old#2026x", "New#2026y", "New#2026y");
+    seams()->clear();
+    EXPECT_TRUE(m_pPage->applyToDevices());
+    EXPECT_EQ(nextToast(), QStringLiteral("\nAlpha configure Success.\nBeta: Device is offline."));
+    const std::pair<const char*, const char*> kept[] = {{"lineEditOldPassword", "Old#2026x"},
+                                                        {"lineEditNewPassword", "New#2026y"},
+                                                        {"lineEditConfirmPassword", "New#2026y"}};
+    for (const auto& box : kept)
+        EXPECT_EQ(this->box(box.first)->text(), QLatin1String(box.second)) << box.first;
 }
 
 } // namespace
