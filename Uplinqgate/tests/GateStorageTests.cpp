@@ -149,12 +149,13 @@ TEST_F(GateStorage, UploadsStreamIntoStorageFileAndAreIndexed)
     while (socket.bytesToWrite() > 0)
         ASSERT_TRUE(socket.waitForBytesWritten(20000));
     // Half the body is on its way: it is already in the folder, as an unfinished upload.
-    const auto unfinished = [] {
-        const QStringList names = entries(storageFolder());
-        return names.size() == 1 && names[0].startsWith(QLatin1String(".uss-upload-")) &&
-            QFileInfo(storageFolder() + '/' + names[0]).size() > 0;
+    const QString strUploads = storageFolder() + QStringLiteral("/.uss-upload");
+    const auto unfinished = [&strUploads] {
+        const QStringList names = entries(strUploads);
+        return names.size() == 1 && QFileInfo(strUploads + '/' + names[0]).size() > 0;
     };
-    ASSERT_TRUE(waitUntil(unfinished)) << entries(storageFolder()).join(' ').toStdString();
+    ASSERT_TRUE(waitUntil(unfinished)) << entries(strUploads).join(' ').toStdString();
+    EXPECT_EQ(QStringList{QStringLiteral(".uss-upload")}, entries(storageFolder()));
     const std::string strRest = strData.substr(nHalf);
     socket.write(strRest.data(), static_cast<qint64>(strRest.size()));
     std::string strAnswer;
@@ -166,7 +167,8 @@ TEST_F(GateStorage, UploadsStreamIntoStorageFileAndAreIndexed)
     EXPECT_EQ(0u, strAnswer.rfind("HTTP/1.1 200 OK\r\n", 0)) << strAnswer;
     // Renamed when complete, and indexed: the address it answered serves the bytes.
     const QString strStored = QString::fromStdString(strUrl.substr(1, 32)) + QStringLiteral("streamed photo.jpg");
-    EXPECT_EQ(QStringList{strStored}, entries(storageFolder()));
+    EXPECT_EQ((QStringList{QStringLiteral(".uss-upload"), strStored}), entries(storageFolder()));
+    EXPECT_TRUE(entries(strUploads).isEmpty());
     EXPECT_TRUE(readAll(storageFolder() + '/' + strStored) == QByteArray::fromStdString(strData));
     const std::string strGet = rawRequest("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(0u, strGet.rfind("HTTP/1.1 200 OK\r\n", 0)) << strGet.substr(0, 200);
@@ -191,13 +193,16 @@ TEST_F(GateStorage, StartRemovesWhatAnInterruptedRunLeftInItsOwnFolderOnly)
     ASSERT_TRUE(stopListen());
     ASSERT_TRUE(unInit());
 
-    // What a killed run leaves: an unfinished upload and a file that never got its
-    // index row; the same kinds of files in another program's StorageFile.
+    // What a killed run leaves: unfinished uploads (of this layout and of the
+    // older one) and a file that never got its index row; the same kinds of
+    // files in another program's StorageFile.
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
     const QString strOtherFolder = other.filePath(QStringLiteral("StorageFile"));
     ASSERT_TRUE(QDir().mkpath(strOtherFolder));
+    ASSERT_TRUE(QDir().mkpath(strOtherFolder + QStringLiteral("/.uss-upload")));
     for (const QString& strFolder : {storageFolder(), strOtherFolder}) {
+        ASSERT_TRUE(writeFile(strFolder + QStringLiteral("/.uss-upload/0123456789ABCDEF0123456789ABCDEF"), "half"));
         ASSERT_TRUE(writeFile(strFolder + QStringLiteral("/.uss-upload-0123456789ABCDEF0123456789ABCDEF"), "half"));
         ASSERT_TRUE(writeFile(strFolder + QStringLiteral("/0123456789ABCDEF0123456789ABCDEFlost.jpg"), "lost"));
     }
@@ -209,8 +214,15 @@ TEST_F(GateStorage, StartRemovesWhatAnInterruptedRunLeftInItsOwnFolderOnly)
     ASSERT_TRUE(init());
     ASSERT_TRUE(startListen(m_param));
     const QString strKept = QString::fromStdString(strUrl.substr(1, 32)) + QStringLiteral("kept.jpg");
-    EXPECT_EQ(QStringList{strKept}, entries(storageFolder()));
+    // Unfinished uploads go before the listener starts; the walk through the
+    // stored files runs while it serves.
+    EXPECT_TRUE(entries(storageFolder() + QStringLiteral("/.uss-upload")).isEmpty());
+    const QStringList kept{QStringLiteral(".uss-upload"), strKept};
+    EXPECT_TRUE(waitUntil([&] { return entries(storageFolder()) == kept; }))
+        << entries(storageFolder()).join(' ').toStdString();
     EXPECT_EQ(otherBefore, entries(strOtherFolder));
+    EXPECT_EQ(QStringList{QStringLiteral("0123456789ABCDEF0123456789ABCDEF")},
+              entries(strOtherFolder + QStringLiteral("/.uss-upload")));
     EXPECT_EQ("kept bytes", bodyOf(rawRequest("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n")));
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Module/Business/CLeftoverSweep.h"
 #include "Module/Business/CSSGlobalCtrl.h"
 #include "Module/Business/CStoredFile.h"
 #include "Module/Business/UrlCodec.h"
@@ -144,6 +145,7 @@ bool CBusinessProc::SaveUpload(const char *szFileName, CUploadFile &upload, char
         USS_LOG_ERR("CBusinessProc::SaveFile InsertDataToDB retrun fail");
         return false;
     }
+    CLeftoverSweep::NoteStored(strStored);
     if (!upload.Keep(strStored)) {
         int iChanged = 0;
         index.DeleteDataToDB(strUrl, iChanged);

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <set>
-#include <vector>
 
 #include <dlfcn.h>
 
@@ -13,7 +11,6 @@
 #include "Module/Business/UssCommon.h"
 #include "Module/Client/CSSClientMgr.h"
 #include "Module/SSListen/CSSListenMgr.h"
-#include "Module/Business/UrlCodec.h"
 #include "Module/Storage/CFileFolder.h"
 #include "Module/Storage/CFileIndexDB.h"
 
@@ -32,29 +29,6 @@ std::string OwnFolder()
     const std::string strFile = info.dli_fname;
     const size_t uSlash = strFile.rfind('/');
     return uSlash == std::string::npos ? std::string() : strFile.substr(0, uSlash + 1);
-}
-
-// Files a crash left in the folder of stored files: unfinished uploads and
-// files that no index row names.
-void RemoveLeftovers(const std::string &strFolder)
-{
-    if (strFolder.empty()) {
-        return;
-    }
-    const CFileFolder folder(strFolder);
-    std::vector<std::string> vecPaths;
-    if (CFileIndexDB::Instance().AllFilePaths(vecPaths) != 0) {
-        USS_LOG_ERR("the index cannot be read; files left from an earlier run stay");
-        return;
-    }
-    std::set<std::string> setIndexed;
-    for (const std::string &strPath : vecPaths) {
-        std::string strName;
-        if (folder.NameOf(UrlDecode(strPath), strName)) {
-            setIndexed.insert(strName);
-        }
-    }
-    folder.RemoveLeftovers(setIndexed);
 }
 
 } // namespace
@@ -171,7 +145,12 @@ int CSSGlobalCtrl::InitAllResource()
         uqzpr::ZPR_Guard guard(&m_settingsLock);
         m_strActiveFileFolder = m_szFileFolder;
     }
-    RemoveLeftovers(m_strActiveFileFolder);
+    if (!m_strActiveFileFolder.empty()) {
+        // Unfinished uploads lie in a folder of their own and go at once; the
+        // walk through every stored file runs while the server already serves.
+        CFileFolder(m_strActiveFileFolder).RemoveUnfinished();
+        m_pSweep = std::make_unique<CLeftoverSweep>(m_strActiveFileFolder);
+    }
     SetUssLastError(USS_ERR_SUCCESS);
     return 1;
 }
@@ -182,6 +161,7 @@ void CSSGlobalCtrl::ReleaseAllResource()
     m_pListenMgr = nullptr;
     delete m_pClientMgr;
     m_pClientMgr = nullptr;
+    m_pSweep.reset(); // it reads the index
     CFileIndexDB::Instance().Close();
     m_strActiveFileFolder.clear();
     NET_UTILS_Fini();

@@ -4,9 +4,11 @@
 // Fini are serialised by the module control.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Base/Utils/CCtrlBase.h"
+#include "Module/Business/CLeftoverSweep.h"
 #include <Uplinqstore/NetUssInterface.h>
 #include "zpr/ZprRuntime.h"
 
@@ -29,6 +31,8 @@ public:
     int SetFileFolder(const char *szFolder);
     // The folder of stored files in effect since the first Init.
     const std::string &FileFolder() const { return m_strActiveFileFolder; }
+    // Whether the start's sweep for files without an index row has ended.
+    bool SweepDone() const { return !m_pSweep || m_pSweep->Done(); }
     int SetNumber(uintptr_t value);
     int SetGateway(const NET_USS_GATEWAY *pGateway);
     // True with the external gateway when one is configured.
@@ -49,6 +53,7 @@ private:
     char m_szStorageFolder[260] = {0};
     char m_szFileFolder[260] = {0};
     std::string m_strActiveFileFolder;
+    std::unique_ptr<CLeftoverSweep> m_pSweep;
     uint32_t m_dwNumber = 15;
     NET_USS_GATEWAY m_struGateway{};
     uqzpr::ZPR_Mutex m_settingsLock;

@@ -85,6 +85,24 @@ int CFileFolder::OpenFolder(bool bCreate) const
     return iFd;
 }
 
+int CFileFolder::OpenUploads(int iFolder) const
+{
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int iFd = openat(iFolder, kUploadFolder, kFlags);
+    if (iFd < 0 && errno == ENOENT) {
+        if (mkdirat(iFolder, kUploadFolder, 0700) != 0 && errno != EEXIST) {
+            USS_LOG_ERR("the upload folder in %s cannot be made: %s", m_strFolder.c_str(), std::strerror(errno));
+            return -1;
+        }
+        iFd = openat(iFolder, kUploadFolder, kFlags);
+    }
+    if (iFd < 0) {
+        USS_LOG_ERR("the upload folder in %s cannot be opened (no folder, or a link): %s", m_strFolder.c_str(),
+                    std::strerror(errno));
+    }
+    return iFd;
+}
+
 int CFileFolder::OpenForReading(const CFileFolder &folder, const std::string &strPath)
 {
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -137,7 +155,37 @@ bool CFileFolder::RemoveFile(const CFileFolder &folder, const std::string &strPa
     return bDone;
 }
 
-void CFileFolder::RemoveLeftovers(const std::set<std::string> &setIndexed) const
+void CFileFolder::RemoveUnfinished() const
+{
+    const int iFolder = OpenFolder(true);
+    const int iUploads = iFolder >= 0 ? OpenUploads(iFolder) : -1;
+    DIR *pDir = iUploads >= 0 ? fdopendir(dup(iUploads)) : nullptr;
+    if (pDir != nullptr) {
+        while (const dirent *pEntry = readdir(pDir)) {
+            struct stat status
+            { };
+            if (fstatat(iUploads, pEntry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
+                continue;
+            }
+            if (unlinkat(iUploads, pEntry->d_name, 0) == 0) {
+                USS_LOG_INF("removed the unfinished upload %s/%s/%s left from an earlier run", m_strFolder.c_str(),
+                            kUploadFolder, pEntry->d_name);
+            }
+        }
+        closedir(pDir);
+    } else if (iUploads >= 0) {
+        USS_LOG_ERR("the upload folder in %s cannot be read", m_strFolder.c_str());
+    }
+    if (iUploads >= 0) {
+        close(iUploads);
+    }
+    if (iFolder >= 0) {
+        close(iFolder);
+    }
+}
+
+void CFileFolder::RemoveUnknown(const std::function<bool(const std::string &)> &fnKnown,
+                                const std::atomic<bool> &bStop) const
 {
     const int iFolder = OpenFolder(true);
     if (iFolder < 0) {
@@ -149,7 +197,7 @@ void CFileFolder::RemoveLeftovers(const std::set<std::string> &setIndexed) const
         close(iFolder);
         return;
     }
-    while (const dirent *pEntry = readdir(pDir)) {
+    while (const dirent *pEntry = bStop ? nullptr : readdir(pDir)) {
         const char *szName = pEntry->d_name;
         struct stat status
         { };
@@ -157,14 +205,14 @@ void CFileFolder::RemoveLeftovers(const std::set<std::string> &setIndexed) const
             IsIndexFile(szName)) {
             continue;
         }
-        const bool bUpload = std::strncmp(szName, kUploadPrefix, std::strlen(kUploadPrefix)) == 0;
-        if (!bUpload && setIndexed.count(szName) != 0) {
+        const bool bUpload = std::strncmp(szName, kOldUploadPrefix, std::strlen(kOldUploadPrefix)) == 0;
+        if (!bUpload && fnKnown(szName)) {
             continue;
         }
         if (unlinkat(iFolder, szName, 0) == 0) {
             USS_LOG_INF("removed %s %s left from an earlier run",
                         bUpload ? "the unfinished upload" : "the unindexed file", PathOf(szName).c_str());
-        } else {
+        } else if (errno != ENOENT) {
             USS_LOG_ERR("cannot remove %s: %s", PathOf(szName).c_str(), std::strerror(errno));
         }
     }

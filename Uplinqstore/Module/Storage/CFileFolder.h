@@ -1,11 +1,14 @@
 // The folder of stored files when the server keeps them itself (start-up
 // setting 4): every stored file is opened, created, renamed and removed under
 // the folder's own descriptor, and neither the folder nor a stored file is
-// ever reached through a symbolic link. Stateless apart from the path; any
-// worker thread may use it.
+// ever reached through a symbolic link. Unfinished uploads live in a folder
+// of their own inside it (kUploadFolder, same file system), so an upload adds
+// one entry to the big folder, by its one rename. Stateless apart from the
+// path; any worker thread may use it.
 #pragma once
 
-#include <set>
+#include <atomic>
+#include <functional>
 #include <string>
 
 namespace NETUplinq {
@@ -25,6 +28,9 @@ public:
     // The folder opened without following a link (created when missing and
     // bCreate), or -1 (logged).
     int OpenFolder(bool bCreate) const;
+    // The folder of unfinished uploads under the opened folder (made when
+    // missing, mode 0700), never through a link; -1 (logged) otherwise.
+    int OpenUploads(int iFolder) const;
 
     // Opens a stored path for reading: a regular file only, never through a
     // link; -1 (logged) otherwise. Paths outside the folder are opened as
@@ -34,12 +40,18 @@ public:
     // is nothing there. False (logged) for anything else.
     static bool RemoveFile(const CFileFolder &folder, const std::string &strPath);
 
-    // Start-up clean-up: removes unfinished uploads and regular files that no
-    // index row names (the names given), logging each.
-    void RemoveLeftovers(const std::set<std::string> &setIndexed) const;
+    // Start-up: removes every unfinished upload (the upload folder's files).
+    void RemoveUnfinished() const;
+    // Removes the regular files whose names fnKnown does not know (no index
+    // row names them) and the unfinished uploads of the older layout
+    // (kOldUploadPrefix, in the folder itself), logging each. Returns early
+    // once bStop is set.
+    void RemoveUnknown(const std::function<bool(const std::string &)> &fnKnown, const std::atomic<bool> &bStop) const;
 
-    // Names of unfinished uploads start with this.
-    static constexpr const char *kUploadPrefix = ".uss-upload-";
+    // The folder of unfinished uploads, inside the folder.
+    static constexpr const char *kUploadFolder = ".uss-upload";
+    // Unfinished uploads of the older layout lay in the folder itself.
+    static constexpr const char *kOldUploadPrefix = ".uss-upload-";
 
 private:
     std::string m_strFolder;

@@ -24,12 +24,13 @@ bool CUploadFile::Create()
 {
     char szId[kFileIdLength + 1] = {0};
     m_iFolder = m_folder.OpenFolder(true);
-    if (m_iFolder < 0 || !MakeFileId(szId)) {
+    m_iUploads = m_iFolder >= 0 ? m_folder.OpenUploads(m_iFolder) : -1;
+    if (m_iUploads < 0 || !MakeFileId(szId)) {
         m_bFailed = true;
         return false;
     }
-    m_strTempName = std::string(CFileFolder::kUploadPrefix) + szId;
-    m_iFile = openat(m_iFolder, m_strTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    m_strTempName = szId;
+    m_iFile = openat(m_iUploads, m_strTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_iFile < 0) {
         USS_LOG_ERR("cannot create an upload file in %s: %s", m_folder.Path().c_str(), std::strerror(errno));
         m_bFailed = true;
@@ -66,7 +67,7 @@ bool CUploadFile::Keep(const std::string &strName)
         return false;
     }
     m_iFile = -1;
-    if (renameat2(m_iFolder, m_strTempName.c_str(), m_iFolder, strName.c_str(), RENAME_NOREPLACE) != 0) {
+    if (renameat2(m_iUploads, m_strTempName.c_str(), m_iFolder, strName.c_str(), RENAME_NOREPLACE) != 0) {
         USS_LOG_ERR("cannot give the upload its stored name %s: %s", strName.c_str(), std::strerror(errno));
         m_bFailed = true;
         return false;
@@ -82,8 +83,12 @@ void CUploadFile::Discard()
         m_iFile = -1;
     }
     if (!m_strTempName.empty()) {
-        unlinkat(m_iFolder, m_strTempName.c_str(), 0);
+        unlinkat(m_iUploads, m_strTempName.c_str(), 0);
         m_strTempName.clear();
+    }
+    if (m_iUploads >= 0) {
+        close(m_iUploads);
+        m_iUploads = -1;
     }
     if (m_iFolder >= 0) {
         close(m_iFolder);

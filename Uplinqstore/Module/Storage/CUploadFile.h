@@ -1,7 +1,8 @@
 // One upload being written into the folder of stored files: a temporary file
-// (CFileFolder::kUploadPrefix and a random id) created under the folder's
-// descriptor, filled as the bytes arrive, and either renamed to its stored
-// name or removed; the destructor removes it unless it was kept. Used by one
+// (a random id) created in the folder's upload folder
+// (CFileFolder::kUploadFolder) under its descriptor, filled as the bytes
+// arrive, and either renamed once into the folder under its stored name or
+// removed; the destructor removes it unless it was kept. Used by one
 // thread at a time (the connection's, then the request handler's).
 #pragma once
 
@@ -36,6 +37,7 @@ public:
 private:
     const CFileFolder m_folder;
     int m_iFolder = -1;
+    int m_iUploads = -1;
     int m_iFile = -1;
     std::string m_strTempName;
     uint64_t m_qwSize = 0;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "CUssTestHost.h"
+#include "Module/Business/CSSGlobalCtrl.h"
 #include "Module/Business/UrlCodec.h"
 
 namespace fs = std::filesystem;
@@ -65,11 +66,15 @@ std::string BodyOf(const std::string &strAnswer)
     return uAt == std::string::npos ? std::string() : strAnswer.substr(uAt + 4);
 }
 
+// The entries of a folder but for the folder of unfinished uploads.
 std::vector<std::string> Names(const fs::path &folder)
 {
     std::vector<std::string> vecNames;
-    for (const auto &entry : fs::directory_iterator(folder)) {
-        vecNames.push_back(entry.path().filename().string());
+    std::error_code error;
+    for (const auto &entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename() != ".uss-upload") {
+            vecNames.push_back(entry.path().filename().string());
+        }
     }
     std::sort(vecNames.begin(), vecNames.end());
     return vecNames;
@@ -91,6 +96,8 @@ protected:
     }
 
     fs::path Folder() const { return m_host.FileFolder(); }
+    // The unfinished uploads.
+    std::vector<std::string> Uploads() const { return Names(Folder() / ".uss-upload"); }
 
     CUssTestHost m_host;
 };
@@ -106,7 +113,8 @@ TEST_F(UssFileFolder, VrbBodyIsWrittenIntoTheFolderAndServedBack)
     ASSERT_EQ(strUrl.size(), 1 + 32 + std::strlen("big+photo.jpg")) << strAnswer;
     EXPECT_EQ(strAnswer, Answer("200 OK", strUrl));
     const std::string strName = strUrl.substr(1, 32) + "big photo.jpg";
-    EXPECT_EQ(Names(Folder()), std::vector<std::string>{strName}); // no upload file left
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{strName});
+    EXPECT_TRUE(Uploads().empty());
     EXPECT_TRUE(ReadFile(Folder() / strName) == strData);
     const auto mapRows = m_host.IndexRows();
     ASSERT_EQ(mapRows.count(strUrl), 1u);
@@ -141,14 +149,16 @@ TEST_F(UssFileFolder, RefusedOrCutUploadsLeaveNoFile)
         std::string(100000, 'c');
     ASSERT_EQ(send(iSocket, strPart.data(), strPart.size(), MSG_NOSIGNAL), static_cast<ssize_t>(strPart.size()));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Names(Folder()).empty() && std::chrono::steady_clock::now() < deadline) {
+    while (Uploads().empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield(); // the upload file appears once the first bytes are in
     }
-    EXPECT_EQ(Names(Folder()).size(), 1u);
+    EXPECT_EQ(Uploads().size(), 1u);
+    EXPECT_TRUE(Names(Folder()).empty());
     close(iSocket);
-    while (!Names(Folder()).empty() && std::chrono::steady_clock::now() < deadline) {
+    while (!Uploads().empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
+    EXPECT_TRUE(Uploads().empty());
     EXPECT_TRUE(Names(Folder()).empty());
     EXPECT_TRUE(m_host.IndexRows().empty());
 }
@@ -190,12 +200,45 @@ TEST_F(UssFileFolder, StartRemovesWhatAnInterruptedRunLeft)
     const std::string strUrl = UploadVrb("kept.jpg", "kept bytes");
     ASSERT_EQ(strUrl.size(), 1 + 32 + 8u) << strUrl;
     const std::string strKept = strUrl.substr(1, 32) + "kept.jpg";
-    WriteFile(Folder() / ".uss-upload-0123456789ABCDEF0123456789ABCDEF", "half an upload");
+    WriteFile(Folder() / ".uss-upload" / "0123456789ABCDEF0123456789ABCDEF", "half an upload");
+    WriteFile(Folder() / ".uss-upload-0123456789ABCDEF0123456789ABCDEF", "half an upload of the older layout");
     WriteFile(Folder() / "0123456789ABCDEF0123456789ABCDEFlost.jpg", "renamed, never indexed");
     fs::create_directory(Folder() / "sub");
 
     m_host.Stop();
     ASSERT_TRUE(m_host.Start());
-    EXPECT_EQ(Names(Folder()), (std::vector<std::string>{strKept, "sub"}));
+    // Unfinished uploads go before the server listens; the stored files are
+    // walked while it serves.
+    EXPECT_TRUE(Uploads().empty());
     EXPECT_EQ(m_host.Request("GET", strUrl).strBody, "kept bytes");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!NETUplinq::CSSGlobalCtrl::Instance().SweepDone() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(Names(Folder()), (std::vector<std::string>{strKept, "sub"}));
+}
+
+// Uploads stored while the start's walk through the stored files runs are
+// never taken for files a crash left behind.
+TEST_F(UssFileFolder, UploadsDuringTheStartSweepAreKept)
+{
+    for (int i = 0; i < 2000; ++i) {
+        WriteFile(Folder() / ("0123456789ABCDEF0123456789AB" + std::to_string(1000 + i) + "lost.jpg"), "lost");
+    }
+    m_host.Stop();
+    ASSERT_TRUE(m_host.Start());
+    std::vector<std::string> vecUrls;
+    while (!NETUplinq::CSSGlobalCtrl::Instance().SweepDone() && vecUrls.size() < 500) {
+        vecUrls.push_back(UploadVrb("new.jpg", "new bytes"));
+        ASSERT_EQ(vecUrls.back().size(), 1 + 32 + 7u) << vecUrls.back();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!NETUplinq::CSSGlobalCtrl::Instance().SweepDone() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(NETUplinq::CSSGlobalCtrl::Instance().SweepDone());
+    EXPECT_EQ(Names(Folder()).size(), vecUrls.size()); // every lost file gone, every new one kept
+    for (const std::string &strUrl : vecUrls) {
+        EXPECT_EQ(m_host.Request("GET", strUrl).strBody, "new bytes") << strUrl;
+    }
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -88,30 +89,26 @@ protected:
         ASSERT_TRUE(m_host.Start());
     }
 
-    // Files in the upload folder whose names begin with the prefix.
-    size_t CountFiles(const std::string &strPrefix) const
+    // Unfinished uploads.
+    size_t CountUploads() const
     {
-        size_t uCount = 0;
         std::error_code error;
-        for (const auto &entry : fs::directory_iterator(m_host.FileFolder(), error))
-            uCount += entry.path().filename().string().rfind(strPrefix, 0) == 0 ? 1 : 0;
-        return uCount;
+        const fs::directory_iterator uploads(fs::path(m_host.FileFolder()) / ".uss-upload", error);
+        return error ? 0 : static_cast<size_t>(std::distance(uploads, fs::directory_iterator()));
     }
 
-    // Waits (bounded) until the count of such files is the given one.
-    bool WaitForFiles(const std::string &strPrefix, size_t uCount) const
+    // Waits (bounded) until the count of unfinished uploads is the given one.
+    bool WaitForUploads(size_t uCount) const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (CountFiles(strPrefix) != uCount && std::chrono::steady_clock::now() < deadline)
+        while (CountUploads() != uCount && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
-        return CountFiles(strPrefix) == uCount;
+        return CountUploads() == uCount;
     }
 
     NET_UTILS_LIMITS m_savedLimits{};
     CUssTestHost m_host;
 };
-
-const char kUploadPrefix[] = ".uss-upload-";
 
 } // namespace
 
@@ -125,7 +122,7 @@ TEST_F(UssSlowBody, ANormalUploadAndAGetAreServedWhileSlowBodiesHoldTheRest)
         vecSlow.push_back(std::make_unique<CPeer>(m_host.Port(), i < 2 ? "127.0.3.1" : "127.0.3.2", SlowVrb(i)));
         ASSERT_TRUE(vecSlow.back()->Sent()) << i;
     }
-    ASSERT_TRUE(WaitForFiles(kUploadPrefix, 4));
+    ASSERT_TRUE(WaitForUploads(4));
 
     const std::string strUpload = "filename=normal.jpg&code=7\r\n" + std::string(20000, 'n');
     const std::string strUrl = BodyOf(m_host.Raw("POST /sdk.post HTTP/1.1\r\nHost: a\r\nConnection: close\r\n"
@@ -134,11 +131,11 @@ TEST_F(UssSlowBody, ANormalUploadAndAGetAreServedWhileSlowBodiesHoldTheRest)
     ASSERT_EQ(strUrl.size(), 1 + 32 + std::strlen("normal.jpg")) << strUrl;
     const std::string strGet = m_host.Raw("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(BodyOf(strGet), std::string(20000, 'n'));
-    EXPECT_EQ(CountFiles(kUploadPrefix), 4u) << "the slow uploads are still in progress";
+    EXPECT_EQ(CountUploads(), 4u) << "the slow uploads are still in progress";
 
     // Cut off by their clients, they leave nothing behind.
     vecSlow.clear();
-    EXPECT_TRUE(WaitForFiles(kUploadPrefix, 0));
+    EXPECT_TRUE(WaitForUploads(0));
     EXPECT_EQ(m_host.IndexRows().size(), 1u);
 }
 
@@ -148,6 +145,6 @@ TEST_F(UssSlowBody, AnUploadUnderTheMinimumRateIsClosedAndItsFileRemoved)
     const CPeer slow(m_host.Port(), "127.0.0.1", SlowVrb(0));
     ASSERT_TRUE(slow.Sent());
     EXPECT_TRUE(slow.ClosedWithoutAnswer());
-    EXPECT_TRUE(WaitForFiles(kUploadPrefix, 0));
+    EXPECT_TRUE(WaitForUploads(0));
     EXPECT_TRUE(m_host.IndexRows().empty());
 }

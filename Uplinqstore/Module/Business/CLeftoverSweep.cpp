@@ -1,0 +1,72 @@
+#include "Module/Business/CLeftoverSweep.h"
+
+#include <vector>
+
+#include "Module/Business/UrlCodec.h"
+#include "Module/Business/UssCommon.h"
+#include "Module/Storage/CFileIndexDB.h"
+
+namespace NETUplinq {
+
+std::mutex CLeftoverSweep::s_mutex;
+bool CLeftoverSweep::s_bNoting = false;
+std::set<std::string> CLeftoverSweep::s_setStored;
+
+CLeftoverSweep::CLeftoverSweep(const std::string &strFolder) : m_folder(strFolder)
+{
+    {
+        // From here on every upload is either noted or indexed before the
+        // sweep reads the index.
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_bNoting = true;
+    }
+    m_thread = std::thread(&CLeftoverSweep::Run, this);
+}
+
+CLeftoverSweep::~CLeftoverSweep()
+{
+    m_bStop = true;
+    m_thread.join();
+}
+
+void CLeftoverSweep::NoteStored(const std::string &strName)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_bNoting) {
+        s_setStored.insert(strName);
+    }
+}
+
+bool CLeftoverSweep::Noted(const std::string &strName)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_setStored.count(strName) != 0;
+}
+
+void CLeftoverSweep::Run()
+{
+    std::vector<std::string> vecPaths;
+    std::set<std::string> setIndexed;
+    if (CFileIndexDB::Instance().AllFilePaths(vecPaths) != 0) {
+        USS_LOG_ERR("the index cannot be read; files left from an earlier run stay");
+    } else {
+        for (const std::string &strPath : vecPaths) {
+            std::string strName;
+            if (m_folder.NameOf(UrlDecode(strPath), strName)) {
+                setIndexed.insert(std::move(strName));
+            }
+        }
+        vecPaths = std::vector<std::string>();
+        m_folder.RemoveUnknown(
+            [&setIndexed](const std::string &strName) { return setIndexed.count(strName) != 0 || Noted(strName); },
+            m_bStop);
+    }
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_bNoting = false;
+        s_setStored.clear();
+    }
+    m_bDone = true;
+}
+
+} // namespace NETUplinq

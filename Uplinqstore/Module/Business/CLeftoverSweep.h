@@ -1,0 +1,48 @@
+// Removes, on a thread of its own, the stored files that a crash left without
+// an index row, so that a start with hundreds of thousands of stored files
+// listens at once instead of after reading the index and looking at every
+// file first. Uploads stored while it runs are noted (NoteStored, before
+// their rename) and left alone, as are all files that a row names when it
+// reads the index. Made and destroyed by the module's start and stop, which
+// waits for it (it stops early); NoteStored is called from any thread.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "Module/Storage/CFileFolder.h"
+
+namespace NETUplinq {
+
+class CLeftoverSweep
+{
+public:
+    explicit CLeftoverSweep(const std::string &strFolder);
+    ~CLeftoverSweep();
+    CLeftoverSweep(const CLeftoverSweep &) = delete;
+    CLeftoverSweep &operator=(const CLeftoverSweep &) = delete;
+
+    // An upload is about to take this stored name in the folder.
+    static void NoteStored(const std::string &strName);
+    // Whether the sweep has ended.
+    bool Done() const { return m_bDone; }
+
+private:
+    void Run();
+    static bool Noted(const std::string &strName);
+
+    const CFileFolder m_folder;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bDone{false};
+    std::thread m_thread;
+
+    // The names stored while a sweep runs (noted only then).
+    static std::mutex s_mutex;
+    static bool s_bNoting;
+    static std::set<std::string> s_setStored;
+};
+
+} // namespace NETUplinq
