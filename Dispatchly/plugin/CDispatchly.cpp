@@ -10,6 +10,9 @@
 #include <Datacourt/CDBCheckOperation.h>
 #include <Keel/CLog.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <new>
 
 namespace dispatchly {
@@ -19,6 +22,7 @@ CDispatchly::CDispatchly(QObject* pParent) : QObject(pParent)
     registerReleaseMetaTypes();
 }
 
+// The translator removes itself from the application when deleted.
 CDispatchly::~CDispatchly() = default;
 
 std::string CDispatchly::pluginName()
@@ -28,6 +32,7 @@ std::string CDispatchly::pluginName()
 
 bool CDispatchly::init()
 {
+    installTranslator();
     if (!initDataBase())
         return false;
     CReleaseTaskManager::Instance()->loadTasks();
@@ -84,6 +89,20 @@ bool CDispatchly::initDataBase()
         return false;
     }
     return true;
+}
+
+void CDispatchly::installTranslator()
+{
+    if (m_pTranslator)
+        return;
+    auto pTranslator = std::make_unique<QTranslator>();
+    const QString strFile = QStringLiteral(":/Dispatchly/Translations/Dispatchly_en.qm");
+    if (!pTranslator->load(strFile) || !QCoreApplication::installTranslator(pTranslator.get())) {
+        KEEL_LOG_ERROR("Dispatchly: the translation file %s cannot be loaded; the translation keys show as they are.",
+                       qPrintable(strFile));
+        return;
+    }
+    m_pTranslator = std::move(pTranslator);
 }
 
 CAbstractManagerUI* CDispatchly::makeManagerUI()

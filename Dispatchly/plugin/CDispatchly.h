@@ -4,6 +4,10 @@
 
 #include <QObject>
 
+#include <memory>
+
+class QTranslator;
+
 namespace dispatchly {
 
 class CAbstractManagerUI;
@@ -13,13 +17,14 @@ class CAbstractManagerUI;
 using ovixhub::IClientManagerPluginAPI;
 
 // The release-management plug-in object that the host loads from
-// libDispatchly.so. init checks that the database "ReleaseDB" exists, loads
-// the release tasks and starts following transfer progress; uninit cancels
-// unfinished work and stops following it. createManagerUI makes the release
-// page and its adapter, which this object keeps until destroyManagerUI (the
-// page itself then belongs to the host's widget tree); newManagerUI makes
-// further independent pages whose adapters the caller owns. Qt's plug-in
-// instance function keeps one object per load. GUI thread only.
+// libDispatchly.so. init installs the plug-in's English wording, checks that
+// the database "ReleaseDB" exists, loads the release tasks and starts
+// following transfer progress; uninit cancels unfinished work and stops
+// following it. createManagerUI makes the release page and its adapter, which
+// this object keeps until destroyManagerUI (the page itself then belongs to
+// the host's widget tree); newManagerUI makes further independent pages whose
+// adapters the caller owns. Qt's plug-in instance function keeps one object
+// per load. GUI thread only.
 class CDispatchly : public QObject, public IClientManagerPluginAPI, public Keel::CNonThreadSafe
 {
     Q_OBJECT
@@ -46,8 +51,11 @@ public:
 
 private:
     static CAbstractManagerUI* makeManagerUI();
+    // Installs the plug-in's translations once, before any of its widgets is built.
+    void installTranslator();
 
     CAbstractManagerUI* m_pManagerUI = nullptr;
+    std::unique_ptr<QTranslator> m_pTranslator;
 };
 
 } // namespace dispatchly

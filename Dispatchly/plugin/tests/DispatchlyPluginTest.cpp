@@ -5,6 +5,7 @@
 #include "CReleaseTaskManager.h"
 #include "CreateScheduleReleseTask.h"
 #include "ReleaseManageFrame.h"
+#include "ReleaseOperationProxy.h"
 
 #include <CLogCapture.h>
 #include <PluginChecks.h>
@@ -19,6 +20,7 @@
 
 #include <QFile>
 #include <QMetaType>
+#include <QPushButton>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QWidget>
@@ -98,6 +100,14 @@ TEST_F(DispatchlyPluginTest, InitLoadsTheStoredTasksAndRegistersTheMetaTypes)
     EXPECT_EQ(vecTasks.front()->getTaskName(), "stored");
     EXPECT_EQ(QMetaType::type("ovixhub::ID"), qMetaTypeId<ovixhub::ID>());
     EXPECT_NE(QMetaType::type("std::string"), int(QMetaType::UnknownType));
+}
+
+TEST_F(DispatchlyPluginTest, InitGivesTheKeysTheirEnglishWording)
+{
+    EXPECT_EQ(dispatchly::ReleaseOperationProxy(3, 0, nullptr).cancelButton()->text(), QStringLiteral("CancelRelease"));
+    ASSERT_TRUE(m_plugin.init());
+    EXPECT_EQ(dispatchly::ReleaseOperationProxy(3, 0, nullptr).cancelButton()->text(),
+              QStringLiteral("Cancel Release"));
 }
 
 TEST_F(DispatchlyPluginTest, KeptAndFurtherPagesAreIndependentAndOutliveTheirAdapters)
