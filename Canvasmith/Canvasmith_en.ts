@@ -37,10 +37,6 @@
         <translation>Alarm Picture</translation>
     </message>
     <message>
-        <source>normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
         <source>PassengerFlowWindowPWsODqlEd</source>
         <translation>Passenger Flow Window</translation>
     </message>
@@ -102,22 +98,6 @@
     <message>
         <source>VoiceAuditionTiXkFSeBqy</source>
         <translation>Listen to the prompt</translation>
-    </message>
-    <message>
-        <source>window horizon postion range [%1~%2]</source>
-        <translation>Window X range [%1~%2]</translation>
-    </message>
-    <message>
-        <source>window vertical postion range [%1~%2]</source>
-        <translation>Window Y range [%1~%2]</translation>
-    </message>
-    <message>
-        <source>window width range [%1~%2]</source>
-        <translation>Window width range [%1~%2]</translation>
-    </message>
-    <message>
-        <source>window height range [%1~%2]</source>
-        <translation>Window height range [%1~%2]</translation>
     </message>
     <message>
         <source>WindowWidthRange[%1~%2]</source>
@@ -190,10 +170,6 @@
     <message>
         <source>The channel range is %1~%2.</source>
         <translation>The channel range is %1~%2.</translation>
-    </message>
-    <message>
-        <source>audio file</source>
-        <translation>Audio Files</translation>
     </message>
     <message>
         <source>SelectTheAudioFileQeTYWSHFoH</source>
@@ -270,7 +246,7 @@
     </message>
     <message>
         <source>More than % 1 pages in video window player attributes to enable audio, one page only up to a video window can enable audio broadcast attribute.</source>
-        <translation>More than one video window on page &quot;%1&quot; plays audio: only one video window of a page may play audio.</translation>
+        <translation>More than %1 pages in video window player attributes to enable audio, one page only up to a video window can enable audio broadcast attribute.</translation>
     </message>
     <message>
         <source>TheNumberOfMaterialTypesInAProgramMustNotExceed%1</source>

@@ -40,10 +40,6 @@
         <source>ThePasswordLengthIs%1-%2BitsAndContainsAtLeastTwoUpperAndLowerCaseLettersAndNumbers</source>
         <translation>%1 to %2 characters, with at least two of: upper-case letters, lower-case letters, digits and other characters.</translation>
     </message>
-    <message>
-        <source>The terminal cannot take the general authentication codes</source>
-        <translation>The terminal does not accept general authentication codes</translation>
-    </message>
 </context>
 <context>
     <name>Fleetdeck::CPlanEditorFrame</name>

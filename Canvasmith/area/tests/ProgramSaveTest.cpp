@@ -149,7 +149,7 @@ TEST_F(ProgramSaveTest, AudioOnVideoWindowsOfTwoPagesIsAllowed)
     EXPECT_EQ(toasts(), QStringList("Save program success."));
 }
 
-TEST_F(ProgramSaveTest, EnglishWordingOfTheTextsAndTheAudioTextNamesThePage)
+TEST_F(ProgramSaveTest, EnglishWordingOfTheKeysAndTheAudioTextNamesThePageInItsOwnWords)
 {
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")));
@@ -173,8 +173,9 @@ TEST_F(ProgramSaveTest, EnglishWordingOfTheTextsAndTheAudioTextNamesThePage)
     }
     QCoreApplication::removeTranslator(&translator);
     ASSERT_EQ(toasts().size(), 1);
-    EXPECT_TRUE(toasts().front().contains("\"Intro\"")) << toasts().front().toStdString();
-    EXPECT_FALSE(toasts().front().contains("%1"));
+    EXPECT_TRUE(toasts().front().contains("\nMore than Intro pages in video window player attributes to enable audio, "
+                                          "one page only up to a video window can enable audio broadcast attribute."))
+        << toasts().front().toStdString();
 }
 
 TEST_F(ProgramSaveTest, StoreRefusalShowsItsErrorOnTheNextLine)

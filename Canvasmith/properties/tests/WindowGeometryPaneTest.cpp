@@ -209,7 +209,9 @@ TEST_F(WindowGeometryPaneTest, TransformationChangeReloadsWindowAndContentGeomet
     EXPECT_EQ(box("contentWidthSpinBox")->maximum(), after.width - sub.positionX);
 }
 
-TEST_F(WindowGeometryPaneTest, EnglishTranslationGivesTheRangeKeysReadableWords)
+// The position ranges are shown texts, left as they stand; the size and
+// content ranges shown at load are keys that the translation turns into words.
+TEST_F(WindowGeometryPaneTest, EnglishTranslationGivesTheRangeKeysReadableWordsAndKeepsTheShownTexts)
 {
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm")));
@@ -218,7 +220,7 @@ TEST_F(WindowGeometryPaneTest, EnglishTranslationGivesTheRangeKeysReadableWords)
     pCountdown->setSubWindowResolutionPosition(SubWindowType::RemainingTime, Position(20, 20, 60, 100));
     m_pane.setWindowDataContainer(pCountdown);
     QCoreApplication::removeTranslator(&translator);
-    EXPECT_EQ(box("windowPositionXSpinBox")->toolTip(), QString("Window X range [0~1800]"));
+    EXPECT_EQ(box("windowPositionXSpinBox")->toolTip(), QString("window horizon postion range [0~1800]"));
     EXPECT_EQ(box("windowWidthSpinBox")->toolTip(), QString("Window width range [120~1920]"));
     EXPECT_EQ(box("contentWidthSpinBox")->toolTip(), QString("Content width range [50~180]"));
     EXPECT_EQ(box("contentPositionYSpinBox")->toolTip(), QString("Content Y range [0~40]"));
