@@ -202,9 +202,8 @@ int main(int argc, char** argv)
         bSaved = pPage->grab().save(dir.filePath("update-multi.png")) && bSaved;
         // Back with nothing ticked, then the offline device alone.
         click(pUpdate, "m_backPBtn");
-        tick(*pFrame, 2);
-        tick(*pFrame, 3);
-        tick(*pFrame, 4);
+        for (int nRow : {1, 2, 3, 4})
+            tick(*pFrame, nRow);
         QApplication::processEvents();
         bSaved = pPage->grab().save(dir.filePath("offline.png")) && bSaved;
         nResult = bSaved ? 0 : 1;
