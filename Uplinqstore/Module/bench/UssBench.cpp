@@ -10,6 +10,7 @@
 // nginx only our numbers are printed. Any failed request makes the run fail.
 //
 //   uss_bench [nginx binary (default: nginx on PATH)] [rounds of the 10 KB upload (default 200)]
+//   uss_bench --start <stored files>   (the time from a start to listening)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,20 +110,38 @@ double Transfer(const std::string &strUrl, const char *szMethod, const std::stri
     return dSeconds;
 }
 
-// With two processors or more, the client runs on the first and every server,
-// ours and nginx alike, on the second: where the scheduler put each server
-// process otherwise moved its rate by up to a fifth against the others.
-constexpr int kClientCpu = 0;
-constexpr int kServerCpu = 1;
+// With two processors or more in the affinity the benchmark was started with
+// (taskset), the client runs on the first of them and every server, ours and
+// nginx alike, on the second: where the scheduler put each server process
+// otherwise moved its rate by up to a fifth against the others.
+constexpr size_t kClientCpu = 0;
+constexpr size_t kServerCpu = 1;
 
-void PinTo(int iCpu)
+// The processors of the affinity the benchmark was started with.
+std::vector<int> g_vecCpus;
+
+void TakeGivenCpus()
 {
-    if (sysconf(_SC_NPROCESSORS_ONLN) < 2) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) {
+        return;
+    }
+    for (int iCpu = 0; iCpu < CPU_SETSIZE; ++iCpu) {
+        if (CPU_ISSET(iCpu, &set)) {
+            g_vecCpus.push_back(iCpu);
+        }
+    }
+}
+
+void PinTo(size_t uNth)
+{
+    if (g_vecCpus.size() < 2) {
         return;
     }
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(iCpu, &set);
+    CPU_SET(g_vecCpus[uNth], &set);
     sched_setaffinity(0, sizeof(set), &set);
 }
 
@@ -296,6 +316,74 @@ void StopServerProcess(SServerProcess &server)
     server = SServerProcess{};
 }
 
+// Writes uFiles stored files of 1 KB into <folder>/files with an index row
+// naming each (the server stopped), as uploads would have left them.
+bool FillStoredFiles(const std::string &strFolder, size_t uFiles)
+{
+    sqlite3 *pDb = nullptr;
+    const std::string strDb = strFolder + "/PictrueStorageServer.db";
+    if (sqlite3_open(strDb.c_str(), &pDb) != SQLITE_OK) {
+        return false;
+    }
+    sqlite3_exec(pDb, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt *pInsert = nullptr;
+    sqlite3_prepare_v2(pDb, "insert into picture_path_uri(FILE_PATH,URI,URI_SHA256,IS_TOKEN) values(?1,?2,?3,0)", -1,
+                       &pInsert, nullptr);
+    const std::string strBytes(1024, 's');
+    std::string strEncodedFolder;
+    for (char c : strFolder + "/files/") {
+        strEncodedFolder += c == '/' ? std::string("%2F") : std::string(1, c);
+    }
+    bool bGood = pInsert != nullptr;
+    for (size_t i = 0; bGood && i < uFiles; ++i) {
+        char szName[64];
+        std::snprintf(szName, sizeof(szName), "%032zXs.jpg", i);
+        const int iFd = open((strFolder + "/files/" + szName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bGood = iFd >= 0 && write(iFd, strBytes.data(), strBytes.size()) == static_cast<ssize_t>(strBytes.size());
+        if (iFd >= 0) {
+            close(iFd);
+        }
+        char szKey[65];
+        std::snprintf(szKey, sizeof(szKey), "%064zx", i);
+        const std::string strPath = strEncodedFolder + szName;
+        const std::string strUri = std::string("/") + szName;
+        sqlite3_bind_text(pInsert, 1, strPath.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(pInsert, 2, strUri.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(pInsert, 3, szKey, -1, SQLITE_TRANSIENT);
+        bGood = bGood && sqlite3_step(pInsert) == SQLITE_DONE;
+        sqlite3_reset(pInsert);
+    }
+    sqlite3_finalize(pInsert);
+    bGood = sqlite3_exec(pDb, "commit", nullptr, nullptr, nullptr) == SQLITE_OK && bGood;
+    sqlite3_close(pDb);
+    return bGood;
+}
+
+// The time a fresh server process takes from its start to listening when
+// the folder holds uFiles stored files, each named by an index row.
+int MeasureStart(size_t uFiles)
+{
+    const std::string strFolder = g_strFolder + "/start";
+    SServerProcess server;
+    if (mkdir(strFolder.c_str(), 0700) != 0 || !StartServerProcess(strFolder, server)) {
+        return 1;
+    }
+    StopServerProcess(server);
+    if (!FillStoredFiles(strFolder, uFiles)) {
+        std::fprintf(stderr, "the stored files could not be made in %s\n", strFolder.c_str());
+        return 1;
+    }
+    sync();
+    const auto start = std::chrono::steady_clock::now();
+    if (!StartServerProcess(strFolder, server)) {
+        return 1;
+    }
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    StopServerProcess(server);
+    std::printf("start with %zu stored files: %.3f s to listening\n", uFiles, dSeconds);
+    return 0;
+}
+
 // Adds rows to the index file (the server stopped) until it holds uRows.
 bool FillIndex(const std::string &strFolder, size_t uRows)
 {
@@ -461,9 +549,15 @@ int main(int argc, char **argv)
     }
     char szTemplate[] = "/tmp/uss_bench_XXXXXX";
     g_strFolder = mkdtemp(szTemplate);
+    TakeGivenCpus();
+    if (strNginx == "--start") {
+        const int iResult = MeasureStart(static_cast<size_t>(iRounds));
+        const std::string strClean = "rm -rf '" + g_strFolder + "'";
+        return std::system(strClean.c_str()) == 0 ? iResult : 1;
+    }
     const size_t auRows[] = {0, 50000, 200000};
-    std::string strMake = "mkdir -p '" + g_strFolder + "/huge' '" + g_strFolder + "/nginx' '" + g_strFolder +
-        "/nginx-body'";
+    std::string strMake =
+        "mkdir -p '" + g_strFolder + "/huge' '" + g_strFolder + "/nginx' '" + g_strFolder + "/nginx-body'";
     for (size_t uRows : auRows) {
         strMake += " '" + g_strFolder + "/uss" + std::to_string(uRows) + "'";
     }
@@ -530,8 +624,8 @@ int main(int argc, char **argv)
                 strOurFile.clear();
                 vecOurUp.push_back(Transfer(aServers[0].strUrl + "/sdk.post", "POST", &strBigBody, &strOurFile));
             } else if (bNginx) {
-                vecNginxUp.push_back(Transfer(strNginxUrl + "/big" + std::to_string(iRound) + ".bin", "PUT", &strBig,
-                                              nullptr));
+                vecNginxUp.push_back(
+                    Transfer(strNginxUrl + "/big" + std::to_string(iRound) + ".bin", "PUT", &strBig, nullptr));
             }
         }
     }
