@@ -224,6 +224,7 @@ void LanprobeFrame::clearDevices()
     m_pDeviceModel->removeRows(0, m_pDeviceModel->rowCount());
     qDeleteAll(m_listDevices);
     m_listDevices.clear();
+    m_hashRows.clear();
 }
 
 void LanprobeFrame::onManualUpdate()
@@ -237,6 +238,9 @@ void LanprobeFrame::onManualUpdate()
         kept << m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
     ILanprobeApi* pApi = ILanprobeApi::current();
     pApi->clearup();
+    // Records posted before the clear-up belong to the list it ends: their
+    // serials are no longer in the library's address book.
+    QCoreApplication::removePostedEvents(this, QEvent::User);
     {
         QScopedValueRollback<bool> keeping(m_bKeepingSelection, true);
         clearDevices();
@@ -274,18 +278,16 @@ void LanprobeFrame::customEvent(QEvent* pEvent)
 
 int LanprobeFrame::recordOfSerial(const QString& strSerial) const
 {
-    for (int i = 0; i < m_listDevices.size(); ++i)
-        if (recordText(m_listDevices[i]->serialNo) == strSerial)
-            return i;
-    return -1;
+    // Records are kept in row order.
+    const int nRow = rowOfSerial(strSerial);
+    return nRow >= 0 && nRow < m_listDevices.size() ? nRow : -1;
 }
 
 int LanprobeFrame::rowOfSerial(const QString& strSerial) const
 {
-    for (int nRow = 0; nRow < m_pDeviceModel->rowCount(); ++nRow)
-        if (m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString() == strSerial)
-            return nRow;
-    return -1;
+    // By hash, not by a walk over the rows: a flood of new serials must not freeze the GUI thread.
+    const auto it = m_hashRows.constFind(strSerial);
+    return it != m_hashRows.constEnd() ? it.value()->row() : -1;
 }
 
 void LanprobeFrame::addDevice(const LanprobeDeviceRecord& record)
@@ -298,6 +300,7 @@ void LanprobeFrame::addDevice(const LanprobeDeviceRecord& record)
         items.append(new QStandardItem);
     // In its place from the start, not moved there by its first fill.
     items[ColumnIp]->setData(orderKey(record), RoleOrderKey);
+    m_hashRows.insert(recordText(record.serialNo), items[ColumnIp]);
     m_pDeviceModel->appendRow(items);
     fillDeviceRow(m_pDeviceModel->rowCount() - 1, record);
     restoreSelection(m_pDeviceModel->rowCount() - 1);
@@ -354,10 +357,9 @@ void LanprobeFrame::fillDeviceRow(int nRow, const LanprobeDeviceRecord& record)
 void LanprobeFrame::updateDevice(const LanprobeDeviceRecord& record)
 {
     const QString strSerial = recordText(record.serialNo);
-    for (LanprobeDeviceRecord* pStored : m_listDevices) {
-        if (recordText(pStored->serialNo) != strSerial ||
-            recordBytes(pStored->macAddress) != recordBytes(record.macAddress))
-            continue;
+    const int nRecord = recordOfSerial(strSerial);
+    if (nRecord >= 0 && recordBytes(m_listDevices[nRecord]->macAddress) == recordBytes(record.macAddress)) {
+        LanprobeDeviceRecord* pStored = m_listDevices[nRecord];
         setRecordText(pStored->ipv4Address, recordBytes(record.ipv4Address));
         setRecordText(pStored->subnetMask, recordBytes(record.subnetMask));
         setRecordText(pStored->auxText, recordBytes(record.auxText));
@@ -370,7 +372,6 @@ void LanprobeFrame::updateDevice(const LanprobeDeviceRecord& record)
         pStored->deviceType = record.deviceType;
         pStored->inactive = record.inactive;
         pStored->extraFlags[1] = record.extraFlags[1];
-        break;
     }
     const int nRow = rowOfSerial(strSerial);
     if (nRow >= 0)
@@ -385,6 +386,7 @@ void LanprobeFrame::removeDevice(const QString& strSerial)
     const int nRow = rowOfSerial(strSerial);
     if (nRow < 0)
         return;
+    m_hashRows.remove(strSerial);
     m_pDeviceModel->removeRow(nRow);
     m_mapRegisterStates.erase(strSerial);
     std::lock_guard<std::mutex> lock(m_mutexMessages);

@@ -4,6 +4,7 @@
 #include <Datacourt/TerminalRecords.h>
 
 #include <QFrame>
+#include <QHash>
 #include <QItemSelection>
 #include <QList>
 #include <QPersistentModelIndex>
@@ -16,6 +17,7 @@
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
+class QStandardItem;
 class QStandardItemModel;
 class QTimer;
 
@@ -199,7 +201,8 @@ private:
     bool m_bActivated = false;
     QStandardItemModel* m_pDeviceModel = nullptr;
     QSortFilterProxyModel* m_pProxyModel = nullptr;
-    QList<LanprobeDeviceRecord*> m_listDevices;
+    QList<LanprobeDeviceRecord*> m_listDevices; // in row order
+    QHash<QString, QStandardItem*> m_hashRows;  // serial to its row's address item
     std::map<QString, QString> m_mapRegisterStates;
     // What the dialog wrote for the current run; secrets cleared after it.
     Datacourt::TerminalRegister m_struRegister;

@@ -4,12 +4,17 @@
 // beside it with the terminals (default 500 on 127.0.1.x), and measures the
 // time from the start (whose own inquiry is the first round), then for
 // several rounds from one inquiry (after Lanprobe_Clearup), to the last
-// distinct kind-1 callback, counting missing and repeated ones.
-// Figures: docs/terminal-protocols.md, section 9.7.
+// distinct kind-1 callback, counting missing and repeated ones. Then a
+// neighbour floods the library with 200,000 Presences of new serials, from
+// one address and then from 250, and the bench reports what the library
+// holds and the process's resident memory before, after each flood and
+// after a clear-up.
+// Figures: docs/terminal-protocols.md, section 9.7, and docs/discovery-panel.md.
 //
 //     build/bin/lanprobe_bench [terminals] [rounds] [library log folder]
 #include <Lanprobe/LanprobeSettings.h>
 
+#include "LanFlood.h"
 #include "LanNamespaceExec.h"
 
 #include <signal.h>
@@ -42,15 +47,22 @@ struct SRound
     std::condition_variable condition;
     std::map<std::string, int> mapSeen; // kind-1 callbacks per serial
     Clock::time_point lastNew;
+    size_t nFloodCallbacks = 0;
+    Clock::time_point lastFlood;
 };
 
 SRound g_round;
 
 void onDevice(const LANPROBE_DEVICE_INFO* pInfo, void*)
 {
+    std::lock_guard<std::mutex> lock(g_round.mutex);
+    if (std::strncmp(pInfo->szSerialNo, "FLOOD", 5) == 0) {
+        ++g_round.nFloodCallbacks;
+        g_round.lastFlood = Clock::now();
+        return;
+    }
     if (pInfo->dwEventKind != LANPROBE_EVENT_FOUND && pInfo->dwEventKind != LANPROBE_EVENT_ANNOUNCED)
         return;
-    std::lock_guard<std::mutex> lock(g_round.mutex);
     if (++g_round.mapSeen[pInfo->szSerialNo] == 1)
         g_round.lastNew = Clock::now();
     g_round.condition.notify_all();
@@ -116,6 +128,40 @@ pid_t startSimulator(const std::string& strScript, int nTerminals)
     return nPid;
 }
 
+// The floods: what the library holds and the resident memory after each.
+void runFloods(const uplinqwire::SEndpoint& library)
+{
+    constexpr size_t kFlood = 200000;
+    const auto report = [](const char* szWhen) {
+        const Lanprobe::SStatistics statistics = Lanprobe::statistics();
+        std::lock_guard<std::mutex> lock(g_round.mutex);
+        std::cout << szWhen << ": resident " << lanprobebench::residentKiB() / 1024 << " MiB, book "
+                  << statistics.nDevices << " serials, pushed out " << statistics.nEvicted << ", most waiting "
+                  << statistics.nMostQueued << ", dropped " << Lanprobe::droppedDatagrams() << ", flood callbacks "
+                  << g_round.nFloodCallbacks << "\n";
+    };
+    report("before the floods");
+    const auto flood = [&](size_t nFirst, int nSources) {
+        const Clock::time_point start = Clock::now();
+        const size_t nSent = lanprobebench::floodPresences(library, nFirst, kFlood, nSources);
+        const Clock::time_point sent = Clock::now();
+        // The library's thread takes up what is left in its socket.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::lock_guard<std::mutex> lock(g_round.mutex);
+        std::cout << nSent << " sent from " << nSources << " addresses in "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(sent - start).count()
+                  << " ms; last flood callback "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(g_round.lastFlood - sent).count()
+                  << " ms after the last sending\n";
+    };
+    flood(0, 1);
+    report("after 200,000 new serials from one address");
+    flood(kFlood, 250);
+    report("after 200,000 new serials from 250 addresses");
+    Lanprobe_Clearup();
+    report("after the clear-up");
+}
+
 int runInside(int nTerminals, int nRounds, const char* szLogFolder)
 {
     Lanprobe::SSettings settings;
@@ -137,6 +183,15 @@ int runInside(int nTerminals, int nRounds, const char* szLogFolder)
         std::cerr << "lanprobe_bench: termsim did not start its terminals\n";
         return 1;
     }
+    uplinqwire::CDatagramSocket listener;
+    std::string strError;
+    if (!listener.open(settings.strGroup, settings.nPort, true, strError) ||
+        !listener.joinGroup(settings.strGroup, "127.0.0.1", strError)) {
+        std::cerr << "lanprobe_bench: cannot listen to the group: " << strError << "\n";
+        kill(nSimulator, SIGTERM);
+        return 1;
+    }
+    uplinqwire::SEndpoint library;
     std::cout << "Machine: " << machine() << "\n"
               << nTerminals << " terminals, spread " << settings.nSpreadMs << " ms, " << settings.nRepeats
               << " repeats every " << settings.nRepeatGapMs << " ms\n";
@@ -151,6 +206,11 @@ int runInside(int nTerminals, int nRounds, const char* szLogFolder)
         if (nRound == 0) {
             if (Lanprobe_Start_V30(&onDevice, 1, nullptr) != 1) {
                 std::cerr << "lanprobe_bench: start failed, error " << Lanprobe_GetLastError() << "\n";
+                kill(nSimulator, SIGTERM);
+                return 1;
+            }
+            if (!lanprobebench::findLibrary(listener, library)) {
+                std::cerr << "lanprobe_bench: the library's inquiry did not come\n";
                 kill(nSimulator, SIGTERM);
                 return 1;
             }
@@ -177,6 +237,7 @@ int runInside(int nTerminals, int nRounds, const char* szLogFolder)
         nFailures += (nMissing != 0 || nRepeated != 0 || nMs > 3000) ? 1 : 0;
     }
     std::cout << "dropped datagrams: " << Lanprobe::droppedDatagrams() << "\n";
+    runFloods(library);
     Lanprobe_Stop();
     kill(nSimulator, SIGTERM);
     waitpid(nSimulator, nullptr, 0);

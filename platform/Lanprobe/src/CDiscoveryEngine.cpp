@@ -19,6 +19,11 @@ namespace Lanprobe {
 namespace {
 
 constexpr uint32_t kMinRepeatSpreadMs = 50;
+// Datagrams read before the waiting records go to the callback: a flood
+// cannot hold the callbacks back.
+constexpr int kDatagramsPerTurn = 256;
+// Evictions logged one by one; the rest are counted.
+constexpr uint64_t kEvictionsLogged = 16;
 
 uint32_t newRoundId(uint32_t nPrevious)
 {
@@ -79,9 +84,10 @@ uint32_t CDiscoveryEngine::start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUse
     m_settings = settings;
     m_fnCallback = fnCallback;
     m_pUser = pUser;
-    m_mapReported.clear();
-    m_mapBook.clear();
-    m_vecQueued.clear();
+    clearBook();
+    m_limiter.configure(settings.nSourceBurst, settings.nSourceRate, std::max<uint32_t>(1, settings.nMaxDevices));
+    m_nMostQueued = 0;
+    m_nEvicted = 0;
     m_nRound = 0;
     m_nRepeatsLeft = 0;
     m_nDropped = 0;
@@ -118,11 +124,10 @@ uint32_t CDiscoveryEngine::stop()
     m_bRunning = false;
     m_fnCallback = nullptr;
     m_pUser = nullptr;
-    m_mapReported.clear();
-    m_mapBook.clear();
-    m_vecQueued.clear();
+    clearBook();
     m_threadId = std::thread::id();
-    m_log.write(kLogInfo, "stopped; %llu datagrams dropped", static_cast<unsigned long long>(m_nDropped.load()));
+    m_log.write(kLogInfo, "stopped; %llu datagrams dropped, %llu serials pushed out of the full book",
+                static_cast<unsigned long long>(m_nDropped.load()), static_cast<unsigned long long>(m_nEvicted));
     m_log.close();
     return 0;
 }
@@ -163,16 +168,18 @@ bool CDiscoveryEngine::beginRound()
 {
     // The round that ends: devices silent for too many rounds are gone.
     if (m_nRound != 0) {
-        for (auto it = m_mapReported.begin(); it != m_mapReported.end();) {
-            SReported& reported = it->second;
-            if (!reported.bHeard && ++reported.nMissed >= m_settings.nGoneAfter) {
-                m_log.write(kLogInfo, "%s silent for %u inquiries: gone", it->first.c_str(), reported.nMissed);
-                m_vecQueued.push_back(makeDeviceInfo(reported.presence, LANPROBE_EVENT_GONE));
-                it = m_mapReported.erase(it);
+        // The book keeps a silent device's address; only what was reported ends.
+        for (auto& entry : m_mapDevices) {
+            SDevice& device = entry.second;
+            if (!device.bReported)
+                continue;
+            if (!device.bHeard && ++device.nMissed >= m_settings.nGoneAfter) {
+                m_log.write(kLogInfo, "%s silent for %u inquiries: gone", entry.first.c_str(), device.nMissed);
+                queue(makeDeviceInfo(device.presence, LANPROBE_EVENT_GONE));
+                device.bReported = false;
                 continue;
             }
-            reported.bHeard = false;
-            ++it;
+            device.bHeard = false;
         }
     }
     m_nRound = newRoundId(m_nRound);
@@ -200,10 +207,35 @@ uint32_t CDiscoveryEngine::clearup()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bRunning)
         return LANPROBE_ERR_NOT_STARTED;
-    m_mapReported.clear();
-    m_vecQueued.clear();
+    clearBook();
     m_filter.clear();
+    ++m_nClearups;
     return 0;
+}
+
+void CDiscoveryEngine::clearBook()
+{
+    // Swapped with empty ones, so the memory of a flood goes back at once.
+    std::unordered_map<std::string, SDevice>().swap(m_mapDevices);
+    m_listAge.clear();
+    m_queue.clear();
+    m_limiter.clear();
+}
+
+SStatistics CDiscoveryEngine::statistics()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SStatistics statistics;
+    statistics.nDevices = m_mapDevices.size();
+    statistics.nMostQueued = m_nMostQueued;
+    statistics.nEvicted = m_nEvicted;
+    return statistics;
+}
+
+void CDiscoveryEngine::queue(const LANPROBE_DEVICE_INFO& info)
+{
+    m_queue.push(info);
+    m_nMostQueued = std::max(m_nMostQueued, m_queue.size());
 }
 
 uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceAddress& address)
@@ -212,19 +244,27 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
     if (!m_bRunning)
         return LANPROBE_ERR_NOT_STARTED;
     if (!bByMac) {
-        const auto it = m_mapBook.find(strKey);
-        if (it == m_mapBook.end())
+        const auto it = m_mapDevices.find(strKey);
+        if (it == m_mapDevices.end())
             return LANPROBE_ERR_NO_DEVICE;
-        address = it->second;
+        address = it->second.address;
         return 0;
     }
-    for (const auto& entry : m_mapBook) {
-        if (strcasecmp(entry.second.strMac.c_str(), strKey.c_str()) == 0) {
-            address = entry.second;
+    for (const auto& entry : m_mapDevices) {
+        if (strcasecmp(entry.second.address.strMac.c_str(), strKey.c_str()) == 0) {
+            address = entry.second.address;
             return 0;
         }
     }
     return LANPROBE_ERR_NO_DEVICE;
+}
+
+void CDiscoveryEngine::expectMove(const std::string& strSerial, uint32_t nAddress)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapDevices.find(strSerial);
+    if (it != m_mapDevices.end())
+        it->second.nExpectedAddress = nAddress;
 }
 
 void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
@@ -234,45 +274,97 @@ void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
         m_log.write(kLogWarning, "datagram from %s dropped: %s", from.text().c_str(), pWhy);
 }
 
-void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& from,
-                                  std::vector<LANPROBE_DEVICE_INFO>& events)
+CDiscoveryEngine::SDevice& CDiscoveryEngine::addDevice(const std::string& strSerial)
+{
+    const size_t nMax = std::max<uint32_t>(1, m_settings.nMaxDevices);
+    while (m_mapDevices.size() >= nMax) {
+        const auto oldest = m_mapDevices.find(m_listAge.front());
+        if (++m_nEvicted <= kEvictionsLogged)
+            m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard, pushed out", nMax,
+                        oldest->first.c_str());
+        if (oldest->second.bReported)
+            queue(makeDeviceInfo(oldest->second.presence, LANPROBE_EVENT_GONE));
+        forget(oldest);
+    }
+    m_listAge.push_back(strSerial);
+    SDevice& device = m_mapDevices[strSerial];
+    device.itAge = std::prev(m_listAge.end());
+    return device;
+}
+
+void CDiscoveryEngine::forget(std::unordered_map<std::string, SDevice>::iterator it)
+{
+    m_listAge.erase(it->second.itAge);
+    m_mapDevices.erase(it);
+}
+
+void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& from)
 {
     const std::string& strSerial = presence.texts[kTextSerial];
-    m_mapBook[strSerial] = SDeviceAddress{from, strSerial, presence.texts[kTextMac]};
-    auto it = m_mapReported.find(strSerial);
+    auto it = m_mapDevices.find(strSerial);
     if (presence.eReason == EPresenceReason::Farewell) {
-        m_mapBook.erase(strSerial);
-        if (it != m_mapReported.end()) {
+        if (it == m_mapDevices.end())
+            return;
+        if (it->second.bReported) {
             m_log.write(kLogInfo, "%s said farewell", strSerial.c_str());
-            events.push_back(makeDeviceInfo(it->second.presence, LANPROBE_EVENT_GONE));
-            m_mapReported.erase(it);
+            queue(makeDeviceInfo(it->second.presence, LANPROBE_EVENT_GONE));
         }
+        forget(it);
         return;
+    }
+    bool bMoved = false;
+    if (it == m_mapDevices.end()) {
+        if (!m_limiter.take(from.nAddress, Clock::now())) {
+            drop(from, "its source sends new serials faster than the book takes them");
+            return;
+        }
+        SDevice& device = addDevice(strSerial);
+        device.address = SDeviceAddress{from, strSerial, presence.texts[kTextMac]};
+        it = m_mapDevices.find(strSerial);
+    } else {
+        SDevice& device = it->second;
+        m_listAge.splice(m_listAge.end(), m_listAge, device.itAge);
+        bMoved = !(device.address.endpoint == from);
+        if (bMoved && device.nExpectedAddress == from.nAddress) {
+            bMoved = false;
+            device.nExpectedAddress = 0;
+        } else if (bMoved) {
+            m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
+                        device.address.endpoint.text().c_str());
+        }
+        device.address.endpoint = from;
+        device.address.strMac = presence.texts[kTextMac];
     }
     if (m_nRound != 0)
         filterAdd(m_filter, strSerial);
-    if (it == m_mapReported.end()) {
-        const uint32_t nKind =
-            presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED;
-        m_mapReported[strSerial] = SReported{presence, true, 0};
-        events.push_back(makeDeviceInfo(presence, nKind));
+    SDevice& device = it->second;
+    // Once a terminal said it has a password, its serial is never offered a first one (9.4).
+    device.address.bActivated = device.address.bActivated || presence.bActivated;
+    device.bHeard = true;
+    device.nMissed = 0;
+    LANPROBE_DEVICE_INFO info;
+    if (!device.bReported) {
+        device.bReported = true;
+        info = makeDeviceInfo(
+            presence, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED);
+    } else if (bMoved || !device.presence.sameDevice(presence)) {
+        m_log.write(kLogInfo, "%s changed (now %s)", strSerial.c_str(), from.text().c_str());
+        info = makeDeviceInfo(presence, LANPROBE_EVENT_CHANGED);
+    } else {
         return;
     }
-    SReported& reported = it->second;
-    reported.bHeard = true;
-    reported.nMissed = 0;
-    if (!reported.presence.sameDevice(presence)) {
-        m_log.write(kLogInfo, "%s changed (now %s)", strSerial.c_str(), from.text().c_str());
-        reported.presence = presence;
-        events.push_back(makeDeviceInfo(presence, LANPROBE_EVENT_CHANGED));
-    }
+    device.presence = presence;
+    info.byMoved = bMoved ? 1 : 0;
+    queue(info);
 }
 
-void CDiscoveryEngine::receiveAll(std::vector<LANPROBE_DEVICE_INFO>& events)
+bool CDiscoveryEngine::receiveSome()
 {
     Bytes data;
     SEndpoint from;
-    while (m_socket.receive(data, from, 0)) {
+    for (int n = 0; n < kDatagramsPerTurn; ++n) {
+        if (!m_socket.receive(data, from, 0))
+            return false;
         SFrame frame;
         SPresence presence;
         if (!decodeDatagram(data.data(), data.size(), frame)) {
@@ -288,16 +380,17 @@ void CDiscoveryEngine::receiveAll(std::vector<LANPROBE_DEVICE_INFO>& events)
             continue;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
-        onPresence(presence, from, events);
+        onPresence(presence, from);
     }
+    return true;
 }
 
 void CDiscoveryEngine::run()
 {
     m_threadId = std::this_thread::get_id();
-    std::vector<LANPROBE_DEVICE_INFO> events;
+    bool bMoreWaiting = false;
     while (!m_bStopping) {
-        int nTimeoutMs = 1000;
+        int nTimeoutMs = bMoreWaiting ? 0 : 1000;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_nRepeatsLeft > 0) {
@@ -316,11 +409,13 @@ void CDiscoveryEngine::run()
         }
         if (m_bStopping)
             break;
-        receiveAll(events);
+        bMoreWaiting = receiveSome();
+        std::vector<LANPROBE_DEVICE_INFO> events;
+        uint64_t nClearups = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            events.insert(events.begin(), m_vecQueued.begin(), m_vecQueued.end());
-            m_vecQueued.clear();
+            events = m_queue.take();
+            nClearups = m_nClearups;
             if (m_nRepeatsLeft > 0 && Clock::now() >= m_nextRepeat) {
                 --m_nRepeatsLeft;
                 m_nextRepeat = Clock::now() + std::chrono::milliseconds(m_settings.nRepeatGapMs);
@@ -328,11 +423,10 @@ void CDiscoveryEngine::run()
             }
         }
         for (const LANPROBE_DEVICE_INFO& info : events) {
-            if (m_bStopping)
+            if (m_bStopping || m_nClearups != nClearups)
                 break;
             m_fnCallback(&info, m_pUser);
         }
-        events.clear();
     }
 }
 

@@ -1,9 +1,15 @@
 // The discovery side of Lanprobe: the inquiry socket, the library's own
-// thread that reads the answers and calls the caller's callback, what has
-// been reported since the last clear-up, and the address book through which
-// the exchanges reach a device by serial or MAC. One per process; every
-// public call is thread-safe. Calls answer 0 or a LANPROBE_ERR_ code.
+// thread that reads the answers and calls the caller's callback, and the
+// address book since the last clear-up: per serial what was reported and
+// where its latest Presence came from, through which the exchanges reach a
+// device by serial or MAC. The book, the records waiting for the callback
+// and the new serials taken from one source are bounded, so a neighbour's
+// flood neither grows memory nor delays the callbacks. One per process;
+// every public call is thread-safe. Calls answer 0 or a LANPROBE_ERR_ code.
 #pragma once
+
+#include "CEventQueue.h"
+#include "CSourceLimiter.h"
 
 #include <Lanprobe/LanprobeSettings.h>
 
@@ -13,10 +19,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <map>
+#include <list>
 #include <mutex>
 #include <thread>
-#include <vector>
+#include <unordered_map>
 
 namespace Lanprobe {
 
@@ -26,6 +32,7 @@ struct SDeviceAddress
     uplinqwire::SEndpoint endpoint;
     std::string strSerial;
     std::string strMac;
+    bool bActivated = false; // a Presence of the serial said so since it entered the book
 };
 
 class CDiscoveryEngine
@@ -39,8 +46,12 @@ public:
     uint32_t clearup();
     // By serial (bByMac false) or MAC (letter case ignored); 0 or an error code.
     uint32_t find(const std::string& strKey, bool bByMac, SDeviceAddress& address);
+    // A Presence of the serial from this address (its new one after a
+    // network-parameter change) is a move the caller asked for, not marked.
+    void expectMove(const std::string& strSerial, uint32_t nAddress);
     bool onOwnThread() const;
     uint64_t dropped() const { return m_nDropped; }
+    SStatistics statistics();
     SSettings settings();
     uplinqwire::CWireLog& log() { return m_log; }
 
@@ -48,17 +59,27 @@ private:
     CDiscoveryEngine();
     using Clock = std::chrono::steady_clock;
 
-    struct SReported
+    // One serial of the address book.
+    struct SDevice
     {
-        uplinqwire::SPresence presence;
-        bool bHeard = true;
+        SDeviceAddress address;
+        uplinqwire::SPresence presence; // the last one reported
+        bool bReported = false;         // found and not gone since
+        bool bHeard = true;             // in the current round
         uint32_t nMissed = 0;
+        uint32_t nExpectedAddress = 0;          // see expectMove
+        std::list<std::string>::iterator itAge; // in m_listAge
     };
 
     void run();
-    void receiveAll(std::vector<LANPROBE_DEVICE_INFO>& events);
-    void onPresence(const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from,
-                    std::vector<LANPROBE_DEVICE_INFO>& events);
+    // Reads at most a turn's worth of datagrams; true when more may wait.
+    bool receiveSome();
+    void onPresence(const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from);
+    // A book entry for a serial not in it, making room first (m_mutex held).
+    SDevice& addDevice(const std::string& strSerial);
+    void forget(std::unordered_map<std::string, SDevice>::iterator it);
+    void queue(const LANPROBE_DEVICE_INFO& info);
+    void clearBook();
     void drop(const uplinqwire::SEndpoint& from, const char* pWhy);
     // Ends the current round (devices silent too long are queued as gone),
     // sends the new round's inquiry and schedules its repeats; false when it
@@ -79,14 +100,18 @@ private:
     std::atomic<std::thread::id> m_threadId{};
     int m_nWakeFd = -1;
     uplinqwire::CDatagramSocket m_socket;
-    std::map<std::string, SReported> m_mapReported;  // by serial, since the last clear-up
-    std::map<std::string, SDeviceAddress> m_mapBook; // by serial, since start
-    std::vector<LANPROBE_DEVICE_INFO> m_vecQueued;   // gone devices found by sendInquiry
+    std::unordered_map<std::string, SDevice> m_mapDevices; // the address book, by serial
+    std::list<std::string> m_listAge;                      // its serials, the longest unheard first
+    CEventQueue m_queue;                                   // records waiting for the callback
+    CSourceLimiter m_limiter;                              // new serials per source address
+    size_t m_nMostQueued = 0;
+    uint64_t m_nEvicted = 0;
     uint32_t m_nRound = 0;
     uint32_t m_nRepeatsLeft = 0;
     Clock::time_point m_nextRepeat;
     uplinqwire::Bytes m_filter; // serials heard in this round
     std::atomic<uint64_t> m_nDropped{0};
+    std::atomic<uint64_t> m_nClearups{0}; // records taken before a clear-up are not delivered after it
     uplinqwire::CWireLog m_log;
 };
 

@@ -81,6 +81,13 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
 {
     Lanprobe::SDeviceAddress address;
     uint32_t nError = engine().find(strKey, bByMac, address);
+    if (!nError && eOperation == ELanOperation::Activate && address.bActivated) {
+        // Activation has no password to prove: a serial that said it has one
+        // gets no first password, whoever answers for it now.
+        engine().log().write(kLogWarning, "activation of %s refused: it said it is activated, no password is sent",
+                             address.strSerial.c_str());
+        nError = LANPROBE_ERR_ALREADY_ACTIVATED;
+    }
     if (!nError)
         nError = Lanprobe::runExchange(address.endpoint, eOperation, request, answer, engine().settings());
     OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());
@@ -90,6 +97,10 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
         return nError;
     engine().log().write(kLogInfo, "operation %u on %s (%s): result %u", static_cast<uint32_t>(eOperation),
                          address.strSerial.c_str(), address.endpoint.text().c_str(), answer.nResult);
+    uint32_t nNewAddress = 0;
+    if (eOperation == ELanOperation::SetNetParams && answer.nResult == kLanOk &&
+        parseIpv4(request.strIpv4, nNewAddress))
+        engine().expectMove(address.strSerial, nNewAddress);
     return deviceResult(answer.nResult);
 }
 
@@ -112,6 +123,11 @@ SSettings settings()
 uint64_t droppedDatagrams()
 {
     return engine().dropped();
+}
+
+SStatistics statistics()
+{
+    return engine().statistics();
 }
 
 } // namespace Lanprobe

@@ -8,13 +8,18 @@
 // button do: clear-up, table emptied, one inquiry) and measures the time
 // until the table lists every terminal and the longest stall of the GUI
 // event loop (the largest gap between two turns of a 1 ms timer) while the
-// answers arrive and while the rebuild empties the table.
+// answers arrive and while the rebuild empties the table. Last, a
+// neighbour floods the library with 200,000 Presences of new serials from
+// 250 addresses while the panel is shown: the longest stall meanwhile, the
+// rows, and the resident memory before, after the flood and after the
+// rebuild that follows.
 // Figures: docs/discovery-panel.md.
 //
 //     build/bin/lanprobe_panel_bench [terminals] [rounds]
 #include "Lanprobe/LanprobeFrame.h"
 
 #include <CLanTerminal.h>
+#include <LanFlood.h>
 #include <LanNamespaceExec.h>
 #include <Lanprobe/LanprobeSettings.h>
 
@@ -28,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +41,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,6 +91,40 @@ SRound runRound(Fleetdeck::LanprobeFrame& panel, int nTerminals, const std::func
     ask();
     round.nRebuildMs = clock.elapsed();
     loop.exec();
+    return round;
+}
+
+// The flood: sends on a thread of its own while the event loop runs, until
+// 2 s after the last sending; nListedMs is when the sending ended.
+SRound runFlood(const uplinqwire::SEndpoint& library, size_t& nSent)
+{
+    SRound round;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(1);
+    std::atomic<bool> bDone{false};
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 nGap = gap.restart();
+        if (nGap > round.nLongestStallMs) {
+            round.nLongestStallMs = nGap;
+            round.nStallAtMs = clock.elapsed();
+        }
+        if (round.nListedMs < 0 && bDone)
+            round.nListedMs = clock.elapsed();
+        if (round.nListedMs >= 0 && clock.elapsed() > round.nListedMs + 2000)
+            loop.quit();
+    });
+    clock.start();
+    gap.start();
+    tick.start();
+    std::thread flooder([&] {
+        nSent = lanprobebench::floodPresences(library, 0, 200000, 250);
+        bDone = true;
+    });
+    loop.exec();
+    flooder.join();
     return round;
 }
 
@@ -149,6 +190,13 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
 
+    uplinqwire::CDatagramSocket listener;
+    std::string strError;
+    if (!listener.open(settings.strGroup, settings.nPort, true, strError) ||
+        !listener.joinGroup(settings.strGroup, "127.0.0.1", strError)) {
+        std::cerr << "lanprobe_panel_bench: cannot listen to the group: " << strError << "\n";
+        return 1;
+    }
     Fleetdeck::LanprobeFrame panel;
     panel.resize(1400, Fleetdeck::LanprobeFrame::kExpandedHeight);
     std::cout << nTerminals << " terminals, spread " << settings.nSpreadMs << " ms, " << settings.nRepeats
@@ -170,12 +218,31 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
             return 1;
         }
         std::cout << (nRound == 0 ? std::string("start") : "round " + std::to_string(nRound)) << ": "
-                  << panel.deviceModel()->rowCount() << " rows, all listed after " << round.nListedMs
-                  << " ms, " << (nRound == 0 ? "show call " : "rebuild call ") << round.nRebuildMs
-                  << " ms, longest stall " << round.nLongestStallMs << " ms (ended at " << round.nStallAtMs
-                  << " ms)\n";
+                  << panel.deviceModel()->rowCount() << " rows, all listed after " << round.nListedMs << " ms, "
+                  << (nRound == 0 ? "show call " : "rebuild call ") << round.nRebuildMs << " ms, longest stall "
+                  << round.nLongestStallMs << " ms (ended at " << round.nStallAtMs << " ms)\n";
         nFailures += (round.nListedMs < 0 || round.nListedMs > 3000 || round.nLongestStallMs > 100) ? 1 : 0;
     }
+    uplinqwire::SEndpoint library;
+    if (!lanprobebench::findLibrary(listener, library)) {
+        std::cerr << "lanprobe_panel_bench: the library's inquiry did not come\n";
+        return 1;
+    }
+    const long nBeforeKiB = lanprobebench::residentKiB();
+    size_t nSent = 0;
+    const SRound flood = runFlood(library, nSent);
+    const long nFloodKiB = lanprobebench::residentKiB();
+    const Lanprobe::SStatistics statistics = Lanprobe::statistics();
+    std::cout << "flood: " << nSent << " sent from 250 addresses in " << flood.nListedMs << " ms, "
+              << panel.deviceModel()->rowCount() << " rows after it, book " << statistics.nDevices
+              << " serials, most waiting " << statistics.nMostQueued << ", longest stall " << flood.nLongestStallMs
+              << " ms (ended at " << flood.nStallAtMs << " ms); resident " << nBeforeKiB / 1024 << " MiB before, "
+              << nFloodKiB / 1024 << " MiB after\n";
+    const SRound rebuild = runRound(panel, nTerminals, [&panel] { panel.onManualUpdate(); });
+    std::cout << "rebuild after the flood: " << panel.deviceModel()->rowCount() << " rows, all listed after "
+              << rebuild.nListedMs << " ms, longest stall " << rebuild.nLongestStallMs << " ms; resident "
+              << lanprobebench::residentKiB() / 1024 << " MiB\n";
+    nFailures += (flood.nLongestStallMs > 100 || rebuild.nListedMs < 0) ? 1 : 0;
     panel.hide();
     kill(nTerminalsPid, SIGTERM);
     waitpid(nTerminalsPid, nullptr, 0);

@@ -100,7 +100,8 @@ typedef struct tagLANPROBE_DEVICE_INFO
     uint8_t byNotActivated;     // 459: non-zero until activated
     uint8_t byRes5[24];         // 460
     uint8_t byAnsweredInquiry;  // 484: found by an inquiry answer (kinds 1 and 4 only)
-    uint8_t byRes6[3];          // 485
+    uint8_t byMoved;            // 485: came from another address than the serial's last Presence
+    uint8_t byRes6[2];          // 486
 } LANPROBE_DEVICE_INFO;
 
 // New network parameters (440 bytes); zero-filled, texts zero-terminated.
@@ -153,7 +154,7 @@ static_assert(
         offsetof(LANPROBE_DEVICE_INFO, szIPv6Gateway) == 386 && offsetof(LANPROBE_DEVICE_INFO, byDhcp) == 432 &&
         offsetof(LANPROBE_DEVICE_INFO, byGatewaySettable) == 435 &&
         offsetof(LANPROBE_DEVICE_INFO, wSecondPort) == 436 && offsetof(LANPROBE_DEVICE_INFO, byNotActivated) == 459 &&
-        offsetof(LANPROBE_DEVICE_INFO, byAnsweredInquiry) == 484,
+        offsetof(LANPROBE_DEVICE_INFO, byAnsweredInquiry) == 484 && offsetof(LANPROBE_DEVICE_INFO, byMoved) == 485,
     "found-device record offsets");
 static_assert(sizeof(LANPROBE_NET_PARAM) == 440 && offsetof(LANPROBE_NET_PARAM, szMask) == 16 &&
                   offsetof(LANPROBE_NET_PARAM, szGateway) == 32 && offsetof(LANPROBE_NET_PARAM, wPort) == 304 &&

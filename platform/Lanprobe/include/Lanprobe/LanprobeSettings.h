@@ -5,6 +5,7 @@
 
 #include <Lanprobe/Lanprobe.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct SSettings
     uint32_t nExchangeTimeoutMs = 3000;   // one unicast exchange, retries included
     uint32_t nRetryMs = 400;              // wait before a datagram of an exchange is sent again
     int nReceiveBuffer = 4 * 1024 * 1024; // asked for the inquiry socket (the answer burst)
+    uint32_t nMaxDevices = 4096;          // serials the address book keeps; the longest unheard goes first
+    uint32_t nSourceBurst = 256;          // new serials one source address may add at once,
+    uint32_t nSourceRate = 64;            // then per second (0 in either: no limit)
     std::string strLogFolder;             // daily log "lanprobe_YYYYMMDD.log"; empty: no log
 };
 
@@ -33,5 +37,14 @@ LANPROBE_API SSettings settings();
 // Datagrams dropped since the last start: failed frame checks, texts that
 // do not fit, frames of a kind the client never receives.
 LANPROBE_API uint64_t droppedDatagrams();
+
+// What the library holds, for the flood tests and benchmarks.
+struct SStatistics
+{
+    size_t nDevices = 0;    // serials in the address book now
+    size_t nMostQueued = 0; // most records waiting for the callback at once since the start
+    uint64_t nEvicted = 0;  // serials pushed out of the full book since the start
+};
+LANPROBE_API SStatistics statistics();
 
 } // namespace Lanprobe

@@ -1,0 +1,61 @@
+#include "LanFlood.h"
+
+#include <Uplinqwire/Discovery.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace uplinqwire;
+
+namespace lanprobebench {
+
+size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, int nSources)
+{
+    std::vector<std::unique_ptr<CDatagramSocket>> sources;
+    for (int i = 0; i < nSources; ++i) {
+        auto pSocket = std::make_unique<CDatagramSocket>();
+        std::string strError;
+        if (pSocket->open("127.0.3." + std::to_string(1 + i % 250), 0, false, strError))
+            sources.push_back(std::move(pSocket));
+    }
+    if (sources.empty())
+        return 0;
+    SPresence presence;
+    presence.eReason = EPresenceReason::Hello;
+    presence.nType = 0x9820;
+    presence.texts[kTextMac] = "02-4C-00-00-FF-FF";
+    presence.texts[kTextIpv4] = "127.0.3.1";
+    presence.texts[kTextDescription] = "DS-FLOOD";
+    size_t nSent = 0;
+    for (size_t n = 0; n < nCount; ++n) {
+        presence.texts[kTextSerial] = "FLOOD" + std::to_string(nFirst + n);
+        if (sources[n % sources.size()]->sendTo(library,
+                                                encodeFrame(EFrameType::Presence, 0, encodePresence(presence))))
+            ++nSent;
+        if (n % 1000 == 999)
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return nSent;
+}
+
+bool findLibrary(CDatagramSocket& listener, SEndpoint& library)
+{
+    Bytes data;
+    return listener.receive(data, library, 10000);
+}
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string strLine;
+    while (std::getline(status, strLine)) {
+        if (strLine.rfind("VmRSS:", 0) == 0)
+            return std::stol(strLine.substr(6));
+    }
+    return -1;
+}
+
+} // namespace lanprobebench

@@ -1,0 +1,23 @@
+#pragma once
+// What the discovery benches share for their floods: a neighbour that sends
+// Presences of invented serials to the library, the library's address
+// learnt from its inquiry, and the process's resident memory.
+#include <Uplinqwire/CDatagramSocket.h>
+
+#include <cstddef>
+#include <string>
+
+namespace lanprobebench {
+
+// Sends nCount Presences of new serials ("FLOOD<n>" from n = nFirst, type 0x9820, hello)
+// to the library, spread over nSources source addresses 127.0.3.1 and on,
+// in batches of 1000 a few milliseconds apart (the socket's buffer would
+// otherwise drop most of them); the number sent.
+size_t floodPresences(const uplinqwire::SEndpoint& library, size_t nFirst, size_t nCount, int nSources);
+// Waits (at most 10 s) for the library's inquiry on the group the listener
+// joined; false when none came.
+bool findLibrary(uplinqwire::CDatagramSocket& listener, uplinqwire::SEndpoint& library);
+// VmRSS of this process in KiB, -1 when unknown.
+long residentKiB();
+
+} // namespace lanprobebench

@@ -1,0 +1,178 @@
+// A neighbour that floods the library with Presences of invented serials:
+// the address book, the records waiting for the callback and the serials
+// taken from one source stay within their bounds, the callbacks keep up,
+// and a clear-up empties the book.
+#include "CLanFixture.h"
+
+#include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/Discovery.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+using namespace lanprobetest;
+using namespace uplinqwire;
+
+namespace {
+
+// Counts what the flood brings instead of keeping every record.
+struct SFloodCounts
+{
+    std::mutex mutex;
+    std::condition_variable condition;
+    std::set<std::string> markers;
+    size_t nFloodFound = 0;
+    size_t nFloodGone = 0;
+    std::set<std::string> realFound; // serials of the simulated terminals
+    std::set<std::string> realGone;
+};
+
+void onFloodDevice(const LANPROBE_DEVICE_INFO* pInfo, void* pUser)
+{
+    auto* pCounts = static_cast<SFloodCounts*>(pUser);
+    const std::string strSerial(pInfo->szSerialNo, ::strnlen(pInfo->szSerialNo, sizeof(pInfo->szSerialNo)));
+    std::lock_guard<std::mutex> lock(pCounts->mutex);
+    const bool bGone = pInfo->dwEventKind == LANPROBE_EVENT_GONE;
+    if (strSerial.rfind("FLOOD", 0) == 0)
+        ++(bGone ? pCounts->nFloodGone : pCounts->nFloodFound);
+    else if (strSerial.rfind("MARK", 0) == 0 && !bGone)
+        pCounts->markers.insert(strSerial);
+    else if (strSerial.rfind("SN", 0) == 0)
+        (bGone ? pCounts->realGone : pCounts->realFound).insert(strSerial);
+    pCounts->condition.notify_all();
+}
+
+class FloodTest : public CLanFixture
+{
+protected:
+    // Starts the library with the test's settings and learns its address from its first inquiry.
+    void startAndFindLibrary()
+    {
+        std::string strError;
+        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
+        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+        Lanprobe::setSettings(m_settings);
+        ASSERT_EQ(1, Lanprobe_Start_V30(&onFloodDevice, 1, &m_counts));
+        Bytes data;
+        ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
+    }
+
+    // Sends nCount Presences of new serials from the flooder's address in
+    // batches, each followed by a marker from the marker's address; waits
+    // until each marker is reported, so the socket never overflows.
+    void flood(CDatagramSocket& flooder, CDatagramSocket& marker, size_t nCount, size_t nBatch)
+    {
+        SPresence presence;
+        presence.eReason = EPresenceReason::Hello;
+        presence.nType = 0x9820;
+        presence.texts[kTextMac] = "02-4C-00-00-FF-FF";
+        presence.texts[kTextIpv4] = "127.0.0.77";
+        for (size_t nSent = 0; nSent < nCount;) {
+            for (size_t n = 0; n < nBatch && nSent < nCount; ++n, ++nSent) {
+                presence.texts[kTextSerial] = "FLOOD" + std::to_string(m_nFloodSerial++);
+                ASSERT_TRUE(flooder.sendTo(m_library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence))));
+            }
+            const std::string strMarker = "MARK" + std::to_string(m_nMarker++);
+            presence.texts[kTextSerial] = strMarker;
+            ASSERT_TRUE(marker.sendTo(m_library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence))));
+            std::unique_lock<std::mutex> lock(m_counts.mutex);
+            ASSERT_TRUE(m_counts.condition.wait_for(lock, std::chrono::seconds(10), [&] {
+                return m_counts.markers.count(strMarker) > 0;
+            })) << strMarker;
+            lock.unlock();
+            const Lanprobe::SStatistics statistics = Lanprobe::statistics();
+            ASSERT_LE(statistics.nDevices, m_settings.nMaxDevices);
+        }
+    }
+
+    template<typename Predicate>
+    bool waitCounts(Predicate predicate)
+    {
+        std::unique_lock<std::mutex> lock(m_counts.mutex);
+        return m_counts.condition.wait_for(lock, std::chrono::seconds(10), [&] { return predicate(m_counts); });
+    }
+
+    SFloodCounts m_counts;
+    CDatagramSocket m_listener;
+    SEndpoint m_library;
+    size_t m_nFloodSerial = 0;
+    size_t m_nMarker = 0;
+};
+
+} // namespace
+
+TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClearupEmptiesIt)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nSourceBurst = 0; // no rate per source: the book's own bound is under test
+    addTerminal(11);
+    ASSERT_NO_FATAL_FAILURE(startAndFindLibrary());
+    ASSERT_TRUE(waitCounts([](const SFloodCounts& counts) { return counts.realFound.count("SN11") > 0; }));
+
+    CDatagramSocket flooder;
+    CDatagramSocket marker;
+    std::string strError;
+    ASSERT_TRUE(flooder.open("127.0.0.77", 0, false, strError)) << strError;
+    ASSERT_TRUE(marker.open("127.0.0.78", 0, false, strError)) << strError;
+    ASSERT_NO_FATAL_FAILURE(flood(flooder, marker, 200000, 500));
+
+    const Lanprobe::SStatistics statistics = Lanprobe::statistics();
+    EXPECT_EQ(4096u, statistics.nDevices);
+    // One turn reads at most 256 datagrams: each a found record, and the gone
+    // record of the serial it pushed out.
+    EXPECT_LE(statistics.nMostQueued, 512u);
+    EXPECT_EQ(200000u + m_nMarker + 1 - 4096, statistics.nEvicted);
+    EXPECT_EQ(0u, Lanprobe::droppedDatagrams());
+    {
+        std::lock_guard<std::mutex> lock(m_counts.mutex);
+        // Every flood serial reported, and all but the newest reported gone when pushed out.
+        EXPECT_EQ(200000u, m_counts.nFloodFound);
+        EXPECT_GE(m_counts.nFloodGone, 200000u - 4096);
+        EXPECT_EQ(1u, m_counts.realGone.count("SN11")); // the terminal was the longest unheard
+    }
+
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    EXPECT_EQ(0u, Lanprobe::statistics().nDevices);
+    {
+        std::lock_guard<std::mutex> lock(m_counts.mutex);
+        m_counts.realFound.clear();
+    }
+    // The terminal comes back with the next inquiry.
+    ASSERT_EQ(1, Lanprobe_SendInquiry());
+    ASSERT_TRUE(waitCounts([](const SFloodCounts& counts) { return counts.realFound.count("SN11") > 0; }));
+    EXPECT_EQ(1u, Lanprobe::statistics().nDevices);
+}
+
+TEST_F(FloodTest, OneSourceAddsNewSerialsOnlyAtItsRateAndTheRestAreCountedAsDropped)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nSourceBurst = 256;
+    m_settings.nSourceRate = 64;
+    addTerminal(12);
+    ASSERT_NO_FATAL_FAILURE(startAndFindLibrary());
+    ASSERT_TRUE(waitCounts([](const SFloodCounts& counts) { return counts.realFound.count("SN12") > 0; }));
+
+    CDatagramSocket flooder;
+    CDatagramSocket marker;
+    std::string strError;
+    ASSERT_TRUE(flooder.open("127.0.0.77", 0, false, strError)) << strError;
+    ASSERT_TRUE(marker.open("127.0.0.78", 0, false, strError)) << strError;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(flood(flooder, marker, 20000, 1000));
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    size_t nTaken = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_counts.mutex);
+        nTaken = m_counts.nFloodFound;
+        EXPECT_EQ(0u, m_counts.realGone.size());
+    }
+    EXPECT_GE(nTaken, 256u);
+    EXPECT_LE(static_cast<double>(nTaken), 256 + 64 * dSeconds + 1);
+    EXPECT_EQ(20000u - nTaken, Lanprobe::droppedDatagrams());
+    EXPECT_EQ(nTaken + m_nMarker + 1, Lanprobe::statistics().nDevices);
+    // The flood pushed nothing out: the terminal is still reachable by its serial.
+    EXPECT_EQ(0u, Lanprobe::statistics().nEvicted);
+}
