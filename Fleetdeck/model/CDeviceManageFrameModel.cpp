@@ -184,7 +184,12 @@ bool CDeviceManageFrameModel::modifyDeviceByKey(const DeviceKey& key, const Data
     if (!pDevice)
         return false;
     const Datacourt::DeviceParam current = pDevice->getDeviceParam();
-    if (param.strDeviceId != current.strDeviceId || param.strKey != current.strKey)
+    // A terminal that registered by itself has an account but no entered
+    // device ID; the account is its id then.
+    const auto idOf = [](const Datacourt::DeviceParam& p) {
+        return p.strDeviceId.empty() ? p.strDevAccount : p.strDeviceId;
+    };
+    if (idOf(param) != idOf(current) || param.strKey != current.strKey)
         pDevice->logout();
     return pRegistry->modifyDevice(key.iDeviceId, param, true);
 }

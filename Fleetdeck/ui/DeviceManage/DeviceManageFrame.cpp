@@ -145,6 +145,10 @@ void DeviceManageFrame::setupUi()
     pToolbarLayout->setSpacing(8);
     pToolbarLayout->setContentsMargins(16, 0, 16, 0);
     m_pToolButtonAdd = makeToolButton(pToolbar, "toolButtonAdd", tr("Add Device"));
+    // Terminals that register by themselves are never refused; the limit is the operator's.
+    m_pToolButtonAdd->setToolTip(tr("Devices are added here up to %1 in all. Terminals that register with this "
+                                    "client by themselves are listed even beyond that number.")
+                                     .arg(kMaxDevices));
     m_pToolButtonDelete = makeToolButton(pToolbar, "toolButtonDelete", tr("Delete Device"));
     m_pToolButtonUpgrade = makeToolButton(pToolbar, "toolButtonUpgrade", tr("Upgrade"));
     m_pToolButtonSetting = makeToolButton(pToolbar, "toolButtonSetting", tr("Setting"));

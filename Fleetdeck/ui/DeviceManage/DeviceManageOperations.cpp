@@ -87,7 +87,8 @@ void DeviceManageFrame::openModifyDialog(const Datacourt::DeviceParam& param)
 {
     m_deviceInfo.clear();
     m_deviceInfo.strName = param.strName;
-    m_deviceInfo.strDeviceId = param.strDeviceId;
+    // A terminal that registered by itself is known by its account only.
+    m_deviceInfo.strDeviceId = param.strDeviceId.empty() ? param.strDevAccount : param.strDeviceId;
     m_deviceInfo.strPassword = param.strKey;
     m_deviceInfo.strRemarks = param.strRemark;
     if (m_deviceInfo.iAddMode == 0)

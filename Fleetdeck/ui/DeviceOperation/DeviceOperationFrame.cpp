@@ -10,6 +10,8 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWarningDlg.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -234,8 +236,12 @@ void DeviceOperationFrame::connectControls()
     for (QAbstractButton* pButton :
          std::initializer_list<QAbstractButton*>{m_powerPlanButton, m_volumnPlanButton, m_inputPlanButton})
         connect(pButton, &QAbstractButton::clicked, this, &DeviceOperationFrame::onSwitchPlanControl);
-    connect(m_pVolumeSlider, &Loomkit::CSlider::SignalValueChangedReleased, this,
-            &DeviceOperationFrame::onVolumeValueChangedReleased);
+    // A click on the slider's groove steps it, and steps again while the
+    // button is held; the pointer's gesture is one change, sent on release.
+    m_pVolumeSlider->installEventFilter(this);
+    connect(m_pVolumeSlider, &QSlider::valueChanged, this, &DeviceOperationFrame::onSliderValueChanged);
+    // Typed digits are not a change yet: the spin box reports on Enter.
+    m_pVolumeSpinBox->setKeyboardTracking(false);
     connect(m_pVolumeSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &DeviceOperationFrame::onSpinBoxValueChanged);
     connect(m_defalutPlayEnableButton, &QAbstractButton::toggled, this, &DeviceOperationFrame::onDefaultPlayEnable);
@@ -309,13 +315,35 @@ void DeviceOperationFrame::onSwitchPlanControl()
     emit signalPlanControl(m_iControlType);
 }
 
-void DeviceOperationFrame::onVolumeValueChangedReleased(int iValue)
+bool DeviceOperationFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pVolumeSlider) {
+        if (pEvent->type() == QEvent::MouseButtonPress) {
+            m_bSliderHeld = true;
+            m_iVolumeAtPress = m_pVolumeSlider->value();
+        } else if (pEvent->type() == QEvent::MouseButtonRelease && m_bSliderHeld && !m_bSliderReleasing) {
+            // The slider ends its step or drag with the release first (the
+            // filter lets it through then); the gesture is sent once after it.
+            m_bSliderReleasing = true;
+            QCoreApplication::sendEvent(m_pVolumeSlider, pEvent);
+            m_bSliderReleasing = false;
+            m_bSliderHeld = false;
+            if (m_pVolumeSlider->value() != m_iVolumeAtPress)
+                emit signalDevicePlayVolumeChanged(m_pVolumeSlider->value());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(pWatched, pEvent);
+}
+
+void DeviceOperationFrame::onSliderValueChanged(int iValue)
 {
     {
         const QSignalBlocker blocker(m_pVolumeSpinBox);
         m_pVolumeSpinBox->setValue(iValue);
     }
-    emit signalDevicePlayVolumeChanged(iValue);
+    if (!m_bSliderHeld)
+        emit signalDevicePlayVolumeChanged(iValue);
 }
 
 void DeviceOperationFrame::onSpinBoxValueChanged(int iValue)

@@ -32,8 +32,10 @@ class BackLightWidget;
 // - signalDeviceControlWithState(code, state): a plan switch (1 power,
 //   2 volume, 3 input source) was turned on or off;
 // - signalPlanControl(code): the "Set" button of plan 1, 2 or 3;
-// - signalDevicePlayVolumeChanged(value): once per slider release and once
-//   per change of the spin box, 0 to 100;
+// - signalDevicePlayVolumeChanged(value): once per change, 0 to 100: a
+//   click or a drag on the slider sends on the release, a key or the wheel
+//   on the slider at once; the spin box sends on Enter, on leaving it, or
+//   per arrow step, never per typed digit;
 // - signalBackLight(auto, mode, level): relayed from the backlight editor;
 // - signalDefaultPlay(enable): the default-play switch.
 class DeviceOperationFrame : public QFrame
@@ -66,9 +68,12 @@ public slots:
     void onDevControl();
     void onSwitchControl(bool bState);
     void onSwitchPlanControl();
-    void onVolumeValueChangedReleased(int iValue);
+    void onSliderValueChanged(int iValue);
     void onSpinBoxValueChanged(int iValue);
     void onDefaultPlayEnable(bool bEnabled);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void setupUi();
@@ -77,6 +82,11 @@ private:
 
     // The code of the last switch, plan or button operation.
     int m_iControlType = 0;
+    // The slider is held by the pointer: its steps are sent on the release,
+    // as one change from the value it had at the press.
+    bool m_bSliderHeld = false;
+    bool m_bSliderReleasing = false; // the release is being handed to the slider
+    int m_iVolumeAtPress = 0;
 
     QLabel* m_pTitle = nullptr;
     Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;

@@ -132,6 +132,12 @@ void LanprobeFrame::buildForm()
     pRow->setSpacing(6);
     pRow->setContentsMargins(11, 11, 11, 11);
 
+    // The count below is of the terminals found on the LAN, not of the device
+    // list above the panel: the header says whose count it is.
+    auto* pTitle = new QLabel(tr("LAN Discovery:"), pBar);
+    pTitle->setObjectName(QStringLiteral("m_pLanDiscoveryTitle"));
+    pTitle->setToolTip(tr("Terminals found on the local network; the device list above shows the registered ones."));
+    pRow->addWidget(pTitle);
     m_OnlineDeviceLabel = new QLabel(tr("Online Devices(x)"), pBar);
     m_OnlineDeviceLabel->setObjectName(QStringLiteral("m_OnlineDeviceLabel"));
     pRow->addWidget(m_OnlineDeviceLabel);

@@ -155,11 +155,17 @@ void ViewTerminalDetails::refreshDetails()
     case 2: strInstall = tr("Vertical Screen"); break;
     default: strInstall = tr("Unknown Type"); break;
     }
+    // Until the terminal's information has been read, its registration's
+    // serial number stands, and an unknown resolution is left blank.
+    const std::string strSerialNo = info.strSerialNo.empty() ? pDevice->getDeviceParam().strSerialNo : info.strSerialNo;
+    const QString strResolution = info.nScreenWidth > 0 && info.nScreenHeight > 0
+        ? QStringLiteral("%1*%2").arg(info.nScreenWidth).arg(info.nScreenHeight)
+        : QString();
     const QString values[kFactCount] = {
         Loomkit::ConvertToUnicode(pDevice->getName()),
-        QStringLiteral("%1*%2").arg(info.nScreenWidth).arg(info.nScreenHeight),
+        strResolution,
         strInstall,
-        Loomkit::ConvertToUnicode(info.strSerialNo),
+        Loomkit::ConvertToUnicode(strSerialNo),
         Loomkit::ConvertToUnicode(info.strSoftwareVersion),
         Loomkit::ConvertToUnicode(info.strHardwareVersion),
         Loomkit::ConvertToUnicode(info.strSystemVersion),
@@ -181,7 +187,9 @@ void ViewTerminalDetails::onStartGetScreenShot()
 {
     if (!CScreenShotObject::Instance()->sendScreenShotCommand(m_idDevice, -1)) {
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-            tr("Send device screen shot command failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(), this);
+            tr("Send device screen shot command failed.") + QStringLiteral(" ") +
+                Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(),
+            this);
         return;
     }
     m_pLoadingLabel->resize(size());

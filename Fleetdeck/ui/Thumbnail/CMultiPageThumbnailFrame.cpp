@@ -374,7 +374,8 @@ void CMultiPageThumbnailFrame::onMenuBtnOptDevice(OptMenu::Type enumType, int iI
             m_idScreenShotDevice = iItemID;
             toast(tr("Send device screen shot command success."));
         } else {
-            toast(tr("Send device screen shot command failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo());
+            toast(tr("Send device screen shot command failed.") + QStringLiteral(" ") +
+                  Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo());
         }
         break;
     }

@@ -12,6 +12,7 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionGraphicsItem>
 
 namespace Fleetdeck {
@@ -219,14 +220,18 @@ void CThumbnailItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* pEvent)
     QGraphicsItem::hoverLeaveEvent(pEvent);
 }
 
-void CThumbnailItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* pEvent)
+void CThumbnailItem::mousePressEvent(QGraphicsSceneMouseEvent* pEvent)
 {
-    const int iButton = buttonAt(pEvent->pos());
-    if (iButton == OptMenu::ShowDetail)
-        qDebug() << "clicked detail button";
-    if (iButton >= 0)
-        emit signalOptClicked(OptMenu::Type(iButton), int(m_infoItem.idDevice));
-    QGraphicsItem::mouseReleaseEvent(pEvent);
+    // The button is taken before the press selects the tile: selecting runs
+    // the page's settings read behind a modal overlay, which takes the
+    // pointer's hover and can re-lay the wall, so the release may no longer
+    // land on the button, or not reach the tile at all.
+    const int iButton = pEvent->button() == Qt::LeftButton ? buttonAt(pEvent->pos()) : -1;
+    const int idDevice = int(m_infoItem.idDevice);
+    const QPointer<CThumbnailItem> pSelf(this);
+    QGraphicsItem::mousePressEvent(pEvent);
+    if (pSelf && iButton >= 0)
+        emit signalOptClicked(OptMenu::Type(iButton), idDevice);
 }
 
 void CThumbnailItem::onDeviceChanged(const Param& param)

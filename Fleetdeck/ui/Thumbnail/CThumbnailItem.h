@@ -23,8 +23,8 @@ namespace Fleetdeck {
 // service for its picture. GUI thread; onDeviceChanged may come from any
 // thread and is carried to the GUI thread.
 //
-// Signals: signalOptClicked(action, device id) for a button clicked on an
-// online tile; signalScreenDeviceEvent carries a device notice to the tile.
+// Signals: signalOptClicked(action, device id) for a button pressed on an
+// online tile, after the press has selected the tile; signalScreenDeviceEvent carries a device notice to the tile.
 class CThumbnailItem : public QObject, public QGraphicsItem, public Datacourt::CDeviceObserver
 {
     Q_OBJECT
@@ -63,7 +63,7 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* pEvent) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* pEvent) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* pEvent) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent* pEvent) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* pEvent) override;
 
 private:
     void attachDevice();

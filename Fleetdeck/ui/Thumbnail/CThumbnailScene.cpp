@@ -62,12 +62,15 @@ void CThumbnailScene::relayout()
     if (m_iColumnCount <= 0 || m_iRowCount <= 0)
         return;
     QRectF rect = sceneRect();
-    rect.setHeight(m_iRowCount < 3 ? 3 * m_iItemHeight + 18 : m_iRowCount * (m_iItemHeight + kSpacing));
-    setSceneRect(rect);
     m_iItemWidth = (rect.toRect().width() - m_iColumnCount * kSpacing - 10) / m_iColumnCount;
     m_iItemHeight = int(m_iItemWidth * kHeightPerWidth);
     if (m_iItemWidth <= 0 || m_iItemHeight <= 0)
         return;
+    // The height follows the tiles' new size, so that the last row is inside
+    // the scene and the view scrolls to it (with the size before, a wider
+    // view cut its last row off).
+    rect.setHeight(m_iRowCount < 3 ? 3 * m_iItemHeight + 18 : m_iRowCount * (m_iItemHeight + kSpacing));
+    setSceneRect(rect);
     for (CThumbnailItem* pTile : thumbnailItems())
         placeItem(pTile);
 }

@@ -10,7 +10,11 @@
 #include "RemoteConfig/CPlanEditorFrame.h"
 #include "RemoteConfig/CheckSelectDevicesModel.h"
 #include "RemoteConfig/TerminalConfigurationFrame.h"
+#include "TerminalDetails/ViewTerminalDetails.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
+#include "Thumbnail/CThumbnailItem.h"
+#include "Thumbnail/CThumbnailScene.h"
+#include "Thumbnail/CThumbnailView.h"
 #include "model/CDeviceManageFrameModel.h"
 
 #include "tests/DeviceManagePageFixture.h"
@@ -36,7 +40,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -263,6 +269,58 @@ TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndHidesTheSearch)
     EXPECT_EQ(checkCell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
+TEST_F(DeviceManagePageTest, TheFirstClickOnATilesButtonSelectsTheTileAndActs)
+{
+    const int idA = onlineQuiet("TERM-A", 2);
+    const int idB = onlineQuiet("TERM-B", 3);
+    const int idC = onlineQuiet("TERM-C", 4);
+    show();
+    click("toolButtonListShow");
+    auto* pWall = child<CMultiPageThumbnailFrame>("deviceListFrame");
+    CThumbnailView* pView = pWall->view();
+    auto* pDetails = m_pPage->findChild<ViewTerminalDetails*>();
+    ASSERT_TRUE(pDetails);
+    struct Case
+    {
+        int idDevice;
+        OptMenu::Type eButton;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {idA, OptMenu::Edit, [&] { return dialog()->isVisible(); }},
+        {idB, OptMenu::ShowDetail, [&] { return pDetails->isVisible(); }},
+        {idC, OptMenu::Refresh,
+         [&] {
+             // The command went out (whether the terminal took it is the screenshot tests' business).
+             const QStringList toasts = seams()->toasts();
+             return !toasts.isEmpty() && toasts.last().startsWith(QStringLiteral("Send device screen shot command"));
+         }},
+    };
+    for (const Case& c : cases) {
+        pWall->scene()->clearSelection();
+        dialog()->hide();
+        pDetails->hide();
+        seams()->clear();
+        CThumbnailItem* pTile = nullptr;
+        for (CThumbnailItem* pItem : pWall->scene()->thumbnailItems()) {
+            if (int(pItem->info().idDevice) == c.idDevice)
+                pTile = pItem;
+        }
+        ASSERT_TRUE(pTile) << c.eButton;
+        ASSERT_FALSE(pTile->isSelected());
+        const QRect button = CThumbnailItem::buttonRect(c.eButton, pTile->itemSize());
+        const QPoint at = pView->mapFromScene(pTile->mapToScene(QPointF(button.center())));
+        for (const QPoint& point : {at - QPoint(30, 30), at}) {
+            QMouseEvent move(QEvent::MouseMove, point, pView->viewport()->mapToGlobal(point), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(pView->viewport(), &move);
+        }
+        QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(pTile->isSelected()) << c.eButton;
+        EXPECT_TRUE(waitUntil(c.acted)) << c.eButton;
+    }
+}
+
 TEST_F(DeviceManagePageTest, SearchMatchesNamesLiterallyInAnyCase)
 {
     for (const char* szName : {"abc-lobby", "XABCx", "other", "a.c"})
@@ -296,6 +354,26 @@ TEST_F(DeviceManagePageTest, AddingStopsAtFiftyDevices)
     click("toolButtonAdd");
     EXPECT_FALSE(dialog()->isVisible());
     EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("The number of devices cannot exceed 50.")});
+}
+
+TEST_F(DeviceManagePageTest, ThePageSaysWhichLimitAndWhichListItsCountsAreOf)
+{
+    show();
+    // The 50-device limit is the operator's add limit: self-registered terminals pass it.
+    const QString strTip = child("toolButtonAdd")->toolTip();
+    EXPECT_TRUE(strTip.contains(QStringLiteral("50"))) << qPrintable(strTip);
+    EXPECT_TRUE(strTip.contains(QStringLiteral("register with this client by themselves"))) << qPrintable(strTip);
+    // The LAN panel's count is of the LAN discovery list, and its header says so.
+    auto* pLan = m_pPage->findChild<LanprobeFrame*>();
+    ASSERT_TRUE(pLan);
+    auto* pTitle = pLan->findChild<QLabel*>(QStringLiteral("m_pLanDiscoveryTitle"));
+    ASSERT_TRUE(pTitle);
+    EXPECT_TRUE(pTitle->isVisible());
+    EXPECT_EQ(pTitle->text(), QStringLiteral("LAN Discovery:"));
+    auto* pCount = pLan->findChild<QLabel*>(QStringLiteral("m_OnlineDeviceLabel"));
+    ASSERT_TRUE(pCount);
+    EXPECT_TRUE(pCount->text().startsWith(QStringLiteral("Online device ("))) << qPrintable(pCount->text());
+    EXPECT_LT(pTitle->x(), pCount->x());
 }
 
 TEST_F(DeviceManagePageTest, AddingByDeviceIdShowsOnlySuccessAndRegistersNothing)
@@ -366,6 +444,44 @@ TEST_F(DeviceManagePageTest, ModifyKeepsTheSessionUnlessTheIdOrTheCodeChanges)
         ASSERT_TRUE(screens()->modifyDevice(id, restored, true));
         m_host.setKey("TERMA", "keyA");
     }
+}
+
+TEST_F(DeviceManagePageTest, ModifyOfASelfRegisteredTerminalTakesItsIdFromTheRegistry)
+{
+    // As the uplink listener records a terminal that registered by itself:
+    // named after its address, known by its account, no entered device ID.
+    const int id = onlineQuiet("SELF01", 2);
+    const auto pDevice = screens()->findDeviceByID(id);
+    Datacourt::DeviceParam record = pDevice->getDeviceParam();
+    record.strName = record.strIp;
+    record.strDeviceId.clear();
+    ASSERT_TRUE(screens()->modifyDevice(id, record, false));
+    show();
+
+    const QModelIndex cell = table()->model()->index(rowOf(id), CDeviceManageFrameModel::ColumnOperation);
+    auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
+    ASSERT_TRUE(pDelegate);
+    const QRect icon = pDelegate->GetPixmapRect(table()->visualRect(cell), cell, Loomkit::ItemEditRole);
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+    ASSERT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(dialog()->findChild<QLineEdit*>(QStringLiteral("lineEditDeviceID"))->text(), QStringLiteral("SELF01"));
+
+    // A remark-only change: no code typed.
+    auto* pRemarks = dialog()->findChild<Datacourt::CVLMValidateTextEdit*>(QStringLiteral("textEditDsecription"));
+    pRemarks->setFocus();
+    QTest::keyClicks(pRemarks, QStringLiteral("first floor"));
+    seams()->clear();
+    confirmDialog();
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify Success.")});
+    EXPECT_TRUE(pDevice->isOnline());
+    EXPECT_EQ(pDevice->getDevAccount(), "SELF01");
+    EXPECT_EQ(pDevice->getDeviceParam().strRemark, "first floor");
+    EXPECT_TRUE(pDevice->getDeviceParam().strKey.empty());
+    // The row says what the registry says.
+    ASSERT_TRUE(waitUntil([&] {
+        const QModelIndex status = table()->model()->index(rowOf(id), CDeviceManageFrameModel::ColumnNetStatus);
+        return status.data().toString() == QStringLiteral("Online");
+    }));
 }
 
 TEST_F(DeviceManagePageTest, DeletingThreeOfWhichOneFailsShowsOneToast)

@@ -10,7 +10,9 @@
 #include "DeviceManage/DeviceManageFrame.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
 #include "Thumbnail/CThumbnailItem.h"
+#include "TerminalDetails/ViewTerminalDetails.h"
 #include "Thumbnail/CThumbnailScene.h"
+#include "Thumbnail/CThumbnailView.h"
 #include "plugin/CAbstractManagerUI.h"
 
 #include "tests/OnlineTerminalsFixture.h"
@@ -27,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
@@ -160,6 +163,60 @@ TEST_F(DeviceManageScreenshotsTest, TableWallAndPanelWithSimulatedTerminals)
         QSignalSpy hidden(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
         QTest::mouseClick(pDialog->findChild<QWidget*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
         ASSERT_TRUE(hidden.wait(2000));
+        m_pPage->hide();
+    }
+}
+
+TEST_F(DeviceManageScreenshotsTest, WallOfThreeRowsDetailViewAndModifyDialog)
+{
+    for (int i = 0; i < 12; ++i)
+        online("SCREEN" + std::to_string(i + 1), 30 + i);
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        const QString strSize = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        showAt(size);
+        click("toolButtonListShow");
+        auto* pWall = m_pPage->findChild<CMultiPageThumbnailFrame*>(QStringLiteral("deviceListFrame"));
+        ASSERT_TRUE(waitUntil([&] {
+            int nPictures = 0;
+            for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
+                nPictures += pTile->info().pixmapScreenShot.isNull() ? 0 : 1;
+            return nPictures >= 12;
+        }));
+        // The third row, with its names, is inside the scene, and the view
+        // either shows it or scrolls to it.
+        QApplication::processEvents();
+        CThumbnailView* pView = pWall->view();
+        qreal rBottom = 0;
+        for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
+            rBottom = std::max(rBottom, pTile->sceneBoundingRect().bottom());
+        EXPECT_LE(rBottom, pWall->scene()->sceneRect().bottom()) << qPrintable(strSize);
+        const int nHidden = int(rBottom) - pView->viewport()->height();
+        EXPECT_GE(pView->verticalScrollBar()->maximum(), nHidden) << qPrintable(strSize);
+        if (nHidden > 0) {
+            EXPECT_TRUE(pView->verticalScrollBar()->isVisible()) << qPrintable(strSize);
+        }
+        save(QStringLiteral("devicepage-wall3rows-%1.png").arg(strSize));
+        pView->verticalScrollBar()->setValue(pView->verticalScrollBar()->maximum());
+        save(QStringLiteral("devicepage-wall3rows-bottom-%1.png").arg(strSize));
+        pView->verticalScrollBar()->setValue(0);
+
+        // The detail view and the modify dialog of the first terminal, from its tile.
+        const int idFirst = int(pWall->scene()->thumbnailItems().first()->info().idDevice);
+        auto* pDetails = m_pPage->findChild<ViewTerminalDetails*>();
+        QSignalSpy detailsShown(pDetails, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        emit pWall->signalViewDeviceDetail(idFirst);
+        ASSERT_TRUE(detailsShown.count() == 1 || detailsShown.wait(2000));
+        save(QStringLiteral("devicepage-details-%1.png").arg(strSize));
+        pDetails->onHideFrame();
+        auto* pDialog = m_pPage->findChild<CDeviceConfigDialog*>();
+        QSignalSpy dialogShown(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        emit pWall->signalModifyDevice(idFirst);
+        ASSERT_TRUE(dialogShown.count() == 1 || dialogShown.wait(2000));
+        save(QStringLiteral("devicepage-modify-%1.png").arg(strSize));
+        QSignalSpy hidden(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
+        QTest::mouseClick(pDialog->findChild<QWidget*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+        ASSERT_TRUE(hidden.count() == 1 || hidden.wait(2000));
+        click("toolButtonListShow");
         m_pPage->hide();
     }
 }

@@ -1,5 +1,7 @@
 #include "DeviceOperation/DeviceOperationFrame.h"
 
+#include <WaitUntil.h>
+
 #include <Datacourt/CSwitchControlButton.h>
 #include <Loomkit/CSlider.h>
 #include <Loomkit/CTestSeams.h>
@@ -227,6 +229,54 @@ TEST_F(DeviceOperationFrameTest, SliderSendsOncePerReleaseAndTheSpinBoxOncePerCh
     ASSERT_EQ(3, volumes.count());
     EXPECT_EQ(50, volumes.at(2).at(0).toInt());
     EXPECT_EQ(50, pSlider->value());
+    EXPECT_TRUE(seams()->questions().isEmpty());
+}
+
+TEST_F(DeviceOperationFrameTest, OneChangeSendsOneVolumeFromEitherControl)
+{
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
+    auto* pSpinBox = child<QSpinBox>("spinBoxValue");
+    m_panel.setVolumeValue(10);
+
+    // A value typed into the spin box is one change, sent on Enter.
+    pSpinBox->setFocus();
+    pSpinBox->selectAll();
+    QTest::keyClicks(pSpinBox, QStringLiteral("45"));
+    EXPECT_EQ(0, volumes.count());
+    QTest::keyClick(pSpinBox, Qt::Key_Return);
+    ASSERT_EQ(1, volumes.count());
+    EXPECT_EQ(45, volumes.at(0).at(0).toInt());
+    EXPECT_EQ(45, pSlider->value());
+
+    // A click on the groove held until the slider stepped several times is
+    // one change too, sent on the release.
+    volumes.clear();
+    QStyleOptionSlider option;
+    option.initFrom(pSlider);
+    option.orientation = pSlider->orientation();
+    option.minimum = pSlider->minimum();
+    option.maximum = pSlider->maximum();
+    option.sliderPosition = pSlider->value();
+    option.sliderValue = pSlider->value();
+    option.subControls = QStyle::SC_All;
+    const QRect groove = pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, pSlider);
+    const QPoint point(groove.right() - 2, groove.center().y());
+    QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+    ASSERT_TRUE(waitUntil([&] { return pSlider->value() >= 45 + 3 * pSlider->pageStep() || pSlider->value() == 100; }));
+    EXPECT_EQ(0, volumes.count());
+    QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+    ASSERT_EQ(1, volumes.count());
+    EXPECT_EQ(pSlider->value(), volumes.at(0).at(0).toInt());
+    EXPECT_EQ(pSlider->value(), pSpinBox->value());
+
+    // A single click moves it once and sends once.
+    volumes.clear();
+    m_panel.setVolumeValue(10);
+    QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+    ASSERT_EQ(1, volumes.count());
+    EXPECT_GT(pSlider->value(), 10);
+    EXPECT_EQ(pSlider->value(), volumes.at(0).at(0).toInt());
     EXPECT_TRUE(seams()->questions().isEmpty());
 }
 

@@ -88,6 +88,30 @@ TEST_F(ViewTerminalDetailsTest, FactsOfTheTerminal)
     EXPECT_EQ(value("labelDeviceNameR"), "DETAIL-3");
 }
 
+TEST_F(ViewTerminalDetailsTest, BeforeTheInformationReadTheRegistrationsSerialStandsAndNoResolution)
+{
+    // As a terminal that registered: its serial number came with the
+    // registration, its information has not been read yet.
+    Datacourt::DeviceParam record = param("UNREAD", "127.0.0.8");
+    record.strSerialNo = "REG-SN-42";
+    auto pDevice = screens()->createDevice("UNREAD", record);
+    ASSERT_TRUE(pDevice);
+    pDevice->setLoginHandle(++m_lHandle);
+    m_pView->setDeviceId(pDevice->getID());
+    EXPECT_EQ(value("labelSerialNumberR"), "REG-SN-42");
+    EXPECT_EQ(value("labelResolutionR"), "");
+
+    // Once read, the terminal's own answer stands.
+    Datacourt::DeviceInfo info;
+    info.strSerialNo = "HW-SN-7";
+    info.nScreenWidth = 1080;
+    info.nScreenHeight = 1920;
+    ASSERT_TRUE(screens()->updateDeviceInfo(pDevice->getID(), info));
+    m_pView->setDeviceId(pDevice->getID());
+    EXPECT_EQ(value("labelSerialNumberR"), "HW-SN-7");
+    EXPECT_EQ(value("labelResolutionR"), "1080*1920");
+}
+
 TEST_F(ViewTerminalDetailsTest, ShowingAsksForAPictureOnceATerminalIsSet)
 {
     m_pView->show();
@@ -118,7 +142,7 @@ TEST_F(ViewTerminalDetailsTest, ShowingAsksForAPictureOnceATerminalIsSet)
     m_pView->onScreenShotFinish(pDevice->getID(), strPicture);
     EXPECT_FALSE(m_pView->loadingLabel()->isVisible());
     EXPECT_NE(m_pView->loadingLabel()->movie()->state(), QMovie::Running);
-        EXPECT_EQ(screenShot()->pixmap(Qt::ReturnByValue).size(), QSize(300, 150));
+    EXPECT_EQ(screenShot()->pixmap(Qt::ReturnByValue).size(), QSize(300, 150));
 
     m_pView->onScreenShotFailed(pDevice->getID());
     EXPECT_EQ(screenShot()->pixmap(Qt::ReturnByValue).size().width(), 300);
@@ -134,7 +158,7 @@ TEST_F(ViewTerminalDetailsTest, RefusedCommandToastsWithoutAnimation)
     EXPECT_FALSE(m_pView->loadingLabel()->isVisible());
     const QStringList toasts = Loomkit::CTestSeams::Instance()->toasts();
     ASSERT_FALSE(toasts.isEmpty());
-    EXPECT_TRUE(toasts.last().startsWith("Send device screen shot command failed."));
+    EXPECT_TRUE(toasts.last().startsWith("Send device screen shot command failed. "));
     EXPECT_GT(toasts.last().size(), QString("Send device screen shot command failed.").size());
 }
 

@@ -25,6 +25,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyleOptionGraphicsItem>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -259,6 +260,17 @@ TEST_F(ThumbnailWallTest, TilesFitTheViewWidth)
         EXPECT_EQ(pScene->sceneRect().height(), c.rHeight) << c.iRows;
         EXPECT_EQ(pScene->itemWidth(), 241);
     }
+
+    // A wider view makes taller tiles: the scene grows with them at once, so
+    // the third row stays inside it and the view scrolls down to it.
+    pScene->setGridSize(4, 3);
+    view.resize(1600, 700);
+    QApplication::processEvents();
+    const int iHeight = pScene->itemHeight();
+    EXPECT_GT(iHeight, 168);
+    EXPECT_GE(pScene->sceneRect().height(), pScene->itemPosition(12).y() + iHeight);
+    EXPECT_GE(view.verticalScrollBar()->maximum(), int(pScene->sceneRect().height()) - view.viewport()->height());
+    EXPECT_GT(view.verticalScrollBar()->maximum(), 0);
 }
 
 // Tiles over registered terminals.
