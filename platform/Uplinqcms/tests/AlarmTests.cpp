@@ -90,7 +90,7 @@ TEST_F(CUplinqFixture, FiftyTerminalsRegisterStayOnlineAndSendAlarms)
 
 TEST_F(CUplinqFixture, TerminalOpensItsAlarmLinkWhereTheRegistrationAnswerSays)
 {
-    // Both answer forms: the newer names the alarm server in its first pair, the older in its second.
+    // Both answer forms name the alarm server in their first pair; the terminal's own setting is not used.
     int nHost = 40;
     for (char chVersion : {'5', '2'}) {
         const std::string strDeviceId = std::string("ALM-V") + chVersion;

@@ -6,10 +6,11 @@ namespace termsim {
 
 SAlarmServer alarmServerOf(const NET_UPLINQ_DEV_REG_ANSWER& answer, const SAlarmServer& fallback)
 {
-    const bool bNewer = answer.dwServerKind == 1;
-    const char* pAddress = bNewer ? answer.szServerAddress : answer.szSecondAddress;
+    // Both answer forms name the alarm server in their first pair; the
+    // older form's second port is a fixed number of that generation.
+    const char* pAddress = answer.szServerAddress;
     const size_t nLength = strnlen(pAddress, sizeof(answer.szServerAddress));
-    const uint16_t nPort = bNewer ? answer.wServerPort : answer.wSecondPort;
+    const uint16_t nPort = answer.wServerPort;
     SAlarmServer server = fallback;
     if (nLength > 0)
         server.strIp.assign(pAddress, nLength);

@@ -14,9 +14,9 @@ struct SAlarmServer
     uint16_t nPort = 0;
 };
 
-// The newer answer form (server kind 1) names the alarm server in its first
-// pair, the older form (kind 0) in its second. An answer that names no
-// address or no port leaves the terminal's own setting for that value.
+// Both answer forms name the alarm server in their first pair (the older
+// form's second pair carries a fixed port of its own). An answer that names
+// no address or no port leaves the terminal's own setting for that value.
 SAlarmServer alarmServerOf(const NET_UPLINQ_DEV_REG_ANSWER& answer, const SAlarmServer& fallback);
 
 } // namespace termsim

@@ -12,6 +12,9 @@ namespace termsim {
 
 namespace {
 
+constexpr uint32_t kGetDefaultParam = 0x0113;
+constexpr uint32_t kGetStatusXml = 0x0141;
+constexpr uint32_t kGetDeviceInfo = 0x0143;
 constexpr uint32_t kGetKeyCap = 0x0145;
 constexpr uint32_t kSetUplinqKey = 0x0146;
 
@@ -27,6 +30,13 @@ Bytes keyCapRecord(uint32_t nMaxKeys)
     cap.dwMaxKeys = nMaxKeys;
     const auto* p = reinterpret_cast<const uint8_t*>(&cap);
     return Bytes(p, p + sizeof(cap));
+}
+
+template<class Record>
+Bytes bytesOf(const Record& record)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return Bytes(p, p + sizeof(record));
 }
 
 } // namespace
@@ -128,6 +138,29 @@ void CCommandResponder::silence(uint32_t nCommand, bool bSilent)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapSilent[nCommand] = bSilent;
+}
+
+void CCommandResponder::presetTypicalReads()
+{
+    NET_UPLINQ_DEVICE_INFO info{};
+    std::strncpy(info.szHardwareVersion, "termsim-hw-1.0", sizeof(info.szHardwareVersion) - 1);
+    std::strncpy(info.szSystemVersion, "termsim-os-5.1", sizeof(info.szSystemVersion) - 1);
+    info.nScreenWidth = 1920;
+    info.nScreenHeight = 1080;
+    info.nInstallType = 1;
+    NET_UPLINQ_DEV_DEFAULT_PARAM defaults{};
+    defaults.nAutoBackLight = 1;
+    defaults.nLightMode = 1;
+    defaults.nBackLightLevel = 80;
+    defaults.nVolume = 50;
+    defaults.nDefaultPlay = 1;
+    const std::string strStatus = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><TerminalStatus><ArmingStateList>"
+                                  "<ArmingState><Name>Door</Name><State>normal</State></ArmingState>"
+                                  "</ArmingStateList></TerminalStatus>";
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapRecords[pairCode(kGetDeviceInfo)] = bytesOf(info);
+    m_mapRecords[pairCode(kGetDefaultParam)] = bytesOf(defaults);
+    m_mapRecords[pairCode(kGetStatusXml)] = Bytes(strStatus.begin(), strStatus.end());
 }
 
 void CCommandResponder::setKeyCapability(bool bSupported, uint32_t nMaxKeys)

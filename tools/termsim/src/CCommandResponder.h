@@ -36,6 +36,12 @@ public:
     // Result 0 answers normally again.
     void refuse(uint32_t nCommand, uint32_t nResult);
     void silence(uint32_t nCommand, bool bSilent);
+    // Gives the reads the client's pages make plausible answers, as a
+    // terminal out of the box has them: device information (1920 x 1080,
+    // horizontal), default parameters (volume 50, backlight automatic,
+    // every plan switch off, default play on) and a status document with
+    // one arming state. A later preset or write replaces them.
+    void presetTypicalReads();
     // Without the capability the key-capability read is unsupported.
     void setKeyCapability(bool bSupported, uint32_t nMaxKeys = 1);
     // The last record a write of nCommand stored (opened when it was sealed).

@@ -226,6 +226,7 @@ void CDirectLoginService::registerWithSettings(const NET_UPLINQ_CMS_REGISTER& se
         config.strDeviceId = settings.szTerminalName;
     config.strKey = settings.szAuthCode;
     auto pTerminal = std::make_unique<CTerminal>(config, m_sink);
+    pTerminal->commands().presetTypicalReads();
     const bool bRegistered = pTerminal->registerOnline();
     OPENSSL_cleanse(&config.strKey[0], config.strKey.size());
     log(bRegistered ? "registered with the written settings" : "registration with the written settings failed");

@@ -55,10 +55,9 @@ std::string fileName(const uplinqwire::SPublishedFile& file)
     }
 }
 
-// Whether an IPv4 address stays on this computer: the 127.0.0.0/8 block, or
-// an address carried by a loopback interface (a private network namespace
-// may put the client's listen address there).
-bool isLoopback(const std::string& strAddress)
+} // namespace
+
+bool isAddressOfThisComputer(const std::string& strAddress)
 {
     in_addr address{};
     if (inet_pton(AF_INET, strAddress.c_str(), &address) != 1)
@@ -70,15 +69,13 @@ bool isLoopback(const std::string& strAddress)
         return false;
     bool bFound = false;
     for (const ifaddrs* pEntry = pList; pEntry && !bFound; pEntry = pEntry->ifa_next) {
-        if (!pEntry->ifa_addr || pEntry->ifa_addr->sa_family != AF_INET || !(pEntry->ifa_flags & IFF_LOOPBACK))
+        if (!pEntry->ifa_addr || pEntry->ifa_addr->sa_family != AF_INET || !(pEntry->ifa_flags & IFF_UP))
             continue;
         bFound = reinterpret_cast<const sockaddr_in*>(pEntry->ifa_addr)->sin_addr.s_addr == address.s_addr;
     }
     freeifaddrs(pList);
     return bFound;
 }
-
-} // namespace
 
 CPublishAgent::CPublishAgent(std::string strAccount, std::string strLocalIp, LogSink sink)
     : m_strAccount(std::move(strAccount)), m_strLocalIp(std::move(strLocalIp)), m_sink(std::move(sink)),
@@ -226,8 +223,8 @@ void CPublishAgent::onCommand(uint32_t nCommand, const std::vector<uint8_t>& rec
 
 void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const std::string& strServer, uint16_t nPort)
 {
-    if (!isLoopback(strServer)) {
-        log("publish: " + strServer + " is not a loopback address, nothing fetched");
+    if (!isAddressOfThisComputer(strServer)) {
+        log("publish: " + strServer + " is not an address of this computer, nothing fetched");
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -262,8 +259,8 @@ void CPublishAgent::startFetch(const uplinqwire::SPublishRequest& request, const
 
 void CPublishAgent::startScreenshot(uint32_t nIndex, const std::string& strServer, uint16_t nPort)
 {
-    if (!isLoopback(strServer)) {
-        log("screenshot: " + strServer + " is not a loopback address, nothing sent");
+    if (!isAddressOfThisComputer(strServer)) {
+        log("screenshot: " + strServer + " is not an address of this computer, nothing sent");
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -285,8 +282,8 @@ void CPublishAgent::startScreenshot(uint32_t nIndex, const std::string& strServe
 
 void CPublishAgent::startUpgrade(const std::string& strServer, uint16_t nPort)
 {
-    if (!isLoopback(strServer)) {
-        log("upgrade: " + strServer + " is not a loopback address, nothing fetched");
+    if (!isAddressOfThisComputer(strServer)) {
+        log("upgrade: " + strServer + " is not an address of this computer, nothing fetched");
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);

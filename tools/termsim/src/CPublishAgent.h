@@ -25,6 +25,12 @@
 
 namespace termsim {
 
+// Whether an IPv4 address belongs to this computer (in a private network
+// namespace: to that namespace): the 127.0.0.0/8 block or the address of an
+// interface that is up. Terminals fetch and upload only towards such an
+// address, so a simulator never sends to another machine.
+bool isAddressOfThisComputer(const std::string& strAddress);
+
 struct SFetchRecord
 {
     uplinqwire::SPublishRequest request;

@@ -172,8 +172,10 @@ bool CScript::addTerminal(const std::string& strName, const std::vector<std::str
     m_vecOrder.push_back(strName);
     m_mapTerminals[strName] =
         std::make_unique<CTerminal>(config, [this](const std::string& strLine) { write(strLine); });
-    // A scripted terminal acts on the release and screenshot commands it takes.
+    // A scripted terminal acts on the release and screenshot commands it
+    // takes, and answers the reads of the device page as a real one does.
     m_mapTerminals[strName]->publisher().setEnabled(true);
+    m_mapTerminals[strName]->commands().presetTypicalReads();
     if (bHologram)
         acceptHologramUpdates(*m_mapTerminals[strName], content, strHologramFolder + "/" + strName);
     return true;

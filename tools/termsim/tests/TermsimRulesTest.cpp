@@ -1,0 +1,122 @@
+// Where the simulator's terminals send and fetch (addresses of this
+// computer only), and the answers its script-made terminals give to the
+// reads of the client's pages.
+#include <CCommandResponder.h>
+#include <CPublishAgent.h>
+
+#include <Uplinqrecords/UplinqCommandRecords.h>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The first IPv4 address of an interface of this computer that is up and is
+// not a loopback one; empty when there is none (a namespace with lo only).
+std::string firstOutsideAddress()
+{
+    ifaddrs* pList = nullptr;
+    if (getifaddrs(&pList) != 0)
+        return std::string();
+    std::string strAddress;
+    for (const ifaddrs* pEntry = pList; pEntry && strAddress.empty(); pEntry = pEntry->ifa_next) {
+        if (!pEntry->ifa_addr || pEntry->ifa_addr->sa_family != AF_INET || !(pEntry->ifa_flags & IFF_UP) ||
+            (pEntry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char szText[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(pEntry->ifa_addr)->sin_addr, szText, sizeof(szText));
+        strAddress = szText;
+    }
+    freeifaddrs(pList);
+    return strAddress;
+}
+
+uplinqwire::Bytes read(termsim::CCommandResponder& responder, uint32_t nCommand)
+{
+    uplinqwire::SCommand command;
+    command.nCommand = nCommand;
+    uplinqwire::SCommandAnswer answer;
+    std::string strNote;
+    EXPECT_TRUE(responder.answer(command, uplinqwire::Digest{}, answer, strNote)) << nCommand;
+    EXPECT_EQ(answer.nResult, 0u) << nCommand << " " << strNote;
+    return answer.record;
+}
+
+} // namespace
+
+TEST(TermsimRules, TerminalsSendOnlyToAddressesOfThisComputer)
+{
+    struct Case
+    {
+        std::string strAddress;
+        bool bOwn;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},     {"127.4.5.6", true},       {"192.0.2.1", false}, // documentation block: nobody's
+        {"198.51.100.7", false}, {"not an address", false}, {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(termsim::isAddressOfThisComputer(c.strAddress), c.bOwn) << c.strAddress;
+
+    // The client's listen address on a network interface of this computer,
+    // as the listeners' log line names it, is reached.
+    const std::string strOwn = firstOutsideAddress();
+    if (strOwn.empty())
+        GTEST_SKIP() << "no network interface besides loopback here";
+    EXPECT_TRUE(termsim::isAddressOfThisComputer(strOwn)) << strOwn;
+}
+
+TEST(TermsimRules, TypicalReadsAnswerWhatThePagesAsk)
+{
+    termsim::CCommandResponder responder("SIM1", nullptr);
+    uplinqwire::SCommand command;
+    command.nCommand = 0x0143;
+    uplinqwire::SCommandAnswer answer;
+    std::string strNote;
+    // Out of the box a terminal in a test answers only what the test presets.
+    ASSERT_TRUE(responder.answer(command, uplinqwire::Digest{}, answer, strNote));
+    EXPECT_NE(answer.nResult, 0u);
+
+    responder.presetTypicalReads();
+    NET_UPLINQ_DEVICE_INFO info{};
+    const uplinqwire::Bytes infoBytes = read(responder, 0x0143);
+    ASSERT_EQ(infoBytes.size(), sizeof(info));
+    std::memcpy(&info, infoBytes.data(), sizeof(info));
+    EXPECT_EQ(info.nScreenWidth, 1920);
+    EXPECT_EQ(info.nScreenHeight, 1080);
+    EXPECT_EQ(info.nInstallType, 1);
+    EXPECT_GT(strnlen(info.szHardwareVersion, sizeof(info.szHardwareVersion)), 0u);
+    EXPECT_LT(strnlen(info.szSystemVersion, sizeof(info.szSystemVersion)), sizeof(info.szSystemVersion));
+
+    NET_UPLINQ_DEV_DEFAULT_PARAM defaults{};
+    const uplinqwire::Bytes defaultBytes = read(responder, 0x0113);
+    ASSERT_EQ(defaultBytes.size(), sizeof(defaults));
+    std::memcpy(&defaults, defaultBytes.data(), sizeof(defaults));
+    EXPECT_EQ(defaults.nVolume, 50);
+    EXPECT_NE(defaults.nAutoBackLight, 0);
+    EXPECT_EQ(defaults.nVolumePlanSwitch, 0);
+    EXPECT_EQ(defaults.nPowerPlanSwitch, 0);
+
+    const uplinqwire::Bytes status = read(responder, 0x0141);
+    const std::string strStatus(status.begin(), status.end());
+    EXPECT_NE(strStatus.find("<TerminalStatus>"), std::string::npos) << strStatus;
+    EXPECT_NE(strStatus.find("<ArmingState>"), std::string::npos) << strStatus;
+
+    // What the client writes replaces the typical answer.
+    NET_UPLINQ_DEV_DEFAULT_PARAM written{};
+    written.nVolume = 35;
+    uplinqwire::SCommand write;
+    write.nCommand = 0x0112;
+    const auto* p = reinterpret_cast<const uint8_t*>(&written);
+    write.record.assign(p, p + sizeof(written));
+    ASSERT_TRUE(responder.answer(write, uplinqwire::Digest{}, answer, strNote));
+    std::memcpy(&defaults, read(responder, 0x0113).data(), sizeof(defaults));
+    EXPECT_EQ(defaults.nVolume, 35);
+}
