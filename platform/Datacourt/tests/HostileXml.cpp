@@ -8,11 +8,11 @@ namespace DatacourtTest {
 
 namespace {
 
-std::string repeat(const char* szPart, int nTimes)
+std::string repeat(const std::string& strPart, int nTimes)
 {
-    std::string str;
-    for (int i = 0; i < nTimes; ++i)
-        str += szPart;
+    std::string str(strPart.size() * static_cast<std::size_t>(nTimes), '\0');
+    for (std::size_t i = 0; i < str.size(); i += strPart.size())
+        str.replace(i, strPart.size(), strPart);
     return str;
 }
 
@@ -39,15 +39,16 @@ std::vector<SHostileXml> hostileXmlTexts(const char* szRoot)
     std::string strShort = strHead + "<PlaySchedule versi\xFF\xFF\xFF\x03\xC1\xFEon=\"v2.0\"><scheduleName>";
     strShort.resize(111, 'x');
     strShort += '\xEB';
-    return {
-        {"nesting of 300", nested(300), XmlTooDeep},
-        {"nesting of 60,000", nested(60000), XmlTooDeep},
-        {"nesting of 1,000,000", nested(1000000), XmlTooDeep},
-        {"DTD with entities", strLaughs, XmlDoctype},
-        {"external entity", strExternal, XmlDoctype},
-        {"truncated UTF-8", strOpen + "<id>1</id><scheduleName>Caf\xC3", XmlBadUtf8},
-        {"112 bytes ending in a lead byte", strShort, XmlBadUtf8},
-    };
+    // Moved in, not listed: an initializer list would copy megabytes.
+    std::vector<SHostileXml> texts;
+    texts.push_back({"nesting of 300", nested(300), XmlTooDeep});
+    texts.push_back({"nesting of 60,000", nested(60000), XmlTooDeep});
+    texts.push_back({"nesting of 1,000,000", nested(1000000), XmlTooDeep});
+    texts.push_back({"DTD with entities", strLaughs, XmlDoctype});
+    texts.push_back({"external entity", strExternal, XmlDoctype});
+    texts.push_back({"truncated UTF-8", strOpen + "<id>1</id><scheduleName>Caf\xC3", XmlBadUtf8});
+    texts.push_back({"112 bytes ending in a lead byte", strShort, XmlBadUtf8});
+    return texts;
 }
 
 Keel::XmlGuard::EXmlRefusal expectedRefusal(const SHostileXml& text, std::size_t nMaxBytes)
