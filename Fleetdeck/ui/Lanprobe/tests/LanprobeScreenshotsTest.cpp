@@ -1,10 +1,13 @@
 // Draws the discovery panel collapsed and expanded (rows of both states,
-// registration states read back at two page widths) and its four dialogs with the program's style, its style sheets and the
-// English words, checks that no text is cut off, and keeps the pictures in
-// VLM_SCREENSHOT_DIR. Without the variable the tests are skipped (they
-// change the application's style). Under Xvfb for a real screen:
+// registration states read back at two page widths), the screen during and
+// after an activation (busy dialog, results, question) and its four dialogs
+// with the program's style, its style sheets and the English words, checks
+// that no text is cut off, and keeps the pictures in VLM_SCREENSHOT_DIR.
+// Without the variable the tests are skipped (they change the
+// application's style). Under Xvfb for a real screen:
 //   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
 //       build/tests/fleetdeck_tests --gtest_filter='LanprobeScreenshotsTest.*'
+// (and with 1366x768x24 for the smaller screen).
 #include "CFakeLanprobe.h"
 #include "DialogDriver.h"
 
@@ -16,11 +19,21 @@
 
 #include <Datacourt/TerminalRecords.h>
 #include <Loomkit/CFile.h>
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CTestSeams.h>
+
+#include "ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QScreen>
+#include <QSemaphore>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QStyleFactory>
@@ -143,6 +156,80 @@ TEST_F(LanprobeScreenshotsTest, PanelWithRegistrationStates)
         expectNoClippedText(pPanel, "registration states");
         save(&page, nWidth == 1920 ? "LanprobeRegistState1920.png" : "LanprobeRegistState1366.png");
     }
+}
+
+TEST_F(LanprobeScreenshotsTest, PanelDuringAndAfterAnActivation)
+{
+    // The device page as large as the screen's free area, the panel at its bottom.
+    Loomkit::CTestSeams::Instance()->clear();
+    for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+        pToast->close();
+    const QRect rectArea = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget page;
+    page.setObjectName(QStringLiteral("DevicePage"));
+    page.setStyleSheet(
+        QStringLiteral("#DevicePage { background-color: #212326; }") +
+        Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Fleetdeck.qss")}, QStringLiteral(":/VLM/Qss/Fleetdeck/")));
+    page.setGeometry(rectArea);
+    auto* pPanel = new LanprobeFrame(&page);
+    const auto dock = [&] { pPanel->setGeometry(0, page.height() - pPanel->height(), page.width(), pPanel->height()); };
+    QObject::connect(pPanel, &LanprobeFrame::signalBeExpand, dock);
+    dock();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTest::mouseClick(pPanel->findChild<QPushButton*>(QStringLiteral("m_pShowBtn")), Qt::LeftButton);
+    m_fake.deliver({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845412", "192.168.1.64", 0x9820,
+                                        true, "44-19-B6-3A-10-01"),
+                    CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D5043UC20201218AACHF21845413", "192.168.1.65", 0x9820,
+                                        true, "44-19-B6-3A-10-02"),
+                    CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D6055UN20210302AACHG00112233", "192.168.1.110",
+                                        0x9820, true, "44-19-B6-3A-10-03"),
+                    CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "DS-D6055UN20210302AACHG00112234", "192.168.1.111",
+                                        0x9820, false, "44-19-B6-3A-10-04")});
+    QCoreApplication::sendPostedEvents(pPanel, QEvent::User);
+    auto* pView = pPanel->findChild<QAbstractItemView*>(QStringLiteral("m_DeviceTableView"));
+    for (int nRow : {0, 1, 2})
+        QTest::mouseClick(pView->viewport(), Qt::LeftButton, nRow ? Qt::ControlModifier : Qt::NoModifier,
+                          pView->visualRect(pView->model()->index(nRow, 3)).center());
+    m_fake.m_mapActivateRefusals["DS-D6055UN20210302AACHG00112233"] = 7;
+
+    // The last terminal's activation waits until the picture of the first
+    // two results under the busy dialog is taken.
+    QSemaphore pictureTaken;
+    std::atomic<int> nActivations{0};
+    m_fake.m_onActivate = [&](const std::string&) {
+        if (++nActivations == 3)
+            pictureTaken.tryAcquire(1, 20000);
+    };
+    const QMetaObject::Connection during =
+        QObject::connect(Loomkit::CTestSeams::Instance(), &Loomkit::CTestSeams::signalToastShown, &page, [&] {
+            if (Loomkit::CTestSeams::Instance()->toasts().size() != 2)
+                return;
+            QTimer::singleShot(0, &page, [&] {
+                EXPECT_FALSE(saveScreen(m_strFolder, QStringLiteral("LanprobeActivationRunning")).isEmpty());
+                pictureTaken.release();
+            });
+        });
+    Loomkit::CTestSeams::Instance()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(pDialog,
+                 {{"m_pPasswordLEdit", QStringLiteral("Activate#2026")},
+                  {"m_pPasswordVerLEdit", QStringLiteral("Activate#2026")}});
+        confirm(pDialog);
+    });
+    Loomkit::CTestSeams::Instance()->setNextDialogHandler([&](QDialog* pQuestion) {
+        EXPECT_EQ(Loomkit::CInformationDlg::VisibleToasts().size(), 3);
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            EXPECT_FALSE(pToast->frameGeometry().intersects(pQuestion->frameGeometry()))
+                << pToast->GetText().toStdString();
+        expectNoClippedText(pQuestion, "question");
+        EXPECT_FALSE(saveScreen(m_strFolder, QStringLiteral("LanprobeActivationDone")).isEmpty());
+        cancel(pQuestion);
+    });
+    QTest::mouseClick(pPanel->findChild<QPushButton*>(QStringLiteral("m_activeBtn")), Qt::LeftButton);
+    QObject::disconnect(during);
+    m_fake.m_onActivate = nullptr;
+    for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+        pToast->close();
 }
 
 TEST_F(LanprobeScreenshotsTest, Dialogs)
