@@ -61,7 +61,6 @@ ReleaseTaskModel::ReleaseTaskModel(int nTaskId, CReleaseTaskManager* pManager, L
     m_pHandle->registerObserver(this);
 
     const int nState = m_pHandle->getReleaseStatus();
-    const bool bOpen = nState == Releasing || nState == Canceled;
     m_pItem = new Loomkit::CStandardItem(qstr(m_pHandle->getTaskName()));
     m_pItem->setData(1, RowNumberRole);
     m_pItem->setData(static_cast<unsigned>(nTaskId), TaskIdRole);
@@ -72,7 +71,7 @@ ReleaseTaskModel::ReleaseTaskModel(int nTaskId, CReleaseTaskManager* pManager, L
     m_pItem->setData(QPixmap(kDetailPixmap), DetailPixmapRole);
     m_pItem->setData(QPixmap(nState == Releasing ? kCancelPixmap : kCancelDisabledPixmap), CancelPixmapRole);
     m_pItem->setData(statusText(nState), StatusTextRole);
-    m_pItem->setData(bOpen ? QString() : qstr(m_pHandle->getReleaseTime()), ReleaseTimeRole);
+    m_pItem->setData(shownReleaseTime(), ReleaseTimeRole);
     m_pItem->setData(tr("Release Detail"), DetailTextRole);
     m_pItem->setData(tr("Cancel"), CancelTextRole);
     m_pItem->setEditable(false);
@@ -102,21 +101,25 @@ void ReleaseTaskModel::onReleaseTaskEvent(ReleaseTaskEvent event)
     m_pItem->setData(QPixmap(kCancelDisabledPixmap), CancelPixmapRole);
     switch (event.m_nStatusCode) {
     case Success - 1:
-    case Failed - 1:
-        m_pItem->setData(statusText(event.m_nStatusCode + 1), StatusTextRole);
-        m_pItem->setData(qstr(m_pHandle->getReleaseTime()), ReleaseTimeRole);
-        break;
-    case Canceled - 1:
-        m_pItem->setData(statusText(Canceled), StatusTextRole);
-        m_pItem->setData(QString(), ReleaseTimeRole);
-        break;
+    case Failed - 1: m_pItem->setData(statusText(event.m_nStatusCode + 1), StatusTextRole); break;
+    case Canceled - 1: m_pItem->setData(statusText(Canceled), StatusTextRole); break;
     case Releasing - 1:
         m_pItem->setData(statusText(Releasing), StatusTextRole);
-        m_pItem->setData(QString(), ReleaseTimeRole);
         m_pItem->setData(QPixmap(kCancelPixmap), CancelPixmapRole);
         break;
     default: break;
     }
+    if (event.m_nStatusCode != 0)
+        m_pItem->setData(shownReleaseTime(), ReleaseTimeRole);
+}
+
+QString ReleaseTaskModel::shownReleaseTime() const
+{
+    // The task's own state decides, not the notice's: a terminal's notice
+    // comes while its task may still be releasing. A releasing task has no
+    // release time yet; every other task shows the one stored with it, also
+    // one loaded at start and one that was canceled.
+    return m_pHandle->getReleaseStatus() == Releasing ? QString() : qstr(m_pHandle->getReleaseTime());
 }
 
 } // namespace dispatchly

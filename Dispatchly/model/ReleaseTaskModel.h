@@ -42,6 +42,9 @@ private slots:
     void onReleaseTaskEvent(ReleaseTaskEvent event);
 
 private:
+    // The release time the row shows: empty while the task is releasing.
+    QString shownReleaseTime() const;
+
     int m_nTaskId;
     Loomkit::CStandardItem* m_pItem = nullptr;
     CReleaseTaskHandle* m_pHandle = nullptr;

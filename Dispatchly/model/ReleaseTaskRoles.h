@@ -15,7 +15,7 @@ enum ReleaseTaskRole : int
     DetailPixmapRole = Qt::UserRole + 50, // QPixmap
     CancelPixmapRole = Qt::UserRole + 51, // QPixmap, enabled only while releasing
     StatusTextRole = Qt::UserRole + 74,   // translated state text
-    ReleaseTimeRole = Qt::UserRole + 83,  // empty while releasing or canceled
+    ReleaseTimeRole = Qt::UserRole + 83,  // empty while releasing
     DetailTextRole = Qt::UserRole + 210,  // "Release Detail"
     CancelTextRole = Qt::UserRole + 211,  // "Cancel"
 };

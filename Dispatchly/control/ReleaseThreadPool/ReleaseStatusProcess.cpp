@@ -11,6 +11,7 @@
 #include <Keel/CSingleton.h>
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -52,6 +53,45 @@ int ReleaseStatusProcess::releaseStatusOfUploadType(int nType)
     }
 }
 
+void ReleaseStatusProcess::watchFetchStart(int nTaskId, int nDeviceId)
+{
+    if (!HasInstance())
+        return;
+    ReleaseStatusProcess* pProcess = Instance();
+    QMetaObject::invokeMethod(
+        pProcess, [pProcess, nTaskId, nDeviceId]() { pProcess->startFetchWatch(nTaskId, nDeviceId); },
+        Qt::AutoConnection);
+}
+
+void ReleaseStatusProcess::setFetchStartTimeoutMs(int nMs)
+{
+    m_nFetchStartTimeoutMs = nMs;
+}
+
+void ReleaseStatusProcess::startFetchWatch(int nTaskId, int nDeviceId)
+{
+    const quint64 nWatch = ++m_nLastWatch;
+    m_mapFetchWatches[nDeviceId] = SFetchWatch{nTaskId, nWatch};
+    QTimer::singleShot(m_nFetchStartTimeoutMs, this,
+                       [this, nDeviceId, nWatch]() { onFetchStartTimedOut(nDeviceId, nWatch); });
+}
+
+void ReleaseStatusProcess::onFetchStartTimedOut(int nDeviceId, quint64 nWatch)
+{
+    const auto it = m_mapFetchWatches.find(nDeviceId);
+    if (it == m_mapFetchWatches.end() || it->second.nWatch != nWatch)
+        return; // the transfer began, or a newer command restarted the watch
+    const int nTaskId = it->second.nTaskId;
+    m_mapFetchWatches.erase(it);
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(nTaskId);
+    ReleaseDeviceInfo device;
+    if (!pTask || !pTask->findReleaseDevice(nDeviceId, device) || device.nReleaseStatus != Releasing)
+        return;
+    KEEL_LOG_ERROR("Release task %d: terminal %d took the release command but did not begin to fetch it within %d ms",
+                   nTaskId, nDeviceId, m_nFetchStartTimeoutMs);
+    pTask->setDeviceReleaseStatus(nDeviceId, Failed);
+}
+
 void ReleaseStatusProcess::onReleaseStateUpdate(const UploadState& record)
 {
     if (record.nLinkHandle == 0 || record.byIgnore != 0)
@@ -61,6 +101,7 @@ void ReleaseStatusProcess::onReleaseStateUpdate(const UploadState& record)
     if (!pDevice)
         return;
     const int nDeviceId = pDevice->getID();
+    m_mapFetchWatches.erase(nDeviceId); // its transfer has begun
     KEEL_LOG_DEBUG("ReleaseStatusProcess::onReleaseStateUpdate idDevice=%d", nDeviceId);
     m_vecPending.push_back(SPendingRecord{record, nDeviceId});
     // Queued behind the records already waiting in the event loop.

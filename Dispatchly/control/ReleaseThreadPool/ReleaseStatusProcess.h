@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace dispatchly {
@@ -16,6 +17,11 @@ namespace dispatchly {
 // arrive in one pass of the event loop; they go to the release work group
 // as one job (one worker wake-up, not one per record), where
 // updateReleaseStatus applies them in arrival order.
+//
+// It also watches each terminal that took a release command until its
+// transfer begins: a terminal that sends no transfer record within the
+// fetch time-out ends failed in its task, which the task's notices carry to
+// the task list and the status dialog.
 class ReleaseStatusProcess : public QObject, public Loomkit::CObjectSingleton<ReleaseStatusProcess>
 {
     Q_OBJECT
@@ -42,6 +48,16 @@ public:
     // Replaces the call into the public listener (tests).
     void setLinkDataRemover(LinkDataRemover remover);
 
+    // How long a terminal that took a release command may take to begin
+    // fetching it, as long as an upgrade may take to connect.
+    static constexpr int kFetchStartTimeoutMs = 60000;
+    // From any thread, after terminal nDeviceId took the command of task
+    // nTaskId: starts (or restarts) its watch. Without the process-wide
+    // instance (the plug-in not started) nothing is watched.
+    static void watchFetchStart(int nTaskId, int nDeviceId);
+    // Tests shorten the time-out; watches already running keep theirs.
+    void setFetchStartTimeoutMs(int nMs);
+
 public slots:
     void onReleaseStateUpdate(const Datacourt::UploadState& record);
 
@@ -52,9 +68,20 @@ private:
         int nDeviceId;
     };
     void flushRecords();
+    void startFetchWatch(int nTaskId, int nDeviceId);
+    void onFetchStartTimedOut(int nDeviceId, quint64 nWatch);
+
+    struct SFetchWatch
+    {
+        int nTaskId;
+        quint64 nWatch; // which watch of the terminal the timer belongs to
+    };
 
     LinkDataRemover m_removeLinkData;
-    std::vector<SPendingRecord> m_vecPending; // GUI thread
+    std::vector<SPendingRecord> m_vecPending;     // GUI thread
+    std::map<int, SFetchWatch> m_mapFetchWatches; // by terminal id, GUI thread
+    quint64 m_nLastWatch = 0;
+    int m_nFetchStartTimeoutMs = kFetchStartTimeoutMs;
 };
 
 } // namespace dispatchly

@@ -192,8 +192,10 @@ bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eS
         std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
         eTaskState = static_cast<ReleaseStatus>(derivedStateLocked());
     }
-    const bool bFinal = eTaskState == Success || eTaskState == Failed;
-    return storeTaskState(eTaskState, bFinal ? currentReleaseTime() : std::string());
+    // A task that ends (also one the operator cancels) is stamped with the
+    // time it ended; one that releases again has no release time yet.
+    const bool bEnded = eTaskState == Success || eTaskState == Failed || eTaskState == Canceled;
+    return storeTaskState(eTaskState, bEnded ? currentReleaseTime() : std::string());
 }
 
 bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState)

@@ -67,8 +67,8 @@ public:
     bool setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime);
     // An operator's or release job's change: stores the terminal's state and
     // posts its notice (nothing for an unknown terminal), then derives,
-    // stores and announces the task state (with the present time for 2 and
-    // 3, else empty). False when a store failed.
+    // stores and announces the task state (with the present time for 2, 3
+    // and 4, else empty). False when a store failed.
     bool setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState);
     // A change that must not overrule a final state: only a terminal at 1
     // or 5 is changed and stored; no notice, the task state stays. True

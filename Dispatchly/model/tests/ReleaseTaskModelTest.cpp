@@ -142,6 +142,53 @@ TEST_F(ReleaseTaskModelTest, ExistingTasksAreRowsWithTheirRoles)
     EXPECT_EQ(0, missing.rowCount());
 }
 
+TEST_F(ReleaseTaskModelTest, RowsOfStoredTasksShowTheirStoredTimeUnlessReleasing)
+{
+    struct SCase
+    {
+        int nState;
+        QString strTimeShown;
+    };
+    const SCase cases[] = {
+        {Success, "2026-12-14 05:00:01"},
+        {Failed, "2026-12-14 05:00:02"},
+        {Canceled, "2026-12-14 05:00:03"},
+        {Releasing, ""},
+    };
+    int nCase = 0;
+    for (const SCase& c : cases) {
+        auto pTask = manager()->createTask(info("stored " + std::to_string(++nCase), {1}));
+        ASSERT_TRUE(pTask);
+        ASSERT_TRUE(pTask->setTaskReleaseStatus(static_cast<ReleaseStatus>(c.nState),
+                                                "2026-12-14 05:00:0" + std::to_string(nCase)));
+    }
+    drainToGui();
+    // As after a restart: the rows are made from the tasks as they are.
+    ReleaseTaskManageModel model(manager());
+    ASSERT_EQ(static_cast<int>(sizeof(cases) / sizeof(cases[0])), model.rowCount());
+    for (int nRow = 0; nRow < model.rowCount(); ++nRow)
+        EXPECT_EQ(cases[nRow].strTimeShown, model.index(nRow, 0).data(ReleaseTimeRole).toString()) << nRow;
+}
+
+TEST_F(ReleaseTaskModelTest, ATerminalsNoticeShowsNoTimeWhileItsTaskIsReleasing)
+{
+    auto pTask = manager()->createTask(info("two terminals", {1, 2}));
+    ASSERT_TRUE(pTask);
+    ASSERT_TRUE(waitFor([&] { return m_pModel->rowCount() == 1; }));
+    ASSERT_TRUE(pTask->setTaskReleaseStatus(Releasing, "2026-01-01 00:00:01"));
+    ASSERT_TRUE(pTask->setDeviceReleaseStatus(2, Releasing));
+    // Terminal 1 succeeds while terminal 2 still fetches: the task stays releasing.
+    ASSERT_TRUE(pTask->setDeviceReleaseStatus(1, Success));
+    drainToGui();
+    ASSERT_TRUE(
+        waitFor([&] { return role(pTask->getTaskId(), StatusTextRole).toString() == QStringLiteral("Releasing"); }));
+    EXPECT_EQ(QString(), role(pTask->getTaskId(), ReleaseTimeRole).toString());
+    ASSERT_TRUE(pTask->setDeviceReleaseStatus(2, Success));
+    drainToGui();
+    ASSERT_TRUE(waitFor([&] { return !role(pTask->getTaskId(), ReleaseTimeRole).toString().isEmpty(); }));
+    EXPECT_EQ(QString::fromStdString(pTask->getReleaseTime()), role(pTask->getTaskId(), ReleaseTimeRole).toString());
+}
+
 TEST_F(ReleaseTaskModelTest, StateNoticesSetTheTextsTimesAndCancelPixmap)
 {
     auto pTask = manager()->createTask(info("task", {1}));
@@ -162,9 +209,10 @@ TEST_F(ReleaseTaskModelTest, StateNoticesSetTheTextsTimesAndCancelPixmap)
         {Success, "2026-01-01 00:00:02", "Published(published successfully)", "2026-01-01 00:00:02", false},
         {Releasing, "", "Releasing", "", true},
         {Failed, "2026-01-01 00:00:03", "Published(failed)", "2026-01-01 00:00:03", false},
-        {Canceled, "2026-01-01 00:00:04", "Release Canceled", "", false},
+        // A canceled task keeps the time it was canceled at.
+        {Canceled, "2026-01-01 00:00:04", "Release Canceled", "2026-01-01 00:00:04", false},
         // State 1 keeps text and time and disables the cancel picture.
-        {NotRelease, "2026-01-01 00:00:05", "Release Canceled", "", false},
+        {NotRelease, "2026-01-01 00:00:05", "Release Canceled", "2026-01-01 00:00:04", false},
     };
     for (const SCase& c : cases) {
         ASSERT_TRUE(pTask->setTaskReleaseStatus(static_cast<ReleaseStatus>(c.nState), c.szTime));

@@ -5,6 +5,7 @@
 #include "DispatchlyWorkGroup.h"
 #include "ReleaseRecords.h"
 #include "ReleaseStatus.h"
+#include "ReleaseStatusProcess.h"
 #include "ReleaseTime.h"
 
 #include <CBackgroundWorkGroup.h>
@@ -27,7 +28,8 @@ void CreateScheduleReleseTask::startRelease()
     if (!pTask) {
         KEEL_LOG_ERROR("Release task \"%s\" not created: %s", m_releaseInfo.strTaskName.c_str(), strError.c_str());
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-            tr("create release task failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo());
+            tr("create release task failed.") + QStringLiteral(" ") +
+            Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo());
         return;
     }
     m_nTaskId = pTask->getTaskId();
@@ -88,6 +90,7 @@ void CreateScheduleReleseTask::releaseToDevice(const ReleaseDeviceJob& job, ovix
         pTask->setDeviceSequence(nDevice, recordSequence(job.lSequence));
         if (!pDevice->doScheduleRelease(record))
             return fail("the schedule release was refused");
+        ReleaseStatusProcess::watchFetchStart(job.nTaskId, nDevice);
         return;
     }
     case InsertProgram: {
@@ -98,6 +101,7 @@ void CreateScheduleReleseTask::releaseToDevice(const ReleaseDeviceJob& job, ovix
         pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
         if (!pDevice->doDeviceControlProgramInsert(releaseServerPort(), record))
             return fail("the program insert was refused");
+        ReleaseStatusProcess::watchFetchStart(job.nTaskId, nDevice);
         return;
     }
     default: return fail("the release mode sends nothing to terminals");

@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dispatchly {
 
 namespace {
@@ -122,7 +124,13 @@ InsertTextReleaseWidget::InsertTextReleaseWidget(QWidget* pParent)
     pTable->setColumnWidth(ColumnCheck, 48);
     pTable->setColumnWidth(ColumnNumber, 48);
     pTable->setColumnWidth(ColumnContent, 380);
-    pTable->setColumnWidth(ColumnPlayTime, 250);
+    // The play time shows two whole date-times side by side: the column is
+    // as wide as its editor wants (in the page's font and style), 250 at least.
+    {
+        Loomkit::CRangeDateTimeEdit probe(pTable);
+        probe.hide();
+        pTable->setColumnWidth(ColumnPlayTime, std::max(250, probe.sizeHint().width()));
+    }
     pTable->installEventFilter(this);
 
     connectForm();

@@ -383,7 +383,7 @@ void ReleaseManageFrame::cancelTask(int idTask)
         pTask->setTaskReleaseStatus(Canceled, currentReleaseTime());
         toast(tr("cancel release task success."), this);
     } else {
-        toast(tr("cancel release failed.") + strError, Loomkit::GetIndependentWindow(this));
+        toast(tr("cancel release failed.") + QStringLiteral(" ") + strError, Loomkit::GetIndependentWindow(this));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ReleaseOperationProxy.h"
 #include "ReleaseRecords.h"
 #include "ReleaseStatus.h"
+#include "ReleaseStatusProcess.h"
 
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CErrorInfoMgr.h>
@@ -370,7 +371,8 @@ void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
         pTask->getReleaseType() == InsertProgram ? pDevice->doDeviceControl(12) : pDevice->doCancelRelease();
     if (!bCancelled) {
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-            tr("cancel release failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(), window());
+            tr("cancel release failed.") + QStringLiteral(" ") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(),
+            window());
         return;
     }
     Datacourt::CUplinqPublicListener::Instance()->cancelReleaseUploadTask(pDevice->getDevAccount());
@@ -425,7 +427,9 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
         pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
         bSent = pDevice->doReScheduleRelease(pTask->getSourceId(), lSequence);
     }
-    if (!bSent) {
+    if (bSent) {
+        ReleaseStatusProcess::watchFetchStart(m_nShownTaskId, nDevice);
+    } else {
         // Nothing was sent: the terminal keeps its earlier state and Republish stays offered.
         if (bKnown)
             pTask->setDeviceReleaseStatus(nDevice, static_cast<ReleaseStatus>(before.nReleaseStatus));
@@ -435,7 +439,8 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
             setButtons(nRow, false, true);
         }
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-            tr("republishing failed.") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(), window());
+            tr("republishing failed.") + QStringLiteral(" ") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(),
+            window());
     }
 }
 

@@ -1,9 +1,12 @@
 #include "ReleaseOperationProxy.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSpacerItem>
+
+#include <algorithm>
 
 namespace dispatchly {
 
@@ -23,8 +26,13 @@ ReleaseOperationProxy::ReleaseOperationProxy(ovixhub::ID idDevice, int nRow, QSt
     m_pCancel->setObjectName(QStringLiteral("pushButtonCancelRelease"));
     m_pRepublish = new QPushButton(tr("republish"), this);
     m_pRepublish->setObjectName(QStringLiteral("pushButtonRepublish"));
+    // Each button as wide as its text in the 12 px font the status table's
+    // style gives it, so that both fit the operation column side by side.
+    QFont font = m_pCancel->font();
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
     for (QPushButton* pButton : {m_pCancel, m_pRepublish}) {
-        pButton->setFixedSize(100, 32);
+        pButton->setFixedSize(std::max(64, metrics.horizontalAdvance(pButton->text()) + 16), 32);
         pButton->setFlat(false);
         pButtons->addWidget(pButton);
     }

@@ -158,10 +158,10 @@ TEST_F(ReleaseTaskTest, DeviceStatusStoresAndAnnouncesTheTerminalThenTheDerivedT
         int nOther;       // state of terminal 11 first
         int nSet;         // set on terminal 10
         int nTaskState;   // derived
-        bool bTimeFilled; // finishing time for 2 and 3
+        bool bTimeFilled; // the time the task ended: 2, 3 and 4
     };
     const SCase cases[] = {
-        {Success, Success, Success, true},      {Success, Failed, Failed, true}, {Success, Canceled, Canceled, false},
+        {Success, Success, Success, true},      {Success, Failed, Failed, true}, {Success, Canceled, Canceled, true},
         {Success, Releasing, Releasing, false}, {Failed, Success, Failed, true},
     };
     for (const SCase& c : cases) {

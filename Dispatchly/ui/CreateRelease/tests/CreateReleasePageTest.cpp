@@ -385,7 +385,8 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     clickRelease();
     EXPECT_EQ(1, finished.count());
     ASSERT_EQ(1, toasts().size());
-    EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("create release task failed."))) << qPrintable(toasts().at(0));
+    // The page's text and the data library's reason, as one sentence after the other.
+    EXPECT_EQ(QStringLiteral("create release task failed. The task name already exists."), toasts().at(0));
 }
 
 } // namespace dispatchly

@@ -7,12 +7,15 @@
 #include "InsertTextReleaseWidget.h"
 
 #include <ZoneGuard.h>
+#include <Loomkit/CDateTimeEdit.h>
 #include <Loomkit/CRangeDateTimeEdit.h>
 #include <Loomkit/CTableWidget.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -119,6 +122,22 @@ TEST_F(InsertTextPageTest, StartsWithOneCheckedRowAndTheStartSettings)
     ASSERT_TRUE(pPlayTime);
     EXPECT_EQ(QDateTime(QDate::currentDate(), QTime(0, 0, 0)), pPlayTime->GetBeginDateTime());
     EXPECT_EQ(QDateTime(QDate::currentDate(), QTime(23, 59, 59)), pPlayTime->GetEndDateTime());
+}
+
+TEST_F(InsertTextPageTest, ThePlayTimeColumnShowsBothDateTimesWhole)
+{
+    click("toolButtonAddText");
+    QApplication::processEvents();
+    for (int nRow = 0; nRow < table()->rowCount(); ++nRow) {
+        auto* pPlayTime = qobject_cast<Loomkit::CRangeDateTimeEdit*>(table()->cellWidget(nRow, 3));
+        ASSERT_TRUE(pPlayTime);
+        EXPECT_GE(table()->columnWidth(3), pPlayTime->sizeHint().width()) << nRow;
+        // Each edge's field holds its whole "yyyy-MM-dd HH:mm:ss" text.
+        for (QDateTimeEdit* pEdge : {static_cast<QDateTimeEdit*>(pPlayTime->GetBeginEdit()),
+                                     static_cast<QDateTimeEdit*>(pPlayTime->GetEndEdit())}) {
+            EXPECT_GE(pEdge->width(), pEdge->sizeHint().width()) << nRow << " " << qPrintable(pEdge->text());
+        }
+    }
 }
 
 TEST_F(InsertTextPageTest, ASixthAddShowsTheLimit)

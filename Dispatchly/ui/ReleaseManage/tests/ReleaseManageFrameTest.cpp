@@ -385,7 +385,7 @@ TEST_F(ReleaseManageFrameTest, CancelRefusedByOneTerminalReportsTheErrorAndKeeps
     EXPECT_EQ(terminalState(nTask, vecDevices.at(2)), Canceled);
     EXPECT_EQ(taskState(nTask), Releasing);
     ASSERT_EQ(toasts().size(), 1);
-    EXPECT_TRUE(toasts().front().startsWith(QStringLiteral("cancel release failed.")));
+    EXPECT_TRUE(toasts().front().startsWith(QStringLiteral("cancel release failed. ")));
     EXPECT_GT(toasts().front().size(), QStringLiteral("cancel release failed.").size());
 }
 

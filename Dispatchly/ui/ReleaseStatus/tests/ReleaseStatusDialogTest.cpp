@@ -7,6 +7,7 @@
 #include "ReleaseFixture.h"
 #include "ReleaseOperationProxy.h"
 #include "ReleaseStatus.h"
+#include "ReleaseStatusProcess.h"
 
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Loomkit/CProgressBar.h>
@@ -15,7 +16,9 @@
 #include <Uplinqcms/Uplinqcms.h>
 #include <Uplinqrecords/UplinqCommandRecords.h>
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTableView>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -334,7 +337,7 @@ TEST_F(ReleaseStatusDialogTest, CancelSendsByTaskKindAndMarksTheTerminalCanceled
     Loomkit::CTestSeams::Instance()->clear();
     click(m_pDialog->operationWidget(0)->cancelButton(), 1);
     ASSERT_EQ(1, toasts().size());
-    EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("cancel release failed."))) << qPrintable(toasts().at(0));
+    EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("cancel release failed. "))) << qPrintable(toasts().at(0));
     EXPECT_GT(toasts().at(0).size(), QStringLiteral("cancel release failed.").size());
     EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
     EXPECT_TRUE(cancelEnabled(0));
@@ -374,9 +377,68 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
     terminal(0).commands().refuse(NET_UCMS_CMD_RESCHEDULE, 9);
     click(m_pDialog->operationWidget(0)->republishButton(), 1);
     ASSERT_EQ(1, toasts().size());
-    EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("republishing failed."))) << qPrintable(toasts().at(0));
+    EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("republishing failed. "))) << qPrintable(toasts().at(0));
     EXPECT_EQ(Failed, deviceState(nTask, nDevice));
     EXPECT_TRUE(republishShown(0));
+}
+
+TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetchTimeOut)
+{
+    ReleaseStatusProcess* pProcess = ReleaseStatusProcess::CreateInstance();
+    pProcess->setFetchStartTimeoutMs(300);
+    const int nFetching = online("hall", 2);
+    const int nSilent = online("lobby", 3);
+    const int nTask = createTask(Schedule, {nFetching, nSilent}, 33);
+    setState(nTask, nFetching, Failed);
+    setState(nTask, nSilent, Failed);
+    m_pDialog->showTask(nTask);
+
+    // Both republished; only the first begins its transfer.
+    click(m_pDialog->operationWidget(0)->republishButton(), 1);
+    click(m_pDialog->operationWidget(1)->republishButton(), 1);
+    EXPECT_EQ(QStringLiteral("publishing..."), text(1, 2));
+    Datacourt::UploadState record;
+    record.strDevAccount = "hall";
+    record.nLinkHandle = 7;
+    record.type = Datacourt::UploadState::Publishing;
+    record.nProgress = 10;
+    emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(record);
+
+    ASSERT_TRUE(waitUntil([&] { return text(1, 2) == QStringLiteral("publishing failed."); }));
+    EXPECT_TRUE(republishShown(1));
+    EXPECT_FALSE(cancelEnabled(1));
+    EXPECT_EQ(Failed, deviceState(nTask, nSilent));
+    // The terminal that began fetching is still on its way (its watch ran out first).
+    EXPECT_EQ(QStringLiteral("publishing..."), text(0, 2));
+    EXPECT_EQ(Releasing, deviceState(nTask, nFetching));
+    EXPECT_EQ(Releasing, manager()->getTask(nTask)->getReleaseStatus());
+    ReleaseStatusProcess::DeleteInstance();
+}
+
+TEST_F(ReleaseStatusDialogTest, BothRowButtonsFitTheOperationColumn)
+{
+    std::vector<int> vecDevices;
+    for (int i = 0; i < 12; ++i) // enough rows for the table's scroll bar
+        vecDevices.push_back(registered("screen " + std::to_string(i), 10 + i));
+    const int nTask = createTask(Schedule, vecDevices);
+    for (int nDevice : vecDevices)
+        setState(nTask, nDevice, Failed);
+    m_pDialog->setGeometry(400, 0, 800, 700);
+    m_pDialog->show();
+    m_pDialog->showTask(nTask);
+    QApplication::processEvents();
+    auto* pTable = m_pDialog->findChild<QTableView*>(QStringLiteral("tableViewReleaseDevice"));
+    ASSERT_TRUE(pTable);
+    const QRect cell = pTable->visualRect(m_pDialog->rowModel()->index(0, 4));
+    ASSERT_TRUE(republishShown(0));
+    for (QPushButton* pButton :
+         {m_pDialog->operationWidget(0)->cancelButton(), m_pDialog->operationWidget(0)->republishButton()}) {
+        const QRect shown(pButton->mapTo(pTable->viewport(), QPoint(0, 0)), pButton->size());
+        EXPECT_TRUE(cell.contains(shown)) << qPrintable(pButton->text());
+        EXPECT_LE(shown.right(), pTable->viewport()->width()) << qPrintable(pButton->text());
+        EXPECT_LE(pButton->fontMetrics().horizontalAdvance(pButton->text()), pButton->width())
+            << qPrintable(pButton->text());
+    }
 }
 
 TEST_F(ReleaseStatusDialogTest, RepublishedInsertIsFollowedWhateverItsNewSequence)
