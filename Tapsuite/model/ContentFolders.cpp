@@ -1,5 +1,6 @@
 #include "ContentFolders.h"
 
+#include <Keel/CLog.h>
 #include <Loomkit/LoomkitText.h>
 
 #include <QDir>
@@ -11,7 +12,7 @@ namespace {
 
 QFileInfoList subFolders(const QString& strPath)
 {
-    return QDir(strPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return plainEntries(strPath, true, nullptr);
 }
 
 ContentFolder folderOf(const QFileInfo& info)
@@ -23,6 +24,29 @@ ContentFolder folderOf(const QFileInfo& info)
 }
 
 } // namespace
+
+QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped)
+{
+    // System brings broken links, pipes, sockets and devices into the list, so that they are named.
+    const QDir::Filters filters = (bFolders ? QDir::Dirs : QDir::Files) | QDir::System | QDir::NoDotAndDotDot;
+    const QDir dir(strFolder);
+    const QFileInfoList entries = bFolders ? dir.entryInfoList(filters, QDir::Unsorted)
+                                           : dir.entryInfoList(contentFilePatterns(), filters, QDir::Unsorted);
+    QFileInfoList plain;
+    for (const QFileInfo& info : entries) {
+        if (!info.isSymLink() && (bFolders ? info.isDir() : info.isFile())) {
+            plain.append(info);
+            continue;
+        }
+        // Layout checks pass no list and log nothing: the scan after them names each entry once.
+        if (!pSkipped)
+            continue;
+        KEEL_LOG_INFO("Hologram content: %s left out: a link or not a plain %s.",
+                      info.absoluteFilePath().toUtf8().constData(), bFolders ? "folder" : "file");
+        pSkipped->append(info.absoluteFilePath());
+    }
+    return plain;
+}
 
 QStringList contentFilePatterns()
 {
@@ -59,29 +83,28 @@ bool isContentFolderLayout(const QString& strPath)
     return true;
 }
 
-void scanContentFolders(ContentFolderList& output, const QString& strPath)
+void scanContentFolders(ContentFolderList& output, const QString& strPath, QStringList* pSkipped)
 {
     output.series.clear();
     output.products.clear();
-    for (const QFileInfo& seriesInfo : subFolders(strPath)) {
+    for (const QFileInfo& seriesInfo : plainEntries(strPath, true, pSkipped)) {
         std::vector<ContentFolder> products;
-        for (const QFileInfo& productInfo : subFolders(seriesInfo.absoluteFilePath()))
+        for (const QFileInfo& productInfo : plainEntries(seriesInfo.absoluteFilePath(), true, pSkipped))
             products.push_back(folderOf(productInfo));
         output.series.push_back(folderOf(seriesInfo));
         output.products.push_back(products);
     }
 }
 
-void buildFolderContent(SeriesContentList& output, const ContentFolderList& input)
+void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped)
 {
     output.clear();
     for (size_t i = 0; i < input.series.size() && i < input.products.size(); ++i) {
         SeriesContent& series = output[input.series[i].name];
         for (const ContentFolder& productFolder : input.products[i]) {
             std::set<ContentFile> files;
-            const QDir dir(Loomkit::ConvertToUnicode(productFolder.path));
-            for (const QString& strFile :
-                 dir.entryList(contentFilePatterns(), QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+            for (const QFileInfo& info : plainEntries(Loomkit::ConvertToUnicode(productFolder.path), false, pSkipped)) {
+                const QString strFile = info.fileName();
                 const int nKind = contentFileKind(strFile);
                 if (nKind >= 0)
                     files.insert(ContentFile{nKind, Loomkit::ConvertFromUnicode(strFile).toStdString()});

@@ -5,7 +5,9 @@
 #pragma once
 #include "SeriesContentList.h"
 
+#include <QFileInfoList>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -43,13 +45,23 @@ QStringList contentFilePatterns();
 // "title"), 1 other picture (png, jpg, jpeg), -1 not content.
 int contentFileKind(const QString& strFileName);
 
+// What an import may carry from a folder: its sub-folders (bFolders) or its
+// content files. A content folder is not this program's: symbolic links
+// (which may lead anywhere) and anything that is neither a regular file nor
+// a folder are left out; when pSkipped is given, each path is appended to
+// it and logged.
+QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped);
+
 // True when the folder has at least one sub-folder, each of those has at
-// least one sub-folder, and none of those has a sub-folder.
+// least one sub-folder, and none of those has a sub-folder (links and
+// special files do not count).
 bool isContentFolderLayout(const QString& strPath);
-// Records the series and product folders of the path (output emptied first).
-void scanContentFolders(ContentFolderList& output, const QString& strPath);
+// Records the series and product folders of the path (output emptied
+// first); the entries left out are appended to pSkipped.
+void scanContentFolders(ContentFolderList& output, const QString& strPath, QStringList* pSkipped = nullptr);
 // The content files of every product folder (output emptied first); every
-// series and product folder gets an entry, also without files.
-void buildFolderContent(SeriesContentList& output, const ContentFolderList& input);
+// series and product folder gets an entry, also without files. The entries
+// left out are appended to pSkipped.
+void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped = nullptr);
 
 } // namespace Tapsuite

@@ -11,7 +11,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace Tapsuite {
 
@@ -42,17 +45,25 @@ public:
     // an earlier run of the same second holds that name.
     bool createRoot()
     {
-        if (m_pSetup)
+        if (m_pSetup) {
             m_pSetup->strRoot.clear();
+            m_pSetup->skipped.clear();
+        }
         const QString strBase = m_pSetup && !m_pSetup->strStagingBase.isEmpty()
             ? m_pSetup->strStagingBase
             : Loomkit::GetTargetPathFile(QStringLiteral("releaseContent"));
         const QString strStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-        if (!Datacourt::FileController::CreateFileDirectory(bytesOf(strBase)))
+        // The staging folders hold copies of what goes to the terminals: the
+        // program's user alone reads them (base and root 0700).
+        if (!Datacourt::FileController::CreateFileDirectory(bytesOf(strBase)) ||
+            !QFile::setPermissions(strBase, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            KEEL_LOG_ERROR("Hologram update: the staging base %s was not made the owner's alone.",
+                           bytesOf(strBase).c_str());
             return false;
+        }
         // mkdir fails on a name that is taken, also by another process at the same moment.
         QString strRoot = QDir(strBase).filePath(strStamp);
-        for (int i = 1; !QDir().mkdir(strRoot); ++i) {
+        for (int i = 1; ::mkdir(QFile::encodeName(strRoot).constData(), 0700) != 0; ++i) {
             if (!QFileInfo::exists(strRoot) || i > 1000) {
                 KEEL_LOG_ERROR("Hologram update: the staging folder %s was not created.", bytesOf(strRoot).c_str());
                 return false;
@@ -72,8 +83,13 @@ public:
     {
         const QDir dir(textOf(product.path));
         const std::string strProductTarget = joined(strTarget, product.name);
-        for (const QString& strFile :
-             dir.entryList(contentFilePatterns(), QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        // Listed again: the folder may have changed since the scan.
+        QStringList skipped;
+        const QFileInfoList files = plainEntries(dir.path(), false, &skipped);
+        if (m_pSetup)
+            m_pSetup->skipped += skipped;
+        for (const QFileInfo& info : files) {
+            const QString strFile = info.fileName();
             const std::string strSource = bytesOf(dir.filePath(strFile));
             const std::string strCopy = bytesOf(QDir(textOf(strProductTarget)).filePath(strFile));
             const bool bCopied = m_pSetup && m_pSetup->copy
@@ -110,7 +126,8 @@ public:
 private:
     bool zip(const std::string& strZip, const std::string& strFolder)
     {
-        return CZipAndUnzip::CompressFromDirToZip(strZip.c_str(), strFolder.c_str(), 1, "") == 1;
+        return CZipAndUnzip::CompressFromDirToZip(strZip.c_str(), strFolder.c_str(), 1, "") == 1 &&
+            QFile::setPermissions(textOf(strZip), QFile::ReadOwner | QFile::WriteOwner);
     }
 
     bool upload(std::string& strLocation, const std::string& strZip)

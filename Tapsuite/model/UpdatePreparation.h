@@ -9,6 +9,7 @@
 #include <Datacourt/HologramUpdateRecords.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -44,7 +45,8 @@ struct PreparationSetup
     QString strStagingBase; // empty: "releaseContent" in the program folder
     UploadFunction upload;  // empty: the data library's file transfer
     CopyFunction copy;      // empty: Datacourt::FileController::CopyFileW
-    QString strRoot;        // out: the staging root of the run
+    QString strRoot;        // out: the staging root of the run (mode 0700)
+    QStringList skipped;    // out: the source entries left out (links, special files)
 };
 
 // The scanned folders that the selection names, in the selection's order,

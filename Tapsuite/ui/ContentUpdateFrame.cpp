@@ -334,11 +334,21 @@ void ContentUpdateFrame::onSelectPathChanged(QString inputStr)
             this, [this] { m_fileSelectComboBox->setToolTip(m_strCurrentPath); }, Qt::QueuedConnection);
         return;
     }
-    scanContentFolders(m_scannedFolders, inputStr);
+    QStringList skipped;
+    scanContentFolders(m_scannedFolders, inputStr, &skipped);
     SeriesContentList content;
-    buildFolderContent(content, m_scannedFolders);
+    buildFolderContent(content, m_scannedFolders, &skipped);
     m_fileContentFileWidget->showContent(content, ContentTreeWidget::ModeCheck);
     m_strCurrentPath = inputStr;
+    if (!skipped.isEmpty())
+        toast(skippedNotice(skipped));
+}
+
+QString ContentUpdateFrame::skippedNotice(const QStringList& skipped) const
+{
+    if (skipped.isEmpty())
+        return QString();
+    return tr("Left out, a link or not a plain file or folder: %1").arg(skipped.join(QStringLiteral(", ")));
 }
 
 void ContentUpdateFrame::onAddPBtnClicked()
@@ -494,6 +504,8 @@ void ContentUpdateFrame::runContentUpdate()
     // A failed preparation has removed its staging already.
     if (nResult == PrepareOk)
         m_strStagingRoot = setup.strRoot;
+    if (!setup.skipped.isEmpty())
+        m_resultLines.append(skippedNotice(setup.skipped));
     switch (nResult) {
     case PrepareOk:
         deliverToDevices();

@@ -87,6 +87,9 @@ private:
     void loadDeviceContent();
     void runContentUpdate();
     void finishUpdate();
+    // The operator's notice of the content entries an import or update left
+    // out (links, special files); empty when none was.
+    QString skippedNotice(const QStringList& skipped) const;
     void deliverToDevices();
 
     QPushButton* m_backPBtn = nullptr;

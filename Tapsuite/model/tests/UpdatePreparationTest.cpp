@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <map>
@@ -308,3 +310,63 @@ TEST(UpdateRequest, BodyCarriesFullAddressesAndRemovals)
 }
 
 } // namespace
+
+// A content folder is not this program's: links (to a private file, to the
+// host-name file, to a folder outside) and a pipe stay out of the scan, the
+// staging copy and the zips, and each is named.
+TEST_F(UpdatePreparation, LinksAndSpecialFilesAreLeftOutAndNamed)
+{
+    const QString strIn = m_dir.filePath(QStringLiteral("in"));
+    const QString strPrivate = m_dir.filePath(QStringLiteral("private.png"));
+    {
+        QFile file(strPrivate);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+    }
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("outside/o1"))));
+    const QStringList entries = {strIn + "/A/a1/secret.png", strIn + "/A/a1/host.jpg", strIn + "/A/a1/pipe.png",
+                                 strIn + "/A/away", strIn + "/A/a2/gone.png"};
+    ASSERT_TRUE(QFile::link(strPrivate, entries[0]));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), entries[1]));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(entries[2]).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("outside")), entries[3]));
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("nothing")), entries[4]));
+
+    // The scan of SetUp was before the links: the staging copy meets them itself.
+    SeriesContentList selection;
+    selection["A"];
+    Datacourt::SeriesUpdate record;
+    ASSERT_EQ(prepareSeriesUpdate(record, select(selection), &m_setup), PrepareOk);
+    EXPECT_EQ(zipEntries(m_setup.strRoot + "/A.zip"),
+              (std::set<std::string>{"a1/", "a1/title.png", "a1/x.mp4", "a2/", "a2/y.jpg"}));
+    QStringList copySkipped = m_setup.skipped;
+    copySkipped.sort();
+    QStringList fileEntries = {entries[0], entries[1], entries[2], entries[4]};
+    fileEntries.sort();
+    EXPECT_EQ(copySkipped, fileEntries);
+
+    // Staging is the owner's alone.
+    const auto mode = [](const QString& strPath) { return QFileInfo(strPath).permissions() & 0x7077; };
+    const QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    EXPECT_EQ(mode(m_setup.strStagingBase), ownerFolder);
+    EXPECT_EQ(mode(m_setup.strRoot), ownerFolder);
+    EXPECT_EQ(mode(m_setup.strRoot + "/A.zip"), QFile::ReadOwner | QFile::WriteOwner);
+
+    // A new scan names every entry left out, the folder link with them, and offers none of them.
+    ContentFolderList scanned;
+    QStringList skipped;
+    scanContentFolders(scanned, strIn, &skipped);
+    SeriesContentList content;
+    buildFolderContent(content, scanned, &skipped);
+    skipped.sort();
+    QStringList all = entries;
+    all.sort();
+    EXPECT_EQ(skipped, all);
+    ASSERT_EQ(content.count("A"), 1u);
+    std::set<std::string> products;
+    for (const auto& product : content.at("A").products)
+        products.insert(product.first);
+    EXPECT_EQ(products, (std::set<std::string>{"a1", "a2"}));
+    EXPECT_EQ(content.at("A").products.at("a1").files, (std::set<ContentFile>{{0, "title.png"}, {2, "x.mp4"}}));
+    EXPECT_TRUE(isContentFolderLayout(strIn));
+}

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -450,6 +451,62 @@ TEST_F(ContentUpdate, StagingLivesInTheProgramsDataFolder)
     EXPECT_EQ(ContentUpdateFrame::defaultStagingFolder(), strData + QStringLiteral("/releaseContent"));
     EXPECT_FALSE(
         ContentUpdateFrame::defaultStagingFolder().startsWith(QString::fromStdString(Keel::FileUtil::GetCurExeDir())));
+}
+
+TEST_F(ContentUpdate, LinksInTheContentFolderAreNamedAndNeverReachTheDevice)
+{
+    addDevice("Hall", "series 1 Spring\n");
+    enter({"Hall"});
+    const QString strContent = makeContent({"Autumn/Leaf/title.png"});
+    const QString strPrivate = folder() + QStringLiteral("/private.png");
+    {
+        QFile file(strPrivate);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("private bytes");
+    }
+    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/outside/Hidden")));
+    const QStringList links = {strContent + "/Autumn/Leaf/secret.png", strContent + "/Autumn/Leaf/host.jpg",
+                               strContent + "/Autumn/Away"};
+    ASSERT_TRUE(QFile::link(strPrivate, links[0]));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), links[1]));
+    ASSERT_TRUE(QFile::link(folder() + QStringLiteral("/outside"), links[2]));
+
+    click("m_addPBtn");
+    pick(strContent);
+    ASSERT_EQ(toasts().size(), 1);
+    const QString strNotice = toasts().front();
+    EXPECT_TRUE(strNotice.startsWith(QStringLiteral("Left out, a link or not a plain file or folder: ")))
+        << strNotice.toStdString();
+    for (const QString& strLink : links)
+        EXPECT_TRUE(strNotice.contains(strLink)) << strLink.toStdString();
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    click("m_updatePBtn");
+
+    // The staging copy meets the file links again and names them with the device's line.
+    ASSERT_EQ(toasts().size(), 2);
+    const QStringList lines = toasts().back().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << toasts().back().toStdString();
+    EXPECT_TRUE(lines[0].contains(links[0]) && lines[0].contains(links[1])) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("Hall: content updated."));
+    EXPECT_EQ(deviceContent("Hall").at("Autumn").products.at("Leaf").files, (std::set<ContentFile>{{0, "title.png"}}));
+    EXPECT_EQ(deviceContent("Hall").at("Autumn").products.count("Away"), 0u);
+    QDirIterator unpacked(folder() + QStringLiteral("/device-Hall"), QDir::AllEntries | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+    while (unpacked.hasNext()) {
+        const QString strName = QFileInfo(unpacked.next()).fileName();
+        EXPECT_TRUE(strName != "secret.png" && strName != "host.jpg" && strName != "Hidden") << strName.toStdString();
+    }
+
+    // The upload the storage server keeps, its folder and the staging folder are the owner's alone.
+    const auto mode = [](const QString& strPath) { return QFileInfo(strPath).permissions() & 0x7077; };
+    const QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    ASSERT_EQ(storedFiles().size(), 1);
+    EXPECT_EQ(mode(storedFiles().front()), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(mode(QFileInfo(storedFiles().front()).absolutePath()), ownerFolder);
+    // The run's own root was removed once the device took it (its mode: UpdatePreparation tests).
+    EXPECT_EQ(mode(stagingFolder()), ownerFolder);
 }
 
 TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)

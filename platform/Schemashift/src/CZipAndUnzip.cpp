@@ -33,15 +33,16 @@ bool listEntries(const fs::path& root, std::vector<std::pair<std::string, bool>>
         const fs::file_status status = it->symlink_status(ec);
         if (ec)
             break;
-        if (fs::is_symlink(status)) {
-            it.disable_recursion_pending();
-            continue;
-        }
         const std::string strName = it->path().lexically_relative(root).generic_string();
-        if (fs::is_directory(status))
+        if (fs::is_directory(status)) {
             entries.emplace_back(strName + "/", true);
-        else if (fs::is_regular_file(status))
+        } else if (fs::is_regular_file(status)) {
             entries.emplace_back(strName, false);
+        } else {
+            // A link may lead anywhere: neither it nor a special file goes into a zip.
+            it.disable_recursion_pending();
+            KEEL_LOG_INFO("Zip: %s left out: a link or not a regular file or folder.", it->path().c_str());
+        }
     }
     if (ec)
         KEEL_LOG_ERROR("Zip: listing %s failed: %s", root.string().c_str(), ec.message().c_str());
