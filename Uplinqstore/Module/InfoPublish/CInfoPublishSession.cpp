@@ -559,6 +559,26 @@ void CInfoPublishSession::HandleScreenshotData(int iIndex)
         s.ePhase = EStreamPhase::Discard;
         return;
     }
+    // The host decides first: a picture it refused is never acknowledged,
+    // so the terminal does not take it for delivered.
+    bool bTaken = true;
+    if (m_struParam.fnCallback != nullptr) {
+        NET_UIPS_SCREENSHOT shot{};
+        shot.dwInfo = s.dwShotInfo;
+        shot.dwPicLen = s.dwPicLen;
+        shot.pPic = pPicture;
+        bTaken = m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT, &shot, sizeof(shot), nullptr, 0,
+                                        m_struParam.pUserData) != 0;
+    }
+    s.shot.Close();
+    s.dwPicLen = 0;
+    if (!bTaken) {
+        CORE_LOG_ERR("[%d]ProcessScreenShot: the host refused the picture (index %u); the link is closed", iIndex,
+                     s.dwShotInfo);
+        s.ePhase = EStreamPhase::Discard;
+        shutdown(s.iSocket, SHUT_RDWR);
+        return;
+    }
     char ack[4];
     PutWordLE(ack, 1);
     SendAll(iIndex, ack, 4, false);
@@ -566,18 +586,6 @@ void CInfoPublishSession::HandleScreenshotData(int iIndex)
     PutWordLE(status, 16);
     PutWord(status + 8, 1);
     SendAll(iIndex, status, sizeof(status), false);
-    if (m_struParam.fnCallback != nullptr) {
-        NET_UIPS_SCREENSHOT shot{};
-        shot.dwInfo = s.dwShotInfo;
-        shot.dwPicLen = s.dwPicLen;
-        shot.pPic = pPicture;
-        if (m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT, &shot, sizeof(shot), nullptr, 0,
-                                   m_struParam.pUserData) == 0) {
-            CORE_LOG_ERR("CInfoPublishSession::ProcessScreenShot m_struInfoPublish.fnCB fail");
-        }
-    }
-    s.shot.Close();
-    s.dwPicLen = 0;
     s.ePhase = EStreamPhase::ShotNotice;
 }
 

@@ -14,7 +14,10 @@
 #include <Keel/CSingleton.h>
 #include <Uplinqstore/UplinqInfoPublish.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 
 #include <cstring>
@@ -34,6 +37,30 @@ constexpr int kMaxRequestIndex = 127;
 // Ended links kept for removeReleaseLinkData before the oldest are pruned.
 constexpr size_t kKeptLinks = 1024;
 const char kShotFolder[] = "ScreenShotRecv";
+// A terminal's screen: a picture announcing more pixels than this on a side
+// is refused before it is decoded.
+constexpr int kMaxShotSide = 8192;
+
+// Empty when the bytes decode as a picture of at most kMaxShotSide pixels a
+// side, else why not. Runs on the publish server's receive thread.
+QString pictureFault(const char* pData, uint32_t nLength)
+{
+    QByteArray bytes = QByteArray::fromRawData(pData, int(nLength));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        return QStringLiteral("not a picture");
+    if (size.width() > kMaxShotSide || size.height() > kMaxShotSide)
+        return QStringLiteral("%1 x %2 pixels, more than %3 a side")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kMaxShotSide);
+    if (reader.read().isNull())
+        return QStringLiteral("the picture does not decode: %1").arg(reader.errorString());
+    return QString();
+}
 
 using SLinkControl = CGetUploadProcessThreadPool::SLinkControl;
 
@@ -159,11 +186,25 @@ struct CUplinqPublicListener::SPrivate
         const int nIndex = shot.dwInfo <= kMaxRequestIndex ? int(shot.dwInfo) : -1;
         if (nIndex < 0 || strPeer.empty() || !Keel::CSingleton<CScreenShotRequests>::Instance()->take(nIndex, strPeer))
             return 0; // logged by take, or an index outside 0..127
+        const QString strFault = pictureFault(shot.pPic, shot.dwPicLen);
+        if (!strFault.isEmpty()) {
+            logError(QStringLiteral("public listener: the screenshot for index %1 from %2 (%3 bytes) refused: %4")
+                         .arg(nIndex)
+                         .arg(QString::fromStdString(strPeer))
+                         .arg(shot.dwPicLen)
+                         .arg(strFault));
+            return 0;
+        }
+        // Pictures of the terminals' screens are for this program's user alone.
         const QString strFolder = QDir(CDatacourt::programFolder()).filePath(QString::fromLatin1(kShotFolder));
         const QString strPath =
             QDir(strFolder).filePath(QStringLiteral("shot_%1_%2.jpg").arg(nIndex).arg(nShotCounter.fetch_add(1) + 1));
         QSaveFile file(strPath);
-        if (!QDir().mkpath(strFolder) || !file.open(QIODevice::WriteOnly) ||
+        if (!QDir().mkpath(strFolder) ||
+            !QFile::setPermissions(strFolder,
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+            !file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
             file.write(shot.pPic, shot.dwPicLen) != qint64(shot.dwPicLen) || !file.commit()) {
             logError(QStringLiteral("public listener: the screenshot for index %1 cannot be written to %2: %3")
                          .arg(nIndex)

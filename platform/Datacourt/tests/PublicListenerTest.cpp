@@ -17,7 +17,9 @@
 #include <Datacourt/PublishPackage.h>
 #include <Datacourt/TerminalControl.h>
 
+#include <CLogCapture.h>
 #include <CTerminal.h>
+#include <JpegPicture.h>
 
 #include <Keel/CSingleton.h>
 
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -55,6 +58,25 @@ bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// The headers of a 24-bit BMP picture of that size, without its pixels.
+std::vector<uint8_t> bmpHeader(uint32_t nWidth, uint32_t nHeight)
+{
+    std::vector<uint8_t> bytes(54, 0);
+    const auto put = [&](size_t nAt, uint32_t nValue) {
+        for (int i = 0; i < 4; ++i)
+            bytes[nAt + i] = uint8_t(nValue >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54 + nWidth * nHeight * 3);
+    put(10, 54);
+    put(14, 40);
+    put(18, nWidth);
+    put(22, nHeight);
+    put(26, 1 | (24 << 16));
+    return bytes;
 }
 
 std::string bytesText(const std::vector<uint8_t>& data)
@@ -378,27 +400,87 @@ TEST_F(PublicListenerTest, ScreenshotCommandBringsThePictureWithItsIndex)
     EXPECT_FALSE(single<CScreenShotRequests>()->isPending(12));
 }
 
-TEST_F(PublicListenerTest, PictureNotPendingOrFromAnotherAddressIsDropped)
+TEST_F(PublicListenerTest, PictureNotPendingOrFromAnotherAddressIsRefused)
 {
     auto pDevice = online("PUB-6", 26);
     ASSERT_TRUE(pDevice);
     agent().setScreenshotUploads(false);
-    const std::vector<uint8_t> picture(2000, 0x5A);
+    const std::vector<uint8_t> picture = termsim::makeJpeg(64, 48, 6);
     std::string strError;
-    // Nothing is pending for index 3.
-    EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.26", "127.0.0.1", uint16_t(m_nPort), 3, picture, strError));
+    // Nothing is pending for index 3: the link closes unacknowledged.
+    EXPECT_FALSE(uplinqwire::uploadScreenshot("127.0.0.26", "127.0.0.1", uint16_t(m_nPort), 3, picture, strError));
     // Index 4 is pending for the terminal at 127.0.0.26, not for 127.0.0.99.
     ASSERT_TRUE(pDevice->doScreenShotCommand(4, m_nPort));
-    EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.99", "127.0.0.1", uint16_t(m_nPort), 4, picture, strError));
+    EXPECT_FALSE(uplinqwire::uploadScreenshot("127.0.0.99", "127.0.0.1", uint16_t(m_nPort), 4, picture, strError));
     EXPECT_TRUE(single<CScreenShotRequests>()->isPending(4));
     // The terminal's own picture is still taken.
-    EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.26", "127.0.0.1", uint16_t(m_nPort), 4, picture, strError));
+    EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.26", "127.0.0.1", uint16_t(m_nPort), 4, picture, strError))
+        << strError;
     ASSERT_TRUE(waitUntil([&] { return !m_shots.empty(); }));
     ASSERT_EQ(m_shots.size(), 1u);
     EXPECT_EQ(m_shots.front().first, 4);
     QFile file(m_shots.front().second);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray(2000, 0x5A));
+    EXPECT_EQ(file.readAll(), QByteArray(reinterpret_cast<const char*>(picture.data()), int(picture.size())));
+    EXPECT_EQ(QDir(folder() + "/ScreenShotRecv").entryList(QDir::Files).size(), 1);
+    // Received from a terminal: the owner's alone.
+    EXPECT_EQ(QFileInfo(file).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(QFileInfo(folder() + "/ScreenShotRecv").permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(PublicListenerTest, ScreenshotThatIsNoPictureIsRefusedAndNotStored)
+{
+    auto pDevice = online("PUB-7", 27);
+    ASSERT_TRUE(pDevice);
+    agent().setScreenshotUploads(false);
+    std::vector<uint8_t> program(20000);
+    for (size_t i = 0; i < program.size(); ++i)
+        program[i] = uint8_t(i * 131 + 7);
+    const char szElf[] = "\x7f"
+                         "ELF";
+    std::copy(szElf, szElf + 4, program.begin());
+    // A PNG signature over garbage: readers take it up, none decodes it.
+    std::vector<uint8_t> fakePng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    fakePng.insert(fakePng.end(), program.begin() + 8, program.begin() + 4000);
+    const std::vector<uint8_t> large = termsim::makeJpeg(2048, 2048, 7);
+    struct Case
+    {
+        const char* szWhat;
+        std::vector<uint8_t> bytes;
+        const char* szReason;
+    };
+    const Case cases[] = {
+        {"a program", program, "not a picture"},
+        {"a PNG head over garbage", fakePng, ""},
+        {"a picture announcing 10000 x 10000 pixels", bmpHeader(10000, 10000),
+         "10000 x 10000 pixels, more than 8192 a side"},
+    };
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    uint32_t nIndex = 20;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(pDevice->doScreenShotCommand(int(nIndex), m_nPort));
+        std::string strError;
+        EXPECT_FALSE(
+            uplinqwire::uploadScreenshot("127.0.0.27", "127.0.0.1", uint16_t(m_nPort), nIndex, c.bytes, strError))
+            << c.szWhat;
+        EXPECT_EQ(strError, "the client did not acknowledge the picture") << c.szWhat;
+        EXPECT_TRUE(log.text().contains(QStringLiteral("the screenshot for index %1 from 127.0.0.27 (%2 bytes) refused")
+                                            .arg(nIndex)
+                                            .arg(c.bytes.size())))
+            << c.szWhat << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(QString::fromLatin1(c.szReason))) << c.szWhat; // "" for any reason
+        ++nIndex;
+    }
+    // A real picture afterwards is taken: the refusals left nothing behind.
+    ASSERT_TRUE(pDevice->doScreenShotCommand(int(nIndex), m_nPort));
+    std::string strError;
+    EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.27", "127.0.0.1", uint16_t(m_nPort), nIndex, large, strError))
+        << strError;
+    ASSERT_TRUE(waitUntil([&] { return !m_shots.empty(); }));
+    ASSERT_EQ(m_shots.size(), 1u);
+    EXPECT_EQ(m_shots.front().first, int(nIndex));
     EXPECT_EQ(QDir(folder() + "/ScreenShotRecv").entryList(QDir::Files).size(), 1);
 }
 

@@ -43,6 +43,7 @@ struct SHost
     std::vector<uint32_t> vecShotInfo;
     std::vector<int> vecPublishIndexes;
     NET_UIPS_PUBLISH_REQUEST struLastRequest{};
+    bool bRefuseShots = false;
 
     static int Callback(int iIndex, uint32_t dwType, void *pIn, uint32_t, void *pOut, uint32_t dwOutLen, void *pUser)
     {
@@ -62,6 +63,9 @@ struct SHost
                 p->vecShots.emplace_back(pShot->pPic, pShot->dwPicLen);
                 p->vecShotInfo.push_back(pShot->dwInfo);
             });
+            if (p->bRefuseShots) {
+                return 0;
+            }
         } else if (dwType == NET_UIPS_CB_UPGRADE) {
             auto *pDesc = static_cast<NET_UIPS_UPGRADE_DESC *>(pOut);
             std::snprintf(pDesc->szPath, sizeof(pDesc->szPath), "%s", p->strUpgradePath.c_str());
@@ -383,6 +387,24 @@ TEST_F(InfoPublishEdgeTest, ScreenshotSlotsAreFreedSoManyUploadsFollowEachOther)
         close(iSock);
         ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecShots.size() == size_t(i + 1); }));
     }
+}
+
+TEST_F(InfoPublishEdgeTest, PictureTheHostRefusesIsNotAcknowledgedAndTheLinkCloses)
+{
+    m_host.bRefuseShots = true;
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    const std::vector<SStep> steps = {{ScreenshotRequest(3), strStatus}};
+    ASSERT_EQ(RunScript(iSock, steps, EWriteMode::Whole), Expected(steps));
+    ASSERT_TRUE(WriteAll(iSock, "abc", false));
+    // No acknowledgement: the host's refusal closes the link instead.
+    EXPECT_TRUE(ClosedAtOnce(iSock));
+    close(iSock);
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecShots.size() == 1; }));
+    EXPECT_EQ(m_host.vecShots[0], "abc");
 }
 
 TEST_F(InfoPublishEdgeTest, OversizedScreenshotIsRefused)

@@ -17,9 +17,12 @@ namespace Datacourt {
 // CGetUploadProcessThreadPool. Terminals told to take a screenshot upload
 // their picture here: it is accepted only for a request index the command
 // layer recorded (CScreenShotRequests) and only from the address of the
-// terminal the command went to; anything else is dropped and logged. An
-// accepted picture is written under "<program folder>/ScreenShotRecv/" with
-// a name the listener makes, and reported with signalDoScreenShotData.
+// terminal the command went to, and only when it decodes as a picture of at
+// most 8192 pixels a side (decoded on the server's receive thread); anything
+// else is refused (the terminal's link is closed unacknowledged) and
+// logged. An accepted picture is written under
+// "<program folder>/ScreenShotRecv/" (folder 0700, file 0600) with a name
+// the listener makes, and reported with signalDoScreenShotData.
 //
 // One per process (Loomkit::CObjectSingleton; the application creates it
 // after the login). initListener and uninitListener on the GUI thread; the
