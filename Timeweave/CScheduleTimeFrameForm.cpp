@@ -21,7 +21,7 @@ namespace Timeweave {
 namespace {
 
 template<class T>
-T* named(T* pWidget, const char* szName)
+T* withName(T* pWidget, const char* szName)
 {
     pWidget->setObjectName(QLatin1String(szName));
     return pWidget;
@@ -29,14 +29,14 @@ T* named(T* pWidget, const char* szName)
 
 QFrame* styledPanel(QWidget* pParent, const char* szName)
 {
-    auto* pFrame = named(new QFrame(pParent), szName);
+    auto* pFrame = withName(new QFrame(pParent), szName);
     pFrame->setFrameShape(QFrame::StyledPanel);
     return pFrame;
 }
 
 QLabel* boldLabel(const QString& strText, QWidget* pParent, const char* szName, int nPointSize)
 {
-    auto* pLabel = named(new QLabel(strText, pParent), szName);
+    auto* pLabel = withName(new QLabel(strText, pParent), szName);
     QFont font = pLabel->font();
     font.setBold(true);
     if (nPointSize > 0)
@@ -53,7 +53,7 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     pFrame->resize(1280, 835);
     pFrame->setLineWidth(0);
     pFrame->setWindowTitle(tr("ScheduleEditorFrame"));
-    gridLayout = named(new QGridLayout(pFrame), "gridLayout");
+    gridLayout = withName(new QGridLayout(pFrame), "gridLayout");
     gridLayout->setSpacing(0);
     gridLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -61,14 +61,14 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     m_pFrameHeader->setMaximumHeight(50);
     auto* pHeader = new QHBoxLayout(m_pFrameHeader);
     pHeader->setContentsMargins(9, 4, 9, 4);
-    label = named(new QLabel(tr("collocation method"), m_pFrameHeader), "label");
-    m_pComboBoxCollocaMethod = named(new Loomkit::CComboBox(m_pFrameHeader), "m_pComboBoxCollocaMethod");
+    label = withName(new QLabel(tr("collocation method"), m_pFrameHeader), "label");
+    m_pComboBoxCollocaMethod = withName(new Loomkit::CComboBox(m_pFrameHeader), "m_pComboBoxCollocaMethod");
     m_pComboBoxCollocaMethod->setFixedSize(136, 32);
-    m_pLableTimeInterval = named(new QLabel(tr("time interval "), m_pFrameHeader), "m_pLableTimeInterval");
-    m_pcomboBoxTimeInterval = named(new Loomkit::CComboBox(m_pFrameHeader), "m_pcomboBoxTimeInterval");
+    m_pLableTimeInterval = withName(new QLabel(tr("time interval "), m_pFrameHeader), "m_pLableTimeInterval");
+    m_pcomboBoxTimeInterval = withName(new Loomkit::CComboBox(m_pFrameHeader), "m_pcomboBoxTimeInterval");
     m_pcomboBoxTimeInterval->setFixedSize(136, 32);
-    m_plabelSeletTime = named(new QLabel(tr("Selection time"), m_pFrameHeader), "m_plabelSeletTime");
-    m_pDataTimeEdit = named(new ziduzodir::CRangeDateEdit(m_pFrameHeader), "m_pDataTimeEdit");
+    m_plabelSeletTime = withName(new QLabel(tr("Selection time"), m_pFrameHeader), "m_plabelSeletTime");
+    m_pDataTimeEdit = withName(new ziduzodir::CRangeDateEdit(m_pFrameHeader), "m_pDataTimeEdit");
     // At least the designed 215 pixels, wider where the font needs it to show both dates whole.
     m_pDataTimeEdit->setMinimumSize(std::max(215, m_pDataTimeEdit->sizeHint().width()), 32);
     for (QWidget* pWidget :
@@ -82,7 +82,7 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     auto* pRight = new QHBoxLayout(frameRight);
     pRight->setContentsMargins(0, 0, 0, 0);
     pRight->setSpacing(0);
-    m_btnShrink = named(new Loomkit::CToolPushButton(frameRight), "m_btnShrink");
+    m_btnShrink = withName(new Loomkit::CToolPushButton(frameRight), "m_btnShrink");
     m_btnShrink->setFixedSize(9, 60);
     m_btnShrink->setIconSize(QSize(9, 60));
     m_btnShrink->setCheckable(true);
@@ -93,16 +93,16 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     pBody->setVerticalSpacing(16);
     pBody->setContentsMargins(7, 8, 9, 9);
     labelProgramInfo = boldLabel(tr("Program information "), frame, "labelProgramInfo", 9);
-    m_pFrameProgrameItem = named(new CProgramItemFrame(frame), "m_pFrameProgrameItem");
+    m_pFrameProgrameItem = withName(new CProgramItemFrame(frame), "m_pFrameProgrameItem");
     m_pFrameProgrameItem->setFixedSize(190, 150);
-    label_3 = named(new QLabel(tr("Name:"), frame), "label_3");
-    m_pLabelName = named(new QLabel(frame), "m_pLabelName");
+    label_3 = withName(new QLabel(tr("Name:"), frame), "label_3");
+    m_pLabelName = withName(new QLabel(frame), "m_pLabelName");
     labelPlaySetting = boldLabel(tr("Playtime settings"), frame, "labelPlaySetting", 0);
-    label_6 = named(new QLabel(tr("start time"), frame), "label_6");
-    m_pTimeEditSatrt = named(new Loomkit::CTimeEdit(frame), "m_pTimeEditSatrt");
+    label_6 = withName(new QLabel(tr("start time"), frame), "label_6");
+    m_pTimeEditSatrt = withName(new Loomkit::CTimeEdit(frame), "m_pTimeEditSatrt");
     m_pTimeEditSatrt->setFixedSize(136, 32);
-    label_7 = named(new QLabel(tr("End time"), frame), "label_7");
-    m_pTimeEditEnd = named(new Loomkit::CTimeEdit(frame), "m_pTimeEditEnd");
+    label_7 = withName(new QLabel(tr("End time"), frame), "label_7");
+    m_pTimeEditEnd = withName(new Loomkit::CTimeEdit(frame), "m_pTimeEditEnd");
     m_pTimeEditEnd->setMinimumSize(136, 32);
     pBody->addWidget(labelProgramInfo, 0, 0, 1, 2);
     pBody->addWidget(m_pFrameProgrameItem, 1, 0, 1, 2);
@@ -121,8 +121,8 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     frame_2->setFixedHeight(40);
     auto* pFooter = new QHBoxLayout(frame_2);
     pFooter->setContentsMargins(68, 0, 9, 0);
-    checkBoxSelectAll = named(new Loomkit::CCheckBox(tr("Select All"), frame_2), "checkBoxSelectAll");
-    pushButtonDelete = named(new Loomkit::CToolPushButton(frame_2), "pushButtonDelete");
+    checkBoxSelectAll = withName(new Loomkit::CCheckBox(tr("Select All"), frame_2), "checkBoxSelectAll");
+    pushButtonDelete = withName(new Loomkit::CToolPushButton(frame_2), "pushButtonDelete");
     pushButtonDelete->setText(tr("Delete"));
     pushButtonDelete->setFixedSize(80, 32);
     pFooter->addWidget(checkBoxSelectAll);

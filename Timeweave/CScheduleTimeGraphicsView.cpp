@@ -17,7 +17,7 @@
 namespace Timeweave {
 
 namespace {
-const QString kItemModelFormat = QStringLiteral("application/x-qabstractitemmodeldatalist");
+const QString kDroppedItemFormat = QStringLiteral("application/x-qabstractitemmodeldatalist");
 constexpr int kThumbnailRole = Qt::UserRole + 3;
 constexpr int kIdRole = Qt::UserRole + 4;
 constexpr int kNameRole = Qt::UserRole + 5;
@@ -137,7 +137,7 @@ void CScheduleTimeGraphicsView::dropEvent(QDropEvent* pEvent)
     const QMimeData* pMime = pEvent->mimeData();
     if (!pMime || !m_pScene || scene() != m_pScene.get())
         return;
-    QByteArray encoded = pMime->data(kItemModelFormat);
+    QByteArray encoded = pMime->data(kDroppedItemFormat);
     QDataStream stream(&encoded, QIODevice::ReadOnly);
     QList<QMap<int, QVariant>> cells;
     while (!stream.atEnd()) {

@@ -25,7 +25,7 @@ const QPixmap& closePixmap()
     return pixmap;
 }
 
-int minutesOfDay(const QTime& time)
+int itemMinutesOfDay(const QTime& time)
 {
     return time.hour() * 60 + time.minute();
 }
@@ -123,7 +123,7 @@ int CScheduleTimeItem::gridHeight() const
 int CScheduleTimeItem::timeToY(const QTime& time) const
 {
     // The last second of the day is where a block reaching the grid's bottom ends.
-    const int nMinutes = time == kLastSecond ? 1440 : minutesOfDay(time);
+    const int nMinutes = time == kLastSecond ? 1440 : itemMinutesOfDay(time);
     return qRound(nMinutes * static_cast<double>(gridHeight()) / 1440.0);
 }
 
@@ -279,9 +279,9 @@ double CScheduleTimeItem::clampResize(double dDy) const
         }
         const double dTop = y() + dDy - grid.top();
         const double dBottom = y() + m_dHeight - grid.top();
-        const int nStart = minutesOfDay(yToTime(dTop));
+        const int nStart = itemMinutesOfDay(yToTime(dTop));
         const QTime end = yToTime(dBottom);
-        if (minutesOfDay(end) - nStart < kMinMinutes || dTop >= dBottom) {
+        if (itemMinutesOfDay(end) - nStart < kMinMinutes || dTop >= dBottom) {
             dDy = grid.top() + timeToY(end.addSecs(-kMinMinutes * 60)) - y();
             showIntervalNotice();
         }
@@ -300,7 +300,7 @@ double CScheduleTimeItem::clampResize(double dDy) const
     const double dTop = y() - grid.top();
     const QTime start = yToTime(dTop);
     const QTime end = yToTime(dTop + m_dHeight + dDy);
-    if (minutesOfDay(end) - minutesOfDay(start) < kMinMinutes) {
+    if (itemMinutesOfDay(end) - itemMinutesOfDay(start) < kMinMinutes) {
         dDy = timeToY(start.addSecs(kMinMinutes * 60)) - dTop - m_dHeight;
         showIntervalNotice();
     }

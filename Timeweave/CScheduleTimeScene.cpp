@@ -19,9 +19,9 @@ namespace Timeweave {
 
 namespace {
 
-const QString kDateKey = QStringLiteral("yyyy.MM.dd");
+const QString kSceneDateKey = QStringLiteral("yyyy.MM.dd");
 
-int minutesOfDay(const QTime& time)
+int sceneMinutesOfDay(const QTime& time)
 {
     return time.hour() * 60 + time.minute();
 }
@@ -124,7 +124,7 @@ bool CScheduleTimeScene::onColumnDay(const CScheduleTimeItem* pBlock, int nColum
         return true;
     if (m_nMode == Week)
         return pBlock->column() == nColumn + 1;
-    return pBlock->beginDateTime().date().toString(kDateKey) == m_dtBegin.date().addDays(nColumn).toString(kDateKey);
+    return pBlock->beginDateTime().date().toString(kSceneDateKey) == m_dtBegin.date().addDays(nColumn).toString(kSceneDateKey);
 }
 
 void CScheduleTimeScene::addProgram(int nProgramId, const QString& strName, const QString& strThumbnail,
@@ -161,7 +161,7 @@ void CScheduleTimeScene::addProgram(int nProgramId, const QString& strName, cons
     const int nEnd = (nRow + 1) * m_nInterval;
     for (CScheduleTimeItem* pBlock : existing) {
         const QPair<QTime, QTime> times = pBlock->timesOfDay();
-        const bool bOverlap = std::max(nStart, minutesOfDay(times.first)) < std::min(nEnd, minutesOfDay(times.second));
+        const bool bOverlap = std::max(nStart, sceneMinutesOfDay(times.first)) < std::min(nEnd, sceneMinutesOfDay(times.second));
         if (bOverlap && onColumnDay(pBlock, nColumn)) {
             notify(tr("Program time should not overlap."));
             return;

@@ -12,17 +12,11 @@
 #include "Base/CoreGlobalCtrl/CCoreGlobalCtrlBase.h"
 #include "Base/MemoryMgr/MemoryMgr.h"
 #include "Base/Utils/CoreLog.h"
+#include "ComInterfaceEnter.h"
 #include "logmodule/CLogModule.h"
 
 using namespace uqzpr;
 using namespace Wirekit;
-
-// Counts the export in for its whole body; returns `fail` when the core base is not initialised.
-#define CORE_ENTER(fail)                                       \
-    CCtrlBase::CCallScope coreScope(*GetCoreBaseGlobalCtrl()); \
-    if (!coreScope.IsIn()) {                                   \
-        return fail;                                           \
-    }
 
 namespace {
 

@@ -29,6 +29,12 @@ if(VLM_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${VLM_CCACHE}")
 endif()
 
+# mold links the large Debug test programs several times faster than ld.bfd.
+find_program(VLM_MOLD mold)
+if(VLM_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
 add_compile_options(-Wall -Wextra)
 # test.sh (CI) turns warnings into errors; run.sh does not, so a newer
 # compiler's new warning never stops an operator's build.
@@ -102,6 +108,21 @@ endfunction()
 
 function(vlm_use_std_pch target)
     _vlm_use_pch(${target} "${VLM_STD_PCH}")
+endfunction()
+
+# vlm_unity_build(<target>...): compiles the target's sources sixteen at a
+# time as one unit. Most of a source's compile time is the Qt and standard
+# headers it includes, so a batch costs about what two single sources cost.
+# Names in a source's anonymous namespace must then be unique in the target
+# (share them through a header of the folder); a source that must compile
+# alone is marked SKIP_UNITY_BUILD_INCLUSION. Inside a batch the other
+# sources are "headers" to gcc, so its warning about anonymous-namespace
+# types in headers is off for the target; the header check keeps it on.
+function(vlm_unity_build)
+    foreach(target IN LISTS ARGN)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    endforeach()
 endfunction()
 
 # Until a module's own sources exist it builds from one generated,
@@ -224,11 +245,12 @@ function(vlm_translations resource_target name prefix)
         COMMAND Qt5::rcc --name "${name}_translations" -o "${cpp}" "${qrc}"
         DEPENDS "${qrc}" ${qm_files}
         VERBATIM)
+    # Every rcc output defines the same static names: never in a unity batch.
     # The rule lives in this folder; a target here runs it before the
     # resource target, which may be defined elsewhere, is compiled.
     add_custom_target(${name}_translations DEPENDS "${cpp}")
     add_dependencies(${resource_target} ${name}_translations)
     set_source_files_properties("${cpp}" TARGET_DIRECTORY ${resource_target}
-        PROPERTIES SKIP_AUTOGEN ON GENERATED ON)
+        PROPERTIES SKIP_AUTOGEN ON GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON)
     target_sources(${resource_target} PRIVATE "${cpp}")
 endfunction()

@@ -3,9 +3,9 @@
 #include "CReleaseTask.h"
 
 #include <Datacourt/CDatacourt.h>
-#include <Datacourt/CImageAccessor.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/DatacourtError.h>
+#include <Datacourt/FileController.h>
 #include <Datacourt/InsertCharacterRecords.h>
 #include <Datacourt/TerminalControl.h>
 #include <Keel/CLog.h>
@@ -47,7 +47,7 @@ bool CReleaseTask::saveReleaseTextInsert(InsertCharacterCfg& config)
     // The program folder is the executable's folder (Loomkit::GetTargetPath)
     // unless the program chose another one.
     const QString strFolder = Datacourt::CDatacourt::programFolder() + QStringLiteral("releaseTask/");
-    Datacourt::FileController::CreateFileDirectory(strFolder);
+    Datacourt::FileController::CreateFileDirectory(QFile::encodeName(strFolder).toStdString());
     const QByteArray baPath = Loomkit::ConvertFromUnicode(strFolder) + "insertCharacter_" + QByteArray::number(getId());
     QFile file(QString::fromLocal8Bit(baPath));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -15,7 +15,7 @@ namespace NETUplinq {
 
 namespace {
 
-const char *const kMethodWords[] = {"GET", "PUT", "POST", "DELETE"};
+const char *const kRequestMethodWords[] = {"GET", "PUT", "POST", "DELETE"};
 
 std::string JsonString(const cJSON *pObject, const char *szName, size_t uMax, bool &bOk)
 {
@@ -62,7 +62,7 @@ bool SetHeadData(int32_t lHttp, const std::string &strAccessKey, uint8_t byMetho
     const std::string strDate = FormatRequestDate(static_cast<int64_t>(std::time(nullptr)));
     const std::string strType = strContentType.substr(0, strContentType.find(';'));
     const std::string strToSign =
-        std::string(kMethodWords[byMethod]) + "\n\n" + strType + "\n" + strDate + "\n" + strPath;
+        std::string(kRequestMethodWords[byMethod]) + "\n\n" + strType + "\n" + strDate + "\n" + strPath;
     std::string strSignature;
     if (!CProtocolProcBase::GenerateSignature(strToSign, strSecretKey.c_str(), strSignature)) {
         return false;

@@ -13,13 +13,13 @@
 
 #include "Base/Utils/CoreLog.h"
 #include "Module/InfoPublish/CInfoPublishSession.h"
+#include "Module/InfoPublish/PublishWords.h"
 #include "zpr/ZprRuntime.h"
 
 namespace Uplinqstore {
 
 namespace {
 
-constexpr uint32_t kErrFile = 35;
 constexpr uint32_t kErrFileLen = 39;
 constexpr uint32_t kKindMaterial = 4;
 constexpr uint32_t kKindEnd = 5;
@@ -30,14 +30,6 @@ constexpr size_t kAnswerRead = 4096;
 // the socket this long before it sleeps, so such an answer costs it no
 // wake-up (on a busy machine a wake-up waits for a free core).
 constexpr auto kAnswerWatch = std::chrono::microseconds(50);
-
-void PutWord(char *p, uint32_t v)
-{
-    p[0] = char(v >> 24);
-    p[1] = char(v >> 16);
-    p[2] = char(v >> 8);
-    p[3] = char(v);
-}
 
 bool IsDocument(uint32_t dwKind)
 {

@@ -13,13 +13,13 @@
 #include <system_error>
 
 #include "Base/Utils/CoreLog.h"
+#include "Module/InfoPublish/PublishWords.h"
 
 namespace Uplinqstore {
 
 namespace {
 
 constexpr uint32_t kErrParam = 17;
-constexpr uint32_t kErrFile = 35;
 constexpr uint32_t kErrResource = 41;
 constexpr uint32_t kReleaseWaitMs = 5000;
 // A material list holds at most one id per file entry (the entry count is 16-bit).
@@ -35,14 +35,6 @@ uint32_t ReadWord(const char *p)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(p);
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
-}
-
-void PutWord(char *p, uint32_t v)
-{
-    p[0] = char(v >> 24);
-    p[1] = char(v >> 16);
-    p[2] = char(v >> 8);
-    p[3] = char(v);
 }
 
 // True when fewer than 32 bytes at hand start a status message rather than a

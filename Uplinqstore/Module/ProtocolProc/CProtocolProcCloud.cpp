@@ -17,7 +17,7 @@ namespace NETUplinq {
 
 namespace {
 
-constexpr size_t kMaxField = 511;
+constexpr size_t kMaxPoolField = 511;
 
 std::string PrintJson(cJSON *pRoot)
 {
@@ -92,8 +92,8 @@ int CProtocolProcCloud::ProcGetPoolList(const SRequestContext &ctx)
 
 int CProtocolProcCloud::ProcGetBestNode(const SRequestContext &ctx)
 {
-    char szPool[kMaxField + 1] = {0};
-    if (!CopyFieldText(ctx.pInfo->szUrl, "PoolID=", "&", szPool, kMaxField) || std::strcmp(szPool, "1") != 0) {
+    char szPool[kMaxPoolField + 1] = {0};
+    if (!CopyFieldText(ctx.pInfo->szUrl, "PoolID=", "&", szPool, kMaxPoolField) || std::strcmp(szPool, "1") != 0) {
         ReplyCloudError(ctx, CLOUD_ERR_POOL);
         return 1;
     }

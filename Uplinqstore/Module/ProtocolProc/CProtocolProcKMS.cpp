@@ -14,7 +14,7 @@ namespace NETUplinq {
 namespace {
 
 constexpr const char *kTokenPath = "/kms/services/rest/operationService/getTokenInfo";
-constexpr size_t kMaxField = 511;
+constexpr size_t kMaxCredentialField = 511;
 constexpr const char *kLoginWaitMessage = "登录失败次数过多，请稍后再试";
 
 } // namespace
@@ -33,17 +33,17 @@ int CProtocolProcKMS::Proc(const SRequestContext &ctx)
 
 int CProtocolProcKMS::Proc_GetToken(const SRequestContext &ctx)
 {
-    char szUser[kMaxField + 1] = {0};
-    char szPassword[kMaxField + 1] = {0};
+    char szUser[kMaxCredentialField + 1] = {0};
+    char szPassword[kMaxCredentialField + 1] = {0};
     char szToken[kFileIdLength + 1] = {0};
     const char *szMessage = nullptr;
     CSSListenBase *pListen = nullptr;
     const std::string strPeer = ctx.pInfo->szPeerAddress;
     uint64_t ullWait = 0;
     bool bLogged = false; // the login refusals name the address themselves
-    if (!CopyFieldText(ctx.pInfo->szUrl, "username=", "&", szUser, kMaxField)) {
+    if (!CopyFieldText(ctx.pInfo->szUrl, "username=", "&", szUser, kMaxCredentialField)) {
         szMessage = "URI无用户名";
-    } else if (!CopyFieldText(ctx.pInfo->szUrl, "password=", nullptr, szPassword, kMaxField)) {
+    } else if (!CopyFieldText(ctx.pInfo->szUrl, "password=", nullptr, szPassword, kMaxCredentialField)) {
         szMessage = "URI无密码";
     } else if ((pListen = GetHttpListen(ctx.lListenHandle)) == nullptr) {
         szMessage = "服务器错误";

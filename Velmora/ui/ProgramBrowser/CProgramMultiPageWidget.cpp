@@ -38,7 +38,7 @@ namespace {
 
 const unsigned kPageSizes[] = {20, 50, 100};
 
-Datacourt::CProgramBasicInfoManager* store()
+Datacourt::CProgramBasicInfoManager* programStore()
 {
     return Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
 }
@@ -425,7 +425,7 @@ void CProgramMultiPageWidget::onEditProgram(const QModelIndex& miIndex)
 void CProgramMultiPageWidget::onPreviewProgram(int iProgramID)
 {
     Datacourt::ProgramModuleNameSpace::Program program;
-    store()->getProgramInfoByID(program, iProgramID);
+    programStore()->getProgramInfoByID(program, iProgramID);
     Datacourt::CProgramPreviewFrame preview(this);
     preview.setProgramInfo(program);
     preview.exec();
@@ -468,7 +468,7 @@ void CProgramMultiPageWidget::deleteSelectedPrograms(const Datacourt::CErrorInfo
     QStringList listFailures;
     for (const DeleteTarget& target : m_listDeleteTargets) {
         const unsigned nId = static_cast<unsigned>(target.nId);
-        if (!store()->isProgramReleasing(nId) && store()->deleteProgramByID(nId))
+        if (!programStore()->isProgramReleasing(nId) && programStore()->deleteProgramByID(nId))
             continue;
         listFailures.append(target.strName + QLatin1Char(':') + pErrors->GetErrorInfo());
     }

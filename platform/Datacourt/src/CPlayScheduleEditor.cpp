@@ -13,7 +13,7 @@ namespace Datacourt {
 
 namespace {
 
-const char kTables[] = "CREATE TABLE IF NOT EXISTS Schedule ("
+const char kScheduleTables[] = "CREATE TABLE IF NOT EXISTS Schedule ("
                        " ID INTEGER PRIMARY KEY,"
                        " Name TEXT NOT NULL,"
                        " Type TEXT NOT NULL,"
@@ -70,7 +70,7 @@ bool CPlayScheduleEditor::initManager()
 {
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     m_pPrivate->db.close();
-    if (!openContentDb(m_pPrivate->db, "ScheduleEditorDB", kTables, "schedules"))
+    if (!openContentDb(m_pPrivate->db, "ScheduleEditorDB", kScheduleTables, "schedules"))
         return false;
     return startManager();
 }

@@ -28,13 +28,13 @@ const char kSelect[] =
     " SchedulePort, ExternSchedulePort, NetworkCard, UpgradePort1, UpgradePort2, UpgradePort3, UpgradePort4,"
     " UpgradePort5, ExternUpgradePort1, ExternUpgradePort2, ExternUpgradePort3, ExternUpgradePort4,"
     " ExternUpgradePort5, EnableMap FROM PortConfig WHERE ID = 1";
-const char kStore[] =
+const char kStorePorts[] =
     "INSERT OR REPLACE INTO PortConfig (ID, IpAddress, ExternIpAddress, UplinqPort, ExternUplinqPort, AlarmPort,"
     " ExternAlarmPort, SchedulePort, ExternSchedulePort, NetworkCard, UpgradePort1, UpgradePort2, UpgradePort3,"
     " UpgradePort4, UpgradePort5, ExternUpgradePort1, ExternUpgradePort2, ExternUpgradePort3, ExternUpgradePort4,"
     " ExternUpgradePort5, EnableMap) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-// The record's integer fields in the column order of kSelect / kStore.
+// The record's integer fields in the column order of kSelect / kStorePorts.
 std::vector<int*> intFields(PortConfigurationStruct& c)
 {
     std::vector<int*> fields = {&c.uplinqPort,   &c.externUplinqPort,   &c.alarmPort,  &c.externAlarmPort,
@@ -202,7 +202,7 @@ bool CPortConfigManager::modifyPortConfig(PortConfigurationStruct& config)
     for (int* pValue : fields)
         values.emplace_back(*pValue);
     values.emplace_back(config.enableMap);
-    if (!m_pDb->exec(kStore, values))
+    if (!m_pDb->exec(kStorePorts, values))
         return failWith(ErrDatabaseStatement,
                         QStringLiteral("port configuration: write failed: %1").arg(m_pDb->lastError()));
     if (config.ipAddress != m_config.ipAddress || config.externIpAddress != m_config.externIpAddress ||

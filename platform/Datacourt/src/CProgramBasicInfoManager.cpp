@@ -24,7 +24,7 @@ using ProgramModuleNameSpace::Program;
 
 namespace {
 
-const char kTables[] = "CREATE TABLE IF NOT EXISTS Program ("
+const char kProgramTables[] = "CREATE TABLE IF NOT EXISTS Program ("
                        " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " Name TEXT NOT NULL,"
                        " Type TEXT NOT NULL,"
@@ -101,7 +101,7 @@ bool CProgramBasicInfoManager::initManager()
         m_pPrivate->db.close();
         m_pPrivate->infos.clear();
         m_pPrivate->releasing.clear();
-        if (!openContentDb(m_pPrivate->db, "Velmo", kTables, "programs"))
+        if (!openContentDb(m_pPrivate->db, "Velmo", kProgramTables, "programs"))
             return false;
         std::vector<CSqliteDb::Row> rows;
         if (!m_pPrivate->db.query("SELECT ID, Name, Type, Resolution, Width, Height, ModTime FROM Program ORDER BY ID",

@@ -20,7 +20,7 @@ namespace Datacourt {
 
 namespace {
 
-const char kTables[] = "CREATE TABLE IF NOT EXISTS Material ("
+const char kMaterialTables[] = "CREATE TABLE IF NOT EXISTS Material ("
                        " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " Name TEXT NOT NULL,"
                        " Type INTEGER NOT NULL,"
@@ -159,7 +159,7 @@ bool CProgramResourceManager::initManager()
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     m_pPrivate->db.close();
     m_pPrivate->entries.clear();
-    if (!openContentDb(m_pPrivate->db, "Velmo", kTables, "materials"))
+    if (!openContentDb(m_pPrivate->db, "Velmo", kMaterialTables, "materials"))
         return false;
     std::vector<CSqliteDb::Row> rows;
     if (!m_pPrivate->db.query("SELECT ID, Name, Type, FileName, SourcePath, Thumbnail, Duration, Size FROM Material"

@@ -14,7 +14,6 @@ namespace Datacourt {
 
 namespace {
 
-constexpr int kDaySeconds = 24 * 3600;
 constexpr int kDayMinutes = 24 * 60;
 constexpr int kEdgePixels = 4;
 constexpr int kNewItemValue = 50;

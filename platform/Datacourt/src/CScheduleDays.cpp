@@ -6,8 +6,6 @@ namespace Datacourt {
 
 namespace {
 
-constexpr int kDaySeconds = 24 * 3600;
-
 void sortByBegin(std::vector<PublicScheduleData>& vecItems)
 {
     std::stable_sort(vecItems.begin(), vecItems.end(), [](const PublicScheduleData& a, const PublicScheduleData& b) {

@@ -5,6 +5,9 @@
 
 namespace Datacourt {
 
+// The length of the time axis: 00:00 to 24:00.
+constexpr int kDaySeconds = 24 * 3600;
+
 // The periods of every day of a schedule widget and the rules a change
 // must keep: within one day periods never overlap, a period lasts at least
 // one minute, a day holds at most the maximum count, and with the interval

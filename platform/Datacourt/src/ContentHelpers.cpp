@@ -5,7 +5,6 @@
 #include "DcLog.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QtMath>
 
@@ -147,15 +146,6 @@ void CImageAccessor::resetTempMemory()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapTemp.clear();
-}
-
-bool FileController::CreateFileDirectory(const QString& strPath)
-{
-    if (strPath.isEmpty() || !QDir().mkpath(strPath)) {
-        logError(QStringLiteral("cannot create folder %1").arg(strPath));
-        return false;
-    }
-    return true;
 }
 
 } // namespace Datacourt

@@ -14,7 +14,7 @@ namespace Datacourt {
 
 namespace {
 
-const char kStore[] = "INSERT OR REPLACE INTO GeneralAuthCode (ID, Code) VALUES (1, ?)";
+const char kStoreCode[] = "INSERT OR REPLACE INTO GeneralAuthCode (ID, Code) VALUES (1, ?)";
 
 // Twelve characters of letters and digits, drawn from random bytes.
 std::string randomCode()
@@ -52,7 +52,7 @@ bool GeneralAuthenticationCodeMgr::InitManager()
         strCode = randomCode();
         if (strCode.empty())
             return failWith(ErrCrypto, QStringLiteral("general authentication code: no random code"));
-        if (!pDb->exec(kStore, {QString::fromStdString(strCode)}))
+        if (!pDb->exec(kStoreCode, {QString::fromStdString(strCode)}))
             return failWith(ErrDatabaseStatement,
                             QStringLiteral("general authentication code: write failed: %1").arg(pDb->lastError()));
     }
@@ -83,7 +83,7 @@ bool GeneralAuthenticationCodeMgr::updateGeneralAuthCode(std::string strCode)
     if (!m_pDb)
         return failWith(ErrNotInitialised,
                         QStringLiteral("general authentication code: change while the manager is stopped"));
-    if (!m_pDb->exec(kStore, {QString::fromStdString(strCode)}))
+    if (!m_pDb->exec(kStoreCode, {QString::fromStdString(strCode)}))
         return failWith(ErrDatabaseStatement,
                         QStringLiteral("general authentication code: write failed: %1").arg(m_pDb->lastError()));
     m_strCode = std::move(strCode);

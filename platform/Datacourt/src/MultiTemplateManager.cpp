@@ -14,7 +14,7 @@ namespace Datacourt {
 
 namespace {
 
-const char kTables[] = "CREATE TABLE IF NOT EXISTS Template ("
+const char kTemplateTables[] = "CREATE TABLE IF NOT EXISTS Template ("
                        " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " Class INTEGER NOT NULL,"
                        " Name TEXT NOT NULL,"
@@ -124,7 +124,7 @@ bool MultiTemplateManager::initManager()
 {
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
     m_pPrivate->db.close();
-    if (!openContentDb(m_pPrivate->db, "Velmo", kTables, "templates"))
+    if (!openContentDb(m_pPrivate->db, "Velmo", kTemplateTables, "templates"))
         return false;
     // A store without them (the failure is logged) still serves the others.
     m_pPrivate->addBuiltInWindowTemplates();

@@ -1,4 +1,5 @@
 #include "CPublishAgent.h"
+#include "FieldText.h"
 
 #include "JpegPicture.h"
 
@@ -35,11 +36,6 @@ bool readRecord(const std::vector<uint8_t>& bytes, Record& record)
         return false;
     std::memcpy(&record, bytes.data(), sizeof(Record));
     return true;
-}
-
-std::string fieldText(const char* pField, size_t nSize)
-{
-    return std::string(pField, strnlen(pField, nSize));
 }
 
 // The name a package file is kept under: as in an export folder.

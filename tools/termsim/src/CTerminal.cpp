@@ -1,6 +1,7 @@
 #include "CTerminal.h"
 
 #include "AlarmServer.h"
+#include "FieldText.h"
 #include "KmsToken.h"
 
 #include <Uplinqwire/Auth.h>
@@ -19,11 +20,6 @@ const char* const kMethodNames[] = {"POST", "DELETE", "PUT", "GET", "TRANSFER"};
 std::string tableKey(EXmlMethod eMethod, const std::string& strUrl)
 {
     return std::string(methodName(eMethod)) + " " + strUrl;
-}
-
-std::string fieldText(const char* pField, size_t nSize)
-{
-    return std::string(pField, strnlen(pField, nSize));
 }
 
 std::string shortText(const std::string& strText)

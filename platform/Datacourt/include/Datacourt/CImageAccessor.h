@@ -34,10 +34,4 @@ private:
     std::map<QString, std::unique_ptr<QImage>> m_mapTemp;
 };
 
-// File helpers of the content stores.
-struct DATACOURT_EXPORT FileController
-{
-    static bool CreateFileDirectory(const QString& strPath);
-};
-
 } // namespace Datacourt
