@@ -69,6 +69,7 @@ bool recordFromLibrary(const LANPROBE_DEVICE_INFO& info, LanprobeDeviceRecord& r
     record.extraFlags[2] = info.byGatewaySettable;
     record.extraFlags[3] = info.byIPv6;
     record.inactive = info.byNotActivated;
+    record.moved = info.byMoved;
     if (nLibraryKind == LANPROBE_EVENT_CHANGED) {
         nKind = LanprobeUpdate;
     } else {

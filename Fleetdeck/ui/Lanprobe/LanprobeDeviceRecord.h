@@ -32,6 +32,7 @@ struct LanprobeDeviceRecord
     // From library offsets 432, 434, 435, 433 and 484; element 2 set: the gateway may be changed.
     uint8_t extraFlags[5] = {};
     uint8_t inactive = 0; // non-zero: not activated yet
+    uint8_t moved = 0;    // non-zero: came from another address than the serial's last Presence
 };
 
 // Text of a field as the local code page gives it.

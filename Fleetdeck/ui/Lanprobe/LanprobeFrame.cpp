@@ -231,6 +231,7 @@ void LanprobeFrame::clearDevices()
     qDeleteAll(m_listDevices);
     m_listDevices.clear();
     m_hashRows.clear();
+    m_setMoved.clear();
 }
 
 void LanprobeFrame::onManualUpdate()
@@ -267,6 +268,9 @@ void LanprobeFrame::customEvent(QEvent* pEvent)
     if (!pLanprobe)
         return;
     const LanprobeDeviceRecord& record = pLanprobe->record();
+    // Not taken silently: the row keeps the mark and an operation on it asks first.
+    if (record.moved != 0 && pLanprobe->kind() != 3)
+        m_setMoved.insert(recordText(record.serialNo));
     switch (pLanprobe->kind()) {
     case 1:
     case 4:
@@ -341,6 +345,13 @@ void LanprobeFrame::fillDeviceRow(int nRow, const LanprobeDeviceRecord& record)
     item(ColumnSerial)->setText(strSerial);
     item(ColumnIp)->setData(strSerial, RoleSerial);
     item(ColumnIp)->setData(recordText(record.macAddress), RoleMac);
+    const bool bMoved = m_setMoved.contains(strSerial);
+    item(ColumnIp)->setData(bMoved, RoleMoved);
+    item(ColumnIp)->setData(bMoved ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant(),
+                            Qt::DecorationRole);
+    item(ColumnIp)->setToolTip(bMoved ? tr("This terminal answered from another address than before: another "
+                                           "device may be answering in its place.")
+                                      : QString());
     if (record.inactive != 0) {
         item(ColumnActive)->setText(tr("Inactive"));
         item(ColumnIp)->setData(false, RoleActive);
@@ -393,6 +404,7 @@ void LanprobeFrame::removeDevice(const QString& strSerial)
     if (nRow < 0)
         return;
     m_hashRows.remove(strSerial);
+    m_setMoved.remove(strSerial);
     m_pDeviceModel->removeRow(nRow);
     m_mapRegisterStates.erase(strSerial);
     std::lock_guard<std::mutex> lock(m_mutexMessages);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QItemSelection>
 #include <QList>
+#include <QSet>
 #include <QPersistentModelIndex>
 #include <QStringList>
 
@@ -78,7 +79,8 @@ public:
         RoleSerial = Qt::UserRole + 1001,
         RoleMac = Qt::UserRole + 1002,
         RoleActive = Qt::UserRole + 1003,
-        RoleRegisterState = Qt::UserRole + 1004
+        RoleRegisterState = Qt::UserRole + 1004,
+        RoleMoved = Qt::UserRole + 1005 // the serial answered from another address since the list was built
     };
     enum EColumn
     {
@@ -160,6 +162,9 @@ private:
     void removeDevice(const QString& strSerial);
     void clearDevices();
     int rowOfSerial(const QString& strSerial) const;
+    // True when none of the serials is marked moved, or the operator goes on anyway.
+    bool confirmMoved(const QStringList& serials);
+    QStringList selectedSerials() const;
     int recordOfSerial(const QString& strSerial) const;
     QList<int> selectedSourceRows() const;
     // Enables the actions that the selected rows allow.
@@ -203,6 +208,7 @@ private:
     QSortFilterProxyModel* m_pProxyModel = nullptr;
     QList<LanprobeDeviceRecord*> m_listDevices; // in row order
     QHash<QString, QStandardItem*> m_hashRows;  // serial to its row's address item
+    QSet<QString> m_setMoved;                   // serials marked moved
     std::map<QString, QString> m_mapRegisterStates;
     // What the dialog wrote for the current run; secrets cleared after it.
     Datacourt::TerminalRegister m_struRegister;

@@ -25,11 +25,35 @@ void LanprobeFrame::endAction()
     m_DeviceTableView->clearSelection();
 }
 
+QStringList LanprobeFrame::selectedSerials() const
+{
+    QStringList serials;
+    for (const QModelIndex& index : m_DeviceTableView->selectionModel()->selectedRows(0))
+        serials.append(m_pProxyModel->mapToSource(index).data(RoleSerial).toString());
+    return serials;
+}
+
+bool LanprobeFrame::confirmMoved(const QStringList& serials)
+{
+    QStringList moved;
+    for (const QString& strSerial : serials)
+        if (m_setMoved.contains(strSerial))
+            moved.append(strSerial);
+    if (moved.isEmpty())
+        return true;
+    return Loomkit::CWarningDlg::CheckMessageInfo(
+               tr("Information"),
+               tr("%1 answered from another address than before: another device may be answering in its place. "
+                  "Continue?")
+                   .arg(moved.join(QStringLiteral(", "))),
+               this) == 1;
+}
+
 void LanprobeFrame::onActiveLanprobeBtnClicked()
 {
     m_pRefreshTimer->stop();
     const QModelIndexList selected = m_DeviceTableView->selectionModel()->selectedRows(0);
-    if (selected.isEmpty())
+    if (selected.isEmpty() || !confirmMoved(selectedSerials()))
         return;
     QString strPassword;
     CActiveDeviceDialog dialog(this, &strPassword);
@@ -118,6 +142,10 @@ void LanprobeFrame::onModifyNetInfoBtnClicked()
     const int nRecord = recordOfSerial(strSerial);
     if (nRecord < 0)
         return;
+    if (!confirmMoved({strSerial})) {
+        endAction();
+        return;
+    }
     LanprobeDeviceRecord copy = *m_listDevices[nRecord];
     ModifyNetParaDlg dialog(this, &copy);
     if (dialog.exec() == QDialog::Accepted) {
@@ -138,9 +166,14 @@ void LanprobeFrame::onResetKeyBtnClicked()
     const int nRow = currentSourceRow();
     if (nRow < 0)
         return;
-    const int nRecord = recordOfSerial(m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString());
+    const QString strSerial = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
+    const int nRecord = recordOfSerial(strSerial);
     if (nRecord < 0)
         return;
+    if (!confirmMoved({strSerial})) {
+        endAction();
+        return;
+    }
     // A copy: discovery events may free the listed record while the dialog is open.
     CLanprobeComebackDlg dialog(this, *m_listDevices[nRecord]);
     dialog.exec();

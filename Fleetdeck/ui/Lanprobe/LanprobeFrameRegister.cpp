@@ -124,6 +124,10 @@ void LanprobeFrame::onCMSRegisterBtnClicked()
         toast(tr("Please select a device."), this);
         return;
     }
+    if (!confirmMoved(selectedSerials())) {
+        endAction();
+        return;
+    }
     CCMSRegisterConfig dialog(&m_struRegister, selected, true, this);
     dialog.SetTitle(tr("CMS Register"));
     if (dialog.exec() == QDialog::Accepted) {

@@ -40,6 +40,10 @@ const LanprobeText kTexts[] = {
     {LANPROBE_ERR_IN_CALLBACK,
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "LAN discovery cannot be started or stopped from its own callback.")},
     {LANPROBE_ERR_NOT_ACTIVATED, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device is not activated.")},
+    {LANPROBE_ERR_NOT_PROVEN,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr",
+                       "The device could not prove that it knows the password or reset file: "
+                       "another device may be answering in its place. Nothing was sent.")},
 };
 
 } // namespace

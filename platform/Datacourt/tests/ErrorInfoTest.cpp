@@ -60,4 +60,7 @@ TEST(ErrorInfoTest, LanDiscoveryCodesAnswerUnderModuleThirteen)
     EXPECT_EQ("The password is incorrect.", errors.GetErrorInfoByCode(ModuleLanprobe, 2024));
     EXPECT_EQ("The reset file is not a regular file.", errors.GetErrorInfoByCode(ModuleLanprobe, 3008));
     EXPECT_EQ("The device was not found on the local network.", errors.GetErrorInfoByCode(13, 3003));
+    EXPECT_EQ("The device could not prove that it knows the password or reset file: another device may be "
+              "answering in its place. Nothing was sent.",
+              errors.GetErrorInfoByCode(ModuleLanprobe, 3019));
 }

@@ -89,7 +89,7 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
         nError = LANPROBE_ERR_ALREADY_ACTIVATED;
     }
     if (!nError)
-        nError = Lanprobe::runExchange(address.endpoint, eOperation, request, answer, engine().settings());
+        nError = Lanprobe::runExchange(address, eOperation, request, answer, engine().settings());
     OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());
     if (!request.data.empty())
         OPENSSL_cleanse(request.data.data(), request.data.size());

@@ -44,6 +44,8 @@ std::vector<Bytes> seeds()
         encodeFrame(EFrameType::Presence, 3, encodePresence(samplePresence("SN1"))),
         encodeFrame(EFrameType::KeyOffer, 4, encodeKeyMessage(SKeyMessage{})),
         encodeFrame(EFrameType::SealedRequest, 5, encodeSealedMessage(SSealedMessage{1, Bytes(40, 9)})),
+        encodeFrame(EFrameType::ClientProof, 6, encodeClientProof(SClientProof{2, "SN1", "02-4C-00-00-00-01", {}})),
+        encodeFrame(EFrameType::TerminalProof, 7, encodeTerminalProof(STerminalProof{2, 2024, 1, 0, {}})),
         encodeLanRequest(request),
         encodeLanAnswer(answer),
     };
@@ -116,6 +118,13 @@ TEST(DatagramParserFuzz, RandomAndMutatedDatagramsNeverReadOutsideOrPassUnchecke
         }
         decodeKeyMessage(frame.payload, key);
         decodeSealedMessage(frame.payload, sealed);
+        SClientProof clientProof;
+        STerminalProof terminalProof;
+        if (decodeClientProof(frame.payload, clientProof)) {
+            EXPECT_LT(clientProof.strSerial.size(), kPresenceTextWidth[kTextSerial]);
+            EXPECT_LT(clientProof.strMac.size(), kPresenceTextWidth[kTextMac]);
+        }
+        decodeTerminalProof(frame.payload, terminalProof);
         if (decodePresence(frame.payload, presence)) {
             for (size_t i = 0; i < kPresenceTexts; ++i) {
                 EXPECT_LT(presence.texts[i].size(), kPresenceTextWidth[i]);

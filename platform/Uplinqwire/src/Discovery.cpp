@@ -2,8 +2,10 @@
 
 #include <Uplinqwire/ByteIo.h>
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/kdf.h>
 #include <openssl/sha.h>
 
 #include <cstring>
@@ -169,6 +171,63 @@ bool decodeSealedMessage(const Bytes& payload, SSealedMessage& message)
     return !reader.failed();
 }
 
+Bytes encodeClientProof(const SClientProof& message)
+{
+    CByteWriter writer;
+    writer.u32(message.nOperation);
+    if (!putShortText(writer, message.strSerial, kPresenceTextWidth[kTextSerial]) ||
+        !putShortText(writer, message.strMac, kPresenceTextWidth[kTextMac]) || message.strSerial.empty() ||
+        message.strMac.empty())
+        return Bytes();
+    writer.bytes(message.proof.data(), message.proof.size());
+    return writer.take();
+}
+
+bool decodeClientProof(const Bytes& payload, SClientProof& message)
+{
+    CByteReader reader(payload);
+    message.nOperation = reader.u32();
+    return getShortText(reader, message.strSerial, kPresenceTextWidth[kTextSerial]) &&
+        getShortText(reader, message.strMac, kPresenceTextWidth[kTextMac]) &&
+        reader.bytes(message.proof.data(), message.proof.size()) && reader.done() && !message.strSerial.empty() &&
+        !message.strMac.empty();
+}
+
+Bytes encodeTerminalProof(const STerminalProof& message)
+{
+    CByteWriter writer;
+    writer.u32(message.nOperation);
+    writer.u32(message.nResult);
+    writer.u8(message.nAttemptsLeft);
+    writer.u8(message.nLockMinutes);
+    writer.u16(0);
+    writer.bytes(message.proof.data(), message.proof.size());
+    return writer.take();
+}
+
+bool decodeTerminalProof(const Bytes& payload, STerminalProof& message)
+{
+    CByteReader reader(payload);
+    message.nOperation = reader.u32();
+    message.nResult = reader.u32();
+    message.nAttemptsLeft = reader.u8();
+    message.nLockMinutes = reader.u8();
+    const uint16_t nZero = reader.u16();
+    return reader.bytes(message.proof.data(), message.proof.size()) && reader.done() && nZero == 0;
+}
+
+SExchangeKeys::~SExchangeKeys()
+{
+    OPENSSL_cleanse(clientProof.data(), clientProof.size());
+    OPENSSL_cleanse(terminalProof.data(), terminalProof.size());
+    OPENSSL_cleanse(seal.data(), seal.size());
+}
+
+bool operationProvesSecret(ELanOperation eOperation)
+{
+    return eOperation == ELanOperation::SetNetParams || eOperation == ELanOperation::ResetPassword;
+}
+
 Bytes encodeLanRequest(const SLanRequest& request)
 {
     CByteWriter writer;
@@ -277,31 +336,97 @@ CExchangeKeyPair::~CExchangeKeyPair()
     EVP_PKEY_free(m_p->pKey);
 }
 
-bool CExchangeKeyPair::agree(const ExchangeKey& peer, bool bClient, const Nonce& clientNonce,
-                             const Nonce& terminalNonce, Digest& key) const
+namespace {
+
+// HKDF-SHA256 (OpenSSL's) of the key material with the salt and label, into nOut bytes.
+bool hkdf(const uint8_t* pKey, size_t nKey, const Digest& salt, const char* szLabel, uint8_t* pOut, size_t nOut)
 {
+    EVP_KDF* pKdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
+    EVP_KDF_CTX* pCtx = pKdf ? EVP_KDF_CTX_new(pKdf) : nullptr;
+    char szDigest[] = "SHA256";
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, szDigest, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<uint8_t*>(pKey), nKey),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<uint8_t*>(salt.data()), salt.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(szLabel), std::strlen(szLabel)),
+        OSSL_PARAM_construct_end()};
+    const bool bOk = pCtx && EVP_KDF_derive(pCtx, pOut, nOut, params) == 1;
+    EVP_KDF_CTX_free(pCtx);
+    EVP_KDF_free(pKdf);
+    return bOk;
+}
+
+Digest proofOf(const Digest& key, const char* szSide, const Digest& transcript)
+{
+    CByteWriter writer;
+    writer.text(szSide);
+    writer.bytes(transcript.data(), transcript.size());
+    const Bytes data = writer.take();
+    return hmacSha256(key.data(), key.size(), data.data(), data.size());
+}
+
+} // namespace
+
+bool CExchangeKeyPair::deriveKeys(const SKeyMessage& offer, const SKeyMessage& accept, bool bClient,
+                                  uint32_t nOperation, const std::string& strSerial, const std::string& strMac,
+                                  const uint8_t* pSecret, size_t nSecret, SExchangeKeys& keys) const
+{
+    const ExchangeKey& peer = bClient ? accept.publicKey : offer.publicKey;
     EVP_PKEY* pPeer = EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer.data(), peer.size());
     EVP_PKEY_CTX* pCtx = pPeer ? EVP_PKEY_CTX_new(m_p->pKey, nullptr) : nullptr;
-    uint8_t secret[32];
-    size_t nSecret = sizeof(secret);
+    // The key material: the X25519 secret, then the slow key of the secret.
+    uint8_t material[64];
+    size_t nShared = 32;
     // OpenSSL refuses a peer key that gives the all-zero secret.
-    const bool bOk = pCtx && EVP_PKEY_derive_init(pCtx) == 1 && EVP_PKEY_derive_set_peer(pCtx, pPeer) == 1 &&
-        EVP_PKEY_derive(pCtx, secret, &nSecret) == 1 && nSecret == sizeof(secret);
+    bool bOk = pCtx && EVP_PKEY_derive_init(pCtx) == 1 && EVP_PKEY_derive_set_peer(pCtx, pPeer) == 1 &&
+        EVP_PKEY_derive(pCtx, material, &nShared) == 1 && nShared == 32;
     EVP_PKEY_CTX_free(pCtx);
     EVP_PKEY_free(pPeer);
-    if (!bOk)
-        return false;
+
     CByteWriter writer;
-    writer.text("LPRB-EXCHANGE");
-    const ExchangeKey& clientKey = bClient ? m_public : peer;
-    const ExchangeKey& terminalKey = bClient ? peer : m_public;
-    writer.bytes(clientKey.data(), clientKey.size());
-    writer.bytes(terminalKey.data(), terminalKey.size());
-    writer.bytes(clientNonce.data(), clientNonce.size());
-    writer.bytes(terminalNonce.data(), terminalNonce.size());
-    const Bytes data = writer.take();
-    key = hmacSha256(secret, sizeof(secret), data.data(), data.size());
-    OPENSSL_cleanse(secret, sizeof(secret));
+    writer.text("LPRB-EXCHANGE-2");
+    writer.u32(nOperation);
+    writer.bytes(offer.publicKey.data(), offer.publicKey.size());
+    writer.bytes(accept.publicKey.data(), accept.publicKey.size());
+    writer.bytes(offer.nonce.data(), offer.nonce.size());
+    writer.bytes(accept.nonce.data(), accept.nonce.size());
+    writer.u8(static_cast<uint8_t>(strSerial.size()));
+    writer.text(strSerial);
+    writer.u8(static_cast<uint8_t>(strMac.size()));
+    writer.text(strMac);
+    const Bytes transcriptData = writer.take();
+    Digest transcript{};
+    SHA256(transcriptData.data(), transcriptData.size(), transcript.data());
+
+    size_t nMaterial = nShared;
+    if (bOk && pSecret) {
+        // Salted by the terminal (its nonce of this exchange) and the device.
+        CByteWriter salt;
+        salt.text("LPRB-SALT");
+        salt.bytes(accept.nonce.data(), accept.nonce.size());
+        salt.text(strSerial);
+        const Bytes saltData = salt.take();
+        bOk = EVP_PBE_scrypt(reinterpret_cast<const char*>(pSecret), nSecret, saltData.data(), saltData.size(),
+                             kProofScryptN, kProofScryptR, kProofScryptP, 64 * 1024 * 1024, material + 32, 32) == 1;
+        nMaterial = sizeof(material);
+    }
+    uint8_t derived[96];
+    bOk = bOk && hkdf(material, nMaterial, transcript, "LPRB-EXCHANGE-KEYS", derived, sizeof(derived));
+    OPENSSL_cleanse(material, sizeof(material));
+    if (!bOk) {
+        OPENSSL_cleanse(derived, sizeof(derived));
+        return false;
+    }
+    Digest clientKey{};
+    Digest terminalKey{};
+    std::memcpy(clientKey.data(), derived, 32);
+    std::memcpy(terminalKey.data(), derived + 32, 32);
+    std::memcpy(keys.seal.data(), derived + 64, 32);
+    OPENSSL_cleanse(derived, sizeof(derived));
+    keys.clientProof = proofOf(clientKey, "LPRB-CLIENT-PROOF", transcript);
+    keys.terminalProof = proofOf(terminalKey, "LPRB-TERMINAL-PROOF", transcript);
+    OPENSSL_cleanse(clientKey.data(), clientKey.size());
+    OPENSSL_cleanse(terminalKey.data(), terminalKey.size());
     return true;
 }
 

@@ -59,6 +59,8 @@ const SFrameRule kRules[] = {
     {EFrameType::KeyAccept, "KeyAccept", kExchangeKeySize + kNonceSize, kExchangeKeySize + kNonceSize},
     {EFrameType::SealedRequest, "SealedRequest", 4 + 28, 4 + 28 + kMaxExchangePlain},
     {EFrameType::SealedAnswer, "SealedAnswer", 4 + 28, 4 + 28 + kMaxExchangePlain},
+    {EFrameType::ClientProof, "ClientProof", 4 + 2 + 2 + kProofSize, 4 + 48 + 20 + kProofSize},
+    {EFrameType::TerminalProof, "TerminalProof", 12 + kProofSize, 12 + kProofSize},
 };
 
 const SFrameRule* findRule(uint16_t nType)

@@ -110,9 +110,7 @@ void CLanTerminal::stop()
     if (m_nWakeFd >= 0)
         ::close(m_nWakeFd);
     m_nWakeFd = -1;
-    for (auto& session : m_mapSessions)
-        OPENSSL_cleanse(session.second.key.data(), session.second.key.size());
-    m_mapSessions.clear();
+    m_mapSessions.clear(); // the keys wipe themselves
 }
 
 SLanTerminalConfig CLanTerminal::state()
@@ -272,7 +270,7 @@ void CLanTerminal::onGroupDatagram(const Bytes& data, const SEndpoint& from)
         " ms");
 }
 
-SLanAnswer CLanTerminal::checkPassword(const std::string& strPassword)
+SLanAnswer CLanTerminal::passwordVerdict(bool bRight)
 {
     SLanAnswer answer;
     const auto now = Clock::now();
@@ -282,7 +280,7 @@ SLanAnswer CLanTerminal::checkPassword(const std::string& strPassword)
         answer.nLockMinutes = static_cast<uint8_t>(std::min<long long>(255, (nMinutes + 59) / 60));
         return answer;
     }
-    if (samePassword(m_config.strPassword, strPassword)) {
+    if (bRight) {
         m_nWrong = 0;
         return answer;
     }
@@ -328,7 +326,7 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
             answer.nResult = kLanNotActivated;
             break;
         }
-        answer = checkPassword(request.strPassword);
+        answer = passwordVerdict(samePassword(m_config.strPassword, request.strPassword));
         if (answer.nResult != kLanOk)
             break;
         if (!parseIpv4(request.strIpv4, nAddress) || !parseIpv4(request.strMask, nAddress) || request.nPort == 0) {
@@ -378,44 +376,54 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
     }
     const auto now = Clock::now();
     for (auto it = m_mapSessions.begin(); it != m_mapSessions.end();) {
-        if (now - it->second.created > kSessionLife) {
-            OPENSSL_cleanse(it->second.key.data(), it->second.key.size());
+        if (now - it->second.created > kSessionLife)
             it = m_mapSessions.erase(it);
-        } else {
+        else
             ++it;
-        }
     }
     const SessionKey sessionKey{from, frame.nSequence};
     auto it = m_mapSessions.find(sessionKey);
     if (frame.eType == EFrameType::KeyOffer) {
         SKeyMessage offer;
         if (it != m_mapSessions.end()) {
-            send(from, it->second.accept); // our answer was lost: the same again
+            send(from, it->second.acceptFrame); // our answer was lost: the same again
             return;
         }
         if (!decodeKeyMessage(frame.payload, offer) || m_mapSessions.size() >= kMaxSessions) {
             log("<- KeyOffer from " + from.text() + " refused");
             return;
         }
-        const CExchangeKeyPair keys;
-        SKeyMessage accept;
-        accept.publicKey = keys.publicKey();
-        accept.nonce = makeNonce();
+        // The keys are derived once the client's proof names the operation and the device.
         SSession session;
-        if (!keys.agree(offer.publicKey, false, offer.nonce, accept.nonce, session.key)) {
-            log("<- KeyOffer from " + from.text() + ": unusable key");
-            return;
-        }
-        session.accept = encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyMessage(accept));
+        session.pKeyPair = std::make_shared<CExchangeKeyPair>();
+        session.offer = offer;
+        session.accept.publicKey = session.pKeyPair->publicKey();
+        session.accept.nonce = makeNonce();
+        session.acceptFrame = encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyMessage(session.accept));
         session.created = now;
         log("<- KeyOffer from " + from.text() + "; -> KeyAccept");
-        send(from, session.accept);
+        send(from, session.acceptFrame);
         m_mapSessions[sessionKey] = std::move(session);
+        return;
+    }
+    if (frame.eType == EFrameType::ClientProof && it != m_mapSessions.end()) {
+        SClientProof proof;
+        if (!it->second.proofFrame.empty()) {
+            send(from, it->second.proofFrame); // a repeated proof counts once
+            return;
+        }
+        if (!decodeClientProof(frame.payload, proof)) {
+            log("<- ClientProof from " + from.text() + " dropped: malformed");
+            return;
+        }
+        it->second.proofFrame = onClientProof(it->second, proof, frame.nSequence, from);
+        send(from, it->second.proofFrame);
         return;
     }
     SSealedMessage sealed;
     if (frame.eType != EFrameType::SealedRequest || it == m_mapSessions.end() ||
-        !decodeSealedMessage(frame.payload, sealed)) {
+        !decodeSealedMessage(frame.payload, sealed) || it->second.nProvenOperation == 0 ||
+        sealed.nOperation != it->second.nProvenOperation) {
         log("<- " + std::string(frameTypeName(frame.eType)) + " from " + from.text() + " dropped");
         return;
     }
@@ -429,7 +437,7 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
     SLanAnswer answer;
     bool bChanged = false;
     bool bMoved = false;
-    if (!openRecord(it->second.key, ESealDirection::ToTerminal, sealed.nOperation, sealed.sealed, plain) ||
+    if (!openRecord(it->second.keys.seal, ESealDirection::ToTerminal, sealed.nOperation, sealed.sealed, plain) ||
         !decodeLanRequest(plain, request) || sealed.nOperation < 1 || sealed.nOperation > 4) {
         answer.nResult = kLanBadRequest;
         log("<- SealedRequest from " + from.text() + ": does not open or not understood");
@@ -443,7 +451,7 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
     it->second.answer =
         encodeFrame(EFrameType::SealedAnswer, frame.nSequence,
                     encodeSealedMessage(SSealedMessage{sealed.nOperation,
-                                                       sealRecord(it->second.key, ESealDirection::ToClient,
+                                                       sealRecord(it->second.keys.seal, ESealDirection::ToClient,
                                                                   sealed.nOperation, encodeLanAnswer(answer))}));
     send(from, it->second.answer);
     if (bMoved)
@@ -452,6 +460,72 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
         log("-> Presence (changed) to " + std::to_string(m_mapClients.size()) + " clients");
         sendToRecentClients(EPresenceReason::Changed);
     }
+}
+
+Bytes CLanTerminal::onClientProof(SSession& session, const SClientProof& proof, uint32_t nSequence,
+                                  const SEndpoint& from)
+{
+    STerminalProof answer;
+    answer.nOperation = proof.nOperation;
+    const auto eOperation = static_cast<ELanOperation>(proof.nOperation);
+    const auto reply = [&](const char* szWhy) {
+        log(std::string("<- ClientProof (") + operationName(eOperation) + ") from " + from.text() + ": " + szWhy +
+            ", result " + std::to_string(answer.nResult));
+        return encodeFrame(EFrameType::TerminalProof, nSequence, encodeTerminalProof(answer));
+    };
+    if (proof.nOperation < 1 || proof.nOperation > 4) {
+        answer.nResult = kLanBadRequest;
+        return reply("unknown operation");
+    }
+    if (proof.strSerial != m_config.strSerial || strcasecmp(proof.strMac.c_str(), m_config.strMac.c_str()) != 0) {
+        answer.nResult = kLanNotForMe;
+        return reply("another device");
+    }
+    const uint8_t* pSecret = nullptr;
+    size_t nSecret = 0;
+    if (eOperation == ELanOperation::SetNetParams) {
+        if (!m_config.bActivated) {
+            answer.nResult = kLanNotActivated;
+            return reply("not activated");
+        }
+        if (Clock::now() < m_lockedUntil) {
+            const SLanAnswer verdict = passwordVerdict(false);
+            answer.nResult = verdict.nResult;
+            answer.nLockMinutes = verdict.nLockMinutes;
+            return reply("locked");
+        }
+        pSecret = reinterpret_cast<const uint8_t*>(m_config.strPassword.data());
+        nSecret = m_config.strPassword.size();
+    } else if (eOperation == ELanOperation::ResetPassword) {
+        if (m_config.resetFile.empty()) {
+            answer.nResult = kLanResetFileRefused;
+            return reply("takes no reset file");
+        }
+        pSecret = m_config.resetFile.data();
+        nSecret = m_config.resetFile.size();
+    } else if (eOperation == ELanOperation::Activate && m_config.bActivated) {
+        answer.nResult = kLanAlreadyActivated;
+        return reply("already activated");
+    }
+    if (!session.pKeyPair->deriveKeys(session.offer, session.accept, false, proof.nOperation, proof.strSerial,
+                                      proof.strMac, pSecret, nSecret, session.keys)) {
+        answer.nResult = kLanBadRequest;
+        return reply("unusable key");
+    }
+    const bool bRight = sameDigest(proof.proof, session.keys.clientProof);
+    if (eOperation == ELanOperation::SetNetParams) {
+        const SLanAnswer verdict = passwordVerdict(bRight);
+        answer.nResult = verdict.nResult;
+        answer.nAttemptsLeft = verdict.nAttemptsLeft;
+        answer.nLockMinutes = verdict.nLockMinutes;
+    } else if (!bRight) {
+        answer.nResult = eOperation == ELanOperation::ResetPassword ? kLanResetFileRefused : kLanBadRequest;
+    }
+    if (answer.nResult != kLanOk)
+        return reply("proof refused");
+    session.nProvenOperation = proof.nOperation;
+    answer.proof = session.keys.terminalProof;
+    return reply("proven");
 }
 
 void CLanTerminal::moveTo(const std::string& strIp)

@@ -3,7 +3,10 @@
 // unicast after a random delay within the inquiry's spread, announces itself
 // and its changes to the clients that asked lately, and serves the sealed
 // exchanges: activation, network parameters (with its manager password and
-// lock policy), the reset-request read and the password reset. Its
+// lock policy), the reset-request read and the password reset. An exchange
+// proves the manager password (network parameters) or the reset file (the
+// reset) before any request is opened; a wrong proof counts as a wrong
+// password. Its
 // direct-login service (CDirectLoginService) listens on its address and the
 // port it announces, with its manager password, and waits for settings: once
 // they are written it registers with the uplink listener they name. It keeps a
@@ -96,8 +99,13 @@ private:
     };
     struct SSession
     {
-        uplinqwire::Digest key{};
-        uplinqwire::Bytes accept;
+        std::shared_ptr<uplinqwire::CExchangeKeyPair> pKeyPair;
+        uplinqwire::SKeyMessage offer;
+        uplinqwire::SKeyMessage accept;
+        uplinqwire::SExchangeKeys keys;
+        uint32_t nProvenOperation = 0; // the operation whose proof held; 0 before
+        uplinqwire::Bytes acceptFrame;
+        uplinqwire::Bytes proofFrame; // our TerminalProof, sent again for a repeated ClientProof
         uplinqwire::Bytes answer;
         Clock::time_point created;
     };
@@ -108,7 +116,13 @@ private:
     void onExchangeDatagram(const uplinqwire::Bytes& data, const uplinqwire::SEndpoint& from);
     uplinqwire::SLanAnswer operate(uplinqwire::ELanOperation eOperation, const uplinqwire::SLanRequest& request,
                                    bool& bChanged, bool& bMoved);
-    uplinqwire::SLanAnswer checkPassword(const std::string& strPassword);
+    // The lock policy's verdict on a password that was right or wrong (a
+    // locked terminal answers locked either way).
+    uplinqwire::SLanAnswer passwordVerdict(bool bRight);
+    // The ClientProof of a session: checks the device, the operation's
+    // state and the proof, and answers the TerminalProof frame.
+    uplinqwire::Bytes onClientProof(SSession& session, const uplinqwire::SClientProof& proof, uint32_t nSequence,
+                                    const uplinqwire::SEndpoint& from);
     uplinqwire::SPresence presence(uplinqwire::EPresenceReason eReason, uint32_t nInquiry);
     void sendPresence(const uplinqwire::SEndpoint& client, uplinqwire::EPresenceReason eReason, uint32_t nInquiry);
     void sendToRecentClients(uplinqwire::EPresenceReason eReason);

@@ -61,7 +61,8 @@ enum
     LANPROBE_ERR_TEXT_TOO_LONG = 3015, // a text does not fit the protocol's field
     LANPROBE_ERR_ALREADY_STARTED = 3016,
     LANPROBE_ERR_IN_CALLBACK = 3017,
-    LANPROBE_ERR_NOT_ACTIVATED = 3018
+    LANPROBE_ERR_NOT_ACTIVATED = 3018,
+    LANPROBE_ERR_NOT_PROVEN = 3019 // the device could not prove the password or reset file: nothing secret was sent
 };
 
 // Largest reset file the library reads.

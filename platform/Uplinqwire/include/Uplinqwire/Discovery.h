@@ -2,10 +2,12 @@
 // datagram. The client's inquiry goes to a multicast group; terminals answer
 // and announce themselves by unicast (Presence). Activation, network
 // parameters, configuration reads and password resets run as a unicast
-// exchange: an ephemeral X25519 key agreement, then one sealed request and
-// one sealed answer (AES-256-GCM, Seal.h). Payload codecs, the inquiry's
-// filter of answered serials and the key agreement; shared by the Lanprobe
-// library and the simulator. Decoders check every length before use.
+// exchange: an ephemeral X25519 key agreement mixed with a slow key from
+// the secret the operation proves (the manager password, the reset file),
+// proofs of the keys both ways, then one sealed request and one sealed
+// answer (AES-256-GCM, Seal.h). Payload codecs, the inquiry's filter of
+// answered serials and the key derivation; shared by the Lanprobe library
+// and the simulator. Decoders check every length before use.
 #pragma once
 
 #include <Uplinqwire/Auth.h>
@@ -127,6 +129,51 @@ struct SSealedMessage
     Bytes sealed;
 };
 
+// The client's key proof, and the device it means (serial and MAC of the
+// Presence it reached the terminal through).
+struct SClientProof
+{
+    uint32_t nOperation = 0;
+    std::string strSerial;
+    std::string strMac;
+    Digest proof{};
+};
+
+// The terminal's answer to it: its own key proof when nResult is kLanOk;
+// otherwise why it goes no further (not its serial or MAC, a wrong or
+// locked password, a refused reset file, already activated), proof zero.
+struct STerminalProof
+{
+    uint32_t nOperation = 0;
+    uint32_t nResult = kLanOk;
+    uint8_t nAttemptsLeft = 0;
+    uint8_t nLockMinutes = 0;
+    Digest proof{};
+};
+
+// The keys of one exchange; wiped when it ends.
+struct SExchangeKeys
+{
+    Digest clientProof{};   // sent by the client
+    Digest terminalProof{}; // sent by the terminal
+    Digest seal{};          // the request and the answer are sealed under it
+    SExchangeKeys() = default;
+    SExchangeKeys(const SExchangeKeys&) = default;
+    SExchangeKeys& operator=(const SExchangeKeys&) = default;
+    ~SExchangeKeys();
+};
+
+// The slow function over the proven secret: scrypt with N = 2^15, r = 8,
+// p = 1 (32 MiB), so each guess of a password costs that much again.
+constexpr uint64_t kProofScryptN = uint64_t(1) << 15;
+constexpr uint32_t kProofScryptR = 8;
+constexpr uint32_t kProofScryptP = 1;
+
+// True for the operations whose secret the terminal already has and both
+// sides prove: network parameters (the manager password) and the reset
+// (the reset file). The others run trust-on-first-use.
+bool operationProvesSecret(ELanOperation eOperation);
+
 Bytes encodeInquiry(const SInquiry& inquiry);
 bool decodeInquiry(const Bytes& payload, SInquiry& inquiry);
 Bytes encodePresence(const SPresence& presence); // empty when a text does not fit
@@ -135,6 +182,10 @@ Bytes encodeKeyMessage(const SKeyMessage& message);
 bool decodeKeyMessage(const Bytes& payload, SKeyMessage& message);
 Bytes encodeSealedMessage(const SSealedMessage& message);
 bool decodeSealedMessage(const Bytes& payload, SSealedMessage& message);
+Bytes encodeClientProof(const SClientProof& message); // empty when a text does not fit
+bool decodeClientProof(const Bytes& payload, SClientProof& message);
+Bytes encodeTerminalProof(const STerminalProof& message);
+bool decodeTerminalProof(const Bytes& payload, STerminalProof& message);
 Bytes encodeLanRequest(const SLanRequest& request); // empty when a field does not fit
 bool decodeLanRequest(const Bytes& plain, SLanRequest& request);
 Bytes encodeLanAnswer(const SLanAnswer& answer);
@@ -157,10 +208,15 @@ public:
     CExchangeKeyPair& operator=(const CExchangeKeyPair&) = delete;
 
     const ExchangeKey& publicKey() const { return m_public; }
-    // The exchange key: HMAC(X25519 secret, "LPRB-EXCHANGE" | client key | terminal key | Nc | Nt);
-    // false when the peer's key is unusable.
-    bool agree(const ExchangeKey& peer, bool bClient, const Nonce& clientNonce, const Nonce& terminalNonce,
-               Digest& key) const;
+    // The keys of the exchange of offer and accept (one of them this pair's)
+    // for the operation on the device with that serial and MAC
+    // (docs/terminal-protocols.md, 9.4): the X25519 secret, and with a
+    // secret (pSecret not null) scrypt of it salted with the terminal's
+    // nonce and the serial, through HKDF-SHA256 over the transcript. False
+    // when the peer's key is unusable or a function fails.
+    bool deriveKeys(const SKeyMessage& offer, const SKeyMessage& accept, bool bClient, uint32_t nOperation,
+                    const std::string& strSerial, const std::string& strMac, const uint8_t* pSecret, size_t nSecret,
+                    SExchangeKeys& keys) const;
 
 private:
     struct SPrivate;

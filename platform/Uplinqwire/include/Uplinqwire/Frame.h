@@ -76,7 +76,9 @@ enum class EFrameType : uint16_t
     KeyOffer = 0x0310,
     KeyAccept = 0x0311,
     SealedRequest = 0x0312,
-    SealedAnswer = 0x0313
+    SealedAnswer = 0x0313,
+    ClientProof = 0x0314,
+    TerminalProof = 0x0315
 };
 
 struct SFrameHeader

@@ -1,0 +1,284 @@
+// A neighbour on a second loopback address announces the serial of a known
+// terminal and answers every offer of the exchanges for it: the operations
+// that carry a password fail with a clear error, and nothing it captured
+// holds a password, a reset file or anything it could check a guess
+// against without running the slow function once per guess. The same
+// operations against the terminal itself still succeed.
+#include "CLanFixture.h"
+
+#include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/Discovery.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+
+using namespace lanprobetest;
+using namespace uplinqwire;
+
+namespace {
+
+const char* const kManager = "Operator#Secret1";
+const char* const kFirst = "First#Password9";
+const char* const kNewPassword = "Renewed#2026pw";
+const std::string kResetFile = "<ResetFile><Device>SN41</Device><Code>a41f07</Code></ResetFile>";
+
+// Answers every KeyOffer and ClientProof it gets as a terminal would (its
+// own key, a proof made with a guessed secret) and keeps every datagram.
+class CSpoofer
+{
+public:
+    ~CSpoofer() { stop(); }
+
+    bool start(const std::string& strIp, std::string& strError)
+    {
+        if (!m_socket.open(strIp, 0, false, strError))
+            return false;
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+
+    void stop()
+    {
+        m_bStopping = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void announce(const SEndpoint& library, const SPresence& presence)
+    {
+        m_socket.sendTo(library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));
+    }
+
+    // After stop(): what it received, and the exchanges it answered.
+    std::vector<Bytes> captured() const { return m_vecCaptured; }
+    size_t sealedRequests() const { return m_nSealedRequests; }
+    struct SCapturedProof
+    {
+        SKeyMessage offer;
+        SKeyMessage accept;
+        SClientProof proof;
+        std::shared_ptr<CExchangeKeyPair> pKeyPair;
+        Bytes answer; // its TerminalProof
+    };
+    std::vector<SCapturedProof> proofs() const { return m_vecProofs; }
+
+private:
+    void run()
+    {
+        std::map<uint32_t, SCapturedProof> sessions; // by sequence
+        while (!m_bStopping) {
+            Bytes data;
+            SEndpoint from;
+            if (!m_socket.receive(data, from, 50))
+                continue;
+            m_vecCaptured.push_back(data);
+            SFrame frame;
+            if (!decodeDatagram(data.data(), data.size(), frame))
+                continue;
+            if (frame.eType == EFrameType::KeyOffer) {
+                SCapturedProof& session = sessions[frame.nSequence];
+                if (!session.pKeyPair) {
+                    decodeKeyMessage(frame.payload, session.offer);
+                    session.pKeyPair = std::make_shared<CExchangeKeyPair>();
+                    session.accept.publicKey = session.pKeyPair->publicKey();
+                    session.accept.nonce = makeNonce();
+                }
+                m_socket.sendTo(from,
+                                encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyMessage(session.accept)));
+            } else if (frame.eType == EFrameType::ClientProof && sessions.count(frame.nSequence)) {
+                SCapturedProof& session = sessions[frame.nSequence];
+                if (!session.answer.empty()) {
+                    m_socket.sendTo(from, session.answer); // a repeated proof
+                    continue;
+                }
+                if (!decodeClientProof(frame.payload, session.proof))
+                    continue;
+                // Its best try: the keys of a guessed secret.
+                const std::string strGuess = "Guess#1";
+                SExchangeKeys keys;
+                STerminalProof answer;
+                answer.nOperation = session.proof.nOperation;
+                const bool bSecret = operationProvesSecret(static_cast<ELanOperation>(session.proof.nOperation));
+                session.pKeyPair->deriveKeys(session.offer, session.accept, false, session.proof.nOperation,
+                                             session.proof.strSerial, session.proof.strMac,
+                                             bSecret ? reinterpret_cast<const uint8_t*>(strGuess.data()) : nullptr,
+                                             bSecret ? strGuess.size() : 0, keys);
+                answer.proof = keys.terminalProof;
+                session.answer = encodeFrame(EFrameType::TerminalProof, frame.nSequence, encodeTerminalProof(answer));
+                m_vecProofs.push_back(session);
+                m_socket.sendTo(from, session.answer);
+            } else if (frame.eType == EFrameType::SealedRequest) {
+                ++m_nSealedRequests;
+            }
+        }
+    }
+
+    CDatagramSocket m_socket;
+    std::thread m_thread;
+    std::atomic<bool> m_bStopping{false};
+    std::vector<Bytes> m_vecCaptured;
+    std::vector<SCapturedProof> m_vecProofs;
+    size_t m_nSealedRequests = 0;
+};
+
+class SpooferTest : public CLanFixture
+{
+protected:
+    void SetUp() override
+    {
+        CLanFixture::SetUp();
+        if (!insideNamespace())
+            return;
+        std::string strError;
+        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
+        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+    }
+
+    // Starts the library, finds the terminals and learns the library's address from its inquiry.
+    void discover()
+    {
+        ASSERT_TRUE(start());
+        Bytes data;
+        ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
+        const size_t nTerminals = m_terminals.size();
+        ASSERT_TRUE(waitFor([nTerminals](const std::vector<SCallback>& all) { return all.size() >= nTerminals; }));
+    }
+
+    // The spoofer on 127.0.0.66 announces the terminal's serial and MAC
+    // (as not activated, to be offered a first password); the library
+    // reports the serial moved.
+    void spoof(const termsim::SLanTerminalConfig& terminal)
+    {
+        std::string strError;
+        ASSERT_TRUE(m_spoofer.start("127.0.0.66", strError)) << strError;
+        SPresence presence;
+        presence.eReason = EPresenceReason::Hello;
+        presence.bActivated = false;
+        presence.nType = terminal.nType;
+        presence.nPort = 8000;
+        presence.texts[kTextSerial] = terminal.strSerial;
+        presence.texts[kTextMac] = terminal.strMac;
+        presence.texts[kTextIpv4] = terminal.strIp; // it claims the terminal's address too
+        presence.texts[kTextMask] = terminal.strMask;
+        presence.texts[kTextGateway] = terminal.strGateway;
+        presence.texts[kTextVersion] = terminal.strSoftwareVersion;
+        presence.texts[kTextDescription] = terminal.strDescription;
+        m_spoofer.announce(m_library, presence);
+        ASSERT_TRUE(waitFor([&](const std::vector<SCallback>& all) {
+            for (const SCallback& callback : all) {
+                if (callback.info.dwEventKind == LANPROBE_EVENT_CHANGED && callback.info.byMoved == 1 &&
+                    terminal.strSerial == callback.info.szSerialNo)
+                    return true;
+            }
+            return false;
+        }));
+    }
+
+    int modify(const char* szMac, const char* szPassword, const char* szIp, LANPROBE_NET_RESULT& result)
+    {
+        LANPROBE_NET_PARAM param;
+        std::memset(&param, 0, sizeof(param));
+        std::strcpy(param.szIPv4, szIp);
+        std::strcpy(param.szMask, "255.255.255.0");
+        std::strcpy(param.szGateway, "127.0.0.1");
+        param.wPort = 8100;
+        std::memset(&result, 0, sizeof(result));
+        return Lanprobe_ModifyDeviceNetParam_V40(szMac, szPassword, &param, &result, sizeof(result));
+    }
+
+    int reset(const char* szSerial, const char* szPassword)
+    {
+        const std::string strPath = logFolder() + "/reset.xml";
+        std::ofstream(strPath, std::ios::binary) << kResetFile;
+        LANPROBE_RESET_INFO info;
+        std::memset(&info, 0, sizeof(info));
+        std::strncpy(info.szFilePath, strPath.c_str(), sizeof(info.szFilePath) - 1);
+        std::strncpy(info.szPassword, szPassword, sizeof(info.szPassword));
+        return Lanprobe_ResetPasswd(szSerial, &info);
+    }
+
+    CDatagramSocket m_listener;
+    SEndpoint m_library;
+    CSpoofer m_spoofer;
+};
+
+} // namespace
+
+TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecret)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addTerminal(41, [](termsim::SLanTerminalConfig& c) {
+        c.strPassword = kManager;
+        c.resetRequest = {1, 2, 3};
+        c.resetFile.assign(kResetFile.begin(), kResetFile.end());
+    });
+    ASSERT_NO_FATAL_FAILURE(discover());
+    ASSERT_NO_FATAL_FAILURE(spoof(terminal.state()));
+
+    struct Case
+    {
+        const char* szName;
+        std::function<int()> operation;
+        uint32_t nError;
+    };
+    LANPROBE_NET_RESULT result;
+    const Case cases[] = {
+        {"modify parameter", [&] { return modify("02-4C-00-00-00-29", kManager, "127.0.0.141", result); },
+         LANPROBE_ERR_NOT_PROVEN},
+        // The terminal said it has a password: no first password goes to whoever answers for it.
+        {"activate", [] { return Lanprobe_ActivateDevice("SN41", kFirst); }, LANPROBE_ERR_ALREADY_ACTIVATED},
+        {"reset", [&] { return reset("SN41", kNewPassword); }, LANPROBE_ERR_NOT_PROVEN},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szName);
+        EXPECT_EQ(0, test.operation());
+        EXPECT_EQ(test.nError, Lanprobe_GetLastError());
+    }
+    m_spoofer.stop();
+
+    // It heard two exchanges and sent its proof in both, but no request came.
+    EXPECT_EQ(0u, m_spoofer.sealedRequests());
+    const auto proofs = m_spoofer.proofs();
+    ASSERT_EQ(2u, proofs.size());
+    for (const Bytes& datagram : m_spoofer.captured()) {
+        const std::string strDatagram(datagram.begin(), datagram.end());
+        for (const std::string& strSecret : {std::string(kManager), std::string(kFirst), std::string(kNewPassword),
+                                             kResetFile, std::string("Operator")})
+            EXPECT_EQ(std::string::npos, strDatagram.find(strSecret)) << strSecret;
+    }
+    // The client's proof is all it has to test a guess against, and each
+    // test is one run of the slow function: a wrong guess does not match,
+    // the right secret does.
+    const CSpoofer::SCapturedProof& modifyProof = proofs[0];
+    EXPECT_EQ(static_cast<uint32_t>(ELanOperation::SetNetParams), modifyProof.proof.nOperation);
+    EXPECT_EQ("SN41", modifyProof.proof.strSerial);
+    for (const std::string& strGuess : {std::string("Operator#Secret2"), std::string(kManager)}) {
+        SExchangeKeys keys;
+        ASSERT_TRUE(modifyProof.pKeyPair->deriveKeys(
+            modifyProof.offer, modifyProof.accept, false, modifyProof.proof.nOperation, modifyProof.proof.strSerial,
+            modifyProof.proof.strMac, reinterpret_cast<const uint8_t*>(strGuess.data()), strGuess.size(), keys));
+        EXPECT_EQ(strGuess == kManager, sameDigest(keys.clientProof, modifyProof.proof.proof)) << strGuess;
+    }
+    EXPECT_TRUE(terminal.passwordIs(kManager));
+    EXPECT_EQ("127.0.0.41", terminal.state().strIp);
+
+    // The terminal speaks for itself again: the same operations succeed.
+    terminal.announce();
+    ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) {
+        return std::count_if(all.begin(), all.end(), [](const SCallback& c) {
+                   return c.info.dwEventKind == LANPROBE_EVENT_CHANGED && c.info.byMoved == 1;
+               }) >= 2;
+    }));
+    ASSERT_EQ(1, reset("SN41", kNewPassword));
+    EXPECT_TRUE(terminal.passwordIs(kNewPassword));
+    ASSERT_EQ(1, modify("02-4C-00-00-00-29", kNewPassword, "127.0.0.141", result));
+    EXPECT_EQ("127.0.0.141", terminal.state().strIp);
+    EXPECT_EQ(0, Lanprobe_ActivateDevice("SN41", kFirst));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+}
