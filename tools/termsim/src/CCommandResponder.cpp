@@ -1,4 +1,5 @@
 #include "CCommandResponder.h"
+#include "RecordBytes.h"
 
 #include <Uplinqwire/Seal.h>
 
@@ -30,13 +31,6 @@ Bytes keyCapRecord(uint32_t nMaxKeys)
     cap.dwMaxKeys = nMaxKeys;
     const auto* p = reinterpret_cast<const uint8_t*>(&cap);
     return Bytes(p, p + sizeof(cap));
-}
-
-template<class Record>
-Bytes bytesOf(const Record& record)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(&record);
-    return Bytes(p, p + sizeof(record));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "CDirectLoginService.h"
+#include "RecordBytes.h"
 
 #include <Uplinqwire/Seal.h>
 
@@ -14,13 +15,6 @@ namespace termsim {
 namespace {
 
 constexpr int kStepTimeoutMs = 5000;
-
-template<class Record>
-Bytes bytesOf(const Record& record)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(&record);
-    return Bytes(p, p + sizeof(record));
-}
 
 bool settingsWhole(const NET_UPLINQ_CMS_REGISTER& r)
 {
