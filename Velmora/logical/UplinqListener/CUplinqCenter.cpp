@@ -239,8 +239,9 @@ int CUplinqCenter::alarmCallback(long nHandle, tagNET_UALARM_MSG* pMessage, void
         return 0;
     try {
         static_cast<CUplinqCenter*>(pUser)->processUplinqAlarmData(
-            nHandle, pMessage->dwAlarmType, pMessage->pAlarmInfo, pMessage->dwAlarmInfoLen, pMessage->pBuffer,
-            pMessage->dwBufferLen, pMessage->pExtBuffer, pMessage->dwExtBufferLen);
+            nHandle, fieldText(pMessage->szDeviceID, sizeof(pMessage->szDeviceID)), pMessage->dwAlarmType,
+            pMessage->pAlarmInfo, pMessage->dwAlarmInfoLen, pMessage->pBuffer, pMessage->dwBufferLen,
+            pMessage->pExtBuffer, pMessage->dwExtBufferLen);
     } catch (const std::exception& error) {
         KEEL_LOG_ERROR("Alarm of listen handle %ld not handled: %s.", nHandle, error.what());
     }
@@ -378,9 +379,9 @@ void CUplinqCenter::onAddressQuery(void* pIn, uint32_t nInLen)
                   strAddress.c_str(), strAddress.c_str(), nPort, nPort, nPort);
 }
 
-void CUplinqCenter::processUplinqAlarmData(long nHandle, uint32_t nType, const void* pFirst, uint32_t nFirstLen,
-                                           const char* pSecond, uint32_t nSecondLen, const char* pThird,
-                                           uint32_t nThirdLen)
+void CUplinqCenter::processUplinqAlarmData(long nHandle, const std::string& strLinkDevice, uint32_t nType,
+                                           const void* pFirst, uint32_t nFirstLen, const char* pSecond,
+                                           uint32_t nSecondLen, const char* pThird, uint32_t nThirdLen)
 {
     const std::string strSecond = pSecond ? std::string(pSecond, strnlen(pSecond, nSecondLen)) : std::string();
     KEEL_LOG_DEBUG("Uplinq Alarm type:%u. dataLen:%u. dataBuf: %s.", nType, nSecondLen, strSecond.c_str());
@@ -391,14 +392,22 @@ void CUplinqCenter::processUplinqAlarmData(long nHandle, uint32_t nType, const v
     }
     const auto* pInfo =
         nFirstLen >= sizeof(NET_UALARM_ALARM_INFO) ? static_cast<const NET_UALARM_ALARM_INFO*>(pFirst) : nullptr;
-    cmdQuorvexAlarmInfo(nHandle, pInfo, nFirstLen, pThird, nThirdLen);
+    cmdQuorvexAlarmInfo(nHandle, strLinkDevice, pInfo, nFirstLen, pThird, nThirdLen);
 }
 
-void CUplinqCenter::cmdQuorvexAlarmInfo(long nHandle, const tagNET_UALARM_ALARM_INFO* pInfo, uint32_t, const char*,
-                                        uint32_t)
+void CUplinqCenter::cmdQuorvexAlarmInfo(long nHandle, const std::string& strLinkDevice,
+                                        const tagNET_UALARM_ALARM_INFO* pInfo, uint32_t, const char*, uint32_t)
 {
     if (!pInfo || !pInfo->pAlarmData) {
         KEEL_LOG_ERROR("[CUplinqCenter::cmdQuorvexAlarmInfo] pAlarmData is nullptr.");
+        return;
+    }
+    // The alarm link proved its device's session key: that device is the
+    // one the alarm is about, whatever its text says.
+    if (strLinkDevice.empty()) {
+        KEEL_LOG_ERROR("[CUplinqCenter::cmdQuorvexAlarmInfo] Alarm of listen handle %ld refused: its link names "
+                       "no device.",
+                       nHandle);
         return;
     }
     SUplinqTerminalState state;
@@ -411,13 +420,19 @@ void CUplinqCenter::cmdQuorvexAlarmInfo(long nHandle, const tagNET_UALARM_ALARM_
                            strText.substr(0, kLoggedAlarmText).c_str());
             return;
         }
+        if (parsed.strDevId != strLinkDevice) {
+            KEEL_LOG_ERROR("[CUplinqCenter::cmdQuorvexAlarmInfo] Alarm refused: the link of device %s sent the "
+                           "state of device %s.",
+                           strLinkDevice.c_str(), parsed.strDevId.substr(0, kLoggedAlarmText).c_str());
+            return;
+        }
         state.bState = parsed.bNormal;
-        state.strDevAccount = parsed.strDevId;
         state.strDevAddress = parsed.strDevIp;
         state.strThirdText = parsed.strDetail;
     }
+    state.strDevAccount = strLinkDevice;
     SUplinqDeviceInfo info;
-    info.strDeviceId = state.strDevAccount;
+    info.strDeviceId = strLinkDevice;
     info.strDevAddress = state.strDevAddress;
     info.nDeviceType = Datacourt::DeviceCategory::ScreenDevice;
     auto* pEvent = new CDeviceEvent(nHandle, CDeviceEvent::KindTerminalState);

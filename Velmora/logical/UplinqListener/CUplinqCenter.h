@@ -74,10 +74,13 @@ public:
 
     void processDeviceEventData(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn,
                                 uint32_t nInLen);
-    void processUplinqAlarmData(long nHandle, uint32_t nType, const void* pFirst, uint32_t nFirstLen,
-                                const char* pSecond, uint32_t nSecondLen, const char* pThird, uint32_t nThirdLen);
-    void cmdQuorvexAlarmInfo(long nHandle, const tagNET_UALARM_ALARM_INFO* pInfo, uint32_t nInfoLen, const char* pThird,
-                             uint32_t nThirdLen);
+    // strLinkDevice: the device whose authenticated alarm link sent the
+    // alarm; a terminal-state alarm naming another device is refused.
+    void processUplinqAlarmData(long nHandle, const std::string& strLinkDevice, uint32_t nType, const void* pFirst,
+                                uint32_t nFirstLen, const char* pSecond, uint32_t nSecondLen, const char* pThird,
+                                uint32_t nThirdLen);
+    void cmdQuorvexAlarmInfo(long nHandle, const std::string& strLinkDevice, const tagNET_UALARM_ALARM_INFO* pInfo,
+                             uint32_t nInfoLen, const char* pThird, uint32_t nThirdLen);
 
     // For tests: the gate calls made inside the callbacks.
     void setGateCalls(const SUplinqGateCalls& calls);

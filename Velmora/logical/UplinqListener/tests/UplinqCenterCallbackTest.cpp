@@ -74,7 +74,8 @@ protected:
         return std::string(reinterpret_cast<char*>(key), strnlen(reinterpret_cast<char*>(key), sizeof(key)));
     }
 
-    void alarm(uint32_t nType, uint8_t nDataKind, const char* szText, const char* szThird)
+    void alarm(uint32_t nType, uint8_t nDataKind, const char* szText, const char* szThird,
+               const char* szLinkDevice = "DEV-A")
     {
         NET_UALARM_ALARM_INFO info{};
         std::string strText = szText ? szText : "";
@@ -88,6 +89,7 @@ protected:
         std::string strThird = szThird ? szThird : "";
         message.pExtBuffer = szThird ? &strThird[0] : nullptr;
         message.dwExtBufferLen = static_cast<uint32_t>(strThird.size());
+        std::strncpy(message.szDeviceID, szLinkDevice, sizeof(message.szDeviceID) - 1);
         EXPECT_EQ(1, CUplinqCenter::alarmCallback(21, &message, &m_center));
     }
 
@@ -279,20 +281,24 @@ TEST_F(CenterCallbackTest, AlarmsBecomeTerminalStateEvents)
         const char* szText;
         const char* szThird;
         bool bEvent;
-        const char* szDeviceId;
+        const char* szLinkDevice;
     };
     const Case cases[] = {
         {13, 2, szState, nullptr, true, "DEV-A"},
         // A third buffer makes any type a terminal state.
         {12, 2, szState, "third", true, "DEV-A"},
-        {12, 2, szState, nullptr, false, ""},
-        {13, 2, "{not json", nullptr, false, ""},
-        {13, 1, "plain text", nullptr, true, ""},
-        {13, 2, nullptr, nullptr, false, ""},
+        {12, 2, szState, nullptr, false, "DEV-A"},
+        {13, 2, "{not json", nullptr, false, "DEV-A"},
+        // The device is the link's, also for a plain text.
+        {13, 1, "plain text", nullptr, true, "DEV-A"},
+        {13, 2, nullptr, nullptr, false, "DEV-A"},
+        // Another device's link may not report the state of DEV-A.
+        {13, 2, szState, nullptr, false, "DEV-B"},
+        {13, 2, szState, nullptr, false, ""},
     };
     for (const Case& c : cases) {
         const size_t nBefore = m_listener.events().size();
-        alarm(c.nType, c.nDataKind, c.szText, c.szThird);
+        alarm(c.nType, c.nDataKind, c.szText, c.szThird, c.szLinkDevice);
         const auto events = delivered();
         ASSERT_EQ(events.size(), nBefore + (c.bEvent ? 1 : 0)) << c.nType << " " << (c.szText ? c.szText : "");
         if (!c.bEvent)
@@ -300,7 +306,8 @@ TEST_F(CenterCallbackTest, AlarmsBecomeTerminalStateEvents)
         const SRecordedEvent& event = events.back();
         EXPECT_EQ(event.nKind, CDeviceEvent::KindTerminalState);
         EXPECT_EQ(event.nLoginId, 21);
-        EXPECT_EQ(event.device.strDeviceId, c.szDeviceId);
+        EXPECT_EQ(event.device.strDeviceId, c.szLinkDevice);
+        EXPECT_EQ(event.state.strDevAccount, c.szLinkDevice);
         EXPECT_EQ(event.device.nDeviceType, 1);
         EXPECT_EQ(event.state.bState, c.nDataKind != 2);
         if (c.nDataKind == 2) {
@@ -313,6 +320,11 @@ TEST_F(CenterCallbackTest, AlarmsBecomeTerminalStateEvents)
     EXPECT_EQ(text.count("UnKnown Uplinq Alarm type: 12."), 1) << text.toStdString();
     EXPECT_TRUE(text.contains("[CUplinqCenter::cmdQuorvexAlarmInfo] TerminalStateJson parse failed : {not json."));
     EXPECT_TRUE(text.contains("[CUplinqCenter::cmdQuorvexAlarmInfo] pAlarmData is nullptr."));
+    EXPECT_TRUE(text.contains("[CUplinqCenter::cmdQuorvexAlarmInfo] Alarm refused: the link of device DEV-B sent "
+                              "the state of device DEV-A."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("[CUplinqCenter::cmdQuorvexAlarmInfo] Alarm of listen handle 21 refused: its link "
+                              "names no device."));
 }
 
 TEST_F(CenterCallbackTest, CallbacksWithoutUserDataOrBuffersDoNothing)

@@ -156,3 +156,34 @@ TEST_F(LoopbackTest, TerminalsRegisterAlarmAndGoOffline)
         EXPECT_FALSE(text.contains(QString::fromLatin1(reinterpret_cast<const char*>(key.data()), int(key.size()))));
     }
 }
+
+TEST_F(LoopbackTest, AnAlarmNamingAnotherDeviceChangesNothingOnItsRow)
+{
+    termsim::CTerminal& victim = makeTerminal(1, kGeneralCode);
+    termsim::CTerminal& sender = makeTerminal(2, kGeneralCode);
+    for (termsim::CTerminal* pTerminal : {&victim, &sender}) {
+        ASSERT_TRUE(pTerminal->registerOnline());
+        ASSERT_TRUE(pTerminal->sendSessionKey());
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return onlineWith("LOOP1", victim.registrationAnswer().dwLoginID) &&
+                onlineWith("LOOP2", sender.registrationAnswer().dwLoginID);
+        },
+        kWaitMs));
+    const auto pVictim = screens()->findDeviceByDevAccount("LOOP1");
+    const auto pSender = screens()->findDeviceByDevAccount("LOOP2");
+    ASSERT_EQ(pVictim->getWorkState(), 1);
+
+    // Acknowledged on the wire (the link stays usable) but refused by the centre.
+    ASSERT_TRUE(sender.sendStateAlarm(R"({"DevID":"LOOP1","DevIP":"127.0.0.11","Normal":false,"Detail":"forged"})"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_log.text().contains("the link of device LOOP2 sent the state of device LOOP1"); }, kWaitMs));
+    // The sender's own alarm comes after the refused one: once it shows, the refused one would have too.
+    ASSERT_TRUE(sender.sendStateAlarm(R"({"DevID":"LOOP2","DevIP":"127.0.0.12","Normal":false,"Detail":"own"})"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pSender->getWorkState() == 0; }, kWaitMs));
+    EXPECT_EQ(pSender->getDeviceAlarm().strDetail, "own");
+    EXPECT_EQ(pVictim->getWorkState(), 1);
+    EXPECT_FALSE(pVictim->getDeviceAlarm().bAlarm);
+    EXPECT_TRUE(pVictim->getDeviceAlarm().strDetail.empty());
+}
