@@ -29,7 +29,8 @@ void CDisplayDataBus::finalise()
     m_nListenHandle = -1;
 }
 
-bool CDisplayDataBus::startListen(const SUplinqServerParam& param, const SKmsAccount& storageLogin)
+bool CDisplayDataBus::startListen(const SUplinqServerParam& param, const SKmsAccount& storageLogin,
+                                  CTerminalStorageLogins* pLogins)
 {
     NET_UCMS_LISTEN_PARAM record;
     std::memset(&record, 0, sizeof(record));
@@ -38,8 +39,11 @@ bool CDisplayDataBus::startListen(const SUplinqServerParam& param, const SKmsAcc
         return false;
     }
     record.wPort = static_cast<uint16_t>(param.cmsPort);
-    record.fnDeviceEvent = param.cmsCallback;
-    record.pUserData = reinterpret_cast<void*>(param.userData);
+    m_pfnHostEvent = param.cmsCallback;
+    m_pHostUser = reinterpret_cast<void*>(param.userData);
+    m_pLogins = pLogins;
+    record.fnDeviceEvent = &CDisplayDataBus::deviceEvent;
+    record.pUserData = this;
     m_nListenHandle = NET_UCMS_StartListen(&record);
     if (m_nListenHandle == -1) {
         // Read the code before Fini, which starts the thread's error afresh.
@@ -52,6 +56,31 @@ bool CDisplayDataBus::startListen(const SUplinqServerParam& param, const SKmsAcc
     announcePort(m_nPort, true);
     handOverStorageLogin(storageLogin);
     return true;
+}
+
+int CDisplayDataBus::deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn,
+                                 uint32_t nInLen, void* pUser)
+{
+    auto* pBus = static_cast<CDisplayDataBus*>(pUser);
+    if (nKind == NET_UCMS_DEV_STORAGE_LOGIN) {
+        // The terminal's own login: the storage listener lets it act on its own files only.
+        if (!pBus->m_pLogins || !pOut || nOutLen < sizeof(NET_UPLINQ_DEV_REG_INFO) || !pIn ||
+            nInLen < sizeof(NET_UCMS_STORAGE_LOGIN))
+            return 0;
+        const auto* pRecord = static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut);
+        SKmsAccount login = pBus->m_pLogins->loginOf(
+            nLoginId, std::string(pRecord->szDeviceID, ::strnlen(pRecord->szDeviceID, sizeof(pRecord->szDeviceID))));
+        auto* pLogin = static_cast<NET_UCMS_STORAGE_LOGIN*>(pIn);
+        const bool bCopied = copyText(pLogin->szUserName, sizeof(pLogin->szUserName), login.strUser) &&
+            copyText(pLogin->szPassword, sizeof(pLogin->szPassword), login.strPassword);
+        explicit_bzero(&login.strPassword[0], login.strPassword.size());
+        return bCopied ? 1 : 0;
+    }
+    const int nResult =
+        pBus->m_pfnHostEvent ? pBus->m_pfnHostEvent(nLoginId, nKind, pOut, nOutLen, pIn, nInLen, pBus->m_pHostUser) : 0;
+    if (nKind == NET_UCMS_DEV_OFFLINE && pBus->m_pLogins)
+        pBus->m_pLogins->forget(nLoginId);
+    return nResult;
 }
 
 void CDisplayDataBus::handOverStorageLogin(const SKmsAccount& account)

@@ -3,6 +3,7 @@
 // start-up thread, requests on any thread.
 #pragma once
 #include "CGateSettings.h"
+#include "CTerminalStorageLogins.h"
 
 #include <Uplinqgate/UplinqGate.h>
 
@@ -21,8 +22,10 @@ public:
     bool initialise();
     // Finalises the SDK when it runs.
     void finalise();
-    // Listens and hands the storage login to the SDK, which gives it to registered terminals.
-    bool startListen(const SUplinqServerParam& param, const SKmsAccount& storageLogin);
+    // Listens and hands the storage login to the SDK. A registered terminal
+    // that asks is given a login of its own from pLogins (forgotten when its
+    // session ends); the host's callback gets every other device event.
+    bool startListen(const SUplinqServerParam& param, const SKmsAccount& storageLogin, CTerminalStorageLogins* pLogins);
     bool stopListen();
     bool isListening() const { return m_nListenHandle != -1; }
     void setRegisterCallback(RegisterCallback callback) { m_pfnRegister = callback; }
@@ -33,7 +36,14 @@ public slots:
     void onDeviceOffline();
 
 private:
+    // The SDK's device-event callback; user data is the wrapper.
+    static int deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen,
+                           void* pUser);
     void handOverStorageLogin(const SKmsAccount& account);
+
+    NET_UCMS_DEVICE_EVENT_CALLBACK m_pfnHostEvent = nullptr;
+    void* m_pHostUser = nullptr;
+    CTerminalStorageLogins* m_pLogins = nullptr;
 
     bool m_bInit = false;
     long m_nListenHandle = -1;

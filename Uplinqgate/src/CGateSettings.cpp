@@ -29,9 +29,6 @@ std::mutex g_mutex;
 // in this process gets the same one.
 std::map<QString, std::string> g_mapUnsaved;
 
-// Letters and digits from the system's random source (about 143 bits).
-QString drawPassword();
-
 // Makes the settings file of a new installation with the user "admin" and a
 // drawn password. The file is written in full, readable by its owner only,
 // under a temporary name and then linked into place, so that it never exists
@@ -46,7 +43,7 @@ void createSettingsFile(const QString& strPath)
         return;
     }
     QByteArray content = QByteArray("[Storage]\nKmsUser=") + CGateSettings::kDefaultKmsUser +
-        "\nKmsPassword=" + drawPassword().toLatin1() + "\n";
+        "\nKmsPassword=" + CGateSettings::drawPassword().toLatin1() + "\n";
     const bool bWritten =
         ::write(nFd, content.constData(), size_t(content.size())) == content.size() && ::fsync(nFd) == 0;
     explicit_bzero(content.data(), size_t(content.size()));
@@ -64,16 +61,16 @@ std::string valueOr(const QSettings& settings, const char* szKey, const char* sz
     return strValue.isEmpty() ? std::string(szDefault) : strValue.toStdString();
 }
 
-QString drawPassword()
+} // namespace
+
+QString CGateSettings::drawPassword()
 {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString strPassword;
-    for (int i = 0; i < CGateSettings::kDrawnPasswordLength; ++i)
+    for (int i = 0; i < kDrawnPasswordLength; ++i)
         strPassword += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof(kAlphabet) - 1))]);
     return strPassword;
 }
-
-} // namespace
 
 QString CGateSettings::filePath()
 {

@@ -32,6 +32,8 @@ public:
     static SKmsAccount kmsAccount();
     // The same for the settings file at strPath.
     static SKmsAccount kmsAccount(const QString& strPath);
+    // Letters and digits from the system's random source (about 143 bits).
+    static QString drawPassword();
 
     static constexpr const char* kDefaultKmsUser = "admin";
     static constexpr int kDrawnPasswordLength = 24;

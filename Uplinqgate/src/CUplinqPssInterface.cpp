@@ -49,7 +49,23 @@ void CUplinqPssInterface::finalise()
     m_nListenHandle = -1;
 }
 
-bool CUplinqPssInterface::startListen(const SUplinqServerParam& param, const SKmsAccount& account)
+int CUplinqPssInterface::storageEvent(int32_t, uint32_t nType, void* pData, uint32_t nDataLength, void* pOut,
+                                      uint32_t nOutLength, void* pUser)
+{
+    // Only the user check is served: a terminal's own storage login.
+    if (nType != NET_USS_EVENT_USER_CHECK || !pData || nDataLength < sizeof(NET_USS_USER_CHECK) || !pOut ||
+        nOutLength < sizeof(int32_t) || !pUser)
+        return 0;
+    const auto* pCheck = static_cast<const NET_USS_USER_CHECK*>(pData);
+    const auto* pLogins = static_cast<CUplinqPssInterface*>(pUser)->m_pLogins;
+    const bool bAccepted =
+        pLogins && pCheck->szUserName && pCheck->szPassword && pLogins->check(pCheck->szUserName, pCheck->szPassword);
+    *static_cast<int32_t*>(pOut) = bAccepted ? 1 : 0;
+    return 1;
+}
+
+bool CUplinqPssInterface::startListen(const SUplinqServerParam& param, const SKmsAccount& account,
+                                      const CTerminalStorageLogins* pLogins)
 {
     NET_USS_LISTEN_PARAM record;
     std::memset(&record, 0, sizeof(record));
@@ -61,7 +77,9 @@ bool CUplinqPssInterface::startListen(const SUplinqServerParam& param, const SKm
     }
     record.wPort = static_cast<uint16_t>(param.pssPort);
     record.fnStorageCb = &pssStorageCallback;
+    record.fnEventCb = &CUplinqPssInterface::storageEvent;
     record.pUserData = this;
+    m_pLogins = pLogins;
     m_nListenHandle = NET_USS_StartListen(&record);
     std::memset(record.szKmsPassword, 0, sizeof(record.szKmsPassword));
     if (m_nListenHandle == -1) {

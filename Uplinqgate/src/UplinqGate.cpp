@@ -2,6 +2,7 @@
 // each reached through one library-wide pointer.
 #include "CDisplayDataBus.h"
 #include "CGateSettings.h"
+#include "CTerminalStorageLogins.h"
 #include "CUplinqPssInterface.h"
 #include "GateSupport.h"
 #include "UplinqAlarmSDK.h"
@@ -16,6 +17,8 @@ namespace uplinqgate {
 
 namespace {
 
+// The terminals' own storage logins, shared by the registration and the storage wrappers.
+CTerminalStorageLogins g_terminalLogins;
 CDisplayDataBus* g_pDataBus = nullptr;
 CUplinqPssInterface* g_pPss = nullptr;
 UplinqAlarmSDK* g_pAlarm = nullptr;
@@ -113,6 +116,7 @@ bool unInit()
     destroy(g_pDataBus);
     destroy(g_pPss);
     destroy(g_pAlarm);
+    g_terminalLogins.clear();
     return true;
 }
 
@@ -120,9 +124,9 @@ bool startListen(const SUplinqServerParam& param)
 {
     // One read of the storage login for the storage listener and for the terminals that ask for it.
     const SKmsAccount storageLogin = CGateSettings::kmsAccount();
-    if (g_pDataBus && !g_pDataBus->startListen(param, storageLogin))
+    if (g_pDataBus && !g_pDataBus->startListen(param, storageLogin, &g_terminalLogins))
         return false;
-    if (g_pPss && !g_pPss->startListen(param, storageLogin))
+    if (g_pPss && !g_pPss->startListen(param, storageLogin, &g_terminalLogins))
         return false;
     if (g_pAlarm && !g_pAlarm->startListen(param))
         return false;

@@ -1,6 +1,7 @@
 // Uploads through the gate's storage listener and its storage callback.
 #include "CGateFixture.h"
 #include "CGateSettings.h"
+#include "CTerminalStorageLogins.h"
 #include "GateSupport.h"
 #include "PssStorageCallback.h"
 
@@ -248,20 +249,107 @@ TEST_F(GateStorage, StorageListenerAcceptsTheKmsAccountOfTheSettingsFile)
     EXPECT_NE(std::string::npos, strBody.find("\"ret\":1")) << strBody;
 }
 
-TEST_F(GateStorage, TerminalsLearnTheStorageLoginOnTheirLinkAndGetATokenWithIt)
+TEST_F(GateStorage, TerminalsLearnALoginOfTheirOwnOnTheirLinkAndGetATokenWithIt)
 {
     ASSERT_TRUE(init());
     ASSERT_TRUE(startListen(m_param));
     termsim::CTerminal& terminal = makeTerminal("STORE-LEARN", 61);
+    termsim::CTerminal& other = makeTerminal("STORE-OTHER", 62);
     ASSERT_TRUE(terminal.registerOnline());
+    ASSERT_TRUE(other.registerOnline());
     std::string strToken;
     EXPECT_FALSE(terminal.fetchStorageToken(static_cast<uint16_t>(m_param.pssPort), strToken)); // nothing learned yet
     ASSERT_TRUE(terminal.learnStorageLogin());
+    ASSERT_TRUE(other.learnStorageLogin());
+    // Not the client's account, and not another terminal's.
     const SKmsAccount account = CGateSettings::kmsAccount();
-    EXPECT_EQ(account.strUser, terminal.storageLogin().strUser);
-    EXPECT_EQ(account.strPassword, terminal.storageLogin().strPassword);
+    const auto login = terminal.storageLogin();
+    EXPECT_EQ(CTerminalStorageLogins::userOf("STORE-LEARN"), login.strUser);
+    EXPECT_NE(account.strUser, login.strUser);
+    EXPECT_NE(account.strPassword, login.strPassword);
+    EXPECT_EQ(size_t(CGateSettings::kDrawnPasswordLength), login.strPassword.size());
+    EXPECT_NE(other.storageLogin().strUser, login.strUser);
+    EXPECT_NE(other.storageLogin().strPassword, login.strPassword);
+    // Asked again on the same link: the same login; a new registration draws a new password.
+    ASSERT_TRUE(terminal.learnStorageLogin());
+    EXPECT_EQ(login.strPassword, terminal.storageLogin().strPassword);
     ASSERT_TRUE(terminal.fetchStorageToken(static_cast<uint16_t>(m_param.pssPort), strToken));
     EXPECT_EQ(32u, strToken.size());
+    terminal.goOffline();
+    std::string strBody;
+    ASSERT_TRUE(waitUntil([&] {
+        strBody.clear();
+        httpRequest("/kms/services/rest/operationService/getTokenInfo?username=" + login.strUser +
+                        "&&password=" + login.strPassword,
+                    strBody);
+        return strBody.find("\"ret\":1") != std::string::npos;
+    })) << strBody;
+    termsim::CTerminal& again = makeTerminal("STORE-LEARN", 61);
+    ASSERT_TRUE(again.registerOnline());
+    ASSERT_TRUE(again.learnStorageLogin());
+    EXPECT_EQ(login.strUser, again.storageLogin().strUser);
+    EXPECT_NE(login.strPassword, again.storageLogin().strPassword);
+}
+
+// Every terminal registers with the general code, so a terminal's token may
+// act only on what that terminal uploaded; the client's own account keeps
+// every right.
+TEST_F(GateStorage, ATerminalCannotDeleteAnotherTerminalsUploadWhileTheClientCan)
+{
+    ASSERT_TRUE(init());
+    ASSERT_TRUE(startListen(m_param));
+    const uint16_t nPort = static_cast<uint16_t>(m_param.pssPort);
+    termsim::CTerminal& first = makeTerminal("STORE-T1", 63);
+    termsim::CTerminal& second = makeTerminal("STORE-T2", 64);
+    std::string strFirstToken;
+    std::string strSecondToken;
+    for (auto* pTerminal : {&first, &second}) {
+        ASSERT_TRUE(pTerminal->registerOnline());
+        ASSERT_TRUE(pTerminal->learnStorageLogin());
+    }
+    ASSERT_TRUE(first.fetchStorageToken(nPort, strFirstToken));
+    ASSERT_TRUE(second.fetchStorageToken(nPort, strSecondToken));
+    const std::string strUpload = "/kms/services/rest/uploadService/httpFileUpload?token=";
+    const auto upload = [&](const std::string& strToken, const char* szName) {
+        std::string strBody;
+        EXPECT_EQ(200, httpRequest(strUpload + strToken, strBody, szName, "shot bytes"));
+        const std::string strKey = "\"url\":\"";
+        const size_t nAt = strBody.find(strKey);
+        EXPECT_NE(std::string::npos, nAt) << strBody;
+        return nAt == std::string::npos ? std::string()
+                                        : strBody.substr(nAt + strKey.size(), strBody.rfind('"') - nAt - strKey.size());
+    };
+    const auto remove = [&](const std::string& strUrl, const std::string& strToken) {
+        return rawRequest("DELETE " + strUrl + "&token=" + strToken +
+                          " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    };
+    const std::string strFirstUrl = upload(strFirstToken, "first.jpg");
+    const std::string strSecondUrl = upload(strSecondToken, "second.jpg");
+    ASSERT_FALSE(strFirstUrl.empty());
+    ASSERT_EQ(2, storedFiles(".jpg").size());
+
+    // T2 is refused T1's file, plainly, and the file stays.
+    const std::string strRefused = remove(strFirstUrl, strSecondToken);
+    EXPECT_EQ(0u, strRefused.rfind("HTTP/1.1 403 ", 0)) << strRefused;
+    EXPECT_EQ("delete file refused: the file was uploaded by another account", bodyOf(strRefused));
+    EXPECT_EQ(1, storedFiles("first.jpg").size());
+    // Its own file it may delete.
+    EXPECT_EQ("delete file success!", bodyOf(remove(strSecondUrl, strSecondToken)));
+    EXPECT_EQ(0, storedFiles("second.jpg").size());
+    // The client's own account deletes any file.
+    const SKmsAccount account = CGateSettings::kmsAccount();
+    std::string strBody;
+    ASSERT_EQ(200,
+              httpRequest("/kms/services/rest/operationService/getTokenInfo?username=" + account.strUser +
+                              "&&password=" + account.strPassword,
+                          strBody));
+    const size_t nAt = strBody.find("\"token\":\"");
+    ASSERT_NE(std::string::npos, nAt) << strBody;
+    const std::string strClientToken = strBody.substr(nAt + 9, 32);
+    const std::string strDone = remove(strFirstUrl, strClientToken);
+    EXPECT_EQ(0u, strDone.rfind("HTTP/1.1 200 ", 0)) << strDone;
+    EXPECT_EQ("delete file success!", bodyOf(strDone));
+    EXPECT_EQ(0, storedFiles("first.jpg").size());
 }
 
 // A settings file in a folder of the test's own, with the process log captured.

@@ -118,7 +118,7 @@ bool CBusinessProc::SaveFile(const char *szFileName, const void *pData, uint32_t
     }
     szPath[sizeof(szPath) - 1] = '\0';
     if (std::strcmp(szPath, "None") != 0 &&
-        CFileIndexDB::Instance().InsertDataToDB(UrlEncode(szPath), strUrl, iToken) != 0) {
+        CFileIndexDB::Instance().InsertDataToDB(UrlEncode(szPath), strUrl, iToken, m_strUploader) != 0) {
         SetUssLastError(USS_ERR_INDEX_INSERT);
         USS_LOG_ERR("CBusinessProc::SaveFile InsertDataToDB retrun fail");
         return false;
@@ -140,7 +140,7 @@ bool CBusinessProc::SaveUpload(const char *szFileName, CUploadFile &upload, char
     }
     // Indexed before it gets its name, so no stored file is ever without its row.
     CFileIndexDB &index = CFileIndexDB::Instance();
-    if (index.InsertDataToDB(UrlEncode(upload.Folder().PathOf(strStored)), strUrl, iToken) != 0) {
+    if (index.InsertDataToDB(UrlEncode(upload.Folder().PathOf(strStored)), strUrl, iToken, m_strUploader) != 0) {
         SetUssLastError(USS_ERR_INDEX_INSERT);
         USS_LOG_ERR("CBusinessProc::SaveFile InsertDataToDB retrun fail");
         return false;
@@ -175,36 +175,49 @@ bool CBusinessProc::GetFile(const char *szUrl, size_t uKeyLength, int &iToken, C
     return OpenStoredFile(UrlDecode(strPath), file);
 }
 
-bool CBusinessProc::RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken)
+CBusinessProc::ERemove CBusinessProc::RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken,
+                                                 const std::string *pOnlyOf)
 {
     CStorageBase storage(m_lListenHandle);
+    // A host that keeps the files itself keeps no uploaders: only callers with every right remove there.
+    if (storage.HostKeepsFiles() && pOnlyOf != nullptr) {
+        USS_LOG_ERR("CBusinessProc::RemoveFile refused to %s: the host keeps the files, not their uploaders",
+                    pOnlyOf->c_str());
+        return REMOVE_NOT_OWNER;
+    }
     if (storage.DoDeleteFile(szUrl)) {
-        return true;
+        return REMOVE_DONE;
     }
     const std::string strKey = LookupKey(szUrl, uKeyLength);
     std::string strPath;
+    std::string strUploader;
     bool bFound = false;
     CFileIndexDB &index = CFileIndexDB::Instance();
-    if (index.checkDataFormDB(strKey, strPath, iToken, bFound) != 0) {
+    if (index.checkDataFormDB(strKey, strPath, iToken, bFound, &strUploader) != 0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::RemoveFile checkDataFormDB retrun fail");
-        return false;
+        return REMOVE_FAILED;
     }
     if (!bFound) {
         USS_LOG_ERR("CBusinessProc::RemoveFile no stored file for the url");
-        return false;
+        return REMOVE_FAILED;
+    }
+    if (pOnlyOf != nullptr && (pOnlyOf->empty() || strUploader != *pOnlyOf)) {
+        USS_LOG_ERR("CBusinessProc::RemoveFile refused to %s: %s was uploaded by %s", pOnlyOf->c_str(), strKey.c_str(),
+                    strUploader.empty() ? "no account" : strUploader.c_str());
+        return REMOVE_NOT_OWNER;
     }
     if (!CFileFolder::RemoveFile(ActiveFolder(), UrlDecode(strPath))) {
         USS_LOG_ERR("CBusinessProc::RemoveFile the stored file cannot be removed");
-        return false;
+        return REMOVE_FAILED;
     }
     int iChanged = 0;
     if (index.DeleteDataToDB(strKey, iChanged) != 0 || iChanged == 0) {
         SetUssLastError(USS_ERR_INDEX_QUERY);
         USS_LOG_ERR("CBusinessProc::RemoveFile DeleteDataToDB retrun fail");
-        return false;
+        return REMOVE_FAILED;
     }
-    return true;
+    return REMOVE_DONE;
 }
 
 } // namespace NETUplinq

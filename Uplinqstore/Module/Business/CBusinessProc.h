@@ -34,9 +34,18 @@ public:
     // The stored file of the url's first uKeyLength characters: the host's
     // bytes, or the stored file opened read-only (never read into memory).
     bool GetFile(const char *szUrl, size_t uKeyLength, int &iToken, CStoredFile &file);
-    // True when the file was removed (by the host or from the index); false
-    // when the url is unknown or the index fails.
-    bool RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken);
+    enum ERemove
+    {
+        REMOVE_DONE = 0,      // removed (by the host or from the index)
+        REMOVE_FAILED = 1,    // unknown url, or the index or the folder failed
+        REMOVE_NOT_OWNER = 2, // the file is not the caller's (nothing removed)
+    };
+    // pOnlyOf: the caller may remove only the files this account uploaded
+    // (null: any file).
+    ERemove RemoveFile(const char *szUrl, size_t uKeyLength, int &iToken, const std::string *pOnlyOf = nullptr);
+    // The account whose token stores the files of this request (the index
+    // keeps it with each file); empty by default.
+    void SetUploader(const std::string &strAccount) { m_strUploader = strAccount; }
 
     // The index key of a request url: "/" and the re-encoded decoded text after
     // its first character, up to the key length.
@@ -50,6 +59,7 @@ private:
 
     int32_t m_lListenHandle;
     EMode m_eMode;
+    std::string m_strUploader;
 };
 
 } // namespace NETUplinq

@@ -160,16 +160,17 @@ bool CProtocolProcBase::UrlToken(const char *szUrl, std::string &strToken, size_
 }
 
 bool CProtocolProcBase::CheckUrlCredentials(const SRequestContext &ctx, const char *szClass, bool bRequired,
-                                            size_t &uKeyLength)
+                                            size_t &uKeyLength, std::string *pOnlyOf)
 {
     std::string strToken;
+    std::string strOwner;
     const bool bToken = UrlToken(ctx.pInfo->szUrl, strToken, uKeyLength);
     CSSListenBase *pListen = GetHttpListen(ctx.lListenHandle);
     if (pListen == nullptr) {
         SetError(ctx, "%s::Proc GetHttpListen fail", szClass);
         return false;
     }
-    if (bToken && !pListen->CheckToken(strToken.c_str())) {
+    if (bToken && !pListen->CheckToken(strToken.c_str(), &strOwner)) {
         SetError(ctx, "%s::Proc CheckToken fail", szClass);
         return false;
     }
@@ -182,6 +183,10 @@ bool CProtocolProcBase::CheckUrlCredentials(const SRequestContext &ctx, const ch
     if (bRequired && !bToken && !bAuthorization) {
         SetError(ctx, "%s::Proc CheckToken fail", szClass);
         return false;
+    }
+    // A verified signature is the listener's own key: every right.
+    if (pOnlyOf != nullptr) {
+        *pOnlyOf = bToken && !bAuthorization && !pListen->HasAllRights(strOwner) ? strOwner : std::string();
     }
     return true;
 }

@@ -81,9 +81,11 @@ protected:
     // Token and signature of a download or removal: a token that is present
     // must be valid, an Authorization header that is present must verify, and
     // with bRequired one of them must be there. False with the error text set
-    // ("<szClass>::Proc ... fail").
-    static bool CheckUrlCredentials(const SRequestContext &ctx, const char *szClass, bool bRequired,
-                                    size_t &uKeyLength);
+    // ("<szClass>::Proc ... fail"). pOnlyOf (when given) receives the
+    // account a valid token was issued to when that account may act on its
+    // own files only (a terminal's); it stays empty for every other caller.
+    static bool CheckUrlCredentials(const SRequestContext &ctx, const char *szClass, bool bRequired, size_t &uKeyLength,
+                                    std::string *pOnlyOf = nullptr);
 
     EKind m_eKind;
 };

@@ -61,7 +61,7 @@ int CProtocolProcKMS::Proc_GetToken(const SRequestContext &ctx)
         USS_LOG_ERR("storage login from %s failed: wrong user or password (%u in a row); its next try waits %llu ms",
                     strPeer.c_str(), pListen->LoginThrottle().Failures(strPeer),
                     static_cast<unsigned long long>(ullWait));
-    } else if (!MakeFileId(szToken) || !pListen->AddToken(szToken)) {
+    } else if (!MakeFileId(szToken) || !pListen->AddToken(szToken, szUser)) {
         szMessage = "Token生成失败";
     }
     if (szMessage == nullptr) {
@@ -97,14 +97,17 @@ int CProtocolProcKMS::Proc_UploadFile(const SRequestContext &ctx)
         SetError(ctx, "CProtocolProcKMS::Proc_UploadFile GetHttpListen fail");
         return 0;
     }
-    if (!bToken || !pListen->CheckToken(strToken.c_str())) {
+    std::string strOwner;
+    if (!bToken || !pListen->CheckToken(strToken.c_str(), &strOwner)) {
         SetAnswer(ctx, 200, "{\"ret\":1,\"msg\":\"token值校验失败!\"}");
         return 1;
     }
     char szUrl[NET_USS_URL_SIZE] = {0};
     const NET_HTTPSERVER_MIME_UNIT &unit = vecUnits.front();
-    if (!CBusinessProc(ctx.lListenHandle, CBusinessProc::MODE_KMS)
-             .SaveFile(unit.szFileName, unit.pData, unit.dwDataLength, szUrl, 1)) {
+    // The index keeps who uploaded the file: the account the token was issued to.
+    CBusinessProc business(ctx.lListenHandle, CBusinessProc::MODE_KMS);
+    business.SetUploader(strOwner);
+    if (!business.SaveFile(unit.szFileName, unit.pData, unit.dwDataLength, szUrl, 1)) {
         SetAnswer(ctx, 200, "{\"ret\":1,\"msg\":\"文件保存失败!\"}");
         return 1;
     }

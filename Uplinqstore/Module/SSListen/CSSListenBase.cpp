@@ -49,17 +49,26 @@ bool CSSListenBase::CheckKMSUser(const char *szUser, const char *szPassword)
     return iAccept != 0;
 }
 
-bool CSSListenBase::AddToken(const char *szToken)
+bool CSSListenBase::AddToken(const char *szToken, const std::string &strOwner)
 {
-    return AddTokenAt(szToken, NowSeconds());
+    return AddTokenAt(szToken, NowSeconds(), strOwner);
 }
 
-bool CSSListenBase::CheckToken(const char *szToken)
+bool CSSListenBase::CheckToken(const char *szToken, std::string *pOwner)
 {
-    return CheckTokenAt(szToken, NowSeconds());
+    return CheckTokenAt(szToken, NowSeconds(), pOwner);
 }
 
-bool CSSListenBase::AddTokenAt(const char *szToken, uint64_t ullNow)
+bool CSSListenBase::HasAllRights(const std::string &strOwner) const
+{
+    if (m_struParam.szKmsUserName[0] == '\0' || m_struParam.szKmsPassword[0] == '\0' || strOwner.empty()) {
+        return true;
+    }
+    return ConstantTimeEqual(strOwner.data(), strOwner.size(), m_struParam.szKmsUserName,
+                             std::strlen(m_struParam.szKmsUserName));
+}
+
+bool CSSListenBase::AddTokenAt(const char *szToken, uint64_t ullNow, const std::string &strOwner)
 {
     if (szToken == nullptr || std::strlen(szToken) != kTokenLength) {
         return false;
@@ -67,6 +76,7 @@ bool CSSListenBase::AddTokenAt(const char *szToken, uint64_t ullNow)
     STokenEntry struEntry{};
     std::memcpy(struEntry.szToken, szToken, kTokenLength);
     struEntry.ullCreated = ullNow;
+    struEntry.strOwner = strOwner;
     uqzpr::ZPR_Guard guard(&m_tokenLock);
     m_listTokens.remove_if([ullNow](const STokenEntry &e) { return ullNow - e.ullCreated > kTokenLifeSeconds; });
     if (m_listTokens.size() >= kMaxTokens) {
@@ -76,7 +86,7 @@ bool CSSListenBase::AddTokenAt(const char *szToken, uint64_t ullNow)
     return true;
 }
 
-bool CSSListenBase::CheckTokenAt(const char *szToken, uint64_t ullNow)
+bool CSSListenBase::CheckTokenAt(const char *szToken, uint64_t ullNow, std::string *pOwner)
 {
     if (szToken == nullptr || std::strlen(szToken) != kTokenLength) {
         return false;
@@ -88,7 +98,12 @@ bool CSSListenBase::CheckTokenAt(const char *szToken, uint64_t ullNow)
             it = m_listTokens.erase(it);
             continue;
         }
-        bFound = bFound || ConstantTimeEqual(it->szToken, kTokenLength, szToken, kTokenLength);
+        if (ConstantTimeEqual(it->szToken, kTokenLength, szToken, kTokenLength) && !bFound) {
+            bFound = true;
+            if (pOwner != nullptr) {
+                *pOwner = it->strOwner;
+            }
+        }
         ++it;
     }
     return bFound;

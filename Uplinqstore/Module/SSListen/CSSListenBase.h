@@ -35,12 +35,19 @@ public:
     // The failed KMS logins of each peer address.
     CLoginThrottle &LoginThrottle() { return m_loginThrottle; }
 
-    bool AddToken(const char *szToken);
-    bool CheckToken(const char *szToken);
+    // A token is issued to an account (empty: a signed request's token);
+    // checking it tells the account (pOwner, when given).
+    bool AddToken(const char *szToken, const std::string &strOwner = std::string());
+    bool CheckToken(const char *szToken, std::string *pOwner = nullptr);
     // The same with an explicit clock (seconds), for the expiry rule.
-    bool AddTokenAt(const char *szToken, uint64_t ullNow);
-    bool CheckTokenAt(const char *szToken, uint64_t ullNow);
+    bool AddTokenAt(const char *szToken, uint64_t ullNow, const std::string &strOwner = std::string());
+    bool CheckTokenAt(const char *szToken, uint64_t ullNow, std::string *pOwner = nullptr);
     size_t TokenCount();
+    // True when a token of the account may act on every stored file: the
+    // listener's own KMS user (the host's account), a signed request's token,
+    // or any account while no KMS user is configured. Other accounts, which
+    // the host's user check accepted (terminals), act on their own files only.
+    bool HasAllRights(const std::string &strOwner) const;
 
     bool GetSecretKey(const char *szAccessKey, char *szOut, size_t uOutSize) const;
     void QuerySecretKey(const char *szAccessKey, char *szOut, uint32_t dwOutSize);
@@ -62,6 +69,7 @@ private:
     {
         char szToken[32];
         uint64_t ullCreated;
+        std::string strOwner;
     };
 
     NET_USS_LISTEN_PARAM m_struParam{};

@@ -17,8 +17,10 @@ namespace {
 // The table name is part of each statement text; values are always bound.
 constexpr char kCreateSql[] = "CREATE TABLE IF NOT EXISTS picture_path_uri( [FILE_PATH] VARCHAR NOT NULL,[URI] VARCHAR "
                               "NOT NULL,[URI_SHA256] VARCHAR PRIMARY KEY NOT NULL,[Remark] VARCHAR,[IS_TOKEN] BOOL)";
-constexpr char kInsertSql[] = "insert into picture_path_uri( FILE_PATH,URI,URI_SHA256,IS_TOKEN) values( ?1,?2,?3,?4 )";
-constexpr char kLookupSql[] = "select  FILE_PATH, IS_TOKEN from  picture_path_uri where URI_SHA256=?1";
+// Remark holds the account whose token stored the file (empty: none, or a signature).
+constexpr char kInsertSql[] =
+    "insert into picture_path_uri( FILE_PATH,URI,URI_SHA256,IS_TOKEN,Remark) values( ?1,?2,?3,?4,?5 )";
+constexpr char kLookupSql[] = "select  FILE_PATH, IS_TOKEN, Remark from  picture_path_uri where URI_SHA256=?1";
 constexpr char kPathsSql[] = "select FILE_PATH from picture_path_uri";
 constexpr char kDeleteSql[] = "delete from picture_path_uri where URI_SHA256=?1";
 
@@ -177,7 +179,8 @@ private:
     sqlite3_stmt *m_pStmt;
 };
 
-int CFileIndexDB::InsertDataToDB(const std::string &strFilePath, const std::string &strUri, int iToken)
+int CFileIndexDB::InsertDataToDB(const std::string &strFilePath, const std::string &strUri, int iToken,
+                                 const std::string &strUploader)
 {
     if (strFilePath.empty() || strUri.empty() || !EnsureTable()) {
         return -1;
@@ -185,7 +188,8 @@ int CFileIndexDB::InsertDataToDB(const std::string &strFilePath, const std::stri
     const std::string strKey = UriSha256(strUri);
     CLockedStatement stmt(*this, StatementInsert);
     if (stmt.Get() == nullptr || !stmt.BindText(1, strFilePath) || !stmt.BindText(2, strUri) ||
-        !stmt.BindText(3, strKey) || sqlite3_bind_int(stmt.Get(), 4, iToken) != SQLITE_OK) {
+        !stmt.BindText(3, strKey) || sqlite3_bind_int(stmt.Get(), 4, iToken) != SQLITE_OK ||
+        !stmt.BindText(5, strUploader)) {
         return -1;
     }
     if (sqlite3_step(stmt.Get()) != SQLITE_DONE) {
@@ -195,7 +199,8 @@ int CFileIndexDB::InsertDataToDB(const std::string &strFilePath, const std::stri
     return 0;
 }
 
-int CFileIndexDB::checkDataFormDB(const std::string &strUri, std::string &strFilePath, int &iToken, bool &bFound)
+int CFileIndexDB::checkDataFormDB(const std::string &strUri, std::string &strFilePath, int &iToken, bool &bFound,
+                                  std::string *pUploader)
 {
     bFound = false;
     if (strUri.empty()) {
@@ -211,6 +216,10 @@ int CFileIndexDB::checkDataFormDB(const std::string &strUri, std::string &strFil
         const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
         strFilePath = pText != nullptr ? reinterpret_cast<const char *>(pText) : "";
         iToken = sqlite3_column_int(stmt.Get(), 1);
+        if (pUploader != nullptr) {
+            const unsigned char *pUploaderText = sqlite3_column_text(stmt.Get(), 2);
+            *pUploader = pUploaderText != nullptr ? reinterpret_cast<const char *>(pUploaderText) : "";
+        }
         bFound = true;
         return 0;
     }

@@ -1,6 +1,6 @@
 // The index of stored files: one SQLite connection to "PictrueStorageServer.db"
 // with the table "picture_path_uri" (FILE_PATH url-encoded, URI, URI_SHA256 the
-// key, IS_TOKEN). One per process; any worker thread may use it (the
+// key, IS_TOKEN, Remark the account that uploaded the file). One per process; any worker thread may use it (the
 // connection is opened serialised, every statement binds its values, and the
 // statements, prepared once per connection, are used under the index's lock).
 // The table is made sure of once, when the file opens; a save is one insert.
@@ -31,9 +31,13 @@ public:
 
     // 0 or -1 (also for an empty text). A table that could not be made at
     // Open is made here first.
-    int InsertDataToDB(const std::string &strFilePath, const std::string &strUri, int iToken);
-    // 0 when the statement ran (bFound tells whether a row matched), -1 on error.
-    int checkDataFormDB(const std::string &strUri, std::string &strFilePath, int &iToken, bool &bFound);
+    // strUploader: the account whose token stored the file, empty for none.
+    int InsertDataToDB(const std::string &strFilePath, const std::string &strUri, int iToken,
+                       const std::string &strUploader = std::string());
+    // 0 when the statement ran (bFound tells whether a row matched), -1 on
+    // error; pUploader (when given) receives the row's uploader.
+    int checkDataFormDB(const std::string &strUri, std::string &strFilePath, int &iToken, bool &bFound,
+                        std::string *pUploader = nullptr);
     // 0 or -1; iChanged receives the number of rows removed.
     int DeleteDataToDB(const std::string &strUri, int &iChanged);
     // Every row's FILE_PATH as stored (url-encoded); 0 or -1.
@@ -42,7 +46,14 @@ public:
     CIndexCheckpointer &Checkpointer() { return m_checkpointer; }
 
 private:
-    enum EStatement { StatementInsert, StatementLookup, StatementDelete, StatementPaths, StatementCount };
+    enum EStatement
+    {
+        StatementInsert,
+        StatementLookup,
+        StatementDelete,
+        StatementPaths,
+        StatementCount
+    };
     class CLockedStatement;
 
     CFileIndexDB();

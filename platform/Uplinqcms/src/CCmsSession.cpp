@@ -213,10 +213,20 @@ void CCmsSession::onAddressChanged(const SFrame& frame)
 void CCmsSession::onStorageLoginQuery(const SFrame& frame)
 {
     SStorageLogin login;
-    if (!CCmsState::instance().storageLogin(login.strUser, login.strPassword)) {
+    // The host may give each terminal a login of its own.
+    NET_UCMS_STORAGE_LOGIN own{};
+    callback(NET_UCMS_DEV_STORAGE_LOGIN, &own, sizeof(own));
+    const size_t nOwnUser = strnlen(own.szUserName, sizeof(own.szUserName));
+    const size_t nOwnPassword = strnlen(own.szPassword, sizeof(own.szPassword));
+    if (nOwnUser > 0 && nOwnUser < sizeof(own.szUserName) && nOwnPassword > 0 &&
+        nOwnPassword < sizeof(own.szPassword)) {
+        login.strUser.assign(own.szUserName, nOwnUser);
+        login.strPassword.assign(own.szPassword, nOwnPassword);
+    } else if (!CCmsState::instance().storageLogin(login.strUser, login.strPassword)) {
         login = SStorageLogin();
         login.nResult = kResultRejected;
     }
+    OPENSSL_cleanse(&own, sizeof(own));
     sdkLog().write(kLogInfo, "device %s: storage login %s", m_record.szDeviceID,
                    login.nResult == kResultOk ? "given" : "asked for, none set");
     m_pLink->send(EFrameType::StorageLoginAnswer, frame.nSequence,

@@ -33,7 +33,9 @@ enum
     NET_UCMS_DEV_ADDRESS_CHANGED = 2, // out: registration record with the new address
     NET_UCMS_DEV_AUTH = 3,            // out: registration record; in: 32-byte key, zero-padded
     NET_UCMS_DEV_SESSION_KEY = 4,     // out: registration record with the new session key
-    NET_UCMS_DEV_ADDRESS_QUERY = 5    // out: registration record; in: answer text buffer
+    NET_UCMS_DEV_ADDRESS_QUERY = 5,   // out: registration record; in: answer text buffer
+    NET_UCMS_DEV_STORAGE_LOGIN = 6    // out: registration record; in: NET_UCMS_STORAGE_LOGIN, zeroed, for the
+                                      // terminal's own login (left empty: the login of NET_UCMS_SetStorageLogin)
 };
 
 // Size of the answer buffer of the address query (text and terminator).
@@ -191,8 +193,9 @@ UPLINQCMS_API uint16_t NET_UCMS_GetListenPort(long lListenHandle);
 
 UPLINQCMS_API int NET_UCMS_ForceLogout(long lLoginID);
 UPLINQCMS_API int NET_UCMS_SetDeviceSessionKey(const NET_UCMS_SESSION_KEY* pSessionKey);
-// The storage login that every registered terminal may ask for on its link
-// (StorageLoginQuery); an empty user name withdraws it. Kept until Fini.
+// The storage login a registered terminal is given on its link
+// (StorageLoginQuery) when the host gives it none of its own (device event
+// NET_UCMS_DEV_STORAGE_LOGIN); an empty user name withdraws it. Kept until Fini.
 UPLINQCMS_API int NET_UCMS_SetStorageLogin(const NET_UCMS_STORAGE_LOGIN* pLogin);
 
 UPLINQCMS_API int NET_UCMS_PostPTXMLConfig(long lLoginID, NET_UCMS_PTXML_PARAM* pParam);
