@@ -15,6 +15,9 @@
 #include <Loomkit/LoomkitWindow.h>
 #include <zpr/zpr.h>
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace {
 
 constexpr unsigned kDumpSetting = 39783;
@@ -74,8 +77,9 @@ int main(int argc, char* argv[])
         Keel::CLog::UninitLog();
         return -1;
     }
+    // The program path in the system's own separators (backslashes where netsh runs).
     Velmora::AddFirewallAllowRule(QStringLiteral("Velmora.exe"),
-                                  QCoreApplication::applicationFilePath().replace(QLatin1Char('/'), QLatin1Char('\\')));
+                                  QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
     // Whole-program tests feed the network watcher a listen address of their own.
     const std::string testListenAddress = qgetenv("VELMORA_TEST_LISTEN_ADDRESS").toStdString();
     if (!testListenAddress.empty())

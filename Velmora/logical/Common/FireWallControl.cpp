@@ -44,8 +44,8 @@ QStringList FirewallRuleCommandLines(const QString& ruleName, const QString& pro
 
 void AddFirewallAllowRule(const QString& ruleName, const QString& programPath)
 {
-    Q_UNUSED(programPath);
-    KEEL_LOG_INFO("No firewall rule is applied on this platform for %s.", ruleName.toUtf8().constData());
+    Q_UNUSED(ruleName); // the rule's name is the Windows file name; the log names the program as it runs
+    KEEL_LOG_INFO("No firewall rule is applied on this platform for %s.", programPath.toUtf8().constData());
 }
 
 } // namespace Velmora

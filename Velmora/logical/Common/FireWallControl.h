@@ -26,7 +26,7 @@ FireWallControl* createFireWallControl();
 QStringList FirewallRuleCommandLines(const QString& ruleName, const QString& programPath);
 
 // Replaces the inbound allow rule of the program. On this platform no rule
-// is applied; that is logged once.
+// is applied; that is logged once, naming programPath.
 void AddFirewallAllowRule(const QString& ruleName, const QString& programPath);
 
 } // namespace Velmora

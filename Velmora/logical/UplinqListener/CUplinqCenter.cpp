@@ -27,6 +27,7 @@ namespace {
 constexpr unsigned kThreadPeriodMs = 300;
 constexpr uint32_t kHeartbeatSeconds = 5;
 constexpr uint32_t kHeartbeatMisses = 3;
+constexpr uint16_t kOlderSecondPort = 56661; // not the alarm port 56660
 constexpr size_t kKeyBytes = 32;
 constexpr uint32_t kTerminalStateAlarm = 13;
 constexpr uint8_t kTerminalStateJson = 2;
@@ -298,7 +299,8 @@ void CUplinqCenter::onOnline(long nLoginId, const void* pOut, void* pIn)
     const Datacourt::PortConfigurationStruct config =
         Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->getPortConfigParam();
     const std::string strAddress = config.enableMap ? config.externIpAddress : localAddress(config.ipAddress);
-    // Both answer forms name the alarm server: the configured (or mapped) alarm port.
+    // Both answer forms name the alarm server in their first pair: the
+    // configured (or mapped) alarm port.
     const int nAlarmPort = config.enableMap ? config.externAlarmPort : config.alarmPort;
     const bool bNewer = newerAnswerForm(record);
     answer.dwHeartbeatSeconds = kHeartbeatSeconds;
@@ -307,8 +309,10 @@ void CUplinqCenter::onOnline(long nLoginId, const void* pOut, void* pIn)
     putAddress(answer.szServerAddress, strAddress);
     putAddress(answer.szSecondAddress, strAddress);
     answer.wServerPort = static_cast<uint16_t>(nAlarmPort);
+    // The older form's second port is a fixed number of that generation,
+    // whatever alarm port is configured; only port mapping replaces it.
     if (!bNewer)
-        answer.wSecondPort = static_cast<uint16_t>(nAlarmPort);
+        answer.wSecondPort = static_cast<uint16_t>(config.enableMap ? config.externAlarmPort : kOlderSecondPort);
 
     const SUplinqDeviceInfo info = deviceInfoOf(record);
     qDebug() << "device online, deviceType = " << info.nDeviceType;

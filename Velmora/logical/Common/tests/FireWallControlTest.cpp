@@ -1,5 +1,7 @@
 #include "logical/Common/FireWallControl.h"
 
+#include <CLogCapture.h>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -24,4 +26,15 @@ TEST(FireWallControl, FirewallIsOffOnThisPlatform)
     EXPECT_FALSE(control->IsFirewallEnabled());
     EXPECT_TRUE(control->DisableFirewall());
     EXPECT_TRUE(control->UnInit());
+}
+
+TEST(FireWallControl, TheLogNamesTheProgramAsItRuns)
+{
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    AddFirewallAllowRule(QStringLiteral("Velmora.exe"), QStringLiteral("/opt/velmora/bin/Velmora"));
+    EXPECT_TRUE(log.text().contains(
+        QStringLiteral("No firewall rule is applied on this platform for /opt/velmora/bin/Velmora.")))
+        << qPrintable(log.text());
+    EXPECT_FALSE(log.text().contains(QStringLiteral("Velmora.exe"))) << qPrintable(log.text());
 }

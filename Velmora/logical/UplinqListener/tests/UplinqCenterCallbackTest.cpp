@@ -133,8 +133,9 @@ TEST_F(CenterCallbackTest, AnswerFormFollowsTheVersionCharacter)
         EXPECT_EQ(answer.dwServerKind, c.nKind) << c.chVersion << " " << c.szSerial << " " << c.bSessionKey;
         EXPECT_EQ(answer.dwHeartbeatSeconds, 5u);
         EXPECT_EQ(answer.dwHeartbeatMisses, 3u);
-        // The older form names the alarm server in its second pair too; the newer leaves it.
-        EXPECT_EQ(answer.wSecondPort, c.nKind ? kUntouched : 50001) << c.chVersion;
+        // The older form's second port is the fixed 56661 whatever alarm port is set; the newer leaves it.
+        EXPECT_EQ(answer.wServerPort, 50001) << c.chVersion;
+        EXPECT_EQ(answer.wSecondPort, c.nKind ? kUntouched : 56661) << c.chVersion;
     }
 }
 
@@ -168,7 +169,8 @@ TEST_F(CenterCallbackTest, PortMappingChoosesEveryAddressAndPortOfTheAnswers)
             EXPECT_STREQ(answer.szServerAddress, c.szAddress) << c.bMap << chVersion;
             EXPECT_STREQ(answer.szSecondAddress, c.szAddress) << c.bMap << chVersion;
             EXPECT_EQ(answer.wServerPort, c.nAlarmPort) << c.bMap << chVersion;
-            EXPECT_EQ(answer.wSecondPort, chVersion == '2' ? c.nAlarmPort : kUntouched) << c.bMap << chVersion;
+            const uint16_t nOlderSecondPort = c.bMap ? c.nAlarmPort : 56661;
+            EXPECT_EQ(answer.wSecondPort, chVersion == '2' ? nOlderSecondPort : kUntouched) << c.bMap << chVersion;
         }
         EXPECT_EQ(addressAnswer(), c.szJson);
     }
