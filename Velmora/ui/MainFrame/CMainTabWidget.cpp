@@ -2,13 +2,13 @@
 
 #include "CMainTabBar.h"
 
-#include <QFontMetrics>
-
 namespace Velmora {
 
 CMainTabWidget::CMainTabWidget(QWidget* parent) : QTabWidget(parent)
 {
     setTabBar(new CMainTabBar(this));
+    // A page title is read whole; a strip too narrow for all shortens them.
+    tabBar()->setElideMode(Qt::ElideRight);
 }
 
 CMainTabWidget::~CMainTabWidget() = default;
@@ -19,11 +19,8 @@ int CMainTabWidget::AddTab(const QIcon& icon, const QString& title, const QVaria
     pPlaceholder->hide();
     const int nIndex = addTab(pPlaceholder, QString());
 
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(14);
     // A title is a name, not a mnemonic: its ampersands are shown as they stand.
-    const QString strShown = QFontMetrics(font).elidedText(title, Qt::ElideRight, kTitleWidth);
-    setTabText(nIndex, QString(strShown).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    setTabText(nIndex, QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setTabToolTip(nIndex, title);
     setTabIcon(nIndex, icon);
     setIconSize(QSize(kIconSize, kIconSize));

@@ -15,14 +15,14 @@ class CMainTabWidget : public QTabWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kTitleWidth = 160;
     static constexpr int kIconSize = 28;
 
     explicit CMainTabWidget(QWidget* parent = nullptr);
     ~CMainTabWidget() override;
 
-    // Adds a tab showing title elided to kTitleWidth pixels, with the whole
-    // title as tool tip; returns its index.
+    // Adds a tab showing the whole title (shortened at the right only when
+    // the strip has no room for every tab), with the whole title as tool
+    // tip; returns its index.
     int AddTab(const QIcon& icon, const QString& title, const QVariant& data);
     // The data given to AddTab for the index; invalid for any other index.
     QVariant GetTabData(int index) const;

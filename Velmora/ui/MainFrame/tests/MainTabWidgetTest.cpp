@@ -2,7 +2,6 @@
 #include "ui/MainFrame/CMainTabWidget.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QTextDocument>
 #include <QToolTip>
@@ -11,33 +10,20 @@
 
 using namespace Velmora;
 
-namespace {
-
-QFontMetrics titleMetrics()
-{
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(14);
-    return QFontMetrics(font);
-}
-
-} // namespace
-
-TEST(MainTabWidget, TitlesAreElidedAndToolTipsKeepThemWhole)
+TEST(MainTabWidget, TitlesAreShownWholeAndToolTipsKeepThem)
 {
     CMainTabWidget tabs;
     const QString longTitle = QStringLiteral("Holographic Material Management of every terminal");
-    ASSERT_GT(titleMetrics().horizontalAdvance(longTitle), CMainTabWidget::kTitleWidth);
 
     struct Case
     {
         QString title;
         QVariant data;
-        bool elided;
     };
     const Case cases[] = {
-        {QStringLiteral("Control Panel"), 9, false},
-        {longTitle, 8, true},
-        {QStringLiteral("R&D <b>pages</b>"), 10, false},
+        {QStringLiteral("Control Panel"), 9},
+        {longTitle, 8},
+        {QStringLiteral("R&D <b>pages</b>"), 10},
     };
     for (const Case& c : cases) {
         const int index = tabs.AddTab(QIcon(), c.title, c.data);
@@ -46,14 +32,9 @@ TEST(MainTabWidget, TitlesAreElidedAndToolTipsKeepThemWhole)
         EXPECT_EQ(tabs.GetTabData(index), c.data);
         EXPECT_FALSE(tabs.widget(index)->isVisible());
         // Ampersands are doubled so that the bar shows them instead of a mnemonic.
-        const QString shown = tabs.tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&"));
-        if (c.elided) {
-            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-            EXPECT_LE(titleMetrics().horizontalAdvance(shown), CMainTabWidget::kTitleWidth);
-        } else {
-            EXPECT_EQ(shown, c.title);
-        }
+        EXPECT_EQ(tabs.tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&")), c.title);
     }
+    EXPECT_EQ(tabs.tabBar()->elideMode(), Qt::ElideRight);
     EXPECT_EQ(tabs.iconSize(), QSize(28, 28));
     // Indexes that no AddTab produced have no page id.
     for (int index : {-1, tabs.count(), 100})

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -197,8 +198,12 @@ TEST_F(VlmMainFrameTest, TabsFollowThePluginOrderAfterTheControlPanel)
     for (int i = 0; i < toolTips.size(); ++i)
         EXPECT_EQ(tabs()->tabToolTip(i), toolTips[i]) << i;
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Control Panel"));
-    // The longest title does not fit and is elided.
-    EXPECT_TRUE(tabs()->tabText(1).endsWith(QChar(0x2026))) << tabs()->tabText(1).toStdString();
+    // The longest title has room for all of it at the window's size.
+    EXPECT_EQ(tabs()->tabText(1), QStringLiteral("Holographic Material Management"));
+    QTabBar* pBar = tabs()->tabBar();
+    const QFontMetrics metrics(pBar->font());
+    EXPECT_GE(pBar->tabRect(1).width(), metrics.horizontalAdvance(tabs()->tabText(1)) + tabs()->iconSize().width())
+        << "the whole title and the icon";
     EXPECT_EQ(tabs()->tabText(2), QStringLiteral("Release Management"));
     EXPECT_FALSE(tabs()->tabIcon(0).isNull());
 
