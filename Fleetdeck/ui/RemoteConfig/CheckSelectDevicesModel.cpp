@@ -39,8 +39,10 @@ void CheckSelectDevicesModel::refreshDevices()
     std::vector<std::shared_ptr<Datacourt::CBaseDevice>> vecDevices;
     Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->getAllDevices(vecDevices,
                                                                                  Datacourt::DeviceCategory::AllDevice);
+    // A hologram device takes no terminal configuration.
     for (const auto& pDevice : vecDevices)
-        addDevice(pDevice->getID(), pDevice->getName(), pDevice->getCategory());
+        if (pDevice->getCategory() == Datacourt::DeviceCategory::ScreenDevice)
+            addDevice(pDevice->getID(), pDevice->getName(), pDevice->getCategory());
 }
 
 bool CheckSelectDevicesModel::addDevice(int iId, const std::string& strName, int iCategory)

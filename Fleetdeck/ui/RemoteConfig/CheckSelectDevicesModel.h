@@ -11,8 +11,8 @@
 namespace Fleetdeck {
 
 // The terminal check list of a remote-configuration page: one flat row per
-// online device of both registries (screen terminals first), its name
-// shown, its registry id in Qt::UserRole + 2 and its registry in
+// online screen terminal (hologram devices take no terminal configuration),
+// its name shown, its registry id in Qt::UserRole + 2 and its registry in
 // kCategoryRole, so an id is only ever looked up in its own registry. The
 // row of the terminal being configured (a screen terminal) is always ticked
 // and cannot be changed; the header "All Check" has a check box. Owns its

@@ -98,7 +98,7 @@ TEST_F(CheckSelectDevicesModelTest, ClearingTheHeaderOfAnEmptyListShowsItPartlyT
     EXPECT_TRUE(m_model.checkedDeviceIds().empty());
 }
 
-TEST_F(CheckSelectDevicesModelTest, EachRowKeepsItsRegistry)
+TEST_F(CheckSelectDevicesModelTest, OnlyScreenTerminalsAreTargets)
 {
     const int idScreen = online("Screen", 11);
     const auto pHologram = holograms()->createDevice("Hologram", param("Hologram", "127.0.0.50"));
@@ -107,16 +107,13 @@ TEST_F(CheckSelectDevicesModelTest, EachRowKeepsItsRegistry)
     ASSERT_TRUE(waitUntil([&] { return pHologram->isOnline(); }));
     bind(pHologram->getID()); // the hologram's id is no screen terminal's row
 
-    ASSERT_EQ(m_model.rowCount(), 2);
+    ASSERT_EQ(m_model.rowCount(), 1) << "a hologram device takes no terminal configuration";
     EXPECT_EQ(row(0).data(CheckSelectDevicesModel::kCategoryRole).toInt(), Datacourt::DeviceCategory::ScreenDevice);
-    EXPECT_EQ(row(1).data(CheckSelectDevicesModel::kCategoryRole).toInt(), Datacourt::DeviceCategory::HologramDevice);
     clickHeaderBox(&m_view);
     const std::vector<DeviceKey> vecKeys = m_model.checkedDevices();
-    ASSERT_EQ(vecKeys.size(), 2u);
+    ASSERT_EQ(vecKeys.size(), 1u);
     EXPECT_EQ(vecKeys[0].iCategory, Datacourt::DeviceCategory::ScreenDevice);
     EXPECT_EQ(vecKeys[0].iDeviceId, idScreen);
-    EXPECT_EQ(vecKeys[1].iCategory, Datacourt::DeviceCategory::HologramDevice);
-    EXPECT_EQ(vecKeys[1].iDeviceId, pHologram->getID());
     pHologram->setLoginHandle(-1);
 }
 
