@@ -586,7 +586,7 @@ void InsertTextReleaseWidget::onDoDeviceInsertText(ovixhub::ID idDevice)
         return;
     std::string strName;
     if (!pTask->sendInsertCharacter(idDevice, m_config, strName))
-        m_listFailed.append(Loomkit::ConvertToUnicode(strName) + QLatin1Char(':') +
+        m_listFailed.append(Loomkit::ConvertToUnicode(strName) + QStringLiteral(": ") +
                             Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo());
 }
 

@@ -492,7 +492,7 @@ void ReleaseManageFrame::onSignalDeleteTask(int idTask, QString strTaskName)
         }
     }
     if (!manager()->deleteTask(idTask))
-        m_listFailedDeletions.append(strTaskName + QStringLiteral(":") + lastErrorText());
+        m_listFailedDeletions.append(strTaskName + QStringLiteral(": ") + lastErrorText());
     KEEL_LOG_INFO("delete Release Task.");
     if (pTask && (iReleaseType == Schedule || iReleaseType == Program) && idSource != -1 &&
         isScheduleUnused(idSource)) {

@@ -157,7 +157,7 @@ void DeviceManageFrame::modifyDevice()
     if (bDone)
         toast(tr("Modify Success."));
     else
-        toast(tr("Modify Device failed.") + QStringLiteral(":") + lastErrorText());
+        toast(tr("Modify Device failed.") + QStringLiteral(": ") + lastErrorText());
 }
 
 void DeviceManageFrame::addJob()
@@ -228,7 +228,7 @@ void DeviceManageFrame::onSignalDeleteDevice(DeviceKey key)
                 strName = named.second;
         }
     }
-    m_listFailedInfo.append(Loomkit::ConvertToUnicode(strName) + QStringLiteral(":") + lastErrorText());
+    m_listFailedInfo.append(Loomkit::ConvertToUnicode(strName) + QStringLiteral(": ") + lastErrorText());
 }
 
 void DeviceManageFrame::onDeviceControl(int iControlType)
@@ -300,7 +300,7 @@ void DeviceManageFrame::onSignalControlDevice(DeviceKey key)
     }
     if (bDone)
         return;
-    m_listFailedInfo.append(Loomkit::ConvertToUnicode(pDevice->getName()) + QStringLiteral(":") + lastErrorText());
+    m_listFailedInfo.append(Loomkit::ConvertToUnicode(pDevice->getName()) + QStringLiteral(": ") + lastErrorText());
     // A refused switch goes back where it was; nothing is sent again.
     if (m_iBatchKind == BatchSwitch && m_iControlType == 1)
         m_pDeviceOptFrame->setPowerSwitch(!m_bBatchState);

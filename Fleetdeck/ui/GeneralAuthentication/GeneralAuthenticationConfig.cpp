@@ -239,7 +239,7 @@ void GeneralAuthenticationConfig::addFailure(const std::string& strDeviceId, con
         Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(strDeviceId);
     const QString strName = QString::fromStdString(pDevice ? pDevice->getName() : strDeviceId);
     std::unique_lock<std::shared_mutex> lock(m_mutexFailedInfo);
-    m_listFailedInfo.append(strName + QLatin1Char(':') + strWhat);
+    m_listFailedInfo.append(strName + QStringLiteral(": ") + strWhat);
 }
 
 } // namespace Fleetdeck

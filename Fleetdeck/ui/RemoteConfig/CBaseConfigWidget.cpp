@@ -335,7 +335,7 @@ QString CBaseConfigWidget::failureText(const QString& strName) const
     return QCoreApplication::translate(metaObject()->className(),
                                        QT_TRANSLATE_NOOP("Fleetdeck::CBaseConfigWidget", "Set Failed. %1:"))
                .arg(strName) +
-        Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
+        QLatin1Char(' ') + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
 }
 
 QString CBaseConfigWidget::offlineText(const QString& strName)
@@ -345,7 +345,7 @@ QString CBaseConfigWidget::offlineText(const QString& strName)
 
 QString CBaseConfigWidget::readFailureText(const QString& strName)
 {
-    return strName + QLatin1Char(':') + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
+    return strName + QStringLiteral(": ") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
 }
 
 bool CBaseConfigWidget::readConfiguredDevice(QStringList& listMessages, const std::function<bool(long)>& read) const

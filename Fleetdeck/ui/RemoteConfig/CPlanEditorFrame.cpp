@@ -279,7 +279,7 @@ void CPlanEditorFrame::loadFromDevice()
             KEEL_LOG_ERROR("Reading the plan of %s failed: %s", pDevice->getName().c_str(),
                            strError.toLocal8Bit().constData());
             clearPlan();
-            m_listMessage.append(deviceName(*pDevice) + QStringLiteral(":") + strError);
+            m_listMessage.append(deviceName(*pDevice) + QStringLiteral(": ") + strError);
         }
         return;
     }
@@ -348,7 +348,7 @@ void CPlanEditorFrame::applyToDevices()
             const QString strError = lastErrorText();
             KEEL_LOG_ERROR("Writing the plan to %s failed: %s", pDevice->getName().c_str(),
                            strError.toLocal8Bit().constData());
-            m_listMessage.append(tr("Set Failed. %1:").arg(strName) + strError);
+            m_listMessage.append(tr("Set Failed. %1:").arg(strName) + QLatin1Char(' ') + strError);
         }
     }
 }

@@ -140,7 +140,7 @@ bool TerminalDebugConfigDlg::applyToDevices()
         if (bSent)
             m_listMessages << tr("%1 ADB terminal debug config success.").arg(strName);
         else
-            m_listMessages << tr("ADB terminal debug config failed. %1:").arg(strName) +
+            m_listMessages << tr("ADB terminal debug config failed. %1:").arg(strName) + QLatin1Char(' ') +
                     Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
     });
     showMessages();

@@ -470,7 +470,7 @@ void CProgramMultiPageWidget::deleteSelectedPrograms(const Datacourt::CErrorInfo
         const unsigned nId = static_cast<unsigned>(target.nId);
         if (!programStore()->isProgramReleasing(nId) && programStore()->deleteProgramByID(nId))
             continue;
-        listFailures.append(target.strName + QLatin1Char(':') + pErrors->GetErrorInfo());
+        listFailures.append(target.strName + QStringLiteral(": ") + pErrors->GetErrorInfo());
     }
     m_strDeleteError = listFailures.join(QLatin1Char('\n'));
 }

@@ -191,9 +191,9 @@ TEST_F(GeneralAuthenticationConfigTest, EveryTerminalThatDidNotTakeTheCodeGetsAT
     QStringList toasts = Loomkit::CTestSeams::Instance()->toasts();
     toasts.sort();
     EXPECT_EQ(toasts,
-              (QStringList{QStringLiteral("NO-KEYS:The terminal cannot take the general authentication codes"),
-                           QStringLiteral("REFUSE-1:Failed to set the general authentication codes"),
-                           QStringLiteral("REFUSE-2:Failed to set the general authentication codes")}));
+              (QStringList{QStringLiteral("NO-KEYS: The terminal cannot take the general authentication codes"),
+                           QStringLiteral("REFUSE-1: Failed to set the general authentication codes"),
+                           QStringLiteral("REFUSE-2: Failed to set the general authentication codes")}));
     EXPECT_EQ(codes()->getGeneralAuthCode(), kNewCode);
 }
 
@@ -210,4 +210,3 @@ TEST_F(GeneralAuthenticationConfigTest, ACodeThatCannotBeStoredIsNotPushed)
     for (const termsim::SReceived& received : terminal(0).received())
         EXPECT_TRUE(received.strText != "325" && received.strText != "326") << received.strText;
 }
-

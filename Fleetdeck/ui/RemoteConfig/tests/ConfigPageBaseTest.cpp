@@ -6,7 +6,9 @@
 
 #include "RemoteConfigFixture.h"
 
+#include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/DatacourtError.h>
 #include <Datacourt/TerminalParamInterface.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CFancyLineEdit.h>
@@ -243,8 +245,10 @@ TEST_F(ConfigPageBaseTest, ARefusedWriteGivesTheFailureWithTheErrorText)
     seams()->clear();
     EXPECT_TRUE(m_pPage->applyToDevices());
     const QString strToast = nextToast();
-    EXPECT_TRUE(strToast.startsWith(QStringLiteral("\nSet Failed. Alpha:"))) << strToast.toStdString();
-    EXPECT_GT(strToast.size(), QStringLiteral("\nSet Failed. Alpha:").size());
+    // The name's colon and the error text are kept apart by a blank.
+    EXPECT_EQ(strToast,
+              QStringLiteral("\nSet Failed. Alpha: ") +
+                  Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleTerminal, 9));
 }
 
 TEST_F(ConfigPageBaseTest, AnApplyWaitsForTheRunningLoad)

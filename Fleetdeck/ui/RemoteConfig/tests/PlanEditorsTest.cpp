@@ -8,6 +8,8 @@
 #include "RemoteConfig/VolumeSwitchSet.h"
 #include "tests/OnlineTerminalsFixture.h"
 
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/DatacourtError.h>
 #include <Datacourt/PublicScheduleDayPlanFrame.h>
 #include <Datacourt/PublicScheduleDaySelect.h>
 #include <Datacourt/PublicScheduleFrame.h>
@@ -302,8 +304,10 @@ TEST_F(PlanEditorsTest, ARefusedOrImpossibleWriteIsNamed)
     click(pEditor, "pushButtonConfirm");
     const QStringList lines = seams()->toasts().value(0).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Set Failed. A:"))) << lines[0].toStdString();
-    EXPECT_GT(lines[0].size(), QStringLiteral("Set Failed. A:").size());
+    EXPECT_EQ(lines[0],
+              QStringLiteral("Set Failed. A: ") +
+                  Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleDatacourt,
+                                                                           Datacourt::ErrNotSupported));
     EXPECT_EQ(lines[1], QStringLiteral("C configure Success."));
     // A terminal answers reads with what it stores: still the plan it had.
     EXPECT_EQ(terminal(0).commands().stored(c.nSet), c.record(PlanModeDay, c.day));
