@@ -2,9 +2,9 @@
 # The checks beside ./test.sh (CI runs both):
 #  1. The network-facing code (storage server, HTTP layer, uplink SDKs, gate,
 #     terminal simulator, data-library stores) built with AddressSanitizer and
-#     UndefinedBehaviorSanitizer, without precompiled headers, in its own
-#     folder (build/sanitize), and its tests run there, with the fuzz targets
-#     of the XML readers run once over their seed corpus.
+#     UndefinedBehaviorSanitizer in its own folder (build/sanitize), and its
+#     tests run there, with the fuzz targets of the XML readers run once over
+#     their seed corpus.
 #  2. Every public header compiles on its own (target vlm_header_check).
 # Extra arguments go to the sanitizer run's ctest (./check.sh -R Upload).
 set -euo pipefail
@@ -25,7 +25,7 @@ vlm_install_packages
 
 sanitize_build="$VLM_BUILD/sanitize"
 cmake -S "$VLM_ROOT" -B "$sanitize_build" -G Ninja -DBUILD_TESTING=ON \
-    -DVLM_SANITIZE=address,undefined -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON > /dev/null
+    -DVLM_SANITIZE=address,undefined > /dev/null
 cmake --build "$sanitize_build" -j "$(vlm_jobs)" --target "${VLM_SANITIZED_TESTS[@]}" \
     "${VLM_SANITIZED_FUZZ_TARGETS[@]}" termsim
 labels="^($(IFS='|'; echo "${VLM_SANITIZED_TESTS[*]}|${VLM_SANITIZED_FUZZ_TARGETS[*]}"))\$"

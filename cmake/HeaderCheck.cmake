@@ -1,7 +1,7 @@
 # vlm_header_check: one translation unit per public header (every *.h under
-# a library's own include/ folder), compiled without precompiled headers, so
-# a header that only compiles thanks to what a precompiled header or an
-# earlier include brought in is caught. Not part of "all"; check.sh builds it:
+# a library's own include/ folder), compiled on its own (no unity batch), so
+# a header that only compiles thanks to what an earlier include brought in is
+# caught. Not part of "all"; check.sh builds it:
 #   cmake --build build --target vlm_header_check
 
 function(_vlm_collect_targets dir out_var)
@@ -63,7 +63,7 @@ function(vlm_add_header_check)
             add_library(${target}_header_check OBJECT EXCLUDE_FROM_ALL ${sources})
             target_link_libraries(${target}_header_check PRIVATE ${owners})
             set_target_properties(${target}_header_check PROPERTIES
-                AUTOMOC OFF AUTOUIC OFF AUTORCC OFF DISABLE_PRECOMPILE_HEADERS ON)
+                AUTOMOC OFF AUTOUIC OFF AUTORCC OFF UNITY_BUILD OFF)
             add_dependencies(vlm_header_check ${target}_header_check)
         endforeach()
     endforeach()

@@ -1,5 +1,5 @@
 # Shared build rules of every Velmora target: output folders, compiler
-# settings, ccache, precompiled headers and the helper functions that each
+# settings, ccache, unity batches and the helper functions that each
 # module's CMakeLists.txt uses to declare itself.
 
 set(CMAKE_CXX_STANDARD 17)
@@ -82,34 +82,6 @@ if(BUILD_TESTING)
     include(GoogleTest)
 endif()
 
-set(VLM_QT_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraQtPch.h")
-set(VLM_STD_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraStdPch.h")
-set(VLM_QTCORE_PCH "${CMAKE_SOURCE_DIR}/cmake/pch/VelmoraQtCorePch.h")
-
-# vlm_use_qt_pch(<target>): precompiled Qt headers for a Qt-heavy target.
-# vlm_use_qtcore_pch(<target>): precompiled Qt Core headers for a target that
-# must not see the GUI modules (server-side libraries, data stores).
-# vlm_use_std_pch(<target>): precompiled standard headers for plain C++ targets.
-# All skip a target that is not built (a test binary without BUILD_TESTING).
-function(_vlm_use_pch target header)
-    if(NOT TARGET ${target})
-        return()
-    endif()
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-endfunction()
-
-function(vlm_use_qt_pch target)
-    _vlm_use_pch(${target} "${VLM_QT_PCH}")
-endfunction()
-
-function(vlm_use_qtcore_pch target)
-    _vlm_use_pch(${target} "${VLM_QTCORE_PCH}")
-endfunction()
-
-function(vlm_use_std_pch target)
-    _vlm_use_pch(${target} "${VLM_STD_PCH}")
-endfunction()
-
 # vlm_unity_build(<target>...): compiles the target's sources sixteen at a
 # time as one unit. Most of a source's compile time is the Qt and standard
 # headers it includes, so a batch costs about what two single sources cost.
@@ -180,12 +152,15 @@ function(vlm_test name)
     cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VLM_TEST_FOLDER}")
+    # Test sources include the same large headers (gtest, Qt Widgets, the
+    # libraries under test): in batches they compile several times faster.
+    vlm_unity_build(${name})
     if(ARG_QT_APP)
         target_link_libraries(${name} PRIVATE vlmqttestmain)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
-    target_link_libraries(${name} PRIVATE GTest::gtest vlmtestports ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE GTest::gtest vlmtestports vlmtestwait ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE
         VLM_PROGRAM_FOLDER="${VLM_PROGRAM_FOLDER}/"
         VLM_SOURCE_FOLDER="${CMAKE_SOURCE_DIR}/")

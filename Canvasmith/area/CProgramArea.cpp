@@ -14,6 +14,7 @@
 #include "properties/CPagePropertyWidget.h"
 #include "properties/CPropertyStackedWidget.h"
 #include "properties/CWindowPropertyWidget.h"
+#include "area/AreaText.h"
 
 #include <Datacourt/ProgramType.h>
 #include <Loomkit/CCheckBox.h>
@@ -34,11 +35,6 @@
 namespace Canvasmith {
 
 namespace {
-
-QString areaText(const char* pszText)
-{
-    return QCoreApplication::translate("CProgramArea", pszText);
-}
 
 // The name with its last "_" part counted up, or "_1" appended.
 QString nextPageName(const QString& strName)

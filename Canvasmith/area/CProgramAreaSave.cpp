@@ -9,6 +9,7 @@
 #include "canvas/CScaleSquareItem.h"
 #include "model/CPageDataContainer.h"
 #include "page/CProgramPageScene.h"
+#include "area/AreaText.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
@@ -33,11 +34,6 @@ namespace {
 
 constexpr int MaxDistinctMaterials = 512;
 constexpr int MaxMaterialReferences = 1024;
-
-QString areaText(const char* pszText)
-{
-    return QCoreApplication::translate("CProgramArea", pszText);
-}
 
 // Every material id a window refers to, once per reference.
 template<class F>

@@ -14,7 +14,7 @@
 namespace Canvasmith {
 
 namespace {
-using Role = CProgramWindowListDelegate::ItemDataRole;
+using ListRole = CProgramWindowListDelegate::ItemDataRole;
 }
 
 CProgramWindowListWidget::CProgramWindowListWidget(QWidget* pParent) : QListWidget(pParent)
@@ -94,10 +94,10 @@ void CProgramWindowListWidget::setPageDataContainer(const std::weak_ptr<CPageDat
 void CProgramWindowListWidget::addWindowRow(const QString& strCaption, bool bVisible, bool bLocked, bool bFromTemplate)
 {
     auto* pItem = new QListWidgetItem();
-    pItem->setData(Role::RoleCaption, strCaption);
-    pItem->setData(Role::RoleVisible, bVisible);
-    pItem->setData(Role::RoleLocked, bLocked);
-    pItem->setData(Role::RoleFromTemplate, bFromTemplate);
+    pItem->setData(ListRole::RoleCaption, strCaption);
+    pItem->setData(ListRole::RoleVisible, bVisible);
+    pItem->setData(ListRole::RoleLocked, bLocked);
+    pItem->setData(ListRole::RoleFromTemplate, bFromTemplate);
     pItem->setSizeHint(QSize(width() - verticalScrollBar()->width(), 30));
     // Always at the top.
     insertItem(0, pItem);
@@ -122,7 +122,7 @@ void CProgramWindowListWidget::onChangeToOtherWindow(int iWindowIndex)
     if (!pPage || !pRow)
         return;
     if (const auto pWindow = pPage->getWindowDataContainerByIndex(iWindowIndex))
-        pRow->setData(Role::RoleCaption, pWindow->getDisplayName());
+        pRow->setData(ListRole::RoleCaption, pWindow->getDisplayName());
 }
 
 void CProgramWindowListWidget::onWindowDeletedByIndex(int iWindowIndex)
@@ -193,27 +193,27 @@ void CProgramWindowListWidget::onRowAction(int iRow, int iIcon)
         return;
     const int iIndex = count() - 1 - iRow;
     switch (iIcon) {
-    case Role::RoleVisible: {
-        const bool bVisible = pRow->data(Role::RoleVisible).toBool();
+    case ListRole::RoleVisible: {
+        const bool bVisible = pRow->data(ListRole::RoleVisible).toBool();
         if (const auto pWindow = pPage->getWindowDataContainerByIndex(iIndex)) {
             pWindow->setWindowHidden(bVisible);
-            pRow->setData(Role::RoleVisible, !bVisible);
+            pRow->setData(ListRole::RoleVisible, !bVisible);
         }
         break;
     }
-    case Role::RoleLocked: {
-        const bool bLocked = pRow->data(Role::RoleLocked).toBool();
+    case ListRole::RoleLocked: {
+        const bool bLocked = pRow->data(ListRole::RoleLocked).toBool();
         if (const auto pWindow = pPage->getWindowDataContainerByIndex(iIndex)) {
             pWindow->setWindowLocked(!bLocked);
-            pRow->setData(Role::RoleLocked, !bLocked);
+            pRow->setData(ListRole::RoleLocked, !bLocked);
         }
         break;
     }
-    case Role::RoleDelete: pPage->deleteWindowByIndex(iIndex); break;
-    case Role::RoleMoveUp: moveRow(iRow, MoveDirection::Up); break;
-    case Role::RoleMoveDown: moveRow(iRow, MoveDirection::Down); break;
-    case Role::RoleMoveTop: moveRow(iRow, MoveDirection::Top); break;
-    case Role::RoleMoveBottom: moveRow(iRow, MoveDirection::Bottom); break;
+    case ListRole::RoleDelete: pPage->deleteWindowByIndex(iIndex); break;
+    case ListRole::RoleMoveUp: moveRow(iRow, MoveDirection::Up); break;
+    case ListRole::RoleMoveDown: moveRow(iRow, MoveDirection::Down); break;
+    case ListRole::RoleMoveTop: moveRow(iRow, MoveDirection::Top); break;
+    case ListRole::RoleMoveBottom: moveRow(iRow, MoveDirection::Bottom); break;
     default: break;
     }
 }
@@ -246,10 +246,10 @@ bool CProgramWindowListWidget::viewportEvent(QEvent* pEvent)
 {
     const bool bResult = QListWidget::viewportEvent(pEvent);
     QModelIndex index;
-    const Role result = forwardToDelegate(
-        this, [this] { return viewOptions(); }, pEvent, "CProgramWindowListDelegate::ItemDataRole", Role::RoleNone,
+    const ListRole result = forwardToDelegate(
+        this, [this] { return viewOptions(); }, pEvent, "CProgramWindowListDelegate::ItemDataRole", ListRole::RoleNone,
         index);
-    if (result != Role::RoleNone)
+    if (result != ListRole::RoleNone)
         onRowAction(index.row(), result);
     return bResult;
 }

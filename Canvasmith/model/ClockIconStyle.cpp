@@ -10,7 +10,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kClockIconStyleWords[] = {
     {ClockIconStyle::NoIcon, "none", QT_TRANSLATE_NOOP("QObject", "None")},
     {ClockIconStyle::Clock1, "clock1", nullptr},
     {ClockIconStyle::Clock2, "clock2", nullptr},
@@ -24,19 +24,19 @@ const WordEntry kWords[] = {
 
 ClockIconStyle::Type ClockIconStyle::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, NoIcon));
+    return static_cast<Type>(wordToValue(kClockIconStyleWords, std::size(kClockIconStyleWords), strWord, NoIcon));
 }
 
 std::string ClockIconStyle::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kClockIconStyleWords, std::size(kClockIconStyleWords), nType);
 }
 
 QString ClockIconStyle::type2QString(int nType)
 {
     if (nType >= Clock1 && nType <= Clock6)
         return QCoreApplication::translate("QObject", "Style %1").arg(nType);
-    return valueToCaption(kWords, std::size(kWords), nType);
+    return valueToCaption(kClockIconStyleWords, std::size(kClockIconStyleWords), nType);
 }
 
 } // namespace Canvasmith

@@ -10,7 +10,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kDurationTypeWords[] = {
     {DurationType::MaterialTime, "materialTime", QT_TRANSLATE_NOOP("QObject", "Material Time")},
     {DurationType::SelfDefine, "selfDefine", QT_TRANSLATE_NOOP("QObject", "Self Define")},
 };
@@ -19,17 +19,17 @@ const WordEntry kWords[] = {
 
 DurationType::Type DurationType::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Unknown));
+    return static_cast<Type>(wordToValue(kDurationTypeWords, std::size(kDurationTypeWords), strWord, Unknown));
 }
 
 std::string DurationType::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kDurationTypeWords, std::size(kDurationTypeWords), nType);
 }
 
 QString DurationType::type2QString(int nType)
 {
-    return valueToCaption(kWords, std::size(kWords), nType);
+    return valueToCaption(kDurationTypeWords, std::size(kDurationTypeWords), nType);
 }
 
 } // namespace Canvasmith

@@ -8,7 +8,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kDynamicMaterialTypeWords[] = {
     {DynamicMaterialType::Web, "web", nullptr},
     {DynamicMaterialType::Call, "call", nullptr},
     {DynamicMaterialType::DynamicPic, "dynamicPic", nullptr},
@@ -20,12 +20,13 @@ const WordEntry kWords[] = {
 
 DynamicMaterialType::Type DynamicMaterialType::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Web));
+    return static_cast<Type>(
+        wordToValue(kDynamicMaterialTypeWords, std::size(kDynamicMaterialTypeWords), strWord, Web));
 }
 
 std::string DynamicMaterialType::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kDynamicMaterialTypeWords, std::size(kDynamicMaterialTypeWords), nType);
 }
 
 } // namespace Canvasmith

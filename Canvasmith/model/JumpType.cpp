@@ -10,7 +10,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kJumpTypeWords[] = {
     {JumpType::Window, "window", QT_TRANSLATE_NOOP("QObject", "Window Jump")},
     {JumpType::Page, "page", QT_TRANSLATE_NOOP("QObject", "Page Jump")},
 };
@@ -19,17 +19,17 @@ const WordEntry kWords[] = {
 
 JumpType::Type JumpType::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Unknown));
+    return static_cast<Type>(wordToValue(kJumpTypeWords, std::size(kJumpTypeWords), strWord, Unknown));
 }
 
 std::string JumpType::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kJumpTypeWords, std::size(kJumpTypeWords), nType);
 }
 
 QString JumpType::type2QString(int nType)
 {
-    return valueToCaption(kWords, std::size(kWords), nType);
+    return valueToCaption(kJumpTypeWords, std::size(kJumpTypeWords), nType);
 }
 
 } // namespace Canvasmith

@@ -8,7 +8,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kOtherMaterialTypeWords[] = {
     {OtherMaterialType::Clock, "clock", nullptr},
     {OtherMaterialType::Weather, "weather", nullptr},
     {OtherMaterialType::Countdown, "countdown", nullptr},
@@ -21,12 +21,12 @@ const WordEntry kWords[] = {
 
 OtherMaterialType::Type OtherMaterialType::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Clock));
+    return static_cast<Type>(wordToValue(kOtherMaterialTypeWords, std::size(kOtherMaterialTypeWords), strWord, Clock));
 }
 
 std::string OtherMaterialType::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kOtherMaterialTypeWords, std::size(kOtherMaterialTypeWords), nType);
 }
 
 } // namespace Canvasmith

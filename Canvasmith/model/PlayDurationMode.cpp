@@ -10,7 +10,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kPlayDurationModeWords[] = {
     {PlayDurationMode::SelfDefine, "selfDefine", QT_TRANSLATE_NOOP("QObject", "Self Define")},
     {PlayDurationMode::Auto, "auto", QT_TRANSLATE_NOOP("QObject", "Auto")},
     {PlayDurationMode::Loop, "loop", QT_TRANSLATE_NOOP("QObject", "Loop")},
@@ -20,17 +20,18 @@ const WordEntry kWords[] = {
 
 PlayDurationMode::Type PlayDurationMode::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, SelfDefine));
+    return static_cast<Type>(
+        wordToValue(kPlayDurationModeWords, std::size(kPlayDurationModeWords), strWord, SelfDefine));
 }
 
 std::string PlayDurationMode::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kPlayDurationModeWords, std::size(kPlayDurationModeWords), nType);
 }
 
 QString PlayDurationMode::type2QString(int nType)
 {
-    return valueToCaption(kWords, std::size(kWords), nType);
+    return valueToCaption(kPlayDurationModeWords, std::size(kPlayDurationModeWords), nType);
 }
 
 } // namespace Canvasmith

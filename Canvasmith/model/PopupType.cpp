@@ -10,7 +10,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kPopupTypeWords[] = {
     {PopupType::Popup, "popup", QT_TRANSLATE_NOOP("QObject", "Window Pop")},
     {PopupType::Page, "page", QT_TRANSLATE_NOOP("QObject", "Normal Type")},
 };
@@ -19,17 +19,17 @@ const WordEntry kWords[] = {
 
 PopupType::Type PopupType::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Unknown));
+    return static_cast<Type>(wordToValue(kPopupTypeWords, std::size(kPopupTypeWords), strWord, Unknown));
 }
 
 std::string PopupType::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kPopupTypeWords, std::size(kPopupTypeWords), nType);
 }
 
 QString PopupType::type2QString(int nType)
 {
-    return valueToCaption(kWords, std::size(kWords), nType);
+    return valueToCaption(kPopupTypeWords, std::size(kPopupTypeWords), nType);
 }
 
 } // namespace Canvasmith

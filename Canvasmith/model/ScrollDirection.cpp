@@ -10,7 +10,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kScrollDirectionWords[] = {
     {ScrollDirection::NoScroll, "none", QT_TRANSLATE_NOOP("QObject", "None")},
     {ScrollDirection::Up, "up", QT_TRANSLATE_NOOP("QObject", "Up")},
     {ScrollDirection::Down, "down", QT_TRANSLATE_NOOP("QObject", "Down")},
@@ -22,17 +22,17 @@ const WordEntry kWords[] = {
 
 ScrollDirection::Type ScrollDirection::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, NoScroll));
+    return static_cast<Type>(wordToValue(kScrollDirectionWords, std::size(kScrollDirectionWords), strWord, NoScroll));
 }
 
 std::string ScrollDirection::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kScrollDirectionWords, std::size(kScrollDirectionWords), nType);
 }
 
 QString ScrollDirection::type2QString(int nType)
 {
-    return valueToCaption(kWords, std::size(kWords), nType);
+    return valueToCaption(kScrollDirectionWords, std::size(kScrollDirectionWords), nType);
 }
 
 } // namespace Canvasmith

@@ -8,7 +8,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kStaticMaterialTypeWords[] = {
     {StaticMaterialType::Picture, "picture", nullptr}, {StaticMaterialType::Audio, "audio", nullptr},
     {StaticMaterialType::Video, "video", nullptr},     {StaticMaterialType::Document, "document", nullptr},
     {StaticMaterialType::Pdf, "pdf", nullptr},         {StaticMaterialType::Web, "web", nullptr},
@@ -19,12 +19,13 @@ const WordEntry kWords[] = {
 
 StaticMaterialType::Type StaticMaterialType::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Picture));
+    return static_cast<Type>(
+        wordToValue(kStaticMaterialTypeWords, std::size(kStaticMaterialTypeWords), strWord, Picture));
 }
 
 std::string StaticMaterialType::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kStaticMaterialTypeWords, std::size(kStaticMaterialTypeWords), nType);
 }
 
 } // namespace Canvasmith

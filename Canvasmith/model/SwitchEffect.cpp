@@ -10,7 +10,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kSwitchEffectWords[] = {
     {SwitchEffect::NoEffect, "none", QT_TRANSLATE_NOOP("QObject", "none")},
     {SwitchEffect::RightInLeftOut, "rightInLeftOut", QT_TRANSLATE_NOOP("QObject", "Right In Left Out")},
     {SwitchEffect::LeftInRightOut, "leftInRightOut", QT_TRANSLATE_NOOP("QObject", "Left In Right Out")},
@@ -30,17 +30,17 @@ const WordEntry kWords[] = {
 
 SwitchEffect::Type SwitchEffect::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, NoEffect));
+    return static_cast<Type>(wordToValue(kSwitchEffectWords, std::size(kSwitchEffectWords), strWord, NoEffect));
 }
 
 std::string SwitchEffect::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kSwitchEffectWords, std::size(kSwitchEffectWords), nType);
 }
 
 QString SwitchEffect::type2QString(int nType)
 {
-    return valueToCaption(kWords, std::size(kWords), nType);
+    return valueToCaption(kSwitchEffectWords, std::size(kSwitchEffectWords), nType);
 }
 
 } // namespace Canvasmith

@@ -15,16 +15,16 @@ struct AlignmentWord
     int nFlag;
 };
 
-const AlignmentWord kWords[] = {
+const AlignmentWord kTextAlignmentWords[] = {
     {"left", Qt::AlignLeft}, {"right", Qt::AlignRight},   {"middle", Qt::AlignHCenter},
     {"top", Qt::AlignTop},   {"bottom", Qt::AlignBottom}, {"verticalCenter", Qt::AlignVCenter},
 };
-constexpr int kWordCount = static_cast<int>(std::size(kWords));
+constexpr int kWordCount = static_cast<int>(std::size(kTextAlignmentWords));
 
 int indexOf(const std::string& strWord)
 {
     for (int i = 0; i < kWordCount; ++i)
-        if (strWord == kWords[i].szWord)
+        if (strWord == kTextAlignmentWords[i].szWord)
             return i;
     return -1;
 }
@@ -34,12 +34,12 @@ int indexOf(const std::string& strWord)
 int TextAlignment::string2Flags(const std::string& strWord)
 {
     const int nIndex = indexOf(strWord);
-    return nIndex < 0 ? (Qt::AlignLeft | Qt::AlignTop) : kWords[nIndex].nFlag;
+    return nIndex < 0 ? (Qt::AlignLeft | Qt::AlignTop) : kTextAlignmentWords[nIndex].nFlag;
 }
 
 std::string TextAlignment::flag2String(int nFlag)
 {
-    for (const AlignmentWord& word : kWords)
+    for (const AlignmentWord& word : kTextAlignmentWords)
         if (word.nFlag == nFlag)
             return word.szWord;
     return std::string();
@@ -53,7 +53,7 @@ TextAlignment::Type TextAlignment::string2Type(const std::string& strWord)
 
 std::string TextAlignment::type2String(int nType)
 {
-    return (nType >= 0 && nType < kWordCount) ? std::string(kWords[nType].szWord) : std::string();
+    return (nType >= 0 && nType < kWordCount) ? std::string(kTextAlignmentWords[nType].szWord) : std::string();
 }
 
 } // namespace Canvasmith

@@ -10,7 +10,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kTimeUnitWords[] = {
     {TimeUnit::Second, "second", QT_TRANSLATE_NOOP("QObject", "second")},
     {TimeUnit::Minute, "minute", QT_TRANSLATE_NOOP("QObject", "minute")},
     {TimeUnit::Hour, "hour", QT_TRANSLATE_NOOP("QObject", "hour")},
@@ -24,17 +24,17 @@ const WordEntry kWords[] = {
 
 TimeUnit::Type TimeUnit::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Unknown));
+    return static_cast<Type>(wordToValue(kTimeUnitWords, std::size(kTimeUnitWords), strWord, Unknown));
 }
 
 std::string TimeUnit::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kTimeUnitWords, std::size(kTimeUnitWords), nType);
 }
 
 QString TimeUnit::type2QString(int nType)
 {
-    return valueToCaption(kWords, std::size(kWords), nType);
+    return valueToCaption(kTimeUnitWords, std::size(kTimeUnitWords), nType);
 }
 
 } // namespace Canvasmith

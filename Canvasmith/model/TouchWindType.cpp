@@ -8,7 +8,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kTouchWindTypeWords[] = {
     {TouchWindType::Popup, "popup", nullptr},
     {TouchWindType::Page, "page", nullptr},
 };
@@ -17,12 +17,12 @@ const WordEntry kWords[] = {
 
 TouchWindType::Type TouchWindType::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Page));
+    return static_cast<Type>(wordToValue(kTouchWindTypeWords, std::size(kTouchWindTypeWords), strWord, Page));
 }
 
 std::string TouchWindType::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kTouchWindTypeWords, std::size(kTouchWindTypeWords), nType);
 }
 
 } // namespace Canvasmith

@@ -8,7 +8,7 @@ namespace Canvasmith {
 
 namespace {
 
-const WordEntry kWords[] = {
+const WordEntry kWinMaterialTypeWords[] = {
     {WinMaterialType::Static, "static", nullptr},
     {WinMaterialType::Dynamic, "dynamic", nullptr},
     {WinMaterialType::Other, "other", nullptr},
@@ -18,12 +18,12 @@ const WordEntry kWords[] = {
 
 WinMaterialType::Type WinMaterialType::string2Type(const std::string& strWord)
 {
-    return static_cast<Type>(wordToValue(kWords, std::size(kWords), strWord, Static));
+    return static_cast<Type>(wordToValue(kWinMaterialTypeWords, std::size(kWinMaterialTypeWords), strWord, Static));
 }
 
 std::string WinMaterialType::type2String(int nType)
 {
-    return valueToWord(kWords, std::size(kWords), nType);
+    return valueToWord(kWinMaterialTypeWords, std::size(kWinMaterialTypeWords), nType);
 }
 
 } // namespace Canvasmith

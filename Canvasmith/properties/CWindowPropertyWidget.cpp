@@ -10,6 +10,7 @@
 #include "model/TimeUnit.h"
 #include "properties/CMediaPromptPlayer.h"
 #include "properties/CWindowPropertyForm.h"
+#include "properties/PropertyHelpers.h"
 
 #include <Datacourt/CColorLabel.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
@@ -44,12 +45,6 @@ namespace {
 
 const std::string kWindowsPath = "WindowsList/Windows/";
 const std::string kPlayItemPath = kWindowsPath + "PlayItemList/PlayItem/";
-
-void showWidgets(std::initializer_list<QWidget*> widgets, bool bVisible)
-{
-    for (QWidget* pWidget : widgets)
-        pWidget->setVisible(bVisible);
-}
 
 // Fills a combo box with the capability's words, in file order: the text
 // of each word's value with the value as item data.

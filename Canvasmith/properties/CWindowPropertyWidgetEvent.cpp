@@ -8,6 +8,7 @@
 #include "properties/CWindowPropertyForm.h"
 #include "properties/CWindowPropertyWidget.h"
 #include "properties/IPromptPlayer.h"
+#include "properties/PropertyHelpers.h"
 
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
@@ -47,11 +48,6 @@ constexpr int kMinChannel = 1;
 constexpr int kMaxChannel = 128;
 // Longest audio prompt, in seconds.
 constexpr int kMaxPromptSeconds = 10;
-
-QString multimediaFolder()
-{
-    return Datacourt::CDatacourt::programFolder() + QStringLiteral("/ProgramResources/Multimedia");
-}
 
 QString materialFilePath(int iMaterialId)
 {

@@ -5,6 +5,7 @@
 #include "model/DataLibrary.h"
 #include "properties/CWindowPropertyForm.h"
 #include "properties/CWindowPropertyWidget.h"
+#include "properties/PropertyHelpers.h"
 
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CErrorInfoMgr.h>
@@ -32,11 +33,6 @@ QString fileNameOf(const QString& strPath)
 QString folderOf(const QString& strPath)
 {
     return strPath.left(strPath.lastIndexOf(QLatin1Char('/')));
-}
-
-QString multimediaFolder()
-{
-    return Datacourt::CDatacourt::programFolder() + QStringLiteral("/ProgramResources/Multimedia");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/TimeUnit.h"
 #include "properties/CWindowPropertyForm.h"
 #include "properties/CWindowPropertyWidget.h"
+#include "properties/PropertyHelpers.h"
 
 #include <Datacourt/CColorLabel.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
@@ -65,12 +66,6 @@ ContentRows contentRowsOf(SubWindowType::Type enumType)
     case SubWindowType::TemperatureIcon: return {true, false, false, false, false, true};
     default: return {};
     }
-}
-
-void showWidgets(std::initializer_list<QWidget*> widgets, bool bVisible)
-{
-    for (QWidget* pWidget : widgets)
-        pWidget->setVisible(bVisible);
 }
 
 void setLabelColor(Datacourt::CColorLabel* pLabel, int iColor)

@@ -149,7 +149,7 @@ bool CExportScheduleThread::exportSchedule()
 
 bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
 {
-    Program program;
+    Datacourt::ProgramModuleNameSpace::Program program;
     if (!Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, nProgramId)) {
         KEEL_LOG_ERROR("Export: program %d is not stored", nProgramId);
         return true;

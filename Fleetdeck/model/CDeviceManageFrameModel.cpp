@@ -1,6 +1,7 @@
 #include "CDeviceManageFrameModel.h"
 
 #include "CDeviceManageModel.h"
+#include "model/DeviceRegistries.h"
 
 #include <Datacourt/CHologramDeviceManager.h>
 #include <Datacourt/CScreenDeviceManager.h>
@@ -53,11 +54,6 @@ const Datacourt::SCellMapping kMappings[] = {
     {8, Role::ModifyTip, Role::ModifyTip},
     {8, Role::DetailTip, Role::DetailTip},
 };
-
-Datacourt::CScreenDeviceManager* screens()
-{
-    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
-}
 
 Datacourt::CHologramDeviceManager* holograms()
 {

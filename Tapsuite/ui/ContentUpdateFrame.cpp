@@ -3,6 +3,7 @@
 #include "ContentDelivery.h"
 #include "ContentTreeWidget.h"
 #include "DeviceContentQuery.h"
+#include "HologramRegistry.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CHologramDeviceManager.h>
@@ -38,20 +39,15 @@ namespace Tapsuite {
 
 namespace {
 
-QString formText(const char* szText)
+QString updateFormText(const char* szText)
 {
     return QCoreApplication::translate("ContentUpdateFrame", szText);
-}
-
-Datacourt::CHologramDeviceManager* registry()
-{
-    return Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance();
 }
 
 template<class Button>
 Button* makeButton(const char* szName, const char* szText, QWidget* pParent)
 {
-    auto* pButton = new Button(formText(szText), pParent);
+    auto* pButton = new Button(updateFormText(szText), pParent);
     pButton->setObjectName(QLatin1String(szName));
     pButton->setMinimumSize(96, 32);
     return pButton;
@@ -119,7 +115,7 @@ void ContentUpdateFrame::buildForm()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ContentUpdateFrame"));
     resize(1181, 664);
-    setWindowTitle(formText("ContentUpdateFrame"));
+    setWindowTitle(updateFormText("ContentUpdateFrame"));
     auto* pGrid = new QGridLayout(this);
     pGrid->setObjectName(QStringLiteral("gridLayout"));
     pGrid->setSpacing(0);
@@ -141,7 +137,7 @@ void ContentUpdateFrame::buildForm()
     m_backPBtn->setIcon(QIcon(QStringLiteral(":/Images/TouchHologram/ContentUpdateFrame/back.png")));
     m_backPBtn->setIconSize(QSize(24, 24));
     pBarGrid->addWidget(m_backPBtn, 0, 0);
-    m_titleLabel = new QLabel(formText("Title"), pBar);
+    m_titleLabel = new QLabel(updateFormText("Title"), pBar);
     m_titleLabel->setObjectName(QStringLiteral("m_titleLabel"));
     m_titleLabel->setFixedHeight(20);
     pBarGrid->addWidget(m_titleLabel, 0, 1);
@@ -166,7 +162,7 @@ void ContentUpdateFrame::buildForm()
     pSingleGrid->setObjectName(QStringLiteral("gridLayout_2"));
     pSingleGrid->setSpacing(0);
     pSingleGrid->setContentsMargins(16, 16, 16, 16);
-    m_deviceInformationLabel = new QLabel(formText("The Device Contain："), m_stackPageSingleDevice);
+    m_deviceInformationLabel = new QLabel(updateFormText("The Device Contain："), m_stackPageSingleDevice);
     m_deviceInformationLabel->setObjectName(QStringLiteral("m_deviceInformationLabel"));
     m_deviceInformationLabel->setFixedHeight(36);
     m_deviceInformationLabel->setFont(labelFont());

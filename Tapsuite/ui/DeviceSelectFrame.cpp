@@ -7,6 +7,7 @@
 #include "DeviceSelectTableView.h"
 #include "ThreeDimDeviceModel.h"
 #include "ThreeDimDeviceProxyModel.h"
+#include "HologramRegistry.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CHologramDeviceManager.h>
@@ -32,7 +33,7 @@ namespace Tapsuite {
 namespace {
 
 // The form's texts are translated in the form's own context.
-QString formText(const char* szText)
+QString selectFormText(const char* szText)
 {
     return QCoreApplication::translate("DeviceSelectFrame", szText);
 }
@@ -43,11 +44,6 @@ void keepContentWidth(QWidget* pWidget, int nFormWidth, int nHeight)
 {
     pWidget->ensurePolished();
     pWidget->setMinimumSize(std::max(nFormWidth, pWidget->sizeHint().width()), nHeight);
-}
-
-Datacourt::CHologramDeviceManager* registry()
-{
-    return Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance();
 }
 
 } // namespace
@@ -83,7 +79,7 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
             &DeviceSelectFrame::onDeviceManageEvent);
 
     m_filterEdit->setValidator(new Loomkit::CRegExpValidator(32, m_filterEdit));
-    m_filterEdit->setPlaceholderText(formText("Search Device Name"));
+    m_filterEdit->setPlaceholderText(selectFormText("Search Device Name"));
     m_filterEdit->SetRightButtonIcon(QIcon(QStringLiteral(":/Images/TouchHologram/DeviceSelectFrame/Search.png")));
     m_filterEdit->SetRightButtonVisible(true);
     connect(m_filterEdit, &Loomkit::CFancyLineEdit::SignalRightButtonClicked, this,
@@ -115,7 +111,7 @@ void DeviceSelectFrame::buildForm()
 {
     setObjectName(QStringLiteral("DeviceSelectFrame"));
     resize(1030, 665);
-    setWindowTitle(formText("DeviceSelectFrame"));
+    setWindowTitle(selectFormText("DeviceSelectFrame"));
     auto* pGrid = new QGridLayout(this);
     pGrid->setObjectName(QStringLiteral("gridLayout"));
     pGrid->setHorizontalSpacing(10);
@@ -129,12 +125,12 @@ void DeviceSelectFrame::buildForm()
     pBarGrid->setObjectName(QStringLiteral("gridLayout_3"));
     pBarGrid->setSpacing(0);
     pBarGrid->setContentsMargins(0, 0, 0, 0);
-    m_pBtnUpdate = new Loomkit::CCommandButton(formText("ContentManagement"), pBar);
+    m_pBtnUpdate = new Loomkit::CCommandButton(selectFormText("ContentManagement"), pBar);
     m_pBtnUpdate->setObjectName(QStringLiteral("m_pBtnUpdate"));
     keepContentWidth(m_pBtnUpdate, 96, 32);
     pBarGrid->addWidget(m_pBtnUpdate, 0, 0);
     pBarGrid->addItem(new QSpacerItem(380, 20, QSizePolicy::Expanding), 0, 1);
-    auto* pTimeLabel = new QLabel(formText("Update Time"), pBar);
+    auto* pTimeLabel = new QLabel(selectFormText("Update Time"), pBar);
     pTimeLabel->setObjectName(QStringLiteral("m_labelTime"));
     pTimeLabel->setFixedHeight(20);
     pBarGrid->addWidget(pTimeLabel, 0, 2);
@@ -166,7 +162,7 @@ void DeviceSelectFrame::buildForm()
     pPanelGrid->setObjectName(QStringLiteral("gridLayout_2"));
     pPanelGrid->setSpacing(0);
     pPanelGrid->setContentsMargins(0, 0, 0, 0);
-    m_deviceInformation = new QLabel(formText("The Device Contain:"), m_contentShowWidget);
+    m_deviceInformation = new QLabel(selectFormText("The Device Contain:"), m_contentShowWidget);
     m_deviceInformation->setObjectName(QStringLiteral("m_deviceInformation"));
     m_deviceInformation->setFixedSize(kPanelWidth, 36);
     QFont font(QStringLiteral("微软雅黑"));

@@ -10,6 +10,7 @@
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
 
+#include <QLabel>
 #include <QAbstractItemModelTester>
 #include <QDataStream>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ namespace Role = Datacourt::ProgramResourceRole;
 
 namespace {
 
-Datacourt::CProgramBasicInfoManager* store()
+Datacourt::CProgramBasicInfoManager* programStore()
 {
     return Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
 }
@@ -49,7 +50,7 @@ protected:
                       QStringLiteral("Seeded")});
         ASSERT_TRUE(seeder.waitForFinished(60000)) << qPrintable(seeder.errorString());
         ASSERT_EQ(seeder.exitCode(), 0) << seeder.readAllStandardError().constData();
-        ASSERT_TRUE(store()->initManager());
+        ASSERT_TRUE(programStore()->initManager());
         m_nPictured = addProgram("Pictured", Qt::darkCyan);
         m_pPage = std::make_unique<ScheduleEditorFrame>();
         m_pPage->resize(1104, 720);
@@ -61,7 +62,7 @@ protected:
     {
         m_pTester.reset();
         m_pPage.reset();
-        store()->unInitManager();
+        programStore()->unInitManager();
         Loomkit::CTestSeams::Instance()->clear();
         ProgramFolderTest::TearDown();
     }
@@ -78,7 +79,7 @@ protected:
         program.PageList.push_back(page);
         QImage thumbnail(160, 90, QImage::Format_RGB32);
         thumbnail.fill(colour);
-        EXPECT_TRUE(store()->saveProgram(program, thumbnail));
+        EXPECT_TRUE(programStore()->saveProgram(program, thumbnail));
         return program.id;
     }
     QListView* list() const { return m_pPage->findChild<Datacourt::CProgramResourceWidget*>()->listView(); }
@@ -153,7 +154,7 @@ TEST_F(ScheduleEditorFrameTest, FollowsProgramsSavedAndDeletedWhileOpen)
     ASSERT_TRUE(QTest::qWaitFor([this] { return names().contains(QStringLiteral("Later")); }, 10000));
     EXPECT_EQ(list()->model()->index(4, 0).data(Role::Id).toUInt(), nNew);
 
-    ASSERT_TRUE(store()->deleteProgramByID(m_nPictured));
+    ASSERT_TRUE(programStore()->deleteProgramByID(m_nPictured));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !names().contains(QStringLiteral("Pictured")); }, 10000));
     EXPECT_EQ(names(), (QStringList{"Seeded 1", "Seeded 2", "Seeded 3", "Later"}));
 }

@@ -1,6 +1,6 @@
 // The play-time settings: collocation method, interval, the Custom range and
 // its day count, the side panel's time edits, Select All and Delete, the
-// time texts and the save into the schedule store.
+// time texts and the save into the schedule scheduleStore.
 #include "CBroadcastFrame.h"
 #include "CProgramItemFrame.h"
 #include "CScheduleTimeFrame.h"
@@ -43,7 +43,7 @@ const QString kTenMinutes =
     QStringLiteral("The interval between start time and end time should not be less than 10 minute.");
 const QString kMaximum = QStringLiteral("Maximum configurable 90 day.");
 
-Datacourt::CPlayScheduleEditor* store()
+Datacourt::CPlayScheduleEditor* scheduleStore()
 {
     return Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
 }
@@ -56,7 +56,7 @@ protected:
         ensureApplication();
         ProgramFolderTest::SetUp();
         Loomkit::CTestSeams::Instance()->clear();
-        ASSERT_TRUE(store()->initManager());
+        ASSERT_TRUE(scheduleStore()->initManager());
         m_pFrame = std::make_unique<CScheduleTimeFrame>();
         m_pFrame->resize(1280, 835);
         m_pFrame->show();
@@ -65,7 +65,7 @@ protected:
     void TearDown() override
     {
         m_pFrame.reset();
-        store()->unInitManager();
+        scheduleStore()->unInitManager();
         Loomkit::CTestSeams::Instance()->clear();
         ProgramFolderTest::TearDown();
     }
@@ -375,11 +375,11 @@ TEST_F(ScheduleTimeFrameTest, SaveWritesANewScheduleUnderTheIdItNamesAndNeverRep
     existing.name = "Kept";
     existing.loopPrograms = {3};
     unsigned nExisting = 0;
-    ASSERT_TRUE(store()->writeScheduleFile(existing, &nExisting));
+    ASSERT_TRUE(scheduleStore()->writeScheduleFile(existing, &nExisting));
 
     EXPECT_FALSE(m_pFrame->saveSchedule());
     EXPECT_EQ(toasts(), QStringList{QStringLiteral("Calendar programs should not be empty.")});
-    EXPECT_EQ(store()->queryMaxID(), nExisting);
+    EXPECT_EQ(scheduleStore()->queryMaxID(), nExisting);
 
     for (unsigned nRound = 1; nRound <= 2; ++nRound) {
         place(0, QTime(9, 0), 5);
@@ -388,14 +388,14 @@ TEST_F(ScheduleTimeFrameTest, SaveWritesANewScheduleUnderTheIdItNamesAndNeverRep
         EXPECT_EQ(nWritten, nExisting + nRound);
         EXPECT_TRUE(scene()->blocks().isEmpty());
         ScheduleInfo stored;
-        ASSERT_TRUE(store()->readScheduleFile(nWritten, stored));
+        ASSERT_TRUE(scheduleStore()->readScheduleFile(nWritten, stored));
         EXPECT_EQ(stored.name, "Schedule_" + std::to_string(nWritten));
         EXPECT_EQ(stored.scheduleType, "daily");
         ASSERT_EQ(stored.dailySpans.size(), 1u);
         EXPECT_EQ(stored.dailySpans[0].programId, 5);
     }
     ScheduleInfo kept;
-    ASSERT_TRUE(store()->readScheduleFile(nExisting, kept));
+    ASSERT_TRUE(scheduleStore()->readScheduleFile(nExisting, kept));
     EXPECT_EQ(kept.name, "Kept");
 }
 
@@ -410,7 +410,7 @@ TEST_F(ScheduleTimeFrameTest, SavesBesideAnotherWriterNeverTakeOrMisnameItsSched
             info.name = "Other";
             info.loopPrograms = {n + 1};
             unsigned nId = 0;
-            if (store()->writeScheduleFile(info, &nId))
+            if (scheduleStore()->writeScheduleFile(info, &nId))
                 otherIds.push_back(nId);
         }
     });
@@ -425,15 +425,15 @@ TEST_F(ScheduleTimeFrameTest, SavesBesideAnotherWriterNeverTakeOrMisnameItsSched
     ASSERT_EQ(otherIds.size(), static_cast<size_t>(kOtherWrites));
     for (unsigned nId : otherIds) {
         ScheduleInfo stored;
-        ASSERT_TRUE(store()->readScheduleFile(nId, stored)) << nId;
+        ASSERT_TRUE(scheduleStore()->readScheduleFile(nId, stored)) << nId;
         EXPECT_EQ(stored.name, "Other") << nId;
         EXPECT_EQ(stored.scheduleType, "loop") << nId;
     }
     for (unsigned nId : ownIds) {
         ScheduleInfo stored;
-        ASSERT_TRUE(store()->readScheduleFile(nId, stored)) << nId;
+        ASSERT_TRUE(scheduleStore()->readScheduleFile(nId, stored)) << nId;
         EXPECT_EQ(stored.name, "Schedule_" + std::to_string(nId));
         EXPECT_EQ(stored.scheduleType, "daily") << nId;
     }
-    EXPECT_EQ(store()->queryAll().size(), otherIds.size() + ownIds.size());
+    EXPECT_EQ(scheduleStore()->queryAll().size(), otherIds.size() + ownIds.size());
 }

@@ -6,8 +6,6 @@ VLM_BUILD="${VLM_BUILD:-$VLM_ROOT/build}"
 # ccache reuses objects across clones of the repository.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VLM_ROOT}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-# Without these ccache refuses every source built with a precompiled header.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 
 VLM_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache mold

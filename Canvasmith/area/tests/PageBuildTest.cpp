@@ -9,6 +9,7 @@
 #include "area/CPageTabWidget.h"
 #include "page/CProgramPageScene.h"
 #include "page/CProgramPageView.h"
+#include "TestStores.h"
 
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramPreviewFrame.h>
@@ -23,11 +24,6 @@
 using namespace Canvasmith;
 
 namespace {
-
-Datacourt::CProgramBasicInfoManager* programStore()
-{
-    return Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
-}
 
 constexpr int kPages = 3;
 constexpr int kWindows = 16;

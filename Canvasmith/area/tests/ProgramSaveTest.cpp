@@ -10,6 +10,7 @@
 #include "canvas/CScaleSquareItem.h"
 #include "model/CPageInfoDataContainer.h"
 #include "page/CProgramPageScene.h"
+#include "TestStores.h"
 
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramPreviewFrame.h>
@@ -29,11 +30,6 @@ using namespace Canvasmith;
 using Datacourt::ProgramModuleNameSpace::PlayItem;
 
 namespace {
-
-Datacourt::CProgramBasicInfoManager* programStore()
-{
-    return Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
-}
 
 std::vector<PlayItem> playItems(const std::vector<int>& vecMaterialIds)
 {

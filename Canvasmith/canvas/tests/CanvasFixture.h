@@ -7,6 +7,8 @@
 #include "canvas/CNormalWindowItem.h"
 #include "model/CWindowDataContainer.h"
 
+#include <QPointF>
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 

@@ -1,6 +1,7 @@
 #include "EditorFrameFixture.h"
 
 #include "area/CProgramArea.h"
+#include "TestStores.h"
 
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Keel/CSingleton.h>
@@ -15,15 +16,6 @@
 #include <QTest>
 
 namespace Canvasmith {
-
-namespace {
-
-Datacourt::CProgramBasicInfoManager* programStore()
-{
-    return Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
-}
-
-} // namespace
 
 void CProgramEditorFrameTest::SetUp()
 {

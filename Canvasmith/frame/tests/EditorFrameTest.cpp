@@ -19,6 +19,8 @@
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
 
+#include <QDialog>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>

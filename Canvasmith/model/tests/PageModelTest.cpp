@@ -10,7 +10,7 @@
 #include <QStringList>
 
 using namespace Canvasmith;
-using Datacourt::ProgramModuleNameSpace::Page;
+using StoredPage = Datacourt::ProgramModuleNameSpace::Page;
 
 namespace {
 
@@ -76,7 +76,7 @@ class PageModelTest : public WindowGeometryTest
 
 TEST_F(PageModelTest, StoredPageLoadsSortedAndRenumberedWithTheLargestId)
 {
-    Page stored;
+    StoredPage stored;
     stored.id = 3;
     stored.WindowsList = {layeredWindow(11, 5), layeredWindow(4, 2), layeredWindow(7, 9)};
     CPageDataContainer page(stored);
@@ -245,7 +245,7 @@ TEST_F(PageModelTest, RetypedWindowIsForwardedWithItsIndex)
 
 TEST_F(PageModelTest, StoredPageOfEveryDrawnTypeComesBackWhole)
 {
-    Page stored;
+    StoredPage stored;
     stored.id = 2;
     stored.PageBasicInfo.pageName = "Vorderseite";
     stored.PageBasicInfo.BackgroundColor = 0x102030;
@@ -262,7 +262,7 @@ TEST_F(PageModelTest, StoredPageOfEveryDrawnTypeComesBackWhole)
     EXPECT_EQ(CPageDataContainer(stored).toPage(), stored);
 
     // Layer gaps come back as 1 to n.
-    Page gaps = stored;
+    StoredPage gaps = stored;
     for (Windows& window : gaps.WindowsList)
         window.layerNo *= 3;
     EXPECT_EQ(CPageDataContainer(gaps).toPage(), stored);
@@ -275,7 +275,7 @@ TEST_F(PageModelTest, ToPageLeavesOutUnknownAndTemplatePlaceholderWindows)
     page.addWindow(ProgramWindowType::WindowTemplate, -1);
     page.addWindow(ProgramWindowType::Unknown, -1);
     page.addWindow(ProgramWindowType::Empty, -1);
-    const Page stored = page.toPage();
+    const StoredPage stored = page.toPage();
     EXPECT_EQ(stored.id, 5);
     ASSERT_EQ(stored.WindowsList.size(), 2u);
     EXPECT_EQ(stored.WindowsList[0].id, 1);
@@ -378,12 +378,12 @@ TEST_F(PageResourcesTest, BackgroundPictureReleaseAndReplace)
 
 TEST_F(PageModelTest, PageTemplateReplacesWindowsScalesEventTextsAndEmptiesTheSelection)
 {
-    Page stored;
+    StoredPage stored;
     stored.WindowsList = {layeredWindow(20, 1), layeredWindow(3, 2)};
     CPageDataContainer page(stored);
     page.setSelectedWindows({1});
 
-    Page templatePage;
+    StoredPage templatePage;
     templatePage.PageBasicInfo.pageName = "kept name";
     templatePage.PageBasicInfo.BackgroundColor = 0x00ff00;
     templatePage.scaleRatio = 1.5;
@@ -436,7 +436,7 @@ TEST_F(PageResourcesTest, EditingRecordFollowsDeletionsTemplatesAndReleasedPages
         iPictures[i] = addPictureMaterial(QStringLiteral("p%1.png").arg(i), 16 + i, 16);
     const int iAudio = addAudioMaterial(QStringLiteral("prompt.wav"), 500);
 
-    Page stored;
+    StoredPage stored;
     stored.id = 1;
     stored.PageBasicInfo.backgroundPic = iPictures[0];
     Windows picture = layeredWindow(1, 1);
@@ -448,7 +448,7 @@ TEST_F(PageResourcesTest, EditingRecordFollowsDeletionsTemplatesAndReleasedPages
     event.EventParam.maskAudioNo = iAudio;
     event.PlayItemList = {storedItem(1, iPictures[1])};
     stored.WindowsList = {picture, event};
-    Page other = stored;
+    StoredPage other = stored;
     other.id = 2;
     Datacourt::ProgramModuleNameSpace::Program program;
     program.PageList = {stored, other};
@@ -462,7 +462,7 @@ TEST_F(PageResourcesTest, EditingRecordFollowsDeletionsTemplatesAndReleasedPages
     page.deleteWindowById(2); // background, alarm picture, icon and audio go too
     EXPECT_EQ(records(), referencesOf(pages));
 
-    Page templatePage;
+    StoredPage templatePage;
     templatePage.PageBasicInfo.backgroundPic = iPictures[5];
     Windows templateEvent = event;
     templateEvent.EventParam.TemperatureIcon.iconMaterialNo = iPictures[5];

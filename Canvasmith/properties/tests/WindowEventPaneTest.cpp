@@ -11,6 +11,7 @@
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
 
+#include <QToolButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include <Datacourt/CCoordinateTransformation.h>
 #include <Datacourt/ProgramType.h>
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QSignalSpy>

@@ -8,6 +8,9 @@
 
 #include <Datacourt/ProgramType.h>
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>

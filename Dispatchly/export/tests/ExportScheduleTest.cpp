@@ -11,6 +11,7 @@
 #include <Keel/CSingleton.h>
 #include <Keel/Error.h>
 
+#include <QMap>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -114,7 +115,7 @@ protected:
 
     int saveProgram(const std::string& strName, const Page& page)
     {
-        Program program;
+        Datacourt::ProgramModuleNameSpace::Program program;
         program.programName = strName;
         program.PageList = {page};
         EXPECT_TRUE(single<CProgramBasicInfoManager>()->saveProgram(program, QImage()));

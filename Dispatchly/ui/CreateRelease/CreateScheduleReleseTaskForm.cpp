@@ -47,7 +47,7 @@ T* field(QWidget* pParent, const char* szName)
     return pWidget;
 }
 
-Loomkit::CSpinBox* spinBox(QWidget* pParent, const char* szName)
+Loomkit::CSpinBox* releaseSpinBox(QWidget* pParent, const char* szName)
 {
     auto* pSpin = named<Loomkit::CSpinBox>(pParent, szName);
     pSpin->setFixedSize(112, kFieldHeight);
@@ -146,9 +146,9 @@ void CreateScheduleReleseTask::buildForm()
     pTerminal->addRow(f.labelSettingType, f.comboBoxSettingType);
     auto* pPlayTime = new QHBoxLayout();
     pPlayTime->setSpacing(12);
-    f.spinBoxHour = spinBox(f.pageReleaseTerminal, "spinBoxHour");
-    f.spinBoxMin = spinBox(f.pageReleaseTerminal, "spinBoxMin");
-    f.spinBoxSec = spinBox(f.pageReleaseTerminal, "spinBoxSec");
+    f.spinBoxHour = releaseSpinBox(f.pageReleaseTerminal, "spinBoxHour");
+    f.spinBoxMin = releaseSpinBox(f.pageReleaseTerminal, "spinBoxMin");
+    f.spinBoxSec = releaseSpinBox(f.pageReleaseTerminal, "spinBoxSec");
     f.dtEndTime = dateTimeEdit(f.pageReleaseTerminal, "dtEndTime");
     for (QWidget* pWidget : {static_cast<QWidget*>(f.spinBoxHour), static_cast<QWidget*>(f.spinBoxMin),
                              static_cast<QWidget*>(f.spinBoxSec), static_cast<QWidget*>(f.dtEndTime)})

@@ -23,7 +23,7 @@ namespace dispatchly {
 
 namespace {
 
-QSpinBox* spinBox(QWidget* pParent, const char* szName)
+QSpinBox* insertSpinBox(QWidget* pParent, const char* szName)
 {
     auto* pSpin = named<QSpinBox>(pParent, szName);
     pSpin->setFixedHeight(32);
@@ -130,10 +130,10 @@ void InsertTextReleaseWidget::buildForm()
     f.customParamFrame = named<QFrame>(f.frameProperty, "customParamFrame");
     auto* pCustom = new QGridLayout(f.customParamFrame);
     pCustom->setContentsMargins(0, 0, 0, 0);
-    f.m_pSpinBoxPosW = spinBox(f.customParamFrame, "m_pSpinBoxPosW");
-    f.m_pSpinBoxPosH = spinBox(f.customParamFrame, "m_pSpinBoxPosH");
-    f.m_pSpinBoxPosX = spinBox(f.customParamFrame, "m_pSpinBoxPosX");
-    f.m_pSpinBoxPosY = spinBox(f.customParamFrame, "m_pSpinBoxPosY");
+    f.m_pSpinBoxPosW = insertSpinBox(f.customParamFrame, "m_pSpinBoxPosW");
+    f.m_pSpinBoxPosH = insertSpinBox(f.customParamFrame, "m_pSpinBoxPosH");
+    f.m_pSpinBoxPosX = insertSpinBox(f.customParamFrame, "m_pSpinBoxPosX");
+    f.m_pSpinBoxPosY = insertSpinBox(f.customParamFrame, "m_pSpinBoxPosY");
     pCustom->addWidget(label(f.customParamFrame, "labelPosW", tr("Width")), 0, 0);
     pCustom->addWidget(f.m_pSpinBoxPosW, 0, 1);
     pCustom->addWidget(label(f.customParamFrame, "labelPosH", tr("Height")), 0, 2);
@@ -164,7 +164,7 @@ void InsertTextReleaseWidget::buildForm()
         pColor->setFixedSize(56, 32);
         pColor->setCursor(Qt::PointingHandCursor);
     }
-    f.backgroundTransparencySpinBox = spinBox(f.frameProperty, "backgroundTransparencySpinBox");
+    f.backgroundTransparencySpinBox = insertSpinBox(f.frameProperty, "backgroundTransparencySpinBox");
     f.backgroundTransparencySpinBox->setMinimumWidth(160);
     addSetting("m_pLabelBackgroundTransparent", tr("Background Transparency"), f.backgroundTransparencySpinBox);
     f.m_pComboBoxScrollDirection = named<QComboBox>(f.frameProperty, "m_pComboBoxScrollDirection");

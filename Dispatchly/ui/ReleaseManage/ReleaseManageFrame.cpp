@@ -8,6 +8,7 @@
 #include "ReleaseStatus.h"
 #include "ReleaseTaskRoles.h"
 #include "ReleaseTime.h"
+#include "ScreenRegistry.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CModelNoAutoSet.h>
@@ -44,11 +45,6 @@ namespace {
 const int kColumnPercents[CReleaseManageFrameModel::ColumnCount] = {5, 5, 16, 15, 20, 16, 15};
 // Control code that ends an inserted program on a terminal.
 constexpr int kCancelInsertProgram = 12;
-
-Datacourt::CScreenDeviceManager* screens()
-{
-    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
-}
 
 CReleaseTaskManager* manager()
 {

@@ -7,6 +7,7 @@
 #include "ReleaseRecords.h"
 #include "ReleaseStatus.h"
 #include "ReleaseStatusProcess.h"
+#include "ScreenRegistry.h"
 
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CErrorInfoMgr.h>
@@ -34,11 +35,6 @@
 namespace dispatchly {
 
 namespace {
-
-Datacourt::CScreenDeviceManager* screens()
-{
-    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
-}
 
 QStandardItem* cell(const QString& strText)
 {

@@ -2,6 +2,7 @@
 
 #include "CIPCNetworkSetWidget.h"
 #include "FixedArrayText.h"
+#include "model/DeviceRegistries.h"
 
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/TerminalControl.h>
@@ -30,11 +31,6 @@ namespace {
 constexpr int kRows = 4;         // channels 1 to 4 have a row
 constexpr int kCameraColumn = 1; // the IP-camera cell of a row
 constexpr size_t kMaxEntries = NET_UPLINQ_MAX_IPC_CHANNELS;
-
-Datacourt::CScreenDeviceManager* screens()
-{
-    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
-}
 
 QIcon buttonIcon(const char* szName)
 {

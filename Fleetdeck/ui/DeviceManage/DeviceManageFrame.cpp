@@ -15,6 +15,7 @@
 #include "TerminalDetails/ViewTerminalDetails.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
 #include "model/CDeviceManageFrameModel.h"
+#include "model/DeviceRegistries.h"
 
 #include <Datacourt/CModelNoAutoSet.h>
 #include <Datacourt/CMultiPageTableView.h>
@@ -46,11 +47,6 @@
 namespace Fleetdeck {
 
 namespace {
-
-Datacourt::CScreenDeviceManager* screens()
-{
-    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
-}
 
 // A screen terminal of the registry that is online; null otherwise.
 bool isOnlineScreen(int idDevice, bool* pKnown = nullptr)

@@ -6,6 +6,7 @@
 #include "DeviceOperation/DeviceOperationFrame.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
 #include "model/CDeviceManageFrameModel.h"
+#include "model/DeviceRegistries.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
@@ -23,11 +24,6 @@
 namespace Fleetdeck {
 
 namespace {
-
-Datacourt::CScreenDeviceManager* screens()
-{
-    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
-}
 
 QString lastErrorText()
 {

@@ -5,6 +5,7 @@
 #include "TerminalRegistration.h"
 #include "Thumbnail/CMultiPageThumbnailFrame.h"
 #include "model/CDeviceManageFrameModel.h"
+#include "model/DeviceRegistries.h"
 
 #include <CBackgroundWorkGroup.h>
 #include <Datacourt/CErrorInfoMgr.h>
@@ -30,13 +31,7 @@ namespace Fleetdeck {
 
 namespace {
 
-constexpr int kWorkers = 8;
 constexpr int kTaskPriority = 3;
-
-Datacourt::CScreenDeviceManager* screens()
-{
-    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
-}
 
 QString errorText(const Keel::Error::ErrorCode& error)
 {
@@ -44,7 +39,7 @@ QString errorText(const Keel::Error::ErrorCode& error)
     return Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
 }
 
-QString lastErrorText()
+QString registrationErrorText()
 {
     return Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
 }
@@ -95,7 +90,7 @@ bool registerTerminal(const SRegistration& terminal, Datacourt::TerminalRegister
     if (bTakesGeneralCode) {
         Datacourt::TerminalMajorInfo info;
         if (!Datacourt::TermDevData::getTerminalXMLInfo(lHandle, info)) {
-            append(strAddress + DeviceManageFrame::tr("FailedToObtainTerminalInformation") + lastErrorText());
+            append(strAddress + DeviceManageFrame::tr("FailedToObtainTerminalInformation") + registrationErrorText());
             logout();
             return false;
         }
@@ -103,7 +98,7 @@ bool registerTerminal(const SRegistration& terminal, Datacourt::TerminalRegister
     settings.strAuthCode = registrationAuthCode(terminal.strOwnKey, bTakesGeneralCode);
     const bool bWritten = Datacourt::TermDevData::SetCMSRegisterXMLConfig(lHandle, settings);
     if (!bWritten)
-        failed(lastErrorText());
+        failed(registrationErrorText());
     logout();
     return bWritten;
 }

@@ -1,6 +1,7 @@
 #include "GeneralAuthentication/GeneralAuthenticationConfig.h"
 
 #include "DevicePanelChrome.h"
+#include "model/DeviceRegistries.h"
 
 #include <CBackgroundWorkGroup.h>
 
@@ -35,7 +36,6 @@ namespace Fleetdeck {
 
 namespace {
 
-constexpr int kWorkers = 8;
 constexpr int kPriority = 3;
 constexpr int kMinCodeLength = 8;
 constexpr int kMaxCodeLength = 16;

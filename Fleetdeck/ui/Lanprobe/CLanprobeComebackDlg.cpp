@@ -25,14 +25,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcComeback, "vlm.fleetdeck.lanprobe")
 
-constexpr char kContext[] = "UiLanprobeComebackDlg";
+constexpr char kComebackContext[] = "UiLanprobeComebackDlg";
 
-QString text(const char* szText)
+QString comebackText(const char* szText)
 {
-    return QCoreApplication::translate(kContext, szText);
+    return QCoreApplication::translate(kComebackContext, szText);
 }
 
-QLabel* formLabel(const QString& strText, QWidget* pParent)
+QLabel* comebackLabel(const QString& strText, QWidget* pParent)
 {
     auto* pLabel = new QLabel(strText, pParent);
     pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -62,7 +62,7 @@ CLanprobeComebackDlg::CLanprobeComebackDlg(QWidget* pParent, const LanprobeDevic
     connect(m_pBtnImport, &QPushButton::clicked, this, &CLanprobeComebackDlg::OnImportFile);
     connect(m_pPasswordLEdit, &Datacourt::CVLMValidatePasswordLineEdit::SignalTextChanged, this,
             &CLanprobeComebackDlg::OnTextChanged);
-    SetTitle(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Restore Default Password")));
+    SetTitle(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Restore Default Password")));
     m_pMeter->showStrength(QString());
 }
 
@@ -72,36 +72,40 @@ void CLanprobeComebackDlg::buildForm()
 {
     QWidget* pForm = GetSetUpUiWidget();
     pForm->setObjectName(QStringLiteral("UiLanprobeComebackDlg"));
-    pForm->setWindowTitle(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Modify the selected device")));
+    pForm->setWindowTitle(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Modify the selected device")));
     auto* pGrid = new QGridLayout(pForm);
 
-    m_pBtnExport = new Loomkit::CPushButton(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export")), pForm);
+    m_pBtnExport = new Loomkit::CPushButton(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export")), pForm);
     m_pBtnExport->setObjectName(QStringLiteral("m_pBtnExport"));
     m_pBtnExport->setFixedSize(102, 32);
-    m_pBtnImport = new Loomkit::CPushButton(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Import")), pForm);
+    m_pBtnImport = new Loomkit::CPushButton(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Import")), pForm);
     m_pBtnImport->setObjectName(QStringLiteral("m_pBtnImport"));
     m_pBtnImport->setFixedSize(102, 32);
     m_pPasswordLEdit = passwordField("m_pPasswordLEdit", pForm);
     m_pPasswordVerLEdit = passwordField("m_pPasswordVerLEdit", pForm);
-    m_pMeter = new CPasswordStrengthMeter(kContext, pForm);
-    auto* pTip = new QLabel(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg",
-                                                   "Valid password range [8-16]. You can use a combination of "
-                                                   "numbers, lowercase, uppercase and special character for your "
-                                                   "password with at least two kinds of them contained.")),
-                            pForm);
+    m_pMeter = new CPasswordStrengthMeter(kComebackContext, pForm);
+    auto* pTip =
+        new QLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg",
+                                                  "Valid password range [8-16]. You can use a combination of "
+                                                  "numbers, lowercase, uppercase and special character for your "
+                                                  "password with at least two kinds of them contained.")),
+                   pForm);
     pTip->setObjectName(QStringLiteral("m_pLabelLevelTip"));
     pTip->setEnabled(false);
     pTip->setWordWrap(true);
 
-    pGrid->addWidget(formLabel(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export File")), pForm), 0, 0);
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export File")), pForm), 0,
+                     0);
     pGrid->addWidget(m_pBtnExport, 0, 1);
-    pGrid->addWidget(formLabel(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Import File")), pForm), 1, 0);
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Import File")), pForm), 1,
+                     0);
     pGrid->addWidget(m_pBtnImport, 1, 1);
-    pGrid->addWidget(formLabel(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Password")), pForm), 2, 0);
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Password")), pForm), 2, 0);
     pGrid->addWidget(m_pPasswordLEdit, 2, 1);
     pGrid->addWidget(m_pMeter, 3, 1);
     pGrid->addWidget(pTip, 4, 1);
-    pGrid->addWidget(formLabel(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Verification")), pForm), 5, 0);
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Verification")), pForm), 5,
+                     0);
     pGrid->addWidget(m_pPasswordVerLEdit, 5, 1);
 }
 
@@ -125,11 +129,12 @@ void CLanprobeComebackDlg::OnExportFile()
     if (nResult == 0 || request.dwLength > kMaxRequest) {
         qCWarning(lcComeback) << "reading the reset request of" << baSerial
                               << "failed:" << (nResult == 0 ? "refused" : "length over 256") << request.dwLength;
-        toast(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export failed.")));
+        toast(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export failed.")));
         return;
     }
-    QString strPath = Loomkit::GetSaveFileName(this, text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export File")),
-                                               QStringLiteral("."), QStringLiteral("*.xml"));
+    QString strPath =
+        Loomkit::GetSaveFileName(this, comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export File")),
+                                 QStringLiteral("."), QStringLiteral("*.xml"));
     if (strPath.isEmpty())
         return;
     if (!strPath.endsWith(QLatin1String(".xml")))
@@ -140,33 +145,33 @@ void CLanprobeComebackDlg::OnExportFile()
             static_cast<qint64>(request.dwLength) ||
         !file.flush()) {
         qCWarning(lcComeback) << "writing the reset request to" << strPath << "failed:" << file.errorString();
-        toast(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export failed.")));
+        toast(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export failed.")));
         return;
     }
     file.close();
-    toast(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export completed.")));
+    toast(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export completed.")));
 }
 
 void CLanprobeComebackDlg::OnImportFile()
 {
     m_strImportPath.clear();
-    m_strImportPath = Loomkit::GetOpenFileName(this, text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Import File")),
-                                               QStringLiteral("."));
+    m_strImportPath = Loomkit::GetOpenFileName(
+        this, comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Import File")), QStringLiteral("."));
     if (!m_strImportPath.isEmpty())
-        toast(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Importing succeeded.")));
+        toast(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Importing succeeded.")));
 }
 
 void CLanprobeComebackDlg::OnComebackinfo()
 {
     // The reset record holds 16 bytes of password: a longer one is refused, never cut.
-    if (!checkNewPassword(kContext, m_pPasswordLEdit, m_pPasswordVerLEdit, 16))
+    if (!checkNewPassword(kComebackContext, m_pPasswordLEdit, m_pPasswordVerLEdit, 16))
         return;
     m_strPassword = m_pPasswordLEdit->text();
     LANPROBE_RESET_INFO info;
     std::memset(&info, 0, sizeof(info));
     setRecordText(info.szPassword, m_strPassword.toUtf8());
     if (m_strImportPath.isEmpty()) {
-        toast(text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Please import file.")));
+        toast(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Please import file.")));
         return;
     }
     const QByteArray baPath = Loomkit::ConvertFromUnicode(m_strImportPath);
@@ -180,8 +185,8 @@ void CLanprobeComebackDlg::OnComebackinfo()
             qCWarning(lcComeback) << "the password reset of" << recordBytes(m_record.serialNo)
                                   << "failed:" << ILanprobeApi::current()->lastError();
     }
-    toast(nResult == 1 ? text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "The password is reset."))
-                       : text(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Operate failed.")));
+    toast(nResult == 1 ? comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "The password is reset."))
+                       : comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Operate failed.")));
     accept();
 }
 

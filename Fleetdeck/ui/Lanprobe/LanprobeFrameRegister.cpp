@@ -4,6 +4,7 @@
 #include "CCMSRegisterConfig.h"
 #include "DeviceManage/TerminalRegistration.h"
 #include "LanprobeFrame.h"
+#include "model/DeviceRegistries.h"
 
 #include <CBackgroundWorkGroup.h>
 #include <Datacourt/CErrorInfoMgr.h>
@@ -31,13 +32,7 @@ namespace Fleetdeck {
 namespace {
 
 constexpr int kMaxDevices = 50;
-constexpr int kWorkers = 8;
 constexpr int kTaskPriority = 3;
-
-Datacourt::CScreenDeviceManager* screens()
-{
-    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
-}
 
 QString lastErrorText()
 {

@@ -24,11 +24,11 @@ namespace Fleetdeck {
 
 namespace {
 
-constexpr int kMinPort = 1024;
-constexpr int kMaxPort = 65535;
+constexpr int kMinNetParaPort = 1024;
+constexpr int kMaxNetParaPort = 65535;
 constexpr int kModule = 13;
 
-QLabel* formLabel(const QString& strText, QWidget* pParent)
+QLabel* netParaLabel(const QString& strText, QWidget* pParent)
 {
     auto* pLabel = new QLabel(strText, pParent);
     pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -86,8 +86,8 @@ void ModifyNetParaDlg::buildForm()
                                           "9]{0,2}|2[0-4]{1,1}[0-9]{1,1}|25[0-5]{1,1})")),
         m_pLineEditIpAddr));
     m_pLineEditPort = formField("m_pLineEditPort", pForm);
-    m_pLineEditPort->setValidator(new Loomkit::CIntValidator(kMinPort, kMaxPort, m_pLineEditPort));
-    m_pLineEditPort->setToolTip(tr("Port No. ranges from %1 to %2.").arg(kMinPort).arg(kMaxPort));
+    m_pLineEditPort->setValidator(new Loomkit::CIntValidator(kMinNetParaPort, kMaxNetParaPort, m_pLineEditPort));
+    m_pLineEditPort->setToolTip(tr("Port No. ranges from %1 to %2.").arg(kMinNetParaPort).arg(kMaxNetParaPort));
     m_pLineEditSubnetMask = formField("m_pLineEditSubnetMask", pForm);
     m_pLineEditSubnetMask->setValidator(new Loomkit::CRegExpValidator(39, m_pLineEditSubnetMask));
     m_pLineEditGateway = formField("m_pLineEditGateway", pForm);
@@ -99,14 +99,14 @@ void ModifyNetParaDlg::buildForm()
     m_pLineEditPassword->setValidator(new Loomkit::CRegExpValidator(16, m_pLineEditPassword));
     m_pLineEditPassword->setToolTip(tr("Password ranges from 1 to %1.").arg(16));
 
-    m_pLabelGateway = formLabel(tr("GateWay"), pForm);
-    QLabel* pPasswordLabel = formLabel(tr("Manager Password"), pForm);
+    m_pLabelGateway = netParaLabel(tr("GateWay"), pForm);
+    QLabel* pPasswordLabel = netParaLabel(tr("Manager Password"), pForm);
     pPasswordLabel->setMinimumWidth(120);
     pPasswordLabel->setMaximumWidth(QWIDGETSIZE_MAX);
     const std::pair<QLabel*, QWidget*> rows[] = {
-        {formLabel(tr("IP Address"), pForm), m_pLineEditIpAddr},
-        {formLabel(tr("Port"), pForm), m_pLineEditPort},
-        {formLabel(tr("Subnet Mask"), pForm), m_pLineEditSubnetMask},
+        {netParaLabel(tr("IP Address"), pForm), m_pLineEditIpAddr},
+        {netParaLabel(tr("Port"), pForm), m_pLineEditPort},
+        {netParaLabel(tr("Subnet Mask"), pForm), m_pLineEditSubnetMask},
         {m_pLabelGateway, m_pLineEditGateway},
         {pPasswordLabel, m_pLineEditPassword},
     };
@@ -139,8 +139,8 @@ bool ModifyNetParaDlg::checkFields()
     if (!Loomkit::ParseIp4(strIp))
         return fault(m_pLineEditIpAddr, tr("IP Address not correct."));
     const int nPort = m_pLineEditPort->text().trimmed().toInt();
-    if (nPort < kMinPort || nPort > kMaxPort)
-        return fault(m_pLineEditPort, tr("Port No. ranges from %1 to %2.").arg(kMinPort).arg(kMaxPort));
+    if (nPort < kMinNetParaPort || nPort > kMaxNetParaPort)
+        return fault(m_pLineEditPort, tr("Port No. ranges from %1 to %2.").arg(kMinNetParaPort).arg(kMaxNetParaPort));
     const QString strMask = m_pLineEditSubnetMask->text().trimmed();
     if (strMask.isEmpty())
         return fault(m_pLineEditSubnetMask, tr("Subnet mask cannot be empty."));

@@ -1,6 +1,7 @@
 #include "CBaseConfigWidget.h"
 
 #include "CheckSelectDevicesModel.h"
+#include "model/DeviceRegistries.h"
 
 #include <CBackgroundWorkGroup.h>
 #include <Datacourt/CErrorInfoMgr.h>
@@ -30,7 +31,6 @@ namespace Fleetdeck {
 
 namespace {
 
-constexpr int kWorkers = 8;
 constexpr int kSearchLength = 64;
 
 // What a queued load job may touch of its page: the page while it lives,

@@ -6,8 +6,8 @@ namespace Fleetdeck {
 
 namespace {
 
-constexpr int kDayPlanEntries = 117;
-constexpr int kEntriesPerDay = 16;
+constexpr int kSwitchDayPlanEntries = 117;
+constexpr int kSwitchEntriesPerDay = 16;
 constexpr int32_t kSwitchOn = 1;
 constexpr int32_t kSwitchOff = 2;
 
@@ -59,10 +59,10 @@ SPlanView planToView(const NET_UPLINQ_SWITCH_PLAN_PARAM& plan)
         view.bNoPlan = true;
         return view;
     }
-    case 1: return dayPlanView(switchSegments(plan.unPlan.struDayEntries, plan.nCount, kDayPlanEntries));
+    case 1: return dayPlanView(switchSegments(plan.unPlan.struDayEntries, plan.nCount, kSwitchDayPlanEntries));
     case 2:
         return weekPlanView(plan.unPlan.struWeekDays, plan.nCount, [](const NET_UPLINQ_SWITCH_DAY& day) {
-            return switchSegments(day.struEntries, day.nCount, kEntriesPerDay);
+            return switchSegments(day.struEntries, day.nCount, kSwitchEntriesPerDay);
         });
     default: return SPlanView();
     }

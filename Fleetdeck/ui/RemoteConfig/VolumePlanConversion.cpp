@@ -5,8 +5,8 @@ namespace Fleetdeck {
 
 namespace {
 
-constexpr int kDayPlanEntries = 59;
-constexpr int kEntriesPerDay = 8;
+constexpr int kVolumeDayPlanEntries = 59;
+constexpr int kVolumeEntriesPerDay = 8;
 
 std::vector<Datacourt::PublicScheduleData> volumeSegments(const NET_UPLINQ_VOLUME_ENTRY* pEntries, int32_t nCount,
                                                           int nCapacity)
@@ -43,10 +43,10 @@ SPlanView planToView(const NET_UPLINQ_VOLUME_PLAN_PARAM& plan)
         view.bNoPlan = true;
         return view;
     }
-    case 1: return dayPlanView(volumeSegments(plan.unPlan.struDayEntries, plan.nCount, kDayPlanEntries));
+    case 1: return dayPlanView(volumeSegments(plan.unPlan.struDayEntries, plan.nCount, kVolumeDayPlanEntries));
     case 2:
         return weekPlanView(plan.unPlan.struWeekDays, plan.nCount, [](const NET_UPLINQ_VOLUME_DAY& day) {
-            return volumeSegments(day.struEntries, day.nCount, kEntriesPerDay);
+            return volumeSegments(day.struEntries, day.nCount, kVolumeEntriesPerDay);
         });
     default: return SPlanView();
     }

@@ -110,7 +110,7 @@ protected:
         EXPECT_TRUE(screens()->updateDeviceInfo(pDevice->getID(), info));
         pDevice->setLoginHandle(m_host.waitLoginId(strId));
         // The registry reads the hardware facts once the terminal is online.
-        EXPECT_TRUE(waitUntil([&] { return pDevice->getDeviceInfo().nScreenWidth != 0; }));
+        EXPECT_TRUE(vlmtest::waitUntil([&] { return pDevice->getDeviceInfo().nScreenWidth != 0; }));
         return pDevice;
     }
 
@@ -152,7 +152,7 @@ TEST_F(ScreenShotTerminalsTest, WallShowsEachOnlineTerminalsPictureAndTheSilentO
     EXPECT_EQ(m_pService->pendingCount() - m_iLeftPending, 3);
 
     // Each online terminal's picture lands in its own tile, under its own name.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(vlmtest::waitUntil([&] {
         return !tileOf(pFirst)->info().pixmapScreenShot.isNull() && !tileOf(pSecond)->info().pixmapScreenShot.isNull();
     }));
     const QString strFolder = folder() + "/ScreenShotRecv/";
@@ -173,8 +173,8 @@ TEST_F(ScreenShotTerminalsTest, WallShowsEachOnlineTerminalsPictureAndTheSilentO
     EXPECT_EQ(m_pService->pendingCount() - m_iLeftPending, 2); // the page's request and the refresh
     const int iTimeouts = toastCount(strTimeout);
     m_iClockMs += 6000;
-    ASSERT_TRUE(waitUntil([&] { return m_pService->pendingCount() == m_iLeftPending; }));
-    ASSERT_TRUE(waitUntil([&] { return !tileOf(pSilent)->info().pixmapScreenShot.isNull(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pService->pendingCount() == m_iLeftPending; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !tileOf(pSilent)->info().pixmapScreenShot.isNull(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(tileOf(pSilent)->info().pixmapScreenShot.toImage(),
               QImage(":/VLM/Images/DeviceManage/refreshError.png")
@@ -215,13 +215,13 @@ TEST_F(ScreenShotTerminalsTest, DetailViewShowsTheReportedFactsAndOnlyItsOwnPict
     std::vector<int> pictures;
     QObject::connect(m_pService, &CScreenShotObject::signalDoScreenShotData, &view,
                      [&](int idDevice, const QString&) { pictures.push_back(idDevice); });
-    ASSERT_TRUE(waitUntil([&] { return !pictures.empty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pictures.empty(); }));
     auto* pScreenShot = view.findChild<QLabel*>(QStringLiteral("labelScreenShot"));
     EXPECT_TRUE(pScreenShot->pixmap(Qt::ReturnByValue).isNull());
 
     view.onShowFrame();
     EXPECT_TRUE(view.loadingLabel()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return pictures.size() == 2; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return pictures.size() == 2; }));
     EXPECT_EQ(pictures.back(), pShown->getID());
     EXPECT_FALSE(pScreenShot->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_LE(pScreenShot->pixmap(Qt::ReturnByValue).width(), 300);

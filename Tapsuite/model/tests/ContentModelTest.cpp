@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QVariant>
+
 using namespace Tapsuite;
 
 namespace {

@@ -36,7 +36,7 @@ using namespace Tapsuite;
 
 namespace {
 
-constexpr const char* kKey = "update-test-key";
+constexpr const char* kUpdateKey = "update-test-key";
 
 // The content-update page over the registry of this test, with termsim
 // hologram devices that take updates, registered through the uplink gate
@@ -44,7 +44,7 @@ constexpr const char* kKey = "update-test-key";
 class ContentUpdate : public HologramDeviceFixture
 {
 protected:
-    ContentUpdate() : HologramDeviceFixture(kKey, 60) { }
+    ContentUpdate() : HologramDeviceFixture(kUpdateKey, 60) { }
 
     void SetUp() override
     {

@@ -37,7 +37,7 @@ using namespace Tapsuite;
 
 namespace {
 
-constexpr const char* kKey = "select-test-key";
+constexpr const char* kSelectKey = "select-test-key";
 
 // The device-select page over the registry of this test, with termsim
 // hologram devices registered through the uplink gate and entered in the
@@ -45,7 +45,7 @@ constexpr const char* kKey = "select-test-key";
 class DeviceSelect : public HologramDeviceFixture
 {
 protected:
-    DeviceSelect() : HologramDeviceFixture(kKey, 50) { }
+    DeviceSelect() : HologramDeviceFixture(kSelectKey, 50) { }
 
     void TearDown() override
     {

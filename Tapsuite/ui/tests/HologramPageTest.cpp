@@ -28,12 +28,12 @@ using namespace Tapsuite;
 
 namespace {
 
-constexpr const char* kKey = "page-test-key";
+constexpr const char* kPageKey = "page-test-key";
 
 class HologramPage : public HologramDeviceFixture
 {
 protected:
-    HologramPage() : HologramDeviceFixture(kKey, 80) { }
+    HologramPage() : HologramDeviceFixture(kPageKey, 80) { }
 
     void SetUp() override
     {

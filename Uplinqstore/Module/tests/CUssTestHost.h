@@ -17,6 +17,13 @@ struct SAnswer
     std::string strBody;
 };
 
+// The body of a raw HTTP answer: what follows its empty line.
+inline std::string BodyOf(const std::string &strAnswer)
+{
+    const size_t uAt = strAnswer.find("\r\n\r\n");
+    return uAt == std::string::npos ? std::string() : strAnswer.substr(uAt + 4);
+}
+
 struct SPart
 {
     std::string strName;

@@ -60,12 +60,6 @@ std::string Answer(const char *szStatus, const std::string &strBody)
 }
 
 // The body of an answer (after the blank line).
-std::string BodyOf(const std::string &strAnswer)
-{
-    const size_t uAt = strAnswer.find("\r\n\r\n");
-    return uAt == std::string::npos ? std::string() : strAnswer.substr(uAt + 4);
-}
-
 // The entries of a folder but for the folder of unfinished uploads.
 std::vector<std::string> Names(const fs::path &folder)
 {

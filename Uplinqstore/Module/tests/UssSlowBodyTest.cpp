@@ -60,12 +60,6 @@ private:
     bool m_bSent = false;
 };
 
-std::string BodyOf(const std::string &strAnswer)
-{
-    const size_t uAt = strAnswer.find("\r\n\r\n");
-    return uAt == std::string::npos ? std::string() : strAnswer.substr(uAt + 4);
-}
-
 class UssSlowBody : public ::testing::Test
 {
 protected:

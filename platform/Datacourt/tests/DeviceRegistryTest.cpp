@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 
+#include <WaitUntil.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/DatacourtError.h>
@@ -89,18 +90,7 @@ std::vector<std::string> storedRows(const QString& strPath, const char* szTable)
     return rows;
 }
 
-// Runs the GUI thread's loop until the condition holds (at most 10 s).
-bool waitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using vlmtest::waitUntil;
 
 } // namespace
 

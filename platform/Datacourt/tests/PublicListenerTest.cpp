@@ -5,6 +5,7 @@
 #include "ContentFolderTest.h"
 #include "CUplinkTestHost.h"
 
+#include <WaitUntil.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Datacourt/CPlayScheduleEditor.h>
@@ -48,17 +49,7 @@ T* single()
     return Keel::CSingleton<T>::Instance();
 }
 
-bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > nTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using vlmtest::waitUntil;
 
 // The headers of a 24-bit BMP picture of that size, without its pixels.
 std::vector<uint8_t> bmpHeader(uint32_t nWidth, uint32_t nHeight)

@@ -5,6 +5,7 @@
 #include "CUplinkTestHost.h"
 #include "DeviceTestSupport.h"
 
+#include <WaitUntil.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CScreenDeviceManager.h>
@@ -35,17 +36,7 @@ namespace {
 
 constexpr uint32_t kUpgradeCommand = 0x0148;
 
-bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > nTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using vlmtest::waitUntil;
 
 // A socket listening on a loopback port the system picked; -1 when none.
 int listenOnFreePort(int* pPort)

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto kWait = 10s;
+const auto kCutWait = 10s;
 
 // Takes every body with a receiver. The headers event of /held and the
 // request callback of /wait (which runs on a callback worker) each wait until
@@ -81,14 +81,14 @@ struct SCutServer
     {
         bFlag = true;
         changed.notify_all();
-        changed.wait_for(lock, kWait, [&] { return bLetGo; });
+        changed.wait_for(lock, kCutWait, [&] { return bLetGo; });
     }
 
     template<typename Predicate>
     bool WaitFor(Predicate predicate)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, kWait, predicate);
+        return changed.wait_for(lock, kCutWait, predicate);
     }
 
     void LetGo()

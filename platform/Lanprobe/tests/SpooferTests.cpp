@@ -23,10 +23,10 @@ using namespace uplinqwire;
 
 namespace {
 
-const char* const kManager = "Operator#Secret1";
+const char* const kSpoofedManager = "Operator#Secret1";
 const char* const kFirst = "First#Password9";
-const char* const kNewPassword = "Renewed#2026pw";
-const std::string kResetFile = "<ResetFile><Device>SN41</Device><Code>a41f07</Code></ResetFile>";
+const char* const kSpoofedNewPassword = "Renewed#2026pw";
+const std::string kSpoofedResetFile = "<ResetFile><Device>SN41</Device><Code>a41f07</Code></ResetFile>";
 
 // Answers every KeyOffer and ClientProof it gets as a terminal would (its
 // own key, a proof made with a guessed secret) and keeps every datagram.
@@ -195,7 +195,7 @@ protected:
     int reset(const char* szSerial, const char* szPassword)
     {
         const std::string strPath = logFolder() + "/reset.xml";
-        std::ofstream(strPath, std::ios::binary) << kResetFile;
+        std::ofstream(strPath, std::ios::binary) << kSpoofedResetFile;
         LANPROBE_RESET_INFO info;
         std::memset(&info, 0, sizeof(info));
         std::strncpy(info.szFilePath, strPath.c_str(), sizeof(info.szFilePath) - 1);
@@ -214,9 +214,9 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
 {
     LANPROBE_IN_NAMESPACE();
     termsim::CLanTerminal& terminal = addTerminal(41, [](termsim::SLanTerminalConfig& c) {
-        c.strPassword = kManager;
+        c.strPassword = kSpoofedManager;
         c.resetRequest = {1, 2, 3};
-        c.resetFile.assign(kResetFile.begin(), kResetFile.end());
+        c.resetFile.assign(kSpoofedResetFile.begin(), kSpoofedResetFile.end());
     });
     ASSERT_NO_FATAL_FAILURE(discover());
     ASSERT_NO_FATAL_FAILURE(spoof(terminal.state()));
@@ -229,11 +229,11 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
     };
     LANPROBE_NET_RESULT result;
     const Case cases[] = {
-        {"modify parameter", [&] { return modify("02-4C-00-00-00-29", kManager, "127.0.0.141", result); },
+        {"modify parameter", [&] { return modify("02-4C-00-00-00-29", kSpoofedManager, "127.0.0.141", result); },
          LANPROBE_ERR_NOT_PROVEN},
         // The terminal said it has a password: no first password goes to whoever answers for it.
         {"activate", [] { return Lanprobe_ActivateDevice("SN41", kFirst); }, LANPROBE_ERR_ALREADY_ACTIVATED},
-        {"reset", [&] { return reset("SN41", kNewPassword); }, LANPROBE_ERR_NOT_PROVEN},
+        {"reset", [&] { return reset("SN41", kSpoofedNewPassword); }, LANPROBE_ERR_NOT_PROVEN},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.szName);
@@ -248,8 +248,9 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
     ASSERT_EQ(2u, proofs.size());
     for (const Bytes& datagram : m_spoofer.captured()) {
         const std::string strDatagram(datagram.begin(), datagram.end());
-        for (const std::string& strSecret : {std::string(kManager), std::string(kFirst), std::string(kNewPassword),
-                                             kResetFile, std::string("Operator")})
+        for (const std::string& strSecret :
+             {std::string(kSpoofedManager), std::string(kFirst), std::string(kSpoofedNewPassword), kSpoofedResetFile,
+              std::string("Operator")})
             EXPECT_EQ(std::string::npos, strDatagram.find(strSecret)) << strSecret;
     }
     // The client's proof is all it has to test a guess against, and each
@@ -258,14 +259,14 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
     const CSpoofer::SCapturedProof& modifyProof = proofs[0];
     EXPECT_EQ(static_cast<uint32_t>(ELanOperation::SetNetParams), modifyProof.proof.nOperation);
     EXPECT_EQ("SN41", modifyProof.proof.strSerial);
-    for (const std::string& strGuess : {std::string("Operator#Secret2"), std::string(kManager)}) {
+    for (const std::string& strGuess : {std::string("Operator#Secret2"), std::string(kSpoofedManager)}) {
         SExchangeKeys keys;
         ASSERT_TRUE(modifyProof.pKeyPair->deriveKeys(
             modifyProof.offer, modifyProof.accept, false, modifyProof.proof.nOperation, modifyProof.proof.strSerial,
             modifyProof.proof.strMac, reinterpret_cast<const uint8_t*>(strGuess.data()), strGuess.size(), keys));
-        EXPECT_EQ(strGuess == kManager, sameDigest(keys.clientProof, modifyProof.proof.proof)) << strGuess;
+        EXPECT_EQ(strGuess == kSpoofedManager, sameDigest(keys.clientProof, modifyProof.proof.proof)) << strGuess;
     }
-    EXPECT_TRUE(terminal.passwordIs(kManager));
+    EXPECT_TRUE(terminal.passwordIs(kSpoofedManager));
     EXPECT_EQ("127.0.0.41", terminal.state().strIp);
 
     // The terminal speaks for itself again: the same operations succeed.
@@ -275,9 +276,9 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
                    return c.info.dwEventKind == LANPROBE_EVENT_CHANGED && c.info.byMoved == 1;
                }) >= 2;
     }));
-    ASSERT_EQ(1, reset("SN41", kNewPassword));
-    EXPECT_TRUE(terminal.passwordIs(kNewPassword));
-    ASSERT_EQ(1, modify("02-4C-00-00-00-29", kNewPassword, "127.0.0.141", result));
+    ASSERT_EQ(1, reset("SN41", kSpoofedNewPassword));
+    EXPECT_TRUE(terminal.passwordIs(kSpoofedNewPassword));
+    ASSERT_EQ(1, modify("02-4C-00-00-00-29", kSpoofedNewPassword, "127.0.0.141", result));
     EXPECT_EQ("127.0.0.141", terminal.state().strIp);
     EXPECT_EQ(0, Lanprobe_ActivateDevice("SN41", kFirst));
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());

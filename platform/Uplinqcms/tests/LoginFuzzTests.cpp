@@ -24,7 +24,7 @@ Bytes randomBytes(std::mt19937& random, size_t nSize)
     return bytes;
 }
 
-Bytes seedFrame(std::mt19937& random)
+Bytes seedLoginFrame(std::mt19937& random)
 {
     const EFrameType eType = kLoginTypes[random() % (sizeof(kLoginTypes) / sizeof(kLoginTypes[0]))];
     Bytes payload;
@@ -44,7 +44,7 @@ Bytes seedFrame(std::mt19937& random)
     return encodeFrame(eType, random(), payload);
 }
 
-void mutate(Bytes& bytes, std::mt19937& random)
+void mutateLogin(Bytes& bytes, std::mt19937& random)
 {
     for (int nEdits = 1 + static_cast<int>(random() % 4); nEdits > 0 && !bytes.empty(); --nEdits) {
         switch (random() % 4) {
@@ -96,9 +96,9 @@ TEST(LoginFrameFuzz, RandomAndMutatedFramesNeverBreakTheParser)
 {
     std::mt19937 random(20261214);
     for (int i = 0; i < 20000; ++i) {
-        Bytes input = i % 4 == 0 ? randomBytes(random, random() % 200) : seedFrame(random);
+        Bytes input = i % 4 == 0 ? randomBytes(random, random() % 200) : seedLoginFrame(random);
         if (i % 4 != 0 && i % 3 != 0)
-            mutate(input, random);
+            mutateLogin(input, random);
         parseLogin(input);
     }
 }
@@ -116,7 +116,7 @@ TEST(LoginFrameFuzz, AlteredSealedRecordsNeverOpen)
     EXPECT_FALSE(openRecord(link, ESealDirection::ToTerminal, 4, sealed, opened));
     for (int i = 0; i < 2000; ++i) {
         Bytes altered = sealed;
-        mutate(altered, random);
+        mutateLogin(altered, random);
         if (altered != sealed) {
             EXPECT_FALSE(openRecord(link, ESealDirection::ToTerminal, 3, altered, opened)) << i;
         }

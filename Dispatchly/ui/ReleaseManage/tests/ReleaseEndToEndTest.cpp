@@ -10,11 +10,13 @@
 #include "CReleaseStatusDialog.h"
 #include "CReleaseTaskManager.h"
 #include "CreateScheduleReleseTask.h"
+#include "ReleaseManageFixture.h"
 #include "ReleaseManageFrame.h"
 #include "ReleaseOperationProxy.h"
 #include "ReleaseStatus.h"
 #include "ReleaseTaskRoles.h"
 
+#include <WaitUntil.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 #include <ContentFolderTest.h>
@@ -63,29 +65,7 @@ T* single()
     return Keel::CSingleton<T>::Instance();
 }
 
-bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > nTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-int storedRows(int nTaskId)
-{
-    int nRows = 0;
-    for (const char* szStatement :
-         {"SELECT COUNT(*) FROM ReleaseTask WHERE ID=%d", "SELECT COUNT(*) FROM ReleaseDevice WHERE TaskID=%d"}) {
-        Rowkeeper::CSQLite3Recordset records;
-        Datacourt::CReleaseDbConn::Instance()->Execute(QString::asprintf(szStatement, nTaskId).toStdString(), records);
-        nRows += records.GetInt(0);
-    }
-    return nRows;
-}
+using vlmtest::waitUntil;
 
 class ReleaseEndToEndTest : public ContentFolderTest
 {

@@ -5,24 +5,35 @@
 #include "ReleaseTaskRoles.h"
 
 #include <Datacourt/CMultiPageTableView.h>
+#include <Datacourt/CReleaseDbConn.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CTableView.h>
+#include <Rowkeeper/CSQLite3Recordset.h>
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <QTest>
 
 namespace dispatchly {
 
-namespace {
-
 Datacourt::CMultiPageTableView* tableOf(ReleaseManageFrame& page)
 {
     return page.findChild<Datacourt::CMultiPageTableView*>(QStringLiteral("listReleaseTaskPageTableView"));
 }
 
-} // namespace
+// Rows of a task and of its terminals in "ReleaseDB".
+int storedRows(int nTaskId)
+{
+    int nRows = 0;
+    for (const char* szStatement :
+         {"SELECT COUNT(*) FROM ReleaseTask WHERE ID=%d", "SELECT COUNT(*) FROM ReleaseDevice WHERE TaskID=%d"}) {
+        Rowkeeper::CSQLite3Recordset records;
+        Datacourt::CReleaseDbConn::Instance()->Execute(QString::asprintf(szStatement, nTaskId).toStdString(), records);
+        nRows += records.GetInt(0);
+    }
+    return nRows;
+}
 
 void ReleaseManageFixture::SetUp()
 {

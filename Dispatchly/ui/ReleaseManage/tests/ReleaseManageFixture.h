@@ -9,9 +9,18 @@
 #include <string>
 #include <vector>
 
+namespace Datacourt {
+class CMultiPageTableView;
+}
+
 namespace dispatchly {
 
 class ReleaseManageFrame;
+
+// The task table of the release page.
+Datacourt::CMultiPageTableView* tableOf(ReleaseManageFrame& page);
+// Rows of a task and of its terminals in "ReleaseDB".
+int storedRows(int nTaskId);
 
 // Simulated terminals online and the schedule store started in the test's
 // program folder.

@@ -37,11 +37,6 @@ namespace {
 const std::string kCancelRelease = std::to_string(NET_UCMS_CMD_CANCEL_RELEASE);
 const std::string kCancelInsert = std::to_string(NET_UCMS_CMD_DEVICE_CONTROL) + ":12";
 
-Datacourt::CMultiPageTableView* tableOf(ReleaseManageFrame& page)
-{
-    return page.findChild<Datacourt::CMultiPageTableView*>(QStringLiteral("listReleaseTaskPageTableView"));
-}
-
 CReleaseManageFrameModel* modelOf(ReleaseManageFrame& page)
 {
     return page.findChild<CReleaseManageFrameModel*>();
@@ -56,19 +51,6 @@ QModelIndex modelRowOf(ReleaseManageFrame& page, int nTaskId)
             return pModel->index(nRow, 0);
     }
     return QModelIndex();
-}
-
-// Rows of a task and of its terminals in "ReleaseDB".
-int storedRows(int nTaskId)
-{
-    int nRows = 0;
-    for (const char* szStatement :
-         {"SELECT COUNT(*) FROM ReleaseTask WHERE ID=%d", "SELECT COUNT(*) FROM ReleaseDevice WHERE TaskID=%d"}) {
-        Rowkeeper::CSQLite3Recordset records;
-        Datacourt::CReleaseDbConn::Instance()->Execute(QString::asprintf(szStatement, nTaskId).toStdString(), records);
-        nRows += records.GetInt(0);
-    }
-    return nRows;
 }
 
 Datacourt::CPlayScheduleEditor* schedules()

@@ -87,7 +87,7 @@ TEST_F(AlarmInfoDetailsTest, OpeningReadsAtOnceAndFailureIsToasted)
     const int iId = online("ALARM-1", 71);
     answer(0, statusXml({{"Door", "armed"}, {"Fan", "fault"}}));
     m_pPanel->setDeviceId(iId);
-    ASSERT_TRUE(waitUntil([&] { return m_pModel->rowCount() == 2; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pModel->rowCount() == 2; }));
     EXPECT_EQ(cell(0, 1), QStringLiteral("Door"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("fault"));
     EXPECT_EQ(m_pModel->columnCount(), 2);
@@ -95,7 +95,7 @@ TEST_F(AlarmInfoDetailsTest, OpeningReadsAtOnceAndFailureIsToasted)
 
     terminal(0).commands().refuse(kStatusRead, 3);
     m_pPanel->setDeviceId(iId);
-    ASSERT_TRUE(waitUntil([&] { return !Loomkit::CTestSeams::Instance()->toasts().isEmpty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !Loomkit::CTestSeams::Instance()->toasts().isEmpty(); }));
     EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(), QStringList{QStringLiteral("Get Terminal Status failed.")});
     EXPECT_EQ(m_pModel->rowCount(), 0); // the fresh record's empty list
 }
@@ -106,7 +106,7 @@ TEST_F(AlarmInfoDetailsTest, TimedReadsOnlyWhileShown)
     const int iId = online("ALARM-2", 72);
     answer(0, statusXml({{"Door", "armed"}}));
     m_pPanel->setDeviceId(iId);
-    ASSERT_TRUE(waitUntil([&] { return !m_pPanel->isReading() && m_pModel->rowCount() == 1; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pPanel->isReading() && m_pModel->rowCount() == 1; }));
     QTimer* pTimer = m_pPanel->statusTimer();
     EXPECT_FALSE(pTimer->isActive());
     QSignalSpy shown(m_pPanel, &Datacourt::CAnimationBaseFrame::signalFrameShown);
@@ -118,12 +118,12 @@ TEST_F(AlarmInfoDetailsTest, TimedReadsOnlyWhileShown)
     answer(0, statusXml({{"Door", "open"}, {"Smoke", "normal"}}));
     terminal(0).commands().refuse(kStatusRead, 0);
     QMetaObject::invokeMethod(pTimer, "timeout");
-    ASSERT_TRUE(waitUntil([&] { return m_pModel->rowCount() == 2; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pModel->rowCount() == 2; }));
     EXPECT_EQ(cell(0, 0), QStringLiteral("open"));
 
     terminal(0).commands().refuse(kStatusRead, 3);
     QMetaObject::invokeMethod(pTimer, "timeout");
-    ASSERT_TRUE(waitUntil([&] { return !m_pPanel->isReading() && m_pModel->rowCount() == 0; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pPanel->isReading() && m_pModel->rowCount() == 0; }));
     EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().isEmpty());
 
     QSignalSpy hidden(m_pPanel, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
@@ -146,9 +146,9 @@ TEST_F(AlarmInfoDetailsTest, AHeldAnswerNeverBlocksTheWindow)
     // The GUI thread goes on: a zero timer fires while the terminal holds its answer.
     bool bFired = false;
     QTimer::singleShot(0, [&] { bFired = true; });
-    ASSERT_TRUE(waitUntil([&] { return bFired; }, 1000));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return bFired; }, 1000));
     EXPECT_TRUE(m_pPanel->isReading());
-    ASSERT_TRUE(waitUntil([&] { return !m_pPanel->isReading(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pPanel->isReading(); }));
     EXPECT_EQ(reads(0), nBefore + 1);
     EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(), QStringList{QStringLiteral("Get Terminal Status failed.")});
 }
@@ -158,11 +158,11 @@ TEST_F(AlarmInfoDetailsTest, ADeletedTerminalChangesNothing)
     const int iId = online("ALARM-4", 74);
     answer(0, statusXml({{"Door", "armed"}}));
     m_pPanel->setDeviceId(iId);
-    ASSERT_TRUE(waitUntil([&] { return !m_pPanel->isReading() && m_pModel->rowCount() == 1; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pPanel->isReading() && m_pModel->rowCount() == 1; }));
     ASSERT_TRUE(screens()->deleteDevice(iId));
     const size_t nBefore = reads(0);
     m_pPanel->onGetStatus();
-    ASSERT_TRUE(waitUntil([&] { return !m_pPanel->isReading(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pPanel->isReading(); }));
     EXPECT_EQ(m_pModel->rowCount(), 1);
     EXPECT_EQ(reads(0), nBefore);
 }

@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage.get()));
         QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
         m_pPage->startLoading();
-        ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
         seams()->clear();
     }
 
@@ -306,7 +306,7 @@ TEST_F(ChannelConfigPageTest, AFailedReadIsToastedAndLeavesTheTableEmpty)
     m_pPage->show();
     QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
     m_pPage->startLoading();
-    ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
     EXPECT_EQ(cells(), (std::vector<QString>{"", "", "", ""}));
     EXPECT_FALSE(enabled("m_widget"));
     const QString strToast = nextToast();
@@ -332,9 +332,10 @@ TEST_F(ChannelConfigPageTest, TheFrameShowsThePageUnderItsTreeItemAndAppliesIt)
     QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, pTree->visualItemRect(pItem).center());
     auto* pPage = qobject_cast<ChannelConfigDlg*>(pFrame->page(100));
     ASSERT_TRUE(pPage);
-    ASSERT_TRUE(waitUntil([&] { return !pPage->isLoading(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }));
     auto* pTable = pPage->findChild<Loomkit::CTableWidget*>(QStringLiteral("m_tableWidget"));
-    ASSERT_TRUE(waitUntil([&] { return pTable->item(2, 1) && pTable->item(2, 1)->text() == QStringLiteral("lobby"); }));
+    ASSERT_TRUE(vlmtest::waitUntil(
+        [&] { return pTable->item(2, 1) && pTable->item(2, 1)->text() == QStringLiteral("lobby"); }));
 
     auto* pPort = pPage->findChild<QSpinBox*>(QStringLiteral("m_pIPPortSpinEdit"));
     pPort->selectAll();

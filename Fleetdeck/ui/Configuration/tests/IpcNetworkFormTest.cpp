@@ -23,16 +23,16 @@ namespace {
 
 using Entry = tagNET_UPLINQ_RELATE_IPC_CHANNEL;
 
-void put(char* pField, size_t nWidth, const std::string& strText)
+void putField(char* pField, size_t nWidth, const std::string& strText)
 {
     std::memset(pField, 0, nWidth);
     std::memcpy(pField, strText.data(), std::min(nWidth, strText.size()));
 }
 
 template<size_t N>
-void put(char (&field)[N], const std::string& strText)
+void putField(char (&field)[N], const std::string& strText)
 {
-    put(field, N, strText);
+    putField(field, N, strText);
 }
 
 // A complete entry with an IPv4 address, as a terminal reports one.
@@ -43,12 +43,12 @@ Entry cameraEntry()
     entry.nIdNumber = 2;
     entry.nLinkChannel = 2;
     entry.nAddressForm = 1;
-    put(entry.szIpVersion, "v4");
-    put(entry.szIpv4Address, "192.168.7.20");
+    putField(entry.szIpVersion, "v4");
+    putField(entry.szIpv4Address, "192.168.7.20");
     entry.nPort = 8000;
     entry.nIpcChannel = 3;
-    put(entry.szUserName, "admin");
-    put(entry.szPassword, "Cam#2026x");
+    putField(entry.szUserName, "admin");
+    putField(entry.szPassword, "Cam#2026x");
     entry.nTransProtocol = 2;
     entry.nStreamType = 2;
     return entry;
@@ -103,8 +103,8 @@ TEST(FixedArrayTextTest, EveryFieldIsReadWithItsOwnWidth)
         EXPECT_EQ(fixedArrayText(bytes.data(), nWidth), QString(int(nWidth), QLatin1Char('a'))) << nWidth;
     }
     Entry entry{};
-    put(entry.szIpVersion, std::string(16, 'v'));
-    put(entry.szIpv4Address, "10.0.0.1");
+    putField(entry.szIpVersion, std::string(16, 'v'));
+    putField(entry.szIpv4Address, "10.0.0.1");
     EXPECT_EQ(fixedArrayString(entry.szIpVersion), std::string(16, 'v'));
     const char shortField[8] = {'c', 'a', 'm', 0, 'x', 'y', 0, 0};
     EXPECT_EQ(fixedArrayString(shortField), "cam");
@@ -160,7 +160,7 @@ TEST_F(IpcNetworkFormTest, TheAddressRowsFollowTheAddressFormAndTheIpVersion)
     for (const Case& c : cases) {
         Entry entry = cameraEntry();
         entry.nAddressForm = c.nAddressForm;
-        put(entry.szIpVersion, c.szVersion);
+        putField(entry.szIpVersion, c.szVersion);
         show(entry);
         const std::string strWhat = std::to_string(c.nAddressForm) + " '" + c.szVersion + "'";
         EXPECT_EQ(child<QComboBox>("m_pIPTypeCombox")->currentText(), QLatin1String(c.szIpType)) << strWhat;
@@ -181,10 +181,10 @@ TEST_F(IpcNetworkFormTest, TheAddressRowsFollowTheAddressFormAndTheIpVersion)
 TEST_F(IpcNetworkFormTest, AnEntryReadsBackByteForByteWithFullFieldsWhole)
 {
     Entry entry = cameraEntry();
-    put(entry.szHostName, std::string(32, 'h'));
-    put(entry.szIpv6Address, std::string(32, '6'));
-    put(entry.szUserName, std::string(52, 'u'));
-    put(entry.szPassword, std::string(32, 'p'));
+    putField(entry.szHostName, std::string(32, 'h'));
+    putField(entry.szIpv6Address, std::string(32, '6'));
+    putField(entry.szUserName, std::string(52, 'u'));
+    putField(entry.szPassword, std::string(32, 'p'));
     show(entry);
     EXPECT_EQ(child<QLineEdit>("m_pUserNamelineEdit")->text(), QString(52, QLatin1Char('u')));
     const Entry back = readBack();
@@ -243,30 +243,32 @@ TEST_F(IpcNetworkFormTest, TheFirstFaultInFormOrderGetsTheFocusAndItsMessage)
     };
     const Case cases[] = {
         {"complete", [](Entry&) {}, [] {}, "", ""},
-        {"v4 without an address", [](Entry& e) { put(e.szIpv4Address, ""); }, [] {}, "m_pIP4AddrlineEdit",
+        {"v4 without an address", [](Entry& e) { putField(e.szIpv4Address, ""); }, [] {}, "m_pIP4AddrlineEdit",
          "IP address is not correct."},
         {"v6 with a bad address",
          [](Entry& e) {
-             put(e.szIpVersion, "v6");
-             put(e.szIpv6Address, "1::2::3");
+             putField(e.szIpVersion, "v6");
+             putField(e.szIpv6Address, "1::2::3");
          },
          [] {}, "m_pIP6AddrlineEdit", "IP address is not correct."},
         {"no port", [](Entry&) {}, [this] { child<QSpinBox>("m_pIPPortSpinEdit")->clear(); }, "m_pIPPortSpinEdit",
          "Port ranges from 0 to 65535."},
-        {"no user", [](Entry& e) { put(e.szUserName, ""); }, [] {}, "m_pUserNamelineEdit", "Uer name can't empty."},
-        {"no password", [](Entry& e) { put(e.szPassword, ""); }, [] {}, "m_pPasswordlineEdit", "Password can't empty."},
+        {"no user", [](Entry& e) { putField(e.szUserName, ""); }, [] {}, "m_pUserNamelineEdit",
+         "Uer name can't empty."},
+        {"no password", [](Entry& e) { putField(e.szPassword, ""); }, [] {}, "m_pPasswordlineEdit",
+         "Password can't empty."},
         {"address fault before password",
          [](Entry& e) {
-             put(e.szIpv4Address, "300.1.1.1");
-             put(e.szPassword, "");
+             putField(e.szIpv4Address, "300.1.1.1");
+             putField(e.szPassword, "");
          },
          [] {}, "m_pIP4AddrlineEdit", "IP address is not correct."},
         // By host name no address row is shown, so none is checked.
         {"host-name form",
          [](Entry& e) {
              e.nAddressForm = 0;
-             put(e.szIpVersion, "");
-             put(e.szIpv4Address, "");
+             putField(e.szIpVersion, "");
+             putField(e.szIpv4Address, "");
          },
          [] {}, "", ""},
     };

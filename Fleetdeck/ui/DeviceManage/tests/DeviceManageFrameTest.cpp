@@ -19,6 +19,7 @@
 
 #include "tests/DeviceManagePageFixture.h"
 
+#include <TestSeams.h>
 #include <CDirectLoginService.h>
 
 #include <Datacourt/CAnimationBaseFrame.h>
@@ -67,11 +68,6 @@ Bytes bytesOf(const Record& record)
     return Bytes(p, p + sizeof(record));
 }
 
-Loomkit::CTestSeams* seams()
-{
-    return Loomkit::CTestSeams::Instance();
-}
-
 class DeviceManagePageTest : public DeviceManagePageFixture
 {
 protected:
@@ -86,7 +82,7 @@ protected:
     // Lets the page take up the registries' list changes.
     void settle()
     {
-        ASSERT_TRUE(waitUntil([&] { return table()->model()->rowCount() == std::min(totalDevices(), 20); }));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return table()->model()->rowCount() == std::min(totalDevices(), 20); }));
     }
 
     // An online terminal whose settings read answers (all zeros), so that
@@ -237,7 +233,7 @@ TEST_F(DeviceManagePageTest, SettingSlidesInTheRemoteConfigurationOfTheSelectedT
     ASSERT_TRUE(pPassword);
     EXPECT_EQ(pPassword->currentDeviceId(), idB);
     EXPECT_TRUE(pPassword->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !pPassword->isLoading(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPassword->isLoading(); }));
     EXPECT_EQ(pPassword->devicesModel()->checkedDeviceIds(), std::vector<int>{idB});
 }
 
@@ -317,7 +313,7 @@ TEST_F(DeviceManagePageTest, TheFirstClickOnATilesButtonSelectsTheTileAndActs)
         }
         QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         EXPECT_TRUE(pTile->isSelected()) << c.eButton;
-        EXPECT_TRUE(waitUntil(c.acted)) << c.eButton;
+        EXPECT_TRUE(vlmtest::waitUntil(c.acted)) << c.eButton;
     }
 }
 
@@ -348,7 +344,7 @@ TEST_F(DeviceManagePageTest, AddingStopsAtFiftyDevices)
     EXPECT_TRUE(dialog()->isVisible());
     EXPECT_TRUE(seams()->toasts().isEmpty());
     clickIn(dialog(), "pushButtonCancel");
-    ASSERT_TRUE(waitUntil([&] { return !dialog()->isVisible(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !dialog()->isVisible(); }));
 
     offline("T50", "127.0.2.50");
     click("toolButtonAdd");
@@ -386,14 +382,14 @@ TEST_F(DeviceManagePageTest, AddingByDeviceIdShowsOnlySuccessAndRegistersNothing
     type("lineEditDeviceID", QStringLiteral("LOBBY01"));
     type("lineEditPwd", QStringLiteral("Code#2026"));
     confirmDialog();
-    ASSERT_TRUE(waitUntil([&] { return !seams()->toasts().isEmpty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !seams()->toasts().isEmpty(); }));
     EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Add Device success.")});
     const auto pDevice = screens()->findDeviceByDevAccount("LOBBY01");
     ASSERT_TRUE(pDevice);
     EXPECT_EQ(pDevice->getName(), "Lobby");
     EXPECT_EQ(pDevice->getAuthKey(), "Code#2026");
     EXPECT_EQ(pDevice->getDeviceParam().eKeyKind, Datacourt::DeviceKeyKind::AuthCode);
-    ASSERT_TRUE(waitUntil([&] { return table()->model()->rowCount() == 1; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return table()->model()->rowCount() == 1; }));
 }
 
 TEST_F(DeviceManagePageTest, ModifyKeepsTheSessionUnlessTheIdOrTheCodeChanges)
@@ -416,7 +412,7 @@ TEST_F(DeviceManagePageTest, ModifyKeepsTheSessionUnlessTheIdOrTheCodeChanges)
         const auto pDevice = screens()->findDeviceByID(id);
         if (!pDevice->isOnline()) {
             pDevice->setLoginHandle(m_host.waitLoginId("TERMA"));
-            ASSERT_TRUE(waitUntil([&] { return pDevice->isOnline(); }));
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return pDevice->isOnline(); }));
         }
         seams()->clear();
         // The modify icon of the row.
@@ -478,7 +474,7 @@ TEST_F(DeviceManagePageTest, ModifyOfASelfRegisteredTerminalTakesItsIdFromTheReg
     EXPECT_EQ(pDevice->getDeviceParam().strRemark, "first floor");
     EXPECT_TRUE(pDevice->getDeviceParam().strKey.empty());
     // The row says what the registry says.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(vlmtest::waitUntil([&] {
         const QModelIndex status = table()->model()->index(rowOf(id), CDeviceManageFrameModel::ColumnNetStatus);
         return status.data().toString() == QStringLiteral("Online");
     }));
@@ -634,7 +630,8 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
         pSpin->blockSignals(false);
         seams()->clear();
         selectDevices({id}); // the read follows a second after the click
-        ASSERT_TRUE(waitUntil([&] { return pSpin->value() != 77 || !seams()->toasts().isEmpty(); })) << c.szWhat;
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return pSpin->value() != 77 || !seams()->toasts().isEmpty(); }))
+            << c.szWhat;
         QApplication::processEvents();
         EXPECT_EQ(pSpin->value(), c.record.nVolume) << c.szWhat;
         EXPECT_EQ(toggled("m_volumeSwitchButton"), c.record.nVolumePlanSwitch != 0) << c.szWhat;
@@ -717,7 +714,7 @@ TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTermina
     }
     show();
     selectDevices({idA, idB});
-    ASSERT_TRUE(waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
     ASSERT_TRUE(child("m_volumnPlanButton")->isEnabled());
 
     const auto segment = [](QTime begin, QTime end, int iType, int iValue) {
@@ -962,7 +959,7 @@ TEST_F(DeviceRegistrationTest, TheFirstShowingOffersBackOnlineOnlyWithAnOfflineT
 
     offline("TERM-B", "127.0.0.3");
     show();
-    ASSERT_TRUE(waitUntil([&] { return dialog()->isVisible(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return dialog()->isVisible(); }));
     EXPECT_EQ(dialog()->m_iOptMode, 2);
     EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 2);
 }

@@ -83,7 +83,7 @@ protected:
         m_pPage->resize(size);
         m_pPage->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage));
-        ASSERT_TRUE(waitUntil([&] { return table()->model()->rowCount() == std::min(20, deviceCount()); }));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return table()->model()->rowCount() == std::min(20, deviceCount()); }));
     }
     static int deviceCount()
     {
@@ -146,7 +146,7 @@ TEST_F(DeviceManageScreenshotsTest, TableWallAndPanelWithSimulatedTerminals)
 
         click("toolButtonListShow");
         auto* pWall = m_pPage->findChild<CMultiPageThumbnailFrame*>(QStringLiteral("deviceListFrame"));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
             int nPictures = 0;
             for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
                 nPictures += pTile->info().pixmapScreenShot.isNull() ? 0 : 1;
@@ -176,7 +176,7 @@ TEST_F(DeviceManageScreenshotsTest, WallOfThreeRowsDetailViewAndModifyDialog)
         showAt(size);
         click("toolButtonListShow");
         auto* pWall = m_pPage->findChild<CMultiPageThumbnailFrame*>(QStringLiteral("deviceListFrame"));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
             int nPictures = 0;
             for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
                 nPictures += pTile->info().pixmapScreenShot.isNull() ? 0 : 1;

@@ -263,7 +263,8 @@ TEST_F(DeviceOperationFrameTest, OneChangeSendsOneVolumeFromEitherControl)
     const QRect groove = pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, pSlider);
     const QPoint point(groove.right() - 2, groove.center().y());
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
-    ASSERT_TRUE(waitUntil([&] { return pSlider->value() >= 45 + 3 * pSlider->pageStep() || pSlider->value() == 100; }));
+    ASSERT_TRUE(vlmtest::waitUntil(
+        [&] { return pSlider->value() >= 45 + 3 * pSlider->pageStep() || pSlider->value() == 100; }));
     EXPECT_EQ(0, volumes.count());
     QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, point);
     ASSERT_EQ(1, volumes.count());

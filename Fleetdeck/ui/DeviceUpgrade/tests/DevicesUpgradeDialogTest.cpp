@@ -134,7 +134,7 @@ TEST_F(DevicesUpgradeDialogTest, ThreeTerminalsEachReachTheirOwnResult)
     choose(writePackage());
     confirm();
     EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toolTips().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return tasksAfterFinal.size() == 3; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return tasksAfterFinal.size() == 3; }));
     EXPECT_EQ(text(0, 3), QStringLiteral("Upgrading succeeded."));
     EXPECT_EQ(text(1, 3), QStringLiteral("upgrading apk package version does not match."));
     EXPECT_EQ(text(2, 3), QStringLiteral("DeviceTimeoutjhGjmgts"));
@@ -180,7 +180,8 @@ TEST_F(DevicesUpgradeDialogTest, PathChecksRefuseEmptyBlankAndLongPaths)
                   c.strTip.isEmpty() ? QStringList() : QStringList{c.strTip});
     }
     // The accepted path ran the job: the offline terminal failed at its command.
-    ASSERT_TRUE(waitUntil([&] { return text(0, 3) != QString() && text(0, 3) != QStringLiteral("Upgrading..."); }));
+    ASSERT_TRUE(
+        vlmtest::waitUntil([&] { return text(0, 3) != QString() && text(0, 3) != QStringLiteral("Upgrading..."); }));
     EXPECT_FALSE(ports()->isTerminalUpgrading());
 
     m_pDialog->setDevices({});
@@ -259,7 +260,7 @@ TEST_F(DevicesUpgradeDialogTest, AFailedStartFailsOnlyItsRow)
     ASSERT_TRUE(ports()->addUpgradeTask(iHeld, QSharedPointer<Datacourt::TerminalUpgradeProcessTask>::create(other)));
     choose(writePackage());
     confirm();
-    ASSERT_TRUE(waitUntil([&] { return text(2, 3) == QStringLiteral("Upgrading succeeded."); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return text(2, 3) == QStringLiteral("Upgrading succeeded."); }));
     EXPECT_EQ(text(0, 3), QStringLiteral("Upgrading failed."));
     EXPECT_EQ(text(1, 3), QStringLiteral("Upgrading failed."));
 }

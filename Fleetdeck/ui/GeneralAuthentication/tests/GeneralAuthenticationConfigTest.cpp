@@ -159,7 +159,7 @@ TEST_F(GeneralAuthenticationConfigTest, ANewCodeIsStoredAndPushedToKeylessOnline
     EXPECT_EQ(codes()->getGeneralAuthCode(), kNewCode);
     EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(),
               QStringList{QStringLiteral("Modify the general authentication codes.")});
-    ASSERT_TRUE(waitUntil([&] { return !m_pPanel->isVisible(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pPanel->isVisible(); }));
     const std::string strCode = kNewCode;
     for (size_t i = 0; i < 2; ++i) {
         termsim::CTerminal& t = terminal(i);

@@ -9,6 +9,7 @@
 #include "Lanprobe/CPasswordStrengthMeter.h"
 #include "Lanprobe/ModifyNetParaDlg.h"
 
+#include <TestSeams.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <gtest/gtest.h>
@@ -32,11 +33,6 @@ const QString kRange = QStringLiteral(
     "for your password with at least two kinds of them contained.");
 const QString kEmpty = QStringLiteral("Password cannot be empty.");
 const QString kMismatch = QStringLiteral("The password you typed do not match.");
-
-Loomkit::CTestSeams* seams()
-{
-    return Loomkit::CTestSeams::Instance();
-}
 
 class LanprobeDialogsTest : public ::testing::Test
 {

@@ -6,7 +6,7 @@
 
 #include "Lanprobe/CLanprobeEvent.h"
 
-#include "WaitUntil.h"
+#include <WaitUntil.h>
 
 #include <Loomkit/CTableView.h>
 
@@ -372,7 +372,7 @@ TEST_F(LanprobeFrameTest, LibraryRecordsAreAppliedOnTheGuiThreadInOrder)
                     CFakeLanprobe::info(kAnnounced, "SN1", "10.0.0.4")});
     // Nothing changes before the GUI thread handles the events.
     EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
-    ASSERT_TRUE(waitUntil([&] { return observer.kinds.size() == 5; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return observer.kinds.size() == 5; }));
     EXPECT_EQ(observer.kinds, (QList<int>{1, 2, 2, 3, 1}));
     for (QThread* pThread : observer.threads)
         EXPECT_EQ(pThread, QApplication::instance()->thread());

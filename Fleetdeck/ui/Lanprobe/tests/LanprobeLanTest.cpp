@@ -7,7 +7,7 @@
 #include "Lanprobe/ILanprobeApi.h"
 #include "LanNamespace.h"
 #include "LanTestSetup.h"
-#include "WaitUntil.h"
+#include <WaitUntil.h>
 
 #include <CLanTerminal.h>
 #include <Lanprobe/LanprobeSettings.h>
@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(m_pPanel->isStarted());
         if (bRefresh)
             QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
             for (const QString& strSerial : serials)
                 if (row(strSerial) < 0)
                     return false;

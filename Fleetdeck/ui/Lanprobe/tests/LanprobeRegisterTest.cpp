@@ -11,6 +11,7 @@
 #include "Lanprobe/LanprobeFrame.h"
 #include "tests/OnlineTerminalsFixture.h"
 
+#include <TestSeams.h>
 #include <CDirectLoginService.h>
 #include <CLogCapture.h>
 
@@ -38,12 +39,7 @@ using namespace Fleetdeck;
 namespace fleetdecktest {
 namespace {
 
-const QString kPassword = QStringLiteral("Admin#2026");
-
-Loomkit::CTestSeams* seams()
-{
-    return Loomkit::CTestSeams::Instance();
-}
+const QString kAdminPassword = QStringLiteral("Admin#2026");
 
 std::string text(const char* szField, size_t nSize)
 {
@@ -54,7 +50,7 @@ std::string text(const char* szField, size_t nSize)
 struct STerminal
 {
     int nHost;
-    std::string strPassword = kPassword.toStdString();
+    std::string strPassword = kAdminPassword.toStdString();
     bool bActive = true;
     uint32_t nCaps = 7;
     bool bAnswersInformation = true;
@@ -180,12 +176,12 @@ protected:
             confirm(pDialog);
         });
     }
-    void registerSelected(const QString& strPassword = kPassword)
+    void registerSelected(const QString& strPassword = kAdminPassword)
     {
         answerDialog(strPassword);
         QTest::mouseClick(button("m_cmsRegBtn"), Qt::LeftButton);
     }
-    void readSelected(const QString& strPassword = kPassword)
+    void readSelected(const QString& strPassword = kAdminPassword)
     {
         answerDialog(strPassword);
         QTest::mouseClick(button("m_getRegistState"), Qt::LeftButton);
@@ -244,7 +240,7 @@ TEST_F(LanprobeRegisterTest, RegistrationWritesThisClientAndTheTerminalRegisters
 
     // No secret in the client's log, nor on the wire in clear.
     const QString strLog = log.text();
-    for (const std::string& strSecret : {kPassword.toStdString(), m_strServerPassword, m_strGeneral}) {
+    for (const std::string& strSecret : {kAdminPassword.toStdString(), m_strServerPassword, m_strGeneral}) {
         EXPECT_FALSE(strLog.contains(QString::fromStdString(strSecret))) << strSecret;
         for (const auto& frame : terminal.rawReceived())
             EXPECT_EQ(std::search(frame.begin(), frame.end(), strSecret.begin(), strSecret.end()), frame.end());
@@ -259,7 +255,7 @@ TEST_F(LanprobeRegisterTest, RegistrationWritesThisClientAndTheTerminalRegisters
 
 TEST_F(LanprobeRegisterTest, FailuresGiveOneToastWithOneLineEach)
 {
-    const std::string strPassword = kPassword.toStdString();
+    const std::string strPassword = kAdminPassword.toStdString();
     addTerminal({50});
     addTerminal({51, "Other#2026"});
     // Takes the general code but does not tell its information.
@@ -356,7 +352,7 @@ TEST_F(LanprobeRegisterTest, CancelWritesNothingAndAnotherServerAddsNoDevice)
     select({70, 71});
     seams()->setNextDialogHandler([](QDialog* pDialog) {
         pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddress"))->setText(QStringLiteral("127.0.0.9"));
-        typeInto(pDialog, {{"m_pEditPassword", kPassword}});
+        typeInto(pDialog, {{"m_pEditPassword", kAdminPassword}});
         confirm(pDialog);
     });
     QTest::mouseClick(button("m_cmsRegBtn"), Qt::LeftButton);
@@ -370,16 +366,16 @@ TEST_F(LanprobeRegisterTest, CancelWritesNothingAndAnotherServerAddsNoDevice)
 
 TEST_F(LanprobeRegisterTest, ARowWhoseActivationFailedIsNotAddedButStillRegistered)
 {
-    addTerminal({80, kPassword.toStdString(), false});
-    addTerminal({81, kPassword.toStdString(), false});
+    addTerminal({80, kAdminPassword.toStdString(), false});
+    addTerminal({81, kAdminPassword.toStdString(), false});
     m_fake.m_mapActivateRefusals["SN81"] = 2;
     select({80, 81});
     seams()->setNextDialogHandler([](QDialog* pDialog) {
-        typeInto(pDialog, {{"m_pPasswordLEdit", kPassword}, {"m_pPasswordVerLEdit", kPassword}});
+        typeInto(pDialog, {{"m_pPasswordLEdit", kAdminPassword}, {"m_pPasswordVerLEdit", kAdminPassword}});
         confirm(pDialog);
     });
     seams()->setNextAnswer(1); // register now
-    answerDialog(kPassword);
+    answerDialog(kAdminPassword);
     QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
 
     EXPECT_EQ(seams()->dialogTitles(), (QStringList{QStringLiteral("Activate"), QStringLiteral("CMS Register")}));
@@ -403,7 +399,7 @@ TEST_F(LanprobeRegisterTest, AHostWithAnotherPasswordSeesALoginAttemptButNoSecre
     registerSelected();
     const auto frames = host.rawReceived();
     ASSERT_FALSE(frames.empty());
-    for (const std::string& strSecret : {kPassword.toStdString(), m_strServerPassword, m_strGeneral})
+    for (const std::string& strSecret : {kAdminPassword.toStdString(), m_strServerPassword, m_strGeneral})
         for (const auto& frame : frames)
             EXPECT_EQ(std::search(frame.begin(), frame.end(), strSecret.begin(), strSecret.end()), frame.end());
     std::lock_guard<std::mutex> lock(m_logMutex);
@@ -427,13 +423,13 @@ TEST_F(LanprobeRegisterTest, TheDialogChecksOnlyWhatItWritesAndWritesOnlyOnAccep
     const QString strTrailing = QStringLiteral("Admin#2026 ");
     const QString strRange = QStringLiteral("Port No. ranges from 1024 to 65535.");
     const Case cases[] = {
-        {"no address, read", "0.0.0.0", "", 7660, false, kPassword, QString(), ""},
-        {"no address, register", "0.0.0.0", "", 7660, true, kPassword, "Ip address can not be empty.", ""},
-        {"any address", "0.0.0.0", "127.0.0.1", 7660, true, kPassword, QString(), "127.0.0.1"},
-        {"port 80, register", "127.0.0.1", "", 80, true, kPassword, strRange, ""},
-        {"port 80, read", "127.0.0.1", "", 80, false, kPassword, QString(), ""},
-        {"broadcast, register", "255.255.255.255", "", 7660, true, kPassword, "IP address is not correct.", ""},
-        {"broadcast, read", "255.255.255.255", "", 7660, false, kPassword, QString(), ""},
+        {"no address, read", "0.0.0.0", "", 7660, false, kAdminPassword, QString(), ""},
+        {"no address, register", "0.0.0.0", "", 7660, true, kAdminPassword, "Ip address can not be empty.", ""},
+        {"any address", "0.0.0.0", "127.0.0.1", 7660, true, kAdminPassword, QString(), "127.0.0.1"},
+        {"port 80, register", "127.0.0.1", "", 80, true, kAdminPassword, strRange, ""},
+        {"port 80, read", "127.0.0.1", "", 80, false, kAdminPassword, QString(), ""},
+        {"broadcast, register", "255.255.255.255", "", 7660, true, kAdminPassword, "IP address is not correct.", ""},
+        {"broadcast, read", "255.255.255.255", "", 7660, false, kAdminPassword, QString(), ""},
         {"trailing space, register", "127.0.0.1", "", 7660, true, strTrailing, QString(), "127.0.0.1"},
         {"trailing space, read", "127.0.0.1", "", 7660, false, strTrailing, QString(), ""},
         {"no password, register", "127.0.0.1", "", 7660, true, QString(), "Password can not be empty.", ""},

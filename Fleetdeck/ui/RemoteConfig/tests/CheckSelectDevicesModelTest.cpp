@@ -104,7 +104,7 @@ TEST_F(CheckSelectDevicesModelTest, OnlyScreenTerminalsAreTargets)
     const auto pHologram = holograms()->createDevice("Hologram", param("Hologram", "127.0.0.50"));
     ASSERT_TRUE(pHologram);
     pHologram->setLoginHandle(4242);
-    ASSERT_TRUE(waitUntil([&] { return pHologram->isOnline(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return pHologram->isOnline(); }));
     bind(pHologram->getID()); // the hologram's id is no screen terminal's row
 
     ASSERT_EQ(m_model.rowCount(), 1) << "a hologram device takes no terminal configuration";

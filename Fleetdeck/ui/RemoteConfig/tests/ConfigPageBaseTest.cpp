@@ -132,7 +132,7 @@ protected:
     {
         QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
         m_pPage->startLoading();
-        EXPECT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+        EXPECT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
         return !ended.isEmpty() && ended.first().first().toBool();
     }
     int visibleRows() const { return m_pPage->m_pView->model()->rowCount(); }
@@ -156,7 +156,7 @@ TEST_F(ConfigPageBaseTest, ALoadShowsTheAnimationAndAFailedOneDisablesThePageBut
     m_pPage->m_bLoadResult = false;
     QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
     m_pPage->m_gate.open();
-    ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
 
     EXPECT_FALSE(pLabel->isVisible());
     EXPECT_FALSE(m_pPage->isEnabled());
@@ -176,11 +176,11 @@ TEST_F(ConfigPageBaseTest, LoadsAskedDuringALoadAreMergedIntoOneMoreRun)
     QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
     m_pPage->m_gate.close();
     m_pPage->startLoading();
-    ASSERT_TRUE(waitUntil([&] { return m_pPage->m_nRunning == 1; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pPage->m_nRunning == 1; }));
     m_pPage->startLoading();
     m_pPage->startLoading();
     m_pPage->m_gate.open();
-    ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
 
     EXPECT_EQ(m_pPage->m_nLoads, 2);
     EXPECT_EQ(m_pPage->m_nMaxRunning, 1);
@@ -258,7 +258,7 @@ TEST_F(ConfigPageBaseTest, AnApplyWaitsForTheRunningLoad)
     ASSERT_TRUE(load());
     m_pPage->m_gate.close();
     m_pPage->startLoading();
-    ASSERT_TRUE(waitUntil([&] { return m_pPage->m_nRunning == 1; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pPage->m_nRunning == 1; }));
     // The load goes on once the apply waits in its event loop.
     QTimer::singleShot(0, m_pPage.get(), [this] { m_pPage->m_gate.open(); });
     EXPECT_TRUE(m_pPage->applyToDevices());
@@ -285,7 +285,7 @@ TEST_F(ConfigPageBaseTest, APageStoppedDuringASilentReadGoesWithoutItsResult)
     makePage(idA);
     QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
     m_pPage->startLoading();
-    ASSERT_TRUE(waitUntil([&] { return m_pPage->m_nRunning == 1; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pPage->m_nRunning == 1; }));
     m_pPage.reset(); // waits for the read's time-out, drops its result
     QCoreApplication::processEvents();
     EXPECT_TRUE(ended.isEmpty());

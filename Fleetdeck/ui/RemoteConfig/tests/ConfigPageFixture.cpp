@@ -32,7 +32,7 @@ void typeText(QWidget* pWidget, const QString& strText)
 
 void ConfigPageFixture::waitLoaded(Fleetdeck::CBaseConfigWidget& page)
 {
-    ASSERT_TRUE(waitUntil([&] { return !page.isLoading(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !page.isLoading(); }));
 }
 
 void ConfigPageFixture::tick(Fleetdeck::CBaseConfigWidget& page, int iDeviceId)

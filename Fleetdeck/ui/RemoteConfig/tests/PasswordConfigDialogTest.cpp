@@ -34,7 +34,7 @@ protected:
         m_pPage->resize(755, 554);
         QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
         m_pPage->show();
-        ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty() && !m_pPage->isLoading(); }));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty() && !m_pPage->isLoading(); }));
     }
     QLineEdit* box(const char* szName) const
     {
@@ -81,7 +81,7 @@ TEST_F(PasswordConfigDialogTest, TheMeterRatesTheNewPassword)
     type("Old#2026x", "Abcdef#1", "Abcdef#1");
     QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
     m_pPage->startLoading();
-    ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
     for (const char* szBox : {"lineEditOldPassword", "lineEditNewPassword", "lineEditConfirmPassword"})
         EXPECT_TRUE(box(szBox)->text().isEmpty()) << szBox;
     EXPECT_EQ(pMeter->litBars(), 0);
@@ -131,7 +131,7 @@ TEST_F(PasswordConfigDialogTest, NothingTickedSendsNothingAndChecksNothing)
     takeOffline(0, idA);
     QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
     m_pPage->startLoading(); // the list loses Alpha
-    ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
     seams()->clear();
     EXPECT_FALSE(m_pPage->applyToDevices());
     EXPECT_TRUE(seams()->toolTips().isEmpty());

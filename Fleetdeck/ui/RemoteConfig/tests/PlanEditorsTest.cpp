@@ -8,6 +8,7 @@
 #include "RemoteConfig/VolumeSwitchSet.h"
 #include "tests/OnlineTerminalsFixture.h"
 
+#include <TestSeams.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/DatacourtError.h>
 #include <Datacourt/PublicScheduleDayPlanFrame.h>
@@ -43,11 +44,6 @@ Bytes bytesOf(const Record& record)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(&record);
     return Bytes(p, p + sizeof(record));
-}
-
-Loomkit::CTestSeams* seams()
-{
-    return Loomkit::CTestSeams::Instance();
 }
 
 PublicScheduleData segment(int iBeginHour, int iEndHour, int iType = 1, int iValue = 0)

@@ -24,7 +24,7 @@ void RemoteConfigFixture::takeOffline(size_t nIndex, int id)
     ASSERT_TRUE(pDevice);
     // What the uplink event centre does when a terminal says it goes.
     pDevice->logout();
-    ASSERT_TRUE(waitUntil([&] { return !pDevice->isOnline(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pDevice->isOnline(); }));
 }
 
 void RemoteConfigFixture::clickHeaderBox(Loomkit::CFilterTreeView* pView)
@@ -37,7 +37,7 @@ void RemoteConfigFixture::clickHeaderBox(Loomkit::CFilterTreeView* pView)
 
 QString RemoteConfigFixture::nextToast()
 {
-    if (!waitUntil([] { return !seams()->toasts().isEmpty(); }))
+    if (!vlmtest::waitUntil([] { return !seams()->toasts().isEmpty(); }))
         return QString();
     return seams()->toasts().first();
 }

@@ -29,13 +29,13 @@ protected:
         m_pPage = std::make_unique<SafeConfigDlg>(id);
         QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
         m_pPage->show();
-        ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty() && !m_pPage->isLoading(); }));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty() && !m_pPage->isLoading(); }));
     }
     void reload()
     {
         QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
         m_pPage->startLoading();
-        ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
     }
     static void preset(termsim::CTerminal& terminal, int nValue)
     {

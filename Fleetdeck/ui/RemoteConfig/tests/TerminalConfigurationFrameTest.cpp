@@ -111,11 +111,11 @@ TEST_F(TerminalConfigurationFrameTest, CancelAndCloseSlideTheFrameOut)
     for (const char* szButton : {"pushButtonCancel", "toolButtonClose"}) {
         m_pFrame->setDeviceId(7);
         m_pFrame->onShowFrame();
-        ASSERT_TRUE(waitUntil([&] { return m_pFrame->isVisible(); }));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pFrame->isVisible(); }));
         auto* pButton = m_pFrame->findChild<QAbstractButton*>(QLatin1String(szButton));
         ASSERT_TRUE(pButton) << szButton;
         QTest::mouseClick(pButton, Qt::LeftButton);
-        EXPECT_TRUE(waitUntil([&] { return !m_pFrame->isVisible(); })) << szButton;
+        EXPECT_TRUE(vlmtest::waitUntil([&] { return !m_pFrame->isVisible(); })) << szButton;
     }
 }
 
@@ -135,7 +135,7 @@ protected:
     };
     static void settle(CBaseConfigWidget* pPage)
     {
-        ASSERT_TRUE(waitUntil([&] { return !pPage->isLoading(); }));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }));
     }
     void presetSwitch(size_t nTerminal, int nValue)
     {
@@ -167,7 +167,7 @@ TEST_F(TerminalConfigurationFramePagesTest, ANewTerminalReloadsTheShownPageAndTh
     m_pFrame->setDeviceId(idB);
     EXPECT_EQ(pStack->currentWidget(), pPassword);
     EXPECT_EQ(pPassword->currentDeviceId(), idB);
-    ASSERT_TRUE(waitUntil([&] { return !passwordLoads.spy.isEmpty(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !passwordLoads.spy.isEmpty(); }));
     EXPECT_EQ(pSecurity->currentDeviceId(), idA);
     EXPECT_EQ(m_pFrame->page(0), pPassword); // kept, not made again
 
@@ -200,7 +200,7 @@ TEST_F(TerminalConfigurationFramePagesTest, ApplyReachesOnlyTheShownPageAndCance
     for (const char* szBox : {"lineEditOldPassword", "lineEditNewPassword", "lineEditConfirmPassword"})
         QTest::keyClicks(pPassword->findChild<QLineEdit*>(QLatin1String(szBox)), QStringLiteral("Abcdef#1"));
     QTest::mouseClick(m_pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !m_pFrame->isVisible(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pFrame->isVisible(); }));
     EXPECT_EQ(pPassword->findChild<QLineEdit*>(QStringLiteral("lineEditOldPassword"))->text(),
               QStringLiteral("Abcdef#1"));
     EXPECT_TRUE(terminal(0).commands().stored(NET_UCMS_CMD_SET_PASSWORD).empty());

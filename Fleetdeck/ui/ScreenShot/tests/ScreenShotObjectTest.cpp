@@ -65,7 +65,8 @@ protected:
     {
         m_iClockMs = iMs;
         const quint64 iScans = m_pService->scanCount();
-        ASSERT_TRUE(waitUntil([&] { return m_pService->isWaiting() || m_pService->scanCount() >= iScans + 2; }));
+        ASSERT_TRUE(
+            vlmtest::waitUntil([&] { return m_pService->isWaiting() || m_pService->scanCount() >= iScans + 2; }));
         QCoreApplication::processEvents();
     }
 
@@ -123,7 +124,7 @@ TEST_F(ScreenShotObjectTest, TimeOutAfterMoreThanFiveWholeSecondsOfTheMonotonicC
         EXPECT_TRUE(m_failures.empty()) << c.iSentMs;
         EXPECT_EQ(m_pService->pendingCount(), 1);
         advanceTo(c.iTimedOutMs);
-        ASSERT_TRUE(waitUntil([&] { return !m_failures.empty(); })) << c.iSentMs;
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_failures.empty(); })) << c.iSentMs;
         EXPECT_EQ(m_failures, std::vector<int>{1});
         EXPECT_EQ(m_pService->pendingCount(), 0);
         const qint64 iAfterMs = c.iTimedOutMs - c.iSentMs;
@@ -145,7 +146,7 @@ TEST_F(ScreenShotObjectTest, EveryRequestEndsInExactlyOneSignal)
     // The received file is gone before it could be renamed: failed, not a path without a picture.
     m_pService->onScreenShotFinish(iLost, m_dir.path() + "/ScreenShotRecv/missing.jpg");
     advanceTo(106000);
-    ASSERT_TRUE(waitUntil([&] { return m_pictures.size() + m_failures.size() == 3; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pictures.size() + m_failures.size() == 3; }));
     // A picture after the time-out is ignored and its file left alone.
     const QString strLate = receivedFile("shot_late.jpg", "late");
     m_pService->onScreenShotFinish(iTimedOut, strLate);
@@ -171,7 +172,7 @@ TEST_F(ScreenShotObjectTest, TwoRequestsForOneTerminalEndIndependently)
     ASSERT_NE(iFirst, iSecond);
 
     advanceTo(106000);
-    ASSERT_TRUE(waitUntil([&] { return m_failures.size() == 1; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_failures.size() == 1; }));
     EXPECT_EQ(m_pService->pendingCount(), 1);
     m_pService->onScreenShotFinish(iSecond, receivedFile("shot_b.jpg", "B"));
     QCoreApplication::processEvents();
@@ -249,13 +250,13 @@ TEST_F(ScreenShotObjectTest, ServiceThreadSleepsWhileNothingIsPending)
     const quint64 iIdleScans = m_pService->scanCount();
     ASSERT_TRUE(m_pService->sendScreenShotCommand(3, -1));
     EXPECT_FALSE(m_pService->isWaiting());
-    ASSERT_TRUE(waitUntil([&] { return m_pService->scanCount() > iIdleScans; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pService->scanCount() > iIdleScans; }));
     m_pService->onScreenShotFinish(lastIndex(), receivedFile("shot_c.jpg", "C"));
-    ASSERT_TRUE(waitUntil([&] { return m_pService->isWaiting(); }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pService->isWaiting(); }));
     // Asleep: the next request is what wakes it.
     const quint64 iAsleep = m_pService->scanCount();
     ASSERT_TRUE(m_pService->sendScreenShotCommand(3, -1));
-    ASSERT_TRUE(waitUntil([&] { return m_pService->scanCount() > iAsleep; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pService->scanCount() > iAsleep; }));
 }
 
 TEST_F(ScreenShotObjectTest, ARequestThatDoesNotWaitReturnsBeforeTheTerminalAnswers)
@@ -266,7 +267,7 @@ TEST_F(ScreenShotObjectTest, ARequestThatDoesNotWaitReturnsBeforeTheTerminalAnsw
     }
     ASSERT_TRUE(m_pService->requestScreenShot(1, 7));
     // Returned while the terminal has not answered: the index is only reserved.
-    ASSERT_TRUE(waitUntil([&] { return lastIndex() == 7; }));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return lastIndex() == 7; }));
     EXPECT_EQ(m_pService->pendingCount(), 1);
     EXPECT_TRUE(m_pService->isWaiting());
     {
@@ -313,7 +314,7 @@ TEST_F(ScreenShotObjectTest, ARequestThatDoesNotWaitEndsInExactlyOneSignal)
         if (c.bPicture)
             m_pService->onScreenShotFinish(3, receivedFile("shot_3.jpg", "three"));
         if (c.bFailed) {
-            ASSERT_TRUE(waitUntil([&] { return !m_failures.empty(); })) << c.szCase;
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_failures.empty(); })) << c.szCase;
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(m_pictures.size(), c.bPicture ? 1u : 0u) << c.szCase;

@@ -23,7 +23,7 @@ using namespace VelmoraTest;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kLoopbackWaitMs = 20000;
 
 std::string hexOf(const uplinqwire::SessionKey& key)
 {
@@ -124,7 +124,7 @@ TEST_F(LoopbackTest, TerminalsRegisterAlarmAndGoOffline)
             }
             return true;
         },
-        kWaitMs));
+        kLoopbackWaitMs));
     EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::ScreenDevice), kTerminals);
     EXPECT_EQ(screens()->findDeviceByDevAccount("LOOP1")->getName(), "127.0.0.11");
     EXPECT_STREQ(m_vecTerminals.front()->registrationAnswer().szServerAddress, "127.0.0.1");
@@ -137,12 +137,12 @@ TEST_F(LoopbackTest, TerminalsRegisterAlarmAndGoOffline)
     termsim::CTerminal& first = *m_vecTerminals.front();
     const auto pFirst = screens()->findDeviceByDevAccount("LOOP1");
     ASSERT_TRUE(first.sendStateAlarm(R"({"DevID":"LOOP1","DevIP":"127.0.0.11","Normal":false,"Detail":"hot"})"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getWorkState() == 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getWorkState() == 0; }, kLoopbackWaitMs));
     ASSERT_TRUE(first.sendStateAlarm(R"({"DevID":"LOOP1","DevIP":"127.0.0.11","Normal":true,"Detail":""})"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getWorkState() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getWorkState() == 1; }, kLoopbackWaitMs));
 
     first.goOffline();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getLoginHandle() == -1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->getLoginHandle() == -1; }, kLoopbackWaitMs));
     EXPECT_EQ(m_nLogouts.load(), 1);
     EXPECT_TRUE(onlineWith("LOOP2", m_vecTerminals[1]->registrationAnswer().dwLoginID));
 

@@ -42,17 +42,17 @@ using namespace Velmora;
 
 namespace {
 
-CPluginManager* plugins()
+CPluginManager* pluginManager()
 {
     return Keel::CSingleton<CPluginManager>::Instance();
 }
 
-Datacourt::CProgramBasicInfoManager* programStore()
+Datacourt::CProgramBasicInfoManager* storedPrograms()
 {
     return Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
 }
 
-Datacourt::CPlayScheduleEditor* scheduleStore()
+Datacourt::CPlayScheduleEditor* storedSchedules()
 {
     return Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
 }
@@ -66,22 +66,22 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         Datacourt::CDatacourt::setProgramFolder(m_dir.path());
         ASSERT_TRUE(Datacourt::CDatabaseCreator::createMissing(Datacourt::CDatacourt::databaseFolder()));
-        ASSERT_TRUE(programStore()->initManager());
-        ASSERT_TRUE(scheduleStore()->initManager());
+        ASSERT_TRUE(storedPrograms()->initManager());
+        ASSERT_TRUE(storedSchedules()->initManager());
         Loomkit::CTestSeams::Instance()->clear();
     }
     void TearDown() override
     {
         m_pPanel.reset();
-        plugins()->UnInit();
-        scheduleStore()->unInitManager();
-        programStore()->unInitManager();
+        pluginManager()->UnInit();
+        storedSchedules()->unInitManager();
+        storedPrograms()->unInitManager();
         Loomkit::CTestSeams::Instance()->clear();
     }
     void start()
     {
-        plugins()->LoadManagerPlugins({"libTestDispatchly.so"});
-        plugins()->LoadAppPlugins({"libTimeweave.so"});
+        pluginManager()->LoadManagerPlugins({"libTestDispatchly.so"});
+        pluginManager()->LoadAppPlugins({"libTimeweave.so"});
         m_pPanel = std::make_unique<ControlPanelFrame>();
         m_pPanel->resize(1258, 638);
         m_pPanel->show();
@@ -109,7 +109,7 @@ unsigned addProgram(const std::string& strName)
     page.id = 1;
     page.PageBasicInfo.initDefault();
     program.PageList.push_back(page);
-    EXPECT_TRUE(programStore()->saveProgram(program, QImage()));
+    EXPECT_TRUE(storedPrograms()->saveProgram(program, QImage()));
     return program.id;
 }
 
@@ -156,7 +156,7 @@ TEST_F(ControlPanelScheduleEditorTest, WithoutItsDatabaseThePlugInIsRefusedAndTh
 {
     ASSERT_TRUE(QFile::remove(Datacourt::CDatacourt::databasePath("ScheduleEditorDB")));
     start();
-    EXPECT_EQ(plugins()->findAppPlugin("Timeweave"), nullptr);
+    EXPECT_EQ(pluginManager()->findAppPlugin("Timeweave"), nullptr);
     const QString log = m_log.text();
     const int nCheck =
         log.indexOf(QStringLiteral("FATAL Timeweave: database check failed: database \"ScheduleEditorDB\" not found"));
@@ -248,12 +248,12 @@ protected:
     // Release: the new schedule, read back, and the page's command.
     ScheduleInfo release()
     {
-        const unsigned nBefore = scheduleStore()->queryMaxID();
+        const unsigned nBefore = storedSchedules()->queryMaxID();
         click(page()->findChild<QPushButton*>(QStringLiteral("pushButtonRelease")));
         ScheduleInfo info;
-        const unsigned nId = scheduleStore()->queryMaxID();
+        const unsigned nId = storedSchedules()->queryMaxID();
         EXPECT_EQ(nId, nBefore + 1);
-        EXPECT_TRUE(scheduleStore()->readScheduleFile(nId, info));
+        EXPECT_TRUE(storedSchedules()->readScheduleFile(nId, info));
         EXPECT_EQ(info.id, nId);
         EXPECT_EQ(info.name, "Schedule_" + std::to_string(nId));
         EXPECT_EQ(info.approveState, "approved");
@@ -380,9 +380,9 @@ TEST_F(ScheduleReleaseTest, BroadcastPlaylistsAreReleasedAsALoopSchedule)
 
 TEST_F(ScheduleReleaseTest, AnEmptyCalendarIsRefusedAndThePageStays)
 {
-    const unsigned nBefore = scheduleStore()->queryMaxID();
+    const unsigned nBefore = storedSchedules()->queryMaxID();
     click(page()->findChild<QPushButton*>(QStringLiteral("pushButtonRelease")));
-    EXPECT_EQ(scheduleStore()->queryMaxID(), nBefore);
+    EXPECT_EQ(storedSchedules()->queryMaxID(), nBefore);
     EXPECT_TRUE(releaseCommands().empty());
     EXPECT_EQ(stackPage(), ControlPanelFrame::PageScheduleEditor);
     EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(),

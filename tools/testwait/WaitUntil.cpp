@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+namespace vlmtest {
+
 bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs)
 {
     QElapsedTimer timer;
@@ -14,3 +16,5 @@ bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs)
     }
     return true;
 }
+
+} // namespace vlmtest

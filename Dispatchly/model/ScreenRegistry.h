@@ -1,0 +1,14 @@
+#pragma once
+
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Keel/CSingleton.h>
+
+namespace dispatchly {
+
+// The process-wide screen terminal registry the release pages read.
+inline Datacourt::CScreenDeviceManager* screens()
+{
+    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
+}
+
+} // namespace dispatchly
