@@ -23,7 +23,7 @@ void CLanFixture::SetUp()
 {
     if (!insideNamespace())
         return;
-    m_settings = testLanSettings(5000);
+    m_settings = testLanSettings(kExchangeTimeoutMs);
     m_settings.nRepeats = 2;
     char szFolder[] = "/tmp/lanprobe-test-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(szFolder));

@@ -9,6 +9,12 @@
 
 namespace lanprobetest {
 
+// Each side of a password-proving exchange runs a slow key derivation
+// (about 0.1 s alone, many times that when the tests load the machine):
+// the tests give an exchange far longer than a quiet LAN needs. No test
+// waits for it to run out.
+constexpr uint32_t kExchangeTimeoutMs = 20000;
+
 // A random group in 239.255/16 and a port free at the moment, the loopback
 // interface, short spread, repeat gap and retry (100, 300, 300 ms), and
 // exchanges within nExchangeTimeoutMs.

@@ -34,7 +34,7 @@ protected:
         if (!lanprobetest::insideNamespace())
             return;
         LanprobePanelFixture::SetUp();
-        m_settings = lanprobetest::testLanSettings(2000);
+        m_settings = lanprobetest::testLanSettings(lanprobetest::kExchangeTimeoutMs);
         Lanprobe::setSettings(m_settings);
         m_pPrevious = ILanprobeApi::current();
         ILanprobeApi::install(nullptr); // the library itself
