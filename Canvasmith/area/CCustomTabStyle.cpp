@@ -5,6 +5,8 @@
 #include <QStyleOptionTab>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace Canvasmith {
 
 CCustomTabStyle::CCustomTabStyle() : QProxyStyle(static_cast<QStyle*>(nullptr))
@@ -36,6 +38,36 @@ QRect CCustomTabStyle::subElementRect(SubElement element, const QStyleOption* pO
     if (bVertical)
         return QRect(0, rect.height() - iOffset, rect.width(), iButtonWidth);
     return QStyle::visualRect(direction, rect, QRect(rect.width() - iOffset, 0, iButtonWidth, rect.height()));
+}
+
+void CCustomTabStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* pOption, QPainter* pPainter,
+                                    const QWidget* pWidget) const
+{
+    if (element != PE_IndicatorTabClose || !pOption) {
+        QProxyStyle::drawPrimitive(element, pOption, pPainter, pWidget);
+        return;
+    }
+    // A cross of two strokes, lighter on a round ground while hovered.
+    const QRectF rect = QRectF(pOption->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool bHovered = (pOption->state & State_MouseOver) && (pOption->state & State_Enabled);
+    const bool bEnabled = pOption->state & State_Enabled;
+    pPainter->save();
+    pPainter->setRenderHint(QPainter::Antialiasing);
+    if (bHovered) {
+        pPainter->setPen(Qt::NoPen);
+        pPainter->setBrush(QColor(0x5a, 0x5d, 0x62));
+        pPainter->drawEllipse(rect.center(), rect.width() / 2 - 2, rect.height() / 2 - 2);
+    }
+    const qreal dArm = std::min(rect.width(), rect.height()) * 0.18;
+    QPen pen(bEnabled ? QColor(bHovered ? 0xff : 0xc8, bHovered ? 0xff : 0xcc, bHovered ? 0xff : 0xd1)
+                      : QColor(0x69, 0x6c, 0x71),
+             1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pPainter->setPen(pen);
+    const QPointF centre = rect.center();
+    pPainter->drawLine(centre + QPointF(-dArm, -dArm), centre + QPointF(dArm, dArm));
+    pPainter->drawLine(centre + QPointF(dArm, -dArm), centre + QPointF(-dArm, dArm));
+    pPainter->restore();
 }
 
 void CCustomTabStyle::drawControl(ControlElement element, const QStyleOption* pOption, QPainter* pPainter,

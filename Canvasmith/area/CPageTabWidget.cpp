@@ -92,6 +92,9 @@ void CPageTabWidget::setupUi()
     setWindowTitle(QCoreApplication::translate("CPageTabWidget", "CPageTabWidget"));
     m_pAddPageBtn->setText(QString());
     m_pDetailBtn->setText(QString());
+    // The pictures come from the editor's style sheet.
+    m_pAddPageBtn->setToolTip(tr("Add page"));
+    m_pDetailBtn->setToolTip(tr("All pages"));
 }
 
 int CPageTabWidget::insertTab(int iIndex, const QString& strText)
@@ -100,6 +103,11 @@ int CPageTabWidget::insertTab(int iIndex, const QString& strText)
         return -1;
     const int iInserted = m_pTabBar->insertTab(iIndex, strText);
     m_pTabBar->setTabToolTip(iInserted, strText);
+    // The close button is a widget of its own: it draws its cross with the tabs' style.
+    if (QWidget* pClose = m_pTabBar->tabButton(iInserted, QTabBar::RightSide)) {
+        pClose->setStyle(m_pTabStyle.get());
+        pClose->setToolTip(tr("Close page"));
+    }
     QAction* pAction = m_pPageMenu->addAction(strText);
     pAction->setCheckable(true);
     connect(pAction, &QAction::triggered, this, &CPageTabWidget::onMenuClicked);

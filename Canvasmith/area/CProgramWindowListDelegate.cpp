@@ -113,6 +113,11 @@ CProgramWindowListDelegate::ItemDataRole CProgramWindowListDelegate::hitTest(con
     return RoleNone;
 }
 
+QSize CProgramWindowListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), RowHeight);
+}
+
 void CProgramWindowListDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {

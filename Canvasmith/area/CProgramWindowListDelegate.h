@@ -38,7 +38,11 @@ public:
     explicit CProgramWindowListDelegate(QObject* pParent = nullptr);
     ~CProgramWindowListDelegate() override;
 
+    // Rows hold the 24 x 24 icons with a margin.
+    static constexpr int RowHeight = 28;
+
     void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* pEvent, QAbstractItemView* pView, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 

@@ -1,5 +1,6 @@
 #include "area/CWindowListWidget.h"
 
+#include "area/CProgramWindowListDelegate.h"
 #include "area/CProgramWindowListWidget.h"
 #include "properties/CPlayItemListWidget.h"
 
@@ -12,6 +13,12 @@
 #include <QVBoxLayout>
 
 namespace Canvasmith {
+
+namespace {
+
+constexpr int kVisibleRows = 8;
+
+} // namespace
 
 CWindowListWidget::CWindowListWidget(QWidget* pParent) : QWidget(pParent)
 {
@@ -47,7 +54,6 @@ void CWindowListWidget::setupUi()
 
     m_pWidget = new QWidget(this);
     m_pWidget->setObjectName(QStringLiteral("widget"));
-    m_pWidget->setFixedHeight(114);
     m_pVerticalLayout3 = new QVBoxLayout(m_pWidget);
     m_pVerticalLayout3->setObjectName(QStringLiteral("verticalLayout_3"));
     m_pVerticalLayout3->setSpacing(0);
@@ -64,7 +70,6 @@ void CWindowListWidget::setupUi()
     m_pVerticalLayout3->addWidget(m_pHorizontalLine);
     m_pViewContainerWidget = new QWidget(m_pWidget);
     m_pViewContainerWidget->setObjectName(QStringLiteral("viewContainerWidget"));
-    m_pViewContainerWidget->setFixedHeight(92);
     m_pHorizontalLayout = new QHBoxLayout(m_pViewContainerWidget);
     m_pHorizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     m_pHorizontalLayout->setSpacing(0);
@@ -84,6 +89,11 @@ void CWindowListWidget::setupUi()
     m_pVerticalLayout3->addWidget(m_pViewContainerWidget);
     m_pVerticalLayout3->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_pVerticalLayout4->addWidget(m_pWidget);
+    // Room for eight windows without scrolling.
+    const int iListHeight =
+        kVisibleRows * CProgramWindowListDelegate::RowHeight + 2 * m_pProgramWindowListWidget->frameWidth();
+    m_pViewContainerWidget->setFixedHeight(iListHeight);
+    m_pWidget->setFixedHeight(m_pWindowListTitle->height() + m_pHorizontalLine->height() + iListHeight + 2);
 
     setWindowTitle(QCoreApplication::translate("CWindowListWidget", "CWindowListWidget"));
     m_pWindowListTitle->setText(QCoreApplication::translate("CWindowListWidget", "Window List"));

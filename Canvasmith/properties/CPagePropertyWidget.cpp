@@ -5,6 +5,7 @@
 #include "model/DataLibrary.h"
 #include "model/PlayDurationMode.h"
 #include "properties/CPagePropertyForm.h"
+#include "properties/CSpinBoxRangeNotice.h"
 
 #include <Datacourt/CColorLabel.h>
 #include <Datacourt/CErrorInfoMgr.h>
@@ -48,6 +49,7 @@ void applyRange(Loomkit::CSpinBox* pSpinBox, const Skillgrid::TinyCapability::Ca
     pSpinBox->setRange(element.hasMin ? element.min : pSpinBox->minimum(),
                        element.hasMax ? element.max : pSpinBox->maximum());
     pSpinBox->setToolTip(strToolTip.arg(pSpinBox->minimum()).arg(pSpinBox->maximum()));
+    CSpinBoxRangeNotice::attach(pSpinBox);
 }
 
 } // namespace
@@ -158,7 +160,7 @@ void CPagePropertyWidget::refuseName(const QString& strMessage)
         pEdit->setText(m_strLastPageName);
     }
     pEdit->setFocus();
-    Loomkit::CToolTip::ShowText(pEdit->mapToGlobal(QPoint(0, 0)), strMessage, nullptr);
+    Loomkit::CToolTip::ShowText(pEdit->mapToGlobal(QPoint(0, 0)), strMessage, pEdit);
 }
 
 bool CPagePropertyWidget::validatePageName()

@@ -10,6 +10,7 @@
 #include "model/TimeUnit.h"
 #include "properties/CMediaPromptPlayer.h"
 #include "properties/CWindowPropertyForm.h"
+#include "properties/CSpinBoxRangeNotice.h"
 #include "properties/PropertyHelpers.h"
 
 #include <Datacourt/CColorLabel.h>
@@ -65,6 +66,7 @@ void applyRange(Loomkit::CSpinBox* pSpinBox, int iMin, int iMax, const QString& 
     const QSignalBlocker blocker(pSpinBox);
     pSpinBox->setRange(iMin, iMax);
     pSpinBox->setToolTip(strToolTip.arg(iMin).arg(iMax));
+    CSpinBoxRangeNotice::attach(pSpinBox);
 }
 
 void setItemToolTip(Loomkit::CComboBox* pComboBox, int iValue, const QString& strToolTip)

@@ -176,7 +176,7 @@ void CWindowPropertyWidget::loadEventSettings()
 
     for (PromptKind enumKind : {PromptKind::Mask, PromptKind::PeopleCounting, PromptKind::Temperature}) {
         const Prompt entry = prompt(enumKind);
-        entry.pField->setText(materialFilePath(((*pModel).*entry.getAudioId)()));
+        showMaterialName(entry.pField, ((*pModel).*entry.getAudioId)());
         const bool bOn = ((*pModel).*entry.isAudioEnabled)();
         entry.pSwitch->setChecked(bOn);
         // Also when the box kept its state, so the rows match the switch.
@@ -410,7 +410,7 @@ void CWindowPropertyWidget::chooseAudio(PromptKind enumKind)
     if (!bImported || !pModel || m_iImportedAudioId <= 0)
         return;
     ((*pModel).*entry.setAudioId)(m_iImportedAudioId);
-    entry.pField->setText(materialFilePath(m_iImportedAudioId));
+    showMaterialName(entry.pField, m_iImportedAudioId);
 }
 
 void CWindowPropertyWidget::onMaskAudioPathChange()

@@ -13,7 +13,9 @@ Canvasmith/resources/Images/ProgramEditor/Toolbar: the three drawing tools
 (TextWindow, a letter T; EmptyWindow, a window frame; ButtonWindow, a
 button with a pointer), the six alignments (AlignLeft, AlignCenter,
 AlignRight, AlignTop, AlignMiddle, AlignBottom: a guide line and two bars)
-and the two zooms (ActualSize, "1:1"; FitWindow, four corners)."""
+and the two zooms (ActualSize, "1:1"; FitWindow, four corners); and the
+page tabs' buttons: AddPage (a plus) and PageMenu (three lines of a list
+over a small down arrow)."""
 import math
 import os
 
@@ -150,6 +152,9 @@ TOOL_PICTURES = {
                        line(4.5, 19.5, 9.5, 19.5, 1.8), line(4.5, 19.5, 4.5, 14.5, 1.8),
                        line(19.5, 19.5, 14.5, 19.5, 1.8), line(19.5, 19.5, 19.5, 14.5, 1.8),
                        box(9, 9, 15, 15)),
+    "AddPage": union(line(12, 5, 12, 19, 2.2), line(5, 12, 19, 12, 2.2)),
+    "PageMenu": union(line(5, 6.5, 19, 6.5, 2.0), line(5, 11, 19, 11, 2.0), line(5, 15.5, 12, 15.5, 2.0),
+                      triangle((14, 14.5), (20, 14.5), (17, 18.5))),
 }
 
 

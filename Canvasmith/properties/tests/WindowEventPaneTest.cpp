@@ -15,11 +15,14 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Canvasmith;
 using Datacourt::ProgramModuleNameSpace::EventResource;
@@ -384,5 +387,32 @@ TEST_F(WindowEventPaneTest, RangeToolTipsShowBothLimits)
     for (const auto& c : cases) {
         EXPECT_EQ(pEnglish->findChild<QLineEdit*>(c.pszField)->toolTip(), QString(c.pszEnglish)) << c.pszField;
         EXPECT_EQ(pBare->findChild<QLineEdit*>(c.pszField)->toolTip(), QString(c.pszKey)) << c.pszField;
+    }
+}
+
+// A stored prompt shows its file's name when the window is shown again, and
+// the chooser buttons draw their whole picture.
+TEST_F(WindowEventPaneTest, PromptFieldsShowTheFileNameAndTheChooserButtonsTheirPicture)
+{
+    const auto pEvent = eventWindow();
+    pEvent->setMaskAudioId(addAudioMaterial(QStringLiteral("door bell.wav"), 500));
+    pEvent->setMaskAudioEnabled(true);
+    m_pPane->setWindowDataContainer(pEvent);
+    EXPECT_EQ(edit("MaskAudioPath")->text(), QStringLiteral("door bell.wav"));
+
+    for (const char* pszField : {"MaskAudioPath", "bgPictureLineEdit"}) {
+        auto* pField = child<Datacourt::CSelectPictureLineEdit>(pszField);
+        ASSERT_NE(pField, nullptr) << pszField;
+        QWidget* pButton = pField->selectButton();
+        const QImage image = pButton->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The extent of what differs from the button's ground.
+        const QRgb ground = image.pixel(0, 0);
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (std::abs(qGray(image.pixel(x, y)) - qGray(ground)) > 40)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_GE(ink.width(), image.width() / 2) << pszField;
+        EXPECT_GE(ink.height(), image.height() / 3) << pszField;
     }
 }

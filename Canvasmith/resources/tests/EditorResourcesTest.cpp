@@ -25,7 +25,7 @@ TEST(EditorResourcesTest, EveryPictureOfTheSheetLoads)
     QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("url\\(([^)]*)\\)")).globalMatch(strSheet);
     while (it.hasNext())
         urls.insert(it.next().captured(1));
-    EXPECT_EQ(36, urls.size());
+    EXPECT_EQ(40, urls.size());
     for (const QString& strUrl : urls) {
         EXPECT_TRUE(strUrl.startsWith(QLatin1String(":/VLM/Images/ProgramEditor/"))) << qPrintable(strUrl);
         EXPECT_FALSE(QImage(strUrl).isNull()) << qPrintable(strUrl);
@@ -59,14 +59,14 @@ TEST(EditorResourcesTest, SheetStylesTheHeaderByName)
         EXPECT_TRUE(strSheet.contains(QLatin1Char('#') + QLatin1String(pszName))) << pszName;
 }
 
-// The program area's visible tool buttons have no text: each one's picture,
+// The program area's and the page tabs' visible tool buttons have no text: each one's picture,
 // and its disabled picture, come from the sheet.
 TEST(EditorResourcesTest, SheetGivesEveryVisibleToolButtonItsPictures)
 {
     const QString strSheet = styleSheet();
-    for (const char* pszName :
-         {"textWindowBtn", "emptyWindowBtn", "buttonWindowBtn", "alignLeftBtn", "alignCenterBtn", "alignRightBtn",
-          "alignTopBtn", "alignMiddleBtn", "alignBottomBtn", "displayActualSizeBtn", "displayByWindowSizeBtn"}) {
+    for (const char* pszName : {"textWindowBtn", "emptyWindowBtn", "buttonWindowBtn", "alignLeftBtn", "alignCenterBtn",
+                                "alignRightBtn", "alignTopBtn", "alignMiddleBtn", "alignBottomBtn",
+                                "displayActualSizeBtn", "displayByWindowSizeBtn", "addPageBtn", "detailBtn"}) {
         const QString strRule =
             QStringLiteral("Loomkit--CIconToolButton#%1 {\n    image: url(").arg(QLatin1String(pszName));
         const QString strDisabled =

@@ -1,0 +1,229 @@
+// What a new operator meets in the editor frame, through the frame's own
+// widgets and style sheet: the page tabs' buttons and close mark, a typed
+// text in the material list, the window list's room, a refused page name's
+// tip, a typed play duration below its limit and the preview's pictures.
+#include "EditorFrameFixture.h"
+
+#include "area/CProgramArea.h"
+#include "canvas/CDocumentWindowItem.h"
+#include "canvas/CPlainTextEdit.h"
+#include "model/CPageDataContainer.h"
+#include "page/CProgramPageScene.h"
+#include "page/MaterialDropInfo.h"
+#include "properties/CWindowPropertyWidget.h"
+
+#include <Datacourt/CProgramPreviewFrame.h>
+#include <Datacourt/MultiMaterialWidget.h>
+#include <Datacourt/ProgramWindowType.h>
+#include <Loomkit/CTestSeams.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsView>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QSet>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
+
+namespace Canvasmith {
+
+namespace {
+
+using Datacourt::ProgramWindowType;
+
+bool isLight(QRgb pixel)
+{
+    return qGray(pixel) > 150;
+}
+
+QWidget* toolTipWindow()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        if (pWidget->objectName() == QLatin1String("Loomkit_CToolTip") && pWidget->isVisible())
+            return pWidget;
+    return nullptr;
+}
+
+QRect globalRect(const QWidget* pWidget)
+{
+    return QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
+}
+
+} // namespace
+
+TEST_F(CProgramEditorFrameTest, PageTabButtonsHavePicturesToolTipsAndAnUprightCloseCross)
+{
+    ASSERT_TRUE(createProgram());
+    for (const char* pszButton : {"addPageBtn", "detailBtn"}) {
+        auto* pButton = m_pFrame->findChild<QAbstractButton*>(QLatin1String(pszButton));
+        ASSERT_NE(pButton, nullptr) << pszButton;
+        EXPECT_FALSE(pButton->toolTip().isEmpty()) << pszButton;
+        // A light picture in the middle of the dark square.
+        const QImage image = pButton->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int iLight = 0;
+        for (int y = 8; y < 24; ++y)
+            for (int x = 8; x < 24; ++x)
+                iLight += isLight(image.pixel(x, y));
+        EXPECT_GT(iLight, 20) << pszButton;
+    }
+    // The plus: light across the middle row and column, dark in the corners.
+    const QImage plus = m_pFrame->findChild<QAbstractButton*>(QStringLiteral("addPageBtn"))
+                            ->grab()
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const QPoint centre(plus.width() / 2, plus.height() / 2);
+    for (const QPoint& offset : {QPoint(-5, 0), QPoint(5, 0), QPoint(0, -5), QPoint(0, 5)})
+        EXPECT_TRUE(isLight(plus.pixel(centre + offset))) << offset.x() << "," << offset.y();
+    EXPECT_FALSE(isLight(plus.pixel(centre + QPoint(-5, -5))));
+
+    auto* pTabs = m_pFrame->findChild<QTabBar*>();
+    ASSERT_NE(pTabs, nullptr);
+    QWidget* pClose = pTabs->tabButton(0, QTabBar::RightSide);
+    ASSERT_NE(pClose, nullptr);
+    EXPECT_FALSE(pClose->toolTip().isEmpty());
+    const QImage cross = pClose->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint middle(cross.width() / 2, cross.height() / 2);
+    const int d = cross.width() / 8;
+    // Both strokes of the cross, through the middle.
+    for (const QPoint& offset : {QPoint(-d, -d), QPoint(d, d), QPoint(d, -d), QPoint(-d, d), QPoint(0, 0)})
+        EXPECT_TRUE(isLight(cross.pixel(middle + offset))) << offset.x() << "," << offset.y();
+    EXPECT_FALSE(isLight(cross.pixel(middle + QPoint(0, -d))));
+}
+
+TEST_F(CProgramEditorFrameTest, ATextTypedIntoANewTextWindowAppearsInTheMaterialListAtOnce)
+{
+    ASSERT_TRUE(createProgram());
+    CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+    pScene->createWindowOfType(QPointF(100, 100), ProgramWindowType::Document);
+    CDocumentWindowItem* pItem = nullptr;
+    for (QGraphicsItem* pGraphics : pScene->items())
+        if (!pItem)
+            pItem = dynamic_cast<CDocumentWindowItem*>(pGraphics);
+    ASSERT_NE(pItem, nullptr);
+    QTest::keyClicks(pItem->plainTextEdit(), QStringLiteral("Opening hours"));
+    const QAbstractItemModel* pModel = m_pFrame->materialList()->treeView()->model();
+    const QModelIndex materials = pModel->index(0, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pModel->rowCount(materials) == 1; }, 5000));
+    EXPECT_EQ(pModel->index(0, 0, materials).data().toString(), QStringLiteral("text.txt"));
+}
+
+TEST_F(CProgramEditorFrameTest, TheWindowListShowsEightWindowsWithoutScrolling)
+{
+    ASSERT_TRUE(createProgram());
+    CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+    for (int i = 0; i < 8; ++i)
+        pScene->createWindowOfType(QPointF(10 + 200 * (i % 4), 10 + 400 * (i / 4)), ProgramWindowType::Empty);
+    auto* pList = m_pFrame->findChild<QListWidget*>(QStringLiteral("programWindowListWidget"));
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->count(), 8);
+    for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        m_pFrame->resize(size);
+        QApplication::processEvents();
+        const QRect viewport = pList->viewport()->rect();
+        for (int iRow = 0; iRow < 8; ++iRow)
+            EXPECT_TRUE(viewport.contains(pList->visualItemRect(pList->item(iRow))))
+                << size.width() << "x" << size.height() << " row " << iRow;
+        // The canvas keeps most of the height.
+        QGraphicsView* pView = pScene->views().front();
+        EXPECT_GT(pView->height(), size.height() / 3) << size.width();
+    }
+}
+
+TEST_F(CProgramEditorFrameTest, ARefusedPageNameTipStaysOnTheScreenBesideItsField)
+{
+    ASSERT_TRUE(createProgram());
+    auto* pName = m_pFrame->findChild<QLineEdit*>(QStringLiteral("pageNameLineEdit"));
+    ASSERT_TRUE(pName && pName->isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The field ends at the screen's right edge.
+    m_pFrame->move(m_pFrame->pos() + QPoint(screen.right() - globalRect(pName).right(), 0));
+    QApplication::processEvents();
+    const QRect field = globalRect(pName);
+    ASSERT_TRUE(screen.contains(field.topRight()));
+    QApplication::setActiveWindow(m_pFrame.get());
+    pName->setFocus();
+    typePageName(QStringLiteral(" Lead"));
+    QTest::keyClick(pName, Qt::Key_Return);
+    QWidget* pTip = toolTipWindow();
+    ASSERT_NE(pTip, nullptr) << Loomkit::CTestSeams::Instance()->toolTips().join('|').toStdString();
+    const QRect tip = pTip->geometry();
+    EXPECT_TRUE(screen.contains(tip)) << tip.x() << "," << tip.y() << " " << tip.width() << "x" << tip.height();
+    EXPECT_FALSE(tip.intersects(field));
+}
+
+TEST_F(CProgramEditorFrameTest, APlayDurationTypedBelowItsLimitShowsTheLimitAndSaysSo)
+{
+    ASSERT_TRUE(createProgram());
+    const int iPicture = addPictureMaterial(QStringLiteral("sky.png"), 32, 18);
+    ASSERT_GT(iPicture, 0);
+    CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+    pScene->createWindowWithMaterials(QPointF(10, 10), {{iPicture, ProgramWindowType::Picture, false, -1}});
+    m_pFrame->programArea()->getCurrentPageDataContainer()->setSelectedWindows({0});
+    auto* pPane = m_pFrame->findChild<CWindowPropertyWidget*>();
+    ASSERT_NE(pPane, nullptr);
+    auto* pBox = pPane->findChild<QSpinBox*>(QStringLiteral("playDurationSpinBox"));
+    ASSERT_TRUE(pBox && pBox->isVisible());
+    ASSERT_GT(pBox->minimum(), 1);
+    const int iBelow = pBox->minimum() / 2;
+    QApplication::setActiveWindow(m_pFrame.get());
+    pBox->setFocus();
+    pBox->setValue(pBox->minimum() + 7);
+    pBox->selectAll();
+    Loomkit::CTestSeams::Instance()->clear();
+    QTest::keyClicks(pBox, QString::number(iBelow));
+    QTest::keyClick(pBox, Qt::Key_Return);
+    EXPECT_EQ(pBox->value(), pBox->minimum()) << "the limit, not the value before";
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toolTips(), QStringList(pBox->toolTip()));
+    EXPECT_TRUE(pBox->toolTip().contains(QString::number(pBox->minimum())));
+    const auto pWindow = m_pFrame->programArea()->getCurrentPageDataContainer()->getWindowDataContainerById(1);
+    ASSERT_TRUE(pWindow);
+    EXPECT_EQ(pWindow->getPlayDuration(0).duration, pBox->minimum());
+}
+
+TEST_F(CProgramEditorFrameTest, ThePreviewShowsTheCanvasIconsOfLiveVideoAndPdfWindows)
+{
+    ASSERT_TRUE(createProgram());
+    const QString strPdf = folder() + QStringLiteral("/manual.pdf");
+    {
+        QFile file(strPdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n%%EOF\n");
+    }
+    const QList<int> ids = m_pFrame->materialList()->importFiles({strPdf});
+    ASSERT_EQ(ids.size(), 1);
+    CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+    pScene->createWindowWithMaterials(QPointF(0, 0), {{1, ProgramWindowType::LiveVideo, true, -1}});
+    pScene->createWindowWithMaterials(QPointF(1000, 500), {{ids.front(), ProgramWindowType::Pdf, false, -1}});
+    const auto pPage = m_pFrame->programArea()->getCurrentPageDataContainer();
+    ASSERT_EQ(pPage->getWindowCount(), 2);
+
+    auto program = m_pFrame->programArea()->program();
+    program.PageList.clear();
+    program.PageList.push_back(pPage->toPage());
+    Datacourt::CProgramPreviewFrame preview;
+    preview.setProgramInfo(program);
+    preview.resize(960, 600);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QWidget* pCanvas = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"));
+    ASSERT_NE(pCanvas, nullptr);
+    const QImage image = pCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Each window's half of the canvas holds more than the plain box, its
+    // frame and the page's ground.
+    for (const auto& half : {QRect(0, 0, image.width() / 2, image.height() / 2),
+                             QRect(image.width() / 2, image.height() / 2, image.width() / 2, image.height() / 2)}) {
+        QSet<QRgb> colours;
+        for (int y = half.top(); y <= half.bottom(); ++y)
+            for (int x = half.left(); x <= half.right(); ++x)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 8) << half.x();
+    }
+}
+
+} // namespace Canvasmith

@@ -1,0 +1,29 @@
+// Tells the operator the range of a spin box when a typed value lies outside
+// it: the box then shows the nearest limit (not the previous value) and the
+// box's tool tip (its range text) appears under it. Watches one spin box, as
+// its child, from attach on. GUI thread.
+#pragma once
+#include <QObject>
+
+class QSpinBox;
+
+namespace Canvasmith {
+
+class CSpinBoxRangeNotice : public QObject
+{
+    Q_OBJECT
+public:
+    // Installs the notice on the box once; later calls do nothing.
+    static void attach(QSpinBox* pSpinBox);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    explicit CSpinBoxRangeNotice(QSpinBox* pSpinBox);
+    void checkTypedValue();
+
+    QSpinBox* m_pSpinBox = nullptr;
+};
+
+} // namespace Canvasmith
