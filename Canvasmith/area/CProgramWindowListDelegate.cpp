@@ -113,9 +113,12 @@ CProgramWindowListDelegate::ItemDataRole CProgramWindowListDelegate::hitTest(con
     return RoleNone;
 }
 
-QSize CProgramWindowListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize CProgramWindowListDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const
 {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), RowHeight);
+    // No width of its own: a row spans the list's viewport at every list
+    // width, where a row as wide as the list was when the row came would be
+    // cut by a narrower list (which has no horizontal scroll bar).
+    return QSize(0, RowHeight);
 }
 
 void CProgramWindowListDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,

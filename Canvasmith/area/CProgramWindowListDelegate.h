@@ -38,7 +38,8 @@ public:
     explicit CProgramWindowListDelegate(QObject* pParent = nullptr);
     ~CProgramWindowListDelegate() override;
 
-    // Rows hold the 24 x 24 icons with a margin.
+    // Rows hold the 24 x 24 icons with a margin; they are as wide as the
+    // list's viewport.
     static constexpr int RowHeight = 28;
 
     void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

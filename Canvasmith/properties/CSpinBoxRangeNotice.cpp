@@ -19,6 +19,11 @@ CSpinBoxRangeNotice::CSpinBoxRangeNotice(QSpinBox* pSpinBox) : QObject(pSpinBox)
 {
     pSpinBox->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     pSpinBox->installEventFilter(this);
+    // A new text may be told again.
+    connect(pSpinBox, &QSpinBox::textChanged, this, [this] {
+        if (m_pSpinBox->cleanText() != m_strTold)
+            m_strTold.clear();
+    });
 }
 
 bool CSpinBoxRangeNotice::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -38,10 +43,17 @@ bool CSpinBoxRangeNotice::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 void CSpinBoxRangeNotice::checkTypedValue()
 {
+    const QString strTyped = m_pSpinBox->cleanText();
     bool bNumber = false;
-    const int iTyped = m_pSpinBox->cleanText().toInt(&bNumber);
+    const int iTyped = strTyped.toInt(&bNumber);
     if (!bNumber || (iTyped >= m_pSpinBox->minimum() && iTyped <= m_pSpinBox->maximum()))
         return;
+    // Once for a typed text: the key can reach the box more than once, and
+    // a platform that activates the new tip window takes the focus from the
+    // box while it still holds the text.
+    if (strTyped == m_strTold)
+        return;
+    m_strTold = strTyped;
     Loomkit::CToolTip::ShowText(m_pSpinBox->mapToGlobal(QPoint(0, 0)), m_pSpinBox->toolTip(), m_pSpinBox);
 }
 

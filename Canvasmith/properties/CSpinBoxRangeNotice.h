@@ -4,6 +4,7 @@
 // its child, from attach on. GUI thread.
 #pragma once
 #include <QObject>
+#include <QString>
 
 class QSpinBox;
 
@@ -24,6 +25,7 @@ private:
     void checkTypedValue();
 
     QSpinBox* m_pSpinBox = nullptr;
+    QString m_strTold; // the out-of-range text last told, until the text changes
 };
 
 } // namespace Canvasmith

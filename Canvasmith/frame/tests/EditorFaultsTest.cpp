@@ -37,9 +37,10 @@ namespace {
 
 using Datacourt::ProgramWindowType;
 
-bool isLight(QRgb pixel)
+// A pixel of a picture, told from the plain ground it is drawn on.
+bool standsOut(QRgb pixel, QRgb ground)
 {
-    return qGray(pixel) > 150;
+    return qAbs(qGray(pixel) - qGray(ground)) > 24;
 }
 
 QWidget* toolTipWindow()
@@ -55,45 +56,64 @@ QRect globalRect(const QWidget* pWidget)
     return QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
 }
 
+// The widget as the operator sees it: drawn by its window over its parents' ground.
+QImage onScreen(const QWidget* pWidget)
+{
+    QWidget* pWindow = pWidget->window();
+    return pWindow->grab(QRect(pWidget->mapTo(pWindow, QPoint(0, 0)), pWidget->size()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 TEST_F(CProgramEditorFrameTest, PageTabButtonsHavePicturesToolTipsAndAnUprightCloseCross)
 {
     ASSERT_TRUE(createProgram());
-    for (const char* pszButton : {"addPageBtn", "detailBtn"}) {
-        auto* pButton = m_pFrame->findChild<QAbstractButton*>(QLatin1String(pszButton));
-        ASSERT_NE(pButton, nullptr) << pszButton;
-        EXPECT_FALSE(pButton->toolTip().isEmpty()) << pszButton;
-        // A light picture in the middle of the dark square.
-        const QImage image = pButton->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int iLight = 0;
-        for (int y = 8; y < 24; ++y)
-            for (int x = 8; x < 24; ++x)
-                iLight += isLight(image.pixel(x, y));
-        EXPECT_GT(iLight, 20) << pszButton;
-    }
-    // The plus: light across the middle row and column, dark in the corners.
-    const QImage plus = m_pFrame->findChild<QAbstractButton*>(QStringLiteral("addPageBtn"))
-                            ->grab()
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    const QPoint centre(plus.width() / 2, plus.height() / 2);
-    for (const QPoint& offset : {QPoint(-5, 0), QPoint(5, 0), QPoint(0, -5), QPoint(0, 5)})
-        EXPECT_TRUE(isLight(plus.pixel(centre + offset))) << offset.x() << "," << offset.y();
-    EXPECT_FALSE(isLight(plus.pixel(centre + QPoint(-5, -5))));
-
     auto* pTabs = m_pFrame->findChild<QTabBar*>();
     ASSERT_NE(pTabs, nullptr);
+    // The strip lays out the new page's tab when the events have run.
+    ASSERT_TRUE(QTest::qWaitFor([pTabs] { return pTabs->height() > 0; }, 5000));
+
+    // The plus: drawn across the middle row and column, plain in the corners.
+    auto* pAddButton = m_pFrame->findChild<QAbstractButton*>(QStringLiteral("addPageBtn"));
+    ASSERT_NE(pAddButton, nullptr);
+    const QImage plus = onScreen(pAddButton);
+    const QRgb plusGround = plus.pixel(1, 1);
+    const QPoint centre(plus.width() / 2, plus.height() / 2);
+    for (const QPoint& offset : {QPoint(-5, 0), QPoint(5, 0), QPoint(0, -5), QPoint(0, 5)})
+        EXPECT_TRUE(standsOut(plus.pixel(centre + offset), plusGround)) << offset.x() << "," << offset.y();
+    EXPECT_FALSE(standsOut(plus.pixel(centre + QPoint(-5, -5)), plusGround));
+
     QWidget* pClose = pTabs->tabButton(0, QTabBar::RightSide);
     ASSERT_NE(pClose, nullptr);
     EXPECT_FALSE(pClose->toolTip().isEmpty());
-    const QImage cross = pClose->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage cross = onScreen(pClose);
+    const QRgb crossGround = cross.pixel(1, 1);
     const QPoint middle(cross.width() / 2, cross.height() / 2);
     const int d = cross.width() / 8;
-    // Both strokes of the cross, through the middle.
+    // Both strokes of the cross, through the middle; nothing straight above it.
     for (const QPoint& offset : {QPoint(-d, -d), QPoint(d, d), QPoint(d, -d), QPoint(-d, d), QPoint(0, 0)})
-        EXPECT_TRUE(isLight(cross.pixel(middle + offset))) << offset.x() << "," << offset.y();
-    EXPECT_FALSE(isLight(cross.pixel(middle + QPoint(0, -d))));
+        EXPECT_TRUE(standsOut(cross.pixel(middle + offset), crossGround)) << offset.x() << "," << offset.y();
+    EXPECT_FALSE(standsOut(cross.pixel(middle + QPoint(0, -d)), crossGround));
+
+    // The page menu button shows only when the tabs no longer fit the strip.
+    auto* pMenuButton = m_pFrame->findChild<QAbstractButton*>(QStringLiteral("detailBtn"));
+    ASSERT_NE(pMenuButton, nullptr);
+    for (int i = 0; i < 12 && !pMenuButton->isVisible(); ++i)
+        click("addPageBtn");
+    ASSERT_TRUE(pMenuButton->isVisible()) << pTabs->count() << " pages";
+    for (QAbstractButton* pButton : {pAddButton, pMenuButton}) {
+        EXPECT_FALSE(pButton->toolTip().isEmpty()) << pButton->objectName().toStdString();
+        // A picture in the middle of the plain square.
+        const QImage image = onScreen(pButton);
+        const QRgb ground = image.pixel(1, 1);
+        int iDrawn = 0;
+        for (int y = 8; y < 24; ++y)
+            for (int x = 8; x < 24; ++x)
+                iDrawn += standsOut(image.pixel(x, y), ground);
+        EXPECT_GT(iDrawn, 20) << pButton->objectName().toStdString();
+    }
 }
 
 TEST_F(CProgramEditorFrameTest, ATextTypedIntoANewTextWindowAppearsInTheMaterialListAtOnce)
@@ -107,24 +127,28 @@ TEST_F(CProgramEditorFrameTest, ATextTypedIntoANewTextWindowAppearsInTheMaterial
             pItem = dynamic_cast<CDocumentWindowItem*>(pGraphics);
     ASSERT_NE(pItem, nullptr);
     QTest::keyClicks(pItem->plainTextEdit(), QStringLiteral("Opening hours"));
-    const QAbstractItemModel* pModel = m_pFrame->materialList()->treeView()->model();
-    const QModelIndex materials = pModel->index(0, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pModel->rowCount(materials) == 1; }, 5000));
-    EXPECT_EQ(pModel->index(0, 0, materials).data().toString(), QStringLiteral("text.txt"));
+    // The list reloads after the store's change: its rows are looked up afresh.
+    const QTreeView* pTree = m_pFrame->materialList()->treeView();
+    const auto materialRows = [pTree] { return pTree->model()->rowCount(pTree->model()->index(0, 0)); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return materialRows() == 1; }, 5000));
+    const QAbstractItemModel* pModel = pTree->model();
+    EXPECT_EQ(pModel->index(0, 0, pModel->index(0, 0)).data().toString(), QStringLiteral("text.txt"));
 }
 
 TEST_F(CProgramEditorFrameTest, TheWindowListShowsEightWindowsWithoutScrolling)
 {
     ASSERT_TRUE(createProgram());
     CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+    // Button windows: a page holds up to sixteen of them.
     for (int i = 0; i < 8; ++i)
-        pScene->createWindowOfType(QPointF(10 + 200 * (i % 4), 10 + 400 * (i / 4)), ProgramWindowType::Empty);
+        pScene->createWindowOfType(QPointF(10 + 200 * (i % 4), 10 + 400 * (i / 4)), ProgramWindowType::Button);
     auto* pList = m_pFrame->findChild<QListWidget*>(QStringLiteral("programWindowListWidget"));
     ASSERT_NE(pList, nullptr);
     ASSERT_EQ(pList->count(), 8);
     for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
         m_pFrame->resize(size);
         QApplication::processEvents();
+        // Every row whole: none below the list's end or beyond its right edge.
         const QRect viewport = pList->viewport()->rect();
         for (int iRow = 0; iRow < 8; ++iRow)
             EXPECT_TRUE(viewport.contains(pList->visualItemRect(pList->item(iRow))))
@@ -141,9 +165,12 @@ TEST_F(CProgramEditorFrameTest, ARefusedPageNameTipStaysOnTheScreenBesideItsFiel
     auto* pName = m_pFrame->findChild<QLineEdit*>(QStringLiteral("pageNameLineEdit"));
     ASSERT_TRUE(pName && pName->isVisible());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    // The field ends at the screen's right edge.
-    m_pFrame->move(m_pFrame->pos() + QPoint(screen.right() - globalRect(pName).right(), 0));
-    QApplication::processEvents();
+    // The field ends at the screen's right edge (a second step when the
+    // window frame the platform adds shifted the first).
+    for (int i = 0; i < 3 && globalRect(pName).right() != screen.right(); ++i) {
+        m_pFrame->move(m_pFrame->pos() + QPoint(screen.right() - globalRect(pName).right(), 0));
+        QApplication::processEvents();
+    }
     const QRect field = globalRect(pName);
     ASSERT_TRUE(screen.contains(field.topRight()));
     QApplication::setActiveWindow(m_pFrame.get());

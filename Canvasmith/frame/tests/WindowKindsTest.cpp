@@ -19,6 +19,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QGraphicsView>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -72,6 +73,19 @@ QString nextEntry(QWidget* pFrame, const char* pszBox)
     return pBox->currentText();
 }
 
+// Clicks the row of the window pane's sub-window list whose caption is
+// strCaption, as the operator picks the part of a clock to set up.
+void clickSubWindowRow(QWidget* pFrame, const QString& strCaption)
+{
+    auto* pList = pFrame->findChild<QListWidget*>(QStringLiteral("contentListWidget"));
+    ASSERT_TRUE(pList && pList->isVisible());
+    const QList<QListWidgetItem*> rows = pList->findItems(strCaption, Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1) << strCaption.toStdString();
+    pList->scrollToItem(rows.front());
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, pList->visualItemRect(rows.front()).center());
+    ASSERT_TRUE(rows.front()->isSelected()) << strCaption.toStdString();
+}
+
 const Windows* windowOfType(const Datacourt::ProgramModuleNameSpace::Page& page, ProgramWindowType::Type type)
 {
     for (const Windows& window : page.WindowsList)
@@ -108,6 +122,8 @@ TEST_F(CProgramEditorFrameTest, ClockCountdownAndWebPageWindowsAreMadeFromTheMat
     // Each drop makes one window, selected, and the window pane shows its settings.
     ASSERT_TRUE(dropRow(listRow(*pList, {1, 0}, QStringLiteral("Clock")), pView, origin + QPoint(5, 5)));
     ASSERT_EQ(pPage->getWindowCount(), 1);
+    // The clock's style belongs to its "Clock" part, picked in the pane's list.
+    clickSubWindowRow(m_pFrame.get(), QStringLiteral("Clock"));
     const QString strClockStyle = nextEntry(m_pFrame.get(), "clockStyleComboBox");
     ASSERT_TRUE(
         dropRow(listRow(*pList, {1, 0}, QStringLiteral("Countdown")), pView, pView->mapFromScene(QPointF(1500, 700))));
@@ -144,6 +160,8 @@ TEST_F(CProgramEditorFrameTest, ClockCountdownAndWebPageWindowsAreMadeFromTheMat
     const std::pair<const char*, QString> chosen[] = {{"clockStyleComboBox", strClockStyle}, {"unitComboBox", strUnit}};
     for (int i = 0; i < 2; ++i) {
         pOpened->setSelectedWindows({i});
+        if (i == 0)
+            clickSubWindowRow(m_pFrame.get(), QStringLiteral("Clock"));
         auto* pBox = m_pFrame->findChild<QComboBox*>(QLatin1String(chosen[i].first));
         ASSERT_TRUE(pBox && pBox->isVisible()) << chosen[i].first;
         EXPECT_EQ(pBox->currentText(), chosen[i].second) << chosen[i].first;

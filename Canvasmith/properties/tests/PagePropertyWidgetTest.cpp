@@ -170,13 +170,17 @@ TEST_F(PagePaneTest, ShippedCapabilityGivesTheRangesAndToolTips)
         EXPECT_EQ(pModes->itemData(i).toInt(), i);
     }
 
-    // The new page plays 60 s; 5 s is refused by the box.
+    // The new page plays 60 s; 5 s is below the limit: the box shows the
+    // limit, which the page takes, and the range is told.
     m_pInfo->setPlayDuration(60);
     m_pane.setPageInfoDataContainer(m_pInfo);
+    Loomkit::CTestSeams::Instance()->clear();
     pDuration->selectAll();
     QTest::keyClicks(pDuration, "5");
     QTest::keyClick(pDuration, Qt::Key_Return);
-    EXPECT_EQ(m_pInfo->getPlayDuration(), 60);
+    EXPECT_EQ(pDuration->value(), 10);
+    EXPECT_EQ(m_pInfo->getPlayDuration(), 10);
+    EXPECT_EQ(toolTips(), QStringList{QStringLiteral("Play Duration Range [10~604800]")});
     pDuration->selectAll();
     QTest::keyClicks(pDuration, "25");
     QTest::keyClick(pDuration, Qt::Key_Return);

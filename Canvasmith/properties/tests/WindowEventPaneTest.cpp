@@ -255,7 +255,8 @@ TEST_F(WindowEventPaneTest, PromptAudioMustBeReadableAndAtMostTenSeconds)
     choose("termAudioPath", writeWav(QStringLiteral("ten.wav"), 10000));
     const int iTen = pEvent->getTemperatureAudioId();
     ASSERT_GT(iTen, 0);
-    EXPECT_EQ(edit("termAudioPath")->text(), findMaterial(iTen)->getPorgramResourceFilePathQString());
+    // The field names the chosen file, not the stored copy.
+    EXPECT_EQ(edit("termAudioPath")->text(), QStringLiteral("ten.wav"));
     EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().isEmpty());
 
     struct Case
@@ -276,6 +277,7 @@ TEST_F(WindowEventPaneTest, PromptAudioMustBeReadableAndAtMostTenSeconds)
         choose("termAudioPath", c.strPath);
         EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(), QStringList{c.strToast});
         EXPECT_EQ(pEvent->getTemperatureAudioId(), iTen);
+        EXPECT_EQ(edit("termAudioPath")->text(), QStringLiteral("ten.wav"));
     }
     EXPECT_EQ(records(), referencesOf({pEvent.get()}));
 }
