@@ -403,7 +403,8 @@ void aboutLogo()
 }
 
 // ---- First-use guide ------------------------------------------------------
-// The program editor's beginner guide compiles these same pictures (Canvasmith/resources).
+// The main window's tour; the program editor's beginner guide has pictures of
+// its own, taken from the editor frame (editor_frame_gallery --guide).
 
 const int kPageW = 1258;
 const int kPageH = 746;

@@ -1,7 +1,9 @@
 // The editor's style sheet and pictures: every picture the sheet and the
 // new-program dialog name is compiled in and loads, the guide pictures fit
-// the guide's labels pixel for pixel, and the sheet styles the frame's
-// header and the program area's tool buttons by their object names.
+// the guide's labels pixel for pixel and show the editor, and the sheet
+// styles the frame's header and the program area's tool buttons by their
+// object names.
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -47,6 +49,32 @@ TEST(EditorResourcesTest, GuideLabelsGetTheirPictures)
                                         .arg(strPicture);
             EXPECT_TRUE(strSheet.contains(strRule)) << qPrintable(strRule);
             EXPECT_EQ(QSize(1258, 746), QImage(strPicture).size()) << qPrintable(strPicture);
+        }
+    }
+}
+
+// The guide shows the editor itself, one area lit per page: the first page
+// lights the header, whose ground is the sheet's header colour; the other
+// pages dim it. (The main window's tour has a title bar of another colour.)
+TEST(EditorResourcesTest, GuidePicturesShowTheEditorsHeaderLitOnTheFirstPageOnly)
+{
+    const QColor header(0x2B, 0x2D, 0x30);
+    ASSERT_TRUE(styleSheet().contains(QStringLiteral("QFrame#headerFrame {\n    background-color: #2B2D30;")));
+    for (const char* pszLanguage : {"CN", "en"}) {
+        for (int i = 1; i <= 6; ++i) {
+            const QImage picture(QStringLiteral(":/VLM/Images/ProgramEditor/Guide/%1/guide%2.png")
+                                     .arg(QLatin1String(pszLanguage))
+                                     .arg(i));
+            ASSERT_FALSE(picture.isNull()) << pszLanguage << i;
+            // The header's ground beside the program's name.
+            for (const QPoint& at : {QPoint(20, 5), QPoint(300, 20), QPoint(400, 30)}) {
+                const QColor colour = picture.pixelColor(at);
+                if (i == 1)
+                    EXPECT_EQ(colour.rgb(), header.rgb()) << pszLanguage << i << " " << at.x() << "," << at.y();
+                else
+                    EXPECT_LT(colour.lightness(), header.lightness() - 10)
+                        << pszLanguage << i << " " << at.x() << "," << at.y();
+            }
         }
     }
 }
