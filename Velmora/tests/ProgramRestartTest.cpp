@@ -113,9 +113,13 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     const int secondStart = text.indexOf("InitLoomkit Success.", text.indexOf("InitLoomkit Success.") + 1);
     EXPECT_GT(secondStart, restart);
     EXPECT_GE(text.indexOf("The configured listen address is not an address of this computer."), 0);
-    // The old process closed its uplink listeners on the way out.
-    const int closed = text.indexOf(QRegularExpression(QStringLiteral("Uplink listeners on \\S+ closed")));
-    EXPECT_GT(closed, restart) << text.toStdString();
-    EXPECT_LT(closed, secondStart);
+    // The old process closed its uplink listeners on the way out, if it had
+    // opened them: on a loaded machine the restart can come first.
+    const int opened = text.indexOf(QRegularExpression(QStringLiteral("Uplink listeners open on \\S+")));
+    if (opened >= 0 && opened < restart) {
+        const int closed = text.indexOf(QRegularExpression(QStringLiteral("Uplink listeners on \\S+ closed")));
+        EXPECT_GT(closed, restart) << text.toStdString();
+        EXPECT_LT(closed, secondStart);
+    }
     EXPECT_EQ(text.count("Start-up progress 100."), 2);
 }

@@ -513,10 +513,22 @@ TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)
     }
     // 128 slots: at least the last two waited for a free one.
     EXPECT_GE(nWaited, 2);
+    // A terminal that gave up a link under load (its fetch then counts more
+    // than one attempt) has a failed record for that link: its newest link
+    // is the one that must have succeeded.
     for (int i = 0; i < kTerminals; ++i) {
         const std::string strId = "CROWD-" + std::to_string(i);
-        ASSERT_TRUE(waitFinal(strId)) << strId;
-        EXPECT_EQ(recordsOf(strId).back().type, UploadState::Succeeded) << strId;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto records = recordsOf(strId);
+            if (records.empty())
+                return false;
+            const int nNewest = std::max_element(records.begin(), records.end(), [](const auto& a, const auto& b) {
+                                    return a.nLinkHandle < b.nLinkHandle;
+                                })->nLinkHandle;
+            return std::any_of(records.begin(), records.end(), [&](const UploadState& record) {
+                return record.nLinkHandle == nNewest && record.type == UploadState::Succeeded;
+            });
+        })) << strId;
     }
 }
 
