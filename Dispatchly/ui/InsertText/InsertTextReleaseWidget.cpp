@@ -131,7 +131,7 @@ InsertTextReleaseWidget::InsertTextReleaseWidget(QWidget* pParent)
         probe.hide();
         pTable->setColumnWidth(ColumnPlayTime, std::max(250, probe.sizeHint().width()));
     }
-    pTable->installEventFilter(this);
+    pTable->viewport()->installEventFilter(this);
 
     connectForm();
 
@@ -209,9 +209,14 @@ void InsertTextReleaseWidget::connectForm()
 
 bool InsertTextReleaseWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched == m_pForm->m_pTableWidgetTextList && pEvent->type() == QEvent::Resize)
-        m_pForm->m_pTableWidgetTextList->setColumnWidth(ColumnContent,
-                                                        qMax(0, m_pForm->m_pTableWidgetTextList->width() - 346));
+    // The content column takes what the viewport leaves beside the other
+    // columns, so the play time's end stays in view without scrolling.
+    Loomkit::CTableWidget* pTable = m_pForm->m_pTableWidgetTextList;
+    if (pWatched == pTable->viewport() && pEvent->type() == QEvent::Resize) {
+        const int nOthers =
+            pTable->columnWidth(ColumnCheck) + pTable->columnWidth(ColumnNumber) + pTable->columnWidth(ColumnPlayTime);
+        pTable->setColumnWidth(ColumnContent, qMax(0, pTable->viewport()->width() - nOthers));
+    }
     return QWidget::eventFilter(pWatched, pEvent);
 }
 

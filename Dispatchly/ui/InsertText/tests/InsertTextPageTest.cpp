@@ -140,6 +140,26 @@ TEST_F(InsertTextPageTest, ThePlayTimeColumnShowsBothDateTimesWhole)
     }
 }
 
+TEST_F(InsertTextPageTest, ThePlayTimeColumnEndsInsideTheTableAtTheScreenSizes)
+{
+    click("toolButtonAddText");
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), QSize(1366, 700)}) {
+        m_pPage->resize(size);
+        QApplication::processEvents();
+        const int nEnd = table()->columnViewportPosition(3) + table()->columnWidth(3);
+        EXPECT_LE(nEnd, table()->viewport()->width()) << size.width() << "x" << size.height();
+        EXPECT_GE(table()->columnWidth(2), 200) << size.width() << "x" << size.height();
+        // Both date-times of every row are drawn inside the viewport.
+        for (int nRow = 0; nRow < table()->rowCount(); ++nRow) {
+            auto* pPlayTime = qobject_cast<Loomkit::CRangeDateTimeEdit*>(table()->cellWidget(nRow, 3));
+            ASSERT_TRUE(pPlayTime);
+            const QWidget* pEnd = pPlayTime->GetEndEdit();
+            const QPoint atRight = pEnd->mapTo(table()->viewport(), QPoint(pEnd->width(), 0));
+            EXPECT_LE(atRight.x(), table()->viewport()->width()) << size.width() << "x" << size.height();
+        }
+    }
+}
+
 TEST_F(InsertTextPageTest, ASixthAddShowsTheLimit)
 {
     for (int i = 0; i < 4; ++i)
