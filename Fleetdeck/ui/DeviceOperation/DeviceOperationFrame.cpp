@@ -168,7 +168,9 @@ void DeviceOperationFrame::setupUi()
 
     auto* pBackLightHolder = new QWidget(this);
     auto* pBackLightRow = new QHBoxLayout(pBackLightHolder);
-    pBackLightRow->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
+    // The editor's rows keep 8 of their own at the sides: together they line
+    // up with the other rows, and "Auto brightness" beside "BackLight" fits.
+    pBackLightRow->setContentsMargins(kRowMargin - 8, 4, kRowMargin - 8, 4);
     m_backLightWidget = new BackLightWidget(pBackLightHolder);
     m_backLightWidget->setObjectName(QStringLiteral("m_backLightWidget"));
     m_backLightWidget->setMinimumHeight(74);

@@ -3,14 +3,19 @@
 #include <WaitUntil.h>
 
 #include <Datacourt/CSwitchControlButton.h>
+#include <Loomkit/CFile.h>
 #include <Loomkit/CSlider.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleOptionSlider>
@@ -329,4 +334,43 @@ TEST_F(DeviceOperationFrameTest, TheInputSourceRowIsNeverVisibleAndNothingTakesF
                                "m_powerSwitchButton", "pushButtonRestore", "m_defalutPlayEnableButton"})
         EXPECT_EQ(Qt::NoFocus, child(szName)->focusPolicy()) << szName;
     EXPECT_EQ(QStringLiteral("Terminal Operation"), child<QLabel>("labelTitle")->text());
+}
+
+// At the page's width of 242, with the program's style sheet and a desktop's
+// usual font (the headless platform's own default is larger), every text of
+// the panel is shown whole, the backlight's radio buttons too.
+TEST_F(DeviceOperationFrameTest, EveryTextFitsThePanelsWidthWithTheProgramsStyleSheet)
+{
+    // Style sheets keep a parent's font from its children: the application's.
+    const QFont previous = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    const auto restore = qScopeGuard([&] { QApplication::setFont(previous); });
+    QWidget host;
+    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    host.setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+    auto* pLayout = new QHBoxLayout(&host);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    auto* pPanel = new DeviceOperationFrame(&host);
+    pPanel->setFixedWidth(242);
+    pLayout->addWidget(pPanel);
+    host.resize(242, 700);
+    host.show();
+    QApplication::processEvents();
+    for (bool bAutomatic : {true, false}) {
+        QTest::mouseClick(pPanel->findChild<QRadioButton*>(bAutomatic ? QStringLiteral("m_pRadioButtonAutoEnable")
+                                                                      : QStringLiteral("m_pRadioBackLight")),
+                          Qt::LeftButton);
+        QApplication::processEvents();
+        for (QRadioButton* pRadio : pPanel->findChildren<QRadioButton*>()) {
+            EXPECT_GE(pRadio->width(), pRadio->sizeHint().width()) << qPrintable(pRadio->text());
+            EXPECT_LE(pRadio->mapTo(pPanel, QPoint(pRadio->width(), 0)).x(), pPanel->width())
+                << qPrintable(pRadio->text());
+        }
+        for (QLabel* pLabel : pPanel->findChildren<QLabel*>()) {
+            if (!pLabel->isVisibleTo(pPanel) || pLabel->text().isEmpty())
+                continue;
+            EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(pLabel->text()), pLabel->contentsRect().width())
+                << qPrintable(pLabel->text());
+        }
+    }
 }
