@@ -24,6 +24,7 @@ public:
     const std::string& devAddress() const { return m_device.strDevAddress; }
     const std::string& secondText() const { return m_device.strSecondText; }
     const std::string& serialNo() const { return m_device.strSerialNo; }
+    const std::string& softwareVersion() const { return m_device.strText32; }
     int deviceType() const { return m_device.nDeviceType; }
     int eventType() const { return m_nEventType; }
     long loginId() const { return m_nLoginId; }

@@ -26,10 +26,21 @@ Datacourt::DeviceParam reportedParam(const std::string& strName, int nCategory, 
     return param;
 }
 
+// The registration tells the terminal's software version; the information
+// read after it tells the rest of the device information.
+template<class TRegistry, class TDevice>
+void takeSoftwareVersion(TRegistry* pRegistry, const TDevice& pDevice, const CUplinqEventPool& event)
+{
+    Datacourt::DeviceInfo info = pDevice->getDeviceInfo();
+    info.strSoftwareVersion = event.softwareVersion();
+    pRegistry->updateDeviceInfo(pDevice->getID(), info);
+}
+
 template<class TRegistry>
 void applyOnline(TRegistry* pRegistry, int nCategory, const CUplinqEventPool& event)
 {
     if (const auto pDevice = pRegistry->findDeviceByDevAccount(event.deviceId())) {
+        takeSoftwareVersion(pRegistry, pDevice, event);
         pDevice->setLoginHandle(event.loginId());
         Datacourt::DeviceParam param = pDevice->getDeviceParam();
         param.strSerialNo = event.serialNo();
@@ -39,6 +50,7 @@ void applyOnline(TRegistry* pRegistry, int nCategory, const CUplinqEventPool& ev
         return;
     }
     if (const auto pDevice = pRegistry->findDeviceByDevIp(event.devAddress())) {
+        takeSoftwareVersion(pRegistry, pDevice, event);
         pDevice->setLoginHandle(event.loginId());
         pRegistry->modifyDevice(pDevice->getID(), reportedParam(pDevice->getName(), nCategory, event), false);
         return;
@@ -54,6 +66,7 @@ void applyOnline(TRegistry* pRegistry, int nCategory, const CUplinqEventPool& ev
     KEEL_LOG_INFO("A device unknown to this client registered and was added: account=%s, address=%s, category %d, "
                   "id %d.",
                   event.deviceId().c_str(), event.devAddress().c_str(), nCategory, pDevice->getID());
+    takeSoftwareVersion(pRegistry, pDevice, event);
     pDevice->setLoginHandle(event.loginId());
 }
 

@@ -39,6 +39,7 @@ protected:
         info.strDevAddress = strIp;
         info.nDeviceType = nType;
         info.strSerialNo = "SN-" + strAccount;
+        info.strText32 = "V5.0-" + strAccount;
         pEvent->setDeviceInfo(info);
         return pEvent;
     }
@@ -88,6 +89,8 @@ TEST_F(DeliveryTest, OnlineEventForAKnownAccountKeepsTheOtherParameters)
     EXPECT_EQ(now.strName, "Lobby");
     EXPECT_EQ(now.strRemark, "lobby wall");
     EXPECT_EQ(now.strKey, "own-key");
+    // The registration's software version is what the detail view shows.
+    EXPECT_EQ(pDevice->getDeviceInfo().strSoftwareVersion, "V5.0-ACC-1");
     EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::ScreenDevice), 1);
 }
 
@@ -104,6 +107,7 @@ TEST_F(DeliveryTest, OnlineEventForAKnownAddressTakesAFreshRecordWithTheCurrentN
     EXPECT_EQ(now.strDevAccount, "NEW-ACC");
     EXPECT_EQ(now.strSerialNo, "SN-NEW-ACC");
     EXPECT_EQ(now.strRemark, "");
+    EXPECT_EQ(pDevice->getDeviceInfo().strSoftwareVersion, "V5.0-NEW-ACC");
 }
 
 TEST_F(DeliveryTest, OnlineEventsOfUnknownDevicesCreateThemNamedByAddress)
@@ -119,10 +123,12 @@ TEST_F(DeliveryTest, OnlineEventsOfUnknownDevicesCreateThemNamedByAddress)
     ASSERT_TRUE(pScreen);
     EXPECT_EQ(pScreen->getName(), "10.0.0.3");
     EXPECT_EQ(pScreen->getLoginHandle(), 9);
+    EXPECT_EQ(pScreen->getDeviceInfo().strSoftwareVersion, "V5.0-ACC-N");
     const auto pHologram = holograms()->findDeviceByDevAccount("HOLO-N");
     ASSERT_TRUE(pHologram);
     EXPECT_EQ(pHologram->getName(), "10.0.0.4");
     EXPECT_EQ(pHologram->getLoginHandle(), 10);
+    EXPECT_EQ(pHologram->getDeviceInfo().strSoftwareVersion, "V5.0-HOLO-N");
     EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::ScreenDevice), 1);
 }
 
