@@ -13,6 +13,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace Datacourt {
 
@@ -209,6 +212,30 @@ bool failCommand(const SCommandRow& row, long lHandle, int nModule, int nCode, c
     return false;
 }
 
+// A terminal that lacks a record answers "not supported" to every read of
+// it (at each registration and each click): routine, not a failure. It is
+// logged at INFO the first time per login and command; the set is bounded
+// (a login id is never reused, so a full set simply starts again).
+bool noteNotSupported(const SCommandRow& row, long lHandle)
+{
+    constexpr size_t kMaxNoted = 4096;
+    static std::mutex mutex;
+    static std::set<std::pair<long, ETerminalCommand>> noted;
+    bool bFirst = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (noted.size() >= kMaxNoted)
+            noted.clear();
+        bFirst = noted.emplace(lHandle, row.eCommand).second;
+    }
+    if (bFirst)
+        logInfo(QStringLiteral("terminal command \"%1\" on login %2: not supported by the terminal")
+                    .arg(QString::fromLatin1(row.szName))
+                    .arg(lHandle));
+    SetLastError(ModuleDatacourt, ErrNotSupported);
+    return false;
+}
+
 bool failSdk(const SCommandRow& row, long lHandle, uint32_t nSdkError, uint32_t nResult)
 {
     switch (nSdkError) {
@@ -225,7 +252,7 @@ bool failSdk(const SCommandRow& row, long lHandle, uint32_t nSdkError, uint32_t 
         return failCommand(row, lHandle, ModuleDatacourt, ErrDeviceAnswer, QStringLiteral("answer too long"));
     case NET_UCMS_ERR_TERMINAL:
         if (nResult == 4)
-            return failCommand(row, lHandle, ModuleDatacourt, ErrNotSupported, QStringLiteral("not supported"));
+            return noteNotSupported(row, lHandle);
         if (nResult == 0)
             return failCommand(row, lHandle, ModuleDatacourt, ErrDeviceAnswer, QStringLiteral("malformed answer"));
         return failCommand(row, lHandle, ModuleTerminal, static_cast<int>(nResult),

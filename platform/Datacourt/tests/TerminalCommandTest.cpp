@@ -8,6 +8,7 @@
 #include <Datacourt/TerminalControl.h>
 #include <Datacourt/TerminalParamInterface.h>
 
+#include <CLogCapture.h>
 #include <CTerminal.h>
 
 #include <Keel/CSingleton.h>
@@ -355,4 +356,75 @@ TEST_F(TerminalCommandTest, ASilentTerminalBlocksOnlyItsOwnCaller)
     EXPECT_FALSE(bSilentDone);
     waiting.join();
     EXPECT_TRUE(bSilentDone);
+}
+
+namespace {
+
+// Lines of the captured log at the level that contain the text.
+int capturedLines(const KeelTest::CLogCapture& log, const char* szLevel, const QString& strText)
+{
+    int nCount = 0;
+    for (const QString& strLine : log.text().split('\n'))
+        if (strLine.startsWith(QLatin1String(szLevel) + ' ') && strLine.contains(strText))
+            ++nCount;
+    return nCount;
+}
+
+} // namespace
+
+TEST_F(TerminalCommandTest, NotSupportedIsLoggedOncePerLoginAtInfoWhileFailuresStayErrors)
+{
+    // From before the registrations, which read the device information.
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    auto pFirst = online("CMD-10", 42);
+    auto pSecond = online("CMD-11", 43);
+    ASSERT_TRUE(pFirst && pSecond);
+    // The records a terminal may lack, read at each registration and click.
+    const struct
+    {
+        uint32_t nCode;
+        const char* szName;
+        std::function<bool(long)> read;
+    } reads[] = {
+        {NET_UCMS_CMD_GET_DEVICE_INFO, "device information",
+         [](long h) {
+             DeviceInfo info;
+             return CScreenDevice::readDeviceInformation(h, info);
+         }},
+        {NET_UCMS_CMD_GET_DEFAULT_PARAM, "default parameters",
+         [](long h) {
+             tagNET_UPLINQ_DEV_DEFAULT_PARAM param{};
+             return TerminalControl::ucmsGetTerminalParm(param, h);
+         }},
+        {NET_UCMS_CMD_GET_DEBUG, "read debugging",
+         [](long h) {
+             tagNET_UPLINQ_ADB_DEBUG debug{};
+             return TerminalControl::ucmsGetTerminalDebug(h, debug);
+         }},
+    };
+    for (const auto& read : reads) {
+        terminal(0).commands().refuse(read.nCode, 4);
+        terminal(1).commands().refuse(read.nCode, 4);
+        for (int i = 0; i < 3; ++i)
+            for (const auto& pDevice : {pFirst, pSecond}) {
+                EXPECT_FALSE(read.read(pDevice->getLoginHandle())) << read.szName;
+                EXPECT_EQ(GetLastErrorModule(), ModuleDatacourt) << read.szName;
+                EXPECT_EQ(GetLastErrorCode(), ErrNotSupported) << read.szName;
+            }
+        for (const auto& pDevice : {pFirst, pSecond}) {
+            const QString strLogin = QStringLiteral("\"%1\" on login %2:")
+                                         .arg(QString::fromLatin1(read.szName))
+                                         .arg(pDevice->getLoginHandle());
+            EXPECT_EQ(1, capturedLines(log, "INFO", strLogin)) << read.szName;
+            EXPECT_EQ(0, capturedLines(log, "ERROR", strLogin)) << read.szName;
+        }
+    }
+    // A refusal for another reason is a failure: an ERROR line at every read.
+    terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEBUG, 3);
+    tagNET_UPLINQ_ADB_DEBUG debug{};
+    EXPECT_FALSE(TerminalControl::ucmsGetTerminalDebug(pFirst->getLoginHandle(), debug));
+    EXPECT_FALSE(TerminalControl::ucmsGetTerminalDebug(pFirst->getLoginHandle(), debug));
+    EXPECT_EQ(GetLastErrorModule(), ModuleTerminal);
+    EXPECT_EQ(2, capturedLines(log, "ERROR", QStringLiteral("refused with result 3")));
 }
