@@ -3,8 +3,14 @@
 // from the configured terminal and writes to it; and pictures of the four
 // pages in the frame at the device page's heights on 1920 x 1080 and
 // 1366 x 768 screens, kept in VLM_SCREENSHOT_DIR (without the variable the
-// pictures are skipped).
+// pictures are skipped); and pictures of the screen after an Apply on the
+// debugging and IP-camera channel pages, with the result's toast, at the
+// screen's size. Under Xvfb for a real screen:
+//   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
+//       build/tests/fleetdeck_tests --gtest_filter='ConfigPagesInFrameTest.Pictures*'
+// (and with 1366x768x24 for the smaller screen).
 #include "ConfigPageFixture.h"
+#include "ScreenGrab.h"
 
 #include "RemoteConfig/ConfigPageRecords.h"
 #include "RemoteConfig/LogoConfigDlg.h"
@@ -15,18 +21,25 @@
 
 #include <Loomkit/CComboBox.h>
 #include <Loomkit/CFile.h>
+#include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CShadeFrame.h>
+#include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace Fleetdeck;
 
@@ -45,6 +58,37 @@ const SPageEntry kPages[] = {
     {"Time Adjust config", 4, "Fleetdeck::TimeAdjustConfigDlg"},
     {"Terminal debug", 5, "Fleetdeck::TerminalDebugConfigDlg"},
 };
+
+const SPageEntry kChannelPage = {"Ipc channel config", 100, "Fleetdeck::ChannelConfigDlg"};
+
+template<size_t N>
+void putText(char (&field)[N], const char* szText)
+{
+    std::memcpy(field, szText, std::min(N - 1, std::strlen(szText)));
+}
+
+// Two cameras associated with the terminal, as a terminal reports them.
+tagNET_UPLINQ_RELATE_IPC_INFO twoCameras()
+{
+    tagNET_UPLINQ_RELATE_IPC_INFO info{};
+    info.dwCount = 2;
+    const char* const szAddresses[] = {"192.0.2.31", "192.0.2.32"};
+    for (int i = 0; i < 2; ++i) {
+        tagNET_UPLINQ_RELATE_IPC_CHANNEL& entry = info.struChannels[i];
+        entry.nIdNumber = entry.nLinkChannel = i + 1;
+        entry.nAddressForm = 1;
+        putText(entry.szHostName, i == 0 ? "Lobby camera" : "Door camera");
+        putText(entry.szIpVersion, "v4");
+        putText(entry.szIpv4Address, szAddresses[i]);
+        entry.nPort = 8000;
+        entry.nIpcChannel = 1;
+        putText(entry.szUserName, "admin");
+        putText(entry.szPassword, "Cam#2026x");
+        entry.nTransProtocol = 1;
+        entry.nStreamType = 1;
+    }
+    return info;
+}
 
 class ConfigPagesInFrameTest : public ConfigPageFixture
 {
@@ -169,6 +213,44 @@ TEST_F(ConfigPagesInFrameTest, PicturesOfTheFourPages)
             EXPECT_TRUE(m_pFrame->grab().save(strFile)) << qPrintable(strFile);
         }
         m_pPage.reset();
+    }
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(ConfigPagesInFrameTest, PicturesOfTheDebugAndChannelPagesAfterApply)
+{
+    const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+    if (strFolder.isEmpty())
+        GTEST_SKIP() << "VLM_SCREENSHOT_DIR is not set";
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
+    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+    const int iId = online("Lobby display", 136);
+    preset(0, NET_UCMS_CMD_GET_DEBUG, debugRecord(true, QString()));
+    preset(0, NET_UCMS_CMD_GET_IPC_INFO, twoCameras());
+    // The device page fills the screen under the main window's title and tabs.
+    const QRect rectScreen = QGuiApplication::primaryScreen()->geometry();
+    openFrame(rectScreen.width(), rectScreen.height() - 120);
+    m_pPage->move(rectScreen.topLeft() + QPoint(0, 120));
+    m_pFrame->setDeviceId(iId);
+    const struct
+    {
+        SPageEntry entry;
+        const char* szName;
+    } shots[] = {{kPages[3], "debug-after-apply"}, {kChannelPage, "channel-after-apply"}};
+    for (const auto& shot : shots) {
+        ASSERT_TRUE(show(shot.entry));
+        seams()->clear();
+        seams()->setNextAnswer(1); // switching debugging on asks first
+        QTest::mouseClick(m_pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonApply")), Qt::LeftButton);
+        ASSERT_TRUE(vlmtest::waitUntil([] { return !toasts().isEmpty(); })) << shot.szName;
+        ASSERT_EQ(1, toasts().size()) << shot.szName;
+        EXPECT_TRUE(toasts().first().contains(QStringLiteral("Lobby display"))) << qPrintable(toasts().first());
+        EXPECT_TRUE(toasts().first().contains(QStringLiteral("success"), Qt::CaseInsensitive))
+            << qPrintable(toasts().first());
+        EXPECT_FALSE(saveScreen(strFolder, QString::fromLatin1(shot.szName)).isEmpty()) << shot.szName;
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
     }
     qApp->setStyleSheet(QString());
 }
