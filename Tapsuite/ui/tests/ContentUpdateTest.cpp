@@ -308,6 +308,33 @@ TEST_F(ContentUpdate, RefusedFolderShowsTheLastAcceptedOneAgain)
     EXPECT_EQ(toasts(), (QStringList{"The select path is not logical!"}));
 }
 
+TEST_F(ContentUpdate, ALongFolderPathKeepsItsStartAndLastFolderInTheNarrowBox)
+{
+    addDevice("Hall", "series 1 Spring\n");
+    enter({"Hall"});
+    // The page as wide as a 1366 x 768 screen's: the box beside "Add To Device" is narrow.
+    m_frame.resize(1366, 648);
+    const QString strLong = folder() + QStringLiteral("/Hologram material of the spring season for every shop/content");
+    ASSERT_TRUE(QDir().mkpath(strLong + QStringLiteral("/Autumn/Leaf")));
+    QFile file(strLong + QStringLiteral("/Autumn/Leaf/title.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    click("m_addPBtn");
+    pick(strLong);
+    QCoreApplication::processEvents();
+    auto* pBox = child<Loomkit::CPathComboBox>("m_fileSelectComboBox");
+    ASSERT_EQ(pBox->currentText(), strLong);
+    EXPECT_EQ(pBox->toolTip(), strLong);
+    const QString strShown = pBox->ShownText();
+    EXPECT_TRUE(strShown.contains(QChar(0x2026))) << qPrintable(strShown);
+    EXPECT_TRUE(strShown.startsWith(strLong.left(4))) << qPrintable(strShown);
+    EXPECT_TRUE(strShown.endsWith(QStringLiteral("/content"))) << qPrintable(strShown);
+    EXPECT_LE(pBox->fontMetrics().horizontalAdvance(strShown), pBox->width() - 20) << qPrintable(strShown);
+    // A path that fits is shown whole.
+    pBox->resize(pBox->fontMetrics().horizontalAdvance(strLong) + 80, pBox->height());
+    EXPECT_EQ(pBox->ShownText(), strLong);
+}
+
 TEST_F(ContentUpdate, OneDeviceTakesAnAddedSeries)
 {
     termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\nproduct 1 Vase\npicture title.png\n");

@@ -2,6 +2,9 @@
 
 #include <Loomkit/LoomkitFileDialog.h>
 
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
 namespace Loomkit {
 
 CPathComboBox::CPathComboBox(QWidget* pParent) : CComboBox(pParent)
@@ -60,6 +63,25 @@ void CPathComboBox::showPopup()
                                     : GetOpenFileName(this, m_strTitle, strStart, m_strFilter);
     if (!strPath.isEmpty())
         SetPath(strPath);
+}
+
+QString CPathComboBox::ShownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The label is drawn one pixel in from each side of the field.
+    const QRect rectField = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, rectField.width() - 2);
+}
+
+void CPathComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = ShownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 } // namespace Loomkit

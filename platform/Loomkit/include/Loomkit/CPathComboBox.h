@@ -1,7 +1,9 @@
 // Path field: a combo box that opens a file or folder dialog instead of a
 // list. The chosen path becomes the current text (currentTextChanged is
 // emitted); a cancelled dialog changes nothing. The dialog honours
-// CTestSeams::setNextFileName. GUI thread.
+// CTestSeams::setNextFileName. A path wider than the field is shown with
+// its middle elided, so its start and its last folder stay readable; the
+// tool tip holds it whole. GUI thread.
 #pragma once
 #include <Loomkit/CComboBox.h>
 #include <QFileDialog>
@@ -23,6 +25,11 @@ public:
     void SetPath(const QString& strPath);
 
     void showPopup() override;
+    // The current path as the field shows it.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     QFileDialog::FileMode m_eMode = QFileDialog::ExistingFile;
