@@ -253,13 +253,23 @@ void DeviceSelectFrame::showSelectedContent()
     m_listMessages.clear();
     // A device without content, or whose query fails, shows no earlier device's tree.
     m_contentTreeWidget->showContent(SeriesContentList(), ContentTreeWidget::ModeView);
-    m_deviceInformation->setText(tr("Device [%1] contains:").arg(deviceName(m_vecSelectedId.front())));
+    // The panel is narrow: a long name is elided in its middle so the title
+    // stays whole; the tool tip holds it in full.
+    const QString strName = deviceName(m_vecSelectedId.front());
+    const QString strTitle = tr("Device [%1] contains:").arg(strName);
+    const QFontMetrics metrics = m_deviceInformation->fontMetrics();
+    const int nNameRoom = m_deviceInformation->contentsRect().width() - metrics.horizontalAdvance(strTitle) +
+        metrics.horizontalAdvance(strName);
+    m_deviceInformation->setText(
+        tr("Device [%1] contains:").arg(metrics.elidedText(strName, Qt::ElideMiddle, nNameRoom)));
+    m_deviceInformation->setToolTip(strTitle);
     Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(
         m_contentShowWidget, this, &DeviceSelectFrame::readContent, QString(), Loomkit::CWaitWatcher::tr("Loading..."));
     if (m_listMessages.isEmpty())
         return;
     // The panel holds no content of the device: its title would claim some.
     m_deviceInformation->clear();
+    m_deviceInformation->setToolTip(QString());
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_listMessages.join(QLatin1Char('\n')), this, false,
                                                                  false, false, false);
 }

@@ -141,6 +141,33 @@ TEST_F(DeviceSelect, OneTickedDeviceShowsItsContentAndTwoHideThePanel)
     EXPECT_TRUE(toasts().isEmpty());
 }
 
+TEST_F(DeviceSelect, ALongDeviceNameIsElidedSoThePanelTitleStaysWhole)
+{
+    // A terminal's serial takes a short name only: the operator names it in the registry.
+    addDevice("Wall", "series 1 Spring\n");
+    addDevice("Hall", "series 1 Winter\n");
+    const std::string strLong = "Showroom window wall by the main door";
+    Datacourt::DeviceParam record = holograms()->findDeviceByID(m_ids.at("Wall"))->getDeviceParam();
+    record.strName = strLong;
+    ASSERT_TRUE(holograms()->modifyDevice(m_ids.at("Wall"), record, true));
+    auto* pLabel = frame().findChild<QLabel*>(QStringLiteral("m_deviceInformation"));
+    const QString strFull = QStringLiteral("Device [%1] contains:").arg(QString::fromStdString(strLong));
+
+    tick(QString::fromStdString(strLong));
+    EXPECT_TRUE(frame().isPanelShown());
+    const QString strShown = panelLabel();
+    EXPECT_TRUE(strShown.startsWith(QStringLiteral("Device [Sh"))) << qPrintable(strShown);
+    EXPECT_TRUE(strShown.endsWith(QStringLiteral("r] contains:"))) << qPrintable(strShown);
+    EXPECT_TRUE(strShown.contains(QChar(0x2026))) << qPrintable(strShown);
+    EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(strShown), pLabel->contentsRect().width());
+    EXPECT_EQ(strFull, pLabel->toolTip());
+
+    tick(QString::fromStdString(strLong)); // unticked: then Hall alone, whose title fits
+    tick(QStringLiteral("Hall"));
+    EXPECT_EQ(QStringLiteral("Device [Hall] contains:"), panelLabel());
+    EXPECT_EQ(QStringLiteral("Device [Hall] contains:"), pLabel->toolTip());
+}
+
 TEST_F(DeviceSelect, AClickOnARowsCheckBoxTicksIt)
 {
     termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\n");
