@@ -55,6 +55,9 @@ protected:
         EXPECT_TRUE(pDevice);
         if (pDevice)
             pDevice->setLoginHandle(m_host.waitLoginId(strId));
+        // Coming online reads the device information in the background: that
+        // command has arrived before a test counts the commands it sends.
+        EXPECT_TRUE(waitUntil([&terminal] { return terminal.receivedCount("command") >= 1; })) << strId;
         return pDevice;
     }
 
