@@ -8,9 +8,7 @@
 #include <Datacourt/CErrorInfoMgr.h>
 
 #include <CTerminal.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <WaitUntil.h>
 
 #include <functional>
 #include <memory>
@@ -65,17 +63,7 @@ protected:
 
     static QString errorText() { return Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(); }
 
-    static bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 5000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > nTimeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
+    static bool waitUntil(const std::function<bool()>& condition) { return vlmtest::waitUntil(condition); }
 
     CUplinkTestHost m_host;
     std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;

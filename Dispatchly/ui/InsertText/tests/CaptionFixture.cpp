@@ -5,9 +5,9 @@
 #include <Datacourt/CReleaseDbConn.h>
 #include <Keel/CMessageLoopForNotify.h>
 #include <Loomkit/CTestSeams.h>
+#include <WaitUntil.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -68,14 +68,7 @@ QStringList CaptionFixture::toasts()
 
 bool CaptionFixture::waitUntil(const std::function<bool()>& condition, int nTimeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > nTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return vlmtest::waitUntil(condition, nTimeoutMs);
 }
 
 } // namespace dispatchly

@@ -87,6 +87,20 @@ protected:
     std::vector<BackLight> m_backLights;
 };
 
+// Where the slider's style draws one of its parts (handle, groove).
+QRect sliderPart(QSlider* pSlider, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(pSlider);
+    option.orientation = pSlider->orientation();
+    option.minimum = pSlider->minimum();
+    option.maximum = pSlider->maximum();
+    option.sliderPosition = pSlider->value();
+    option.sliderValue = pSlider->value();
+    option.subControls = QStyle::SC_All;
+    return pSlider->style()->subControlRect(QStyle::CC_Slider, &option, part, pSlider);
+}
+
 } // namespace
 
 TEST_F(DeviceOperationFrameTest, ButtonsSendTheirCodesAskingBeforeDisruptiveOnes)
@@ -203,15 +217,7 @@ TEST_F(DeviceOperationFrameTest, SliderSendsOncePerReleaseAndTheSpinBoxOncePerCh
     auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
     auto* pSpinBox = child<QSpinBox>("spinBoxValue");
 
-    QStyleOptionSlider option;
-    option.initFrom(pSlider);
-    option.orientation = pSlider->orientation();
-    option.minimum = pSlider->minimum();
-    option.maximum = pSlider->maximum();
-    option.sliderPosition = pSlider->value();
-    option.sliderValue = pSlider->value();
-    option.subControls = QStyle::SC_All;
-    const QRect handle = pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider);
+    const QRect handle = sliderPart(pSlider, QStyle::SC_SliderHandle);
     QPoint point = handle.center();
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
     for (int i = 0; i < 4; ++i) {
@@ -257,15 +263,7 @@ TEST_F(DeviceOperationFrameTest, OneChangeSendsOneVolumeFromEitherControl)
     // A click on the groove held until the slider stepped several times is
     // one change too, sent on the release.
     volumes.clear();
-    QStyleOptionSlider option;
-    option.initFrom(pSlider);
-    option.orientation = pSlider->orientation();
-    option.minimum = pSlider->minimum();
-    option.maximum = pSlider->maximum();
-    option.sliderPosition = pSlider->value();
-    option.sliderValue = pSlider->value();
-    option.subControls = QStyle::SC_All;
-    const QRect groove = pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, pSlider);
+    const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
     const QPoint point(groove.right() - 2, groove.center().y());
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
     ASSERT_TRUE(vlmtest::waitUntil(

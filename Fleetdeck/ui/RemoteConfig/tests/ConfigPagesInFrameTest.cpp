@@ -139,6 +139,14 @@ protected:
     TerminalConfigurationFrame* m_pFrame = nullptr;
 };
 
+// The program's style and style sheet, for pictures that look like the program.
+void useProgramLook()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
+    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+}
+
 TEST_F(ConfigPagesInFrameTest, EachEntryShowsItsPageLoadedForTheConfiguredTerminal)
 {
     const int iFirst = online("FRAME-1", 131);
@@ -176,9 +184,7 @@ TEST_F(ConfigPagesInFrameTest, PicturesOfTheFourPages)
     const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
     if (strFolder.isEmpty())
         GTEST_SKIP() << "VLM_SCREENSHOT_DIR is not set";
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
-    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
-    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+    useProgramLook();
     const int iId = online("Lobby display", 133);
     preset(0, NET_UCMS_CMD_GET_TIME_ZONE, timeZoneRecord(QStringLiteral("GMT")));
     tagNET_UPLINQ_DEV_DEFAULT_PARAM param{};
@@ -222,9 +228,7 @@ TEST_F(ConfigPagesInFrameTest, PicturesOfTheDebugAndChannelPagesAfterApply)
     const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
     if (strFolder.isEmpty())
         GTEST_SKIP() << "VLM_SCREENSHOT_DIR is not set";
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
-    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
-    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+    useProgramLook();
     const int iId = online("Lobby display", 136);
     preset(0, NET_UCMS_CMD_GET_DEBUG, debugRecord(true, QString()));
     preset(0, NET_UCMS_CMD_GET_IPC_INFO, twoCameras());
