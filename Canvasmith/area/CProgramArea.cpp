@@ -93,7 +93,6 @@ CProgramArea::CProgramArea(QWidget* pParent) : QWidget(pParent), m_pForm(std::ma
             SLOT(onCurrentPageNameChanged(const QString&)));
 
     m_pWindowList = new CWindowListWidget(this);
-    m_pWindowList->setMaximumHeight(124);
     ui.bottomLayout->addWidget(m_pWindowList);
 
     ui.redoBtn->hide();

@@ -5,6 +5,7 @@
 #include "EditorFrameFixture.h"
 
 #include "area/CProgramArea.h"
+#include "area/CWindowListWidget.h"
 #include "canvas/CDocumentWindowItem.h"
 #include "canvas/CPlainTextEdit.h"
 #include "model/CPageDataContainer.h"
@@ -148,11 +149,16 @@ TEST_F(CProgramEditorFrameTest, TheWindowListShowsEightWindowsWithoutScrolling)
     for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
         m_pFrame->resize(size);
         QApplication::processEvents();
-        // Every row whole: none below the list's end or beyond its right edge.
+        // Every row whole: none below the list's end or beyond its right
+        // edge, and none cut by the window list's own bounds.
         const QRect viewport = pList->viewport()->rect();
-        for (int iRow = 0; iRow < 8; ++iRow)
-            EXPECT_TRUE(viewport.contains(pList->visualItemRect(pList->item(iRow))))
-                << size.width() << "x" << size.height() << " row " << iRow;
+        CWindowListWidget* pPanel = m_pFrame->programArea()->windowList();
+        for (int iRow = 0; iRow < 8; ++iRow) {
+            const QRect row = pList->visualItemRect(pList->item(iRow));
+            EXPECT_TRUE(viewport.contains(row)) << size.width() << "x" << size.height() << " row " << iRow;
+            const QRect shown(pList->viewport()->mapTo(pPanel, row.topLeft()), row.size());
+            EXPECT_TRUE(pPanel->rect().contains(shown)) << size.width() << "x" << size.height() << " row " << iRow;
+        }
         // The canvas keeps most of the height.
         QGraphicsView* pView = pScene->views().front();
         EXPECT_GT(pView->height(), size.height() / 3) << size.width();
