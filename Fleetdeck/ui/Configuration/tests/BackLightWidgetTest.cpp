@@ -2,6 +2,7 @@
 // input is announced (once per committed change) and which is not.
 #include "Configuration/BackLightWidget.h"
 
+#include <SliderParts.h>
 #include <Loomkit/CSlider.h>
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -172,16 +172,7 @@ TEST_F(BackLightWidgetTest, DraggingTheSliderUpdatesTheFieldAtEachStepAndAnnounc
 {
     m_editor.setBackLight(false, 1, 0);
     Loomkit::CSlider* pSlider = slider();
-    QStyleOptionSlider option;
-    option.initFrom(pSlider);
-    option.orientation = pSlider->orientation();
-    option.minimum = pSlider->minimum();
-    option.maximum = pSlider->maximum();
-    option.sliderPosition = pSlider->value();
-    option.sliderValue = pSlider->value();
-    option.subControls = QStyle::SC_All;
-    QPoint point =
-        pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider).center();
+    QPoint point = sliderPart(pSlider, QStyle::SC_SliderHandle).center();
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {

@@ -1,5 +1,6 @@
 #include "DeviceOperation/DeviceOperationFrame.h"
 
+#include <SliderParts.h>
 #include <WaitUntil.h>
 
 #include <Datacourt/CSwitchControlButton.h>
@@ -18,7 +19,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -86,20 +86,6 @@ protected:
     DeviceOperationFrame m_panel;
     std::vector<BackLight> m_backLights;
 };
-
-// Where the slider's style draws one of its parts (handle, groove).
-QRect sliderPart(QSlider* pSlider, QStyle::SubControl part)
-{
-    QStyleOptionSlider option;
-    option.initFrom(pSlider);
-    option.orientation = pSlider->orientation();
-    option.minimum = pSlider->minimum();
-    option.maximum = pSlider->maximum();
-    option.sliderPosition = pSlider->value();
-    option.sliderValue = pSlider->value();
-    option.subControls = QStyle::SC_All;
-    return pSlider->style()->subControlRect(QStyle::CC_Slider, &option, part, pSlider);
-}
 
 } // namespace
 
