@@ -246,7 +246,7 @@
     </message>
     <message>
         <source>More than % 1 pages in video window player attributes to enable audio, one page only up to a video window can enable audio broadcast attribute.</source>
-        <translation>More than %1 pages in video window player attributes to enable audio, one page only up to a video window can enable audio broadcast attribute.</translation>
+        <translation>More than % 1 pages in video window player attributes to enable audio, one page only up to a video window can enable audio broadcast attribute.</translation>
     </message>
     <message>
         <source>TheNumberOfMaterialTypesInAProgramMustNotExceed%1</source>

@@ -152,7 +152,8 @@ bool CProgramArea::checkPageRules(const Page& page)
             m_listErrors.append(QStringLiteral("%1:").arg(strPageName) + areaText("TheMaximumNumberOfEnuqEMGUde"));
     }
     if (iAudioWindows > 1) {
-        // The source text has no placeholder; its translations carry "%1".
+        // "% 1" is no placeholder to arg(): the page name goes in only where a
+        // translation carries "%1".
         QString strText = areaText("More than % 1 pages in video window player attributes to enable audio, one page "
                                    "only up to a video window can enable audio broadcast attribute.");
         if (strText.contains(QLatin1String("%1")))

@@ -35,22 +35,6 @@ const QSet<QString>& singleWordKeys()
     return keys;
 }
 
-// Shown texts whose only change is a mended place-holder: "% 1" is not a
-// place-holder to QString::arg, so the text would show without the value
-// that belongs in it. Each entry is context and source; the translation is
-// the source with "% N" closed up to "%N".
-const QSet<QPair<QString, QString>>& mendedPlaceholders()
-{
-    static const QSet<QPair<QString, QString>> texts{
-        // The save check's text for a page with more than one video window
-        // playing audio; the page name goes in place of the place-holder.
-        {QStringLiteral("CProgramArea"),
-         QStringLiteral("More than % 1 pages in video window player attributes to enable audio, one page only up to a "
-                        "video window can enable audio broadcast attribute.")},
-    };
-    return texts;
-}
-
 // A key is written as words run together ("ServerConfEqpoEfqw",
 // "ThePortNumberRangeIs%1~%2", "NVR"): no blank and a capital after the
 // first character; its translation gives the words shown.
@@ -63,19 +47,11 @@ bool isKey(const QString& strSource)
         strTrimmed.mid(1).contains(QRegularExpression(QStringLiteral("[A-Z]")));
 }
 
-QString closedPlaceholders(QString strText)
-{
-    return strText.replace(QRegularExpression(QStringLiteral("% ([1-9])")), QStringLiteral("%\\1"));
-}
-
 // Empty when the message leaves its shown text as it stands, else what it
 // changes.
 QString rewording(const SMessage& message)
 {
     if (isKey(message.strSource) || message.strTranslation.isEmpty() || message.strTranslation == message.strSource)
-        return QString();
-    if (mendedPlaceholders().contains({message.strContext, message.strSource}) &&
-        message.strTranslation == closedPlaceholders(message.strSource))
         return QString();
     return QStringLiteral("%1: \"%2\" is translated to \"%3\"")
         .arg(message.strContext, message.strSource, message.strTranslation);
@@ -157,8 +133,7 @@ TEST(EnglishTranslationFilesTest, RewordedShownTextsAreFoundAndKeysAreLeftToThei
          "can enable audio broadcast attribute.",
          "More than %1 pages in video window player attributes to enable audio, one page only up to a video window "
          "can enable audio broadcast attribute.",
-         false},
-        // A mend is listed per text, and it changes nothing but the place-holder.
+         true},
         {"CProgramArea",
          "More than % 1 pages in video window player attributes to enable audio, one page only up to a video window "
          "can enable audio broadcast attribute.",
