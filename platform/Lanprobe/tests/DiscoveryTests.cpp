@@ -148,10 +148,13 @@ TEST_F(DiscoveryTest, AnAnswerLostIsFoundByTheRepeatWhileTheOthersStayQuiet)
 TEST_F(DiscoveryTest, FarewellAndSilenceReportTheDeviceGone)
 {
     LANPROBE_IN_NAMESPACE();
+    // Without repeats each terminal answers the start's inquiry once: once both are found, no answer of
+    // theirs is still on its way to be counted in a later round or to undo the farewell.
+    m_settings.nRepeats = 0;
+    Lanprobe::setSettings(m_settings);
     termsim::CLanTerminal& leaving = addTerminal(40);
     termsim::CLanTerminal& silent = addTerminal(41);
     ASSERT_TRUE(start());
-    ASSERT_EQ(1, Lanprobe_SendInquiry());
     ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) { return allOfKind(all, 1, 2); }));
 
     leaving.farewell();
