@@ -2,6 +2,7 @@
 
 #include "model/ICurrentProgramContext.h"
 
+#include <Datacourt/KindPicture.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/LoomkitWindow.h>
 
@@ -364,7 +365,13 @@ void CNormalWindowItem::paintContent(QPainter* pPainter, const CWindowDataContai
     switch (enumType) {
     case WindowType::Audio:
     case WindowType::App:
-    case WindowType::Web: m_contentPicture.renderSvg(pPainter, strPath, rect); return;
+    case WindowType::Web:
+        // A material without thumbnail (web pages, most audio) shows its kind, as the material list does.
+        if (strPath.isEmpty())
+            Datacourt::KindPicture::paintWindow(*pPainter, enumType, rect);
+        else
+            m_contentPicture.renderSvg(pPainter, strPath, rect);
+        return;
     case WindowType::LiveVideo:
         if (strPath.isEmpty())
             renderResource(pPainter, kLiveVideoIcon, rect);

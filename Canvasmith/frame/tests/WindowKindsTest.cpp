@@ -5,9 +5,11 @@
 #include "EditorFrameFixture.h"
 
 #include "area/CProgramArea.h"
+#include "canvas/CProgramWindowBaseItem.h"
 #include "model/CPageDataContainer.h"
 #include "page/CProgramPageScene.h"
 
+#include <Datacourt/CProgramPreviewFrame.h>
 #include <Datacourt/MaterialType.h>
 #include <Datacourt/MultiMaterialWidget.h>
 #include <Datacourt/ProgramWindowType.h>
@@ -21,6 +23,7 @@
 #include <QGraphicsView>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSet>
 #include <QTest>
 #include <QTreeView>
 
@@ -141,6 +144,37 @@ TEST_F(CProgramEditorFrameTest, ClockCountdownAndWebPageWindowsAreMadeFromTheMat
     ASSERT_TRUE(pClock && pCountdown && pWeb);
     ASSERT_EQ(pWeb->PlayItemList.size(), 1u);
     EXPECT_EQ(pWeb->PlayItemList.front().materialNo, iWebMaterial);
+
+    // A web page has no thumbnail: its window shows the kind's picture on the canvas, not the page's white.
+    const CProgramWindowBaseItem* pWebItem = nullptr;
+    for (QGraphicsItem* pItem : pScene->items()) {
+        const auto* pWindowItem = dynamic_cast<const CProgramWindowBaseItem*>(pItem);
+        if (pWindowItem && pWindowItem->getWindowType() == ProgramWindowType::Web)
+            pWebItem = pWindowItem;
+    }
+    ASSERT_TRUE(pWebItem);
+    const QRect webInView = pView->mapFromScene(pWebItem->sceneBoundingRect()).boundingRect();
+    const QImage canvas = pView->viewport()->grab().toImage();
+    EXPECT_LT(qGray(canvas.pixel(webInView.topLeft() + QPoint(4, webInView.height() / 2))), 80);
+
+    // The preview shows each of the three kinds by its picture: more than a plain box.
+    auto program = m_pFrame->programArea()->program();
+    program.PageList = {pageMade};
+    Datacourt::CProgramPreviewFrame preview;
+    preview.setProgramInfo(program);
+    preview.resize(960, 600);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QImage shown = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"))->grab().toImage();
+    for (const Windows* pWindow : {pClock, pCountdown, pWeb}) {
+        const QRect rect = preview.windowRect(pWindow->id).adjusted(2, 2, -2, -2);
+        QSet<QRgb> colours;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                colours.insert(shown.pixel(x, y));
+        EXPECT_GT(colours.size(), 8) << pWindow->id;
+    }
+    preview.close();
 
     click("saveBtn");
     ASSERT_FALSE(storedIds().empty());

@@ -2,6 +2,7 @@
 
 #include "Datacourt/CProgramResourceManager.h"
 #include "Datacourt/ColorConvert.h"
+#include "Datacourt/KindPicture.h"
 #include "Datacourt/ProgramWindowType.h"
 
 #include <Keel/CSingleton.h>
@@ -170,11 +171,17 @@ void CProgramPreviewCanvas::paintEvent(QPaintEvent* /*pEvent*/)
         if (type == ProgramWindowType::Document) {
             drawText(painter, rect, *pWindow, double(area.height()) / m_nProgramHeight);
         } else {
-            painter.fillRect(rect, QColor(0x3a, 0x3a, 0x3a));
             const int nMaterial = type == ProgramWindowType::LiveVideo ? 0 : firstMaterial(*pWindow);
-            // Live video and a PDF without thumbnail show their icon, as on the canvas.
             const QImage picture = nMaterial ? thumbnail(nMaterial) : QImage();
-            drawFitted(painter, rect, picture.isNull() ? kindIcon(type) : picture);
+            const QImage icon = picture.isNull() ? kindIcon(type) : QImage();
+            if (picture.isNull() && icon.isNull()) {
+                // Clocks, countdowns, web pages, audio and apps: the picture of their kind.
+                KindPicture::paintWindow(painter, type, rect);
+            } else {
+                // Live video and a PDF without thumbnail show their icon, as on the canvas.
+                painter.fillRect(rect, QColor(0x3a, 0x3a, 0x3a));
+                drawFitted(painter, rect, picture.isNull() ? icon : picture);
+            }
         }
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));

@@ -1,4 +1,4 @@
-#include "KindPicture.h"
+#include "Datacourt/KindPicture.h"
 
 #include "Datacourt/MaterialType.h"
 #include "Datacourt/ProgramWindowType.h"
@@ -150,6 +150,20 @@ QPixmap picture(Glyph glyph, const QSize& size)
     return pixmap;
 }
 
+Glyph windowGlyph(int nWindowType)
+{
+    switch (nWindowType) {
+    case ProgramWindowType::Audio: return Glyph::Audio;
+    case ProgramWindowType::Pdf: return Glyph::Pdf;
+    case ProgramWindowType::App: return Glyph::App;
+    case ProgramWindowType::Web: return Glyph::Web;
+    case ProgramWindowType::Clock: return Glyph::Clock;
+    case ProgramWindowType::Countdown: return Glyph::Countdown;
+    case ProgramWindowType::Event: return Glyph::Event;
+    default: return Glyph::None;
+    }
+}
+
 } // namespace
 
 QPixmap ofMaterial(int nMaterialType, const QSize& size)
@@ -166,12 +180,21 @@ QPixmap ofMaterial(int nMaterialType, const QSize& size)
 
 QPixmap ofWindow(int nWindowType, const QSize& size)
 {
-    switch (nWindowType) {
-    case ProgramWindowType::Clock: return picture(Glyph::Clock, size);
-    case ProgramWindowType::Countdown: return picture(Glyph::Countdown, size);
-    case ProgramWindowType::Event: return picture(Glyph::Event, size);
-    default: return ofMaterial(MaterialType::Unknown, size);
-    }
+    return picture(windowGlyph(nWindowType), size);
+}
+
+void paintWindow(QPainter& painter, int nWindowType, const QRectF& rect)
+{
+    if (rect.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect, kGround);
+    const qreal side = qMin(rect.width(), rect.height()) / 2;
+    QRectF square(0, 0, side, side);
+    square.moveCenter(rect.center());
+    drawGlyph(painter, windowGlyph(nWindowType), square);
+    painter.restore();
 }
 
 } // namespace KindPicture

@@ -1,6 +1,6 @@
 #include "MultiMaterialModel.h"
 
-#include "KindPicture.h"
+#include "Datacourt/KindPicture.h"
 
 #include "Datacourt/CImageAccessor.h"
 #include "Datacourt/CProgramResourceManager.h"
