@@ -96,6 +96,10 @@ LanprobeFrame::LanprobeFrame(QWidget* pParent) : QFrame(pParent)
     m_pRefreshTimer->setInterval(kRefreshMs);
     connect(m_pRefreshTimer, &QTimer::timeout, this, &LanprobeFrame::onManualUpdate);
     connect(m_freshBtn, &QPushButton::clicked, this, &LanprobeFrame::onManualUpdate);
+    m_pApplyTimer = new QTimer(this);
+    m_pApplyTimer->setSingleShot(true);
+    m_pApplyTimer->setInterval(0);
+    connect(m_pApplyTimer, &QTimer::timeout, this, &LanprobeFrame::applyWaitingRecords);
 
     m_mapRegisterStates.clear();
     for (QAbstractButton* pButton : findChildren<QAbstractButton*>())
@@ -106,8 +110,8 @@ LanprobeFrame::~LanprobeFrame()
 {
     if (m_bStarted)
         ILanprobeApi::current()->stop();
-    // Events the library posted after the stop are dropped with the panel.
-    QCoreApplication::removePostedEvents(this, QEvent::User);
+    // Records the library delivered before the stop are dropped with the panel.
+    dropWaitingRecords();
     qDeleteAll(m_listDevices);
     delete m_pDeviceModel;
 }
@@ -196,11 +200,45 @@ void LanprobeFrame::deviceFoundCallback(const LANPROBE_DEVICE_INFO* pInfo, void*
 {
     if (!pInfo || !pUser)
         return;
-    LanprobeDeviceRecord record;
-    int nKind = 0;
-    if (!recordFromLibrary(*pInfo, record, nKind))
-        return;
-    QCoreApplication::postEvent(static_cast<LanprobeFrame*>(pUser), new CLanprobeEvent(record, nKind));
+    auto* pPanel = static_cast<LanprobeFrame*>(pUser);
+    std::lock_guard<std::mutex> lock(pPanel->m_mutexWaiting);
+    pPanel->m_waiting.push(*pInfo);
+    if (!pPanel->m_bWakePosted) {
+        pPanel->m_bWakePosted = true;
+        QCoreApplication::postEvent(pPanel, new CLanprobeEvent());
+    }
+}
+
+void LanprobeFrame::dropWaitingRecords()
+{
+    std::lock_guard<std::mutex> lock(m_mutexWaiting);
+    QCoreApplication::removePostedEvents(this, QEvent::User);
+    m_waiting.clear();
+    m_bWakePosted = false;
+    m_vecApplying.clear();
+    m_pApplyTimer->stop();
+}
+
+void LanprobeFrame::applyWaitingRecords()
+{
+    // A turn stays short however many records a flood left waiting; the
+    // event loop paints and takes input between turns.
+    constexpr size_t kRecordsPerTurn = 256;
+    if (m_vecApplying.empty()) {
+        std::lock_guard<std::mutex> lock(m_mutexWaiting);
+        m_vecApplying = m_waiting.take();
+        m_bWakePosted = false;
+    }
+    const size_t nTaken = std::min(kRecordsPerTurn, m_vecApplying.size());
+    for (size_t n = 0; n < nTaken; ++n) {
+        LanprobeDeviceRecord record;
+        int nKind = 0;
+        if (recordFromLibrary(m_vecApplying[n], record, nKind))
+            applyRecord(record, nKind);
+    }
+    m_vecApplying.erase(m_vecApplying.begin(), m_vecApplying.begin() + static_cast<std::ptrdiff_t>(nTaken));
+    if (!m_vecApplying.empty())
+        m_pApplyTimer->start();
 }
 
 void LanprobeFrame::showEvent(QShowEvent* pEvent)
@@ -221,6 +259,7 @@ void LanprobeFrame::hideEvent(QHideEvent* pEvent)
         return;
     m_pRefreshTimer->stop();
     ILanprobeApi::current()->stop();
+    dropWaitingRecords();
     clearDevices();
     m_bStarted = false;
 }
@@ -245,9 +284,9 @@ void LanprobeFrame::onManualUpdate()
         kept << m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
     ILanprobeApi* pApi = ILanprobeApi::current();
     pApi->clearup();
-    // Records posted before the clear-up belong to the list it ends: their
+    // Records delivered before the clear-up belong to the list it ends: their
     // serials are no longer in the library's address book.
-    QCoreApplication::removePostedEvents(this, QEvent::User);
+    dropWaitingRecords();
     {
         QScopedValueRollback<bool> keeping(m_bKeepingSelection, true);
         clearDevices();
@@ -267,11 +306,20 @@ void LanprobeFrame::customEvent(QEvent* pEvent)
     auto* pLanprobe = dynamic_cast<CLanprobeEvent*>(pEvent);
     if (!pLanprobe)
         return;
-    const LanprobeDeviceRecord& record = pLanprobe->record();
+    if (pLanprobe->kind() == 0) {
+        // The library's callback: records are waiting.
+        applyWaitingRecords();
+        return;
+    }
+    applyRecord(pLanprobe->record(), pLanprobe->kind());
+}
+
+void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
+{
     // Not taken silently: the row keeps the mark and an operation on it asks first.
-    if (record.moved != 0 && pLanprobe->kind() != 3)
+    if (record.moved != 0 && nKind != 3)
         m_setMoved.insert(recordText(record.serialNo));
-    switch (pLanprobe->kind()) {
+    switch (nKind) {
     case 1:
     case 4:
         if (isListedType(record.deviceType))
@@ -308,11 +356,11 @@ void LanprobeFrame::addDevice(const LanprobeDeviceRecord& record)
     QList<QStandardItem*> items;
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
         items.append(new QStandardItem);
-    // In its place from the start, not moved there by its first fill.
-    items[ColumnIp]->setData(orderKey(record), RoleOrderKey);
+    // Filled before it is added: in its place from the start, and one insertion
+    // for the model's watchers instead of a change for every cell.
+    fillDeviceItems(items, record);
     m_hashRows.insert(recordText(record.serialNo), items[ColumnIp]);
     m_pDeviceModel->appendRow(items);
-    fillDeviceRow(m_pDeviceModel->rowCount() - 1, record);
     restoreSelection(m_pDeviceModel->rowCount() - 1);
 }
 
@@ -333,7 +381,15 @@ void LanprobeFrame::restoreSelection(int nSourceRow)
 
 void LanprobeFrame::fillDeviceRow(int nRow, const LanprobeDeviceRecord& record)
 {
-    const auto item = [this, nRow](int nColumn) { return m_pDeviceModel->item(nRow, nColumn); };
+    QList<QStandardItem*> items;
+    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
+        items.append(m_pDeviceModel->item(nRow, nColumn));
+    fillDeviceItems(items, record);
+}
+
+void LanprobeFrame::fillDeviceItems(const QList<QStandardItem*>& items, const LanprobeDeviceRecord& record)
+{
+    const auto item = [&items](int nColumn) { return items[nColumn]; };
     const QString strSerial = recordText(record.serialNo);
     const QString strAddress = recordText(record.ipv4Address);
     item(ColumnDescription)->setText(recordText(record.description));

@@ -2,6 +2,7 @@
 #include "LanprobeDeviceRecord.h"
 
 #include <Datacourt/TerminalRecords.h>
+#include <Lanprobe/CEventQueue.h>
 
 #include <QFrame>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -38,9 +40,13 @@ namespace Fleetdeck {
 // into terminals (CMS Register) and read their registration back (Get
 // Register State).
 //
-// Threads: the library's callback only turns its record into a
-// CLanprobeEvent posted to the panel; everything else (rows, records, maps)
-// changes on the GUI thread, in the order the events were posted. The
+// Threads: the library's callback only adds its record to the panel's
+// waiting records (folded per serial, under their own lock) and, when they
+// were empty, posts one CLanprobeEvent of kind 0 that has the GUI thread take
+// them up, a few hundred per turn of its event loop, in the order they came.
+// So a neighbour that floods the library cannot flood the GUI thread with
+// events nor grow the waiting records beyond the serials it touched.
+// Everything else (rows, records, maps) changes on the GUI thread. The
 // activation job runs on Qt's pool under the toolkit's wait watcher and
 // reports through the queued signalActiveDeviceFinish. The registration
 // walks run on Qt's pool under the wait watcher on a snapshot of the
@@ -103,6 +109,7 @@ public:
 
     // Fills a source row from a record.
     void fillDeviceRow(int nRow, const LanprobeDeviceRecord& record);
+    void fillDeviceItems(const QList<QStandardItem*>& items, const LanprobeDeviceRecord& record);
     // The "Regist State" text kept for a serial (shown while the terminal is listed).
     void setRegisterState(const QString& strSerial, const QString& strState);
     QString registerState(const QString& strSerial) const;
@@ -113,6 +120,8 @@ public:
     QStandardItemModel* deviceModel() const { return m_pDeviceModel; }
     const QList<LanprobeDeviceRecord*>& devices() const { return m_listDevices; }
     bool isStarted() const { return m_bStarted; }
+    // Records taken from the library are still being applied, a few hundred per turn of the event loop.
+    bool isApplyingRecords() const { return !m_vecApplying.empty(); }
     bool isRefreshing() const;
 
 signals:
@@ -161,6 +170,11 @@ private:
     void updateDevice(const LanprobeDeviceRecord& record);
     void removeDevice(const QString& strSerial);
     void clearDevices();
+    // Drops the records waiting and being applied: they belong to the list that ends.
+    void dropWaitingRecords();
+    // One turn: applies up to a few hundred waiting records, and plans the next turn while more wait.
+    void applyWaitingRecords();
+    void applyRecord(const LanprobeDeviceRecord& record, int nKind);
     int rowOfSerial(const QString& strSerial) const;
     // True when none of the serials is marked moved, or the operator goes on anyway.
     bool confirmMoved(const QStringList& serials);
@@ -222,6 +236,12 @@ private:
     // Persistent: discovery events may add and remove rows while the job runs.
     QList<QPersistentModelIndex> m_listActivateRows;
     QTimer* m_pRefreshTimer = nullptr;
+    // Records from the library's thread not yet applied (see Threads above).
+    std::mutex m_mutexWaiting;
+    Lanprobe::CEventQueue m_waiting;                 // guarded by m_mutexWaiting
+    bool m_bWakePosted = false;                      // guarded by m_mutexWaiting
+    std::vector<LANPROBE_DEVICE_INFO> m_vecApplying; // taken, applied in turns; GUI thread
+    QTimer* m_pApplyTimer = nullptr;                 // the next turn
     // Selected (and current) serials a refresh took away, until they come
     // back or the operator selects anew; the flag marks the panel's own changes.
     QStringList m_listKeptSerials;

@@ -8,7 +8,7 @@
 // every public call is thread-safe. Calls answer 0 or a LANPROBE_ERR_ code.
 #pragma once
 
-#include "CEventQueue.h"
+#include <Lanprobe/CEventQueue.h>
 #include "CSourceLimiter.h"
 
 #include <Lanprobe/LanprobeSettings.h>

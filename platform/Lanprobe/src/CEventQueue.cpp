@@ -1,4 +1,4 @@
-#include "CEventQueue.h"
+#include <Lanprobe/CEventQueue.h>
 
 #include <cstring>
 

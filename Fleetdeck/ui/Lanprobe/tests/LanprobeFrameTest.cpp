@@ -357,26 +357,63 @@ TEST_F(LanprobeFrameTest, LibraryRecordsAreAppliedOnTheGuiThreadInOrder)
     {
         bool eventFilter(QObject*, QEvent* pEvent) override
         {
-            if (auto* pLanprobe = dynamic_cast<CLanprobeEvent*>(pEvent)) {
+            if (dynamic_cast<CLanprobeEvent*>(pEvent))
                 threads.append(QThread::currentThread());
-                kinds.append(pLanprobe->kind());
-            }
             return false;
         }
         QList<QThread*> threads;
-        QList<int> kinds;
     } observer;
     m_pPanel->installEventFilter(&observer);
     m_fake.deliver({found("SN1", "10.0.0.1"), CFakeLanprobe::info(kChanged, "SN1", "10.0.0.2"),
                     CFakeLanprobe::info(kChanged, "SN1", "10.0.0.3"), CFakeLanprobe::info(kGone, "SN1", ""),
-                    CFakeLanprobe::info(kAnnounced, "SN1", "10.0.0.4")});
-    // Nothing changes before the GUI thread handles the events.
+                    CFakeLanprobe::info(kAnnounced, "SN1", "10.0.0.4"), found("SN2", "10.0.0.5"),
+                    CFakeLanprobe::info(kGone, "SN2", "")});
+    // Nothing changes before the GUI thread takes the records up, and the
+    // callback asked for that once, not once per record.
     EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return observer.kinds.size() == 5; }));
-    EXPECT_EQ(observer.kinds, (QList<int>{1, 2, 2, 3, 1}));
-    for (QThread* pThread : observer.threads)
-        EXPECT_EQ(pThread, QApplication::instance()->thread());
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return m_pPanel->deviceModel()->rowCount() == 1; }));
+    EXPECT_EQ(observer.threads, QList<QThread*>{QApplication::instance()->thread()});
+    // The last record of each serial holds: SN1 at its last address, SN2 gone before it was shown.
+    EXPECT_EQ(shownSerials(), QStringList{QStringLiteral("SN1")});
     EXPECT_EQ(cell("SN1", LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.4"));
+}
+
+TEST_F(LanprobeFrameTest, AFloodOfRecordsIsOneEventAndAppliedInShortTurns)
+{
+    // A neighbour inventing serials: 200,000 found and gone records over 8192
+    // serials reach the panel before its GUI thread turns. Before, each was an
+    // event of its own, all taken in one pass of the event loop.
+    struct Observer : QObject
+    {
+        bool eventFilter(QObject*, QEvent* pEvent) override
+        {
+            nEvents += dynamic_cast<CLanprobeEvent*>(pEvent) ? 1 : 0;
+            return false;
+        }
+        int nEvents = 0;
+    } observer;
+    m_pPanel->installEventFilter(&observer);
+    // The model tester walks every row at every change: thousands of rows are beyond it.
+    m_pTester.reset();
+    std::vector<LANPROBE_DEVICE_INFO> flood;
+    flood.reserve(200000);
+    for (int n = 0; n < 200000; n += 2) {
+        const std::string strSerial = "FLOOD" + std::to_string(n % 8192);
+        flood.push_back(found(strSerial, "10.1." + std::to_string(n % 250) + ".1"));
+        flood.push_back(CFakeLanprobe::info(n % 4 == 0 ? kGone : kChanged, strSerial, "10.1.0.1"));
+    }
+    m_fake.deliver(flood);
+    QCoreApplication::sendPostedEvents(m_pPanel.get(), QEvent::User);
+    EXPECT_EQ(observer.nEvents, 1);
+    // The first turn applied a few hundred; the loop takes the rest in later turns.
+    EXPECT_TRUE(m_pPanel->isApplyingRecords());
+    EXPECT_LE(m_pPanel->deviceModel()->rowCount(), 256);
+    applyEvents();
+    // Serials whose last record was a gone are not listed; the others are, once.
+    const QStringList serials = shownSerials();
+    EXPECT_EQ(serials.size(), 2048);
+    for (const QString& strSerial : serials)
+        EXPECT_EQ(strSerial.mid(5).toInt() % 4, 2) << strSerial.toStdString();
 }
 
 TEST_F(LanprobeFrameTest, ShowAndHideExpandAndCollapse)

@@ -6,6 +6,8 @@
 #include <QSortFilterProxyModel>
 #include <QTest>
 
+#include <WaitUntil.h>
+
 using namespace Fleetdeck;
 
 namespace fleetdecktest {
@@ -119,6 +121,8 @@ void LanprobePanelFixture::clickRow(const QString& strSerial)
 void LanprobePanelFixture::applyEvents()
 {
     QCoreApplication::sendPostedEvents(m_pPanel.get(), QEvent::User);
+    // Many records take more than one turn of the event loop.
+    ASSERT_TRUE(vlmtest::waitUntil([this] { return !m_pPanel->isApplyingRecords(); }));
 }
 
 } // namespace fleetdecktest

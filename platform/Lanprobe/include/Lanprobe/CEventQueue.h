@@ -1,8 +1,9 @@
-// The found-device records waiting for the callback, at most one per serial:
-// a later event of a queued serial is folded into the queued one, so the
-// queue never holds more records than serials touched between two
-// deliveries, however fast a neighbour sends. Owned by the discovery engine
-// and used under its lock.
+// Found-device records waiting to be delivered, at most one per serial: a
+// later event of a queued serial is folded into the queued one, so the queue
+// never holds more records than serials touched between two deliveries,
+// however fast a neighbour sends. The discovery engine keeps the records
+// waiting for the callback in one, and a caller can keep those waiting for
+// its own thread in another. Not thread-safe: the owner guards it.
 #pragma once
 
 #include <Lanprobe/Lanprobe.h>
@@ -14,7 +15,7 @@
 
 namespace Lanprobe {
 
-class CEventQueue
+class LANPROBE_API CEventQueue
 {
 public:
     // Folds into the queued record of the serial, if any: found then changed
