@@ -230,6 +230,15 @@ protected:
         return records;
     }
 
+    // "link:type" of each record, in the order they came, for a failure's message.
+    static std::string describe(const std::vector<UploadState>& records)
+    {
+        std::string strText;
+        for (const UploadState& record : records)
+            strText += std::to_string(record.nLinkHandle) + ":" + std::to_string(record.type) + " ";
+        return strText;
+    }
+
     bool waitFinal(const std::string& strAccount)
     {
         return waitUntil([&] {
@@ -528,7 +537,7 @@ TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)
             return std::any_of(records.begin(), records.end(), [&](const UploadState& record) {
                 return record.nLinkHandle == nNewest && record.type == UploadState::Succeeded;
             });
-        })) << strId;
+        })) << strId << ": " << describe(recordsOf(strId));
     }
 }
 
