@@ -133,13 +133,21 @@ void ReleaseStatusProcess::updateReleaseStatus(const UploadState& record, int nD
     }
     KEEL_LOG_DEBUG("deviceID:=%d  enumReleaseStatus=%d", nDeviceId, nState);
 
-    // The newest releasing task of that release; tasks come in ascending id.
+    // A task that ended failed because the terminal's abandoned link failed
+    // last takes the success of the terminal's next try of the same command.
+    const auto endedByAnAbandonedLink = [&](const CReleaseTaskManager::TaskPtr& pCandidate) {
+        ReleaseDeviceInfo device;
+        return nState == Success && pCandidate->getReleaseStatus() == Failed &&
+            pCandidate->sentSequence(nDeviceId, record.nSequence) && pCandidate->findReleaseDevice(nDeviceId, device) &&
+            device.nReleaseStatus == Failed;
+    };
+    // The newest such task of that release; tasks come in ascending id.
     std::vector<CReleaseTaskManager::TaskPtr> vecTasks;
     CReleaseTaskManager::Instance()->getAllTasks(vecTasks);
     CReleaseTaskManager::TaskPtr pTask;
     for (const auto& pCandidate : vecTasks)
-        if (pCandidate->getReleaseStatus() == Releasing &&
-            pCandidate->belongsToRelease(nDeviceId, record.nKind, record.nSourceId, record.nSequence))
+        if (pCandidate->belongsToRelease(nDeviceId, record.nKind, record.nSourceId, record.nSequence) &&
+            (pCandidate->getReleaseStatus() == Releasing || endedByAnAbandonedLink(pCandidate)))
             pTask = pCandidate;
 
     if (pTask) {

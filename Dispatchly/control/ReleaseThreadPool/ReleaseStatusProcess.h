@@ -38,10 +38,14 @@ public:
 
     // On a worker: applies one record to the releasing task whose release
     // it belongs to (see CReleaseTask::belongsToRelease; of several, the
-    // newest), never to a task without that terminal. A record that changes
-    // neither the terminal's nor the task's state writes nothing and posts
-    // nothing. A final result removes the connection's link data. Unknown
-    // types are logged and ignored.
+    // newest), never to a task without that terminal. A success replaces
+    // the terminal's failure (CReleaseTask::applyTransferResult): a terminal
+    // whose link broke tries again, and the abandoned link's failure can
+    // arrive first; when it ended the task (state 3), the success reaches
+    // that task too if the task sent the command with the record's sequence.
+    // A record that changes neither the terminal's nor the task's state
+    // writes nothing and posts nothing. A final result removes the
+    // connection's link data. Unknown types are logged and ignored.
     static void updateReleaseStatus(const Datacourt::UploadState& record, int nDeviceId,
                                     const LinkDataRemover& removeLinkData);
 

@@ -216,6 +216,22 @@ bool CReleaseTask::storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eSta
     return storeDeviceStatus(nDeviceId, eState);
 }
 
+bool CReleaseTask::storeTransferResult(int nDeviceId, ReleaseStatus eState)
+{
+    {
+        std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        const auto it = m_pPrivate->find(nDeviceId);
+        if (it == m_pPrivate->m_vecDevices.end() || it->nReleaseStatus == eState)
+            return false;
+        // The terminal tried again after a link of this release broke; the
+        // failure of the abandoned link does not outlast the copy it now has.
+        const bool bRetrySucceeded = eState == Success && it->nReleaseStatus == Failed;
+        if (isFinishedReleaseStatus(it->nReleaseStatus) && !bRetrySucceeded)
+            return false;
+    }
+    return storeDeviceStatus(nDeviceId, eState);
+}
+
 bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState)
 {
     if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
@@ -232,7 +248,7 @@ bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState)
 bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState)
 {
     std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
-    const bool bDeviceChanged = storeUnfinishedDeviceStatus(nDeviceId, eState);
+    const bool bDeviceChanged = storeTransferResult(nDeviceId, eState);
     {
         std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
         eTaskState = m_pPrivate->releaseFinished() ? static_cast<ReleaseStatus>(derivedStateLocked()) : Releasing;
@@ -265,6 +281,13 @@ bool CReleaseTask::belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSou
         return false;
     const auto it = m_pPrivate->m_mapSequences.find(nDeviceId);
     return it == m_pPrivate->m_mapSequences.end() || it->second == nSequence;
+}
+
+bool CReleaseTask::sentSequence(int nDeviceId, unsigned nSequence) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const auto it = m_pPrivate->m_mapSequences.find(nDeviceId);
+    return it != m_pPrivate->m_mapSequences.end() && it->second == nSequence;
 }
 
 bool CReleaseTask::registerObserver(CReleaseObserver* pObserver)

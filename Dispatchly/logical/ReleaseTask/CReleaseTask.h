@@ -75,10 +75,12 @@ public:
     // when the terminal changed.
     bool setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState);
     // A transfer result, in one step against concurrent changes: the
-    // terminal as setUnfinishedDeviceStatus; the task state derived once no
-    // terminal is 1 or 5, else 5 (eTaskState). When the terminal or the task
-    // state changed, the task state is stored with the present time and
-    // announced; true then.
+    // terminal as setUnfinishedDeviceStatus, except that a success (2) also
+    // replaces a failure (3): a terminal whose link broke tries again, and
+    // the failure of its abandoned link may arrive before the new link
+    // succeeds. The task state is derived once no terminal is 1 or 5, else
+    // 5 (eTaskState). When the terminal or the task state changed, the task
+    // state is stored with the present time and announced; true then.
     bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState);
 
     // The sequence number of the release command sent to a terminal; the
@@ -92,6 +94,9 @@ public:
     // kind 1, a schedule, for types 1 and 2; kind 2, a program, for type 3)
     // and, when a sequence was recorded for the terminal, with that number.
     bool belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, unsigned nSequence) const;
+    // Whether the task recorded nSequence as the number of its release
+    // command to that terminal (setDeviceSequence).
+    bool sentSequence(int nDeviceId, unsigned nSequence) const;
 
     // Captions (insert-text tasks), on the caller's thread.
     // Writes the caption as the task's document "releaseTask/insertCharacter_<id>"
@@ -125,6 +130,7 @@ private:
     // These expect the store lock held and take the reader-writer lock themselves.
     bool storeTaskState(ReleaseStatus eState, std::string strReleaseTime);
     bool storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState);
+    bool storeTransferResult(int nDeviceId, ReleaseStatus eState);
     // Stores a listed terminal's state in "ReleaseDB", then in memory; false
     // (logged) when the store failed. The caller holds the store lock.
     bool storeDeviceStatus(int nDeviceId, ReleaseStatus eState);

@@ -8,9 +8,15 @@
 // task and every terminal are final, the peak number of transfers running
 // at once on the client (the upload pool's followed links, sampled every
 // millisecond), the longest stall of the GUI event loop (how late a 10 ms
-// timer ticked), the terminals' publish connection attempts and VmHWM.
+// timer ticked), the terminals' publish connection attempts and VmHWM; and
+// how each terminal ended: the counts per final state and reason, each
+// terminal that did not end published, the links a terminal abandoned and
+// tried again, and how the terminals' own fetches ended.
+// --limit S (default 900) bounds the wait for the final states. Exit code 0:
+// every terminal published; 1: a terminal still unfinished at the limit (or
+// the bench could not run); 2: every terminal final, not all published.
 // With --log the client's log (information and above) goes to FILE, the
-// publish server's errors into files beside it.
+// publish server's log (information and above) into files beside it.
 // Test tooling, not a test (docs/release-management.md).
 #include "CDispatchly.h"
 #include "CReleaseDeviceModel.h"
@@ -54,7 +60,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -63,6 +68,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -72,8 +78,42 @@ namespace Content = Datacourt::ProgramModuleNameSpace;
 using namespace dispatchly;
 
 constexpr int kTickMs = 10;
-constexpr int kLimitMs = 900000;
 constexpr int kPictures = 4;
+// The publish server logs everything: errors, refusals and (information) connections cut to make room.
+constexpr uint32_t kServerLogLevel = 3;
+
+enum EExit
+{
+    AllPublished = 0,
+    Unfinished = 1,
+    FinalNotAllPublished = 2
+};
+
+// The status dialog's text of a final upload type.
+const char* uploadTypeText(int nType)
+{
+    switch (nType) {
+    case Datacourt::UploadState::Succeeded: return "publishing succeeded.";
+    case Datacourt::UploadState::Failed: return "publishing failed.";
+    case Datacourt::UploadState::NoStorage: return "Insufficient storage space.";
+    case Datacourt::UploadState::Canceled: return "publishing canceled.";
+    case Datacourt::UploadState::LengthFailed: return "Received data length failed.";
+    case Datacourt::UploadState::DataFailed: return "Received data failed.";
+    case Datacourt::UploadState::SendFailed: return "Send data failed.";
+    default: return "unknown upload type";
+    }
+}
+
+const char* releaseStateText(int nState)
+{
+    switch (nState) {
+    case Success: return "published";
+    case Failed: return "failed";
+    case Canceled: return "canceled";
+    case Releasing: return "releasing";
+    default: return "not released";
+    }
+}
 
 template<class T>
 T* single()
@@ -140,12 +180,23 @@ private:
     std::thread m_thread;
 };
 
+// The publish links of one terminal as the upload pool reported them.
+struct SLinks
+{
+    std::map<int, int> mapFinal; // link handle -> final upload type, in handle (arrival) order
+    std::set<int> setLinks;
+};
+
 class CBench
 {
 public:
-    CBench(int nTerminals, int nMegabytes) : m_nTerminals(nTerminals), m_nMegabytes(nMegabytes) { }
+    CBench(int nTerminals, int nMegabytes, int nLimitSeconds, QString strServerLogFolder)
+        : m_nTerminals(nTerminals), m_nMegabytes(nMegabytes), m_nLimitMs(qint64(nLimitSeconds) * 1000),
+          m_strServerLogFolder(std::move(strServerLogFolder))
+    {
+    }
     bool start();
-    bool run();
+    EExit run();
     void stop();
 
 private:
@@ -154,9 +205,15 @@ private:
     unsigned storeSchedule();
     int releaseFromThePage(unsigned nSchedule);
     bool everyTerminalFinal(int nTask, int& nSucceeded) const;
+    // Prints how each terminal ended.
+    void reportTerminalEnds(int nTask);
 
     int m_nTerminals;
     int m_nMegabytes;
+    qint64 m_nLimitMs;
+    QString m_strServerLogFolder;
+    QObject m_receiver;                       // GUI thread: takes the upload pool's records
+    std::map<std::string, SLinks> m_mapLinks; // by device account
     QTemporaryDir m_folder;
     CUplinkTestHost m_host;
     Datacourt::CUplinqPublicListener* m_pListener = nullptr;
@@ -176,7 +233,7 @@ bool CBench::waitUntil(const std::function<bool()>& condition)
     QTimer tick;
     tick.start(kTickMs);
     while (!condition()) {
-        if (timer.elapsed() > kLimitMs)
+        if (timer.elapsed() > m_nLimitMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
@@ -211,6 +268,19 @@ bool CBench::start()
         std::fprintf(stderr, "cannot start the public listener\n");
         return false;
     }
+    // Only a started publish server takes a log setting.
+    if (!m_strServerLogFolder.isEmpty() &&
+        !NET_UIPS_SetLogToFile(kServerLogLevel, m_strServerLogFolder.toLocal8Bit().constData(), 0))
+        std::fprintf(stderr, "the publish server does not log to %s (error %u)\n", qPrintable(m_strServerLogFolder),
+                     NET_UIPS_GetLastError());
+    QObject::connect(Datacourt::CGetUploadProcessThreadPool::Instance(),
+                     &Datacourt::CGetUploadProcessThreadPool::signalUploadStateUpdate, &m_receiver,
+                     [this](const Datacourt::UploadState& record) {
+                         SLinks& links = m_mapLinks[record.strDevAccount];
+                         links.setLinks.insert(record.nLinkHandle);
+                         if (record.isFinal())
+                             links.mapFinal[record.nLinkHandle] = record.type;
+                     });
     Datacourt::PortConfigurationStruct config = single<Datacourt::CPortConfigManager>()->getPortConfigParam();
     config.ipAddress = "127.0.0.1";
     config.schedulePort = m_pListener->listenPort();
@@ -334,19 +404,65 @@ bool CBench::everyTerminalFinal(int nTask, int& nSucceeded) const
     return true;
 }
 
-bool CBench::run()
+void CBench::reportTerminalEnds(int nTask)
+{
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
+    std::map<std::string, int> mapEnds; // "failed (publishing failed.)" -> terminals
+    int nFinal = 0;
+    int nRetried = 0;
+    int nAbandonedFailed = 0;
+    for (size_t i = 0; i < m_vecDevices.size(); ++i) {
+        ReleaseDeviceInfo info;
+        const int nState = pTask && pTask->findReleaseDevice(m_vecDevices[i], info) ? info.nReleaseStatus : NotRelease;
+        const std::string strAccount = "BENCH" + std::to_string(i);
+        const SLinks& links = m_mapLinks[strAccount];
+        nFinal += isFinishedReleaseStatus(nState) ? 1 : 0;
+        nRetried += links.setLinks.size() > 1 ? 1 : 0;
+        // Every final link but the last was abandoned by a terminal that tried again.
+        for (auto it = links.mapFinal.begin(); it != links.mapFinal.end() && std::next(it) != links.mapFinal.end();
+             ++it)
+            nAbandonedFailed += it->second != Datacourt::UploadState::Succeeded ? 1 : 0;
+        std::string strReason;
+        if (nState == Failed || nState == Canceled || !isFinishedReleaseStatus(nState))
+            strReason = links.setLinks.empty() ? "no publish link"
+                : links.mapFinal.empty()       ? "link under way"
+                                               : uploadTypeText(links.mapFinal.rbegin()->second);
+        const std::string strEnd =
+            std::string(isFinishedReleaseStatus(nState) ? releaseStateText(nState) : "UNFINISHED") +
+            (strReason.empty() ? "" : " (" + strReason + ")");
+        ++mapEnds[strEnd];
+        if (nState == Success)
+            continue;
+        std::string strFetches;
+        for (const termsim::SFetchEnd& fetch : m_terminals[i]->publisher().fetchEnds())
+            strFetches += std::string(strFetches.empty() ? "" : "; ") +
+                (fetch.bComplete ? "complete"
+                                 : "incomplete after " + std::to_string(fetch.nFiles) + " files: " + fetch.strError) +
+                " (" + std::to_string(fetch.nAttempts) + " connections)";
+        std::printf("terminal %s: %s, %zu publish links, its fetches: %s\n", strAccount.c_str(), strEnd.c_str(),
+                    links.setLinks.size(), strFetches.empty() ? "none ended" : strFetches.c_str());
+    }
+    for (const auto& end : mapEnds)
+        std::printf("terminals ended %s: %d\n", end.first.c_str(), end.second);
+    std::printf("task %s, %d of %d terminals final; %d terminals tried again on a new link, %d abandoned links "
+                "reported a failure\n",
+                pTask ? releaseStateText(pTask->getReleaseStatus()) : "missing", nFinal, m_nTerminals, nRetried,
+                nAbandonedFailed);
+}
+
+EExit CBench::run()
 {
     for (int i = 0; i < m_nTerminals; ++i) {
         if (!bringOnline(i)) {
             std::fprintf(stderr, "terminal %d did not come online\n", i);
-            return false;
+            return Unfinished;
         }
     }
     std::printf("%d terminals online\n", m_nTerminals);
     const unsigned nSchedule = storeSchedule();
     if (nSchedule == 0) {
         std::fprintf(stderr, "cannot store the schedule\n");
-        return false;
+        return Unfinished;
     }
     QCoreApplication::processEvents();
 
@@ -358,22 +474,31 @@ bool CBench::run()
     if (nTask < 0) {
         std::fprintf(stderr, "the release did not start: %s\n",
                      qPrintable(Loomkit::CTestSeams::Instance()->toasts().join(QLatin1Char('\n'))));
-        return false;
+        return Unfinished;
     }
     const qint64 nQueuedMs = clock.elapsed();
     int nSucceeded = 0;
     const bool bFinal = waitUntil([&] { return everyTerminalFinal(nTask, nSucceeded); });
     const qint64 nTotalMs = clock.elapsed();
+    QCoreApplication::processEvents(); // the last records of the upload pool
     uint32_t nAttempts = 0;
+    int nFetches = 0;
+    int nPartly = 0;
     std::map<std::string, int> mapErrors; // why the terminals' fetches ended incomplete
     for (const auto& pTerminal : m_terminals) {
         nAttempts += pTerminal->publisher().attempts();
-        for (const termsim::SFetchRecord& fetch : pTerminal->publisher().fetches())
-            if (!fetch.result.bComplete)
-                ++mapErrors[fetch.result.strError];
+        for (const termsim::SFetchEnd& fetch : pTerminal->publisher().fetchEnds()) {
+            ++nFetches;
+            if (!fetch.bComplete) {
+                ++mapErrors[fetch.strError];
+                nPartly += fetch.nFiles > 0 ? 1 : 0;
+            }
+        }
     }
     for (const auto& error : mapErrors)
         std::printf("fetch incomplete (%d terminals): %s\n", error.second, error.first.c_str());
+    std::printf("terminal fetches: %d ended, %d of them incomplete after part of the package\n", nFetches, nPartly);
+    reportTerminalEnds(nTask);
     const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
     std::printf("release: %d terminals, commands queued after %.2f s, %s after %.2f s, task state %d, "
                 "%d published, peak %d transfers at once, %u publish connections tried, longest GUI stall %lld ms, "
@@ -382,7 +507,9 @@ bool CBench::run()
                 pTask ? pTask->getReleaseStatus() : -1, nSucceeded, transfers.peak(), nAttempts, stalls.worstMs(),
                 qPrintable(peakMemory()));
     std::fflush(stdout);
-    return bFinal && nSucceeded == m_nTerminals;
+    if (!bFinal)
+        return Unfinished;
+    return nSucceeded == m_nTerminals ? AllPublished : FinalNotAllPublished;
 }
 
 void CBench::stop()
@@ -423,9 +550,6 @@ void logTo(const QString& strFile)
     config.close();
     if (!Keel::CLog::InitLog(strConfig.toStdString()))
         std::fprintf(stderr, "cannot log to %s\n", qPrintable(strFile));
-    // The publish server's own errors go to log files beside it.
-    const QByteArray folder = QFileInfo(strFile).absolutePath().toLocal8Bit();
-    NET_UIPS_SetLogToFile(1, folder.constData(), 0);
 }
 
 } // namespace
@@ -438,12 +562,16 @@ int main(int argc, char* argv[])
     const int nTerminals = std::min(benchkit::intOption(args, QStringLiteral("--terminals"), 200), 254 * 254);
     const int nMegabytes = benchkit::intOption(args, QStringLiteral("--megabytes"), 20);
     benchkit::raiseOpenFileLimit(4 * nTerminals + 200); // links of both sides and the fetches
+    const int nLimitSeconds = benchkit::intOption(args, QStringLiteral("--limit"), 900);
     const int iLog = args.indexOf(QStringLiteral("--log"));
-    if (iLog >= 0 && iLog + 1 < args.size())
+    QString strServerLogFolder; // the publish server's log files go beside the client's
+    if (iLog >= 0 && iLog + 1 < args.size()) {
         logTo(args.at(iLog + 1));
-    CBench bench(nTerminals, nMegabytes);
-    const bool bDone = bench.start() && bench.run();
+        strServerLogFolder = QFileInfo(args.at(iLog + 1)).absolutePath();
+    }
+    CBench bench(nTerminals, nMegabytes, nLimitSeconds, strServerLogFolder);
+    const EExit eExit = bench.start() ? bench.run() : Unfinished;
     bench.stop();
     Keel::CLog::UninitLog();
-    return bDone ? 0 : 1;
+    return eExit;
 }

@@ -443,19 +443,30 @@ bool CInfoPublishSession::StepStream(int iIndex)
             return false;
         }
         const uint32_t dwCmd = ReadWord(s.strPending.data() + 12);
-        if (dwCmd == kCmdPublish) {
-            CORE_LOG_INF("[%d]ProcessRecvData,INFO_PUBLISH_PACKAGE_REQUEST in", iIndex);
-            s.ePhase = EStreamPhase::PublishRequest;
-        } else if (dwCmd == kCmdScreenshot) {
-            s.ePhase = EStreamPhase::ShotRequest;
-        } else if (dwCmd == kCmdAccepted) {
-            s.ePhase = EStreamPhase::Discard;
-        } else {
+        if (dwCmd != kCmdPublish && dwCmd != kCmdScreenshot && dwCmd != kCmdAccepted) {
             CORE_LOG_ERR("[%d]ProcessRecvData, error command = %x!", iIndex, dwCmd);
             s.ePhase = EStreamPhase::Discard;
             return true;
         }
-        s.dwCommand = dwCmd;
+        {
+            // The command is taken under the slot lock, so a connection is
+            // either cut for its silence or served, never both: a command that
+            // arrived just before the cut would start a publish on the shut-down
+            // socket, a failed link for a terminal that only sees a refusal and
+            // tries again.
+            std::lock_guard<std::mutex> lock(m_slotLock);
+            if (s.bCutSilent) {
+                s.ePhase = EStreamPhase::Discard;
+                return true;
+            }
+            s.dwCommand = dwCmd;
+        }
+        if (dwCmd == kCmdPublish) {
+            CORE_LOG_INF("[%d]ProcessRecvData,INFO_PUBLISH_PACKAGE_REQUEST in", iIndex);
+            s.ePhase = EStreamPhase::PublishRequest;
+        } else {
+            s.ePhase = dwCmd == kCmdScreenshot ? EStreamPhase::ShotRequest : EStreamPhase::Discard;
+        }
         return true;
     }
     case EStreamPhase::PublishRequest:

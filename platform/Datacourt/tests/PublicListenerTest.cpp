@@ -351,7 +351,14 @@ TEST_F(PublicListenerTest, TerminalStatusesAndCutLinksEndInTheirTypes)
         ASSERT_TRUE(pDevice->doScheduleRelease(release(nSchedule, nHost)));
         ASSERT_TRUE(waitFinal(strId));
         EXPECT_EQ(c.types.count(recordsOf(strId).back().type), 1u) << recordsOf(strId).back().type;
-        EXPECT_FALSE(m_terminals.back()->publisher().fetches().empty());
+        const std::vector<termsim::SFetchRecord> fetches = m_terminals.back()->publisher().fetches();
+        const std::vector<termsim::SFetchEnd> ends = m_terminals.back()->publisher().fetchEnds();
+        ASSERT_FALSE(fetches.empty());
+        ASSERT_EQ(ends.size(), fetches.size());
+        EXPECT_FALSE(ends.back().bComplete);
+        EXPECT_EQ(ends.back().strError, fetches.back().result.strError);
+        EXPECT_EQ(ends.back().nFiles, fetches.back().result.files.size());
+        EXPECT_EQ(ends.back().nAttempts, fetches.back().result.nAttempts);
     }
 }
 

@@ -330,6 +330,16 @@ std::vector<SFetchRecord> CPublishAgent::fetches()
     return m_vecFetches;
 }
 
+std::vector<SFetchEnd> CPublishAgent::fetchEnds()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<SFetchEnd> ends;
+    for (const SFetchRecord& fetch : m_vecFetches)
+        ends.push_back(SFetchEnd{fetch.result.bComplete, fetch.result.strError, fetch.result.nAttempts,
+                                 fetch.result.files.size()});
+    return ends;
+}
+
 size_t CPublishAgent::screenshotsSent()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -37,6 +37,16 @@ struct SFetchRecord
     uplinqwire::SFetchResult result;
 };
 
+// How a fetch ended, without the files (a bench of hundreds of terminals
+// would copy gigabytes to count them).
+struct SFetchEnd
+{
+    bool bComplete = false;
+    std::string strError;
+    int nAttempts = 0;
+    size_t nFiles = 0; // received before the end
+};
+
 class CPublishAgent
 {
 public:
@@ -67,6 +77,7 @@ public:
     void setUpgradeStatus(uint32_t nStatus);
 
     std::vector<SFetchRecord> fetches();
+    std::vector<SFetchEnd> fetchEnds();
     size_t screenshotsSent();
     // The upgrade packages fetched whole, in order.
     std::vector<std::vector<uint8_t>> upgrades();

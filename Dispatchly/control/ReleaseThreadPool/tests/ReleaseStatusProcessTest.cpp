@@ -126,6 +126,60 @@ TEST_F(ReleaseStatusProcessTest, ARecordChangesOnlyTheTaskOfItsOwnRelease)
     EXPECT_EQ((std::set<int>{3, 4, 6}), m_setRemoved);
 }
 
+// A terminal whose link broke before the first answer tries again with the
+// same command: the old link (4) ends failed after the new one (5) began,
+// and the new one then succeeds. The terminal ends published, also when the
+// old link's failure had ended the task; a success of another command, or a
+// terminal the operator cancelled, stays as it is.
+TEST_F(ReleaseStatusProcessTest, TheRetrysSuccessReplacesTheAbandonedLinksFailure)
+{
+    struct SCase
+    {
+        const char* pName;
+        int nOther;              // terminal 11
+        unsigned nRetrySequence; // the command sent was 500
+        int nCancelledBefore;    // 1: the operator cancels terminal 10 before the retry ends
+        int nAfterFailure;       // task, after the old link's failure
+        int nTerminal;           // terminal 10 at the end
+        int nTask;               // task at the end
+    };
+    const SCase cases[] = {
+        {"other terminal releasing", Releasing, 500, 0, Releasing, Success, Releasing},
+        {"other terminal published", Success, 500, 0, Failed, Success, Success},
+        {"other terminal failed", Failed, 500, 0, Failed, Success, Failed},
+        {"another command's success", Success, 501, 0, Failed, Failed, Failed},
+        {"cancelled by the operator", Success, 500, 1, Failed, Canceled, Canceled},
+    };
+    int nSource = 300;
+    for (const SCase& c : cases) {
+        auto pTask = releasingTask(c.pName, Releasing, c.nOther, ++nSource);
+        pTask->setDeviceSequence(10, 500);
+        m_setRemoved.clear();
+        ReleaseStatusProcess::updateReleaseStatus(record(101, 4, nSource, 500), 10, remover());
+        ReleaseStatusProcess::updateReleaseStatus(record(101, 5, nSource, 500), 10, remover());
+        ReleaseStatusProcess::updateReleaseStatus(record(102, 4, nSource, 500), 10, remover());
+        EXPECT_EQ(Failed, terminalState(pTask, 10)) << c.pName;
+        EXPECT_EQ(c.nAfterFailure, pTask->getReleaseStatus()) << c.pName;
+        if (c.nCancelledBefore)
+            pTask->setDeviceReleaseStatus(10, Canceled);
+        ReleaseStatusProcess::updateReleaseStatus(record(100, 5, nSource, c.nRetrySequence), 10, remover());
+        // A late record of the old link changes nothing any more.
+        ReleaseStatusProcess::updateReleaseStatus(record(102, 4, nSource, 500), 10, remover());
+        EXPECT_EQ(c.nTerminal, terminalState(pTask, 10)) << c.pName;
+        EXPECT_EQ(c.nOther, terminalState(pTask, 11)) << c.pName;
+        EXPECT_EQ(c.nTask, pTask->getReleaseStatus()) << c.pName;
+        EXPECT_EQ(std::to_string(c.nTerminal),
+                  column("SELECT ReleaseStatus FROM ReleaseDevice WHERE TaskID = " +
+                         std::to_string(pTask->getTaskId()) + " AND DeviceID = 10")
+                      .front())
+            << c.pName;
+        EXPECT_EQ(
+            std::to_string(c.nTask),
+            column("SELECT ReleaseStatus FROM ReleaseTask WHERE ID = " + std::to_string(pTask->getTaskId())).front())
+            << c.pName;
+    }
+}
+
 TEST_F(ReleaseStatusProcessTest, ARecordThatChangesNothingWritesAndPostsNothing)
 {
     auto pTask = releasingTask("quiet", Releasing, Releasing);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
@@ -476,6 +477,64 @@ TEST_F(InfoPublishEdgeTest, EmptyConnectionsNeverShutATerminalOut)
     }
     for (auto &fd : fds) {
         close(fd.fd);
+    }
+}
+
+// The oldest empty connection is cut to make room for a terminal, and its
+// publish request, read just before the cut, reaches its receive handling
+// only afterwards: it starts nothing. Its terminal sees the link closed
+// before any answer, a refusal it tries again, and the host is not asked for
+// a package on the shut-down link (a failed link reported for a terminal
+// whose retry then succeeds). The terminal that came is served.
+TEST_F(InfoPublishEdgeTest, ACommandArrivingAsItsConnectionIsCutStartsNothing)
+{
+    const int iPort = Listen();
+    auto pSession = CInfoPublishMgr::Instance().Get(m_iHandle);
+    pSession->SetFirstCommandWait(600000); // only a full table ends one
+    // The oldest connection; the test delivers its receive events itself.
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    SERVER_LINK_DATA data{};
+    data.dwEvent = SERVER_LINK_EVENT_CONNECT;
+    data.iPreviewHandle = -1;
+    data.iIndex = 4095; // the server link's last connection number, not reached by the connections below
+    data.iSocket = pair[0];
+    std::snprintf(data.szPeerAddr, sizeof(data.szPeerAddr), "127.0.5.1");
+    ASSERT_EQ(pSession->ProcessRecvData(&data), 1);
+    std::vector<int> vecEmpty;
+    for (int i = 0; i < 127; ++i) {
+        const std::string strSource = "127.0.4." + std::to_string(1 + i / 16);
+        vecEmpty.push_back(nettest::ConnectLoopback(iPort, strSource.c_str()));
+        ASSERT_GE(vecEmpty.back(), 0) << i;
+    }
+    ASSERT_TRUE(WaitAllSlotsTaken(m_iHandle));
+
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    EXPECT_TRUE(ClosedAtOnce(pair[1])); // cut, nothing sent
+    const std::string strRequest = PublishRequest(1);
+    data.dwEvent = SERVER_LINK_EVENT_DATA;
+    data.pData = strRequest.data();
+    data.dwLength = static_cast<uint32_t>(strRequest.size());
+    data.dwStatus = 0;
+    EXPECT_EQ(pSession->ProcessRecvData(&data), 1);
+    data.pData = nullptr;
+    data.dwLength = 0;
+    data.dwStatus = 73; // then the receive side sees the end
+    EXPECT_EQ(pSession->ProcessRecvData(&data), 1);
+    m_host.waiter.Update([&] { EXPECT_TRUE(m_host.vecPublishIndexes.empty()); });
+    char c = 0;
+    EXPECT_EQ(recv(pair[1], &c, 1, MSG_DONTWAIT), 0);
+
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    const std::vector<SStep> steps = {{ScreenshotRequest(3) + "abc", strStatus + WordLE(1) + strStatus}};
+    EXPECT_EQ(RunScript(iSock, steps, EWriteMode::Whole), Expected(steps));
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecShots.size() == 1; }));
+    close(iSock);
+    close(pair[0]);
+    close(pair[1]);
+    for (int iEmpty : vecEmpty) {
+        close(iEmpty);
     }
 }
 
