@@ -392,10 +392,13 @@ bool FillFolder(const std::string &strFolder, size_t uFiles, const std::string &
 double StartServerWithFiles(const std::string &strFolder, size_t uFiles, const std::string &strBody,
                             SServerProcess &server)
 {
+    const auto fill = std::chrono::steady_clock::now();
     if (!StartServerProcess(strFolder, server) || !FillByUploads(server.strUrl, uFiles, strBody)) {
         std::fprintf(stderr, "the stored files could not be uploaded to %s\n", strFolder.c_str());
         return -1;
     }
+    std::printf("%zu stored files uploaded on 4 connections in %.1f s\n", uFiles,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - fill).count());
     StopServerProcess(server);
     sync();
     const auto start = std::chrono::steady_clock::now();
