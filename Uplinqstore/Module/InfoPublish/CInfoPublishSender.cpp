@@ -26,10 +26,6 @@ constexpr uint32_t kKindEnd = 5;
 constexpr uint32_t kKindMaterialsFollow = 6;
 // Answers are 8 or 32 bytes; a material list comes in several reads.
 constexpr size_t kAnswerRead = 4096;
-// A terminal on a fast link answers within microseconds: the sender tries
-// the socket this long before it sleeps, so such an answer costs it no
-// wake-up (on a busy machine a wake-up waits for a free core).
-constexpr auto kAnswerWatch = std::chrono::microseconds(50);
 
 bool IsDocument(uint32_t dwKind)
 {
@@ -183,8 +179,14 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     const auto tStart = std::chrono::steady_clock::now();
     const auto tEnd = tStart + std::chrono::milliseconds(m_dwStepWaitMs.load());
+    // A terminal on a fast link answers within microseconds: the sender then
+    // tries the socket for the watch's window before it sleeps, so such an
+    // answer costs it no wake-up (on a busy machine a wake-up waits for a
+    // free core), as long as such watches pay.
+    const bool bWatch = s.watch.Watch();
     for (;;) {
         if (s.signals.TakeStep()) {
+            s.watch.Arrived(std::chrono::steady_clock::now() - tStart, bWatch);
             return true;
         }
         if (s.signals.IsExit()) {
@@ -203,7 +205,7 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
         }
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             const auto tNow = std::chrono::steady_clock::now();
-            if (tNow - tStart < kAnswerWatch) {
+            if (bWatch && tNow - tStart < CAnswerWatch::kWindow) {
                 continue;
             }
             const auto tLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow);

@@ -295,6 +295,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
     s.signals.Reset();
     s.answers.Reset();
+    s.watch.Reset();
     s.ePhase = EStreamPhase::Command;
     s.strPending.clear();
     s.shot.Close();

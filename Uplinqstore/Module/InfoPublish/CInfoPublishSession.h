@@ -25,6 +25,7 @@
 #include <Uplinqstore/UplinqInfoPublish.h>
 
 #include "Module/InfoPublish/CAnswerOrder.h"
+#include "Module/InfoPublish/CAnswerWatch.h"
 #include "Module/InfoPublish/CShotFile.h"
 
 namespace Uplinqstore {
@@ -90,6 +91,8 @@ struct SInfoPublishSlot
     char szPeer[128] = {};
     CSlotSignals signals;
     CAnswerOrder answers;
+    // The sender's: whether it watches for the next answer before it sleeps.
+    CAnswerWatch watch;
     // Receive-thread only.
     EStreamPhase ePhase = EStreamPhase::Command;
     std::string strPending;

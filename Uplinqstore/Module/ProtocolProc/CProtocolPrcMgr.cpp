@@ -7,6 +7,7 @@
 #include "Module/Business/CBusinessProc.h"
 #include "Module/Business/CSSGlobalCtrl.h"
 #include "Module/Business/UssCommon.h"
+#include "Module/ProtocolProc/CMultipartUploadReceiver.h"
 #include "Module/ProtocolProc/CVrbUploadReceiver.h"
 #include "Module/ProtocolProc/CProtocolProcCloud.h"
 #include "Module/ProtocolProc/CProtocolProcDownload.h"
@@ -49,6 +50,26 @@ void MarkQuick(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo)
         0) {
         USS_LOG_ERR("CProtocolPrcMgr::OnHeaders the request cannot be marked quick, error %u",
                     NET_UTILS_GetLastError());
+    }
+}
+
+// Tomcat and KMS parts go into their upload files as they arrive (their
+// handlers still ask the host, so they are not quick). A request that is not
+// multipart keeps no receiver and is refused by its handler as before.
+void TakePartsAsTheyArrive(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo)
+{
+    auto *pReceiver = new (std::nothrow) CMultipartUploadReceiver(CFileFolder(CSSGlobalCtrl::Instance().FileFolder()));
+    if (pReceiver == nullptr) {
+        return;
+    }
+    const NET_HTTPSERVER_PART_RECEIVER receiver{&CMultipartUploadReceiver::OnPart, pReceiver};
+    if (NET_HTTPSERVER_SetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_PART_RECEIVER, nullptr, 0, &receiver,
+                                  sizeof(receiver)) == 0) {
+        if (NET_UTILS_GetLastError() != NET_UTILS_ERR_STATE) {
+            USS_LOG_ERR("CProtocolPrcMgr::OnHeaders the parts cannot be taken as they arrive, error %u",
+                        NET_UTILS_GetLastError());
+        }
+        delete pReceiver;
     }
 }
 
@@ -126,7 +147,15 @@ void CProtocolPrcMgr::OnHeaders(NET_HTTPSERVER_CONNECTION hConnection, uint32_t 
         MarkQuick(hConnection, dwRequestNo);
         return;
     }
-    if (pInfo->byMethod != NET_HTTP_METHOD_POST || !Starts(pInfo->szUrl, "/sdk.post")) {
+    if (pInfo->byMethod != NET_HTTP_METHOD_POST) {
+        return;
+    }
+    if (Starts(pInfo->szUrl, "/service/upload_pic.php") ||
+        Starts(pInfo->szUrl, "/kms/services/rest/uploadService/httpFileUpload")) {
+        TakePartsAsTheyArrive(hConnection, dwRequestNo);
+        return;
+    }
+    if (!Starts(pInfo->szUrl, "/sdk.post")) {
         return;
     }
     auto *pReceiver = new (std::nothrow) CVrbUploadReceiver(CFileFolder(CSSGlobalCtrl::Instance().FileFolder()));

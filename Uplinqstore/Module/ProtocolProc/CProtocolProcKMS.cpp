@@ -7,6 +7,7 @@
 #include <Uplinqstore/NetUssInterface.h>
 #include "Module/Business/CBusinessProc.h"
 #include "Module/Business/UssCommon.h"
+#include "Module/ProtocolProc/CMultipartUploadReceiver.h"
 #include "Module/SSListen/CSSListenBase.h"
 
 namespace NETUplinq {
@@ -84,8 +85,11 @@ int CProtocolProcKMS::Proc_GetToken(const SRequestContext &ctx)
 // Uploads need a valid token: a url without one is refused like a wrong one.
 int CProtocolProcKMS::Proc_UploadFile(const SRequestContext &ctx)
 {
+    CMultipartUploadReceiver *pReceiver = CMultipartUploadReceiver::Of(ctx);
     std::vector<NET_HTTPSERVER_MIME_UNIT> vecUnits;
-    if (!GetMimeData(ctx, vecUnits) || vecUnits.size() != 1) {
+    const size_t uParts =
+        pReceiver != nullptr ? pReceiver->Parts().size() : (GetMimeData(ctx, vecUnits) ? vecUnits.size() : 0);
+    if (uParts != 1) {
         SetError(ctx, "CProtocolProcKMS::Proc_UploadFile GetMimeData fail");
         return 0;
     }
@@ -103,11 +107,14 @@ int CProtocolProcKMS::Proc_UploadFile(const SRequestContext &ctx)
         return 1;
     }
     char szUrl[NET_USS_URL_SIZE] = {0};
-    const NET_HTTPSERVER_MIME_UNIT &unit = vecUnits.front();
     // The index keeps who uploaded the file: the account the token was issued to.
     CBusinessProc business(ctx.lListenHandle, CBusinessProc::MODE_KMS);
     business.SetUploader(strOwner);
-    if (!business.SaveFile(unit.szFileName, unit.pData, unit.dwDataLength, szUrl, 1)) {
+    const bool bSaved = pReceiver != nullptr ? business.SaveUpload(pReceiver->Parts().front().strFileName.c_str(),
+                                                                   *pReceiver->Parts().front().pUpload, szUrl, 1)
+                                             : business.SaveFile(vecUnits.front().szFileName, vecUnits.front().pData,
+                                                                 vecUnits.front().dwDataLength, szUrl, 1);
+    if (!bSaved) {
         SetAnswer(ctx, 200, "{\"ret\":1,\"msg\":\"文件保存失败!\"}");
         return 1;
     }

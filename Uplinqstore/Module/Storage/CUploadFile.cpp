@@ -20,12 +20,29 @@ CUploadFile::~CUploadFile()
     Discard();
 }
 
+bool CUploadFile::OpenFolders(bool bCreate)
+{
+    m_iFolder = m_folder.OpenFolder(bCreate);
+    m_iUploads = m_iFolder >= 0 ? m_folder.OpenUploads(m_iFolder) : -1;
+    return m_iUploads >= 0;
+}
+
+void CUploadFile::CloseFolders()
+{
+    if (m_iUploads >= 0) {
+        close(m_iUploads);
+        m_iUploads = -1;
+    }
+    if (m_iFolder >= 0) {
+        close(m_iFolder);
+        m_iFolder = -1;
+    }
+}
+
 bool CUploadFile::Create()
 {
     char szId[kFileIdLength + 1] = {0};
-    m_iFolder = m_folder.OpenFolder(true);
-    m_iUploads = m_iFolder >= 0 ? m_folder.OpenUploads(m_iFolder) : -1;
-    if (m_iUploads < 0 || !MakeFileId(szId)) {
+    if (!OpenFolders(true) || !MakeFileId(szId)) {
         m_bFailed = true;
         return false;
     }
@@ -59,9 +76,29 @@ bool CUploadFile::Write(const char *pData, size_t uSize)
     return Good();
 }
 
+bool CUploadFile::Park()
+{
+    if (m_bParked) {
+        return Good();
+    }
+    if (m_iFile >= 0 && close(m_iFile) != 0 && !m_bFailed) {
+        USS_LOG_ERR("writing the upload file %s failed: %s", m_strTempName.c_str(), std::strerror(errno));
+        m_bFailed = true;
+    }
+    m_iFile = -1;
+    CloseFolders();
+    m_bParked = true;
+    return Good();
+}
+
 bool CUploadFile::Keep(const std::string &strName)
 {
-    if (!Good() || close(m_iFile) != 0) {
+    if (m_bParked) {
+        if (m_bFailed || !OpenFolders(false)) {
+            m_bFailed = true;
+            return false;
+        }
+    } else if (!Good() || close(m_iFile) != 0) {
         m_iFile = -1;
         m_bFailed = true;
         return false;
@@ -73,6 +110,7 @@ bool CUploadFile::Keep(const std::string &strName)
         return false;
     }
     m_strTempName.clear();
+    CloseFolders();
     return true;
 }
 
@@ -82,18 +120,12 @@ void CUploadFile::Discard()
         close(m_iFile);
         m_iFile = -1;
     }
-    if (!m_strTempName.empty()) {
+    // A parked upload opens its folders again to go (a start removes what is left).
+    if (!m_strTempName.empty() && (m_iUploads >= 0 || (m_bParked && OpenFolders(false)))) {
         unlinkat(m_iUploads, m_strTempName.c_str(), 0);
-        m_strTempName.clear();
     }
-    if (m_iUploads >= 0) {
-        close(m_iUploads);
-        m_iUploads = -1;
-    }
-    if (m_iFolder >= 0) {
-        close(m_iFolder);
-        m_iFolder = -1;
-    }
+    m_strTempName.clear();
+    CloseFolders();
 }
 
 } // namespace NETUplinq

@@ -26,7 +26,11 @@ public:
     bool Create();
     // Appends; false (logged) after any write failure, which sticks.
     bool Write(const char *pData, size_t uSize);
-    bool Good() const { return m_iFile >= 0 && !m_bFailed; }
+    // Ends the writing and lets go of every descriptor, so that the many
+    // uploads of one request hold none; Keep and Discard open the folders
+    // again. False (logged) when the file could not be written whole.
+    bool Park();
+    bool Good() const { return (m_iFile >= 0 || m_bParked) && !m_bFailed; }
     uint64_t Size() const { return m_qwSize; }
     const CFileFolder &Folder() const { return m_folder; }
 
@@ -35,6 +39,9 @@ public:
     void Discard();
 
 private:
+    bool OpenFolders(bool bCreate);
+    void CloseFolders();
+
     const CFileFolder m_folder;
     int m_iFolder = -1;
     int m_iUploads = -1;
@@ -42,6 +49,7 @@ private:
     std::string m_strTempName;
     uint64_t m_qwSize = 0;
     bool m_bFailed = false;
+    bool m_bParked = false;
 };
 
 } // namespace NETUplinq

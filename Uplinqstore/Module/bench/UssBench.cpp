@@ -1,29 +1,34 @@
 // Loopback benchmark: the storage server against nginx with the same files.
-// Downloads a 100 MB stored file and uploads 100 MB and 10 KB files (VRB
-// dialect on our side, the server keeping the files in its own folder; WebDAV
-// PUT on nginx), prints the times (of the 100 MB transfers the median of nine
-// rounds, as one takes only about 0.1 s), rates and ratios; the 10 KB uploads go
-// to three servers whose indexes hold 0, 50,000 and 200,000 rows. Every server,
-// ours as nginx, runs in a process of its own, and their rounds take turns. A
-// separate server process takes a 1 GB upload and reports its peak resident
-// memory. nginx runs with its own configuration in a temporary folder; without
-// nginx only our numbers are printed. Any failed request makes the run fail.
+// Downloads a 100 MB stored file and uploads 100 MB files (VRB dialect on our
+// side, the server keeping the files in its own folder; WebDAV PUT on nginx)
+// with libcurl, the median of nine rounds each. The 10 KB uploads are made by
+// one C client for both servers, wrk (one connection per request, then 16
+// keep-alive connections), against a server starting empty and one holding N
+// stored files that real uploads put there (random ids, real files; nginx's
+// folder gets N files of the same size). It prints the time a fresh server
+// takes from its start to listening with those N files, and the peak
+// resident memory of a separate server process taking a 1 GB VRB upload and
+// a 1 GB Tomcat (multipart) upload. Every server, ours as nginx, runs in a
+// process of its own, and their rounds take turns. nginx runs with its own
+// configuration in a temporary folder; without nginx only our numbers are
+// printed, without wrk no 10 KB figures. Any failed request fails the run.
 //
-//   uss_bench [nginx binary (default: nginx on PATH)] [rounds of the 10 KB upload (default 200)]
+//   uss_bench [nginx binary (default: nginx on PATH)] [stored files N (default 200000)] [seconds per wrk run (default 3)]
 //   uss_bench --start <stored files>   (the time from a start to listening)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
@@ -316,136 +321,133 @@ void StopServerProcess(SServerProcess &server)
     server = SServerProcess{};
 }
 
-// Writes uFiles stored files of 1 KB into <folder>/files with an index row
-// naming each (the server stopped), as uploads would have left them.
-bool FillStoredFiles(const std::string &strFolder, size_t uFiles)
+// Uploads uFiles files to a running server as terminals would (VRB, each
+// stored under a random id the server draws), on a few keep-alive
+// connections at once; false when any upload failed.
+bool FillByUploads(const std::string &strUrl, size_t uFiles, const std::string &strBody)
 {
-    sqlite3 *pDb = nullptr;
-    const std::string strDb = strFolder + "/PictrueStorageServer.db";
-    if (sqlite3_open(strDb.c_str(), &pDb) != SQLITE_OK) {
-        return false;
+    constexpr int kConnections = 4;
+    std::atomic<size_t> uNext{0};
+    std::atomic<bool> bGood{true};
+    std::vector<std::thread> vecThreads;
+    for (int i = 0; i < kConnections; ++i) {
+        vecThreads.emplace_back([&] {
+            CURL *pCurl = curl_easy_init();
+            curl_slist *pHeaders = curl_slist_append(nullptr, "Expect:");
+            std::string strAnswer;
+            const std::string strTarget = strUrl + "/sdk.post";
+            curl_easy_setopt(pCurl, CURLOPT_URL, strTarget.c_str());
+            curl_easy_setopt(pCurl, CURLOPT_NOPROXY, "*");
+            curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
+            curl_easy_setopt(pCurl, CURLOPT_POSTFIELDS, strBody.data());
+            curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(strBody.size()));
+            curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &Keep);
+            curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, &strAnswer);
+            while (bGood && uNext++ < uFiles) {
+                strAnswer.clear();
+                long lStatus = 0;
+                const CURLcode eCode = curl_easy_perform(pCurl);
+                curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &lStatus);
+                if (eCode != CURLE_OK || lStatus != 200 || strAnswer.empty() || strAnswer == "fail") {
+                    std::fprintf(stderr, "a filling upload failed: %s, status %ld\n", curl_easy_strerror(eCode),
+                                 lStatus);
+                    bGood = false;
+                }
+            }
+            curl_slist_free_all(pHeaders);
+            curl_easy_cleanup(pCurl);
+        });
     }
-    sqlite3_exec(pDb, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt *pInsert = nullptr;
-    sqlite3_prepare_v2(pDb, "insert into picture_path_uri(FILE_PATH,URI,URI_SHA256,IS_TOKEN) values(?1,?2,?3,0)", -1,
-                       &pInsert, nullptr);
-    const std::string strBytes(1024, 's');
-    std::string strEncodedFolder;
-    for (char c : strFolder + "/files/") {
-        strEncodedFolder += c == '/' ? std::string("%2F") : std::string(1, c);
+    for (std::thread &thread : vecThreads) {
+        thread.join();
     }
-    bool bGood = pInsert != nullptr;
-    for (size_t i = 0; bGood && i < uFiles; ++i) {
-        char szName[64];
-        std::snprintf(szName, sizeof(szName), "%032zXs.jpg", i);
-        const int iFd = open((strFolder + "/files/" + szName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        bGood = iFd >= 0 && write(iFd, strBytes.data(), strBytes.size()) == static_cast<ssize_t>(strBytes.size());
-        if (iFd >= 0) {
-            close(iFd);
-        }
-        char szKey[65];
-        std::snprintf(szKey, sizeof(szKey), "%064zx", i);
-        const std::string strPath = strEncodedFolder + szName;
-        const std::string strUri = std::string("/") + szName;
-        sqlite3_bind_text(pInsert, 1, strPath.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(pInsert, 2, strUri.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(pInsert, 3, szKey, -1, SQLITE_TRANSIENT);
-        bGood = bGood && sqlite3_step(pInsert) == SQLITE_DONE;
-        sqlite3_reset(pInsert);
-    }
-    sqlite3_finalize(pInsert);
-    bGood = sqlite3_exec(pDb, "commit", nullptr, nullptr, nullptr) == SQLITE_OK && bGood;
-    sqlite3_close(pDb);
     return bGood;
 }
 
+// Writes uFiles files of the bytes under random names into a folder of
+// nginx's, as its PUTs would have left them.
+bool FillFolder(const std::string &strFolder, size_t uFiles, const std::string &strBytes)
+{
+    std::mt19937_64 random(std::random_device{}());
+    for (size_t i = 0; i < uFiles; ++i) {
+        char szName[64];
+        std::snprintf(szName, sizeof(szName), "/%016llX%016llX.bin", static_cast<unsigned long long>(random()),
+                      static_cast<unsigned long long>(random()));
+        const int iFd = open((strFolder + szName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool bWritten =
+            iFd >= 0 && write(iFd, strBytes.data(), strBytes.size()) == static_cast<ssize_t>(strBytes.size());
+        if (iFd >= 0) {
+            close(iFd);
+        }
+        if (!bWritten) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A server holding uFiles stored files that uploads put there: started,
+// filled, stopped and started again; answers the seconds of that last start
+// (from the start of the fresh process to listening), or -1.
+double StartServerWithFiles(const std::string &strFolder, size_t uFiles, const std::string &strBody,
+                            SServerProcess &server)
+{
+    const auto fill = std::chrono::steady_clock::now();
+    if (!StartServerProcess(strFolder, server) || !FillByUploads(server.strUrl, uFiles, strBody)) {
+        std::fprintf(stderr, "the stored files could not be uploaded to %s\n", strFolder.c_str());
+        return -1;
+    }
+    std::printf("%zu stored files uploaded on 4 connections in %.1f s\n", uFiles,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - fill).count());
+    StopServerProcess(server);
+    sync();
+    const auto start = std::chrono::steady_clock::now();
+    if (!StartServerProcess(strFolder, server)) {
+        return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The time a fresh server process takes from its start to listening when
-// the folder holds uFiles stored files, each named by an index row.
+// the folder holds uFiles stored files of 10 KB that uploads put there.
 int MeasureStart(size_t uFiles)
 {
     const std::string strFolder = g_strFolder + "/start";
     SServerProcess server;
-    if (mkdir(strFolder.c_str(), 0700) != 0 || !StartServerProcess(strFolder, server)) {
+    if (mkdir(strFolder.c_str(), 0700) != 0) {
         return 1;
     }
+    PinTo(kClientCpu);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const double dSeconds =
+        StartServerWithFiles(strFolder, uFiles, "filename=stored.jpg&code=1\r\n" + std::string(10240, 's'), server);
     StopServerProcess(server);
-    if (!FillStoredFiles(strFolder, uFiles)) {
-        std::fprintf(stderr, "the stored files could not be made in %s\n", strFolder.c_str());
+    curl_global_cleanup();
+    if (dSeconds < 0) {
         return 1;
     }
-    sync();
-    const auto start = std::chrono::steady_clock::now();
-    if (!StartServerProcess(strFolder, server)) {
-        return 1;
-    }
-    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    StopServerProcess(server);
     std::printf("start with %zu stored files: %.3f s to listening\n", uFiles, dSeconds);
     return 0;
 }
 
-// Adds rows to the index file (the server stopped) until it holds uRows.
-bool FillIndex(const std::string &strFolder, size_t uRows)
+// Sends the generated bytes of a 1 GB multipart part.
+size_t ReadGenerated(char *pBuffer, size_t uSize, size_t uCount, void *pUser)
 {
-    sqlite3 *pDb = nullptr;
-    const std::string strDb = strFolder + "/PictrueStorageServer.db";
-    if (sqlite3_open(strDb.c_str(), &pDb) != SQLITE_OK) {
-        return false;
-    }
-    sqlite3_stmt *pCount = nullptr;
-    sqlite3_prepare_v2(pDb, "select count(*) from picture_path_uri", -1, &pCount, nullptr);
-    size_t uHave = sqlite3_step(pCount) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(pCount, 0)) : 0;
-    sqlite3_finalize(pCount);
-    sqlite3_exec(pDb, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt *pInsert = nullptr;
-    sqlite3_prepare_v2(pDb, "insert into picture_path_uri(FILE_PATH,URI,URI_SHA256,IS_TOKEN) values(?1,?2,?3,0)", -1,
-                       &pInsert, nullptr);
-    bool bGood = pInsert != nullptr;
-    for (; bGood && uHave < uRows; ++uHave) {
-        char szKey[65];
-        std::snprintf(szKey, sizeof(szKey), "%064zx", uHave);
-        const std::string strUri = "/filler" + std::to_string(uHave);
-        sqlite3_bind_text(pInsert, 1, "%2Fnowhere", -1, SQLITE_STATIC);
-        sqlite3_bind_text(pInsert, 2, strUri.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(pInsert, 3, szKey, -1, SQLITE_TRANSIENT);
-        bGood = sqlite3_step(pInsert) == SQLITE_DONE;
-        sqlite3_reset(pInsert);
-    }
-    sqlite3_finalize(pInsert);
-    bGood = sqlite3_exec(pDb, "commit", nullptr, nullptr, nullptr) == SQLITE_OK && bGood;
-    sqlite3_close(pDb);
-    return bGood;
+    return SGeneratedBody::Read(pBuffer, uSize, uCount, pUser);
 }
 
-// A server on a folder whose index holds uRows rows: started once to make the
-// index, filled while stopped, started again.
-bool StartServerWithRows(const std::string &strFolder, size_t uRows, SServerProcess &server)
-{
-    if (uRows > 0) {
-        if (!StartServerProcess(strFolder, server)) {
-            return false;
-        }
-        StopServerProcess(server);
-        if (!FillIndex(strFolder, uRows)) {
-            std::fprintf(stderr, "the index in %s could not be filled\n", strFolder.c_str());
-            return false;
-        }
-    }
-    return StartServerProcess(strFolder, server);
-}
-
-// In a fresh server process: a 1 GB VRB upload; prints its time and the
-// server's peak resident memory.
-void MeasureLargeUpload(const std::string &strFolder)
+// In a fresh server process: a 1 GB upload, VRB or Tomcat (one multipart
+// part); prints its time and the server's peak resident memory.
+void MeasureLargeUpload(const std::string &strFolder, bool bMultipart)
 {
     SServerProcess server;
-    if (!StartServerProcess(strFolder, server)) {
+    if (mkdir(strFolder.c_str(), 0700) != 0 || !StartServerProcess(strFolder, server)) {
         StopServerProcess(server);
         g_bFailed = true;
         return;
     }
     const std::string strLine = "filename=huge.bin&code=1\r\n";
-    SGeneratedBody body{(1ull << 30) + strLine.size()};
+    SGeneratedBody body{(1ull << 30) + (bMultipart ? 0 : strLine.size())};
     // The generated body starts with 'g's, so the first line is sent first by hand.
     struct SPrefixed
     {
@@ -465,17 +467,27 @@ void MeasureLargeUpload(const std::string &strFolder)
             return SGeneratedBody::Read(pBuffer, uSize, uCount, pSelf->pRest);
         }
     } prefixed{strLine, 0, &body};
-    const std::string strUrl = server.strUrl + "/sdk.post";
+    const std::string strUrl = server.strUrl + (bMultipart ? "/service/upload_pic.php" : "/sdk.post");
     CURL *pCurl = curl_easy_init();
     std::string strAnswer;
     curl_slist *pHeaders = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(pCurl, CURLOPT_URL, strUrl.c_str());
     curl_easy_setopt(pCurl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(pCurl, CURLOPT_POST, 1L);
     curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
-    curl_easy_setopt(pCurl, CURLOPT_READFUNCTION, &SPrefixed::Read);
-    curl_easy_setopt(pCurl, CURLOPT_READDATA, &prefixed);
-    curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.qwLeft));
+    curl_mime *pMime = nullptr;
+    if (bMultipart) {
+        pMime = curl_mime_init(pCurl);
+        curl_mimepart *pPart = curl_mime_addpart(pMime);
+        curl_mime_name(pPart, "file");
+        curl_mime_filename(pPart, "huge.bin");
+        curl_mime_data_cb(pPart, static_cast<curl_off_t>(body.qwLeft), &ReadGenerated, nullptr, nullptr, &body);
+        curl_easy_setopt(pCurl, CURLOPT_MIMEPOST, pMime);
+    } else {
+        curl_easy_setopt(pCurl, CURLOPT_POST, 1L);
+        curl_easy_setopt(pCurl, CURLOPT_READFUNCTION, &SPrefixed::Read);
+        curl_easy_setopt(pCurl, CURLOPT_READDATA, &prefixed);
+        curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.qwLeft));
+    }
     curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &Keep);
     curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, &strAnswer);
     const auto start = std::chrono::steady_clock::now();
@@ -483,21 +495,60 @@ void MeasureLargeUpload(const std::string &strFolder)
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     curl_slist_free_all(pHeaders);
     curl_easy_cleanup(pCurl);
+    curl_mime_free(pMime);
     long alPeak[2] = {-1, -1};
     if (!AskPeakResident(server, alPeak)) {
         g_bFailed = true;
     }
     StopServerProcess(server);
-    if (eCode != CURLE_OK || strAnswer.empty() || strAnswer == "fail") {
+    const bool bStored = bMultipart ? strAnswer == "UploadResult: Result=1" : !strAnswer.empty() && strAnswer != "fail";
+    if (eCode != CURLE_OK || !bStored) {
         std::fprintf(stderr, "the 1 GB upload failed: %s %s\n", curl_easy_strerror(eCode), strAnswer.c_str());
         g_bFailed = true;
     }
-    std::printf("upload 1 GB (VRB)             ours %9.4f s   server peak resident %ld MiB (%ld MiB before)\n",
-                dSeconds, alPeak[1] / 1024, alPeak[0] / 1024);
+    std::printf("upload 1 GB (%-9s)         ours %9.4f s   server peak resident %ld MiB (%ld MiB before)\n",
+                bMultipart ? "multipart" : "VRB", dSeconds, alPeak[1] / 1024, alPeak[0] / 1024);
+}
+
+// One wrk run of 10 KB uploads: the requests per second, or -1 (a failed
+// request, or no wrk). The script sends the body file with the method to
+// the path (with a running number and ".bin" appended when bNumbered, so
+// that every PUT makes a new file), with "Connection: close" unless
+// bKeepAlive.
+double RunWrk(const std::string &strUrl, const std::string &strMethod, const std::string &strPath, bool bNumbered,
+              const std::string &strBodyFile, bool bKeepAlive, int iSeconds)
+{
+    static int s_iRun = 0;
+    const std::string strScript = g_strFolder + "/wrk" + std::to_string(++s_iRun) + ".lua";
+    std::ofstream script(strScript);
+    script << "local f = io.open(\"" << strBodyFile << "\", \"rb\")\nlocal body = f:read(\"*a\")\nf:close()\n"
+           << "local headers = {" << (bKeepAlive ? "" : "[\"Connection\"] = \"close\"") << "}\nlocal n = 0\n"
+           << "request = function()\n  n = n + 1\n  return wrk.format(\"" << strMethod << "\", \"" << strPath << "\""
+           << (bNumbered ? " .. n .. \".bin\"" : "") << ", headers, body)\nend\n";
+    script.close();
+    const std::string strCommand = "wrk -t1 -c" + std::string(bKeepAlive ? "16" : "1") + " -d" +
+        std::to_string(iSeconds) + "s -s '" + strScript + "' '" + strUrl + "' 2>&1";
+    FILE *pOutput = popen(strCommand.c_str(), "r");
+    if (pOutput == nullptr) {
+        return -1;
+    }
+    std::string strOutput;
+    char szLine[512];
+    while (std::fgets(szLine, sizeof(szLine), pOutput) != nullptr) {
+        strOutput += szLine;
+    }
+    const int iStatus = pclose(pOutput);
+    const size_t uRate = strOutput.find("Requests/sec:");
+    if (iStatus != 0 || uRate == std::string::npos || strOutput.find("Non-2xx") != std::string::npos ||
+        strOutput.find("Socket errors") != std::string::npos) {
+        std::fprintf(stderr, "wrk against %s%s failed:\n%s", strUrl.c_str(), strPath.c_str(), strOutput.c_str());
+        g_bFailed = true;
+        return -1;
+    }
+    return std::atof(strOutput.c_str() + uRate + 13);
 }
 
 constexpr int kBigRounds = 9;
-constexpr int kSmallBatches = 10;
 
 double Median(std::vector<double> vecSeconds)
 {
@@ -525,49 +576,76 @@ void Report(const char *szWhat, const std::vector<double> &vecOurs, const std::v
                 dNginx, dNginx / dOurs, dLow, dHigh);
 }
 
-void ReportRate(const char *szWhat, int iRounds, double dOurs, double dNginx)
+// The rates of the 10 KB uploads of one connection kind (medians of the
+// rounds): ours and nginx's, each starting empty and holding N files.
+void ReportRates(const char *szWhat, size_t uFiles, const std::vector<double> avecRates[4], bool bNginx)
 {
-    const double dOurRate = iRounds / dOurs;
-    if (dNginx > 0) {
-        const double dNginxRate = iRounds / dNginx;
-        std::printf("%-28s ours %7.0f /s   nginx %7.0f /s   ours/nginx %5.2f\n", szWhat, dOurRate, dNginxRate,
-                    dOurRate / dNginxRate);
-    } else {
-        std::printf("%-28s ours %7.0f /s\n", szWhat, dOurRate);
+    const double dOurEmpty = Median(avecRates[0]);
+    const double dOurFull = Median(avecRates[1]);
+    std::printf("10 KB uploads, wrk, %s\n", szWhat);
+    const char *const aszWhere[2] = {"starting empty", "with the stored files"};
+    for (int i = 0; i < 2; ++i) {
+        const double dOurs = Median(avecRates[i]);
+        if (bNginx) {
+            const double dNginx = Median(avecRates[2 + i]);
+            std::printf("  %-22s ours %7.0f /s   nginx %7.0f /s   ours/nginx %5.2f\n", aszWhere[i], dOurs, dNginx,
+                        dOurs / dNginx);
+        } else {
+            std::printf("  %-22s ours %7.0f /s\n", aszWhere[i], dOurs);
+        }
     }
+    std::printf("  ours with %zu stored files / ours starting empty: %.2f\n", uFiles, dOurFull / dOurEmpty);
 }
+
+std::string LoadAverage()
+{
+    std::ifstream load("/proc/loadavg");
+    std::string strOne;
+    std::string strFive;
+    load >> strOne >> strFive;
+    return strOne + " (1 min), " + strFive + " (5 min)";
+}
+
+bool WriteBodyFile(const std::string &strPath, const std::string &strBytes)
+{
+    std::ofstream file(strPath, std::ios::binary);
+    file << strBytes;
+    return file.good();
+}
+
+constexpr int kWrkRounds = 3;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     const std::string strNginx = argc > 1 ? argv[1] : "nginx";
-    const int iRounds = argc > 2 ? std::atoi(argv[2]) : 200;
-    if (iRounds < kSmallBatches) {
-        std::fprintf(stderr, "at least %d rounds of the 10 KB upload\n", kSmallBatches);
+    const long long llFiles = argc > 2 ? std::atoll(argv[2]) : 200000;
+    const int iSeconds = argc > 3 ? std::atoi(argv[3]) : 3;
+    if (llFiles < 0 || iSeconds < 1) {
+        std::fprintf(stderr, "uss_bench [nginx] [stored files, 0 or more] [seconds per wrk run, 1 or more]\n");
         return 2;
     }
+    const size_t uFiles = static_cast<size_t>(llFiles);
     char szTemplate[] = "/tmp/uss_bench_XXXXXX";
     g_strFolder = mkdtemp(szTemplate);
     TakeGivenCpus();
     if (strNginx == "--start") {
-        const int iResult = MeasureStart(static_cast<size_t>(iRounds));
+        const int iResult = MeasureStart(uFiles);
         const std::string strClean = "rm -rf '" + g_strFolder + "'";
         return std::system(strClean.c_str()) == 0 ? iResult : 1;
     }
-    const size_t auRows[] = {0, 50000, 200000};
-    std::string strMake =
-        "mkdir -p '" + g_strFolder + "/huge' '" + g_strFolder + "/nginx' '" + g_strFolder + "/nginx-body'";
-    for (size_t uRows : auRows) {
-        strMake += " '" + g_strFolder + "/uss" + std::to_string(uRows) + "'";
-    }
+    const std::string strMake = "mkdir -p '" + g_strFolder + "/big' '" + g_strFolder + "/full' '" + g_strFolder +
+        "/nginx/full' '" + g_strFolder + "/nginx-body'";
     if (std::system(strMake.c_str()) != 0) {
         return 1;
     }
+    std::printf("load average at the start: %s\n", LoadAverage().c_str());
     PinTo(kClientCpu);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     // First, before this process holds any large buffer.
-    MeasureLargeUpload(g_strFolder + "/huge");
+    MeasureLargeUpload(g_strFolder + "/huge-vrb", false);
+    MeasureLargeUpload(g_strFolder + "/huge-multipart", true);
 
     std::string strBig(100u * 1024 * 1024, '\0');
     for (size_t i = 0; i < strBig.size(); ++i) {
@@ -576,15 +654,19 @@ int main(int argc, char **argv)
     const std::string strSmall = strBig.substr(0, 10 * 1024);
     const std::string strBigBody = "filename=big.bin&code=1\r\n" + strBig;
     const std::string strSmallBody = "filename=small.bin&code=1\r\n" + strSmall;
-
-    // Every server runs throughout, and their rounds take turns, so that each
-    // meets the same state of the machine (its load, the pages being written
-    // back) rather than the one of its own minute.
-    SServerProcess aServers[3];
-    bool bStarted = true;
-    for (size_t i = 0; i < 3 && bStarted; ++i) {
-        bStarted = StartServerWithRows(g_strFolder + "/uss" + std::to_string(auRows[i]), auRows[i], aServers[i]);
+    const std::string strSmallBodyFile = g_strFolder + "/small-vrb.body";
+    const std::string strSmallFile = g_strFolder + "/small.body";
+    if (!WriteBodyFile(strSmallBodyFile, strSmallBody) || !WriteBodyFile(strSmallFile, strSmall)) {
+        return 1;
     }
+
+    // Our server for the 100 MB transfers, and the one holding the N stored
+    // files (uploaded, then a fresh start timed); nginx's folder gets as many.
+    SServerProcess big;
+    SServerProcess full;
+    bool bStarted = StartServerProcess(g_strFolder + "/big", big);
+    const double dStart = bStarted ? StartServerWithFiles(g_strFolder + "/full", uFiles, strSmallBody, full) : -1;
+    bStarted = bStarted && dStart >= 0 && FillFolder(g_strFolder + "/nginx/full", uFiles, strSmall);
     const uint16_t wNginxPort = FreePort();
     const pid_t pidNginx = bStarted ? StartNginx(strNginx, wNginxPort) : -1;
     const bool bNginx = pidNginx > 0 && WaitForPort(wNginxPort);
@@ -593,21 +675,44 @@ int main(int argc, char **argv)
     }
     const std::string strNginxUrl = "http://127.0.0.1:" + std::to_string(wNginxPort);
 
-    // 10 KB uploads in batches, each server's batch in turn, the first turning each batch.
-    double adSmall[4] = {0, 0, 0, 0}; // ours at the three row counts, nginx
-    const int iTargets = bNginx ? 4 : 3;
-    int iNginxSmall = 0;
-    for (int iBatch = 0; bStarted && iBatch < kSmallBatches; ++iBatch) {
-        const int iCount = iRounds / kSmallBatches + (iBatch < iRounds % kSmallBatches ? 1 : 0);
-        sync();
-        for (int k = 0; k < iTargets; ++k) {
-            const int iTarget = (iBatch + k) % iTargets;
-            for (int n = 0; n < iCount; ++n) {
-                std::string strIgnored;
-                adSmall[iTarget] += iTarget < 3
-                    ? Transfer(aServers[iTarget].strUrl + "/sdk.post", "POST", &strSmallBody, &strIgnored)
-                    : Transfer(strNginxUrl + "/small" + std::to_string(iNginxSmall++) + ".bin", "PUT", &strSmall,
-                               nullptr);
+    // 10 KB uploads with wrk, every server's run in turn, the first turning
+    // each round: ours starting empty (a fresh server each run), ours with
+    // the files, nginx into a new folder, nginx into the folder of files.
+    const bool bWrk = std::system("command -v wrk > /dev/null") == 0;
+    if (bStarted && !bWrk) {
+        std::fprintf(stderr, "wrk is not installed: no 10 KB figures\n");
+    }
+    std::vector<double> aavecRates[2][4];
+    const int iTargets = bNginx ? 4 : 2;
+    int iRun = 0;
+    for (int iRound = 0; bStarted && bWrk && iRound < kWrkRounds; ++iRound) {
+        for (int iKind = 0; iKind < 2; ++iKind) {
+            const bool bKeepAlive = iKind == 1;
+            for (int k = 0; k < iTargets; ++k) {
+                const int iTarget = (iRound + k) % iTargets;
+                sync();
+                ++iRun;
+                double dRate = -1;
+                if (iTarget == 0) {
+                    const std::string strEmpty = g_strFolder + "/empty" + std::to_string(iRun);
+                    SServerProcess empty;
+                    if (mkdir(strEmpty.c_str(), 0700) == 0 && StartServerProcess(strEmpty, empty)) {
+                        dRate =
+                            RunWrk(empty.strUrl, "POST", "/sdk.post", false, strSmallBodyFile, bKeepAlive, iSeconds);
+                    }
+                    StopServerProcess(empty);
+                } else if (iTarget == 1) {
+                    dRate = RunWrk(full.strUrl, "POST", "/sdk.post", false, strSmallBodyFile, bKeepAlive, iSeconds);
+                } else {
+                    const std::string strRun = std::to_string(iRun);
+                    const std::string strPath = iTarget == 2 ? "/empty" + strRun + "/" : "/full/" + strRun + "-";
+                    dRate = RunWrk(strNginxUrl, "PUT", strPath, true, strSmallFile, bKeepAlive, iSeconds);
+                }
+                if (dRate <= 0) {
+                    bStarted = false;
+                    break;
+                }
+                aavecRates[iKind][iTarget].push_back(dRate);
             }
         }
     }
@@ -622,7 +727,7 @@ int main(int argc, char **argv)
             sync();
             if ((iRound + k) % 2 == 0) {
                 strOurFile.clear();
-                vecOurUp.push_back(Transfer(aServers[0].strUrl + "/sdk.post", "POST", &strBigBody, &strOurFile));
+                vecOurUp.push_back(Transfer(big.strUrl + "/sdk.post", "POST", &strBigBody, &strOurFile));
             } else if (bNginx) {
                 vecNginxUp.push_back(
                     Transfer(strNginxUrl + "/big" + std::to_string(iRound) + ".bin", "PUT", &strBig, nullptr));
@@ -632,33 +737,30 @@ int main(int argc, char **argv)
     for (int iRound = 0; bStarted && iRound < kBigRounds; ++iRound) {
         for (int k = 0; k < 2; ++k) {
             if ((iRound + k) % 2 == 0) {
-                vecOurDown.push_back(Transfer(aServers[0].strUrl + strOurFile, "GET", nullptr, nullptr));
+                vecOurDown.push_back(Transfer(big.strUrl + strOurFile, "GET", nullptr, nullptr));
             } else if (bNginx) {
                 vecNginxDown.push_back(Transfer(strNginxUrl + "/big0.bin", "GET", nullptr, nullptr));
             }
         }
     }
 
-    for (SServerProcess &server : aServers) {
-        StopServerProcess(server);
-    }
+    StopServerProcess(big);
+    StopServerProcess(full);
     if (pidNginx > 0) {
         kill(pidNginx, SIGTERM);
         waitpid(pidNginx, nullptr, 0);
     }
     if (bStarted) {
-        std::printf("loopback, one connection per request, each server in its own process\n");
+        std::printf("start with %zu stored files: %.3f s to listening\n", uFiles, dStart);
+        std::printf("loopback, each server in its own process\n");
         Report("download 100 MB", vecOurDown, vecNginxDown);
         Report("upload 100 MB", vecOurUp, vecNginxUp);
-        for (size_t i = 0; i < 3; ++i) {
-            const std::string strLabel = "upload 10 KB, " + std::to_string(auRows[i]) + " rows";
-            ReportRate(strLabel.c_str(), iRounds, adSmall[i], bNginx ? adSmall[3] : -1);
+        if (bWrk) {
+            ReportRates("one connection per request", uFiles, aavecRates[0], bNginx);
+            ReportRates("16 keep-alive connections", uFiles, aavecRates[1], bNginx);
         }
-        const double dSlowest = *std::max_element(adSmall, adSmall + 3);
-        const double dFastest = *std::min_element(adSmall, adSmall + 3);
-        std::printf("10 KB rates at the three row counts within %.0f %% of the highest\n",
-                    100.0 * (dSlowest - dFastest) / dSlowest);
     }
+    std::printf("load average at the end: %s\n", LoadAverage().c_str());
 
     const std::string strClean = "rm -rf '" + g_strFolder + "'";
     if (std::system(strClean.c_str()) != 0) {

@@ -88,6 +88,10 @@ CHttpRequest::~CHttpRequest()
     DropFile();
     if (m_receiver.fnBody)
         m_receiver.fnBody(m_receiver.pUser, nullptr, 0);
+    // The post processor may still hand over parts while it goes.
+    m_pMultipart.reset();
+    if (m_partReceiver.fnPart)
+        m_partReceiver.fnPart(m_partReceiver.pUser, nullptr, nullptr, 0);
 }
 
 void CHttpRequest::DropFile()
@@ -95,6 +99,12 @@ void CHttpRequest::DropFile()
     if (m_nAnswerFd >= 0)
         close(m_nAnswerFd);
     m_nAnswerFd = -1;
+}
+
+void CHttpRequest::RefuseMultipart()
+{
+    Refuse(m_pMultipart->Refused() ? MHD_HTTP_INTERNAL_SERVER_ERROR : MHD_HTTP_BAD_REQUEST,
+           m_pMultipart->Error().c_str());
 }
 
 void CHttpRequest::Refuse(unsigned int nStatus, const char *pText)
@@ -154,12 +164,13 @@ void CHttpRequest::Receive(const char *pData, size_t nSize)
             Refuse(MHD_HTTP_INTERNAL_SERVER_ERROR, "Cannot store the request body.");
         return;
     }
-    if (!m_pBody->Append(pData, nSize)) {
+    // Parts that go to a receiver are all that is kept of the body: nothing.
+    if (!m_partReceiver.fnPart && !m_pBody->Append(pData, nSize)) {
         Refuse(MHD_HTTP_INTERNAL_SERVER_ERROR, "Cannot store the request body.");
         return;
     }
     if (m_pMultipart && !m_pMultipart->Feed(pData, nSize))
-        Refuse(MHD_HTTP_BAD_REQUEST, m_pMultipart->Error().c_str());
+        RefuseMultipart();
 }
 
 unsigned int CHttpRequest::Complete()
@@ -167,7 +178,7 @@ unsigned int CHttpRequest::Complete()
     if (m_nErrorStatus == 0 && !m_pBody->Finish())
         Refuse(MHD_HTTP_INTERNAL_SERVER_ERROR, "Cannot store the request body.");
     if (m_nErrorStatus == 0 && m_pMultipart && !m_pMultipart->Finish())
-        Refuse(MHD_HTTP_BAD_REQUEST, m_pMultipart->Error().c_str());
+        RefuseMultipart();
     return m_nErrorStatus;
 }
 
@@ -341,6 +352,13 @@ int CHttpRequest::GetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
             return Fail(NET_UTILS_ERR_NOT_FOUND);
         memcpy(pOut, &m_receiver, sizeof(m_receiver));
         return Succeed();
+    case ENUM_HTTP_SERVER_GET_PART_RECEIVER:
+        if (dwOutSize < sizeof(m_partReceiver))
+            return Fail(NET_UTILS_ERR_BUFFER_SMALL);
+        if (!m_partReceiver.fnPart)
+            return Fail(NET_UTILS_ERR_NOT_FOUND);
+        memcpy(pOut, &m_partReceiver, sizeof(m_partReceiver));
+        return Succeed();
     case ENUM_HTTP_SERVER_HEADER_VALUE: return GetHeader(pName, dwNameLength, pOut, dwOutSize);
     default: return Fail(NET_UTILS_ERR_PARAMETER);
     }
@@ -370,7 +388,8 @@ int CHttpRequest::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
                            uint32_t dwValueLength)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const bool bHeadersOnly = dwType == ENUM_HTTP_SERVER_BODY_RECEIVER || dwType == ENUM_HTTP_SERVER_QUICK_CALLBACK;
+    const bool bHeadersOnly = dwType == ENUM_HTTP_SERVER_BODY_RECEIVER || dwType == ENUM_HTTP_SERVER_QUICK_CALLBACK ||
+        dwType == ENUM_HTTP_SERVER_PART_RECEIVER;
     if (!m_bInCallback || m_bReplied || m_bInHeaders != bHeadersOnly)
         return Fail(NET_UTILS_ERR_STATE);
     if (!pValue && dwValueLength > 0)
@@ -389,8 +408,21 @@ int CHttpRequest::SetParam(uint32_t dwType, const char *pName, uint32_t dwNameLe
         if (!receiver.fnBody)
             return Fail(NET_UTILS_ERR_PARAMETER);
         if (m_pMultipart || m_receiver.fnBody)
-            return Fail(NET_UTILS_ERR_STATE); // multipart parts are collected; one receiver per request
+            return Fail(NET_UTILS_ERR_STATE); // multipart parts have their own receiver; one receiver per request
         m_receiver = receiver;
+        return Succeed();
+    }
+    case ENUM_HTTP_SERVER_PART_RECEIVER: {
+        NET_HTTPSERVER_PART_RECEIVER receiver{};
+        if (dwValueLength != sizeof(receiver))
+            return Fail(NET_UTILS_ERR_PARAMETER);
+        memcpy(&receiver, pValue, sizeof(receiver));
+        if (!receiver.fnPart)
+            return Fail(NET_UTILS_ERR_PARAMETER);
+        if (!m_pMultipart || m_partReceiver.fnPart)
+            return Fail(NET_UTILS_ERR_STATE); // not multipart (or refused already); one receiver per request
+        m_partReceiver = receiver;
+        m_pMultipart->SetReceiver(receiver);
         return Succeed();
     }
     case ENUM_HTTP_SERVER_ANSWER_STATUS: {

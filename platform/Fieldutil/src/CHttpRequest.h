@@ -75,6 +75,8 @@ public:
 private:
     int GetHeader(const char *pName, uint32_t dwNameLength, void *pOut, uint32_t dwOutSize);
     void Refuse(unsigned int nStatus, const char *pText);
+    // Refuses a request whose multipart body failed (its form, or its receiver).
+    void RefuseMultipart();
     int SetFile(const void *pValue, uint32_t dwValueLength);
     void DropFile();
     MHD_Response *BodyResponse();
@@ -99,6 +101,8 @@ private:
     bool m_bInHeaders = false;
     // Takes the body as it arrives when set (in the headers window).
     NET_HTTPSERVER_BODY_RECEIVER m_receiver{};
+    // Takes the multipart parts as they arrive when set (in the headers window).
+    NET_HTTPSERVER_PART_RECEIVER m_partReceiver{};
     uint64_t m_qwReceived = 0;
     bool m_bQuick = false;
     bool m_bAnswerKept = false;

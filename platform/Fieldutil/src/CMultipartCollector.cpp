@@ -48,7 +48,8 @@ bool CMultipartCollector::Finish()
     const MHD_Result result = MHD_destroy_post_processor(m_pProcessor);
     m_pProcessor = nullptr;
     if (result != MHD_YES) {
-        m_strError = "Malformed multipart body.";
+        if (!m_bRefused)
+            m_strError = "Malformed multipart body.";
         return false;
     }
     if ((m_bPartOpen && !EndPart()) || !m_data.Finish()) {
@@ -63,13 +64,18 @@ void CMultipartCollector::Fill(NET_HTTPSERVER_MIME_UNIT *pUnits) const
     for (size_t i = 0; i < m_vecParts.size(); ++i) {
         const SPart &part = m_vecParts[i];
         NET_HTTPSERVER_MIME_UNIT &unit = pUnits[i];
-        memset(&unit, 0, sizeof(unit));
-        memcpy(unit.szContentType, part.strContentType.data(), part.strContentType.size());
-        memcpy(unit.szName, part.strName.data(), part.strName.size());
-        memcpy(unit.szFileName, part.strFileName.data(), part.strFileName.size());
+        FillUnit(part, unit);
         unit.dwDataLength = static_cast<uint32_t>(part.qwLength);
         unit.pData = m_data.Data() + part.qwOffset;
     }
+}
+
+void CMultipartCollector::FillUnit(const SPart &part, NET_HTTPSERVER_MIME_UNIT &unit) const
+{
+    memset(&unit, 0, sizeof(unit));
+    memcpy(unit.szContentType, part.strContentType.data(), part.strContentType.size());
+    memcpy(unit.szName, part.strName.data(), part.strName.size());
+    memcpy(unit.szFileName, part.strFileName.data(), part.strFileName.size());
 }
 
 MHD_Result CMultipartCollector::OnData(void *pCls, MHD_ValueKind, const char *pKey, const char *pFileName,
@@ -84,14 +90,24 @@ bool CMultipartCollector::AddData(const char *pKey, const char *pFileName, const
                                   uint64_t qwOffset, size_t nSize)
 {
     // A part's data comes in pieces with growing offsets; offset 0 starts a part.
-    if (qwOffset == 0) {
+    const bool bFirst = qwOffset == 0;
+    if (bFirst) {
         if (!StartPart(pKey, pFileName, pContentType))
             return false;
     } else if (!m_bPartOpen || qwOffset != m_vecParts.back().qwLength) {
         m_strError = "Malformed multipart body.";
         return false;
     }
-    if (!m_data.Append(pData, nSize)) {
+    if (m_receiver.fnPart) {
+        NET_HTTPSERVER_MIME_UNIT unit;
+        if (bFirst)
+            FillUnit(m_vecParts.back(), unit);
+        if (!m_receiver.fnPart(m_receiver.pUser, bFirst ? &unit : nullptr, pData, nSize)) {
+            m_bRefused = true;
+            m_strError = "Cannot store the request body.";
+            return false;
+        }
+    } else if (!m_data.Append(pData, nSize)) {
         m_strError = "Cannot store the multipart body.";
         return false;
     }
@@ -131,7 +147,7 @@ bool CMultipartCollector::EndPart()
     if (m_vecParts.back().qwLength > 0xFFFFFFFFull)
         return false;
     const char cEnd = '\0';
-    return m_data.Append(&cEnd, 1);
+    return m_receiver.fnPart || m_data.Append(&cEnd, 1);
 }
 
 } // namespace Fieldutil

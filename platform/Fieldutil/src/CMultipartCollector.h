@@ -1,7 +1,8 @@
 // Splits a multipart/form-data request body into its parts with
 // libmicrohttpd's post processor, keeping each part's name, file name,
-// content type and bytes (in a CSpillBuffer, each part followed by a NUL).
-// Lives on the connection's worker thread while the body arrives; read-only
+// content type and bytes (in a CSpillBuffer, each part followed by a NUL),
+// or handing each part to a part receiver as it arrives, keeping nothing.
+// Lives on the connection's event thread while the body arrives; read-only
 // once finished.
 #pragma once
 
@@ -24,13 +25,18 @@ public:
 
     // False when the request's Content-Type carries no usable boundary.
     bool Open(MHD_Connection *pConnection);
+    // From here on the parts go to the receiver instead of being kept.
+    void SetReceiver(const NET_HTTPSERVER_PART_RECEIVER &receiver) { m_receiver = receiver; }
     // False when the body is malformed or breaks a limit (see Error()).
     bool Feed(const char *pData, size_t nSize);
     bool Finish();
 
-    size_t Count() const { return m_vecParts.size(); }
+    // The parts kept (none when they went to a receiver).
+    size_t Count() const { return m_receiver.fnPart ? 0 : m_vecParts.size(); }
     void Fill(NET_HTTPSERVER_MIME_UNIT *pUnits) const;
     const std::string &Error() const { return m_strError; }
+    // True when the receiver refused a part (not the sender's fault).
+    bool Refused() const { return m_bRefused; }
 
 private:
     struct SPart
@@ -49,12 +55,15 @@ private:
                  uint64_t qwOffset, size_t nSize);
     bool StartPart(const char *pKey, const char *pFileName, const char *pContentType);
     bool EndPart();
+    void FillUnit(const SPart &part, NET_HTTPSERVER_MIME_UNIT &unit) const;
 
     uint32_t m_dwMaxParts;
     MHD_PostProcessor *m_pProcessor = nullptr;
     CSpillBuffer m_data;
     std::vector<SPart> m_vecParts;
     bool m_bPartOpen = false;
+    NET_HTTPSERVER_PART_RECEIVER m_receiver{};
+    bool m_bRefused = false;
     std::string m_strError;
 };
 

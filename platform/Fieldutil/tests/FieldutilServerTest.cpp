@@ -654,6 +654,168 @@ TEST(ServerReceiver, BodyReachesItsReceiverAsItArrivesAndIsReleasedOnce)
 
 namespace {
 
+// A listener that hands the parts of every multipart request to a receiver
+// (which refuses a part named "refuse") and answers with what the request
+// event still carries.
+struct SPartServer
+{
+    struct SSeenPart
+    {
+        std::string strContentType;
+        std::string strName;
+        std::string strFileName;
+        std::string strData;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<SSeenPart> vecParts;
+    int nReleases = 0;
+    std::vector<uint32_t> vecSetErrors; // per request: 0 set, else the error
+
+    static int OnPart(void *pUser, const NET_HTTPSERVER_MIME_UNIT *pUnit, const char *pData, size_t nSize)
+    {
+        auto *pSelf = static_cast<SPartServer *>(pUser);
+        std::lock_guard<std::mutex> lock(pSelf->mutex);
+        if (!pUnit && !pData) {
+            ++pSelf->nReleases;
+            pSelf->changed.notify_all();
+            return 1;
+        }
+        if (pUnit) {
+            if (pUnit->dwDataLength != 0 || pUnit->pData)
+                return 0;
+            pSelf->vecParts.push_back({pUnit->szContentType, pUnit->szName, pUnit->szFileName, std::string()});
+        }
+        pSelf->vecParts.back().strData.append(pData, nSize);
+        return pSelf->vecParts.back().strName == "refuse" ? 0 : 1;
+    }
+
+    static void OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData, void *pUser)
+    {
+        auto *pSelf = static_cast<SPartServer *>(pUser);
+        if (pData->dwEvent >= NET_HTTPSERVER_EVENT_CLOSE)
+            return;
+        const NET_HTTPSERVER_PART_RECEIVER receiver{&SPartServer::OnPart, pSelf};
+        if (pData->dwEvent == NET_HTTPSERVER_EVENT_HEADERS) {
+            const bool bSet = NET_HTTPSERVER_SetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_PART_RECEIVER,
+                                                        nullptr, 0, &receiver, sizeof(receiver)) != 0;
+            const uint32_t dwError = bSet ? 0 : NET_UTILS_GetLastError();
+            // One receiver per request: a second is refused (noted as 1 if not).
+            const bool bAgain =
+                NET_HTTPSERVER_SetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_PART_RECEIVER, nullptr, 0,
+                                          &receiver, sizeof(receiver)) != 0;
+            std::lock_guard<std::mutex> lock(pSelf->mutex);
+            pSelf->vecSetErrors.push_back(bAgain ? 1 : dwError);
+            return;
+        }
+        NET_HTTPSERVER_PART_RECEIVER kept{};
+        const bool bHasReceiver =
+            NET_HTTPSERVER_GetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_GET_PART_RECEIVER, nullptr, 0,
+                                      &kept, sizeof(kept)) != 0 &&
+            kept.fnPart == receiver.fnPart && kept.pUser == pSelf;
+        uint32_t dwCount = 0;
+        NET_HTTPSERVER_GetParamV2(hConnection, pData->dwRequestNo, ENUM_HTTP_SERVER_MIME_COUNT, nullptr, 0, &dwCount,
+                                  sizeof(dwCount));
+        CTestServer::Answer(hConnection, pData->dwRequestNo, 200,
+                            "body " + std::to_string(pData->dwBodyLength) + " parts " + std::to_string(dwCount) +
+                                (bHasReceiver ? " receiver" : ""));
+    }
+};
+
+std::string MultipartPost(const std::string &strBody)
+{
+    return "POST /parts HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+           "boundary=XyZ\r\nContent-Length: " +
+        std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
+}
+
+} // namespace
+
+TEST(ServerPartReceiver, PartsReachTheirReceiverAsTheyArriveAndAreReleasedOnce)
+{
+    ASSERT_TRUE(NET_UTILS_Init());
+    SPartServer server;
+    NET_HTTPSERVER_LISTEN_PARAM param{};
+    strcpy(param.szAddress, "127.0.0.1");
+    param.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
+    param.fnDataCallback = &SPartServer::OnData;
+    param.pUserData = &server;
+    const int32_t lHandle = NET_HTTPSERVER_CreateListen(&param);
+    ASSERT_GE(lHandle, 0);
+    const uint16_t wPort = NET_HTTPSERVER_GetListenPort(lHandle);
+    auto exchange = [&](const std::string &strRequest) {
+        CRawSocket socket;
+        EXPECT_TRUE(socket.Connect(wPort));
+        socket.Send(strRequest);
+        return socket.ReadUntilClosed(10000);
+    };
+    auto waitReleases = [&](int nCount) {
+        std::unique_lock<std::mutex> lock(server.mutex);
+        return server.changed.wait_for(lock, kWait, [&] { return server.nReleases >= nCount; });
+    };
+
+    // Far beyond the pieces the body arrives in; the request keeps nothing of it.
+    const std::string strFile = RandomBytes(300000, 12);
+    std::string strAnswer =
+        exchange(MultipartPost("--XyZ\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
+                               "--XyZ\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.bin\"\r\n"
+                               "Content-Type: application/octet-stream\r\n\r\n" +
+                               strFile + "\r\n--XyZ--\r\n"));
+    EXPECT_EQ(strAnswer.substr(0, 15), "HTTP/1.1 200 OK") << strAnswer;
+    EXPECT_NE(strAnswer.find("\r\n\r\nbody 0 parts 0 receiver"), std::string::npos) << strAnswer;
+    ASSERT_TRUE(waitReleases(1));
+    {
+        std::lock_guard<std::mutex> lock(server.mutex);
+        ASSERT_EQ(server.vecParts.size(), 2u);
+        EXPECT_EQ(server.vecParts[0].strName, "note");
+        EXPECT_EQ(server.vecParts[0].strFileName, "");
+        EXPECT_EQ(server.vecParts[0].strData, "hello");
+        EXPECT_EQ(server.vecParts[1].strContentType, "application/octet-stream");
+        EXPECT_EQ(server.vecParts[1].strName, "f");
+        EXPECT_EQ(server.vecParts[1].strFileName, "a.bin");
+        EXPECT_TRUE(server.vecParts[1].strData == strFile);
+        server.vecParts.clear();
+    }
+
+    // A refused part is answered 500; a broken form 400, as when parts are kept.
+    struct SCase
+    {
+        const char *pWhat;
+        std::string strBody;
+        const char *pAnswer;
+    };
+    const SCase kCases[] = {
+        {"refused",
+         "--XyZ\r\nContent-Disposition: form-data; name=\"refuse\"\r\n\r\n" + std::string(100000, 'r') +
+             "\r\n--XyZ--\r\n",
+         "HTTP/1.1 500 Internal Server Error"},
+        {"cut short", "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nabc", "HTTP/1.1 400 Bad Request"},
+    };
+    int nReleases = 1;
+    for (const SCase &c : kCases) {
+        strAnswer = exchange(MultipartPost(c.strBody));
+        EXPECT_EQ(strAnswer.rfind(c.pAnswer, 0), 0u) << c.pWhat << ": " << strAnswer;
+        EXPECT_EQ(strAnswer.find("receiver"), std::string::npos) << c.pWhat;
+        EXPECT_TRUE(waitReleases(++nReleases)) << c.pWhat;
+    }
+
+    // A body that is no form takes no part receiver and is kept as before.
+    strAnswer = exchange("POST /plain HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello");
+    EXPECT_NE(strAnswer.find("\r\n\r\nbody 5 parts 0"), std::string::npos) << strAnswer;
+    EXPECT_EQ(strAnswer.find("receiver"), std::string::npos) << strAnswer;
+    {
+        std::lock_guard<std::mutex> lock(server.mutex);
+        // Set for each form (and once only), refused for the plain body.
+        const std::vector<uint32_t> vecExpected = {0, 0, 0, static_cast<uint32_t>(NET_UTILS_ERR_STATE)};
+        EXPECT_EQ(server.vecSetErrors, vecExpected);
+        EXPECT_EQ(server.nReleases, 3);
+    }
+    EXPECT_TRUE(NET_HTTPSERVER_DestroyListen(lHandle));
+    NET_UTILS_Fini();
+}
+
+namespace {
+
 // A listener whose headers event marks requests under /quick quick and whose
 // request callback waits under /wait until released; every callback notes
 // its thread, keyed by the request's path.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <Uplinqstore/ComInterfaceCoreBase.h>
+#include "Module/InfoPublish/CAnswerWatch.h"
 #include "Module/InfoPublish/CInfoPublishMgr.h"
 #include "Module/InfoPublish/tests/TerminalPeer.h"
 #include <Uplinqstore/UplinqInfoPublish.h>
@@ -894,3 +895,49 @@ TEST(InfoPublishModuleTest, InitIsCountedAndTheLastFiniStopsEveryListener)
 }
 
 } // namespace
+
+namespace {
+
+// The answers (of uCount) before which the sender watched, when an answer
+// takes fnWait(watched, answer number) microseconds.
+template<typename FWait>
+std::vector<size_t> WatchedAnswers(Uplinqstore::CAnswerWatch &watch, size_t uCount, FWait fnWait)
+{
+    std::vector<size_t> vecWatched;
+    for (size_t i = 0; i < uCount; ++i) {
+        const bool bWatched = watch.Watch();
+        if (bWatched) {
+            vecWatched.push_back(i);
+        }
+        watch.Arrived(std::chrono::microseconds(fnWait(bWatched, i)), bWatched);
+    }
+    return vecWatched;
+}
+
+} // namespace
+
+TEST(InfoPublishAnswerWatchTest, TheSenderWatchesOnlyWhileItPays)
+{
+    // A terminal on another processor answers within the window: every wait watches.
+    Uplinqstore::CAnswerWatch near;
+    EXPECT_EQ(WatchedAnswers(near, 5000, [](bool, size_t) { return 12; }).size(), 5000u);
+
+    // A watching terminal on the sender's processor answers only once the
+    // sender sleeps: the watches that do not pay space out to one in 1,025.
+    Uplinqstore::CAnswerWatch shared;
+    const std::vector<size_t> vecShared =
+        WatchedAnswers(shared, 5000, [](bool bWatched, size_t) { return bWatched ? 119 : 15; });
+    const std::vector<size_t> vecFirst = {0, 2, 5, 10, 19, 36, 69, 134, 263, 520, 1033, 2058, 3083, 4108};
+    EXPECT_EQ(vecShared, vecFirst);
+
+    // A distant terminal never answers within the window: one watch, then
+    // none until its answers come quickly again.
+    Uplinqstore::CAnswerWatch distant;
+    EXPECT_EQ(WatchedAnswers(distant, 3000, [](bool, size_t) { return 400; }), std::vector<size_t>{0});
+    const std::vector<size_t> vecCloser = {1, 2, 3};
+    EXPECT_EQ(WatchedAnswers(distant, 4, [](bool, size_t) { return 20; }), vecCloser);
+
+    // A new connection starts watching at once.
+    shared.Reset();
+    EXPECT_TRUE(shared.Watch());
+}

@@ -46,9 +46,10 @@ typedef void (*NET_HTTPSERVER_DATA_CALLBACK)(NET_HTTPSERVER_CONNECTION hConnecti
 /* Flags of the listen records. HEADERS: the callback also runs once when a
  * request's headers are complete (NET_HTTPSERVER_EVENT_HEADERS, no body yet);
  * there it may read the request (GetParamV2 types 0 and 255), take the body
- * as it arrives (SetParamV2 type 6) and mark the request quick (type 7: its
- * callback never waits, so it runs on the event thread, without a hand-over
- * to a callback worker); it sends no answer. */
+ * or the multipart parts as they arrive (SetParamV2 types 6 and 8) and mark
+ * the request quick (type 7: its callback never waits, so it runs on the
+ * event thread, without a hand-over to a callback worker); it sends no
+ * answer. */
 #define NET_HTTPSERVER_FLAG_HEADERS 1u
 
 /* Plain listen record (NET_HTTPSERVER_CreateListen). */
@@ -136,6 +137,25 @@ typedef struct tagNET_HTTPSERVER_BODY_RECEIVER
     void *pUser;
 } NET_HTTPSERVER_BODY_RECEIVER;
 
+/* Receiver of the parts of a multipart/form-data request (SetParamV2 type 8,
+ * in the headers event of a multipart request): the server hands it each
+ * part as it arrives instead of keeping the parts or the body (the request
+ * event then carries an empty body and no parts), on the connection's
+ * thread. The first call of a part names it in pUnit (content type, name and
+ * file name; dwDataLength 0, pData null) with its first bytes, later calls
+ * of the same part bring more bytes with pUnit null. Parts are checked as
+ * when they are kept (count, name lengths, form). Answer 0 to refuse the
+ * body: the request is answered 500 and its connection closed. When the
+ * request is over (answered, refused or cut off) the receiver is called once
+ * more with pUnit and pData null and nSize 0 to let go of what it holds. */
+typedef int (*NET_HTTPSERVER_PART_CALLBACK)(void *pUser, const NET_HTTPSERVER_MIME_UNIT *pUnit, const char *pData,
+                                            size_t nSize);
+typedef struct tagNET_HTTPSERVER_PART_RECEIVER
+{
+    NET_HTTPSERVER_PART_CALLBACK fnPart;
+    void *pUser;
+} NET_HTTPSERVER_PART_RECEIVER;
+
 /* Parameter types of GetParamV2. */
 enum NET_HTTPSERVER_GET_TYPE
 {
@@ -143,18 +163,20 @@ enum NET_HTTPSERVER_GET_TYPE
     ENUM_HTTP_SERVER_MIME_COUNT = 1,        /* uint32: number of multipart parts */
     ENUM_HTTP_SERVER_MIME_CONTENT = 2,      /* count x NET_HTTPSERVER_MIME_UNIT */
     ENUM_HTTP_SERVER_GET_BODY_RECEIVER = 6, /* NET_HTTPSERVER_BODY_RECEIVER set for the request (else not found) */
+    ENUM_HTTP_SERVER_GET_PART_RECEIVER = 8, /* NET_HTTPSERVER_PART_RECEIVER set for the request (else not found) */
     ENUM_HTTP_SERVER_HEADER_VALUE = 255     /* value of the named request header, NUL-terminated */
 };
 
 /* Parameter types of SetParamV2. */
 enum NET_HTTPSERVER_SET_TYPE
 {
-    ENUM_HTTP_SERVER_ANSWER_STATUS = 1, /* int32 status code */
-    ENUM_HTTP_SERVER_ANSWER_HEADER = 3, /* header: name and value */
-    ENUM_HTTP_SERVER_ANSWER_BODY = 4,   /* body bytes */
-    ENUM_HTTP_SERVER_ANSWER_FILE = 5,   /* NET_HTTPSERVER_ANSWER_FILE: body from a file */
-    ENUM_HTTP_SERVER_BODY_RECEIVER = 6, /* NET_HTTPSERVER_BODY_RECEIVER, headers event only */
-    ENUM_HTTP_SERVER_QUICK_CALLBACK = 7 /* no value, headers event only: the request's callback never waits */
+    ENUM_HTTP_SERVER_ANSWER_STATUS = 1,  /* int32 status code */
+    ENUM_HTTP_SERVER_ANSWER_HEADER = 3,  /* header: name and value */
+    ENUM_HTTP_SERVER_ANSWER_BODY = 4,    /* body bytes */
+    ENUM_HTTP_SERVER_ANSWER_FILE = 5,    /* NET_HTTPSERVER_ANSWER_FILE: body from a file */
+    ENUM_HTTP_SERVER_BODY_RECEIVER = 6,  /* NET_HTTPSERVER_BODY_RECEIVER, headers event only */
+    ENUM_HTTP_SERVER_QUICK_CALLBACK = 7, /* no value, headers event only: the request's callback never waits */
+    ENUM_HTTP_SERVER_PART_RECEIVER = 8   /* NET_HTTPSERVER_PART_RECEIVER, headers event of a multipart request only */
 };
 
 /* Start listening; answer the listen handle (0 or more) or -1. */
