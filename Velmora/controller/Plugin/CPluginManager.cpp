@@ -115,6 +115,8 @@ void CPluginManager::Init()
     const SPluginFileLists lists = ReadPluginXml(path.toStdString(), CPublicClientController::edition());
     KEEL_LOG_INFO("The plug-in list names %zu manager and %zu application plug-ins.", lists.managerFiles.size(),
                   lists.appFiles.size());
+    // The report covers this start only, not files loaded one by one before.
+    m_vecStatuses.clear();
     LoadManagerPlugins(lists.managerFiles);
     LoadAppPlugins(lists.appFiles);
     const std::string report = FormatPluginReport(m_vecStatuses);

@@ -51,8 +51,9 @@ public:
     ovixhub::IClientManagerPluginAPI* findManagerPlugin(const std::string& name) const;
     // The started manager plug-ins in load order.
     void getManagerPlugins(std::vector<ovixhub::IClientManagerPluginAPI*>& plugins) const;
-    // What became of every plug-in file loaded since the last UnInit, in load
-    // order; Init logs them as one report once it has loaded them all.
+    // What became of every plug-in file loaded since the last Init began (or
+    // since UnInit), in load order; Init logs them as one report once it has
+    // loaded them all.
     const std::vector<SPluginStatus>& pluginStatuses() const;
 
 private:
