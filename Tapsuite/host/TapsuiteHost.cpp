@@ -10,7 +10,7 @@
 //           tree-check.png, tree-edit.png, update-single.png, update-add.png,
 //           update-edit.png, update-multi.png, offline.png and exits
 // Without --content every device shows a built-in sample.
-#include "CAbstractManagerUI.h"
+#include "CTapsuiteManagePlugin.h"
 #include "CMultiPageTableView.h"
 #include "CPageTagProxyModel.h"
 #include "CTapsuiteManageFrame.h"
@@ -22,6 +22,7 @@
 #include <CHologramUpdate.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
+#include <hostglue/CManagerPageUI.h>
 
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -151,7 +152,7 @@ int main(int argc, char** argv)
     }
 
     auto pPage = std::make_unique<Tapsuite::CTapsuiteManageFrame>();
-    Tapsuite::CAbstractManagerUI adapter(pPage.get());
+    hostglue::CManagerPageUI adapter(pPage.get(), QLatin1String(Tapsuite::kStyleSheet));
     pPage->setStyleSheet(pPage->styleSheet() +
                          "#page_deviceTable, #page_updateContent { background-color: #2B2D30; }"
                          " QLabel { color: #FFFFFF; }");

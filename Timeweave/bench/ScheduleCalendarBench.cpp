@@ -6,10 +6,10 @@
 // operator waits on. Test tooling: not shipped, not a ctest.
 //
 // Usage: timeweave_bench [--size WxH]
-#include "CScheduleTimeFrame.h"
-#include "CScheduleTimeGraphicsView.h"
-#include "CScheduleTimeItem.h"
-#include "CScheduleTimeScene.h"
+#include "ui/ScheduleTime/CScheduleTimeFrame.h"
+#include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
+#include "ui/ScheduleTime/CScheduleTimeItem.h"
+#include "ui/ScheduleTime/CScheduleTimeScene.h"
 
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>

@@ -1,6 +1,5 @@
 // The plug-in as the host sees it: its metadata and casts, init with and
 // without "DevicesDB", and the page adapter.
-#include "CAbstractManagerUI.h"
 #include "CFleetdeck.h"
 #include "DeviceManage/DeviceManageFrame.h"
 
