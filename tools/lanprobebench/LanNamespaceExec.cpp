@@ -26,8 +26,12 @@ int execInLanNamespace(const char* szMarker, const char* szProgram, char* argv[]
         std::cerr << szProgram << ": cannot read /proc/self/exe: " << std::strerror(errno) << "\n";
         return 1;
     }
-    std::vector<char*> arguments = {const_cast<char*>("unshare"), const_cast<char*>("-rn"), const_cast<char*>("sh"),
-                                    const_cast<char*>("-c"), const_cast<char*>(strSetup.c_str()), szSelf};
+    std::vector<char*> arguments = {const_cast<char*>("unshare"),
+                                    const_cast<char*>("-rn"),
+                                    const_cast<char*>("sh"),
+                                    const_cast<char*>("-c"),
+                                    const_cast<char*>(strSetup.c_str()),
+                                    szSelf};
     for (int i = 1; argv[i]; ++i)
         arguments.push_back(argv[i]);
     arguments.push_back(nullptr);
