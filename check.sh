@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# The checks beside ./test.sh (CI runs both):
-#  1. The network-facing code (storage server, HTTP layer, uplink SDKs, gate,
-#     terminal simulator, data-library stores) built with AddressSanitizer and
-#     UndefinedBehaviorSanitizer in its own folder (build/sanitize), and its
-#     tests run there, with the fuzz targets of the XML readers run once over
-#     their seed corpus.
-#  2. Every public header compiles on its own (target vlm_header_check).
-# Extra arguments go to the sanitizer run's ctest (./check.sh -R Upload).
+# The checks beside ./test.sh (CI runs both), in this order:
+#  format    Every C++ source and header of the tree is as the tree's
+#            .clang-format writes it (clang-format --dry-run -Werror); a few
+#            seconds on two cores.
+#  logging   No bare qDebug() in the tree's C++ sources: messages go through
+#            the program's log (Keel's KEEL_LOG_*).
+#  sanitize  The network-facing code (storage server, HTTP layer, uplink SDKs,
+#            gate, terminal simulator, data-library stores) built with
+#            AddressSanitizer and UndefinedBehaviorSanitizer in its own folder
+#            (build/sanitize), and its tests run there, with the fuzz targets
+#            of the XML readers run once over their seed corpus.
+#  headers   Every public header compiles on its own (target vlm_header_check).
+# ./check.sh runs them all; extra arguments go to the sanitizer run's ctest
+# (./check.sh -R Upload). ./check.sh <check> runs that check alone
+# (./check.sh format; ./check.sh sanitize -R Upload).
 set -euo pipefail
 source "$(dirname "$0")/tools/scripts/common.sh"
-source "$VLM_ROOT/tools/sanitize/options.sh"
 
 # The test binaries of the network-facing code. The crash-dump tests
 # (Faultcatch_tests) are not among them: they catch SIGSEGV themselves,
@@ -21,17 +27,65 @@ VLM_SANITIZED_TESTS=(
 # Fuzz targets (vlm_fuzz_target) whose corpus run is part of the check.
 VLM_SANITIZED_FUZZ_TARGETS=(datacourt_xml_fuzzer schedule_export_fuzzer)
 
+# The C++ sources and headers under version control, NUL-separated. Build
+# folders are not tracked; the tree holds no third-party code.
+vlm_cpp_sources() {
+    git -C "$VLM_ROOT" ls-files -z -- '*.cpp' '*.h'
+}
+
+vlm_check_format() {
+    local failed=0
+    (cd "$VLM_ROOT" && vlm_cpp_sources | xargs -0 -n 100 -P "$(vlm_jobs)" clang-format --dry-run -Werror) \
+        || failed=1
+    if [ "$failed" -ne 0 ]; then
+        echo "check.sh: the files above differ from the tree's .clang-format; run clang-format -i on them." >&2
+        return 1
+    fi
+    echo "check.sh: format check passed."
+}
+
+vlm_check_logging() {
+    local hits
+    hits="$(cd "$VLM_ROOT" && vlm_cpp_sources | xargs -0 grep -n -E '\bqDebug\(\)' || true)"
+    if [ -n "$hits" ]; then
+        echo "$hits" >&2
+        echo "check.sh: bare qDebug() above; log through Keel (KEEL_LOG_DEBUG and the others of <Keel/CLog.h>)." >&2
+        return 1
+    fi
+    echo "check.sh: logging check passed."
+}
+
+vlm_check_sanitize() {
+    source "$VLM_ROOT/tools/sanitize/options.sh"
+    local sanitize_build="$VLM_BUILD/sanitize"
+    cmake -S "$VLM_ROOT" -B "$sanitize_build" -G Ninja -DBUILD_TESTING=ON \
+        -DVLM_SANITIZE=address,undefined > /dev/null
+    cmake --build "$sanitize_build" -j "$(vlm_jobs)" --target "${VLM_SANITIZED_TESTS[@]}" \
+        "${VLM_SANITIZED_FUZZ_TARGETS[@]}" termsim
+    local labels
+    labels="^($(IFS='|'; echo "${VLM_SANITIZED_TESTS[*]}|${VLM_SANITIZED_FUZZ_TARGETS[*]}"))\$"
+    (cd "$sanitize_build" && QT_QPA_PLATFORM=offscreen \
+        ctest --output-on-failure --no-tests=error -j "$(vlm_jobs)" -L "$labels" "$@")
+}
+
+vlm_check_headers() {
+    cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja > /dev/null
+    cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target vlm_header_check
+}
+
 vlm_install_packages
 
-sanitize_build="$VLM_BUILD/sanitize"
-cmake -S "$VLM_ROOT" -B "$sanitize_build" -G Ninja -DBUILD_TESTING=ON \
-    -DVLM_SANITIZE=address,undefined > /dev/null
-cmake --build "$sanitize_build" -j "$(vlm_jobs)" --target "${VLM_SANITIZED_TESTS[@]}" \
-    "${VLM_SANITIZED_FUZZ_TARGETS[@]}" termsim
-labels="^($(IFS='|'; echo "${VLM_SANITIZED_TESTS[*]}|${VLM_SANITIZED_FUZZ_TARGETS[*]}"))\$"
-(cd "$sanitize_build" && QT_QPA_PLATFORM=offscreen \
-    ctest --output-on-failure --no-tests=error -j "$(vlm_jobs)" -L "$labels" "$@")
-
-cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja > /dev/null
-cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target vlm_header_check
-echo "check.sh: sanitizer tests and header check passed."
+case "${1:-}" in
+format | logging | sanitize | headers)
+    check="$1"
+    shift
+    "vlm_check_$check" "$@"
+    ;;
+*)
+    vlm_check_format
+    vlm_check_logging
+    vlm_check_sanitize "$@"
+    vlm_check_headers
+    echo "check.sh: format, logging, sanitizer tests and header check passed."
+    ;;
+esac

@@ -9,7 +9,7 @@ set(VLM_NON_GUI_LIBRARIES
     Uplinqrecords uplinqwire Uplinqcms Uplinqalarm Lanprobe
     UplinqstoreCore UplinqstoreServer UplinqstoreInfoPublish Uplinqstore
     UplinqgateObjects Uplinqgate termsimcore)
-set(VLM_GUI_MODULES Qt5::Widgets Loomkit DatacourtWidgets pageframe ovixhub)
+set(VLM_GUI_MODULES Qt5::Widgets Loomkit DatacourtWidgets pageframe ovixhub hostglue)
 
 # _vlm_own_and_interface(<target> <property> <out>): the values of a property
 # (LINK_LIBRARIES, INCLUDE_DIRECTORIES) for the target itself and for its users.

@@ -4,16 +4,12 @@
 
 #include <Keel/CLog.h>
 
-#include <QCoreApplication>
-#include <QTranslator>
-
 namespace Canvasmith {
 
 CCanvasmith::CCanvasmith(QObject* pParent) : QObject(pParent)
 {
 }
 
-// The translator removes itself from the application when deleted.
 CCanvasmith::~CCanvasmith() = default;
 
 std::string CCanvasmith::pluginName()
@@ -23,7 +19,7 @@ std::string CCanvasmith::pluginName()
 
 bool CCanvasmith::init()
 {
-    installTranslator();
+    m_translator.Install();
     KEEL_LOG_INFO("Canvasmith: the program editor plug-in is initialised.");
     return true;
 }
@@ -32,23 +28,9 @@ void CCanvasmith::uninit()
 {
 }
 
-void CCanvasmith::installTranslator()
-{
-    if (m_pTranslator)
-        return;
-    auto pTranslator = std::make_unique<QTranslator>();
-    const QString strFile = QStringLiteral(":/Canvasmith/Translations/Canvasmith_en.qm");
-    if (!pTranslator->load(strFile) || !QCoreApplication::installTranslator(pTranslator.get())) {
-        KEEL_LOG_ERROR("Canvasmith: the translation file %s cannot be loaded; the translation keys show as they are.",
-                       qPrintable(strFile));
-        return;
-    }
-    m_pTranslator = std::move(pTranslator);
-}
-
 ovixhub::IAbstractAppUI* CCanvasmith::createAppUI()
 {
-    installTranslator();
+    m_translator.Install();
     delete m_pAppUI;
     m_pAppUI = new CProgramEditorAppUI;
     return m_pAppUI;

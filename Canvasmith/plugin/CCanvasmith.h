@@ -5,13 +5,10 @@
 // per process until it is destroyed. Compiled into the plug-in module only.
 // GUI thread only.
 #pragma once
+#include <hostglue/CPluginTranslator.h>
 #include <ovixhub/IClientAppPluginAPI.h>
 
 #include <QObject>
-
-#include <memory>
-
-class QTranslator;
 
 namespace Canvasmith {
 
@@ -38,11 +35,9 @@ public:
     ovixhub::IAbstractAppUI* getAppUI() override;
 
 private:
-    // Installs the editor's translations once, before any of its widgets is built.
-    void installTranslator();
-
     CProgramEditorAppUI* m_pAppUI = nullptr;
-    std::unique_ptr<QTranslator> m_pTranslator;
+    // Installed once, before any of the editor's widgets is built.
+    hostglue::CPluginTranslator m_translator{QStringLiteral("Canvasmith")};
 };
 
 } // namespace Canvasmith

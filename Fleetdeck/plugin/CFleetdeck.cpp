@@ -1,17 +1,11 @@
 #include "CFleetdeck.h"
 
-#include "CAbstractManagerUI.h"
-#include "CDBCheckImpl.h"
 #include "DeviceManage/DeviceManageFrame.h"
 #include "RemoteConfig/CBaseConfigWidget.h"
 
-#include <Datacourt/CDBCheckOperation.h>
 #include <Keel/CLog.h>
-
-#include <QCoreApplication>
-#include <QTranslator>
-
-#include <new>
+#include <hostglue/CDatabaseCheck.h>
+#include <hostglue/CManagerPageUI.h>
 
 namespace Fleetdeck {
 
@@ -28,13 +22,7 @@ std::string CFleetdeck::pluginName()
 
 bool CFleetdeck::init()
 {
-    if (!m_pTranslator) {
-        m_pTranslator = new QTranslator(this);
-        if (m_pTranslator->load(QStringLiteral(":/Fleetdeck/Translations/Fleetdeck_en.qm")))
-            QCoreApplication::installTranslator(m_pTranslator);
-        else
-            KEEL_LOG_ERROR("Fleetdeck: its translations could not be loaded; the translation keys show as they are.");
-    }
+    m_translator.Install();
     return initDataBase();
 }
 
@@ -75,22 +63,17 @@ bool CFleetdeck::deleteManagerUI(ovixhub::IAbstractManagerUI* pUI)
 
 bool CFleetdeck::initDataBase()
 {
-    auto* pCheck = new (std::nothrow) CDBCheckImpl;
-    if (!pCheck) {
-        KEEL_LOG_ERROR("initDatabase error, failed to new CDBCheckImpl.");
-        return true;
-    }
-    Datacourt::CDBCheckOperation operation(pCheck); // owns the check from here on
-    if (operation.Exec() != Datacourt::CDBBaseOperation::ResultOk) {
-        KEEL_LOG_FATAL("initDatabase error, msg: %s", pCheck->GetCheckMessage().toUtf8().constData());
+    QString strMessage;
+    if (!hostglue::DatabaseExists("DevicesDB", strMessage)) {
+        KEEL_LOG_FATAL("initDatabase error, msg: %s", strMessage.toUtf8().constData());
         return false;
     }
     return true;
 }
 
-CAbstractManagerUI* CFleetdeck::makeManagerUI()
+ovixhub::IAbstractManagerUI* CFleetdeck::makeManagerUI()
 {
-    return new CAbstractManagerUI(new DeviceManageFrame);
+    return new hostglue::CManagerPageUI(new DeviceManageFrame, QLatin1String(kStyleSheet));
 }
 
 } // namespace Fleetdeck

@@ -1,14 +1,14 @@
 #pragma once
 #include <Keel/CNonThreadSafe.h>
+#include <hostglue/CPluginTranslator.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
 
 #include <QObject>
 
-class QTranslator;
-
 namespace Fleetdeck {
 
-class CAbstractManagerUI;
+// The device page's style sheet, given to the page by its adapter.
+inline constexpr char kStyleSheet[] = ":/VLM/Qss/Fleetdeck/Fleetdeck.qss";
 
 // Written without its namespace so that the plug-in's meta-cast also answers
 // the bare interface name "IClientManagerPluginAPI".
@@ -41,14 +41,14 @@ public:
     ovixhub::IAbstractManagerUI* newManagerUI() override;
     bool deleteManagerUI(ovixhub::IAbstractManagerUI* pUI) override;
 
-    // True when "DevicesDB" exists (or the check object could not be made).
+    // True when "DevicesDB" exists.
     static bool initDataBase();
 
 private:
-    static CAbstractManagerUI* makeManagerUI();
+    static ovixhub::IAbstractManagerUI* makeManagerUI();
 
-    CAbstractManagerUI* m_pManagerUI = nullptr;
-    QTranslator* m_pTranslator = nullptr;
+    ovixhub::IAbstractManagerUI* m_pManagerUI = nullptr;
+    hostglue::CPluginTranslator m_translator{QStringLiteral("Fleetdeck")};
 };
 
 } // namespace Fleetdeck

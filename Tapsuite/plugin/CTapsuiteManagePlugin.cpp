@@ -1,12 +1,8 @@
 #include "CTapsuiteManagePlugin.h"
 
-#include "CAbstractManagerUI.h"
 #include "CTapsuiteManageFrame.h"
 
-#include <Keel/CLog.h>
-
-#include <QCoreApplication>
-#include <QTranslator>
+#include <hostglue/CManagerPageUI.h>
 
 namespace Tapsuite {
 
@@ -14,7 +10,6 @@ CTapsuiteManagePlugin::CTapsuiteManagePlugin(QObject* pParent) : QObject(pParent
 {
 }
 
-// The translator removes itself from the application when deleted.
 CTapsuiteManagePlugin::~CTapsuiteManagePlugin() = default;
 
 std::string CTapsuiteManagePlugin::pluginName()
@@ -24,7 +19,7 @@ std::string CTapsuiteManagePlugin::pluginName()
 
 bool CTapsuiteManagePlugin::init()
 {
-    installTranslator();
+    m_translator.Install();
     return true;
 }
 
@@ -32,24 +27,10 @@ void CTapsuiteManagePlugin::uninit()
 {
 }
 
-void CTapsuiteManagePlugin::installTranslator()
-{
-    if (m_pTranslator)
-        return;
-    auto pTranslator = std::make_unique<QTranslator>();
-    const QString strFile = QStringLiteral(":/Tapsuite/Translations/Tapsuite_en.qm");
-    if (!pTranslator->load(strFile) || !QCoreApplication::installTranslator(pTranslator.get())) {
-        KEEL_LOG_ERROR("Tapsuite: the translation file %s cannot be loaded; the translation keys show as they are.",
-                       qPrintable(strFile));
-        return;
-    }
-    m_pTranslator = std::move(pTranslator);
-}
-
 ovixhub::IAbstractManagerUI* CTapsuiteManagePlugin::createManagerUI()
 {
     delete m_pManagerUI;
-    m_pManagerUI = static_cast<CAbstractManagerUI*>(newManagerUI());
+    m_pManagerUI = newManagerUI();
     return m_pManagerUI;
 }
 
@@ -66,7 +47,7 @@ ovixhub::IAbstractManagerUI* CTapsuiteManagePlugin::getManagerUI()
 
 ovixhub::IAbstractManagerUI* CTapsuiteManagePlugin::newManagerUI()
 {
-    return new CAbstractManagerUI(new CTapsuiteManageFrame());
+    return new hostglue::CManagerPageUI(new CTapsuiteManageFrame(), QLatin1String(kStyleSheet));
 }
 
 bool CTapsuiteManagePlugin::deleteManagerUI(ovixhub::IAbstractManagerUI* ui)

@@ -5,17 +5,15 @@
 // destroyManagerUI. GUI thread only.
 #pragma once
 #include <Keel/CNonThreadSafe.h>
+#include <hostglue/CPluginTranslator.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
 
 #include <QObject>
 
-#include <memory>
-
-class QTranslator;
-
 namespace Tapsuite {
 
-class CAbstractManagerUI;
+// The hologram page's style sheet, given to the page by its adapter.
+inline constexpr char kStyleSheet[] = ":/VLM/Qss/Tapsuite/Tapsuite.qss";
 
 class CTapsuiteManagePlugin : public QObject, public ovixhub::IClientManagerPluginAPI, public Keel::CNonThreadSafe
 {
@@ -38,11 +36,9 @@ public:
     bool deleteManagerUI(ovixhub::IAbstractManagerUI* ui) override;
 
 private:
-    // Installs the plug-in's translations once, before any of its widgets is built.
-    void installTranslator();
-
-    CAbstractManagerUI* m_pManagerUI = nullptr;
-    std::unique_ptr<QTranslator> m_pTranslator;
+    ovixhub::IAbstractManagerUI* m_pManagerUI = nullptr;
+    // Installed by init, before any of the plug-in's widgets is built.
+    hostglue::CPluginTranslator m_translator{QStringLiteral("Tapsuite")};
 };
 
 } // namespace Tapsuite

@@ -1,11 +1,11 @@
 // The broadcast page: playlists driven through their buttons, their export
 // into the schedule record, the time texts and the tips dialog.
-#include "CBroadcastFrame.h"
-#include "CPlayProgrameListItem.h"
-#include "CPlayProgrameListScene.h"
-#include "CPlaylist.h"
-#include "CPlaylistFrame.h"
-#include "CScheduleEditorConfig.h"
+#include "ui/Broadcast/CBroadcastFrame.h"
+#include "ui/Playlist/CPlayProgrameListItem.h"
+#include "ui/Playlist/CPlayProgrameListScene.h"
+#include "ui/Playlist/CPlaylist.h"
+#include "ui/Playlist/CPlaylistFrame.h"
+#include "model/CScheduleEditorConfig.h"
 
 #include "TestSupport.h"
 

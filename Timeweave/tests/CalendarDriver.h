@@ -1,7 +1,7 @@
 #pragma once
 // Drives the calendar view as the operator does: programs dropped from an
 // item-model drag, mouse presses, moves and releases on its viewport.
-#include "CScheduleTimeGraphicsView.h"
+#include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,8 +1,8 @@
 // The calendar: view layout, program drops, blocks moved and stretched with
 // the mouse, deletions and the export into the schedule record.
-#include "CScheduleTimeGraphicsView.h"
-#include "CScheduleTimeItem.h"
-#include "CScheduleTimeScene.h"
+#include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
+#include "ui/ScheduleTime/CScheduleTimeItem.h"
+#include "ui/ScheduleTime/CScheduleTimeScene.h"
 
 #include "CalendarDriver.h"
 #include "TestSupport.h"

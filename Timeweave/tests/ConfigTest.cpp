@@ -1,7 +1,7 @@
 // The configuration file Timeweave.xml: reading, writing and the weekday words.
-#include "CScheduleEditorConfig.h"
-#include "ConfigKeys.h"
-#include "WeekdayWords.h"
+#include "model/CScheduleEditorConfig.h"
+#include "model/ConfigKeys.h"
+#include "model/WeekdayWords.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // A playlist's program entries, driven through mouse events on the view,
 // drops onto it, and the program picture frame.
-#include "CPlayProgrameLisView.h"
-#include "CPlayProgrameListItem.h"
-#include "CPlayProgrameListScene.h"
-#include "CPlaylist.h"
-#include "CProgramItemFrame.h"
+#include "ui/Playlist/CPlayProgrameLisView.h"
+#include "ui/Playlist/CPlayProgrameListItem.h"
+#include "ui/Playlist/CPlayProgrameListScene.h"
+#include "ui/Playlist/CPlaylist.h"
+#include "ui/ScheduleTime/CProgramItemFrame.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The plug-in as the host sees it: its metadata, its instance and casts,
 // and init with and without the schedule editor's database.
-#include "CScheduleEditorConfig.h"
-#include "CTimeweave.h"
+#include "model/CScheduleEditorConfig.h"
+#include "plugin/CTimeweave.h"
 
 #include "TestSupport.h"
 

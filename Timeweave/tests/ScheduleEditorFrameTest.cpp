@@ -1,7 +1,7 @@
 // The schedule editor page: its widget side, Exit, Release and the stored
 // programs on its left, over a program folder seeded by contentseed.
-#include "CScheduleEditorAppUI.h"
-#include "ScheduleEditorFrame.h"
+#include "plugin/CScheduleEditorAppUI.h"
+#include "ui/ScheduleEditor/ScheduleEditorFrame.h"
 
 #include "TestSupport.h"
 

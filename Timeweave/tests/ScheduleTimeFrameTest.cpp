@@ -1,12 +1,12 @@
 // The play-time settings: collocation method, interval, the Custom range and
 // its day count, the side panel's time edits, Select All and Delete, the
 // time texts and the save into the schedule scheduleStore.
-#include "CBroadcastFrame.h"
-#include "CProgramItemFrame.h"
-#include "CScheduleTimeFrame.h"
-#include "CScheduleTimeGraphicsView.h"
-#include "CScheduleTimeItem.h"
-#include "CScheduleTimeScene.h"
+#include "ui/Broadcast/CBroadcastFrame.h"
+#include "ui/ScheduleTime/CProgramItemFrame.h"
+#include "ui/ScheduleTime/CScheduleTimeFrame.h"
+#include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
+#include "ui/ScheduleTime/CScheduleTimeItem.h"
+#include "ui/ScheduleTime/CScheduleTimeScene.h"
 
 #include "CalendarDriver.h"
 #include "TestSupport.h"

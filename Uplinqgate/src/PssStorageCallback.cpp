@@ -64,9 +64,10 @@ bool isPlainFileName(const char* szName)
 int pssStorageCallback(int32_t, const char* szFileName, const void* pData, uint32_t dwDataLength, char* szPathOut,
                        void* pUser)
 {
-    // QString output is quoted and escaped, so a device-supplied name cannot forge log lines.
-    qDebug() << "pssStorageCallback: " << QString::fromUtf8(szFileName ? szFileName : "")
-             << " dwFileLen:" << dwDataLength;
+    // QDebug quotes and escapes the name, so a device-supplied name cannot forge log lines.
+    QString strShownName;
+    QDebug(&strShownName) << QString::fromUtf8(szFileName ? szFileName : "");
+    KEEL_LOG_DEBUG("pssStorageCallback: %s dwFileLen:%u", qPrintable(strShownName), dwDataLength);
     if (!szFileName || !pData || dwDataLength == 0 || !szPathOut || !pUser)
         return 0;
     if (!isPlainFileName(szFileName)) {

@@ -4,13 +4,12 @@
 //   broadcast_gallery --size 1366x768 --screenshot <dir>  writes broadcast.png and tips.png, exits
 // The page shows an unlimited list with entries, two limited lists (the
 // second folded) and a hovered entry; the tips dialog is shown over it.
-#include "CBroadcastFrame.h"
-#include "CBroadcastInfoDlg.h"
-#include "CPlayProgrameLisView.h"
-#include "CPlayProgrameListScene.h"
-#include "CPlaylist.h"
-#include "CPlaylistFrame.h"
-
+#include "ui/Broadcast/CBroadcastFrame.h"
+#include "ui/Broadcast/CBroadcastInfoDlg.h"
+#include "ui/Playlist/CPlayProgrameLisView.h"
+#include "ui/Playlist/CPlayProgrameListScene.h"
+#include "ui/Playlist/CPlaylist.h"
+#include "ui/Playlist/CPlaylistFrame.h"
 
 #include <GalleryKit.h>
 #include <QAbstractButton>

@@ -3,14 +3,14 @@
 //   schedule_gallery [--size 1920x1080]                 interactive (Day)
 //   schedule_gallery --size 1366x768 --screenshot <dir>  writes day.png (a block
 //       selected, side panel shown), week.png, custom20.png and broadcast.png
-#include "CBroadcastFrame.h"
-#include "CPlaylist.h"
-#include "CPlaylistFrame.h"
-#include "CPlayProgrameListScene.h"
-#include "CScheduleTimeFrame.h"
-#include "CScheduleTimeGraphicsView.h"
-#include "CScheduleTimeItem.h"
-#include "CScheduleTimeScene.h"
+#include "ui/Broadcast/CBroadcastFrame.h"
+#include "ui/Playlist/CPlaylist.h"
+#include "ui/Playlist/CPlaylistFrame.h"
+#include "ui/Playlist/CPlayProgrameListScene.h"
+#include "ui/ScheduleTime/CScheduleTimeFrame.h"
+#include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
+#include "ui/ScheduleTime/CScheduleTimeItem.h"
+#include "ui/ScheduleTime/CScheduleTimeScene.h"
 
 #include <GalleryKit.h>
 #include <Datacourt/CRangeDateEdit.h>

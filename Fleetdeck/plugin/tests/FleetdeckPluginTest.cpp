@@ -1,6 +1,5 @@
 // The plug-in as the host sees it: its metadata and casts, init with and
 // without "DevicesDB", and the page adapter.
-#include "CAbstractManagerUI.h"
 #include "CFleetdeck.h"
 #include "DeviceManage/DeviceManageFrame.h"
 
@@ -96,6 +95,20 @@ TEST_F(FleetdeckPluginTest, KeptAndFurtherPagesAreIndependentAndOutliveTheirAdap
     m_plugin.destroyManagerUI();
     EXPECT_EQ(m_plugin.getManagerUI(), nullptr);
     EXPECT_FALSE(keptPage.isNull());
+}
+
+TEST_F(FleetdeckPluginTest, AnAdapterWhosePageTheHostDeletedAnswersEmpty)
+{
+    ovixhub::IAbstractManagerUI* pUI = m_plugin.newManagerUI();
+    ASSERT_NE(pUI, nullptr);
+    delete pUI->widget(); // as the host's widget tree does when it ends
+    EXPECT_EQ(pUI->widget(), nullptr);
+    EXPECT_EQ(pUI->pageId(), 0);
+    EXPECT_TRUE(pUI->title().isEmpty());
+    EXPECT_TRUE(pUI->icon().isNull());
+    pUI->resetPage();
+    EXPECT_EQ(pUI->handleCommand(1, 3), 0);
+    EXPECT_TRUE(m_plugin.deleteManagerUI(pUI));
 }
 
 TEST_F(FleetdeckPluginTest, AdapterAnswersThePageTabAndIgnoresCommands)

@@ -2,6 +2,7 @@
 
 #include "DevicePanelChrome.h"
 
+#include <Keel/CLog.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/TerminalUpgradeProcessTask.h>
@@ -19,7 +20,6 @@
 #include <Loomkit/CWaitWatcher.h>
 #include <Loomkit/LoomkitText.h>
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -206,7 +206,7 @@ void DevicesUpgradeDialog::upgradeAll()
             continue;
         }
         if (!Datacourt::TerminalUpgradeThreadPool::Instance()->addUploadTask(pRun)) {
-            qDebug() << "upgrade onGetUploadProcess addTask error";
+            KEEL_LOG_ERROR("upgrade onGetUploadProcess addTask error, task %d", iId);
             pPorts->deleteUpgradeTask(iId);
             emit signalStartFailed(iId);
         }

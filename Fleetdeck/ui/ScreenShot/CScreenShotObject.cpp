@@ -6,7 +6,6 @@
 #include <Datacourt/DatacourtError.h>
 #include <Keel/CLog.h>
 
-#include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QThreadPool>
@@ -126,7 +125,7 @@ int CScreenShotObject::reserveRequest(const SScreenShotHooks& hooks, int idDevic
         return -1;
     }
     m_pPrivate->iClientScreenShotIndex = iIndex;
-    qDebug() << "m_clientScreenShotIndex = " << iIndex;
+    KEEL_LOG_DEBUG("m_clientScreenShotIndex = %d", iIndex);
     return iIndex;
 }
 
@@ -215,7 +214,7 @@ void CScreenShotObject::run()
         scanPending();
         QThread::msleep(kScanIntervalMs);
     }
-    qDebug() << "CScreenShotObject thread end.";
+    KEEL_LOG_DEBUG("CScreenShotObject thread end.");
 }
 
 // Ends every sent request older than kTimeoutSeconds whole seconds, and
@@ -233,7 +232,6 @@ void CScreenShotObject::scanPending()
                 continue;
             }
             KEEL_LOG_INFO("screen shot timeout. idDevice = %d", it->second.idDevice);
-            qDebug() << "screen shot timeout. idDevice =" << it->second.idDevice;
             expired.push_back(it->second.idDevice);
             it = map.erase(it);
         }
@@ -249,7 +247,7 @@ void CScreenShotObject::scanPending()
 
 void CScreenShotObject::onScreenShotFinish(const int seq, const QString qstrScreenShotPath)
 {
-    qDebug() << "CScreenShotObject::onScreenShotFinish seq=" << seq;
+    KEEL_LOG_DEBUG("CScreenShotObject::onScreenShotFinish seq=%d", seq);
     int idDevice = -1;
     {
         std::lock_guard<std::mutex> lock(m_pPrivate->mutexRequest);
@@ -261,7 +259,7 @@ void CScreenShotObject::onScreenShotFinish(const int seq, const QString qstrScre
         idDevice = it->second.idDevice;
         m_pPrivate->mapScreenShotRequest.erase(it);
     }
-    qDebug() << "CScreenShotObject::onScreenShotFinish idDevice=" << idDevice;
+    KEEL_LOG_DEBUG("CScreenShotObject::onScreenShotFinish idDevice=%d", idDevice);
 
     const QString strPath = qstrScreenShotPath.left(qstrScreenShotPath.lastIndexOf(QLatin1Char('/'))) +
         QStringLiteral("/screen_%1.jpg").arg(idDevice);

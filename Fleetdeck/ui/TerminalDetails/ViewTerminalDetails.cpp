@@ -2,6 +2,7 @@
 
 #include "ScreenShot/CScreenShotObject.h"
 
+#include <Keel/CLog.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CSingleton.h>
@@ -10,7 +11,6 @@
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/LoomkitText.h>
 
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -211,7 +211,7 @@ void ViewTerminalDetails::onScreenShotFinish(int idDevice, QString qstrScreenSho
 {
     if (idDevice != m_idDevice)
         return;
-    qDebug() << "ViewTerminalDetails::onScreenShotFinish";
+    KEEL_LOG_DEBUG("ViewTerminalDetails::onScreenShotFinish device %d", idDevice);
     showPicture(QImage(qstrScreenShotPath));
 }
 

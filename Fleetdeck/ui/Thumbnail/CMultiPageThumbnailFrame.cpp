@@ -5,6 +5,7 @@
 #include "CThumbnailView.h"
 #include "ScreenShot/CScreenShotObject.h"
 
+#include <Keel/CLog.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
@@ -20,7 +21,6 @@
 #include <Loomkit/LoomkitWindow.h>
 
 #include <QAbstractProxyModel>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -385,7 +385,7 @@ void CMultiPageThumbnailFrame::onMenuBtnOptDevice(OptMenu::Type enumType, int iI
 
 void CMultiPageThumbnailFrame::onScreenShotFinish(int idDevice, QString qstrScreenShotPath)
 {
-    qDebug() << "onScreenShotFinish deviceid = " << idDevice;
+    KEEL_LOG_DEBUG("onScreenShotFinish deviceid = %d", idDevice);
     m_pScene->setItemThumbnail(idDevice, QPixmap::fromImage(QImage(qstrScreenShotPath)));
     if (idDevice == m_idScreenShotDevice)
         m_idScreenShotDevice = -1;

@@ -8,7 +8,6 @@
 #include <Loomkit/LoomkitText.h>
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -150,7 +149,6 @@ void CThumbnailItem::paint(QPainter* pPainter, const QStyleOptionGraphicsItem*, 
         pPainter->setBrush(Qt::NoBrush);
         pPainter->drawText(stateText, Qt::AlignRight | Qt::AlignVCenter, translated("online"));
         if (m_bHover) {
-            qDebug() << "State_MouseOver";
             pPainter->setPen(Qt::NoPen);
             QColor shade(Qt::black);
             shade.setAlphaF(0.7);

@@ -2,7 +2,7 @@
 
 #include "CThumbnailItem.h"
 
-#include <QDebug>
+#include <Keel/CLog.h>
 #include <QPainter>
 
 namespace Fleetdeck {
@@ -107,8 +107,8 @@ void CThumbnailScene::setItemThumbnail(int idDevice, const QPixmap& pixmap)
             pTile->setThumbnail(pixmap);
             return;
         }
-        qDebug() << "Failed setItemThumbnail listItem =" << pTile->info().idDevice;
     }
+    KEEL_LOG_DEBUG("Failed setItemThumbnail: no tile shows device %d", idDevice);
 }
 
 void CThumbnailScene::updateItemInfo(const SThumbnailItemInfo& info)

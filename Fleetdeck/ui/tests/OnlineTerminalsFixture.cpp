@@ -40,16 +40,10 @@ void OnlineTerminalsFixture::TearDown()
 
 int OnlineTerminalsFixture::online(const std::string& strId, int nHost, const std::string& strRecordKey)
 {
-    m_terminals.push_back(m_host.makeTerminal(strId, nHost));
-    m_terminals.back()->publisher().setEnabled(true);
-    EXPECT_TRUE(m_terminals.back()->registerOnline());
-    Datacourt::DeviceParam record = param(strId, m_terminals.back()->config().strLocalIp, strRecordKey);
+    Datacourt::DeviceParam record = param(strId, std::string(), strRecordKey);
     if (!strRecordKey.empty())
         record.eKeyKind = Datacourt::DeviceKeyKind::AuthCode;
-    auto pDevice = screens()->createDevice(strId, record);
-    EXPECT_TRUE(pDevice);
-    if (!pDevice)
-        return -1;
-    pDevice->setLoginHandle(m_host.waitLoginId(strId));
-    return pDevice->getID();
+    const auto pDevice = m_terminals.add(strId, nHost, record,
+                                         [](termsim::CTerminal& terminal) { terminal.publisher().setEnabled(true); });
+    return pDevice ? pDevice->getID() : -1;
 }

@@ -3,6 +3,7 @@
 // folder of their own, the port configuration on 127.0.0.1 with upgrade ports
 // the system picked, a real uplink listener (Uplinqcms) and simulated
 // terminals (termsimcore) on 127.0.0.x registered with it.
+#include <COnlineTerminals.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 #include <DeviceTestSupport.h>
@@ -22,8 +23,8 @@ protected:
     // A terminal on 127.0.0.<nHost> with its own key, registered and online
     // in the screen registry (whose record has strRecordKey); its id there.
     int online(const std::string& strId, int nHost, const std::string& strRecordKey = std::string());
-    termsim::CTerminal& terminal(size_t nIndex) { return *m_terminals.at(nIndex); }
+    termsim::CTerminal& terminal(size_t nIndex) { return m_terminals.terminal(nIndex); }
 
     CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    COnlineTerminals m_terminals{m_host};
 };

@@ -1,4 +1,3 @@
-#include "CAbstractManagerUI.h"
 #include "CTapsuiteManageFrame.h"
 #include "CTapsuiteManagePlugin.h"
 #include "ContentUpdateFrame.h"

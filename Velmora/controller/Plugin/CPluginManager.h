@@ -1,5 +1,6 @@
 #pragma once
 #include "CBaseManager.h"
+#include "PluginStatus.h"
 
 #include <Keel/CNonThreadSafe.h>
 #include <Keel/CNoncopyable.h>
@@ -19,8 +20,9 @@ namespace Velmora {
 
 // Process-wide owner of the loaded plug-ins. Init reads Plugin.xml from the
 // program folder and loads every manager plug-in, then every application
-// plug-in, keeping those whose init succeeded; UnInit takes their user
-// interfaces down and uninitialises them (application plug-ins first).
+// plug-in, keeping those whose init succeeded, and logs one report of what
+// became of each (SPluginStatus); UnInit takes their user interfaces down
+// and uninitialises them (application plug-ins first).
 // Holds interface pointers only: the plug-in objects belong to Qt's plug-in
 // loader and the libraries stay loaded until the process ends.
 // GUI thread only; Instance() alone is safe against concurrent first use.
@@ -49,6 +51,10 @@ public:
     ovixhub::IClientManagerPluginAPI* findManagerPlugin(const std::string& name) const;
     // The started manager plug-ins in load order.
     void getManagerPlugins(std::vector<ovixhub::IClientManagerPluginAPI*>& plugins) const;
+    // What became of every plug-in file loaded since the last Init began (or
+    // since UnInit), in load order; Init logs them as one report once it has
+    // loaded them all.
+    const std::vector<SPluginStatus>& pluginStatuses() const;
 
 private:
     CPluginManager();
@@ -56,6 +62,7 @@ private:
 
     std::vector<ovixhub::IClientManagerPluginAPI*> m_vecManagerPlugins;
     std::vector<ovixhub::IClientAppPluginAPI*> m_vecAppPlugins;
+    std::vector<SPluginStatus> m_vecStatuses;
 };
 
 } // namespace Velmora

@@ -18,10 +18,18 @@ bool IsPlainFileName(const QString& name)
     return true;
 }
 
+QString MetaDataInterface(const QPluginLoader& loader)
+{
+    const QJsonObject all = loader.metaData();
+    if (all.isEmpty())
+        return QString();
+    const QJsonObject metaData = all.value(QStringLiteral("MetaData")).toObject();
+    return metaData.value(QLatin1String(ovixhub::kPluginInterfaceKey)).toString(QLatin1String(""));
+}
+
 bool MetaDataNamesInterface(const QPluginLoader& loader, const char* iid)
 {
-    const QJsonObject metaData = loader.metaData().value(QStringLiteral("MetaData")).toObject();
-    return metaData.value(QLatin1String(ovixhub::kPluginInterfaceKey)).toString() == QLatin1String(iid);
+    return MetaDataInterface(loader) == QLatin1String(iid);
 }
 
 } // namespace Velmora

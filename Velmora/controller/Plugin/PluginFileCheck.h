@@ -10,6 +10,11 @@ namespace Velmora {
 // pass before they are joined to a folder.
 bool IsPlainFileName(const QString& name);
 
+// The host interface that the plug-in's metadata, read without loading its
+// code, names under the key "Interface": empty when it names none, null when
+// the file has no plug-in metadata at all (loader.errorString() says why).
+QString MetaDataInterface(const QPluginLoader& loader);
+
 // True when the plug-in's metadata, read without loading its code, names
 // the host interface iid under the metadata key "Interface".
 bool MetaDataNamesInterface(const QPluginLoader& loader, const char* iid);

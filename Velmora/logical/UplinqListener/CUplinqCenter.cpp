@@ -13,8 +13,6 @@
 #include <Uplinqgate/UplinqGate.h>
 #include <zpr/ZPR_Guard.h>
 
-#include <QDebug>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -256,26 +254,25 @@ void CUplinqCenter::processDeviceEventData(long nLoginId, uint32_t nKind, void* 
     const void* pRecord = pOut && nOutLen >= sizeof(NET_UPLINQ_DEV_REG_INFO) ? pOut : nullptr;
     switch (nKind) {
     case NET_UCMS_DEV_ONLINE:
-        qDebug() << "device online...";
+        KEEL_LOG_DEBUG("device online...");
         if (pRecord && pIn && nInLen >= sizeof(NET_UPLINQ_DEV_REG_ANSWER))
             onOnline(nLoginId, pRecord, pIn);
         break;
     case NET_UCMS_DEV_OFFLINE:
-        qDebug() << "device offline...userid=" << nLoginId;
+        KEEL_LOG_DEBUG("device offline...userid=%ld", nLoginId);
         onOffline(nLoginId, pRecord);
         break;
     case NET_UCMS_DEV_ADDRESS_CHANGED:
-        qDebug() << "ENUM_DEV_ADDRESS_CHANGED";
+        KEEL_LOG_DEBUG("ENUM_DEV_ADDRESS_CHANGED");
         if (pRecord)
             onAddressChanged(nLoginId, pRecord);
         break;
     case NET_UCMS_DEV_AUTH:
         KEEL_LOG_INFO("device auth...");
-        qDebug() << "device auth...";
         onAuthentication(pRecord, pIn, nInLen);
         break;
     case NET_UCMS_DEV_SESSION_KEY:
-        qDebug() << "set device session...";
+        KEEL_LOG_DEBUG("set device session...");
         if (pRecord)
             onSessionKey(pRecord);
         break;
@@ -315,7 +312,6 @@ void CUplinqCenter::onOnline(long nLoginId, const void* pOut, void* pIn)
         answer.wSecondPort = static_cast<uint16_t>(config.enableMap ? config.externAlarmPort : kOlderSecondPort);
 
     const SUplinqDeviceInfo info = deviceInfoOf(record);
-    qDebug() << "device online, deviceType = " << info.nDeviceType;
     KEEL_LOG_INFO("device online, userid=%ld, devID=%s, deviceType=%d, strSerialNo=%s", nLoginId,
                   info.strDeviceId.c_str(), info.nDeviceType, info.strSerialNo.c_str());
     auto* pEvent = new CDeviceEvent(nLoginId, CDeviceEvent::KindOnline);

@@ -7,8 +7,6 @@
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CLog.h>
 
-#include <QDebug>
-
 namespace Velmora {
 
 namespace {
@@ -93,7 +91,7 @@ bool TSyncProcessDevice(TRegistry* pRegistry, int nCategory, const CUplinqEventP
             alarm.strDetail = state.strThirdText;
             pRegistry->updateDeviceAlarm(pDevice->getID(), alarm);
         } else {
-            qDebug() << "[TSyncProcessDevice]findDeviceByDevAccount is null.";
+            KEEL_LOG_DEBUG("[TSyncProcessDevice]findDeviceByDevAccount is null.");
         }
         break;
     default: break;

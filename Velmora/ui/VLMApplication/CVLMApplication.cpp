@@ -1,7 +1,6 @@
 #include "CVLMApplication.h"
 
 #include "ApplicationServices.h"
-#include "CDBCheckImpl.h"
 #include "CInitLogicalObject.h"
 #include "FailureLog.h"
 #include "Translations.h"
@@ -12,7 +11,6 @@
 #include "ui/Login/CUserLoginDialog.h"
 
 #include <Datacourt/CClientPropertyMgr.h>
-#include <Datacourt/CDBCheckOperation.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CLocalUserManager.h>
 #include <Datacourt/CMessageLoopForGetDeviceState.h>
@@ -30,6 +28,7 @@
 #include <Loomkit/CWarningDlg.h>
 #include <Loomkit/LoomkitPath.h>
 #include <Loomkit/LoomkitText.h>
+#include <hostglue/CDatabaseCheck.h>
 #include <zpr/zpr.h>
 
 #include <QDir>
@@ -228,11 +227,10 @@ void CVLMApplication::UnInit()
 
 bool CVLMApplication::InitDatabase()
 {
-    auto* pCheck = new CDBCheckImpl;
-    Datacourt::CDBCheckOperation operation(pCheck); // owns the check
-    if (operation.Exec() == 0)
+    QString strMessage;
+    if (hostglue::DatabaseExists("Velmo", strMessage))
         return true;
-    KEEL_LOG_ERROR("The database check failed: %s.", qPrintable(pCheck->GetCheckMessage()));
+    KEEL_LOG_ERROR("The database check failed: %s.", qPrintable(strMessage));
     return false;
 }
 

@@ -2,6 +2,7 @@
 // The fixture of the terminal command tests: the uplink SDK's listener on
 // 127.0.0.1 and simulated terminals (termsimcore) on 127.0.0.x, registered
 // and entered in the screen-terminal registry.
+#include "COnlineTerminals.h"
 #include "CUplinkTestHost.h"
 #include "DeviceTestSupport.h"
 
@@ -44,27 +45,20 @@ protected:
     std::shared_ptr<Datacourt::CScreenDevice> online(const std::string& strId, int nHost,
                                                      const std::function<void(termsim::CTerminal&)>& prepare = {})
     {
-        m_terminals.push_back(m_host.makeTerminal(strId, nHost));
-        termsim::CTerminal& terminal = *m_terminals.back();
-        if (prepare)
-            prepare(terminal);
-        EXPECT_TRUE(terminal.registerOnline());
-        auto pDevice = screens()->createDevice(strId, param(strId, m_terminals.back()->config().strLocalIp));
-        EXPECT_TRUE(pDevice);
-        if (pDevice)
-            pDevice->setLoginHandle(m_host.waitLoginId(strId));
+        auto pDevice = m_terminals.add(strId, nHost, param(strId, std::string()), prepare);
+        termsim::CTerminal& terminal = m_terminals.back();
         // Coming online reads the device information in the background: that
         // command has arrived before a test counts the commands it sends.
         EXPECT_TRUE(waitUntil([&terminal] { return terminal.receivedCount("command") >= 1; })) << strId;
         return pDevice;
     }
 
-    termsim::CTerminal& terminal(size_t nIndex = 0) { return *m_terminals.at(nIndex); }
+    termsim::CTerminal& terminal(size_t nIndex = 0) { return m_terminals.terminal(nIndex); }
 
     static QString errorText() { return Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(); }
 
     static bool waitUntil(const std::function<bool()>& condition) { return vlmtest::waitUntil(condition); }
 
     CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    COnlineTerminals m_terminals{m_host};
 };

@@ -2,6 +2,7 @@
 // information-publish server in upgrade mode) on 127.0.0.1 and ports the test
 // picks, the uplink SDK's listener for the upgrade command, and simulated
 // terminals (termsimcore) on 127.0.0.x that fetch the package and report.
+#include "COnlineTerminals.h"
 #include "CUplinkTestHost.h"
 #include "DeviceTestSupport.h"
 
@@ -116,16 +117,12 @@ protected:
     // A registered, online terminal on 127.0.0.<nHost> that acts on the upgrade command.
     int online(const std::string& strId, int nHost, uint32_t nStatus)
     {
-        m_terminals.push_back(m_host.makeTerminal(strId, nHost));
-        m_terminals.back()->publisher().setEnabled(true);
-        m_terminals.back()->publisher().setUpgradeStatus(nStatus);
-        EXPECT_TRUE(m_terminals.back()->registerOnline());
-        auto pDevice = screens()->createDevice(strId, param(strId, m_terminals.back()->config().strLocalIp));
-        EXPECT_TRUE(pDevice);
-        if (!pDevice)
-            return -1;
-        pDevice->setLoginHandle(m_host.waitLoginId(strId));
-        return pDevice->getID();
+        const auto pDevice =
+            m_terminals.add(strId, nHost, param(strId, std::string()), [nStatus](termsim::CTerminal& terminal) {
+                terminal.publisher().setEnabled(true);
+                terminal.publisher().setUpgradeStatus(nStatus);
+            });
+        return pDevice ? pDevice->getID() : -1;
     }
 
     // Registers and starts one terminal's upgrade as the upgrade panel does.
@@ -155,7 +152,7 @@ protected:
     }
 
     CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    COnlineTerminals m_terminals{m_host};
     std::vector<UpgradeState> m_reports;
     std::map<std::string, std::vector<uint8_t>> m_packages;
     std::string m_strPackage;
@@ -203,7 +200,7 @@ TEST_F(TerminalUpgradeTest, ThreeTerminalsEachEndWithTheirOwnState)
     EXPECT_EQ(finalOf(iApk)->iState, UpgradeState::ApkVersionMismatch);
     EXPECT_EQ(finalOf(iSilent)->iState, UpgradeState::TimedOut);
     for (size_t i = 0; i < 2; ++i) {
-        const auto upgrades = m_terminals[i]->publisher().upgrades();
+        const auto upgrades = m_terminals.terminal(i).publisher().upgrades();
         ASSERT_EQ(upgrades.size(), 1u);
         EXPECT_TRUE(upgrades[0] == m_packages[m_strPackage]);
     }
@@ -244,14 +241,14 @@ TEST_F(TerminalUpgradeTest, AnOccupiedPortEndsWithTwelveAndARefusedCommandWithTe
     ports()->deleteUpgradeTask(iBlocked);
 
     const int iRefusing = online("UPG-REFUSING", 42, 1000);
-    m_terminals.back()->commands().refuse(kUpgradeCommand, 3);
+    m_terminals.back().commands().refuse(kUpgradeCommand, 3);
     const std::string strOther = writePackage("other.zip", 1000);
     ASSERT_TRUE(start(iRefusing, strOther));
     ASSERT_TRUE(waitUntil([&] { return finalOf(iRefusing) != nullptr; }));
     EXPECT_EQ(finalOf(iRefusing)->iState, UpgradeState::CommandFailed);
     EXPECT_EQ(finalOf(iRefusing)->iErrorModule, ModuleTerminal);
     EXPECT_EQ(finalOf(iRefusing)->iErrorCode, 3);
-    EXPECT_TRUE(m_terminals.back()->publisher().upgrades().empty());
+    EXPECT_TRUE(m_terminals.back().publisher().upgrades().empty());
 }
 
 TEST_F(TerminalUpgradeTest, TheManagerRefusesWhatItCannotHold)

@@ -39,12 +39,18 @@ const char* ShortFileName(const char* pFile)
     return pSlash != nullptr ? pSlash + 1 : pFile;
 }
 
-void Write(const log4cxx::LevelPtr& level, const std::string& strLogger, const std::string& strMessage,
-           const char* pFile, const char* pFunction, int nLine)
+// The level is asked for only once logging is known to be on: log4cxx's
+// level objects are statics of their own, already gone when a thread logs
+// during the process's exit.
+using LevelOf = log4cxx::LevelPtr (*)();
+
+void Write(LevelOf levelOf, const std::string& strLogger, const std::string& strMessage, const char* pFile,
+           const char* pFunction, int nLine)
 {
     if (!g_bInitialised) {
         return;
     }
+    const log4cxx::LevelPtr level = levelOf();
     const log4cxx::LoggerPtr logger =
         strLogger.empty() ? log4cxx::Logger::getRootLogger() : log4cxx::Logger::getLogger(strLogger);
     if (!logger->isEnabledFor(level)) {
@@ -97,31 +103,31 @@ bool CLog::IsInitialised()
 void CLog::Debug(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
                  int nLine)
 {
-    Write(log4cxx::Level::getDebug(), strLogger, strMessage, pFile, pFunction, nLine);
+    Write(&log4cxx::Level::getDebug, strLogger, strMessage, pFile, pFunction, nLine);
 }
 
 void CLog::Info(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
                 int nLine)
 {
-    Write(log4cxx::Level::getInfo(), strLogger, strMessage, pFile, pFunction, nLine);
+    Write(&log4cxx::Level::getInfo, strLogger, strMessage, pFile, pFunction, nLine);
 }
 
 void CLog::Warn(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
                 int nLine)
 {
-    Write(log4cxx::Level::getWarn(), strLogger, strMessage, pFile, pFunction, nLine);
+    Write(&log4cxx::Level::getWarn, strLogger, strMessage, pFile, pFunction, nLine);
 }
 
 void CLog::Error(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
                  int nLine)
 {
-    Write(log4cxx::Level::getError(), strLogger, strMessage, pFile, pFunction, nLine);
+    Write(&log4cxx::Level::getError, strLogger, strMessage, pFile, pFunction, nLine);
 }
 
 void CLog::Fatal(const std::string& strLogger, const std::string& strMessage, const char* pFile, const char* pFunction,
                  int nLine)
 {
-    Write(log4cxx::Level::getFatal(), strLogger, strMessage, pFile, pFunction, nLine);
+    Write(&log4cxx::Level::getFatal, strLogger, strMessage, pFile, pFunction, nLine);
 }
 
 } // namespace Keel

@@ -90,7 +90,7 @@ protected:
     int onlineQuiet(const std::string& strId, int nHost, const std::string& strRecordKey = std::string())
     {
         const int id = online(strId, nHost, strRecordKey);
-        m_terminals.back()->commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(NET_UPLINQ_DEV_DEFAULT_PARAM{}));
+        m_terminals.back().commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(NET_UPLINQ_DEV_DEFAULT_PARAM{}));
         return id;
     }
 

@@ -13,7 +13,7 @@
 #include "TerminalDetails/ViewTerminalDetails.h"
 #include "Thumbnail/CThumbnailScene.h"
 #include "Thumbnail/CThumbnailView.h"
-#include "plugin/CAbstractManagerUI.h"
+#include "plugin/CFleetdeck.h"
 
 #include "tests/OnlineTerminalsFixture.h"
 
@@ -21,6 +21,7 @@
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CUplinqPublicListener.h>
+#include <hostglue/CManagerPageUI.h>
 #include <Keel/CSingleton.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Loomkit/CFile.h>
@@ -62,7 +63,8 @@ protected:
         ASSERT_TRUE(pPorts->modifyPortConfig(config));
         pPorts->serverNetworkChanged = false; // no back-online offer over the pictures
         m_pPage = new DeviceManageFrame;
-        m_pAdapter = std::make_unique<CAbstractManagerUI>(m_pPage); // the page's style sheet
+        // The adapter gives the page its style sheet.
+        m_pAdapter = std::make_unique<hostglue::CManagerPageUI>(m_pPage, QLatin1String(kStyleSheet));
         m_pPage->setWindowTitle(QStringLiteral("Device Management"));
     }
 
@@ -125,7 +127,7 @@ protected:
     QString m_strFolder;
     QTranslator m_translator;
     DeviceManageFrame* m_pPage = nullptr;
-    std::unique_ptr<CAbstractManagerUI> m_pAdapter;
+    std::unique_ptr<hostglue::CManagerPageUI> m_pAdapter;
 };
 
 } // namespace

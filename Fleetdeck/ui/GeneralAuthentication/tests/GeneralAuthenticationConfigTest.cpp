@@ -79,7 +79,7 @@ protected:
     int keyless(const std::string& strId, int nHost)
     {
         const int iId = online(strId, nHost);
-        m_terminals.back()->commands().setKeyCapability(true, 1);
+        m_terminals.back().commands().setKeyCapability(true, 1);
         return iId;
     }
 
@@ -152,7 +152,7 @@ TEST_F(GeneralAuthenticationConfigTest, ANewCodeIsStoredAndPushedToKeylessOnline
     keyless("CODE-A", 81);
     keyless("CODE-B", 82);
     online("CODE-OWN", 83, "own-key-1234");
-    m_terminals.back()->commands().setKeyCapability(true, 1);
+    m_terminals.back().commands().setKeyCapability(true, 1);
     screens()->createDevice("CODE-OFF", param("CODE-OFF", "127.0.0.84"));
     type(QString::fromLatin1(kNewCode));
     confirm();
@@ -182,9 +182,9 @@ TEST_F(GeneralAuthenticationConfigTest, ANewCodeIsStoredAndPushedToKeylessOnline
 TEST_F(GeneralAuthenticationConfigTest, EveryTerminalThatDidNotTakeTheCodeGetsAToast)
 {
     keyless("REFUSE-1", 85);
-    m_terminals.back()->commands().refuse(kKeyPush, 3);
+    m_terminals.back().commands().refuse(kKeyPush, 3);
     keyless("REFUSE-2", 86);
-    m_terminals.back()->commands().refuse(kKeyPush, 3);
+    m_terminals.back().commands().refuse(kKeyPush, 3);
     online("NO-KEYS", 87);
     type(QString::fromLatin1(kNewCode));
     confirm();

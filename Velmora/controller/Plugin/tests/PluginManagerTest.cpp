@@ -13,6 +13,8 @@
 #include <QPluginLoader>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace Velmora;
 using Journal = std::vector<std::string>;
 
@@ -188,6 +190,86 @@ TEST_F(PluginManagerTest, RefusesPathsAndLibrariesOfTheWrongInterface)
         EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
     EXPECT_FALSE(isLoaded("libTestMislabelledManager.so"));
     EXPECT_FALSE(isLoaded("libTestMislabelledApp.so"));
+}
+
+TEST_F(PluginManagerTest, ReportsWhatBecameOfEachPlugin)
+{
+    // vlmtestjournal is a shared library of the program folder without
+    // plug-in metadata; TestCanvasmith names the application interface.
+    writePluginXml("<LitePluginList>\n"
+                   "  <Plugin id=\"1\" type=\"manager\">libNoSuchPlugin.so</Plugin>\n"
+                   "  <Plugin id=\"2\" type=\"manager\">libTestCanvasmith.so</Plugin>\n"
+                   "  <Plugin id=\"3\" type=\"manager\">libTestMislabelledManager.so</Plugin>\n"
+                   "  <Plugin id=\"4\" type=\"manager\">libTestFailingManager.so</Plugin>\n"
+                   "  <Plugin id=\"5\" type=\"manager\">libTestFleetdeck.so</Plugin>\n"
+                   "  <Plugin id=\"6\" type=\"manager\">libvlmtestjournal.so</Plugin>\n"
+                   "  <Plugin id=\"7\" type=\"manager\">../libTestFleetdeck.so</Plugin>\n"
+                   "  <Plugin id=\"8\" type=\"application\">libTestTimeweave.so</Plugin>\n"
+                   "  <Plugin id=\"9\" type=\"application\">libTestFailingApp.so</Plugin>\n"
+                   "</LitePluginList>\n");
+    m_pManager->InitOnce();
+
+    struct Expected
+    {
+        const char* file;
+        bool bManager;
+        EPluginState state;
+        const char* reason; // a part of the reason
+    };
+    const Expected expected[] = {
+        {"libNoSuchPlugin.so", true, EPluginState::MissingLibrary, "no such file in the program folder"},
+        {"libTestCanvasmith.so", true, EPluginState::WrongInterface,
+         "its metadata names \"com.vlm.IClientAppPluginAPI/1.1.3\", not \"com.vlm.IClientManagerPluginAPI/1.1.3\""},
+        {"libTestMislabelledManager.so", true, EPluginState::WrongInterface, "its object does not implement"},
+        {"libTestFailingManager.so", true, EPluginState::RefusedByInit, "its init() returned false"},
+        {"libTestFleetdeck.so", true, EPluginState::Loaded, ""},
+        {"libvlmtestjournal.so", true, EPluginState::NotLoadable, "libvlmtestjournal.so"},
+        {"../libTestFleetdeck.so", true, EPluginState::MissingLibrary, "not a plain file name"},
+        {"libTestTimeweave.so", false, EPluginState::Loaded, ""},
+        {"libTestFailingApp.so", false, EPluginState::RefusedByInit, "its init() returned false"},
+    };
+    const std::vector<SPluginStatus>& statuses = m_pManager->pluginStatuses();
+    ASSERT_EQ(statuses.size(), std::size(expected));
+    for (size_t i = 0; i < statuses.size(); ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(statuses[i].file, expected[i].file);
+        EXPECT_EQ(statuses[i].bManager, expected[i].bManager);
+        EXPECT_EQ(statuses[i].state, expected[i].state);
+        if (expected[i].state == EPluginState::Loaded)
+            EXPECT_TRUE(statuses[i].reason.empty()) << statuses[i].reason;
+        else
+            EXPECT_NE(statuses[i].reason.find(expected[i].reason), std::string::npos) << statuses[i].reason;
+    }
+
+    // One report, after every plug-in was loaded, naming each outcome.
+    const QString log = m_log.text();
+    const QString head = QStringLiteral("WARN Plug-ins after start-up: 2 of 9 loaded; ");
+    EXPECT_EQ(log.count(head), 1) << log.toStdString();
+    const int at = log.indexOf(head);
+    EXPECT_GT(at, log.lastIndexOf(QLatin1String("libTestFailingApp.so\n"), at));
+    const QString report = log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
+    for (const char* part :
+         {"; libNoSuchPlugin.so (manager) missing library: no such file in the program folder",
+          "; libTestCanvasmith.so (manager) wrong interface: its metadata names",
+          "; libTestFailingManager.so (manager) refused by init: its init() returned false",
+          "; libTestFleetdeck.so (manager) loaded;",
+          "; libvlmtestjournal.so (manager) not loadable: ", "; libTestTimeweave.so (application) loaded;",
+          "; libTestFailingApp.so (application) refused by init: its init() returned false"})
+        EXPECT_TRUE(report.contains(QLatin1String(part))) << part << "\n" << report.toStdString();
+
+    // Stopping forgets the report with the plug-ins.
+    m_pManager->UnInitOnce();
+    EXPECT_TRUE(m_pManager->pluginStatuses().empty());
+}
+
+TEST_F(PluginManagerTest, AllLoadedIsReportedAsInformation)
+{
+    writePluginXml("<LitePluginList><Plugin id=\"1\" type=\"manager\">libTestFleetdeck.so</Plugin></LitePluginList>\n");
+    m_pManager->InitOnce();
+    const QString log = m_log.text();
+    EXPECT_TRUE(log.contains(
+        QLatin1String("INFO Plug-ins after start-up: 1 of 1 loaded; libTestFleetdeck.so (manager) loaded\n")))
+        << log.toStdString();
 }
 
 TEST_F(PluginManagerTest, MissingPluginListLoadsNothing)
