@@ -98,7 +98,8 @@ int main(int argc, char** argv)
     pEvent->setPeopleCountingAudioEnabled(true);
     pEvent->setPeopleCountingAudioId(setup.addSilence(QStringLiteral("Please wait.wav"), 1500));
     const auto pApp = pWindowPage->addWindow(ProgramWindowType::App, -1);
-    pApp->setSingleMaterial(setup.addMaterial(QStringLiteral("Visitor kiosk.apk"), QByteArray("PK\x03\x04 app package")));
+    pApp->setSingleMaterial(
+        setup.addMaterial(QStringLiteral("Visitor kiosk.apk"), QByteArray("PK\x03\x04 app package")));
 
     QWidget window;
     window.setObjectName(QStringLiteral("GalleryWindow"));

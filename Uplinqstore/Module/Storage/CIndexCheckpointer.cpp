@@ -19,7 +19,8 @@ bool CIndexCheckpointer::Start(const std::string &strUtf8Path)
     Stop();
     sqlite3 *pDb = nullptr;
     if (sqlite3_open_v2(strUtf8Path.c_str(), &pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        USS_LOG_ERR("index checkpoint connection failed to open: %s", pDb != nullptr ? sqlite3_errmsg(pDb) : "no memory");
+        USS_LOG_ERR("index checkpoint connection failed to open: %s",
+                    pDb != nullptr ? sqlite3_errmsg(pDb) : "no memory");
         sqlite3_close(pDb);
         return false;
     }
@@ -68,7 +69,8 @@ int CIndexCheckpointer::OnCommit(void *pUser, sqlite3 *pDb, const char *szDb, in
         // No insert runs during this one, so it copies the whole log and the
         // next insert starts the log over; busy (the thread is checkpointing) is tried again later.
         int iDone = 0;
-        if (sqlite3_wal_checkpoint_v2(pDb, szDb, SQLITE_CHECKPOINT_PASSIVE, nullptr, &iDone) == SQLITE_OK && iDone >= 0) {
+        if (sqlite3_wal_checkpoint_v2(pDb, szDb, SQLITE_CHECKPOINT_PASSIVE, nullptr, &iDone) == SQLITE_OK &&
+            iDone >= 0) {
             pThis->m_iCopied = iDone;
         }
         return SQLITE_OK;

@@ -37,8 +37,7 @@ CMaterialChecksums& CMaterialChecksums::instance()
 bool CMaterialChecksums::versionOf(const std::string& strPath, Version& version)
 {
     struct stat st
-    {
-    };
+    { };
     if (::stat(strPath.c_str(), &st) != 0)
         return false;
     version = Version(uint64_t(st.st_size), uint64_t(st.st_ino), int64_t(st.st_mtim.tv_sec),

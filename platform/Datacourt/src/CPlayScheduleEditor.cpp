@@ -14,10 +14,10 @@ namespace Datacourt {
 namespace {
 
 const char kScheduleTables[] = "CREATE TABLE IF NOT EXISTS Schedule ("
-                       " ID INTEGER PRIMARY KEY,"
-                       " Name TEXT NOT NULL,"
-                       " Type TEXT NOT NULL,"
-                       " FileName TEXT NOT NULL);";
+                               " ID INTEGER PRIMARY KEY,"
+                               " Name TEXT NOT NULL,"
+                               " Type TEXT NOT NULL,"
+                               " FileName TEXT NOT NULL);";
 
 QString scheduleFolder()
 {

@@ -25,14 +25,14 @@ using ProgramModuleNameSpace::Program;
 namespace {
 
 const char kProgramTables[] = "CREATE TABLE IF NOT EXISTS Program ("
-                       " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                       " Name TEXT NOT NULL,"
-                       " Type TEXT NOT NULL,"
-                       " Resolution TEXT NOT NULL,"
-                       " Width INTEGER NOT NULL,"
-                       " Height INTEGER NOT NULL,"
-                       " ModTime TEXT NOT NULL,"
-                       " Document TEXT NOT NULL);";
+                              " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                              " Name TEXT NOT NULL,"
+                              " Type TEXT NOT NULL,"
+                              " Resolution TEXT NOT NULL,"
+                              " Width INTEGER NOT NULL,"
+                              " Height INTEGER NOT NULL,"
+                              " ModTime TEXT NOT NULL,"
+                              " Document TEXT NOT NULL);";
 
 constexpr size_t kMaxNameBytes = 64;
 

@@ -21,14 +21,14 @@ namespace Datacourt {
 namespace {
 
 const char kMaterialTables[] = "CREATE TABLE IF NOT EXISTS Material ("
-                       " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                       " Name TEXT NOT NULL,"
-                       " Type INTEGER NOT NULL,"
-                       " FileName TEXT NOT NULL,"
-                       " SourcePath TEXT NOT NULL,"
-                       " Thumbnail TEXT NOT NULL,"
-                       " Duration INTEGER NOT NULL,"
-                       " Size INTEGER NOT NULL);";
+                               " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                               " Name TEXT NOT NULL,"
+                               " Type INTEGER NOT NULL,"
+                               " FileName TEXT NOT NULL,"
+                               " SourcePath TEXT NOT NULL,"
+                               " Thumbnail TEXT NOT NULL,"
+                               " Duration INTEGER NOT NULL,"
+                               " Size INTEGER NOT NULL);";
 
 constexpr int kThumbnailSide = 160;
 

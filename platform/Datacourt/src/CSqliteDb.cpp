@@ -142,8 +142,7 @@ bool CSqliteDb::query(const char* szSql, const std::vector<QVariant>& values, st
     }
 }
 
-bool CSqliteDb::queryBytes(const char* szSql, const std::vector<QVariant>& values, std::string& strBytes,
-                           bool& bFound)
+bool CSqliteDb::queryBytes(const char* szSql, const std::vector<QVariant>& values, std::string& strBytes, bool& bFound)
 {
     strBytes.clear();
     bFound = false;

@@ -15,11 +15,11 @@ namespace Datacourt {
 namespace {
 
 const char kTemplateTables[] = "CREATE TABLE IF NOT EXISTS Template ("
-                       " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                       " Class INTEGER NOT NULL,"
-                       " Name TEXT NOT NULL,"
-                       " Direction INTEGER NOT NULL,"
-                       " Document TEXT NOT NULL);";
+                               " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                               " Class INTEGER NOT NULL,"
+                               " Name TEXT NOT NULL,"
+                               " Direction INTEGER NOT NULL,"
+                               " Document TEXT NOT NULL);";
 
 constexpr int kTemplateWidth = 1920; // templates are kept in uniform coordinates
 

@@ -194,8 +194,10 @@ bool storeDocument(unsigned nId, const std::string& strDocument)
     bool bOk = sqlite3_open_v2(CDatacourt::databasePath("Velmo").toUtf8().constData(), &pDb, SQLITE_OPEN_READWRITE,
                                nullptr) == SQLITE_OK;
     sqlite3_stmt* pStmt = nullptr;
-    bOk = bOk && sqlite3_prepare_v2(pDb, "UPDATE Program SET Document = ? WHERE ID = ?", -1, &pStmt, nullptr) == SQLITE_OK;
-    bOk = bOk && sqlite3_bind_text(pStmt, 1, strDocument.data(), int(strDocument.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    bOk = bOk &&
+        sqlite3_prepare_v2(pDb, "UPDATE Program SET Document = ? WHERE ID = ?", -1, &pStmt, nullptr) == SQLITE_OK;
+    bOk =
+        bOk && sqlite3_bind_text(pStmt, 1, strDocument.data(), int(strDocument.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     bOk = bOk && sqlite3_bind_int64(pStmt, 2, nId) == SQLITE_OK && sqlite3_step(pStmt) == SQLITE_DONE;
     sqlite3_finalize(pStmt);
     sqlite3_close(pDb);

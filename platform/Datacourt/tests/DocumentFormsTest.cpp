@@ -247,7 +247,9 @@ TEST(DocumentForms, DocumentsReadAsTinyXmlReadsThem)
         {"upper-case hex reference", named("&#X41;")},
         {"empty reference", named("&#;")},
         {"carriage return", named("a\r\nb")},
-        {"byte order mark inside", named("a\xef\xbb\xbf" "b")},
+        {"byte order mark inside",
+         named("a\xef\xbb\xbf"
+               "b")},
         {"broken UTF-8", named("a\xc3<b/>")},
         {"attributes", strHead + "<materialName a='1' b=\"2 > 1\">x</materialName>" + strTail},
         {"twice the same attribute", strHead + "<materialName a='1' a='2'>x</materialName>" + strTail},

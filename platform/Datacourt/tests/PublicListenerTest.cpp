@@ -544,7 +544,8 @@ TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)
             return std::any_of(records.begin(), records.end(), [&](const UploadState& record) {
                 return record.nLinkHandle == nNewest && record.type == UploadState::Succeeded;
             });
-        })) << strId << ": " << describe(recordsOf(strId));
+        })) << strId
+            << ": " << describe(recordsOf(strId));
     }
 }
 

@@ -12,11 +12,28 @@
 
 extern "C" {
 
-Q_DECL_EXPORT void* probePublicListener() { return Datacourt::CUplinqPublicListener::Instance(); }
-Q_DECL_EXPORT void* probeErrorInfoMgr() { return Datacourt::CErrorInfoMgr::Instance(); }
-Q_DECL_EXPORT void* probeUploadProcessPool() { return Datacourt::CGetUploadProcessThreadPool::Instance(); }
-Q_DECL_EXPORT void* probeInformationMgr() { return Datacourt::CInformationMgr::Instance(); }
-Q_DECL_EXPORT void* probeUpgradePool() { return Datacourt::TerminalUpgradeThreadPool::Instance(); }
-Q_DECL_EXPORT void* probeWaitWatcher() { return Loomkit::CWaitWatcher::Instance(); }
-
+Q_DECL_EXPORT void* probePublicListener()
+{
+    return Datacourt::CUplinqPublicListener::Instance();
+}
+Q_DECL_EXPORT void* probeErrorInfoMgr()
+{
+    return Datacourt::CErrorInfoMgr::Instance();
+}
+Q_DECL_EXPORT void* probeUploadProcessPool()
+{
+    return Datacourt::CGetUploadProcessThreadPool::Instance();
+}
+Q_DECL_EXPORT void* probeInformationMgr()
+{
+    return Datacourt::CInformationMgr::Instance();
+}
+Q_DECL_EXPORT void* probeUpgradePool()
+{
+    return Datacourt::TerminalUpgradeThreadPool::Instance();
+}
+Q_DECL_EXPORT void* probeWaitWatcher()
+{
+    return Loomkit::CWaitWatcher::Instance();
+}
 }

@@ -8,7 +8,6 @@
 
 #include "tests/DeviceManagePageFixture.h"
 
-
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +20,6 @@ namespace {
 class LanprobeDockingTest : public DeviceManagePageFixture
 {
 protected:
-
     CFakeLanprobe m_fake;
 };
 

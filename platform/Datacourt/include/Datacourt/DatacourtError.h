@@ -6,8 +6,8 @@ namespace Datacourt {
 // Modules of the error codes that CErrorInfoMgr turns into texts.
 enum ErrorModule : int
 {
-    ModuleUplinq = 1,         // codes of the uplink terminal SDK
-    ModuleRelease = 11,       // release management (400: task name already used); hologram device statuses (1, 2000..2006)
+    ModuleUplinq = 1,   // codes of the uplink terminal SDK
+    ModuleRelease = 11, // release management (400: task name already used); hologram device statuses (1, 2000..2006)
     ModuleHologramReply = 12, // a hologram device's reply that could not be read: the code is the parse result
     ModuleLanprobe = 13,      // the LAN discovery library (Lanprobe_GetLastError)
     ModuleXmlRefused = 14,    // an XML text refused before parsing: the code is Keel::XmlGuard's reason
