@@ -1,6 +1,6 @@
 // What window items draw, checked on rendered images: type icons, the event
-// window's white fill, the bare outline of an audio window without picture,
-// and the empty window's placeholder.
+// window's white fill, the kind's picture of an audio, app or web window
+// without picture, and the empty window's placeholder.
 #include "CanvasFixture.h"
 #include "canvas/CAppWindowItem.h"
 #include "canvas/CAudioWindowItem.h"
@@ -13,6 +13,7 @@
 #include "canvas/CWebPageWindowItem.h"
 
 #include <QPainter>
+#include <QSet>
 #include <QSvgRenderer>
 
 namespace Canvasmith {
@@ -80,18 +81,26 @@ TEST_F(WindowPaintTest, AnEventWindowWithoutBackgroundIsFilledWhite)
     EXPECT_EQ(pixelsOf(image, qRgb(255, 255, 255)), QRect(QPoint(0, 0), kWindow.size()));
 }
 
-TEST_F(WindowPaintTest, AnAudioWindowWithAnEmptyPathDrawsOnlyItsOutline)
+TEST_F(WindowPaintTest, AudioAppAndWebWindowsWithAnEmptyPathShowTheirKind)
 {
-    CNormalWindowItem* pItem = addWindow(ProgramWindowType::Audio, kWindow);
-    ASSERT_TRUE(pItem->getWindowDataContainer().lock()->getMaterialPicturePath().isEmpty());
-    EXPECT_EQ(pixelsOf(renderWindow(), kGround), QRect(QPoint(0, 0), kWindow.size()));
-    pItem->setItemSelected(true);
-    const QImage image = renderWindow();
-    const QRgb outline = qRgb(0x19, 0x1C, 0x1F);
-    EXPECT_EQ(image.pixel(0, 0), outline);
-    EXPECT_EQ(image.pixel(kWindow.width() / 2, 0), outline);
-    EXPECT_EQ(pixelsOf(image.copy(1, 1, kWindow.width() - 2, kWindow.height() - 2), kGround),
-              QRect(0, 0, kWindow.width() - 2, kWindow.height() - 2));
+    // No thumbnail (a web page, most audio): the kind's picture, as the material list shows it, not an
+    // empty window the operator cannot see on the page.
+    const QRgb kindGround = qRgb(0x1c, 0x1f, 0x26);
+    for (const auto type : {ProgramWindowType::Audio, ProgramWindowType::App, ProgramWindowType::Web}) {
+        CNormalWindowItem* pItem = addWindow(type, kWindow);
+        ASSERT_TRUE(pItem->getWindowDataContainer().lock()->getMaterialPicturePath().isEmpty());
+        const QImage image = renderWindow();
+        EXPECT_EQ(image.pixel(2, kWindow.height() / 2), kindGround) << type;
+        QSet<QRgb> colours;
+        for (int y = 0; y < kWindow.height(); ++y)
+            for (int x = 0; x < kWindow.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 2) << type << ": the glyph on the ground";
+        pItem->setItemSelected(true);
+        const QRgb outline = qRgb(0x19, 0x1C, 0x1F);
+        EXPECT_EQ(renderWindow().pixel(kWindow.width() / 2, 0), outline) << type;
+        delete pItem;
+    }
 }
 
 TEST_F(WindowPaintTest, ItemTypes)
