@@ -385,7 +385,9 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
 TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetchTimeOut)
 {
     ReleaseStatusProcess* pProcess = ReleaseStatusProcess::CreateInstance();
-    pProcess->setFetchStartTimeoutMs(300);
+    // Long enough for the first terminal's record to be applied on the work group first, even on a
+    // loaded machine: at 300 ms its own watch sometimes ran out before.
+    pProcess->setFetchStartTimeoutMs(3000);
     const int nFetching = online("hall", 2);
     const int nSilent = online("lobby", 3);
     const int nTask = createTask(Schedule, {nFetching, nSilent}, 33);
