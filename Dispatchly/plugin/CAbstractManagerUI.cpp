@@ -2,8 +2,6 @@
 
 #include "ReleaseManageFrame.h"
 
-#include <Loomkit/CFile.h>
-
 namespace dispatchly {
 
 namespace {
@@ -20,51 +18,24 @@ enum ReleaseCommand : int
 
 } // namespace
 
-CAbstractManagerUI::CAbstractManagerUI(ReleaseManageFrame* pPage) : m_pPage(pPage)
+CAbstractManagerUI::CAbstractManagerUI(ReleaseManageFrame* pPage)
+    : hostglue::CManagerPageUI(pPage, QStringLiteral(":/VLM/Qss/Dispatchly/Dispatchly.qss"))
 {
-    if (m_pPage)
-        m_pPage->setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Dispatchly.qss")},
-                                                       QStringLiteral(":/VLM/Qss/Dispatchly/")));
 }
 
 CAbstractManagerUI::~CAbstractManagerUI() = default;
 
-QWidget* CAbstractManagerUI::widget()
-{
-    return m_pPage;
-}
-
-QString CAbstractManagerUI::title()
-{
-    return m_pPage ? m_pPage->GetFrameTitle() : QString();
-}
-
-int CAbstractManagerUI::pageId()
-{
-    return m_pPage ? m_pPage->GetFrameID() : 0;
-}
-
-QPixmap CAbstractManagerUI::icon()
-{
-    return m_pPage ? m_pPage->GetFramePixmap() : QPixmap();
-}
-
-void CAbstractManagerUI::resetPage()
-{
-    if (m_pPage)
-        m_pPage->OnFrameActivated();
-}
-
 int CAbstractManagerUI::handleCommand(int iType, int iId)
 {
-    if (!m_pPage)
+    ReleaseManageFrame* pPage = releasePage();
+    if (!pPage)
         return 0;
     switch (iType) {
-    case CommandSchedule: m_pPage->openScheduleRelease(iId); break;
-    case CommandQuickRelease: m_pPage->openProgramRelease(iId, 0); break;
-    case CommandInsertProgram: m_pPage->openInsertProgramRelease(iId); break;
-    case CommandInsertText: m_pPage->openInsertTextRelease(); break;
-    case CommandDefaultProgram: m_pPage->openProgramRelease(iId, 1); break;
+    case CommandSchedule: pPage->openScheduleRelease(iId); break;
+    case CommandQuickRelease: pPage->openProgramRelease(iId, 0); break;
+    case CommandInsertProgram: pPage->openInsertProgramRelease(iId); break;
+    case CommandInsertText: pPage->openInsertTextRelease(); break;
+    case CommandDefaultProgram: pPage->openProgramRelease(iId, 1); break;
     default: break;
     }
     return 0;
@@ -72,8 +43,14 @@ int CAbstractManagerUI::handleCommand(int iType, int iId)
 
 void CAbstractManagerUI::showDetail(int iId)
 {
-    if (m_pPage)
-        m_pPage->showTaskDetail(iId);
+    if (ReleaseManageFrame* pPage = releasePage())
+        pPage->showTaskDetail(iId);
+}
+
+// The constructor took a ReleaseManageFrame: the cast holds.
+ReleaseManageFrame* CAbstractManagerUI::releasePage() const
+{
+    return static_cast<ReleaseManageFrame*>(page());
 }
 
 } // namespace dispatchly

@@ -1,26 +1,19 @@
 #pragma once
-#include <ovixhub/IAbstractManagerUI.h>
+#include <hostglue/CManagerPageUI.h>
 
 namespace dispatchly {
 
 class ReleaseManageFrame;
 
-// Hands the release page to the host and carries the host's release
-// commands to it. Keeps the page without owning it: deleting the adapter
-// leaves the page (in the host's widget tree) alone. The constructor gives
-// the page the style sheet ":/VLM/Qss/Dispatchly/Dispatchly.qss". GUI
-// thread only.
-class CAbstractManagerUI : public ovixhub::IAbstractManagerUI
+// The release page's adapter: hostglue's page adapter (the page is kept, not
+// owned; style sheet ":/VLM/Qss/Dispatchly/Dispatchly.qss") that also carries
+// the host's release commands to the page. GUI thread only.
+class CAbstractManagerUI : public hostglue::CManagerPageUI
 {
 public:
     explicit CAbstractManagerUI(ReleaseManageFrame* pPage);
     ~CAbstractManagerUI() override;
 
-    QWidget* widget() override;
-    QString title() override;
-    int pageId() override;
-    QPixmap icon() override;
-    void resetPage() override;
     // 1 a saved schedule, 2 a quick-release schedule, 3 a program to cut
     // in, 4 a caption, 5 a default-program schedule: opens the creation
     // page in that mode for the id. Any other type does nothing. Answers 0.
@@ -28,7 +21,8 @@ public:
     void showDetail(int iId) override;
 
 private:
-    ReleaseManageFrame* m_pPage = nullptr;
+    // The page, or nullptr once the host has deleted it.
+    ReleaseManageFrame* releasePage() const;
 };
 
 } // namespace dispatchly

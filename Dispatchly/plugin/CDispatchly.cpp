@@ -1,17 +1,13 @@
 #include "CDispatchly.h"
 
 #include "CAbstractManagerUI.h"
-#include "CDBCheckImpl.h"
 #include "CReleaseTaskManager.h"
 #include "DispatchlyWorkGroup.h"
 #include "ReleaseManageFrame.h"
 #include "ReleaseStatusProcess.h"
 
-#include <Datacourt/CDBCheckOperation.h>
 #include <Keel/CLog.h>
-
-#include <QCoreApplication>
-#include <QTranslator>
+#include <hostglue/CDatabaseCheck.h>
 
 #include <new>
 
@@ -22,7 +18,6 @@ CDispatchly::CDispatchly(QObject* pParent) : QObject(pParent)
     registerReleaseMetaTypes();
 }
 
-// The translator removes itself from the application when deleted.
 CDispatchly::~CDispatchly() = default;
 
 std::string CDispatchly::pluginName()
@@ -32,7 +27,7 @@ std::string CDispatchly::pluginName()
 
 bool CDispatchly::init()
 {
-    installTranslator();
+    m_translator.Install();
     if (!initDataBase())
         return false;
     CReleaseTaskManager::Instance()->loadTasks();
@@ -77,32 +72,12 @@ bool CDispatchly::deleteManagerUI(ovixhub::IAbstractManagerUI* pUI)
 
 bool CDispatchly::initDataBase()
 {
-    auto* pCheck = new (std::nothrow) CDBCheckImpl;
-    if (!pCheck) {
-        KEEL_LOG_ERROR("[Tolvar]CDispatchly initDatabase error, failed to new CDBCheckImpl.");
-        return false;
-    }
-    Datacourt::CDBCheckOperation operation(pCheck); // owns the check from here on
-    if (operation.Exec() != Datacourt::CDBBaseOperation::ResultOk) {
-        KEEL_LOG_FATAL("[Tolvar]CDispatchly initDatabase error, msg: %s",
-                       pCheck->GetCheckMessage().toUtf8().constData());
+    QString strMessage;
+    if (!hostglue::DatabaseExists("ReleaseDB", strMessage)) {
+        KEEL_LOG_FATAL("[Tolvar]CDispatchly initDatabase error, msg: %s", strMessage.toUtf8().constData());
         return false;
     }
     return true;
-}
-
-void CDispatchly::installTranslator()
-{
-    if (m_pTranslator)
-        return;
-    auto pTranslator = std::make_unique<QTranslator>();
-    const QString strFile = QStringLiteral(":/Dispatchly/Translations/Dispatchly_en.qm");
-    if (!pTranslator->load(strFile) || !QCoreApplication::installTranslator(pTranslator.get())) {
-        KEEL_LOG_ERROR("Dispatchly: the translation file %s cannot be loaded; the translation keys show as they are.",
-                       qPrintable(strFile));
-        return;
-    }
-    m_pTranslator = std::move(pTranslator);
 }
 
 CAbstractManagerUI* CDispatchly::makeManagerUI()

@@ -1,12 +1,9 @@
 #pragma once
 #include <Keel/CNonThreadSafe.h>
+#include <hostglue/CPluginTranslator.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
 
 #include <QObject>
-
-#include <memory>
-
-class QTranslator;
 
 namespace dispatchly {
 
@@ -33,7 +30,8 @@ class CDispatchly : public QObject, public IClientManagerPluginAPI, public Keel:
 
 public:
     explicit CDispatchly(QObject* pParent = nullptr);
-    // The kept adapter is left alone: destroyManagerUI frees it.
+    // The kept adapter is left alone: destroyManagerUI frees it. The
+    // translations leave the application with the object.
     ~CDispatchly() override;
 
     std::string pluginName() override;
@@ -51,11 +49,10 @@ public:
 
 private:
     static CAbstractManagerUI* makeManagerUI();
-    // Installs the plug-in's translations once, before any of its widgets is built.
-    void installTranslator();
 
     CAbstractManagerUI* m_pManagerUI = nullptr;
-    std::unique_ptr<QTranslator> m_pTranslator;
+    // Installed by init, before any of the plug-in's widgets is built.
+    hostglue::CPluginTranslator m_translator{QStringLiteral("Dispatchly")};
 };
 
 } // namespace dispatchly
