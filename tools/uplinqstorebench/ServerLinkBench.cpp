@@ -29,9 +29,9 @@ struct Counters
     std::condition_variable cv;
 };
 
-int Echo(void *pUser, SERVER_LINK_DATA *pData)
+int Echo(void* pUser, SERVER_LINK_DATA* pData)
 {
-    auto *p = static_cast<Counters *>(pUser);
+    auto* p = static_cast<Counters*>(pUser);
     if (pData->dwEvent == 1 && pData->dwLength > 0) {
         INTER_LINK_MSG msg{};
         msg.pData = pData->pData;
@@ -52,7 +52,7 @@ int Connect(int iPort)
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(iPort));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(iSock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
+    if (connect(iSock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
         close(iSock);
         return -1;
     }
@@ -101,7 +101,7 @@ double Seconds(std::chrono::steady_clock::time_point start)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const size_t uMegabytes = argc > 1 ? static_cast<size_t>(std::atol(argv[1])) : 64;
     const int iClients = argc > 2 ? std::atoi(argv[2]) : 4;
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
             }
         });
     }
-    for (std::thread &t : clients) {
+    for (std::thread& t : clients) {
         t.join();
     }
     const double dEcho = Seconds(start);

@@ -34,10 +34,10 @@ namespace {
 
 NET_UIPS_FILE_ENTRY g_entry{};
 
-int Callback(int, uint32_t dwType, void *, uint32_t, void *pOut, uint32_t, void *)
+int Callback(int, uint32_t dwType, void*, uint32_t, void* pOut, uint32_t, void*)
 {
     if (dwType == NET_UIPS_CB_PUBLISH) {
-        auto *pDesc = static_cast<NET_UIPS_PUBLISH_DESC *>(pOut);
+        auto* pDesc = static_cast<NET_UIPS_PUBLISH_DESC*>(pOut);
         pDesc->wCount = 1;
         pDesc->pEntries = &g_entry;
     }
@@ -51,7 +51,7 @@ int Connect(int iPort)
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(iPort));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(iSock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
+    if (connect(iSock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
         close(iSock);
         return -1;
     }
@@ -65,7 +65,7 @@ int Connect(int iPort)
 bool g_bPollingTerminal = false;
 
 // One read; the polling terminal tries the socket for 50 us before it sleeps.
-ssize_t Receive(int iSock, char *pBuf, size_t n)
+ssize_t Receive(int iSock, char* pBuf, size_t n)
 {
     if (g_bPollingTerminal) {
         const auto tEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
@@ -79,7 +79,7 @@ ssize_t Receive(int iSock, char *pBuf, size_t n)
     return recv(iSock, pBuf, n, 0);
 }
 
-bool ReadN(int iSock, char *pBuf, size_t n)
+bool ReadN(int iSock, char* pBuf, size_t n)
 {
     for (size_t nDone = 0; nDone < n;) {
         const ssize_t r = Receive(iSock, pBuf + nDone, n - nDone);
@@ -91,7 +91,7 @@ bool ReadN(int iSock, char *pBuf, size_t n)
     return true;
 }
 
-void PutWord(char *p, uint32_t v)
+void PutWord(char* p, uint32_t v)
 {
     p[0] = char(v >> 24);
     p[1] = char(v >> 16);
@@ -99,9 +99,9 @@ void PutWord(char *p, uint32_t v)
     p[3] = char(v);
 }
 
-uint32_t Word(const char *p)
+uint32_t Word(const char* p)
 {
-    const auto *b = reinterpret_cast<const unsigned char *>(p);
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
 }
 
@@ -170,16 +170,16 @@ uint64_t RunTerminal(int iPort)
     return qwGot;
 }
 
-uint64_t PlainCopy(const char *szPath, uint64_t qwSize)
+uint64_t PlainCopy(const char* szPath, uint64_t qwSize)
 {
     const int iListen = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(iListen, reinterpret_cast<sockaddr *>(&addr), sizeof(addr));
+    bind(iListen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
     listen(iListen, 1);
     socklen_t len = sizeof(addr);
-    getsockname(iListen, reinterpret_cast<sockaddr *>(&addr), &len);
+    getsockname(iListen, reinterpret_cast<sockaddr*>(&addr), &len);
     std::thread sender([&] {
         const int iConn = accept(iListen, nullptr, nullptr);
         const int iFile = open(szPath, O_RDONLY);
@@ -235,7 +235,7 @@ double Seconds(std::chrono::steady_clock::time_point t0)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const uint64_t qwMiB = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1024;
     const uint64_t qwSize = qwMiB << 20;

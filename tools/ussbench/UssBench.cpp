@@ -43,15 +43,15 @@ namespace {
 
 std::string g_strFolder;
 
-size_t Discard(char *, size_t uSize, size_t uCount, void *pUser)
+size_t Discard(char*, size_t uSize, size_t uCount, void* pUser)
 {
-    *static_cast<size_t *>(pUser) += uSize * uCount;
+    *static_cast<size_t*>(pUser) += uSize * uCount;
     return uSize * uCount;
 }
 
-size_t Keep(char *pData, size_t uSize, size_t uCount, void *pUser)
+size_t Keep(char* pData, size_t uSize, size_t uCount, void* pUser)
 {
-    static_cast<std::string *>(pUser)->append(pData, uSize * uCount);
+    static_cast<std::string*>(pUser)->append(pData, uSize * uCount);
     return uSize * uCount;
 }
 
@@ -61,9 +61,9 @@ bool g_bFailed = false;
 struct SGeneratedBody
 {
     uint64_t qwLeft;
-    static size_t Read(char *pBuffer, size_t uSize, size_t uCount, void *pUser)
+    static size_t Read(char* pBuffer, size_t uSize, size_t uCount, void* pUser)
     {
-        auto *pSelf = static_cast<SGeneratedBody *>(pUser);
+        auto* pSelf = static_cast<SGeneratedBody*>(pUser);
         const size_t uGive = static_cast<size_t>(std::min<uint64_t>(pSelf->qwLeft, uSize * uCount));
         std::memset(pBuffer, 'g', uGive);
         pSelf->qwLeft -= uGive;
@@ -72,15 +72,15 @@ struct SGeneratedBody
 };
 
 // One request; answers the seconds taken (a failure is reported and fails the run).
-double Transfer(const std::string &strUrl, const char *szMethod, const std::string *pBody, std::string *pAnswer,
-                SGeneratedBody *pGenerated = nullptr)
+double Transfer(const std::string& strUrl, const char* szMethod, const std::string* pBody, std::string* pAnswer,
+                SGeneratedBody* pGenerated = nullptr)
 {
-    CURL *pCurl = curl_easy_init();
+    CURL* pCurl = curl_easy_init();
     size_t uReceived = 0;
     curl_easy_setopt(pCurl, CURLOPT_URL, strUrl.c_str());
     curl_easy_setopt(pCurl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, szMethod);
-    curl_slist *pHeaders = curl_slist_append(nullptr, "Expect:");
+    curl_slist* pHeaders = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
     if (pAnswer != nullptr) {
         curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &Keep);
@@ -157,13 +157,13 @@ uint16_t FreePort()
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t uLength = sizeof(addr);
-    bind(iSocket, reinterpret_cast<sockaddr *>(&addr), sizeof(addr));
-    getsockname(iSocket, reinterpret_cast<sockaddr *>(&addr), &uLength);
+    bind(iSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    getsockname(iSocket, reinterpret_cast<sockaddr*>(&addr), &uLength);
     close(iSocket);
     return ntohs(addr.sin_port);
 }
 
-pid_t StartNginx(const std::string &strBinary, uint16_t wPort)
+pid_t StartNginx(const std::string& strBinary, uint16_t wPort)
 {
     const std::string strConf = g_strFolder + "/nginx.conf";
     std::ofstream conf(strConf);
@@ -191,7 +191,7 @@ bool WaitForPort(uint16_t wPort)
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = htons(wPort);
-        const bool bUp = connect(iSocket, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
+        const bool bUp = connect(iSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
         close(iSocket);
         if (bUp) {
             return true;
@@ -215,7 +215,7 @@ long PeakResidentKiB()
 }
 
 // Starts the storage server keeping files in <folder>/files; the listen port or 0.
-uint16_t StartServer(const std::string &strFolder, int32_t &lListen)
+uint16_t StartServer(const std::string& strFolder, int32_t& lListen)
 {
     static std::string s_strIndexFolder;
     static std::string s_strFileFolder;
@@ -248,7 +248,7 @@ struct SServerProcess
 // has no writer left.
 std::vector<int> g_vecServerPipes;
 
-void ServeUntilClosed(const std::string &strFolder, int iAsk, int iAnswer)
+void ServeUntilClosed(const std::string& strFolder, int iAsk, int iAnswer)
 {
     for (int iFd : g_vecServerPipes) {
         close(iFd);
@@ -271,7 +271,7 @@ void ServeUntilClosed(const std::string &strFolder, int iAsk, int iAnswer)
     _exit(0);
 }
 
-bool StartServerProcess(const std::string &strFolder, SServerProcess &server)
+bool StartServerProcess(const std::string& strFolder, SServerProcess& server)
 {
     int aiAsk[2];
     int aiAnswer[2];
@@ -302,13 +302,13 @@ bool StartServerProcess(const std::string &strFolder, SServerProcess &server)
 }
 
 // The server's peak resident size in KiB, and the size it had once started.
-bool AskPeakResident(const SServerProcess &server, long alPeak[2])
+bool AskPeakResident(const SServerProcess& server, long alPeak[2])
 {
     return write(server.iAskFd, "p", 1) == 1 &&
         read(server.iAnswerFd, alPeak, 2 * sizeof(long)) == static_cast<ssize_t>(2 * sizeof(long));
 }
 
-void StopServerProcess(SServerProcess &server)
+void StopServerProcess(SServerProcess& server)
 {
     g_vecServerPipes.erase(std::remove_if(g_vecServerPipes.begin(), g_vecServerPipes.end(),
                                           [&](int iFd) { return iFd == server.iAskFd || iFd == server.iAnswerFd; }),
@@ -324,7 +324,7 @@ void StopServerProcess(SServerProcess &server)
 // Uploads uFiles files to a running server as terminals would (VRB, each
 // stored under a random id the server draws), on a few keep-alive
 // connections at once; false when any upload failed.
-bool FillByUploads(const std::string &strUrl, size_t uFiles, const std::string &strBody)
+bool FillByUploads(const std::string& strUrl, size_t uFiles, const std::string& strBody)
 {
     constexpr int kConnections = 4;
     std::atomic<size_t> uNext{0};
@@ -332,8 +332,8 @@ bool FillByUploads(const std::string &strUrl, size_t uFiles, const std::string &
     std::vector<std::thread> vecThreads;
     for (int i = 0; i < kConnections; ++i) {
         vecThreads.emplace_back([&] {
-            CURL *pCurl = curl_easy_init();
-            curl_slist *pHeaders = curl_slist_append(nullptr, "Expect:");
+            CURL* pCurl = curl_easy_init();
+            curl_slist* pHeaders = curl_slist_append(nullptr, "Expect:");
             std::string strAnswer;
             const std::string strTarget = strUrl + "/sdk.post";
             curl_easy_setopt(pCurl, CURLOPT_URL, strTarget.c_str());
@@ -358,7 +358,7 @@ bool FillByUploads(const std::string &strUrl, size_t uFiles, const std::string &
             curl_easy_cleanup(pCurl);
         });
     }
-    for (std::thread &thread : vecThreads) {
+    for (std::thread& thread : vecThreads) {
         thread.join();
     }
     return bGood;
@@ -366,7 +366,7 @@ bool FillByUploads(const std::string &strUrl, size_t uFiles, const std::string &
 
 // Writes uFiles files of the bytes under random names into a folder of
 // nginx's, as its PUTs would have left them.
-bool FillFolder(const std::string &strFolder, size_t uFiles, const std::string &strBytes)
+bool FillFolder(const std::string& strFolder, size_t uFiles, const std::string& strBytes)
 {
     std::mt19937_64 random(std::random_device{}());
     for (size_t i = 0; i < uFiles; ++i) {
@@ -389,8 +389,8 @@ bool FillFolder(const std::string &strFolder, size_t uFiles, const std::string &
 // A server holding uFiles stored files that uploads put there: started,
 // filled, stopped and started again; answers the seconds of that last start
 // (from the start of the fresh process to listening), or -1.
-double StartServerWithFiles(const std::string &strFolder, size_t uFiles, const std::string &strBody,
-                            SServerProcess &server)
+double StartServerWithFiles(const std::string& strFolder, size_t uFiles, const std::string& strBody,
+                            SServerProcess& server)
 {
     const auto fill = std::chrono::steady_clock::now();
     if (!StartServerProcess(strFolder, server) || !FillByUploads(server.strUrl, uFiles, strBody)) {
@@ -431,14 +431,14 @@ int MeasureStart(size_t uFiles)
 }
 
 // Sends the generated bytes of a 1 GB multipart part.
-size_t ReadGenerated(char *pBuffer, size_t uSize, size_t uCount, void *pUser)
+size_t ReadGenerated(char* pBuffer, size_t uSize, size_t uCount, void* pUser)
 {
     return SGeneratedBody::Read(pBuffer, uSize, uCount, pUser);
 }
 
 // In a fresh server process: a 1 GB upload, VRB or Tomcat (one multipart
 // part); prints its time and the server's peak resident memory.
-void MeasureLargeUpload(const std::string &strFolder, bool bMultipart)
+void MeasureLargeUpload(const std::string& strFolder, bool bMultipart)
 {
     SServerProcess server;
     if (mkdir(strFolder.c_str(), 0700) != 0 || !StartServerProcess(strFolder, server)) {
@@ -453,10 +453,10 @@ void MeasureLargeUpload(const std::string &strFolder, bool bMultipart)
     {
         std::string strLine;
         size_t uSent;
-        SGeneratedBody *pRest;
-        static size_t Read(char *pBuffer, size_t uSize, size_t uCount, void *pUser)
+        SGeneratedBody* pRest;
+        static size_t Read(char* pBuffer, size_t uSize, size_t uCount, void* pUser)
         {
-            auto *pSelf = static_cast<SPrefixed *>(pUser);
+            auto* pSelf = static_cast<SPrefixed*>(pUser);
             if (pSelf->uSent < pSelf->strLine.size()) {
                 const size_t uGive = std::min(uSize * uCount, pSelf->strLine.size() - pSelf->uSent);
                 std::memcpy(pBuffer, pSelf->strLine.data() + pSelf->uSent, uGive);
@@ -468,16 +468,16 @@ void MeasureLargeUpload(const std::string &strFolder, bool bMultipart)
         }
     } prefixed{strLine, 0, &body};
     const std::string strUrl = server.strUrl + (bMultipart ? "/service/upload_pic.php" : "/sdk.post");
-    CURL *pCurl = curl_easy_init();
+    CURL* pCurl = curl_easy_init();
     std::string strAnswer;
-    curl_slist *pHeaders = curl_slist_append(nullptr, "Expect:");
+    curl_slist* pHeaders = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(pCurl, CURLOPT_URL, strUrl.c_str());
     curl_easy_setopt(pCurl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
-    curl_mime *pMime = nullptr;
+    curl_mime* pMime = nullptr;
     if (bMultipart) {
         pMime = curl_mime_init(pCurl);
-        curl_mimepart *pPart = curl_mime_addpart(pMime);
+        curl_mimepart* pPart = curl_mime_addpart(pMime);
         curl_mime_name(pPart, "file");
         curl_mime_filename(pPart, "huge.bin");
         curl_mime_data_cb(pPart, static_cast<curl_off_t>(body.qwLeft), &ReadGenerated, nullptr, nullptr, &body);
@@ -515,8 +515,8 @@ void MeasureLargeUpload(const std::string &strFolder, bool bMultipart)
 // the path (with a running number and ".bin" appended when bNumbered, so
 // that every PUT makes a new file), with "Connection: close" unless
 // bKeepAlive.
-double RunWrk(const std::string &strUrl, const std::string &strMethod, const std::string &strPath, bool bNumbered,
-              const std::string &strBodyFile, bool bKeepAlive, int iSeconds)
+double RunWrk(const std::string& strUrl, const std::string& strMethod, const std::string& strPath, bool bNumbered,
+              const std::string& strBodyFile, bool bKeepAlive, int iSeconds)
 {
     static int s_iRun = 0;
     const std::string strScript = g_strFolder + "/wrk" + std::to_string(++s_iRun) + ".lua";
@@ -528,7 +528,7 @@ double RunWrk(const std::string &strUrl, const std::string &strMethod, const std
     script.close();
     const std::string strCommand = "wrk -t1 -c" + std::string(bKeepAlive ? "16" : "1") + " -d" +
         std::to_string(iSeconds) + "s -s '" + strScript + "' '" + strUrl + "' 2>&1";
-    FILE *pOutput = popen(strCommand.c_str(), "r");
+    FILE* pOutput = popen(strCommand.c_str(), "r");
     if (pOutput == nullptr) {
         return -1;
     }
@@ -558,7 +558,7 @@ double Median(std::vector<double> vecSeconds)
 
 // The medians of both servers' rounds, and the range of the speed ratio of
 // the rounds taken side by side.
-void Report(const char *szWhat, const std::vector<double> &vecOurs, const std::vector<double> &vecNginx)
+void Report(const char* szWhat, const std::vector<double>& vecOurs, const std::vector<double>& vecNginx)
 {
     const double dOurs = Median(vecOurs);
     if (vecNginx.empty()) {
@@ -578,12 +578,12 @@ void Report(const char *szWhat, const std::vector<double> &vecOurs, const std::v
 
 // The rates of the 10 KB uploads of one connection kind (medians of the
 // rounds): ours and nginx's, each starting empty and holding N files.
-void ReportRates(const char *szWhat, size_t uFiles, const std::vector<double> avecRates[4], bool bNginx)
+void ReportRates(const char* szWhat, size_t uFiles, const std::vector<double> avecRates[4], bool bNginx)
 {
     const double dOurEmpty = Median(avecRates[0]);
     const double dOurFull = Median(avecRates[1]);
     std::printf("10 KB uploads, wrk, %s\n", szWhat);
-    const char *const aszWhere[2] = {"starting empty", "with the stored files"};
+    const char* const aszWhere[2] = {"starting empty", "with the stored files"};
     for (int i = 0; i < 2; ++i) {
         const double dOurs = Median(avecRates[i]);
         if (bNginx) {
@@ -606,7 +606,7 @@ std::string LoadAverage()
     return strOne + " (1 min), " + strFive + " (5 min)";
 }
 
-bool WriteBodyFile(const std::string &strPath, const std::string &strBytes)
+bool WriteBodyFile(const std::string& strPath, const std::string& strBytes)
 {
     std::ofstream file(strPath, std::ios::binary);
     file << strBytes;
@@ -617,7 +617,7 @@ constexpr int kWrkRounds = 3;
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const std::string strNginx = argc > 1 ? argv[1] : "nginx";
     const long long llFiles = argc > 2 ? std::atoll(argv[2]) : 200000;
