@@ -40,6 +40,9 @@ public:
     // The terminal added last.
     termsim::CTerminal& back() const { return *m_terminals.back(); }
     size_t size() const { return m_terminals.size(); }
+    // The terminals in the order they were added.
+    auto begin() const { return m_terminals.begin(); }
+    auto end() const { return m_terminals.end(); }
     // Stops every terminal; before the host stops.
     void clear();
 

@@ -2,6 +2,7 @@
 // on 127.0.0.1 (a port the system picks), the uplink SDK's listener for the
 // commands, and simulated terminals (termsimcore) on 127.0.0.x fetching
 // releases and uploading screenshots.
+#include "COnlineTerminals.h"
 #include "ContentFolderTest.h"
 #include "CUplinkTestHost.h"
 
@@ -139,21 +140,14 @@ protected:
     // A registered, online terminal on 127.0.0.<nHost> that acts on releases.
     std::shared_ptr<CScreenDevice> online(const std::string& strId, int nHost)
     {
-        m_terminals.push_back(m_host.makeTerminal(strId, nHost));
-        m_terminals.back()->publisher().setEnabled(true);
-        EXPECT_TRUE(m_terminals.back()->registerOnline());
         DeviceParam record;
         record.strDevAccount = strId;
         record.strDeviceId = strId;
-        record.strIp = m_terminals.back()->config().strLocalIp;
-        auto pDevice = single<CScreenDeviceManager>()->createDevice(strId, record);
-        EXPECT_TRUE(pDevice);
-        if (pDevice)
-            pDevice->setLoginHandle(m_host.waitLoginId(strId));
-        return pDevice;
+        return m_terminals.add(strId, nHost, record,
+                               [](termsim::CTerminal& terminal) { terminal.publisher().setEnabled(true); });
     }
 
-    termsim::CPublishAgent& agent(size_t nIndex = 0) { return m_terminals.at(nIndex)->publisher(); }
+    termsim::CPublishAgent& agent(size_t nIndex = 0) { return m_terminals.terminal(nIndex).publisher(); }
 
     // A program of one page: a background picture, a picture-and-sound
     // window and a clock window with its own picture.
@@ -250,7 +244,7 @@ protected:
     CUplinkTestHost m_host;
     CUplinqPublicListener* m_pListener = nullptr;
     int m_nPort = 0;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    COnlineTerminals m_terminals{m_host};
     std::vector<UploadState> m_records;
     std::vector<std::pair<int, QString>> m_shots;
 };
@@ -347,12 +341,12 @@ TEST_F(PublicListenerTest, TerminalStatusesAndCutLinksEndInTheirTypes)
         const std::string strId = std::string("PUB-S") + std::to_string(nHost);
         auto pDevice = online(strId, nHost++);
         ASSERT_TRUE(pDevice);
-        c.prepare(m_terminals.back()->publisher());
+        c.prepare(m_terminals.back().publisher());
         ASSERT_TRUE(pDevice->doScheduleRelease(release(nSchedule, nHost)));
         ASSERT_TRUE(waitFinal(strId));
         EXPECT_EQ(c.types.count(recordsOf(strId).back().type), 1u) << recordsOf(strId).back().type;
-        const std::vector<termsim::SFetchRecord> fetches = m_terminals.back()->publisher().fetches();
-        const std::vector<termsim::SFetchEnd> ends = m_terminals.back()->publisher().fetchEnds();
+        const std::vector<termsim::SFetchRecord> fetches = m_terminals.back().publisher().fetches();
+        const std::vector<termsim::SFetchEnd> ends = m_terminals.back().publisher().fetchEnds();
         ASSERT_FALSE(fetches.empty());
         ASSERT_EQ(ends.size(), fetches.size());
         EXPECT_FALSE(ends.back().bComplete);

@@ -43,7 +43,7 @@ class InsertTextReleaseTest : public TerminalFixture
 TEST_F(InsertTextReleaseTest, EachTerminalStoresTheCaptionAndARefusalFailsTheTask)
 {
     const std::vector<int> vecIds = {online("hall", 2), online("gate", 3), online("lift", 4)};
-    m_terminals[1]->commands().refuse(NET_UCMS_CMD_INSERT_CHARACTER, 7);
+    terminal(1).commands().refuse(NET_UCMS_CMD_INSERT_CHARACTER, 7);
     const int nTask = createCaptionTask(vecIds);
 
     InsertTextReleaseWidget page;
@@ -70,7 +70,7 @@ TEST_F(InsertTextReleaseTest, EachTerminalStoresTheCaptionAndARefusalFailsTheTas
 
     // The two accepting terminals hold the 5888-byte record with every field in place.
     for (size_t i : {size_t(0), size_t(2)}) {
-        const uplinqwire::Bytes record = m_terminals[i]->commands().stored(NET_UCMS_CMD_INSERT_CHARACTER);
+        const uplinqwire::Bytes record = terminal(i).commands().stored(NET_UCMS_CMD_INSERT_CHARACTER);
         ASSERT_EQ(5888u, record.size()) << i;
         EXPECT_EQ(2, int32At(record, 0));
         EXPECT_EQ(1, int32At(record, 4));
@@ -94,7 +94,7 @@ TEST_F(InsertTextReleaseTest, EachTerminalStoresTheCaptionAndARefusalFailsTheTas
         EXPECT_EQ("left", textAt(record, 5852, 32));
         EXPECT_EQ(5, int32At(record, 5884));
     }
-    EXPECT_TRUE(m_terminals[1]->commands().stored(NET_UCMS_CMD_INSERT_CHARACTER).empty());
+    EXPECT_TRUE(terminal(1).commands().stored(NET_UCMS_CMD_INSERT_CHARACTER).empty());
 
     const QStringList listToasts = toasts();
     ASSERT_EQ(1, listToasts.size());

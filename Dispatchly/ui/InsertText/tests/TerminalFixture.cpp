@@ -19,13 +19,9 @@ void TerminalFixture::TearDown()
 
 int TerminalFixture::online(const std::string& strId, int nHost)
 {
-    m_terminals.push_back(m_host.makeTerminal(strId, nHost));
-    EXPECT_TRUE(m_terminals.back()->registerOnline());
-    const auto pDevice = screens()->createDevice(strId, param(strId, m_terminals.back()->config().strLocalIp));
-    EXPECT_TRUE(pDevice);
+    const auto pDevice = m_terminals.add(strId, nHost, param(strId, std::string()));
     if (!pDevice)
         return -1;
-    pDevice->setLoginHandle(m_host.waitLoginId(strId));
     EXPECT_TRUE(pDevice->isOnline());
     return pDevice->getID();
 }

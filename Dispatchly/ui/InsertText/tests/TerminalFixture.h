@@ -1,12 +1,11 @@
 #pragma once
 #include "CaptionFixture.h"
 
+#include <COnlineTerminals.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace dispatchly {
 
@@ -22,10 +21,10 @@ protected:
     // A registered terminal on 127.0.0.<nHost> and its registry entry,
     // online; its id (-1 on failure).
     int online(const std::string& strId, int nHost);
-    termsim::CTerminal& terminal(size_t nIndex) { return *m_terminals.at(nIndex); }
+    termsim::CTerminal& terminal(size_t nIndex) { return m_terminals.terminal(nIndex); }
 
     CUplinkTestHost m_host;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    COnlineTerminals m_terminals{m_host};
 };
 
 } // namespace dispatchly

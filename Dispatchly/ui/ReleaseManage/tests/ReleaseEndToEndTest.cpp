@@ -17,6 +17,7 @@
 #include "ReleaseTaskRoles.h"
 
 #include <WaitUntil.h>
+#include <COnlineTerminals.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 #include <ContentFolderTest.h>
@@ -117,22 +118,18 @@ protected:
     // A registered, online terminal on 127.0.0.<nHost> that fetches what it is released.
     void online(const std::string& strId, int nHost)
     {
-        m_terminals.push_back(m_host.makeTerminal(strId, nHost));
-        m_terminals.back()->publisher().setEnabled(true);
-        ASSERT_TRUE(m_terminals.back()->registerOnline());
         Datacourt::DeviceParam record;
         record.strName = strId;
         record.strDevAccount = strId;
         record.strDeviceId = strId;
-        record.strIp = m_terminals.back()->config().strLocalIp;
-        const auto pDevice = single<Datacourt::CScreenDeviceManager>()->createDevice(strId, record);
+        const auto pDevice = m_terminals.add(
+            strId, nHost, record, [](termsim::CTerminal& terminal) { terminal.publisher().setEnabled(true); });
         ASSERT_TRUE(pDevice);
-        pDevice->setLoginHandle(m_host.waitLoginId(strId));
         ASSERT_TRUE(pDevice->isOnline());
         m_vecDevices.push_back(pDevice->getID());
     }
 
-    termsim::CPublishAgent& agent(size_t i) { return m_terminals.at(i)->publisher(); }
+    termsim::CPublishAgent& agent(size_t i) { return m_terminals.terminal(i).publisher(); }
 
     // A one-page program with a picture and a sound, in a daily schedule.
     unsigned storeSchedule()
@@ -222,7 +219,7 @@ protected:
     }
     CUplinkTestHost m_host;
     Datacourt::CUplinqPublicListener* m_pListener = nullptr;
-    std::vector<std::unique_ptr<termsim::CTerminal>> m_terminals;
+    COnlineTerminals m_terminals{m_host};
     std::vector<int> m_vecDevices;
     CDispatchly m_plugin;
     ovixhub::IAbstractManagerUI* m_pUI = nullptr;
@@ -246,7 +243,7 @@ TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeleting
     for (int nDevice : m_vecDevices)
         EXPECT_EQ(terminalState(nTask, nDevice), Success);
     for (size_t i = 0; i < m_terminals.size(); ++i) {
-        EXPECT_EQ(m_terminals[i]->commands().stored(NET_UCMS_CMD_POST_SCHEDULE).size(), 88u) << i;
+        EXPECT_EQ(m_terminals.terminal(i).commands().stored(NET_UCMS_CMD_POST_SCHEDULE).size(), 88u) << i;
         ASSERT_EQ(agent(i).fetches().size(), 1u) << i;
         EXPECT_TRUE(agent(i).fetches().front().result.bComplete) << i;
     }
@@ -296,7 +293,7 @@ TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetche
     agent(1).setStatus(0);
     Loomkit::CTestSeams::Instance()->setNextAnswer(1);
     QTest::mouseClick(pGate->republishButton(), Qt::LeftButton);
-    const std::vector<uint8_t> reschedule = m_terminals[1]->commands().stored(NET_UCMS_CMD_RESCHEDULE);
+    const std::vector<uint8_t> reschedule = m_terminals.terminal(1).commands().stored(NET_UCMS_CMD_RESCHEDULE);
     ASSERT_EQ(reschedule.size(), 8u);
     int32_t aPair[2] = {};
     std::memcpy(aPair, reschedule.data(), sizeof(aPair));
@@ -338,7 +335,7 @@ TEST_F(ReleaseEndToEndTest, CancellingASlowlyFetchingTerminalEndsItsTransferWhil
     Loomkit::CTestSeams::Instance()->setNextAnswer(1);
     QTest::mouseClick(pGate->cancelButton(), Qt::LeftButton);
     size_t nCancels = 0;
-    for (const termsim::SReceived& received : m_terminals[1]->received())
+    for (const termsim::SReceived& received : m_terminals.terminal(1).received())
         nCancels += received.strKind == "command" && received.strText == std::to_string(NET_UCMS_CMD_CANCEL_RELEASE);
     EXPECT_EQ(nCancels, 1u);
     EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Canceled);

@@ -65,7 +65,7 @@ int ReleaseManageFixture::createTask(const std::string& strName, int nType, int 
 std::vector<std::string> ReleaseManageFixture::commandsOf(size_t i)
 {
     std::vector<std::string> vecCommands;
-    for (const termsim::SReceived& received : m_terminals.at(i)->received()) {
+    for (const termsim::SReceived& received : terminal(i).received()) {
         if (received.strKind != "command")
             continue;
         std::string strEntry = received.strText;

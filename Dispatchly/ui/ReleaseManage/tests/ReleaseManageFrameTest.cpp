@@ -358,7 +358,7 @@ TEST_F(ReleaseManageFrameTest, CancelSkipsATerminalNoLongerRegisteredAndGoesOn)
 TEST_F(ReleaseManageFrameTest, CancelRefusedByOneTerminalReportsTheErrorAndKeepsTheTaskState)
 {
     const std::vector<int> vecDevices = {online("hall", 2), online("gate", 3), online("lift", 4)};
-    m_terminals[1]->commands().refuse(NET_UCMS_CMD_CANCEL_RELEASE, 7);
+    terminal(1).commands().refuse(NET_UCMS_CMD_CANCEL_RELEASE, 7);
     const int nTask = createTask("refused", Schedule, 3, vecDevices);
     ASSERT_TRUE(waitUntil([&] { return viewRowOfTask(m_page, nTask) >= 0; }));
     clickOperation(m_page, nTask, Loomkit::ItemPreviewRole);
