@@ -1,6 +1,9 @@
 // Module control, last error, handle tables, settings, memory and port pools.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,36 @@
 using namespace Wirekit;
 
 namespace {
+
+// How long a test waits for what must happen, and how long it watches for
+// what must not happen while the other side is held.
+constexpr int kWaitMs = 10000;
+constexpr int kWatchMs = 100;
+
+// A flag one thread raises and another waits for.
+class CLatch
+{
+public:
+    void Raise()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bRaised = true;
+        }
+        m_raised.notify_all();
+    }
+    // True once raised; false when iTimeoutMs pass first.
+    bool WaitFor(int iTimeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_raised.wait_for(lock, std::chrono::milliseconds(iTimeoutMs), [this] { return m_bRaised; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_raised;
+    bool m_bRaised = false;
+};
 
 // Starts the core base for one test and stops it again.
 class CoreBaseFixture : public ::testing::Test
@@ -90,32 +123,38 @@ TEST_F(CoreBaseFixture, LastErrorIsPerThread)
 TEST(ModuleControl, LastFiniWaitsForRunningCalls)
 {
     ASSERT_EQ(CoreBase_Init(), 1);
-    std::atomic<bool> bInside{false};
-    std::atomic<bool> bRelease{false};
-    std::atomic<bool> bFiniDone{false};
+    CCtrlBase &ctrl = *GetCoreBaseGlobalCtrl();
+    CLatch inside;
+    CLatch release;
+    CLatch finiDone;
     std::thread caller([&] {
-        CCtrlBase::CCallScope scope(*GetCoreBaseGlobalCtrl());
-        ASSERT_TRUE(scope.IsIn());
-        bInside = true;
-        while (!bRelease) {
-            std::this_thread::yield();
-        }
-        EXPECT_FALSE(bFiniDone.load());
+        CCtrlBase::CCallScope scope(ctrl);
+        EXPECT_TRUE(scope.IsIn());
+        inside.Raise();
+        EXPECT_TRUE(release.WaitFor(kWaitMs));
+        EXPECT_FALSE(finiDone.WaitFor(0));
     });
-    while (!bInside) {
-        std::this_thread::yield();
-    }
+    EXPECT_TRUE(inside.WaitFor(kWaitMs));
     std::thread finisher([&] {
         CoreBase_Fini();
-        bFiniDone = true;
+        finiDone.Raise();
     });
-    // The call inside keeps the core base alive; new calls are refused meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(bFiniDone.load());
-    bRelease = true;
+    // New calls are refused once the last Fini has taken the count to 0; from
+    // then on it waits for the call inside, which is still counted.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    bool bRefused = false;
+    while (!bRefused && std::chrono::steady_clock::now() < deadline) {
+        CCtrlBase::CCallScope probe(ctrl);
+        bRefused = !probe.IsIn();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(bRefused);
+    EXPECT_EQ(__atomic_load_n(ctrl.GetUseCount(), __ATOMIC_SEQ_CST), 1);
+    EXPECT_FALSE(finiDone.WaitFor(kWatchMs));
+    release.Raise();
     caller.join();
     finisher.join();
-    EXPECT_TRUE(bFiniDone.load());
+    EXPECT_TRUE(finiDone.WaitFor(0));
 }
 
 TEST_F(CoreBaseFixture, SignalCountsAndWaitFailsWhenNotCreated)
@@ -431,18 +470,21 @@ TEST(RWLock, WriterWaitsForBothReaders)
     ASSERT_EQ(rw.ReadLock(), 1);
     ASSERT_EQ(rw.ReadLock(), 1);
     EXPECT_EQ(rw.TryWriteLock(), 0);
-    std::atomic<bool> bWritten{false};
+    CLatch writing;
+    CLatch written;
     std::thread writer([&] {
-        rw.WriteLock();
-        bWritten = true;
+        writing.Raise();
+        EXPECT_EQ(rw.WriteLock(), 1);
+        written.Raise();
         rw.WriteUnlock();
     });
     rw.ReadUnlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(bWritten.load());
+    // The writer is at WriteLock while one reader is still inside: it does not get the lock.
+    EXPECT_TRUE(writing.WaitFor(kWaitMs));
+    EXPECT_FALSE(written.WaitFor(kWatchMs));
     rw.ReadUnlock();
+    EXPECT_TRUE(written.WaitFor(kWaitMs));
     writer.join();
-    EXPECT_TRUE(bWritten.load());
 }
 
 TEST_F(CoreBaseFixture, ConfiguredClassSizeAppliesToPoolsCreatedLater)
