@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>dispatchly::ReleaseOperationProxy</name>
+    <name>Dispatchly::ReleaseOperationProxy</name>
     <message>
         <source>CancelRelease</source>
         <translation>Cancel Release</translation>

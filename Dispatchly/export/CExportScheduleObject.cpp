@@ -1,6 +1,6 @@
 #include "CExportScheduleObject.h"
 
-namespace dispatchly {
+namespace Dispatchly {
 
 CExportScheduleObject::CExportScheduleObject(QObject* pParent)
     : QObject(pParent), m_pThread(new CExportScheduleThread())
@@ -23,4 +23,4 @@ bool CExportScheduleObject::startExport(int scheduleId, QString path)
     return m_pThread->startExport(scheduleId, std::move(path));
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

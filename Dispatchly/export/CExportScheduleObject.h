@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The creation page's front of the schedule export: owns the export thread
 // and passes its signals on (queued to the page on the GUI thread). Lives
@@ -27,4 +27,4 @@ private:
     CExportScheduleThread* m_pThread;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -17,7 +17,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 using namespace Datacourt::ProgramModuleNameSpace;
 
@@ -233,4 +233,4 @@ void CExportScheduleThread::reportProgress()
     emit signalStateUpdate(state);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

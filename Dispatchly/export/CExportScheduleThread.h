@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Writes a schedule with its programs, pages, materials and material files
 // into "<path>/infoData" for a removable drive, on a thread of its own.
@@ -65,6 +65,6 @@ private:
     bool m_bFailed = false;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly
 
-Q_DECLARE_METATYPE(dispatchly::CExportScheduleThread::ExportScheduleState)
+Q_DECLARE_METATYPE(Dispatchly::CExportScheduleThread::ExportScheduleState)

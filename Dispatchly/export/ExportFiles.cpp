@@ -9,7 +9,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool makeExportFolder(const QString& strFolder)
     return QDir(strFolder).exists() || QDir().mkpath(strFolder);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

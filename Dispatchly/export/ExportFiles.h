@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Writes the text's bytes (up to its first zero byte) as folder "//" name,
 // replacing an existing file and making the folder with its parents. False
@@ -18,4 +18,4 @@ bool clearExportFolder(const QString& strFolder);
 // False for an empty text; true when the folder exists or could be made.
 bool makeExportFolder(const QString& strFolder);
 
-} // namespace dispatchly
+} // namespace Dispatchly

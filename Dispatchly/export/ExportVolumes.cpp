@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -59,4 +59,4 @@ bool isRemovableMountPoint(const QString& strRoot)
     return false;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The export targets that the creation page offers besides a folder of
 // the operator's choice. A folder root per drive means nothing on Linux
@@ -17,4 +17,4 @@ QStringList removableVolumes(const QString& strSysFolder = QStringLiteral("/sys"
 bool isRemovableDevice(const QString& strDevice, const QString& strSysFolder);
 bool isRemovableMountPoint(const QString& strRoot);
 
-} // namespace dispatchly
+} // namespace Dispatchly

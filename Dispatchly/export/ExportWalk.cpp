@@ -6,7 +6,7 @@
 #include <MaterialVocabulary.h>
 #include <ReleaseVocabulary.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 using namespace Datacourt::ProgramModuleNameSpace;
 using Datacourt::ScheduleXML::ScheduleInfo;
@@ -89,4 +89,4 @@ int countScheduleMaterials(const ScheduleInfo& schedule)
     return nCount;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

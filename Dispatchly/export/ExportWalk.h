@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // One material a page uses and what the export does with it.
 struct ExportMaterialUse
@@ -32,4 +32,4 @@ int countProgramMaterials(int nProgramId);
 // The sum over the schedule's programs (a program met twice counts twice).
 int countScheduleMaterials(const Datacourt::ScheduleXML::ScheduleInfo& schedule);
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -84,4 +84,4 @@ ParseErrorCode::ErrorCode findXmlRootElement(const std::string& strXml, const ch
     return ParseErrorCode::Success;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

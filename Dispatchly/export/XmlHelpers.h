@@ -10,7 +10,7 @@ struct ScheduleInfo;
 }
 } // namespace Datacourt
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace ParseErrorCode {
 enum ErrorCode : int
@@ -54,4 +54,4 @@ ParseErrorCode::ErrorCode TParseXmlDoc(Record& record, const std::string& strXml
     return parseXmlRecord(record, strElement) ? ParseErrorCode::Success : ParseErrorCode::NotParsed;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -7,18 +7,18 @@
 #include <Datacourt/CheckTableSetup.h>
 #include <Loomkit/CItemDataRole.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
 // The headers of columns 1 to 6 (column 0 shows a check box).
 const char* const kHeaders[] = {
-    QT_TRANSLATE_NOOP("dispatchly::CReleaseManageFrameModel", "No"),
-    QT_TRANSLATE_NOOP("dispatchly::CReleaseManageFrameModel", "Task Name"),
-    QT_TRANSLATE_NOOP("dispatchly::CReleaseManageFrameModel", "Task Type"),
-    QT_TRANSLATE_NOOP("dispatchly::CReleaseManageFrameModel", "Release Status"),
-    QT_TRANSLATE_NOOP("dispatchly::CReleaseManageFrameModel", "Release Time"),
-    QT_TRANSLATE_NOOP("dispatchly::CReleaseManageFrameModel", "Operation"),
+    QT_TRANSLATE_NOOP("Dispatchly::CReleaseManageFrameModel", "No"),
+    QT_TRANSLATE_NOOP("Dispatchly::CReleaseManageFrameModel", "Task Name"),
+    QT_TRANSLATE_NOOP("Dispatchly::CReleaseManageFrameModel", "Task Type"),
+    QT_TRANSLATE_NOOP("Dispatchly::CReleaseManageFrameModel", "Release Status"),
+    QT_TRANSLATE_NOOP("Dispatchly::CReleaseManageFrameModel", "Release Time"),
+    QT_TRANSLATE_NOOP("Dispatchly::CReleaseManageFrameModel", "Operation"),
 };
 
 // Cell roles of this model -> roles of the task row (the sub-model's column 0).
@@ -84,4 +84,4 @@ void CReleaseManageFrameModel::syncCheckStates(const QItemSelection& selected, c
     check(deselected, Qt::Unchecked);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class ReleaseTaskManageModel;
 
@@ -60,4 +60,4 @@ private:
     std::shared_ptr<ReleaseTaskManageModel> m_pSourceModel;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -2,7 +2,7 @@
 
 #include "ReleaseStatus.h"
 
-namespace dispatchly {
+namespace Dispatchly {
 
 ReleaseTaskEvent::ReleaseTaskEvent() : QEvent(QEvent::User)
 {
@@ -16,4 +16,4 @@ ReleaseTaskEvent::ReleaseTaskEvent(const CReleaseObserver::Param& param)
 {
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QMetaType>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // A task notice as a value that crosses to the GUI thread through a queued
 // signal. The status code is the release state minus one for states 2 to 5
@@ -20,6 +20,6 @@ public:
     int m_nDeviceId = -1;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly
 
-Q_DECLARE_METATYPE(dispatchly::ReleaseTaskEvent)
+Q_DECLARE_METATYPE(Dispatchly::ReleaseTaskEvent)

@@ -3,12 +3,12 @@
 #include "CReleaseTaskManager.h"
 #include "ReleaseTaskModel.h"
 
-namespace dispatchly {
+namespace Dispatchly {
 
 ReleaseTaskManageModel::ReleaseTaskManageModel(CReleaseTaskManager* pManager, QObject* pParent)
     : Loomkit::CCombination_Model(pParent), m_pManager(pManager)
 {
-    qRegisterMetaType<ReleaseTaskManagerEvent>("dispatchly::ReleaseTaskManagerEvent");
+    qRegisterMetaType<ReleaseTaskManagerEvent>("Dispatchly::ReleaseTaskManagerEvent");
     SetColumnCount(1);
     m_pManager->registerObserver(this);
     std::vector<CReleaseTaskManager::TaskPtr> vecTasks;
@@ -63,4 +63,4 @@ void ReleaseTaskManageModel::onReleaseManagerEvent(ReleaseTaskManagerEvent event
     }
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

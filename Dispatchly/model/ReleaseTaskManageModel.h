@@ -4,7 +4,7 @@
 
 #include <Loomkit/CCombination_Model.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CReleaseTaskManager;
 class ReleaseTaskModel;
@@ -41,4 +41,4 @@ private:
     CReleaseTaskManager* m_pManager;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -1,6 +1,6 @@
 #include "ReleaseTaskManagerEvent.h"
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -24,4 +24,4 @@ ReleaseTaskManagerEvent::ReleaseTaskManagerEvent(const CReleaseTaskManagerObserv
 {
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QMetaType>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // A registry notice as a value for a queued signal: code 1 a task was
 // added, 2 removed; other codes are ignored by the models.
@@ -26,6 +26,6 @@ public:
     int m_nTaskId = -1;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly
 
-Q_DECLARE_METATYPE(dispatchly::ReleaseTaskManagerEvent)
+Q_DECLARE_METATYPE(Dispatchly::ReleaseTaskManagerEvent)

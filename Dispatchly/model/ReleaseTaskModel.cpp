@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QStandardItemModel>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -122,4 +122,4 @@ QString ReleaseTaskModel::shownReleaseTime() const
     return m_pHandle->getReleaseStatus() == Releasing ? QString() : qstr(m_pHandle->getReleaseTime());
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

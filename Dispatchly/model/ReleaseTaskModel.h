@@ -8,7 +8,7 @@ namespace Loomkit {
 class CStandardItem;
 }
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CReleaseTaskHandle;
 class CReleaseTaskManager;
@@ -51,4 +51,4 @@ private:
     CReleaseTaskManager* m_pManager;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

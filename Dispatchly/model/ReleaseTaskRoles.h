@@ -1,7 +1,7 @@
 #pragma once
 #include <Qt>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Roles of a task row, read by the release page's table model.
 enum ReleaseTaskRole : int
@@ -20,4 +20,4 @@ enum ReleaseTaskRole : int
     CancelTextRole = Qt::UserRole + 211,  // "Cancel"
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -3,7 +3,7 @@
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CSingleton.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The process-wide screen terminal registry the release pages read.
 inline Datacourt::CScreenDeviceManager* screens()
@@ -11,4 +11,4 @@ inline Datacourt::CScreenDeviceManager* screens()
     return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -2,7 +2,7 @@
 
 #include "ReleaseManageFrame.h"
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -53,4 +53,4 @@ ReleaseManageFrame* CAbstractManagerUI::releasePage() const
     return static_cast<ReleaseManageFrame*>(page());
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

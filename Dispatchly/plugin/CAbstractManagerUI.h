@@ -1,7 +1,7 @@
 #pragma once
 #include <hostglue/CManagerPageUI.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class ReleaseManageFrame;
 
@@ -25,4 +25,4 @@ private:
     ReleaseManageFrame* releasePage() const;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -11,7 +11,7 @@
 
 #include <new>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 CDispatchly::CDispatchly(QObject* pParent) : QObject(pParent)
 {
@@ -85,4 +85,4 @@ CAbstractManagerUI* CDispatchly::makeManagerUI()
     return new (std::nothrow) CAbstractManagerUI(new (std::nothrow) ReleaseManageFrame);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CAbstractManagerUI;
 
@@ -55,4 +55,4 @@ private:
     hostglue::CPluginTranslator m_translator{QStringLiteral("Dispatchly")};
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -20,7 +20,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-using namespace dispatchly;
+using namespace Dispatchly;
 
 namespace {
 

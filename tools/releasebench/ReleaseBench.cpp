@@ -75,7 +75,7 @@
 namespace {
 
 namespace Content = Datacourt::ProgramModuleNameSpace;
-using namespace dispatchly;
+using namespace Dispatchly;
 
 constexpr int kTickMs = 10;
 constexpr int kPictures = 4;

@@ -34,7 +34,7 @@
 #include <memory>
 #include <vector>
 
-using namespace dispatchly;
+using namespace Dispatchly;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -26,4 +26,4 @@ void registerReleaseMetaTypes()
     qRegisterMetaType<std::string>("std::string");
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

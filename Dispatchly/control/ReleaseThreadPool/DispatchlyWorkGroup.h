@@ -4,7 +4,7 @@ namespace CplusplusX {
 class CBackgroundWorkGroup;
 }
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The release plug-in's work group of 8 workers (per-terminal release jobs
 // and transfer-progress jobs), created on first use, kept until the process
@@ -16,4 +16,4 @@ CplusplusX::CBackgroundWorkGroup* releaseWorkGroup();
 // and blocking signals.
 void registerReleaseMetaTypes();
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 using Datacourt::UploadState;
 
@@ -169,4 +169,4 @@ void ReleaseStatusProcess::updateReleaseStatus(const UploadState& record, int nD
     }
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

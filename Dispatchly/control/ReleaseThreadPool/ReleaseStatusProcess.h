@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Turns the transfer results of the data library's upload-progress pool
 // into terminal and task states of the release tasks. One per process
@@ -88,4 +88,4 @@ private:
     int m_nFetchStartTimeoutMs = kFetchStartTimeoutMs;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

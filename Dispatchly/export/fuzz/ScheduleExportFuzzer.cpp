@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     const std::string strText(reinterpret_cast<const char*>(pData), nSize);
     Datacourt::ScheduleXML::ScheduleInfo schedule;
-    dispatchly::TParseXmlDoc(schedule, strText, "PlaySchedule");
+    Dispatchly::TParseXmlDoc(schedule, strText, "PlaySchedule");
     return 0;
 }

@@ -27,7 +27,7 @@
 using namespace Datacourt;
 using namespace Datacourt::ProgramModuleNameSpace;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -412,4 +412,4 @@ TEST(ExportXml, HostileDocumentsAreRefusedOnAnyThread)
     }
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

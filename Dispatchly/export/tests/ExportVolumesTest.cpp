@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -71,4 +71,4 @@ TEST(ExportVolumesTest, VolumesMountedUnderMediaAreRemovable)
         EXPECT_EQ(isRemovableMountPoint(QString::fromLatin1(c.szRoot)), c.bRemovable) << c.szRoot;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

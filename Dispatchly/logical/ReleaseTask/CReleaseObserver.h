@@ -1,7 +1,7 @@
 #pragma once
 #include <ovixhub/IBaseObserver.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Observer of one release task. Called on the notify loop's one thread,
 // one notice at a time, in the order the notices were posted.
@@ -18,4 +18,4 @@ public:
     virtual void onReleaseTaskChanged(const Param& param) = 0;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 struct CReleaseTask::SPrivate
 {
@@ -322,4 +322,4 @@ void CReleaseTask::postNotice(int nDeviceId, int nState)
     });
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -20,7 +20,7 @@ struct InsertCharacterCfg;
 } // namespace XMLModuleNameSpace
 } // namespace Datacourt
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // One release task: its info, its state and the state of each of its
 // terminals, kept in "ReleaseDB". Shared through Keel::CScopedRefptr; the
@@ -138,4 +138,4 @@ private:
     std::unique_ptr<SPrivate> m_pPrivate;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

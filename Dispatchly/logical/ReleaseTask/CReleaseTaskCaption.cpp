@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool CReleaseTask::sendInsertCharacter(const ovixhub::ID& idDevice, InsertCharac
     return false;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

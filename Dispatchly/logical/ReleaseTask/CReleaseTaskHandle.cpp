@@ -2,7 +2,7 @@
 
 #include "CReleaseTask.h"
 
-namespace dispatchly {
+namespace Dispatchly {
 
 CReleaseTaskHandle::CReleaseTaskHandle(Keel::CScopedRefptr<CReleaseTask> pTask) : m_pTask(std::move(pTask))
 {
@@ -45,4 +45,4 @@ bool CReleaseTaskHandle::unregisterObserver(CReleaseObserver* pObserver)
     return m_pTask->unregisterObserver(pObserver);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

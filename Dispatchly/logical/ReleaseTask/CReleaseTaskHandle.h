@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CReleaseTask;
 
@@ -32,4 +32,4 @@ private:
     Keel::CScopedRefptr<CReleaseTask> m_pTask;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

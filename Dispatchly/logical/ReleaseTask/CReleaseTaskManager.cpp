@@ -12,7 +12,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -229,4 +229,4 @@ void CReleaseTaskManager::postNotice(int nKind, int nTaskId)
     });
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

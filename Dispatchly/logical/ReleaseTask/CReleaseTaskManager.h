@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The process-wide registry of release tasks: loads them from "ReleaseDB"
 // at plug-in start, creates and deletes them, hands them out, and cancels
@@ -60,4 +60,4 @@ private:
     std::unique_ptr<SPrivate> m_pPrivate;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

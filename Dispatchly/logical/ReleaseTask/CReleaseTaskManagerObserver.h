@@ -1,7 +1,7 @@
 #pragma once
 #include <ovixhub/IBaseObserver.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Observer of the task registry: tasks added and removed. Called on the
 // notify loop's one thread, in post order.
@@ -23,4 +23,4 @@ public:
     virtual void onReleaseTaskManagerChanged(const Param& param) = 0;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

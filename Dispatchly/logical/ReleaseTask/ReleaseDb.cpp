@@ -3,7 +3,7 @@
 #include <Datacourt/CReleaseDbConn.h>
 #include <Keel/CLog.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -126,4 +126,4 @@ bool deleteReleaseTask(int nTaskId)
         run("deleting a task's terminals", "DELETE FROM ReleaseDevice where TaskID=?", {nTaskId});
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 bool beginReleaseTransaction();
 bool commitReleaseTransaction();
@@ -27,4 +27,4 @@ bool updateReleaseDeviceStatus(int nTaskId, int nDeviceId, int nState);
 // Removes the task row and all its terminal rows.
 bool deleteReleaseTask(int nTaskId);
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // One terminal of a task, as a row of ReleaseDevice (column order).
 struct ReleaseDeviceInfo
@@ -11,4 +11,4 @@ struct ReleaseDeviceInfo
     int nReleaseStatus = 1; // ReleaseStatus
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The state of a release task or of one terminal within it; plain ints in
 // records, database columns and notices.
@@ -28,4 +28,4 @@ inline bool isFinishedReleaseStatus(int nState)
     return nState == Success || nState == Failed || nState == Canceled;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

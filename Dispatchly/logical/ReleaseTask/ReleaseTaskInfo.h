@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // What the creation page chose for a release; each task keeps its own copy.
 // Only the source id, name, type, release time, state and terminal ids are
@@ -21,4 +21,4 @@ struct ReleaseTaskInfo
     int nReleaseStatus = 1;        // ReleaseStatus
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // One stored task with its terminal rows, as the release database reads and
 // writes it.
@@ -19,4 +19,4 @@ struct ReleaseTaskRecord
     std::vector<ReleaseDeviceInfo> vecDevices;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

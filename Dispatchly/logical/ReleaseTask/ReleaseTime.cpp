@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 std::string currentReleaseTime()
 {
@@ -24,4 +24,4 @@ std::string utcPlus8Text(const QDateTime& dtLocal)
     return dtLocal.toOffsetFromUtc(kUtcPlus8).toString(QStringLiteral("yyyyMMdd'T'hhmmss'+08'")).toStdString();
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

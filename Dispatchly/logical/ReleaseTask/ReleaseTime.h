@@ -3,7 +3,7 @@
 
 class QDateTime;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The present local time as "yyyy-MM-dd hh:mm:ss" (24-hour clock).
 std::string currentReleaseTime();
@@ -12,4 +12,4 @@ std::string currentReleaseTime();
 // "yyyyMMddThhmmss+08", whatever this computer's time zone.
 std::string utcPlus8Text(const QDateTime& dtLocal);
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -255,4 +255,4 @@ TEST(ReleaseTaskEvents, CodesFollowTheNotices)
     EXPECT_EQ(9, ReleaseTaskManagerEvent({2, 9}).m_nTaskId);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

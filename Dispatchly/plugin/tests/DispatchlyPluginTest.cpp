@@ -49,13 +49,13 @@ protected:
         ProgramFolderTest::TearDown();
     }
     // The page of an adapter, deleted at the end of the test.
-    dispatchly::ReleaseManageFrame* keep(ovixhub::IAbstractManagerUI* pUI)
+    Dispatchly::ReleaseManageFrame* keep(ovixhub::IAbstractManagerUI* pUI)
     {
         m_pages.append(pUI->widget());
-        return qobject_cast<dispatchly::ReleaseManageFrame*>(pUI->widget());
+        return qobject_cast<Dispatchly::ReleaseManageFrame*>(pUI->widget());
     }
 
-    dispatchly::CDispatchly m_plugin;
+    Dispatchly::CDispatchly m_plugin;
     QList<QPointer<QWidget>> m_pages;
 };
 
@@ -69,7 +69,7 @@ TEST(DispatchlyPluginModuleTest, MetadataNamesTheInterfaceWithoutLoading)
 
 TEST(DispatchlyPluginModuleTest, InstanceIsTheManagerPlugInAndStaysOneUntilDeleted)
 {
-    expectManagerPluginInstance(kPluginFile, "Dispatchly", "dispatchly::CDispatchly", "Fleetdeck::CFleetdeck");
+    expectManagerPluginInstance(kPluginFile, "Dispatchly", "Dispatchly::CDispatchly", "Fleetdeck::CFleetdeck");
 }
 
 TEST_F(DispatchlyPluginTest, WithoutReleaseDBInitFailsWithAFatalLine)
@@ -86,16 +86,16 @@ TEST_F(DispatchlyPluginTest, WithoutReleaseDBInitFailsWithAFatalLine)
 TEST_F(DispatchlyPluginTest, InitLoadsTheStoredTasksAndRegistersTheMetaTypes)
 {
     ASSERT_TRUE(m_plugin.init());
-    dispatchly::ReleaseTaskInfo info;
+    Dispatchly::ReleaseTaskInfo info;
     info.strTaskName = "stored";
-    info.nReleaseType = dispatchly::Schedule;
+    info.nReleaseType = Dispatchly::Schedule;
     info.vecDeviceIds = {3};
-    ASSERT_TRUE(dispatchly::CReleaseTaskManager::Instance()->createTask(info));
+    ASSERT_TRUE(Dispatchly::CReleaseTaskManager::Instance()->createTask(info));
     m_plugin.uninit();
 
     ASSERT_TRUE(m_plugin.init());
-    std::vector<dispatchly::CReleaseTaskManager::TaskPtr> vecTasks;
-    dispatchly::CReleaseTaskManager::Instance()->getAllTasks(vecTasks);
+    std::vector<Dispatchly::CReleaseTaskManager::TaskPtr> vecTasks;
+    Dispatchly::CReleaseTaskManager::Instance()->getAllTasks(vecTasks);
     ASSERT_EQ(vecTasks.size(), 1u);
     EXPECT_EQ(vecTasks.front()->getTaskName(), "stored");
     EXPECT_EQ(QMetaType::type("ovixhub::ID"), qMetaTypeId<ovixhub::ID>());
@@ -104,9 +104,9 @@ TEST_F(DispatchlyPluginTest, InitLoadsTheStoredTasksAndRegistersTheMetaTypes)
 
 TEST_F(DispatchlyPluginTest, InitGivesTheKeysTheirEnglishWording)
 {
-    EXPECT_EQ(dispatchly::ReleaseOperationProxy(3, 0, nullptr).cancelButton()->text(), QStringLiteral("CancelRelease"));
+    EXPECT_EQ(Dispatchly::ReleaseOperationProxy(3, 0, nullptr).cancelButton()->text(), QStringLiteral("CancelRelease"));
     ASSERT_TRUE(m_plugin.init());
-    EXPECT_EQ(dispatchly::ReleaseOperationProxy(3, 0, nullptr).cancelButton()->text(),
+    EXPECT_EQ(Dispatchly::ReleaseOperationProxy(3, 0, nullptr).cancelButton()->text(),
               QStringLiteral("Cancel Release"));
 }
 
@@ -142,7 +142,7 @@ TEST_F(DispatchlyPluginTest, AdapterAnswersThePageTab)
     ASSERT_TRUE(m_plugin.init());
     ovixhub::IAbstractManagerUI* pUI = m_plugin.createManagerUI();
     ASSERT_NE(pUI, nullptr);
-    dispatchly::ReleaseManageFrame* pPage = keep(pUI);
+    Dispatchly::ReleaseManageFrame* pPage = keep(pUI);
     ASSERT_NE(pPage, nullptr);
     EXPECT_EQ(pUI->pageId(), 10);
     EXPECT_EQ(pUI->title(), QStringLiteral("Release Management"));
@@ -151,7 +151,7 @@ TEST_F(DispatchlyPluginTest, AdapterAnswersThePageTab)
     EXPECT_EQ(pUI->reservedValue(), 0u);
     EXPECT_TRUE(pUI->isClosable());
     EXPECT_FALSE(pPage->styleSheet().isEmpty());
-    EXPECT_EQ(pPage->currentStackPage(), dispatchly::ReleaseManageFrame::PageTaskList);
+    EXPECT_EQ(pPage->currentStackPage(), Dispatchly::ReleaseManageFrame::PageTaskList);
 }
 
 // Each host command shows the creation page in its mode, with the id as the
@@ -162,8 +162,8 @@ TEST_F(DispatchlyPluginTest, HandleCommandOpensTheCreationPageForTheFiveReleaseC
     ASSERT_TRUE(m_plugin.init());
     ovixhub::IAbstractManagerUI* pUI = m_plugin.newManagerUI();
     ASSERT_NE(pUI, nullptr);
-    dispatchly::ReleaseManageFrame* pPage = keep(pUI);
-    auto* pCreate = pPage->findChild<dispatchly::CreateScheduleReleseTask*>();
+    Dispatchly::ReleaseManageFrame* pPage = keep(pUI);
+    auto* pCreate = pPage->findChild<Dispatchly::CreateScheduleReleseTask*>();
     ASSERT_NE(pCreate, nullptr);
     const struct
     {
@@ -173,14 +173,14 @@ TEST_F(DispatchlyPluginTest, HandleCommandOpensTheCreationPageForTheFiveReleaseC
         int iMode; // 0: the creation page is not touched
         bool bDefault;
     } kCases[] = {
-        {1, 7, dispatchly::ReleaseManageFrame::PageCreateRelease, 1, false},
-        {2, 8, dispatchly::ReleaseManageFrame::PageCreateRelease, 2, false},
-        {3, 9, dispatchly::ReleaseManageFrame::PageCreateRelease, 3, false},
-        {5, 10, dispatchly::ReleaseManageFrame::PageCreateRelease, 2, true},
-        {4, 0, dispatchly::ReleaseManageFrame::PageCreateRelease, 4, false},
-        {0, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
-        {6, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
-        {-1, 7, dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
+        {1, 7, Dispatchly::ReleaseManageFrame::PageCreateRelease, 1, false},
+        {2, 8, Dispatchly::ReleaseManageFrame::PageCreateRelease, 2, false},
+        {3, 9, Dispatchly::ReleaseManageFrame::PageCreateRelease, 3, false},
+        {5, 10, Dispatchly::ReleaseManageFrame::PageCreateRelease, 2, true},
+        {4, 0, Dispatchly::ReleaseManageFrame::PageCreateRelease, 4, false},
+        {0, 7, Dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
+        {6, 7, Dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
+        {-1, 7, Dispatchly::ReleaseManageFrame::PageTaskList, 0, false},
     };
     for (const auto& c : kCases) {
         pUI->resetPage();

@@ -6,7 +6,7 @@
 #include <Keel/CSingleton.h>
 #include <Loomkit/CItemDataRole.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace Role = Datacourt::DeviceManageRole;
 
@@ -47,4 +47,4 @@ std::vector<ovixhub::ID> CReleaseDeviceModel::checkedDeviceIds() const
     return vecIds;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -11,7 +11,7 @@ namespace Datacourt {
 class ScreenDeviceManageModel;
 }
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The screen terminals a release can go to, one column: the terminal's name
 // as text, its network-state word ("online" / "offline") as decoration for
@@ -39,4 +39,4 @@ private:
     QPointer<Datacourt::ScreenDeviceManageModel> m_pDeviceModel;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

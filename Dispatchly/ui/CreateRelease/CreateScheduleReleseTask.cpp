@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -357,4 +357,4 @@ void CreateScheduleReleseTask::onExportScheduleStateUpdate(
     }
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -13,7 +13,7 @@ namespace Loomkit {
 class CMutilColumnFilterProxyModel;
 }
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CExportScheduleObject;
 class CReleaseDeviceModel;
@@ -112,4 +112,4 @@ private:
     CExportScheduleObject* m_pExportObject = nullptr;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -21,7 +21,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -184,4 +184,4 @@ void CreateScheduleReleseTask::buildForm()
     f.stackedWidget->addWidget(f.pageReleaseUDisk);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

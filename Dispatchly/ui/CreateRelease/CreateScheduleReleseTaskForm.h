@@ -21,7 +21,7 @@ class CProgressBar;
 class CSpinBox;
 } // namespace Loomkit
 
-namespace dispatchly {
+namespace Dispatchly {
 
 struct CreateScheduleReleseTask::SForm
 {
@@ -57,4 +57,4 @@ struct CreateScheduleReleseTask::SForm
     Loomkit::CProgressBar* progressBarExport = nullptr;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -18,7 +18,7 @@
 #include <Loomkit/CWaitWatcher.h>
 #include <Uplinqrecords/UplinqCommandRecords.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 void CreateScheduleReleseTask::startRelease()
 {
@@ -108,4 +108,4 @@ void CreateScheduleReleseTask::releaseToDevice(const ReleaseDeviceJob& job, ovix
     }
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

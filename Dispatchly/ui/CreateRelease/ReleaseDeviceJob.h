@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Everything one per-terminal release job needs, copied from the creation
 // page when the job is queued: the page may start another release while
@@ -22,4 +22,4 @@ struct ReleaseDeviceJob
     ovixhub::ID idDevice = 0;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // A new child of that type under that object name.
 template<class T>
@@ -24,4 +24,4 @@ inline QLabel* label(QWidget* pParent, const char* szName, const QString& strTex
     return pLabel;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

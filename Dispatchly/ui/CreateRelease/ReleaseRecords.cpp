@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool fillInsertRecord(const ReleaseDeviceJob& job, long lSequence, tagNET_UPLINQ
     return true;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -8,7 +8,7 @@
 struct tagNET_UPLINQ_POST_SCHEDULE;
 struct tagNET_UPLINQ_INSERT_TEXT_INFO;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The client's address and schedule port as the terminals reach them: the
 // external ones when port mapping is on, else the local ones. Any thread.
@@ -27,4 +27,4 @@ bool fillScheduleRecord(const ReleaseDeviceJob& job, const std::string& strAddre
 // false as above when the end time does not fit.
 bool fillInsertRecord(const ReleaseDeviceJob& job, long lSequence, tagNET_UPLINQ_INSERT_TEXT_INFO& out);
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -7,7 +7,7 @@
 #include <QTextOption>
 #include <QTimer>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 CMarqueeScene::CMarqueeScene(QWidget* pParent) : QFrame(pParent), m_pTimer(new QTimer(this))
 {
@@ -195,4 +195,4 @@ void CMarqueeScene::paintEvent(QPaintEvent* pEvent)
     painter.drawText(QRectF(target), m_strText, option);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -5,7 +5,7 @@
 
 class QTimer;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The caption line of the preview: draws the caption text in its font size
 // and colours and moves it by `speed` pixels per timer tick, up, down, left
@@ -80,4 +80,4 @@ private:
     int m_nDirection = 0;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -6,7 +6,7 @@
 
 #include <QTextCodec>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 CPlainTextEdit::CPlainTextEdit(const QString& strText, QWidget* pParent)
     : QPlainTextEdit(strText, pParent), m_pCodec(Loomkit::GetGuiTextCodec())
@@ -55,4 +55,4 @@ void CPlainTextEdit::OnTextChanged()
     emit SignalTextChanged(strText);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -3,7 +3,7 @@
 
 class QTextCodec;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // A plain-text editor whose content is limited to a number of bytes in the
 // toolkit's GUI code page (UTF-8): characters beyond the limit are removed
@@ -31,4 +31,4 @@ private:
     QTextCodec* m_pCodec = nullptr;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

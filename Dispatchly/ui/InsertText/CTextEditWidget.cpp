@@ -4,7 +4,7 @@
 
 #include <QHBoxLayout>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 CTextEditWidget::CTextEditWidget(const QString& strText, QWidget* pParent)
     : QWidget(pParent), m_pEditor(new CPlainTextEdit(strText, this))
@@ -16,4 +16,4 @@ CTextEditWidget::CTextEditWidget(const QString& strText, QWidget* pParent)
 
 CTextEditWidget::~CTextEditWidget() = default;
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CPlainTextEdit;
 
@@ -20,4 +20,4 @@ private:
     CPlainTextEdit* m_pEditor = nullptr;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

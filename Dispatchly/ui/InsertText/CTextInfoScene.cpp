@@ -8,7 +8,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -212,4 +212,4 @@ void CTextInfoScene::mouseDoubleClickEvent(QMouseEvent* pEvent)
     emit SignalTextInfoSceneDoubleClicked();
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -9,7 +9,7 @@
 class QSpacerItem;
 class QVBoxLayout;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CMarqueeScene;
 
@@ -82,4 +82,4 @@ private:
     int m_nResolutionHeight = 1080;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // A caption's custom rectangle in terminal pixels.
 struct CaptionPosition
@@ -20,4 +20,4 @@ enum CaptionPlace : unsigned
     PlaceCustom = 3,
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

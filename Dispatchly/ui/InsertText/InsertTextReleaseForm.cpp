@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -184,4 +184,4 @@ void InsertTextReleaseWidget::buildForm()
     pBody->addWidget(f.frameProperty);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

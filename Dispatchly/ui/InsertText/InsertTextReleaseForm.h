@@ -18,7 +18,7 @@ namespace Loomkit {
 class CTableWidget;
 }
 
-namespace dispatchly {
+namespace Dispatchly {
 
 struct InsertTextReleaseWidget::SForm
 {
@@ -54,4 +54,4 @@ struct InsertTextReleaseWidget::SForm
     QLabel* labelPreviewTip = nullptr;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -39,7 +39,7 @@
 
 #include <algorithm>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -600,4 +600,4 @@ void InsertTextReleaseWidget::onReturnClicked()
     emit signalReturnClicked(m_nTaskId);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -15,7 +15,7 @@
 class QDialog;
 class QRadioButton;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CTextInfoScene;
 class CPlainTextEdit;
@@ -108,4 +108,4 @@ private:
     int m_nMaxAlpha = 255;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

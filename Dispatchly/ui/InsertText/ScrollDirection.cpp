@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -39,4 +39,4 @@ QString ScrollDirection::type2QString(int nType)
     return pWord ? QCoreApplication::translate("QObject", pWord->szCaption) : QString();
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

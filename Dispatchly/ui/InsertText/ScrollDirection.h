@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 struct ScrollDirection
 {
@@ -23,4 +23,4 @@ struct ScrollDirection
     static QString type2QString(int nType);
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -37,7 +37,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -549,4 +549,4 @@ void ReleaseManageFrame::onInsertTextReturnClicked(int idTask)
     emit signalReturnClicked(true);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -29,7 +29,7 @@ class CShadeFrame;
 class CToolPushButton;
 } // namespace Loomkit
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CReleaseManageFrameModel;
 class CReleaseStatusDialog;
@@ -143,4 +143,4 @@ private:
     QStringList m_listFailedDeletions;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -32,7 +32,7 @@
 
 #include <memory>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -446,4 +446,4 @@ void CReleaseStatusDialog::onCloseWnd()
     unregisterFromShownTask();
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

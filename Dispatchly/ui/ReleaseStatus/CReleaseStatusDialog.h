@@ -16,7 +16,7 @@ class CProgressBar;
 class CTableView;
 } // namespace Loomkit
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class CReleaseTask;
 class ReleaseOperationProxy;
@@ -97,4 +97,4 @@ private:
     Keel::CScopedRefptr<CReleaseTask> m_pObservedTask;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

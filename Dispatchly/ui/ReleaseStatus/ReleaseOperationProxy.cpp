@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 ReleaseOperationProxy::ReleaseOperationProxy(ovixhub::ID idDevice, int nRow, QStandardItem* pItem, QWidget* pParent)
     : QWidget(pParent), m_idDevice(idDevice), m_nRow(nRow), m_pItem(pItem)
@@ -55,4 +55,4 @@ void ReleaseOperationProxy::onRepublishing()
     emit signalRepublish(m_idDevice, m_nRow);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -6,7 +6,7 @@
 class QPushButton;
 class QStandardItem;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The two buttons of a terminal's row in the status dialog: "CancelRelease"
 // and "republish" (hidden at first). A click is passed on with the row's
@@ -39,4 +39,4 @@ private:
     QPushButton* m_pRepublish = nullptr;
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -19,7 +19,7 @@
 #include <set>
 #include <thread>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -300,4 +300,4 @@ TEST_F(ReleaseStatusProcessTest, RecordsReachTheTasksThroughTheProgressPoolAndTh
     pScreens->unInitManager();
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

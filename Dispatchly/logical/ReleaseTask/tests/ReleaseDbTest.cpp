@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 using ReleaseDbTest = ReleaseTaskFixture;
 
@@ -90,4 +90,4 @@ TEST_F(ReleaseDbTest, TheConnectionOpensTheDatabaseOfTheFolderSetButNeverCreates
     EXPECT_FALSE(QFileInfo::exists(dbFolder() + QStringLiteral("/ReleaseDB.db")));
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <future>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 void CNoticeRecorder::onReleaseTaskChanged(const CReleaseObserver::Param& param)
 {
@@ -99,4 +99,4 @@ void ReleaseTaskFixture::execute(const std::string& strStatement)
     ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Execute(strStatement)) << strStatement;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

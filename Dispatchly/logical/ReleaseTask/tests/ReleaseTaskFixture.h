@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Records every notice with the thread it came on.
 class CNoticeRecorder : public CReleaseObserver, public CReleaseTaskManagerObserver
@@ -50,4 +50,4 @@ protected:
     static void execute(const std::string& strStatement);
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

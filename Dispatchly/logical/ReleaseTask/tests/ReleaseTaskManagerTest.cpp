@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 using ReleaseTaskManagerTest = ReleaseTaskFixture;
 
@@ -168,4 +168,4 @@ TEST_F(ReleaseTaskManagerTest, ADatabaseThatRefusesWritesMakesCreateTaskFailClea
     manager()->unregisterObserver(&recorder);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

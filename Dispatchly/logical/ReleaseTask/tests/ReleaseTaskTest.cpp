@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -351,4 +351,4 @@ TEST_F(ReleaseTaskTest, ReadersDoNotWaitForAStoreInProgress)
     EXPECT_EQ(terminalState(10), Success);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -30,7 +30,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -389,4 +389,4 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     EXPECT_EQ(QStringLiteral("create release task failed. The task name already exists."), toasts().at(0));
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

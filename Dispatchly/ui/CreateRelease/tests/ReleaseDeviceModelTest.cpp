@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 using ReleaseDeviceModelTest = CaptionFixture;
 
@@ -48,4 +48,4 @@ TEST_F(ReleaseDeviceModelTest, FollowsTheRegistryAndKeepsChecksInRowOrder)
     EXPECT_TRUE(model.checkedDeviceIds().empty());
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

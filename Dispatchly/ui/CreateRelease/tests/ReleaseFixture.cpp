@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 void ReleaseFixture::SetUp()
 {
@@ -43,4 +43,4 @@ int ReleaseFixture::deviceState(int nTaskId, int nDeviceId)
     return device.nReleaseStatus;
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

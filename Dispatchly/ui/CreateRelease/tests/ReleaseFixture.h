@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The release registry with simulated terminals online and the data
 // library's error texts.
@@ -21,4 +21,4 @@ protected:
     static int deviceState(int nTaskId, int nDeviceId);
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

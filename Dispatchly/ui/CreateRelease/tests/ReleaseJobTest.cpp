@@ -28,7 +28,7 @@
 
 #include <cstring>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -317,4 +317,4 @@ TEST(ReleaseRecordsTest, TextsThatDoNotFitAreRefusedNeverCut)
     }
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -18,7 +18,7 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -247,4 +247,4 @@ TEST_F(CaptionDocumentTest, AnUnregisteredTerminalKeepsItsStateAndTheName)
     EXPECT_EQ(NotRelease, device.nReleaseStatus);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

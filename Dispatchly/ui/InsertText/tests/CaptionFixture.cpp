@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 void typeText(QWidget* pWidget, const QString& strText)
 {
@@ -71,4 +71,4 @@ bool CaptionFixture::waitUntil(const std::function<bool()>& condition, int nTime
     return vlmtest::waitUntil(condition, nTimeoutMs);
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // Types a text into a widget key by key; characters without a key of their
 // own (such as "\u00e9") arrive as key events carrying just their text, as an
@@ -33,4 +33,4 @@ protected:
     static bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 10000);
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

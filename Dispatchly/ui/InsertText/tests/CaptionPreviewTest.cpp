@@ -16,7 +16,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -244,4 +244,4 @@ TEST_F(CaptionPreviewTest, TheEditorRemovesBytesBeyondItsLimitAtTheCursor)
     }
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -28,7 +28,7 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -426,4 +426,4 @@ TEST_F(InsertTextPageTest, SettingsReachThePreview)
     EXPECT_EQ(static_cast<int>(101.0 * pScene->contentHeight() / 1080), pScene->captionLine()->fontSize());
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -141,4 +141,4 @@ TEST_F(InsertTextReleaseTest, AllTerminalsAcceptingEndTheTaskSucceeded)
     EXPECT_EQ(Success, manager()->getTask(nTask)->getReleaseStatus());
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

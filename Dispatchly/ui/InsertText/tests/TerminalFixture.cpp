@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 void TerminalFixture::SetUp()
 {
@@ -26,4 +26,4 @@ int TerminalFixture::online(const std::string& strId, int nHost)
     return pDevice->getID();
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The caption fixture with simulated terminals (termsim) that register with
 // a real uplink listener on 127.0.0.1 and are entered in the terminal
@@ -27,4 +27,4 @@ protected:
     COnlineTerminals m_terminals{m_host};
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -54,7 +54,7 @@
 
 #include <cstring>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -364,4 +364,4 @@ TEST_F(ReleaseEndToEndTest, CancellingASlowlyFetchingTerminalEndsItsTransferWhil
     EXPECT_EQ(statusText(1).toStdString(), "publishing canceled.");
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

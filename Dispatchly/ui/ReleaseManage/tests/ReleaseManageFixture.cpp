@@ -15,7 +15,7 @@
 
 #include <QTest>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 Datacourt::CMultiPageTableView* tableOf(ReleaseManageFrame& page)
 {
@@ -105,4 +105,4 @@ bool ReleaseManageFixture::waitForRows(ReleaseManageFrame& page, int nRows)
     return waitUntil([&] { return pModel && pModel->rowCount() == nRows; });
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

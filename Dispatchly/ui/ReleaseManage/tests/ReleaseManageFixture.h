@@ -13,7 +13,7 @@ namespace Datacourt {
 class CMultiPageTableView;
 }
 
-namespace dispatchly {
+namespace Dispatchly {
 
 class ReleaseManageFrame;
 
@@ -45,4 +45,4 @@ protected:
     static bool waitForRows(ReleaseManageFrame& page, int nRows);
 };
 
-} // namespace dispatchly
+} // namespace Dispatchly

@@ -30,7 +30,7 @@
 
 #include <algorithm>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -462,9 +462,9 @@ TEST_F(ReleaseManageFrameTest, ReleaseEndAndReturnsAskTheHostToLeave)
     EXPECT_FALSE(returned.takeFirst().at(0).toBool());
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly
 
-namespace dispatchly {
+namespace Dispatchly {
 
 // The detail icon slides the status dialog in over the page; resizing the
 // page keeps it against the right edge at full height; showDetail opens it
@@ -492,4 +492,4 @@ TEST_F(ReleaseManageFrameTest, StatusDialogOpensFromTheDetailIconAndFollowsThePa
     EXPECT_TRUE(pDialog->isVisible());
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly

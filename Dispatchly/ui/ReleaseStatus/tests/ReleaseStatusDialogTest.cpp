@@ -28,7 +28,7 @@
 #include <atomic>
 #include <thread>
 
-namespace dispatchly {
+namespace Dispatchly {
 
 namespace {
 
@@ -492,4 +492,4 @@ TEST_F(ReleaseStatusDialogTest, CaptionTasksNeverOfferRepublish)
     EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
 }
 
-} // namespace dispatchly
+} // namespace Dispatchly
