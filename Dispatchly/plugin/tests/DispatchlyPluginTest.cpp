@@ -154,6 +154,25 @@ TEST_F(DispatchlyPluginTest, AdapterAnswersThePageTab)
     EXPECT_EQ(pPage->currentStackPage(), Dispatchly::ReleaseManageFrame::PageTaskList);
 }
 
+// The host's widget tree may delete the page before the adapter: the
+// adapter then answers empty and takes no command.
+TEST_F(DispatchlyPluginTest, AnAdapterWhosePageTheHostDeletedAnswersEmptyAndTakesNoCommand)
+{
+    ASSERT_TRUE(m_plugin.init());
+    ovixhub::IAbstractManagerUI* pUI = m_plugin.newManagerUI();
+    ASSERT_NE(pUI, nullptr);
+    delete pUI->widget(); // as the host's widget tree does when it ends
+    EXPECT_EQ(pUI->widget(), nullptr);
+    EXPECT_EQ(pUI->pageId(), 0);
+    EXPECT_TRUE(pUI->title().isEmpty());
+    EXPECT_TRUE(pUI->icon().isNull());
+    pUI->resetPage();
+    for (int iType = 1; iType <= 5; ++iType)
+        EXPECT_EQ(pUI->handleCommand(iType, 7), 0) << iType;
+    pUI->showDetail(7);
+    EXPECT_TRUE(m_plugin.deleteManagerUI(pUI));
+}
+
 // Each host command shows the creation page in its mode, with the id as the
 // source (the default flag only for 5); any other type leaves the page as
 // it is, and resetPage returns to the task list.
