@@ -196,8 +196,12 @@ TEST_F(ServerLinkTest, EchoBySendHandleAndUdpSender)
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(sendto(iUdp, "dgram", 5, 0, reinterpret_cast<sockaddr *>(&to), sizeof(to)), 5);
     ASSERT_TRUE(udp.waiter.WaitFor([&] { return !udp.events.empty(); }));
-    EXPECT_EQ(udp.strPeer, "127.0.0.1");
-    EXPECT_EQ(udp.wPeerPort, iClientPort);
+    {
+        // The idle time-out's close event writes the peer again from the link's thread.
+        std::lock_guard<std::mutex> lock(udp.waiter.Lock());
+        EXPECT_EQ(udp.strPeer, "127.0.0.1");
+        EXPECT_EQ(udp.wPeerPort, iClientPort);
+    }
     EXPECT_EQ(ReadExactly(iUdp, 5), "dgram");
     close(iUdp);
     EXPECT_EQ(CoreBase_DestroyServerLink(udp.iHandle), 1);
@@ -251,7 +255,12 @@ TEST_F(ServerLinkTest, ListensOnIPv6Loopback)
     ASSERT_EQ(connect(iSock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
     ASSERT_EQ(send(iSock, "six", 3, 0), 3);
     EXPECT_EQ(ReadExactly(iSock, 3), "six");
-    EXPECT_EQ(rec.strPeer, "::1");
+    // The callback echoes before it records the event: wait for the record.
+    ASSERT_TRUE(rec.waiter.WaitFor([&] { return rec.events.size() >= 2; }));
+    {
+        std::lock_guard<std::mutex> lock(rec.waiter.Lock());
+        EXPECT_EQ(rec.strPeer, "::1");
+    }
     close(iSock);
     EXPECT_EQ(CoreBase_DestroyServerLink(rec.iHandle), 1);
 }

@@ -118,6 +118,8 @@ TEST(EventPoolTest, ListenerDropsAnEventWhenThePoolIsFullAndGoesOn)
     listener.attachCenter(&center);
     QSignalSpy emitted(&listener, &CUplinqServerListener::signalUplinqEventPrivate);
     CDeviceEvent event(77, CDeviceEvent::KindOffline);
+    // The pool is the process's: objects an earlier test left in use count too.
+    const size_t nBefore = CEventMemPoolBase<CUplinqEventPool>::inUse();
     std::vector<CUplinqEventPool*> held;
     try {
         for (size_t i = 0; i <= CEventMemPoolBase<CUplinqEventPool>::kMaxObjects; ++i)
@@ -135,7 +137,7 @@ TEST(EventPoolTest, ListenerDropsAnEventWhenThePoolIsFullAndGoesOn)
     listener.onDeviceEvent(&event);
     // Delivered at once on this thread, where the event's object went back to the pool.
     EXPECT_EQ(emitted.count(), 1);
-    EXPECT_EQ(CEventMemPoolBase<CUplinqEventPool>::inUse(), held.size());
+    EXPECT_EQ(CEventMemPoolBase<CUplinqEventPool>::inUse(), nBefore + held.size());
     for (CUplinqEventPool* pObject : held)
         CEventMemPoolBase<CUplinqEventPool>::release(pObject);
 }
