@@ -21,6 +21,18 @@ CTestServer::~CTestServer()
     NET_UTILS_Fini();
 }
 
+int32_t CTestServer::ListenOnLoopback(NET_HTTPSERVER_DATA_CALLBACK fnCallback, void *pUser, uint32_t dwFlags,
+                                      uint32_t dwTimeoutMs)
+{
+    NET_HTTPSERVER_LISTEN_PARAM param{};
+    strcpy(param.szAddress, "127.0.0.1");
+    param.dwTimeoutMs = dwTimeoutMs;
+    param.fnDataCallback = fnCallback;
+    param.pUserData = pUser;
+    param.dwFlags = dwFlags;
+    return NET_HTTPSERVER_CreateListen(&param);
+}
+
 bool CTestServer::Start(uint32_t dwTimeoutMs, const std::string &strCertificate, const std::string &strKey)
 {
     m_bTls = !strCertificate.empty();
@@ -36,13 +48,7 @@ bool CTestServer::Start(uint32_t dwTimeoutMs, const std::string &strCertificate,
         param.pPrivateKey = strKey.c_str();
         m_lHandle = NET_HTTPSERVER_CreateListenEx(&param);
     } else {
-        NET_HTTPSERVER_LISTEN_PARAM param{};
-        strcpy(param.szAddress, "127.0.0.1");
-        param.dwTimeoutMs = dwTimeoutMs;
-        param.fnDataCallback = &CTestServer::OnData;
-        param.pUserData = this;
-        param.dwFlags = m_dwFlags;
-        m_lHandle = NET_HTTPSERVER_CreateListen(&param);
+        m_lHandle = ListenOnLoopback(&CTestServer::OnData, this, m_dwFlags, dwTimeoutMs);
     }
     m_wPort = m_lHandle >= 0 ? NET_HTTPSERVER_GetListenPort(m_lHandle) : 0;
     return m_wPort != 0;

@@ -68,6 +68,9 @@ public:
 
     static void Answer(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo, int32_t lStatus,
                        const std::string &strBody);
+    // A plain listener on 127.0.0.1 for a test's own callback; its handle, or -1.
+    static int32_t ListenOnLoopback(NET_HTTPSERVER_DATA_CALLBACK fnCallback, void *pUser,
+                                    uint32_t dwFlags = NET_HTTPSERVER_FLAG_HEADERS, uint32_t dwTimeoutMs = 0);
 
 private:
     static void OnData(NET_HTTPSERVER_CONNECTION hConnection, NET_HTTPSERVER_DATA *pData, void *pUser);

@@ -1,6 +1,7 @@
 // Requests whose peer goes away before they end: whenever the cut comes, the
 // server notices it, lets go of the body receiver once and reports the
 // connection's close once. Raw sockets on 127.0.0.1.
+#include "CTestServer.h"
 #include "RawSocket.h"
 
 #include <Fieldutil/Fieldutil.h>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -128,12 +128,7 @@ TEST(ServerCut, APeerThatGoesAwayMidRequestIsNoticedWheneverItGoes)
     for (const SCase &c : cases) {
         SCOPED_TRACE(c.pName);
         SCutServer server;
-        NET_HTTPSERVER_LISTEN_PARAM param{};
-        strcpy(param.szAddress, "127.0.0.1");
-        param.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
-        param.fnDataCallback = &SCutServer::OnData;
-        param.pUserData = &server;
-        const int32_t lHandle = NET_HTTPSERVER_CreateListen(&param);
+        const int32_t lHandle = CTestServer::ListenOnLoopback(&SCutServer::OnData, &server);
         ASSERT_GE(lHandle, 0);
 
         CRawSocket socket;

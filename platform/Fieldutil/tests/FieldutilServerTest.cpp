@@ -594,12 +594,7 @@ TEST(ServerReceiver, BodyReachesItsReceiverAsItArrivesAndIsReleasedOnce)
 {
     ASSERT_TRUE(NET_UTILS_Init());
     SReceiverServer server;
-    NET_HTTPSERVER_LISTEN_PARAM param{};
-    strcpy(param.szAddress, "127.0.0.1");
-    param.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
-    param.fnDataCallback = &SReceiverServer::OnData;
-    param.pUserData = &server;
-    const int32_t lHandle = NET_HTTPSERVER_CreateListen(&param);
+    const int32_t lHandle = CTestServer::ListenOnLoopback(&SReceiverServer::OnData, &server);
     ASSERT_GE(lHandle, 0);
     const uint16_t wPort = NET_HTTPSERVER_GetListenPort(lHandle);
     auto waitReleases = [&](int nCount) {
@@ -735,12 +730,7 @@ TEST(ServerPartReceiver, PartsReachTheirReceiverAsTheyArriveAndAreReleasedOnce)
 {
     ASSERT_TRUE(NET_UTILS_Init());
     SPartServer server;
-    NET_HTTPSERVER_LISTEN_PARAM param{};
-    strcpy(param.szAddress, "127.0.0.1");
-    param.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
-    param.fnDataCallback = &SPartServer::OnData;
-    param.pUserData = &server;
-    const int32_t lHandle = NET_HTTPSERVER_CreateListen(&param);
+    const int32_t lHandle = CTestServer::ListenOnLoopback(&SPartServer::OnData, &server);
     ASSERT_GE(lHandle, 0);
     const uint16_t wPort = NET_HTTPSERVER_GetListenPort(lHandle);
     auto exchange = [&](const std::string &strRequest) {
@@ -891,12 +881,7 @@ TEST_P(ServerQuick, WaitingCallbacksHoldUpNoEventThreadAndQuickOnesRunThere)
     limits.dwEventThreads = GetParam();
     ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
     SQuickServer server;
-    NET_HTTPSERVER_LISTEN_PARAM param{};
-    strcpy(param.szAddress, "127.0.0.1");
-    param.dwFlags = NET_HTTPSERVER_FLAG_HEADERS;
-    param.fnDataCallback = &SQuickServer::OnData;
-    param.pUserData = &server;
-    const int32_t lHandle = NET_HTTPSERVER_CreateListen(&param);
+    const int32_t lHandle = CTestServer::ListenOnLoopback(&SQuickServer::OnData, &server);
     ASSERT_GE(lHandle, 0);
     const std::string strBase = "http://127.0.0.1:" + std::to_string(NET_HTTPSERVER_GetListenPort(lHandle));
 
