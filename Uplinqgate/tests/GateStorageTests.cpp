@@ -11,20 +11,18 @@
 #include <CLogCapture.h>
 #include <Keel/FileUtil.h>
 #include <TestPorts.h>
+#include <WaitUntil.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QThread>
 #include <QUuid>
 
 #include <sys/stat.h>
 
 #include <cstring>
-#include <functional>
 
 using namespace uplinqgate;
 
@@ -90,18 +88,6 @@ QFile::Permissions modeOf(const QString& strPath)
 const QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
 const QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
-// Waits (bounded) until the predicate holds.
-bool waitUntil(const std::function<bool()>& predicate)
-{
-    QDeadlineTimer deadline(20000);
-    while (!predicate()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
-
 } // namespace
 
 using GateStorage = CGateFixture;
@@ -155,7 +141,7 @@ TEST_F(GateStorage, UploadsStreamIntoStorageFileAndAreIndexed)
         const QStringList names = entries(strUploads);
         return names.size() == 1 && QFileInfo(strUploads + '/' + names[0]).size() > 0;
     };
-    ASSERT_TRUE(waitUntil(unfinished)) << entries(strUploads).join(' ').toStdString();
+    ASSERT_TRUE(vlmtest::waitUntil(unfinished)) << entries(strUploads).join(' ').toStdString();
     EXPECT_EQ(QStringList{QStringLiteral(".uss-upload")}, entries(storageFolder()));
     const std::string strRest = strData.substr(nHalf);
     socket.write(strRest.data(), static_cast<qint64>(strRest.size()));
@@ -219,7 +205,7 @@ TEST_F(GateStorage, StartRemovesWhatAnInterruptedRunLeftInItsOwnFolderOnly)
     // stored files runs while it serves.
     EXPECT_TRUE(entries(storageFolder() + QStringLiteral("/.uss-upload")).isEmpty());
     const QStringList kept{QStringLiteral(".uss-upload"), strKept};
-    EXPECT_TRUE(waitUntil([&] { return entries(storageFolder()) == kept; }))
+    EXPECT_TRUE(vlmtest::waitUntil([&] { return entries(storageFolder()) == kept; }))
         << entries(storageFolder()).join(' ').toStdString();
     EXPECT_EQ(otherBefore, entries(strOtherFolder));
     EXPECT_EQ(QStringList{QStringLiteral("0123456789ABCDEF0123456789ABCDEF")},
@@ -277,7 +263,7 @@ TEST_F(GateStorage, TerminalsLearnALoginOfTheirOwnOnTheirLinkAndGetATokenWithIt)
     EXPECT_EQ(32u, strToken.size());
     terminal.goOffline();
     std::string strBody;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(vlmtest::waitUntil([&] {
         strBody.clear();
         httpRequest("/kms/services/rest/operationService/getTokenInfo?username=" + login.strUser +
                         "&&password=" + login.strPassword,
