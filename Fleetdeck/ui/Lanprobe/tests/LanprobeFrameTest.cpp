@@ -392,6 +392,11 @@ TEST_F(LanprobeFrameTest, AFloodOfRecordsIsOneEventAndAppliedInShortTurns)
         }
         int nEvents = 0;
     } observer;
+    // The operator holds a row selected, so the periodic refresh (which
+    // empties the table) stays off however long a loaded machine takes.
+    feed({found("HELD", "10.0.0.9")});
+    clickRow(QStringLiteral("HELD"));
+    ASSERT_FALSE(m_pPanel->isRefreshing());
     m_pPanel->installEventFilter(&observer);
     // The model tester walks every row at every change: thousands of rows are beyond it.
     m_pTester.reset();
@@ -407,10 +412,11 @@ TEST_F(LanprobeFrameTest, AFloodOfRecordsIsOneEventAndAppliedInShortTurns)
     EXPECT_EQ(observer.nEvents, 1);
     // The first turn applied a few hundred; the loop takes the rest in later turns.
     EXPECT_TRUE(m_pPanel->isApplyingRecords());
-    EXPECT_LE(m_pPanel->deviceModel()->rowCount(), 256);
+    EXPECT_LE(m_pPanel->deviceModel()->rowCount(), 1 + 256);
     applyEvents();
     // Serials whose last record was a gone are not listed; the others are, once.
-    const QStringList serials = shownSerials();
+    QStringList serials = shownSerials();
+    EXPECT_EQ(serials.removeAll(QStringLiteral("HELD")), 1);
     EXPECT_EQ(serials.size(), 2048);
     for (const QString& strSerial : serials)
         EXPECT_EQ(strSerial.mid(5).toInt() % 4, 2) << strSerial.toStdString();
