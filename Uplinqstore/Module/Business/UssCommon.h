@@ -2,8 +2,10 @@
 // small text helpers every handler uses. Private to the library.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <Uplinqstore/ComInterfaceCoreBase.h>
 
@@ -55,6 +57,16 @@ bool CopyFieldText(const char *szText, const char *szKey, const char *szStop, ch
 // component, without "..", separators, ":" or control characters, at most
 // kMaxPlainNameLength bytes. Empty when nothing usable is left.
 void ReducePlainFileName(const char *szName, char *szOut, size_t uOutSize);
+
+// Copies the text of one fixed-size record field into another: it reads no
+// further than the source field, is cut to fit and is always terminated.
+template<size_t uOut, size_t uIn>
+inline void CopyRecordText(char (&szOut)[uOut], const char (&szIn)[uIn])
+{
+    const size_t uLen = strnlen(szIn, std::min(uIn, uOut - 1));
+    memcpy(szOut, szIn, uLen);
+    szOut[uLen] = '\0';
+}
 
 // Equal when both byte ranges are equal; takes the same time for every content.
 bool ConstantTimeEqual(const char *pA, size_t uA, const char *pB, size_t uB);

@@ -22,7 +22,7 @@ int CSSClientBase::Start(void *pParam)
         SetUssLastError(USS_ERR_PARAM);
         return 0;
     }
-    std::strncpy(m_szAddress, pClient->szAddress, sizeof(m_szAddress) - 1);
+    CopyRecordText(m_szAddress, pClient->szAddress);
     m_wPort = pClient->wPort;
     m_byHttps = pClient->byHttps;
     m_lHttpClient = NET_HTTPCLIENT_Create();

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32_t kErrParam = 17;
 constexpr uint32_t kErrResource = 41;
-constexpr uint32_t kReleaseWaitMs = 5000;
 // A material list holds at most one id per file entry (the entry count is 16-bit).
 constexpr uint32_t kMaxListBytes = 8 + 4 * 65535;
 // Status messages other than lists are short; a longer length word is not trusted.
@@ -290,6 +289,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.qwSent = 0;
     s.tAccepted = std::chrono::steady_clock::now();
     s.bCutSilent = false;
+    s.bFreeOnRelease = false;
     s.iSocket = data.iSocket;
     s.iRecvIndex = data.iIndex;
     snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
@@ -306,6 +306,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.bSendPending = false;
     s.bSendSchedule = false;
     s.struDesc = NET_UIPS_PUBLISH_DESC{};
+    s.vecEntries.clear();
     s.struUpgrade = NET_UIPS_UPGRADE_DESC{};
     s.vecMaterialIds.clear();
     s.iIndex = i;
@@ -325,23 +326,45 @@ void CInfoPublishSession::ReleaseSlot(int iIndex)
     s.shot.Close();
     s.strPending.clear();
     s.dwPicLen = 0;
+    // Released under the slot lock, so a query that finds the connection
+    // still open and leaves the freeing to it is never missed here.
+    std::lock_guard<std::mutex> lock(m_slotLock);
     s.tReleased = std::chrono::steady_clock::now();
     s.bReleased = 1;
     const uint32_t dwCmd = s.dwCommand;
     // Only publish and upgrade connections have a state for the host to read.
-    if (dwCmd != kCmdPublish && dwCmd != kCmdUpgrade) {
-        FreeSlot(iIndex);
+    if ((dwCmd != kCmdPublish && dwCmd != kCmdUpgrade) || s.bFreeOnRelease) {
+        FreeReleased(iIndex);
     }
 }
 
 void CInfoPublishSession::FreeSlot(int iIndex)
 {
     std::lock_guard<std::mutex> lock(m_slotLock);
+    FreeReleased(iIndex);
+}
+
+void CInfoPublishSession::FreeReleased(int iIndex)
+{
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (s.iIndex != -1 && s.bReleased) {
         s.iRecvIndex = -1;
         s.iIndex = -1;
         m_slotFreed.notify_all();
+    }
+}
+
+void CInfoPublishSession::FreeAfterFinal(int iIndex)
+{
+    std::lock_guard<std::mutex> lock(m_slotLock);
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (s.iIndex == -1) {
+        return;
+    }
+    if (s.bReleased) {
+        FreeReleased(iIndex);
+    } else {
+        s.bFreeOnRelease = true;
     }
 }
 
@@ -615,6 +638,8 @@ void CInfoPublishSession::HandlePublishRequest(int iIndex)
     if (s.struDesc.pEntries == nullptr) {
         s.struDesc.wCount = 0;
     }
+    s.vecEntries.assign(s.struDesc.pEntries, s.struDesc.pEntries + s.struDesc.wCount);
+    s.struDesc.pEntries = s.vecEntries.data();
     s.bSendPending = true;
     s.bSendSchedule = req.dwKind == 1;
 }
@@ -746,17 +771,6 @@ int CInfoPublishSession::StartUpgrade(int iIndex)
     return 1;
 }
 
-bool CInfoPublishSession::WaitReleased(int iIndex)
-{
-    for (uint32_t dwWaited = 0; dwWaited < kReleaseWaitMs; dwWaited += 10) {
-        if (m_vecSlots[iIndex].bReleased) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return m_vecSlots[iIndex].bReleased != 0;
-}
-
 int CInfoPublishSession::GetUploadState(int iIndex, uint32_t *pState)
 {
     if (pState == nullptr || iIndex < 0 || iIndex >= kInfoPublishSlots) {
@@ -767,8 +781,8 @@ int CInfoPublishSession::GetUploadState(int iIndex, uint32_t *pState)
     const uint32_t dwState = m_vecSlots[iIndex].dwState;
     *pState = dwState;
     const bool bFinal = dwState != 0 && dwState != 1 && dwState != 1000 && dwState != 1001;
-    if (bFinal && m_vecSlots[iIndex].iIndex != -1 && WaitReleased(iIndex)) {
-        FreeSlot(iIndex);
+    if (bFinal) {
+        FreeAfterFinal(iIndex);
     }
     return 1;
 }
@@ -820,8 +834,8 @@ int CInfoPublishSession::GetProgress(int iIndex, uint32_t *pProgress)
     }
     const uint32_t dwProgress = m_vecSlots[iIndex].dwProgress;
     *pProgress = dwProgress;
-    if (dwProgress == 100 && m_vecSlots[iIndex].iIndex != -1 && WaitReleased(iIndex)) {
-        FreeSlot(iIndex);
+    if (dwProgress == 100) {
+        FreeAfterFinal(iIndex);
     }
     return 1;
 }

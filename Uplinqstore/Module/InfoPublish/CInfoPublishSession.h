@@ -86,6 +86,9 @@ struct SInfoPublishSlot
     int iSocket = -1;
     // Shut down for sending no command (under the slot lock).
     bool bCutSilent = false;
+    // The host read the final state before the connection ended: the
+    // connection frees the slot itself when it ends (under the slot lock).
+    bool bFreeOnRelease = false;
     std::atomic<int> iRecvIndex{-1};
     // The peer's address, written at the accept under the slot lock.
     char szPeer[128] = {};
@@ -105,8 +108,11 @@ struct SInfoPublishSlot
     // sent once the request is consumed.
     bool bSendPending = false;
     bool bSendSchedule = false;
-    // Written before the sender starts, read by it.
+    // Written before the sender starts, read by it. The host's file entries
+    // are copied (struDesc points to the copy), so the host's package is
+    // needed no longer than the documents' bytes are.
     NET_UIPS_PUBLISH_DESC struDesc{};
+    std::vector<NET_UIPS_FILE_ENTRY> vecEntries;
     NET_UIPS_UPGRADE_DESC struUpgrade{};
     std::vector<uint32_t> vecMaterialIds;
     // The upgrade sender.
@@ -126,6 +132,10 @@ public:
     int Stop();
     int GetPort() const;
     bool SameListen(const NET_UIPS_LISTEN_PARAM &param) const;
+    // The state and progress queries never wait: a final state (or progress
+    // 100) frees the slot at once when its connection has ended, otherwise
+    // the connection frees it when it ends. Once the host has read a final
+    // state or progress 100, the sender no longer reads the host's package.
     int GetUploadState(int iIndex, uint32_t *pState);
     int GetProgress(int iIndex, uint32_t *pProgress);
     // The address of the peer of a live connection; 1 or 0 (last error 17).
@@ -158,6 +168,10 @@ private:
     void CheckFirstCommand(int iIndex);
     void ReleaseSlot(int iIndex);
     void FreeSlot(int iIndex);
+    // Under the slot lock: frees a released slot.
+    void FreeReleased(int iIndex);
+    // After a final query: frees the slot now, or when its connection ends.
+    void FreeAfterFinal(int iIndex);
     bool PeerAllowed(const char *szPeer) const;
     void ConsumeStream(int iIndex, const char *pData, uint32_t dwLen);
     bool StepStream(int iIndex);
@@ -171,7 +185,6 @@ private:
     void MarkLinkEnded(int iIndex);
     void HandleUpgradeStatus(int iIndex, uint32_t dwStatus);
     int StartUpgrade(int iIndex);
-    bool WaitReleased(int iIndex);
 
     // Senders.
     int Send(int iSocket, const void *pData, uint32_t dwLen);

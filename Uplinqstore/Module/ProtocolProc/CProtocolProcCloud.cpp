@@ -104,7 +104,7 @@ int CProtocolProcCloud::ProcGetBestNode(const SRequestContext &ctx)
     }
     NET_USS_GATEWAY struGateway{};
     if (!CSSGlobalCtrl::Instance().GetGateway(struGateway)) {
-        std::strncpy(struGateway.szAddress, pListen->GetListenParam().szAddress, sizeof(struGateway.szAddress) - 1);
+        CopyRecordText(struGateway.szAddress, pListen->GetListenParam().szAddress);
         struGateway.dwPort = pListen->GetBoundPort();
     }
     char szToken[kFileIdLength + 1] = {0};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 #include <set>
+#include <string>
 
 #include <Uplinqstore/NetUssInterface.h>
 #include "Module/Business/UrlCodec.h"
@@ -111,6 +112,39 @@ TEST(UssHelpers, PlainFileNames)
     char szOut[1000];
     ReducePlainFileName(szLong, szOut, sizeof(szOut));
     EXPECT_EQ(kMaxPlainNameLength, std::strlen(szOut));
+}
+
+// A record's text field need not be terminated: the copy reads no further
+// than the field, cuts the text to fit and always terminates it.
+TEST(UssHelpers, RecordTextIsCopiedBoundedAndTerminated)
+{
+    struct SCase
+    {
+        const char *szName;
+        size_t uLen; // text bytes in the source field, filled with 'a'
+        size_t uExpected;
+    };
+    const SCase cases[] = {
+        {"empty", 0, 0},
+        {"short", 5, 5},
+        {"as long as the target holds", 127, 127},
+        {"field full, no terminator", 128, 127},
+    };
+    for (const SCase &c : cases) {
+        char szIn[128];
+        std::memset(szIn, 'a', sizeof(szIn));
+        if (c.uLen < sizeof(szIn)) {
+            szIn[c.uLen] = '\0';
+        }
+        char szOut[128];
+        std::memset(szOut, 'x', sizeof(szOut));
+        CopyRecordText(szOut, szIn);
+        EXPECT_EQ(std::string(szOut), std::string(c.uExpected, 'a')) << c.szName;
+    }
+    const char szLong[16] = "0123456789abcde";
+    char szSmall[4];
+    CopyRecordText(szSmall, szLong);
+    EXPECT_STREQ(szSmall, "012");
 }
 
 TEST(UssHelpers, TokensLiveEighteenHundredSecondsAndTheListIsCapped)

@@ -4,6 +4,7 @@
 
 #include <Uplinqstore/UplinqInfoPublish.h>
 
+#include <algorithm>
 #include <chrono>
 
 // One definition of the instance for the whole process: a plug-in loaded at
@@ -32,6 +33,20 @@ int finalType(uint32_t nState)
 
 } // namespace
 
+struct CGetUploadProcessThreadPool::SLink
+{
+    int nListenHandle = -1;
+    int nSlot = -1;
+    UploadState state;
+    std::shared_ptr<SLinkControl> pControl;
+    std::shared_ptr<void> pKeepAlive;
+    Clock::time_point tDue; // its next poll; a new link is polled at once
+    Clock::time_point tReported;
+    Clock::time_point tChanged;
+    int nLastProgress = -1;
+    bool bReported = false;
+};
+
 CGetUploadProcessThreadPool::CGetUploadProcessThreadPool()
 {
     qRegisterMetaType<Datacourt::UploadState>("Datacourt::UploadState");
@@ -45,97 +60,145 @@ CGetUploadProcessThreadPool::~CGetUploadProcessThreadPool()
 void CGetUploadProcessThreadPool::follow(int nListenHandle, int nSlot, const UploadState& first,
                                          std::shared_ptr<SLinkControl> pControl, std::shared_ptr<void> pKeepAlive)
 {
+    SLink link;
+    link.nListenHandle = nListenHandle;
+    link.nSlot = nSlot;
+    link.state = first;
+    link.pControl = std::move(pControl);
+    link.pKeepAlive = std::move(pKeepAlive);
+    link.tChanged = Clock::now();
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Threads that have reported their last record are joined here.
-    for (auto it = m_vecThreads.begin(); it != m_vecThreads.end();) {
-        if (it->second->bEnded) {
-            it->first.join();
-            it = m_vecThreads.erase(it);
-        } else {
-            ++it;
-        }
-    }
     ++m_nActive;
-    m_vecThreads.emplace_back(std::thread([this, nListenHandle, nSlot, first, pControl, pKeepAlive] {
-                                  run(nListenHandle, nSlot, first, pControl);
-                              }),
-                              pControl);
+    m_vecNew.push_back(std::move(link));
+    if (!m_bRunning) {
+        // A follower that left its loop (stopAll) is joined before the next one starts.
+        if (m_thread.joinable())
+            m_thread.join();
+        m_bRunning = true;
+        m_thread = std::thread([this] { run(); });
+    }
+    m_wake.notify_one();
 }
 
 void CGetUploadProcessThreadPool::stopAll()
 {
-    std::vector<std::pair<std::thread, std::shared_ptr<SLinkControl>>> threads;
+    std::thread thread;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        threads.swap(m_vecThreads);
         m_bStop = true;
+        thread.swap(m_thread);
+        m_wake.notify_one();
     }
-    for (auto& thread : threads)
-        thread.first.join();
+    if (thread.joinable())
+        thread.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A follower started while this one stopped has left its loop too.
+    if (!m_bRunning && m_thread.joinable())
+        m_thread.join();
     m_bStop = false;
 }
 
-void CGetUploadProcessThreadPool::run(int nListenHandle, int nSlot, UploadState state,
-                                      std::shared_ptr<SLinkControl> pControl)
+void CGetUploadProcessThreadPool::run()
 {
-    auto report = [&] {
-        state.byIgnore = pControl->bForgotten ? 1 : 0;
-        emit signalUploadStateUpdate(state);
-    };
-    Clock::time_point tReported;
-    Clock::time_point tChanged = Clock::now();
-    int nLastProgress = -1;
-    bool bReported = false;
-    while (!state.isFinal()) {
-        if (m_bStop)
-            break;
+    std::vector<SLink> links;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_bStop) {
+        for (SLink& link : m_vecNew)
+            links.push_back(std::move(link));
+        m_vecNew.clear();
+        lock.unlock();
+        // One pass over the links that are due, each once per kPollMs; the
+        // queries return at once, so no link waits for another.
+        const Clock::time_point tPass = Clock::now();
+        Clock::time_point tWake = Clock::time_point::max();
+        for (auto it = links.begin(); it != links.end() && !m_bStop;) {
+            if (it->tDue <= tPass) {
+                it->tDue = tPass + std::chrono::milliseconds(kPollMs);
+                if (poll(*it)) {
+                    it = links.erase(it);
+                    continue;
+                }
+            }
+            tWake = std::min(tWake, it->tDue);
+            ++it;
+        }
+        lock.lock();
+        const auto bWoken = [this] { return m_bStop || !m_vecNew.empty(); };
+        if (links.empty())
+            m_wake.wait(lock, bWoken);
+        else
+            m_wake.wait_until(lock, tWake, bWoken);
+    }
+    // Stopped: the links end without a last record.
+    for (SLink& link : m_vecNew)
+        links.push_back(std::move(link));
+    m_vecNew.clear();
+    m_bRunning = false;
+    lock.unlock();
+    for (SLink& link : links) {
+        link.pControl->bEnded = true;
+        --m_nActive;
+    }
+}
+
+void CGetUploadProcessThreadPool::report(SLink& link)
+{
+    link.state.byIgnore = link.pControl->bForgotten ? 1 : 0;
+    emit signalUploadStateUpdate(link.state);
+}
+
+bool CGetUploadProcessThreadPool::poll(SLink& link)
+{
+    UploadState& state = link.state;
+    const SLinkControl& control = *link.pControl;
+    if (!state.isFinal()) {
         uint32_t nState = 0;
         uint32_t nProgress = 0;
-        if (NET_UIPS_GetUploadState(nListenHandle, nSlot, &nState) == 0) {
+        if (NET_UIPS_GetUploadState(link.nListenHandle, link.nSlot, &nState) == 0) {
             logError(QStringLiteral("publish link %1: the listener is gone").arg(state.nLinkHandle));
             state.type = UploadState::Failed;
         } else if (nState != NET_UIPS_STATE_NONE && nState != NET_UIPS_STATE_PUBLISHING) {
-            // A final state: the query has freed the slot once the connection ended.
-            state.type = pControl->bCancelled ? int(UploadState::Canceled) : finalType(nState);
-        } else if (pControl->bCancelled) {
+            // A final state: the slot is freed once the connection has ended.
+            state.type = control.bCancelled ? int(UploadState::Canceled) : finalType(nState);
+        } else if (control.bCancelled) {
             state.type = UploadState::Canceled;
-        } else if (NET_UIPS_GetProgress(nListenHandle, nSlot, &nProgress) == 1 && nProgress >= 100) {
+        } else if (NET_UIPS_GetProgress(link.nListenHandle, link.nSlot, &nProgress) == 1 && nProgress >= 100) {
             state.type = UploadState::Succeeded;
             state.nProgress = 100;
         } else {
             state.type = UploadState::Publishing;
             const Clock::time_point tNow = Clock::now();
-            if (int(nProgress) != nLastProgress) {
-                tChanged = tNow;
+            if (int(nProgress) != link.nLastProgress) {
+                link.tChanged = tNow;
                 state.nProgress = int(nProgress);
             }
-            if (!bReported ||
-                (int(nProgress) != nLastProgress && tNow - tReported >= std::chrono::milliseconds(kReportPeriodMs))) {
-                nLastProgress = int(nProgress);
-                tReported = tNow;
-                bReported = true;
-                report();
-            } else if (tNow - tChanged > std::chrono::seconds(kStallSeconds)) {
-                logError(QStringLiteral("publish link %1: no progress for %2 s, given up")
-                             .arg(state.nLinkHandle)
-                             .arg(kStallSeconds));
-                state.type = UploadState::Failed;
-                break;
+            if (!link.bReported ||
+                (int(nProgress) != link.nLastProgress &&
+                 tNow - link.tReported >= std::chrono::milliseconds(kReportPeriodMs))) {
+                link.nLastProgress = int(nProgress);
+                link.tReported = tNow;
+                link.bReported = true;
+                report(link);
+                return false;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+            if (tNow - link.tChanged <= std::chrono::seconds(kStallSeconds))
+                return false;
+            logError(QStringLiteral("publish link %1: no progress for %2 s, given up")
+                         .arg(state.nLinkHandle)
+                         .arg(kStallSeconds));
+            state.type = UploadState::Failed;
         }
     }
     // Ended before the last record goes out: a receiver that sees it finds
     // the connection no longer active.
-    pControl->bEnded = true;
+    link.pControl->bEnded = true;
     --m_nActive;
-    if (state.isFinal()) {
-        logInfo(QStringLiteral("publish link %1 of %2 ended with %3")
-                    .arg(state.nLinkHandle)
-                    .arg(QString::fromStdString(state.strDevAccount))
-                    .arg(state.type));
-        report();
-    }
+    logInfo(QStringLiteral("publish link %1 of %2 ended with %3")
+                .arg(state.nLinkHandle)
+                .arg(QString::fromStdString(state.strDevAccount))
+                .arg(state.type));
+    report(link);
+    return true;
 }
 
 } // namespace Datacourt

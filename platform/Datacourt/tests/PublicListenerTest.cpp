@@ -32,7 +32,13 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,6 +106,50 @@ FileMap fetchedFiles(const uplinqwire::SFetchResult& result)
     for (const auto& file : result.files)
         files[{file.nKind, file.nId, file.nWord8}] = bytesText(file.data);
     return files;
+}
+
+// A terminal's publish connection written by hand: it asks for schedule
+// nSchedule as strAccount, answers the first document header with the status
+// "no storage" and then holds the connection open. Answers the socket, -1 on failure.
+int fetchAndHoldOpen(int nPort, const std::string& strAccount, unsigned nSchedule)
+{
+    const int nSock = socket(AF_INET, SOCK_STREAM, 0);
+    if (nSock < 0)
+        return -1;
+    timeval timeout{10, 0};
+    setsockopt(nSock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(nPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto putWord = [](std::string& bytes, size_t nAt, uint32_t nWord) {
+        for (int i = 0; i < 4; ++i)
+            bytes[nAt + size_t(i)] = char(nWord >> (24 - 8 * i));
+    };
+    std::string request(96, '\0');
+    putWord(request, 12, 717401);
+    putWord(request, 32, 1);
+    putWord(request, 36, nSchedule);
+    putWord(request, 40, 1);
+    request.replace(44, strAccount.size(), strAccount);
+    std::string status(8, '\0');
+    putWord(status, 0, 8);
+    putWord(status, 4, uplinqwire::kPublishNoStorage);
+    // The material total (24 bytes) and the first document header (32 bytes) come first.
+    char answer[56];
+    size_t nRead = 0;
+    ssize_t r = 0;
+    bool bOk = connect(nSock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+        send(nSock, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size());
+    while (bOk && nRead < sizeof(answer) && (r = recv(nSock, answer + nRead, sizeof(answer) - nRead, 0)) > 0)
+        nRead += size_t(r);
+    bOk = bOk && nRead == sizeof(answer) &&
+        send(nSock, status.data(), status.size(), MSG_NOSIGNAL) == ssize_t(status.size());
+    if (!bOk) {
+        close(nSock);
+        return -1;
+    }
+    return nSock;
 }
 
 class PublicListenerTest : public ContentFolderTest
@@ -483,6 +533,44 @@ TEST_F(PublicListenerTest, ScreenshotThatIsNoPictureIsRefusedAndNotStored)
     ASSERT_EQ(m_shots.size(), 1u);
     EXPECT_EQ(m_shots.front().first, int(nIndex));
     EXPECT_EQ(QDir(folder() + "/ScreenShotRecv").entryList(QDir::Files).size(), 1);
+}
+
+// All links are followed from one loop whose queries never wait: a link that
+// has ended on the terminal's status while its connection stays open holds
+// up none of the others, which end with their own records meanwhile.
+TEST_F(PublicListenerTest, LinksEndWhileAnEndedLinksConnectionStaysOpen)
+{
+    const unsigned nSchedule = storeSchedule({storeProgram("held")});
+    ASSERT_TRUE(online("HELD", 40));
+    const int nHeld = fetchAndHoldOpen(m_nPort, "HELD", nSchedule);
+    ASSERT_GE(nHeld, 0);
+    ASSERT_TRUE(waitFinal("HELD"));
+    EXPECT_EQ(recordsOf("HELD").back().type, UploadState::NoStorage);
+    constexpr int kTerminals = 12;
+    std::vector<std::shared_ptr<CScreenDevice>> devices;
+    for (int i = 0; i < kTerminals; ++i) {
+        devices.push_back(online("MANY-" + std::to_string(i), 41 + i));
+        ASSERT_TRUE(devices.back());
+    }
+    for (int i = 0; i < kTerminals; ++i)
+        ASSERT_TRUE(devices[size_t(i)]->doScheduleRelease(release(nSchedule, 500 + i)));
+    for (int i = 0; i < kTerminals; ++i) {
+        const std::string strId = "MANY-" + std::to_string(i);
+        ASSERT_TRUE(waitFinal(strId)) << strId;
+        const auto records = recordsOf(strId);
+        EXPECT_EQ(records.back().type, UploadState::Succeeded) << strId << ": " << describe(records);
+        EXPECT_EQ(records.back().nSequence, uint32_t(500 + i));
+        EXPECT_EQ(records.back().nProgress, 100);
+    }
+    EXPECT_TRUE(waitUntil([] { return CGetUploadProcessThreadPool::Instance()->activeCount() == 0; }));
+    // The held connection is still open: nothing has waited for it to end.
+    char c = 0;
+    EXPECT_EQ(recv(nHeld, &c, 1, MSG_DONTWAIT), -1);
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << errno;
+    const auto held = recordsOf("HELD");
+    EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const UploadState& r) { return r.isFinal(); }), 1)
+        << describe(held);
+    close(nHeld);
 }
 
 TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)

@@ -163,6 +163,31 @@ protected:
         return false;
     }
 
+    // Waits until the slot is free (the peer address is asked of taken slots only).
+    bool WaitSlotFree(int iIndex)
+    {
+        char szPeer[64] = {};
+        for (int i = 0; i < 500; ++i) {
+            if (NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)) == 0) {
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+
+    // Waits until the slot's connection has ended (the host can no longer close it).
+    bool WaitConnectionEnded(int iIndex)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (NET_UIPS_CloseConnection(m_iHandle, iIndex) == 0) {
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+
     SHost m_host;
     int m_iHandle = -1;
     std::vector<std::string> m_vecFiles;
@@ -755,6 +780,87 @@ TEST_F(InfoPublishEdgeTest, ScheduleStoppedByTheTerminalKeepsItsStatusAndGetsNoE
     EXPECT_EQ(NET_UIPS_GetProgress(m_iHandle, iIndex, &dwProgress), 1);
     EXPECT_EQ(dwProgress, 0u);
     close(iSock);
+}
+
+// A final state or progress 100 read while the terminal still holds the
+// connection answers at once: the slot stays taken until the connection ends,
+// which then frees it itself. Read after the end, it frees the slot at once.
+TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const std::string strDoc = "document";
+    m_host.vecEntries = {Entry(2, 1, uint32_t(strDoc.size())), Material(20, "xxxxx")};
+    m_host.vecEntries[0].pData = strDoc.data();
+    const std::string strOk = Words({8, 1});
+    const std::string strTotal = Words({24, 0, 1, 0, 0, 0});
+    struct SCase
+    {
+        const char *szName;
+        std::vector<SStep> steps;
+        bool bProgress;      // final by progress 100 (GetProgress), else by state 3 (GetUploadState)
+        bool bQueryAfterEnd; // the terminal closes before the host reads
+    };
+    // A schedule whose terminal has no room (status 3 to the materials-follow header)...
+    const std::vector<SStep> stopped = {
+        {PublishRequest(1), strTotal + Header(m_host.vecEntries[0])},
+        {strOk, Words({uint32_t(strDoc.size())})},
+        {strOk, strDoc},
+        {strOk, Words({6, 0, 0, 0, 0, 0, 0, 0})},
+        {Words({8, 3}), ""},
+    };
+    // ...and one that needs no material: progress 100 before the end header.
+    const std::vector<SStep> finished = {
+        {PublishRequest(1), strTotal + Header(m_host.vecEntries[0])},
+        {strOk, Words({uint32_t(strDoc.size())})},
+        {strOk, strDoc},
+        {strOk, Words({6, 0, 0, 0, 0, 0, 0, 0})},
+        {Words({8, 5}), strTotal + Words({5, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    const SCase cases[] = {
+        {"state read while open", stopped, false, false},
+        {"state read after the end", stopped, false, true},
+        {"progress read while open", finished, true, false},
+        {"progress read after the end", finished, true, true},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.szName);
+        const size_t nBefore = m_host.vecPublishIndexes.size();
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        ASSERT_EQ(RunScript(iSock, c.steps, EWriteMode::Whole), Expected(c.steps));
+        ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() > nBefore; }));
+        const int iIndex = m_host.vecPublishIndexes.back();
+        uint32_t dwValue = 0;
+        const auto finalQuery = [&] {
+            return c.bProgress ? NET_UIPS_GetProgress(m_iHandle, iIndex, &dwValue)
+                               : NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwValue);
+        };
+        char szPeer[64] = {};
+        if (c.bQueryAfterEnd) {
+            close(iSock);
+            ASSERT_TRUE(WaitConnectionEnded(iIndex));
+            // Ended but not yet read: the slot keeps the state for the host.
+            EXPECT_EQ(NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)), 1);
+            ASSERT_EQ(finalQuery(), 1);
+            EXPECT_EQ(dwValue, c.bProgress ? 100u : 3u);
+            EXPECT_EQ(NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)), 0);
+            continue;
+        }
+        // The terminal's status is taken on the server's receive thread: the
+        // state is read until it shows (reads before it are not final).
+        for (int i = 0; i < 500 && finalQuery() == 1 && dwValue != (c.bProgress ? 100u : 3u); ++i) {
+            usleep(10000);
+        }
+        ASSERT_EQ(dwValue, c.bProgress ? 100u : 3u);
+        // The connection is still open, so the slot stays taken...
+        char c1 = 0;
+        EXPECT_EQ(recv(iSock, &c1, 1, MSG_DONTWAIT), -1);
+        EXPECT_EQ(NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)), 1);
+        // ...until the connection ends and frees it, with no further query.
+        close(iSock);
+        EXPECT_TRUE(WaitSlotFree(iIndex));
+    }
 }
 
 TEST_F(InfoPublishEdgeTest, ConnectionClosedDuringTheDocumentsIsNoSuccess)

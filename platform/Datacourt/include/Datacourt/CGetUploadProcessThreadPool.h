@@ -6,23 +6,24 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace Datacourt {
 
-// Follows every publish connection of the public listener, each on a
-// thread of its own, with the server's state and progress queries, and
-// reports it as signalUploadStateUpdate: at each change of type, and for
-// the progress in between at most once per kReportPeriodMs, so many
-// transfers do not flood the GUI thread. The last record of a connection
-// has a final type (100, 102 to 107). One per process
-// (Loomkit::CUiSingleton; create it on the GUI thread); follow and stopAll
-// from any thread. Signals come from the follow threads: receivers on the
-// GUI thread get them queued.
+// Follows every publish connection of the public listener from one follower
+// thread: each kPollMs it runs once over the active connections with the
+// server's state and progress queries (which never wait), and reports each
+// as signalUploadStateUpdate: at each change of type, and for the progress
+// in between at most once per kReportPeriodMs, so many transfers do not
+// flood the GUI thread. The last record of a connection has a final type
+// (100, 102 to 107). One per process (Loomkit::CUiSingleton; create it on
+// the GUI thread); follow and stopAll from any thread but the follower's.
+// Signals come from the follower thread: receivers on the GUI thread get
+// them queued.
 class DATACOURT_EXPORT CGetUploadProcessThreadPool : public QObject,
                                                      public Loomkit::CUiSingleton<CGetUploadProcessThreadPool>
 {
@@ -33,7 +34,7 @@ public:
     // A connection that shows no change for this long is given up (102).
     static constexpr int kStallSeconds = 120;
 
-    // Shared between the listener and the follow thread of one connection.
+    // Shared between the listener and the follower for one connection.
     struct SLinkControl
     {
         std::atomic<bool> bCancelled{false}; // the operator cancelled: report 104
@@ -49,7 +50,8 @@ public:
     // the following. pKeepAlive lives until the following ends.
     void follow(int nListenHandle, int nSlot, const UploadState& first, std::shared_ptr<SLinkControl> pControl,
                 std::shared_ptr<void> pKeepAlive);
-    // Ends every following (waits for the threads).
+    // Ends every following without a last record (waits for the follower
+    // thread); later follow calls start it again.
     void stopAll();
     int activeCount() const { return m_nActive; }
 
@@ -57,10 +59,19 @@ signals:
     void signalUploadStateUpdate(const Datacourt::UploadState& state);
 
 private:
-    void run(int nListenHandle, int nSlot, UploadState state, std::shared_ptr<SLinkControl> pControl);
+    struct SLink;
+    void run();
+    // One poll of a link; true when its following has ended.
+    bool poll(SLink& link);
+    // Reports the link's record, flagged when the release was settled.
+    void report(SLink& link);
 
     std::mutex m_mutex;
-    std::vector<std::pair<std::thread, std::shared_ptr<SLinkControl>>> m_vecThreads;
+    std::condition_variable m_wake;
+    // Links handed over by follow, taken by the follower at its next wake-up.
+    std::vector<SLink> m_vecNew;
+    std::thread m_thread;
+    bool m_bRunning = false; // the follower thread has not left its loop (under m_mutex)
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nActive{0};
 };
