@@ -583,6 +583,10 @@ TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)
         ASSERT_TRUE(devices.back());
         // Connected but holding back their requests, the terminals keep their slots taken.
         agent(size_t(i)).setHoldRequest(true);
+        // 128 requests then reach the server at once; a sanitizer build on a
+        // loaded machine takes longer than a terminal's usual 10 s to answer
+        // the last of them, and this test is about the slots, not that time.
+        agent(size_t(i)).setReadTimeout(60000);
     }
     for (int i = 0; i < kTerminals; ++i)
         ASSERT_TRUE(devices[size_t(i)]->doScheduleRelease(release(nSchedule, 1000 + i)));

@@ -131,6 +131,12 @@ void CPublishAgent::setAnswerDelay(int nMs)
     m_nAnswerDelayMs = nMs;
 }
 
+void CPublishAgent::setReadTimeout(int nMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.nReadTimeoutMs = nMs;
+}
+
 void CPublishAgent::setCutAfter(uint64_t nBytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

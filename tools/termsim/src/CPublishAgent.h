@@ -68,6 +68,8 @@ public:
     void setStoreDir(const std::string& strDir);
     void setStatus(uint32_t nStatus); // 0: no status, the publish goes on
     void setAnswerDelay(int nMs);     // a slow terminal
+    // How long a fetch waits for each answer of the client before it fails (default 10 s).
+    void setReadTimeout(int nMs);
     // While on, a connected fetch holds back its request (tests fill the connection table with it).
     void setHoldRequest(bool bHold) { m_bHoldRequest = bHold; }
     void setCutAfter(uint64_t nBytes);   // UINT64_MAX: never
