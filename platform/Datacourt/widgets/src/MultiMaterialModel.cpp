@@ -35,8 +35,8 @@ QIcon thumbnailIcon(const QString& strPath, const QPixmap& kindPicture)
     picture.fill(QColor(0x1c, 0x1f, 0x26));
     QPainter painter(&picture);
     const QImage scaled = image.scaled(kMaterialThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage((kMaterialThumbnailSize.width() - scaled.width()) / 2, (kMaterialThumbnailSize.height() - scaled.height()) / 2,
-                      scaled);
+    painter.drawImage((kMaterialThumbnailSize.width() - scaled.width()) / 2,
+                      (kMaterialThumbnailSize.height() - scaled.height()) / 2, scaled);
     return QIcon(picture);
 }
 
