@@ -14,9 +14,11 @@ function(_vlm_collect_targets dir out_var)
     set(${out_var} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Libraries built in one folder share its include folder (Datacourt and
-# DatacourtWidgets): it is checked once, against all of them, so a widget header finds the
-# widget library's dependencies.
+# Each include folder is checked once, against the library that publishes it
+# (its INTERFACE_INCLUDE_DIRECTORIES) and nothing else, so a header that
+# needs what only another library brings fails. Where an object library and
+# the shared library made of its objects publish one folder (Uplinqgate,
+# Uplinqstore), both are its library.
 function(vlm_add_header_check)
     add_custom_target(vlm_header_check)
     _vlm_collect_targets("${CMAKE_SOURCE_DIR}" targets)
@@ -44,8 +46,8 @@ function(vlm_add_header_check)
                 if(NOT other_type MATCHES "LIBRARY$")
                     continue()
                 endif()
-                get_target_property(other_folder ${other} SOURCE_DIR)
-                if(other_folder STREQUAL own_folder)
+                get_target_property(other_folders ${other} INTERFACE_INCLUDE_DIRECTORIES)
+                if(folder IN_LIST other_folders)
                     list(APPEND owners ${other})
                 endif()
             endforeach()

@@ -3,17 +3,18 @@
 // QCoreApplication is destroyed. T derives from CUiSingleton<T> and has a
 // default constructor reachable from here. Create it on the GUI thread.
 #pragma once
-#include <Loomkit/LoomkitGlobal.h>
+#include <QtGlobal>
 #include <QAtomicPointer>
 #include <QCoreApplication>
 #include <QMutex>
 
 namespace Loomkit {
 
-// Exported, so that a library built with hidden symbols and the program
-// share one instance.
+// Exported (default visibility, as LOOMKIT_EXPORT gives it, without the
+// widget library), so that a library built with hidden symbols and the
+// program share one instance.
 template<class T>
-class LOOMKIT_EXPORT CUiSingleton
+class Q_DECL_EXPORT CUiSingleton
 {
 public:
     static T* Instance()

@@ -22,7 +22,7 @@ namespace Datacourt {
 namespace {
 
 constexpr int kChannelCount = 128; // the event window's channel range
-const QSize kThumbnailSize(64, 36);
+const QSize kMaterialThumbnailSize(64, 36);
 
 // The thumbnail fitted on a dark ground; the kind's picture when there is
 // no readable thumbnail.
@@ -31,12 +31,12 @@ QIcon thumbnailIcon(const QString& strPath, const QPixmap& kindPicture)
     const QImage image = strPath.isEmpty() ? QImage() : Keel::CSingleton<CImageAccessor>::Instance()->getImage(strPath);
     if (image.isNull())
         return QIcon(kindPicture);
-    QPixmap picture(kThumbnailSize);
+    QPixmap picture(kMaterialThumbnailSize);
     picture.fill(QColor(0x1c, 0x1f, 0x26));
     QPainter painter(&picture);
-    const QImage scaled = image.scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage((kThumbnailSize.width() - scaled.width()) / 2, (kThumbnailSize.height() - scaled.height()) / 2,
-                      scaled);
+    const QImage scaled = image.scaled(kMaterialThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage((kMaterialThumbnailSize.width() - scaled.width()) / 2,
+                      (kMaterialThumbnailSize.height() - scaled.height()) / 2, scaled);
     return QIcon(picture);
 }
 
@@ -92,7 +92,7 @@ void MultiMaterialModel::loadMaterials(QStandardItem* pGroup, int nMaterialKind)
         pItem->setData(pInfo->id(), MaterialDragRole::MaterialId);
         pItem->setData(pInfo->getProgramResourceType(), MaterialDragRole::MaterialType);
         pItem->setData(thumbnailIcon(pInfo->getPorgramResourceThumbnailPath(),
-                                     KindPicture::ofMaterial(pInfo->getProgramResourceType(), kThumbnailSize)),
+                                     KindPicture::ofMaterial(pInfo->getProgramResourceType(), kMaterialThumbnailSize)),
                        Qt::DecorationRole);
         pItem->setToolTip(pInfo->getPorgramResourceNameQString());
         pGroup->appendRow(pItem);
@@ -112,7 +112,7 @@ void MultiMaterialModel::loadTemplates(QStandardItem* pGroup, bool bLandscape)
         pItem->setData(record.windowType, MaterialDragRole::WindowType);
         pItem->setData(record.id, MaterialDragRole::TemplateId);
         pItem->setData(thumbnailIcon(QString::fromStdString(record.thumbnailPath),
-                                     KindPicture::ofWindow(record.windowType, kThumbnailSize)),
+                                     KindPicture::ofWindow(record.windowType, kMaterialThumbnailSize)),
                        Qt::DecorationRole);
         pWindowTemplates->appendRow(pItem);
     }
@@ -125,7 +125,7 @@ void MultiMaterialModel::loadTemplates(QStandardItem* pGroup, bool bLandscape)
         pItem->setData(record.id, MaterialDragRole::TemplateId);
         pItem->setData(nPortrait, MaterialDragRole::TemplatePortrait);
         pItem->setData(thumbnailIcon(QString::fromStdString(record.thumbnailPath),
-                                     KindPicture::ofMaterial(MaterialType::Unknown, kThumbnailSize)),
+                                     KindPicture::ofMaterial(MaterialType::Unknown, kMaterialThumbnailSize)),
                        Qt::DecorationRole);
         pPageTemplates->appendRow(pItem);
     }

@@ -6,7 +6,7 @@
 // safe from any thread; the object lives on the thread that created it
 // (create it on the GUI thread when it is to be deleted at exit).
 #pragma once
-#include <Loomkit/LoomkitGlobal.h>
+#include <QtGlobal>
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPointer>
@@ -15,10 +15,11 @@ class QObject;
 
 namespace Loomkit {
 
-// Exported, so that a library built with hidden symbols and the program
-// share one instance.
+// Exported (default visibility, as LOOMKIT_EXPORT gives it, without the
+// widget library), so that a library built with hidden symbols and the
+// program share one instance.
 template<class T>
-class LOOMKIT_EXPORT CObjectSingleton
+class Q_DECL_EXPORT CObjectSingleton
 {
 public:
     static T* CreateInstance(QObject* pParent = nullptr)
