@@ -22,7 +22,7 @@ namespace {
 
 CFileFolder ActiveFolder()
 {
-    return CFileFolder(CSSGlobalCtrl::Instance().FileFolder());
+    return CSSGlobalCtrl::Instance().ActiveFolder();
 }
 
 // Opens a stored file for sending; an empty file or one that is no regular

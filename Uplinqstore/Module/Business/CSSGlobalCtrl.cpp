@@ -145,10 +145,11 @@ int CSSGlobalCtrl::InitAllResource()
         uqzpr::ZPR_Guard guard(&m_settingsLock);
         m_strActiveFileFolder = m_szFileFolder;
     }
+    m_activeFolder = CFileFolder(m_strActiveFileFolder);
     if (!m_strActiveFileFolder.empty()) {
         // Unfinished uploads lie in a folder of their own and go at once; the
         // walk through every stored file runs while the server already serves.
-        CFileFolder(m_strActiveFileFolder).RemoveUnfinished();
+        m_activeFolder.RemoveUnfinished();
         m_pSweep = std::make_unique<CLeftoverSweep>(m_strActiveFileFolder);
     }
     SetUssLastError(USS_ERR_SUCCESS);
@@ -164,6 +165,7 @@ void CSSGlobalCtrl::ReleaseAllResource()
     m_pSweep.reset(); // it reads the index
     CFileIndexDB::Instance().Close();
     m_strActiveFileFolder.clear();
+    m_activeFolder = CFileFolder(std::string()); // lets go of the held folder
     NET_UTILS_Fini();
     CoreBase_Fini();
 }

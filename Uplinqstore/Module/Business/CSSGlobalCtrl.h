@@ -9,6 +9,7 @@
 
 #include "Base/Utils/CCtrlBase.h"
 #include "Module/Business/CLeftoverSweep.h"
+#include "Module/Storage/CFileFolder.h"
 #include <Uplinqstore/NetUssInterface.h>
 #include "zpr/ZprRuntime.h"
 
@@ -31,6 +32,8 @@ public:
     int SetFileFolder(const char *szFolder);
     // The folder of stored files in effect since the first Init.
     const std::string &FileFolder() const { return m_strActiveFileFolder; }
+    // The same folder; its copies share the descriptors its uploads hold.
+    CFileFolder ActiveFolder() const { return m_activeFolder; }
     // Whether the start's sweep for files without an index row has ended.
     bool SweepDone() const { return !m_pSweep || m_pSweep->Done(); }
     int SetNumber(uintptr_t value);
@@ -53,6 +56,7 @@ private:
     char m_szStorageFolder[260] = {0};
     char m_szFileFolder[260] = {0};
     std::string m_strActiveFileFolder;
+    CFileFolder m_activeFolder{std::string()};
     std::unique_ptr<CLeftoverSweep> m_pSweep;
     uint32_t m_dwNumber = 15;
     NET_USS_GATEWAY m_struGateway{};

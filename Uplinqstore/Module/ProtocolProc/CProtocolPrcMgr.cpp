@@ -58,7 +58,7 @@ void MarkQuick(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo)
 // multipart keeps no receiver and is refused by its handler as before.
 void TakePartsAsTheyArrive(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwRequestNo)
 {
-    auto *pReceiver = new (std::nothrow) CMultipartUploadReceiver(CFileFolder(CSSGlobalCtrl::Instance().FileFolder()));
+    auto *pReceiver = new (std::nothrow) CMultipartUploadReceiver(CSSGlobalCtrl::Instance().ActiveFolder());
     if (pReceiver == nullptr) {
         return;
     }
@@ -158,7 +158,7 @@ void CProtocolPrcMgr::OnHeaders(NET_HTTPSERVER_CONNECTION hConnection, uint32_t 
     if (!Starts(pInfo->szUrl, "/sdk.post")) {
         return;
     }
-    auto *pReceiver = new (std::nothrow) CVrbUploadReceiver(CFileFolder(CSSGlobalCtrl::Instance().FileFolder()));
+    auto *pReceiver = new (std::nothrow) CVrbUploadReceiver(CSSGlobalCtrl::Instance().ActiveFolder());
     const NET_HTTPSERVER_BODY_RECEIVER receiver{&CVrbUploadReceiver::OnBody, pReceiver};
     if (pReceiver != nullptr &&
         NET_HTTPSERVER_SetParamV2(hConnection, dwRequestNo, ENUM_HTTP_SERVER_BODY_RECEIVER, nullptr, 0, &receiver,

@@ -103,6 +103,40 @@ int CFileFolder::OpenUploads(int iFolder) const
     return iFd;
 }
 
+std::shared_ptr<const CHeldFolder> CFileFolder::Hold(bool bCreate) const
+{
+    if (m_strFolder.empty()) {
+        return nullptr;
+    }
+    struct stat status
+    { };
+    const bool bThere = lstat(m_strFolder.c_str(), &status) == 0;
+    std::lock_guard<std::mutex> lock(m_pHeld->mutex);
+    if (bThere && m_pHeld->pCurrent && m_pHeld->pCurrent->IsAt(status)) {
+        return m_pHeld->pCurrent;
+    }
+    m_pHeld->pCurrent.reset();
+    const int iFolder = OpenFolder(bCreate);
+    if (iFolder < 0) {
+        return nullptr;
+    }
+    const int iUploads = OpenUploads(iFolder);
+    if (iUploads < 0) {
+        close(iFolder);
+        return nullptr;
+    }
+    m_pHeld->pCurrent = CHeldFolder::Make(iFolder, iUploads);
+    return m_pHeld->pCurrent;
+}
+
+void CFileFolder::Forget(const std::shared_ptr<const CHeldFolder> &pHeld) const
+{
+    std::lock_guard<std::mutex> lock(m_pHeld->mutex);
+    if (m_pHeld->pCurrent == pHeld) {
+        m_pHeld->pCurrent.reset();
+    }
+}
+
 int CFileFolder::OpenForReading(const CFileFolder &folder, const std::string &strPath)
 {
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;

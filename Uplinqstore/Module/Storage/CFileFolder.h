@@ -3,13 +3,18 @@
 // the folder's own descriptor, and neither the folder nor a stored file is
 // ever reached through a symbolic link. Unfinished uploads live in a folder
 // of their own inside it (kUploadFolder, same file system), so an upload adds
-// one entry to the big folder, by its one rename. Stateless apart from the
-// path; any worker thread may use it.
+// one entry to the big folder, by its one rename. Uploads take both folders
+// from Hold, which keeps them open; copies of one CFileFolder share what it
+// holds. Any thread may use it.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+
+#include "Module/Storage/CHeldFolder.h"
 
 namespace NETUplinq {
 
@@ -31,6 +36,15 @@ public:
     // The folder of unfinished uploads under the opened folder (made when
     // missing, mode 0700), never through a link; -1 (logged) otherwise.
     int OpenUploads(int iFolder) const;
+    // The folder and its upload folder for an upload, kept open from one
+    // upload to the next; null (logged) when either cannot be opened. Each
+    // call checks with one lstat that the folder at the path is still the one
+    // held (a folder replaced by a link or by another folder is not), and
+    // opens the path again otherwise, as OpenFolder(bCreate) and OpenUploads.
+    std::shared_ptr<const CHeldFolder> Hold(bool bCreate) const;
+    // Drops what Hold keeps when it is no longer usable (the upload folder
+    // was removed), so that the next Hold opens the path again.
+    void Forget(const std::shared_ptr<const CHeldFolder> &pHeld) const;
 
     // Opens a stored path for reading: a regular file only, never through a
     // link; -1 (logged) otherwise. Paths outside the folder are opened as
@@ -54,7 +68,15 @@ public:
     static constexpr const char *kOldUploadPrefix = ".uss-upload-";
 
 private:
+    // What Hold keeps, shared by the copies.
+    struct SHeld
+    {
+        std::mutex mutex;
+        std::shared_ptr<const CHeldFolder> pCurrent;
+    };
+
     std::string m_strFolder;
+    std::shared_ptr<SHeld> m_pHeld = std::make_shared<SHeld>();
 };
 
 } // namespace NETUplinq

@@ -77,7 +77,7 @@ int CFileIndexDB::Open(const char *szPath)
     const std::string strUtf8 = uqzpr::ZPR_LocalToUtf8(szPath);
     sqlite3 *pDb = nullptr;
     const int iFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(strUtf8.c_str(), &pDb, iFlags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(strUtf8.c_str(), &pDb, iFlags, kIndexVfs) != SQLITE_OK) {
         USS_LOG_ERR("index file %s failed to open: %s", szPath, pDb != nullptr ? sqlite3_errmsg(pDb) : "no memory");
         sqlite3_close(pDb);
         return -1;
@@ -86,6 +86,10 @@ int CFileIndexDB::Open(const char *szPath)
     // Write-ahead log: one sync per checkpoint instead of one per stored file;
     // the index stays consistent after a crash.
     sqlite3_exec(pDb, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    // Each insert lands at a random place of the key's index (about 100 bytes
+    // a row): a page cache of 32 MiB keeps the pages of 200,000 rows, where
+    // the default 2 MiB read about three pages from the file per insert.
+    sqlite3_exec(pDb, "PRAGMA cache_size=-32768;", nullptr, nullptr, nullptr);
     // Checkpoints off the inserting thread; without the checkpointer sqlite's own stay.
     if (m_checkpointer.Start(strUtf8)) {
         m_checkpointer.Attach(pDb);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "Module/Business/UssCommon.h"
+#include "Module/Storage/CFileIndexDB.h"
 
 namespace NETUplinq {
 
@@ -18,7 +19,8 @@ bool CIndexCheckpointer::Start(const std::string &strUtf8Path)
 {
     Stop();
     sqlite3 *pDb = nullptr;
-    if (sqlite3_open_v2(strUtf8Path.c_str(), &pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(strUtf8Path.c_str(), &pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, kIndexVfs) !=
+        SQLITE_OK) {
         USS_LOG_ERR("index checkpoint connection failed to open: %s",
                     pDb != nullptr ? sqlite3_errmsg(pDb) : "no memory");
         sqlite3_close(pDb);

@@ -22,21 +22,13 @@ CUploadFile::~CUploadFile()
 
 bool CUploadFile::OpenFolders(bool bCreate)
 {
-    m_iFolder = m_folder.OpenFolder(bCreate);
-    m_iUploads = m_iFolder >= 0 ? m_folder.OpenUploads(m_iFolder) : -1;
-    return m_iUploads >= 0;
+    m_pFolders = m_folder.Hold(bCreate);
+    return m_pFolders != nullptr;
 }
 
 void CUploadFile::CloseFolders()
 {
-    if (m_iUploads >= 0) {
-        close(m_iUploads);
-        m_iUploads = -1;
-    }
-    if (m_iFolder >= 0) {
-        close(m_iFolder);
-        m_iFolder = -1;
-    }
+    m_pFolders.reset();
 }
 
 bool CUploadFile::Create()
@@ -47,7 +39,13 @@ bool CUploadFile::Create()
         return false;
     }
     m_strTempName = szId;
-    m_iFile = openat(m_iUploads, m_strTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    m_iFile = openat(m_pFolders->Uploads(), m_strTempName.c_str(), kFlags, 0600);
+    if (m_iFile < 0 && errno == ENOENT) {
+        // The held upload folder was removed: open the path again, once.
+        m_folder.Forget(m_pFolders);
+        m_iFile = OpenFolders(true) ? openat(m_pFolders->Uploads(), m_strTempName.c_str(), kFlags, 0600) : -1;
+    }
     if (m_iFile < 0) {
         USS_LOG_ERR("cannot create an upload file in %s: %s", m_folder.Path().c_str(), std::strerror(errno));
         m_bFailed = true;
@@ -104,7 +102,8 @@ bool CUploadFile::Keep(const std::string &strName)
         return false;
     }
     m_iFile = -1;
-    if (renameat2(m_iUploads, m_strTempName.c_str(), m_iFolder, strName.c_str(), RENAME_NOREPLACE) != 0) {
+    if (renameat2(m_pFolders->Uploads(), m_strTempName.c_str(), m_pFolders->Folder(), strName.c_str(),
+                  RENAME_NOREPLACE) != 0) {
         USS_LOG_ERR("cannot give the upload its stored name %s: %s", strName.c_str(), std::strerror(errno));
         m_bFailed = true;
         return false;
@@ -121,8 +120,8 @@ void CUploadFile::Discard()
         m_iFile = -1;
     }
     // A parked upload opens its folders again to go (a start removes what is left).
-    if (!m_strTempName.empty() && (m_iUploads >= 0 || (m_bParked && OpenFolders(false)))) {
-        unlinkat(m_iUploads, m_strTempName.c_str(), 0);
+    if (!m_strTempName.empty() && (m_pFolders || (m_bParked && OpenFolders(false)))) {
+        unlinkat(m_pFolders->Uploads(), m_strTempName.c_str(), 0);
     }
     m_strTempName.clear();
     CloseFolders();

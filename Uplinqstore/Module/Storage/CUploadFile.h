@@ -1,6 +1,7 @@
 // One upload being written into the folder of stored files: a temporary file
 // (a random id) created in the folder's upload folder
-// (CFileFolder::kUploadFolder) under its descriptor, filled as the bytes
+// (CFileFolder::kUploadFolder) under its descriptor (held open from upload to
+// upload, CFileFolder::Hold), filled as the bytes
 // arrive, and either renamed once into the folder under its stored name or
 // removed; the destructor removes it unless it was kept. Used by one
 // thread at a time (the connection's, then the request handler's).
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Module/Storage/CFileFolder.h"
@@ -26,9 +28,9 @@ public:
     bool Create();
     // Appends; false (logged) after any write failure, which sticks.
     bool Write(const char *pData, size_t uSize);
-    // Ends the writing and lets go of every descriptor, so that the many
-    // uploads of one request hold none; Keep and Discard open the folders
-    // again. False (logged) when the file could not be written whole.
+    // Ends the writing and lets go of the file and the folders, so that the
+    // many uploads of one request hold no descriptor; Keep and Discard take
+    // the folders again. False (logged) when the file could not be written whole.
     bool Park();
     bool Good() const { return (m_iFile >= 0 || m_bParked) && !m_bFailed; }
     uint64_t Size() const { return m_qwSize; }
@@ -43,8 +45,7 @@ private:
     void CloseFolders();
 
     const CFileFolder m_folder;
-    int m_iFolder = -1;
-    int m_iUploads = -1;
+    std::shared_ptr<const CHeldFolder> m_pFolders;
     int m_iFile = -1;
     std::string m_strTempName;
     uint64_t m_qwSize = 0;

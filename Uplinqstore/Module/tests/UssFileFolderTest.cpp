@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -187,6 +188,73 @@ TEST_F(UssFileFolder, LinksInTheFolderAreNeverFollowed)
     EXPECT_EQ(m_host.Request("POST", "/service/upload_pic.php", {}, "", {{"file", "t.bin", "tomcat"}}).strBody,
               "UploadResult: Result=0");
     EXPECT_EQ(Names(outside), std::vector<std::string>{"secret.txt"});
+    EXPECT_EQ(Names(fs::path(m_host.Folder()) / "moved").size(), 1u); // the one stored before, nothing since
+}
+
+// Uploads keep the folder and its upload folder open from one upload to the
+// next: what they write must still land in whatever real folder is at the
+// path, and nowhere when a link stands there.
+TEST_F(UssFileFolder, HeldFolderFollowsWhatIsAtThePath)
+{
+    const fs::path base = m_host.Folder();
+    const fs::path outside = base / "outside";
+    fs::create_directory(outside);
+    struct SCase
+    {
+        const char *szWhat;
+        std::function<void()> fnChange;
+        bool bStored;
+    };
+    int iMoved = 0;
+    const auto moveAway = [&] { fs::rename(Folder(), base / ("moved" + std::to_string(++iMoved))); };
+    const SCase aCases[] = {
+        {"the same folder", [] {}, true},
+        {"its upload folder removed", [&] { fs::remove_all(Folder() / ".uss-upload"); }, true},
+        {"a new folder at the path",
+         [&] {
+             moveAway();
+             fs::create_directory(Folder());
+         },
+         true},
+        {"the folder gone", [&] { moveAway(); }, true}, // made again, as when missing at the start
+        {"a link at the path",
+         [&] {
+             moveAway();
+             fs::create_directory_symlink(outside, Folder());
+         },
+         false},
+        {"a folder again",
+         [&] {
+             fs::remove(Folder());
+             fs::create_directory(Folder());
+         },
+         true},
+    };
+    for (const SCase &c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        const bool bWasLink = fs::is_symlink(Folder());
+        // An upload first, so that the folder there is held.
+        EXPECT_EQ(UploadVrb("before.jpg", "before").size(), bWasLink ? 4u : 1 + 32 + 10u);
+        const std::vector<std::string> vecHeld = bWasLink ? std::vector<std::string>{} : Names(Folder());
+        c.fnChange();
+        const bool bLink = fs::is_symlink(Folder());
+        const std::vector<std::string> vecBefore = bLink ? std::vector<std::string>{} : Names(Folder());
+        const std::string strUrl = UploadVrb("after.jpg", "after");
+        const SAnswer tomcat = m_host.Request("POST", "/service/upload_pic.php", {}, "", {{"file", "t.bin", "tomcat"}});
+        if (c.bStored) {
+            ASSERT_EQ(strUrl.size(), 1 + 32 + 9u) << strUrl;
+            EXPECT_EQ(ReadFile(Folder() / (strUrl.substr(1, 32) + "after.jpg")), "after");
+            EXPECT_EQ(m_host.Request("GET", strUrl).strBody, "after");
+            EXPECT_EQ(tomcat.strBody, "UploadResult: Result=1");
+            EXPECT_EQ(Names(Folder()).size(), vecBefore.size() + 2);
+        } else {
+            EXPECT_EQ(strUrl, "fail");
+            EXPECT_EQ(tomcat.strBody, "UploadResult: Result=0");
+            EXPECT_TRUE(Names(outside).empty());
+            EXPECT_EQ(Names(base / ("moved" + std::to_string(iMoved))), vecHeld); // the held folder got nothing
+        }
+        EXPECT_TRUE(Uploads().empty());
+    }
 }
 
 TEST_F(UssFileFolder, StartRemovesWhatAnInterruptedRunLeft)
