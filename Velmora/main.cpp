@@ -80,9 +80,12 @@ int main(int argc, char* argv[])
     // The program path in the system's own separators (backslashes where netsh runs).
     Velmora::AddFirewallAllowRule(QStringLiteral("Velmora.exe"),
                                   QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
-    // Whole-program tests feed the network watcher a listen address of their own.
+    // Whole-program tests feed the network watcher a listen address of their
+    // own. The instance a restart starts inherits the variable but runs with
+    // the configuration saved before it, so the test address is not its own:
+    // taken there, it would restart the program again and again.
     const std::string testListenAddress = qgetenv("VELMORA_TEST_LISTEN_ADDRESS").toStdString();
-    if (!testListenAddress.empty())
+    if (!testListenAddress.empty() && !qEnvironmentVariableIsSet("VELMORA_RESTARTED"))
         Velmora::CheckNetwork::Instance()->SetListenAddressSource([testListenAddress] { return testListenAddress; });
     // Closing the window asks first while a terminal still fetches a release or upgrades.
     Velmora::CVlmMainFrame::SetQuitChecks(Velmora::ProgramQuitChecks());

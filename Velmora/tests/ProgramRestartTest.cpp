@@ -112,7 +112,9 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     // The old process stopped its plug-ins before the new one started.
     const int secondStart = text.indexOf("InitLoomkit Success.", text.indexOf("InitLoomkit Success.") + 1);
     EXPECT_GT(secondStart, restart);
-    EXPECT_GE(text.indexOf("The configured listen address is not an address of this computer."), 0);
+    // Only the first instance was fed the vanished address: the new one,
+    // which inherits the test's environment, does not restart again.
+    EXPECT_EQ(text.count("The configured listen address is not an address of this computer."), 1);
     // The old process closed its uplink listeners on the way out, if it had
     // opened them: on a loaded machine the restart can come first.
     const int opened = text.indexOf(QRegularExpression(QStringLiteral("Uplink listeners open on \\S+")));
