@@ -43,7 +43,8 @@ CGetUploadProcessThreadPool::~CGetUploadProcessThreadPool()
 }
 
 void CGetUploadProcessThreadPool::follow(int nListenHandle, int nSlot, const UploadState& first,
-                                         std::shared_ptr<SLinkControl> pControl, std::shared_ptr<void> pKeepAlive)
+                                         const std::shared_ptr<SLinkControl>& pControl,
+                                         std::shared_ptr<void> pKeepAlive)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     // Threads that have reported their last record are joined here.
@@ -56,10 +57,11 @@ void CGetUploadProcessThreadPool::follow(int nListenHandle, int nSlot, const Upl
         }
     }
     ++m_nActive;
-    m_vecThreads.emplace_back(std::thread([this, nListenHandle, nSlot, first, pControl, pKeepAlive] {
-                                  run(nListenHandle, nSlot, first, pControl);
-                              }),
-                              pControl);
+    m_vecThreads.emplace_back(
+        std::thread([this, nListenHandle, nSlot, first, pControl, pKeepAlive = std::move(pKeepAlive)] {
+            run(nListenHandle, nSlot, first, pControl);
+        }),
+        pControl);
 }
 
 void CGetUploadProcessThreadPool::stopAll()

@@ -47,7 +47,7 @@ public:
     // Follows slot nSlot of listener nListenHandle; first holds the record's
     // fixed fields. A record with a final type is reported at once and ends
     // the following. pKeepAlive lives until the following ends.
-    void follow(int nListenHandle, int nSlot, const UploadState& first, std::shared_ptr<SLinkControl> pControl,
+    void follow(int nListenHandle, int nSlot, const UploadState& first, const std::shared_ptr<SLinkControl>& pControl,
                 std::shared_ptr<void> pKeepAlive);
     // Ends every following (waits for the threads).
     void stopAll();
