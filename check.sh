@@ -16,7 +16,7 @@
 #            .ci/tidy-base (a changed header through one source that includes
 #            it); all of them when .clang-tidy itself changed. Compile
 #            commands from the sanitizer build's configuration.
-# ./check.sh tidy-all runs clang-tidy over every shipped source (about 40
+# ./check.sh tidy-all runs clang-tidy over every shipped source (about 42
 # minutes on two cores); when it passes, record its commit in .ci/tidy-base.
 # ./check.sh runs them all; extra arguments go to the sanitizer run's ctest
 # (./check.sh -R Upload). ./check.sh <check> runs that check alone
