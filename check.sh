@@ -11,6 +11,13 @@
 #            (build/sanitize), and its tests run there, with the fuzz targets
 #            of the XML readers run once over their seed corpus.
 #  headers   Every public header compiles on its own (target vlm_header_check).
+#  tidy      clang-tidy with the tree's .clang-tidy, every finding an error,
+#            over the shipped sources changed since the commit recorded in
+#            .ci/tidy-base (a changed header through one source that includes
+#            it); all of them when .clang-tidy itself changed. Compile
+#            commands from the sanitizer build's configuration.
+# ./check.sh tidy-all runs clang-tidy over every shipped source (about 42
+# minutes on two cores); when it passes, record its commit in .ci/tidy-base.
 # ./check.sh runs them all; extra arguments go to the sanitizer run's ctest
 # (./check.sh -R Upload). ./check.sh <check> runs that check alone
 # (./check.sh format; ./check.sh sanitize -R Upload).
@@ -68,6 +75,50 @@ vlm_check_sanitize() {
         ctest --output-on-failure --no-tests=error -j "$(vlm_jobs)" -L "$labels" "$@")
 }
 
+# vlm_tidy <file>...: clang-tidy over the shipped sources among the files
+# named (all of them when none is named).
+vlm_tidy() {
+    local sanitize_build="$VLM_BUILD/sanitize"
+    local tidy_db="$sanitize_build/tidy"
+    # The configuration alone writes compile_commands.json and the unity
+    # batches; compile_db.py runs the little moc output that sources include.
+    cmake -S "$VLM_ROOT" -B "$sanitize_build" -G Ninja -DBUILD_TESTING=ON \
+        -DVLM_SANITIZE=address,undefined > /dev/null
+    local count
+    count="$(python3 "$VLM_ROOT/tools/tidy/compile_db.py" "$sanitize_build" "$tidy_db" "$@")"
+    echo "check.sh: clang-tidy over $count shipped sources."
+    [ "$count" -eq 0 ] && return 0
+    if ! run-clang-tidy -quiet -j "$(vlm_jobs)" -p "$tidy_db" > "$tidy_db/findings.txt" 2>&1; then
+        sed 's/\x1b\[[0-9;]*m//g' "$tidy_db/findings.txt" \
+            | grep -v -E '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed [0-9]+ warnings|Use -header-filter|Running clang-tidy)' >&2 \
+            || true
+        echo "check.sh: clang-tidy findings above (all in $tidy_db/findings.txt); mend them, or leave a check out in .clang-tidy with the reason." >&2
+        return 1
+    fi
+    echo "check.sh: clang-tidy check passed."
+}
+
+vlm_check_tidy() {
+    local base=""
+    [ -f "$VLM_ROOT/.ci/tidy-base" ] && base="$(sed -n 's/^\([0-9a-f]\{40\}\)$/\1/p' "$VLM_ROOT/.ci/tidy-base")"
+    if [ -z "$base" ] || ! git -C "$VLM_ROOT" cat-file -e "$base^{commit}" 2>/dev/null; then
+        echo "check.sh: the commit $base recorded in .ci/tidy-base is not in this clone (a shallow clone?); fetch the full history or run ./check.sh tidy-all." >&2
+        return 1
+    fi
+    # Changed since the base, committed or not.
+    local changed=()
+    mapfile -t changed < <(git -C "$VLM_ROOT" diff --name-only --diff-filter=d "$base" --)
+    local file
+    for file in "${changed[@]}"; do
+        [ "$file" = .clang-tidy ] && { vlm_tidy; return; }
+    done
+    vlm_tidy --only "${changed[@]}"
+}
+
+vlm_check_tidy_all() {
+    vlm_tidy
+}
+
 vlm_check_headers() {
     cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja > /dev/null
     cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target vlm_header_check
@@ -76,8 +127,8 @@ vlm_check_headers() {
 vlm_install_packages
 
 case "${1:-}" in
-format | logging | sanitize | headers)
-    check="$1"
+format | logging | sanitize | headers | tidy | tidy-all)
+    check="${1//-/_}"
     shift
     "vlm_check_$check" "$@"
     ;;
@@ -85,7 +136,8 @@ format | logging | sanitize | headers)
     vlm_check_format
     vlm_check_logging
     vlm_check_sanitize "$@"
+    vlm_check_tidy
     vlm_check_headers
-    echo "check.sh: format, logging, sanitizer tests and header check passed."
+    echo "check.sh: format, logging, sanitizer tests, clang-tidy and header check passed."
     ;;
 esac

@@ -6,6 +6,7 @@
 #include <Loomkit/CIconToolButton.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -42,14 +42,14 @@ void CTextWindowProxyWidget::paint(QPainter* pPainter, const QStyleOptionGraphic
 void CTextWindowProxyWidget::hoverEnterEvent(QGraphicsSceneHoverEvent* pEvent)
 {
     m_bHovered = true;
-    QGraphicsItem::hoverEnterEvent(pEvent);
+    QGraphicsProxyWidget::hoverEnterEvent(pEvent);
     update();
 }
 
 void CTextWindowProxyWidget::hoverLeaveEvent(QGraphicsSceneHoverEvent* pEvent)
 {
     m_bHovered = false;
-    QGraphicsItem::hoverLeaveEvent(pEvent);
+    QGraphicsProxyWidget::hoverLeaveEvent(pEvent);
     update();
 }
 

@@ -110,6 +110,7 @@ void CProgramPageView::dropEvent(QDropEvent* pEvent)
         CProgramWindowBaseItem* pWindowItem = toWindowItem(pHit);
         if (!pHit) {
             std::vector<MaterialDropInfo> records;
+            records.reserve(rows.size());
             for (const auto& row : rows)
                 records.push_back(
                     {roleValue(row, bChannels ? Role::Channel : Role::MaterialId), iWindowType, bChannels, -1});

@@ -250,7 +250,7 @@ void CWindowPropertyWidget::makeConnections()
         pButton->setToolTip(tr("VoiceAuditionTiXkFSeBqy"));
 }
 
-void CWindowPropertyWidget::setWindowDataContainer(std::weak_ptr<CWindowDataContainer> pWindow)
+void CWindowPropertyWidget::setWindowDataContainer(const std::weak_ptr<CWindowDataContainer>& pWindow)
 {
     show();
     setAttribute(Qt::WA_DontShowOnScreen, false);

@@ -63,7 +63,7 @@ public:
 
     // Binds the pane to the window and loads it; an expired reference leaves
     // the pane unbound from the previous window.
-    void setWindowDataContainer(std::weak_ptr<CWindowDataContainer> pWindow);
+    void setWindowDataContainer(const std::weak_ptr<CWindowDataContainer>& pWindow);
     // The program's type (Datacourt::ProgramType value), written by the
     // program area whenever it sets or opens a program; read by the touch
     // check of the next binding.

@@ -111,7 +111,7 @@ QString CWindowPropertyWidget::pictureStartFolder(const CWindowDataContainer& wi
 QString CWindowPropertyWidget::choosePictureFile(const QString& strTitle, const QString& strFolder)
 {
     const QString strFilter = tr("Picture Files") + QStringLiteral("(*.bmp *.jpg *.png )");
-    const QString strPath = Loomkit::GetOpenFileName(this, strTitle, strFolder, strFilter);
+    QString strPath = Loomkit::GetOpenFileName(this, strTitle, strFolder, strFilter);
     if (strPath.isEmpty())
         return QString();
     QString strMessage;

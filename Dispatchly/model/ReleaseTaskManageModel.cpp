@@ -51,7 +51,7 @@ void ReleaseTaskManageModel::onReleaseTaskManagerChanged(const Param& param)
     emit signalReleaseManagerOutEvent(event);
 }
 
-void ReleaseTaskManageModel::onReleaseManagerEvent(ReleaseTaskManagerEvent event)
+void ReleaseTaskManageModel::onReleaseManagerEvent(const ReleaseTaskManagerEvent& event)
 {
     switch (event.m_nEventCode) {
     case ReleaseTaskManagerEvent::Added: addTaskModel(event.m_nTaskId); break;

@@ -33,7 +33,7 @@ signals:
     void signalReleaseManagerOutEvent(ReleaseTaskManagerEvent event);
 
 private slots:
-    void onReleaseManagerEvent(ReleaseTaskManagerEvent event);
+    void onReleaseManagerEvent(const ReleaseTaskManagerEvent& event);
 
 private:
     void addTaskModel(int nTaskId);

@@ -8,6 +8,7 @@
 #include <Loomkit/CLabel.h>
 #include <Loomkit/CLineEdit.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>

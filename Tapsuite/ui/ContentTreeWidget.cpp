@@ -6,6 +6,7 @@
 #include <Loomkit/CWarningDlg.h>
 #include <Loomkit/LoomkitText.h>
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -314,7 +314,7 @@ void ContentUpdateFrame::onShowContent(SeriesContentList& input)
         m_singleDeviceContainWidget->showContent(input, ContentTreeWidget::ModeView);
 }
 
-void ContentUpdateFrame::onSelectPathChanged(QString inputStr)
+void ContentUpdateFrame::onSelectPathChanged(const QString& inputStr)
 {
     if (inputStr.isEmpty())
         return;

@@ -65,7 +65,7 @@ signals:
 
 public slots:
     void onGetDatafromDeviceSelectFrame(QVector<Tapsuite::ID>& vecID);
-    void onSelectPathChanged(QString inputStr);
+    void onSelectPathChanged(const QString& inputStr);
     void onAddPBtnClicked();
     void onEditPBtnClicked();
     void onUpdatePBtnClicked();

@@ -203,7 +203,7 @@ void DeviceSelectFrame::showEvent(QShowEvent* pEvent)
     m_DateTimeWidget->SetDateTimeRange(m_DateTimeWidget->GetBeginDateTime(), QDateTime::currentDateTime());
 }
 
-void DeviceSelectFrame::onTimeFilter(QDateTime dtBegin, QDateTime dtEnd)
+void DeviceSelectFrame::onTimeFilter(const QDateTime& dtBegin, const QDateTime& dtEnd)
 {
     // The operator's own range stays as chosen.
     m_bEndFollowsNow = false;
@@ -292,7 +292,7 @@ void DeviceSelectFrame::onShowContent(SeriesContentList& input)
         m_contentTreeWidget->showContent(input, ContentTreeWidget::ModeView);
 }
 
-void DeviceSelectFrame::onDeviceManageEvent(Datacourt::DeviceManagerEvent eventMgr)
+void DeviceSelectFrame::onDeviceManageEvent(const Datacourt::DeviceManagerEvent& eventMgr)
 {
     if (eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceAdded &&
         eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceRemoved)

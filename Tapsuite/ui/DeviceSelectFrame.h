@@ -53,10 +53,10 @@ public:
 public slots:
     void onFilterLineEdit();
     void onUpdateContentBtnClicked();
-    void onTimeFilter(QDateTime dtBegin, QDateTime dtEnd);
+    void onTimeFilter(const QDateTime& dtBegin, const QDateTime& dtEnd);
     void onShowDeviceContent(QVector<Tapsuite::ID>& vecID);
     void onShowContent(Tapsuite::SeriesContentList& input);
-    void onDeviceManageEvent(Datacourt::DeviceManagerEvent eventMgr);
+    void onDeviceManageEvent(const Datacourt::DeviceManagerEvent& eventMgr);
 
 signals:
     void signalGoToContentUpdateFrame(QVector<Tapsuite::ID>& vecID);

@@ -12,7 +12,10 @@ TreeViewWithRightPixmapHolderDelegate::TreeViewWithRightPixmapHolderDelegate(Loo
 void TreeViewWithRightPixmapHolderDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
                                                   const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(pPainter, option, index);
+    // The standard item painting, not the toolkit delegate's, which lays the
+    // row's pixmaps out at the right itself: the mark goes where
+    // ItemPixmapAlignment puts it.
+    QStyledItemDelegate::paint(pPainter, option, index); // NOLINT(bugprone-parent-virtual-call)
     const QRect rect = GetItemPixmapRect(Loomkit::ItemEditRole, option, index, ItemPixmapAlignment(option, index));
     const QPixmap pixmap = index.data(Loomkit::ItemEditRole).value<QPixmap>();
     if (!pixmap.isNull() && !rect.isEmpty())

@@ -99,7 +99,7 @@ CBackgroundWorkGroup::CBackgroundWorkGroup(int nThreadCount) : m_pPrivate(std::m
     m_pPrivate->m_bStarted = true;
 }
 
-CBackgroundWorkGroup::~CBackgroundWorkGroup() noexcept(false)
+CBackgroundWorkGroup::~CBackgroundWorkGroup() noexcept(false) // NOLINT(bugprone-exception-escape)
 {
     bool bWaited = false;
     m_pPrivate->m_threadLock.readLock();

@@ -29,8 +29,9 @@ public:
     explicit CBackgroundWorkGroup(int nThreadCount);
     // Requires wait() first; otherwise it stops the group itself and raises
     // std::runtime_error "CBackgroundWorkGroup wait function must be called
-    // before main exist!!!".
-    ~CBackgroundWorkGroup() noexcept(false);
+    // before main exist!!!". Raising from the destructor is this class's
+    // contract, hence the NOLINT.
+    ~CBackgroundWorkGroup() noexcept(false); // NOLINT(bugprone-exception-escape)
 
     CBackgroundWorkGroup(const CBackgroundWorkGroup&) = delete;
     CBackgroundWorkGroup& operator=(const CBackgroundWorkGroup&) = delete;

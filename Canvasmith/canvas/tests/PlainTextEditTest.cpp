@@ -120,6 +120,21 @@ TEST_F(ProxyIconTest, TheIconShowsWhileHoveredAndNotWhileEditing)
     EXPECT_EQ(redPixels(), 0);
 }
 
+TEST_F(ProxyIconTest, TheEditorLearnsWhenThePointerEntersAndLeaves)
+{
+    auto* pHost = new CTextWindowProxyWidget();
+    auto* pLabel = new QLabel();
+    pHost->setWidget(pLabel);
+    pHost->setGeometry(QRectF(100, 100, 200, 60));
+    m_scene.addItem(pHost);
+    hover(QPointF(150, 130));
+    ASSERT_TRUE(pHost->isHovered());
+    EXPECT_TRUE(pLabel->underMouse());
+    hover(QPointF(600, 600));
+    EXPECT_FALSE(pHost->isHovered());
+    EXPECT_FALSE(pLabel->underMouse());
+}
+
 } // namespace
 
 } // namespace Canvasmith

@@ -87,7 +87,7 @@ public slots:
     void onExportOver();
     void onExportError(QString qstrErrorInfo);
     void onExportScheduleStateUpdate(CExportScheduleThread::ExportScheduleState struExportScheduleState);
-    void onSignalReleaseCmdFinished(ovixhub::ID idDevice, std::string strServerIp);
+    void onSignalReleaseCmdFinished(ovixhub::ID idDevice, const std::string& strServerIp);
 
 private:
     struct SForm;

@@ -47,7 +47,7 @@ void CreateScheduleReleseTask::dispatchReleaseDevices()
         emit signalReleaseDeviceCmd(static_cast<ovixhub::ID>(nDevice), strAddress);
 }
 
-void CreateScheduleReleseTask::onSignalReleaseCmdFinished(ovixhub::ID idDevice, std::string strServerIp)
+void CreateScheduleReleseTask::onSignalReleaseCmdFinished(ovixhub::ID idDevice, const std::string& strServerIp)
 {
     Q_UNUSED(strServerIp) // the job reads the address when it builds its record
     ReleaseDeviceJob job;

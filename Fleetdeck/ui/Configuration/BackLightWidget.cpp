@@ -156,7 +156,7 @@ void BackLightWidget::onLightValueChangedReleased(int iValue)
     m_lightLineEdit->setText(QString::number(iValue));
 }
 
-void BackLightWidget::onLightTextChanged(QString strText)
+void BackLightWidget::onLightTextChanged(const QString& strText)
 {
     const QSignalBlocker blocker(m_lightHorizontalSlider);
     m_lightHorizontalSlider->setValue(static_cast<int>(strText.toUInt()));

@@ -44,7 +44,7 @@ public slots:
     void onToggled(bool bEnable);
     void onCurrentIndexChanged();
     void onLightValueChangedReleased(int iValue);
-    void onLightTextChanged(QString strText);
+    void onLightTextChanged(const QString& strText);
 
 private:
     void setupUi();

@@ -137,7 +137,7 @@ void GeneralAuthenticationConfig::clearCode()
     m_pEdit->clear();
 }
 
-void GeneralAuthenticationConfig::onEditPassword(QString strPassword)
+void GeneralAuthenticationConfig::onEditPassword(const QString& strPassword)
 {
     const int nLevel = Keel::EncryptLevel::GetEnCryptLevel("admin", strPassword.trimmed().toStdString());
     QLabel* const bars[] = {m_pLevelFirst, m_pLevelSecond, m_pLevelThird, m_pLevelFourth};

@@ -39,7 +39,7 @@ public:
 public slots:
     void onConfirmBtnClicked();
     void onCancle();
-    void onEditPassword(QString strPassword);
+    void onEditPassword(const QString& strPassword);
 
 private:
     void setupUi();

@@ -147,14 +147,12 @@ void CScheduleTimeItem::layoutFromTimes()
         return;
     const QPair<QTime, QTime> times = timesOfDay();
     const int nTop = timeToY(times.first);
-    double dX = x();
+    double dX = m_rectGrid.x();
     if (calendar.nMode == CScheduleTimeScene::Week)
-        dX = m_rectGrid.x() + (column() - 1) * cell.width();
+        dX += (column() - 1) * cell.width();
     else if (calendar.nMode == CScheduleTimeScene::Custom)
         // The column of the block's own date, so that a later move keeps it.
-        dX = m_rectGrid.x() + calendar.dtBegin.date().daysTo(beginDateTime().date()) * cell.width();
-    else
-        dX = m_rectGrid.x();
+        dX += calendar.dtBegin.date().daysTo(beginDateTime().date()) * cell.width();
     setSize(cell.width(), timeToY(times.second) - nTop);
     setPos(dX, m_rectGrid.top() + nTop);
 }

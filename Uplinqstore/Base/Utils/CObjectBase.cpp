@@ -116,8 +116,9 @@ void *CObjectBase::operator new(std::size_t uSize, tagMemoryClass eClass) noexce
         return nullptr;
     }
     pRecord->m_bObjectPooled = eClass == MEMORY_CLASS_HEAP ? 0 : 1;
+    // The constructor takes the record over from t_pPendingPrivate.
     t_pPendingPrivate = pRecord;
-    return pBlock;
+    return pBlock; // NOLINT(clang-analyzer-unix.Malloc)
 }
 
 void *CObjectBase::operator new(std::size_t) noexcept

@@ -38,7 +38,8 @@ bool IsIndexFile(const char *szName)
 
 } // namespace
 
-CFileFolder::CFileFolder(std::string strFolder) : m_strFolder(strFolder.empty() ? strFolder : Normalise(strFolder))
+CFileFolder::CFileFolder(const std::string &strFolder)
+    : m_strFolder(strFolder.empty() ? strFolder : Normalise(strFolder))
 {
 }
 

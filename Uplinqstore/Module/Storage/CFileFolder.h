@@ -21,7 +21,7 @@ namespace NETUplinq {
 class CFileFolder
 {
 public:
-    explicit CFileFolder(std::string strFolder);
+    explicit CFileFolder(const std::string &strFolder);
 
     // The folder's path without trailing separators; empty: no folder.
     const std::string &Path() const { return m_strFolder; }

@@ -217,7 +217,7 @@ void PortConfig::onSwitchNetworkCard(int iIndex)
         ->setLineEditText(m_pUi->m_pComboBoxNetWorkCard->currentData(kAddressRole).toString());
 }
 
-void PortConfig::onCheckDataValid(QString strText)
+void PortConfig::onCheckDataValid(const QString& strText)
 {
     Q_UNUSED(strText);
     auto* pEdit = qobject_cast<Datacourt::CCheckCorretLineEdit*>(sender());

@@ -55,7 +55,7 @@ signals:
 public slots:
     void onEnableMapPort();
     void onSwitchNetworkCard(int iIndex);
-    void onCheckDataValid(QString strText);
+    void onCheckDataValid(const QString& strText);
     void onShowTipWidget(bool bShow);
     void onSavePortInfo();
     void onHideTip();

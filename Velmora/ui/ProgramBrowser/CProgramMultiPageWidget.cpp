@@ -431,7 +431,7 @@ void CProgramMultiPageWidget::onPreviewProgram(int iProgramID)
     preview.exec();
 }
 
-void CProgramMultiPageWidget::onProgramManagerEvent(Datacourt::CProgramBasicInfoMgrEvent event)
+void CProgramMultiPageWidget::onProgramManagerEvent(const Datacourt::CProgramBasicInfoMgrEvent& event)
 {
     const int nKind = event.param().kind;
     if (nKind >= Datacourt::CProgramBasicInfoManagerObserver::Reload &&

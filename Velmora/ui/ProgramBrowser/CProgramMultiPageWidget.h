@@ -64,7 +64,7 @@ signals:
     void signalCurrentPageChanged();
 
 public slots:
-    void onProgramManagerEvent(Datacourt::CProgramBasicInfoMgrEvent event);
+    void onProgramManagerEvent(const Datacourt::CProgramBasicInfoMgrEvent& event);
     void onDeleteButtonClicked();
     void onProgramResolutionChanged(int iIndex);
     void onModTimeChanged(const QDateTime& beginDateTime, const QDateTime& endDateTime);

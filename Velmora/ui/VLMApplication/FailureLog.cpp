@@ -62,7 +62,7 @@ void InstallQtMessageLog()
 std::string DescribeCurrentException()
 {
     const std::type_info* pType = abi::__cxa_current_exception_type();
-    const std::string strType = pType ? demangle(pType->name()) : std::string("unknown exception");
+    std::string strType = pType ? demangle(pType->name()) : std::string("unknown exception");
     try {
         throw;
     } catch (const std::exception& e) {

@@ -162,10 +162,10 @@ bool CTestSeams::takeNextColor(QColor* pColor)
     return true;
 }
 
-void CTestSeams::setNextDialogHandler(DialogHandler handler)
+void CTestSeams::setNextDialogHandler(const DialogHandler& handler)
 {
     QMutexLocker lock(&m_pPrivate->mutex);
-    m_pPrivate->queueDialogHandlers.enqueue(std::move(handler));
+    m_pPrivate->queueDialogHandlers.enqueue(handler);
 }
 
 bool CTestSeams::takeNextDialogHandler(DialogHandler* pHandler)

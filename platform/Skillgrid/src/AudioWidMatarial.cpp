@@ -3,7 +3,7 @@
 namespace Skillgrid {
 namespace TinyCapability {
 
-int AudioWidMatarial::getAudioWidMatarialAbility(AudioWidMatarial& record, std::string strXml)
+int AudioWidMatarial::getAudioWidMatarialAbility(AudioWidMatarial& record, const std::string& strXml)
 {
     return record.parse("AudioWidMatarial", strXml);
 }

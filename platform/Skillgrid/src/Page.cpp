@@ -3,7 +3,7 @@
 namespace Skillgrid {
 namespace TinyCapability {
 
-int Page::getPageAbility(Page& record, std::string strXml)
+int Page::getPageAbility(Page& record, const std::string& strXml)
 {
     return record.parse("Page", strXml);
 }

@@ -3,7 +3,7 @@
 namespace Skillgrid {
 namespace TinyCapability {
 
-int Program::getProgramAbility(Program& record, std::string strXml)
+int Program::getProgramAbility(Program& record, const std::string& strXml)
 {
     return record.parse("Program", strXml);
 }

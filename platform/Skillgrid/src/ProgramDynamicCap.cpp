@@ -5,7 +5,7 @@
 namespace Skillgrid {
 namespace TinyCapability {
 
-int ProgramDynamicCap::getProgramDynamicCapAbility(ProgramDynamicCap& record, std::string strXml)
+int ProgramDynamicCap::getProgramDynamicCapAbility(ProgramDynamicCap& record, const std::string& strXml)
 {
     record.ProgramCapList.clear();
     const CapabilityResult result = record.parse("ProgramDynamicCap", strXml);

@@ -3,7 +3,7 @@
 namespace Skillgrid {
 namespace TinyCapability {
 
-int TouchWidMatarial::getTouchWidMatarialAbility(TouchWidMatarial& record, std::string strXml)
+int TouchWidMatarial::getTouchWidMatarialAbility(TouchWidMatarial& record, const std::string& strXml)
 {
     return record.parse("TouchWidMatarial", strXml);
 }

@@ -5,7 +5,7 @@
 namespace Skillgrid {
 namespace TinyCapability {
 
-int WinDynamicCap::getWinDynamicCapAbility(WinDynamicCap& record, std::string strXml)
+int WinDynamicCap::getWinDynamicCapAbility(WinDynamicCap& record, const std::string& strXml)
 {
     record.WinCapList.clear();
     record.MuteWinList.clear();

@@ -16,7 +16,7 @@ CBaseDBCheckImpl::~CBaseDBCheckImpl() = default;
 CDBCheckImplHelper::~CDBCheckImplHelper() = default;
 CDBBaseOperation::~CDBBaseOperation() = default;
 
-bool CDBCheckImplHelper::CheckSingleDBExisted(QString& strOut, std::string strName)
+bool CDBCheckImplHelper::CheckSingleDBExisted(QString& strOut, const std::string& strName)
 {
     if (strName.empty() || strName.find_first_of("/\\") != std::string::npos || strName == "." || strName == "..") {
         strOut = QStringLiteral("invalid database name \"%1\"").arg(QString::fromStdString(strName));

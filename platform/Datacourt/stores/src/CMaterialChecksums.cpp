@@ -70,7 +70,7 @@ std::string CMaterialChecksums::checksum(const std::string& strPath)
     }
     if (result.valid())
         return result.get();
-    const std::string strChecksum = m_compute(strPath);
+    std::string strChecksum = m_compute(strPath);
     promise.set_value(strChecksum);
     if (strChecksum.empty() || !settled(version, nStartSec)) {
         std::lock_guard<std::mutex> lock(m_mutex);

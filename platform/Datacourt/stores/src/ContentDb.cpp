@@ -31,7 +31,7 @@ bool openContentDb(CSqliteDb& db, const char* szDatabase, const char* szTables, 
 
 QString contentFolder(const QString& strSub)
 {
-    const QString strFolder = CDatacourt::programFolder() + QStringLiteral("ProgramResources/") + strSub;
+    QString strFolder = CDatacourt::programFolder() + QStringLiteral("ProgramResources/") + strSub;
     if (!QDir().mkpath(strFolder)) {
         logError(QStringLiteral("cannot create folder %1").arg(strFolder));
         return QString();

@@ -405,7 +405,7 @@ bool CXmlTree::readWithTinyXml(const std::string& strText)
 void CXmlTree::copy(const TiXmlElement* pElement, int iParent)
 {
     const std::size_t nName = m_strNames.size();
-    const std::string strName = pElement->ValueStr();
+    const std::string& strName = pElement->ValueStr();
     m_strNames.append(strName);
     m_strNames.push_back('\0');
     const int iElement = addElement(iParent, nName, strName.size());

@@ -7,7 +7,6 @@
 namespace Datacourt {
 
 CInterfaceSet::CInterfaceSet() = default;
-CInterfaceSet::~CInterfaceSet() = default;
 
 void CInterfaceSet::setIMainThreadSynch(ovixhub::IMainThreadSynch* pSynch)
 {

@@ -65,7 +65,7 @@ public:
     void setNextColor(const QColor& color);
     bool takeNextColor(QColor* pColor);
     using DialogHandler = std::function<void(QDialog*)>;
-    void setNextDialogHandler(DialogHandler handler);
+    void setNextDialogHandler(const DialogHandler& handler);
     bool takeNextDialogHandler(DialogHandler* pHandler);
     void setRunWithoutDialogs(bool bOn);
     bool runWithoutDialogs() const;

@@ -13,7 +13,7 @@ class SKILLGRID_EXPORT AudioWidMatarial : public CapabilityFile
 public:
     // Fills the record from the file's text (root "AudioWidMatarial"); 0 on success,
     // otherwise a CapabilityResult and the record is left empty.
-    static int getAudioWidMatarialAbility(AudioWidMatarial& record, std::string strXml);
+    static int getAudioWidMatarialAbility(AudioWidMatarial& record, const std::string& strXml);
 };
 
 } // namespace TinyCapability

@@ -13,7 +13,7 @@ class SKILLGRID_EXPORT Page : public CapabilityFile
 public:
     // Fills the record from the file's text (root "Page"); 0 on success,
     // otherwise a CapabilityResult and the record is left empty.
-    static int getPageAbility(Page& record, std::string strXml);
+    static int getPageAbility(Page& record, const std::string& strXml);
 };
 
 } // namespace TinyCapability

@@ -13,7 +13,7 @@ class SKILLGRID_EXPORT Program : public CapabilityFile
 public:
     // Fills the record from the file's text (root "Program"); 0 on success,
     // otherwise a CapabilityResult and the record is left empty.
-    static int getProgramAbility(Program& record, std::string strXml);
+    static int getProgramAbility(Program& record, const std::string& strXml);
 };
 
 } // namespace TinyCapability

@@ -16,7 +16,7 @@ class SKILLGRID_EXPORT ProgramDynamicCap : public CapabilityFile
 public:
     // Fills the record from the file's text (root "ProgramDynamicCap"); 0 on
     // success, otherwise a CapabilityResult and the record is left empty.
-    static int getProgramDynamicCapAbility(ProgramDynamicCap& record, std::string strXml);
+    static int getProgramDynamicCapAbility(ProgramDynamicCap& record, const std::string& strXml);
 
     std::vector<ProgramCap> ProgramCapList; // in file order
 };

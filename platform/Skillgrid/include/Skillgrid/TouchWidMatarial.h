@@ -13,7 +13,7 @@ class SKILLGRID_EXPORT TouchWidMatarial : public CapabilityFile
 public:
     // Fills the record from the file's text (root "TouchWidMatarial"); 0 on success,
     // otherwise a CapabilityResult and the record is left empty.
-    static int getTouchWidMatarialAbility(TouchWidMatarial& record, std::string strXml);
+    static int getTouchWidMatarialAbility(TouchWidMatarial& record, const std::string& strXml);
 };
 
 } // namespace TinyCapability

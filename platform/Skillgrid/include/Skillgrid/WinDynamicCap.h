@@ -16,7 +16,7 @@ class SKILLGRID_EXPORT WinDynamicCap : public CapabilityFile
 public:
     // Fills the record from the file's text (root "WinDynamicCap"); 0 on
     // success, otherwise a CapabilityResult and the record is left empty.
-    static int getWinDynamicCapAbility(WinDynamicCap& record, std::string strXml);
+    static int getWinDynamicCapAbility(WinDynamicCap& record, const std::string& strXml);
 
     Skillgrid::TinyCapability::WinCapList WinCapList;
     Skillgrid::TinyCapability::MuteWinList MuteWinList;

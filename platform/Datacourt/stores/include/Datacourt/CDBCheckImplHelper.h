@@ -15,7 +15,7 @@ public:
     // True when the database file exists and AcceptDatabase agrees.
     // strOut receives the file's path, or a message saying which database
     // is missing and where it was looked for.
-    bool CheckSingleDBExisted(QString& strOut, std::string strName);
+    bool CheckSingleDBExisted(QString& strOut, const std::string& strName);
 
 protected:
     // Asked once the file was found (name, path, message out); the checks

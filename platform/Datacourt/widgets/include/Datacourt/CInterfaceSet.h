@@ -13,7 +13,6 @@ class DATACOURT_EXPORT CInterfaceSet
 {
 public:
     CInterfaceSet();
-    ~CInterfaceSet();
 
     // The host's GUI-thread synchroniser, or null to withdraw it.
     void setIMainThreadSynch(ovixhub::IMainThreadSynch* pSynch);
