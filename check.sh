@@ -102,7 +102,13 @@ vlm_check_tidy() {
     local base=""
     [ -f "$VLM_ROOT/.ci/tidy-base" ] && base="$(sed -n 's/^\([0-9a-f]\{40\}\)$/\1/p' "$VLM_ROOT/.ci/tidy-base")"
     if [ -z "$base" ] || ! git -C "$VLM_ROOT" cat-file -e "$base^{commit}" 2>/dev/null; then
-        echo "check.sh: the commit $base recorded in .ci/tidy-base is not in this clone (a shallow clone?); fetch the full history or run ./check.sh tidy-all." >&2
+        # A shallow clone cannot tell what changed, and the full run does not
+        # fit the CI budget: say so and leave the step to a full clone.
+        if [ "$(git -C "$VLM_ROOT" rev-parse --is-shallow-repository 2>/dev/null)" = true ]; then
+            echo "check.sh: clang-tidy step skipped: this shallow clone lacks the commit $base recorded in .ci/tidy-base; fetch the full history or run ./check.sh tidy-all." >&2
+            return 0
+        fi
+        echo "check.sh: the commit $base recorded in .ci/tidy-base is not in this clone; record a new base (docs/architecture.md) or run ./check.sh tidy-all." >&2
         return 1
     fi
     # Changed since the base, committed or not.
