@@ -134,7 +134,7 @@ public slots:
     void onButtonWindowBtnClicked();
     void onAlignBtnClicked();
     void onCurrentPageModeRestored();
-    void onSelectedWindowChanged(std::vector<int> vsSelectedWindowIndex);
+    void onSelectedWindowChanged(const std::vector<int>& vsSelectedWindowIndex);
     void onCurrentPageNameChanged(const QString& strName);
     void onCickedProgramPage();
     // A channel list with its numbers ascending and once each ("3,1,3" -> "1,3").

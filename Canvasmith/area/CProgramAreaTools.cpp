@@ -69,7 +69,7 @@ void CProgramArea::setAlignButtonsEnabled(bool bEnabled)
         pAlign->setEnabled(bEnabled);
 }
 
-void CProgramArea::onSelectedWindowChanged(std::vector<int> vsSelectedWindowIndex)
+void CProgramArea::onSelectedWindowChanged(const std::vector<int>& vsSelectedWindowIndex)
 {
     setAlignButtonsEnabled(vsSelectedWindowIndex.size() > 1);
 }

@@ -197,7 +197,7 @@ bool CProgramWindowListDelegate::helpEvent(QHelpEvent* pEvent, QAbstractItemView
 }
 
 void CProgramWindowListDelegate::onHoverEvent(QHoverEvent* pHoverEvent, QAbstractItemView* pView,
-                                              QStyleOptionViewItem option, QModelIndex miIndex)
+                                              const QStyleOptionViewItem& option, QModelIndex miIndex)
 {
     if (!pHoverEvent || !pView || miIndex.data(RoleFromTemplate).toBool())
         return;
@@ -217,7 +217,7 @@ void CProgramWindowListDelegate::onHoverEvent(QHoverEvent* pHoverEvent, QAbstrac
 
 CProgramWindowListDelegate::ItemDataRole CProgramWindowListDelegate::onMouseEvent(QMouseEvent* pMouseEvent,
                                                                                   QAbstractItemView* pView,
-                                                                                  QStyleOptionViewItem option,
+                                                                                  const QStyleOptionViewItem& option,
                                                                                   QModelIndex miIndex)
 {
     if (!pMouseEvent || !pView || !miIndex.isValid() || miIndex.data(RoleFromTemplate).toBool())

@@ -53,11 +53,11 @@ public:
     static ItemDataRole hitTest(const QPoint& point, const QStyleOptionViewItem& option);
 
 public slots:
-    void onHoverEvent(QHoverEvent* pHoverEvent, QAbstractItemView* pView, QStyleOptionViewItem option,
+    void onHoverEvent(QHoverEvent* pHoverEvent, QAbstractItemView* pView, const QStyleOptionViewItem& option,
                       QModelIndex miIndex);
     // The icon under a press, release or double click; RoleNone elsewhere.
     CProgramWindowListDelegate::ItemDataRole onMouseEvent(QMouseEvent* pMouseEvent, QAbstractItemView* pView,
-                                                          QStyleOptionViewItem option, QModelIndex miIndex);
+                                                          const QStyleOptionViewItem& option, QModelIndex miIndex);
 
 private:
     bool m_bPressed = false;

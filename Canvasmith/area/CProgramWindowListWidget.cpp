@@ -158,7 +158,7 @@ void CProgramWindowListWidget::onItemSelectionChanged()
     updatePlayItemList(vecIndexes);
 }
 
-void CProgramWindowListWidget::onSelectedWindowChanged(std::vector<int> vsSelectedWindowIndex)
+void CProgramWindowListWidget::onSelectedWindowChanged(const std::vector<int>& vsSelectedWindowIndex)
 {
     {
         const QSignalBlocker blocker(this);

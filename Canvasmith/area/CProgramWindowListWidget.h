@@ -51,7 +51,7 @@ public slots:
     void onWindowDeletedByIndex(int iWindowIndex);
     void onRowsMoved(const QModelIndex& parent, int iStart, int iEnd, const QModelIndex& destination, int iRow);
     void onItemSelectionChanged();
-    void onSelectedWindowChanged(std::vector<int> vsSelectedWindowIndex);
+    void onSelectedWindowChanged(const std::vector<int>& vsSelectedWindowIndex);
     // Row to list index and back: count - value - 1.
     int indexAndSequenceconversion(int iIndex);
 

@@ -143,7 +143,7 @@ void CDocumentWindowItem::onItemRectChanged()
     fitHost();
 }
 
-void CDocumentWindowItem::onItemScrollChanged(std::string strScrollDirection)
+void CDocumentWindowItem::onItemScrollChanged(const std::string& strScrollDirection)
 {
     if (!m_pPlainTextEdit)
         return;
@@ -175,7 +175,7 @@ void CDocumentWindowItem::onItemScrollChanged(std::string strScrollDirection)
     fitHost();
 }
 
-void CDocumentWindowItem::onSelectedPlayItemChanged(std::vector<int> vsSelectedPlayItemIndex)
+void CDocumentWindowItem::onSelectedPlayItemChanged(const std::vector<int>& vsSelectedPlayItemIndex)
 {
     m_bNewText = false;
     m_vsPlayItemSelection = vsSelectedPlayItemIndex;

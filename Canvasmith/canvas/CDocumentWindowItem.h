@@ -40,13 +40,13 @@ public:
 public slots:
     void onTextChanged();
     void onEditingFinished();
-    void onSelectedPlayItemChanged(std::vector<int> vsSelectedPlayItemIndex);
+    void onSelectedPlayItemChanged(const std::vector<int>& vsSelectedPlayItemIndex);
     void onFontSizeChanged(int iFontSize);
     void onFontColorChanged(int iFontColor);
     void onBgColorChanged(int iBackgroundColor);
     void onBgTransparentChanged(int iBackgroundTransparent);
     void onItemRectChanged();
-    void onItemScrollChanged(std::string strScrollDirection);
+    void onItemScrollChanged(const std::string& strScrollDirection);
     void onSingleEditingFinished();
 
 protected:

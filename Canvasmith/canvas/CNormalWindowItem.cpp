@@ -248,7 +248,7 @@ void CNormalWindowItem::onWindowLockStateChanged(bool bLcoked)
     setLocked(bLcoked);
 }
 
-void CNormalWindowItem::onSelectedPlayItemChanged(std::vector<int>)
+void CNormalWindowItem::onSelectedPlayItemChanged(const std::vector<int>&)
 {
     m_contentPicture.reset();
     updateWindow();

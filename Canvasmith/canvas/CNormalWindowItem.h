@@ -64,7 +64,7 @@ public slots:
     void onCurrentWindowPositionChanged(Datacourt::TinyXMLNameSpace::Position struResolutionPosition);
     void onWindowVisibleStateChanged(bool bVisible);
     void onWindowLockStateChanged(bool bLcoked);
-    void onSelectedPlayItemChanged(std::vector<int> vsSelectedPlayItemIndex);
+    void onSelectedPlayItemChanged(const std::vector<int>& vsSelectedPlayItemIndex);
     void onBackgroundPictureChanged(int iBackgroundPictureID);
     void onTransformationChanged();
     void getWindowMinMaxSize();

@@ -244,7 +244,7 @@ void CProgramPageScene::toggleItemSelection(CProgramWindowBaseItem* pItem, bool 
         emit signalCurrentWindowChanged(pItem->getWindowId());
 }
 
-void CProgramPageScene::onSelectedWindowChanged(std::vector<int> vsSelectedWindowIndex)
+void CProgramPageScene::onSelectedWindowChanged(const std::vector<int>& vsSelectedWindowIndex)
 {
     const bool bWasBlocked = blockSignals(true);
     m_pSelectionPool->clear();
@@ -443,7 +443,7 @@ void CProgramPageScene::keyPressEvent(QKeyEvent* pEvent)
 
 // --- Background -------------------------------------------------------------
 
-void CProgramPageScene::onPageBackgroundColorChanged(QColor backgroundColor)
+void CProgramPageScene::onPageBackgroundColorChanged(const QColor& backgroundColor)
 {
     if (m_iBackgroundPictureId == 0)
         setBackgroundBrush(QBrush(backgroundColor, Qt::SolidPattern));

@@ -124,11 +124,11 @@ signals:
     void signalCurrentWindowChanged(int iWindowID);
 
 public slots:
-    void onPageBackgroundColorChanged(QColor backgroundColor);
+    void onPageBackgroundColorChanged(const QColor& backgroundColor);
     void onPageBackgroundPictureChanged(int iBackgroundPictureID);
     void onWindowDeletedByIndex(int iWindowIndex);
     void onWindowLayerChanged(int iSourceIndex, int iDestinationIndex);
-    void onSelectedWindowChanged(std::vector<int> vsSelectedWindowIndex);
+    void onSelectedWindowChanged(const std::vector<int>& vsSelectedWindowIndex);
     void onSelectedWindowChangedBySelf(int iWindowID);
     void onChangeToOtherWindow(int iWindowIndex, Datacourt::ProgramWindowType::Type enumProgramWindowType);
     void onItemDelete();

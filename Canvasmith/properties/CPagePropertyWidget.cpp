@@ -97,7 +97,7 @@ void CPagePropertyWidget::applyPageCapability(const Skillgrid::TinyCapability::P
     applyRange(m_pForm->playTimesSpinBox, pageElement(pageCap, "playCount"), tr("Play Count Range [%1~%2]"));
 }
 
-void CPagePropertyWidget::setPageInfoDataContainer(std::weak_ptr<CPageInfoDataContainer> pInfo)
+void CPagePropertyWidget::setPageInfoDataContainer(const std::weak_ptr<CPageInfoDataContainer>& pInfo)
 {
     const auto pModel = pInfo.lock();
     if (!pModel)

@@ -36,7 +36,7 @@ public:
 
     // Binds the pane and loads the page's values; an expired reference
     // changes nothing.
-    void setPageInfoDataContainer(std::weak_ptr<CPageInfoDataContainer> pInfo);
+    void setPageInfoDataContainer(const std::weak_ptr<CPageInfoDataContainer>& pInfo);
     // Checks the name field (blanks only: "empty"; leading, trailing or
     // doubled blanks and other white space: refused). A valid name is
     // emitted and becomes the last accepted one; a refused one puts the

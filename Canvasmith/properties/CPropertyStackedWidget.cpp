@@ -85,7 +85,7 @@ void CPropertyStackedWidget::setPageDataContainer(const std::weak_ptr<CPageDataC
     setCurrentIndex(0);
 }
 
-void CPropertyStackedWidget::onSelectedWindowChanged(std::vector<int> vsSelectedWindowIndex)
+void CPropertyStackedWidget::onSelectedWindowChanged(const std::vector<int>& vsSelectedWindowIndex)
 {
     m_vsSelectedWindowIndex = vsSelectedWindowIndex;
     if (m_vsSelectedWindowIndex.empty()) {

@@ -43,7 +43,7 @@ public:
 
 public slots:
     void onCollapseButtonClicked();
-    void onSelectedWindowChanged(std::vector<int> vsSelectedWindowIndex);
+    void onSelectedWindowChanged(const std::vector<int>& vsSelectedWindowIndex);
     void onChangeToOtherWindow(int iWindowIndex, Datacourt::ProgramWindowType::Type enumProgramWindowType);
 
 private:

@@ -162,7 +162,7 @@ bool CWindowPlayItemListDelegate::helpEvent(QHelpEvent* pEvent, QAbstractItemVie
 }
 
 void CWindowPlayItemListDelegate::onHoverEvent(QHoverEvent* pHoverEvent, QAbstractItemView* pView,
-                                               QStyleOptionViewItem option, QModelIndex miIndex)
+                                               const QStyleOptionViewItem& option, QModelIndex miIndex)
 {
     if (!pHoverEvent || !pView)
         return;
@@ -174,7 +174,7 @@ void CWindowPlayItemListDelegate::onHoverEvent(QHoverEvent* pHoverEvent, QAbstra
 
 CWindowPlayItemListDelegate::ItemDataRole CWindowPlayItemListDelegate::onMouseEvent(QMouseEvent* pMouseEvent,
                                                                                     QAbstractItemView* pView,
-                                                                                    QStyleOptionViewItem option,
+                                                                                    const QStyleOptionViewItem& option,
                                                                                     QModelIndex miIndex)
 {
     if (!pMouseEvent || !pView || !miIndex.isValid())

@@ -42,11 +42,11 @@ public:
     static QRect areaRect(int iRole, const QStyleOptionViewItem& option);
 
 public slots:
-    void onHoverEvent(QHoverEvent* pHoverEvent, QAbstractItemView* pView, QStyleOptionViewItem option,
+    void onHoverEvent(QHoverEvent* pHoverEvent, QAbstractItemView* pView, const QStyleOptionViewItem& option,
                       QModelIndex miIndex);
     // The button under a press, release or double-click; RoleNone elsewhere.
     CWindowPlayItemListDelegate::ItemDataRole onMouseEvent(QMouseEvent* pMouseEvent, QAbstractItemView* pView,
-                                                           QStyleOptionViewItem option, QModelIndex miIndex);
+                                                           const QStyleOptionViewItem& option, QModelIndex miIndex);
 
 private:
     static int buttonAt(const QPoint& pos, const QStyleOptionViewItem& option);

@@ -94,7 +94,7 @@ void ReleaseTaskModel::onReleaseTaskChanged(const Param& param)
     emit signalReleaseTaskEvent(ReleaseTaskEvent(param));
 }
 
-void ReleaseTaskModel::onReleaseTaskEvent(ReleaseTaskEvent event)
+void ReleaseTaskModel::onReleaseTaskEvent(const ReleaseTaskEvent& event)
 {
     if (m_pHandle == nullptr || m_pItem == nullptr)
         return;

@@ -39,7 +39,7 @@ signals:
     void signalReleaseTaskEvent(ReleaseTaskEvent event);
 
 private slots:
-    void onReleaseTaskEvent(ReleaseTaskEvent event);
+    void onReleaseTaskEvent(const ReleaseTaskEvent& event);
 
 private:
     // The release time the row shows: empty while the task is releasing.

@@ -62,7 +62,7 @@ Qt::ItemFlags ThreeDimDeviceModel::flags(const QModelIndex& index) const
     return Loomkit::CCombination_Model::flags(index) & ~Qt::ItemIsUserCheckable;
 }
 
-void ThreeDimDeviceModel::onMultiItemSelectionClicked(QItemSelection inputSelection)
+void ThreeDimDeviceModel::onMultiItemSelectionClicked(const QItemSelection& inputSelection)
 {
     for (int nRow = 0; nRow < rowCount(); ++nRow)
         setData(index(nRow, ColumnCheck), int(Qt::Unchecked), Qt::CheckStateRole);

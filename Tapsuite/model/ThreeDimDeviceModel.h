@@ -46,7 +46,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 public slots:
-    void onMultiItemSelectionClicked(QItemSelection inputSelection);
+    void onMultiItemSelectionClicked(const QItemSelection& inputSelection);
 
 signals:
     void signalPutIDToFrame(QVector<Tapsuite::ID>& vecID);

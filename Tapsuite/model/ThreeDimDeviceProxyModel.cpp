@@ -13,7 +13,7 @@ ThreeDimDeviceProxyModel::ThreeDimDeviceProxyModel(QObject* pParent) : Loomkit::
 {
 }
 
-void ThreeDimDeviceProxyModel::setTimeRange(QDateTime begin, QDateTime end)
+void ThreeDimDeviceProxyModel::setTimeRange(const QDateTime& begin, const QDateTime& end)
 {
     m_begin = begin;
     m_end = end;
@@ -41,7 +41,7 @@ bool ThreeDimDeviceProxyModel::filterAcceptsRow(int nSourceRow, const QModelInde
     return Loomkit::CMutilColumnFilterProxyModel::filterAcceptsRow(nSourceRow, sourceParent);
 }
 
-void ThreeDimDeviceProxyModel::onMultiItemSelectionClickedProxToSource(QItemSelection inputSelection)
+void ThreeDimDeviceProxyModel::onMultiItemSelectionClickedProxToSource(const QItemSelection& inputSelection)
 {
     emit signalMultItemSelectionToSource(mapSelectionToSource(inputSelection));
 }

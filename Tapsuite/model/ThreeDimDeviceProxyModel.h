@@ -21,13 +21,13 @@ class ThreeDimDeviceProxyModel : public Loomkit::CMutilColumnFilterProxyModel
 public:
     explicit ThreeDimDeviceProxyModel(QObject* pParent = nullptr);
 
-    void setTimeRange(QDateTime begin, QDateTime end);
+    void setTimeRange(const QDateTime& begin, const QDateTime& end);
     void setTimeFilter(bool bEnabled, int nColumn);
     // Re-filters every row with the stored settings.
     void refilter() { invalidateFilter(); }
 
 public slots:
-    void onMultiItemSelectionClickedProxToSource(QItemSelection inputSelection);
+    void onMultiItemSelectionClickedProxToSource(const QItemSelection& inputSelection);
     void onCheckBoxStateFromView(Qt::CheckState inputState);
 
 signals:

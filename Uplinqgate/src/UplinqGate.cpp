@@ -216,7 +216,7 @@ int getUplinqLastError()
     return Keel::Error::GetLastError().m_nCode;
 }
 
-bool releaseSchedule(int, bool, std::string)
+bool releaseSchedule(int, bool, const std::string&)
 {
     return g_pDataBus != nullptr;
 }

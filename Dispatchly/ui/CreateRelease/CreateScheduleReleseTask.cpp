@@ -336,7 +336,7 @@ void CreateScheduleReleseTask::onExportOver()
     toast(tr("Export the complete.Please pull out the u disk and insert the Velmora screen to play."));
 }
 
-void CreateScheduleReleseTask::onExportError(QString qstrErrorInfo)
+void CreateScheduleReleseTask::onExportError(const QString& qstrErrorInfo)
 {
     Q_UNUSED(qstrErrorInfo) // already logged by the export; the operator gets the short text
     m_pForm->pushButtonExport->setEnabled(true);

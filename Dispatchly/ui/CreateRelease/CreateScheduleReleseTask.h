@@ -85,7 +85,7 @@ public slots:
     void onReleaseBtnClicked();
     void onExportBtnClicked();
     void onExportOver();
-    void onExportError(QString qstrErrorInfo);
+    void onExportError(const QString& qstrErrorInfo);
     void onExportScheduleStateUpdate(CExportScheduleThread::ExportScheduleState struExportScheduleState);
     void onSignalReleaseCmdFinished(ovixhub::ID idDevice, const std::string& strServerIp);
 

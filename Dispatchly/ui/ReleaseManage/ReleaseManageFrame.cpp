@@ -316,7 +316,7 @@ QModelIndex ReleaseManageFrame::toViewIndex(const QModelIndex& modelIndex) const
     return m_pTableView->GetPageProxyModel()->mapFromSource(m_pFilterModel->mapFromSource(modelIndex));
 }
 
-void ReleaseManageFrame::onSearchReleaseTask(QString strSearchText)
+void ReleaseManageFrame::onSearchReleaseTask(const QString& strSearchText)
 {
     m_pFilterModel->SetCoustomFilter(QRegExp(strSearchText, Qt::CaseInsensitive, QRegExp::FixedString));
     m_pFilterModel->setFilterRegExp(QRegExp());
@@ -325,7 +325,7 @@ void ReleaseManageFrame::onSearchReleaseTask(QString strSearchText)
     m_pTableView->DoPaging();
 }
 
-void ReleaseManageFrame::onReleaseManageEvent(ReleaseTaskManagerEvent eventMgr)
+void ReleaseManageFrame::onReleaseManageEvent(const ReleaseTaskManagerEvent& eventMgr)
 {
     if (eventMgr.m_nEventCode != ReleaseTaskManagerEvent::Added &&
         eventMgr.m_nEventCode != ReleaseTaskManagerEvent::Removed)
@@ -392,7 +392,7 @@ void ReleaseManageFrame::updateSelectedTasks()
     m_pToolButtonDelete->setEnabled(!m_listSelectedTasks.isEmpty());
 }
 
-void ReleaseManageFrame::onSelectionChanged(QItemSelection selected, QItemSelection deSelected)
+void ReleaseManageFrame::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deSelected)
 {
     const auto toModel = [this](const QItemSelection& viewSelection) {
         return m_pFilterModel->mapSelectionToSource(
@@ -463,7 +463,7 @@ void ReleaseManageFrame::deleteSelectedTasks()
         emit signalDeleteTask(task.first, task.second);
 }
 
-void ReleaseManageFrame::onSignalDeleteTask(int idTask, QString strTaskName)
+void ReleaseManageFrame::onSignalDeleteTask(int idTask, const QString& strTaskName)
 {
     const CReleaseTaskManager::TaskPtr pTask = manager()->getTask(idTask);
     int idSource = -1;

@@ -91,15 +91,15 @@ signals:
     void signalDeleteTask(int idTask, QString strTaskName);
 
 public slots:
-    void onSearchReleaseTask(QString strSearchText);
-    void onReleaseManageEvent(ReleaseTaskManagerEvent eventMgr);
+    void onSearchReleaseTask(const QString& strSearchText);
+    void onReleaseManageEvent(const ReleaseTaskManagerEvent& eventMgr);
     void OnOperationEvent(QModelIndex miIndex, Loomkit::CItemDataRole enumDataRole);
     void onReleaseFinished(int iType, int idTask);
     void onReleaseReturn();
     void onInsertTextReturnClicked(int idTask);
     void onDeleteTask();
-    void onSignalDeleteTask(int idTask, QString strTaskName);
-    void onSelectionChanged(QItemSelection selected, QItemSelection deSelected);
+    void onSignalDeleteTask(int idTask, const QString& strTaskName);
+    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deSelected);
     void onIndexCheckBoxStateChanged(QModelIndex topLeft, bool bChecked);
 
 protected:

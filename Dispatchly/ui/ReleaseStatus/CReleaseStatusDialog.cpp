@@ -284,7 +284,7 @@ void CReleaseStatusDialog::setStateText(int nRow, const QString& strText)
     m_pRowModel->item(nRow, ColumnState)->setText(strText);
 }
 
-void CReleaseStatusDialog::onReleaseStateUpdate(Datacourt::UploadState struReleaseState)
+void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& struReleaseState)
 {
     if (struReleaseState.byIgnore)
         return;
@@ -333,7 +333,7 @@ void CReleaseStatusDialog::onReleaseTaskChanged(const Param& param)
     emit signalReleaseTaskEvent(ReleaseTaskEvent(param));
 }
 
-void CReleaseStatusDialog::onReleaseTaskEvent(ReleaseTaskEvent eventDevice)
+void CReleaseStatusDialog::onReleaseTaskEvent(const ReleaseTaskEvent& eventDevice)
 {
     const int nRow = findRow(static_cast<ovixhub::ID>(eventDevice.m_nDeviceId));
     if (nRow < 0 || !operationWidget(nRow))

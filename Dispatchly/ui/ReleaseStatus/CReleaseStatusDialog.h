@@ -69,10 +69,10 @@ signals:
     void signalReleaseTaskEvent(ReleaseTaskEvent eventDevice);
 
 public slots:
-    void onReleaseStateUpdate(Datacourt::UploadState struReleaseState);
+    void onReleaseStateUpdate(const Datacourt::UploadState& struReleaseState);
     void onCancelRelease(ovixhub::ID idDevice, int iRow);
     void onRepublishing(ovixhub::ID idDevice, int iRow);
-    void onReleaseTaskEvent(ReleaseTaskEvent eventDevice);
+    void onReleaseTaskEvent(const ReleaseTaskEvent& eventDevice);
     void onCloseWnd();
 
 private:

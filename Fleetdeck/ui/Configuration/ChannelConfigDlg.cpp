@@ -301,7 +301,7 @@ bool ChannelConfigDlg::resetView(bool)
     return true;
 }
 
-void ChannelConfigDlg::onSignalClicked(QItemSelection miCurrent)
+void ChannelConfigDlg::onSignalClicked(const QItemSelection& miCurrent)
 {
     const QModelIndexList listIndexes = miCurrent.indexes();
     if (listIndexes.isEmpty() || listIndexes.first().row() == -1)

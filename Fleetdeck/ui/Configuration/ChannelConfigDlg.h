@@ -51,7 +51,7 @@ public:
     bool applyToDevices() override;
 
 public slots:
-    void onSignalClicked(QItemSelection miCurrent);
+    void onSignalClicked(const QItemSelection& miCurrent);
     void onAddBtnClicked();
     void onDelBtnClicked();
     void onUpBtnClicked();

@@ -127,7 +127,7 @@ public slots:
     void onBackOnline();
     void onSaveDeviceInfo(int iOptMode);
     void onDeleteDevice();
-    void onSignalAddDevice(Datacourt::DeviceParam param);
+    void onSignalAddDevice(const Datacourt::DeviceParam& param);
     void onSignalDeleteDevice(Fleetdeck::DeviceKey key);
     void onDeviceControl(int iControlType);
     void onDeviceControlWithState(int iControlType, bool bState);

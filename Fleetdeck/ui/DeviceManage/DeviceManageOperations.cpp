@@ -174,7 +174,7 @@ void DeviceManageFrame::addJob()
     emit signalAddDevice(param);
 }
 
-void DeviceManageFrame::onSignalAddDevice(Datacourt::DeviceParam param)
+void DeviceManageFrame::onSignalAddDevice(const Datacourt::DeviceParam& param)
 {
     if (CDeviceManageFrameModel::addDeviceByParam(param))
         appendAddMessage(tr("Add Device success."));

@@ -84,7 +84,7 @@ void CActiveDeviceDialog::buildForm()
     pGrid->addWidget(m_pPasswordVerLEdit, 4, 1);
 }
 
-void CActiveDeviceDialog::OnTextChanged(QString strText)
+void CActiveDeviceDialog::OnTextChanged(const QString& strText)
 {
     m_pMeter->showStrength(strText);
 }

@@ -26,7 +26,7 @@ public:
 
 public slots:
     void OnActive();
-    void OnTextChanged(QString strText);
+    void OnTextChanged(const QString& strText);
 
 private:
     void buildForm();

@@ -114,7 +114,7 @@ void CLanprobeComebackDlg::toast(const QString& strText)
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strText, parentWidget(), false, false, false, false);
 }
 
-void CLanprobeComebackDlg::OnTextChanged(QString strText)
+void CLanprobeComebackDlg::OnTextChanged(const QString& strText)
 {
     m_pMeter->showStrength(strText);
 }

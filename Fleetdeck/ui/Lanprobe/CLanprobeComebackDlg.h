@@ -37,7 +37,7 @@ public:
 public slots:
     void OnExportFile();
     void OnImportFile();
-    void OnTextChanged(QString strText);
+    void OnTextChanged(const QString& strText);
     void OnComebackinfo();
 
 private:

@@ -549,7 +549,7 @@ int LanprobeFrame::currentSourceRow() const
     return index.isValid() ? index.row() : -1;
 }
 
-void LanprobeFrame::onSelectionChanged(QItemSelection, QItemSelection)
+void LanprobeFrame::onSelectionChanged(const QItemSelection&, const QItemSelection&)
 {
     if (!m_bKeepingSelection) {
         // The operator chose anew: what a refresh took away stays away.

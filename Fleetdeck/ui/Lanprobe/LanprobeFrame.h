@@ -136,7 +136,7 @@ public slots:
     void onSlotDataChangedOnline(QModelIndex miIndexBegin, QModelIndex miIndexEnd);
     void onRowInsertedLanprobe(QModelIndex miIndex, int iStart, int iEnd);
     void onRowRemovedLanprobe(QModelIndex miIndex, int iStart, int iEnd);
-    void onSelectionChanged(QItemSelection selected, QItemSelection deselected);
+    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onActiveLanprobeBtnClicked();
     void onResetKeyBtnClicked();
     void onModifyNetInfoBtnClicked();
@@ -200,9 +200,9 @@ private:
     QList<RegisterTarget> takeRegisterTargets(const QModelIndexList& selected) const;
     void registerSelectedDevices();
     void readSelectedRegisterStates();
-    void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, QString), bool bAnnounce);
-    bool registerDevice(Datacourt::LoginParam login, QString serial);
-    bool readRegisterState(Datacourt::LoginParam login, QString serial);
+    void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce);
+    bool registerDevice(Datacourt::LoginParam login, const QString& serial);
+    bool readRegisterState(Datacourt::LoginParam login, const QString& serial);
     // A job's login: wipes the password either way; on failure appends
     // strFailed with the address (%1) and the error text (%2).
     bool loginForJob(Datacourt::LoginParam& login, const QString& strFailed, long& lHandle);

@@ -181,7 +181,7 @@ void LanprobeFrame::readSelectedRegisterStates()
     runJobs(&LanprobeFrame::readRegisterState, false);
 }
 
-void LanprobeFrame::runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, QString), bool bAnnounce)
+void LanprobeFrame::runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce)
 {
     // One terminal at a time, each on the work group; this walk is on Qt's pool.
     for (const RegisterTarget& target : qAsConst(m_listRegisterTargets)) {
@@ -220,7 +220,7 @@ void LanprobeFrame::logoutAfterJob(long lHandle)
         appendMessage(tr("%1").arg(errorText(error)));
 }
 
-bool LanprobeFrame::registerDevice(Datacourt::LoginParam login, QString serial)
+bool LanprobeFrame::registerDevice(Datacourt::LoginParam login, const QString& serial)
 {
     const QString strAddress = Loomkit::ConvertToUnicode(login.strIp);
     long lHandle = -1;
@@ -255,7 +255,7 @@ bool LanprobeFrame::registerDevice(Datacourt::LoginParam login, QString serial)
     return bWritten;
 }
 
-bool LanprobeFrame::readRegisterState(Datacourt::LoginParam login, QString serial)
+bool LanprobeFrame::readRegisterState(Datacourt::LoginParam login, const QString& serial)
 {
     const QString strAddress = Loomkit::ConvertToUnicode(login.strIp);
     long lHandle = -1;

@@ -245,7 +245,7 @@ void CScreenShotObject::scanPending()
         emit signalScreenShotFailed(idDevice);
 }
 
-void CScreenShotObject::onScreenShotFinish(const int seq, const QString qstrScreenShotPath)
+void CScreenShotObject::onScreenShotFinish(const int seq, const QString& qstrScreenShotPath)
 {
     KEEL_LOG_DEBUG("CScreenShotObject::onScreenShotFinish seq=%d", seq);
     int idDevice = -1;

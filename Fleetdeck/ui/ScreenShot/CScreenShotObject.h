@@ -79,7 +79,7 @@ signals:
 
 public slots:
     // A picture for request index seq arrived at the path.
-    void onScreenShotFinish(const int seq, const QString qstrScreenShotPath);
+    void onScreenShotFinish(const int seq, const QString& qstrScreenShotPath);
 
 protected:
     void run() override;

@@ -207,7 +207,7 @@ void ViewTerminalDetails::showPicture(const QImage& image)
     m_pLoadingLabel->movie()->stop();
 }
 
-void ViewTerminalDetails::onScreenShotFinish(int idDevice, QString qstrScreenShotPath)
+void ViewTerminalDetails::onScreenShotFinish(int idDevice, const QString& qstrScreenShotPath)
 {
     if (idDevice != m_idDevice)
         return;

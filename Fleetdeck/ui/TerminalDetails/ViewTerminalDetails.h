@@ -38,7 +38,7 @@ signals:
 
 public slots:
     void onStartGetScreenShot();
-    void onScreenShotFinish(int idDevice, QString qstrScreenShotPath);
+    void onScreenShotFinish(int idDevice, const QString& qstrScreenShotPath);
     void onScreenShotFailed(int idDevice);
 
 protected:

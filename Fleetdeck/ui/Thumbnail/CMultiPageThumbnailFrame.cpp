@@ -383,7 +383,7 @@ void CMultiPageThumbnailFrame::onMenuBtnOptDevice(OptMenu::Type enumType, int iI
     }
 }
 
-void CMultiPageThumbnailFrame::onScreenShotFinish(int idDevice, QString qstrScreenShotPath)
+void CMultiPageThumbnailFrame::onScreenShotFinish(int idDevice, const QString& qstrScreenShotPath)
 {
     KEEL_LOG_DEBUG("onScreenShotFinish deviceid = %d", idDevice);
     m_pScene->setItemThumbnail(idDevice, QPixmap::fromImage(QImage(qstrScreenShotPath)));

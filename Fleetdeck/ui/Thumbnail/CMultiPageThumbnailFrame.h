@@ -63,7 +63,7 @@ signals:
     void signalItemSelectChanged();
 
 public slots:
-    void onScreenShotFinish(int idDevice, QString qstrScreenShotPath);
+    void onScreenShotFinish(int idDevice, const QString& qstrScreenShotPath);
     void onScreenShotFailed(int idDevice);
     void onItemPerPageChanged(int iIndex);
     void onHomePageClicked();

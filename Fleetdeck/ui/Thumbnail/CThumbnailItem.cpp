@@ -237,7 +237,7 @@ void CThumbnailItem::onDeviceChanged(const Param& param)
     emit signalScreenDeviceEvent(Datacourt::ScreenDeviceEvent(param));
 }
 
-void CThumbnailItem::onScreenDeviceEvent(Datacourt::ScreenDeviceEvent eventDevice)
+void CThumbnailItem::onScreenDeviceEvent(const Datacourt::ScreenDeviceEvent& eventDevice)
 {
     switch (eventDevice.getEventKind()) {
     case Datacourt::CDeviceObserver::CameOnline:

@@ -57,7 +57,7 @@ signals:
     void signalOptClicked(const OptMenu::Type enumType, const int iItemID);
 
 public slots:
-    void onScreenDeviceEvent(Datacourt::ScreenDeviceEvent eventDevice);
+    void onScreenDeviceEvent(const Datacourt::ScreenDeviceEvent& eventDevice);
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* pEvent) override;

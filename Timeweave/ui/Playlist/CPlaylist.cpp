@@ -208,7 +208,7 @@ void CPlaylist::onChangeTransmissionMode(int)
     m_pToolButtonDelete->setVisible(bLimited);
 }
 
-void CPlaylist::onDataTimeChanged(QDateTime beginDateTime, QDateTime endDateTime)
+void CPlaylist::onDataTimeChanged(const QDateTime& beginDateTime, const QDateTime& endDateTime)
 {
     m_dtBegin = beginDateTime;
     m_dtEnd = endDateTime;

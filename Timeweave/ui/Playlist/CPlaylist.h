@@ -60,7 +60,7 @@ public slots:
     void onPopPlaylist();
     void onDelateFrame();
     void onChangeTransmissionMode(int iIndex);
-    void onDataTimeChanged(QDateTime beginDateTime, QDateTime endDateTime);
+    void onDataTimeChanged(const QDateTime& beginDateTime, const QDateTime& endDateTime);
 
 private:
     void buildForm();

@@ -57,7 +57,7 @@ UPLINQGATE_EXPORT bool setDeviceSessionKey(const char* szDeviceId, const unsigne
 UPLINQGATE_EXPORT bool forceLogout(long nLoginId);
 UPLINQGATE_EXPORT int getUplinqLastError();
 // Does no work: true when the gate is initialised.
-UPLINQGATE_EXPORT bool releaseSchedule(int nScheduleId, bool bDefault, std::string strText);
+UPLINQGATE_EXPORT bool releaseSchedule(int nScheduleId, bool bDefault, const std::string& strText);
 UPLINQGATE_EXPORT bool setRegisterCallback(RegisterCallback callback);
 // The credentials of this client's uplink server that terminals are given
 // with their registration settings: the storage listener's account, kept in

@@ -151,7 +151,7 @@ void ModifyPasswordDlg::showLevel(int nLevel)
     m_labelLocalPwdLevel->setText(bKnown ? tr(kLevelWords[nLevel]) : QString());
 }
 
-void ModifyPasswordDlg::OnActivePasswordTextChanged(QString strText)
+void ModifyPasswordDlg::OnActivePasswordTextChanged(const QString& strText)
 {
     showLevel(strText.isEmpty() ? -1 : Keel::EncryptLevel::GetEnCryptLevel(kAdmin, strText.toStdString()));
 }

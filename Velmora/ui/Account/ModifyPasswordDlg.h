@@ -31,7 +31,7 @@ public:
 
 public slots:
     void onClickOK();
-    void OnActivePasswordTextChanged(QString strText);
+    void OnActivePasswordTextChanged(const QString& strText);
 
 private:
     void setupUi();
