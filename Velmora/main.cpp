@@ -46,6 +46,7 @@ void useTestLocalAddresses()
         return;
     Datacourt::CDatacourt::setLocalAddressSource([addresses] {
         std::vector<Datacourt::LocalAddress> list;
+        list.reserve(static_cast<size_t>(addresses.size()));
         for (int i = 0; i < addresses.size(); ++i)
             list.push_back(
                 Datacourt::LocalAddress{addresses[i], i + 1, addresses[i].startsWith(QLatin1String("127."))});
@@ -84,9 +85,10 @@ int main(int argc, char* argv[])
     // own. The instance a restart starts inherits the variable but runs with
     // the configuration saved before it, so the test address is not its own:
     // taken there, it would restart the program again and again.
-    const std::string testListenAddress = qgetenv("VELMORA_TEST_LISTEN_ADDRESS").toStdString();
+    std::string testListenAddress = qgetenv("VELMORA_TEST_LISTEN_ADDRESS").toStdString();
     if (!testListenAddress.empty() && !qEnvironmentVariableIsSet("VELMORA_RESTARTED"))
-        Velmora::CheckNetwork::Instance()->SetListenAddressSource([testListenAddress] { return testListenAddress; });
+        Velmora::CheckNetwork::Instance()->SetListenAddressSource(
+            [address = std::move(testListenAddress)] { return address; });
     // Closing the window asks first while a terminal still fetches a release or upgrades.
     Velmora::CVlmMainFrame::SetQuitChecks(Velmora::ProgramQuitChecks());
     {

@@ -103,7 +103,7 @@ CPageDataContainer::Page CPageDataContainer::heldPage() const
 
 CPageDataContainer::WindowPtr CPageDataContainer::addWindow(ProgramWindowType::Type enumType, int iEventTemplateId)
 {
-    const auto pWindow = std::make_shared<CWindowDataContainer>(++m_iMaxWindowId, enumType, iEventTemplateId);
+    auto pWindow = std::make_shared<CWindowDataContainer>(++m_iMaxWindowId, enumType, iEventTemplateId);
     appendWindow(pWindow);
     pWindow->setLayerNo(m_listWindowDataContainer.size());
     emit signalWindowAddedByIndex(m_listWindowDataContainer.size() - 1);

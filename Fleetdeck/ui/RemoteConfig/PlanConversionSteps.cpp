@@ -73,7 +73,7 @@ SPlanView dayPlanView(std::vector<Datacourt::PublicScheduleData> vecSegments)
 {
     SPlanView view;
     view.iMode = PlanModeDay;
-    view.mapDays.insert(0, std::move(vecSegments));
+    view.mapDays[0] = std::move(vecSegments);
     return view;
 }
 
