@@ -21,8 +21,6 @@ const LanguageLocale kLocales[] = {
 } // namespace
 
 CClientPropertyMgr::CClientPropertyMgr() = default;
-CClientPropertyMgr::~CClientPropertyMgr() = default;
-
 void CClientPropertyMgr::Init(int nLanguage)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -13,7 +13,7 @@ class DATACOURT_EXPORT CClientPropertyMgr
 {
 public:
     CClientPropertyMgr();
-    ~CClientPropertyMgr();
+    ~CClientPropertyMgr() = default;
 
     void Init(int nLanguage);
     int GetCurrentLanguage() const;
