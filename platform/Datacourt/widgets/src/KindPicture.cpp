@@ -96,10 +96,14 @@ void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& box)
         painter.setBrush(kAccent);
         painter.setPen(Qt::NoPen);
         const qreal tile = side * 0.4;
-        for (int i = 0; i < 4; ++i)
-            painter.drawRoundedRect(QRectF(square.left() + (i % 2) * side * 0.55 + side * 0.025,
-                                           square.top() + (i / 2) * side * 0.55 + side * 0.025, tile, tile),
+        for (int i = 0; i < 4; ++i) {
+            // Two by two: the column and row are whole numbers.
+            const int iColumn = i % 2;
+            const int iRow = i / 2;
+            painter.drawRoundedRect(QRectF(square.left() + iColumn * side * 0.55 + side * 0.025,
+                                           square.top() + iRow * side * 0.55 + side * 0.025, tile, tile),
                                     tile / 4, tile / 4);
+        }
         break;
     }
     case Glyph::Web: {
