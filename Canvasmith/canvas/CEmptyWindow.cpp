@@ -24,6 +24,7 @@ int CEmptyWindow::placeholderPixelSize() const
 
 void CEmptyWindow::paint(QPainter* pPainter, const QStyleOptionGraphicsItem* pOption, QWidget* pWidget)
 {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the empty window paints the base frame, not a normal window's
     CProgramWindowBaseItem::paint(pPainter, pOption, pWidget);
     QString strText = EmptyWindowPlaceholder();
     QFont font(QStringLiteral("Microsoft YaHei"));

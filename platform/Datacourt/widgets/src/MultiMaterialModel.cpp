@@ -165,6 +165,7 @@ QStringList MultiMaterialModel::mimeTypes() const
 QMimeData* MultiMaterialModel::mimeData(const QModelIndexList& indexes) const
 {
     // Qt's plain item-model encoding of itemData, not the standard-item one.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the plain encoding is the one wanted
     QMimeData* pMimeData = QAbstractItemModel::mimeData(indexes);
     if (pMimeData)
         MultiMaterialWidget::stampOwnDrag(pMimeData);
