@@ -113,7 +113,7 @@ void *CObjectBase::operator new(std::size_t uSize, tagMemoryClass eClass) noexce
         new (eClass == MEMORY_CLASS_HEAP ? MEMORY_CLASS_HEAP : MEMORY_CLASS_SMALL_PRIVATE) CObjectBasePrivate;
     if (pRecord == nullptr) {
         GiveBlock(pBlock);
-        return nullptr;
+        return nullptr; // NOLINT(clang-analyzer-unix.Malloc): GiveBlock handed the block back to the pool
     }
     pRecord->m_bObjectPooled = eClass == MEMORY_CLASS_HEAP ? 0 : 1;
     // The constructor takes the record over from t_pPendingPrivate.

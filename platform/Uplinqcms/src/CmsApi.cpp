@@ -278,6 +278,7 @@ int NET_UCMS_DeviceCommand(long lLoginID, NET_UCMS_COMMAND_PARAM* pParam)
     }
     const bool bFits = answer.record.size() <= pParam->dwOutSize;
     if (bFits && !answer.record.empty())
+        // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): a null output buffer is refused above unless its size is 0
         std::memcpy(pParam->lpOutBuffer, answer.record.data(), answer.record.size());
     pParam->dwReturnedSize = bFits ? static_cast<uint32_t>(answer.record.size()) : 0;
     if (bSealed)
