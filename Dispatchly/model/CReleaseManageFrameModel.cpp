@@ -1,6 +1,6 @@
 #include "CReleaseManageFrameModel.h"
 
-#include "CReleaseTaskManager.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "ReleaseTaskManageModel.h"
 #include "ReleaseTaskRoles.h"
 

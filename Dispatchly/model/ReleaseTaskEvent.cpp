@@ -1,6 +1,6 @@
 #include "ReleaseTaskEvent.h"
 
-#include "ReleaseStatus.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
 
 namespace Dispatchly {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "CReleaseObserver.h"
+#include "logical/ReleaseTask/CReleaseObserver.h"
 
 #include <QEvent>
 #include <QMetaType>

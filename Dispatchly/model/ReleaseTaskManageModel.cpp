@@ -1,6 +1,6 @@
 #include "ReleaseTaskManageModel.h"
 
-#include "CReleaseTaskManager.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "ReleaseTaskModel.h"
 
 namespace Dispatchly {

@@ -1,5 +1,5 @@
 #pragma once
-#include "CReleaseTaskManagerObserver.h"
+#include "logical/ReleaseTask/CReleaseTaskManagerObserver.h"
 #include "ReleaseTaskManagerEvent.h"
 
 #include <Loomkit/CCombination_Model.h>

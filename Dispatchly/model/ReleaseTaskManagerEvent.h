@@ -1,5 +1,5 @@
 #pragma once
-#include "CReleaseTaskManagerObserver.h"
+#include "logical/ReleaseTask/CReleaseTaskManagerObserver.h"
 
 #include <QEvent>
 #include <QMetaType>

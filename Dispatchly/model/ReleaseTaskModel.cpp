@@ -1,8 +1,8 @@
 #include "ReleaseTaskModel.h"
 
-#include "CReleaseTaskHandle.h"
-#include "CReleaseTaskManager.h"
-#include "ReleaseStatus.h"
+#include "logical/ReleaseTask/CReleaseTaskHandle.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
 #include "ReleaseTaskRoles.h"
 
 #include <Loomkit/CStandardItem.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "CReleaseObserver.h"
+#include "logical/ReleaseTask/CReleaseObserver.h"
 #include "ReleaseTaskEvent.h"
 
 #include <Loomkit/CCombination_Model.h>

@@ -1,6 +1,6 @@
 #include "CAbstractManagerUI.h"
 
-#include "ReleaseManageFrame.h"
+#include "ui/ReleaseManage/ReleaseManageFrame.h"
 
 namespace Dispatchly {
 

@@ -1,10 +1,10 @@
 #include "CDispatchly.h"
 
 #include "CAbstractManagerUI.h"
-#include "CReleaseTaskManager.h"
-#include "DispatchlyWorkGroup.h"
-#include "ReleaseManageFrame.h"
-#include "ReleaseStatusProcess.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
+#include "control/ReleaseThreadPool/DispatchlyWorkGroup.h"
+#include "ui/ReleaseManage/ReleaseManageFrame.h"
+#include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 
 #include <Keel/CLog.h>
 #include <hostglue/CDatabaseCheck.h>

@@ -1,7 +1,7 @@
 #include "CFleetdeck.h"
 
-#include "DeviceManage/DeviceManageFrame.h"
-#include "RemoteConfig/CBaseConfigWidget.h"
+#include "ui/DeviceManage/DeviceManageFrame.h"
+#include "ui/RemoteConfig/CBaseConfigWidget.h"
 
 #include <Keel/CLog.h>
 #include <hostglue/CDatabaseCheck.h>

@@ -1,7 +1,7 @@
 #include "CTapsuiteManageFrame.h"
 
-#include "ContentUpdateFrame.h"
-#include "DeviceSelectFrame.h"
+#include "ui/ContentUpdate/ContentUpdateFrame.h"
+#include "ui/DeviceSelect/DeviceSelectFrame.h"
 
 #include <QGridLayout>
 #include <QStackedWidget>

@@ -3,11 +3,11 @@
 //   caption_gallery [--size 1920x1080]                 interactive
 //   caption_gallery --size 1366x768 --screenshot <dir>  writes captionpage.png,
 //       preview_landscape.png and preview_portrait.png, exits
-#include "CMarqueeScene.h"
-#include "CPlainTextEdit.h"
-#include "CTextEditWidget.h"
-#include "CTextInfoScene.h"
-#include "InsertTextReleaseWidget.h"
+#include "ui/InsertText/CMarqueeScene.h"
+#include "ui/InsertText/CPlainTextEdit.h"
+#include "ui/InsertText/CTextEditWidget.h"
+#include "ui/InsertText/CTextInfoScene.h"
+#include "ui/InsertText/InsertTextReleaseWidget.h"
 
 #include <GalleryKit.h>
 #include <Loomkit/CTableWidget.h>

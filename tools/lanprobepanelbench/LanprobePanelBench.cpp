@@ -16,7 +16,7 @@
 // Figures: docs/discovery-panel.md.
 //
 //     build/bin/lanprobe_panel_bench [terminals] [rounds]
-#include "Lanprobe/LanprobeFrame.h"
+#include "ui/Lanprobe/LanprobeFrame.h"
 
 #include <CLanTerminal.h>
 #include <LanFlood.h>

@@ -18,12 +18,12 @@
 // With --log the client's log (information and above) goes to FILE, the
 // publish server's log (information and above) into files beside it.
 // Test tooling, not a test (docs/release-management.md).
-#include "CDispatchly.h"
-#include "CReleaseDeviceModel.h"
-#include "CReleaseTaskManager.h"
-#include "CreateScheduleReleseTask.h"
-#include "ReleaseManageFrame.h"
-#include "ReleaseStatus.h"
+#include "plugin/CDispatchly.h"
+#include "ui/CreateRelease/CReleaseDeviceModel.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
+#include "ui/CreateRelease/CreateScheduleReleseTask.h"
+#include "ui/ReleaseManage/ReleaseManageFrame.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
 
 #include <BenchKit.h>
 #include <CTerminal.h>

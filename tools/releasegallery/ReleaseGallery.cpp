@@ -4,10 +4,10 @@
 //   release_gallery [--size 1920x1080]                 interactive (creation page)
 //   release_gallery --size 1366x768 --screenshot <dir>  writes create_mode1.png ..
 //       create_mode4.png, create_usb.png and status_dialog.png, exits
-#include "CReleaseStatusDialog.h"
-#include "CReleaseTaskManager.h"
-#include "CreateScheduleReleseTask.h"
-#include "ReleaseStatus.h"
+#include "ui/ReleaseStatus/CReleaseStatusDialog.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
+#include "ui/CreateRelease/CreateScheduleReleseTask.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
 
 #include <GalleryKit.h>
 #include <CTerminal.h>

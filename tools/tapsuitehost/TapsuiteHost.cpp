@@ -10,14 +10,14 @@
 //           tree-check.png, tree-edit.png, update-single.png, update-add.png,
 //           update-edit.png, update-multi.png, offline.png and exits
 // Without --content every device shows a built-in sample.
-#include "CTapsuiteManagePlugin.h"
-#include "CMultiPageTableView.h"
-#include "CPageTagProxyModel.h"
-#include "CTapsuiteManageFrame.h"
-#include "ContentTreeWidget.h"
-#include "ContentUpdateFrame.h"
-#include "DeviceSelectFrame.h"
-#include "DeviceSelectTableView.h"
+#include "plugin/CTapsuiteManagePlugin.h"
+#include "ui/DeviceSelect/CMultiPageTableView.h"
+#include "ui/DeviceSelect/CPageTagProxyModel.h"
+#include "plugin/CTapsuiteManageFrame.h"
+#include "ui/ContentUpdate/ContentTreeWidget.h"
+#include "ui/ContentUpdate/ContentUpdateFrame.h"
+#include "ui/DeviceSelect/DeviceSelectFrame.h"
+#include "ui/DeviceSelect/DeviceSelectTableView.h"
 
 #include <CHologramUpdate.h>
 #include <CTerminal.h>

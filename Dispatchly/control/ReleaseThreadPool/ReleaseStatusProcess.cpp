@@ -1,6 +1,6 @@
 #include "ReleaseStatusProcess.h"
 
-#include "CReleaseTaskManager.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "DispatchlyWorkGroup.h"
 
 #include <CBackgroundWorkGroup.h>

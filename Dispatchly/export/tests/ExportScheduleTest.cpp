@@ -1,7 +1,7 @@
-#include "CExportScheduleObject.h"
-#include "ExportFiles.h"
-#include "ExportWalk.h"
-#include "XmlHelpers.h"
+#include "export/CExportScheduleObject.h"
+#include "export/ExportFiles.h"
+#include "export/ExportWalk.h"
+#include "export/XmlHelpers.h"
 
 #include <ContentFolderTest.h>
 #include <HostileXml.h>

@@ -1,5 +1,5 @@
 // Which mounted volumes the schedule export offers as removable.
-#include "ExportVolumes.h"
+#include "export/ExportVolumes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "ReleaseTaskManageModel.h"
-#include "ReleaseTaskModel.h"
-#include "ReleaseTaskRoles.h"
-#include "ReleaseTaskFixture.h"
+#include "model/ReleaseTaskManageModel.h"
+#include "model/ReleaseTaskModel.h"
+#include "model/ReleaseTaskRoles.h"
+#include "logical/ReleaseTask/tests/ReleaseTaskFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 // The plug-in as the host sees it: its metadata and casts, init with and
 // without "ReleaseDB", the page adapter and the host's release commands.
-#include "CAbstractManagerUI.h"
-#include "CDispatchly.h"
-#include "CReleaseTaskManager.h"
-#include "CreateScheduleReleseTask.h"
-#include "ReleaseManageFrame.h"
-#include "ReleaseOperationProxy.h"
+#include "plugin/CAbstractManagerUI.h"
+#include "plugin/CDispatchly.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
+#include "ui/CreateRelease/CreateScheduleReleseTask.h"
+#include "ui/ReleaseManage/ReleaseManageFrame.h"
+#include "ui/ReleaseStatus/ReleaseOperationProxy.h"
 
 #include <CLogCapture.h>
 #include <PluginChecks.h>

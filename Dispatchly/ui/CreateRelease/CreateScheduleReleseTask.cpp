@@ -1,12 +1,12 @@
 #include "CreateScheduleReleseTask.h"
 
-#include "CExportScheduleObject.h"
+#include "export/CExportScheduleObject.h"
 #include "CReleaseDeviceModel.h"
 #include "CreateScheduleReleseTaskForm.h"
-#include "DispatchlyWorkGroup.h"
-#include "ExportVolumes.h"
-#include "ReleaseStatus.h"
-#include "ReleaseTime.h"
+#include "control/ReleaseThreadPool/DispatchlyWorkGroup.h"
+#include "export/ExportVolumes.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
+#include "logical/ReleaseTask/ReleaseTime.h"
 
 #include <Loomkit/CComboBox.h>
 #include <Loomkit/CDateTimeEdit.h>

@@ -1,6 +1,6 @@
 #pragma once
-#include "CExportScheduleThread.h"
-#include "ReleaseTaskInfo.h"
+#include "export/CExportScheduleThread.h"
+#include "logical/ReleaseTask/ReleaseTaskInfo.h"
 
 #include <ovixhub/ID.h>
 

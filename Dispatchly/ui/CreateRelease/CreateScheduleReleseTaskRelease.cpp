@@ -1,12 +1,12 @@
 // The release start of the creation page: the task, the hand-over of each
 // chosen terminal to the GUI thread and the per-terminal jobs.
-#include "CReleaseTaskManager.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "CreateScheduleReleseTask.h"
-#include "DispatchlyWorkGroup.h"
+#include "control/ReleaseThreadPool/DispatchlyWorkGroup.h"
 #include "ReleaseRecords.h"
-#include "ReleaseStatus.h"
-#include "ReleaseStatusProcess.h"
-#include "ReleaseTime.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
+#include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
+#include "logical/ReleaseTask/ReleaseTime.h"
 
 #include <CBackgroundWorkGroup.h>
 #include <Datacourt/CDatacourt.h>

@@ -2,7 +2,7 @@
 // sheet and the tests select.
 #include "InsertTextReleaseForm.h"
 
-#include "ReleaseFormWidgets.h"
+#include "ui/CreateRelease/ReleaseFormWidgets.h"
 
 #include <Datacourt/CColorLabel.h>
 #include <Loomkit/CTableWidget.h>

@@ -2,11 +2,11 @@
 
 #include "CMarqueeScene.h"
 #include "CPlainTextEdit.h"
-#include "CReleaseTaskManager.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "CTextEditWidget.h"
 #include "CTextInfoScene.h"
 #include "InsertTextReleaseForm.h"
-#include "ReleaseTime.h"
+#include "logical/ReleaseTask/ReleaseTime.h"
 
 #include <Datacourt/CColorLabel.h>
 #include <Datacourt/CErrorInfoMgr.h>

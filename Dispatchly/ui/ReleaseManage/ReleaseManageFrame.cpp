@@ -1,14 +1,14 @@
 #include "ReleaseManageFrame.h"
 
-#include "CReleaseManageFrameModel.h"
-#include "CReleaseStatusDialog.h"
-#include "CReleaseTaskManager.h"
-#include "CreateScheduleReleseTask.h"
-#include "InsertTextReleaseWidget.h"
-#include "ReleaseStatus.h"
-#include "ReleaseTaskRoles.h"
-#include "ReleaseTime.h"
-#include "ScreenRegistry.h"
+#include "model/CReleaseManageFrameModel.h"
+#include "ui/ReleaseStatus/CReleaseStatusDialog.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
+#include "ui/CreateRelease/CreateScheduleReleseTask.h"
+#include "ui/InsertText/InsertTextReleaseWidget.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
+#include "model/ReleaseTaskRoles.h"
+#include "logical/ReleaseTask/ReleaseTime.h"
+#include "model/ScreenRegistry.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CModelNoAutoSet.h>

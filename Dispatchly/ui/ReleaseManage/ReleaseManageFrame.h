@@ -1,5 +1,5 @@
 #pragma once
-#include "ReleaseTaskManagerEvent.h"
+#include "model/ReleaseTaskManagerEvent.h"
 
 #include <Loomkit/CItemDataRole.h>
 #include <pageframe/CBaseFrame.h>

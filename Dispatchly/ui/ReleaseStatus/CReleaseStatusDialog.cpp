@@ -1,13 +1,13 @@
 #include "CReleaseStatusDialog.h"
 
-#include "CReleaseTaskManager.h"
-#include "DispatchlyWorkGroup.h"
-#include "ReleaseDeviceInfo.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
+#include "control/ReleaseThreadPool/DispatchlyWorkGroup.h"
+#include "logical/ReleaseTask/ReleaseDeviceInfo.h"
 #include "ReleaseOperationProxy.h"
-#include "ReleaseRecords.h"
-#include "ReleaseStatus.h"
-#include "ReleaseStatusProcess.h"
-#include "ScreenRegistry.h"
+#include "ui/CreateRelease/ReleaseRecords.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
+#include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
+#include "model/ScreenRegistry.h"
 
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CErrorInfoMgr.h>

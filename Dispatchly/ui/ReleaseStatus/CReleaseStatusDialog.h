@@ -1,6 +1,6 @@
 #pragma once
-#include "CReleaseObserver.h"
-#include "ReleaseTaskEvent.h"
+#include "logical/ReleaseTask/CReleaseObserver.h"
+#include "model/ReleaseTaskEvent.h"
 
 #include <Datacourt/CAnimationBaseFrame.h>
 #include <Datacourt/UploadState.h>

@@ -1,7 +1,7 @@
 // The plug-in as the host sees it: its metadata and casts, init with and
 // without "DevicesDB", and the page adapter.
-#include "CFleetdeck.h"
-#include "DeviceManage/DeviceManageFrame.h"
+#include "plugin/CFleetdeck.h"
+#include "ui/DeviceManage/DeviceManageFrame.h"
 
 #include <CLogCapture.h>
 #include <PluginChecks.h>

@@ -1,6 +1,6 @@
-#include "AlarmInfo/AlarmInfoDetails.h"
+#include "ui/AlarmInfo/AlarmInfoDetails.h"
 
-#include "DevicePanelChrome.h"
+#include "ui/DevicePanelChrome.h"
 
 #include <Datacourt/AlarmInfoManageModel.h>
 #include <Datacourt/CScreenDeviceManager.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "RemoteConfig/CBaseConfigWidget.h"
+#include "ui/RemoteConfig/CBaseConfigWidget.h"
 
 #include <Uplinqrecords/UplinqCommandRecords.h>
 

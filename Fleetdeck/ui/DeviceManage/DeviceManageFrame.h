@@ -1,5 +1,5 @@
 #pragma once
-#include "DeviceConfig/DeviceConfigInfo.h"
+#include "ui/DeviceConfig/DeviceConfigInfo.h"
 #include "model/DeviceKey.h"
 
 #include <Datacourt/CAnimationFrame.h>

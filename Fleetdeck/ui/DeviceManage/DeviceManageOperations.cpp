@@ -2,9 +2,9 @@
 // an operation to the selected ones, read one terminal's settings.
 #include "DeviceManageFrame.h"
 
-#include "DeviceConfig/CDeviceConfigDialog.h"
-#include "DeviceOperation/DeviceOperationFrame.h"
-#include "Thumbnail/CMultiPageThumbnailFrame.h"
+#include "ui/DeviceConfig/CDeviceConfigDialog.h"
+#include "ui/DeviceOperation/DeviceOperationFrame.h"
+#include "ui/Thumbnail/CMultiPageThumbnailFrame.h"
 #include "model/CDeviceManageFrameModel.h"
 #include "model/DeviceRegistries.h"
 

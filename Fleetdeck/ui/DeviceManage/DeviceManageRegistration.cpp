@@ -3,7 +3,7 @@
 #include "DeviceManageFrame.h"
 
 #include "TerminalRegistration.h"
-#include "Thumbnail/CMultiPageThumbnailFrame.h"
+#include "ui/Thumbnail/CMultiPageThumbnailFrame.h"
 #include "model/CDeviceManageFrameModel.h"
 #include "model/DeviceRegistries.h"
 

@@ -1,6 +1,6 @@
 #include "DeviceOperationFrame.h"
 
-#include "Configuration/BackLightWidget.h"
+#include "ui/Configuration/BackLightWidget.h"
 
 #include <Datacourt/CSwitchControlButton.h>
 #include <Loomkit/CFile.h>

@@ -1,6 +1,6 @@
-#include "DeviceUpgrade/DevicesUpgradeDialog.h"
+#include "ui/DeviceUpgrade/DevicesUpgradeDialog.h"
 
-#include "DevicePanelChrome.h"
+#include "ui/DevicePanelChrome.h"
 
 #include <Keel/CLog.h>
 #include <Datacourt/CErrorInfoMgr.h>

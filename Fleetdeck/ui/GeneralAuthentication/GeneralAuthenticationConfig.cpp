@@ -1,6 +1,6 @@
-#include "GeneralAuthentication/GeneralAuthenticationConfig.h"
+#include "ui/GeneralAuthentication/GeneralAuthenticationConfig.h"
 
-#include "DevicePanelChrome.h"
+#include "ui/DevicePanelChrome.h"
 #include "model/DeviceRegistries.h"
 
 #include <CBackgroundWorkGroup.h>

@@ -1,6 +1,6 @@
 #include "CCMSRegisterConfig.h"
 
-#include "DeviceManage/TerminalRegistration.h"
+#include "ui/DeviceManage/TerminalRegistration.h"
 #include "PasswordChecks.h"
 
 #include <Datacourt/CPortConfigManager.h>

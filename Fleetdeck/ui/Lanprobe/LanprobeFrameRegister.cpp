@@ -2,7 +2,7 @@
 // client's uplink server into the selected terminals, Get Register State
 // reads their registration settings back.
 #include "CCMSRegisterConfig.h"
-#include "DeviceManage/TerminalRegistration.h"
+#include "ui/DeviceManage/TerminalRegistration.h"
 #include "LanprobeFrame.h"
 #include "model/DeviceRegistries.h"
 

@@ -1,7 +1,7 @@
 #include "CPlanEditorFrame.h"
 
 #include "ConfigPageForm.h"
-#include "DevicePanelChrome.h"
+#include "ui/DevicePanelChrome.h"
 #include "PlanConversions.h"
 
 #include <Datacourt/CErrorInfoMgr.h>

@@ -7,7 +7,7 @@
 #include "TerminalDebugConfigDlg.h"
 #include "TimeAdjustConfigDlg.h"
 #include "TimeLocConfigDialog.h"
-#include "Configuration/ChannelConfigDlg.h"
+#include "ui/Configuration/ChannelConfigDlg.h"
 
 #include <map>
 

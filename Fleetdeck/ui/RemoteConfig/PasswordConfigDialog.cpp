@@ -1,7 +1,7 @@
 #include "PasswordConfigDialog.h"
 
-#include "Lanprobe/CPasswordStrengthMeter.h"
-#include "Lanprobe/PasswordChecks.h"
+#include "ui/Lanprobe/CPasswordStrengthMeter.h"
+#include "ui/Lanprobe/PasswordChecks.h"
 
 #include <Datacourt/TerminalParamInterface.h>
 #include <Loomkit/CFancyLineEdit.h>

@@ -1,6 +1,6 @@
 #include "ViewTerminalDetails.h"
 
-#include "ScreenShot/CScreenShotObject.h"
+#include "ui/ScreenShot/CScreenShotObject.h"
 
 #include <Keel/CLog.h>
 #include <Datacourt/CErrorInfoMgr.h>

@@ -3,7 +3,7 @@
 #include "CThumbnailItem.h"
 #include "CThumbnailScene.h"
 #include "CThumbnailView.h"
-#include "ScreenShot/CScreenShotObject.h"
+#include "ui/ScreenShot/CScreenShotObject.h"
 
 #include <Keel/CLog.h>
 #include <Datacourt/CDatacourt.h>

@@ -1,6 +1,6 @@
 #include "CThumbnailItem.h"
 
-#include "ScreenShot/CScreenShotObject.h"
+#include "ui/ScreenShot/CScreenShotObject.h"
 
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/ScreenDeviceDelegate.h>

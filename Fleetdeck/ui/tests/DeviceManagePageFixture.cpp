@@ -1,6 +1,6 @@
-#include "tests/DeviceManagePageFixture.h"
+#include "ui/tests/DeviceManagePageFixture.h"
 
-#include "DeviceManage/DeviceManageFrame.h"
+#include "ui/DeviceManage/DeviceManageFrame.h"
 
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/GeneralAuthenticationCodeMgr.h>

@@ -2,7 +2,7 @@
 // The whole device page (DeviceManageFrame, 1400 x 900, not shown yet) over
 // the online-terminals fixture, with the general authentication codes
 // started and no pending network change to offer a way back online for.
-#include "tests/OnlineTerminalsFixture.h"
+#include "ui/tests/OnlineTerminalsFixture.h"
 
 namespace Fleetdeck {
 class DeviceManageFrame;

@@ -3,11 +3,11 @@
 // command and upload generated JPEG pictures to the client's public
 // listener; the service (on the registry's hooks with a settable clock, so
 // that time-outs need no waiting) hands them to the wall and the detail view.
-#include "ScreenShot/CScreenShotObject.h"
-#include "TerminalDetails/ViewTerminalDetails.h"
-#include "Thumbnail/CMultiPageThumbnailFrame.h"
-#include "Thumbnail/CThumbnailItem.h"
-#include "Thumbnail/CThumbnailScene.h"
+#include "ui/ScreenShot/CScreenShotObject.h"
+#include "ui/TerminalDetails/ViewTerminalDetails.h"
+#include "ui/Thumbnail/CMultiPageThumbnailFrame.h"
+#include "ui/Thumbnail/CThumbnailItem.h"
+#include "ui/Thumbnail/CThumbnailScene.h"
 #include "model/CDeviceManageFrameModel.h"
 
 #include <CTerminal.h>

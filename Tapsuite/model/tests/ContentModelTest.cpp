@@ -1,4 +1,4 @@
-#include "SeriesContentList.h"
+#include "model/SeriesContentList.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 

@@ -1,5 +1,5 @@
-#include "DeviceContentQuery.h"
-#include "SeriesContentList.h"
+#include "model/DeviceContentQuery.h"
+#include "model/SeriesContentList.h"
 
 #include <CHologramRole.h>
 #include <CTerminal.h>

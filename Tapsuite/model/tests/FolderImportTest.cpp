@@ -1,4 +1,4 @@
-#include "ContentFolders.h"
+#include "model/ContentFolders.h"
 
 #include <QDir>
 #include <QFile>

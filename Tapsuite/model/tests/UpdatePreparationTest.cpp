@@ -1,4 +1,4 @@
-#include "UpdatePreparation.h"
+#include "model/UpdatePreparation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "CTapsuiteManageFrame.h"
-#include "CTapsuiteManagePlugin.h"
-#include "ContentUpdateFrame.h"
-#include "DeviceSelectFrame.h"
+#include "plugin/CTapsuiteManageFrame.h"
+#include "plugin/CTapsuiteManagePlugin.h"
+#include "ui/ContentUpdate/ContentUpdateFrame.h"
+#include "ui/DeviceSelect/DeviceSelectFrame.h"
 
 #include <DeviceTestSupport.h>
 #include <PluginChecks.h>

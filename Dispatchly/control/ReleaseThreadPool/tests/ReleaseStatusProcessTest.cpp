@@ -1,7 +1,7 @@
-#include "ReleaseStatusProcess.h"
+#include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 
-#include "DispatchlyWorkGroup.h"
-#include "ReleaseTaskFixture.h"
+#include "control/ReleaseThreadPool/DispatchlyWorkGroup.h"
+#include "logical/ReleaseTask/tests/ReleaseTaskFixture.h"
 
 #include <CBackgroundWorkGroup.h>
 #include <Datacourt/CGetUploadProcessThreadPool.h>

@@ -1,6 +1,6 @@
 #include "ReleaseTaskFixture.h"
 
-#include "ReleaseDb.h"
+#include "logical/ReleaseTask/ReleaseDb.h"
 
 #include <Datacourt/CReleaseDbConn.h>
 

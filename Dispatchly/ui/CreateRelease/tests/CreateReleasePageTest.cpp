@@ -1,10 +1,10 @@
 // The creation page driven as the operator drives it: its four modes, the
 // checks before a release (refusals in their order), the export path and a
 // caption release, which starts no terminal job.
-#include "CReleaseDeviceModel.h"
-#include "CreateScheduleReleseTask.h"
+#include "ui/CreateRelease/CReleaseDeviceModel.h"
+#include "ui/CreateRelease/CreateScheduleReleseTask.h"
 #include "ReleaseFixture.h"
-#include "ReleaseStatus.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
 
 #include <ZoneGuard.h>
 #include <Loomkit/CTestSeams.h>

@@ -1,6 +1,6 @@
 // The terminal list of the creation page over the terminal registry.
-#include "CReleaseDeviceModel.h"
-#include "CaptionFixture.h"
+#include "ui/CreateRelease/CReleaseDeviceModel.h"
+#include "ui/InsertText/tests/CaptionFixture.h"
 
 #include <Loomkit/CItemDataRole.h>
 

@@ -1,6 +1,6 @@
 #include "ReleaseFixture.h"
 
-#include "ReleaseDeviceInfo.h"
+#include "logical/ReleaseTask/ReleaseDeviceInfo.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Uplinqcms/Uplinqcms.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "TerminalFixture.h"
+#include "ui/InsertText/tests/TerminalFixture.h"
 
 #include <cstdint>
 

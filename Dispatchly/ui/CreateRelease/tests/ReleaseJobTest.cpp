@@ -1,11 +1,11 @@
 // Releases from the creation page to simulated terminals (termsim)
 // registered with a real uplink listener on 127.0.0.1: each terminal's
 // outcome in the task and the command records as the terminals stored them.
-#include "CReleaseDeviceModel.h"
-#include "CreateScheduleReleseTask.h"
+#include "ui/CreateRelease/CReleaseDeviceModel.h"
+#include "ui/CreateRelease/CreateScheduleReleseTask.h"
 #include "ReleaseFixture.h"
-#include "ReleaseRecords.h"
-#include "ReleaseStatus.h"
+#include "ui/CreateRelease/ReleaseRecords.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
 
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/DatacourtError.h>

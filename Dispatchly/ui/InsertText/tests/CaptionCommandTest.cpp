@@ -1,13 +1,13 @@
 // The caption's words, its command record byte by byte, and its document.
 #include "CaptionFixture.h"
-#include "CReleaseTask.h"
-#include "ReleaseTime.h"
+#include "logical/ReleaseTask/CReleaseTask.h"
+#include "logical/ReleaseTask/ReleaseTime.h"
 
 #include <ZoneGuard.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/InsertCharacterRecords.h>
 #include <Uplinqrecords/UplinqCommandRecords.h>
-#include "ScrollDirection.h"
+#include "ui/InsertText/ScrollDirection.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "CaptionFixture.h"
 
-#include "ReleaseStatus.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
 
 #include <Datacourt/CReleaseDbConn.h>
 #include <Keel/CMessageLoopForNotify.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "CReleaseTaskManager.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
 
 #include <DeviceTestSupport.h>
 

@@ -1,13 +1,13 @@
 // The caption preview (terminal picture, caption line) and the byte-limited
 // text editor, offscreen.
-#include "CMarqueeScene.h"
+#include "ui/InsertText/CMarqueeScene.h"
 #include "CaptionFixture.h"
-#include "CPlainTextEdit.h"
-#include "CTextEditWidget.h"
-#include "CTextInfoScene.h"
+#include "ui/InsertText/CPlainTextEdit.h"
+#include "ui/InsertText/CTextEditWidget.h"
+#include "ui/InsertText/CTextInfoScene.h"
 
 #include <TestSupport.h>
-#include "ScrollDirection.h"
+#include "ui/InsertText/ScrollDirection.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,10 +1,10 @@
 // The caption page offscreen, driven through its buttons, keys and boxes.
-#include "CMarqueeScene.h"
-#include "CPlainTextEdit.h"
-#include "CTextEditWidget.h"
-#include "CTextInfoScene.h"
+#include "ui/InsertText/CMarqueeScene.h"
+#include "ui/InsertText/CPlainTextEdit.h"
+#include "ui/InsertText/CTextEditWidget.h"
+#include "ui/InsertText/CTextInfoScene.h"
 #include "CaptionFixture.h"
-#include "InsertTextReleaseWidget.h"
+#include "ui/InsertText/InsertTextReleaseWidget.h"
 
 #include <ZoneGuard.h>
 #include <Loomkit/CDateTimeEdit.h>

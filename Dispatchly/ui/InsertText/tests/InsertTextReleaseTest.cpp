@@ -1,9 +1,9 @@
 // A caption released from the page to three simulated terminals (termsim)
 // registered with a real uplink listener on 127.0.0.1; one refuses it.
-#include "CPlainTextEdit.h"
-#include "CReleaseTask.h"
-#include "CTextEditWidget.h"
-#include "InsertTextReleaseWidget.h"
+#include "ui/InsertText/CPlainTextEdit.h"
+#include "logical/ReleaseTask/CReleaseTask.h"
+#include "ui/InsertText/CTextEditWidget.h"
+#include "ui/InsertText/InsertTextReleaseWidget.h"
 #include "TerminalFixture.h"
 
 #include <Datacourt/CDatacourt.h>

@@ -4,17 +4,17 @@
 // ends published, a terminal short of storage is offered Republish and gets
 // the schedule again, and deleting the task removes its rows from
 // "ReleaseDB".
-#include "CDispatchly.h"
-#include "CReleaseDeviceModel.h"
-#include "CReleaseManageFrameModel.h"
-#include "CReleaseStatusDialog.h"
-#include "CReleaseTaskManager.h"
-#include "CreateScheduleReleseTask.h"
+#include "plugin/CDispatchly.h"
+#include "ui/CreateRelease/CReleaseDeviceModel.h"
+#include "model/CReleaseManageFrameModel.h"
+#include "ui/ReleaseStatus/CReleaseStatusDialog.h"
+#include "logical/ReleaseTask/CReleaseTaskManager.h"
+#include "ui/CreateRelease/CreateScheduleReleseTask.h"
 #include "ReleaseManageFixture.h"
-#include "ReleaseManageFrame.h"
-#include "ReleaseOperationProxy.h"
-#include "ReleaseStatus.h"
-#include "ReleaseTaskRoles.h"
+#include "ui/ReleaseManage/ReleaseManageFrame.h"
+#include "ui/ReleaseStatus/ReleaseOperationProxy.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
+#include "model/ReleaseTaskRoles.h"
 
 #include <WaitUntil.h>
 #include <COnlineTerminals.h>

@@ -1,8 +1,8 @@
 #include "ReleaseManageFixture.h"
 
-#include "CReleaseManageFrameModel.h"
-#include "ReleaseManageFrame.h"
-#include "ReleaseTaskRoles.h"
+#include "model/CReleaseManageFrameModel.h"
+#include "ui/ReleaseManage/ReleaseManageFrame.h"
+#include "model/ReleaseTaskRoles.h"
 
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CReleaseDbConn.h>

@@ -1,6 +1,6 @@
 #pragma once
-#include "ReleaseStatus.h"
-#include "TerminalFixture.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
+#include "ui/InsertText/tests/TerminalFixture.h"
 
 #include <QModelIndex>
 #include <QString>

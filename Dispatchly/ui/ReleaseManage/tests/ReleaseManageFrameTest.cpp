@@ -2,11 +2,11 @@
 // search, deletion with its questions, the per-task cancel on simulated
 // terminals (termsim over a real uplink listener on 127.0.0.1), the
 // schedule that goes with a deleted task, and the page's return signals.
-#include "CReleaseManageFrameModel.h"
-#include "InsertTextReleaseWidget.h"
+#include "model/CReleaseManageFrameModel.h"
+#include "ui/InsertText/InsertTextReleaseWidget.h"
 #include "ReleaseManageFixture.h"
-#include "ReleaseManageFrame.h"
-#include "ReleaseTaskRoles.h"
+#include "ui/ReleaseManage/ReleaseManageFrame.h"
+#include "model/ReleaseTaskRoles.h"
 
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CPlayScheduleEditor.h>

@@ -2,12 +2,12 @@
 // records and task notices that move them, and the cancel and republish of
 // single terminals, sent to simulated terminals (termsim) registered with a
 // real uplink listener on 127.0.0.1.
-#include "CReleaseStatusDialog.h"
-#include "CReleaseTask.h"
-#include "ReleaseFixture.h"
-#include "ReleaseOperationProxy.h"
-#include "ReleaseStatus.h"
-#include "ReleaseStatusProcess.h"
+#include "ui/ReleaseStatus/CReleaseStatusDialog.h"
+#include "logical/ReleaseTask/CReleaseTask.h"
+#include "ui/CreateRelease/tests/ReleaseFixture.h"
+#include "ui/ReleaseStatus/ReleaseOperationProxy.h"
+#include "logical/ReleaseTask/ReleaseStatus.h"
+#include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Loomkit/CProgressBar.h>

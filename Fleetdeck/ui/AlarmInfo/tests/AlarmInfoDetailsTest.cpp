@@ -1,5 +1,5 @@
-#include "AlarmInfo/AlarmInfoDetails.h"
-#include "tests/OnlineTerminalsFixture.h"
+#include "ui/AlarmInfo/AlarmInfoDetails.h"
+#include "ui/tests/OnlineTerminalsFixture.h"
 
 #include <Datacourt/AlarmInfoManageModel.h>
 #include <Datacourt/CScreenDeviceManager.h>

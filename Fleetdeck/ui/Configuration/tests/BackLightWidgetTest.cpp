@@ -1,8 +1,8 @@
 // The backlight editor: what a terminal's values show, and which operator
 // input is announced (once per committed change) and which is not.
-#include "Configuration/BackLightWidget.h"
+#include "ui/Configuration/BackLightWidget.h"
+#include "tests/SliderParts.h"
 
-#include <SliderParts.h>
 #include <Loomkit/CSlider.h>
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The IP-camera channel page against a simulated terminal: what a load
 // shows, the row operations, the checks at Apply and the record written,
 // byte for byte; and the page reached through the remote-configuration frame.
-#include "Configuration/ChannelConfigDlg.h"
-#include "Configuration/FixedArrayText.h"
-#include "RemoteConfig/TerminalConfigurationFrame.h"
-#include "RemoteConfig/tests/RemoteConfigFixture.h"
+#include "ui/Configuration/ChannelConfigDlg.h"
+#include "ui/Configuration/FixedArrayText.h"
+#include "ui/RemoteConfig/TerminalConfigurationFrame.h"
+#include "ui/RemoteConfig/tests/RemoteConfigFixture.h"
 
 #include <Loomkit/CShadeFrame.h>
 #include <Loomkit/CTableWidget.h>

@@ -1,9 +1,9 @@
 // The IP-camera association form: which rows an entry shows, how every
 // field travels between the widgets and the 260-byte entry, and the input
 // checks with their messages.
-#include "Configuration/CIPCNetworkSetWidget.h"
-#include "Configuration/FixedArrayText.h"
-#include "RemoteConfig/tests/ConfigPageFixture.h"
+#include "ui/Configuration/CIPCNetworkSetWidget.h"
+#include "ui/Configuration/FixedArrayText.h"
+#include "ui/RemoteConfig/tests/ConfigPageFixture.h"
 
 #include <Loomkit/CTestSeams.h>
 

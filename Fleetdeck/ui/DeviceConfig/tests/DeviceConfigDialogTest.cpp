@@ -1,5 +1,5 @@
-#include "DeviceConfig/CDeviceConfigDialog.h"
-#include "DeviceConfig/DeviceConfigInfo.h"
+#include "ui/DeviceConfig/CDeviceConfigDialog.h"
+#include "ui/DeviceConfig/DeviceConfigInfo.h"
 
 #include <DeviceTestSupport.h>
 

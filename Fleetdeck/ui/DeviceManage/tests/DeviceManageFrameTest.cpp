@@ -1,25 +1,25 @@
 // The device page against real terminals: the registries, a real uplink
 // listener and simulated terminals (termsimcore) on 127.0.0.x; the page is
 // driven through its buttons, its table and its panels.
-#include "DeviceConfig/CDeviceConfigDialog.h"
-#include "DeviceManage/DeviceManageFrame.h"
-#include "DeviceManage/TerminalRegistration.h"
-#include "DeviceOperation/DeviceOperationFrame.h"
-#include "Lanprobe/LanprobeFrame.h"
-#include "RemoteConfig/CBaseConfigWidget.h"
-#include "RemoteConfig/CPlanEditorFrame.h"
-#include "RemoteConfig/CheckSelectDevicesModel.h"
-#include "RemoteConfig/TerminalConfigurationFrame.h"
-#include "TerminalDetails/ViewTerminalDetails.h"
-#include "Thumbnail/CMultiPageThumbnailFrame.h"
-#include "Thumbnail/CThumbnailItem.h"
-#include "Thumbnail/CThumbnailScene.h"
-#include "Thumbnail/CThumbnailView.h"
+#include "ui/DeviceConfig/CDeviceConfigDialog.h"
+#include "ui/DeviceManage/DeviceManageFrame.h"
+#include "ui/DeviceManage/TerminalRegistration.h"
+#include "ui/DeviceOperation/DeviceOperationFrame.h"
+#include "ui/Lanprobe/LanprobeFrame.h"
+#include "ui/RemoteConfig/CBaseConfigWidget.h"
+#include "ui/RemoteConfig/CPlanEditorFrame.h"
+#include "ui/RemoteConfig/CheckSelectDevicesModel.h"
+#include "ui/RemoteConfig/TerminalConfigurationFrame.h"
+#include "ui/TerminalDetails/ViewTerminalDetails.h"
+#include "ui/Thumbnail/CMultiPageThumbnailFrame.h"
+#include "ui/Thumbnail/CThumbnailItem.h"
+#include "ui/Thumbnail/CThumbnailScene.h"
+#include "ui/Thumbnail/CThumbnailView.h"
 #include "model/CDeviceManageFrameModel.h"
 
-#include "tests/DeviceManagePageFixture.h"
+#include "ui/tests/DeviceManagePageFixture.h"
+#include "tests/TestSeams.h"
 
-#include <TestSeams.h>
 #include <CDirectLoginService.h>
 
 #include <Datacourt/CAnimationBaseFrame.h>

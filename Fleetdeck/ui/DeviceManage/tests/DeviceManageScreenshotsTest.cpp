@@ -6,16 +6,16 @@
 // style). Under Xvfb for a real screen:
 //   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24"
 //       build/tests/fleetdeck_tests --gtest_filter='DeviceManageScreenshotsTest.*'
-#include "DeviceConfig/CDeviceConfigDialog.h"
-#include "DeviceManage/DeviceManageFrame.h"
-#include "Thumbnail/CMultiPageThumbnailFrame.h"
-#include "Thumbnail/CThumbnailItem.h"
-#include "TerminalDetails/ViewTerminalDetails.h"
-#include "Thumbnail/CThumbnailScene.h"
-#include "Thumbnail/CThumbnailView.h"
+#include "ui/DeviceConfig/CDeviceConfigDialog.h"
+#include "ui/DeviceManage/DeviceManageFrame.h"
+#include "ui/Thumbnail/CMultiPageThumbnailFrame.h"
+#include "ui/Thumbnail/CThumbnailItem.h"
+#include "ui/TerminalDetails/ViewTerminalDetails.h"
+#include "ui/Thumbnail/CThumbnailScene.h"
+#include "ui/Thumbnail/CThumbnailView.h"
 #include "plugin/CFleetdeck.h"
 
-#include "tests/OnlineTerminalsFixture.h"
+#include "ui/tests/OnlineTerminalsFixture.h"
 
 #include <Datacourt/CAnimationBaseFrame.h>
 #include <Datacourt/CMultiPageTableView.h>

@@ -1,6 +1,6 @@
-#include "DeviceOperation/DeviceOperationFrame.h"
+#include "ui/DeviceOperation/DeviceOperationFrame.h"
+#include "tests/SliderParts.h"
 
-#include <SliderParts.h>
 #include <WaitUntil.h>
 
 #include <Datacourt/CSwitchControlButton.h>

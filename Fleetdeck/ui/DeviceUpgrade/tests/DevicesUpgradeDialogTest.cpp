@@ -1,5 +1,5 @@
-#include "DeviceUpgrade/DevicesUpgradeDialog.h"
-#include "tests/OnlineTerminalsFixture.h"
+#include "ui/DeviceUpgrade/DevicesUpgradeDialog.h"
+#include "ui/tests/OnlineTerminalsFixture.h"
 
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/TerminalUpgradeProcessTask.h>

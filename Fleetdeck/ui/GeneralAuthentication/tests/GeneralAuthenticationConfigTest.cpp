@@ -1,5 +1,5 @@
-#include "GeneralAuthentication/GeneralAuthenticationConfig.h"
-#include "tests/OnlineTerminalsFixture.h"
+#include "ui/GeneralAuthentication/GeneralAuthenticationConfig.h"
+#include "ui/tests/OnlineTerminalsFixture.h"
 
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/GeneralAuthenticationCodeMgr.h>

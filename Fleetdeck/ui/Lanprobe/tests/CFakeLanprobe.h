@@ -5,7 +5,7 @@
 // with an inert one installed, so that no test reaches the machine's LAN
 // unless it installs the library on purpose.
 #pragma once
-#include "Lanprobe/ILanprobeApi.h"
+#include "ui/Lanprobe/ILanprobeApi.h"
 
 #include <QByteArray>
 

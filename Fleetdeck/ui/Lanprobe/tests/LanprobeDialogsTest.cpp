@@ -4,12 +4,12 @@
 #include "CFakeLanprobe.h"
 #include "DialogDriver.h"
 
-#include "Lanprobe/CActiveDeviceDialog.h"
-#include "Lanprobe/CLanprobeComebackDlg.h"
-#include "Lanprobe/CPasswordStrengthMeter.h"
-#include "Lanprobe/ModifyNetParaDlg.h"
+#include "ui/Lanprobe/CActiveDeviceDialog.h"
+#include "ui/Lanprobe/CLanprobeComebackDlg.h"
+#include "ui/Lanprobe/CPasswordStrengthMeter.h"
+#include "ui/Lanprobe/ModifyNetParaDlg.h"
+#include "tests/TestSeams.h"
 
-#include <TestSeams.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // discovery runs only while the page is shown.
 #include "CFakeLanprobe.h"
 
-#include "DeviceManage/DeviceManageFrame.h"
-#include "Lanprobe/LanprobeFrame.h"
+#include "ui/DeviceManage/DeviceManageFrame.h"
+#include "ui/Lanprobe/LanprobeFrame.h"
 
-#include "tests/DeviceManagePageFixture.h"
+#include "ui/tests/DeviceManagePageFixture.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "CFakeLanprobe.h"
 #include "LanprobePanelFixture.h"
 
-#include "Lanprobe/CLanprobeEvent.h"
+#include "ui/Lanprobe/CLanprobeEvent.h"
 
 #include <WaitUntil.h>
 

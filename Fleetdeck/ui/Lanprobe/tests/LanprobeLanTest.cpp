@@ -4,7 +4,7 @@
 #include "DialogDriver.h"
 #include "LanprobePanelFixture.h"
 
-#include "Lanprobe/ILanprobeApi.h"
+#include "ui/Lanprobe/ILanprobeApi.h"
 #include "LanNamespace.h"
 #include "LanTestSetup.h"
 #include <WaitUntil.h>

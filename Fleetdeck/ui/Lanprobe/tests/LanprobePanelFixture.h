@@ -2,7 +2,7 @@
 // the LAN tests, by the real one): helpers to read its rows and to select
 // them through the mouse.
 #pragma once
-#include "Lanprobe/LanprobeFrame.h"
+#include "ui/Lanprobe/LanprobeFrame.h"
 
 #include <Loomkit/CTestSeams.h>
 

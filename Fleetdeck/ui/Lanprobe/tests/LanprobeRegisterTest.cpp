@@ -5,13 +5,13 @@
 #include "CFakeLanprobe.h"
 #include "DialogDriver.h"
 
-#include "DeviceManage/DeviceManageFrame.h"
-#include "Lanprobe/CCMSRegisterConfig.h"
-#include "DeviceManage/TerminalRegistration.h"
-#include "Lanprobe/LanprobeFrame.h"
-#include "tests/OnlineTerminalsFixture.h"
+#include "ui/DeviceManage/DeviceManageFrame.h"
+#include "ui/Lanprobe/CCMSRegisterConfig.h"
+#include "ui/DeviceManage/TerminalRegistration.h"
+#include "ui/Lanprobe/LanprobeFrame.h"
+#include "ui/tests/OnlineTerminalsFixture.h"
+#include "tests/TestSeams.h"
 
-#include <TestSeams.h>
 #include <CDirectLoginService.h>
 #include <CLogCapture.h>
 

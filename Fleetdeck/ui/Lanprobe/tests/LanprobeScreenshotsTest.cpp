@@ -11,18 +11,18 @@
 #include "CFakeLanprobe.h"
 #include "DialogDriver.h"
 
-#include "Lanprobe/CActiveDeviceDialog.h"
-#include "Lanprobe/CCMSRegisterConfig.h"
-#include "Lanprobe/CLanprobeComebackDlg.h"
-#include "Lanprobe/LanprobeFrame.h"
-#include "Lanprobe/ModifyNetParaDlg.h"
+#include "ui/Lanprobe/CActiveDeviceDialog.h"
+#include "ui/Lanprobe/CCMSRegisterConfig.h"
+#include "ui/Lanprobe/CLanprobeComebackDlg.h"
+#include "ui/Lanprobe/LanprobeFrame.h"
+#include "ui/Lanprobe/ModifyNetParaDlg.h"
 
 #include <Datacourt/TerminalRecords.h>
 #include <Loomkit/CFile.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
 
-#include "ScreenGrab.h"
+#include "tests/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 

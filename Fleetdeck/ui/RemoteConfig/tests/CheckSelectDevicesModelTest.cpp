@@ -1,7 +1,7 @@
 // The configuration pages' terminal check list: which terminals it lists,
 // the locked row of the terminal being configured and the header box,
 // driven through a real list view.
-#include "RemoteConfig/CheckSelectDevicesModel.h"
+#include "ui/RemoteConfig/CheckSelectDevicesModel.h"
 
 #include "RemoteConfigFixture.h"
 

@@ -1,8 +1,8 @@
 // The configuration page base with a page of the tests' own: the load life
 // cycle (serialised, merged, guarded), the check list and search box, and
 // the apply-to-many pattern against real terminals.
-#include "RemoteConfig/CBaseConfigWidget.h"
-#include "RemoteConfig/CheckSelectDevicesModel.h"
+#include "ui/RemoteConfig/CBaseConfigWidget.h"
+#include "ui/RemoteConfig/CheckSelectDevicesModel.h"
 
 #include "RemoteConfigFixture.h"
 

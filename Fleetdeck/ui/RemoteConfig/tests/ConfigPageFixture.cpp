@@ -1,6 +1,6 @@
 #include "ConfigPageFixture.h"
 
-#include "RemoteConfig/CheckSelectDevicesModel.h"
+#include "ui/RemoteConfig/CheckSelectDevicesModel.h"
 
 #include <Loomkit/CTestSeams.h>
 

@@ -5,7 +5,7 @@
 // terminals stored are read back as raw bytes.
 #include "RemoteConfigFixture.h"
 
-#include "RemoteConfig/CBaseConfigWidget.h"
+#include "ui/RemoteConfig/CBaseConfigWidget.h"
 
 #include <Uplinqwire/Messages.h>
 

@@ -1,4 +1,4 @@
-#include "RemoteConfig/ConfigPageRecords.h"
+#include "ui/RemoteConfig/ConfigPageRecords.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

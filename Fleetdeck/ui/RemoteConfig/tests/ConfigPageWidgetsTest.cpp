@@ -1,8 +1,8 @@
 #include "ConfigPageFixture.h"
 
-#include "RemoteConfig/CDatetimeEditWithSignal.h"
-#include "RemoteConfig/CSecondClock.h"
-#include "RemoteConfig/CUtf8ByteLimit.h"
+#include "ui/RemoteConfig/CDatetimeEditWithSignal.h"
+#include "ui/RemoteConfig/CSecondClock.h"
+#include "ui/RemoteConfig/CUtf8ByteLimit.h"
 
 #include <QSignalSpy>
 #include <QTest>

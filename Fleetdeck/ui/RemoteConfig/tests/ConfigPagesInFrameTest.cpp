@@ -10,14 +10,14 @@
 //       build/tests/fleetdeck_tests --gtest_filter='ConfigPagesInFrameTest.Pictures*'
 // (and with 1366x768x24 for the smaller screen).
 #include "ConfigPageFixture.h"
-#include "ScreenGrab.h"
+#include "tests/ScreenGrab.h"
 
-#include "RemoteConfig/ConfigPageRecords.h"
-#include "RemoteConfig/LogoConfigDlg.h"
-#include "RemoteConfig/TerminalConfigurationFrame.h"
-#include "RemoteConfig/TerminalDebugConfigDlg.h"
-#include "RemoteConfig/TimeAdjustConfigDlg.h"
-#include "RemoteConfig/TimeLocConfigDialog.h"
+#include "ui/RemoteConfig/ConfigPageRecords.h"
+#include "ui/RemoteConfig/LogoConfigDlg.h"
+#include "ui/RemoteConfig/TerminalConfigurationFrame.h"
+#include "ui/RemoteConfig/TerminalDebugConfigDlg.h"
+#include "ui/RemoteConfig/TimeAdjustConfigDlg.h"
+#include "ui/RemoteConfig/TimeLocConfigDialog.h"
 
 #include <Loomkit/CComboBox.h>
 #include <Loomkit/CFile.h>

@@ -1,6 +1,6 @@
 #include "ConfigPageFixture.h"
 
-#include "RemoteConfig/LogoConfigDlg.h"
+#include "ui/RemoteConfig/LogoConfigDlg.h"
 
 #include <Loomkit/CCheckBox.h>
 #include <Uplinqcms/Uplinqcms.h>

@@ -1,8 +1,8 @@
 // The terminal password page: its meter, its input checks in order, and
 // the password change reaching each ticked terminal sealed.
-#include "RemoteConfig/PasswordConfigDialog.h"
+#include "ui/RemoteConfig/PasswordConfigDialog.h"
 
-#include "Lanprobe/CPasswordStrengthMeter.h"
+#include "ui/Lanprobe/CPasswordStrengthMeter.h"
 #include "RemoteConfigFixture.h"
 
 #include <CTerminal.h>

@@ -1,4 +1,4 @@
-#include "RemoteConfig/PlanConversions.h"
+#include "ui/RemoteConfig/PlanConversions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // terminals registered with a real uplink listener: the plan is read from
 // the first selected terminal online, edited through the editors' buttons
 // and the schedule widgets' mouse input, and written to every terminal.
-#include "RemoteConfig/InputPortScheduleSwitch.h"
-#include "RemoteConfig/PlanConversions.h"
-#include "RemoteConfig/TimeSwitchSetDialog.h"
-#include "RemoteConfig/VolumeSwitchSet.h"
-#include "tests/OnlineTerminalsFixture.h"
+#include "ui/RemoteConfig/InputPortScheduleSwitch.h"
+#include "ui/RemoteConfig/PlanConversions.h"
+#include "ui/RemoteConfig/TimeSwitchSetDialog.h"
+#include "ui/RemoteConfig/VolumeSwitchSet.h"
+#include "ui/tests/OnlineTerminalsFixture.h"
+#include "tests/TestSeams.h"
 
-#include <TestSeams.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/DatacourtError.h>
 #include <Datacourt/PublicScheduleDayPlanFrame.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Remote-configuration pages against real terminals (OnlineTerminalsFixture),
 // with helpers for the check list's header box and the toasts.
-#include "tests/OnlineTerminalsFixture.h"
+#include "ui/tests/OnlineTerminalsFixture.h"
 
 #include <Loomkit/CTestSeams.h>
 

@@ -1,7 +1,7 @@
 // The LAN-discovery switch page: the switch as read from the terminal, the
 // offline terminal, and the switch written to each ticked terminal.
-#include "RemoteConfig/CheckSelectDevicesModel.h"
-#include "RemoteConfig/SafeConfigDlg.h"
+#include "ui/RemoteConfig/CheckSelectDevicesModel.h"
+#include "ui/RemoteConfig/SafeConfigDlg.h"
 
 #include "RemoteConfigFixture.h"
 

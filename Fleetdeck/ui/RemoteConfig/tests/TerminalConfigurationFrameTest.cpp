@@ -1,9 +1,9 @@
 // The remote-configuration frame: its fixed tree, lazy pages by key,
 // reloads at each showing, and Apply/Cancel, driven through the tree and
 // the buttons.
-#include "RemoteConfig/CBaseConfigWidget.h"
-#include "RemoteConfig/ConfigPages.h"
-#include "RemoteConfig/TerminalConfigurationFrame.h"
+#include "ui/RemoteConfig/CBaseConfigWidget.h"
+#include "ui/RemoteConfig/ConfigPages.h"
+#include "ui/RemoteConfig/TerminalConfigurationFrame.h"
 
 #include "RemoteConfigFixture.h"
 

@@ -1,6 +1,6 @@
 #include "ConfigPageFixture.h"
 
-#include "RemoteConfig/TerminalDebugConfigDlg.h"
+#include "ui/RemoteConfig/TerminalDebugConfigDlg.h"
 
 #include <CLogCapture.h>
 

@@ -1,7 +1,7 @@
 #include "ConfigPageFixture.h"
 
-#include "RemoteConfig/CDatetimeEditWithSignal.h"
-#include "RemoteConfig/TimeAdjustConfigDlg.h"
+#include "ui/RemoteConfig/CDatetimeEditWithSignal.h"
+#include "ui/RemoteConfig/TimeAdjustConfigDlg.h"
 
 #include <Loomkit/CCheckBox.h>
 #include <Loomkit/CComboBox.h>

@@ -1,7 +1,7 @@
 #include "ConfigPageFixture.h"
 
-#include "RemoteConfig/ConfigPageRecords.h"
-#include "RemoteConfig/TimeLocConfigDialog.h"
+#include "ui/RemoteConfig/ConfigPageRecords.h"
+#include "ui/RemoteConfig/TimeLocConfigDialog.h"
 
 #include <Loomkit/CComboBox.h>
 #include <Uplinqcms/Uplinqcms.h>

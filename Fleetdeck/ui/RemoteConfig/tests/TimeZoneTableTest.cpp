@@ -1,4 +1,4 @@
-#include "RemoteConfig/TimeZoneTable.h"
+#include "ui/RemoteConfig/TimeZoneTable.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>

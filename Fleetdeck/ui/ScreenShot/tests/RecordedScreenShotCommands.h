@@ -2,7 +2,7 @@
 // Test helper: the process-wide screenshot service on recording hooks for
 // the life of the object (every terminal exists; commands are recorded and
 // taken unless refused), the registry's hooks again afterwards.
-#include "ScreenShot/CScreenShotObject.h"
+#include "ui/ScreenShot/CScreenShotObject.h"
 
 #include <Datacourt/DatacourtError.h>
 

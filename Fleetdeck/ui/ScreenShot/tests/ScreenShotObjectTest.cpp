@@ -1,7 +1,7 @@
 // The screenshot service on a fake terminal side (commands recorded, a
 // settable monotonic clock) with pictures handed to its slot as the public
 // listener hands them.
-#include "ScreenShot/CScreenShotObject.h"
+#include "ui/ScreenShot/CScreenShotObject.h"
 
 #include <WaitUntil.h>
 

@@ -1,7 +1,7 @@
 // The terminal detail view offscreen over the screen-terminal registry,
 // with the screenshot service on recording hooks.
-#include "ScreenShot/tests/RecordedScreenShotCommands.h"
-#include "TerminalDetails/ViewTerminalDetails.h"
+#include "ui/ScreenShot/tests/RecordedScreenShotCommands.h"
+#include "ui/TerminalDetails/ViewTerminalDetails.h"
 
 #include <DeviceTestSupport.h>
 

@@ -2,12 +2,12 @@
 // a filter model, paging and selection through clicks, tile geometry, and
 // tiles over the screen-terminal registry (hover, buttons, coming online).
 // The screenshot service runs on recording hooks.
-#include "ScreenShot/CScreenShotObject.h"
-#include "ScreenShot/tests/RecordedScreenShotCommands.h"
-#include "Thumbnail/CMultiPageThumbnailFrame.h"
-#include "Thumbnail/CThumbnailItem.h"
-#include "Thumbnail/CThumbnailScene.h"
-#include "Thumbnail/CThumbnailView.h"
+#include "ui/ScreenShot/CScreenShotObject.h"
+#include "ui/ScreenShot/tests/RecordedScreenShotCommands.h"
+#include "ui/Thumbnail/CMultiPageThumbnailFrame.h"
+#include "ui/Thumbnail/CThumbnailItem.h"
+#include "ui/Thumbnail/CThumbnailScene.h"
+#include "ui/Thumbnail/CThumbnailView.h"
 
 #include <DeviceTestSupport.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "DeviceId.h"
+#include "model/DeviceId.h"
 
 #include <CHologramRole.h>
 #include <CTerminal.h>

@@ -1,11 +1,11 @@
 // The whole hologram page: the device list and the update page together.
-#include "CMultiPageTableView.h"
-#include "CPageTagProxyModel.h"
-#include "CTapsuiteManageFrame.h"
-#include "ContentTreeWidget.h"
-#include "ContentUpdateFrame.h"
-#include "DeviceSelectFrame.h"
-#include "DeviceSelectTableView.h"
+#include "ui/DeviceSelect/CMultiPageTableView.h"
+#include "ui/DeviceSelect/CPageTagProxyModel.h"
+#include "plugin/CTapsuiteManageFrame.h"
+#include "ui/ContentUpdate/ContentTreeWidget.h"
+#include "ui/ContentUpdate/ContentUpdateFrame.h"
+#include "ui/DeviceSelect/DeviceSelectFrame.h"
+#include "ui/DeviceSelect/DeviceSelectTableView.h"
 #include "HologramDeviceFixture.h"
 
 #include <CHologramUpdate.h>

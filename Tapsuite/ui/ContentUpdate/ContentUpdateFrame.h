@@ -8,10 +8,10 @@
 // until closed when it has several lines), one log line the whole update.
 // GUI thread, except the two jobs, which run behind the busy overlay.
 #pragma once
-#include "ContentFolders.h"
-#include "DeviceId.h"
-#include "SeriesContentList.h"
-#include "UpdatePreparation.h"
+#include "model/ContentFolders.h"
+#include "model/DeviceId.h"
+#include "model/SeriesContentList.h"
+#include "model/UpdatePreparation.h"
 
 #include <Datacourt/HologramUpdateRecords.h>
 #include <Loomkit/CItemDataRole.h>

@@ -1,8 +1,8 @@
-#include "CMultiPageTableView.h"
-#include "CPageTagProxyModel.h"
-#include "DeviceSelectTableView.h"
-#include "ThreeDimDeviceModel.h"
-#include "ThreeDimDeviceProxyModel.h"
+#include "ui/DeviceSelect/CMultiPageTableView.h"
+#include "ui/DeviceSelect/CPageTagProxyModel.h"
+#include "ui/DeviceSelect/DeviceSelectTableView.h"
+#include "model/ThreeDimDeviceModel.h"
+#include "model/ThreeDimDeviceProxyModel.h"
 
 #include <DeviceTestSupport.h>
 

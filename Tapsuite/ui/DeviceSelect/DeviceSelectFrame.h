@@ -7,8 +7,8 @@
 // the ticked devices on with signalGoToContentUpdateFrame. GUI thread, except
 // the content job.
 #pragma once
-#include "DeviceId.h"
-#include "SeriesContentList.h"
+#include "model/DeviceId.h"
+#include "model/SeriesContentList.h"
 
 #include <Datacourt/DeviceManagerEvent.h>
 

@@ -1,8 +1,8 @@
-#include "ContentTreeWidget.h"
-#include "ContentUpdateFrame.h"
-#include "DeviceContentQuery.h"
-#include "HologramDeviceFixture.h"
-#include "TreeViewWithRightPixmapHolderDelegate.h"
+#include "ui/ContentUpdate/ContentTreeWidget.h"
+#include "ui/ContentUpdate/ContentUpdateFrame.h"
+#include "model/DeviceContentQuery.h"
+#include "tests/HologramDeviceFixture.h"
+#include "ui/ContentUpdate/TreeViewWithRightPixmapHolderDelegate.h"
 
 #include <CHologramUpdate.h>
 #include <CLogCapture.h>

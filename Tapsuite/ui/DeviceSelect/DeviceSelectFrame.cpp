@@ -2,12 +2,12 @@
 
 #include "CMultiPageTableView.h"
 #include "CPageTagProxyModel.h"
-#include "ContentTreeWidget.h"
-#include "DeviceContentQuery.h"
+#include "ui/ContentUpdate/ContentTreeWidget.h"
+#include "model/DeviceContentQuery.h"
 #include "DeviceSelectTableView.h"
-#include "ThreeDimDeviceModel.h"
-#include "ThreeDimDeviceProxyModel.h"
-#include "HologramRegistry.h"
+#include "model/ThreeDimDeviceModel.h"
+#include "model/ThreeDimDeviceProxyModel.h"
+#include "model/HologramRegistry.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CHologramDeviceManager.h>

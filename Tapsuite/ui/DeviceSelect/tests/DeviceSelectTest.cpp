@@ -1,10 +1,10 @@
-#include "CMultiPageTableView.h"
-#include "CPageTagProxyModel.h"
-#include "ContentTreeWidget.h"
-#include "DeviceSelectFrame.h"
-#include "DeviceSelectTableView.h"
-#include "ThreeDimDeviceModel.h"
-#include "HologramDeviceFixture.h"
+#include "ui/DeviceSelect/CMultiPageTableView.h"
+#include "ui/DeviceSelect/CPageTagProxyModel.h"
+#include "ui/ContentUpdate/ContentTreeWidget.h"
+#include "ui/DeviceSelect/DeviceSelectFrame.h"
+#include "ui/DeviceSelect/DeviceSelectTableView.h"
+#include "model/ThreeDimDeviceModel.h"
+#include "tests/HologramDeviceFixture.h"
 
 #include <CHologramRole.h>
 #include <CLogCapture.h>

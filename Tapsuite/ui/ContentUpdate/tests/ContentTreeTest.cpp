@@ -1,5 +1,5 @@
-#include "ContentTreeWidget.h"
-#include "TreeViewWithRightPixmapHolderDelegate.h"
+#include "ui/ContentUpdate/ContentTreeWidget.h"
+#include "ui/ContentUpdate/TreeViewWithRightPixmapHolderDelegate.h"
 
 #include <TestSupport.h>
 

@@ -1,9 +1,9 @@
 #include "ContentUpdateFrame.h"
 
-#include "ContentDelivery.h"
+#include "model/ContentDelivery.h"
 #include "ContentTreeWidget.h"
-#include "DeviceContentQuery.h"
-#include "HologramRegistry.h"
+#include "model/DeviceContentQuery.h"
+#include "model/HologramRegistry.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CHologramDeviceManager.h>

@@ -1,6 +1,6 @@
-#include "DeviceSelectTableView.h"
-#include "ThreeDimDeviceModel.h"
-#include "ThreeDimDeviceProxyModel.h"
+#include "ui/DeviceSelect/DeviceSelectTableView.h"
+#include "model/ThreeDimDeviceModel.h"
+#include "model/ThreeDimDeviceProxyModel.h"
 
 #include <DeviceTestSupport.h>
 

@@ -5,7 +5,7 @@
 // also adds a selection to the shown content, asking before each
 // replacement, and records what edit mode deleted. GUI thread.
 #pragma once
-#include "SeriesContentList.h"
+#include "model/SeriesContentList.h"
 
 #include <Loomkit/CItemDataRole.h>
 
