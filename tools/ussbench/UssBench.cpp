@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -386,6 +388,48 @@ bool FillFolder(const std::string& strFolder, size_t uFiles, const std::string& 
     return true;
 }
 
+// The processor time a process has used, in clock ticks, or -1.
+long CpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string strStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which may hold spaces: state is the
+    // third field, utime the 14th and stime the 15th.
+    const size_t uEnd = strStat.rfind(')');
+    if (uEnd == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(strStat.substr(uEnd + 2));
+    std::string strField;
+    long lTicks = 0;
+    for (int iField = 3; iField <= 15 && fields >> strField; ++iField) {
+        if (iField >= 14) {
+            lTicks += std::atol(strField.c_str());
+        }
+    }
+    return lTicks;
+}
+
+// A freshly started server walks its stored files in the background (the
+// removal of leftovers) while it already serves. Waits until the process has
+// used no more than a tick of processor time in a second, so that its rounds
+// measure the uploads and not the walk; answers the seconds waited, or -1
+// when it did not settle within five minutes.
+double WaitUntilIdle(pid_t pid)
+{
+    const auto start = std::chrono::steady_clock::now();
+    long lLast = CpuTicks(pid);
+    while (lLast >= 0 && std::chrono::steady_clock::now() - start < std::chrono::minutes(5)) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long lNow = CpuTicks(pid);
+        if (lNow >= 0 && lNow - lLast <= 1) {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        lLast = lNow;
+    }
+    return -1;
+}
+
 // A server holding uFiles stored files that uploads put there: started,
 // filled, stopped and started again; answers the seconds of that last start
 // (from the start of the fresh process to listening), or -1.
@@ -667,6 +711,11 @@ int main(int argc, char** argv)
     bool bStarted = StartServerProcess(g_strFolder + "/big", big);
     const double dStart = bStarted ? StartServerWithFiles(g_strFolder + "/full", uFiles, strSmallBody, full) : -1;
     bStarted = bStarted && dStart >= 0 && FillFolder(g_strFolder + "/nginx/full", uFiles, strSmall);
+    const double dSettled = bStarted ? WaitUntilIdle(full.pid) : -1;
+    if (bStarted && dSettled < 0) {
+        std::fprintf(stderr, "the server holding the stored files did not settle after its start\n");
+        bStarted = false;
+    }
     const uint16_t wNginxPort = FreePort();
     const pid_t pidNginx = bStarted ? StartNginx(strNginx, wNginxPort) : -1;
     const bool bNginx = pidNginx > 0 && WaitForPort(wNginxPort);
@@ -752,6 +801,10 @@ int main(int argc, char** argv)
     }
     if (bStarted) {
         std::printf("start with %zu stored files: %.3f s to listening\n", uFiles, dStart);
+        std::printf(
+            "its start-up walk over them: the server was idle %.0f s after nginx's folder was filled (1 s is the least "
+            "this can show); the rounds began then\n",
+            dSettled);
         std::printf("loopback, each server in its own process\n");
         Report("download 100 MB", vecOurDown, vecNginxDown);
         Report("upload 100 MB", vecOurUp, vecNginxUp);

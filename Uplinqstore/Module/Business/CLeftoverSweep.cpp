@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <malloc.h>
+
 #include "Module/Business/UrlCodec.h"
 #include "Module/Business/UssCommon.h"
 #include "Module/Storage/CFileIndexDB.h"
@@ -45,6 +47,28 @@ bool CLeftoverSweep::Noted(const std::string &strName)
 
 void CLeftoverSweep::Run()
 {
+    Sweep();
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_bNoting = false;
+        s_setStored.clear();
+    }
+    // The sweep's hundreds of thousands of names are freed into this thread's
+    // malloc arena, which the next thread to allocate (the index's
+    // checkpointer) takes over once this one ends: merged here, they no longer
+    // cost its first checkpoints a tenth of the processor the uploads share.
+    malloc_trim(0);
+    // After a start the inserting connection's page cache is empty: each
+    // insert then read its leaf page from the file (1.1 reads an upload at
+    // 200,000 rows, 0.14 once warm).
+    if (CFileIndexDB::Instance().WarmKeyIndex(m_bStop) < 0) {
+        USS_LOG_ERR("the index's keys could not be read ahead; inserts read them as they come");
+    }
+    m_bDone = true;
+}
+
+void CLeftoverSweep::Sweep()
+{
     std::vector<std::string> vecPaths;
     std::set<std::string> setIndexed;
     if (CFileIndexDB::Instance().AllFilePaths(vecPaths) != 0) {
@@ -61,12 +85,6 @@ void CLeftoverSweep::Run()
             [&setIndexed](const std::string &strName) { return setIndexed.count(strName) != 0 || Noted(strName); },
             m_bStop);
     }
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_bNoting = false;
-        s_setStored.clear();
-    }
-    m_bDone = true;
 }
 
 } // namespace NETUplinq

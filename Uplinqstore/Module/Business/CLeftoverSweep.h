@@ -3,7 +3,9 @@
 // listens at once instead of after reading the index and looking at every
 // file first. Uploads stored while it runs are noted (NoteStored, before
 // their rename) and left alone, as are all files that a row names when it
-// reads the index. Made and destroyed by the module's start and stop, which
+// reads the index. Then it reads the index's keys through the inserting
+// connection, so that the first inserts after a start find their pages in
+// its cache. Made and destroyed by the module's start and stop, which
 // waits for it (it stops early); NoteStored is called from any thread.
 #pragma once
 
@@ -27,11 +29,13 @@ public:
 
     // An upload is about to take this stored name in the folder.
     static void NoteStored(const std::string &strName);
-    // Whether the sweep has ended.
+    // Whether the sweep (and the read of the keys) has ended.
     bool Done() const { return m_bDone; }
 
 private:
     void Run();
+    // The walk itself: reads the index and removes the unknown files.
+    void Sweep();
     static bool Noted(const std::string &strName);
 
     const CFileFolder m_folder;

@@ -23,9 +23,14 @@ constexpr char kInsertSql[] =
 constexpr char kLookupSql[] = "select  FILE_PATH, IS_TOKEN, Remark from  picture_path_uri where URI_SHA256=?1";
 constexpr char kPathsSql[] = "select FILE_PATH from picture_path_uri";
 constexpr char kDeleteSql[] = "delete from picture_path_uri where URI_SHA256=?1";
+// Read from the key's own index alone (it holds the key), in key order.
+constexpr char kKeysAfterSql[] =
+    "select URI_SHA256 from picture_path_uri where URI_SHA256>?1 order by URI_SHA256 limit ?2";
+// Keys per hold of the lock while warming: about ten leaf pages.
+constexpr int kWarmKeysPerStep = 512;
 
 // The statements by CFileIndexDB::EStatement.
-constexpr const char *kStatementSql[] = {kInsertSql, kLookupSql, kDeleteSql, kPathsSql};
+constexpr const char *kStatementSql[] = {kInsertSql, kLookupSql, kDeleteSql, kPathsSql, kKeysAfterSql};
 
 } // namespace
 
@@ -260,6 +265,40 @@ int CFileIndexDB::AllFilePaths(std::vector<std::string> &vecPaths)
         vecPaths.emplace_back(pText != nullptr ? reinterpret_cast<const char *>(pText) : "");
     }
     return iStep == SQLITE_DONE ? 0 : -1;
+}
+
+long long CFileIndexDB::WarmKeyIndex(const std::atomic<bool> &bStop)
+{
+    if (!EnsureTable()) {
+        return -1;
+    }
+    long long llKeys = 0;
+    std::string strLast; // every key sorts above the empty text
+    while (!bStop) {
+        CLockedStatement stmt(*this, StatementKeysAfter);
+        if (stmt.Get() == nullptr || !stmt.BindText(1, strLast) ||
+            sqlite3_bind_int(stmt.Get(), 2, kWarmKeysPerStep) != SQLITE_OK) {
+            return -1;
+        }
+        int iStep = SQLITE_ROW;
+        int iRows = 0;
+        while ((iStep = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
+            ++iRows;
+            if (iRows == kWarmKeysPerStep) {
+                const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
+                strLast = pText != nullptr ? reinterpret_cast<const char *>(pText) : "";
+            }
+        }
+        if (iStep != SQLITE_DONE) {
+            USS_LOG_ERR("index keys could not be read: %s", sqlite3_errmsg(m_pDb));
+            return -1;
+        }
+        llKeys += iRows;
+        if (iRows < kWarmKeysPerStep) {
+            break;
+        }
+    }
+    return llKeys;
 }
 
 } // namespace NETUplinq

@@ -107,6 +107,19 @@ bool CIndexCheckpointer::WaitForCount(unsigned long ulCount, int iMs)
     return m_doneCond.wait_for(lock, std::chrono::milliseconds(iMs), [&] { return m_ulCount >= ulCount; });
 }
 
+void CIndexCheckpointer::SyncFile()
+{
+    sqlite3_file *pFile = nullptr;
+    if (sqlite3_file_control(m_pDb, "main", SQLITE_FCNTL_FILE_POINTER, &pFile) != SQLITE_OK || pFile == nullptr ||
+        pFile->pMethods == nullptr) {
+        return; // the inserting connection's checkpoint syncs it
+    }
+    const int iResult = pFile->pMethods->xSync(pFile, SQLITE_SYNC_NORMAL | SQLITE_SYNC_DATAONLY);
+    if (iResult != SQLITE_OK) {
+        USS_LOG_ERR("index file sync after a checkpoint failed: %s", sqlite3_errstr(iResult));
+    }
+}
+
 void CIndexCheckpointer::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -125,7 +138,9 @@ void CIndexCheckpointer::Run()
             // Even when all of it was copied the log need not start over: an
             // insert that began before the copy ended appends to it, and
             // counting from zero then asked for a checkpoint at every commit.
-            m_iCopied = iDone;
+            if (iDone != m_iCopied.exchange(iDone)) {
+                SyncFile();
+            }
         }
         lock.lock();
         ++m_ulCount;

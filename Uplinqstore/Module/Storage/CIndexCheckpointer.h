@@ -57,6 +57,13 @@ private:
     static int OnCommit(void *pUser, sqlite3 *pDb, const char *szDb, int iPages);
     void Request();
     void Run();
+    // Writes the pages a checkpoint copied into the file to the disk, on this
+    // thread. sqlite syncs the file only when a checkpoint copied the whole
+    // log, which under steady uploads is the inserting connection's own at
+    // kPagesForInserter: it then wrote the pages of eight checkpoints at once
+    // on the thread that answers the upload (about 3,000 scattered pages and
+    // 30 to 40 ms with 200,000 rows, whose inserts land on random pages).
+    void SyncFile();
 
     sqlite3 *m_pDb = nullptr; // used by the thread only while it runs
     std::thread m_thread;

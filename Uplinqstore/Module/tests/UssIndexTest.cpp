@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,6 +75,35 @@ TEST(UssIndex, CheckpointsRunOnTheirOwnThreadAndTheLogStaysBounded)
     std::vector<std::string> vecPaths;
     EXPECT_EQ(0, index.AllFilePaths(vecPaths));
     EXPECT_EQ(static_cast<size_t>(kRows), vecPaths.size());
+    index.Close();
+    for (const char *szSuffix : {"", "-wal", "-shm"}) {
+        std::remove((strIndex + szSuffix).c_str());
+    }
+    rmdir(szFolder);
+}
+
+// After a start the keys are read ahead in steps of a few hundred; every key
+// is read once whatever the row count against the step, and a stop ends it.
+TEST(UssIndex, WarmingReadsEveryKeyOnce)
+{
+    char szFolder[] = "/tmp/uss_index_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(szFolder));
+    const std::string strIndex = std::string(szFolder) + "/" + kIndexFileName;
+    CFileIndexDB &index = CFileIndexDB::Instance();
+    ASSERT_EQ(0, index.Open(strIndex.c_str()));
+    const std::atomic<bool> bGo{false};
+    const std::atomic<bool> bStop{true};
+    EXPECT_EQ(0, index.WarmKeyIndex(bGo));
+    // Fewer rows than a step, exactly two full steps (a third finds none), between.
+    int iRows = 0;
+    for (int iTotal : {3, 1024, 1500}) {
+        for (; iRows < iTotal; ++iRows) {
+            const std::string strName = "/" + std::to_string(iRows);
+            ASSERT_EQ(0, index.InsertDataToDB(szFolder + strName, strName, 0));
+        }
+        EXPECT_EQ(iTotal, index.WarmKeyIndex(bGo));
+    }
+    EXPECT_EQ(0, index.WarmKeyIndex(bStop));
     index.Close();
     for (const char *szSuffix : {"", "-wal", "-shm"}) {
         std::remove((strIndex + szSuffix).c_str());
