@@ -61,9 +61,8 @@ void CLeftoverSweep::Run()
     // After a start the inserting connection's page cache is empty: each
     // insert then read its leaf page from the file (1.1 reads an upload at
     // 200,000 rows, 0.14 once warm).
-    if (CFileIndexDB::Instance().WarmKeyIndex(m_bStop) < 0) {
-        USS_LOG_ERR("the index's keys could not be read ahead; inserts read them as they come");
-    }
+    // A failure is logged by the index; inserts then read their pages as they come.
+    CFileIndexDB::Instance().WarmKeyIndex(m_bStop);
     m_bDone = true;
 }
 

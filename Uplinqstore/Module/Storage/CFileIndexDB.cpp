@@ -276,8 +276,11 @@ long long CFileIndexDB::WarmKeyIndex(const std::atomic<bool> &bStop)
     std::string strLast; // every key sorts above the empty text
     while (!bStop) {
         CLockedStatement stmt(*this, StatementKeysAfter);
-        if (stmt.Get() == nullptr || !stmt.BindText(1, strLast) ||
-            sqlite3_bind_int(stmt.Get(), 2, kWarmKeysPerStep) != SQLITE_OK) {
+        if (stmt.Get() == nullptr) {
+            return -1; // logged where it is prepared
+        }
+        if (!stmt.BindText(1, strLast) || sqlite3_bind_int(stmt.Get(), 2, kWarmKeysPerStep) != SQLITE_OK) {
+            USS_LOG_ERR("index keys could not be read ahead: %s", sqlite3_errmsg(m_pDb));
             return -1;
         }
         int iStep = SQLITE_ROW;
@@ -290,7 +293,7 @@ long long CFileIndexDB::WarmKeyIndex(const std::atomic<bool> &bStop)
             }
         }
         if (iStep != SQLITE_DONE) {
-            USS_LOG_ERR("index keys could not be read: %s", sqlite3_errmsg(m_pDb));
+            USS_LOG_ERR("index keys could not be read ahead: %s", sqlite3_errmsg(m_pDb));
             return -1;
         }
         llKeys += iRows;
