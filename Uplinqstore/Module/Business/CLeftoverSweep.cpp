@@ -58,9 +58,8 @@ void CLeftoverSweep::Run()
     // checkpointer) takes over once this one ends: merged here, they no longer
     // cost its first checkpoints a tenth of the processor the uploads share.
     malloc_trim(0);
-    // After a start the inserting connection's page cache is empty: each
-    // insert then read its leaf page from the file (1.1 reads an upload at
-    // 200,000 rows, 0.14 once warm).
+    // After a start the index's pages need not be in memory: each insert
+    // would then read its leaf page from the disk.
     // A failure is logged by the index; inserts then read their pages as they come.
     CFileIndexDB::Instance().WarmKeyIndex(m_bStop);
     m_bDone = true;

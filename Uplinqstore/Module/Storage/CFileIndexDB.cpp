@@ -91,10 +91,13 @@ int CFileIndexDB::Open(const char *szPath)
     // Write-ahead log: one sync per checkpoint instead of one per stored file;
     // the index stays consistent after a crash.
     sqlite3_exec(pDb, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    // Each insert lands at a random place of the key's index (about 100 bytes
-    // a row): a page cache of 32 MiB keeps the pages of 200,000 rows, where
-    // the default 2 MiB read about three pages from the file per insert.
-    sqlite3_exec(pDb, "PRAGMA cache_size=-32768;", nullptr, nullptr, nullptr);
+    // sqlite's default 2 MiB of page cache, on purpose: a split of an index
+    // page moves a page past the file's end for a moment, and the commit after
+    // it then walks the whole cache (one insert in ten or so, since each lands
+    // at a random place of the key's index). A cache of 32 MiB, which held the
+    // key's index of 200,000 rows, made that walk a tenth of the server's time;
+    // with 2 MiB an insert reads its leaf from the system's file cache instead.
+    sqlite3_exec(pDb, "PRAGMA cache_size=-2000;", nullptr, nullptr, nullptr);
     // Checkpoints off the inserting thread; without the checkpointer sqlite's own stay.
     if (m_checkpointer.Start(strUtf8)) {
         m_checkpointer.Attach(pDb);

@@ -43,9 +43,9 @@ public:
     // Every row's FILE_PATH as stored (url-encoded); 0 or -1.
     int AllFilePaths(std::vector<std::string> &vecPaths);
     // Reads the key's index through the inserting connection, a few hundred
-    // keys per hold of the lock (uploads go on between), so that its page
-    // cache holds the pages an insert lands on. The keys read, or -1; stops
-    // early, with the keys read so far, once bStop is set.
+    // keys per hold of the lock (uploads go on between), so that the pages an
+    // insert lands on are in the system's file cache. The keys read, or -1;
+    // stops early, with the keys read so far, once bStop is set.
     long long WarmKeyIndex(const std::atomic<bool> &bStop);
     // The log's checkpointer (its thread's checkpoints can be counted and waited for).
     CIndexCheckpointer &Checkpointer() { return m_checkpointer; }
