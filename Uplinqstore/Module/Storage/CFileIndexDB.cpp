@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "Module/Business/UssCommon.h"
+#include "Module/Storage/CIndexVfs.h"
 
 namespace NETUplinq {
 
@@ -82,7 +83,7 @@ int CFileIndexDB::Open(const char *szPath)
     const std::string strUtf8 = uqzpr::ZPR_LocalToUtf8(szPath);
     sqlite3 *pDb = nullptr;
     const int iFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(strUtf8.c_str(), &pDb, iFlags, kIndexVfs) != SQLITE_OK) {
+    if (sqlite3_open_v2(strUtf8.c_str(), &pDb, iFlags, CIndexVfs::Name()) != SQLITE_OK) {
         USS_LOG_ERR("index file %s failed to open: %s", szPath, pDb != nullptr ? sqlite3_errmsg(pDb) : "no memory");
         sqlite3_close(pDb);
         return -1;

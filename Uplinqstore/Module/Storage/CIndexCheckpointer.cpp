@@ -7,6 +7,7 @@
 
 #include "Module/Business/UssCommon.h"
 #include "Module/Storage/CFileIndexDB.h"
+#include "Module/Storage/CIndexVfs.h"
 
 namespace NETUplinq {
 
@@ -19,7 +20,7 @@ bool CIndexCheckpointer::Start(const std::string &strUtf8Path)
 {
     Stop();
     sqlite3 *pDb = nullptr;
-    if (sqlite3_open_v2(strUtf8Path.c_str(), &pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, kIndexVfs) !=
+    if (sqlite3_open_v2(strUtf8Path.c_str(), &pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, CIndexVfs::Name()) !=
         SQLITE_OK) {
         USS_LOG_ERR("index checkpoint connection failed to open: %s",
                     pDb != nullptr ? sqlite3_errmsg(pDb) : "no memory");

@@ -20,6 +20,7 @@
 #include "Module/ProtocolProc/CProtocolProcBase.h"
 #include "Module/Business/UssCommon.h"
 #include "Module/Storage/CFileIndexDB.h"
+#include "Module/Storage/CIndexVfs.h"
 
 CUssTestHost::CUssTestHost()
 {
@@ -254,7 +255,7 @@ std::map<std::string, CUssTestHost::SRow> CUssTestHost::IndexRows()
     std::map<std::string, SRow> mapRows;
     sqlite3 *pDb = nullptr;
     const std::string strDb = m_strFolder + "/PictrueStorageServer.db";
-    if (sqlite3_open_v2(strDb.c_str(), &pDb, SQLITE_OPEN_READONLY, NETUplinq::kIndexVfs) == SQLITE_OK) {
+    if (sqlite3_open_v2(strDb.c_str(), &pDb, SQLITE_OPEN_READONLY, NETUplinq::CIndexVfs::Name()) == SQLITE_OK) {
         sqlite3_stmt *pStmt = nullptr;
         if (sqlite3_prepare_v2(pDb, "select FILE_PATH, URI, URI_SHA256, IS_TOKEN from picture_path_uri", -1, &pStmt,
                                nullptr) == SQLITE_OK) {

@@ -1,10 +1,12 @@
 // The stored-file index under many inserts: the log's checkpoints run on the
 // checkpointer's thread, no more often than their page count asks, the log
 // stays bounded although inserts never pause, and every row is there after
-// the index is closed and opened again.
+// the index is closed and opened again. Its file layer, which joins the log's
+// writes, never keeps a commit from another connection or from a crash.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "Module/Storage/CFileIndexDB.h"
+#include "Module/Storage/CIndexVfs.h"
 
 using namespace NETUplinq;
 
@@ -105,6 +110,127 @@ TEST(UssIndex, WarmingReadsEveryKeyOnce)
     }
     EXPECT_EQ(0, index.WarmKeyIndex(bStop));
     index.Close();
+    for (const char *szSuffix : {"", "-wal", "-shm"}) {
+        std::remove((strIndex + szSuffix).c_str());
+    }
+    rmdir(szFolder);
+}
+
+// A connection of the index's file layer to a table of keys and padded values.
+sqlite3 *OpenKeys(const std::string &strPath)
+{
+    sqlite3 *pDb = nullptr;
+    if (sqlite3_open_v2(strPath.c_str(), &pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CIndexVfs::Name()) !=
+            SQLITE_OK ||
+        sqlite3_exec(pDb,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=20; PRAGMA "
+                     "wal_autocheckpoint=0; CREATE TABLE IF NOT EXISTS t(k TEXT PRIMARY KEY, v TEXT);",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(pDb);
+        return nullptr;
+    }
+    return pDb;
+}
+
+// Inserts the keys from iFirst to iEnd (not included), each a commit of its
+// own or all in one; false when one failed.
+bool InsertKeys(sqlite3 *pDb, int iFirst, int iEnd, bool bOneCommit)
+{
+    if (bOneCommit && sqlite3_exec(pDb, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    sqlite3_stmt *pInsert = nullptr;
+    if (sqlite3_prepare_v2(pDb, "INSERT INTO t VALUES(printf('%08d', ?1), ?2)", -1, &pInsert, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    // Keys in a scattered order and values of a kilobyte: commits of several
+    // pages, and splits in the middle of the key's index.
+    const std::string strValue(1000, 'v');
+    bool bGood = true;
+    for (int i = iFirst; bGood && i < iEnd; ++i) {
+        sqlite3_bind_int(pInsert, 1, (i * 7919) % 100003);
+        sqlite3_bind_text(pInsert, 2, strValue.data(), static_cast<int>(strValue.size()), SQLITE_STATIC);
+        bGood = sqlite3_step(pInsert) == SQLITE_DONE;
+        sqlite3_reset(pInsert);
+    }
+    sqlite3_finalize(pInsert);
+    return bGood && (!bOneCommit || sqlite3_exec(pDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK);
+}
+
+int CountKeys(sqlite3 *pDb)
+{
+    sqlite3_stmt *pCount = nullptr;
+    int iCount = -1;
+    if (sqlite3_prepare_v2(pDb, "SELECT count(*) FROM t", -1, &pCount, nullptr) == SQLITE_OK &&
+        sqlite3_step(pCount) == SQLITE_ROW) {
+        iCount = sqlite3_column_int(pCount, 0);
+    }
+    sqlite3_finalize(pCount);
+    return iCount;
+}
+
+std::string IntegrityOf(sqlite3 *pDb)
+{
+    sqlite3_stmt *pCheck = nullptr;
+    std::string strResult = "not run";
+    if (sqlite3_prepare_v2(pDb, "PRAGMA integrity_check", -1, &pCheck, nullptr) == SQLITE_OK &&
+        sqlite3_step(pCheck) == SQLITE_ROW) {
+        strResult = reinterpret_cast<const char *>(sqlite3_column_text(pCheck, 0));
+    }
+    sqlite3_finalize(pCheck);
+    return strResult;
+}
+
+// A commit is in the log file when it returns: another connection, which
+// reads the log through its own file, sees each row at once and copies the
+// log into the index between inserts; a process that ends without closing
+// its connection, after single commits and after one of many more frames
+// than are ever held, leaves every committed row.
+TEST(UssIndex, CommitsAreInTheLogFileWhenTheyReturn)
+{
+    ASSERT_NE(nullptr, CIndexVfs::Name());
+    char szFolder[] = "/tmp/uss_index_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(szFolder));
+    const std::string strIndex = std::string(szFolder) + "/keys.db";
+    sqlite3 *pWriter = OpenKeys(strIndex);
+    sqlite3 *pReader = OpenKeys(strIndex);
+    ASSERT_NE(nullptr, pWriter);
+    ASSERT_NE(nullptr, pReader);
+    constexpr int kSingles = 300;
+    for (int i = 0; i < kSingles; ++i) {
+        ASSERT_TRUE(InsertKeys(pWriter, i, i + 1, false)) << sqlite3_errmsg(pWriter);
+        ASSERT_EQ(i + 1, CountKeys(pReader));
+        if (i % 50 == 49) {
+            ASSERT_EQ(SQLITE_OK,
+                      sqlite3_wal_checkpoint_v2(pReader, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
+        }
+    }
+    sqlite3_close(pReader);
+    sqlite3_close(pWriter);
+
+    // Another process holds the file's lock only once this one let it go.
+    constexpr int kMore = 100;
+    constexpr int kInOneCommit = 400;
+    const pid_t pid = fork();
+    ASSERT_NE(-1, pid);
+    if (pid == 0) {
+        sqlite3 *pChild = OpenKeys(strIndex);
+        const bool bGood = pChild != nullptr && InsertKeys(pChild, kSingles, kSingles + kMore, false) &&
+            InsertKeys(pChild, kSingles + kMore, kSingles + kMore + kInOneCommit, true);
+        if (!bGood) {
+            std::fprintf(stderr, "the child's inserts failed: %s\n", pChild ? sqlite3_errmsg(pChild) : "no connection");
+        }
+        _exit(bGood ? 0 : 1); // without closing: what a crash leaves
+    }
+    int iStatus = -1;
+    ASSERT_EQ(pid, waitpid(pid, &iStatus, 0));
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    ASSERT_EQ(0, WEXITSTATUS(iStatus));
+    sqlite3 *pAfter = OpenKeys(strIndex);
+    ASSERT_NE(nullptr, pAfter);
+    EXPECT_EQ(kSingles + kMore + kInOneCommit, CountKeys(pAfter));
+    EXPECT_EQ("ok", IntegrityOf(pAfter));
+    sqlite3_close(pAfter);
     for (const char *szSuffix : {"", "-wal", "-shm"}) {
         std::remove((strIndex + szSuffix).c_str());
     }

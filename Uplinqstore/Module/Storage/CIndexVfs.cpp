@@ -1,0 +1,314 @@
+#include "Module/Storage/CIndexVfs.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "Module/Business/UssCommon.h"
+
+namespace NETUplinq {
+
+namespace {
+
+constexpr char kBaseVfsName[] = "unix-excl";
+constexpr char kVfsName[] = "uss-index";
+// The log's layout: a 32-byte header, then frames of a 24-byte header and a
+// page; bytes 4 to 7 of a frame's header (big-endian) are the index's size in
+// pages after the commit for a commit's last frame, 0 for the others.
+constexpr int kLogHeaderBytes = 32;
+constexpr int kFrameHeaderBytes = 24;
+// The underlying layer writes less than 128 KiB in one call (it reports a
+// longer write as a full disk); a frame's page is 64 KiB at most. Held frames
+// are written once they reach the difference, so a frame more always fits.
+constexpr std::size_t kMostWriteBytes = 128 * 1024 - 1;
+constexpr std::size_t kMostHeldBytes = kMostWriteBytes - (kFrameHeaderBytes + 64 * 1024);
+
+sqlite3_vfs *g_pBase = nullptr;
+sqlite3_vfs g_vfs;
+
+// The frames written since the last write to the file, which start at llStart.
+struct SHeldFrames
+{
+    std::string strBytes;
+    sqlite3_int64 llStart = 0;
+    bool bPageNext = false; // a frame's header is held, its page comes next
+    bool bCommit = false;   // that frame is a commit's last
+};
+
+struct SLogFile
+{
+    sqlite3_file base;   // methods: kLogMethods
+    sqlite3_file *pReal; // the underlying layer's file, in the memory after this one
+    SHeldFrames *pHeld;
+};
+
+SLogFile *LogOf(sqlite3_file *pFile)
+{
+    return reinterpret_cast<SLogFile *>(pFile);
+}
+
+const sqlite3_io_methods &Real(const SLogFile *pLog)
+{
+    return *pLog->pReal->pMethods;
+}
+
+bool IsCommitFrame(const void *pHeader)
+{
+    const auto *pBytes = static_cast<const unsigned char *>(pHeader);
+    return (pBytes[4] | pBytes[5] | pBytes[6] | pBytes[7]) != 0;
+}
+
+int WriteHeld(SLogFile *pLog)
+{
+    SHeldFrames &held = *pLog->pHeld;
+    held.bPageNext = false;
+    held.bCommit = false;
+    if (held.strBytes.empty()) {
+        return SQLITE_OK;
+    }
+    const int iResult =
+        Real(pLog).xWrite(pLog->pReal, held.strBytes.data(), static_cast<int>(held.strBytes.size()), held.llStart);
+    held.strBytes.clear();
+    return iResult;
+}
+
+// Holds the write when it is a frame's header or the page after a held
+// header; true when held (iResult then tells whether the frames written with
+// it, if any, were written).
+bool Hold(SLogFile *pLog, const void *pData, int iAmount, sqlite3_int64 llOffset, int &iResult)
+{
+    SHeldFrames &held = *pLog->pHeld;
+    const bool bFollows =
+        !held.strBytes.empty() && llOffset == held.llStart + static_cast<sqlite3_int64>(held.strBytes.size());
+    const bool bPage = held.bPageNext && bFollows;
+    const bool bHeader = !held.bPageNext && iAmount == kFrameHeaderBytes && llOffset >= kLogHeaderBytes &&
+        (held.strBytes.empty() || bFollows);
+    if (!bPage && !bHeader) {
+        return false;
+    }
+    try {
+        held.strBytes.append(static_cast<const char *>(pData), static_cast<std::size_t>(iAmount));
+    } catch (const std::bad_alloc &) {
+        return false; // written through, after what is held
+    }
+    if (bHeader) {
+        if (held.strBytes.size() == kFrameHeaderBytes) {
+            held.llStart = llOffset;
+        }
+        held.bPageNext = true;
+        held.bCommit = IsCommitFrame(pData);
+        iResult = SQLITE_OK;
+        return true;
+    }
+    held.bPageNext = false;
+    iResult = held.bCommit || held.strBytes.size() >= kMostHeldBytes ? WriteHeld(pLog) : SQLITE_OK;
+    return true;
+}
+
+int LogWrite(sqlite3_file *pFile, const void *pData, int iAmount, sqlite3_int64 llOffset)
+{
+    SLogFile *pLog = LogOf(pFile);
+    int iResult = SQLITE_OK;
+    if (Hold(pLog, pData, iAmount, llOffset, iResult)) {
+        return iResult;
+    }
+    iResult = WriteHeld(pLog);
+    return iResult != SQLITE_OK ? iResult : Real(pLog).xWrite(pLog->pReal, pData, iAmount, llOffset);
+}
+
+int LogClose(sqlite3_file *pFile)
+{
+    SLogFile *pLog = LogOf(pFile);
+    const int iWritten = WriteHeld(pLog);
+    const int iClosed = Real(pLog).xClose(pLog->pReal);
+    delete pLog->pHeld;
+    pLog->pHeld = nullptr;
+    return iWritten != SQLITE_OK ? iWritten : iClosed;
+}
+
+int LogRead(sqlite3_file *pFile, void *pData, int iAmount, sqlite3_int64 llOffset)
+{
+    SLogFile *pLog = LogOf(pFile);
+    const int iResult = WriteHeld(pLog);
+    return iResult != SQLITE_OK ? iResult : Real(pLog).xRead(pLog->pReal, pData, iAmount, llOffset);
+}
+
+int LogTruncate(sqlite3_file *pFile, sqlite3_int64 llSize)
+{
+    SLogFile *pLog = LogOf(pFile);
+    const int iResult = WriteHeld(pLog);
+    return iResult != SQLITE_OK ? iResult : Real(pLog).xTruncate(pLog->pReal, llSize);
+}
+
+int LogSync(sqlite3_file *pFile, int iFlags)
+{
+    SLogFile *pLog = LogOf(pFile);
+    const int iResult = WriteHeld(pLog);
+    return iResult != SQLITE_OK ? iResult : Real(pLog).xSync(pLog->pReal, iFlags);
+}
+
+int LogFileSize(sqlite3_file *pFile, sqlite3_int64 *pSize)
+{
+    SLogFile *pLog = LogOf(pFile);
+    const int iResult = WriteHeld(pLog);
+    return iResult != SQLITE_OK ? iResult : Real(pLog).xFileSize(pLog->pReal, pSize);
+}
+
+int LogFileControl(sqlite3_file *pFile, int iOp, void *pArg)
+{
+    SLogFile *pLog = LogOf(pFile);
+    const int iResult = WriteHeld(pLog);
+    return iResult != SQLITE_OK ? iResult : Real(pLog).xFileControl(pLog->pReal, iOp, pArg);
+}
+
+int LogFetch(sqlite3_file *pFile, sqlite3_int64 llOffset, int iAmount, void **ppData)
+{
+    SLogFile *pLog = LogOf(pFile);
+    *ppData = nullptr;
+    const int iResult = WriteHeld(pLog);
+    if (iResult != SQLITE_OK || Real(pLog).iVersion < 3) {
+        return iResult; // no mapping: sqlite reads instead
+    }
+    return Real(pLog).xFetch(pLog->pReal, llOffset, iAmount, ppData);
+}
+
+// The rest is the underlying file's as it stands.
+int LogLock(sqlite3_file *pFile, int iLevel)
+{
+    return Real(LogOf(pFile)).xLock(LogOf(pFile)->pReal, iLevel);
+}
+
+int LogUnlock(sqlite3_file *pFile, int iLevel)
+{
+    return Real(LogOf(pFile)).xUnlock(LogOf(pFile)->pReal, iLevel);
+}
+
+int LogCheckReservedLock(sqlite3_file *pFile, int *pResult)
+{
+    return Real(LogOf(pFile)).xCheckReservedLock(LogOf(pFile)->pReal, pResult);
+}
+
+int LogSectorSize(sqlite3_file *pFile)
+{
+    return Real(LogOf(pFile)).xSectorSize(LogOf(pFile)->pReal);
+}
+
+int LogDeviceCharacteristics(sqlite3_file *pFile)
+{
+    return Real(LogOf(pFile)).xDeviceCharacteristics(LogOf(pFile)->pReal);
+}
+
+int LogShmMap(sqlite3_file *pFile, int iRegion, int iSize, int bExtend, void volatile **ppMemory)
+{
+    const sqlite3_io_methods &real = Real(LogOf(pFile));
+    return real.iVersion >= 2 ? real.xShmMap(LogOf(pFile)->pReal, iRegion, iSize, bExtend, ppMemory)
+                              : SQLITE_IOERR_SHMMAP;
+}
+
+int LogShmLock(sqlite3_file *pFile, int iOffset, int iCount, int iFlags)
+{
+    const sqlite3_io_methods &real = Real(LogOf(pFile));
+    return real.iVersion >= 2 ? real.xShmLock(LogOf(pFile)->pReal, iOffset, iCount, iFlags) : SQLITE_IOERR_SHMLOCK;
+}
+
+void LogShmBarrier(sqlite3_file *pFile)
+{
+    const sqlite3_io_methods &real = Real(LogOf(pFile));
+    if (real.iVersion >= 2) {
+        real.xShmBarrier(LogOf(pFile)->pReal);
+    }
+}
+
+int LogShmUnmap(sqlite3_file *pFile, int bDelete)
+{
+    const sqlite3_io_methods &real = Real(LogOf(pFile));
+    return real.iVersion >= 2 ? real.xShmUnmap(LogOf(pFile)->pReal, bDelete) : SQLITE_OK;
+}
+
+int LogUnfetch(sqlite3_file *pFile, sqlite3_int64 llOffset, void *pData)
+{
+    const sqlite3_io_methods &real = Real(LogOf(pFile));
+    return real.iVersion >= 3 ? real.xUnfetch(LogOf(pFile)->pReal, llOffset, pData) : SQLITE_OK;
+}
+
+const sqlite3_io_methods kLogMethods = {
+    3,
+    LogClose,
+    LogRead,
+    LogWrite,
+    LogTruncate,
+    LogSync,
+    LogFileSize,
+    LogLock,
+    LogUnlock,
+    LogCheckReservedLock,
+    LogFileControl,
+    LogSectorSize,
+    LogDeviceCharacteristics,
+    LogShmMap,
+    LogShmLock,
+    LogShmBarrier,
+    LogShmUnmap,
+    LogFetch,
+    LogUnfetch,
+};
+
+int OpenFile(sqlite3_vfs *, const char *szName, sqlite3_file *pFile, int iFlags, int *pOutFlags)
+{
+    if ((iFlags & SQLITE_OPEN_WAL) == 0) {
+        return g_pBase->xOpen(g_pBase, szName, pFile, iFlags, pOutFlags);
+    }
+    SLogFile *pLog = LogOf(pFile);
+    pLog->base.pMethods = nullptr; // sqlite closes only what opened
+    pLog->pReal = reinterpret_cast<sqlite3_file *>(pLog + 1);
+    pLog->pHeld = new (std::nothrow) SHeldFrames;
+    if (pLog->pHeld == nullptr) {
+        return SQLITE_NOMEM;
+    }
+    try {
+        pLog->pHeld->strBytes.reserve(kMostWriteBytes);
+    } catch (const std::bad_alloc &) {
+        // Grows as frames come, or writes them through.
+    }
+    const int iResult = g_pBase->xOpen(g_pBase, szName, pLog->pReal, iFlags, pOutFlags);
+    if (iResult != SQLITE_OK) {
+        delete pLog->pHeld;
+        pLog->pHeld = nullptr;
+        return iResult;
+    }
+    pLog->base.pMethods = &kLogMethods;
+    return SQLITE_OK;
+}
+
+} // namespace
+
+const char *CIndexVfs::Name()
+{
+    static std::once_flag s_once;
+    static const char *s_szName = nullptr;
+    std::call_once(s_once, [] {
+        g_pBase = sqlite3_vfs_find(kBaseVfsName);
+        if (g_pBase == nullptr) {
+            USS_LOG_ERR("sqlite has no \"%s\" file layer: the index opens with its default one", kBaseVfsName);
+            return;
+        }
+        g_vfs = *g_pBase; // its calls, which read its own data through the copy
+        g_vfs.szOsFile = static_cast<int>(sizeof(SLogFile)) + g_pBase->szOsFile;
+        g_vfs.pNext = nullptr;
+        g_vfs.zName = kVfsName;
+        g_vfs.xOpen = &OpenFile;
+        const int iResult = sqlite3_vfs_register(&g_vfs, 0);
+        if (iResult != SQLITE_OK) {
+            USS_LOG_ERR("the index's file layer could not be registered: %s", sqlite3_errstr(iResult));
+            return;
+        }
+        s_szName = kVfsName;
+    });
+    return s_szName;
+}
+
+} // namespace NETUplinq
