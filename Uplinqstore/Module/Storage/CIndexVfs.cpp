@@ -109,6 +109,17 @@ bool Hold(SLogFile *pLog, const void *pData, int iAmount, sqlite3_int64 llOffset
     return true;
 }
 
+// The underlying file's own call, made once the held frames are written when
+// bWriteFirst (every call but the locks, the sector size and the device's
+// characteristics).
+template<auto Method, bool bWriteFirst, typename... Args>
+int Pass(sqlite3_file *pFile, Args... args)
+{
+    SLogFile *pLog = LogOf(pFile);
+    const int iResult = bWriteFirst ? WriteHeld(pLog) : SQLITE_OK;
+    return iResult != SQLITE_OK ? iResult : (Real(pLog).*Method)(pLog->pReal, args...);
+}
+
 int LogWrite(sqlite3_file *pFile, const void *pData, int iAmount, sqlite3_int64 llOffset)
 {
     SLogFile *pLog = LogOf(pFile);
@@ -116,8 +127,7 @@ int LogWrite(sqlite3_file *pFile, const void *pData, int iAmount, sqlite3_int64 
     if (Hold(pLog, pData, iAmount, llOffset, iResult)) {
         return iResult;
     }
-    iResult = WriteHeld(pLog);
-    return iResult != SQLITE_OK ? iResult : Real(pLog).xWrite(pLog->pReal, pData, iAmount, llOffset);
+    return Pass<&sqlite3_io_methods::xWrite, true>(pFile, pData, iAmount, llOffset);
 }
 
 int LogClose(sqlite3_file *pFile)
@@ -130,41 +140,6 @@ int LogClose(sqlite3_file *pFile)
     return iWritten != SQLITE_OK ? iWritten : iClosed;
 }
 
-int LogRead(sqlite3_file *pFile, void *pData, int iAmount, sqlite3_int64 llOffset)
-{
-    SLogFile *pLog = LogOf(pFile);
-    const int iResult = WriteHeld(pLog);
-    return iResult != SQLITE_OK ? iResult : Real(pLog).xRead(pLog->pReal, pData, iAmount, llOffset);
-}
-
-int LogTruncate(sqlite3_file *pFile, sqlite3_int64 llSize)
-{
-    SLogFile *pLog = LogOf(pFile);
-    const int iResult = WriteHeld(pLog);
-    return iResult != SQLITE_OK ? iResult : Real(pLog).xTruncate(pLog->pReal, llSize);
-}
-
-int LogSync(sqlite3_file *pFile, int iFlags)
-{
-    SLogFile *pLog = LogOf(pFile);
-    const int iResult = WriteHeld(pLog);
-    return iResult != SQLITE_OK ? iResult : Real(pLog).xSync(pLog->pReal, iFlags);
-}
-
-int LogFileSize(sqlite3_file *pFile, sqlite3_int64 *pSize)
-{
-    SLogFile *pLog = LogOf(pFile);
-    const int iResult = WriteHeld(pLog);
-    return iResult != SQLITE_OK ? iResult : Real(pLog).xFileSize(pLog->pReal, pSize);
-}
-
-int LogFileControl(sqlite3_file *pFile, int iOp, void *pArg)
-{
-    SLogFile *pLog = LogOf(pFile);
-    const int iResult = WriteHeld(pLog);
-    return iResult != SQLITE_OK ? iResult : Real(pLog).xFileControl(pLog->pReal, iOp, pArg);
-}
-
 int LogFetch(sqlite3_file *pFile, sqlite3_int64 llOffset, int iAmount, void **ppData)
 {
     SLogFile *pLog = LogOf(pFile);
@@ -174,32 +149,6 @@ int LogFetch(sqlite3_file *pFile, sqlite3_int64 llOffset, int iAmount, void **pp
         return iResult; // no mapping: sqlite reads instead
     }
     return Real(pLog).xFetch(pLog->pReal, llOffset, iAmount, ppData);
-}
-
-// The rest is the underlying file's as it stands.
-int LogLock(sqlite3_file *pFile, int iLevel)
-{
-    return Real(LogOf(pFile)).xLock(LogOf(pFile)->pReal, iLevel);
-}
-
-int LogUnlock(sqlite3_file *pFile, int iLevel)
-{
-    return Real(LogOf(pFile)).xUnlock(LogOf(pFile)->pReal, iLevel);
-}
-
-int LogCheckReservedLock(sqlite3_file *pFile, int *pResult)
-{
-    return Real(LogOf(pFile)).xCheckReservedLock(LogOf(pFile)->pReal, pResult);
-}
-
-int LogSectorSize(sqlite3_file *pFile)
-{
-    return Real(LogOf(pFile)).xSectorSize(LogOf(pFile)->pReal);
-}
-
-int LogDeviceCharacteristics(sqlite3_file *pFile)
-{
-    return Real(LogOf(pFile)).xDeviceCharacteristics(LogOf(pFile)->pReal);
 }
 
 int LogShmMap(sqlite3_file *pFile, int iRegion, int iSize, int bExtend, void volatile **ppMemory)
@@ -238,17 +187,17 @@ int LogUnfetch(sqlite3_file *pFile, sqlite3_int64 llOffset, void *pData)
 const sqlite3_io_methods kLogMethods = {
     3,
     LogClose,
-    LogRead,
+    &Pass<&sqlite3_io_methods::xRead, true>,
     LogWrite,
-    LogTruncate,
-    LogSync,
-    LogFileSize,
-    LogLock,
-    LogUnlock,
-    LogCheckReservedLock,
-    LogFileControl,
-    LogSectorSize,
-    LogDeviceCharacteristics,
+    &Pass<&sqlite3_io_methods::xTruncate, true>,
+    &Pass<&sqlite3_io_methods::xSync, true>,
+    &Pass<&sqlite3_io_methods::xFileSize, true>,
+    &Pass<&sqlite3_io_methods::xLock, false>,
+    &Pass<&sqlite3_io_methods::xUnlock, false>,
+    &Pass<&sqlite3_io_methods::xCheckReservedLock, false>,
+    &Pass<&sqlite3_io_methods::xFileControl, true>,
+    &Pass<&sqlite3_io_methods::xSectorSize, false>,
+    &Pass<&sqlite3_io_methods::xDeviceCharacteristics, false>,
     LogShmMap,
     LogShmLock,
     LogShmBarrier,

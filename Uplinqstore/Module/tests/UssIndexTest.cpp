@@ -157,28 +157,21 @@ bool InsertKeys(sqlite3 *pDb, int iFirst, int iEnd, bool bOneCommit)
     return bGood && (!bOneCommit || sqlite3_exec(pDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK);
 }
 
-int CountKeys(sqlite3 *pDb)
+// The first column of the statement's first row as text, or "none".
+std::string FirstValue(sqlite3 *pDb, const char *szSql)
 {
-    sqlite3_stmt *pCount = nullptr;
-    int iCount = -1;
-    if (sqlite3_prepare_v2(pDb, "SELECT count(*) FROM t", -1, &pCount, nullptr) == SQLITE_OK &&
-        sqlite3_step(pCount) == SQLITE_ROW) {
-        iCount = sqlite3_column_int(pCount, 0);
+    sqlite3_stmt *pStmt = nullptr;
+    std::string strValue = "none";
+    if (sqlite3_prepare_v2(pDb, szSql, -1, &pStmt, nullptr) == SQLITE_OK && sqlite3_step(pStmt) == SQLITE_ROW) {
+        strValue = reinterpret_cast<const char *>(sqlite3_column_text(pStmt, 0));
     }
-    sqlite3_finalize(pCount);
-    return iCount;
+    sqlite3_finalize(pStmt);
+    return strValue;
 }
 
-std::string IntegrityOf(sqlite3 *pDb)
+int CountKeys(sqlite3 *pDb)
 {
-    sqlite3_stmt *pCheck = nullptr;
-    std::string strResult = "not run";
-    if (sqlite3_prepare_v2(pDb, "PRAGMA integrity_check", -1, &pCheck, nullptr) == SQLITE_OK &&
-        sqlite3_step(pCheck) == SQLITE_ROW) {
-        strResult = reinterpret_cast<const char *>(sqlite3_column_text(pCheck, 0));
-    }
-    sqlite3_finalize(pCheck);
-    return strResult;
+    return std::atoi(FirstValue(pDb, "SELECT count(*) FROM t").c_str());
 }
 
 // A commit is in the log file when it returns: another connection, which
@@ -229,7 +222,7 @@ TEST(UssIndex, CommitsAreInTheLogFileWhenTheyReturn)
     sqlite3 *pAfter = OpenKeys(strIndex);
     ASSERT_NE(nullptr, pAfter);
     EXPECT_EQ(kSingles + kMore + kInOneCommit, CountKeys(pAfter));
-    EXPECT_EQ("ok", IntegrityOf(pAfter));
+    EXPECT_EQ("ok", FirstValue(pAfter, "PRAGMA integrity_check"));
     sqlite3_close(pAfter);
     for (const char *szSuffix : {"", "-wal", "-shm"}) {
         std::remove((strIndex + szSuffix).c_str());
