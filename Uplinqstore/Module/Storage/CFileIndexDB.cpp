@@ -27,6 +27,8 @@ constexpr char kDeleteSql[] = "delete from picture_path_uri where URI_SHA256=?1"
 // Read from the key's own index alone (it holds the key), in key order.
 constexpr char kKeysAfterSql[] =
     "select URI_SHA256 from picture_path_uri where URI_SHA256>?1 order by URI_SHA256 limit ?2";
+// The first 256 MiB of the file (about a million rows) are read through a map.
+constexpr char kMapSizeSql[] = "PRAGMA mmap_size=268435456;";
 // Keys per hold of the lock while warming: about ten leaf pages.
 constexpr int kWarmKeysPerStep = 512;
 
@@ -99,6 +101,12 @@ int CFileIndexDB::Open(const char *szPath)
     // key's index of 200,000 rows, made that walk a tenth of the server's time;
     // with 2 MiB an insert reads its leaf from the system's file cache instead.
     sqlite3_exec(pDb, "PRAGMA cache_size=-2000;", nullptr, nullptr, nullptr);
+    // ... through a map of the file, not a read call per leaf (two per insert
+    // with 200,000 rows, each a system call). Pages past the map are read as
+    // before; changed pages are written through the log as before. The price:
+    // a disk that fails to read a mapped page ends the process instead of
+    // failing the insert.
+    sqlite3_exec(pDb, kMapSizeSql, nullptr, nullptr, nullptr);
     // Checkpoints off the inserting thread; without the checkpointer sqlite's own stay.
     if (m_checkpointer.Start(strUtf8)) {
         m_checkpointer.Attach(pDb);
