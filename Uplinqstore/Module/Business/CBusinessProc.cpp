@@ -60,10 +60,13 @@ std::string CBusinessProc::LookupKey(const char *szUrl, size_t uKeyLength)
     return "/" + UrlEncode(UrlDecode(std::string(szUrl + 1, uKeyLength - 1)));
 }
 
-bool CBusinessProc::MakeNames(const char *szFileName, std::string &strStored, std::string &strUrl) const
+bool CBusinessProc::MakeNames(const char *szFileName, std::string &strStored, std::string &strUrl,
+                              const char *szGivenId) const
 {
     char szId[kFileIdLength + 1] = {0};
-    if (!MakeFileId(szId)) {
+    if (szGivenId != nullptr && *szGivenId != '\0') {
+        std::snprintf(szId, sizeof(szId), "%s", szGivenId);
+    } else if (!MakeFileId(szId)) {
         return false;
     }
     char szPlain[kMaxPlainNameLength + 1] = {0};
@@ -135,7 +138,7 @@ bool CBusinessProc::SaveUpload(const char *szFileName, CUploadFile &upload, char
     }
     std::string strStored;
     std::string strUrl;
-    if (!MakeNames(szFileName, strStored, strUrl)) {
+    if (!MakeNames(szFileName, strStored, strUrl, upload.Id().c_str())) {
         return false;
     }
     // Indexed before it gets its name, so no stored file is ever without its row.

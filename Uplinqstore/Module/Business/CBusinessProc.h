@@ -53,7 +53,10 @@ public:
 
 private:
     // The stored name "<id><plain name>" and its url; false when it does not fit.
-    bool MakeNames(const char *szFileName, std::string &strStored, std::string &strUrl) const;
+    // The id is szGivenId when given and not empty (an upload file's, drawn when it was created),
+    // otherwise a new one.
+    bool MakeNames(const char *szFileName, std::string &strStored, std::string &strUrl,
+                   const char *szGivenId = nullptr) const;
     // The url as the client gets it (decoded in KMS mode) into 4096 bytes.
     void HandOutUrl(std::string strUrl, char *szUrlOut) const;
 

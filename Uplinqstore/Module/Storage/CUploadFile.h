@@ -35,6 +35,10 @@ public:
     bool Good() const { return (m_iFile >= 0 || m_bParked) && !m_bFailed; }
     uint64_t Size() const { return m_qwSize; }
     const CFileFolder &Folder() const { return m_folder; }
+    // The random id the file was created under (its temporary name), empty
+    // before Create and after Keep or Discard. The stored file takes it as its
+    // id, so an upload draws one id, not two.
+    const std::string &Id() const { return m_strTempName; }
 
     // Gives the file its stored name (never replacing anything there).
     bool Keep(const std::string &strName);
