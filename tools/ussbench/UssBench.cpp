@@ -4,8 +4,8 @@
 // with libcurl, the median of nine rounds each. The 10 KB uploads are made by
 // one C client for both servers, wrk (one connection per request, then 16
 // keep-alive connections), against a server starting empty and one holding N
-// stored files that real uploads put there (random ids, real files; nginx's
-// folder gets N files of the same size). It prints the time a fresh server
+// stored files that real uploads put there (ours: random ids, real files;
+// nginx: as many PUTs of new names). It prints the time a fresh server
 // takes from its start to listening with those N files, and the peak
 // resident memory of a separate server process taking a 1 GB VRB upload and
 // a 1 GB Tomcat (multipart) upload. Every server, ours as nginx, runs in a
@@ -23,7 +23,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -323,10 +322,12 @@ void StopServerProcess(SServerProcess& server)
     server = SServerProcess{};
 }
 
-// Uploads uFiles files to a running server as terminals would (VRB, each
-// stored under a random id the server draws), on a few keep-alive
-// connections at once; false when any upload failed.
-bool FillByUploads(const std::string& strUrl, size_t uFiles, const std::string& strBody)
+// Uploads uFiles files to a running server on a few keep-alive connections
+// at once; false when any upload failed. Ours gets them as terminals send
+// them (VRB, each stored under a random id the server draws); nginx by PUTs
+// of new names, as in its rounds, so that both servers' folders, and the
+// folders their uploads pass through, hold what their own uploads left.
+bool FillByUploads(const std::string& strUrl, size_t uFiles, const std::string& strBody, bool bNginx)
 {
     constexpr int kConnections = 4;
     std::atomic<size_t> uNext{0};
@@ -337,22 +338,29 @@ bool FillByUploads(const std::string& strUrl, size_t uFiles, const std::string& 
             CURL* pCurl = curl_easy_init();
             curl_slist* pHeaders = curl_slist_append(nullptr, "Expect:");
             std::string strAnswer;
-            const std::string strTarget = strUrl + "/sdk.post";
-            curl_easy_setopt(pCurl, CURLOPT_URL, strTarget.c_str());
             curl_easy_setopt(pCurl, CURLOPT_NOPROXY, "*");
             curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
             curl_easy_setopt(pCurl, CURLOPT_POSTFIELDS, strBody.data());
             curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(strBody.size()));
             curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &Keep);
             curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, &strAnswer);
-            while (bGood && uNext++ < uFiles) {
+            if (bNginx) {
+                curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, "PUT");
+            }
+            size_t uNumber = 0;
+            while (bGood && (uNumber = uNext++) < uFiles) {
+                const std::string strTarget =
+                    bNginx ? strUrl + "/full/fill-" + std::to_string(uNumber) + ".bin" : strUrl + "/sdk.post";
+                curl_easy_setopt(pCurl, CURLOPT_URL, strTarget.c_str());
                 strAnswer.clear();
                 long lStatus = 0;
                 const CURLcode eCode = curl_easy_perform(pCurl);
                 curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &lStatus);
-                if (eCode != CURLE_OK || lStatus != 200 || strAnswer.empty() || strAnswer == "fail") {
-                    std::fprintf(stderr, "a filling upload failed: %s, status %ld\n", curl_easy_strerror(eCode),
-                                 lStatus);
+                const bool bStored =
+                    bNginx ? lStatus == 201 : lStatus == 200 && !strAnswer.empty() && strAnswer != "fail";
+                if (eCode != CURLE_OK || !bStored) {
+                    std::fprintf(stderr, "a filling upload to %s failed: %s, status %ld\n", strTarget.c_str(),
+                                 curl_easy_strerror(eCode), lStatus);
                     bGood = false;
                 }
             }
@@ -364,28 +372,6 @@ bool FillByUploads(const std::string& strUrl, size_t uFiles, const std::string& 
         thread.join();
     }
     return bGood;
-}
-
-// Writes uFiles files of the bytes under random names into a folder of
-// nginx's, as its PUTs would have left them.
-bool FillFolder(const std::string& strFolder, size_t uFiles, const std::string& strBytes)
-{
-    std::mt19937_64 random(std::random_device{}());
-    for (size_t i = 0; i < uFiles; ++i) {
-        char szName[64];
-        std::snprintf(szName, sizeof(szName), "/%016llX%016llX.bin", static_cast<unsigned long long>(random()),
-                      static_cast<unsigned long long>(random()));
-        const int iFd = open((strFolder + szName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        const bool bWritten =
-            iFd >= 0 && write(iFd, strBytes.data(), strBytes.size()) == static_cast<ssize_t>(strBytes.size());
-        if (iFd >= 0) {
-            close(iFd);
-        }
-        if (!bWritten) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The processor time a process has used, in clock ticks, or -1.
@@ -437,7 +423,7 @@ double StartServerWithFiles(const std::string& strFolder, size_t uFiles, const s
                             SServerProcess& server)
 {
     const auto fill = std::chrono::steady_clock::now();
-    if (!StartServerProcess(strFolder, server) || !FillByUploads(server.strUrl, uFiles, strBody)) {
+    if (!StartServerProcess(strFolder, server) || !FillByUploads(server.strUrl, uFiles, strBody, false)) {
         std::fprintf(stderr, "the stored files could not be uploaded to %s\n", strFolder.c_str());
         return -1;
     }
@@ -704,25 +690,30 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Our server for the 100 MB transfers, and the one holding the N stored
-    // files (uploaded, then a fresh start timed); nginx's folder gets as many.
+    // nginx, our server for the 100 MB transfers, and ours holding the N
+    // stored files (uploaded, then a fresh start timed); nginx gets as many
+    // by its own PUTs meanwhile.
+    const uint16_t wNginxPort = FreePort();
+    const pid_t pidNginx = StartNginx(strNginx, wNginxPort);
+    const bool bNginx = pidNginx > 0 && WaitForPort(wNginxPort);
+    if (!bNginx) {
+        std::fprintf(stderr, "nginx (%s) did not start; printing the storage server alone\n", strNginx.c_str());
+    }
+    const std::string strNginxUrl = "http://127.0.0.1:" + std::to_string(wNginxPort);
     SServerProcess big;
     SServerProcess full;
     bool bStarted = StartServerProcess(g_strFolder + "/big", big);
     const double dStart = bStarted ? StartServerWithFiles(g_strFolder + "/full", uFiles, strSmallBody, full) : -1;
-    bStarted = bStarted && dStart >= 0 && FillFolder(g_strFolder + "/nginx/full", uFiles, strSmall);
+    bStarted = bStarted && dStart >= 0;
+    if (bStarted && bNginx && !FillByUploads(strNginxUrl, uFiles, strSmall, true)) {
+        std::fprintf(stderr, "the stored files could not be uploaded to nginx\n");
+        bStarted = false;
+    }
     const double dSettled = bStarted ? WaitUntilIdle(full.pid) : -1;
     if (bStarted && dSettled < 0) {
         std::fprintf(stderr, "the server holding the stored files did not settle after its start\n");
         bStarted = false;
     }
-    const uint16_t wNginxPort = FreePort();
-    const pid_t pidNginx = bStarted ? StartNginx(strNginx, wNginxPort) : -1;
-    const bool bNginx = pidNginx > 0 && WaitForPort(wNginxPort);
-    if (bStarted && !bNginx) {
-        std::fprintf(stderr, "nginx (%s) did not start; printing the storage server alone\n", strNginx.c_str());
-    }
-    const std::string strNginxUrl = "http://127.0.0.1:" + std::to_string(wNginxPort);
 
     // 10 KB uploads with wrk, every server's run in turn, the first turning
     // each round: ours starting empty (a fresh server each run), ours with
@@ -801,10 +792,10 @@ int main(int argc, char** argv)
     }
     if (bStarted) {
         std::printf("start with %zu stored files: %.3f s to listening\n", uFiles, dStart);
-        std::printf(
-            "its start-up walk over them: the server was idle %.0f s after nginx's folder was filled (1 s is the least "
-            "this can show); the rounds began then\n",
-            dSettled);
+        std::printf("its start-up walk over them: the server was idle %.0f s after nginx's files were uploaded (1 s is "
+                    "the least "
+                    "this can show); the rounds began then\n",
+                    dSettled);
         std::printf("loopback, each server in its own process\n");
         Report("download 100 MB", vecOurDown, vecNginxDown);
         Report("upload 100 MB", vecOurUp, vecNginxUp);
