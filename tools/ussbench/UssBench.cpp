@@ -792,9 +792,8 @@ int main(int argc, char** argv)
     }
     if (bStarted) {
         std::printf("start with %zu stored files: %.3f s to listening\n", uFiles, dStart);
-        std::printf("its start-up walk over them: the server was idle %.0f s after nginx's files were uploaded (1 s is "
-                    "the least "
-                    "this can show); the rounds began then\n",
+        std::printf("its start-up walk over them: the server was idle %.0f s after nginx's files were uploaded "
+                    "(1 s is the least this can show); the rounds began then\n",
                     dSettled);
         std::printf("loopback, each server in its own process\n");
         Report("download 100 MB", vecOurDown, vecNginxDown);

@@ -101,11 +101,11 @@ int CFileIndexDB::Open(const char *szPath)
     // key's index of 200,000 rows, made that walk a tenth of the server's time;
     // with 2 MiB an insert reads its leaf from the system's file cache instead.
     sqlite3_exec(pDb, "PRAGMA cache_size=-2000;", nullptr, nullptr, nullptr);
-    // ... through a map of the file, not a read call per leaf (two per insert
-    // with 200,000 rows, each a system call). Pages past the map are read as
-    // before; changed pages are written through the log as before. The price:
-    // a disk that fails to read a mapped page ends the process instead of
-    // failing the insert.
+    // Those reads go through a map of the file, not a read call per leaf (two
+    // per insert with 200,000 rows, each a system call). Pages past the map
+    // are read with calls; changed pages are written through the log as
+    // before. The price: a disk that fails to read a mapped page ends the
+    // process instead of failing the insert.
     sqlite3_exec(pDb, kMapSizeSql, nullptr, nullptr, nullptr);
     // Checkpoints off the inserting thread; without the checkpointer sqlite's own stay.
     if (m_checkpointer.Start(strUtf8)) {

@@ -80,12 +80,6 @@ private:
 };
 
 constexpr const char *kIndexFileName = "PictrueStorageServer.db";
-// The index belongs to the server's process alone: with its file layer
-// (CIndexVfs) sqlite takes the file's lock once and keeps it, and keeps the
-// log's index in the process's memory (no -shm file), so an insert makes no
-// lock calls (six fcntl each before). Every connection of the process (the
-// checkpointer's, the tests') opens it so; other processes cannot while the
-// server runs.
 
 // SHA-256 of the text as 64 lower-case hexadecimal characters.
 std::string UriSha256(const std::string &strUri);

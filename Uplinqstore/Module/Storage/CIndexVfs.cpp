@@ -151,37 +151,21 @@ int LogFetch(sqlite3_file *pFile, sqlite3_int64 llOffset, int iAmount, void **pp
     return Real(pLog).xFetch(pLog->pReal, llOffset, iAmount, ppData);
 }
 
-int LogShmMap(sqlite3_file *pFile, int iRegion, int iSize, int bExtend, void volatile **ppMemory)
+// The underlying file's shared-memory and mapping calls, which its methods
+// have from version iVersion on; iMissing without them.
+template<auto Method, int iVersion, int iMissing, typename... Args>
+int PassFrom(sqlite3_file *pFile, Args... args)
 {
-    const sqlite3_io_methods &real = Real(LogOf(pFile));
-    return real.iVersion >= 2 ? real.xShmMap(LogOf(pFile)->pReal, iRegion, iSize, bExtend, ppMemory)
-                              : SQLITE_IOERR_SHMMAP;
-}
-
-int LogShmLock(sqlite3_file *pFile, int iOffset, int iCount, int iFlags)
-{
-    const sqlite3_io_methods &real = Real(LogOf(pFile));
-    return real.iVersion >= 2 ? real.xShmLock(LogOf(pFile)->pReal, iOffset, iCount, iFlags) : SQLITE_IOERR_SHMLOCK;
+    SLogFile *pLog = LogOf(pFile);
+    return Real(pLog).iVersion >= iVersion ? (Real(pLog).*Method)(pLog->pReal, args...) : iMissing;
 }
 
 void LogShmBarrier(sqlite3_file *pFile)
 {
-    const sqlite3_io_methods &real = Real(LogOf(pFile));
-    if (real.iVersion >= 2) {
-        real.xShmBarrier(LogOf(pFile)->pReal);
+    SLogFile *pLog = LogOf(pFile);
+    if (Real(pLog).iVersion >= 2) {
+        Real(pLog).xShmBarrier(pLog->pReal);
     }
-}
-
-int LogShmUnmap(sqlite3_file *pFile, int bDelete)
-{
-    const sqlite3_io_methods &real = Real(LogOf(pFile));
-    return real.iVersion >= 2 ? real.xShmUnmap(LogOf(pFile)->pReal, bDelete) : SQLITE_OK;
-}
-
-int LogUnfetch(sqlite3_file *pFile, sqlite3_int64 llOffset, void *pData)
-{
-    const sqlite3_io_methods &real = Real(LogOf(pFile));
-    return real.iVersion >= 3 ? real.xUnfetch(LogOf(pFile)->pReal, llOffset, pData) : SQLITE_OK;
 }
 
 const sqlite3_io_methods kLogMethods = {
@@ -198,12 +182,12 @@ const sqlite3_io_methods kLogMethods = {
     &Pass<&sqlite3_io_methods::xFileControl, true>,
     &Pass<&sqlite3_io_methods::xSectorSize, false>,
     &Pass<&sqlite3_io_methods::xDeviceCharacteristics, false>,
-    LogShmMap,
-    LogShmLock,
+    &PassFrom<&sqlite3_io_methods::xShmMap, 2, SQLITE_IOERR_SHMMAP>,
+    &PassFrom<&sqlite3_io_methods::xShmLock, 2, SQLITE_IOERR_SHMLOCK>,
     LogShmBarrier,
-    LogShmUnmap,
+    &PassFrom<&sqlite3_io_methods::xShmUnmap, 2, SQLITE_OK>,
     LogFetch,
-    LogUnfetch,
+    &PassFrom<&sqlite3_io_methods::xUnfetch, 3, SQLITE_OK>,
 };
 
 int OpenFile(sqlite3_vfs *, const char *szName, sqlite3_file *pFile, int iFlags, int *pOutFlags)

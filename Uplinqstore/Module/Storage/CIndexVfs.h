@@ -1,6 +1,8 @@
 // The file layer the index opens with: sqlite's "unix-excl" (the server's
 // process takes the index file's lock once and keeps it, and the log's index
-// lives in its memory), with the log's writes joined.
+// lives in its memory, so an insert makes no lock call), with the log's
+// writes joined. Every connection of the process (the checkpointer's, the
+// tests') opens the index with it; other processes cannot while the server runs.
 //
 // sqlite writes each frame of the log as two writes, its 24-byte header and
 // then its page, one frame for each page a commit changed: four writes for
