@@ -1,8 +1,9 @@
 #include "Module/Business/CLeftoverSweep.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <vector>
-
-#include <malloc.h>
 
 #include "Module/Business/UrlCodec.h"
 #include "Module/Business/UssCommon.h"
@@ -53,11 +54,6 @@ void CLeftoverSweep::Run()
         s_bNoting = false;
         s_setStored.clear();
     }
-    // The sweep's hundreds of thousands of names are freed into this thread's
-    // malloc arena, which the next thread to allocate (the index's
-    // checkpointer) takes over once this one ends: merged here, they no longer
-    // cost its first checkpoints a tenth of the processor the uploads share.
-    malloc_trim(0);
     // After a start the index's pages need not be in memory: each insert
     // would then read its leaf page from the disk.
     // A failure is logged by the index; inserts then read their pages as they come.
@@ -67,22 +63,32 @@ void CLeftoverSweep::Run()
 
 void CLeftoverSweep::Sweep()
 {
-    std::vector<std::string> vecPaths;
-    std::set<std::string> setIndexed;
-    if (CFileIndexDB::Instance().AllFilePaths(vecPaths) != 0) {
-        USS_LOG_ERR("the index cannot be read; files left from an earlier run stay");
-    } else {
-        for (const std::string &strPath : vecPaths) {
-            std::string strName;
+    // The indexed names as hashes, 8 bytes each whatever a name's length. Two
+    // names that share a hash can only leave an unindexed file in place,
+    // never remove an indexed one.
+    std::vector<uint64_t> vecIndexed;
+    const std::hash<std::string> hashOf;
+    std::string strName;
+    const long long llRows = CFileIndexDB::Instance().ReadFilePaths(
+        [&](const std::string &strPath) {
             if (m_folder.NameOf(UrlDecode(strPath), strName)) {
-                setIndexed.insert(std::move(strName));
+                vecIndexed.push_back(hashOf(strName));
             }
-        }
-        vecPaths = std::vector<std::string>();
-        m_folder.RemoveUnknown(
-            [&setIndexed](const std::string &strName) { return setIndexed.count(strName) != 0 || Noted(strName); },
-            m_bStop);
+        },
+        m_bStop);
+    if (llRows < 0) {
+        USS_LOG_ERR("the index cannot be read; files left from an earlier run stay");
+        return;
     }
+    if (m_bStop) {
+        return; // a partial read must not make indexed files look unknown
+    }
+    std::sort(vecIndexed.begin(), vecIndexed.end());
+    m_folder.RemoveUnknown(
+        [&](const std::string &strFile) {
+            return std::binary_search(vecIndexed.begin(), vecIndexed.end(), hashOf(strFile)) || Noted(strFile);
+        },
+        m_bStop);
 }
 
 } // namespace NETUplinq

@@ -234,14 +234,15 @@ void CFileFolder::RemoveUnknown(const std::function<bool(const std::string &)> &
     }
     while (const dirent *pEntry = bStop ? nullptr : readdir(pDir)) {
         const char *szName = pEntry->d_name;
+        // Known names first: most entries are, and they need no status.
+        const bool bUpload = std::strncmp(szName, kOldUploadPrefix, std::strlen(kOldUploadPrefix)) == 0;
+        if (!bUpload && fnKnown(szName)) {
+            continue;
+        }
         struct stat status
         { };
         if (fstatat(iFolder, szName, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
             IsIndexFile(szName)) {
-            continue;
-        }
-        const bool bUpload = std::strncmp(szName, kOldUploadPrefix, std::strlen(kOldUploadPrefix)) == 0;
-        if (!bUpload && fnKnown(szName)) {
             continue;
         }
         if (unlinkat(iFolder, szName, 0) == 0) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,18 +23,18 @@ constexpr char kCreateSql[] = "CREATE TABLE IF NOT EXISTS picture_path_uri( [FIL
 constexpr char kInsertSql[] =
     "insert into picture_path_uri( FILE_PATH,URI,URI_SHA256,IS_TOKEN,Remark) values( ?1,?2,?3,?4,?5 )";
 constexpr char kLookupSql[] = "select  FILE_PATH, IS_TOKEN, Remark from  picture_path_uri where URI_SHA256=?1";
-constexpr char kPathsSql[] = "select FILE_PATH from picture_path_uri";
+// In row-number order, from a row number on, a step at a time.
+constexpr char kPathsFromSql[] =
+    "select rowid, FILE_PATH from picture_path_uri where rowid>=?1 order by rowid limit ?2";
 constexpr char kDeleteSql[] = "delete from picture_path_uri where URI_SHA256=?1";
 // Read from the key's own index alone (it holds the key), in key order.
 constexpr char kKeysAfterSql[] =
     "select URI_SHA256 from picture_path_uri where URI_SHA256>?1 order by URI_SHA256 limit ?2";
 // The first 256 MiB of the file (about a million rows) are read through a map.
 constexpr char kMapSizeSql[] = "PRAGMA mmap_size=268435456;";
-// Keys per hold of the lock while warming: about ten leaf pages.
-constexpr int kWarmKeysPerStep = 512;
 
 // The statements by CFileIndexDB::EStatement.
-constexpr const char *kStatementSql[] = {kInsertSql, kLookupSql, kDeleteSql, kPathsSql, kKeysAfterSql};
+constexpr const char *kStatementSql[] = {kInsertSql, kLookupSql, kDeleteSql, kPathsFromSql, kKeysAfterSql};
 
 } // namespace
 
@@ -262,58 +263,80 @@ int CFileIndexDB::DeleteDataToDB(const std::string &strUri, int &iChanged)
     return 0;
 }
 
-int CFileIndexDB::AllFilePaths(std::vector<std::string> &vecPaths)
+long long CFileIndexDB::ReadInSteps(EStatement eWhich, const char *szWhat,
+                                    const std::function<bool(sqlite3_stmt *)> &fnBindAfter,
+                                    const std::function<void(sqlite3_stmt *)> &fnRow, const std::atomic<bool> &bStop)
 {
     if (!EnsureTable()) {
         return -1;
     }
-    CLockedStatement stmt(*this, StatementPaths);
-    if (stmt.Get() == nullptr) {
-        return -1;
-    }
-    int iStep = SQLITE_ROW;
-    while ((iStep = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
-        const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
-        vecPaths.emplace_back(pText != nullptr ? reinterpret_cast<const char *>(pText) : "");
-    }
-    return iStep == SQLITE_DONE ? 0 : -1;
-}
-
-long long CFileIndexDB::WarmKeyIndex(const std::atomic<bool> &bStop)
-{
-    if (!EnsureTable()) {
-        return -1;
-    }
-    long long llKeys = 0;
-    std::string strLast; // every key sorts above the empty text
+    long long llRows = 0;
     while (!bStop) {
-        CLockedStatement stmt(*this, StatementKeysAfter);
+        CLockedStatement stmt(*this, eWhich);
         if (stmt.Get() == nullptr) {
             return -1; // logged where it is prepared
         }
-        if (!stmt.BindText(1, strLast) || sqlite3_bind_int(stmt.Get(), 2, kWarmKeysPerStep) != SQLITE_OK) {
-            USS_LOG_ERR("index keys could not be read ahead: %s", sqlite3_errmsg(m_pDb));
+        if (!fnBindAfter(stmt.Get()) || sqlite3_bind_int(stmt.Get(), 2, kRowsPerStep) != SQLITE_OK) {
+            USS_LOG_ERR("%s could not be read: %s", szWhat, sqlite3_errmsg(m_pDb));
             return -1;
         }
         int iStep = SQLITE_ROW;
         int iRows = 0;
         while ((iStep = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
             ++iRows;
-            if (iRows == kWarmKeysPerStep) {
-                const unsigned char *pText = sqlite3_column_text(stmt.Get(), 0);
-                strLast = pText != nullptr ? reinterpret_cast<const char *>(pText) : "";
-            }
+            fnRow(stmt.Get());
         }
         if (iStep != SQLITE_DONE) {
-            USS_LOG_ERR("index keys could not be read ahead: %s", sqlite3_errmsg(m_pDb));
+            USS_LOG_ERR("%s could not be read: %s", szWhat, sqlite3_errmsg(m_pDb));
             return -1;
         }
-        llKeys += iRows;
-        if (iRows < kWarmKeysPerStep) {
+        llRows += iRows;
+        if (iRows < kRowsPerStep) {
             break;
         }
     }
-    return llKeys;
+    return llRows;
+}
+
+long long CFileIndexDB::ReadFilePaths(const std::function<void(const std::string &)> &fnPath,
+                                      const std::atomic<bool> &bStop)
+{
+    // Each step starts at the row number after the last one read; every row
+    // number is at least the smallest one, and after the largest a null
+    // start reads no row.
+    long long llFrom = std::numeric_limits<long long>::min();
+    bool bLast = false;
+    std::string strPath;
+    return ReadInSteps(
+        StatementPathsFrom, "the stored files' paths",
+        [&](sqlite3_stmt *pStmt) {
+            return (bLast ? sqlite3_bind_null(pStmt, 1) : sqlite3_bind_int64(pStmt, 1, llFrom)) == SQLITE_OK;
+        },
+        [&](sqlite3_stmt *pStmt) {
+            const long long llRow = sqlite3_column_int64(pStmt, 0);
+            bLast = llRow == std::numeric_limits<long long>::max();
+            llFrom = bLast ? llRow : llRow + 1;
+            const unsigned char *pText = sqlite3_column_text(pStmt, 1);
+            strPath = pText != nullptr ? reinterpret_cast<const char *>(pText) : "";
+            fnPath(strPath);
+        },
+        bStop);
+}
+
+long long CFileIndexDB::WarmKeyIndex(const std::atomic<bool> &bStop)
+{
+    std::string strLast; // every key sorts above the empty text
+    return ReadInSteps(
+        StatementKeysAfter, "the index's keys",
+        [&](sqlite3_stmt *pStmt) {
+            return sqlite3_bind_text(pStmt, 1, strLast.data(), static_cast<int>(strLast.size()), SQLITE_TRANSIENT) ==
+                SQLITE_OK;
+        },
+        [&](sqlite3_stmt *pStmt) {
+            const unsigned char *pText = sqlite3_column_text(pStmt, 0);
+            strLast = pText != nullptr ? reinterpret_cast<const char *>(pText) : "";
+        },
+        bStop);
 }
 
 } // namespace NETUplinq

@@ -8,8 +8,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "Module/Storage/CIndexCheckpointer.h"
 #include "zpr/ZprRuntime.h"
@@ -40,13 +40,19 @@ public:
                         std::string *pUploader = nullptr);
     // 0 or -1; iChanged receives the number of rows removed.
     int DeleteDataToDB(const std::string &strUri, int &iChanged);
-    // Every row's FILE_PATH as stored (url-encoded); 0 or -1.
-    int AllFilePaths(std::vector<std::string> &vecPaths);
-    // Reads the key's index through the inserting connection, a few hundred
-    // keys per hold of the lock (uploads go on between), so that the pages an
-    // insert lands on are in the system's file cache. The keys read, or -1;
-    // stops early, with the keys read so far, once bStop is set.
+    // Hands every row's FILE_PATH as stored (url-encoded) to fnPath, reading
+    // kRowsPerStep rows per hold of the lock (uploads and look-ups go on
+    // between; fnPath runs under the lock, so it must be short). Each row
+    // there throughout is seen once; rows added meanwhile may or may not be.
+    // The rows read, or -1 (logged); stops early, with the rows read so far,
+    // once bStop is set.
+    long long ReadFilePaths(const std::function<void(const std::string &)> &fnPath, const std::atomic<bool> &bStop);
+    // Reads the key's index through the inserting connection in the same
+    // steps, so that the pages an insert lands on are in the system's file
+    // cache. The keys read, or -1 (logged); stops early as ReadFilePaths.
     long long WarmKeyIndex(const std::atomic<bool> &bStop);
+    // Rows per hold of the lock when reading the whole index: about ten leaf pages of keys.
+    static constexpr int kRowsPerStep = 512;
     // The log's checkpointer (its thread's checkpoints can be counted and waited for).
     CIndexCheckpointer &Checkpointer() { return m_checkpointer; }
 
@@ -56,7 +62,7 @@ private:
         StatementInsert,
         StatementLookup,
         StatementDelete,
-        StatementPaths,
+        StatementPathsFrom,
         StatementKeysAfter,
         StatementCount
     };
@@ -70,6 +76,12 @@ private:
     sqlite3_stmt *Statement(EStatement eWhich);
     // Under m_lock, before the connection closes.
     void FinalizeStatements();
+    // Runs the statement (?1 where a step starts, bound by fnBindAfter; ?2
+    // the step's size) step after step, each under the lock, until a step
+    // comes back short or bStop is set; fnRow sees each row and moves the
+    // start. The rows read, or -1 (logged, szWhat naming what was read).
+    long long ReadInSteps(EStatement eWhich, const char *szWhat, const std::function<bool(sqlite3_stmt *)> &fnBindAfter,
+                          const std::function<void(sqlite3_stmt *)> &fnRow, const std::atomic<bool> &bStop);
 
     CIndexCheckpointer m_checkpointer;
     sqlite3 *m_pDb = nullptr;

@@ -77,9 +77,8 @@ TEST(UssIndex, CheckpointsRunOnTheirOwnThreadAndTheLogStaysBounded)
         EXPECT_TRUE(bFound) << i;
         EXPECT_EQ(std::string(szFolder) + "/" + strName + strPad, strPath);
     }
-    std::vector<std::string> vecPaths;
-    EXPECT_EQ(0, index.AllFilePaths(vecPaths));
-    EXPECT_EQ(static_cast<size_t>(kRows), vecPaths.size());
+    const std::atomic<bool> bGo{false};
+    EXPECT_EQ(kRows, index.ReadFilePaths([](const std::string &) {}, bGo));
     index.Close();
     for (const char *szSuffix : {"", "-wal", "-shm"}) {
         std::remove((strIndex + szSuffix).c_str());
@@ -87,9 +86,11 @@ TEST(UssIndex, CheckpointsRunOnTheirOwnThreadAndTheLogStaysBounded)
     rmdir(szFolder);
 }
 
-// After a start the keys are read ahead in steps of a few hundred; every key
-// is read once whatever the row count against the step, and a stop ends it.
-TEST(UssIndex, WarmingReadsEveryKeyOnce)
+// After a start the whole index is read in steps of a few hundred rows (the
+// stored files' paths, then the keys): every row is read once whatever the
+// row count against the step, also at the smallest and largest row numbers,
+// and a stop ends it.
+TEST(UssIndex, ReadingTheWholeIndexSeesEveryRowOnce)
 {
     char szFolder[] = "/tmp/uss_index_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(szFolder));
@@ -98,17 +99,47 @@ TEST(UssIndex, WarmingReadsEveryKeyOnce)
     ASSERT_EQ(0, index.Open(strIndex.c_str()));
     const std::atomic<bool> bGo{false};
     const std::atomic<bool> bStop{true};
+    std::vector<std::string> vecExpected;
+    const auto readPaths = [&](const std::atomic<bool> &bWhen) {
+        std::vector<std::string> vecPaths;
+        EXPECT_EQ(bWhen ? 0 : static_cast<long long>(vecExpected.size()),
+                  index.ReadFilePaths([&](const std::string &strPath) { vecPaths.push_back(strPath); }, bWhen));
+        std::sort(vecPaths.begin(), vecPaths.end());
+        return vecPaths;
+    };
     EXPECT_EQ(0, index.WarmKeyIndex(bGo));
-    // Fewer rows than a step, exactly two full steps (a third finds none), between.
+    EXPECT_TRUE(readPaths(bGo).empty());
+    // Fewer rows than a step, exactly two full steps (a third finds none),
+    // and two short of three (the two rows added below fill the third).
     int iRows = 0;
-    for (int iTotal : {3, 1024, 1500}) {
+    for (int iTotal : {3, 2 * CFileIndexDB::kRowsPerStep, 3 * CFileIndexDB::kRowsPerStep - 2}) {
         for (; iRows < iTotal; ++iRows) {
             const std::string strName = "/" + std::to_string(iRows);
             ASSERT_EQ(0, index.InsertDataToDB(szFolder + strName, strName, 0));
+            vecExpected.push_back(szFolder + strName);
         }
+        std::sort(vecExpected.begin(), vecExpected.end());
         EXPECT_EQ(iTotal, index.WarmKeyIndex(bGo));
+        EXPECT_EQ(readPaths(bGo), vecExpected);
     }
+    // Rows at the ends of the row numbers, as another writer may leave them;
+    // the largest ends a full step.
+    index.Close();
+    sqlite3 *pDb = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(strIndex.c_str(), &pDb, SQLITE_OPEN_READWRITE, CIndexVfs::Name()));
+    EXPECT_EQ(SQLITE_OK,
+              sqlite3_exec(pDb,
+                           "insert into picture_path_uri(rowid,FILE_PATH,URI,URI_SHA256) values"
+                           "(-9223372036854775808,'/lowest','/lowest','a'),"
+                           "(9223372036854775807,'/highest','/highest','b')",
+                           nullptr, nullptr, nullptr));
+    sqlite3_close(pDb);
+    ASSERT_EQ(0, index.Open(strIndex.c_str()));
+    vecExpected.insert(vecExpected.end(), {"/highest", "/lowest"});
+    std::sort(vecExpected.begin(), vecExpected.end());
+    EXPECT_EQ(readPaths(bGo), vecExpected);
     EXPECT_EQ(0, index.WarmKeyIndex(bStop));
+    EXPECT_TRUE(readPaths(bStop).empty());
     index.Close();
     for (const char *szSuffix : {"", "-wal", "-shm"}) {
         std::remove((strIndex + szSuffix).c_str());
