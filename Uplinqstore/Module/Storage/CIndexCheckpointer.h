@@ -13,7 +13,9 @@
 // never catch up, so at eight times the page count the inserting connection
 // checkpoints itself once (mostly copied already), which bounds the log
 // (about 32 MiB) and costs the inserting thread one checkpoint where
-// sqlite's own would have run eight.
+// sqlite's own would have run eight. While this thread's checkpoint runs on
+// another processor the inserting connection's is refused (busy) and tried
+// again at its next commit, so the log grows by what is committed meanwhile.
 #pragma once
 
 #include <atomic>
