@@ -69,10 +69,10 @@ std::string Mutate(const std::string &strInput, std::mt19937 &random)
     return strOut;
 }
 
-bool SendRaw(uint16_t wPort, const std::string &strBytes, int nTimeoutMs)
+bool SendRaw(uint16_t wPort, const std::string &strBytes, int nTimeoutMs, const char *pSource)
 {
     CRawSocket socket;
-    if (!socket.Connect(wPort))
+    if (!socket.Connect(wPort, pSource))
         return false;
     socket.Send(strBytes);
     socket.ShutDownWrite();

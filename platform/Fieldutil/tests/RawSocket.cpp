@@ -33,7 +33,26 @@ bool CRawSocket::Connect(uint16_t wPort, const char *pSource)
     address.sin_family = AF_INET;
     address.sin_port = htons(wPort);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return m_nSocket >= 0 && connect(m_nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (m_nSocket < 0)
+        return false;
+    if (connect(m_nSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+        return true;
+    if (errno != EINTR)
+        return false;
+    // A signal (a libFuzzer timer) cut the wait for a listener whose backlog
+    // was full; the connection still completes in the background.
+    pollfd entry{m_nSocket, POLLOUT, 0};
+    int nError = 0;
+    socklen_t nLength = sizeof(nError);
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        const int nReady = poll(&entry, 1, 100);
+        if (nReady > 0)
+            return getsockopt(m_nSocket, SOL_SOCKET, SO_ERROR, &nError, &nLength) == 0 && nError == 0;
+        if (nReady < 0 && errno != EINTR)
+            return false;
+    }
+    errno = ETIMEDOUT;
+    return false;
 }
 
 bool CRawSocket::Send(const std::string &strData)
