@@ -525,7 +525,7 @@ bool CInfoPublishSession::StepStream(int iIndex)
         s.strPending.erase(0, 4);
         char ack[4];
         PutWordLE(ack, 1);
-        SendAll(iIndex, ack, 4, false);
+        SendShotAnswer(iIndex, ack, 4);
         return true;
     }
     case EStreamPhase::Upgrade:
@@ -560,8 +560,25 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
     char status[16] = {};
     PutWordLE(status, 16);
     PutWord(status + 8, 1);
-    SendAll(iIndex, status, sizeof(status), false);
+    if (!SendShotAnswer(iIndex, status, sizeof(status))) {
+        s.shot.Close();
+        return;
+    }
     s.ePhase = EStreamPhase::ShotData;
+}
+
+bool CInfoPublishSession::SendShotAnswer(int iIndex, const char *pData, uint32_t dwLen)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (SendAll(iIndex, pData, dwLen, false) != 0) {
+        return true;
+    }
+    CORE_LOG_ERR("[%d]ProcessScreenShot: the terminal takes no answer (link broken or not read within the send "
+                 "time-out); the link is closed",
+                 iIndex);
+    s.ePhase = EStreamPhase::Discard;
+    shutdown(s.iSocket, SHUT_RDWR);
+    return false;
 }
 
 void CInfoPublishSession::HandleScreenshotData(int iIndex)
@@ -608,12 +625,12 @@ void CInfoPublishSession::HandleScreenshotData(int iIndex)
     }
     char ack[4];
     PutWordLE(ack, 1);
-    SendAll(iIndex, ack, 4, false);
     char status[16] = {};
     PutWordLE(status, 16);
     PutWord(status + 8, 1);
-    SendAll(iIndex, status, sizeof(status), false);
-    s.ePhase = EStreamPhase::ShotNotice;
+    if (SendShotAnswer(iIndex, ack, 4) && SendShotAnswer(iIndex, status, sizeof(status))) {
+        s.ePhase = EStreamPhase::ShotNotice;
+    }
 }
 
 void CInfoPublishSession::HandlePublishRequest(int iIndex)

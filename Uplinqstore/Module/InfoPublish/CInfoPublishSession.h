@@ -177,6 +177,11 @@ private:
     bool StepStream(int iIndex);
     void HandleScreenshotRequest(int iIndex);
     void HandleScreenshotData(int iIndex);
+    // Sends an answer of the screenshot exchange. A terminal that does not take
+    // it (a broken link, or no room within the send time-out) loses its link,
+    // so its further messages cannot each hold the receive thread for the
+    // time-out; false then.
+    bool SendShotAnswer(int iIndex, const char *pData, uint32_t dwLen);
     void HandlePublishRequest(int iIndex);
     bool HandlePublishTalk(int iIndex);
     // A status answering the sender: 1 goes on, any other stops the publish with it.

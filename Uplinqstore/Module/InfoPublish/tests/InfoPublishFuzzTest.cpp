@@ -1,7 +1,13 @@
-// Bounded fuzzing of the server's message parser: random and mutated terminal
-// streams in random pieces go straight into the receive handler (no socket, so
-// every answer fails to send). The parser must neither crash nor keep slots
-// (every round needs a free one).
+// The server's receive handler fed directly. Bounded fuzzing of the message
+// parser: random and mutated terminal streams in random pieces, each round on
+// a socket pair whose terminal end is closed for sending (answers go out, the
+// sender reads the end of the link); the parser must neither crash nor keep
+// slots (every round needs a free one). And a terminal that reads none of the
+// server's answers.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -82,11 +88,14 @@ TEST(InfoPublishFuzzTest, RandomAndMutatedStreamsAreHandledSafely)
                     stream[rng() % stream.size()] = char(rng());
                 }
             }
+            int pair[2];
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+            shutdown(pair[1], SHUT_WR);
             SERVER_LINK_DATA data{};
             data.dwEvent = SERVER_LINK_EVENT_CONNECT;
             data.iIndex = iRound % 4096;
             data.iPreviewHandle = -1;
-            data.iSocket = -1;
+            data.iSocket = pair[0];
             ASSERT_EQ(session.ProcessRecvData(&data), 1);
             const int iSlot = data.iPreviewHandle;
             ASSERT_GE(iSlot, 0);
@@ -106,7 +115,77 @@ TEST(InfoPublishFuzzTest, RandomAndMutatedStreamsAreHandledSafely)
             session.ProcessRecvData(&data);
             uint32_t dwValue = 0;
             EXPECT_EQ(session.GetUploadState(iSlot, &dwValue), 1);
+            close(pair[0]);
+            close(pair[1]);
         }
+    }
+    EXPECT_EQ(CoreBase_Fini(), 1);
+}
+
+int KeepShot(int, uint32_t dwType, void *, uint32_t, void *, uint32_t, void *pUser)
+{
+    if (dwType == NET_UIPS_CB_SCREENSHOT) {
+        ++*static_cast<int *>(pUser);
+    }
+    return 1;
+}
+
+// After its picture, a terminal sends notices but reads no answer: once an
+// acknowledgement finds no room within the send time-out (5 s), the link is
+// closed and the notices still pending are dropped, instead of each holding
+// the connection's receive thread for another time-out.
+TEST(InfoPublishFeedTest, TerminalThatReadsNoAnswersLosesItsLink)
+{
+    ASSERT_EQ(CoreBase_Init(), 1);
+    int nShots = 0;
+    {
+        Uplinqstore::CInfoPublishSession session;
+        NET_UIPS_LISTEN_PARAM param{};
+        param.fnCallback = &KeepShot;
+        param.pUserData = &nShots;
+        std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
+        ASSERT_EQ(session.Start(param), 1);
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        // Room for a few answers only.
+        const int iSmall = 1;
+        ASSERT_EQ(setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &iSmall, sizeof(iSmall)), 0);
+        SERVER_LINK_DATA data{};
+        data.dwEvent = SERVER_LINK_EVENT_CONNECT;
+        data.iPreviewHandle = -1;
+        data.iSocket = pair[0];
+        ASSERT_EQ(session.ProcessRecvData(&data), 1);
+        std::string stream(56, '\0');
+        PutWordAt(stream, 12, 717404);
+        PutWordAt(stream, 36, 3);
+        stream += "abc";
+        const int kNotices = 40;
+        for (int i = 0; i < kNotices; ++i) {
+            stream += Words({7});
+        }
+        data.dwEvent = SERVER_LINK_EVENT_DATA;
+        data.pData = stream.data();
+        data.dwLength = static_cast<uint32_t>(stream.size());
+        EXPECT_EQ(session.ProcessRecvData(&data), 1);
+        EXPECT_EQ(nShots, 1);
+        // The terminal finds what fitted, then the end of the link.
+        std::string answers;
+        char buf[4096];
+        ssize_t r = 0;
+        while ((r = recv(pair[1], buf, sizeof(buf), MSG_DONTWAIT)) > 0) {
+            answers.append(buf, static_cast<size_t>(r));
+        }
+        EXPECT_EQ(r, 0) << "the link is still open (errno " << errno << ")";
+        const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+        ASSERT_GE(answers.size(), strStatus.size());
+        EXPECT_EQ(answers.substr(0, 16), strStatus);
+        EXPECT_LT(answers.size(), 36u + 4u * kNotices);
+        data.dwEvent = SERVER_LINK_EVENT_CLOSED;
+        data.iPreviewHandle = -1;
+        data.dwLength = 0;
+        session.ProcessRecvData(&data);
+        close(pair[0]);
+        close(pair[1]);
     }
     EXPECT_EQ(CoreBase_Fini(), 1);
 }
