@@ -9,7 +9,8 @@
 #            gate, terminal simulator, data-library stores) built with
 #            AddressSanitizer and UndefinedBehaviorSanitizer in its own folder
 #            (build/sanitize), and its tests run there, with the fuzz targets
-#            (XML readers, publish stream) run once over their seed corpus.
+#            (XML readers, publish stream, discovery datagrams) run once over
+#            their seed corpus.
 #  headers   Every public header compiles on its own (target vlm_header_check).
 #  tidy      clang-tidy with the tree's .clang-tidy, every finding an error,
 #            over the shipped sources changed since the commit recorded in
@@ -32,7 +33,7 @@ VLM_SANITIZED_TESTS=(
     uplinq_tests uplinqgate_tests datacourt_tests
 )
 # Fuzz targets (vlm_fuzz_target) whose corpus run is part of the check.
-VLM_SANITIZED_FUZZ_TARGETS=(datacourt_xml_fuzzer schedule_export_fuzzer uips_stream_fuzzer)
+VLM_SANITIZED_FUZZ_TARGETS=(datacourt_xml_fuzzer schedule_export_fuzzer uips_stream_fuzzer lanprobe_datagram_fuzzer)
 
 # The C++ sources and headers under version control, NUL-separated. Build
 # folders are not tracked; the tree holds no third-party code.
