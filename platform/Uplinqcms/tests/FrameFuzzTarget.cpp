@@ -1,5 +1,6 @@
 #include "FrameFuzzTarget.h"
 
+#include <Uplinqwire/DeviceLogin.h>
 #include <Uplinqwire/Messages.h>
 
 #include <cstdlib>
@@ -52,6 +53,12 @@ void decodePayload(const SFrame& frame)
     decodeStorageLogin(frame.payload, digest, frame.nSequence, login);
     if (decodeAlarm(frame.payload, alarm))
         check(alarm.strText.size() + alarm.strSecond.size() + alarm.strThird.size() + 20 == frame.payload.size());
+    SLoginHello loginHello;
+    if (decodeLoginHello(frame.payload, loginHello))
+        check(loginHello.strUser.size() < kLoginUserFieldSize);
+    SDeviceMessage deviceMessage;
+    if (decodeDeviceMessage(frame.payload, deviceMessage))
+        check(deviceMessage.body.size() + 4 == frame.payload.size());
 }
 
 } // namespace
