@@ -171,7 +171,7 @@ TEST_F(GateStorage, UploadsStreamIntoStorageFileAndAreIndexed)
     }
 }
 
-TEST_F(GateStorage, StartRemovesWhatAnInterruptedRunLeftInItsOwnFolderOnly)
+TEST_F(GateStorage, StartRemovesUnfinishedUploadsInItsOwnFolderOnly)
 {
     ASSERT_TRUE(init());
     ASSERT_TRUE(startListen(m_param));
@@ -202,9 +202,12 @@ TEST_F(GateStorage, StartRemovesWhatAnInterruptedRunLeftInItsOwnFolderOnly)
     ASSERT_TRUE(startListen(m_param));
     const QString strKept = QString::fromStdString(strUrl.substr(1, 32)) + QStringLiteral("kept.jpg");
     // Unfinished uploads go before the listener starts; the walk through the
-    // stored files runs while it serves.
+    // stored files, which removes those of the older layout and leaves the
+    // file no row names, runs while it serves.
     EXPECT_TRUE(entries(storageFolder() + QStringLiteral("/.uss-upload")).isEmpty());
-    const QStringList kept{QStringLiteral(".uss-upload"), strKept};
+    QStringList kept{QStringLiteral(".uss-upload"), strKept,
+                     QStringLiteral("0123456789ABCDEF0123456789ABCDEFlost.jpg")};
+    kept.sort();
     EXPECT_TRUE(vlmtest::waitUntil([&] { return entries(storageFolder()) == kept; }))
         << entries(storageFolder()).join(' ').toStdString();
     EXPECT_EQ(otherBefore, entries(strOtherFolder));

@@ -63,9 +63,8 @@ void CLeftoverSweep::Run()
 
 void CLeftoverSweep::Sweep()
 {
-    // The indexed names as hashes, 8 bytes each whatever a name's length. Two
-    // names that share a hash can only leave an unindexed file in place,
-    // never remove an indexed one.
+    // The indexed names as hashes, 8 bytes each whatever a name's length (two
+    // names that share a hash can only leave an unindexed file uncounted).
     std::vector<uint64_t> vecIndexed;
     const std::hash<std::string> hashOf;
     std::string strName;
@@ -81,14 +80,20 @@ void CLeftoverSweep::Sweep()
         return;
     }
     if (m_bStop) {
-        return; // a partial read must not make indexed files look unknown
+        return; // a partial read would make indexed files look unknown
     }
     std::sort(vecIndexed.begin(), vecIndexed.end());
-    m_folder.RemoveUnknown(
+    std::string strFirst;
+    const size_t uUnknown = m_folder.RemoveOldUploads(
         [&](const std::string &strFile) {
             return std::binary_search(vecIndexed.begin(), vecIndexed.end(), hashOf(strFile)) || Noted(strFile);
         },
-        m_bStop);
+        m_bStop, strFirst);
+    if (uUnknown > 0 && !m_bStop) {
+        USS_LOG_ERR("the folder of stored files %s holds %zu files that no index row names (%s first); they stay, "
+                    "but no url reaches them",
+                    m_folder.Path().c_str(), uUnknown, strFirst.c_str());
+    }
 }
 
 } // namespace NETUplinq

@@ -1,12 +1,15 @@
-// Removes, on a thread of its own, the stored files that a crash left without
-// an index row, so that a start with hundreds of thousands of stored files
-// listens at once instead of after reading the index and looking at every
-// file first. Uploads stored while it runs are noted (NoteStored, before
-// their rename) and left alone, as are all files that a row names when it
-// reads the index. Then it reads the index's keys through the inserting
-// connection, so that the first inserts after a start find their pages in
-// its cache. Made and destroyed by the module's start and stop, which
-// waits for it (it stops early); NoteStored is called from any thread.
+// Walks, on a thread of its own, the folder of stored files after a start,
+// so that a start with hundreds of thousands of stored files listens at once
+// instead of after reading the index and looking at every file first: it
+// removes the unfinished uploads of the older layout, and logs the stored
+// files that no index row names (a power cut that lost the last rows, a
+// missing or replaced index) but leaves them in place. Uploads stored while
+// it runs are noted (NoteStored, before their rename) and not counted, nor
+// are the files that a row names when it reads the index. Then it reads the
+// index's keys through the inserting connection, so that the first inserts
+// after a start find their pages in its cache. Made and destroyed by the
+// module's start and stop, which waits for it (it stops early); NoteStored is
+// called from any thread.
 #pragma once
 
 #include <atomic>

@@ -219,19 +219,20 @@ void CFileFolder::RemoveUnfinished() const
     }
 }
 
-void CFileFolder::RemoveUnknown(const std::function<bool(const std::string &)> &fnKnown,
-                                const std::atomic<bool> &bStop) const
+size_t CFileFolder::RemoveOldUploads(const std::function<bool(const std::string &)> &fnKnown,
+                                     const std::atomic<bool> &bStop, std::string &strFirst) const
 {
     const int iFolder = OpenFolder(true);
     if (iFolder < 0) {
-        return;
+        return 0;
     }
     DIR *pDir = fdopendir(dup(iFolder));
     if (pDir == nullptr) {
         USS_LOG_ERR("the folder of stored files %s cannot be read", m_strFolder.c_str());
         close(iFolder);
-        return;
+        return 0;
     }
+    size_t uUnknown = 0;
     while (const dirent *pEntry = bStop ? nullptr : readdir(pDir)) {
         const char *szName = pEntry->d_name;
         // Known names first: most entries are, and they need no status.
@@ -245,15 +246,19 @@ void CFileFolder::RemoveUnknown(const std::function<bool(const std::string &)> &
             IsIndexFile(szName)) {
             continue;
         }
-        if (unlinkat(iFolder, szName, 0) == 0) {
-            USS_LOG_INF("removed %s %s left from an earlier run",
-                        bUpload ? "the unfinished upload" : "the unindexed file", PathOf(szName).c_str());
+        if (!bUpload) {
+            if (uUnknown++ == 0) {
+                strFirst = szName;
+            }
+        } else if (unlinkat(iFolder, szName, 0) == 0) {
+            USS_LOG_INF("removed the unfinished upload %s left from an earlier run", PathOf(szName).c_str());
         } else if (errno != ENOENT) {
             USS_LOG_ERR("cannot remove %s: %s", PathOf(szName).c_str(), std::strerror(errno));
         }
     }
     closedir(pDir);
     close(iFolder);
+    return uUnknown;
 }
 
 } // namespace NETUplinq

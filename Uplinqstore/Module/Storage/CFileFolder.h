@@ -56,11 +56,15 @@ public:
 
     // Start-up: removes every unfinished upload (the upload folder's files).
     void RemoveUnfinished() const;
-    // Removes the regular files whose names fnKnown does not know (no index
-    // row names them) and the unfinished uploads of the older layout
-    // (kOldUploadPrefix, in the folder itself), logging each. Returns early
-    // once bStop is set.
-    void RemoveUnknown(const std::function<bool(const std::string &)> &fnKnown, const std::atomic<bool> &bStop) const;
+    // Removes the unfinished uploads of the older layout (kOldUploadPrefix,
+    // in the folder itself), logging each, and counts the regular files whose
+    // names fnKnown does not know (no index row names them). Those stay: an
+    // index that lost rows (the last pages of its log lost in a power cut, or
+    // the index file missing or replaced) must not cost the files themselves.
+    // The count, with the first such name in strFirst; returns early once
+    // bStop is set.
+    size_t RemoveOldUploads(const std::function<bool(const std::string &)> &fnKnown, const std::atomic<bool> &bStop,
+                            std::string &strFirst) const;
 
     // The folder of unfinished uploads, inside the folder.
     static constexpr const char *kUploadFolder = ".uss-upload";

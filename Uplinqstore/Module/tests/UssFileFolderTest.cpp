@@ -1,6 +1,6 @@
 // The server keeping uploaded files in its own folder: bodies written as they
-// arrive, no link followed in or out of the folder, and files an interrupted
-// run left removed at the next start. At the wire, raw requests.
+// arrive, no link followed in or out of the folder, and unfinished uploads an
+// interrupted run left removed at the next start. At the wire, raw requests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,7 +60,6 @@ std::string Answer(const char *szStatus, const std::string &strBody)
         "\r\nConnection: close\r\nContent-Length: " + std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
 }
 
-// The body of an answer (after the blank line).
 // The entries of a folder but for the folder of unfinished uploads.
 std::vector<std::string> Names(const fs::path &folder)
 {
@@ -257,31 +256,47 @@ TEST_F(UssFileFolder, HeldFolderFollowsWhatIsAtThePath)
     }
 }
 
-TEST_F(UssFileFolder, StartRemovesWhatAnInterruptedRunLeft)
+// Unfinished uploads go at the next start; stored files stay, also those no
+// index row names, so that an index that lost its rows (a power cut before
+// its log reached the disk, a missing or replaced index file) costs no file.
+TEST_F(UssFileFolder, StartRemovesUnfinishedUploadsAndKeepsEveryStoredFile)
 {
     const std::string strUrl = UploadVrb("kept.jpg", "kept bytes");
     ASSERT_EQ(strUrl.size(), 1 + 32 + 8u) << strUrl;
     const std::string strKept = strUrl.substr(1, 32) + "kept.jpg";
+    const std::string strLost = "0123456789ABCDEF0123456789ABCDEFlost.jpg";
     WriteFile(Folder() / ".uss-upload" / "0123456789ABCDEF0123456789ABCDEF", "half an upload");
     WriteFile(Folder() / ".uss-upload-0123456789ABCDEF0123456789ABCDEF", "half an upload of the older layout");
-    WriteFile(Folder() / "0123456789ABCDEF0123456789ABCDEFlost.jpg", "renamed, never indexed");
+    WriteFile(Folder() / strLost, "stored, its row lost");
     fs::create_directory(Folder() / "sub");
+    std::vector<std::string> vecStored{strKept, strLost, "sub"};
+    std::sort(vecStored.begin(), vecStored.end());
+    const auto restartAndWalk = [&] {
+        m_host.Stop();
+        ASSERT_TRUE(m_host.Start());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!NETUplinq::CSSGlobalCtrl::Instance().SweepDone() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(NETUplinq::CSSGlobalCtrl::Instance().SweepDone());
+    };
 
-    m_host.Stop();
-    ASSERT_TRUE(m_host.Start());
-    // Unfinished uploads go before the server listens; the stored files are
-    // walked while it serves.
+    restartAndWalk();
     EXPECT_TRUE(Uploads().empty());
     EXPECT_EQ(m_host.Request("GET", strUrl).strBody, "kept bytes");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!NETUplinq::CSSGlobalCtrl::Instance().SweepDone() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    EXPECT_EQ(Names(Folder()), (std::vector<std::string>{strKept, "sub"}));
+    EXPECT_EQ(Names(Folder()), vecStored);
+
+    // The index file gone: a new, empty one names no file, and every file stays.
+    m_host.Stop();
+    ASSERT_TRUE(fs::remove(fs::path(m_host.Folder()) / "PictrueStorageServer.db"));
+    restartAndWalk();
+    EXPECT_EQ(m_host.Request("GET", strUrl).strBody, "CProtocolProcDownload::Proc GetFile fail");
+    EXPECT_EQ(Names(Folder()), vecStored);
+    EXPECT_EQ(ReadFile(Folder() / strKept), "kept bytes");
 }
 
 // Uploads stored while the start's walk through the stored files runs are
-// never taken for files a crash left behind.
+// served and kept, as are the files no row names.
 TEST_F(UssFileFolder, UploadsDuringTheStartSweepAreKept)
 {
     for (int i = 0; i < 2000; ++i) {
@@ -299,7 +314,7 @@ TEST_F(UssFileFolder, UploadsDuringTheStartSweepAreKept)
         std::this_thread::yield();
     }
     ASSERT_TRUE(NETUplinq::CSSGlobalCtrl::Instance().SweepDone());
-    EXPECT_EQ(Names(Folder()).size(), vecUrls.size()); // every lost file gone, every new one kept
+    EXPECT_EQ(Names(Folder()).size(), 2000 + vecUrls.size()); // every file kept
     for (const std::string &strUrl : vecUrls) {
         EXPECT_EQ(m_host.Request("GET", strUrl).strBody, "new bytes") << strUrl;
     }

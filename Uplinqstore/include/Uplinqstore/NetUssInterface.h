@@ -113,9 +113,10 @@ typedef struct tagNET_USS_GATEWAY
 #define NET_USS_CFG_GATEWAY 3        /* value: NET_USS_GATEWAY * */
 /* value: folder text where the server keeps uploaded files itself: bodies are
  * written there as they arrive (a temporary name, renamed and indexed when
- * complete), files are never reached through a link, and at start the files
- * an interrupted run left (unfinished uploads, files no index row names) are
- * removed. The storage callback is then not called. Empty (the default): the
+ * complete), files are never reached through a link, and at start the
+ * unfinished uploads an interrupted run left are removed (stored files that
+ * no index row names are logged and stay). The storage callback is then not
+ * called. Empty (the default): the
  * storage callback stores each file. Takes effect at the next first Init. */
 #define NET_USS_CFG_FILE_FOLDER 4
 
