@@ -18,19 +18,9 @@
 #include <Uplinqstore/ComInterfaceCoreBase.h>
 
 #include "Module/InfoPublish/CInfoPublishSession.h"
+#include "Module/InfoPublish/tests/PublishHost.h"
 
 namespace {
-
-int OfferPackage(int, uint32_t dwType, void *, uint32_t, void *pOut, uint32_t, void *pUser)
-{
-    if (dwType == NET_UIPS_CB_PUBLISH) {
-        auto *pDesc = static_cast<NET_UIPS_PUBLISH_DESC *>(pOut);
-        auto *pEntries = static_cast<std::vector<NET_UIPS_FILE_ENTRY> *>(pUser);
-        pDesc->wCount = static_cast<uint16_t>(pEntries->size());
-        pDesc->pEntries = pEntries->data();
-    }
-    return 1;
-}
 
 struct SPublishServer
 {
@@ -43,19 +33,8 @@ struct SPublishServer
         }
         close(iFile);
         std::atexit([] { unlink(s_szMaterial); });
-        entries.resize(2);
-        entries[0].dwKind = 1;
-        entries[0].dwLength = 4;
-        entries[0].pData = "docs";
-        entries[1].dwKind = 4;
-        entries[1].dwId = 20;
-        entries[1].dwLength = 16;
-        std::snprintf(entries[1].szPath, sizeof(entries[1].szPath), "%s", s_szMaterial);
-        NET_UIPS_LISTEN_PARAM param{};
-        param.fnCallback = &OfferPackage;
-        param.pUserData = &entries;
-        std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
-        if (session.Start(param) != 1) {
+        entries = uipstest::DocumentAndMaterial(s_szMaterial, 16);
+        if (session.Start(uipstest::LoopbackParam(&uipstest::OfferEntries, &entries)) != 1) {
             std::abort();
         }
         // Ended connections free their slots at once; no answer is waited for

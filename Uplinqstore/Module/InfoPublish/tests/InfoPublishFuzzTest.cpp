@@ -17,22 +17,12 @@
 
 #include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Module/InfoPublish/CInfoPublishSession.h"
+#include "Module/InfoPublish/tests/PublishHost.h"
 #include "Module/InfoPublish/tests/TerminalPeer.h"
 
 using namespace uipstest;
 
 namespace {
-
-int FuzzCallback(int, uint32_t dwType, void *, uint32_t, void *pOut, uint32_t, void *pUser)
-{
-    if (dwType == NET_UIPS_CB_PUBLISH) {
-        auto *pDesc = static_cast<NET_UIPS_PUBLISH_DESC *>(pOut);
-        auto *pEntries = static_cast<std::vector<NET_UIPS_FILE_ENTRY> *>(pUser);
-        pDesc->wCount = static_cast<uint16_t>(pEntries->size());
-        pDesc->pEntries = pEntries->data();
-    }
-    return 1;
-}
 
 std::vector<std::string> Seeds()
 {
@@ -56,22 +46,10 @@ std::vector<std::string> Seeds()
 TEST(InfoPublishFuzzTest, RandomAndMutatedStreamsAreHandledSafely)
 {
     ASSERT_EQ(CoreBase_Init(), 1);
-    static const char szMaterial[] = "/nonexistent/uips-material";
-    std::vector<NET_UIPS_FILE_ENTRY> entries(2);
-    entries[0].dwKind = 1;
-    entries[0].dwLength = 4;
-    entries[0].pData = "docs";
-    entries[1].dwKind = 4;
-    entries[1].dwId = 20;
-    entries[1].dwLength = 100;
-    std::snprintf(entries[1].szPath, sizeof(entries[1].szPath), "%s", szMaterial);
+    std::vector<NET_UIPS_FILE_ENTRY> entries = DocumentAndMaterial("/nonexistent/uips-material", 100);
     {
         Uplinqstore::CInfoPublishSession session;
-        NET_UIPS_LISTEN_PARAM param{};
-        param.fnCallback = &FuzzCallback;
-        param.pUserData = &entries;
-        std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
-        ASSERT_EQ(session.Start(param), 1);
+        ASSERT_EQ(session.Start(LoopbackParam(&OfferEntries, &entries)), 1);
         session.SetSlotGrace(0);
         std::mt19937 rng(20261213);
         const std::vector<std::string> seeds = Seeds();
@@ -140,11 +118,7 @@ TEST(InfoPublishFeedTest, TerminalThatReadsNoAnswersLosesItsLink)
     int nShots = 0;
     {
         Uplinqstore::CInfoPublishSession session;
-        NET_UIPS_LISTEN_PARAM param{};
-        param.fnCallback = &KeepShot;
-        param.pUserData = &nShots;
-        std::snprintf(param.szListenAddr, sizeof(param.szListenAddr), "127.0.0.1");
-        ASSERT_EQ(session.Start(param), 1);
+        ASSERT_EQ(session.Start(LoopbackParam(&KeepShot, &nShots)), 1);
         int pair[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
         // Room for a few answers only.
