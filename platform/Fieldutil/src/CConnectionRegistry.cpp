@@ -8,8 +8,10 @@ namespace Fieldutil {
 
 CConnectionRegistry &CConnectionRegistry::Instance()
 {
-    static CConnectionRegistry s_registry;
-    return s_registry;
+    // Never destroyed: at exit the module's own teardown stops the listeners
+    // still open, and their closing connections are removed from it then.
+    static CConnectionRegistry *const s_pRegistry = new CConnectionRegistry();
+    return *s_pRegistry;
 }
 
 NET_HTTPSERVER_CONNECTION CConnectionRegistry::ToHandle(uint64_t qwId)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CTestServer.h"
+#include "RawSocket.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,4 +164,25 @@ TEST(Module, UrlSecretsAreMaskedBeforeLogging)
     EXPECT_STREQ(szShort, "/u?token=**");
     EXPECT_FALSE(NET_UTILS_MaskUrlSecrets(nullptr, szShort, sizeof(szShort)));
     EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_PARAMETER));
+}
+
+// A process that ends with a listener open and a request under way ends
+// cleanly: the module's own teardown at exit stops the listener, whose
+// closing connections still find the registry they are removed from.
+TEST(ModuleDeathTest, ExitWithAnOpenConnectionEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FieldutilTest::CTestServer server;
+            server.AnnounceHeaders();
+            FieldutilTest::CRawSocket socket;
+            if (!server.Start() || !socket.Connect(server.Port()) ||
+                !socket.Send("POST /a HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nhalf") ||
+                !server.WaitForHeaders(1, std::chrono::seconds(10))) {
+                std::exit(2);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
