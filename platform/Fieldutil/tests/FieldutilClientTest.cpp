@@ -53,13 +53,15 @@ protected:
     int32_t m_lClient = -1;
 };
 
-NET_UTILS_MIME_UNIT MemoryUnit(const char *pName, const std::string &strContent)
+// The unit points at the content, which must outlive it: a literal, or the
+// text of a string the test keeps (never a temporary string).
+NET_UTILS_MIME_UNIT MemoryUnit(const char *pName, const char *pContent)
 {
     NET_UTILS_MIME_UNIT unit{};
     strcpy(unit.szContentDisposition, "form-data");
     strcpy(unit.szName, pName);
-    unit.pContent = strContent.data();
-    unit.dwContentLength = static_cast<uint32_t>(strContent.size());
+    unit.pContent = pContent;
+    unit.dwContentLength = static_cast<uint32_t>(strlen(pContent));
     return unit;
 }
 
@@ -124,7 +126,7 @@ TEST_F(ClientTest, MultipartFromMemoryAndFile)
     close(nFile);
 
     const std::string strToken = "0123456789ABCDEF0123456789ABCDEF";
-    NET_UTILS_MIME_UNIT units[3] = {MemoryUnit("PoolID", "1"), MemoryUnit("Token", strToken), {}};
+    NET_UTILS_MIME_UNIT units[3] = {MemoryUnit("PoolID", "1"), MemoryUnit("Token", strToken.c_str()), {}};
     strcpy(units[2].szName, "Picture");
     strcpy(units[2].szFilePath, szPath);
     units[2].bFromFile = 1;
