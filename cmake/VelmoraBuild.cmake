@@ -36,6 +36,9 @@ if(VLM_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Qt drops the file and line of its messages in optimised builds unless this
+# is set; the log names where every warning came from in every build type.
+add_compile_definitions(QT_MESSAGELOGCONTEXT)
 # test.sh (CI) turns warnings into errors; run.sh does not, so a newer
 # compiler's new warning never stops an operator's build.
 option(VLM_WERROR "Treat compiler warnings as errors" OFF)
