@@ -335,20 +335,27 @@ void CReleaseStatusDialog::onReleaseTaskChanged(const Param& param)
 
 void CReleaseStatusDialog::onReleaseTaskEvent(const ReleaseTaskEvent& eventDevice)
 {
-    const int nRow = findRow(static_cast<ovixhub::ID>(eventDevice.m_nDeviceId));
-    if (nRow < 0 || !operationWidget(nRow))
+    // Notices come through the notice loop and this thread's queue: one may
+    // arrive after a newer change made here (a republish), or after another
+    // task is shown. The row follows the state stored now, not the notice's.
+    if (eventDevice.m_nTaskId != m_nShownTaskId)
         return;
-    if (eventDevice.m_nStatusCode == 1) {
+    const int nRow = findRow(static_cast<ovixhub::ID>(eventDevice.m_nDeviceId));
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
+    ReleaseDeviceInfo device;
+    if (nRow < 0 || !operationWidget(nRow) || !pTask || !pTask->findReleaseDevice(eventDevice.m_nDeviceId, device))
+        return;
+    if (device.nReleaseStatus == Success) {
         // The upload record that said so may have come before this task was
         // shown, its row then taken from the state stored a moment earlier:
         // the notice that the terminal succeeded ends that row too.
         ensureProgressBar(nRow)->setValue(100);
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Succeeded));
         setButtons(nRow, false, false);
-    } else if (eventDevice.m_nStatusCode == 2) {
+    } else if (device.nReleaseStatus == Failed) {
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Failed));
         setButtons(nRow, false, true);
-    } else if (eventDevice.m_nStatusCode == 4) {
+    } else if (device.nReleaseStatus == Releasing) {
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));
         setButtons(nRow, true, false);
     }

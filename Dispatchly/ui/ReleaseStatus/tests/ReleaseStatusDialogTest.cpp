@@ -417,6 +417,30 @@ TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetch
     ReleaseStatusProcess::DeleteInstance();
 }
 
+TEST_F(ReleaseStatusDialogTest, LateNoticesLeaveTheRowsAtTheStoredState)
+{
+    const int nDevice = online("hall", 2);
+    const int nShown = createTask(Schedule, {nDevice});
+    const int nBefore = createTask(Schedule, {nDevice});
+    setState(nShown, nDevice, Releasing);
+    m_pDialog->showTask(nShown);
+    // Notices reach the rows through a queue: the failure stored before a
+    // republish, and a notice of the task shown before, come after them.
+    emit m_pDialog->signalReleaseTaskEvent(ReleaseTaskEvent({nShown, nDevice, Failed}));
+    emit m_pDialog->signalReleaseTaskEvent(ReleaseTaskEvent({nBefore, nDevice, Success}));
+    EXPECT_EQ(QStringLiteral("publishing..."), text(0, 2));
+    EXPECT_TRUE(cancelEnabled(0));
+    EXPECT_FALSE(republishShown(0));
+    EXPECT_EQ(0, bar(0));
+
+    // A notice that is late the other way round shows the newer state stored.
+    setState(nShown, nDevice, Failed);
+    emit m_pDialog->signalReleaseTaskEvent(ReleaseTaskEvent({nShown, nDevice, Releasing}));
+    EXPECT_EQ(QStringLiteral("publishing failed."), text(0, 2));
+    EXPECT_FALSE(cancelEnabled(0));
+    EXPECT_TRUE(republishShown(0));
+}
+
 TEST_F(ReleaseStatusDialogTest, BothRowButtonsFitTheOperationColumn)
 {
     std::vector<int> vecDevices;
