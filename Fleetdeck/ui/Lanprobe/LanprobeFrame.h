@@ -186,6 +186,9 @@ private:
     // Selects a row that a refresh took away, when it comes back.
     void restoreSelection(int nSourceRow);
     int currentSourceRow() const;
+    // Starts an action on the current row's terminal: its record and serial,
+    // or -1 when there is none or the operator declined a moved one.
+    int startActionOnCurrent(QString& strSerial);
     void endAction();
     void activateDevices();
 

@@ -131,21 +131,30 @@ void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, con
     m_pDeviceModel->item(row.row(), ColumnIp)->setData(true, RoleActive);
 }
 
-void LanprobeFrame::onModifyNetInfoBtnClicked()
+int LanprobeFrame::startActionOnCurrent(QString& strSerial)
 {
     m_pRefreshTimer->stop();
     const int nRow = currentSourceRow();
     if (nRow < 0)
-        return;
+        return -1;
     // By serial alone: an update from another MAC refreshes the row but not the record.
-    const QString strSerial = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
+    strSerial = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
     const int nRecord = recordOfSerial(strSerial);
     if (nRecord < 0)
-        return;
+        return -1;
     if (!confirmMoved({strSerial})) {
         endAction();
-        return;
+        return -1;
     }
+    return nRecord;
+}
+
+void LanprobeFrame::onModifyNetInfoBtnClicked()
+{
+    QString strSerial;
+    const int nRecord = startActionOnCurrent(strSerial);
+    if (nRecord < 0)
+        return;
     LanprobeDeviceRecord copy = *m_listDevices[nRecord];
     ModifyNetParaDlg dialog(this, &copy);
     if (dialog.exec() == QDialog::Accepted) {
@@ -162,18 +171,10 @@ void LanprobeFrame::onModifyNetInfoBtnClicked()
 
 void LanprobeFrame::onResetKeyBtnClicked()
 {
-    m_pRefreshTimer->stop();
-    const int nRow = currentSourceRow();
-    if (nRow < 0)
-        return;
-    const QString strSerial = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
-    const int nRecord = recordOfSerial(strSerial);
+    QString strSerial;
+    const int nRecord = startActionOnCurrent(strSerial);
     if (nRecord < 0)
         return;
-    if (!confirmMoved({strSerial})) {
-        endAction();
-        return;
-    }
     // A copy: discovery events may free the listed record while the dialog is open.
     CLanprobeComebackDlg dialog(this, *m_listDevices[nRecord]);
     dialog.exec();

@@ -10,6 +10,7 @@
 #include "Datacourt/PublishPackage.h"
 
 #include "DcLog.h"
+#include "PublishListen.h"
 
 #include <Keel/CSingleton.h>
 #include <Uplinqstore/UplinqInfoPublish.h>
@@ -251,34 +252,12 @@ bool CUplinqPublicListener::initListener(const std::string& strAddress, int nPor
 {
     if (m_pPrivate->bInit)
         return true;
-    if (nPort < 0 || nPort > 65535 || strAddress.size() >= sizeof(NET_UIPS_LISTEN_PARAM::szListenAddr))
-        return failWith(ErrInvalidArgument,
-                        QStringLiteral("public listener: address \"%1\" or port %2 invalid")
-                            .arg(QString::fromStdString(strAddress))
-                            .arg(nPort));
     // The pool reports from its threads; it is made here, on the GUI thread.
     CGetUploadProcessThreadPool::Instance();
-    if (NET_UIPS_Init() == 0)
-        return failWith(ErrNotInitialised,
-                        QStringLiteral("public listener: the publish server does not start "
-                                       "(error %1)")
-                            .arg(NET_UIPS_GetLastError()));
-    NET_UIPS_LISTEN_PARAM param{};
-    std::memcpy(param.szListenAddr, strAddress.c_str(), strAddress.size() + 1);
-    param.wPort = static_cast<uint16_t>(nPort);
-    param.fnCallback = &SPrivate::callback;
-    param.pUserData = m_pPrivate.get();
-    param.byMode = 0;
-    const int nHandle = NET_UIPS_InfoPublishListen(&param);
-    if (nHandle < 0) {
-        const uint32_t nError = NET_UIPS_GetLastError();
-        NET_UIPS_Fini();
-        return failWith(ErrInvalidPort,
-                        QStringLiteral("public listener: cannot listen on %1:%2 (error %3)")
-                            .arg(QString::fromStdString(strAddress))
-                            .arg(nPort)
-                            .arg(nError));
-    }
+    const int nHandle = openPublishListener(QStringLiteral("public listener"), strAddress, nPort, &SPrivate::callback,
+                                            m_pPrivate.get(), 0, ErrNotInitialised);
+    if (nHandle < 0)
+        return false;
     m_pPrivate->nHandle = nHandle;
     m_pPrivate->bInit = true;
     // The port form must not report the client's own listener as a port in use.

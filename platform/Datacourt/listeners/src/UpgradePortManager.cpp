@@ -7,6 +7,7 @@
 #include "Datacourt/TerminalUpgradeProcessTask.h"
 
 #include "DcLog.h"
+#include "PublishListen.h"
 
 #include <Keel/CSingleton.h>
 #include <Uplinqstore/UplinqInfoPublish.h>
@@ -130,27 +131,10 @@ struct UpgradePortManager::SPrivate
             strAddress = Keel::CSingleton<CPortConfigManager>::Instance()->getIPAddress();
         if (strAddress.size() >= sizeof(NET_UIPS_LISTEN_PARAM::szListenAddr) || nPort < 1 || nPort > 65535)
             return failWith(ErrInvalidPort, QStringLiteral("upgrade listener: address or port %1 invalid").arg(nPort));
-        if (NET_UIPS_Init() == 0)
-            return failWith(ErrInvalidPort,
-                            QStringLiteral("upgrade listener: the publish server does not start "
-                                           "(error %1)")
-                                .arg(NET_UIPS_GetLastError()));
-        NET_UIPS_LISTEN_PARAM param{};
-        std::memcpy(param.szListenAddr, strAddress.c_str(), strAddress.size() + 1);
-        param.wPort = static_cast<uint16_t>(nPort);
-        param.fnCallback = &SPrivate::callback;
-        param.pUserData = &listener;
-        param.byMode = 1;
-        const int nHandle = NET_UIPS_InfoPublishListen(&param);
-        if (nHandle < 0) {
-            const uint32_t nError = NET_UIPS_GetLastError();
-            NET_UIPS_Fini();
-            return failWith(ErrInvalidPort,
-                            QStringLiteral("upgrade listener: cannot listen on %1:%2 (error %3)")
-                                .arg(QString::fromStdString(strAddress))
-                                .arg(nPort)
-                                .arg(nError));
-        }
+        const int nHandle = openPublishListener(QStringLiteral("upgrade listener"), strAddress, nPort,
+                                                &SPrivate::callback, &listener, 1, ErrInvalidPort);
+        if (nHandle < 0)
+            return false;
         listener.nHandle = nHandle;
         listener.nHeldPort = nPort;
         Keel::CSingleton<CPortConfigManager>::Instance()->setPortHeldByClient(nPort, true);
