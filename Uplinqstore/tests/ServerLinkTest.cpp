@@ -155,16 +155,20 @@ TEST_F(ServerLinkTest, TenThousandSequentialConnectionsReuseIndexes)
     ASSERT_GE(Create(rec, 0), 0);
     const int iPort = CoreBase_GetServerLinkPort(rec.iHandle);
     constexpr int kConnections = 10000;
+    constexpr int kStep = 250;
     for (int i = 0; i < kConnections; ++i) {
         const int iSock = ConnectLoopback(iPort);
         ASSERT_GE(iSock, 0) << i;
         close(iSock);
-        if (i % 1000 == 999) {
-            // Keep the pool from running far ahead of the accepted connections.
-            ASSERT_TRUE(rec.waiter.WaitFor([&] { return rec.iCloses >= i - 500; }, 20000));
+        if (i % kStep == kStep - 1) {
+            // At most two steps of connections open at once: the link refuses a
+            // host's connections beyond its limit (1024), which a slow machine
+            // would otherwise reach while the workers lag behind.
+            ASSERT_TRUE(rec.waiter.WaitFor([&] { return rec.iCloses >= i - kStep; }, 20000));
         }
     }
-    ASSERT_TRUE(rec.waiter.WaitFor([&] { return rec.iCloses == kConnections; }, 60000));
+    ASSERT_TRUE(rec.waiter.WaitFor([&] { return rec.iCloses == kConnections; }, 60000))
+        << rec.iConnects << " connects, " << rec.iCloses << " closes";
     EXPECT_EQ(rec.iConnects, kConnections);
     // A refused connection (callback result 0) frees its index as well.
     rec.iAccept = 0;

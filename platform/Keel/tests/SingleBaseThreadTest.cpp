@@ -55,15 +55,13 @@ TEST(SingleBaseThread, CallsBodyEveryIntervalUntilEnded)
     EXPECT_FALSE(thread.BeginThread(40));
     ASSERT_TRUE(thread.WaitForCalls(4));
     thread.EndThread();
+    const Clock::duration elapsed = Clock::now() - begin;
     EXPECT_FALSE(thread.IsThreadRunning());
     const std::vector<Clock::time_point> vecCalls = thread.Calls();
-    EXPECT_LT(vecCalls.front() - begin, std::chrono::milliseconds(30)); // the first call comes at once
-    // Calls are 40 ms apart from start to start; a loaded machine may delay
-    // when one of them records its time (by 2.5 ms seen), so the gap between
-    // two recorded times can be that much shorter.
-    for (size_t i = 1; i < vecCalls.size(); ++i) {
-        EXPECT_GE(vecCalls[i] - vecCalls[i - 1], std::chrono::milliseconds(30));
-    }
+    // Calls start 40 ms apart, so n calls take at least n - 1 intervals. Counted
+    // against the whole run, not from the times the calls noted: on a loaded
+    // machine a call may note its time late, and two noted times come closer.
+    EXPECT_GE(elapsed, (static_cast<int>(vecCalls.size()) - 1) * std::chrono::milliseconds(40));
     // Nothing more after EndThread returned.
     const size_t nCalls = vecCalls.size();
     ASSERT_TRUE(thread.BeginThread(40)); // and it can start again
@@ -75,7 +73,7 @@ TEST(SingleBaseThread, EndThreadWakesALongWait)
 {
     CCountingThread thread;
     ASSERT_TRUE(thread.BeginThread(30000));
-    ASSERT_TRUE(thread.WaitForCalls(1));
+    ASSERT_TRUE(thread.WaitForCalls(1)); // the first call comes at once, not after the interval
     const Clock::time_point begin = Clock::now();
     thread.EndThread();
     EXPECT_LT(Clock::now() - begin, std::chrono::seconds(2));
