@@ -29,10 +29,14 @@ if(VLM_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${VLM_CCACHE}")
 endif()
 
-# mold links the large Debug test programs several times faster than ld.bfd.
-find_program(VLM_MOLD mold)
-if(VLM_MOLD)
-    add_link_options(-fuse-ld=mold)
+# lld links the large Debug test programs several times faster than ld.bfd.
+# Debian 12's mold (1.10) is not used: it can place the start of the
+# read-only-after-relocation range in a page that no segment maps, and the
+# loader then refuses to start the program; where it does so depends on the
+# lengths of the file names compiled in, so on the clone's folder.
+find_program(VLM_LLD ld.lld)
+if(VLM_LLD)
+    add_link_options(-fuse-ld=lld)
 endif()
 
 add_compile_options(-Wall -Wextra)

@@ -8,7 +8,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VLM_ROOT}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 VLM_PACKAGES=(
-    cmake ninja-build g++ pkg-config ccache mold clang-format clang-tidy python3
+    cmake ninja-build g++ pkg-config ccache lld clang-format clang-tidy python3
     qtbase5-dev libqt5svg5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools
     libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gstreamer1.0-libav gstreamer1.0-alsa
