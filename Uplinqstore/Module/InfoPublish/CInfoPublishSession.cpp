@@ -29,6 +29,11 @@ constexpr uint32_t kMaxStatusBytes = 4096;
 constexpr uint32_t kSlotsPerPeer = kInfoPublishSlots / 8;
 // How long a new connection waits for the slot of a silent one it had shut down.
 constexpr auto kCutWait = std::chrono::seconds(2);
+// Screenshots under way at once: as many as the device page asks for with
+// its largest thumbnail page (48 terminals), so release fetches keep the
+// other 80 slots; a terminal sends one screenshot at a time.
+constexpr uint32_t kShotSlots = 48;
+constexpr uint32_t kShotsPerPeer = 4;
 
 uint32_t ReadWord(const char *p)
 {
@@ -45,6 +50,13 @@ bool StatusHead(const char *p, size_t nAvail)
     }
     const uint32_t dwLen = ReadWord(p);
     return dwLen >= 8 && dwLen <= kMaxStatusBytes && (nAvail < 12 || ReadWord(p + 8) != 0);
+}
+
+// The phases of a screenshot exchange, whose bytes must come at the minimum rate.
+bool InShot(EStreamPhase ePhase)
+{
+    return ePhase == EStreamPhase::ShotRequest || ePhase == EStreamPhase::ShotData ||
+        ePhase == EStreamPhase::ShotNotice;
 }
 
 void PutWordLE(char *p, uint32_t v)
@@ -227,6 +239,24 @@ uint32_t CInfoPublishSession::PeerSlots(const char *szPeer) const
     return dwCount;
 }
 
+bool CInfoPublishSession::ShotAllowed(const SInfoPublishSlot &slot) const
+{
+    uint32_t dwAll = 0;
+    uint32_t dwPeer = 0;
+    for (const SInfoPublishSlot &s : m_vecSlots) {
+        if (s.iIndex != -1 && !s.bReleased && s.bShot) {
+            ++dwAll;
+            dwPeer += strcmp(s.szPeer, slot.szPeer) == 0 ? 1 : 0;
+        }
+    }
+    if (dwAll < kShotSlots && dwPeer < kShotsPerPeer) {
+        return true;
+    }
+    CORE_LOG_ERR("[%d]screenshot of %s refused: %u screenshots under way (at most %u), %u of its address (at most %u)",
+                 slot.iIndex.load(), slot.szPeer, dwAll, kShotSlots, dwPeer, kShotsPerPeer);
+    return false;
+}
+
 bool CInfoPublishSession::CutOldestSilent()
 {
     SInfoPublishSlot *pOldest = nullptr;
@@ -290,6 +320,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.tAccepted = std::chrono::steady_clock::now();
     s.bCutSilent = false;
     s.bFreeOnRelease = false;
+    s.bShot = false;
     s.iSocket = data.iSocket;
     s.iRecvIndex = data.iIndex;
     snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
@@ -424,6 +455,9 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
         return 1;
     }
     if (pData->dwLength > 0 && pData->pData != nullptr && !s.bReleased) {
+        if (InShot(s.ePhase)) {
+            s.shotRate.Count(pData->dwLength);
+        }
         s.strPending.append(pData->pData, pData->dwLength);
         while (!s.bSendPending && StepStream(iIndex)) { }
         if (s.bSendPending) {
@@ -435,6 +469,7 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
         }
     }
     CheckFirstCommand(iIndex);
+    CheckShotRate(iIndex);
     return 1;
 }
 
@@ -484,12 +519,20 @@ bool CInfoPublishSession::StepStream(int iIndex)
                 return true;
             }
             s.dwCommand = dwCmd;
+            s.bShot = dwCmd == kCmdScreenshot && ShotAllowed(s);
         }
         if (dwCmd == kCmdPublish) {
             CORE_LOG_INF("[%d]ProcessRecvData,INFO_PUBLISH_PACKAGE_REQUEST in", iIndex);
             s.ePhase = EStreamPhase::PublishRequest;
+        } else if (dwCmd != kCmdScreenshot) {
+            s.ePhase = EStreamPhase::Discard;
+        } else if (!s.bShot) {
+            CloseShot(iIndex);
         } else {
-            s.ePhase = dwCmd == kCmdScreenshot ? EStreamPhase::ShotRequest : EStreamPhase::Discard;
+            // The screenshot's rate counts from its command on.
+            s.shotRate.Start(std::chrono::steady_clock::now());
+            s.shotRate.Count(nAvail - 16);
+            s.ePhase = EStreamPhase::ShotRequest;
         }
         return true;
     }
@@ -548,36 +591,74 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
     if (dwLen == 0 || dwLen > kMaxScreenshot) {
         CORE_LOG_ERR("ProcessScreenShot (m_pRecvCache[%d].dwScreenTotalLen is %u, len invalid!", iIndex, dwLen);
         CoreBase_SetLastError(kErrResource);
-        s.ePhase = EStreamPhase::Discard;
+        CloseShot(iIndex);
+        return;
+    }
+    if (!ShotPending(iIndex, dwLen)) {
+        CORE_LOG_ERR("[%d]ProcessScreenShot: no screenshot with index %u was asked of %s; refused before its picture",
+                     iIndex, s.dwShotInfo, s.szPeer);
+        CloseShot(iIndex);
         return;
     }
     if (!s.shot.Open(dwLen)) {
         CoreBase_SetLastError(kErrResource);
-        s.ePhase = EStreamPhase::Discard;
+        CloseShot(iIndex);
         return;
     }
     s.dwPicLen = dwLen;
     char status[16] = {};
     PutWordLE(status, 16);
     PutWord(status + 8, 1);
-    if (!SendShotAnswer(iIndex, status, sizeof(status))) {
-        s.shot.Close();
-        return;
+    if (SendShotAnswer(iIndex, status, sizeof(status))) {
+        s.ePhase = EStreamPhase::ShotData;
     }
-    s.ePhase = EStreamPhase::ShotData;
+}
+
+bool CInfoPublishSession::ShotPending(int iIndex, uint32_t dwLen)
+{
+    // Without a host nobody asked for a screenshot.
+    if (m_struParam.fnCallback == nullptr) {
+        return false;
+    }
+    NET_UIPS_SCREENSHOT ask{};
+    ask.dwInfo = m_vecSlots[iIndex].dwShotInfo;
+    ask.dwPicLen = dwLen;
+    return m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT_PENDING, &ask, sizeof(ask), nullptr, 0,
+                                  m_struParam.pUserData) != 0;
+}
+
+void CInfoPublishSession::CloseShot(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    s.shot.Close();
+    s.dwPicLen = 0;
+    s.ePhase = EStreamPhase::Discard;
+    {
+        std::lock_guard<std::mutex> lock(m_slotLock);
+        s.bShot = false;
+    }
+    shutdown(s.iSocket, SHUT_RDWR);
+}
+
+void CInfoPublishSession::CheckShotRate(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (InShot(s.ePhase) && !s.bReleased && s.shotRate.TooSlow(std::chrono::steady_clock::now())) {
+        CORE_LOG_ERR("[%d]screenshot of %s came slower than %u bytes/s; the link is closed", iIndex, s.szPeer,
+                     s.shotRate.MinRate());
+        CloseShot(iIndex);
+    }
 }
 
 bool CInfoPublishSession::SendShotAnswer(int iIndex, const char *pData, uint32_t dwLen)
 {
-    SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (SendAll(iIndex, pData, dwLen, false) != 0) {
         return true;
     }
     CORE_LOG_ERR("[%d]ProcessScreenShot: the terminal takes no answer (link broken or not read within the send "
                  "time-out); the link is closed",
                  iIndex);
-    s.ePhase = EStreamPhase::Discard;
-    shutdown(s.iSocket, SHUT_RDWR);
+    CloseShot(iIndex);
     return false;
 }
 
@@ -589,8 +670,7 @@ void CInfoPublishSession::HandleScreenshotData(int iIndex)
     s.strPending.erase(0, nTake);
     if (!bWritten) {
         CoreBase_SetLastError(kErrFile);
-        s.shot.Close();
-        s.ePhase = EStreamPhase::Discard;
+        CloseShot(iIndex);
         return;
     }
     if (s.shot.Missing() > 0) {
@@ -599,8 +679,7 @@ void CInfoPublishSession::HandleScreenshotData(int iIndex)
     const char *pPicture = s.shot.Map();
     if (pPicture == nullptr) {
         CoreBase_SetLastError(kErrResource);
-        s.shot.Close();
-        s.ePhase = EStreamPhase::Discard;
+        CloseShot(iIndex);
         return;
     }
     // The host decides first: a picture it refused is never acknowledged,
@@ -619,8 +698,7 @@ void CInfoPublishSession::HandleScreenshotData(int iIndex)
     if (!bTaken) {
         CORE_LOG_ERR("[%d]ProcessScreenShot: the host refused the picture (index %u); the link is closed", iIndex,
                      s.dwShotInfo);
-        s.ePhase = EStreamPhase::Discard;
-        shutdown(s.iSocket, SHUT_RDWR);
+        CloseShot(iIndex);
         return;
     }
     char ack[4];

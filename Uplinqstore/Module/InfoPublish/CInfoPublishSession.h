@@ -9,7 +9,12 @@
 // closed (the oldest such one at once when every slot is taken), one address
 // holds at most its share of the slots, and screenshots arrive into files
 // (CShotFile), so neither empty connections nor announced screenshots can
-// take the listener's slots or the process's memory.
+// take the listener's slots or the process's memory. A screenshot is served
+// only when the host asked its terminal for it (asked at its command, before
+// any picture byte), within a smaller budget of slots of its own (in all and
+// per address), and only while its bytes come at the storage server's
+// minimum rate (CRateFloor), so screenshots never take the slots that
+// release fetches need.
 #pragma once
 
 #include <atomic>
@@ -26,6 +31,7 @@
 
 #include "Module/InfoPublish/CAnswerOrder.h"
 #include "Module/InfoPublish/CAnswerWatch.h"
+#include "Module/InfoPublish/CRateFloor.h"
 #include "Module/InfoPublish/CShotFile.h"
 
 namespace Uplinqstore {
@@ -89,6 +95,8 @@ struct SInfoPublishSlot
     // The host read the final state before the connection ended: the
     // connection frees the slot itself when it ends (under the slot lock).
     bool bFreeOnRelease = false;
+    // A screenshot under way, counted against the screenshot budget (under the slot lock).
+    bool bShot = false;
     std::atomic<int> iRecvIndex{-1};
     // The peer's address, written at the accept under the slot lock.
     char szPeer[128] = {};
@@ -100,6 +108,7 @@ struct SInfoPublishSlot
     EStreamPhase ePhase = EStreamPhase::Command;
     std::string strPending;
     CShotFile shot;
+    CRateFloor shotRate;
     uint32_t dwPicLen = 0;
     uint32_t dwShotInfo = 0;
     uint32_t dwShotNotice = 0;
@@ -161,6 +170,9 @@ private:
     int FindFreeSlot();
     // Under the slot lock: the live slots of the peer address.
     uint32_t PeerSlots(const char *szPeer) const;
+    // Under the slot lock: whether a screenshot of the slot's peer fits the
+    // screenshot budget, in all and per address.
+    bool ShotAllowed(const SInfoPublishSlot &slot) const;
     // Under the slot lock: shuts down the oldest connection without a command,
     // whose receive thread then frees its slot; false when there is none.
     bool CutOldestSilent();
@@ -176,7 +188,14 @@ private:
     void ConsumeStream(int iIndex, const char *pData, uint32_t dwLen);
     bool StepStream(int iIndex);
     void HandleScreenshotRequest(int iIndex);
+    // Whether the host asked the slot's terminal for the announced screenshot.
+    bool ShotPending(int iIndex, uint32_t dwLen);
     void HandleScreenshotData(int iIndex);
+    // Ends a screenshot exchange: its file is dropped, the link shut down and
+    // what the terminal sends after is ignored.
+    void CloseShot(int iIndex);
+    // Closes a screenshot whose bytes came slower than the minimum rate.
+    void CheckShotRate(int iIndex);
     // Sends an answer of the screenshot exchange. A terminal that does not take
     // it (a broken link, or no room within the send time-out) loses its link,
     // so its further messages cannot each hold the receive thread for the

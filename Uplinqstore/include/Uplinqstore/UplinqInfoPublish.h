@@ -11,8 +11,11 @@
 
 // Called on the server's receive threads. Types: 0 publish request (in: the
 // NET_UIPS_PUBLISH_REQUEST, out: the connection's NET_UIPS_PUBLISH_DESC),
-// 1 screenshot (in: NET_UIPS_SCREENSHOT), 2 upgrade (out: NET_UIPS_UPGRADE_DESC).
-// A zero result refuses the exchange.
+// 1 screenshot (in: NET_UIPS_SCREENSHOT), 2 upgrade (out: NET_UIPS_UPGRADE_DESC),
+// 3 screenshot command (in: NET_UIPS_SCREENSHOT without the picture, pPic null):
+// asked before any picture byte is read; non-zero only when the host asked
+// the terminal at the slot's peer address (NET_UIPS_GetPeerAddress) for a
+// screenshot with the index dwInfo. A zero result refuses the exchange.
 typedef int (*NET_UIPS_PUBLISH_CALLBACK)(int iIndex, uint32_t dwType, void *pInBuf, uint32_t dwInLen, void *pOutBuf,
                                          uint32_t dwOutLen, void *pUserData);
 
@@ -31,6 +34,7 @@ enum : uint32_t
     NET_UIPS_CB_PUBLISH = 0,
     NET_UIPS_CB_SCREENSHOT = 1,
     NET_UIPS_CB_UPGRADE = 2,
+    NET_UIPS_CB_SCREENSHOT_PENDING = 3,
 };
 
 struct NET_UIPS_SCREENSHOT

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Fieldutil/NetUtils.h>
 #include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "Module/InfoPublish/CAnswerWatch.h"
 #include "Module/InfoPublish/CInfoPublishMgr.h"
@@ -46,6 +48,11 @@ struct SHost
     std::vector<int> vecPublishIndexes;
     NET_UIPS_PUBLISH_REQUEST struLastRequest{};
     bool bRefuseShots = false;
+    // Whether the host asked for the screenshots that come; the commands it was
+    // asked about (index word, announced length, peer address).
+    bool bShotsPending = true;
+    std::vector<std::string> vecAsked;
+    std::atomic<int> iHandle{-1};
 
     static int Callback(int iIndex, uint32_t dwType, void *pIn, uint32_t, void *pOut, uint32_t dwOutLen, void *pUser)
     {
@@ -68,6 +75,15 @@ struct SHost
             if (p->bRefuseShots) {
                 return 0;
             }
+        } else if (dwType == NET_UIPS_CB_SCREENSHOT_PENDING) {
+            auto *pShot = static_cast<NET_UIPS_SCREENSHOT *>(pIn);
+            char szPeer[64] = {};
+            NET_UIPS_GetPeerAddress(p->iHandle, iIndex, szPeer, sizeof(szPeer));
+            p->waiter.Update([&] {
+                p->vecAsked.push_back(std::to_string(pShot->dwInfo) + " " + std::to_string(pShot->dwPicLen) + " " +
+                                      szPeer + (pShot->pPic == nullptr ? "" : " with picture"));
+            });
+            return p->bShotsPending ? 1 : 0;
         } else if (dwType == NET_UIPS_CB_UPGRADE) {
             auto *pDesc = static_cast<NET_UIPS_UPGRADE_DESC *>(pOut);
             std::snprintf(pDesc->szPath, sizeof(pDesc->szPath), "%s", p->strUpgradePath.c_str());
@@ -100,6 +116,7 @@ protected:
         param.pUserData = &m_host;
         param.byMode = byMode;
         m_iHandle = NET_UIPS_InfoPublishListen(&param);
+        m_host.iHandle = m_iHandle;
         return m_iHandle >= 0 ? NET_UIPS_GetListenPort(m_iHandle) : -1;
     }
 
@@ -217,6 +234,8 @@ TEST_P(InfoPublishTest, ScreenshotUploadIsAnsweredAndDelivered)
     ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecShots.empty(); }));
     EXPECT_EQ(m_host.vecShots[0], strPicture);
     EXPECT_EQ(m_host.vecShotInfo[0], 0x11223344u);
+    // Asked about once, at the command, before the picture came.
+    m_host.waiter.Update([&] { EXPECT_EQ(m_host.vecAsked, std::vector<std::string>{"287454020 25000 127.0.0.1"}); });
     close(iSock);
 }
 
@@ -449,6 +468,135 @@ TEST_F(InfoPublishEdgeTest, OversizedScreenshotIsRefused)
     EXPECT_TRUE(m_host.vecShots.empty());
 }
 
+// The host is asked at a screenshot's command whether it asked that terminal
+// for a screenshot with that index; one it did not ask for is closed before
+// any picture byte is read (no status, nothing delivered).
+TEST_F(InfoPublishEdgeTest, UnrequestedScreenshotIsRefusedBeforeItsBytes)
+{
+    m_host.bShotsPending = false;
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    std::string strRequest = ScreenshotRequest(3);
+    PutWordAt(strRequest, 32, 9);
+    const int iSock = nettest::ConnectLoopback(iPort, "127.0.7.1");
+    ASSERT_GE(iSock, 0);
+    ASSERT_TRUE(WriteAll(iSock, strRequest, false));
+    EXPECT_TRUE(ClosedAtOnce(iSock));
+    close(iSock);
+    m_host.waiter.Update([&] {
+        EXPECT_EQ(m_host.vecAsked, std::vector<std::string>{"9 3 127.0.7.1"});
+        EXPECT_TRUE(m_host.vecShots.empty());
+    });
+}
+
+// The limits of Fieldutil's server, set for one test.
+class CBodyLimits
+{
+public:
+    CBodyLimits(uint32_t dwMinRate, uint32_t dwWindowMs)
+    {
+        EXPECT_EQ(NET_UTILS_GetLimits(&m_saved), 1);
+        NET_UTILS_LIMITS limits = m_saved;
+        limits.dwMinBodyRate = dwMinRate;
+        limits.dwBodyRateWindowMs = dwWindowMs;
+        EXPECT_EQ(NET_UTILS_SetLimits(&limits), 1);
+    }
+    ~CBodyLimits() { NET_UTILS_SetLimits(&m_saved); }
+
+private:
+    NET_UTILS_LIMITS m_saved{};
+};
+
+// A screenshot's bytes must come at the storage server's minimum body rate
+// (Fieldutil's), averaged over its window: a terminal that announces a
+// picture and then sends too little loses its link long before the link's
+// idle time-out.
+TEST_F(InfoPublishEdgeTest, SlowScreenshotIsCut)
+{
+    const CBodyLimits limits(100000, 100); // 10,000 bytes due in each 100 ms
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    const std::vector<SStep> steps = {{ScreenshotRequest(100000) + "ab", WordLE(16) + Words({0, 1, 0})}};
+    ASSERT_EQ(RunScript(iSock, steps, EWriteMode::Whole), Expected(steps));
+    // Checked at each receive event of the connection: its bytes, or its receive wait running out.
+    char c = 0;
+    timeval tv{20, 0};
+    setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    EXPECT_EQ(recv(iSock, &c, 1, 0), 0);
+    close(iSock);
+    EXPECT_TRUE(m_host.vecShots.empty());
+}
+
+// Terminals that each send one screenshot command and nothing more, from
+// more connections than the listener has slots, never shut a release fetch
+// out: a screenshot the host did not ask for is refused at its command, and
+// those it asked for have a smaller budget of their own, per address and in all.
+TEST_F(InfoPublishEdgeTest, ScreenshotFloodNeverTakesTheSlotsOfAReleaseFetch)
+{
+    struct SCase
+    {
+        const char *szWhat;
+        bool bPending;
+        int iAddresses;
+        int iPerAddress;
+        size_t nHeld;
+    };
+    const SCase cases[] = {
+        {"not asked for, sixteen from each of nine addresses", false, 9, 16, 0},
+        {"asked for, sixteen from each of nine addresses", true, 9, 16, 9 * 4},
+        {"asked for, four from each of 36 addresses", true, 36, 4, 48},
+    };
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    const std::string strDoc = "hello";
+    const std::string strMaterial = Bytes(3000, 3);
+    m_host.vecEntries = {Entry(1, 10, 5), Material(20, strMaterial)};
+    m_host.vecEntries[0].pData = strDoc.data();
+    const std::string strOk = Words({8, 1});
+    const std::vector<SStep> fetch = {
+        {PublishRequest(2), Words({24, 0, 1, 0, 0, 3000}) + Header(m_host.vecEntries[0])},
+        {strOk, Words({5})},
+        {strOk, strDoc},
+        {strOk, Header(m_host.vecEntries[1])},
+        {Words({1000, 1, 0, 0, 0, 0, 0, 0}), Words({2000}), true},
+        {strOk, strMaterial.substr(1000) + Words({5, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        m_host.bShotsPending = c.bPending;
+        const int iPort = Listen();
+        ASSERT_GT(iPort, 0);
+        std::vector<int> vecHeld;
+        for (int i = 0; i < c.iAddresses * c.iPerAddress; ++i) {
+            const std::string strSource = "127.0.6." + std::to_string(1 + i / c.iPerAddress);
+            const int iSock = nettest::ConnectLoopback(iPort, strSource.c_str());
+            ASSERT_GE(iSock, 0) << i;
+            ASSERT_TRUE(WriteAll(iSock, ScreenshotRequest(1000), false));
+            // Each is answered (held, the picture awaited) or closed before the next comes.
+            const std::string strAnswer = nettest::ReadExactly(iSock, strStatus.size());
+            if (strAnswer == strStatus) {
+                vecHeld.push_back(iSock);
+            } else {
+                EXPECT_EQ(strAnswer, "") << i;
+                close(iSock);
+            }
+        }
+        EXPECT_EQ(vecHeld.size(), c.nHeld);
+        const int iFetch = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iFetch, 0);
+        const std::string strFetched = RunScript(iFetch, fetch, EWriteMode::Whole);
+        EXPECT_TRUE(strFetched == Expected(fetch))
+            << "the release fetch got " << strFetched.size() << " of " << Expected(fetch).size() << " bytes";
+        close(iFetch);
+        for (int iSock : vecHeld) {
+            close(iSock);
+        }
+        EXPECT_EQ(NET_UIPS_StopInfoPublisListen(m_iHandle), 1);
+        m_iHandle = -1;
+    }
+}
+
 // Waits until every slot of the listener holds a live connection.
 bool WaitAllSlotsTaken(int iHandle)
 {
@@ -626,7 +774,9 @@ TEST_F(InfoPublishEdgeTest, AnnouncedScreenshotsAreWrittenToFilesNotHeld)
     const long lBefore = ResidentKiB();
     std::vector<int> vecSocks;
     for (int i = 0; i < kShots; ++i) {
-        const int iSock = nettest::ConnectLoopback(iPort);
+        // From several terminals: one address has few screenshots under way.
+        const std::string strSource = "127.0.7." + std::to_string(1 + i / 4);
+        const int iSock = nettest::ConnectLoopback(iPort, strSource.c_str());
         ASSERT_GE(iSock, 0);
         vecSocks.push_back(iSock);
         ASSERT_TRUE(WriteAll(iSock, strSend, false));

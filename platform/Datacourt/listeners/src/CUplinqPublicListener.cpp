@@ -118,6 +118,8 @@ struct CUplinqPublicListener::SPrivate
             nOutLen == sizeof(NET_UIPS_PUBLISH_DESC))
             return d->onPublish(nSlot, *static_cast<NET_UIPS_PUBLISH_REQUEST*>(pIn),
                                 *static_cast<NET_UIPS_PUBLISH_DESC*>(pOut));
+        if (nType == NET_UIPS_CB_SCREENSHOT_PENDING && nInLen == sizeof(NET_UIPS_SCREENSHOT))
+            return d->requestedIndex(nSlot, *static_cast<NET_UIPS_SCREENSHOT*>(pIn), false) >= 0 ? 1 : 0;
         if (nType == NET_UIPS_CB_SCREENSHOT && nInLen == sizeof(NET_UIPS_SCREENSHOT))
             return d->onScreenshot(nSlot, *static_cast<NET_UIPS_SCREENSHOT*>(pIn));
         logError(QStringLiteral("public listener: callback type %1 not served").arg(nType));
@@ -181,12 +183,26 @@ struct CUplinqPublicListener::SPrivate
         return bBuilt ? 1 : 0;
     }
 
-    int onScreenshot(int nSlot, const NET_UIPS_SCREENSHOT& shot)
+    // The request index of the slot's screenshot when a command for it went to
+    // the slot's terminal (the request done when bTake), else -1: logged by
+    // the requests, or an index outside 0..127.
+    int requestedIndex(int nSlot, const NET_UIPS_SCREENSHOT& shot, bool bTake) const
     {
         const std::string strPeer = peerAddress(nSlot);
         const int nIndex = shot.dwInfo <= kMaxRequestIndex ? int(shot.dwInfo) : -1;
-        if (nIndex < 0 || strPeer.empty() || !Keel::CSingleton<CScreenShotRequests>::Instance()->take(nIndex, strPeer))
-            return 0; // logged by take, or an index outside 0..127
+        auto* pRequests = Keel::CSingleton<CScreenShotRequests>::Instance();
+        if (nIndex < 0 || strPeer.empty() ||
+            !(bTake ? pRequests->take(nIndex, strPeer) : pRequests->isPendingFor(nIndex, strPeer)))
+            return -1;
+        return nIndex;
+    }
+
+    int onScreenshot(int nSlot, const NET_UIPS_SCREENSHOT& shot)
+    {
+        const int nIndex = requestedIndex(nSlot, shot, true);
+        if (nIndex < 0)
+            return 0;
+        const std::string strPeer = peerAddress(nSlot);
         const QString strFault = pictureFault(shot.pPic, shot.dwPicLen);
         if (!strFault.isEmpty()) {
             logError(QStringLiteral("public listener: the screenshot for index %1 from %2 (%3 bytes) refused: %4")

@@ -458,11 +458,13 @@ TEST_F(PublicListenerTest, PictureNotPendingOrFromAnotherAddressIsRefused)
     agent().setScreenshotUploads(false);
     const std::vector<uint8_t> picture = termsim::makeJpeg(64, 48, 6);
     std::string strError;
-    // Nothing is pending for index 3: the link closes unacknowledged.
+    // Nothing is pending for index 3: the link closes at the command, before the picture.
     EXPECT_FALSE(uplinqwire::uploadScreenshot("127.0.0.26", "127.0.0.1", uint16_t(m_nPort), 3, picture, strError));
+    EXPECT_EQ(strError, "the client did not take the screenshot request");
     // Index 4 is pending for the terminal at 127.0.0.26, not for 127.0.0.99.
     ASSERT_TRUE(pDevice->doScreenShotCommand(4, m_nPort));
     EXPECT_FALSE(uplinqwire::uploadScreenshot("127.0.0.99", "127.0.0.1", uint16_t(m_nPort), 4, picture, strError));
+    EXPECT_EQ(strError, "the client did not take the screenshot request");
     EXPECT_TRUE(single<CScreenShotRequests>()->isPending(4));
     // The terminal's own picture is still taken.
     EXPECT_TRUE(uplinqwire::uploadScreenshot("127.0.0.26", "127.0.0.1", uint16_t(m_nPort), 4, picture, strError))

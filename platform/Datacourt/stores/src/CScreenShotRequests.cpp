@@ -14,22 +14,37 @@ void CScreenShotRequests::add(int nIndex, const std::string& strTerminalAddress)
 bool CScreenShotRequests::take(int nIndex, const std::string& strPeerAddress)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = findFor(nIndex, strPeerAddress);
+    if (it == m_mapPending.end())
+        return false;
+    m_mapPending.erase(it);
+    return true;
+}
+
+bool CScreenShotRequests::isPendingFor(int nIndex, const std::string& strPeerAddress)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return findFor(nIndex, strPeerAddress) != m_mapPending.end();
+}
+
+std::map<int, CScreenShotRequests::SRequest>::iterator CScreenShotRequests::findFor(int nIndex,
+                                                                                    const std::string& strPeerAddress)
+{
     dropExpired();
     const auto it = m_mapPending.find(nIndex);
     if (it == m_mapPending.end()) {
         logError(QStringLiteral("screenshot from %1 for index %2 dropped: no command is pending for it")
                      .arg(QString::fromStdString(strPeerAddress))
                      .arg(nIndex));
-        return false;
+        return it;
     }
     if (it->second.strAddress != strPeerAddress) {
         logError(QStringLiteral("screenshot for index %1 dropped: it came from %2, the command went to %3")
                      .arg(nIndex)
                      .arg(QString::fromStdString(strPeerAddress), QString::fromStdString(it->second.strAddress)));
-        return false;
+        return m_mapPending.end();
     }
-    m_mapPending.erase(it);
-    return true;
+    return it;
 }
 
 bool CScreenShotRequests::isPending(int nIndex)

@@ -17,7 +17,9 @@ namespace Datacourt {
 // CGetUploadProcessThreadPool. Terminals told to take a screenshot upload
 // their picture here: it is accepted only for a request index the command
 // layer recorded (CScreenShotRequests) and only from the address of the
-// terminal the command went to, and only when it decodes as a picture of at
+// terminal the command went to (asked by the server at the screenshot's
+// command, before any picture byte, and again when the picture is complete),
+// and only when it decodes as a picture of at
 // most 8192 pixels a side (decoded on the server's receive thread); anything
 // else is refused (the terminal's link is closed unacknowledged) and
 // logged. An accepted picture is written under

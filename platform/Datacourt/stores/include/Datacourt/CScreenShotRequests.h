@@ -23,6 +23,8 @@ public:
     // True, and the request is done, when nIndex is pending for
     // strPeerAddress; false (logged) otherwise, and a pending request stays.
     bool take(int nIndex, const std::string& strPeerAddress);
+    // As take, but the request stays pending (a screenshot's command, before its picture).
+    bool isPendingFor(int nIndex, const std::string& strPeerAddress);
     bool isPending(int nIndex);
     // Forgets the request for nIndex when it is the one for that address (a command the terminal refused).
     void remove(int nIndex, const std::string& strTerminalAddress);
@@ -35,6 +37,9 @@ private:
         std::chrono::steady_clock::time_point tSent;
     };
     void dropExpired();
+    // Under the lock: the request for nIndex when it is pending for
+    // strPeerAddress, else the end (logged).
+    std::map<int, SRequest>::iterator findFor(int nIndex, const std::string& strPeerAddress);
 
     std::mutex m_mutex;
     std::map<int, SRequest> m_mapPending;
