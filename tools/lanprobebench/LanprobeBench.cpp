@@ -9,7 +9,7 @@
 // one address and then from 250, and the bench reports what the library
 // holds and the process's resident memory before, after each flood and
 // after a clear-up.
-// Figures: docs/terminal-protocols.md, section 9.7, and docs/discovery-panel.md.
+// Figures: docs/benchmarks.md.
 //
 //     build/bin/lanprobe_bench [terminals] [rounds] [library log folder]
 #include <Lanprobe/LanprobeSettings.h>

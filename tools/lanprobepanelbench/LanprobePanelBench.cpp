@@ -13,7 +13,7 @@
 // 250 addresses while the panel is shown: the longest stall meanwhile, the
 // rows, and the resident memory before, after the flood and after the
 // rebuild that follows.
-// Figures: docs/discovery-panel.md.
+// Figures: docs/benchmarks.md.
 //
 //     build/bin/lanprobe_panel_bench [terminals] [rounds]
 #include "ui/Lanprobe/LanprobeFrame.h"
