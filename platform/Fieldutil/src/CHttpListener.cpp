@@ -2,6 +2,7 @@
 
 #include "CConnectionRegistry.h"
 #include "CHttpRequest.h"
+#include "CLengthRefusal.h"
 #include "CLog.h"
 #include "LastError.h"
 
@@ -184,6 +185,7 @@ MHD_Result CHttpListener::OnAccept(void *pCls, const sockaddr *pAddress, socklen
 void *CHttpListener::OnUriLog(void *pCls, const char *pUri, MHD_Connection *pConnection)
 {
     static_cast<CHttpListener *>(pCls)->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseHeader);
+    CLengthRefusal::NoteRequestLine(pConnection);
     const uint32_t dwNo = CConnectionRegistry::Instance().NextRequestNo();
     return new RequestHolder(std::make_shared<CHttpRequest>(dwNo, pUri ? pUri : ""));
 }
@@ -198,6 +200,7 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
     CHttpRequest &request = **pHolder;
     const uint64_t qwConnectionId = ConnectionIdOf(pConnection);
     if (!request.HasBegun()) {
+        CLengthRefusal::Forget(pConnection);
         const bool bAdmitted = pSelf->m_pWatch->BeginBody(qwConnectionId);
         const unsigned int nError =
             request.Begin(pConnection, qwConnectionId, pSelf->m_pWatch.get(), pMethod, pSelf->m_limits);
@@ -306,6 +309,7 @@ MHD_Result CHttpListener::QueueError(MHD_Connection *pConnection, unsigned int n
 void CHttpListener::OnCompleted(void *pCls, MHD_Connection *pConnection, void **ppRequest, MHD_RequestTerminationCode)
 {
     static_cast<CHttpListener *>(pCls)->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseWaiting);
+    CLengthRefusal::Forget(pConnection);
     delete static_cast<RequestHolder *>(*ppRequest);
     *ppRequest = nullptr;
 }
@@ -324,6 +328,7 @@ void CHttpListener::OnConnection(void *pCls, MHD_Connection *pConnection, void *
         *ppSocketContext = pState;
         return;
     }
+    CLengthRefusal::Forget(pConnection);
     auto *pState = static_cast<SConnectionState *>(*ppSocketContext);
     if (!pState)
         return;
@@ -339,8 +344,9 @@ void CHttpListener::OnConnection(void *pCls, MHD_Connection *pConnection, void *
     *ppSocketContext = nullptr;
 }
 
-void CHttpListener::OnServerLog(void *, const char *pFormat, va_list args)
+void CHttpListener::OnServerLog(void *pCls, const char *pFormat, va_list args)
 {
+    CLengthRefusal::OnLibraryLog(static_cast<CHttpListener *>(pCls)->m_settings.bTls);
     if (!CLog::Instance().IsOn(CLog::LevelInfo))
         return;
     char szText[512];
