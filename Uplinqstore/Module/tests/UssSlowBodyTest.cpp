@@ -1,7 +1,9 @@
 // Uploads whose bodies trickle in: they cannot hold every connection of the
-// storage server against a normal upload and a GET, and one that stays
-// under the minimum body rate is closed and its upload file removed. At the
-// wire, raw requests from several loopback addresses.
+// storage server against a normal upload and a GET (when they hold the whole
+// table and its reserve, the slowest makes room and its upload file is
+// removed), and one that stays under the minimum body rate is closed and its
+// upload file removed. At the wire, raw requests from several loopback
+// addresses.
 #include <gtest/gtest.h>
 
 #include <Fieldutil/NetUtils.h>
@@ -23,11 +25,11 @@ namespace {
 
 constexpr uint32_t kNever = 600000; // a rate window no test reaches
 
-// The start of a VRB upload that announces a large body and sends one byte of its file.
-std::string SlowVrb(int iNo)
+// The start of a VRB upload that announces a large body and sends one byte of its file, or more.
+std::string SlowVrb(size_t uNo, size_t uFileBytes = 1)
 {
     return "POST /sdk.post HTTP/1.1\r\nHost: a\r\nContent-Length: 1000000000\r\n\r\nfilename=slow" +
-        std::to_string(iNo) + ".jpg&code=7\r\nx";
+        std::to_string(uNo) + ".jpg&code=7\r\n" + std::string(uFileBytes, 'x');
 }
 
 // A connection to the server from the loopback source address that has sent the bytes.
@@ -70,12 +72,13 @@ protected:
         NET_UTILS_SetLimits(&m_savedLimits);
     }
 
-    void StartWith(uint32_t dwMinRate, uint32_t dwWindowMs)
+    void StartWith(uint32_t dwMinRate, uint32_t dwWindowMs, uint32_t dwMaxConnections = 4, uint32_t dwReserved = 2,
+                   uint32_t dwRequestsPerPeer = 2)
     {
         NET_UTILS_LIMITS limits = m_savedLimits;
-        limits.dwMaxConnections = 4;
-        limits.dwRequestsPerPeer = 2;
-        limits.dwReservedConnections = 2;
+        limits.dwMaxConnections = dwMaxConnections;
+        limits.dwRequestsPerPeer = dwRequestsPerPeer;
+        limits.dwReservedConnections = dwReserved;
         limits.dwMinBodyRate = dwMinRate;
         limits.dwBodyRateWindowMs = dwWindowMs;
         ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
@@ -128,6 +131,50 @@ TEST_F(UssSlowBody, ANormalUploadAndAGetAreServedWhileSlowBodiesHoldTheRest)
     EXPECT_EQ(CountUploads(), 4u) << "the slow uploads are still in progress";
 
     // Cut off by their clients, they leave nothing behind.
+    vecSlow.clear();
+    EXPECT_TRUE(WaitForUploads(0));
+    EXPECT_EQ(m_host.IndexRows().size(), 1u);
+}
+
+TEST_F(UssSlowBody, WhenSlowBodiesHoldTheTableAndItsReserveTheSlowestMakesRoom)
+{
+    // Addresses that each hold their cap of uploads fill the table, and
+    // addresses with one upload each the reserve beyond it; every body stays
+    // above the minimum rate (its window never ends). The first has brought
+    // the fewest bytes in the longest time.
+    constexpr int kHolders = 8;
+    constexpr int kPerHolder = 8;
+    constexpr int kSingles = 4;
+    StartWith(1024, kNever, kHolders * kPerHolder, kSingles, kPerHolder);
+    std::vector<std::unique_ptr<CPeer>> vecSlow;
+    auto startSlow = [&](const std::string &strSource) {
+        const size_t uNo = vecSlow.size();
+        vecSlow.push_back(std::make_unique<CPeer>(m_host.Port(), strSource.c_str(), SlowVrb(uNo, uNo ? 4000 : 1)));
+        return vecSlow.back()->Sent();
+    };
+    for (int i = 0; i < kHolders * kPerHolder; ++i)
+        ASSERT_TRUE(startSlow("127.0.4." + std::to_string(1 + i / kPerHolder))) << i;
+    ASSERT_TRUE(WaitForUploads(vecSlow.size())); // their bodies have begun: none is idle
+    // One at a time: a connection whose request has not been read yet is
+    // idle, and the oldest idle one makes room for the next.
+    for (int i = 0; i < kSingles; ++i) {
+        ASSERT_TRUE(startSlow("127.0.5." + std::to_string(1 + i))) << i;
+        ASSERT_TRUE(WaitForUploads(vecSlow.size())) << i;
+    }
+
+    const std::string strUpload = "filename=normal.jpg&code=7\r\n" + std::string(20000, 'n');
+    const std::string strUrl = BodyOf(m_host.Raw("POST /sdk.post HTTP/1.1\r\nHost: a\r\nConnection: close\r\n"
+                                                 "Content-Length: " +
+                                                     std::to_string(strUpload.size()) + "\r\n\r\n" + strUpload,
+                                                 "127.0.6.1"));
+    ASSERT_EQ(strUrl.size(), 1 + 32 + std::strlen("normal.jpg")) << strUrl;
+    // The slowest upload made room: it is cut off and leaves no file behind.
+    EXPECT_TRUE(vecSlow.front()->ClosedWithoutAnswer());
+    EXPECT_TRUE(WaitForUploads(vecSlow.size() - 1));
+    const std::string strGet =
+        m_host.Raw("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "127.0.6.2");
+    EXPECT_EQ(BodyOf(strGet), std::string(20000, 'n'));
+
     vecSlow.clear();
     EXPECT_TRUE(WaitForUploads(0));
     EXPECT_EQ(m_host.IndexRows().size(), 1u);

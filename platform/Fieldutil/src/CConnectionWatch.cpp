@@ -55,7 +55,7 @@ bool CConnectionWatch::Admit(const sockaddr *pAddress)
         return false;
     }
     if (m_mapEntries.size() >= m_dwMaxConnections && !EvictOldest(nullptr) &&
-        m_mapEntries.size() >= TotalCap(dwHeld + 1)) {
+        m_mapEntries.size() >= TotalCap(dwHeld + 1) && !EvictSlowest()) {
         FU_LOG_INFO("a connection was refused: %u busy connections are open", m_dwMaxConnections);
         return false;
     }
@@ -75,8 +75,8 @@ void CConnectionWatch::Add(uint64_t qwId, int nSocket, const sockaddr *pAddress)
     // passed between the admission and this point: the oldest make room.
     if (dwPeerCount > m_dwPerPeer)
         EvictOldest(&strPeer);
-    if (m_mapEntries.size() > TotalCap(dwPeerCount))
-        EvictOldest(nullptr);
+    if (m_mapEntries.size() > TotalCap(dwPeerCount) && !EvictOldest(nullptr))
+        EvictSlowest();
 }
 
 void CConnectionWatch::Remove(uint64_t qwId)
@@ -113,6 +113,8 @@ bool CConnectionWatch::BeginBody(uint64_t qwId)
     ChangePhase(entry, PhaseBody);
     entry.windowStart = entry.since;
     entry.qwWindowBytes = 0;
+    entry.bodyStart = entry.since;
+    entry.qwBodyBytes = 0;
     const uint32_t dwRequests = m_mapPeers[entry.strPeer].dwRequests;
     if (dwRequests <= m_dwRequestsPerPeer)
         return true;
@@ -125,8 +127,10 @@ void CConnectionWatch::CountBody(uint64_t qwId, uint64_t qwBytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapEntries.find(qwId);
-    if (it != m_mapEntries.end())
-        it->second.qwWindowBytes += qwBytes;
+    if (it == m_mapEntries.end())
+        return;
+    it->second.qwWindowBytes += qwBytes;
+    it->second.qwBodyBytes += qwBytes;
 }
 
 void CConnectionWatch::ChangePhase(SEntry &entry, EPhase ePhase)
@@ -196,6 +200,33 @@ bool CConnectionWatch::EvictOldest(const std::string *pPeer)
     if (itOldest == m_mapEntries.end())
         return false;
     Close(itOldest, "it made room for a new connection");
+    return true;
+}
+
+bool CConnectionWatch::EvictSlowest()
+{
+    // Only when the reserve is taken too: until then it lets new addresses in.
+    if (m_mapEntries.size() < static_cast<size_t>(m_dwMaxConnections) + m_dwReserved)
+        return false;
+    const Clock::time_point now = Clock::now();
+    auto rate = [now](const SEntry &entry) {
+        const auto elapsed = std::max<Clock::duration>(now - entry.bodyStart, std::chrono::milliseconds(1));
+        return static_cast<double>(entry.qwBodyBytes) / std::chrono::duration<double>(elapsed).count();
+    };
+    auto itSlowest = m_mapEntries.end();
+    double dSlowest = 0;
+    for (auto it = m_mapEntries.begin(); it != m_mapEntries.end(); ++it) {
+        if (it->second.ePhase != PhaseBody || it->second.bShutDown)
+            continue;
+        const double dRate = rate(it->second);
+        if (itSlowest == m_mapEntries.end() || dRate < dSlowest) {
+            itSlowest = it;
+            dSlowest = dRate;
+        }
+    }
+    if (itSlowest == m_mapEntries.end())
+        return false;
+    Close(itSlowest, "every connection was taken: its request body was the slowest");
     return true;
 }
 

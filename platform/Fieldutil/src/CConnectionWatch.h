@@ -6,11 +6,13 @@
 // the total or a peer's cap is reached the oldest connection without a
 // request in progress makes room for the new one. A peer holds at most its
 // cap of requests in progress, and an address that holds no connection may
-// still open one from a reserve beyond the total cap. Callbacks and answers
-// are left to the server's own inactivity time-out. When the listener stops,
-// the watch shuts connections down, letting answers already made reach their
-// peers first. Thread-safe: the server's threads report, the watch's own
-// thread enforces.
+// still open one from a reserve beyond the total cap; when the reserve is
+// full too and every connection has a request in progress, the slowest
+// request body (bytes per second since it began) is closed to make room.
+// Callbacks and answers are left to the server's own inactivity time-out.
+// When the listener stops, the watch shuts connections down, letting answers
+// already made reach their peers first. Thread-safe: the server's threads
+// report, the watch's own thread enforces.
 #pragma once
 
 #include <Fieldutil/NetUtils.h>
@@ -45,7 +47,8 @@ public:
     CConnectionWatch &operator=(const CConnectionWatch &) = delete;
 
     // Whether a new connection from the address may come in; makes room by
-    // closing the oldest waiting or header connection when a cap is reached.
+    // closing the oldest waiting or header connection when a cap is reached,
+    // or the slowest body when the reserve is full as well.
     bool Admit(const sockaddr *pAddress);
     // Adds an admitted connection; makes room again when connections admitted
     // at the same time on other threads passed a cap.
@@ -75,6 +78,9 @@ private:
         // Body bytes since the start of the rate window.
         Clock::time_point windowStart{};
         uint64_t qwWindowBytes = 0;
+        // Body bytes since the body began (at windowStart's first value).
+        Clock::time_point bodyStart{};
+        uint64_t qwBodyBytes = 0;
     };
     struct SPeer
     {
@@ -93,6 +99,9 @@ private:
     uint32_t TotalCap(uint32_t dwPeerConnections) const;
     // Closes the oldest entry that is not busy (of the peer, when given).
     bool EvictOldest(const std::string *pPeer);
+    // Closes the request body that has brought the fewest bytes per second
+    // since it began, when the table and its reserve are full.
+    bool EvictSlowest();
     void Close(std::map<uint64_t, SEntry>::iterator it, const char *pWhy);
     static void ShutDown(SEntry &entry);
     bool AnswersOnTheirWay() const;

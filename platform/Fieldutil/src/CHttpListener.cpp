@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +64,47 @@ bool CanBind(const sockaddr_storage &address)
     return bBound;
 }
 
+// A connection holds at most two descriptors: its socket and the file its
+// body goes to or its answer comes from; the rest of the process keeps room.
+constexpr rlim_t kDescriptorsPerConnection = 2;
+constexpr rlim_t kDescriptorsBeside = 256;
+
+// Raises the open-file limit to the hard limit when the connection table
+// needs more, and shrinks the table when even that is too little.
+NET_UTILS_LIMITS FitToOpenFileLimit(NET_UTILS_LIMITS limits)
+{
+    const rlim_t nConnections = static_cast<rlim_t>(limits.dwMaxConnections) + limits.dwReservedConnections;
+    const rlim_t nNeeded = nConnections * kDescriptorsPerConnection + kDescriptorsBeside;
+    rlimit open{};
+    if (getrlimit(RLIMIT_NOFILE, &open) != 0) {
+        FU_LOG_ERROR("the open-file limit cannot be read");
+        return limits;
+    }
+    if (open.rlim_cur < nNeeded && open.rlim_cur < open.rlim_max) {
+        rlimit raised = open;
+        raised.rlim_cur = open.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            FU_LOG_INFO("the open-file limit was raised from %llu to %llu",
+                        static_cast<unsigned long long>(open.rlim_cur),
+                        static_cast<unsigned long long>(raised.rlim_cur));
+            open = raised;
+        }
+    }
+    if (open.rlim_cur >= nNeeded)
+        return limits;
+    const rlim_t nRoom = open.rlim_cur > kDescriptorsBeside + 2 * kDescriptorsPerConnection
+        ? (open.rlim_cur - kDescriptorsBeside) / kDescriptorsPerConnection
+        : 2;
+    const auto dwReserved = static_cast<uint32_t>(limits.dwReservedConnections * nRoom / nConnections);
+    FU_LOG_ERROR("the open-file limit of %llu holds %llu connections: the table is %llu and %u reserved, not %u and %u",
+                 static_cast<unsigned long long>(open.rlim_cur), static_cast<unsigned long long>(nRoom),
+                 static_cast<unsigned long long>(nRoom - dwReserved), dwReserved, limits.dwMaxConnections,
+                 limits.dwReservedConnections);
+    limits.dwMaxConnections = static_cast<uint32_t>(nRoom - dwReserved);
+    limits.dwReservedConnections = dwReserved;
+    return limits;
+}
+
 uint64_t ConnectionIdOf(MHD_Connection *pConnection)
 {
     const MHD_ConnectionInfo *pInfo = MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -84,7 +126,7 @@ CHttpListener::~CHttpListener()
 
 std::shared_ptr<CHttpListener> CHttpListener::Start(const SSettings &settings, const NET_UTILS_LIMITS &limits)
 {
-    std::shared_ptr<CHttpListener> pListener(new CHttpListener(settings, limits));
+    std::shared_ptr<CHttpListener> pListener(new CHttpListener(settings, FitToOpenFileLimit(limits)));
     if (!pListener->Listen())
         return nullptr;
     return pListener;
