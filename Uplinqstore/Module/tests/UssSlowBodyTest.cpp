@@ -8,11 +8,13 @@
 
 #include <Fieldutil/NetUtils.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <poll.h>
 #include <thread>
 #include <vector>
 
@@ -50,6 +52,7 @@ public:
     CPeer(const CPeer &) = delete;
     CPeer &operator=(const CPeer &) = delete;
     bool Sent() const { return m_bSent; }
+    int Fd() const { return m_iSocket; }
     // Whether the server closed the connection within 20 s without answering.
     bool ClosedWithoutAnswer() const
     {
@@ -136,7 +139,7 @@ TEST_F(UssSlowBody, ANormalUploadAndAGetAreServedWhileSlowBodiesHoldTheRest)
     EXPECT_EQ(m_host.IndexRows().size(), 1u);
 }
 
-TEST_F(UssSlowBody, WhenSlowBodiesHoldTheTableAndItsReserveTheSlowestMakesRoom)
+TEST_F(UssSlowBody, WhileSlowBodiesHoldTheTableAndItsReserveTheSlowestMakesRoom)
 {
     // Addresses that each hold their cap of uploads fill the table, and
     // addresses with one upload each the reserve beyond it; every body stays
@@ -146,38 +149,73 @@ TEST_F(UssSlowBody, WhenSlowBodiesHoldTheTableAndItsReserveTheSlowestMakesRoom)
     constexpr int kPerHolder = 8;
     constexpr int kSingles = 4;
     StartWith(1024, kNever, kHolders * kPerHolder, kSingles, kPerHolder);
+    std::vector<std::string> vecSources;
     std::vector<std::unique_ptr<CPeer>> vecSlow;
-    auto startSlow = [&](const std::string &strSource) {
-        const size_t uNo = vecSlow.size();
-        vecSlow.push_back(std::make_unique<CPeer>(m_host.Port(), strSource.c_str(), SlowVrb(uNo, uNo ? 4000 : 1)));
-        return vecSlow.back()->Sent();
+    size_t uStarted = 0;
+    auto startSlow = [&](size_t uAt) {
+        vecSlow[uAt] =
+            std::make_unique<CPeer>(m_host.Port(), vecSources[uAt].c_str(), SlowVrb(uStarted, uStarted ? 4000 : 1));
+        ++uStarted;
+        return vecSlow[uAt]->Sent();
+    };
+    auto addSlow = [&](const std::string &strSource) {
+        vecSources.push_back(strSource);
+        vecSlow.emplace_back();
+        return startSlow(vecSlow.size() - 1);
     };
     for (int i = 0; i < kHolders * kPerHolder; ++i)
-        ASSERT_TRUE(startSlow("127.0.4." + std::to_string(1 + i / kPerHolder))) << i;
-    ASSERT_TRUE(WaitForUploads(vecSlow.size())); // their bodies have begun: none is idle
-    // One at a time: a connection whose request has not been read yet is
-    // idle, and the oldest idle one makes room for the next.
+        ASSERT_TRUE(addSlow("127.0.4." + std::to_string(1 + i / kPerHolder))) << i;
+    ASSERT_TRUE(WaitForUploads(vecSlow.size())); // their bodies have begun
+    // One at a time, each in its body before the next comes.
     for (int i = 0; i < kSingles; ++i) {
-        ASSERT_TRUE(startSlow("127.0.5." + std::to_string(1 + i))) << i;
+        ASSERT_TRUE(addSlow("127.0.5." + std::to_string(1 + i))) << i;
         ASSERT_TRUE(WaitForUploads(vecSlow.size())) << i;
     }
 
-    const std::string strUpload = "filename=normal.jpg&code=7\r\n" + std::string(20000, 'n');
-    const std::string strUrl = BodyOf(m_host.Raw("POST /sdk.post HTTP/1.1\r\nHost: a\r\nConnection: close\r\n"
-                                                 "Content-Length: " +
-                                                     std::to_string(strUpload.size()) + "\r\n\r\n" + strUpload,
-                                                 "127.0.6.1"));
-    ASSERT_EQ(strUrl.size(), 1 + 32 + std::strlen("normal.jpg")) << strUrl;
-    // The slowest upload made room: it is cut off and leaves no file behind.
-    EXPECT_TRUE(vecSlow.front()->ClosedWithoutAnswer());
-    EXPECT_TRUE(WaitForUploads(vecSlow.size() - 1));
-    const std::string strGet =
-        m_host.Raw("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "127.0.6.2");
-    EXPECT_EQ(BodyOf(strGet), std::string(20000, 'n'));
+    // The crowd keeps the table full: a connection the server closes is
+    // opened again at once from its address with a new slow upload.
+    std::atomic<bool> bStop{false};
+    bool bFirstClosed = false;
+    std::thread crowd([&] {
+        while (!bStop) {
+            std::vector<pollfd> vecPoll;
+            for (const auto &pPeer : vecSlow)
+                vecPoll.push_back(pollfd{pPeer->Fd(), POLLIN, 0});
+            if (poll(vecPoll.data(), vecPoll.size(), 100) <= 0)
+                continue;
+            for (size_t i = 0; i < vecPoll.size(); ++i) {
+                char byData = 0;
+                if ((vecPoll[i].revents & (POLLIN | POLLHUP | POLLERR)) &&
+                    recv(vecPoll[i].fd, &byData, 1, MSG_DONTWAIT) <= 0) {
+                    bFirstClosed = bFirstClosed || i == 0;
+                    startSlow(i);
+                }
+            }
+        }
+    });
 
+    // Normal uploads and GETs from addresses of their own are served.
+    for (int iRound = 0; iRound < 3; ++iRound) {
+        SCOPED_TRACE(iRound);
+        const std::string strFile(20000, static_cast<char>('a' + iRound));
+        const std::string strUpload = "filename=normal.jpg&code=7\r\n" + strFile;
+        const std::string strUrl = BodyOf(m_host.Raw("POST /sdk.post HTTP/1.1\r\nHost: a\r\nConnection: close\r\n"
+                                                     "Content-Length: " +
+                                                         std::to_string(strUpload.size()) + "\r\n\r\n" + strUpload,
+                                                     "127.0.6.1"));
+        EXPECT_EQ(strUrl.size(), 1 + 32 + std::strlen("normal.jpg")) << strUrl;
+        const std::string strGet =
+            m_host.Raw("GET " + strUrl + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "127.0.6.2");
+        EXPECT_EQ(BodyOf(strGet), strFile);
+    }
+    bStop = true;
+    crowd.join();
+    EXPECT_TRUE(bFirstClosed || vecSlow.front()->ClosedWithoutAnswer()) << "the slowest upload made room first";
+
+    // Every upload cut off to make room left no file behind.
     vecSlow.clear();
     EXPECT_TRUE(WaitForUploads(0));
-    EXPECT_EQ(m_host.IndexRows().size(), 1u);
+    EXPECT_EQ(m_host.IndexRows().size(), 3u);
 }
 
 TEST_F(UssSlowBody, AnUploadUnderTheMinimumRateIsClosedAndItsFileRemoved)
