@@ -82,14 +82,14 @@ void CLengthRefusal::Forget(MHD_Connection *pConnection)
 void CLengthRefusal::OnLibraryLog(bool bTls)
 {
     for (MHD_Connection *pConnection : t_vecAwaitingHeaders) {
-        // Only the connection being parsed has a header size before its request begins.
+        // A connection whose headers are still arriving has no header size yet.
         if (!MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE))
             continue;
         unsigned int nStatus = 0;
         MHD_get_connection_values(pConnection, MHD_HEADER_KIND, &JudgeLength, &nStatus);
         const MHD_ConnectionInfo *pSocket = MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (nStatus == 0 || !pSocket)
-            return;
+            continue;
         const std::string strText =
             nStatus == MHD_HTTP_BAD_REQUEST ? "Malformed Content-Length header." : "Request body too large.";
         FU_LOG_INFO("a request was refused with %u: %s", nStatus, strText.c_str());
