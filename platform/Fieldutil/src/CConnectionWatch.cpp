@@ -8,6 +8,15 @@
 
 namespace Fieldutil {
 
+namespace {
+
+// How long a new connection is spared while its request line is read: the
+// server takes connections in before it reads them, so without it a flood of
+// new connections pushes out every new request before it is read.
+constexpr std::chrono::seconds kNewConnectionGrace(1);
+
+} // namespace
+
 CConnectionWatch::CConnectionWatch(const NET_UTILS_LIMITS &limits)
     : m_dwMaxConnections(limits.dwMaxConnections), m_dwPerPeer(limits.dwConnectionsPerPeer),
       m_waitTimeout(limits.dwWaitTimeoutMs), m_headerTimeout(limits.dwHeaderTimeoutMs),
@@ -50,12 +59,14 @@ bool CConnectionWatch::Admit(const sockaddr *pAddress)
         return false;
     const auto itPeer = m_mapPeers.find(strPeer);
     const uint32_t dwHeld = itPeer == m_mapPeers.end() ? 0 : itPeer->second.dwConnections;
-    if (dwHeld >= m_dwPerPeer && !EvictOldest(&strPeer)) {
+    if (dwHeld >= m_dwPerPeer && !EvictOldestOf(strPeer)) {
         FU_LOG_INFO("a connection was refused: its address holds %u busy connections", m_dwPerPeer);
         return false;
     }
-    if (m_mapEntries.size() >= m_dwMaxConnections && !EvictOldest(nullptr) &&
-        m_mapEntries.size() >= TotalCap(dwHeld + 1)) {
+    // Until the reserve is taken, a new connection of an address that holds
+    // none is let in rather than one in its grace closed.
+    if (m_mapEntries.size() >= m_dwMaxConnections && !EvictPastGrace() && m_mapEntries.size() >= TotalCap(dwHeld + 1) &&
+        !MakeRoom(dwHeld + 1)) {
         FU_LOG_INFO("a connection was refused: %u busy connections are open", m_dwMaxConnections);
         return false;
     }
@@ -74,9 +85,9 @@ void CConnectionWatch::Add(uint64_t qwId, int nSocket, const sockaddr *pAddress)
     // Several event threads admit connections at once, so a cap may be
     // passed between the admission and this point: the oldest make room.
     if (dwPeerCount > m_dwPerPeer)
-        EvictOldest(&strPeer);
+        EvictOldestOf(strPeer);
     if (m_mapEntries.size() > TotalCap(dwPeerCount))
-        EvictOldest(nullptr);
+        MakeRoom(dwPeerCount);
 }
 
 void CConnectionWatch::Remove(uint64_t qwId)
@@ -113,6 +124,8 @@ bool CConnectionWatch::BeginBody(uint64_t qwId)
     ChangePhase(entry, PhaseBody);
     entry.windowStart = entry.since;
     entry.qwWindowBytes = 0;
+    entry.bodyStart = entry.since;
+    entry.qwBodyBytes = 0;
     const uint32_t dwRequests = m_mapPeers[entry.strPeer].dwRequests;
     if (dwRequests <= m_dwRequestsPerPeer)
         return true;
@@ -125,8 +138,10 @@ void CConnectionWatch::CountBody(uint64_t qwId, uint64_t qwBytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapEntries.find(qwId);
-    if (it != m_mapEntries.end())
-        it->second.qwWindowBytes += qwBytes;
+    if (it == m_mapEntries.end())
+        return;
+    it->second.qwWindowBytes += qwBytes;
+    it->second.qwBodyBytes += qwBytes;
 }
 
 void CConnectionWatch::ChangePhase(SEntry &entry, EPhase ePhase)
@@ -138,6 +153,7 @@ void CConnectionWatch::ChangePhase(SEntry &entry, EPhase ePhase)
         ++peer.dwRequests;
     entry.ePhase = ePhase;
     entry.since = Clock::now();
+    entry.bRequested = true;
 }
 
 void CConnectionWatch::Forget(const SEntry &entry)
@@ -184,18 +200,69 @@ bool CConnectionWatch::AnswersOnTheirWay() const
     });
 }
 
-bool CConnectionWatch::EvictOldest(const std::string *pPeer)
+bool CConnectionWatch::MakeRoom(uint32_t dwHeld)
+{
+    if (EvictPastGrace() || EvictSlowest())
+        return true;
+    // A new connection in its grace gives way only to a newer one of an
+    // address that holds no more connections than its own.
+    return EvictOldest([this, dwHeld](const SEntry &entry) {
+        const auto itPeer = m_mapPeers.find(entry.strPeer);
+        return itPeer != m_mapPeers.end() && itPeer->second.dwConnections >= dwHeld;
+    });
+}
+
+bool CConnectionWatch::EvictOldestOf(const std::string &strPeer)
+{
+    return EvictOldest([&strPeer](const SEntry &entry) { return entry.strPeer == strPeer; });
+}
+
+bool CConnectionWatch::EvictPastGrace()
+{
+    const Clock::time_point graceStart = Clock::now() - kNewConnectionGrace;
+    return EvictOldest([graceStart](const SEntry &entry) { return entry.bRequested || entry.since <= graceStart; });
+}
+
+bool CConnectionWatch::EvictOldest(const std::function<bool(const SEntry &)> &isCandidate)
 {
     auto itOldest = m_mapEntries.end();
     for (auto it = m_mapEntries.begin(); it != m_mapEntries.end(); ++it) {
-        if (InProgress(it->second.ePhase) || (pPeer && it->second.strPeer != *pPeer))
+        if (InProgress(it->second.ePhase) ||
+            (itOldest != m_mapEntries.end() && it->second.since >= itOldest->second.since))
             continue;
-        if (itOldest == m_mapEntries.end() || it->second.since < itOldest->second.since)
+        if (isCandidate(it->second))
             itOldest = it;
     }
     if (itOldest == m_mapEntries.end())
         return false;
     Close(itOldest, "it made room for a new connection");
+    return true;
+}
+
+bool CConnectionWatch::EvictSlowest()
+{
+    // Only when the reserve is taken too: until then it lets new addresses in.
+    if (m_mapEntries.size() < static_cast<size_t>(m_dwMaxConnections) + m_dwReserved)
+        return false;
+    const Clock::time_point now = Clock::now();
+    auto rate = [now](const SEntry &entry) {
+        const auto elapsed = std::max<Clock::duration>(now - entry.bodyStart, std::chrono::milliseconds(1));
+        return static_cast<double>(entry.qwBodyBytes) / std::chrono::duration<double>(elapsed).count();
+    };
+    auto itSlowest = m_mapEntries.end();
+    double dSlowest = 0;
+    for (auto it = m_mapEntries.begin(); it != m_mapEntries.end(); ++it) {
+        if (it->second.ePhase != PhaseBody || it->second.bShutDown)
+            continue;
+        const double dRate = rate(it->second);
+        if (itSlowest == m_mapEntries.end() || dRate < dSlowest) {
+            itSlowest = it;
+            dSlowest = dRate;
+        }
+    }
+    if (itSlowest == m_mapEntries.end())
+        return false;
+    Close(itSlowest, "every connection was taken: its request body was the slowest");
     return true;
 }
 

@@ -6,11 +6,15 @@
 // the total or a peer's cap is reached the oldest connection without a
 // request in progress makes room for the new one. A peer holds at most its
 // cap of requests in progress, and an address that holds no connection may
-// still open one from a reserve beyond the total cap. Callbacks and answers
-// are left to the server's own inactivity time-out. When the listener stops,
-// the watch shuts connections down, letting answers already made reach their
-// peers first. Thread-safe: the server's threads report, the watch's own
-// thread enforces.
+// still open one from a reserve beyond the total cap; when the reserve is
+// full too and no connection is idle, the slowest request body (bytes per
+// second since it began) is closed to make room. A new connection is spared
+// for a moment until its request line is read (the server takes it in before
+// it reads it): it makes room for others only when nothing else can.
+// Callbacks and answers are left to the server's own inactivity time-out.
+// When the listener stops, the watch shuts connections down, letting answers
+// already made reach their peers first. Thread-safe: the server's threads
+// report, the watch's own thread enforces.
 #pragma once
 
 #include <Fieldutil/NetUtils.h>
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,7 +50,9 @@ public:
     CConnectionWatch &operator=(const CConnectionWatch &) = delete;
 
     // Whether a new connection from the address may come in; makes room by
-    // closing the oldest waiting or header connection when a cap is reached.
+    // closing the oldest waiting or header connection when a cap is reached,
+    // or the slowest body when the reserve is full as well, or a new
+    // connection still in its grace when nothing else is left.
     bool Admit(const sockaddr *pAddress);
     // Adds an admitted connection; makes room again when connections admitted
     // at the same time on other threads passed a cap.
@@ -72,9 +79,13 @@ private:
         EPhase ePhase;
         Clock::time_point since;
         bool bShutDown = false;
+        bool bRequested = false; // a request line came: its grace is over
         // Body bytes since the start of the rate window.
         Clock::time_point windowStart{};
         uint64_t qwWindowBytes = 0;
+        // Body bytes since the body began (at windowStart's first value).
+        Clock::time_point bodyStart{};
+        uint64_t qwBodyBytes = 0;
     };
     struct SPeer
     {
@@ -91,8 +102,19 @@ private:
     // The total cap for a connection: the reserve beyond it is open to an
     // address whose only connection it is.
     uint32_t TotalCap(uint32_t dwPeerConnections) const;
-    // Closes the oldest entry that is not busy (of the peer, when given).
-    bool EvictOldest(const std::string *pPeer);
+    // Closes the oldest entry without a request in progress among the candidates.
+    bool EvictOldest(const std::function<bool(const SEntry &)> &isCandidate);
+    // Closes the oldest entry without a request in progress that is past its grace.
+    bool EvictPastGrace();
+    // Closes the peer's oldest entry without a request in progress.
+    bool EvictOldestOf(const std::string &strPeer);
+    // Makes room at the total cap for a connection of an address that then
+    // holds dwHeld: an idle connection past its grace, else the slowest body,
+    // else a new connection in its grace of an address holding as many.
+    bool MakeRoom(uint32_t dwHeld);
+    // Closes the request body that has brought the fewest bytes per second
+    // since it began, when the table and its reserve are full.
+    bool EvictSlowest();
     void Close(std::map<uint64_t, SEntry>::iterator it, const char *pWhy);
     static void ShutDown(SEntry &entry);
     bool AnswersOnTheirWay() const;

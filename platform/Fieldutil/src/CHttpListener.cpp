@@ -2,6 +2,7 @@
 
 #include "CConnectionRegistry.h"
 #include "CHttpRequest.h"
+#include "CLengthRefusal.h"
 #include "CLog.h"
 #include "LastError.h"
 
@@ -10,6 +11,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,6 +64,47 @@ bool CanBind(const sockaddr_storage &address)
     return bBound;
 }
 
+// A connection holds at most two descriptors: its socket and the file its
+// body goes to or its answer comes from; the rest of the process keeps room.
+constexpr rlim_t kDescriptorsPerConnection = 2;
+constexpr rlim_t kDescriptorsBeside = 256;
+
+// Raises the open-file limit to the hard limit when the connection table
+// needs more, and shrinks the table when even that is too little.
+NET_UTILS_LIMITS FitToOpenFileLimit(NET_UTILS_LIMITS limits)
+{
+    const rlim_t nConnections = static_cast<rlim_t>(limits.dwMaxConnections) + limits.dwReservedConnections;
+    const rlim_t nNeeded = nConnections * kDescriptorsPerConnection + kDescriptorsBeside;
+    rlimit open{};
+    if (getrlimit(RLIMIT_NOFILE, &open) != 0) {
+        FU_LOG_ERROR("the open-file limit cannot be read");
+        return limits;
+    }
+    if (open.rlim_cur < nNeeded && open.rlim_cur < open.rlim_max) {
+        rlimit raised = open;
+        raised.rlim_cur = open.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            FU_LOG_INFO("the open-file limit was raised from %llu to %llu",
+                        static_cast<unsigned long long>(open.rlim_cur),
+                        static_cast<unsigned long long>(raised.rlim_cur));
+            open = raised;
+        }
+    }
+    if (open.rlim_cur >= nNeeded)
+        return limits;
+    const rlim_t nRoom = open.rlim_cur > kDescriptorsBeside + 2 * kDescriptorsPerConnection
+        ? (open.rlim_cur - kDescriptorsBeside) / kDescriptorsPerConnection
+        : 2;
+    const auto dwReserved = static_cast<uint32_t>(limits.dwReservedConnections * nRoom / nConnections);
+    FU_LOG_ERROR("the open-file limit of %llu holds %llu connections: the table is %llu and %u reserved, not %u and %u",
+                 static_cast<unsigned long long>(open.rlim_cur), static_cast<unsigned long long>(nRoom),
+                 static_cast<unsigned long long>(nRoom - dwReserved), dwReserved, limits.dwMaxConnections,
+                 limits.dwReservedConnections);
+    limits.dwMaxConnections = static_cast<uint32_t>(nRoom - dwReserved);
+    limits.dwReservedConnections = dwReserved;
+    return limits;
+}
+
 uint64_t ConnectionIdOf(MHD_Connection *pConnection)
 {
     const MHD_ConnectionInfo *pInfo = MHD_get_connection_info(pConnection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -83,7 +126,7 @@ CHttpListener::~CHttpListener()
 
 std::shared_ptr<CHttpListener> CHttpListener::Start(const SSettings &settings, const NET_UTILS_LIMITS &limits)
 {
-    std::shared_ptr<CHttpListener> pListener(new CHttpListener(settings, limits));
+    std::shared_ptr<CHttpListener> pListener(new CHttpListener(settings, FitToOpenFileLimit(limits)));
     if (!pListener->Listen())
         return nullptr;
     return pListener;
@@ -184,6 +227,7 @@ MHD_Result CHttpListener::OnAccept(void *pCls, const sockaddr *pAddress, socklen
 void *CHttpListener::OnUriLog(void *pCls, const char *pUri, MHD_Connection *pConnection)
 {
     static_cast<CHttpListener *>(pCls)->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseHeader);
+    CLengthRefusal::NoteRequestLine(pConnection);
     const uint32_t dwNo = CConnectionRegistry::Instance().NextRequestNo();
     return new RequestHolder(std::make_shared<CHttpRequest>(dwNo, pUri ? pUri : ""));
 }
@@ -198,6 +242,7 @@ MHD_Result CHttpListener::OnAccess(void *pCls, MHD_Connection *pConnection, cons
     CHttpRequest &request = **pHolder;
     const uint64_t qwConnectionId = ConnectionIdOf(pConnection);
     if (!request.HasBegun()) {
+        CLengthRefusal::Forget(pConnection);
         const bool bAdmitted = pSelf->m_pWatch->BeginBody(qwConnectionId);
         const unsigned int nError =
             request.Begin(pConnection, qwConnectionId, pSelf->m_pWatch.get(), pMethod, pSelf->m_limits);
@@ -306,6 +351,7 @@ MHD_Result CHttpListener::QueueError(MHD_Connection *pConnection, unsigned int n
 void CHttpListener::OnCompleted(void *pCls, MHD_Connection *pConnection, void **ppRequest, MHD_RequestTerminationCode)
 {
     static_cast<CHttpListener *>(pCls)->m_pWatch->SetPhase(ConnectionIdOf(pConnection), CConnectionWatch::PhaseWaiting);
+    CLengthRefusal::Forget(pConnection);
     delete static_cast<RequestHolder *>(*ppRequest);
     *ppRequest = nullptr;
 }
@@ -324,6 +370,7 @@ void CHttpListener::OnConnection(void *pCls, MHD_Connection *pConnection, void *
         *ppSocketContext = pState;
         return;
     }
+    CLengthRefusal::Forget(pConnection);
     auto *pState = static_cast<SConnectionState *>(*ppSocketContext);
     if (!pState)
         return;
@@ -339,8 +386,9 @@ void CHttpListener::OnConnection(void *pCls, MHD_Connection *pConnection, void *
     *ppSocketContext = nullptr;
 }
 
-void CHttpListener::OnServerLog(void *, const char *pFormat, va_list args)
+void CHttpListener::OnServerLog(void *pCls, const char *pFormat, va_list args)
 {
+    CLengthRefusal::OnLibraryLog(static_cast<CHttpListener *>(pCls)->m_settings.bTls);
     if (!CLog::Instance().IsOn(CLog::LevelInfo))
         return;
     char szText[512];

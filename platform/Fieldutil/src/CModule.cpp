@@ -32,7 +32,9 @@ NET_UTILS_LIMITS CModule::DefaultLimits()
     limits.qwMemoryBodyBytes = 8ull << 20;
     limits.qwMaxAnswerBytes = 1ull << 30;
     limits.dwConnectionsPerPeer = 64;
-    limits.dwMaxConnections = 1024;
+    // The event threads hold many more; the open-file limit is raised for
+    // them, or the table shrinks to fit it, when a listener starts.
+    limits.dwMaxConnections = 4096;
     limits.dwIdleTimeoutMs = 1800000;
     // With the read buffer the connection's memory pool stays at 32 KiB, which
     // the server takes from the heap; a larger pool is mapped and unmapped

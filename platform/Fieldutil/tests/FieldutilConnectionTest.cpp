@@ -26,9 +26,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(NET_UTILS_GetLimits(&m_savedLimits)); }
     void TearDown() override { NET_UTILS_SetLimits(&m_savedLimits); }
 
-    void StartWith(uint32_t dwHeaderMs, uint32_t dwWaitMs)
+    // A cap of 0 keeps the default.
+    void StartWith(uint32_t dwHeaderMs, uint32_t dwWaitMs, uint32_t dwMaxConnections = 0)
     {
         NET_UTILS_LIMITS limits = m_savedLimits;
+        limits.dwMaxConnections = dwMaxConnections;
         limits.dwHeaderTimeoutMs = dwHeaderMs;
         limits.dwWaitTimeoutMs = dwWaitMs;
         ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
@@ -96,7 +98,8 @@ bool WaitForClosed(const std::vector<std::unique_ptr<CRawSocket>> &vecSockets, s
 
 TEST_F(ConnectionTest, ManyIdleConnectionsAndASlowHeaderClientNeverShutANewGetOut)
 {
-    StartWith(kLong, kLong);
+    const size_t nCap = 1024; // well under the idle connections
+    StartWith(kLong, kLong, nCap);
     // The server's side of each connection lives in this process too, and at
     // most about twice the cap of them (those still closing) at once.
     const rlim_t nDescriptors = RaiseDescriptorLimit();
@@ -111,7 +114,6 @@ TEST_F(ConnectionTest, ManyIdleConnectionsAndASlowHeaderClientNeverShutANewGetOu
     }
     // Once the server has taken them all in, the oldest made room for the
     // newer ones: all but the cap are closed, and the rest stay open.
-    const size_t nCap = m_savedLimits.dwMaxConnections;
     ASSERT_TRUE(WaitForClosed(vecIdle, nIdle - nCap, std::chrono::seconds(300)));
     CRawSocket slow;
     ASSERT_TRUE(slow.Connect(m_server.Port()));
@@ -263,4 +265,23 @@ TEST_F(ConnectionTest, ABodyBelowTheMinimumRateClosesItsConnection)
     EXPECT_EQ(strAnswer.substr(0, strlen("HTTP/1.1 200 OK\r\n")), "HTTP/1.1 200 OK\r\n");
     ASSERT_TRUE(m_server.WaitForRequests(1, std::chrono::seconds(20)));
     EXPECT_EQ(m_server.Requests()[0].strBody, "abc");
+}
+
+TEST_F(ConnectionTest, AListenerRaisesTheOpenFileLimitItsConnectionsNeed)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Two descriptors per connection of the default table and its reserve
+    // would not fit under the lowered limit, but fit under the hard one.
+    rlimit lowered = saved;
+    lowered.rlim_cur = 600;
+    ASSERT_GT(saved.rlim_max, 2 * (m_savedLimits.dwMaxConnections + m_savedLimits.dwReservedConnections) + 256);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const bool bStarted = m_server.Start();
+    rlimit now{};
+    getrlimit(RLIMIT_NOFILE, &now);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(bStarted);
+    EXPECT_EQ(now.rlim_cur, saved.rlim_max);
+    ExpectFreshGetServed();
 }

@@ -58,15 +58,6 @@ int SetFile(NET_HTTPSERVER_CONNECTION hConnection, uint32_t dwNo, int nFd, uint6
     return NET_HTTPSERVER_SetParamV2(hConnection, dwNo, ENUM_HTTP_SERVER_ANSWER_FILE, nullptr, 0, &file, sizeof(file));
 }
 
-// The answer without its Date line, which differs from second to second.
-std::string WithoutDate(const std::string &strAnswer)
-{
-    const size_t nAt = strAnswer.find("\r\nDate: ");
-    if (nAt == std::string::npos)
-        return strAnswer;
-    return strAnswer.substr(0, nAt) + strAnswer.substr(strAnswer.find("\r\n", nAt + 2));
-}
-
 std::string Exchange(uint16_t wPort, const std::string &strPath)
 {
     CRawSocket socket;

@@ -407,6 +407,42 @@ TEST_F(ServerTest, RepeatedEqualContentLengthIsOneLength)
     EXPECT_EQ(m_server.Requests()[0].strBody, "abc");
 }
 
+TEST_F(ServerTest, AMalformedContentLengthIsAnsweredOnceAndTheConnectionCloses)
+{
+    const std::string strBadRequest = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n"
+                                      "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 32\r\n\r\n"
+                                      "Malformed Content-Length header.";
+    const std::string strTooLarge = "HTTP/1.1 413 Content Too Large\r\nConnection: close\r\n"
+                                    "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 23\r\n\r\n"
+                                    "Request body too large.";
+    struct SCase
+    {
+        const char *pLength;
+        const std::string &strAnswer;
+    };
+    const SCase cases[] = {
+        {"+5", strBadRequest},
+        {"5, 5", strBadRequest},
+        {"5x", strBadRequest},
+        {"-1", strBadRequest},
+        {"99999999999999999999999", strTooLarge}, // past 64 bits
+        {"5000000000", strTooLarge},              // past the body limit
+    };
+    for (const SCase &test : cases) {
+        SCOPED_TRACE(test.pLength);
+        CRawSocket socket;
+        ASSERT_TRUE(socket.Connect(m_server.Port()));
+        socket.Send(std::string("POST /up HTTP/1.1\r\nHost: a\r\nContent-Length: ") + test.pLength + "\r\n\r\nabcde");
+        bool bClosed = false;
+        const std::string strAnswer = socket.ReadUntilClosed(10000, &bClosed);
+        EXPECT_EQ(WithoutDate(strAnswer), test.strAnswer);
+        EXPECT_NE(strAnswer.find("\r\nDate: "), std::string::npos);
+        EXPECT_TRUE(bClosed);
+    }
+    EXPECT_TRUE(m_server.Requests().empty());
+    EXPECT_EQ(CCurlPeer().Perform(m_server.Url("/still")).strBody, "echo:/still");
+}
+
 TEST(ServerListen, BadListenRecordsAndStatesFail)
 {
     NET_HTTPSERVER_LISTEN_PARAM param{};

@@ -113,3 +113,25 @@ TEST_F(TlsTest, CertificateAndKeyFromFilesAndUnusableOnes)
     remove(strCertPath.c_str());
     remove(strKeyPath.c_str());
 }
+
+TEST_F(TlsTest, AMalformedContentLengthClosesTheConnectionWithoutAnAnswer)
+{
+    // Over TLS only the HTTP library writes on the socket, and its own answer
+    // would come with its head twice: the connection closes without one.
+    CTestServer server;
+    ASSERT_TRUE(server.Start(0, s_strCertificate, s_strKey));
+    CCurlPeer peer;
+    peer.m_strCaPem = s_strCertificate;
+    peer.m_strMethod = "POST";
+    peer.m_bHasBody = true;
+    peer.m_strBody = "abcde";
+    peer.m_vecHeaders = {"Content-Length: +5"};
+    const SCurlAnswer answer = peer.Perform(server.Url("/up"));
+    EXPECT_NE(answer.code, CURLE_OK);
+    EXPECT_EQ(answer.lStatus, 0) << answer.strHead;
+    EXPECT_TRUE(server.Requests().empty());
+
+    CCurlPeer fresh;
+    fresh.m_strCaPem = s_strCertificate;
+    EXPECT_EQ(fresh.Perform(server.Url("/still")).strBody, "echo:/still");
+}

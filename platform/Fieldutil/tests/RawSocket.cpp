@@ -147,4 +147,12 @@ size_t CountAnswers(const std::string &strText)
     }
 }
 
+std::string WithoutDate(const std::string &strAnswer)
+{
+    const size_t nAt = strAnswer.find("\r\nDate: ");
+    if (nAt == std::string::npos)
+        return strAnswer;
+    return strAnswer.substr(0, nAt) + strAnswer.substr(strAnswer.find("\r\n", nAt + 2));
+}
+
 } // namespace FieldutilTest

@@ -35,5 +35,7 @@ private:
 
 // Number of complete HTTP answers (head and Content-Length body) at the start of the text.
 size_t CountAnswers(const std::string &strText);
+// The answer without its Date line, which differs from second to second.
+std::string WithoutDate(const std::string &strAnswer);
 
 } // namespace FieldutilTest

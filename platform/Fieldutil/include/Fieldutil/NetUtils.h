@@ -52,8 +52,12 @@ typedef struct tagNET_UTILS_LIMITS
     uint64_t qwMemoryBodyBytes;     /* bodies beyond this go to a temporary file (default 8 MiB) */
     uint64_t qwMaxAnswerBytes;      /* largest answer a client keeps (default 1 GiB) */
     uint32_t dwConnectionsPerPeer;  /* open connections per peer address (default 64) */
-    uint32_t dwMaxConnections;      /* open connections per listener (default 1024); at either cap the
-                                      oldest connection without a request in progress makes room */
+    uint32_t dwMaxConnections;      /* open connections per listener (default 4096); at either cap the
+                                      oldest connection without a request in progress makes room, and
+                                      with the reserve full too the slowest request body; a listener
+                                      raises the open-file limit to its hard limit when the table and
+                                      its reserve need more (two descriptors each, 256 beside), else
+                                      shrinks both to fit */
     uint32_t dwIdleTimeoutMs;       /* inactivity time-out of a request in progress when the listen record
                                       gives 0 (default 1800000) */
     uint32_t dwMaxHeaderBytes;      /* request line and headers together (default 16 KiB) */
