@@ -1,7 +1,8 @@
 // A neighbour that floods the library with Presences of invented serials:
 // the address book, the records waiting for the callback and the serials
 // taken from one source stay within their bounds, the callbacks keep up,
-// and a clear-up empties the book.
+// and a clear-up ends the listing while the book keeps what it remembers
+// of each serial within its bound.
 #include "CLanFixture.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
@@ -103,7 +104,7 @@ protected:
 
 } // namespace
 
-TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClearupEmptiesIt)
+TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClearupEndsTheListing)
 {
     LANPROBE_IN_NAMESPACE();
     m_settings.nSourceBurst = 0; // no rate per source: the book's own bound is under test
@@ -135,6 +136,8 @@ TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClear
 
     ASSERT_EQ(1, Lanprobe_Clearup());
     EXPECT_EQ(0u, Lanprobe::statistics().nDevices);
+    // What the book remembers of each serial outlives the clear-up, within the same bound.
+    EXPECT_EQ(4096u, Lanprobe::statistics().nKnown);
     {
         std::lock_guard<std::mutex> lock(m_counts.mutex);
         m_counts.realFound.clear();
@@ -143,6 +146,7 @@ TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClear
     ASSERT_EQ(1, Lanprobe_SendInquiry());
     ASSERT_TRUE(waitCounts([](const SFloodCounts& counts) { return counts.realFound.count("SN11") > 0; }));
     EXPECT_EQ(1u, Lanprobe::statistics().nDevices);
+    EXPECT_EQ(4096u, Lanprobe::statistics().nKnown);
 }
 
 TEST_F(FloodTest, OneSourceAddsNewSerialsOnlyAtItsRateAndTheRestAreCountedAsDropped)

@@ -41,7 +41,8 @@ LANPROBE_API uint64_t droppedDatagrams();
 // What the library holds, for the flood tests and benchmarks.
 struct SStatistics
 {
-    size_t nDevices = 0;    // serials in the address book now
+    size_t nDevices = 0;    // serials heard since the last clear-up
+    size_t nKnown = 0;      // serials the address book remembers (at most nMaxDevices)
     size_t nMostQueued = 0; // most records waiting for the callback at once since the start
     uint64_t nEvicted = 0;  // serials pushed out of the full book since the start
 };
