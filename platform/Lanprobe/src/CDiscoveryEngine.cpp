@@ -280,10 +280,11 @@ void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
 void CDiscoveryEngine::makeRoom(size_t nKeep)
 {
     while (m_mapDevices.size() > nKeep) {
-        const auto oldest = m_mapDevices.find(m_listAge.front());
+        const bool bAnswered = m_listUnanswered.empty();
+        const auto oldest = m_mapDevices.find(bAnswered ? m_listAnswered.front() : m_listUnanswered.front());
         if (++m_nEvicted <= kEvictionsLogged)
-            m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard, pushed out", nKeep,
-                        oldest->first.c_str());
+            m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard %s, pushed out", nKeep,
+                        oldest->first.c_str(), bAnswered ? "of those that answered" : "that never answered");
         if (oldest->second.pListing && oldest->second.pListing->bReported)
             queue(makeDeviceInfo(oldest->second.pListing->presence, LANPROBE_EVENT_GONE));
         forget(oldest);
@@ -293,15 +294,23 @@ void CDiscoveryEngine::makeRoom(size_t nKeep)
 CDiscoveryEngine::SDevice& CDiscoveryEngine::addDevice(const std::string& strSerial)
 {
     makeRoom(std::max<uint32_t>(1, m_settings.nMaxDevices) - 1);
-    m_listAge.push_back(strSerial);
+    m_listUnanswered.push_back(strSerial);
     SDevice& device = m_mapDevices[strSerial];
-    device.itAge = std::prev(m_listAge.end());
+    device.itAge = std::prev(m_listUnanswered.end());
     return device;
+}
+
+void CDiscoveryEngine::touch(SDevice& device, bool bAnswered)
+{
+    std::list<std::string>& from = device.bAnswered ? m_listAnswered : m_listUnanswered;
+    device.bAnswered = device.bAnswered || bAnswered;
+    std::list<std::string>& to = device.bAnswered ? m_listAnswered : m_listUnanswered;
+    to.splice(to.end(), from, device.itAge);
 }
 
 void CDiscoveryEngine::forget(std::unordered_map<std::string, SDevice>::iterator it)
 {
-    m_listAge.erase(it->second.itAge);
+    (it->second.bAnswered ? m_listAnswered : m_listUnanswered).erase(it->second.itAge);
     m_mapDevices.erase(it);
 }
 
@@ -340,7 +349,6 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
         it = m_mapDevices.find(strSerial);
     } else {
         SDevice& device = it->second;
-        m_listAge.splice(m_listAge.end(), m_listAge, device.itAge);
         bMoved = !(device.endpoint == from);
         if (bMoved && device.nExpectedAddress == from.nAddress) {
             bMoved = false;
@@ -354,6 +362,9 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     if (m_nRound != 0)
         filterAdd(m_filter, strSerial);
     SDevice& device = it->second;
+    // Only an answer to the round this library asks in counts: a flood that
+    // claims to answer cannot push the terminals out of a full book.
+    touch(device, presence.eReason == EPresenceReason::Answer && m_nRound != 0 && presence.nInquiry == m_nRound);
     // Once a terminal said it has a password, its serial is never offered a first one (9.4).
     device.bActivated = device.bActivated || presence.bActivated;
     if (!device.pListing)

@@ -79,7 +79,8 @@ private:
         uplinqwire::SEndpoint endpoint;         // of its latest accepted Presence
         bool bActivated = false;                // any Presence of it said so
         uint32_t nExpectedAddress = 0;          // see expectMove
-        std::list<std::string>::iterator itAge; // in m_listAge
+        bool bAnswered = false;                 // answered an inquiry this library sent
+        std::list<std::string>::iterator itAge; // in m_listAnswered or m_listUnanswered
         std::unique_ptr<SListing> pListing;     // null: not heard since the last clear-up
     };
 
@@ -90,8 +91,11 @@ private:
     // A book entry for a serial not in it, making room first (m_mutex held).
     SDevice& addDevice(const std::string& strSerial);
     void forget(std::unordered_map<std::string, SDevice>::iterator it);
-    // Pushes out the longest unheard serials while the book holds more than nKeep.
+    // Pushes out serials while the book holds more than nKeep: those that
+    // never answered an inquiry first, the longest unheard first among them.
     void makeRoom(size_t nKeep);
+    // Moves the serial to the end of its age list, into the answered one when bAnswered.
+    void touch(SDevice& device, bool bAnswered);
     // Takes a farewell only from the address the book holds for the serial.
     void onFarewell(const std::string& strSerial, const uplinqwire::SEndpoint& from);
     void queue(const LANPROBE_DEVICE_INFO& info);
@@ -118,9 +122,12 @@ private:
     int m_nWakeFd = -1;
     uplinqwire::CDatagramSocket m_socket;
     std::unordered_map<std::string, SDevice> m_mapDevices; // the address book, by serial, never emptied
-    std::list<std::string> m_listAge;                      // its serials, the longest unheard first
-    CEventQueue m_queue;                                   // records waiting for the callback
-    CSourceLimiter m_limiter;                              // new serials per source address
+    // Its serials, the longest unheard first: those that answered an inquiry
+    // of this library, and the others (a flood's).
+    std::list<std::string> m_listAnswered;
+    std::list<std::string> m_listUnanswered;
+    CEventQueue m_queue;      // records waiting for the callback
+    CSourceLimiter m_limiter; // new serials per source address
     size_t m_nMostQueued = 0;
     uint64_t m_nEvicted = 0;
     uint32_t m_nRound = 0;
