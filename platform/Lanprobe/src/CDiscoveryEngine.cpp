@@ -365,8 +365,17 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     // Only an answer to the round this library asks in counts: a flood that
     // claims to answer cannot push the terminals out of a full book.
     touch(device, presence.eReason == EPresenceReason::Answer && m_nRound != 0 && presence.nInquiry == m_nRound);
-    // Once a terminal said it has a password, its serial is never offered a first one (9.4).
-    device.bActivated = device.bActivated || presence.bActivated;
+    // Once a terminal said it has a password, its serial is never offered a
+    // first one (9.4), unless the address that said so says it has none
+    // now: the terminal was reset to its factory state there.
+    if (presence.bActivated) {
+        device.bActivated = true;
+        device.nActivatedAddress = from.nAddress;
+    } else if (device.bActivated && from.nAddress == device.nActivatedAddress) {
+        m_log.write(kLogInfo, "%s says it is not activated from the address that said it was: taken as reset",
+                    strSerial.c_str());
+        device.bActivated = false;
+    }
     if (!device.pListing)
         device.pListing = std::make_unique<SListing>();
     SListing& listing = *device.pListing;

@@ -77,7 +77,8 @@ private:
     struct SDevice
     {
         uplinqwire::SEndpoint endpoint;         // of its latest accepted Presence
-        bool bActivated = false;                // any Presence of it said so
+        bool bActivated = false;                // a Presence of it said so, and none since from that address said not
+        uint32_t nActivatedAddress = 0;         // the address of the latest Presence that said it is activated
         uint32_t nExpectedAddress = 0;          // see expectMove
         bool bAnswered = false;                 // answered an inquiry this library sent
         std::list<std::string>::iterator itAge; // in m_listAnswered or m_listUnanswered
