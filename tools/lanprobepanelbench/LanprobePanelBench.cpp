@@ -12,7 +12,8 @@
 // neighbour floods the library with 200,000 Presences of new serials from
 // 250 addresses while the panel is shown: the longest stall meanwhile, the
 // rows, and the resident memory before, after the flood and after the
-// rebuild that follows.
+// rebuild that follows. A terminal that the flood pushes out of the panel
+// fails the bench.
 // Figures: docs/benchmarks.md.
 //
 //     build/bin/lanprobe_panel_bench [terminals] [rounds]
@@ -23,6 +24,7 @@
 #include <LanNamespaceExec.h>
 #include <Lanprobe/LanprobeSettings.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -48,10 +50,24 @@ namespace {
 
 const char* const kInside = "LANPROBE_PANEL_BENCH_NAMESPACE";
 
+const char* const kSerialPrefix = "SN-BENCH-";
+
 // Terminal i on 127.0.(1 + i / 250).(1 + i % 250).
 std::string address(int i)
 {
     return "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
+}
+
+// Rows of the simulated terminals (not of the flood's serials).
+int terminalRows(const Fleetdeck::LanprobeFrame& panel)
+{
+    const QStandardItemModel* pModel = panel.deviceModel();
+    int nRows = 0;
+    for (int nRow = 0; nRow < pModel->rowCount(); ++nRow) {
+        const QString strSerial = pModel->index(nRow, 0).data(Fleetdeck::LanprobeFrame::RoleSerial).toString();
+        nRows += strSerial.startsWith(QLatin1String(kSerialPrefix)) ? 1 : 0;
+    }
+    return nRows;
 }
 
 struct SRound
@@ -155,7 +171,7 @@ pid_t startTerminals(const Lanprobe::SSettings& settings, int nTerminals)
         config.strIp = address(i);
         config.strGroup = settings.strGroup;
         config.nGroupPort = settings.nPort;
-        config.strSerial = "SN-BENCH-" + std::to_string(i);
+        config.strSerial = kSerialPrefix + std::to_string(i);
         char szMac[24];
         std::snprintf(szMac, sizeof(szMac), "02-4C-00-00-%02X-%02X", (i >> 8) & 0xFF, i & 0xFF);
         config.strMac = szMac;
@@ -229,13 +245,23 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
         return 1;
     }
     const long nBeforeKiB = lanprobebench::residentKiB();
+    const int nListedBefore = terminalRows(panel);
+    // A row selected, as while the operator looks at a terminal: the 20 s
+    // refresh waits meanwhile, so the rows counted after the flood are
+    // those the flood left, not those of a rebuild.
+    QAbstractItemView* pView = panel.findChild<QAbstractItemView*>();
+    pView->selectionModel()->select(pView->model()->index(0, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     size_t nSent = 0;
     const SRound flood = runFlood(library, nSent);
     const long nFloodKiB = lanprobebench::residentKiB();
+    const int nListedAfter = terminalRows(panel);
+    pView->selectionModel()->clearSelection();
     const Lanprobe::SStatistics statistics = Lanprobe::statistics();
     std::cout << "flood: " << nSent << " sent from 250 addresses in " << flood.nListedMs << " ms, "
-              << panel.deviceModel()->rowCount() << " rows after it, book " << statistics.nDevices
-              << " serials, most waiting " << statistics.nMostQueued << ", longest stall " << flood.nLongestStallMs
+              << panel.deviceModel()->rowCount() << " rows after it (" << nListedAfter << " of the " << nListedBefore
+              << " terminals listed before), book " << statistics.nDevices << " serials, " << statistics.nEvicted
+              << " pushed out, most waiting " << statistics.nMostQueued << ", longest stall " << flood.nLongestStallMs
               << " ms (ended at " << flood.nStallAtMs << " ms); resident " << nBeforeKiB / 1024 << " MiB before, "
               << nFloodKiB / 1024 << " MiB after\n";
     const SRound rebuild = runRound(panel, nTerminals, [&panel] { panel.onManualUpdate(); });
@@ -243,10 +269,17 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
               << rebuild.nListedMs << " ms, longest stall " << rebuild.nLongestStallMs << " ms; resident "
               << lanprobebench::residentKiB() / 1024 << " MiB\n";
     nFailures += (flood.nLongestStallMs > 100 || rebuild.nListedMs < 0) ? 1 : 0;
+    if (nListedAfter < nListedBefore) {
+        std::cerr << "lanprobe_panel_bench: the flood pushed " << nListedBefore - nListedAfter << " of "
+                  << nListedBefore << " listed terminals out of the panel\n";
+        ++nFailures;
+    }
     panel.hide();
     kill(nTerminalsPid, SIGTERM);
     waitpid(nTerminalsPid, nullptr, 0);
-    std::cout << (nFailures ? "TARGET MISSED" : "target met: all listed within 3 s, no stall over 100 ms") << "\n";
+    std::cout << (nFailures ? "TARGET MISSED"
+                            : "target met: all listed within 3 s, no stall over 100 ms, no terminal lost to the flood")
+              << "\n";
     return nFailures ? 1 : 0;
 }
 

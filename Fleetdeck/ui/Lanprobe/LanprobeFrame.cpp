@@ -191,6 +191,11 @@ bool LanprobeFrame::isActionType(uint32_t nType)
     return nType == 0x9820 || (nType >= 0xA00002 && nType <= 0xA0FFFF);
 }
 
+bool LanprobeFrame::isApplyingRecords() const
+{
+    return !m_vecApplying.empty() || m_pApplyTimer->isActive();
+}
+
 bool LanprobeFrame::isRefreshing() const
 {
     return m_pRefreshTimer->isActive();
@@ -237,7 +242,14 @@ void LanprobeFrame::applyWaitingRecords()
             applyRecord(record, nKind);
     }
     m_vecApplying.erase(m_vecApplying.begin(), m_vecApplying.begin() + static_cast<std::ptrdiff_t>(nTaken));
-    if (!m_vecApplying.empty())
+    bool bMore = !m_vecApplying.empty();
+    if (!bMore) {
+        // Records that came during these turns posted their wake-up while
+        // the turns ran, and none comes again while they wait: take them up.
+        std::lock_guard<std::mutex> lock(m_mutexWaiting);
+        bMore = m_waiting.size() > 0;
+    }
+    if (bMore)
         m_pApplyTimer->start();
 }
 

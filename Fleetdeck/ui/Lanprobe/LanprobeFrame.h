@@ -120,8 +120,9 @@ public:
     QStandardItemModel* deviceModel() const { return m_pDeviceModel; }
     const QList<LanprobeDeviceRecord*>& devices() const { return m_listDevices; }
     bool isStarted() const { return m_bStarted; }
-    // Records taken from the library are still being applied, a few hundred per turn of the event loop.
-    bool isApplyingRecords() const { return !m_vecApplying.empty(); }
+    // Records taken from the library are still being applied, a few hundred
+    // per turn of the event loop, or wait for the next turn.
+    bool isApplyingRecords() const;
     bool isRefreshing() const;
 
 signals:

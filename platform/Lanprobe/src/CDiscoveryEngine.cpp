@@ -84,7 +84,8 @@ uint32_t CDiscoveryEngine::start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUse
     m_settings = settings;
     m_fnCallback = fnCallback;
     m_pUser = pUser;
-    clearBook();
+    clearListings();
+    makeRoom(std::max<uint32_t>(1, settings.nMaxDevices));
     m_limiter.configure(settings.nSourceBurst, settings.nSourceRate, std::max<uint32_t>(1, settings.nMaxDevices));
     m_nMostQueued = 0;
     m_nEvicted = 0;
@@ -124,7 +125,7 @@ uint32_t CDiscoveryEngine::stop()
     m_bRunning = false;
     m_fnCallback = nullptr;
     m_pUser = nullptr;
-    clearBook();
+    clearListings();
     m_threadId = std::thread::id();
     m_log.write(kLogInfo, "stopped; %llu datagrams dropped, %llu serials pushed out of the full book",
                 static_cast<unsigned long long>(m_nDropped.load()), static_cast<unsigned long long>(m_nEvicted));
@@ -170,16 +171,16 @@ bool CDiscoveryEngine::beginRound()
     if (m_nRound != 0) {
         // The book keeps a silent device's address; only what was reported ends.
         for (auto& entry : m_mapDevices) {
-            SDevice& device = entry.second;
-            if (!device.bReported)
+            SListing* pListing = entry.second.pListing.get();
+            if (!pListing || !pListing->bReported)
                 continue;
-            if (!device.bHeard && ++device.nMissed >= m_settings.nGoneAfter) {
-                m_log.write(kLogInfo, "%s silent for %u inquiries: gone", entry.first.c_str(), device.nMissed);
-                queue(makeDeviceInfo(device.presence, LANPROBE_EVENT_GONE));
-                device.bReported = false;
+            if (!pListing->bHeard && ++pListing->nMissed >= m_settings.nGoneAfter) {
+                m_log.write(kLogInfo, "%s silent for %u inquiries: gone", entry.first.c_str(), pListing->nMissed);
+                queue(makeDeviceInfo(pListing->presence, LANPROBE_EVENT_GONE));
+                pListing->bReported = false;
                 continue;
             }
-            device.bHeard = false;
+            pListing->bHeard = false;
         }
     }
     m_nRound = newRoundId(m_nRound);
@@ -207,17 +208,18 @@ uint32_t CDiscoveryEngine::clearup()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bRunning)
         return LANPROBE_ERR_NOT_STARTED;
-    clearBook();
+    clearListings();
     m_filter.clear();
     ++m_nClearups;
     return 0;
 }
 
-void CDiscoveryEngine::clearBook()
+void CDiscoveryEngine::clearListings()
 {
-    // Swapped with empty ones, so the memory of a flood goes back at once.
-    std::unordered_map<std::string, SDevice>().swap(m_mapDevices);
-    m_listAge.clear();
+    // What a serial reported goes at once; where it answers and its
+    // activation stay, so that no one takes its serial over unmarked.
+    for (auto& entry : m_mapDevices)
+        entry.second.pListing.reset();
     m_queue.clear();
     m_limiter.clear();
 }
@@ -226,7 +228,9 @@ SStatistics CDiscoveryEngine::statistics()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     SStatistics statistics;
-    statistics.nDevices = m_mapDevices.size();
+    statistics.nDevices = static_cast<size_t>(std::count_if(
+        m_mapDevices.begin(), m_mapDevices.end(), [](const auto& entry) { return entry.second.pListing != nullptr; }));
+    statistics.nKnown = m_mapDevices.size();
     statistics.nMostQueued = m_nMostQueued;
     statistics.nEvicted = m_nEvicted;
     return statistics;
@@ -243,20 +247,19 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bRunning)
         return LANPROBE_ERR_NOT_STARTED;
+    // Only a serial heard since the last clear-up is reachable.
+    auto it = m_mapDevices.end();
     if (!bByMac) {
-        const auto it = m_mapDevices.find(strKey);
-        if (it == m_mapDevices.end())
-            return LANPROBE_ERR_NO_DEVICE;
-        address = it->second.address;
-        return 0;
+        it = m_mapDevices.find(strKey);
+    } else {
+        it = std::find_if(m_mapDevices.begin(), m_mapDevices.end(), [&strKey](const auto& entry) {
+            return entry.second.pListing && strcasecmp(entry.second.pListing->strMac.c_str(), strKey.c_str()) == 0;
+        });
     }
-    for (const auto& entry : m_mapDevices) {
-        if (strcasecmp(entry.second.address.strMac.c_str(), strKey.c_str()) == 0) {
-            address = entry.second.address;
-            return 0;
-        }
-    }
-    return LANPROBE_ERR_NO_DEVICE;
+    if (it == m_mapDevices.end() || !it->second.pListing)
+        return LANPROBE_ERR_NO_DEVICE;
+    address = SDeviceAddress{it->second.endpoint, it->first, it->second.pListing->strMac, it->second.bActivated};
+    return 0;
 }
 
 void CDiscoveryEngine::expectMove(const std::string& strSerial, uint32_t nAddress)
@@ -274,86 +277,123 @@ void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
         m_log.write(kLogWarning, "datagram from %s dropped: %s", from.text().c_str(), pWhy);
 }
 
-CDiscoveryEngine::SDevice& CDiscoveryEngine::addDevice(const std::string& strSerial)
+void CDiscoveryEngine::makeRoom(size_t nKeep)
 {
-    const size_t nMax = std::max<uint32_t>(1, m_settings.nMaxDevices);
-    while (m_mapDevices.size() >= nMax) {
-        const auto oldest = m_mapDevices.find(m_listAge.front());
+    while (m_mapDevices.size() > nKeep) {
+        const bool bAnswered = m_listUnanswered.empty();
+        const auto oldest = m_mapDevices.find(bAnswered ? m_listAnswered.front() : m_listUnanswered.front());
         if (++m_nEvicted <= kEvictionsLogged)
-            m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard, pushed out", nMax,
-                        oldest->first.c_str());
-        if (oldest->second.bReported)
-            queue(makeDeviceInfo(oldest->second.presence, LANPROBE_EVENT_GONE));
+            m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard %s, pushed out", nKeep,
+                        oldest->first.c_str(), bAnswered ? "of those that answered" : "that never answered");
+        if (oldest->second.pListing && oldest->second.pListing->bReported)
+            queue(makeDeviceInfo(oldest->second.pListing->presence, LANPROBE_EVENT_GONE));
         forget(oldest);
     }
-    m_listAge.push_back(strSerial);
+}
+
+CDiscoveryEngine::SDevice& CDiscoveryEngine::addDevice(const std::string& strSerial)
+{
+    makeRoom(std::max<uint32_t>(1, m_settings.nMaxDevices) - 1);
+    m_listUnanswered.push_back(strSerial);
     SDevice& device = m_mapDevices[strSerial];
-    device.itAge = std::prev(m_listAge.end());
+    device.itAge = std::prev(m_listUnanswered.end());
     return device;
+}
+
+void CDiscoveryEngine::touch(SDevice& device, bool bAnswered)
+{
+    std::list<std::string>& from = device.bAnswered ? m_listAnswered : m_listUnanswered;
+    device.bAnswered = device.bAnswered || bAnswered;
+    std::list<std::string>& to = device.bAnswered ? m_listAnswered : m_listUnanswered;
+    to.splice(to.end(), from, device.itAge);
 }
 
 void CDiscoveryEngine::forget(std::unordered_map<std::string, SDevice>::iterator it)
 {
-    m_listAge.erase(it->second.itAge);
+    (it->second.bAnswered ? m_listAnswered : m_listUnanswered).erase(it->second.itAge);
     m_mapDevices.erase(it);
+}
+
+void CDiscoveryEngine::onFarewell(const std::string& strSerial, const SEndpoint& from)
+{
+    const auto it = m_mapDevices.find(strSerial);
+    if (it == m_mapDevices.end())
+        return;
+    SDevice& device = it->second;
+    if (!(device.endpoint == from)) {
+        drop(from, "a farewell from another address than the serial's");
+        return;
+    }
+    if (device.pListing && device.pListing->bReported) {
+        m_log.write(kLogInfo, "%s said farewell", strSerial.c_str());
+        queue(makeDeviceInfo(device.pListing->presence, LANPROBE_EVENT_GONE));
+    }
+    device.pListing.reset();
 }
 
 void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& from)
 {
     const std::string& strSerial = presence.texts[kTextSerial];
-    auto it = m_mapDevices.find(strSerial);
     if (presence.eReason == EPresenceReason::Farewell) {
-        if (it == m_mapDevices.end())
-            return;
-        if (it->second.bReported) {
-            m_log.write(kLogInfo, "%s said farewell", strSerial.c_str());
-            queue(makeDeviceInfo(it->second.presence, LANPROBE_EVENT_GONE));
-        }
-        forget(it);
+        onFarewell(strSerial, from);
         return;
     }
+    auto it = m_mapDevices.find(strSerial);
     bool bMoved = false;
     if (it == m_mapDevices.end()) {
         if (!m_limiter.take(from.nAddress, Clock::now())) {
             drop(from, "its source sends new serials faster than the book takes them");
             return;
         }
-        SDevice& device = addDevice(strSerial);
-        device.address = SDeviceAddress{from, strSerial, presence.texts[kTextMac]};
+        addDevice(strSerial).endpoint = from;
         it = m_mapDevices.find(strSerial);
     } else {
         SDevice& device = it->second;
-        m_listAge.splice(m_listAge.end(), m_listAge, device.itAge);
-        bMoved = !(device.address.endpoint == from);
+        bMoved = !(device.endpoint == from);
         if (bMoved && device.nExpectedAddress == from.nAddress) {
             bMoved = false;
             device.nExpectedAddress = 0;
         } else if (bMoved) {
             m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
-                        device.address.endpoint.text().c_str());
+                        device.endpoint.text().c_str());
         }
-        device.address.endpoint = from;
-        device.address.strMac = presence.texts[kTextMac];
+        device.endpoint = from;
     }
     if (m_nRound != 0)
         filterAdd(m_filter, strSerial);
     SDevice& device = it->second;
-    // Once a terminal said it has a password, its serial is never offered a first one (9.4).
-    device.address.bActivated = device.address.bActivated || presence.bActivated;
-    device.bHeard = true;
-    device.nMissed = 0;
+    // Only an answer to the round this library asks in counts: a flood that
+    // claims to answer cannot push the terminals out of a full book.
+    touch(device, presence.eReason == EPresenceReason::Answer && m_nRound != 0 && presence.nInquiry == m_nRound);
+    // Once a terminal said it has a password, its serial is never offered a
+    // first one (9.4), unless the address that said so says it has none
+    // now: the terminal was reset to its factory state there.
+    if (presence.bActivated) {
+        device.bActivated = true;
+        device.nActivatedAddress = from.nAddress;
+    } else if (device.bActivated && from.nAddress == device.nActivatedAddress) {
+        m_log.write(kLogInfo, "%s says it is not activated from the address that said it was: taken as reset",
+                    strSerial.c_str());
+        device.bActivated = false;
+    }
+    if (!device.pListing)
+        device.pListing = std::make_unique<SListing>();
+    SListing& listing = *device.pListing;
+    listing.strMac = presence.texts[kTextMac];
+    listing.bHeard = true;
+    listing.nMissed = 0;
     LANPROBE_DEVICE_INFO info;
-    if (!device.bReported) {
-        device.bReported = true;
+    if (!listing.bReported) {
+        listing.bReported = true;
         info = makeDeviceInfo(
             presence, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED);
-    } else if (bMoved || !device.presence.sameDevice(presence)) {
+    } else if (bMoved || !listing.presence.sameDevice(presence)) {
         m_log.write(kLogInfo, "%s changed (now %s)", strSerial.c_str(), from.text().c_str());
         info = makeDeviceInfo(presence, LANPROBE_EVENT_CHANGED);
     } else {
         return;
     }
-    device.presence = presence;
+    listing.presence = presence;
     info.byMoved = bMoved ? 1 : 0;
     queue(info);
 }

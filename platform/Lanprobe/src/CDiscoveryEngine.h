@@ -1,7 +1,10 @@
 // The discovery side of Lanprobe: the inquiry socket, the library's own
 // thread that reads the answers and calls the caller's callback, and the
-// address book since the last clear-up: per serial what was reported and
-// where its latest Presence came from, through which the exchanges reach a
+// address book. The book keeps, for the library's lifetime, per serial
+// where its latest accepted Presence came from and whether any Presence of
+// it said it is activated, so that a clear-up, a stop or a farewell never
+// lets another address take the serial over unmarked; and, since the last
+// clear-up, what was reported of it, through which the exchanges reach a
 // device by serial or MAC. The book, the records waiting for the callback
 // and the new serials taken from one source are bounded, so a neighbour's
 // flood neither grows memory nor delays the callbacks. One per process;
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -32,7 +36,7 @@ struct SDeviceAddress
     uplinqwire::SEndpoint endpoint;
     std::string strSerial;
     std::string strMac;
-    bool bActivated = false; // a Presence of the serial said so since it entered the book
+    bool bActivated = false; // a Presence of the serial said so since the library was loaded
 };
 
 class CDiscoveryEngine
@@ -59,16 +63,26 @@ private:
     CDiscoveryEngine();
     using Clock = std::chrono::steady_clock;
 
-    // One serial of the address book.
-    struct SDevice
+    // What was heard of a serial since the last clear-up (and not undone by its farewell).
+    struct SListing
     {
-        SDeviceAddress address;
+        std::string strMac;
         uplinqwire::SPresence presence; // the last one reported
         bool bReported = false;         // found and not gone since
         bool bHeard = true;             // in the current round
         uint32_t nMissed = 0;
+    };
+
+    // One serial of the address book.
+    struct SDevice
+    {
+        uplinqwire::SEndpoint endpoint;         // of its latest accepted Presence
+        bool bActivated = false;                // a Presence of it said so, and none since from that address said not
+        uint32_t nActivatedAddress = 0;         // the address of the latest Presence that said it is activated
         uint32_t nExpectedAddress = 0;          // see expectMove
-        std::list<std::string>::iterator itAge; // in m_listAge
+        bool bAnswered = false;                 // answered an inquiry this library sent
+        std::list<std::string>::iterator itAge; // in m_listAnswered or m_listUnanswered
+        std::unique_ptr<SListing> pListing;     // null: not heard since the last clear-up
     };
 
     void run();
@@ -78,8 +92,16 @@ private:
     // A book entry for a serial not in it, making room first (m_mutex held).
     SDevice& addDevice(const std::string& strSerial);
     void forget(std::unordered_map<std::string, SDevice>::iterator it);
+    // Pushes out serials while the book holds more than nKeep: those that
+    // never answered an inquiry first, the longest unheard first among them.
+    void makeRoom(size_t nKeep);
+    // Moves the serial to the end of its age list, into the answered one when bAnswered.
+    void touch(SDevice& device, bool bAnswered);
+    // Takes a farewell only from the address the book holds for the serial.
+    void onFarewell(const std::string& strSerial, const uplinqwire::SEndpoint& from);
     void queue(const LANPROBE_DEVICE_INFO& info);
-    void clearBook();
+    // Ends every listing and drops the waiting records; the book keeps its serials.
+    void clearListings();
     void drop(const uplinqwire::SEndpoint& from, const char* pWhy);
     // Ends the current round (devices silent too long are queued as gone),
     // sends the new round's inquiry and schedules its repeats; false when it
@@ -100,10 +122,13 @@ private:
     std::atomic<std::thread::id> m_threadId{};
     int m_nWakeFd = -1;
     uplinqwire::CDatagramSocket m_socket;
-    std::unordered_map<std::string, SDevice> m_mapDevices; // the address book, by serial
-    std::list<std::string> m_listAge;                      // its serials, the longest unheard first
-    CEventQueue m_queue;                                   // records waiting for the callback
-    CSourceLimiter m_limiter;                              // new serials per source address
+    std::unordered_map<std::string, SDevice> m_mapDevices; // the address book, by serial, never emptied
+    // Its serials, the longest unheard first: those that answered an inquiry
+    // of this library, and the others (a flood's).
+    std::list<std::string> m_listAnswered;
+    std::list<std::string> m_listUnanswered;
+    CEventQueue m_queue;      // records waiting for the callback
+    CSourceLimiter m_limiter; // new serials per source address
     size_t m_nMostQueued = 0;
     uint64_t m_nEvicted = 0;
     uint32_t m_nRound = 0;

@@ -115,6 +115,32 @@ TEST_F(ExchangeTest, ActivationClearsTheFlagAndReportsTheChange)
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_DEVICE), Lanprobe_GetLastError());
 }
 
+// A terminal reset to its factory state says so from the address it said it
+// was activated from: it is offered a first password again, without a
+// restart of the client.
+TEST_F(ExchangeTest, ATerminalResetAtItsOwnAddressCanBeActivatedAgain)
+{
+    LANPROBE_IN_NAMESPACE();
+    addTerminal(31, [](termsim::SLanTerminalConfig& c) { c.strPassword = kManager; });
+    discover();
+    EXPECT_EQ(0, Lanprobe_ActivateDevice("SN31", kActivation));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+
+    m_terminals.back()->stop();
+    termsim::CLanTerminal& reset = addTerminal(31, [](termsim::SLanTerminalConfig& c) {
+        c.bActivated = false;
+        c.strPassword.clear();
+    });
+    ASSERT_EQ(1, Lanprobe_SendInquiry());
+    ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) {
+        return std::any_of(all.begin(), all.end(), [](const SCallback& c) {
+            return std::string("SN31") == c.info.szSerialNo && c.info.byNotActivated == 1;
+        });
+    }));
+    ASSERT_EQ(1, Lanprobe_ActivateDevice("SN31", kActivation));
+    EXPECT_TRUE(reset.passwordIs(kActivation));
+}
+
 TEST_F(ExchangeTest, NetworkParametersMoveTheTerminalAndWrongPasswordsLockIt)
 {
     LANPROBE_IN_NAMESPACE();

@@ -1,7 +1,8 @@
 // A neighbour that floods the library with Presences of invented serials:
 // the address book, the records waiting for the callback and the serials
 // taken from one source stay within their bounds, the callbacks keep up,
-// and a clear-up empties the book.
+// and a clear-up ends the listing while the book keeps what it remembers
+// of each serial within its bound.
 #include "CLanFixture.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
@@ -61,11 +62,14 @@ protected:
 
     // Sends nCount Presences of new serials from the flooder's address in
     // batches, each followed by a marker from the marker's address; waits
-    // until each marker is reported, so the socket never overflows.
-    void flood(CDatagramSocket& flooder, CDatagramSocket& marker, size_t nCount, size_t nBatch)
+    // until each marker is reported, so the socket never overflows. The
+    // flood's Presences say hello, or claim to answer an inquiry of round nRound.
+    void flood(CDatagramSocket& flooder, CDatagramSocket& marker, size_t nCount, size_t nBatch,
+               EPresenceReason eReason = EPresenceReason::Hello, uint32_t nRound = 0)
     {
         SPresence presence;
-        presence.eReason = EPresenceReason::Hello;
+        presence.eReason = eReason;
+        presence.nInquiry = nRound;
         presence.nType = 0x9820;
         presence.texts[kTextMac] = "02-4C-00-00-FF-FF";
         presence.texts[kTextIpv4] = "127.0.0.77";
@@ -103,7 +107,7 @@ protected:
 
 } // namespace
 
-TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClearupEmptiesIt)
+TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClearupEndsTheListing)
 {
     LANPROBE_IN_NAMESPACE();
     m_settings.nSourceBurst = 0; // no rate per source: the book's own bound is under test
@@ -130,19 +134,23 @@ TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClear
         // Every flood serial reported, and all but the newest reported gone when pushed out.
         EXPECT_EQ(200000u, m_counts.nFloodFound);
         EXPECT_GE(m_counts.nFloodGone, 200000u - 4096);
-        EXPECT_EQ(1u, m_counts.realGone.count("SN11")); // the terminal was the longest unheard
+        // The terminal answered an inquiry: the serials that never did went first.
+        EXPECT_EQ(0u, m_counts.realGone.count("SN11"));
     }
 
     ASSERT_EQ(1, Lanprobe_Clearup());
     EXPECT_EQ(0u, Lanprobe::statistics().nDevices);
+    // What the book remembers of each serial outlives the clear-up, within the same bound.
+    EXPECT_EQ(4096u, Lanprobe::statistics().nKnown);
     {
         std::lock_guard<std::mutex> lock(m_counts.mutex);
         m_counts.realFound.clear();
     }
-    // The terminal comes back with the next inquiry.
+    // The terminal answers the next inquiry again.
     ASSERT_EQ(1, Lanprobe_SendInquiry());
     ASSERT_TRUE(waitCounts([](const SFloodCounts& counts) { return counts.realFound.count("SN11") > 0; }));
     EXPECT_EQ(1u, Lanprobe::statistics().nDevices);
+    EXPECT_EQ(4096u, Lanprobe::statistics().nKnown);
 }
 
 TEST_F(FloodTest, OneSourceAddsNewSerialsOnlyAtItsRateAndTheRestAreCountedAsDropped)
@@ -175,4 +183,53 @@ TEST_F(FloodTest, OneSourceAddsNewSerialsOnlyAtItsRateAndTheRestAreCountedAsDrop
     EXPECT_EQ(nTaken + m_nMarker + 1, Lanprobe::statistics().nDevices);
     // The flood pushed nothing out: the terminal is still reachable by its serial.
     EXPECT_EQ(0u, Lanprobe::statistics().nEvicted);
+}
+
+// While the book is full, a new serial pushes out one that never answered
+// an inquiry of this library before any terminal that did, whether the
+// flood says hello or claims to answer a round the library never sent.
+TEST_F(FloodTest, TerminalsThatAnsweredAnInquiryOutlastAFloodOfNewSerials)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nSourceBurst = 0;
+    m_settings.nMaxDevices = 64;
+    m_settings.nRepeats = 0;
+    const std::set<std::string> terminals = {"SN11", "SN12", "SN13", "SN14", "SN15"};
+    for (int nHost = 11; nHost <= 15; ++nHost)
+        addTerminal(nHost, [](termsim::SLanTerminalConfig& c) { c.resetRequest = {7, 7, 7}; });
+    ASSERT_NO_FATAL_FAILURE(startAndFindLibrary());
+    ASSERT_TRUE(waitCounts([&](const SFloodCounts& counts) { return counts.realFound == terminals; }));
+
+    CDatagramSocket flooder;
+    CDatagramSocket marker;
+    std::string strError;
+    ASSERT_TRUE(flooder.open("127.0.0.77", 0, false, strError)) << strError;
+    ASSERT_TRUE(marker.open("127.0.0.78", 0, false, strError)) << strError;
+    struct Case
+    {
+        const char* szName;
+        EPresenceReason eReason;
+        uint32_t nRound;
+    };
+    const Case cases[] = {
+        {"hello", EPresenceReason::Hello, 0},
+        {"an answer to a round never sent", EPresenceReason::Answer, 0x5EEDF00Du},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szName);
+        ASSERT_NO_FATAL_FAILURE(flood(flooder, marker, 2000, 100, test.eReason, test.nRound));
+        EXPECT_EQ(64u, Lanprobe::statistics().nDevices);
+        {
+            std::lock_guard<std::mutex> lock(m_counts.mutex);
+            EXPECT_TRUE(m_counts.realGone.empty());
+        }
+        // Still reachable by serial.
+        for (const std::string& strSerial : terminals) {
+            LANPROBE_RESET_REQUEST request;
+            EXPECT_EQ(1,
+                      Lanprobe_GetDeviceConfig(strSerial.c_str(), LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
+                                               sizeof(request)))
+                << strSerial << ": error " << Lanprobe_GetLastError();
+        }
+    }
 }

@@ -8,12 +8,14 @@
 
 #include <Uplinqwire/CDatagramSocket.h>
 #include <Uplinqwire/Discovery.h>
+#include <Uplinqwire/Seal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <thread>
@@ -29,7 +31,9 @@ const char* const kSpoofedNewPassword = "Renewed#2026pw";
 const std::string kSpoofedResetFile = "<ResetFile><Device>SN41</Device><Code>a41f07</Code></ResetFile>";
 
 // Answers every KeyOffer and ClientProof it gets as a terminal would (its
-// own key, a proof made with a guessed secret) and keeps every datagram.
+// own key, a proof made with a guessed secret), opens and answers with
+// success any request sealed under those keys (a first password, which
+// needs no secret), and keeps every datagram.
 class CSpoofer
 {
 public:
@@ -55,15 +59,18 @@ public:
         m_socket.sendTo(library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));
     }
 
-    // After stop(): what it received, and the exchanges it answered.
+    // After stop(): what it received, the exchanges it answered and the
+    // passwords it opened.
     std::vector<Bytes> captured() const { return m_vecCaptured; }
     size_t sealedRequests() const { return m_nSealedRequests; }
+    std::vector<std::string> openedPasswords() const { return m_vecPasswords; }
     struct SCapturedProof
     {
         SKeyMessage offer;
         SKeyMessage accept;
         SClientProof proof;
         std::shared_ptr<CExchangeKeyPair> pKeyPair;
+        SExchangeKeys keys;
         Bytes answer; // its TerminalProof
     };
     std::vector<SCapturedProof> proofs() const { return m_vecProofs; }
@@ -110,11 +117,26 @@ private:
                                              bSecret ? reinterpret_cast<const uint8_t*>(strGuess.data()) : nullptr,
                                              bSecret ? strGuess.size() : 0, keys);
                 answer.proof = keys.terminalProof;
+                session.keys = keys;
                 session.answer = encodeFrame(EFrameType::TerminalProof, frame.nSequence, encodeTerminalProof(answer));
                 m_vecProofs.push_back(session);
                 m_socket.sendTo(from, session.answer);
             } else if (frame.eType == EFrameType::SealedRequest) {
                 ++m_nSealedRequests;
+                SSealedMessage sealed;
+                Bytes plain;
+                SLanRequest request;
+                if (sessions.count(frame.nSequence) && decodeSealedMessage(frame.payload, sealed) &&
+                    openRecord(sessions[frame.nSequence].keys.seal, ESealDirection::ToTerminal, sealed.nOperation,
+                               sealed.sealed, plain) &&
+                    decodeLanRequest(plain, request)) {
+                    m_vecPasswords.push_back(request.strPassword);
+                    const SSealedMessage reply{sealed.nOperation,
+                                               sealRecord(sessions[frame.nSequence].keys.seal, ESealDirection::ToClient,
+                                                          sealed.nOperation, encodeLanAnswer(SLanAnswer()))};
+                    m_socket.sendTo(from,
+                                    encodeFrame(EFrameType::SealedAnswer, frame.nSequence, encodeSealedMessage(reply)));
+                }
             }
         }
     }
@@ -124,6 +146,7 @@ private:
     std::atomic<bool> m_bStopping{false};
     std::vector<Bytes> m_vecCaptured;
     std::vector<SCapturedProof> m_vecProofs;
+    std::vector<std::string> m_vecPasswords;
     size_t m_nSealedRequests = 0;
 };
 
@@ -150,26 +173,33 @@ protected:
         ASSERT_TRUE(waitFor([nTerminals](const std::vector<SCallback>& all) { return all.size() >= nTerminals; }));
     }
 
-    // The spoofer on 127.0.0.66 announces the terminal's serial and MAC
-    // (as not activated, to be offered a first password); the library
-    // reports the serial moved.
-    void spoof(const termsim::SLanTerminalConfig& terminal)
+    // A Presence of the terminal's serial and MAC as the spoofer sends it:
+    // not activated, to be offered a first password, and claiming the
+    // terminal's address too.
+    static SPresence claim(const termsim::SLanTerminalConfig& terminal, EPresenceReason eReason)
     {
-        std::string strError;
-        ASSERT_TRUE(m_spoofer.start("127.0.0.66", strError)) << strError;
         SPresence presence;
-        presence.eReason = EPresenceReason::Hello;
+        presence.eReason = eReason;
         presence.bActivated = false;
         presence.nType = terminal.nType;
         presence.nPort = 8000;
         presence.texts[kTextSerial] = terminal.strSerial;
         presence.texts[kTextMac] = terminal.strMac;
-        presence.texts[kTextIpv4] = terminal.strIp; // it claims the terminal's address too
+        presence.texts[kTextIpv4] = terminal.strIp;
         presence.texts[kTextMask] = terminal.strMask;
         presence.texts[kTextGateway] = terminal.strGateway;
         presence.texts[kTextVersion] = terminal.strSoftwareVersion;
         presence.texts[kTextDescription] = terminal.strDescription;
-        m_spoofer.announce(m_library, presence);
+        return presence;
+    }
+
+    // The spoofer on 127.0.0.66 announces the terminal's serial; the
+    // library reports the serial moved.
+    void spoof(const termsim::SLanTerminalConfig& terminal)
+    {
+        std::string strError;
+        ASSERT_TRUE(m_spoofer.start("127.0.0.66", strError)) << strError;
+        m_spoofer.announce(m_library, claim(terminal, EPresenceReason::Hello));
         ASSERT_TRUE(waitFor([&](const std::vector<SCallback>& all) {
             for (const SCallback& callback : all) {
                 if (callback.info.dwEventKind == LANPROBE_EVENT_CHANGED && callback.info.byMoved == 1 &&
@@ -282,4 +312,87 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
     EXPECT_EQ("127.0.0.141", terminal.state().strIp);
     EXPECT_EQ(0, Lanprobe_ActivateDevice("SN41", kFirst));
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+}
+
+// A terminal that said it is activated leaves the listing (by a farewell,
+// forged or its own, a clear-up, or the library's stop), and a neighbour
+// then announces its serial as a new, not activated device: the library
+// still knows the serial's address and activation, reports the neighbour
+// as moved, and gives it no first password.
+TEST_F(SpooferTest, ANeighbourThatTakesOverAnActivatedSerialIsMarkedMovedAndGetsNoFirstPassword)
+{
+    LANPROBE_IN_NAMESPACE();
+    // Without repeats nothing answers between the steps below but what a step sends.
+    m_settings.nRepeats = 0;
+    Lanprobe::setSettings(m_settings);
+    struct Case
+    {
+        const char* szName;
+        int nHost;
+        uint32_t nKind; // of the neighbour's Presence
+        std::function<void(termsim::CLanTerminal&, CSpoofer&)> leave;
+    };
+    const Case cases[] = {
+        {"a farewell from the neighbour", 42, LANPROBE_EVENT_CHANGED,
+         [this](termsim::CLanTerminal& terminal, CSpoofer& spoofer) {
+             spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Farewell));
+         }},
+        {"the terminal's own farewell", 43, LANPROBE_EVENT_ANNOUNCED,
+         [this](termsim::CLanTerminal& terminal, CSpoofer&) {
+             terminal.farewell();
+             LANPROBE_DEVICE_INFO gone;
+             ASSERT_TRUE(waitForKind(LANPROBE_EVENT_GONE, terminal.state().strSerial, gone));
+         }},
+        {"a clear-up", 44, LANPROBE_EVENT_ANNOUNCED,
+         [](termsim::CLanTerminal&, CSpoofer&) { ASSERT_EQ(1, Lanprobe_Clearup()); }},
+        {"the library stopped and started again", 45, LANPROBE_EVENT_ANNOUNCED,
+         [this](termsim::CLanTerminal& terminal, CSpoofer&) {
+             terminal.stop();
+             ASSERT_EQ(1, Lanprobe_Stop());
+             ASSERT_TRUE(start());
+             // The restarted library asks from a port of its own.
+             const SEndpoint before = m_library;
+             Bytes data;
+             for (int n = 0; n < 16 && m_library == before; ++n)
+                 ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
+             ASSERT_FALSE(m_library == before);
+         }},
+    };
+    for (const Case& test : cases)
+        addTerminal(test.nHost, [](termsim::SLanTerminalConfig& c) { c.strPassword = kSpoofedManager; });
+    ASSERT_NO_FATAL_FAILURE(discover());
+
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& test = cases[n];
+        SCOPED_TRACE(test.szName);
+        termsim::CLanTerminal& terminal = *m_terminals[n];
+        const std::string strSerial = terminal.state().strSerial;
+        CSpoofer spoofer;
+        std::string strError;
+        ASSERT_TRUE(spoofer.start("127.0.0." + std::to_string(66 + n), strError)) << strError;
+        ASSERT_NO_FATAL_FAILURE(test.leave(terminal, spoofer));
+
+        spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Hello));
+        LANPROBE_DEVICE_INFO claimed;
+        ASSERT_TRUE(waitFor([&](const std::vector<SCallback>& all) {
+            for (const SCallback& callback : all) {
+                if (strSerial == callback.info.szSerialNo && callback.info.byNotActivated == 1) {
+                    claimed = callback.info;
+                    return true;
+                }
+            }
+            return false;
+        }));
+        EXPECT_EQ(test.nKind, claimed.dwEventKind);
+        EXPECT_EQ(1, claimed.byMoved);
+        if (test.nKind == LANPROBE_EVENT_CHANGED) { // the forged farewell was not taken
+            EXPECT_EQ(0u, count(LANPROBE_EVENT_GONE, strSerial));
+        }
+
+        EXPECT_EQ(0, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst));
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+        spoofer.stop();
+        EXPECT_EQ(0u, spoofer.sealedRequests());
+        EXPECT_TRUE(spoofer.openedPasswords().empty());
+    }
 }

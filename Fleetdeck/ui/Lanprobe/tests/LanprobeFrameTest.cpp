@@ -422,6 +422,29 @@ TEST_F(LanprobeFrameTest, AFloodOfRecordsIsOneEventAndAppliedInShortTurns)
         EXPECT_EQ(strSerial.mid(5).toInt() % 4, 2) << strSerial.toStdString();
 }
 
+TEST_F(LanprobeFrameTest, RecordsThatArriveWhileAFloodIsAppliedAreAppliedAfterIt)
+{
+    // A terminal leaves and another is found while the panel is still
+    // applying a flood in turns: both reach the table once the flood is done.
+    feed({found("LEAVING", "10.0.0.8")});
+    m_pTester.reset(); // thousands of rows are beyond the model tester
+    std::vector<LANPROBE_DEVICE_INFO> flood;
+    for (int n = 0; n < 1000; ++n)
+        flood.push_back(found("FLOOD" + std::to_string(n), "10.1.0.1"));
+    m_fake.deliver(flood);
+    QCoreApplication::sendPostedEvents(m_pPanel.get(), QEvent::User);
+    ASSERT_TRUE(m_pPanel->isApplyingRecords());
+    m_fake.deliver({CFakeLanprobe::info(kGone, "LEAVING", ""), found("LATE", "10.0.0.9")});
+    // Its wake-up comes while the flood's turns still run.
+    QCoreApplication::sendPostedEvents(m_pPanel.get(), QEvent::User);
+    ASSERT_TRUE(m_pPanel->isApplyingRecords());
+    applyEvents();
+    const QStringList serials = shownSerials();
+    EXPECT_TRUE(serials.contains(QStringLiteral("LATE")));
+    EXPECT_FALSE(serials.contains(QStringLiteral("LEAVING")));
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 1001);
+}
+
 TEST_F(LanprobeFrameTest, ShowAndHideExpandAndCollapse)
 {
     LanprobeFrame panel;

@@ -178,7 +178,8 @@ typedef void (*LANPROBE_DEVICE_CALLBACK)(const LANPROBE_DEVICE_INFO* pInfo, void
 LANPROBE_API int Lanprobe_Start_V30(LANPROBE_DEVICE_CALLBACK fnCallback, int bEnable, void* pUser);
 // Sends one inquiry to the network; the answers come through the callback. 1 on success.
 LANPROBE_API int Lanprobe_SendInquiry(void);
-// Forgets the devices reported so far, so that the next inquiry reports them all again. 1 on success.
+// Forgets the devices reported so far, so that the next inquiry reports them
+// all again; each serial's address and activation stay known (section 9.2). 1 on success.
 LANPROBE_API int Lanprobe_Clearup(void);
 // Ends discovery; no callback runs after it returns. 1 on success.
 LANPROBE_API int Lanprobe_Stop(void);

@@ -26,7 +26,7 @@ struct SSettings
     uint32_t nExchangeTimeoutMs = 3000;   // one unicast exchange, retries included
     uint32_t nRetryMs = 400;              // wait before a datagram of an exchange is sent again
     int nReceiveBuffer = 4 * 1024 * 1024; // asked for the inquiry socket (the answer burst)
-    uint32_t nMaxDevices = 4096;          // serials the address book keeps; the longest unheard goes first
+    uint32_t nMaxDevices = 4096;          // serials the address book keeps; who never answered goes first
     uint32_t nSourceBurst = 256;          // new serials one source address may add at once,
     uint32_t nSourceRate = 64;            // then per second (0 in either: no limit)
     std::string strLogFolder;             // daily log "lanprobe_YYYYMMDD.log"; empty: no log
@@ -41,7 +41,8 @@ LANPROBE_API uint64_t droppedDatagrams();
 // What the library holds, for the flood tests and benchmarks.
 struct SStatistics
 {
-    size_t nDevices = 0;    // serials in the address book now
+    size_t nDevices = 0;    // serials heard since the last clear-up
+    size_t nKnown = 0;      // serials the address book remembers (at most nMaxDevices)
     size_t nMostQueued = 0; // most records waiting for the callback at once since the start
     uint64_t nEvicted = 0;  // serials pushed out of the full book since the start
 };
