@@ -6,7 +6,7 @@
 #  logging   No bare qDebug() in the tree's C++ sources: messages go through
 #            the program's log (Keel's KEEL_LOG_*).
 #  sanitize  The network-facing code (storage server, HTTP layer, uplink SDKs,
-#            gate, terminal simulator, data-library stores) built with
+#            gate, terminal simulator, LAN discovery, data-library stores) built with
 #            AddressSanitizer and UndefinedBehaviorSanitizer in its own folder
 #            (build/sanitize), and its tests run there, with the fuzz targets
 #            (XML readers, publish stream, discovery datagrams) run once over
@@ -29,7 +29,7 @@ source "$(dirname "$0")/tools/scripts/common.sh"
 # (Faultcatch_tests) are not among them: they catch SIGSEGV themselves,
 # which the sanitizers own in this build.
 VLM_SANITIZED_TESTS=(
-    fieldutil_tests uplinqstore_tests uss_tests uips_tests
+    fieldutil_tests uplinqstore_tests uss_tests uips_tests lanprobe_tests
     uplinq_tests uplinqgate_tests datacourt_tests
 )
 # Fuzz targets (vlm_fuzz_target) whose corpus run is part of the check.
