@@ -2,8 +2,10 @@
 // listener (default port 7660), authenticate, register and keep a session
 // keyed by a login id; the host answers their questions in one device-event
 // callback and sends XML configuration requests and terminal commands on the
-// session. Plain C functions; every call that fails sets the calling thread's
-// last error (NET_UCMS_GetLastError).
+// session. A device id belongs to one live session at a time: a second
+// registration under it is refused while the first link lives (the host
+// hears of it with NET_UCMS_DEV_ID_IN_USE). Plain C functions; every call
+// that fails sets the calling thread's last error (NET_UCMS_GetLastError).
 //
 // Threads: each listener accepts on its own thread and serves each terminal
 // connection on a thread of its own; the device-event callback runs on that
