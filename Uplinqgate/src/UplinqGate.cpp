@@ -229,11 +229,4 @@ bool setRegisterCallback(RegisterCallback callback)
     return true;
 }
 
-void uplinkServerAccount(std::string& strUser, std::string& strPassword)
-{
-    SKmsAccount account = CGateSettings::kmsAccount();
-    strUser = std::move(account.strUser);
-    strPassword = std::move(account.strPassword);
-}
-
 } // namespace uplinqgate

@@ -458,14 +458,3 @@ TEST(GateStorageCallback, WritesPlainNamesAndRefusesEverythingElse)
     const std::string strLong(255 - 8, 'n');
     EXPECT_EQ(0, pssStorageCallback(0, strLong.c_str(), data, 7, szPath, &nUser));
 }
-
-TEST(GateUplinkServerAccount, IsTheStorageListenersAccount)
-{
-    std::string strUser;
-    std::string strPassword;
-    uplinqgate::uplinkServerAccount(strUser, strPassword);
-    const SKmsAccount account = CGateSettings::kmsAccount();
-    EXPECT_EQ(strUser, account.strUser);
-    EXPECT_EQ(strPassword, account.strPassword);
-    EXPECT_FALSE(strPassword.empty());
-}

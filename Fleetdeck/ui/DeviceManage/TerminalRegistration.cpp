@@ -5,7 +5,6 @@
 #include <Datacourt/GeneralAuthenticationCodeMgr.h>
 #include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
-#include <Uplinqgate/UplinqGate.h>
 
 namespace Fleetdeck {
 
@@ -35,7 +34,9 @@ void fillUplinkServer(Datacourt::TerminalRegister& settings)
     const auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
     settings.strServerIpv4 = uplinkServerAddress();
     settings.nServerPort = pPorts->enableMap ? pPorts->externUplinqPort : pPorts->uplinqPort;
-    uplinqgate::uplinkServerAccount(settings.strUserName, settings.strServerPassword);
+    // No account of this client's: a terminal learns its own storage login on its registered link.
+    settings.strUserName.clear();
+    settings.strServerPassword.clear();
 }
 
 std::string registrationAuthCode(const std::string& strOwnKey, bool bTakesGeneralCode)

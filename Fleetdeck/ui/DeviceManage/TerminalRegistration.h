@@ -1,7 +1,7 @@
 #pragma once
 // How the device page tells a terminal where and how to register on this
-// client: the uplink server's address, port and credentials in a
-// terminal's registration settings, and the code the terminal proves.
+// client: the uplink server's address and port in a terminal's
+// registration settings, and the code the terminal proves.
 // Any thread.
 #include <Datacourt/TerminalRecords.h>
 
@@ -20,9 +20,10 @@ std::string uplinkServerAddress();
 // "0.0.0.0" (any) the address of uplinkServerAddress.
 std::string listenServerAddress();
 
-// Puts the server address, the uplink registration port (the external one
-// while port mapping is on) and the uplink server's credentials (the uplink
-// gate's storage account) into the settings. The password is never logged.
+// Puts the server address and the uplink registration port (the external
+// one while port mapping is on) into the settings, and empties their user
+// name and server password: terminals are handed no account of this
+// client's (each learns a storage login of its own on its registered link).
 void fillUplinkServer(Datacourt::TerminalRegister& settings);
 
 // The authentication code a terminal is to prove: its own key when it has

@@ -19,7 +19,6 @@
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CWaitWatcher.h>
 #include <Loomkit/LoomkitText.h>
-#include <Uplinqgate/UplinqGate.h>
 
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -126,8 +125,9 @@ void LanprobeFrame::onCMSRegisterBtnClicked()
     CCMSRegisterConfig dialog(&m_struRegister, selected, true, this);
     dialog.SetTitle(tr("CMS Register"));
     if (dialog.exec() == QDialog::Accepted) {
-        // The uplink server's account, shared with the gate's storage listener.
-        uplinqgate::uplinkServerAccount(m_struRegister.strUserName, m_struRegister.strServerPassword);
+        // No account of this client's: a terminal learns its own storage login on its registered link.
+        m_struRegister.strUserName.clear();
+        wipe(m_struRegister.strServerPassword);
         // Taken before the page adds terminals: its wait lets discovery change the rows.
         m_listRegisterTargets = takeRegisterTargets(selected);
         if (listenServerAddress() == m_struRegister.strServerIpv4) {

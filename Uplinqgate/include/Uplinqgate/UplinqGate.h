@@ -59,11 +59,5 @@ UPLINQGATE_EXPORT int getUplinqLastError();
 // Does no work: true when the gate is initialised.
 UPLINQGATE_EXPORT bool releaseSchedule(int nScheduleId, bool bDefault, const std::string& strText);
 UPLINQGATE_EXPORT bool setRegisterCallback(RegisterCallback callback);
-// The credentials of this client's uplink server that terminals are given
-// with their registration settings: the storage listener's account, kept in
-// the gate's settings file "UplinqGate.ini" (owner-only; a missing file is
-// made with the user "admin" and a drawn password). The password is a
-// secret: never logged. Any thread.
-UPLINQGATE_EXPORT void uplinkServerAccount(std::string& strUser, std::string& strPassword);
 
 } // namespace uplinqgate

@@ -280,6 +280,10 @@ void CUplinqCenter::processDeviceEventData(long nLoginId, uint32_t nKind, void* 
         if (pIn && nInLen > 0)
             onAddressQuery(pIn, nInLen);
         break;
+    case NET_UCMS_DEV_ID_IN_USE:
+        if (pRecord && pIn && nInLen >= sizeof(NET_UCMS_ID_IN_USE))
+            onIdInUse(pRecord, pIn);
+        break;
     default: break;
     }
 }
@@ -377,6 +381,31 @@ void CUplinqCenter::onAddressQuery(void* pIn, uint32_t nInLen)
                   "{\"Type\":\"DAS\",\"DasInfo\":{\"Address\":\"%s\",\"Domain\":\"\",\"ServerID\":\"das_%s_%d\","
                   "\"Port\":%d,\"UdpPort\":%d}}",
                   strAddress.c_str(), strAddress.c_str(), nPort, nPort, nPort);
+}
+
+void CUplinqCenter::onIdInUse(const void* pOut, const void* pIn)
+{
+    const auto& record = *static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut);
+    const auto& notice = *static_cast<const NET_UCMS_ID_IN_USE*>(pIn);
+    const std::string strDeviceId = fieldText(record.szDeviceID, sizeof(record.szDeviceID));
+    const std::string strRefused = fieldText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress));
+    const std::string strHolder = fieldText(notice.szHolderAddress, sizeof(notice.szHolderAddress));
+    KEEL_LOG_WARN("A second registration as device %s from %s was refused: the device is registered from %s "
+                  "(login id %u).",
+                  strDeviceId.c_str(), strRefused.c_str(), strHolder.c_str(), notice.dwHolderLoginID);
+    SUplinqDeviceInfo info;
+    info.strDeviceId = strDeviceId;
+    info.strDevAddress = strRefused;
+    SUplinqTerminalState state;
+    state.bState = false;
+    state.strDevAccount = strDeviceId;
+    state.strDevAddress = strRefused;
+    state.strThirdText = "A second registration as this device from " + strRefused +
+        " was refused while it is registered from " + strHolder + ".";
+    auto* pEvent = new CDeviceEvent(static_cast<long>(notice.dwHolderLoginID), CDeviceEvent::KindIdInUse);
+    pEvent->setDeviceInfo(info);
+    pEvent->setAlarmInfo(state);
+    pushEvent(pEvent);
 }
 
 void CUplinqCenter::processUplinqAlarmData(long nHandle, const std::string& strLinkDevice, uint32_t nType,

@@ -32,7 +32,9 @@ struct SUplinqGateCalls
 // this client's addresses and ports, the authentication key (the
 // terminal's own key from the device registries, else the general
 // authentication code), session keys (handed on through the gate), the
-// address query. Events that matter to the GUI become CDeviceEvent objects,
+// address query. A refused registration as a device that is registered on
+// a live link is logged as a warning with both addresses and shown on the
+// device's row (its work state). Events that matter to the GUI become CDeviceEvent objects,
 // queued under the event mutex; every 300 ms the centre's own thread hands
 // them, in order, to each listener (under the listener mutex) and deletes
 // them. Lock order: event mutex, then listener mutex.
@@ -96,6 +98,7 @@ private:
     void onAuthentication(const void* pOut, void* pIn, uint32_t nInLen);
     void onSessionKey(const void* pOut);
     void onAddressQuery(void* pIn, uint32_t nInLen);
+    void onIdInUse(const void* pOut, const void* pIn);
     void announcePorts(bool bHeld);
 
     bool m_bStarted = false;

@@ -68,6 +68,17 @@ void applyOnline(TRegistry* pRegistry, int nCategory, const CUplinqEventPool& ev
     pDevice->setLoginHandle(event.loginId());
 }
 
+template<class TRegistry>
+void applyAlarm(TRegistry* pRegistry, int nDeviceId, const SUplinqTerminalState& state)
+{
+    Datacourt::DeviceAlarm alarm;
+    alarm.bAlarm = !state.bState;
+    alarm.strDevAccount = state.strDevAccount;
+    alarm.strIp = state.strDevAddress;
+    alarm.strDetail = state.strThirdText;
+    pRegistry->updateDeviceAlarm(nDeviceId, alarm);
+}
+
 } // namespace
 
 template<class TRegistry>
@@ -82,17 +93,15 @@ bool TSyncProcessDevice(TRegistry* pRegistry, int nCategory, const CUplinqEventP
             pDevice->setLoginHandle(-1);
         break;
     case CDeviceEvent::KindTerminalState:
-        if (const auto pDevice = pRegistry->findDeviceByDevAccount(pEvent->deviceId())) {
-            const SUplinqTerminalState& state = pEvent->terminalState();
-            Datacourt::DeviceAlarm alarm;
-            alarm.bAlarm = !state.bState;
-            alarm.strDevAccount = state.strDevAccount;
-            alarm.strIp = state.strDevAddress;
-            alarm.strDetail = state.strThirdText;
-            pRegistry->updateDeviceAlarm(pDevice->getID(), alarm);
-        } else {
+        if (const auto pDevice = pRegistry->findDeviceByDevAccount(pEvent->deviceId()))
+            applyAlarm(pRegistry, pDevice->getID(), pEvent->terminalState());
+        else
             KEEL_LOG_DEBUG("[TSyncProcessDevice]findDeviceByDevAccount is null.");
-        }
+        break;
+    case CDeviceEvent::KindIdInUse:
+        // The row of the device on the live link; the refused registrant has none.
+        if (const auto pDevice = pRegistry->findDeviceByDevHandle(pEvent->loginId()))
+            applyAlarm(pRegistry, pDevice->getID(), pEvent->terminalState());
         break;
     default: break;
     }

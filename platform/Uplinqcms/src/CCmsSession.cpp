@@ -17,6 +17,9 @@ namespace {
 constexpr int kHandshakeTimeoutMs = 10000;
 constexpr uint32_t kDefaultHeartbeatSeconds = 30;
 constexpr uint32_t kDefaultHeartbeatMisses = 3;
+// How long a registration waits for the link that holds its device id to
+// end: long enough for an Offline sent just before it, short against abuse.
+constexpr int kEndingLinkGraceMs = 1000;
 
 CWireLog& sdkLog()
 {
@@ -26,7 +29,7 @@ CWireLog& sdkLog()
 } // namespace
 
 CCmsSession::CCmsSession(std::shared_ptr<CFrameLink> link, const SListenerContext& context, long nLoginId)
-    : m_pLink(std::move(link)), m_context(context), m_nLoginId(nLoginId)
+    : m_pLink(std::move(link)), m_context(context), m_nLoginId(nLoginId), m_strPeerAddress(m_pLink->peerAddress())
 {
 }
 
@@ -81,10 +84,39 @@ bool CCmsSession::handshake()
         refuse(kResultBadProof, "wrong key");
         return false;
     }
+    if (!claimDeviceId())
+        return false;
     m_linkKey = linkKey(strKey, hello.clientNonce, serverNonce);
     const SessionKey sessionKey = maskSessionKey(m_linkKey, frame.nSequence, reply.maskedKey);
     std::memcpy(m_record.bySessionKey, sessionKey.data(), sessionKey.size());
     return true;
+}
+
+bool CCmsSession::claimDeviceId()
+{
+    const std::string strDeviceId = m_record.szDeviceID; // terminated: the hello's decoder checked it
+    CCmsState& state = CCmsState::instance();
+    std::shared_ptr<CCmsSession> holder = state.claimDevice(strDeviceId, m_nLoginId);
+    if (holder && holder->waitEnded(kEndingLinkGraceMs))
+        holder = state.claimDevice(strDeviceId, m_nLoginId);
+    if (!holder)
+        return true;
+    NET_UCMS_ID_IN_USE notice{};
+    notice.dwHolderLoginID = static_cast<uint32_t>(holder->loginId());
+    putText(notice.szHolderAddress, sizeof(notice.szHolderAddress), holder->peerAddress());
+    putText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress), m_strPeerAddress);
+    const std::string strWhy = "device " + strDeviceId + " is registered on a live link from " + holder->peerAddress() +
+        " (login id " + std::to_string(holder->loginId()) + ")";
+    callback(NET_UCMS_DEV_ID_IN_USE, &notice, sizeof(notice));
+    refuse(kResultBusy, strWhy.c_str());
+    return false;
+}
+
+bool CCmsSession::waitEnded(int nTimeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_phaseMutex);
+    return m_phaseChanged.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
+                                   [this] { return m_ePhase == EPhase::Ended; });
 }
 
 void CCmsSession::setPhase(EPhase ePhase)
@@ -143,6 +175,7 @@ void CCmsSession::run()
         }
     }
     m_bEnded = true;
+    CCmsState::instance().releaseDevice(m_record.szDeviceID, m_nLoginId);
     setPhase(EPhase::Ended);
     m_pending.endAll();
     m_pLink->shutdown();

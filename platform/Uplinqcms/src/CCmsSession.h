@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace uplinqcms {
@@ -34,6 +35,10 @@ public:
     void run();
 
     long loginId() const { return m_nLoginId; }
+    // True once the link has ended or is ending (any thread).
+    bool ended() const { return m_bEnded; }
+    // The terminal's address on this link.
+    const std::string& peerAddress() const { return m_strPeerAddress; }
     // The link key of the handshake; set before the session is registered,
     // so it is safe to read once a request has been answered.
     const uplinqwire::Digest& sessionLinkKey() const { return m_linkKey; }
@@ -62,6 +67,11 @@ private:
     };
 
     bool handshake();
+    // Takes the device id for this session. While another session's link
+    // lives it is refused and the host told; an ending link is waited for
+    // a moment (the terminal's Offline may be on its way).
+    bool claimDeviceId();
+    bool waitEnded(int nTimeoutMs);
     void setPhase(EPhase ePhase);
     bool handleFrame(uplinqwire::SFrame& frame);
     int callback(uint32_t nKind, void* pAnswer, uint32_t nAnswerLen);
@@ -74,6 +84,7 @@ private:
     std::shared_ptr<uplinqwire::CFrameLink> m_pLink;
     SListenerContext m_context;
     const long m_nLoginId;
+    const std::string m_strPeerAddress;
     std::mutex m_recordMutex; // guards m_record against readers on other threads
     NET_UPLINQ_DEV_REG_INFO m_record{};
     uplinqwire::Digest m_linkKey{};

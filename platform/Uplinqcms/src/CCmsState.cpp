@@ -73,4 +73,26 @@ std::shared_ptr<CCmsSession> CCmsState::session(long nLoginId)
     return it == m_mapSessions.end() ? nullptr : it->second.lock();
 }
 
+std::shared_ptr<CCmsSession> CCmsState::claimDevice(const std::string& strDeviceId, long nLoginId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    long& nHolder = m_mapDeviceHolders[strDeviceId];
+    if (nHolder != 0 && nHolder != nLoginId) {
+        const auto it = m_mapSessions.find(nHolder);
+        std::shared_ptr<CCmsSession> holder = it == m_mapSessions.end() ? nullptr : it->second.lock();
+        if (holder && !holder->ended())
+            return holder;
+    }
+    nHolder = nLoginId;
+    return nullptr;
+}
+
+void CCmsState::releaseDevice(const std::string& strDeviceId, long nLoginId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapDeviceHolders.find(strDeviceId);
+    if (it != m_mapDeviceHolders.end() && it->second == nLoginId)
+        m_mapDeviceHolders.erase(it);
+}
+
 } // namespace uplinqcms

@@ -1,6 +1,6 @@
 // The process-wide state of the registration SDK: the shared SDK state
 // (flag, listeners, device session keys, logger, per-thread last error) and
-// the registered sessions by login id.
+// the registered sessions by login id, and which session holds each device id.
 #pragma once
 
 #include "CCmsSession.h"
@@ -25,6 +25,11 @@ public:
     void addSession(const std::shared_ptr<CCmsSession>& session);
     void removeSession(long nLoginId);
     std::shared_ptr<CCmsSession> session(long nLoginId);
+    // Gives the device id to the session unless another session that has
+    // not ended holds it; answers that other session (null: claimed).
+    std::shared_ptr<CCmsSession> claimDevice(const std::string& strDeviceId, long nLoginId);
+    // Gives the device id up when the session holds it.
+    void releaseDevice(const std::string& strDeviceId, long nLoginId);
     // The storage login handed to terminals; an empty user means none.
     void setStorageLogin(const std::string& strUser, const std::string& strPassword);
     bool storageLogin(std::string& strUser, std::string& strPassword);
@@ -36,6 +41,7 @@ private:
 
     std::atomic<long> m_nNextLoginId{1};
     std::map<long, std::weak_ptr<CCmsSession>> m_mapSessions;
+    std::map<std::string, long> m_mapDeviceHolders; // device id -> login id of its session
     std::string m_strStorageUser;
     std::string m_strStoragePassword;
 };

@@ -231,3 +231,44 @@ TEST_F(CUplinqFixture, SilentTerminalIsDroppedWhileHeartbeatsKeepOthersOnline)
     EXPECT_TRUE(alive.queryAddress(strAnswer));
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size(), 1u);
 }
+
+TEST_F(CUplinqFixture, ASecondRegistrationOfADeviceIdIsRefusedWhileItsLinkLives)
+{
+    termsim::CTerminal& holder = onlineTerminal("DEV-TWIN", 20);
+    // Another terminal that knows the same key, from another address.
+    termsim::CTerminal& twin = makeTerminal("DEV-TWIN", 21);
+    EXPECT_FALSE(twin.registerOnline());
+    EXPECT_EQ(twin.refusedReason(), uint32_t(kResultBusy));
+
+    // The host hears of it with both links' addresses; only the holder is online.
+    const auto notices = m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_STREQ(notices[0].record.szDeviceID, "DEV-TWIN");
+    ASSERT_EQ(notices[0].answer.size(), sizeof(NET_UCMS_ID_IN_USE));
+    NET_UCMS_ID_IN_USE notice{};
+    std::memcpy(&notice, notices[0].answer.data(), sizeof(notice));
+    EXPECT_EQ(long(notice.dwHolderLoginID), loginIdOf(holder));
+    EXPECT_STREQ(notice.szHolderAddress, "127.0.0.20");
+    EXPECT_STREQ(notice.szRefusedAddress, "127.0.0.21");
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ONLINE).size(), 1u);
+    EXPECT_TRUE(twin.received().empty());
+    std::string strAnswer;
+    EXPECT_TRUE(holder.online());
+    EXPECT_TRUE(holder.queryAddress(strAnswer));
+
+    // Once the holder has said goodbye the id is free, even right after.
+    holder.goOffline();
+    EXPECT_TRUE(twin.registerOnline());
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE).size(), 1u);
+}
+
+TEST_F(CUplinqFixture, ADeviceIdIsFreeAgainOnceItsLinkMissedItsHeartbeats)
+{
+    m_host.setHeartbeat(1, 2);
+    std::unique_ptr<CFrameLink> link;
+    ASSERT_NO_FATAL_FAILURE(registerByHand("127.0.0.22", "DEV-GONE", "gone-key", link));
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }, 8000));
+    termsim::CTerminal& successor = makeTerminal("DEV-GONE", 23, "gone-key");
+    EXPECT_TRUE(successor.registerOnline());
+    EXPECT_TRUE(m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE).empty());
+}

@@ -37,7 +37,6 @@
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
-#include <Uplinqgate/UplinqGate.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -795,14 +794,13 @@ TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTermina
 namespace {
 
 // Terminals that wait for this client's registration on their direct-login
-// service; the uplink server's account from the gate's settings.
+// service.
 class DeviceRegistrationTest : public DeviceManagePageTest
 {
 protected:
     void SetUp() override
     {
         DeviceManagePageTest::SetUp();
-        uplinqgate::uplinkServerAccount(m_strUser, m_strPassword);
         auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
         Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
         config.uplinqPort = m_host.port();
@@ -834,8 +832,6 @@ protected:
     }
     static std::string text(const char* szField, size_t nSize) { return std::string(szField, strnlen(szField, nSize)); }
 
-    std::string m_strUser;
-    std::string m_strPassword;
     std::vector<std::unique_ptr<termsim::CDirectLoginService>> m_services;
 };
 
@@ -866,8 +862,9 @@ TEST_F(DeviceRegistrationTest, BackOnlineRegistersOnTheStoredPortAndNamesTheRefu
     const NET_UPLINQ_CMS_REGISTER written = m_services[0]->settings();
     EXPECT_EQ(text(written.szServerIPv4, sizeof(written.szServerIPv4)), "127.0.0.1");
     EXPECT_EQ(written.nServerPort, int(m_host.port()));
-    EXPECT_EQ(text(written.szUserName, sizeof(written.szUserName)), m_strUser);
-    EXPECT_EQ(text(written.szServerPassword, sizeof(written.szServerPassword)), m_strPassword);
+    // No account of this client's: the terminal learns its storage login on its link.
+    EXPECT_EQ(text(written.szUserName, sizeof(written.szUserName)), "");
+    EXPECT_EQ(text(written.szServerPassword, sizeof(written.szServerPassword)), "");
     EXPECT_EQ(text(written.szAuthCode, sizeof(written.szAuthCode)), "own-key");
     EXPECT_EQ(text(written.szTerminalName, sizeof(written.szTerminalName)), "GOOD-ID");
     EXPECT_EQ(m_services[1]->settings().nServerPort, 0);
@@ -939,11 +936,13 @@ TEST_F(DeviceRegistrationTest, AnyListenAddressGivesTerminalsTheBoundAddress)
     config.externUplinqPort = 17660;
     ASSERT_TRUE(pPorts->modifyPortConfig(config));
     Datacourt::TerminalRegister settings;
+    settings.strUserName = "admin";
+    settings.strServerPassword = "left-over";
     fillUplinkServer(settings);
     EXPECT_EQ(settings.strServerIpv4, "203.0.113.7");
     EXPECT_EQ(settings.nServerPort, 17660);
-    EXPECT_EQ(settings.strUserName, m_strUser);
-    EXPECT_EQ(settings.strServerPassword, m_strPassword);
+    EXPECT_EQ(settings.strUserName, "");
+    EXPECT_EQ(settings.strServerPassword, "");
     Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp(std::string());
 }
 

@@ -23,7 +23,6 @@
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
-#include <Uplinqgate/UplinqGate.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -66,7 +65,6 @@ protected:
         ASSERT_TRUE(Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->InitManager());
         m_strGeneral = Keel::CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->getGeneralAuthCode();
         ASSERT_FALSE(m_strGeneral.empty());
-        uplinqgate::uplinkServerAccount(m_strUser, m_strServerPassword);
         setPorts("127.0.0.1", m_host.port());
         // The page the panel hands its terminals to, wired as the page wires its own panel.
         m_pPage = new DeviceManageFrame;
@@ -204,8 +202,6 @@ protected:
         m_strServiceLog += strLine + '\n';
     };
     std::string m_strGeneral;
-    std::string m_strUser;
-    std::string m_strServerPassword;
 };
 
 } // namespace
@@ -223,8 +219,9 @@ TEST_F(LanprobeRegisterTest, RegistrationWritesThisClientAndTheTerminalRegisters
     EXPECT_EQ(text(written.szAddressType, sizeof(written.szAddressType)), "v4");
     EXPECT_EQ(text(written.szServerIPv4, sizeof(written.szServerIPv4)), "127.0.0.1");
     EXPECT_EQ(written.nServerPort, int(m_host.port()));
-    EXPECT_EQ(text(written.szUserName, sizeof(written.szUserName)), m_strUser);
-    EXPECT_EQ(text(written.szServerPassword, sizeof(written.szServerPassword)), m_strServerPassword);
+    // No account of this client's: the terminal learns its storage login on its link.
+    EXPECT_EQ(text(written.szUserName, sizeof(written.szUserName)), "");
+    EXPECT_EQ(text(written.szServerPassword, sizeof(written.szServerPassword)), "");
     EXPECT_EQ(text(written.szTerminalName, sizeof(written.szTerminalName)), "");
     EXPECT_EQ(text(written.szAuthCode, sizeof(written.szAuthCode)), m_strGeneral);
     // The terminal proved the general code to the uplink listener.
@@ -240,7 +237,7 @@ TEST_F(LanprobeRegisterTest, RegistrationWritesThisClientAndTheTerminalRegisters
 
     // No secret in the client's log, nor on the wire in clear.
     const QString strLog = log.text();
-    for (const std::string& strSecret : {kAdminPassword.toStdString(), m_strServerPassword, m_strGeneral}) {
+    for (const std::string& strSecret : {kAdminPassword.toStdString(), m_strGeneral}) {
         EXPECT_FALSE(strLog.contains(QString::fromStdString(strSecret))) << strSecret;
         for (const auto& frame : terminal.rawReceived())
             EXPECT_EQ(std::search(frame.begin(), frame.end(), strSecret.begin(), strSecret.end()), frame.end());
@@ -399,7 +396,7 @@ TEST_F(LanprobeRegisterTest, AHostWithAnotherPasswordSeesALoginAttemptButNoSecre
     registerSelected();
     const auto frames = host.rawReceived();
     ASSERT_FALSE(frames.empty());
-    for (const std::string& strSecret : {kAdminPassword.toStdString(), m_strServerPassword, m_strGeneral})
+    for (const std::string& strSecret : {kAdminPassword.toStdString(), m_strGeneral})
         for (const auto& frame : frames)
             EXPECT_EQ(std::search(frame.begin(), frame.end(), strSecret.begin(), strSecret.end()), frame.end());
     std::lock_guard<std::mutex> lock(m_logMutex);

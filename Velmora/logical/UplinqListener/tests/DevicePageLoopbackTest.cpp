@@ -1,7 +1,8 @@
 // The real device page (libFleetdeck.so, loaded as the host loads it) with
 // the centre, the real uplink gate and simulated terminals on loopback, as
 // a new user goes through it: set the universal authentication code, let
-// terminals register with it, see an alarm, see them go offline, and add a
+// terminals register with it, see a second registration as one of them
+// refused on its row, see an alarm, see them go offline, and add a
 // terminal by address that waits for its settings.
 #include "CCenterTestSupport.h"
 
@@ -191,6 +192,16 @@ TEST_F(DevicePageLoopbackTest, ANewUsersRoundThroughTheDevicePage)
         [&] { return child<QLabel>("pSumLabel")->text().contains(QString::number(kTerminals)); }, kWaitMs))
         << qPrintable(child<QLabel>("pSumLabel")->text());
     click(child("toolButtonListShow"));
+
+    // A second registration as an online terminal is refused and shows on that terminal's row.
+    termsim::STerminalConfig twinConfig = m_terminals[1]->config();
+    twinConfig.strLocalIp = "127.0.0.30";
+    termsim::CTerminal twin(twinConfig);
+    EXPECT_FALSE(twin.registerOnline());
+    const int iTwinRow = rowNamed(QStringLiteral("127.0.0.12"));
+    ASSERT_GE(iTwinRow, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column(6).at(iTwinRow) == QStringLiteral("Abnormal"); }, kWaitMs));
+    EXPECT_EQ(column(4).at(iTwinRow), QStringLiteral("Online"));
 
     // A state alarm turns "Work Status" abnormal; a click there opens the details.
     termsim::CTerminal& first = *m_terminals.front();

@@ -187,3 +187,55 @@ TEST_F(LoopbackTest, AnAlarmNamingAnotherDeviceChangesNothingOnItsRow)
     EXPECT_FALSE(pVictim->getDeviceAlarm().bAlarm);
     EXPECT_TRUE(pVictim->getDeviceAlarm().strDetail.empty());
 }
+
+TEST_F(LoopbackTest, TheGeneralCodeNeverTakesTheIdOfALiveOrKeyedTerminal)
+{
+    termsim::CTerminal& victim = makeTerminal(1, kGeneralCode);
+    ASSERT_TRUE(victim.registerOnline());
+    ASSERT_TRUE(victim.sendSessionKey());
+    const long nVictimLogin = victim.registrationAnswer().dwLoginID;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onlineWith("LOOP1", nVictimLogin); }, kLoopbackWaitMs));
+    const auto pVictim = screens()->findDeviceByDevAccount("LOOP1");
+    ASSERT_EQ(pVictim->getWorkState(), 1);
+    // A terminal with a key of its own.
+    ASSERT_TRUE(screens()->createDevice("keyed", param("LOOP3", "127.0.0.13", "own-key-3")));
+
+    // Holders of the general code, each claiming a device id that is not theirs.
+    struct Case
+    {
+        const char* szWhat;
+        int nIndex; // its address is 127.0.0.(10 + nIndex)
+        std::string strDeviceId;
+        uint32_t nRefused;
+    };
+    const Case cases[] = {
+        {"the id of a terminal that is online", 40, "LOOP1", 5},
+        {"the id of a terminal with a key of its own", 41, "LOOP3", 1},
+    };
+    for (const Case& c : cases) {
+        termsim::CTerminal& intruder = makeTerminal(c.nIndex, kGeneralCode);
+        termsim::STerminalConfig config = intruder.config();
+        config.strDeviceId = c.strDeviceId;
+        m_vecTerminals.back() = std::make_unique<termsim::CTerminal>(config);
+        EXPECT_FALSE(m_vecTerminals.back()->registerOnline()) << c.szWhat;
+        EXPECT_EQ(m_vecTerminals.back()->refusedReason(), c.nRefused) << c.szWhat;
+    }
+
+    // The live terminal keeps its link; the refusal is a warning with both
+    // addresses and shows on its row.
+    EXPECT_TRUE(m_log.text().contains("WARN A second registration as device LOOP1 from 127.0.0.50 was refused: the "
+                                      "device is registered from 127.0.0.11"))
+        << m_log.text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pVictim->getWorkState() == 0; }, kLoopbackWaitMs));
+    EXPECT_NE(pVictim->getDeviceAlarm().strDetail.find("127.0.0.50"), std::string::npos);
+    EXPECT_TRUE(onlineWith("LOOP1", nVictimLogin));
+    EXPECT_TRUE(victim.online());
+    std::string strAnswer;
+    EXPECT_TRUE(victim.queryAddress(strAnswer));
+    EXPECT_TRUE(victim.learnStorageLogin());
+    EXPECT_EQ(m_log.text().count("device online, userid="), 1) << m_log.text().toStdString();
+
+    // The row follows the terminal's own next report.
+    ASSERT_TRUE(victim.sendStateAlarm(R"({"DevID":"LOOP1","DevIP":"127.0.0.11","Normal":true})"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pVictim->getWorkState() == 1; }, kLoopbackWaitMs));
+}

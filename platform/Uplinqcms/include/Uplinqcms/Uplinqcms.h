@@ -2,8 +2,10 @@
 // listener (default port 7660), authenticate, register and keep a session
 // keyed by a login id; the host answers their questions in one device-event
 // callback and sends XML configuration requests and terminal commands on the
-// session. Plain C functions; every call that fails sets the calling thread's
-// last error (NET_UCMS_GetLastError).
+// session. A device id belongs to one live session at a time: a second
+// registration under it is refused while the first link lives (the host
+// hears of it with NET_UCMS_DEV_ID_IN_USE). Plain C functions; every call
+// that fails sets the calling thread's last error (NET_UCMS_GetLastError).
 //
 // Threads: each listener accepts on its own thread and serves each terminal
 // connection on a thread of its own; the device-event callback runs on that
@@ -34,9 +36,22 @@ enum
     NET_UCMS_DEV_AUTH = 3,            // out: registration record; in: 32-byte key, zero-padded
     NET_UCMS_DEV_SESSION_KEY = 4,     // out: registration record with the new session key
     NET_UCMS_DEV_ADDRESS_QUERY = 5,   // out: registration record; in: answer text buffer
-    NET_UCMS_DEV_STORAGE_LOGIN = 6    // out: registration record; in: NET_UCMS_STORAGE_LOGIN, zeroed, for the
+    NET_UCMS_DEV_STORAGE_LOGIN = 6,   // out: registration record; in: NET_UCMS_STORAGE_LOGIN, zeroed, for the
                                       // terminal's own login (left empty: the login of NET_UCMS_SetStorageLogin)
+    NET_UCMS_DEV_ID_IN_USE = 7        // a notice: out: the record of a registration that proved its key while
+                                      // its device id is registered on a live link; in: NET_UCMS_ID_IN_USE, filled
+                                      // by the SDK. The registration is refused (result 5) whatever the answer.
 };
+
+// What the notice NET_UCMS_DEV_ID_IN_USE tells (in-process): the login id
+// of the live session that holds the device id and the peer addresses of
+// both links. Texts with terminator.
+typedef struct tagNET_UCMS_ID_IN_USE
+{
+    uint32_t dwHolderLoginID;
+    char szHolderAddress[64];
+    char szRefusedAddress[64];
+} NET_UCMS_ID_IN_USE;
 
 // Size of the answer buffer of the address query (text and terminator).
 #define NET_UCMS_ADDRESS_ANSWER_SIZE 1024
@@ -176,6 +191,7 @@ static_assert(__builtin_offsetof(NET_UCMS_LISTEN_PARAM, fnDeviceEvent) == 136, "
 static_assert(sizeof(NET_UCMS_PTXML_PARAM) == 96, "XML request record layout");
 static_assert(sizeof(NET_UCMS_XML_PARAM) == 88, "pass-through record layout");
 static_assert(sizeof(NET_UCMS_COMMAND_PARAM) == 56, "command record layout");
+static_assert(sizeof(NET_UCMS_ID_IN_USE) == 132, "in-use notice layout");
 #endif
 
 UPLINQCMS_API int NET_UCMS_Init(void);
