@@ -29,8 +29,7 @@ void CDisplayDataBus::finalise()
     m_nListenHandle = -1;
 }
 
-bool CDisplayDataBus::startListen(const SUplinqServerParam& param, const SKmsAccount& storageLogin,
-                                  CTerminalStorageLogins* pLogins)
+bool CDisplayDataBus::startListen(const SUplinqServerParam& param, CTerminalStorageLogins* pLogins)
 {
     NET_UCMS_LISTEN_PARAM record;
     std::memset(&record, 0, sizeof(record));
@@ -54,7 +53,6 @@ bool CDisplayDataBus::startListen(const SUplinqServerParam& param, const SKmsAcc
     }
     m_nPort = NET_UCMS_GetListenPort(m_nListenHandle);
     announcePort(m_nPort, true);
-    handOverStorageLogin(storageLogin);
     return true;
 }
 
@@ -81,17 +79,6 @@ int CDisplayDataBus::deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint
     if (nKind == NET_UCMS_DEV_OFFLINE && pBus->m_pLogins)
         pBus->m_pLogins->forget(nLoginId);
     return nResult;
-}
-
-void CDisplayDataBus::handOverStorageLogin(const SKmsAccount& account)
-{
-    NET_UCMS_STORAGE_LOGIN login;
-    std::memset(&login, 0, sizeof(login));
-    if (!copyText(login.szUserName, sizeof(login.szUserName), account.strUser) ||
-        !copyText(login.szPassword, sizeof(login.szPassword), account.strPassword) || !NET_UCMS_SetStorageLogin(&login))
-        KEEL_LOG_ERROR("The storage login cannot be handed to terminals (user or password too long, or error %u).",
-                       NET_UCMS_GetLastError());
-    explicit_bzero(&login, sizeof(login));
 }
 
 bool CDisplayDataBus::stopListen()

@@ -22,10 +22,12 @@ public:
     bool initialise();
     // Finalises the SDK when it runs.
     void finalise();
-    // Listens and hands the storage login to the SDK. A registered terminal
-    // that asks is given a login of its own from pLogins (forgotten when its
-    // session ends); the host's callback gets every other device event.
-    bool startListen(const SUplinqServerParam& param, const SKmsAccount& storageLogin, CTerminalStorageLogins* pLogins);
+    // Listens. A registered terminal that asks for a storage login is given
+    // one of its own from pLogins (forgotten when its session ends), or none:
+    // the storage listener's own account, which may delete every stored file,
+    // is never handed to terminals. The host's callback gets every other
+    // device event.
+    bool startListen(const SUplinqServerParam& param, CTerminalStorageLogins* pLogins);
     bool stopListen();
     bool isListening() const { return m_nListenHandle != -1; }
     void setRegisterCallback(RegisterCallback callback) { m_pfnRegister = callback; }
@@ -39,7 +41,6 @@ private:
     // The SDK's device-event callback; user data is the wrapper.
     static int deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen,
                            void* pUser);
-    void handOverStorageLogin(const SKmsAccount& account);
 
     NET_UCMS_DEVICE_EVENT_CALLBACK m_pfnHostEvent = nullptr;
     void* m_pHostUser = nullptr;

@@ -122,9 +122,10 @@ bool unInit()
 
 bool startListen(const SUplinqServerParam& param)
 {
-    // One read of the storage login for the storage listener and for the terminals that ask for it.
+    // The storage listener's own account; terminals get logins of their own
+    // (g_terminalLogins), never this one, which may delete every stored file.
     const SKmsAccount storageLogin = CGateSettings::kmsAccount();
-    if (g_pDataBus && !g_pDataBus->startListen(param, storageLogin, &g_terminalLogins))
+    if (g_pDataBus && !g_pDataBus->startListen(param, &g_terminalLogins))
         return false;
     if (g_pPss && !g_pPss->startListen(param, storageLogin, &g_terminalLogins))
         return false;
