@@ -27,7 +27,7 @@ constexpr uint32_t kMaxListBytes = 8 + 4 * 65535;
 constexpr uint32_t kMaxStatusBytes = 4096;
 // One address holds at most this many of the slots (a terminal uses one or two).
 constexpr uint32_t kSlotsPerPeer = kInfoPublishSlots / 8;
-// How long a new connection waits for the slot of a silent one it had shut down.
+// How long a new connection waits for the slot of an idle one it had shut down.
 constexpr auto kCutWait = std::chrono::seconds(2);
 // Screenshots under way at once: as many as the device page asks for with
 // its largest thumbnail page (48 terminals), so release fetches keep the
@@ -257,11 +257,14 @@ bool CInfoPublishSession::ShotAllowed(const SInfoPublishSlot &slot) const
     return false;
 }
 
-bool CInfoPublishSession::CutOldestSilent()
+bool CInfoPublishSession::CutOldestIdle()
 {
     SInfoPublishSlot *pOldest = nullptr;
     for (SInfoPublishSlot &s : m_vecSlots) {
-        if (s.iIndex != -1 && !s.bReleased && !s.bCutSilent && s.dwCommand == 0 &&
+        // Without a command (an unknown one is not taken), or with the one
+        // that asks for nothing: the connection has no work to lose.
+        const bool bIdle = s.dwCommand == 0 || s.dwCommand == kCmdAccepted;
+        if (s.iIndex != -1 && !s.bReleased && !s.bCutIdle && bIdle &&
             (pOldest == nullptr || s.tAccepted < pOldest->tAccepted)) {
             pOldest = &s;
         }
@@ -269,8 +272,9 @@ bool CInfoPublishSession::CutOldestSilent()
     if (pOldest == nullptr) {
         return false;
     }
-    CORE_LOG_INF("[%d]connection of %s without a command closed to make room", pOldest->iIndex.load(), pOldest->szPeer);
-    pOldest->bCutSilent = true;
+    CORE_LOG_INF("[%d]connection of %s without work (command %u) closed to make room", pOldest->iIndex.load(),
+                 pOldest->szPeer, pOldest->dwCommand.load());
+    pOldest->bCutIdle = true;
     shutdown(pOldest->iSocket, SHUT_RDWR);
     return true;
 }
@@ -283,13 +287,13 @@ void CInfoPublishSession::CheckFirstCommand(int iIndex)
     }
     std::lock_guard<std::mutex> lock(m_slotLock);
     const auto tWaited = std::chrono::steady_clock::now() - s.tAccepted;
-    if (s.dwCommand != 0 || s.bReleased || s.bCutSilent ||
+    if (s.dwCommand != 0 || s.bReleased || s.bCutIdle ||
         tWaited < std::chrono::milliseconds(m_dwFirstCommandMs.load())) {
         return;
     }
     CORE_LOG_ERR("[%d]connection of %s sent no command within %u ms, closed", iIndex, s.szPeer,
                  m_dwFirstCommandMs.load());
-    s.bCutSilent = true;
+    s.bCutIdle = true;
     shutdown(s.iSocket, SHUT_RDWR);
 }
 
@@ -302,7 +306,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
         return -1;
     }
     int i = FindFreeSlot();
-    if (i < 0 && CutOldestSilent()) {
+    if (i < 0 && CutOldestIdle()) {
         // Its receive thread sees the shutdown at once and frees the slot.
         m_slotFreed.wait_for(lock, kCutWait, [&] { return m_bStop || (i = FindFreeSlot()) >= 0; });
     }
@@ -318,7 +322,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.qwTotal = 0;
     s.qwSent = 0;
     s.tAccepted = std::chrono::steady_clock::now();
-    s.bCutSilent = false;
+    s.bCutIdle = false;
     s.bFreeOnRelease = false;
     s.bShot = false;
     s.iSocket = data.iSocket;
@@ -514,7 +518,7 @@ bool CInfoPublishSession::StepStream(int iIndex)
             // socket, a failed link for a terminal that only sees a refusal and
             // tries again.
             std::lock_guard<std::mutex> lock(m_slotLock);
-            if (s.bCutSilent) {
+            if (s.bCutIdle) {
                 s.ePhase = EStreamPhase::Discard;
                 return true;
             }

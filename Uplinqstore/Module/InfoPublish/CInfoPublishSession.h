@@ -6,15 +6,16 @@
 // thread; upgrade packages, which take no answers per piece, stream from a
 // sender thread of their own. Slot words shared between threads are atomics.
 // A connection that sends no command within the first-command deadline is
-// closed (the oldest such one at once when every slot is taken), one address
-// holds at most its share of the slots, and screenshots arrive into files
-// (CShotFile), so neither empty connections nor announced screenshots can
-// take the listener's slots or the process's memory. A screenshot is served
-// only when the host asked its terminal for it (asked at its command, before
-// any picture byte), within a smaller budget of slots of its own (in all and
-// per address), and only while its bytes come at the storage server's
-// minimum rate (CRateFloor), so screenshots never take the slots that
-// release fetches need.
+// closed; when every slot is taken, the oldest connection without work (no
+// command, an unknown one, or 717405, which asks for nothing) is closed at
+// once to make room. One address holds at most its share of the slots, and
+// screenshots arrive into files (CShotFile), so neither connections without
+// work nor announced screenshots can take the listener's slots or the
+// process's memory. A screenshot is served only when the host asked its
+// terminal for it (asked at its command, before any picture byte), within a
+// smaller budget of slots of its own (in all and per address), and only
+// while its bytes come at the storage server's minimum rate (CRateFloor), so
+// screenshots never take the slots that release fetches need.
 #pragma once
 
 #include <atomic>
@@ -90,8 +91,9 @@ struct SInfoPublishSlot
     std::chrono::steady_clock::time_point tReleased;
     std::chrono::steady_clock::time_point tAccepted;
     int iSocket = -1;
-    // Shut down for sending no command (under the slot lock).
-    bool bCutSilent = false;
+    // Shut down while it had no work: no command within the deadline, or
+    // cut to make room (under the slot lock).
+    bool bCutIdle = false;
     // The host read the final state before the connection ended: the
     // connection frees the slot itself when it ends (under the slot lock).
     bool bFreeOnRelease = false;
@@ -173,9 +175,10 @@ private:
     // Under the slot lock: whether a screenshot of the slot's peer fits the
     // screenshot budget, in all and per address.
     bool ShotAllowed(const SInfoPublishSlot &slot) const;
-    // Under the slot lock: shuts down the oldest connection without a command,
-    // whose receive thread then frees its slot; false when there is none.
-    bool CutOldestSilent();
+    // Under the slot lock: shuts down the oldest connection without work (no
+    // command yet, an unknown one, or 717405, which asks for nothing), whose
+    // receive thread then frees its slot; false when there is none.
+    bool CutOldestIdle();
     // Shuts the connection down when it sent no command within the deadline.
     void CheckFirstCommand(int iIndex);
     void ReleaseSlot(int iIndex);

@@ -167,6 +167,25 @@ protected:
         return req;
     }
 
+    // A release fetch of a program with one document and one material: sets
+    // the host's package and answers what the terminal writes and reads.
+    std::vector<SStep> ReleaseFetch()
+    {
+        static const std::string strDoc = "hello";
+        const std::string strMaterial = Bytes(3000, 3);
+        m_host.vecEntries = {Entry(1, 10, 5), Material(20, strMaterial)};
+        m_host.vecEntries[0].pData = strDoc.data();
+        const std::string strOk = Words({8, 1});
+        return {
+            {PublishRequest(2), Words({24, 0, 1, 0, 0, 3000}) + Header(m_host.vecEntries[0])},
+            {strOk, Words({5})},
+            {strOk, strDoc},
+            {strOk, Header(m_host.vecEntries[1])},
+            {Words({1000, 1, 0, 0, 0, 0, 0, 0}), Words({2000}), true},
+            {strOk, strMaterial.substr(1000) + Words({5, 0, 0, 0, 0, 0, 0, 0})},
+        };
+    }
+
     // Waits until a query of the connection answers the value wanted.
     bool WaitProgress(int iIndex, uint32_t dwWanted)
     {
@@ -549,19 +568,7 @@ TEST_F(InfoPublishEdgeTest, ScreenshotFloodNeverTakesTheSlotsOfAReleaseFetch)
         {"asked for, four from each of 36 addresses", true, 36, 4, 48},
     };
     const std::string strStatus = WordLE(16) + Words({0, 1, 0});
-    const std::string strDoc = "hello";
-    const std::string strMaterial = Bytes(3000, 3);
-    m_host.vecEntries = {Entry(1, 10, 5), Material(20, strMaterial)};
-    m_host.vecEntries[0].pData = strDoc.data();
-    const std::string strOk = Words({8, 1});
-    const std::vector<SStep> fetch = {
-        {PublishRequest(2), Words({24, 0, 1, 0, 0, 3000}) + Header(m_host.vecEntries[0])},
-        {strOk, Words({5})},
-        {strOk, strDoc},
-        {strOk, Header(m_host.vecEntries[1])},
-        {Words({1000, 1, 0, 0, 0, 0, 0, 0}), Words({2000}), true},
-        {strOk, strMaterial.substr(1000) + Words({5, 0, 0, 0, 0, 0, 0, 0})},
-    };
+    const std::vector<SStep> fetch = ReleaseFetch();
     for (const SCase &c : cases) {
         SCOPED_TRACE(c.szWhat);
         m_host.bShotsPending = c.bPending;
@@ -597,8 +604,8 @@ TEST_F(InfoPublishEdgeTest, ScreenshotFloodNeverTakesTheSlotsOfAReleaseFetch)
     }
 }
 
-// Waits until every slot of the listener holds a live connection.
-bool WaitAllSlotsTaken(int iHandle)
+// Waits until iWanted slots of the listener (all by default) hold a live connection.
+bool WaitSlotsTaken(int iHandle, int iWanted = 128)
 {
     for (int iRound = 0; iRound < 500; ++iRound) {
         int iTaken = 0;
@@ -606,7 +613,7 @@ bool WaitAllSlotsTaken(int iHandle)
         for (int i = 0; i < 128; ++i) {
             iTaken += NET_UIPS_GetPeerAddress(iHandle, i, szPeer, sizeof(szPeer));
         }
-        if (iTaken == 128) {
+        if (iTaken == iWanted) {
             return true;
         }
         usleep(10000);
@@ -628,7 +635,7 @@ TEST_F(InfoPublishEdgeTest, EmptyConnectionsNeverShutATerminalOut)
         ASSERT_GE(iSock, 0) << i;
         fds.push_back({iSock, POLLIN, 0});
     }
-    ASSERT_TRUE(WaitAllSlotsTaken(m_iHandle));
+    ASSERT_TRUE(WaitSlotsTaken(m_iHandle));
     const int iSeventeenth = nettest::ConnectLoopback(iPort, "127.0.4.1");
     ASSERT_GE(iSeventeenth, 0);
     EXPECT_TRUE(ClosedAtOnce(iSeventeenth));
@@ -651,6 +658,56 @@ TEST_F(InfoPublishEdgeTest, EmptyConnectionsNeverShutATerminalOut)
     }
     for (auto &fd : fds) {
         close(fd.fd);
+    }
+}
+
+// Connections whose command leaves them nothing to do (717405, accepted
+// without further action, or a command word the server does not know) fill
+// every slot, sixteen from each of eight addresses: a release fetch is still
+// served, the oldest of them closed to make room, as for empty connections.
+TEST_F(InfoPublishEdgeTest, ConnectionsWithNothingToDoNeverShutOutAReleaseFetch)
+{
+    struct SCase
+    {
+        const char *szWhat;
+        uint32_t dwCommand;
+    };
+    const SCase cases[] = {
+        {"accepted without further action", 717405},
+        {"unknown command word", 0x00ABCDEF},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const int iPort = Listen();
+        ASSERT_GT(iPort, 0);
+        CInfoPublishMgr::Instance().Get(m_iHandle)->SetFirstCommandWait(600000); // only a full table ends one
+        std::string strCommand(16, '\0');
+        PutWordAt(strCommand, 12, c.dwCommand);
+        std::vector<pollfd> fds;
+        for (int i = 0; i < 128; ++i) {
+            const std::string strSource = "127.0.8." + std::to_string(1 + i / 16);
+            const int iSock = nettest::ConnectLoopback(iPort, strSource.c_str());
+            ASSERT_GE(iSock, 0) << i;
+            fds.push_back({iSock, POLLIN, 0});
+            ASSERT_TRUE(WriteAll(iSock, strCommand, false));
+            // Taken one after the other, so the first is the oldest.
+            ASSERT_TRUE(WaitSlotsTaken(m_iHandle, i + 1)) << i;
+        }
+        const std::vector<SStep> fetch = ReleaseFetch();
+        const int iFetch = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iFetch, 0);
+        const std::string strFetched = RunScript(iFetch, fetch, EWriteMode::Whole);
+        EXPECT_TRUE(strFetched == Expected(fetch))
+            << "the release fetch got " << strFetched.size() << " of " << Expected(fetch).size() << " bytes";
+        close(iFetch);
+        // The oldest, and only it, saw its end.
+        EXPECT_EQ(poll(fds.data(), fds.size(), 3000), 1);
+        EXPECT_NE(fds[0].revents, 0);
+        for (auto &fd : fds) {
+            close(fd.fd);
+        }
+        EXPECT_EQ(NET_UIPS_StopInfoPublisListen(m_iHandle), 1);
+        m_iHandle = -1;
     }
 }
 
@@ -681,7 +738,7 @@ TEST_F(InfoPublishEdgeTest, ACommandArrivingAsItsConnectionIsCutStartsNothing)
         vecEmpty.push_back(nettest::ConnectLoopback(iPort, strSource.c_str()));
         ASSERT_GE(vecEmpty.back(), 0) << i;
     }
-    ASSERT_TRUE(WaitAllSlotsTaken(m_iHandle));
+    ASSERT_TRUE(WaitSlotsTaken(m_iHandle));
 
     const int iSock = nettest::ConnectLoopback(iPort);
     ASSERT_GE(iSock, 0);
