@@ -32,6 +32,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <ctime>
 #include <set>
 #include <thread>
@@ -264,15 +265,17 @@ TEST_F(ContentTest, ReleasingProgramIsNotDeletedAndSaysWhy)
     auto* pStore = single<CProgramBasicInfoManager>();
     Program program = sampleProgram();
     ASSERT_TRUE(pStore->saveProgram(program, QImage()));
-    pStore->setProgramReleasing(program.id, true);
+    std::atomic<bool> bReleasing{true};
+    pStore->setReleaseQuery([&](unsigned nId) { return nId == program.id && bReleasing; });
     ClearLastError();
     EXPECT_TRUE(pStore->isProgramReleasing(program.id));
     EXPECT_EQ(GetLastErrorCode(), ErrProgramReleasing);
     EXPECT_FALSE(pStore->deleteProgramByID(program.id));
     EXPECT_EQ(GetLastErrorCode(), ErrProgramReleasing);
     EXPECT_EQ(CErrorInfoMgr().GetErrorInfo(), QStringLiteral("The program is being released."));
-    pStore->setProgramReleasing(program.id, false);
+    bReleasing = false;
     EXPECT_TRUE(pStore->deleteProgramByID(program.id));
+    pStore->setReleaseQuery(nullptr);
 }
 
 TEST_F(ContentTest, ScheduleWhoseRowIsRefusedKeepsTheDocumentsAsTheyWere)
