@@ -26,6 +26,7 @@
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <cstring>
@@ -290,6 +291,7 @@ TEST_F(ProgramMultiPageWidgetTest, FiltersNarrowTheListAndResetBringsItBack)
         click("pushButtonReset");
         ASSERT_EQ("Total of 46", text("sumLabel"));
         QTest::keyClicks(pSearch, test.szSearch);
+        EXPECT_EQ(*test.szSearch != 0, pSearch->GetRightButton()->isVisibleTo(pSearch));
         pResolution->setCurrentIndex(pResolution->findData(test.nResolution));
         if (test.begin.isValid())
             pTime->SetDateTimeRange(test.begin, test.end);
@@ -300,6 +302,7 @@ TEST_F(ProgramMultiPageWidgetTest, FiltersNarrowTheListAndResetBringsItBack)
     EXPECT_EQ("Total of 46", text("sumLabel"));
     EXPECT_EQ(5, pResolution->currentData().toInt());
     EXPECT_TRUE(pSearch->text().isEmpty());
+    EXPECT_FALSE(pSearch->GetRightButton()->isVisibleTo(pSearch)) << "the clear button of an empty field";
     EXPECT_FALSE(pTime->GetBeginDateTime().isValid());
     EXPECT_FALSE(pTime->GetEndDateTime().isValid());
 }
