@@ -947,19 +947,30 @@ TEST_F(DeviceRegistrationTest, AnyListenAddressGivesTerminalsTheBoundAddress)
     Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp(std::string());
 }
 
-TEST_F(DeviceRegistrationTest, TheFirstShowingOffersBackOnlineOnlyWithAnOfflineTerminal)
+TEST_F(DeviceRegistrationTest, TheFirstShowingWithAnOfflineTerminalOffersBackOnline)
 {
-    auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
-    pPorts->serverNetworkChanged = true;
+    Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = true;
     onlineQuiet("TERM-A", 2);
-    show();
-    // The offer selects every row at once and opens the dialog later.
-    EXPECT_TRUE(table()->selectionModel()->selectedRows().isEmpty());
-    m_pPage->hide();
-
     offline("TERM-B", "127.0.0.3");
     show();
     ASSERT_TRUE(vlmtest::waitUntil([&] { return dialog()->isVisible(); }));
     EXPECT_EQ(dialog()->m_iOptMode, 2);
     EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 2);
+}
+
+TEST_F(DeviceRegistrationTest, BackOnlineIsNeverOfferedAfterTheFirstShowing)
+{
+    Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = true;
+    const int idA = onlineQuiet("TERM-A", 2);
+    show(); // every terminal online: nothing to offer
+    EXPECT_TRUE(table()->selectionModel()->selectedRows().isEmpty());
+
+    // Later a terminal is offline while the operator works on another tab;
+    // coming back finds the page as it was left.
+    selectDevices({idA});
+    m_pPage->hide();
+    offline("TERM-B", "127.0.0.3");
+    show();
+    EXPECT_EQ(selectedIds(), std::vector<int>{idA});
+    EXPECT_FALSE(dialog()->isVisible());
 }
