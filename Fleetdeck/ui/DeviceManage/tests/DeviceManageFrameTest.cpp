@@ -792,6 +792,54 @@ TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTermina
     }
 }
 
+// The power plan editor takes the selected terminals in the table's order,
+// whatever order they were ticked in: it reads the top one's plan and lists
+// the results top down.
+TEST_F(DeviceManagePageTest, PlanEditorsTakeTheSelectedTerminalsInTheTablesOrder)
+{
+    NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+    settings.nPowerPlanSwitch = 1;
+    std::vector<int> ids;
+    for (int nHost : {2, 3}) {
+        ids.push_back(online("TERM-" + std::to_string(nHost), nHost));
+        NET_UPLINQ_SWITCH_PLAN_PARAM power{};
+        power.nPlanType = 1;
+        power.nCount = 2;
+        power.unPlan.struDayEntries[0] = {0, 1, 0, nHost * 10000}; // on at the host number's hour
+        power.unPlan.struDayEntries[1] = {1, 2, 0, 180000};
+        terminal(ids.size() - 1).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
+        terminal(ids.size() - 1).commands().preset(NET_UCMS_CMD_GET_SWITCH_PLAN, bytesOf(power));
+    }
+    show();
+    std::sort(ids.begin(), ids.end(), [&](int a, int b) { return rowOf(a) < rowOf(b); });
+    const std::vector<unsigned int> tableOrder = {unsigned(ids[0]), unsigned(ids[1])};
+    const auto nameOf = [](int id) { return QString::fromStdString(screens()->findDeviceByID(id)->getName()); };
+    auto* pEditor = child<CPlanEditorFrame>("TimeSwitchSetDialog");
+    for (const std::vector<int>& ticked : {ids, std::vector<int>{ids[1], ids[0]}}) {
+        SCOPED_TRACE(ticked.front());
+        selectDevices(ticked);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
+        QSignalSpy shown(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        seams()->clear();
+        click("m_powerPlanButton");
+        EXPECT_EQ(pEditor->deviceIdList(), tableOrder);
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(5000));
+        // The top terminal's plan: it starts at its host number's hour.
+        const Datacourt::PublicScheduleMap plan =
+            pEditor->findChild<Datacourt::PublicScheduleDayPlanFrame*>()->GetCurTemplateData();
+        ASSERT_EQ(plan.size(), 1u);
+        ASSERT_FALSE(plan.first().empty());
+        EXPECT_EQ(plan.first().front().beginTime, QTime(nameOf(ids[0]).right(1).toInt(), 0));
+        QSignalSpy hidden(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
+        clickIn(pEditor, "pushButtonConfirm");
+        EXPECT_EQ(
+            seams()->toasts(),
+            QStringList{
+                QStringLiteral("%1 configure Success.\n%2 configure Success.").arg(nameOf(ids[0]), nameOf(ids[1]))});
+        ASSERT_TRUE(hidden.count() > 0 || hidden.wait(5000));
+    }
+}
+
 namespace {
 
 // Terminals that wait for this client's registration on their direct-login
