@@ -6,12 +6,23 @@
 #include "ui/ReleaseManage/ReleaseManageFrame.h"
 #include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 
+#include <Datacourt/CProgramBasicInfoManager.h>
 #include <Keel/CLog.h>
+#include <Keel/CSingleton.h>
 #include <hostglue/CDatabaseCheck.h>
 
 #include <new>
 
 namespace Dispatchly {
+
+namespace {
+
+Datacourt::CProgramBasicInfoManager* programStore()
+{
+    return Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
+}
+
+} // namespace
 
 CDispatchly::CDispatchly(QObject* pParent) : QObject(pParent)
 {
@@ -32,11 +43,15 @@ bool CDispatchly::init()
         return false;
     CReleaseTaskManager::Instance()->loadTasks();
     ReleaseStatusProcess::CreateInstance();
+    // The program browser refuses to delete a program a release still sends.
+    programStore()->setReleaseQuery(
+        [](unsigned nProgramId) { return CReleaseTaskManager::Instance()->isProgramReleasing(nProgramId); });
     return true;
 }
 
 void CDispatchly::uninit()
 {
+    programStore()->setReleaseQuery(nullptr);
     CReleaseTaskManager::Instance()->uninit();
     ReleaseStatusProcess::DeleteInstance();
 }

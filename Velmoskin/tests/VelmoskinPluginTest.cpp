@@ -1,9 +1,11 @@
 // The skin library as a host meets it: its metadata, keys, casts and the
-// instance function.
+// instance function. Each test unloads what it loaded, so later tests of the
+// same process find the library unloaded.
 #include "SkinFileList.h"
 
 #include <ovixhub/ISkinPlugin.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
@@ -11,9 +13,23 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+using VelmoskinTest::SkinFilePaths;
 using VelmoskinTest::SkinLibraryPath;
 
-TEST(VelmoskinPlugin, MetaDataIsReadWithoutLoadingTheLibrary)
+namespace {
+
+class VelmoskinPlugin : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_FALSE(QFile::exists(SkinFilePaths().first())) << "the skin library stayed loaded";
+    }
+};
+
+} // namespace
+
+TEST_F(VelmoskinPlugin, MetaDataIsReadWithoutLoadingTheLibrary)
 {
     QPluginLoader loader(SkinLibraryPath());
     const QJsonObject metaData = loader.metaData();
@@ -27,9 +43,10 @@ TEST(VelmoskinPlugin, MetaDataIsReadWithoutLoadingTheLibrary)
     EXPECT_FALSE(metaData.value("debug").toBool());
 }
 
-TEST(VelmoskinPlugin, AnswersItsOneKeyAndEveryCastGivesTheSameInterface)
+TEST_F(VelmoskinPlugin, AnswersItsOneKeyAndEveryCastGivesTheSameInterface)
 {
     QPluginLoader loader(SkinLibraryPath());
+    loader.setLoadHints(QLibrary::LoadHints()); // unloadable
     QObject* instance = loader.instance();
     ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
 
@@ -44,15 +61,19 @@ TEST(VelmoskinPlugin, AnswersItsOneKeyAndEveryCastGivesTheSameInterface)
     EXPECT_STREQ(instance->metaObject()->className(), "Velmoskin::CVelmoskin");
 
     auto* plugin = static_cast<ovixhub::ISkinPlugin*>(skin);
-    const QStringList keys = plugin->keys();
-    EXPECT_EQ(keys, QStringList{QStringLiteral("Velmoskin")});
-    EXPECT_FALSE(keys.contains(QStringLiteral("velmoskin")));
+    {
+        // Its text lives in the library: gone before the library is.
+        const QStringList keys = plugin->keys();
+        EXPECT_EQ(keys, QStringList{QStringLiteral("Velmoskin")});
+        EXPECT_FALSE(keys.contains(QStringLiteral("velmoskin")));
+    }
     int anything = 0;
     EXPECT_TRUE(plugin->apply(&anything));
     EXPECT_TRUE(plugin->apply(nullptr));
+    EXPECT_TRUE(loader.unload());
 }
 
-TEST(VelmoskinPlugin, InstanceFunctionKeepsOneObjectUntilItIsDeleted)
+TEST_F(VelmoskinPlugin, InstanceFunctionKeepsOneObjectUntilItIsDeleted)
 {
     QLibrary library(SkinLibraryPath());
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
@@ -70,4 +91,5 @@ TEST(VelmoskinPlugin, InstanceFunctionKeepsOneObjectUntilItIsDeleted)
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(instance(), second.data());
     delete second.data();
+    EXPECT_TRUE(library.unload());
 }

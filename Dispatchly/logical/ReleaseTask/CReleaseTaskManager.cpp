@@ -2,12 +2,17 @@
 
 #include "ReleaseDb.h"
 #include "ReleaseTime.h"
+#include "export/ExportWalk.h"
+
+#include <Datacourt/CPlayScheduleEditor.h>
 
 #include <Keel/CLog.h>
 #include <Keel/CMessageLoopForNotify.h>
+#include <Keel/CSingleton.h>
 #include <Keel/CWeakReference.h>
 #include <Keel/Error.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -179,6 +184,29 @@ bool CReleaseTaskManager::updateTaskStatus(int nTaskId, ReleaseStatus eState, st
 {
     TaskPtr pTask = getTask(nTaskId);
     return pTask && pTask->setTaskReleaseStatus(eState, std::move(strReleaseTime));
+}
+
+bool CReleaseTaskManager::isProgramReleasing(unsigned nProgramId) const
+{
+    std::vector<TaskPtr> vecTasks;
+    getAllTasks(vecTasks);
+    for (const TaskPtr& pTask : vecTasks) {
+        if (pTask->getReleaseStatus() != Releasing)
+            continue;
+        const int nType = pTask->getReleaseType();
+        const unsigned nSource = static_cast<unsigned>(pTask->getSourceId());
+        if (nType == InsertProgram && nSource == nProgramId)
+            return true;
+        if (nType != Schedule && nType != Program)
+            continue;
+        Datacourt::ScheduleXML::ScheduleInfo schedule;
+        if (!Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->readScheduleFile(nSource, schedule))
+            continue;
+        const std::vector<int> vecIds = scheduleProgramIds(schedule);
+        if (std::find(vecIds.begin(), vecIds.end(), static_cast<int>(nProgramId)) != vecIds.end())
+            return true;
+    }
+    return false;
 }
 
 CReleaseTaskHandle* CReleaseTaskManager::getTaskHandle(int nTaskId) const

@@ -610,12 +610,25 @@ void DeviceManageFrame::onPlanControl(int iType)
     case 3: pEditor = m_pInputPlanEditor; break;
     default: return;
     }
-    collectSelectedKeys(false);
-    if (m_vecDeviceKeys.empty())
-        return;
     std::vector<unsigned int> ids;
-    for (const DeviceKey& key : m_vecDeviceKeys)
-        ids.push_back(static_cast<unsigned int>(key.iDeviceId));
+    if (m_bWallMode) {
+        collectSelectedKeys(false);
+        for (const DeviceKey& key : m_vecDeviceKeys)
+            ids.push_back(static_cast<unsigned int>(key.iDeviceId));
+    } else {
+        // The table's order, top down: the editor reads the first terminal's
+        // plan and lists the results in this order.
+        QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
+        std::sort(rows.begin(), rows.end(),
+                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        for (const QModelIndex& row : rows) {
+            DeviceKey key;
+            if (CDeviceManageFrameModel::getDeviceKey(row, key))
+                ids.push_back(static_cast<unsigned int>(key.iDeviceId));
+        }
+    }
+    if (ids.empty())
+        return;
     pEditor->setDeviceIdList(ids);
     openPanel(pEditor);
     pEditor->onGetData();

@@ -185,6 +185,8 @@ private:
     void backOnlineJob();
     void fillTerminalRegister(bool bAdded);
     void appendAddMessage(const QString& strLine);
+    // At the first showing only: after a server network change with a
+    // terminal offline, selects every row and opens back online.
     void offerBackOnline();
 
     // The form (object names as in the page's design).
@@ -237,7 +239,7 @@ private:
     QPersistentModelIndex m_indexOperation;
     bool m_bAllSelectedOnline = false;
     DeviceKey m_keyWallModify{1, -1};
-    bool m_bFirstShow = true;
+    bool m_bFirstShow = true; // the back-online offer is still to be considered
     // Names the rows showed when the delete started, by key.
     std::vector<std::pair<DeviceKey, std::string>> m_vecDeleteNames;
     QTimer* m_pListRefreshTimer = nullptr;

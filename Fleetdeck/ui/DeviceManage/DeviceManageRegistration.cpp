@@ -197,7 +197,12 @@ void DeviceManageFrame::onCmsRegisterAddDevice(const std::string& strAddress)
 
 void DeviceManageFrame::offerBackOnline()
 {
-    if (!m_bFirstShow || !Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged)
+    // Only the first showing offers: a later one would select every row and
+    // slide the dialog in over the operator's work.
+    if (!m_bFirstShow)
+        return;
+    m_bFirstShow = false;
+    if (!Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged)
         return;
     std::vector<std::shared_ptr<Datacourt::CBaseDevice>> devices;
     screens()->getAllDevices(devices, Datacourt::DeviceCategory::ScreenDevice);
@@ -206,7 +211,6 @@ void DeviceManageFrame::offerBackOnline()
         bAnyOffline = bAnyOffline || !pDevice->isOnline();
     if (!bAnyOffline)
         return;
-    m_bFirstShow = false;
     m_pListDevicePageTableView->GetTableView()->selectAll();
     QTimer::singleShot(500, this, &DeviceManageFrame::onBackOnline);
 }

@@ -443,7 +443,11 @@ void LanprobeFrame::updateDevice(const LanprobeDeviceRecord& record)
 {
     const QString strSerial = recordText(record.serialNo);
     const int nRecord = recordOfSerial(strSerial);
-    if (nRecord >= 0 && recordBytes(m_listDevices[nRecord]->macAddress) == recordBytes(record.macAddress)) {
+    if (nRecord >= 0 && recordBytes(m_listDevices[nRecord]->macAddress) != recordBytes(record.macAddress)) {
+        // Another device answers for the serial (the row is marked moved):
+        // the row shows it and the actions reach it, as the library does.
+        *m_listDevices[nRecord] = record;
+    } else if (nRecord >= 0) {
         LanprobeDeviceRecord* pStored = m_listDevices[nRecord];
         setRecordText(pStored->ipv4Address, recordBytes(record.ipv4Address));
         setRecordText(pStored->subnetMask, recordBytes(record.subnetMask));

@@ -137,7 +137,7 @@ int LanprobeFrame::startActionOnCurrent(QString& strSerial)
     const int nRow = currentSourceRow();
     if (nRow < 0)
         return -1;
-    // By serial alone: an update from another MAC refreshes the row but not the record.
+    // By serial alone: the record is the one the row shows.
     strSerial = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
     const int nRecord = recordOfSerial(strSerial);
     if (nRecord < 0)

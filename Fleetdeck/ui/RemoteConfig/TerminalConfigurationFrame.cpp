@@ -202,6 +202,7 @@ CBaseConfigWidget* TerminalConfigurationFrame::lookupPage(int iGroup, int iIndex
 
 void TerminalConfigurationFrame::showPage(int iGroup, int iIndex)
 {
+    const bool bNew = !page(iGroup * 100 + iIndex);
     CBaseConfigWidget* pPage = lookupPage(iGroup, iIndex);
     if (!pPage)
         return;
@@ -210,7 +211,10 @@ void TerminalConfigurationFrame::showPage(int iGroup, int iIndex)
             m_pStackedWidget->addWidget(pPage);
         m_pStackedWidget->setCurrentWidget(pPage);
     }
-    pPage->startLoading();
+    // A page made just now for this terminal may be loading already (most
+    // start in their constructor): a second load would read the terminal twice.
+    if (!bNew || !pPage->isLoading())
+        pPage->startLoading();
 }
 
 void TerminalConfigurationFrame::onTreeWidgetItemClicked(QTreeWidgetItem* pItem, int)

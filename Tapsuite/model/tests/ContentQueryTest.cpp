@@ -106,11 +106,12 @@ TEST_F(ContentQuery, FailuresLeaveTheirReasonAsLastError)
         const char* name;
         int nSubStatus; // -1: a reply of neither kind, 0: silent
         Keel::Error::ErrorCode expected;
+        const char* szText; // the cause as the operator reads it
     } cases[] = {
-        {"status reply, sub-status 4", 4, {Datacourt::ModuleRelease, 2003}},
-        {"status reply, unknown sub-status", 9, {Datacourt::ModuleRelease, 1}},
-        {"neither reply", -1, {12, 606}},
-        {"silent device", 0, {Datacourt::ModuleUplinq, NET_UCMS_ERR_TIMEOUT}},
+        {"status reply, sub-status 4", 4, {Datacourt::ModuleRelease, 2003}, "The device is busy."},
+        {"status reply, unknown sub-status", 9, {Datacourt::ModuleRelease, 1}, "The device refused the request."},
+        {"neither reply", -1, {12, 606}, "The device's answer could not be read (code 606)."},
+        {"silent device", 0, {Datacourt::ModuleUplinq, NET_UCMS_ERR_TIMEOUT}, "The terminal did not answer in time."},
     };
     Datacourt::CErrorInfoMgr texts;
     for (const auto& c : cases) {
@@ -126,7 +127,7 @@ TEST_F(ContentQuery, FailuresLeaveTheirReasonAsLastError)
         Datacourt::ProductSeriesList list;
         EXPECT_FALSE(getDeviceProductSeries(list, m_nLoginId));
         EXPECT_EQ(c.expected, Keel::Error::GetLastError());
-        EXPECT_EQ(texts.GetErrorInfoByCode(c.expected.m_nCategory, c.expected.m_nCode), texts.GetErrorInfo());
+        EXPECT_EQ(QString::fromUtf8(c.szText), texts.GetErrorInfo());
         EXPECT_TRUE(list.series.empty());
     }
 }

@@ -22,6 +22,8 @@ CSearchLineEdit::CSearchLineEdit(QWidget* pParent) : CFancyLineEdit(pParent)
 void CSearchLineEdit::ClearFilterText()
 {
     clear();
+    // Also when the caller blocks the text signal while it clears.
+    SetRightButtonVisible(false);
 }
 
 } // namespace Loomkit

@@ -13,6 +13,7 @@ namespace termsim {
 
 namespace {
 
+constexpr uint32_t kSetIpcInfo = 0x010A;
 constexpr uint32_t kGetDefaultParam = 0x0113;
 constexpr uint32_t kGetStatusXml = 0x0141;
 constexpr uint32_t kGetDeviceInfo = 0x0143;
@@ -31,6 +32,21 @@ Bytes keyCapRecord(uint32_t nMaxKeys)
     cap.dwMaxKeys = nMaxKeys;
     const auto* p = reinterpret_cast<const uint8_t*>(&cap);
     return Bytes(p, p + sizeof(cap));
+}
+
+// A terminal never gives a camera password back: the associations the
+// client wrote are read with empty passwords.
+Bytes withoutCameraPasswords(const Bytes& record)
+{
+    NET_UPLINQ_RELATE_IPC_INFO info{};
+    if (record.size() != sizeof(info))
+        return record;
+    std::memcpy(&info, record.data(), sizeof(info));
+    for (NET_UPLINQ_RELATE_IPC_CHANNEL& channel : info.struChannels)
+        std::memset(channel.szPassword, 0, sizeof(channel.szPassword));
+    Bytes answer = bytesOf(info);
+    OPENSSL_cleanse(&info, sizeof(info));
+    return answer;
 }
 
 } // namespace
@@ -65,8 +81,10 @@ bool CCommandResponder::answer(const SCommand& command, const Digest& link, SCom
             strNote = "nothing to read: unsupported";
             return true;
         }
-        answer.record =
-            commandSealed(nCode) ? sealRecord(link, ESealDirection::ToClient, nCode, it->second) : it->second;
+        Bytes record = it->first == kSetIpcInfo && m_setWritten.count(kSetIpcInfo) ? withoutCameraPasswords(it->second)
+                                                                                   : it->second;
+        answer.record = commandSealed(nCode) ? sealRecord(link, ESealDirection::ToClient, nCode, record) : record;
+        OPENSSL_cleanse(record.data(), record.size());
         strNote = "read " + std::to_string(it->second.size()) + " bytes";
         return true;
     }
@@ -87,6 +105,7 @@ bool CCommandResponder::answer(const SCommand& command, const Digest& link, SCom
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapRecords[nCode] = record;
+    m_setWritten.insert(nCode);
     if (strNote.empty())
         strNote = "stored " + std::to_string(record.size()) + " bytes";
     return true;
@@ -120,6 +139,7 @@ void CCommandResponder::preset(uint32_t nCommand, const Bytes& record)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapRecords[pairCode(nCommand)] = record;
+    m_setWritten.erase(pairCode(nCommand));
 }
 
 void CCommandResponder::refuse(uint32_t nCommand, uint32_t nResult)

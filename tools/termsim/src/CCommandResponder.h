@@ -3,8 +3,10 @@
 // the stored or preset record back, a read without one is unsupported. A
 // code can be refused with a result or left unanswered. The sealed records
 // (password change, camera associations, key push) are opened with the link
-// key before they are stored, and their reads are answered sealed; the key
-// push hands its key to the terminal. Thread-safe.
+// key before they are stored, and their reads are answered sealed; camera
+// associations the client wrote are read back with empty camera passwords,
+// as a terminal never gives one back (a preset is answered as given). The
+// key push hands its key to the terminal. Thread-safe.
 #pragma once
 
 #include <Uplinqwire/Messages.h>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace termsim {
@@ -54,6 +57,7 @@ private:
     KeySink m_keySink;
     std::mutex m_mutex;
     std::map<uint32_t, uplinqwire::Bytes> m_mapRecords; // by even code
+    std::set<uint32_t> m_setWritten;                    // records the client wrote, not preset
     std::map<uint32_t, uint32_t> m_mapRefused;
     std::map<uint32_t, bool> m_mapSilent;
 };

@@ -1,10 +1,11 @@
 // Where the simulator's terminals send and fetch (addresses of this
-// computer only), and the answers its script-made terminals give to the
-// reads of the client's pages.
+// computer only), the answers its script-made terminals give to the reads
+// of the client's pages, and the secrets they never give back.
 #include <CCommandResponder.h>
 #include <CPublishAgent.h>
 
 #include <Uplinqrecords/UplinqCommandRecords.h>
+#include <Uplinqwire/Seal.h>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -119,4 +120,53 @@ TEST(TermsimRules, TypicalReadsAnswerWhatThePagesAsk)
     ASSERT_TRUE(responder.answer(write, uplinqwire::Digest{}, answer, strNote));
     std::memcpy(&defaults, read(responder, 0x0113).data(), sizeof(defaults));
     EXPECT_EQ(defaults.nVolume, 35);
+}
+
+TEST(TermsimRules, CameraPasswordsTheClientWroteAreNeverReadBack)
+{
+    using uplinqwire::ESealDirection;
+    termsim::CCommandResponder responder("SIM1", nullptr);
+    uplinqwire::Digest link{};
+    link.fill(0x5A);
+    NET_UPLINQ_RELATE_IPC_INFO cameras{};
+    cameras.dwCount = 2;
+    for (int i = 0; i < 2; ++i) {
+        cameras.struChannels[i].nLinkChannel = i + 1;
+        cameras.struChannels[i].nPort = 8000;
+        std::strcpy(cameras.struChannels[i].szIpv4Address, "192.0.2.30");
+        std::strcpy(cameras.struChannels[i].szUserName, "admin");
+        std::strcpy(cameras.struChannels[i].szPassword, "Cam#Secret-77");
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(&cameras);
+    const uplinqwire::Bytes written(p, p + sizeof(cameras));
+    const auto readCameras = [&] {
+        uplinqwire::SCommand read;
+        read.nCommand = 0x010B;
+        uplinqwire::SCommandAnswer answer;
+        std::string strNote;
+        EXPECT_TRUE(responder.answer(read, link, answer, strNote));
+        EXPECT_EQ(answer.nResult, 0u) << strNote;
+        uplinqwire::Bytes plain;
+        EXPECT_TRUE(uplinqwire::openRecord(link, ESealDirection::ToClient, 0x010B, answer.record, plain));
+        return plain;
+    };
+
+    uplinqwire::SCommand write;
+    write.nCommand = 0x010A;
+    write.record = uplinqwire::sealRecord(link, ESealDirection::ToTerminal, 0x010A, written);
+    uplinqwire::SCommandAnswer answer;
+    std::string strNote;
+    ASSERT_TRUE(responder.answer(write, link, answer, strNote));
+    ASSERT_EQ(answer.nResult, 0u) << strNote;
+    EXPECT_EQ(responder.stored(0x010A), written); // the terminal holds what it was sent
+
+    NET_UPLINQ_RELATE_IPC_INFO withoutPasswords = cameras;
+    for (NET_UPLINQ_RELATE_IPC_CHANNEL& channel : withoutPasswords.struChannels)
+        std::memset(channel.szPassword, 0, sizeof(channel.szPassword));
+    const auto* q = reinterpret_cast<const uint8_t*>(&withoutPasswords);
+    EXPECT_EQ(readCameras(), uplinqwire::Bytes(q, q + sizeof(withoutPasswords)));
+
+    // A test's preset is answered as given.
+    responder.preset(0x010B, written);
+    EXPECT_EQ(readCameras(), written);
 }

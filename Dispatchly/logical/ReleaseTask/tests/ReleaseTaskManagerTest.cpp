@@ -1,8 +1,12 @@
 #include "ReleaseTaskFixture.h"
 
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Keel/CSingleton.h>
 #include <Keel/Error.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Dispatchly {
 
@@ -166,6 +170,46 @@ TEST_F(ReleaseTaskManagerTest, ADatabaseThatRefusesWritesMakesCreateTaskFailClea
     ASSERT_TRUE(pLater);
     EXPECT_EQ(2, pLater->getTaskId());
     manager()->unregisterObserver(&recorder);
+}
+
+TEST_F(ReleaseTaskManagerTest, AProgramIsReleasingWhileAReleasingTaskSendsIt)
+{
+    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+    ASSERT_TRUE(pSchedules->initManager());
+    Datacourt::ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
+    schedule.dailySpans = {{1, 21, "08:00:00", "12:00:00"}, {2, 22, "12:00:00", "18:00:00"}};
+    unsigned nSchedule = 0;
+    ASSERT_TRUE(pSchedules->writeScheduleFile(schedule, &nSchedule));
+    struct Case
+    {
+        int nType;
+        int nSource;
+        ReleaseStatus eState;
+        std::vector<unsigned> releasing; // of the programs 21, 22, 23
+    };
+    const Case cases[] = {
+        {Schedule, int(nSchedule), Releasing, {21, 22}},
+        {Program, int(nSchedule), Releasing, {21, 22}},
+        {InsertProgram, 23, Releasing, {23}},
+        {InsertText, 23, Releasing, {}},
+        {Schedule, int(nSchedule), Success, {}},
+        {InsertProgram, 23, Canceled, {}},
+        {Schedule, int(nSchedule) + 1, Releasing, {}}, // its schedule is gone
+    };
+    int nTask = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(nTask);
+        auto pTask = manager()->createTask(info("task " + std::to_string(++nTask), {1}, c.nType, c.nSource));
+        ASSERT_TRUE(pTask);
+        ASSERT_TRUE(pTask->setTaskReleaseStatus(c.eState, std::string()));
+        for (unsigned nProgram : {21u, 22u, 23u})
+            EXPECT_EQ(std::count(c.releasing.begin(), c.releasing.end(), nProgram) > 0,
+                      manager()->isProgramReleasing(nProgram))
+                << nProgram;
+        ASSERT_TRUE(manager()->deleteTask(pTask->getTaskId()));
+    }
+    pSchedules->unInitManager();
 }
 
 } // namespace Dispatchly

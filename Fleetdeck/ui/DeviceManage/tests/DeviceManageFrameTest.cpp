@@ -791,6 +791,54 @@ TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTermina
     }
 }
 
+// The power plan editor takes the selected terminals in the table's order,
+// whatever order they were ticked in: it reads the top one's plan and lists
+// the results top down.
+TEST_F(DeviceManagePageTest, PlanEditorsTakeTheSelectedTerminalsInTheTablesOrder)
+{
+    NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+    settings.nPowerPlanSwitch = 1;
+    std::vector<int> ids;
+    for (int nHost : {2, 3}) {
+        ids.push_back(online("TERM-" + std::to_string(nHost), nHost));
+        NET_UPLINQ_SWITCH_PLAN_PARAM power{};
+        power.nPlanType = 1;
+        power.nCount = 2;
+        power.unPlan.struDayEntries[0] = {0, 1, 0, nHost * 10000}; // on at the host number's hour
+        power.unPlan.struDayEntries[1] = {1, 2, 0, 180000};
+        terminal(ids.size() - 1).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
+        terminal(ids.size() - 1).commands().preset(NET_UCMS_CMD_GET_SWITCH_PLAN, bytesOf(power));
+    }
+    show();
+    std::sort(ids.begin(), ids.end(), [&](int a, int b) { return rowOf(a) < rowOf(b); });
+    const std::vector<unsigned int> tableOrder = {unsigned(ids[0]), unsigned(ids[1])};
+    const auto nameOf = [](int id) { return QString::fromStdString(screens()->findDeviceByID(id)->getName()); };
+    auto* pEditor = child<CPlanEditorFrame>("TimeSwitchSetDialog");
+    for (const std::vector<int>& ticked : {ids, std::vector<int>{ids[1], ids[0]}}) {
+        SCOPED_TRACE(ticked.front());
+        selectDevices(ticked);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
+        QSignalSpy shown(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        seams()->clear();
+        click("m_powerPlanButton");
+        EXPECT_EQ(pEditor->deviceIdList(), tableOrder);
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(5000));
+        // The top terminal's plan: it starts at its host number's hour.
+        const Datacourt::PublicScheduleMap plan =
+            pEditor->findChild<Datacourt::PublicScheduleDayPlanFrame*>()->GetCurTemplateData();
+        ASSERT_EQ(plan.size(), 1u);
+        ASSERT_FALSE(plan.first().empty());
+        EXPECT_EQ(plan.first().front().beginTime, QTime(nameOf(ids[0]).right(1).toInt(), 0));
+        QSignalSpy hidden(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
+        clickIn(pEditor, "pushButtonConfirm");
+        EXPECT_EQ(
+            seams()->toasts(),
+            QStringList{
+                QStringLiteral("%1 configure Success.\n%2 configure Success.").arg(nameOf(ids[0]), nameOf(ids[1]))});
+        ASSERT_TRUE(hidden.count() > 0 || hidden.wait(5000));
+    }
+}
+
 namespace {
 
 // Terminals that wait for this client's registration on their direct-login
@@ -946,19 +994,30 @@ TEST_F(DeviceRegistrationTest, AnyListenAddressGivesTerminalsTheBoundAddress)
     Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp(std::string());
 }
 
-TEST_F(DeviceRegistrationTest, TheFirstShowingOffersBackOnlineOnlyWithAnOfflineTerminal)
+TEST_F(DeviceRegistrationTest, TheFirstShowingWithAnOfflineTerminalOffersBackOnline)
 {
-    auto* pPorts = Keel::CSingleton<Datacourt::CPortConfigManager>::Instance();
-    pPorts->serverNetworkChanged = true;
+    Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = true;
     onlineQuiet("TERM-A", 2);
-    show();
-    // The offer selects every row at once and opens the dialog later.
-    EXPECT_TRUE(table()->selectionModel()->selectedRows().isEmpty());
-    m_pPage->hide();
-
     offline("TERM-B", "127.0.0.3");
     show();
     ASSERT_TRUE(vlmtest::waitUntil([&] { return dialog()->isVisible(); }));
     EXPECT_EQ(dialog()->m_iOptMode, 2);
     EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 2);
+}
+
+TEST_F(DeviceRegistrationTest, BackOnlineIsNeverOfferedAfterTheFirstShowing)
+{
+    Keel::CSingleton<Datacourt::CPortConfigManager>::Instance()->serverNetworkChanged = true;
+    const int idA = onlineQuiet("TERM-A", 2);
+    show(); // every terminal online: nothing to offer
+    EXPECT_TRUE(table()->selectionModel()->selectedRows().isEmpty());
+
+    // Later a terminal is offline while the operator works on another tab;
+    // coming back finds the page as it was left.
+    selectDevices({idA});
+    m_pPage->hide();
+    offline("TERM-B", "127.0.0.3");
+    show();
+    EXPECT_EQ(selectedIds(), std::vector<int>{idA});
+    EXPECT_FALSE(dialog()->isVisible());
 }

@@ -200,7 +200,7 @@ TEST_F(LanprobeFrameTest, TheCounterFollowsEveryRow)
     EXPECT_EQ(counter(), QStringLiteral("Online device (2)"));
 }
 
-TEST_F(LanprobeFrameTest, RemovalErasesTheMapsAndAnotherMacRefreshesOnlyTheRow)
+TEST_F(LanprobeFrameTest, RemovalErasesTheMapsAndAnotherMacReplacesRowAndRecord)
 {
     m_pPanel->setRegisterState(QStringLiteral("SN1"), QStringLiteral("registered"));
     m_pPanel->setRegisterState(QStringLiteral("SN2"), QStringLiteral("registered"));
@@ -217,8 +217,9 @@ TEST_F(LanprobeFrameTest, RemovalErasesTheMapsAndAnotherMacRefreshesOnlyTheRow)
     feed({CFakeLanprobe::info(kChanged, "SN2", "10.0.0.22", 0x9820, false, "02-4C-OTHER")});
     EXPECT_EQ(cell("SN2", LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.22"));
     EXPECT_EQ(cell("SN2", LanprobeFrame::ColumnMac), QStringLiteral("02-4C-OTHER"));
-    EXPECT_EQ(QString::fromLatin1(m_pPanel->devices()[0]->ipv4Address), QStringLiteral("10.0.0.2"));
-    EXPECT_EQ(QString::fromLatin1(m_pPanel->devices()[0]->macAddress), QStringLiteral("02-4C-SN2"));
+    // The record an action uses is the one the row shows.
+    EXPECT_EQ(QString::fromLatin1(m_pPanel->devices()[0]->ipv4Address), QStringLiteral("10.0.0.22"));
+    EXPECT_EQ(QString::fromLatin1(m_pPanel->devices()[0]->macAddress), QStringLiteral("02-4C-OTHER"));
 }
 
 TEST_F(LanprobeFrameTest, ButtonRulesFollowTheSelection)

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <map>
 #include <set>
 
 using namespace Fleetdeck;
@@ -174,6 +175,40 @@ TEST_F(LanprobeLanTest, ModifyParameterMovesTheTerminalAndKeepsTheGateway)
     ASSERT_EQ(m_pPanel->devices().size(), 1);
     EXPECT_EQ(m_pPanel->devices()[0]->port, 8100);
     EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->gateway), QByteArray("127.0.0.254"));
+}
+
+TEST_F(LanprobeLanTest, TwoTerminalsOfOneSerialModifyTheOneTheRowShows)
+{
+    LANPROBE_IN_NAMESPACE();
+    std::map<std::string, termsim::CLanTerminal*> byAddress;
+    for (int nHost : {30, 31}) {
+        termsim::CLanTerminal& terminal =
+            addTerminal(nHost, [](termsim::SLanTerminalConfig& c) { c.strSerial = "SN30"; });
+        byAddress[terminal.state().strIp] = &terminal;
+    }
+    // The second answer to the inquiry marks the row: the one shown answered last.
+    discover({"SN30"});
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN30"), LanprobeFrame::RoleMoved).toBool(); }));
+    const std::string strShown = cell(QStringLiteral("SN30"), LanprobeFrame::ColumnIp).toStdString();
+    ASSERT_EQ(byAddress.count(strShown), 1u) << strShown;
+    termsim::CLanTerminal& shown = *byAddress[strShown];
+    EXPECT_EQ(cell(QStringLiteral("SN30"), LanprobeFrame::ColumnMac).toStdString(), shown.state().strMac);
+
+    clickRow(QStringLiteral("SN30"));
+    seams()->setNextAnswer(1); // the question about the other address
+    QString strOffered;
+    seams()->setNextDialogHandler([&](QDialog* pDialog) {
+        strOffered = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text();
+        typeInto(pDialog,
+                 {{"m_pLineEditIpAddr", QStringLiteral("127.0.0.40")},
+                  {"m_pLineEditPassword", QString::fromStdString("Manager#" + strShown.substr(8))}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    EXPECT_EQ(strOffered.toStdString(), strShown);
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify network parameter succeed.")});
+    EXPECT_EQ(shown.state().strIp, "127.0.0.40");
+    EXPECT_EQ(cell(QStringLiteral("SN30"), LanprobeFrame::ColumnIp), QStringLiteral("127.0.0.40"));
 }
 
 TEST_F(LanprobeLanTest, WrongAndLockedManagerPasswordsSayHowLong)

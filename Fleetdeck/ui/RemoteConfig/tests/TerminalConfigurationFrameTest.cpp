@@ -189,6 +189,29 @@ TEST_F(TerminalConfigurationFramePagesTest, ANewTerminalReloadsTheShownPageAndTh
     EXPECT_EQ(pStack->currentWidget(), pSecurity);
 }
 
+TEST_F(TerminalConfigurationFramePagesTest, EachPageReadsTheTerminalOnceOnItsFirstShowing)
+{
+    const int idA = online("Alpha", 11);
+    presetSwitch(0, 1);
+    m_pFrame->setDeviceId(idA);
+    struct Case
+    {
+        int nIndex;     // in the "Device Operation" group
+        uint32_t nRead; // the page's read command
+    };
+    for (const Case& c : {Case{1, NET_UCMS_CMD_GET_TIME_ZONE}, Case{2, NET_UCMS_CMD_GET_DISCOVERY}}) {
+        SCOPED_TRACE(c.nRead);
+        click(item(0, c.nIndex));
+        CBaseConfigWidget* pPage = m_pFrame->page(c.nIndex);
+        ASSERT_TRUE(pPage);
+        settle(pPage);
+        size_t nReads = 0;
+        for (const termsim::SReceived& received : terminal(0).received())
+            nReads += received.strKind == "command" && received.strText == std::to_string(c.nRead);
+        EXPECT_EQ(nReads, 1u);
+    }
+}
+
 TEST_F(TerminalConfigurationFramePagesTest, ApplyReachesOnlyTheShownPageAndCancelSendsNothing)
 {
     const int idA = online("Alpha", 11);

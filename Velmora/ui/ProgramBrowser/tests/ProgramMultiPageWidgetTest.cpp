@@ -26,9 +26,11 @@
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <cstring>
+#include <set>
 
 using namespace Velmora;
 namespace Role = Velmora::ProgramListRole;
@@ -289,6 +291,7 @@ TEST_F(ProgramMultiPageWidgetTest, FiltersNarrowTheListAndResetBringsItBack)
         click("pushButtonReset");
         ASSERT_EQ("Total of 46", text("sumLabel"));
         QTest::keyClicks(pSearch, test.szSearch);
+        EXPECT_EQ(*test.szSearch != 0, pSearch->GetRightButton()->isVisibleTo(pSearch));
         pResolution->setCurrentIndex(pResolution->findData(test.nResolution));
         if (test.begin.isValid())
             pTime->SetDateTimeRange(test.begin, test.end);
@@ -299,6 +302,7 @@ TEST_F(ProgramMultiPageWidgetTest, FiltersNarrowTheListAndResetBringsItBack)
     EXPECT_EQ("Total of 46", text("sumLabel"));
     EXPECT_EQ(5, pResolution->currentData().toInt());
     EXPECT_TRUE(pSearch->text().isEmpty());
+    EXPECT_FALSE(pSearch->GetRightButton()->isVisibleTo(pSearch)) << "the clear button of an empty field";
     EXPECT_FALSE(pTime->GetBeginDateTime().isValid());
     EXPECT_FALSE(pTime->GetEndDateTime().isValid());
 }
@@ -433,13 +437,15 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
         SCOPED_TRACE(test.selected.join(',').toStdString());
         Loomkit::CTestSeams::Instance()->clear();
         const int nBefore = text("sumLabel").mid(int(strlen("Total of "))).toInt();
+        std::set<unsigned> releasing;
         for (const QString& strName : test.selected) {
             const int nRow = rowOfName(strName);
             ASSERT_GE(nRow, 0);
             clickRow(nRow, Qt::ControlModifier);
             if (test.releasing.contains(strName))
-                store()->setProgramReleasing(static_cast<unsigned>(idOf(nRow)), true);
+                releasing.insert(static_cast<unsigned>(idOf(nRow)));
         }
+        store()->setReleaseQuery([releasing](unsigned nId) { return releasing.count(nId) > 0; });
         for (const QString& strName : test.goneBefore) // the store's notice is still on its way
             ASSERT_TRUE(store()->deleteProgramByID(static_cast<unsigned>(idOf(rowOfName(strName)))));
         Loomkit::CTestSeams::Instance()->setNextAnswer(1);
@@ -460,9 +466,7 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
             EXPECT_TRUE(lines[i].startsWith(test.failed[i] + ':')) << qPrintable(lines[i]);
             EXPECT_GT(lines[i].size(), test.failed[i].size() + 1) << "no error text";
         }
-        for (const QString& strName : test.releasing)
-            store()->setProgramReleasing(
-                static_cast<unsigned>(page()->index(rowOfName(strName), 0).data(Role::Id).toInt()), false);
+        store()->setReleaseQuery(nullptr);
         table()->clearSelection();
     }
 

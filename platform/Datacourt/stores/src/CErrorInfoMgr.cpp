@@ -3,6 +3,8 @@
 #include "Datacourt/DatacourtError.h"
 #include "LanprobeErrorTexts.h"
 
+#include <Uplinqcms/Uplinqcms.h>
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
@@ -72,6 +74,26 @@ const ErrorText kErrorTexts[] = {
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "No inserted program has been sent to this terminal.")},
     {ModuleDatacourt, ErrDeviceAnswer, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal's answer is malformed.")},
     {ModuleDatacourt, ErrSecureExchange,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The secure exchange with the terminal failed.")},
+    // The uplink SDKs' codes, as the gate passes them on (the alarm SDK's
+    // codes 1 to 4 mean the same as these).
+    {ModuleUplinq, NET_UCMS_ERR_NOT_INIT, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The uplink service is not started.")},
+    {ModuleUplinq, NET_UCMS_ERR_PARAM, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The request to the terminal is invalid.")},
+    {ModuleUplinq, NET_UCMS_ERR_SOCKET,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The uplink listener could not open its port.")},
+    {ModuleUplinq, NET_UCMS_ERR_NO_LISTENER, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The uplink listener is not running.")},
+    {ModuleUplinq, NET_UCMS_ERR_NO_SESSION,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal is offline or not logged in.")},
+    {ModuleUplinq, NET_UCMS_ERR_TIMEOUT, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal did not answer in time.")},
+    {ModuleUplinq, NET_UCMS_ERR_BUFFER_SMALL,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal's answer is too large.")},
+    {ModuleUplinq, NET_UCMS_ERR_SEND, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The connection to the terminal broke.")},
+    {ModuleUplinq, NET_UCMS_ERR_TERMINAL, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal refused the request.")},
+    {ModuleUplinq, NET_UCMS_ERR_IN_CALLBACK,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The request cannot be sent while a terminal event is being handled.")},
+    {ModuleUplinq, NET_UCMS_ERR_NO_MEMORY,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "Not enough memory for the request to the terminal.")},
+    {ModuleUplinq, NET_UCMS_ERR_SEAL,
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "The secure exchange with the terminal failed.")},
     {ModuleRelease, 400, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The task name already exists.")},
     // Statuses of a hologram device (its sub-status 1 to 7 becomes 2000 to 2006, any other 1).

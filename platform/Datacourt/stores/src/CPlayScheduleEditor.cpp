@@ -113,13 +113,24 @@ bool CPlayScheduleEditor::writeScheduleFile(const ScheduleXML::ScheduleInfo& inf
     if (strFolder.isEmpty())
         return failWith(ErrFileWrite, QStringLiteral("schedules: no schedule folder"));
     const QString strFileName = QStringLiteral("schedule_%1.xml").arg(stored.id);
-    if (!writeFileAtomic(strFolder + QLatin1Char('/') + strFileName,
-                         QByteArray::fromStdString(ScheduleXML::toDocument(stored))))
+    const QString strPath = strFolder + QLatin1Char('/') + strFileName;
+    // A refused row puts back the document it replaced, or leaves none.
+    QFile previous(strPath);
+    const bool bHadDocument = previous.open(QIODevice::ReadOnly);
+    const QByteArray previousDocument = bHadDocument ? previous.readAll() : QByteArray();
+    previous.close();
+    if (!writeFileAtomic(strPath, QByteArray::fromStdString(ScheduleXML::toDocument(stored))))
         return false;
     if (!db.exec("INSERT OR REPLACE INTO Schedule (ID, Name, Type, FileName) VALUES (?, ?, ?, ?)",
-                 {stored.id, textValue(stored.name), textValue(stored.scheduleType), strFileName}))
+                 {stored.id, textValue(stored.name), textValue(stored.scheduleType), strFileName})) {
+        const QString strWhy = db.lastError();
+        if (bHadDocument)
+            writeFileAtomic(strPath, previousDocument);
+        else
+            QFile::remove(strPath);
         return failWith(ErrDatabaseStatement,
-                        QStringLiteral("schedules: write %1 failed: %2").arg(stored.id).arg(db.lastError()));
+                        QStringLiteral("schedules: write %1 failed: %2").arg(stored.id).arg(strWhy));
+    }
     if (pWrittenId)
         *pWrittenId = stored.id;
     return true;

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <set>
 
 namespace Datacourt {
 
@@ -56,7 +55,7 @@ struct CProgramBasicInfoManager::SPrivate
     mutable std::mutex mutex;
     CSqliteDb db;
     std::vector<std::shared_ptr<CProgramBasicInfo>> infos; // store order (id)
-    std::set<unsigned> releasing;
+    std::shared_ptr<const ReleaseQuery> releaseQuery;
     // Target of the posted notices: they die with the store, never reach a destroyed one.
     QObject context;
 
@@ -100,7 +99,6 @@ bool CProgramBasicInfoManager::initManager()
         std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
         m_pPrivate->db.close();
         m_pPrivate->infos.clear();
-        m_pPrivate->releasing.clear();
         if (!openContentDb(m_pPrivate->db, "Velmo", kProgramTables, "programs"))
             return false;
         std::vector<CSqliteDb::Row> rows;
@@ -238,13 +236,13 @@ bool CProgramBasicInfoManager::saveProgram(Program& program, const QImage& thumb
 
 bool CProgramBasicInfoManager::deleteProgramByID(unsigned nId)
 {
+    if (askReleasing(nId))
+        return failWith(ErrProgramReleasing,
+                        QStringLiteral("programs: program %1 is being released, not deleted").arg(nId));
     {
         std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
         if (!m_pPrivate->ready("delete"))
             return false;
-        if (m_pPrivate->releasing.count(nId))
-            return failWith(ErrProgramReleasing,
-                            QStringLiteral("programs: program %1 is being released, not deleted").arg(nId));
         if (!m_pPrivate->find(nId))
             return failWith(ErrProgramNotFound, QStringLiteral("programs: delete: program %1 does not exist").arg(nId));
         if (!m_pPrivate->db.exec("DELETE FROM Program WHERE ID = ?", {nId}))
@@ -286,19 +284,27 @@ bool CProgramBasicInfoManager::setProgramModTime(unsigned nId, const QString& st
     return true;
 }
 
-void CProgramBasicInfoManager::setProgramReleasing(unsigned nId, bool bReleasing)
+void CProgramBasicInfoManager::setReleaseQuery(ReleaseQuery query)
 {
+    auto pQuery = query ? std::make_shared<const ReleaseQuery>(std::move(query)) : nullptr;
     std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
-    if (bReleasing)
-        m_pPrivate->releasing.insert(nId);
-    else
-        m_pPrivate->releasing.erase(nId);
+    m_pPrivate->releaseQuery = std::move(pQuery);
+}
+
+bool CProgramBasicInfoManager::askReleasing(unsigned nId) const
+{
+    // The answer reads other stores: it runs outside this store's lock.
+    std::shared_ptr<const ReleaseQuery> pQuery;
+    {
+        std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+        pQuery = m_pPrivate->releaseQuery;
+    }
+    return pQuery && (*pQuery)(nId);
 }
 
 bool CProgramBasicInfoManager::isProgramReleasing(unsigned nId) const
 {
-    std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
-    if (!m_pPrivate->releasing.count(nId))
+    if (!askReleasing(nId))
         return false;
     SetLastError(ErrProgramReleasing);
     return true;

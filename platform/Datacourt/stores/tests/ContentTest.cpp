@@ -22,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <ctime>
 #include <set>
 #include <thread>
@@ -204,6 +206,17 @@ bool storeDocument(unsigned nId, const std::string& strDocument)
     return bOk;
 }
 
+// Runs one statement on a database the way another writer would.
+bool runStatement(const char* szDatabase, const char* szStatement)
+{
+    sqlite3* pDb = nullptr;
+    bool bOk = sqlite3_open_v2(CDatacourt::databasePath(szDatabase).toUtf8().constData(), &pDb, SQLITE_OPEN_READWRITE,
+                               nullptr) == SQLITE_OK;
+    bOk = bOk && sqlite3_exec(pDb, szStatement, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(pDb);
+    return bOk;
+}
+
 } // namespace
 
 TEST_F(ContentTest, StoredDocumentIsReadByteForByte)
@@ -252,15 +265,53 @@ TEST_F(ContentTest, ReleasingProgramIsNotDeletedAndSaysWhy)
     auto* pStore = single<CProgramBasicInfoManager>();
     Program program = sampleProgram();
     ASSERT_TRUE(pStore->saveProgram(program, QImage()));
-    pStore->setProgramReleasing(program.id, true);
+    std::atomic<bool> bReleasing{true};
+    pStore->setReleaseQuery([&](unsigned nId) { return nId == program.id && bReleasing; });
     ClearLastError();
     EXPECT_TRUE(pStore->isProgramReleasing(program.id));
     EXPECT_EQ(GetLastErrorCode(), ErrProgramReleasing);
     EXPECT_FALSE(pStore->deleteProgramByID(program.id));
     EXPECT_EQ(GetLastErrorCode(), ErrProgramReleasing);
     EXPECT_EQ(CErrorInfoMgr().GetErrorInfo(), QStringLiteral("The program is being released."));
-    pStore->setProgramReleasing(program.id, false);
+    bReleasing = false;
     EXPECT_TRUE(pStore->deleteProgramByID(program.id));
+    pStore->setReleaseQuery(nullptr);
+}
+
+TEST_F(ContentTest, ScheduleWhoseRowIsRefusedKeepsTheDocumentsAsTheyWere)
+{
+    auto* pStore = single<CPlayScheduleEditor>();
+    ScheduleXML::ScheduleInfo kept;
+    kept.name = "kept";
+    kept.scheduleType = ScheduleXML::kTypeLoop;
+    kept.loopPrograms = {3};
+    unsigned nKept = 0;
+    ASSERT_TRUE(pStore->writeScheduleFile(kept, &nKept));
+    kept.id = nKept;
+    ScheduleEditorInfo row;
+    ASSERT_TRUE(pStore->queryByID(nKept, row));
+    const QString strFolder = QString::fromStdString(row.folder);
+    ASSERT_TRUE(runStatement("ScheduleEditorDB",
+                             "CREATE TRIGGER refuse BEFORE INSERT ON Schedule "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    struct Case
+    {
+        const char* szWhat;
+        unsigned nId;
+    };
+    for (const Case& c : {Case{"a new schedule", 0u}, Case{"a replaced schedule", nKept}}) {
+        ScheduleXML::ScheduleInfo info;
+        info.id = c.nId;
+        info.name = "refused";
+        info.scheduleType = ScheduleXML::kTypeLoop;
+        info.loopPrograms = {4};
+        EXPECT_FALSE(pStore->writeScheduleFile(info)) << c.szWhat;
+        EXPECT_EQ(GetLastErrorCode(), ErrDatabaseStatement) << c.szWhat;
+        EXPECT_EQ(QDir(strFolder).entryList(QDir::Files).join(' ').toStdString(), row.fileName) << c.szWhat;
+        ScheduleXML::ScheduleInfo read;
+        ASSERT_TRUE(pStore->readScheduleFile(nKept, read)) << c.szWhat;
+        EXPECT_TRUE(read == kept) << c.szWhat;
+    }
 }
 
 TEST_F(ContentTest, SchedulesOfEveryTypeRoundTripByIdAndAreDeleted)

@@ -4,6 +4,7 @@
 #include <Datacourt/DatacourtError.h>
 
 #include <Keel/Error.h>
+#include <Uplinqcms/Uplinqcms.h>
 
 #include <QSet>
 #include <QThread>
@@ -40,6 +41,19 @@ TEST(ErrorInfoTest, EveryCodeHasItsOwnText)
     EXPECT_TRUE(errors.GetErrorInfoByCode(ModuleUplinq, 17).contains("17"));
     errors.RegisterErrorText(ModuleUplinq, 17, "Terminal is offline.");
     EXPECT_EQ("Terminal is offline.", errors.GetErrorInfoByCode(ModuleUplinq, 17));
+}
+
+TEST(ErrorInfoTest, EveryUplinkCodeSaysWhatHappened)
+{
+    CErrorInfoMgr errors;
+    QSet<QString> texts;
+    for (int nCode = NET_UCMS_ERR_NOT_INIT; nCode <= NET_UCMS_ERR_SEAL; ++nCode) {
+        const QString strText = errors.GetErrorInfoByCode(ModuleUplinq, nCode);
+        EXPECT_FALSE(strText.contains("error")) << nCode << " has only the generic text";
+        texts.insert(strText);
+    }
+    EXPECT_EQ(NET_UCMS_ERR_SEAL, texts.size());
+    EXPECT_EQ("The terminal did not answer in time.", errors.GetErrorInfoByCode(ModuleUplinq, NET_UCMS_ERR_TIMEOUT));
 }
 
 TEST(ErrorInfoTest, CodesSetByOtherLayersThroughKeelGetTheirTexts)

@@ -1,6 +1,7 @@
 // Search box: a search mark at the left and a clear button at the right
 // (shown while there is text). SignalFilterChanged(text) is emitted on every
-// change of the text, with "" when cleared. GUI thread.
+// change of the text, with "" when cleared; ClearFilterText hides the clear
+// button even while the text signal is blocked. GUI thread.
 #pragma once
 #include <Loomkit/CFancyLineEdit.h>
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,14 +57,18 @@ public:
     // Sets the modification time (ISO 8601), for seeding tools and tests.
     bool setProgramModTime(unsigned nId, const QString& strIsoTime);
 
-    // Release management marks the programs it is sending.
-    void setProgramReleasing(unsigned nId, bool bReleasing);
+    // Whether a program is being released; release management answers it
+    // from its tasks, on whatever thread asks. Called without the store's lock.
+    using ReleaseQuery = std::function<bool(unsigned nProgramId)>;
+    // Installs the answer (an empty one: no program is being released).
+    void setReleaseQuery(ReleaseQuery query);
     // True while released; then the last error is ErrProgramReleasing.
     bool isProgramReleasing(unsigned nId) const;
 
     static QString thumbnailPath(unsigned nId);
 
 private:
+    bool askReleasing(unsigned nId) const;
     void post(int nKind, unsigned nId);
 
     struct SPrivate;

@@ -1,0 +1,209 @@
+// The program browser beside the real release page (libDispatchly.so, loaded
+// as the host loads it): a program whose schedule a simulated terminal is
+// still fetching is refused by the browser's delete, with the store's reason
+// in the toast; once the terminal has its files the same delete goes through.
+#include "ui/ProgramBrowser/CProgramListModel.h"
+#include "ui/ProgramBrowser/CProgramMultiPageWidget.h"
+#include "ui/ProgramBrowser/CProgramTableModel.h"
+
+#include <COnlineTerminals.h>
+#include <CTerminal.h>
+#include <CUplinkTestHost.h>
+#include <ContentFolderTest.h>
+#include <WaitUntil.h>
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CReleaseDbConn.h>
+#include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/CTableViewWithStatus.h>
+#include <Datacourt/CUplinqPublicListener.h>
+#include <Keel/CMessageLoopForNotify.h>
+#include <Keel/CSingleton.h>
+#include <Loomkit/CTestSeams.h>
+#include <ovixhub/IAbstractManagerUI.h>
+#include <ovixhub/IClientManagerPluginAPI.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Velmora;
+
+namespace {
+
+template<class T>
+T* single()
+{
+    return Keel::CSingleton<T>::Instance();
+}
+
+class ProgramBrowserReleaseTest : public ContentFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentFolderTest::SetUp();
+        ASSERT_TRUE(single<Datacourt::CScreenDeviceManager>()->initManager());
+        Datacourt::CReleaseDbConn::Instance()->Close();
+        ASSERT_TRUE(Keel::CMessageLoopForNotify::Instance()->Start());
+        Datacourt::CErrorInfoMgr::CreateInstance();
+        ASSERT_TRUE(m_host.start());
+        m_pListener = Datacourt::CUplinqPublicListener::CreateInstance();
+        ASSERT_TRUE(m_pListener->initListener("127.0.0.1", 0));
+        Datacourt::CPortConfigManager* pPorts = single<Datacourt::CPortConfigManager>();
+        ASSERT_TRUE(pPorts->InitManager());
+        Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
+        config.ipAddress = "127.0.0.1";
+        config.schedulePort = m_pListener->listenPort();
+        ASSERT_TRUE(pPorts->modifyPortConfig(config));
+        Loomkit::CTestSeams::Instance()->clear();
+        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+
+        m_loader.setFileName(QStringLiteral(VLM_PROGRAM_FOLDER "libDispatchly.so"));
+        m_pPlugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(m_loader.instance());
+        ASSERT_TRUE(m_pPlugin) << qPrintable(m_loader.errorString());
+        ASSERT_TRUE(m_pPlugin->init());
+        m_pReleaseUI = m_pPlugin->createManagerUI();
+        ASSERT_TRUE(m_pReleaseUI);
+        m_releasePage = m_pReleaseUI->widget();
+        m_releasePage->resize(1366, 768);
+        m_releasePage->show();
+
+        m_pBrowser = std::make_unique<CProgramMultiPageWidget>();
+        m_pBrowser->resize(1254, 900);
+        m_pBrowser->show();
+    }
+
+    void TearDown() override
+    {
+        m_pBrowser.reset();
+        if (m_pPlugin) {
+            m_pPlugin->destroyManagerUI();
+            m_pPlugin->uninit();
+        }
+        delete m_releasePage.data();
+        m_terminals.clear();
+        Datacourt::CUplinqPublicListener::DeleteInstance();
+        m_host.stop();
+        Loomkit::CTestSeams::Instance()->clear();
+        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(false);
+        single<Datacourt::CPortConfigManager>()->UnInitManager();
+        single<Datacourt::CScreenDeviceManager>()->unInitManager();
+        Datacourt::CReleaseDbConn::Instance()->Close();
+        ContentFolderTest::TearDown();
+    }
+
+    // A one-page program "lobby" in a loop schedule; the schedule's id.
+    unsigned storeSchedule()
+    {
+        Datacourt::ProgramModuleNameSpace::Program program;
+        program.programName = "lobby";
+        Datacourt::ProgramModuleNameSpace::Page page;
+        page.id = 1;
+        page.PageBasicInfo.initDefault();
+        program.PageList.push_back(page);
+        EXPECT_TRUE(single<Datacourt::CProgramBasicInfoManager>()->saveProgram(program, QImage()));
+        m_nProgram = program.id;
+        Datacourt::ScheduleXML::ScheduleInfo schedule;
+        schedule.name = "lobby";
+        schedule.scheduleType = Datacourt::ScheduleXML::kTypeLoop;
+        schedule.loopPrograms.push_back(int(program.id));
+        unsigned nId = 0;
+        EXPECT_TRUE(single<Datacourt::CPlayScheduleEditor>()->writeScheduleFile(schedule, &nId));
+        return nId;
+    }
+
+    // Releases the schedule from the release page to every terminal, as the operator does.
+    void release(unsigned nSchedule)
+    {
+        m_pReleaseUI->handleCommand(1, int(nSchedule));
+        QWidget* pCreate = nullptr;
+        for (QWidget* pChild : m_releasePage->findChildren<QWidget*>())
+            if (pChild->inherits("Dispatchly::CreateScheduleReleseTask"))
+                pCreate = pChild;
+        ASSERT_TRUE(pCreate);
+        auto* pName = pCreate->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName"));
+        auto* pTree = pCreate->findChild<QAbstractItemView*>(QStringLiteral("treeViewSelectDevice"));
+        auto* pRelease = pCreate->findChild<QAbstractButton*>(QStringLiteral("pushButtonRelease"));
+        ASSERT_TRUE(pName && pTree && pRelease);
+        ASSERT_TRUE(pRelease->isVisible());
+        pName->setFocus();
+        QTest::keyClicks(pName, QStringLiteral("lobby"));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return pTree->model()->rowCount() == int(m_terminals.size()); }));
+        for (int nRow = 0; nRow < pTree->model()->rowCount(); ++nRow)
+            pTree->model()->setData(pTree->model()->index(nRow, 0), Qt::Checked, Qt::CheckStateRole);
+        QTest::mouseClick(pRelease, Qt::LeftButton);
+    }
+
+    // Selects the program's row in the browser, deletes it and confirms;
+    // the toasts shown.
+    QStringList deleteFromTheBrowser()
+    {
+        Loomkit::CTestSeams::Instance()->clear();
+        auto* pTable = m_pBrowser->findChild<Datacourt::CTableViewWithStatus*>(QStringLiteral("programTableView"));
+        QAbstractItemModel* pPage = m_pBrowser->pageModel();
+        QModelIndexList found;
+        EXPECT_TRUE(vlmtest::waitUntil([&] {
+            found = pPage->match(pPage->index(0, 0), ProgramListRole::Id, int(m_nProgram), 1, Qt::MatchExactly);
+            return !found.isEmpty();
+        }));
+        if (found.isEmpty())
+            return {};
+        const QRect rect = pTable->visualRect(pPage->index(found.first().row(), CProgramTableModel::NameColumn));
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+        QTest::mouseClick(m_pBrowser->findChild<QAbstractButton*>(QStringLiteral("deleteButton")), Qt::LeftButton);
+        EXPECT_EQ(Loomkit::CTestSeams::Instance()->questions().size(), 1);
+        return Loomkit::CTestSeams::Instance()->toasts();
+    }
+
+    bool programStored() const
+    {
+        return !single<Datacourt::CProgramBasicInfoManager>()->getProgramBasicInfoByID(m_nProgram).expired();
+    }
+
+    CUplinkTestHost m_host;
+    Datacourt::CUplinqPublicListener* m_pListener = nullptr;
+    COnlineTerminals m_terminals{m_host};
+    QPluginLoader m_loader;
+    ovixhub::IClientManagerPluginAPI* m_pPlugin = nullptr;
+    ovixhub::IAbstractManagerUI* m_pReleaseUI = nullptr;
+    QPointer<QWidget> m_releasePage;
+    std::unique_ptr<CProgramMultiPageWidget> m_pBrowser;
+    unsigned m_nProgram = 0;
+};
+
+} // namespace
+
+TEST_F(ProgramBrowserReleaseTest, AProgramATerminalIsFetchingIsNotDeletedUntilTheReleaseEnds)
+{
+    Datacourt::DeviceParam record;
+    record.strName = record.strDevAccount = record.strDeviceId = "hall";
+    ASSERT_TRUE(m_terminals.add("hall", 2, record, [](termsim::CTerminal& terminal) {
+        terminal.publisher().setEnabled(true);
+        terminal.publisher().setHoldRequest(true); // connects, then holds the fetch open
+    }));
+    termsim::CPublishAgent& hall = m_terminals.back().publisher();
+    ASSERT_NO_FATAL_FAILURE(release(storeSchedule()));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return hall.fetching(); }));
+
+    EXPECT_EQ(deleteFromTheBrowser(), QStringList{QStringLiteral("lobby: The program is being released.")});
+    EXPECT_TRUE(programStored());
+
+    // The terminal takes its files; the release ends and the program may go.
+    hall.setHoldRequest(false);
+    ASSERT_TRUE(hall.waitFor([&] { return hall.fetches().size() == 1 && !hall.fetching(); }, 30000));
+    ASSERT_TRUE(hall.fetches().front().result.bComplete);
+    ASSERT_TRUE(vlmtest::waitUntil(
+        [&] { return !single<Datacourt::CProgramBasicInfoManager>()->isProgramReleasing(m_nProgram); }));
+    EXPECT_TRUE(deleteFromTheBrowser().isEmpty());
+    EXPECT_FALSE(programStored());
+}
