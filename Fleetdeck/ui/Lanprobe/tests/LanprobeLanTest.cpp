@@ -186,8 +186,12 @@ TEST_F(LanprobeLanTest, TwoTerminalsOfOneSerialModifyTheOneTheRowShows)
             addTerminal(nHost, [](termsim::SLanTerminalConfig& c) { c.strSerial = "SN30"; });
         byAddress[terminal.state().strIp] = &terminal;
     }
-    // The second answer to the inquiry marks the row: the one shown answered last.
-    discover({"SN30"});
+    // One inquiry, the start's, without repeats: each terminal answers it once,
+    // and the second answer marks the row. Nothing answers afterwards, so the
+    // row and the library's entry stay on the one that answered last.
+    m_settings.nRepeats = 0;
+    Lanprobe::setSettings(m_settings);
+    discover({"SN30"}, false);
     ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN30"), LanprobeFrame::RoleMoved).toBool(); }));
     const std::string strShown = cell(QStringLiteral("SN30"), LanprobeFrame::ColumnIp).toStdString();
     ASSERT_EQ(byAddress.count(strShown), 1u) << strShown;
