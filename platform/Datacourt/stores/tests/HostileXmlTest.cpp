@@ -137,3 +137,30 @@ TEST(HostileXml, NestingUpToTheLimitReads)
     EXPECT_FALSE(parseTinyXmlDoc(material(Keel::XmlGuard::kMaxDepth + 1), record));
     EXPECT_EQ(ModuleXmlRefused, GetLastErrorModule());
 }
+
+// A status answer that holds tags where XML allows them (a comment, CDATA,
+// an instruction without '>') and a value holding "/>" still reads, nested
+// up to the limit; one level more is refused.
+TEST(HostileXml, StatusAnswerWithTagsInsideItsMarkupReads)
+{
+    const auto answer = [](int nLevels) {
+        std::string strText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?note </TerminalStatus ?><TerminalStatus>"
+                              "<!-- </TerminalStatus> --><ArmingStateList><ArmingState>"
+                              "<Name><![CDATA[</Name></ArmingState>]]></Name><State v=\"/>\">on</State>"
+                              "</ArmingState></ArmingStateList>";
+        for (int i = 1; i < nLevels; ++i)
+            strText += "<x>";
+        for (int i = 1; i < nLevels; ++i)
+            strText += "</x>";
+        return strText + "</TerminalStatus>";
+    };
+    TermDevStateInfo status;
+    ASSERT_TRUE(status.fromXml(answer(Keel::XmlGuard::kMaxDepth)));
+    ASSERT_EQ(1u, status.listArmingState.size());
+    EXPECT_EQ("</Name></ArmingState>", status.listArmingState[0].strName);
+    EXPECT_EQ("on", status.listArmingState[0].strState);
+    Keel::Error::ClearLastError();
+    EXPECT_FALSE(status.fromXml(answer(Keel::XmlGuard::kMaxDepth + 1)));
+    EXPECT_EQ(ModuleXmlRefused, GetLastErrorModule());
+    EXPECT_EQ(Keel::XmlGuard::XmlTooDeep, GetLastErrorCode());
+}
