@@ -9,10 +9,14 @@
 #include <Datacourt/ProgramDocument.h>
 #include <Datacourt/ScheduleXML.h>
 #include <Datacourt/TerminalRecords.h>
+#include <Frontledger/CClientConfigManager.h>
 
 #include <Keel/Error.h>
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Datacourt;
 using Keel::XmlGuard::EXmlRefusal;
@@ -44,6 +48,17 @@ int hologramCode(EXmlRefusal eRefusal)
     }
 }
 
+// The client settings, read from their file.
+int readSettings(const std::string& strText)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Setup.xml")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(strText.data(), static_cast<qint64>(strText.size())) < 0)
+        return -1;
+    file.close();
+    return Frontledger::CClientConfigManager().LoadConfigXml(file.fileName()) ? 1 : 0;
+}
+
 template<class Record>
 int readDocument(const std::string& strText)
 {
@@ -69,6 +84,7 @@ const SReader kReaders[] = {
          return status.fromXml(strText) ? 1 : 0;
      },
      falseAnswer},
+    {"client settings", "Setup", Keel::XmlGuard::kMaxDocumentBytes, readSettings, falseAnswer},
     {"hologram series list", "ProductSeriesList", static_cast<std::size_t>(HologramReply::kMaxReplyBytes),
      [](const std::string& strText) { return ProductSeriesList().parse(strText); }, hologramCode},
     {"hologram status", "ResponseStatus", static_cast<std::size_t>(HologramReply::kMaxReplyBytes),
