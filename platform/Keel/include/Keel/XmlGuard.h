@@ -48,7 +48,9 @@ constexpr int kErrorCategory = 14;
 
 // What is wrong with the text, XmlAccepted when nothing is: the size first,
 // then UTF-8, then the markup from its start, whose first fault is the
-// reason. A text without markup passes.
+// reason. Faults that hide no tag (an end tag of another element, a text
+// cut off inside its markup) are left to the parser, as is a text without
+// markup.
 KEEL_EXPORT EXmlRefusal CheckXml(const char* pText, std::size_t nSize, std::size_t nMaxBytes);
 
 // The reason as a phrase ("elements nested more than 256 deep").
