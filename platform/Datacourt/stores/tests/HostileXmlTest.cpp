@@ -179,4 +179,8 @@ TEST(HostileXml, StatusAnswerWithTagsInsideItsMarkupReads)
     EXPECT_FALSE(status.fromXml(answer(Keel::XmlGuard::kMaxDepth + 1)));
     EXPECT_EQ(ModuleXmlRefused, GetLastErrorModule());
     EXPECT_EQ(Keel::XmlGuard::XmlTooDeep, GetLastErrorCode());
+    // An instruction holding '>' is refused with its own text.
+    EXPECT_FALSE(status.fromXml("<TerminalStatus><?p ></TerminalStatus>?></TerminalStatus>"));
+    EXPECT_EQ(Keel::XmlGuard::XmlMalformed, GetLastErrorCode());
+    EXPECT_EQ("The document or answer is not well-formed XML.", CErrorInfoMgr().GetErrorInfo());
 }
