@@ -28,6 +28,10 @@ std::vector<SHostileXml> hostileXmlTexts(const char* szRoot)
     const auto nested = [&](int nLevels) {
         return strOpen + repeat("<a>", nLevels) + repeat("</a>", nLevels) + strClose;
     };
+    // nLevels elements, each followed by markup that holds an end tag.
+    const auto hiding = [&](const std::string& strHide, int nLevels) {
+        return strOpen + repeat("<a>" + strHide, nLevels) + repeat("</a>", nLevels) + strClose;
+    };
     const std::string strLaughs = strHead + "<!DOCTYPE " + strRoot +
         " [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>" +
@@ -42,10 +46,22 @@ std::vector<SHostileXml> hostileXmlTexts(const char* szRoot)
     // Moved in, not listed: an initializer list would copy megabytes.
     std::vector<SHostileXml> texts;
     texts.push_back({"nesting of 300", nested(300), XmlTooDeep});
+    texts.push_back({"nesting one past the limit", nested(kMaxDepth), XmlTooDeep});
+    // End tags a tokenizer must not count, in front of real levels: Qt's DOM
+    // ran out of stack on 40,000 of them behind processing instructions.
+    texts.push_back({"40,000 levels behind instructions", hiding("<?p ></a>?>", 40000), XmlMalformed});
+    texts.push_back({"40,000 levels behind declarations", hiding("<?xml version=\"></a>\"?>", 40000), XmlMalformed});
+    texts.push_back({"levels behind comments", hiding("<!-- </a> -->", 300), XmlTooDeep});
+    texts.push_back({"levels behind CDATA", hiding("<![CDATA[</a>]]>", 300), XmlTooDeep});
+    texts.push_back({"levels behind values", hiding("<b v=\"</a>\" w='?>'/>", 300), XmlTooDeep});
     texts.push_back({"nesting of 60,000", nested(60000), XmlTooDeep});
     texts.push_back({"nesting of 1,000,000", nested(1000000), XmlTooDeep});
     texts.push_back({"DTD with entities", strLaughs, XmlDoctype});
     texts.push_back({"external entity", strExternal, XmlDoctype});
+    texts.push_back(
+        {"internal subset holding end tags",
+         strHead + "<!DOCTYPE " + strRoot + " [<!ENTITY e \"</a></a>\">]>" + nested(2).substr(strHead.size()),
+         XmlDoctype});
     texts.push_back({"truncated UTF-8", strOpen + "<id>1</id><scheduleName>Caf\xC3", XmlBadUtf8});
     texts.push_back({"112 bytes ending in a lead byte", strShort, XmlBadUtf8});
     return texts;

@@ -19,8 +19,10 @@ struct SHostileXml
     Keel::XmlGuard::EXmlRefusal eRefusal; // the reason, when the text is within the reader's size limit
 };
 
-// Deep nesting (300, 60,000 and 1,000,000 levels), a DTD with entities, an
-// external entity, UTF-8 cut inside a character, and the 112-byte text that
+// Deep nesting (one past the limit, 300, 60,000 and 1,000,000 levels), deep
+// nesting with end tags hidden in processing instructions, comments, CDATA
+// and values, a DTD with entities, an external entity, an internal subset
+// holding end tags, UTF-8 cut inside a character, and the 112-byte text that
 // once made TinyXML read past its end. Documents are rooted at szRoot.
 std::vector<SHostileXml> hostileXmlTexts(const char* szRoot);
 

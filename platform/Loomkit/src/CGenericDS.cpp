@@ -2,10 +2,14 @@
 
 #include "LoomkitLog.h"
 
+#include <Keel/XmlGuard.h>
+
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
 #include <vector>
 
 namespace Loomkit {
@@ -40,6 +44,19 @@ struct CGenericDS::Private
     bool HasChildElements() const { return !element.firstChildElement().isNull(); }
 };
 
+namespace {
+
+// The XML limits (size, depth, no document type, UTF-8) before Qt's DOM,
+// which builds elements recursively, sees the text; a refusal is logged.
+bool isWithinXmlLimits(const QByteArray& baText, const QString& strSource)
+{
+    const std::string strDocument = "XML data set " + strSource.toStdString();
+    return Keel::XmlGuard::GuardXml(baText.toStdString(), strDocument.c_str(), Keel::XmlGuard::kMaxDocumentBytes) ==
+        Keel::XmlGuard::XmlAccepted;
+}
+
+} // namespace
+
 CGenericDS::CGenericDS() : m_pPrivate(std::make_unique<Private>())
 {
 }
@@ -52,11 +69,15 @@ bool CGenericDS::LoadXML(const QString& strPath)
         qCWarning(lcLoomkit) << "CGenericDS::LoadXML: cannot open" << strPath << file.errorString();
         return false;
     }
+    // At most one byte past the limit: enough for the limits to refuse it.
+    const QByteArray baText = file.read(std::min<qint64>(file.size(), Keel::XmlGuard::kMaxDocumentBytes) + 1);
+    if (!isWithinXmlLimits(baText, strPath))
+        return false;
     auto pDocument = std::make_shared<QDomDocument>();
     QString strError;
     int nLine = 0;
     int nColumn = 0;
-    if (!pDocument->setContent(&file, &strError, &nLine, &nColumn) || pDocument->documentElement().isNull()) {
+    if (!pDocument->setContent(baText, &strError, &nLine, &nColumn) || pDocument->documentElement().isNull()) {
         qCWarning(lcLoomkit) << "CGenericDS::LoadXML:" << strPath << "is not valid XML:" << strError << "at" << nLine
                              << ":" << nColumn;
         return false;
@@ -67,6 +88,8 @@ bool CGenericDS::LoadXML(const QString& strPath)
 
 bool CGenericDS::LoadXMLFromText(const QString& strXml)
 {
+    if (!isWithinXmlLimits(strXml.toUtf8(), QStringLiteral("text")))
+        return false;
     auto pDocument = std::make_shared<QDomDocument>();
     QString strError;
     int nLine = 0;

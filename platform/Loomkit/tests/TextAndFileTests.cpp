@@ -173,4 +173,48 @@ TEST_F(GenericDSTest, BadInputFailsAndKeepsWhatWasLoaded)
     EXPECT_FALSE(ds.SaveXML(m_dir.filePath("no/such/folder/x.xml")));
 }
 
+// Deep or disguised texts are refused, from a file and from a text, before
+// the DOM is built, and what was loaded stays; markup that only holds tags
+// reads.
+TEST_F(GenericDSTest, HostileTextsAreRefusedBeforeTheyAreRead)
+{
+    const auto repeat = [](const std::string& strPart, int nTimes) {
+        std::string str;
+        for (int i = 0; i < nTimes; ++i)
+            str += strPart;
+        return str;
+    };
+    const auto hiding = [&](const std::string& strLevel, int nLevels) {
+        return "<Timeweave>" + repeat(strLevel, nLevels) + repeat("</a>", nLevels) + "</Timeweave>";
+    };
+    const struct
+    {
+        const char* szWhy;
+        std::string strText;
+        bool bReads;
+    } cases[] = {
+        {"nested up to the limit", hiding("<a>", 255), true},
+        {"nested one past the limit", hiding("<a>", 256), false},
+        {"60,000 levels", hiding("<a>", 60000), false},
+        {"40,000 levels behind instructions", hiding("<a><?p ></a>?>", 40000), false},
+        {"levels behind comments", hiding("<a><!-- </a> -->", 300), false},
+        {"levels behind CDATA", hiding("<a><![CDATA[</a>]]>", 300), false},
+        {"document type", "<!DOCTYPE Timeweave [<!ENTITY e \"</a>\">]><Timeweave>&e;</Timeweave>", false},
+        {"tags inside markup", "<?p </x ?><Timeweave><!-- </Timeweave> --><x v='/>'><![CDATA[</x>]]></x></Timeweave>",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        const QString strPath = m_dir.filePath("hostile.xml");
+        WriteFile(strPath, QByteArray::fromStdString(c.strText));
+        CGenericDS ds;
+        ASSERT_TRUE(ds.LoadXML(m_strPath));
+        EXPECT_EQ(c.bReads, ds.LoadXML(strPath));
+        EXPECT_EQ(c.bReads ? 1 : 4, ds.GetChildrenCount());
+        ASSERT_TRUE(ds.LoadXML(m_strPath));
+        EXPECT_EQ(c.bReads, ds.LoadXMLFromText(QString::fromStdString(c.strText)));
+        EXPECT_EQ(c.bReads ? 1 : 4, ds.GetChildrenCount());
+    }
+}
+
 } // namespace

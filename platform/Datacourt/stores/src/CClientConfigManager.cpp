@@ -6,9 +6,13 @@
 #include "DcLog.h"
 #include "OwnerOnly.h"
 
+#include <Keel/XmlGuard.h>
+
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace Frontledger {
 
@@ -24,7 +28,8 @@ int intChild(const QDomElement& root, const char* szName, int nDefault, int nMin
     return (!element.isNull() && bOk && nValue >= nMin && nValue <= nMax) ? nValue : nDefault;
 }
 
-// Reads the document; false when the file is missing or not our XML.
+// Reads the document, held to the XML limits; false when the file is
+// missing or not our XML.
 bool readDocument(const QString& strPath, QDomDocument& document, QString& strError)
 {
     Datacourt::OwnerOnly::narrow(strPath);
@@ -33,8 +38,16 @@ bool readDocument(const QString& strPath, QDomDocument& document, QString& strEr
         strError = file.errorString();
         return false;
     }
+    // At most one byte past the limit: enough for the limits to refuse it.
+    const QByteArray baText = file.read(std::min<qint64>(file.size(), Keel::XmlGuard::kMaxDocumentBytes) + 1);
+    const Keel::XmlGuard::EXmlRefusal eRefusal =
+        Keel::XmlGuard::GuardXml(baText.toStdString(), "client settings", Keel::XmlGuard::kMaxDocumentBytes);
+    if (eRefusal != Keel::XmlGuard::XmlAccepted) {
+        strError = QString::fromUtf8(Keel::XmlGuard::RefusalText(eRefusal));
+        return false;
+    }
     int nLine = 0;
-    if (!document.setContent(&file, &strError, &nLine)) {
+    if (!document.setContent(baText, &strError, &nLine)) {
         strError = QStringLiteral("%1 (line %2)").arg(strError).arg(nLine);
         return false;
     }

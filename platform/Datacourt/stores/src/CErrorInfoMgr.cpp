@@ -115,6 +115,7 @@ const ErrorText kErrorTexts[] = {
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer carries a document type, which is not accepted.")},
     {ModuleXmlRefused, 3, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer is nested too deep.")},
     {ModuleXmlRefused, 4, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer is not valid UTF-8 text.")},
+    {ModuleXmlRefused, 5, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer is not well-formed XML.")},
 };
 
 quint64 key(int nModule, int nCode)

@@ -23,7 +23,8 @@ int guard(const std::string& strText, const char* szRoot)
     case XmlTooLarge: return kTooLarge;
     case XmlDoctype: return kDtdRefused;
     case XmlTooDeep:
-    case XmlBadUtf8: break;
+    case XmlBadUtf8:
+    case XmlMalformed: break;
     }
     return kMalformed;
 }

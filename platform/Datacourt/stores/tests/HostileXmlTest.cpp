@@ -9,10 +9,14 @@
 #include <Datacourt/ProgramDocument.h>
 #include <Datacourt/ScheduleXML.h>
 #include <Datacourt/TerminalRecords.h>
+#include <Frontledger/CClientConfigManager.h>
 
 #include <Keel/Error.h>
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Datacourt;
 using Keel::XmlGuard::EXmlRefusal;
@@ -44,6 +48,17 @@ int hologramCode(EXmlRefusal eRefusal)
     }
 }
 
+// The client settings, read from their file.
+int readSettings(const std::string& strText)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Setup.xml")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(strText.data(), static_cast<qint64>(strText.size())) < 0)
+        return -1;
+    file.close();
+    return Frontledger::CClientConfigManager().LoadConfigXml(file.fileName()) ? 1 : 0;
+}
+
 template<class Record>
 int readDocument(const std::string& strText)
 {
@@ -69,6 +84,7 @@ const SReader kReaders[] = {
          return status.fromXml(strText) ? 1 : 0;
      },
      falseAnswer},
+    {"client settings", "Setup", Keel::XmlGuard::kMaxDocumentBytes, readSettings, falseAnswer},
     {"hologram series list", "ProductSeriesList", static_cast<std::size_t>(HologramReply::kMaxReplyBytes),
      [](const std::string& strText) { return ProductSeriesList().parse(strText); }, hologramCode},
     {"hologram status", "ResponseStatus", static_cast<std::size_t>(HologramReply::kMaxReplyBytes),
@@ -136,4 +152,35 @@ TEST(HostileXml, NestingUpToTheLimitReads)
     EXPECT_EQ("m", record.materialName);
     EXPECT_FALSE(parseTinyXmlDoc(material(Keel::XmlGuard::kMaxDepth + 1), record));
     EXPECT_EQ(ModuleXmlRefused, GetLastErrorModule());
+}
+
+// A status answer that holds tags where XML allows them (a comment, CDATA,
+// an instruction without '>') and a value holding "/>" still reads, nested
+// up to the limit; one level more is refused.
+TEST(HostileXml, StatusAnswerWithTagsInsideItsMarkupReads)
+{
+    const auto answer = [](int nLevels) {
+        std::string strText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?note </TerminalStatus ?><TerminalStatus>"
+                              "<!-- </TerminalStatus> --><ArmingStateList><ArmingState>"
+                              "<Name><![CDATA[</Name></ArmingState>]]></Name><State v=\"/>\">on</State>"
+                              "</ArmingState></ArmingStateList>";
+        for (int i = 1; i < nLevels; ++i)
+            strText += "<x>";
+        for (int i = 1; i < nLevels; ++i)
+            strText += "</x>";
+        return strText + "</TerminalStatus>";
+    };
+    TermDevStateInfo status;
+    ASSERT_TRUE(status.fromXml(answer(Keel::XmlGuard::kMaxDepth)));
+    ASSERT_EQ(1u, status.listArmingState.size());
+    EXPECT_EQ("</Name></ArmingState>", status.listArmingState[0].strName);
+    EXPECT_EQ("on", status.listArmingState[0].strState);
+    Keel::Error::ClearLastError();
+    EXPECT_FALSE(status.fromXml(answer(Keel::XmlGuard::kMaxDepth + 1)));
+    EXPECT_EQ(ModuleXmlRefused, GetLastErrorModule());
+    EXPECT_EQ(Keel::XmlGuard::XmlTooDeep, GetLastErrorCode());
+    // An instruction holding '>' is refused with its own text.
+    EXPECT_FALSE(status.fromXml("<TerminalStatus><?p ></TerminalStatus>?></TerminalStatus>"));
+    EXPECT_EQ(Keel::XmlGuard::XmlMalformed, GetLastErrorCode());
+    EXPECT_EQ("The document or answer is not well-formed XML.", CErrorInfoMgr().GetErrorInfo());
 }

@@ -19,7 +19,8 @@ public:
     CGenericDS(const CGenericDS&) = delete;
     CGenericDS& operator=(const CGenericDS&) = delete;
 
-    // False (logged, nothing changed) when the file is missing or not well-formed XML.
+    // False (logged, nothing changed) when the file is missing, not well-formed XML or beyond the XML
+    // limits (Keel/XmlGuard.h: size, depth, no document type, UTF-8).
     bool LoadXML(const QString& strPath);
     bool LoadXMLFromText(const QString& strXml);
     bool SaveXML(const QString& strPath) const;
