@@ -261,10 +261,7 @@ bool CInfoPublishSession::CutOldestIdle()
 {
     SInfoPublishSlot *pOldest = nullptr;
     for (SInfoPublishSlot &s : m_vecSlots) {
-        // Without a command (an unknown one is not taken), or with the one
-        // that asks for nothing: the connection has no work to lose.
-        const bool bIdle = s.dwCommand == 0 || s.dwCommand == kCmdAccepted;
-        if (s.iIndex != -1 && !s.bReleased && !s.bCutIdle && bIdle &&
+        if (s.iIndex != -1 && !s.bReleased && !s.bCutIdle && !s.bWork &&
             (pOldest == nullptr || s.tAccepted < pOldest->tAccepted)) {
             pOldest = &s;
         }
@@ -282,17 +279,17 @@ bool CInfoPublishSession::CutOldestIdle()
 void CInfoPublishSession::CheckFirstCommand(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
-    if (s.dwCommand != 0) {
+    // A publish's command is whole with its request.
+    if (s.dwCommand != 0 && s.ePhase != EStreamPhase::PublishRequest) {
         return;
     }
     std::lock_guard<std::mutex> lock(m_slotLock);
     const auto tWaited = std::chrono::steady_clock::now() - s.tAccepted;
-    if (s.dwCommand != 0 || s.bReleased || s.bCutIdle ||
-        tWaited < std::chrono::milliseconds(m_dwFirstCommandMs.load())) {
+    if (s.bReleased || s.bCutIdle || tWaited < std::chrono::milliseconds(m_dwFirstCommandMs.load())) {
         return;
     }
-    CORE_LOG_ERR("[%d]connection of %s sent no command within %u ms, closed", iIndex, s.szPeer,
-                 m_dwFirstCommandMs.load());
+    CORE_LOG_ERR("[%d]connection of %s sent no whole command (command %u) within %u ms, closed", iIndex, s.szPeer,
+                 s.dwCommand.load(), m_dwFirstCommandMs.load());
     s.bCutIdle = true;
     shutdown(s.iSocket, SHUT_RDWR);
 }
@@ -325,6 +322,8 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.bCutIdle = false;
     s.bFreeOnRelease = false;
     s.bShot = false;
+    // An upgrade listener's connections have their work from the accept.
+    s.bWork = m_struParam.byMode == 1;
     s.iSocket = data.iSocket;
     s.iRecvIndex = data.iIndex;
     snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
@@ -367,8 +366,9 @@ void CInfoPublishSession::ReleaseSlot(int iIndex)
     s.tReleased = std::chrono::steady_clock::now();
     s.bReleased = 1;
     const uint32_t dwCmd = s.dwCommand;
-    // Only publish and upgrade connections have a state for the host to read.
-    if ((dwCmd != kCmdPublish && dwCmd != kCmdUpgrade) || s.bFreeOnRelease) {
+    // Only publish and upgrade connections with work have a state for the
+    // host to read: nobody follows a publish the host refused or never saw.
+    if ((dwCmd != kCmdPublish && dwCmd != kCmdUpgrade) || !s.bWork || s.bFreeOnRelease) {
         FreeReleased(iIndex);
     }
 }
@@ -524,6 +524,7 @@ bool CInfoPublishSession::StepStream(int iIndex)
             }
             s.dwCommand = dwCmd;
             s.bShot = dwCmd == kCmdScreenshot && ShotAllowed(s);
+            s.bWork = s.bShot;
         }
         if (dwCmd == kCmdPublish) {
             CORE_LOG_INF("[%d]ProcessRecvData,INFO_PUBLISH_PACKAGE_REQUEST in", iIndex);
@@ -725,13 +726,25 @@ void CInfoPublishSession::HandlePublishRequest(int iIndex)
     req.dwWord40 = ReadWord(p + 40);
     memcpy(req.byRequest, p + 44, sizeof(req.byRequest));
     req.dwWord76 = ReadWord(p + 76);
-    s.bRequestAccepted = true;
-    if (m_struParam.fnCallback == nullptr) {
-        return;
+    {
+        // Taken under the slot lock, as a command is: a request that reaches
+        // its handling after its connection was cut asks the host nothing,
+        // and a connection is not cut while the host decides.
+        std::lock_guard<std::mutex> lock(m_slotLock);
+        if (s.bCutIdle) {
+            s.ePhase = EStreamPhase::Discard;
+            return;
+        }
+        s.bWork = true;
     }
-    if (m_struParam.fnCallback(iIndex, NET_UIPS_CB_PUBLISH, &req, sizeof(req), &s.struDesc, sizeof(s.struDesc),
+    s.bRequestAccepted = true;
+    if (m_struParam.fnCallback == nullptr ||
+        m_struParam.fnCallback(iIndex, NET_UIPS_CB_PUBLISH, &req, sizeof(req), &s.struDesc, sizeof(s.struDesc),
                                m_struParam.pUserData) == 0) {
         CORE_LOG_ERR("CInfoPublishSession::ProcessSchedulePublish m_struInfoPublish.fnCB fail");
+        std::lock_guard<std::mutex> lock(m_slotLock);
+        s.bWork = false;
+        s.ePhase = EStreamPhase::Discard;
         return;
     }
     if (s.struDesc.pEntries == nullptr) {

@@ -5,13 +5,14 @@
 // between the messages it sends, so an answer never crosses to another
 // thread; upgrade packages, which take no answers per piece, stream from a
 // sender thread of their own. Slot words shared between threads are atomics.
-// A connection that sends no command within the first-command deadline is
-// closed; when every slot is taken, the oldest connection without work (no
-// command, an unknown one, or 717405, which asks for nothing) is closed at
-// once to make room. One address holds at most its share of the slots, and
-// screenshots arrive into files (CShotFile), so neither connections without
-// work nor announced screenshots can take the listener's slots or the
-// process's memory. A screenshot is served only when the host asked its
+// A connection that sends no whole command (for a publish, its whole
+// request) within the first-command deadline is closed; when every slot is
+// taken, the oldest connection without work (no command, an unknown one,
+// 717405, which asks for nothing, or a publish the host has not accepted) is
+// closed at once to make room. One address holds at most its share of the
+// slots, and screenshots arrive into files (CShotFile), so neither
+// connections without work nor announced screenshots can take the listener's
+// slots or the process's memory. A screenshot is served only when the host asked its
 // terminal for it (asked at its command, before any picture byte), within a
 // smaller budget of slots of its own (in all and per address), and only
 // while its bytes come at the storage server's minimum rate (CRateFloor), so
@@ -99,6 +100,11 @@ struct SInfoPublishSlot
     bool bFreeOnRelease = false;
     // A screenshot under way, counted against the screenshot budget (under the slot lock).
     bool bShot = false;
+    // The connection has work to lose (under the slot lock): an upgrade, a
+    // screenshot within its budget, or a publish whose whole request the host
+    // accepted (also while the host decides). Without it the connection is
+    // cut to make room, and it frees its slot when it ends.
+    bool bWork = false;
     std::atomic<int> iRecvIndex{-1};
     // The peer's address, written at the accept under the slot lock.
     char szPeer[128] = {};
@@ -161,8 +167,9 @@ public:
     void SetSlotGrace(uint32_t dwMs) { m_dwGraceMs = dwMs; }
     // How long a sender waits for each answer of the terminal (3000 ms).
     void SetStepWait(uint32_t dwMs) { m_dwStepWaitMs = dwMs; }
-    // How long a connection may stay without a command (10000 ms); it is
-    // checked whenever the connection's receive wait runs out.
+    // How long a connection may stay without a whole command, for a publish
+    // its whole request (10000 ms); it is checked at each receive event of
+    // the connection, also when its receive wait runs out.
     void SetFirstCommandWait(uint32_t dwMs) { m_dwFirstCommandMs = dwMs; }
     static int LinkCallback(void *pUser, SERVER_LINK_DATA *pData);
 
@@ -175,11 +182,11 @@ private:
     // Under the slot lock: whether a screenshot of the slot's peer fits the
     // screenshot budget, in all and per address.
     bool ShotAllowed(const SInfoPublishSlot &slot) const;
-    // Under the slot lock: shuts down the oldest connection without work (no
-    // command yet, an unknown one, or 717405, which asks for nothing), whose
-    // receive thread then frees its slot; false when there is none.
+    // Under the slot lock: shuts down the oldest connection without work,
+    // whose receive thread then frees its slot; false when there is none.
     bool CutOldestIdle();
-    // Shuts the connection down when it sent no command within the deadline.
+    // Shuts the connection down when it sent no whole command (for a
+    // publish, its whole request) within the deadline.
     void CheckFirstCommand(int iIndex);
     void ReleaseSlot(int iIndex);
     void FreeSlot(int iIndex);
@@ -204,6 +211,9 @@ private:
     // so its further messages cannot each hold the receive thread for the
     // time-out; false then.
     bool SendShotAnswer(int iIndex, const char *pData, uint32_t dwLen);
+    // Asks the host for the package of a whole request; a request the host
+    // refuses (or a listener without a host) leaves the connection without
+    // work, and what its terminal sends after is ignored.
     void HandlePublishRequest(int iIndex);
     bool HandlePublishTalk(int iIndex);
     // A status answering the sender: 1 goes on, any other stops the publish with it.

@@ -52,11 +52,23 @@ struct SHost
     // asked about (index word, announced length, peer address).
     bool bShotsPending = true;
     std::vector<std::string> vecAsked;
+    // When set, the host knows the terminal at this address only and refuses
+    // the publish requests of others; the slots of those it refused.
+    std::string strKnownPeer;
+    std::vector<int> vecRefused;
     std::atomic<int> iHandle{-1};
 
     static int Callback(int iIndex, uint32_t dwType, void *pIn, uint32_t, void *pOut, uint32_t dwOutLen, void *pUser)
     {
         auto *p = static_cast<SHost *>(pUser);
+        if (dwType == NET_UIPS_CB_PUBLISH && !p->strKnownPeer.empty()) {
+            char szPeer[64] = {};
+            NET_UIPS_GetPeerAddress(p->iHandle, iIndex, szPeer, sizeof(szPeer));
+            if (p->strKnownPeer != szPeer) {
+                p->waiter.Update([&] { p->vecRefused.push_back(iIndex); });
+                return 0;
+            }
+        }
         if (dwType == NET_UIPS_CB_PUBLISH) {
             auto *pDesc = static_cast<NET_UIPS_PUBLISH_DESC *>(pOut);
             EXPECT_EQ(dwOutLen, sizeof(NET_UIPS_PUBLISH_DESC));
@@ -661,37 +673,51 @@ TEST_F(InfoPublishEdgeTest, EmptyConnectionsNeverShutATerminalOut)
     }
 }
 
+std::string Command(uint32_t dwCommand)
+{
+    std::string strCommand(16, '\0');
+    PutWordAt(strCommand, 12, dwCommand);
+    return strCommand;
+}
+
 // Connections whose command leaves them nothing to do (717405, accepted
-// without further action, or a command word the server does not know) fill
-// every slot, sixteen from each of eight addresses: a release fetch is still
-// served, the oldest of them closed to make room, as for empty connections.
+// without further action, a command word the server does not know, a
+// publish request that never came whole, or one the host refused: it knows
+// the terminal at 127.0.0.1 only) fill every slot, sixteen from each of
+// eight addresses: a release fetch is still served, the oldest of them
+// closed to make room, as for empty connections.
 TEST_F(InfoPublishEdgeTest, ConnectionsWithNothingToDoNeverShutOutAReleaseFetch)
 {
     struct SCase
     {
         const char *szWhat;
-        uint32_t dwCommand;
+        std::string strSend;
+        bool bRefused;
     };
     const SCase cases[] = {
-        {"accepted without further action", 717405},
-        {"unknown command word", 0x00ABCDEF},
+        {"accepted without further action", Command(717405), false},
+        {"unknown command word", Command(0x00ABCDEF), false},
+        {"publish command head alone", Command(717401), false},
+        {"publish request the host refused", PublishRequest(2), true},
     };
+    m_host.strKnownPeer = "127.0.0.1";
     for (const SCase &c : cases) {
         SCOPED_TRACE(c.szWhat);
         const int iPort = Listen();
         ASSERT_GT(iPort, 0);
         CInfoPublishMgr::Instance().Get(m_iHandle)->SetFirstCommandWait(600000); // only a full table ends one
-        std::string strCommand(16, '\0');
-        PutWordAt(strCommand, 12, c.dwCommand);
+        m_host.waiter.Update([&] { m_host.vecRefused.clear(); });
         std::vector<pollfd> fds;
         for (int i = 0; i < 128; ++i) {
             const std::string strSource = "127.0.8." + std::to_string(1 + i / 16);
             const int iSock = nettest::ConnectLoopback(iPort, strSource.c_str());
             ASSERT_GE(iSock, 0) << i;
             fds.push_back({iSock, POLLIN, 0});
-            ASSERT_TRUE(WriteAll(iSock, strCommand, false));
-            // Taken one after the other, so the first is the oldest.
+            ASSERT_TRUE(WriteAll(iSock, c.strSend, false));
+            // Taken (and refused) one after the other, so the first is the oldest.
             ASSERT_TRUE(WaitSlotsTaken(m_iHandle, i + 1)) << i;
+            const size_t nRefused = c.bRefused ? size_t(i + 1) : 0;
+            ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecRefused.size() == nRefused; })) << i;
         }
         const std::vector<SStep> fetch = ReleaseFetch();
         const int iFetch = nettest::ConnectLoopback(iPort);
@@ -769,19 +795,68 @@ TEST_F(InfoPublishEdgeTest, ACommandArrivingAsItsConnectionIsCutStartsNothing)
     }
 }
 
+// A publish that the host never accepted (its request never came whole, or
+// the host refused it) is followed by nobody: its slot is free as soon as its
+// link ends, with no grace period for a state nobody reads.
+TEST_F(InfoPublishEdgeTest, APublishTheHostNeverAcceptedFreesItsSlotWhenItsLinkEnds)
+{
+    struct SCase
+    {
+        const char *szWhat;
+        std::string strSend;
+        size_t nRefused;
+    };
+    const SCase cases[] = {
+        {"publish command head alone", Command(717401), 0},
+        {"publish request one byte short", PublishRequest(2).substr(0, 95), 0},
+        {"publish request the host refused", PublishRequest(2), 1},
+    };
+    m_host.strKnownPeer = "127.0.0.1";
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const int iPort = Listen();
+        ASSERT_GT(iPort, 0);
+        m_host.waiter.Update([&] { m_host.vecRefused.clear(); });
+        const int iSock = nettest::ConnectLoopback(iPort, "127.0.8.1");
+        ASSERT_GE(iSock, 0);
+        ASSERT_TRUE(WriteAll(iSock, c.strSend, false));
+        ASSERT_TRUE(WaitSlotsTaken(m_iHandle, 1));
+        ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecRefused.size() == c.nRefused; }));
+        close(iSock);
+        EXPECT_TRUE(WaitSlotsTaken(m_iHandle, 0));
+        EXPECT_EQ(NET_UIPS_StopInfoPublisListen(m_iHandle), 1);
+        m_iHandle = -1;
+    }
+}
+
+// A connection must send its whole command, for a publish its whole request,
+// within the deadline.
 TEST_F(InfoPublishEdgeTest, AConnectionThatSendsNoCommandIsClosedAfterTheDeadline)
 {
+    struct SCase
+    {
+        const char *szWhat;
+        std::string strSend;
+    };
+    const SCase cases[] = {
+        {"one byte short of a command", std::string(15, '\0')},
+        {"publish request one byte short", PublishRequest(2).substr(0, 95)},
+    };
     const int iPort = Listen();
     CInfoPublishMgr::Instance().Get(m_iHandle)->SetFirstCommandWait(0);
-    const int iSock = nettest::ConnectLoopback(iPort);
-    ASSERT_GE(iSock, 0);
-    ASSERT_TRUE(WriteAll(iSock, std::string(15, '\0'), false)); // one byte short of a command
-    // Checked at each receive event of the connection: its bytes, or its receive wait running out.
-    char c = 0;
-    timeval tv{20, 0};
-    setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-    EXPECT_EQ(recv(iSock, &c, 1, 0), 0);
-    close(iSock);
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        ASSERT_TRUE(WriteAll(iSock, c.strSend, false));
+        // Checked at each receive event of the connection: its bytes, or its receive wait running out.
+        char ch = 0;
+        timeval tv{20, 0};
+        setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+        EXPECT_EQ(recv(iSock, &ch, 1, 0), 0);
+        close(iSock);
+    }
+    m_host.waiter.Update([&] { EXPECT_TRUE(m_host.vecPublishIndexes.empty()); });
 }
 
 // The unnamed screenshot files of this process and their total size.
