@@ -704,7 +704,7 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
         {"settings", true, settings, false},
         {"automatic brightness", true, automatic, false},
         {"volume 0 and every switch off", true, NET_UPLINQ_DEV_DEFAULT_PARAM{}, false},
-        {"no answer", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}, true},
+        {"not supported", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}, true},
     };
     const int id = online("TERM-A", 2);
     show();
@@ -741,8 +741,11 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
         if (shownLight.nAutoBackLight) {
             EXPECT_EQ(pLightModes->currentData().toInt(), shownLight.nLightMode) << c.szWhat;
         }
+        // A failed read names its cause.
         EXPECT_EQ(seams()->toasts(),
-                  c.bFailed ? QStringList{QStringLiteral("Get information of device failed.")} : QStringList())
+                  c.bFailed ? QStringList{QStringLiteral("Get information of device failed. "
+                                                         "The terminal does not support this operation.")}
+                            : QStringList())
             << c.szWhat;
         terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 0);
     }
