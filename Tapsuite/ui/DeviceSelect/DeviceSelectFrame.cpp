@@ -283,7 +283,7 @@ void DeviceSelectFrame::readContent()
         return;
     }
     m_listMessages.append(
-        tr("Get Contents of Device failed.%1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
+        tr("Get Contents of Device failed. %1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
 }
 
 void DeviceSelectFrame::onShowContent(SeriesContentList& input)

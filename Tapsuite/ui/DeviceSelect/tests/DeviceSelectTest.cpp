@@ -208,7 +208,7 @@ TEST_F(DeviceSelect, AnOfflineDeviceIsMarkedAndTickingItNamesTheCause)
     tick(QStringLiteral("Gone"));
     const QString strOffline = Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleDatacourt,
                                                                                         Datacourt::ErrDeviceOffline);
-    EXPECT_EQ((QStringList{QStringLiteral("Get Contents of Device failed.") + strOffline}), toasts());
+    EXPECT_EQ((QStringList{QStringLiteral("Get Contents of Device failed. ") + strOffline}), toasts());
     EXPECT_EQ(QString(), panelLabel());
     EXPECT_TRUE(treeSeries().isEmpty());
     EXPECT_EQ(0u, gone.receivedCount("xml"));
@@ -245,14 +245,14 @@ TEST_F(DeviceSelect, FailedQueriesAreToldAndLeaveNoEarlierTree)
     EXPECT_EQ(QString(), panelLabel()) << "no title over a tree that was not read";
     EXPECT_TRUE(treeSeries().isEmpty());
     ASSERT_EQ(1, toasts().size());
-    EXPECT_EQ(QStringLiteral("Get Contents of Device failed.") +
+    EXPECT_EQ(QStringLiteral("Get Contents of Device failed. ") +
                   Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(11, 2003),
               toasts().back());
 
     tick(QStringLiteral("Busy"));
     tick(QStringLiteral("Silent"));
     ASSERT_EQ(2, toasts().size());
-    EXPECT_EQ(QStringLiteral("Get Contents of Device failed.") +
+    EXPECT_EQ(QStringLiteral("Get Contents of Device failed. ") +
                   Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(1, NET_UCMS_ERR_TIMEOUT),
               toasts().back());
 }
