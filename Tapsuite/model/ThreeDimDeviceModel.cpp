@@ -27,6 +27,9 @@ const ColumnSource kColumns[] = {
     {ThreeDimDeviceModel::ColumnOperator, Role::Operator, QT_TRANSLATE_NOOP("ThreeDimDeviceModel", "Operator")},
 };
 
+// The registry's update time of a device never updated.
+const QString kNeverUpdated = QStringLiteral("2001-01-01 12:00:00");
+
 } // namespace
 
 ThreeDimDeviceModel::ThreeDimDeviceModel(QObject* pParent) : Loomkit::CCombination_Model(pParent)
@@ -60,6 +63,17 @@ ThreeDimDeviceModel::~ThreeDimDeviceModel() = default;
 Qt::ItemFlags ThreeDimDeviceModel::flags(const QModelIndex& index) const
 {
     return Loomkit::CCombination_Model::flags(index) & ~Qt::ItemIsUserCheckable;
+}
+
+// A date in 2001 would read as an update: a device never updated says so.
+QVariant ThreeDimDeviceModel::data(const QModelIndex& index, int nRole) const
+{
+    if (index.column() != ColumnUpdateTime || (nRole != Qt::DisplayRole && nRole != UpdateTimeRole))
+        return Loomkit::CCombination_Model::data(index, nRole);
+    const QString strTime = Loomkit::CCombination_Model::data(index, Qt::DisplayRole).toString();
+    if (strTime != kNeverUpdated)
+        return strTime;
+    return nRole == Qt::DisplayRole ? tr("never") : QString();
 }
 
 void ThreeDimDeviceModel::onMultiItemSelectionClicked(const QItemSelection& inputSelection)

@@ -11,6 +11,8 @@
 // box mirrors its selection, so a click on the box selects the row like a
 // click elsewhere in it. The name column carries the online mark (the
 // registry's online or offline dot, and "Online" or "Offline" as tool tip).
+// The update-time column reads "never" for a device never updated; its
+// UpdateTimeRole holds the time as "yyyy-MM-dd hh:mm:ss", empty for never.
 #pragma once
 #include "DeviceId.h"
 
@@ -39,11 +41,16 @@ public:
         ColumnOperator = 4,
         ColumnCount = 5
     };
+    enum : int
+    {
+        UpdateTimeRole = Qt::UserRole
+    };
 
     explicit ThreeDimDeviceModel(QObject* pParent = nullptr);
     ~ThreeDimDeviceModel() override;
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int nRole = Qt::DisplayRole) const override;
 
 public slots:
     void onMultiItemSelectionClicked(const QItemSelection& inputSelection);

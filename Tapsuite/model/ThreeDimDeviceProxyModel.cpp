@@ -1,10 +1,11 @@
 #include "ThreeDimDeviceProxyModel.h"
 
+#include "ThreeDimDeviceModel.h"
+
 namespace Tapsuite {
 
 namespace {
 
-const QString kNeverUpdated = QStringLiteral("2001-01-01 12:00:00");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 } // namespace
@@ -28,14 +29,16 @@ void ThreeDimDeviceProxyModel::setTimeFilter(bool bEnabled, int nColumn)
 bool ThreeDimDeviceProxyModel::filterAcceptsRow(int nSourceRow, const QModelIndex& sourceParent) const
 {
     if (m_bTimeFilter) {
-        const QString strTime =
-            sourceModel()->index(nSourceRow, m_nTimeColumn, sourceParent).data(Qt::DisplayRole).toString();
+        const QString strTime = sourceModel()
+                                    ->index(nSourceRow, m_nTimeColumn, sourceParent)
+                                    .data(ThreeDimDeviceModel::UpdateTimeRole)
+                                    .toString();
         // An open end follows the clock and takes the current second too: a
         // device the page has just updated stays in the list.
         const bool bBeforeEnd = m_end.isNull() ? strTime <= QDateTime::currentDateTime().toString(kTimeFormat)
                                                : strTime < m_end.toString(kTimeFormat);
         const bool bInRange = strTime > m_begin.toString(kTimeFormat) && bBeforeEnd;
-        if (strTime != kNeverUpdated && !bInRange)
+        if (strTime.isEmpty() ? !m_bNeverUpdatedIncluded : !bInRange)
             return false;
     }
     return Loomkit::CMutilColumnFilterProxyModel::filterAcceptsRow(nSourceRow, sourceParent);

@@ -1,9 +1,11 @@
 // Filter of the device list: the toolkit's name filter and an update-time
-// range. With the time filter on, a row passes when its time column reads
-// "2001-01-01 12:00:00" (never updated) or lies strictly between the begin
-// and the end ("yyyy-MM-dd hh:mm:ss", compared as texts); a null end stands
-// for the current time at each test. setTimeRange and
-// setTimeFilter only store; the owner re-filters. Selections travel from the
+// range. With the time filter on, a row passes when its time (the time
+// column's ThreeDimDeviceModel::UpdateTimeRole, "yyyy-MM-dd hh:mm:ss")
+// lies strictly between the begin and the end (compared as texts), or when
+// the device was never updated (an empty time) and such devices are
+// included (the default); a null end stands for the current time at each
+// test. setTimeRange, setNeverUpdatedIncluded and setTimeFilter only store;
+// the owner re-filters. Selections travel from the
 // view through onMultiItemSelectionClickedProxToSource and
 // onCheckBoxStateFromView (Checked: every shown row) to the source as
 // signalMultItemSelectionToSource. GUI thread.
@@ -23,6 +25,8 @@ public:
 
     void setTimeRange(const QDateTime& begin, const QDateTime& end);
     void setTimeFilter(bool bEnabled, int nColumn);
+    void setNeverUpdatedIncluded(bool bIncluded) { m_bNeverUpdatedIncluded = bIncluded; }
+    bool neverUpdatedIncluded() const { return m_bNeverUpdatedIncluded; }
     // Re-filters every row with the stored settings.
     void refilter() { invalidateFilter(); }
 
@@ -41,6 +45,7 @@ private:
     QDateTime m_end;
     bool m_bTimeFilter = false;
     int m_nTimeColumn = -1;
+    bool m_bNeverUpdatedIncluded = true;
 };
 
 } // namespace Tapsuite

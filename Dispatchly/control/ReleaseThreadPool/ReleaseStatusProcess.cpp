@@ -87,8 +87,13 @@ void ReleaseStatusProcess::onFetchStartTimedOut(int nDeviceId, quint64 nWatch)
     ReleaseDeviceInfo device;
     if (!pTask || !pTask->findReleaseDevice(nDeviceId, device) || device.nReleaseStatus != Releasing)
         return;
-    KEEL_LOG_ERROR("Release task %d: terminal %d took the release command but did not begin to fetch it within %d ms",
-                   nTaskId, nDeviceId, m_nFetchStartTimeoutMs);
+    // The operator knows a terminal by its name and address, not by the registry's number.
+    const auto pDevice = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByID(nDeviceId);
+    const std::string strName = pDevice ? pDevice->getName() : std::string();
+    const std::string strAddress = pDevice ? pDevice->getDevIp() : std::string();
+    KEEL_LOG_ERROR("Release task %d: terminal \"%s\" (%s) took the release command but did not begin to fetch it "
+                   "within %d ms",
+                   nTaskId, strName.c_str(), strAddress.c_str(), m_nFetchStartTimeoutMs);
     pTask->setDeviceReleaseStatus(nDeviceId, Failed);
 }
 

@@ -147,6 +147,8 @@ void CreateScheduleReleseTask::setReleaseMode(int nMode)
     SForm& f = *m_pForm;
     m_pDeviceModel->clearChecks();
     m_pDeviceModel->setHeaderData(0, Qt::Horizontal, int(Qt::Unchecked), Qt::CheckStateRole);
+    // The one list serves every creation page: each opens at its first terminal.
+    f.treeViewSelectDevice->scrollToTop();
     m_bDefaultProgram = false;
     f.lineEditTaskName->clear();
     m_nReleaseMode = nMode;

@@ -276,11 +276,34 @@ void ReleaseManageFrame::showTaskDetail(int idTask)
 
 void ReleaseManageFrame::openTaskDetail(int idTask)
 {
+    m_idDetailTask = idTask;
+    tickDetailTask();
     m_pStatusDialog->showTask(idTask);
     const QRect geometry = m_pStatusDialog->geometry();
     m_pStatusDialog->setGeometry(geometry.left(), 0, geometry.width(), height());
     m_pShadeFrame->setGeometry(QRect(0, 0, width(), height()));
     m_pStatusDialog->onShowFrame();
+}
+
+void ReleaseManageFrame::tickDetailTask()
+{
+    QModelIndex filterRow;
+    for (int iRow = 0; iRow < m_pModel->rowCount() && !filterRow.isValid(); ++iRow) {
+        const QModelIndex row = m_pModel->index(iRow, 0);
+        if (row.data(TaskIdRole).toInt() == m_idDetailTask)
+            filterRow = m_pFilterModel->mapFromSource(row);
+    }
+    QItemSelectionModel* pSelection = m_pTableView->GetTableView()->selectionModel();
+    if (!filterRow.isValid()) {
+        // A new task is listed a moment after its release: no older tick stays meanwhile.
+        pSelection->clearSelection();
+        return;
+    }
+    const int iPage = filterRow.row() / m_pTableView->GetPageRowCount() + 1;
+    if (iPage != m_pTableView->GetCurrentPage())
+        m_pTableView->SetCurrentPage(iPage);
+    const QModelIndex viewRow = m_pTableView->GetPageProxyModel()->mapFromSource(filterRow);
+    pSelection->select(viewRow, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ReleaseManageFrame::placeStatusDialog()
@@ -334,6 +357,8 @@ void ReleaseManageFrame::onReleaseManageEvent(const ReleaseTaskManagerEvent& eve
     m_pNoAutoSet->UpdateNo(0);
     m_pNoAutoSet->EnableAutoSet();
     m_pTableView->DoPaging();
+    if (m_pStatusDialog->isVisible() && m_pStatusDialog->shownTaskId() == m_idDetailTask)
+        tickDetailTask();
 }
 
 void ReleaseManageFrame::OnOperationEvent(QModelIndex miIndex, Loomkit::CItemDataRole enumDataRole)

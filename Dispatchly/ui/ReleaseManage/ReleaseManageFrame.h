@@ -42,7 +42,8 @@ class InsertTextReleaseWidget;
 // follow the selection, deletion, a per-task cancel and a detail view that
 // slides in at the right edge over a shade. Every page has its own widgets
 // and models over the process-wide task registry, so a change made on one
-// page shows on all. Owns its form, models, creation and caption pages,
+// page shows on all. The task whose details are open is the one ticked, so
+// Delete acts on the task shown. Owns its form, models, creation and caption pages,
 // status dialog and shade. GUI thread, except the deletion job.
 //
 // The deletion job runs on Qt's global pool behind the toolkit's busy
@@ -111,6 +112,9 @@ private:
     void setUpTaskTable();
     void openCreatePage(int iMode);
     void openTaskDetail(int idTask);
+    // Ticks the task whose details are open, alone, on the page that lists
+    // it; none while its row is not listed yet.
+    void tickDetailTask();
     void placeStatusDialog();
     void cancelTask(int idTask);
     void deleteSelectedTasks();
@@ -138,6 +142,7 @@ private:
     CReleaseStatusDialog* m_pStatusDialog = nullptr;
 
     QModelIndexList m_listSelectedTasks;
+    int m_idDetailTask = -1; // the task whose details are open, or -1
     // Ids and names of the tasks the running deletion job announces.
     std::vector<std::pair<int, QString>> m_vecTasksToDelete;
     QStringList m_listFailedDeletions;

@@ -257,6 +257,9 @@ void DeviceManageFrame::setUpPage()
     pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     pTable->setFocusPolicy(Qt::NoFocus);
+    // A click on the list or the operation panel takes the keys from the
+    // search box: they are not typed into a field the operator left.
+    setFocusPolicy(Qt::ClickFocus);
     m_pListDevicePageTableView->SetSortingEnabled(true, 0);
     pTable->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
     connect(pTable, &Loomkit::CTableView::SignalPressed, this, &DeviceManageFrame::onItemMouseClicked);

@@ -236,6 +236,8 @@ private:
     GeneralAuthenticationConfig* m_pAuthCodeConfig = nullptr;
     tagNET_UPLINQ_DEV_DEFAULT_PARAM m_defaultParam{};
     bool m_bDefaultParamRead = false;
+    // Why the read failed, taken on the job's thread (the last error is per thread).
+    QString m_strDefaultParamError;
     QPersistentModelIndex m_indexOperation;
     bool m_bAllSelectedOnline = false;
     DeviceKey m_keyWallModify{1, -1};

@@ -313,6 +313,7 @@ void DeviceManageFrame::onGetDeviceState()
         return;
     std::memset(&m_defaultParam, 0, sizeof(m_defaultParam));
     m_bDefaultParamRead = false;
+    m_strDefaultParamError.clear();
     runJob(&DeviceManageFrame::stateJob);
     applyDefaultParam();
 }
@@ -320,9 +321,15 @@ void DeviceManageFrame::onGetDeviceState()
 void DeviceManageFrame::stateJob()
 {
     const auto pDevice = screens()->findDeviceByID(m_vecDeviceKeys.front().iDeviceId);
-    if (!pDevice || pDevice->getLoginHandle() == -1)
-        return;
-    m_bDefaultParamRead = Datacourt::TerminalControl::ucmsGetTerminalParm(m_defaultParam, pDevice->getLoginHandle());
+    if (!pDevice)
+        Datacourt::SetLastError(Datacourt::ErrDeviceNotFound);
+    else if (pDevice->getLoginHandle() == -1)
+        Datacourt::SetLastError(Datacourt::ErrDeviceOffline);
+    else
+        m_bDefaultParamRead =
+            Datacourt::TerminalControl::ucmsGetTerminalParm(m_defaultParam, pDevice->getLoginHandle());
+    if (!m_bDefaultParamRead)
+        m_strDefaultParamError = lastErrorText();
 }
 
 void DeviceManageFrame::applyDefaultParam()
@@ -340,7 +347,7 @@ void DeviceManageFrame::applyDefaultParam()
         m_pDeviceOptFrame->setVolumeSwitch(false);
         m_pDeviceOptFrame->setPowerSwitch(false);
         m_pDeviceOptFrame->setDefaultPlayEnable(false);
-        toast(tr("Get information of device failed."));
+        toast(tr("Get information of device failed.") + QStringLiteral(" ") + m_strDefaultParamError);
         return;
     }
     m_pDeviceOptFrame->setVolumeValue(m_defaultParam.nVolume);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -218,12 +219,14 @@ void DeviceOperationFrame::setupUi()
     pColumn->addStretch(1);
 
     // Operations go to the selected terminals: no control takes the focus
-    // from the list (the backlight editor keeps its own focus rules).
+    // from the list (the backlight editor keeps its own focus rules), but
+    // the volume box takes a typed value.
     setFocusPolicy(Qt::NoFocus);
     for (QWidget* pChild : findChildren<QWidget*>()) {
-        if (!m_backLightWidget->isAncestorOf(pChild))
+        if (!m_backLightWidget->isAncestorOf(pChild) && !m_pVolumeSpinBox->isAncestorOf(pChild))
             pChild->setFocusPolicy(Qt::NoFocus);
     }
+    m_pVolumeSpinBox->setFocusPolicy(Qt::StrongFocus);
 }
 
 void DeviceOperationFrame::connectControls()
@@ -238,11 +241,14 @@ void DeviceOperationFrame::connectControls()
     for (QAbstractButton* pButton :
          std::initializer_list<QAbstractButton*>{m_powerPlanButton, m_volumnPlanButton, m_inputPlanButton})
         connect(pButton, &QAbstractButton::clicked, this, &DeviceOperationFrame::onSwitchPlanControl);
-    // A click on the slider's groove steps it, and steps again while the
-    // button is held; the pointer's gesture is one change, sent on release.
+    // A click on the slider's groove or on an arrow of the spin box steps
+    // it, and steps again while the button or the key is held; the gesture
+    // is one change, sent on release.
     m_pVolumeSlider->installEventFilter(this);
+    m_pVolumeSpinBox->installEventFilter(this);
     connect(m_pVolumeSlider, &QSlider::valueChanged, this, &DeviceOperationFrame::onSliderValueChanged);
-    // Typed digits are not a change yet: the spin box reports on Enter.
+    // Typed digits are not a change yet: the spin box reports on Enter or
+    // when it loses the focus.
     m_pVolumeSpinBox->setKeyboardTracking(false);
     connect(m_pVolumeSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &DeviceOperationFrame::onSpinBoxValueChanged);
@@ -319,23 +325,52 @@ void DeviceOperationFrame::onSwitchPlanControl()
 
 bool DeviceOperationFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched == m_pVolumeSlider) {
-        if (pEvent->type() == QEvent::MouseButtonPress) {
-            m_bSliderHeld = true;
-            m_iVolumeAtPress = m_pVolumeSlider->value();
-        } else if (pEvent->type() == QEvent::MouseButtonRelease && m_bSliderHeld && !m_bSliderReleasing) {
-            // The slider ends its step or drag with the release first (the
-            // filter lets it through then); the gesture is sent once after it.
-            m_bSliderReleasing = true;
-            QCoreApplication::sendEvent(m_pVolumeSlider, pEvent);
-            m_bSliderReleasing = false;
-            m_bSliderHeld = false;
-            if (m_pVolumeSlider->value() != m_iVolumeAtPress)
-                emit signalDevicePlayVolumeChanged(m_pVolumeSlider->value());
-            return true;
-        }
-    }
+    if (pWatched == m_pVolumeSlider || pWatched == m_pVolumeSpinBox)
+        return filterVolumeGesture(static_cast<QWidget*>(pWatched), pEvent);
     return QFrame::eventFilter(pWatched, pEvent);
+}
+
+bool DeviceOperationFrame::filterVolumeGesture(QWidget* pControl, QEvent* pEvent)
+{
+    const auto isStepKey = [this, pControl](const QEvent* pKeyEvent) {
+        const int iKey = static_cast<const QKeyEvent*>(pKeyEvent)->key();
+        return pControl == m_pVolumeSpinBox &&
+            (iKey == Qt::Key_Up || iKey == Qt::Key_Down || iKey == Qt::Key_PageUp || iKey == Qt::Key_PageDown);
+    };
+    bool bPress = false;
+    bool bRelease = false;
+    switch (pEvent->type()) {
+    case QEvent::MouseButtonPress: bPress = true; break;
+    case QEvent::MouseButtonRelease: bRelease = true; break;
+    case QEvent::KeyPress: bPress = isStepKey(pEvent); break;
+    case QEvent::KeyRelease: bRelease = isStepKey(pEvent) && !static_cast<QKeyEvent*>(pEvent)->isAutoRepeat(); break;
+    case QEvent::FocusOut:
+    case QEvent::Hide: endVolumeGesture(); break;
+    default: break;
+    }
+    if (bPress && m_pHeldVolumeControl != pControl) {
+        endVolumeGesture();
+        m_pHeldVolumeControl = pControl;
+        m_iVolumeAtPress = m_pVolumeSlider->value();
+    } else if (bRelease && m_pHeldVolumeControl == pControl && !m_bReleasing) {
+        // The control ends its steps with the release first (the filter
+        // lets it through then); the gesture is sent once after it.
+        m_bReleasing = true;
+        QCoreApplication::sendEvent(pControl, pEvent);
+        m_bReleasing = false;
+        endVolumeGesture();
+        return true;
+    }
+    return false;
+}
+
+void DeviceOperationFrame::endVolumeGesture()
+{
+    if (!m_pHeldVolumeControl)
+        return;
+    m_pHeldVolumeControl = nullptr;
+    if (m_pVolumeSlider->value() != m_iVolumeAtPress)
+        emit signalDevicePlayVolumeChanged(m_pVolumeSlider->value());
 }
 
 void DeviceOperationFrame::onSliderValueChanged(int iValue)
@@ -344,7 +379,7 @@ void DeviceOperationFrame::onSliderValueChanged(int iValue)
         const QSignalBlocker blocker(m_pVolumeSpinBox);
         m_pVolumeSpinBox->setValue(iValue);
     }
-    if (!m_bSliderHeld)
+    if (!m_pHeldVolumeControl)
         emit signalDevicePlayVolumeChanged(iValue);
 }
 
@@ -354,7 +389,8 @@ void DeviceOperationFrame::onSpinBoxValueChanged(int iValue)
         const QSignalBlocker blocker(m_pVolumeSlider);
         m_pVolumeSlider->setValue(iValue);
     }
-    emit signalDevicePlayVolumeChanged(iValue);
+    if (!m_pHeldVolumeControl)
+        emit signalDevicePlayVolumeChanged(iValue);
 }
 
 void DeviceOperationFrame::onDefaultPlayEnable(bool bEnabled)

@@ -24,7 +24,9 @@ class BackLightWidget;
 // an operation code, and the page runs the batch job. Disruptive
 // operations are asked first (the toolkit's question box); a declined
 // switch goes back without a signal. The page's setters show a terminal's
-// state and emit nothing. Owns its form. GUI thread.
+// state and emit nothing. Only the volume box takes the keyboard focus (a
+// typed volume); the other controls leave it where it is. Owns its form.
+// GUI thread.
 //
 // Signals:
 // - signalDeviceControl(code): 1 play, 2 stop, 4 stop of the inserted
@@ -33,9 +35,12 @@ class BackLightWidget;
 //   2 volume, 3 input source) was turned on or off;
 // - signalPlanControl(code): the "Set" button of plan 1, 2 or 3;
 // - signalDevicePlayVolumeChanged(value): once per change, 0 to 100: a
-//   click or a drag on the slider sends on the release, a key or the wheel
-//   on the slider at once; the spin box sends on Enter, on leaving it, or
-//   per arrow step, never per typed digit;
+//   click, a hold or a drag on the slider, and a click, a hold or a held
+//   step key on the spin box's arrows, is one change sent on the release
+//   (a hold steps at the toolkit's repeat rate meanwhile); a key or the
+//   wheel on the slider and the wheel on the spin box send at once; a value
+//   typed into the spin box is sent on Enter or when it loses the focus,
+//   never per digit;
 // - signalBackLight(auto, mode, level): relayed from the backlight editor;
 // - signalDefaultPlay(enable): the default-play switch.
 class DeviceOperationFrame : public QFrame
@@ -79,13 +84,16 @@ private:
     void setupUi();
     void connectControls();
     bool confirmed();
+    bool filterVolumeGesture(QWidget* pControl, QEvent* pEvent);
+    void endVolumeGesture();
 
     // The code of the last switch, plan or button operation.
     int m_iControlType = 0;
-    // The slider is held by the pointer: its steps are sent on the release,
-    // as one change from the value it had at the press.
-    bool m_bSliderHeld = false;
-    bool m_bSliderReleasing = false; // the release is being handed to the slider
+    // The volume control held by the pointer or a step key, or null: its
+    // steps are sent on the release, as one change from the value it had at
+    // the press.
+    QWidget* m_pHeldVolumeControl = nullptr;
+    bool m_bReleasing = false; // the release is being handed to the control
     int m_iVolumeAtPress = 0;
 
     QLabel* m_pTitle = nullptr;

@@ -149,14 +149,16 @@ void ViewTerminalDetails::refreshDetails()
     if (!pDevice)
         return;
     const Datacourt::DeviceInfo info = pDevice->getDeviceInfo();
-    QString strInstall;
-    switch (pDevice->getScreenIntallType()) {
-    case 1: strInstall = tr("Horizontal Screen"); break;
-    case 2: strInstall = tr("Vertical Screen"); break;
-    default: strInstall = tr("Unknown Type"); break;
-    }
     // Until the terminal's information has been read, its registration's
-    // serial number stands, and an unknown resolution is left blank.
+    // serial number stands, and what is not known yet is left blank.
+    QString strInstall;
+    if (info.bInformationRead) {
+        switch (info.nInstallType) {
+        case 1: strInstall = tr("Horizontal Screen"); break;
+        case 2: strInstall = tr("Vertical Screen"); break;
+        default: strInstall = tr("Unknown Type"); break;
+        }
+    }
     const std::string strSerialNo = info.strSerialNo.empty() ? pDevice->getDeviceParam().strSerialNo : info.strSerialNo;
     const QString strResolution = info.nScreenWidth > 0 && info.nScreenHeight > 0
         ? QStringLiteral("%1*%2").arg(info.nScreenWidth).arg(info.nScreenHeight)

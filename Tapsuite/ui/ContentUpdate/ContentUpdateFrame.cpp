@@ -305,7 +305,7 @@ void ContentUpdateFrame::loadDeviceContent()
         return;
     }
     m_failedMessages.append(
-        tr("Get Contents of Device failed.%1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
+        tr("Get Contents of Device failed. %1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
 }
 
 void ContentUpdateFrame::onShowContent(SeriesContentList& input)

@@ -22,6 +22,7 @@
 #include <Loomkit/CUiSingleton.h>
 #include <Loomkit/CWaitWatcher.h>
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -91,8 +92,11 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
     const QDateTime now = QDateTime::currentDateTime();
     m_DateTimeWidget->SetRangeCheckEnabled(false);
     m_DateTimeWidget->SetDateTimeRange(now.addMonths(-3), now);
+    m_shownEnd = m_DateTimeWidget->GetEndDateTime();
     connect(m_DateTimeWidget, &Loomkit::CRangeDateTimeEdit::SignalDataTimeChanged, this,
             &DeviceSelectFrame::onTimeFilter);
+    m_pNeverUpdatedBox->setChecked(m_pFilterModel->neverUpdatedIncluded());
+    connect(m_pNeverUpdatedBox, &QCheckBox::toggled, this, &DeviceSelectFrame::onNeverUpdatedIncluded);
     m_pFilterModel->setTimeRange(now.addMonths(-3), QDateTime());
     m_pFilterModel->setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
     m_pFilterModel->refilter();
@@ -139,11 +143,15 @@ void DeviceSelectFrame::buildForm()
     m_DateTimeWidget->setObjectName(QStringLiteral("m_DateTimeWidget"));
     keepContentWidth(m_DateTimeWidget, 240, 32);
     pBarGrid->addWidget(m_DateTimeWidget, 0, 4);
-    pBarGrid->addItem(new QSpacerItem(36, 20, QSizePolicy::Fixed), 0, 5);
+    pBarGrid->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed), 0, 5);
+    m_pNeverUpdatedBox = new QCheckBox(selectFormText("Include never updated"), pBar);
+    m_pNeverUpdatedBox->setObjectName(QStringLiteral("m_neverUpdatedBox"));
+    pBarGrid->addWidget(m_pNeverUpdatedBox, 0, 6);
+    pBarGrid->addItem(new QSpacerItem(36, 20, QSizePolicy::Fixed), 0, 7);
     m_filterEdit = new Loomkit::CFancyLineEdit(pBar);
     m_filterEdit->setObjectName(QStringLiteral("m_filterEdit"));
     m_filterEdit->setFixedSize(240, 32);
-    pBarGrid->addWidget(m_filterEdit, 0, 6);
+    pBarGrid->addWidget(m_filterEdit, 0, 8);
     pGrid->addWidget(pBar, 0, 0, 1, 2);
 
     auto* pTableHolder = new QWidget(this);
@@ -197,17 +205,37 @@ void DeviceSelectFrame::onFilterLineEdit()
 void DeviceSelectFrame::showEvent(QShowEvent* pEvent)
 {
     QWidget::showEvent(pEvent);
-    if (!m_bEndFollowsNow)
-        return;
-    const QSignalBlocker blocker(m_DateTimeWidget);
-    m_DateTimeWidget->SetDateTimeRange(m_DateTimeWidget->GetBeginDateTime(), QDateTime::currentDateTime());
+    if (m_bEndFollowsNow)
+        showEndAtPresent();
+}
+
+void DeviceSelectFrame::showEndAtPresent()
+{
+    {
+        const QSignalBlocker blocker(m_DateTimeWidget);
+        m_DateTimeWidget->SetDateTimeRange(m_DateTimeWidget->GetBeginDateTime(), QDateTime::currentDateTime());
+    }
+    m_shownEnd = m_DateTimeWidget->GetEndDateTime();
 }
 
 void DeviceSelectFrame::onTimeFilter(const QDateTime& dtBegin, const QDateTime& dtEnd)
 {
-    // The operator's own range stays as chosen.
-    m_bEndFollowsNow = false;
-    m_pFilterModel->setTimeRange(dtBegin, dtEnd);
+    // An end the operator set stays as chosen; a new begin alone leaves the
+    // end at the present.
+    if (dtEnd != m_shownEnd)
+        m_bEndFollowsNow = false;
+    m_pFilterModel->setTimeRange(dtBegin, m_bEndFollowsNow ? QDateTime() : dtEnd);
+    applyTimeFilter();
+}
+
+void DeviceSelectFrame::onNeverUpdatedIncluded(bool bIncluded)
+{
+    m_pFilterModel->setNeverUpdatedIncluded(bIncluded);
+    applyTimeFilter();
+}
+
+void DeviceSelectFrame::applyTimeFilter()
+{
     m_pFilterModel->setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
     m_pFilterModel->refilter();
     m_deviceTableView->DoPaging();
@@ -283,7 +311,7 @@ void DeviceSelectFrame::readContent()
         return;
     }
     m_listMessages.append(
-        tr("Get Contents of Device failed.%1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
+        tr("Get Contents of Device failed. %1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
 }
 
 void DeviceSelectFrame::onShowContent(SeriesContentList& input)

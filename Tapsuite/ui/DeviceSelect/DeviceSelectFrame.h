@@ -1,7 +1,8 @@
 // Page 0 of the hologram page: the hologram devices in a paged check-box
 // table, narrowed by device name (on the search button, any letter case) and
-// by update time (at once; until the operator picks a range, its end is the
-// present, shown anew each time the page is shown), and a side panel with the
+// by update time (at once; until the operator sets the range's end, it is
+// the present, shown anew each time the page is shown; whether devices never
+// updated are listed is the "Include never updated" box's), and a side panel with the
 // content of the one ticked device, read from the device through the uplink
 // gate on a worker thread behind the busy overlay. "ContentManagement" hands
 // the ticked devices on with signalGoToContentUpdateFrame. GUI thread, except
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 
 namespace Datacourt {
@@ -54,6 +56,7 @@ public slots:
     void onFilterLineEdit();
     void onUpdateContentBtnClicked();
     void onTimeFilter(const QDateTime& dtBegin, const QDateTime& dtEnd);
+    void onNeverUpdatedIncluded(bool bIncluded);
     void onShowDeviceContent(QVector<Tapsuite::ID>& vecID);
     void onShowContent(Tapsuite::SeriesContentList& input);
     void onDeviceManageEvent(const Datacourt::DeviceManagerEvent& eventMgr);
@@ -70,10 +73,13 @@ private:
     void showPanel(bool bShow);
     void showSelectedContent();
     void readContent();
+    void showEndAtPresent();
+    void applyTimeFilter();
     QString deviceName(ID id) const;
 
     Loomkit::CCommandButton* m_pBtnUpdate = nullptr;
     Loomkit::CRangeDateTimeEdit* m_DateTimeWidget = nullptr;
+    QCheckBox* m_pNeverUpdatedBox = nullptr;
     Loomkit::CFancyLineEdit* m_filterEdit = nullptr;
     CMultiPageTableView* m_deviceTableView = nullptr;
     QWidget* m_contentShowWidget = nullptr;
@@ -84,7 +90,10 @@ private:
     Datacourt::CModelNoAutoSet* m_pNumberer = nullptr;
     QVector<ID> m_vecSelectedId;
     QStringList m_listMessages;
+    // Until the operator sets the end, the filter's end is the present and
+    // the editor shows m_shownEnd.
     bool m_bEndFollowsNow = true;
+    QDateTime m_shownEnd;
 };
 
 } // namespace Tapsuite

@@ -49,6 +49,35 @@ Bytes withoutCameraPasswords(const Bytes& record)
     return answer;
 }
 
+// The typical status document: one arming state in the given state.
+Bytes typicalStatus(bool bNormal)
+{
+    const std::string strStatus =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TerminalStatus><ArmingStateList>"
+                    "<ArmingState><Name>Door</Name><State>") +
+        (bNormal ? "normal" : "alarm") + "</State></ArmingState></ArmingStateList></TerminalStatus>";
+    return Bytes(strStatus.begin(), strStatus.end());
+}
+
+// The "Normal" member of a terminal-state alarm's JSON text: 1 true, 0
+// false, -1 absent or neither.
+int normalMember(const std::string& strJson)
+{
+    const std::string strKey = "\"Normal\"";
+    size_t nPos = strJson.find(strKey);
+    if (nPos == std::string::npos)
+        return -1;
+    nPos = strJson.find_first_not_of(" \t\r\n", nPos + strKey.size());
+    if (nPos == std::string::npos || strJson[nPos] != ':')
+        return -1;
+    nPos = strJson.find_first_not_of(" \t\r\n", nPos + 1);
+    if (nPos != std::string::npos && strJson.compare(nPos, 4, "true") == 0)
+        return 1;
+    if (nPos != std::string::npos && strJson.compare(nPos, 5, "false") == 0)
+        return 0;
+    return -1;
+}
+
 } // namespace
 
 CCommandResponder::CCommandResponder(std::string strDeviceId, KeySink keySink)
@@ -168,13 +197,22 @@ void CCommandResponder::presetTypicalReads()
     defaults.nBackLightLevel = 80;
     defaults.nVolume = 50;
     defaults.nDefaultPlay = 1;
-    const std::string strStatus = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><TerminalStatus><ArmingStateList>"
-                                  "<ArmingState><Name>Door</Name><State>normal</State></ArmingState>"
-                                  "</ArmingStateList></TerminalStatus>";
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapRecords[pairCode(kGetDeviceInfo)] = bytesOf(info);
     m_mapRecords[pairCode(kGetDefaultParam)] = bytesOf(defaults);
-    m_mapRecords[pairCode(kGetStatusXml)] = Bytes(strStatus.begin(), strStatus.end());
+    m_mapRecords[pairCode(kGetStatusXml)] = typicalStatus(true);
+}
+
+void CCommandResponder::noteStateAlarm(const std::string& strJson)
+{
+    const int nNormal = normalMember(strJson);
+    if (nNormal < 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapRecords.find(pairCode(kGetStatusXml));
+    // A status the test or the script set stays as set.
+    if (it != m_mapRecords.end() && (it->second == typicalStatus(true) || it->second == typicalStatus(false)))
+        it->second = typicalStatus(nNormal == 1);
 }
 
 void CCommandResponder::setKeyCapability(bool bSupported, uint32_t nMaxKeys)

@@ -45,6 +45,10 @@ public:
     // every plan switch off, default play on) and a status document with
     // one arming state. A later preset or write replaces them.
     void presetTypicalReads();
+    // A terminal-state alarm the terminal sent (its JSON text): while the
+    // status read gives the typical document, its arming state follows the
+    // alarm's "Normal" ("alarm" when false), as the client's row does.
+    void noteStateAlarm(const std::string& strJson);
     // Without the capability the key-capability read is unsupported.
     void setKeyCapability(bool bSupported, uint32_t nMaxKeys = 1);
     // The last record a write of nCommand stored (opened when it was sealed).

@@ -467,7 +467,10 @@ bool CTerminal::sendStateAlarm(const std::string& strJson)
     alarm.nType = 13;
     alarm.nDataKind = 2;
     alarm.strText = strJson;
-    return sendAlarm(alarm);
+    if (!sendAlarm(alarm))
+        return false;
+    m_commands.noteStateAlarm(strJson);
+    return true;
 }
 
 void CTerminal::setXmlReply(EXmlMethod eMethod, const std::string& strUrl, const SXmlReply& reply)

@@ -170,3 +170,43 @@ TEST(TermsimRules, CameraPasswordsTheClientWroteAreNeverReadBack)
     responder.preset(0x010B, written);
     EXPECT_EQ(readCameras(), written);
 }
+
+// The typical status document agrees with the terminal's own state alarms,
+// as the client's "Work Status" does; a status set on purpose stays.
+TEST(TermsimRules, TheTypicalStatusFollowsTheTerminalsOwnStateAlarm)
+{
+    termsim::CCommandResponder responder("SIM1", nullptr);
+    responder.presetTypicalReads();
+    const auto state = [&responder] {
+        const uplinqwire::Bytes status = read(responder, 0x0141);
+        const std::string strStatus(status.begin(), status.end());
+        const size_t nBegin = strStatus.find("<State>");
+        const size_t nEnd = strStatus.find("</State>");
+        return nBegin == std::string::npos || nEnd == std::string::npos
+            ? std::string()
+            : strStatus.substr(nBegin + 7, nEnd - nBegin - 7);
+    };
+    EXPECT_EQ(state(), "normal");
+    struct Case
+    {
+        const char* szJson;
+        const char* szState;
+    };
+    const Case cases[] = {
+        {R"({"DevID":"SIM1","DevIP":"127.0.0.2","Normal":false,"Detail":"hot"})", "alarm"},
+        {R"({"DevID":"SIM1","Detail":"still"})", "alarm"}, // no state: unchanged
+        {R"({"DevID":"SIM1","Normal" : true,"Detail":""})", "normal"},
+        {R"({"Normal":false})", "alarm"},
+        {R"({"Normal":"no"})", "alarm"}, // neither true nor false: unchanged
+    };
+    for (const Case& c : cases) {
+        responder.noteStateAlarm(c.szJson);
+        EXPECT_EQ(state(), c.szState) << c.szJson;
+    }
+
+    const std::string strOwn = "<TerminalStatus><ArmingStateList><ArmingState><Name>Fan</Name><State>fault</State>"
+                               "</ArmingState></ArmingStateList></TerminalStatus>";
+    responder.preset(0x0141, uplinqwire::Bytes(strOwn.begin(), strOwn.end()));
+    responder.noteStateAlarm(R"({"Normal":true})");
+    EXPECT_EQ(state(), "fault");
+}

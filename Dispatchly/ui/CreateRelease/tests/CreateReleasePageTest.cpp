@@ -23,6 +23,9 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -387,6 +390,35 @@ TEST_F(CreateReleasePageTest, CaptionReleaseCreatesTheTaskAndSendsNothing)
     ASSERT_EQ(1, toasts().size());
     // The page's text and the data library's reason, as one sentence after the other.
     EXPECT_EQ(QStringLiteral("create release task failed. The task name already exists."), toasts().at(0));
+}
+
+} // namespace Dispatchly
+
+namespace Dispatchly {
+
+// The list opens at its first terminal each time a creation page opens,
+// also after the operator scrolled it to the end on an earlier page.
+TEST_F(CreateReleasePageTest, TheTerminalListOpensAtItsTopOnEveryPage)
+{
+    for (int i = 0; i < 20; ++i)
+        online("t" + std::to_string(10 + i), 2 + i);
+    QTreeView* pTree = child<QTreeView>("treeViewSelectDevice");
+    ASSERT_TRUE(waitUntil([&] { return pTree->model()->rowCount() == 20; }));
+    m_pPage->show();
+    for (int iMode : {Program, InsertText, Schedule}) {
+        // The operator wheels down to the last terminals on the page before.
+        const QPoint at = pTree->viewport()->rect().center();
+        for (int i = 0; i < 20 && pTree->verticalScrollBar()->value() < pTree->verticalScrollBar()->maximum(); ++i) {
+            QWheelEvent wheel(at, pTree->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pTree->viewport(), &wheel);
+        }
+        ASSERT_GT(pTree->verticalScrollBar()->value(), 0) << iMode;
+        m_pPage->setReleaseMode(iMode);
+        QApplication::processEvents();
+        EXPECT_EQ(0, pTree->verticalScrollBar()->value()) << iMode;
+        EXPECT_EQ(0, pTree->indexAt(QPoint(4, 4)).row()) << iMode;
+    }
 }
 
 } // namespace Dispatchly

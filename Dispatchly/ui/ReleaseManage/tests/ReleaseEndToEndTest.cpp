@@ -265,6 +265,47 @@ TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeleting
     EXPECT_FALSE(CReleaseTaskManager::Instance()->getTask(nTask));
 }
 
+// The operator ticked a task in the list, then released a schedule from the
+// creation page: the new task's details open, and the ticked task is that
+// one, so Delete removes the task shown and leaves the older one.
+TEST_F(ReleaseEndToEndTest, TheTaskShownAfterAReleaseIsTheOneTickedAndDeleted)
+{
+    online("hall", 2);
+    const unsigned nSchedule = storeSchedule();
+    const int nOlder = releaseFromThePage(nSchedule, QStringLiteral("older"));
+    ASSERT_GT(nOlder, 0);
+    m_pPage->OnFrameActivated();
+    auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
+    const auto checked = [pModel](int nTask) {
+        for (int nRow = 0; nRow < pModel->rowCount(); ++nRow) {
+            const QModelIndex row = pModel->index(nRow, 0);
+            if (row.data(TaskIdRole).toInt() == nTask)
+                return row.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return pModel->rowCount() == 1; }));
+    auto* pTable = m_pPage->findChild<Datacourt::CMultiPageTableView*>()->GetTableView();
+    const QModelIndex older = pTable->model()->index(0, CReleaseManageFrameModel::ColumnName);
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, pTable->visualRect(older).center());
+    ASSERT_TRUE(checked(nOlder));
+
+    const int nNewer = releaseFromThePage(nSchedule, QStringLiteral("newer"));
+    ASSERT_GT(nNewer, 0);
+    m_pUI->showDetail(nNewer);
+    EXPECT_EQ(statusDialog()->shownTaskId(), nNewer);
+    ASSERT_TRUE(waitUntil([&] { return pModel->rowCount() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return checked(nNewer); }));
+    EXPECT_FALSE(checked(nOlder));
+
+    statusDialog()->onHideFrame();
+    ASSERT_TRUE(waitUntil([&] { return !statusDialog()->isVisible(); }));
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    QTest::mouseClick(m_pPage->findChild<QAbstractButton*>(QStringLiteral("toolButtonDelete")), Qt::LeftButton);
+    EXPECT_FALSE(CReleaseTaskManager::Instance()->getTask(nNewer));
+    EXPECT_TRUE(CReleaseTaskManager::Instance()->getTask(nOlder));
+}
+
 TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetchesTheScheduleAgain)
 {
     online("hall", 2);

@@ -9,6 +9,8 @@
 #include "logical/ReleaseTask/ReleaseStatus.h"
 #include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 
+#include <CLogCapture.h>
+
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Loomkit/CProgressBar.h>
 #include <Loomkit/CShadeFrame.h>
@@ -384,6 +386,8 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
 
 TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetchTimeOut)
 {
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
     ReleaseStatusProcess* pProcess = ReleaseStatusProcess::CreateInstance();
     // Long enough for the first terminal's record to be applied on the work group first, even on a
     // loaded machine: at 300 ms its own watch sometimes ran out before.
@@ -407,6 +411,9 @@ TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetch
     emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(record);
 
     ASSERT_TRUE(waitUntil([&] { return text(1, 2) == QStringLiteral("publishing failed."); }));
+    // The log names the terminal as the operator knows it.
+    EXPECT_TRUE(log.text().contains(QStringLiteral("terminal \"lobby\" (127.0.0.3) took the release command")))
+        << qPrintable(log.text());
     EXPECT_TRUE(republishShown(1));
     EXPECT_FALSE(cancelEnabled(1));
     EXPECT_EQ(Failed, deviceState(nTask, nSilent));

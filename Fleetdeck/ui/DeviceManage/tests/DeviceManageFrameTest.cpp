@@ -18,6 +18,7 @@
 #include "model/CDeviceManageFrameModel.h"
 
 #include "ui/tests/DeviceManagePageFixture.h"
+#include "tests/SpinBoxParts.h"
 #include "tests/TestSeams.h"
 
 #include <CDirectLoginService.h>
@@ -160,6 +161,38 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
+
+    // The volumes a terminal was sent, in order.
+    std::vector<int> volumesSent(size_t nTerminal)
+    {
+        std::vector<int> volumes;
+        for (const termsim::SReceived& received : terminal(nTerminal).received()) {
+            NET_UPLINQ_INT_VALUE volume{};
+            if (received.strKind != "command" || received.strText != std::to_string(NET_UCMS_CMD_PLAY_VOLUME) ||
+                received.bytes.size() != sizeof(volume))
+                continue;
+            std::memcpy(&volume, received.bytes.data(), sizeof(volume));
+            volumes.push_back(volume.nValue);
+        }
+        return volumes;
+    }
+    // Two terminals at volume 50, selected, the panel showing their volume.
+    std::vector<int> selectTwoAtVolume50()
+    {
+        NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+        settings.nVolume = 50;
+        const std::vector<int> ids = {onlineQuiet("TERM-A", 2), onlineQuiet("TERM-B", 3)};
+        for (size_t i = 0; i < ids.size(); ++i)
+            terminal(i).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
+        show();
+        volumeBox()->blockSignals(true);
+        volumeBox()->setValue(77);
+        volumeBox()->blockSignals(false);
+        selectDevices(ids);
+        EXPECT_TRUE(vlmtest::waitUntil([&] { return volumeBox()->value() == 50; }));
+        return ids;
+    }
+    QSpinBox* volumeBox() const { return panel()->findChild<QSpinBox*>(QStringLiteral("spinBoxValue")); }
 
     // Types into a field of the add/modify panel.
     void type(const char* szField, const QString& strText)
@@ -583,6 +616,70 @@ TEST_F(DeviceManagePageTest, BatchOperationsReachTheTerminalsWithTheirRecords)
         << qPrintable(seams()->toasts().first());
 }
 
+// One click on an arrow of the volume box sends one step to every selected
+// terminal, once; an arrow held down steps on and its value goes out once
+// it is let go.
+TEST_F(DeviceManagePageTest, AVolumeArrowSendsOneValuePerClickOrHoldToEachTerminal)
+{
+    selectTwoAtVolume50();
+    QSpinBox* pBox = volumeBox();
+    struct Case
+    {
+        const char* szWhat;
+        QStyle::SubControl arrow;
+        bool bHold;
+    };
+    const Case cases[] = {
+        {"click up", QStyle::SC_SpinBoxUp, false},
+        {"click down", QStyle::SC_SpinBoxDown, false},
+        {"hold up", QStyle::SC_SpinBoxUp, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> before[] = {volumesSent(0), volumesSent(1)};
+        const int iStart = pBox->value();
+        const QPoint arrow = spinBoxArrow(pBox, c.arrow).center();
+        if (c.bHold) {
+            QTest::mousePress(pBox, Qt::LeftButton, Qt::NoModifier, arrow);
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return pBox->value() >= iStart + 20; })) << c.szWhat;
+            QTest::mouseRelease(pBox, Qt::LeftButton, Qt::NoModifier, arrow);
+        } else {
+            QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, arrow);
+            EXPECT_EQ(pBox->value(), iStart + (c.arrow == QStyle::SC_SpinBoxUp ? 5 : -5)) << c.szWhat;
+        }
+        QApplication::processEvents();
+        for (size_t i = 0; i < 2; ++i) {
+            std::vector<int> sent = before[i];
+            sent.push_back(pBox->value());
+            EXPECT_EQ(volumesSent(i), sent) << c.szWhat << " terminal " << i;
+        }
+        EXPECT_TRUE(seams()->toasts().isEmpty()) << c.szWhat;
+    }
+}
+
+// A volume is typed into the box the operator clicked, not into the search
+// box that had the keys before, and goes to the selected terminals on Enter.
+TEST_F(DeviceManagePageTest, AVolumeTypedIntoTheBoxGoesToTheSelectedTerminals)
+{
+    auto* pSearch = child<QLineEdit>("lineEditQueryFliter");
+    show();
+    QTest::mouseClick(pSearch, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), pSearch);
+    const std::vector<int> ids = selectTwoAtVolume50();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    EXPECT_TRUE(pSearch->text().isEmpty());
+
+    QTest::mouseClick(volumeBox()->findChild<QLineEdit*>(), Qt::LeftButton);
+    volumeBox()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("35"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(pSearch->text().isEmpty());
+    EXPECT_EQ(table()->model()->rowCount(), 2);
+    EXPECT_EQ(selectedIds(), (std::vector<int>{std::min(ids[0], ids[1]), std::max(ids[0], ids[1])}));
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(volumesSent(i), std::vector<int>{35}) << "terminal " << i;
+    EXPECT_TRUE(seams()->toasts().isEmpty());
+}
+
 TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
 {
     struct Case
@@ -606,7 +703,7 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
         {"settings", true, settings, false},
         {"automatic brightness", true, automatic, false},
         {"volume 0 and every switch off", true, NET_UPLINQ_DEV_DEFAULT_PARAM{}, false},
-        {"no answer", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}, true},
+        {"not supported", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}, true},
     };
     const int id = online("TERM-A", 2);
     show();
@@ -643,8 +740,11 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
         if (shownLight.nAutoBackLight) {
             EXPECT_EQ(pLightModes->currentData().toInt(), shownLight.nLightMode) << c.szWhat;
         }
+        // A failed read names its cause.
         EXPECT_EQ(seams()->toasts(),
-                  c.bFailed ? QStringList{QStringLiteral("Get information of device failed.")} : QStringList())
+                  c.bFailed ? QStringList{QStringLiteral("Get information of device failed. "
+                                                         "The terminal does not support this operation.")}
+                            : QStringList())
             << c.szWhat;
         terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 0);
     }

@@ -1,5 +1,7 @@
 // Draws the device page with simulated terminals, as table and as wall, with
-// a slid-in panel, and with 2,000 rows, at 1920 x 1080 and 1366 x 768, with
+// a slid-in panel, with the volume box after a click on each arrow and after
+// a typed volume, with the detail view of a terminal that does not tell its
+// information, and with 2,000 rows, at 1920 x 1080 and 1366 x 768, with
 // the program's style and the English words; checks that the toolbar's
 // texts are not cut off, and keeps the pictures in VLM_SCREENSHOT_DIR.
 // Without the variable the tests are skipped (they change the application's
@@ -16,6 +18,7 @@
 #include "plugin/CFleetdeck.h"
 
 #include "ui/tests/OnlineTerminalsFixture.h"
+#include "tests/SpinBoxParts.h"
 
 #include <Datacourt/CAnimationBaseFrame.h>
 #include <Datacourt/CMultiPageTableView.h>
@@ -26,12 +29,15 @@
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Loomkit/CFile.h>
 #include <Loomkit/CTableView.h>
+#include <Uplinqcms/Uplinqcms.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
@@ -219,6 +225,57 @@ TEST_F(DeviceManageScreenshotsTest, WallOfThreeRowsDetailViewAndModifyDialog)
         QTest::mouseClick(pDialog->findChild<QWidget*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
         ASSERT_TRUE(hidden.count() == 1 || hidden.wait(2000));
         click("toolButtonListShow");
+        m_pPage->hide();
+    }
+}
+
+// The operation panel after one click on each arrow of the volume box and
+// after a typed volume, for two selected terminals, and the detail view of
+// a terminal that does not answer the information read.
+TEST_F(DeviceManageScreenshotsTest, VolumeBoxAndTheDetailViewOfATerminalWithoutInformation)
+{
+    NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+    settings.nVolume = 50;
+    const auto* pSettings = reinterpret_cast<const uint8_t*>(&settings);
+    std::vector<int> ids;
+    for (int i = 0; i < 2; ++i) {
+        ids.push_back(online("HALL" + std::to_string(i + 1), 50 + i));
+        m_terminals.back().commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM,
+                                             std::vector<uint8_t>(pSettings, pSettings + sizeof(settings)));
+    }
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        const QString strSize = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        showAt(size);
+        // The keys go to the active window (Xvfb has no window manager to activate it).
+        QApplication::setActiveWindow(m_pPage);
+        Loomkit::CTableView* pTable = table();
+        pTable->clearSelection();
+        for (int iRow = 0; iRow < 2; ++iRow) {
+            const QRect cell = pTable->visualRect(pTable->model()->index(iRow, 1));
+            QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        }
+        auto* pBox = m_pPage->findChild<QSpinBox*>(QStringLiteral("spinBoxValue"));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return pBox->value() == 50 && pBox->isEnabled(); }));
+        for (const auto& arrow :
+             {std::make_pair(QStyle::SC_SpinBoxUp, "up"), std::make_pair(QStyle::SC_SpinBoxDown, "down")}) {
+            QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, spinBoxArrow(pBox, arrow.first).center());
+            save(QStringLiteral("devicepage-volume-%1-%2.png").arg(QLatin1String(arrow.second), strSize));
+        }
+        QTest::mouseClick(pBox->findChild<QLineEdit*>(), Qt::LeftButton);
+        ASSERT_EQ(pBox, QApplication::focusWidget());
+        pBox->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("35"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        save(QStringLiteral("devicepage-volume-typed-%1.png").arg(strSize));
+
+        auto* pDetails = m_pPage->findChild<ViewTerminalDetails*>();
+        QSignalSpy detailsShown(pDetails, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        emit m_pPage->findChild<CMultiPageThumbnailFrame*>()->signalViewDeviceDetail(ids.front());
+        ASSERT_TRUE(detailsShown.count() == 1 || detailsShown.wait(2000));
+        save(QStringLiteral("devicepage-details-noinfo-%1.png").arg(strSize));
+        QSignalSpy hidden(pDetails, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
+        pDetails->onHideFrame();
+        ASSERT_TRUE(hidden.count() == 1 || hidden.wait(2000));
         m_pPage->hide();
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/DeviceOperation/DeviceOperationFrame.h"
 #include "tests/SliderParts.h"
+#include "tests/SpinBoxParts.h"
 
 #include <WaitUntil.h>
 
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -270,6 +273,100 @@ TEST_F(DeviceOperationFrameTest, OneChangeSendsOneVolumeFromEitherControl)
     EXPECT_TRUE(seams()->questions().isEmpty());
 }
 
+// One click on an arrow of the volume box is one step and one volume; held
+// down, the arrow or a step key keeps stepping and the value is sent once,
+// when it is let go.
+TEST_F(DeviceOperationFrameTest, AnArrowOfTheVolumeBoxSendsOnceAClickOrAHold)
+{
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
+    auto* pSpinBox = child<QSpinBox>("spinBoxValue");
+    struct Case
+    {
+        QStyle::SubControl arrow;
+        Qt::Key key;
+        int iStep;
+    };
+    for (const Case& c : {Case{QStyle::SC_SpinBoxUp, Qt::Key_Up, 5}, Case{QStyle::SC_SpinBoxDown, Qt::Key_Down, -5}}) {
+        const QPoint arrow = spinBoxArrow(pSpinBox, c.arrow).center();
+        m_panel.setVolumeValue(50);
+        volumes.clear();
+        QTest::mouseClick(pSpinBox, Qt::LeftButton, Qt::NoModifier, arrow);
+        ASSERT_EQ(50 + c.iStep, pSpinBox->value()) << c.key;
+        ASSERT_EQ(1, volumes.count()) << c.key;
+        EXPECT_EQ(50 + c.iStep, volumes.at(0).at(0).toInt()) << c.key;
+        EXPECT_EQ(50 + c.iStep, pSlider->value()) << c.key;
+
+        // Held until it stepped three times more at the toolkit's rate.
+        m_panel.setVolumeValue(50);
+        volumes.clear();
+        QTest::mousePress(pSpinBox, Qt::LeftButton, Qt::NoModifier, arrow);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return (pSpinBox->value() - 50) / c.iStep >= 4; })) << c.key;
+        EXPECT_EQ(0, volumes.count()) << c.key;
+        QTest::mouseRelease(pSpinBox, Qt::LeftButton, Qt::NoModifier, arrow);
+        ASSERT_EQ(1, volumes.count()) << c.key;
+        const int iReleased = pSpinBox->value();
+        EXPECT_EQ(iReleased, volumes.at(0).at(0).toInt()) << c.key;
+        EXPECT_EQ(iReleased, pSlider->value()) << c.key;
+        QApplication::processEvents();
+        EXPECT_EQ(iReleased, pSpinBox->value()) << c.key;
+
+        // A step key held down repeats; its release sends the value reached.
+        m_panel.setVolumeValue(50);
+        volumes.clear();
+        for (const bool bRepeat : {false, true, true}) {
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString(), bRepeat);
+            QApplication::sendEvent(pSpinBox, &press);
+        }
+        EXPECT_EQ(0, volumes.count()) << c.key;
+        QTest::keyRelease(pSpinBox, c.key);
+        ASSERT_EQ(1, volumes.count()) << c.key;
+        EXPECT_EQ(pSpinBox->value(), volumes.at(0).at(0).toInt()) << c.key;
+        EXPECT_NE(50, pSpinBox->value()) << c.key;
+    }
+    EXPECT_TRUE(seams()->questions().isEmpty());
+}
+
+// A volume typed into the box: a click gives it the keys, and the value is
+// sent on Enter or when the box loses the focus, once.
+TEST_F(DeviceOperationFrameTest, AVolumeTypedIntoTheBoxIsSentOnEnterOrWhenLeavingIt)
+{
+    // A field beside the panel that had the keys before (as the page's search box).
+    auto* pOther = new QLineEdit(&m_panel);
+    pOther->setGeometry(0, m_panel.height() - 30, 100, 30);
+    pOther->show();
+    QApplication::setActiveWindow(&m_panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_panel));
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    auto* pSpinBox = child<QSpinBox>("spinBoxValue");
+    auto* pEditor = pSpinBox->findChild<QLineEdit*>();
+    ASSERT_TRUE(pEditor);
+    struct Case
+    {
+        const char* szDigits;
+        bool bEnter; // else the focus moves to another field
+    };
+    for (const Case& c : {Case{"35", true}, Case{"80", false}}) {
+        m_panel.setVolumeValue(10);
+        volumes.clear();
+        QTest::mouseClick(pOther, Qt::LeftButton);
+        ASSERT_EQ(pOther, QApplication::focusWidget());
+        QTest::mouseClick(pEditor, Qt::LeftButton);
+        ASSERT_EQ(pSpinBox, QApplication::focusWidget()) << c.szDigits;
+        pSpinBox->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.szDigits));
+        EXPECT_EQ(0, volumes.count()) << c.szDigits;
+        if (c.bEnter)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QTest::mouseClick(pOther, Qt::LeftButton);
+        ASSERT_EQ(1, volumes.count()) << c.szDigits;
+        EXPECT_TRUE(pOther->text().isEmpty()) << c.szDigits;
+        EXPECT_EQ(QString::fromLatin1(c.szDigits).toInt(), volumes.at(0).at(0).toInt());
+        EXPECT_EQ(QString::fromLatin1(c.szDigits).toInt(), child<Loomkit::CSlider>("sliderVolume")->value());
+    }
+}
+
 TEST_F(DeviceOperationFrameTest, ThePagesSettersSendNothing)
 {
     QSignalSpy control(&m_panel, &DeviceOperationFrame::signalDeviceControl);
@@ -306,7 +403,7 @@ TEST_F(DeviceOperationFrameTest, BackLightChangesAreRelayed)
     EXPECT_EQ((BackLight{true, 2, 60}), m_backLights.front());
 }
 
-TEST_F(DeviceOperationFrameTest, TheInputSourceRowIsNeverVisibleAndNothingTakesFocus)
+TEST_F(DeviceOperationFrameTest, TheInputSourceRowIsNeverVisibleAndOnlyTheVolumeBoxTakesFocus)
 {
     m_panel.setOperationEnabled(true);
     m_panel.setOperationEnabled(false);
@@ -314,9 +411,10 @@ TEST_F(DeviceOperationFrameTest, TheInputSourceRowIsNeverVisibleAndNothingTakesF
     for (const char* szName : {"labelInputSwitch", "m_inputSwitchButton", "m_inputPlanButton"})
         EXPECT_FALSE(child(szName)->isVisible()) << szName;
     EXPECT_EQ(Qt::NoFocus, m_panel.focusPolicy());
-    for (const char* szName : {"toolButtonPowerOn", "pushButtonPlay", "sliderVolume", "spinBoxValue",
-                               "m_powerSwitchButton", "pushButtonRestore", "m_defalutPlayEnableButton"})
+    for (const char* szName : {"toolButtonPowerOn", "pushButtonPlay", "sliderVolume", "m_powerSwitchButton",
+                               "pushButtonRestore", "m_defalutPlayEnableButton"})
         EXPECT_EQ(Qt::NoFocus, child(szName)->focusPolicy()) << szName;
+    EXPECT_EQ(Qt::StrongFocus, child("spinBoxValue")->focusPolicy());
     EXPECT_EQ(QStringLiteral("Terminal Operation"), child<QLabel>("labelTitle")->text());
 }
 

@@ -45,6 +45,7 @@ protected:
         info.nScreenWidth = 1920;
         info.nScreenHeight = 1080;
         info.nInstallType = iInstall;
+        info.bInformationRead = true;
         EXPECT_TRUE(screens()->updateDeviceInfo(pDevice->getID(), info));
         pDevice->setLoginHandle(++m_lHandle);
         return pDevice;
@@ -88,7 +89,7 @@ TEST_F(ViewTerminalDetailsTest, FactsOfTheTerminal)
     EXPECT_EQ(value("labelDeviceNameR"), "DETAIL-3");
 }
 
-TEST_F(ViewTerminalDetailsTest, BeforeTheInformationReadTheRegistrationsSerialStandsAndNoResolution)
+TEST_F(ViewTerminalDetailsTest, BeforeTheInformationReadTheRegistrationsSerialStandsAndTheScreenIsUnknown)
 {
     // As a terminal that registered: its serial number came with the
     // registration, its information has not been read yet.
@@ -100,16 +101,20 @@ TEST_F(ViewTerminalDetailsTest, BeforeTheInformationReadTheRegistrationsSerialSt
     m_pView->setDeviceId(pDevice->getID());
     EXPECT_EQ(value("labelSerialNumberR"), "REG-SN-42");
     EXPECT_EQ(value("labelResolutionR"), "");
+    EXPECT_EQ(value("labelInstallTypeR"), "");
 
     // Once read, the terminal's own answer stands.
     Datacourt::DeviceInfo info;
     info.strSerialNo = "HW-SN-7";
     info.nScreenWidth = 1080;
     info.nScreenHeight = 1920;
+    info.nInstallType = 2;
+    info.bInformationRead = true;
     ASSERT_TRUE(screens()->updateDeviceInfo(pDevice->getID(), info));
     m_pView->setDeviceId(pDevice->getID());
     EXPECT_EQ(value("labelSerialNumberR"), "HW-SN-7");
     EXPECT_EQ(value("labelResolutionR"), "1080*1920");
+    EXPECT_EQ(value("labelInstallTypeR"), "Vertical Screen");
 }
 
 TEST_F(ViewTerminalDetailsTest, ShowingAsksForAPictureOnceATerminalIsSet)

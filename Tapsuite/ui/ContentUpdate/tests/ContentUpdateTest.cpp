@@ -283,7 +283,7 @@ TEST_F(ContentUpdate, EmptyOrUnreadDeviceShowsNoEarlierTree)
     enter({"Gone"}); // an id the registry does not know
     EXPECT_TRUE(topRows(deviceTree()->treeView()->model()).isEmpty());
     EXPECT_EQ(toasts(),
-              (QStringList{QStringLiteral("Get Contents of Device failed.") +
+              (QStringList{QStringLiteral("Get Contents of Device failed. ") +
                            Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleDatacourt,
                                                                                     Datacourt::ErrDeviceNotFound)}));
 }

@@ -84,8 +84,12 @@ TEST_F(DeviceList, ModelLaysTheRegistryOutInColumnsAndReportsSelectedIds)
     }
     EXPECT_EQ(int(Qt::Unchecked), model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt());
     EXPECT_EQ((QStringList{"Lobby", "Hall", "Shop"}), names(model));
-    EXPECT_EQ(QStringLiteral("2001-01-01 12:00:00"), model.index(0, 3).data().toString());
+    // A device never updated says so; the time role holds no time for it.
+    EXPECT_EQ(QStringLiteral("never"), model.index(0, 3).data().toString());
+    EXPECT_EQ(QString(), model.index(0, 3).data(ThreeDimDeviceModel::UpdateTimeRole).toString());
     EXPECT_EQ(QStringLiteral("2026-03-04 05:06:07"), model.index(1, 3).data().toString());
+    EXPECT_EQ(QStringLiteral("2026-03-04 05:06:07"),
+              model.index(1, 3).data(ThreeDimDeviceModel::UpdateTimeRole).toString());
     EXPECT_EQ(QStringLiteral("admin"), model.index(1, 4).data().toString());
     EXPECT_EQ(ids[1], model.index(1, 1).data(Qt::UserRole).toUInt());
 
@@ -139,6 +143,11 @@ TEST_F(DeviceList, TimeFilterKeepsNeverUpdatedDevicesAndExcludesBothBounds)
     proxy.setTimeRange(at("2025-06-01 00:00:00"), at("2026-01-20 00:00:00"));
     proxy.refilter();
     EXPECT_EQ((QStringList{"never", "at begin", "inside", "before"}), names(proxy));
+
+    // Devices never updated can be left out.
+    proxy.setNeverUpdatedIncluded(false);
+    proxy.refilter();
+    EXPECT_EQ((QStringList{"at begin", "inside", "before"}), names(proxy));
 }
 
 TEST_F(DeviceList, OpenEndedRangeKeepsADeviceUpdatedThisSecond)

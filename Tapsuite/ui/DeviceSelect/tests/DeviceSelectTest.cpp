@@ -21,6 +21,7 @@
 #include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
 
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -208,7 +209,7 @@ TEST_F(DeviceSelect, AnOfflineDeviceIsMarkedAndTickingItNamesTheCause)
     tick(QStringLiteral("Gone"));
     const QString strOffline = Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleDatacourt,
                                                                                         Datacourt::ErrDeviceOffline);
-    EXPECT_EQ((QStringList{QStringLiteral("Get Contents of Device failed.") + strOffline}), toasts());
+    EXPECT_EQ((QStringList{QStringLiteral("Get Contents of Device failed. ") + strOffline}), toasts());
     EXPECT_EQ(QString(), panelLabel());
     EXPECT_TRUE(treeSeries().isEmpty());
     EXPECT_EQ(0u, gone.receivedCount("xml"));
@@ -245,14 +246,14 @@ TEST_F(DeviceSelect, FailedQueriesAreToldAndLeaveNoEarlierTree)
     EXPECT_EQ(QString(), panelLabel()) << "no title over a tree that was not read";
     EXPECT_TRUE(treeSeries().isEmpty());
     ASSERT_EQ(1, toasts().size());
-    EXPECT_EQ(QStringLiteral("Get Contents of Device failed.") +
+    EXPECT_EQ(QStringLiteral("Get Contents of Device failed. ") +
                   Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(11, 2003),
               toasts().back());
 
     tick(QStringLiteral("Busy"));
     tick(QStringLiteral("Silent"));
     ASSERT_EQ(2, toasts().size());
-    EXPECT_EQ(QStringLiteral("Get Contents of Device failed.") +
+    EXPECT_EQ(QStringLiteral("Get Contents of Device failed. ") +
                   Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(1, NET_UCMS_ERR_TIMEOUT),
               toasts().back());
 }
@@ -373,6 +374,39 @@ TEST_F(DeviceSelect, UpdateTimeRangeEndsAtThePresentUntilTheOperatorPicksOne)
     frame().hide();
     frame().show();
     EXPECT_EQ(picked, pRange->GetEndDateTime());
+}
+
+// A start the operator picks leaves the end at the present: a device
+// updated after the page showed its end stays listed. A device never updated
+// reads "never", and the filter's box says whether such devices are listed.
+TEST_F(DeviceSelect, APickedStartKeepsTheEndAtThePresentAndTheBoxDecidesOnNeverUpdated)
+{
+    addPlainDevice("Recent", 1);
+    addPlainDevice("Later", 1);
+    addPlainDevice("Never");
+    auto* pRange = frame().findChild<Loomkit::CRangeDateTimeEdit*>(QStringLiteral("m_DateTimeWidget"));
+    auto* pNever = frame().findChild<QCheckBox*>(QStringLiteral("m_neverUpdatedBox"));
+    ASSERT_TRUE(pRange && pNever);
+    EXPECT_EQ((QStringList{"Recent", "Later", "Never"}), shownNames());
+    EXPECT_EQ(QStringLiteral("never"), shown(3).back());
+    EXPECT_EQ(QStringLiteral("Include never updated"), pNever->text());
+    EXPECT_TRUE(pNever->isChecked());
+
+    QDateTimeEdit* pBegin = pRange->GetBeginEdit();
+    pBegin->setFocus();
+    pBegin->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(pBegin, Qt::Key_Down);
+    const qint64 llShownEnd = pRange->GetEndDateTime().toSecsSinceEpoch();
+    ASSERT_TRUE(QTest::qWaitFor([llShownEnd] { return QDateTime::currentSecsSinceEpoch() > llShownEnd; }, 5000));
+    Datacourt::DeviceParam later = holograms()->findDeviceByID(static_cast<int>(m_ids["Later"]))->getDeviceParam();
+    later.llUpdateTime = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(holograms()->modifyDevice(static_cast<int>(m_ids["Later"]), later, true));
+    EXPECT_EQ((QStringList{"Recent", "Later", "Never"}), shownNames());
+
+    QTest::mouseClick(pNever, Qt::LeftButton);
+    EXPECT_EQ((QStringList{"Recent", "Later"}), shownNames());
+    QTest::mouseClick(pNever, Qt::LeftButton);
+    EXPECT_EQ((QStringList{"Recent", "Later", "Never"}), shownNames());
 }
 
 TEST_F(DeviceSelect, SortingOrdersTheWholeListAndNumbersFollowThePages)

@@ -197,6 +197,7 @@ bool CScreenDevice::readDeviceInformation(long lLoginHandle, DeviceInfo& info)
     info.nScreenWidth = record.nScreenWidth;
     info.nScreenHeight = record.nScreenHeight;
     info.nInstallType = record.nInstallType;
+    info.bInformationRead = true;
     return true;
 }
 

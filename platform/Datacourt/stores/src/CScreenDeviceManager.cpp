@@ -159,6 +159,7 @@ void CScreenDeviceManager::readInformation(const std::shared_ptr<CScreenDevice>&
                 info.nScreenWidth = read.nScreenWidth;
                 info.nScreenHeight = read.nScreenHeight;
                 info.nInstallType = read.nInstallType;
+                info.bInformationRead = read.bInformationRead;
                 updateDeviceInfo(nId, info);
             },
             Qt::QueuedConnection);

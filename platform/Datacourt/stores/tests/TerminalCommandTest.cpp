@@ -214,6 +214,7 @@ TEST_F(TerminalCommandTest, ReadsFillTheirRecords)
     EXPECT_EQ(info.nScreenWidth, 1080);
     EXPECT_EQ(info.nScreenHeight, 1920);
     EXPECT_EQ(pDevice->getScreenIntallType(), 2);
+    EXPECT_TRUE(info.bInformationRead);
 }
 
 TEST_F(TerminalCommandTest, RepublishSendsTheRememberedInsertWithAFreshSequence)

@@ -49,6 +49,9 @@ struct DATACOURT_EXPORT DeviceInfo
     int nScreenWidth = 0;
     int nScreenHeight = 0;
     int nInstallType = 1; // 1 horizontal, 2 vertical screen
+    // The terminal answered the information read: until then the screen's
+    // size and install type are not known.
+    bool bInformationRead = false;
 };
 
 // The alarm state a terminal reported last.
