@@ -3,6 +3,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace Datacourt {
 class CSwitchControlButton;
@@ -24,7 +25,8 @@ class BackLightWidget;
 // an operation code, and the page runs the batch job. Disruptive
 // operations are asked first (the toolkit's question box); a declined
 // switch goes back without a signal. The page's setters show a terminal's
-// state and emit nothing. Owns its form. GUI thread.
+// state and emit nothing. Below its header the rows scroll where the panel
+// is lower than they are. Owns its form. GUI thread.
 //
 // Signals:
 // - signalDeviceControl(code): 1 play, 2 stop, 4 stop of the inserted
@@ -89,6 +91,7 @@ private:
     int m_iVolumeAtPress = 0;
 
     QLabel* m_pTitle = nullptr;
+    QScrollArea* m_pRowsArea = nullptr; // every row below the header
     Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;
     Loomkit::CIconToolButton* m_pShutDownButton = nullptr;
     Loomkit::CIconToolButton* m_pRebootButton = nullptr;
