@@ -113,10 +113,10 @@ QWidget* CInformationDlg::ReportedWindow(QWidget* pParent)
 
 QWidget* CInformationDlg::ShownMainWindow()
 {
-    // The largest shown window of the program that is neither a dialog nor a toast.
+    // The largest shown plain window of the program: no dialog, tool window (a toast) or pop-up.
     QWidget* pMain = nullptr;
     for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-        if (!pWidget->isVisible() || pWidget->windowType() != Qt::Window || qobject_cast<CInformationDlg*>(pWidget))
+        if (!pWidget->isVisible() || pWidget->windowType() != Qt::Window)
             continue;
         const QSize size = pWidget->size();
         if (!pMain || size.width() * size.height() > pMain->width() * pMain->height())
