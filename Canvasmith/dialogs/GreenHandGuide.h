@@ -11,7 +11,8 @@ class GreenHandGuide : public Datacourt::CGuideDialog
 {
     Q_OBJECT
 public:
-    // The guide is 1280 x 768, centred on a wider parent, else at its top-left corner.
+    // The guide is 1280 x 768, smaller on a parent that leaves too little room
+    // around it, centred on a wider parent, else at its top-left corner.
     explicit GreenHandGuide(QWidget* pParent = nullptr);
     ~GreenHandGuide() override;
 };

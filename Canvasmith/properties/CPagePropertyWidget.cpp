@@ -7,6 +7,7 @@
 #include "properties/CPagePropertyForm.h"
 #include "properties/CSpinBoxRangeNotice.h"
 
+#include <Datacourt/ChooserFolder.h>
 #include <Datacourt/CColorLabel.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
@@ -20,7 +21,6 @@
 #include <Loomkit/CWaitWatcher.h>
 #include <Loomkit/LoomkitFileDialog.h>
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -220,9 +220,9 @@ void CPagePropertyWidget::onSelectBackgroundPicture()
     if (m_pPageInfoDataContainer.expired())
         return;
     const QString strFilter = tr("Picture Files") + QStringLiteral("(*.bmp *.jpg *.png )");
-    const QString strPath = Loomkit::GetOpenFileName(
-        this, tr("Select Background Picture"),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/ProgramResources/Multimedia"), strFilter);
+    const QString strPath =
+        Loomkit::GetOpenFileName(this, tr("Select Background Picture"), Datacourt::ChooserStartFolder(), strFilter);
+    Datacourt::RememberChosenFile(strPath);
     if (strPath.isEmpty())
         return;
     QString strMessage;

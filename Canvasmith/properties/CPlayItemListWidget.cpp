@@ -58,6 +58,7 @@ void CPlayItemListWidget::addPlayItemRow(const Datacourt::ProgramModuleNameSpace
 {
     QString strText;
     QString strThumbnail;
+    QVariant kind;
     if (item.materialNo == 0) {
         strText = tr("Channel %1").arg(item.inputChannel);
         strThumbnail = QStringLiteral(":/VLM/Images/ProgramEditor/IPCIcon.svg");
@@ -67,6 +68,7 @@ void CPlayItemListWidget::addPlayItemRow(const Datacourt::ProgramModuleNameSpace
         if (const auto pMaterial = material.lock()) {
             strText = pMaterial->getNameIncludeSuffixQString();
             strThumbnail = pMaterial->getPorgramResourceThumbnailPath();
+            kind = pMaterial->getProgramResourceType();
         } else {
             // Still a row, so rows and play items stay aligned.
             strText = tr("Missing material %1").arg(item.materialNo);
@@ -76,6 +78,7 @@ void CPlayItemListWidget::addPlayItemRow(const Datacourt::ProgramModuleNameSpace
     pItem->setData(Role::RolePlayItemId, item.id);
     pItem->setData(Role::RoleName, strText);
     pItem->setData(Role::RoleThumbnail, strThumbnail);
+    pItem->setData(Role::RoleMaterialType, kind);
     pItem->setSizeHint(QSize(width() - verticalScrollBar()->width(), 30));
     addItem(pItem);
     setCurrentItem(pItem, QItemSelectionModel::ClearAndSelect);

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSpinBox>
 
 namespace Canvasmith {
@@ -33,9 +34,11 @@ bool CSpinBoxRangeNotice::eventFilter(QObject* pWatched, QEvent* pEvent)
         if (pEvent->type() == QEvent::FocusOut) {
             checkTypedValue();
         } else if (pEvent->type() == QEvent::KeyPress) {
-            const int iKey = static_cast<QKeyEvent*>(pEvent)->key();
-            if (iKey == Qt::Key_Return || iKey == Qt::Key_Enter)
+            const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+            if (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter)
                 checkTypedValue();
+            else if (!pKey->text().isEmpty() && pKey->text().front().isDigit())
+                checkTypedDigit(pKey->text());
         }
     }
     return QObject::eventFilter(pWatched, pEvent);
@@ -46,8 +49,37 @@ void CSpinBoxRangeNotice::checkTypedValue()
     const QString strTyped = m_pSpinBox->cleanText();
     bool bNumber = false;
     const int iTyped = strTyped.toInt(&bNumber);
-    if (!bNumber || (iTyped >= m_pSpinBox->minimum() && iTyped <= m_pSpinBox->maximum()))
+    if (bNumber && (iTyped < m_pSpinBox->minimum() || iTyped > m_pSpinBox->maximum()))
+        tell(strTyped);
+}
+
+void CSpinBoxRangeNotice::checkTypedDigit(const QString& strDigit)
+{
+    // The box refuses a digit that carries its number over the maximum, and
+    // keeps the shorter number: the operator is told why the digit is gone.
+    const auto* pEdit = m_pSpinBox->findChild<QLineEdit*>();
+    if (!pEdit)
         return;
+    QString strText = pEdit->text();
+    int iPos = pEdit->cursorPosition();
+    if (pEdit->hasSelectedText()) {
+        iPos = pEdit->selectionStart();
+        strText.remove(iPos, pEdit->selectedText().size());
+    }
+    strText.insert(iPos, strDigit);
+    if (strText.startsWith(m_pSpinBox->prefix()))
+        strText.remove(0, m_pSpinBox->prefix().size());
+    if (strText.endsWith(m_pSpinBox->suffix()))
+        strText.chop(m_pSpinBox->suffix().size());
+    strText = strText.trimmed();
+    bool bNumber = false;
+    const int iTyped = strText.toInt(&bNumber);
+    if (bNumber && iTyped > m_pSpinBox->maximum())
+        tell(strText);
+}
+
+void CSpinBoxRangeNotice::tell(const QString& strTyped)
+{
     // Once for a typed text: the key can reach the box more than once, and
     // a platform that activates the new tip window takes the focus from the
     // box while it still holds the text.

@@ -2,6 +2,8 @@
 
 #include "model/DataLibrary.h"
 
+#include <Datacourt/KindPicture.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -113,7 +115,12 @@ void CWindowPlayItemListDelegate::paint(QPainter* pPainter, const QStyleOptionVi
     pPainter->setBrush(QColor("#292C30"));
     pPainter->drawRect(option.rect.x(), option.rect.y(), option.rect.width() - 1, option.rect.height() - 1);
 
-    const QImage image = thumbnail(index.data(RoleThumbnail).toString());
+    QImage image = thumbnail(index.data(RoleThumbnail).toString());
+    // Web pages, documents and texts have no thumbnail: their kind's picture,
+    // as the material list shows them.
+    const QVariant kind = index.data(RoleMaterialType);
+    if (image.isNull() && kind.isValid())
+        image = Datacourt::KindPicture::ofMaterial(kind.toInt(), QSize(kButtonSide, kButtonSide)).toImage();
     if (!image.isNull())
         pPainter->drawImage(areaRect(RoleThumbnail, option), image);
 

@@ -29,6 +29,7 @@ public:
         RoleMoveTop = 263,
         RoleMoveBottom = 264,
         RoleDelete = 265,
+        RoleMaterialType = 266, // the kind whose picture stands in for a missing thumbnail
     };
 
     explicit CWindowPlayItemListDelegate(QObject* pParent = nullptr);

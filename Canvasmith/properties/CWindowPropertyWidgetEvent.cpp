@@ -10,7 +10,7 @@
 #include "properties/IPromptPlayer.h"
 #include "properties/PropertyHelpers.h"
 
-#include <Datacourt/CDatacourt.h>
+#include <Datacourt/ChooserFolder.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
 #include <Datacourt/CVLMValidatePasswordLineEdit.h>
 #include <Loomkit/CCheckBox.h>
@@ -389,7 +389,7 @@ bool CWindowPropertyWidget::isAudioAcceptable(PromptKind enumKind, const QString
 void CWindowPropertyWidget::chooseAudio(PromptKind enumKind)
 {
     const Prompt entry = prompt(enumKind);
-    QString strFolder = multimediaFolder();
+    QString strFolder = Datacourt::ChooserStartFolder();
     {
         const auto pModel = m_pWindowDataContainer.lock();
         if (!pModel)
@@ -401,6 +401,7 @@ void CWindowPropertyWidget::chooseAudio(PromptKind enumKind)
     }
     const QString strFilter = tr("audio file") + QStringLiteral("(*.wav *.mp3 *.wma )");
     const QString strPath = Loomkit::GetOpenFileName(this, tr("SelectTheAudioFileQeTYWSHFoH"), strFolder, strFilter);
+    Datacourt::RememberChosenFile(strPath);
     if (strPath.isEmpty() || !isAudioAcceptable(enumKind, strPath))
         return;
     m_strImportPath = strPath;

@@ -8,6 +8,7 @@
 #include "model/ICurrentProgramContext.h"
 #include "model/JumpType.h"
 #include "model/PopupType.h"
+#include "properties/CSpinBoxRangeNotice.h"
 #include "properties/CWindowPropertyForm.h"
 
 #include <Datacourt/CCoordinateTransformation.h>
@@ -48,6 +49,7 @@ void setRange(Loomkit::CSpinBox* pBox, int iMin, int iMax, const QString& strToo
 {
     pBox->setRange(iMin, iMax);
     pBox->setToolTip(strToolTip.arg(iMin).arg(iMax));
+    CSpinBoxRangeNotice::attach(pBox);
 }
 
 } // namespace

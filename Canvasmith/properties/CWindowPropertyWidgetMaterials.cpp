@@ -7,7 +7,7 @@
 #include "properties/CWindowPropertyWidget.h"
 #include "properties/PropertyHelpers.h"
 
-#include <Datacourt/CDatacourt.h>
+#include <Datacourt/ChooserFolder.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
 #include <Datacourt/ProgramWindowType.h>
@@ -96,7 +96,7 @@ void CWindowPropertyWidget::loadSubWindowIcon()
 QString CWindowPropertyWidget::pictureStartFolder(const CWindowDataContainer& window, QObject* pField) const
 {
     if (!window.isFromTemplate())
-        return multimediaFolder();
+        return Datacourt::ChooserStartFolder();
     if (pField == m_pForm->bgPictureLineEdit)
         return folderOf(window.getBackgroundPicturePath());
     if (pField == m_pForm->bgAlarmPictureLineEdit)
@@ -105,13 +105,14 @@ QString CWindowPropertyWidget::pictureStartFolder(const CWindowDataContainer& wi
     // chooser still opens where materials are.
     const int iIconId = window.getSubWindowIcon(m_enumSelectedSubWindow);
     const auto pIcon = iIconId > 0 ? findMaterial(iIconId) : nullptr;
-    return pIcon ? folderOf(pIcon->getPorgramResourceFilePathQString()) : multimediaFolder();
+    return pIcon ? folderOf(pIcon->getPorgramResourceFilePathQString()) : Datacourt::ChooserStartFolder();
 }
 
 QString CWindowPropertyWidget::choosePictureFile(const QString& strTitle, const QString& strFolder)
 {
     const QString strFilter = tr("Picture Files") + QStringLiteral("(*.bmp *.jpg *.png )");
     QString strPath = Loomkit::GetOpenFileName(this, strTitle, strFolder, strFilter);
+    Datacourt::RememberChosenFile(strPath);
     if (strPath.isEmpty())
         return QString();
     QString strMessage;
@@ -203,7 +204,9 @@ void CWindowPropertyWidget::onSelectSingleMaterial()
         return;
     // Only app windows show the material row.
     const QString strFilter = tr("App Files") + QStringLiteral("(*.apk)");
-    const QString strPath = Loomkit::GetOpenFileName(this, tr("Select Material"), multimediaFolder(), strFilter);
+    const QString strPath =
+        Loomkit::GetOpenFileName(this, tr("Select Material"), Datacourt::ChooserStartFolder(), strFilter);
+    Datacourt::RememberChosenFile(strPath);
     if (strPath.isEmpty())
         return;
     m_strImportPath = strPath;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <Datacourt/CDatacourt.h>
-
 #include <QString>
 #include <QWidget>
 
@@ -15,12 +13,6 @@ inline void showWidgets(std::initializer_list<QWidget*> widgets, bool bVisible)
 {
     for (QWidget* pWidget : widgets)
         pWidget->setVisible(bVisible);
-}
-
-// Where the pane's audio prompts and multimedia choices start.
-inline QString multimediaFolder()
-{
-    return Datacourt::CDatacourt::programFolder() + QStringLiteral("/ProgramResources/Multimedia");
 }
 
 } // namespace Canvasmith

@@ -188,6 +188,18 @@ TEST_F(BroadcastFrameTest, SevenAdditionsGiveLimitedPlaylistsTwoToEightAndTheNex
     EXPECT_EQ(toasts(), QStringList{"The maximum number of supported playlists is 8."});
 }
 
+// The caption beside the "+" is part of the same control: a click on it adds a list.
+TEST_F(BroadcastFrameTest, AClickOnTheNewListCaptionAddsAListAsThePlusDoes)
+{
+    auto* pCaption = m_pFrame->findChild<QLabel*>(QStringLiteral("label_2"));
+    QTest::mouseClick(pCaption, Qt::LeftButton);
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
+    QTest::mouseClick(pCaption, Qt::RightButton);
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2})) << "only the left button";
+    clickAdd();
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(BroadcastFrameTest, NumbersAfterDeletesAndAfterAReset)
 {
     const struct

@@ -5,8 +5,9 @@
 //       (a picture window selected) and preview.png (the preview dialog)
 //   editor_frame_gallery --guide <dir>  writes the beginner guide's pictures
 //       en/guide1.png .. en/guide6.png and CN/guide1.png .. CN/guide6.png:
-//       the frame at the guide's picture size, one area of it lit per step,
-//       a caption and the step's buttons where the guide's active areas are.
+//       the frame with a new, empty program, as a 1920 x 1080 screen shows it,
+//       scaled to the guide's picture size, one area of it lit per step, a
+//       caption and the step's buttons where the guide's active areas are.
 #include "EditorGallerySetup.h"
 #include "area/CPageTabWidget.h"
 #include "area/CProgramArea.h"
@@ -133,6 +134,10 @@ const Areas kAreasEn[6] = {{{653, 315}, {757, 315}},  {{473, 384}, {577, 384}}, 
 const Areas kAreasCn[6] = {{{579, 296}, {683, 296}},   {{570, 365}, {674, 365}},   {{838, 232}, {942, 232}},
                            {{1044, 219}, {1148, 219}}, {{1044, 219}, {1148, 219}}, {{433, 366}, {537, 366}}};
 const QSize kGuidePicture(1258, 746);
+// The frame as the program shows it on a 1920 x 1080 screen (below the title
+// bar and the tabs), in the pictures' proportion: every area has the room the
+// operator sees, the window list its eight rows.
+const QSize kGuideFrame(1686, 1000);
 const QSize kButton(96, 32);
 
 void drawButton(QPainter& painter, const QPoint& at, const QString& strText, bool bPrimary)
@@ -145,14 +150,20 @@ void drawButton(QPainter& painter, const QPoint& at, const QString& strText, boo
     painter.drawText(rect, Qt::AlignCenter, strText);
 }
 
-QImage guidePicture(const QPixmap& editor, const QWidget& frame, const GuideStep& step, const Areas& areas, bool bCn,
+QImage guidePicture(const QImage& editor, const QWidget& frame, const GuideStep& step, const Areas& areas, bool bCn,
                     bool bLast)
 {
     QImage image(kGuidePicture, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawPixmap(0, 0, editor);
-    const QRect lit = step.pArea ? QRect(step.pArea->mapTo(&frame, QPoint(0, 0)), step.pArea->size()) : QRect();
+    painter.drawImage(0, 0, editor);
+    // The area on the frame, scaled as the frame is on the picture.
+    const double dScale = double(kGuidePicture.width()) / frame.width();
+    const QRect lit = step.pArea
+        ? QRectF(QPointF(step.pArea->mapTo(&frame, QPoint(0, 0))) * dScale, QSizeF(step.pArea->size()) * dScale)
+              .toAlignedRect()
+              .intersected(image.rect())
+        : QRect();
     // Everything but the lit area is dimmed.
     QPainterPath shade;
     shade.addRect(QRectF(image.rect()));
@@ -203,9 +214,9 @@ QImage guidePicture(const QPixmap& editor, const QWidget& frame, const GuideStep
 
 bool writeGuide(CProgramEditorMainWidget& frame, const QDir& folder)
 {
-    frame.resize(kGuidePicture);
+    frame.resize(kGuideFrame);
     gallerykit::settle(8);
-    const QPixmap editor = frame.grab();
+    const QImage editor = frame.grab().toImage().scaled(kGuidePicture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QWidget* pToolbar = frame.findChild<QWidget*>(QStringLiteral("textWindowBtn"));
     const GuideStep steps[6] = {
         {frame.findChild<QWidget*>(QStringLiteral("headerFrame")), "Welcome to the program editor",
@@ -274,11 +285,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "editor_frame_gallery: no new program\n");
         return 1;
     }
-    fillProgram(frame, setup);
-
+    // The guide shows the editor as the operator meets it: a new program, no materials.
     const QString strGuide = gallerykit::argumentAfter(listArgs, "--guide");
     if (!strGuide.isEmpty())
         return writeGuide(frame, QDir(strGuide)) ? 0 : 1;
+    fillProgram(frame, setup);
     const QString strShots = gallerykit::argumentAfter(listArgs, "--screenshot");
     if (strShots.isEmpty())
         return app.exec();

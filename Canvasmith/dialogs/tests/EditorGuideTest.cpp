@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -195,6 +196,34 @@ TEST_F(EditorGuideTest, ClicksTurnAndClose)
     }
 }
 
+// On a window the size of a 1366 x 768 screen the guide is smaller in
+// proportion, centred, and its areas are where its smaller pictures draw
+// the buttons.
+TEST_F(EditorGuideTest, OnASmallScreenTheGuideIsSmallerAndItsAreasFollow)
+{
+    QWidget window;
+    window.setGeometry(0, 0, 1366, 768);
+    // The guide goes before its parent, which would delete it too.
+    const auto guard = qScopeGuard([this] { m_pGuide.reset(); });
+    GreenHandGuide* pGuide = openGuide(0, &window);
+    EXPECT_LE(pGuide->height(), 768 * 85 / 100);
+    EXPECT_NEAR(double(pGuide->width()) / pGuide->height(), 1280.0 / 768.0, 0.01);
+    EXPECT_LE((pGuide->geometry().center() - window.geometry().center()).manhattanLength(), 2);
+    const QSize label = currentLabel()->size();
+    // The middle of an area of the full-size picture, on the smaller one.
+    const auto middle = [&label](int x, int y) {
+        return QPoint((x + 48) * label.width() / 1258, (y + 16) * label.height() / 746);
+    };
+    click(middle(653, 315));
+    EXPECT_EQ(1, pGuide->step());
+    click(middle(473, 384));
+    EXPECT_EQ(2, pGuide->step());
+    EXPECT_TRUE(handAt(middle(924, 232)));
+    EXPECT_FALSE(handAt(middle(924 + 140, 232)));
+    click(middle(924, 232));
+    EXPECT_FALSE(isOpen());
+}
+
 // The pointing hand over either area of the step, gone when leaving it; none for other languages.
 TEST_F(EditorGuideTest, PointingHandOverAreas)
 {
@@ -233,25 +262,26 @@ TEST_F(EditorGuideTest, EscapeClosesAndNextStepStopsAtTheLastPage)
     EXPECT_EQ(1, rejected.count());
 }
 
-// Centred on a parent wider than the guide, else at the parent's corner.
+// Centred on its parent, full size where the parent leaves room around it,
+// smaller in proportion where it would not.
 TEST_F(EditorGuideTest, PlacedOnItsParent)
 {
     struct Case
     {
         QRect parent;
-        QPoint expected;
+        QRect expected;
     };
     const Case cases[] = {
-        {{100, 50, 1920, 1080}, {100 + 320, 50 + 156}},
-        {{0, 0, 1281, 769}, {0, 0}},
-        {{30, 20, 1280, 768}, {30, 20}},
-        {{40, 60, 1366, 701}, {40 + 43, 60 - 33}},
+        {{100, 50, 1920, 1080}, {100 + 320, 50 + 156, 1280, 768}},
+        {{0, 0, 1281, 769}, {96, 58, 1088, 653}},
+        {{30, 20, 1280, 768}, {127, 78, 1086, 652}},
+        {{40, 60, 1366, 701}, {227, 113, 991, 595}},
     };
     for (const Case& c : cases) {
         QWidget parent;
         parent.setGeometry(c.parent);
         GreenHandGuide guide(&parent);
-        EXPECT_EQ(c.expected, guide.pos()) << c.parent.width();
+        EXPECT_EQ(c.expected, guide.geometry()) << c.parent.width();
     }
 }
 

@@ -1,5 +1,6 @@
 // The page pane: page-name rules through key clicks, play modes and their
 // ranges, background colour and the background picture import.
+#include "CFileChooserWatch.h"
 #include "EditorFolderTest.h"
 #include "model/CPageInfoDataContainer.h"
 #include "model/DataLibrary.h"
@@ -8,17 +9,20 @@
 
 #include <Datacourt/CColorLabel.h>
 #include <Datacourt/CSelectPictureLineEdit.h>
+#include <Datacourt/MultiMaterialWidget.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -298,6 +302,33 @@ protected:
     std::shared_ptr<CPageInfoDataContainer> m_pInfo;
     std::unique_ptr<CPagePropertyWidget> m_pPane;
 };
+
+// The chooser starts where the operator's files are, as the Import dialog
+// does: in the folder last chosen in any chooser, with no name typed.
+TEST_F(PagePanePictureTest, TheChooserStartsInTheFolderLastUsedWithNoNameTyped)
+{
+    QTemporaryDir holiday;
+    QTemporaryDir office;
+    ASSERT_TRUE(holiday.isValid() && office.isValid());
+    const auto picture = [](const QTemporaryDir& dir, const char* pszName) {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString strPath = dir.filePath(QString::fromLatin1(pszName));
+        EXPECT_TRUE(image.save(strPath));
+        return strPath;
+    };
+    choose(picture(holiday, "beach.png"));
+    ASSERT_EQ(field()->text(), QString("beach.png"));
+
+    CFileChooserWatch watch(picture(office, "desk.png"));
+    QTest::mouseClick(field()->selectButton(), Qt::LeftButton);
+    ASSERT_TRUE(watch.answered()) << "the chooser opened";
+    EXPECT_EQ(watch.openedIn(), QDir(holiday.path()).absolutePath());
+    EXPECT_EQ(watch.typedName(), QString());
+    EXPECT_EQ(field()->text(), QString("desk.png"));
+    // The Import dialog starts where this chooser ended.
+    EXPECT_EQ(Datacourt::MultiMaterialWidget::importFolder(), QDir(office.path()).absolutePath());
+}
 
 TEST_F(PagePanePictureTest, KnownFileGivesItsIdWithoutImport)
 {

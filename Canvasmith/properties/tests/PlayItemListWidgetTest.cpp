@@ -7,7 +7,11 @@
 #include "properties/CPlayItemListWidget.h"
 #include "properties/CWindowPlayItemListDelegate.h"
 
+#include <Datacourt/CProgramResourceManager.h>
+#include <Keel/CSingleton.h>
+
 #include <QMetaMethod>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -192,6 +196,35 @@ TEST_F(PlayItemListTest, ChannelsAndMissingMaterialsGetRowsOfTheirOwn)
     m_list.setWindowDataContainer(pLive);
     EXPECT_EQ(m_list.item(0)->data(Role::RoleName).toString(), QString("Channel 5"));
     EXPECT_EQ(m_list.item(0)->data(Role::RoleThumbnail).toString(), QString(":/VLM/Images/ProgramEditor/IPCIcon.svg"));
+}
+
+// Web pages, documents and texts have no thumbnail: their rows show the
+// kind's picture, as the material list does, not an empty place.
+TEST_F(PlayItemListTest, RowsWithoutAThumbnailShowTheirKindsPicture)
+{
+    auto pWindow = std::make_shared<CWindowDataContainer>(1, ProgramWindowType::Document, -1);
+    for (const char* pszName : {"page.html", "manual.pdf", "notes.txt"}) {
+        const int iMaterial = Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addStaticMaterial(
+            writeFile(QString::fromLatin1(pszName), "<html><body>x</body></html>"), false);
+        ASSERT_GT(iMaterial, 0) << pszName;
+        pWindow->addPlayItem(iMaterial, false);
+    }
+    m_list.setWindowDataContainer(pWindow);
+    m_list.clearSelection();
+    ASSERT_EQ(m_list.count(), 3);
+    const QImage shown = m_list.viewport()->grab().toImage();
+    for (int iRow = 0; iRow < m_list.count(); ++iRow) {
+        QStyleOptionViewItem option;
+        option.rect = m_list.visualRect(m_list.model()->index(iRow, 0));
+        option.widget = &m_list;
+        const QRect area = CWindowPlayItemListDelegate::areaRect(Role::RoleThumbnail, option);
+        QSet<QRgb> colours;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                colours.insert(shown.pixel(x * shown.width() / m_list.viewport()->width(),
+                                           y * shown.height() / m_list.viewport()->height()));
+        EXPECT_GT(colours.size(), 2) << m_list.item(iRow)->data(Role::RoleName).toString().toStdString();
+    }
 }
 
 TEST_F(PlayItemListTest, LongNamesEndBeforeTheButtons)

@@ -1,5 +1,6 @@
 // The window pane's event-window settings: the recorder device, the
 // maximum number of people and the audio prompts with their preview.
+#include "CFileChooserWatch.h"
 #include "model/CWindowDataContainer.h"
 #include "model/DataLibrary.h"
 #include "model/tests/WindowModelFixture.h"
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -280,6 +282,23 @@ TEST_F(WindowEventPaneTest, PromptAudioMustBeReadableAndAtMostTenSeconds)
         EXPECT_EQ(edit("termAudioPath")->text(), QStringLiteral("ten.wav"));
     }
     EXPECT_EQ(records(), referencesOf({pEvent.get()}));
+}
+
+// The audio chooser starts where the operator's files are: in the folder
+// last chosen in any chooser, with no name typed.
+TEST_F(WindowEventPaneTest, TheAudioChooserStartsInTheFolderLastUsedWithNoNameTyped)
+{
+    const auto pEvent = eventWindow();
+    QTest::mouseClick(child<QCheckBox>("enableTerm"), Qt::LeftButton);
+    const QString strChosen = writeWav(QStringLiteral("welcome.wav"), 1000);
+    choose("termAudioPath", strChosen);
+    ASSERT_EQ(edit("termAudioPath")->text(), QStringLiteral("welcome.wav"));
+
+    CFileChooserWatch watch;
+    QTest::mouseClick(child<Datacourt::CSelectPictureLineEdit>("termAudioPath")->selectButton(), Qt::LeftButton);
+    ASSERT_TRUE(watch.answered()) << "the chooser opened";
+    EXPECT_EQ(watch.openedIn(), QFileInfo(strChosen).absolutePath());
+    EXPECT_EQ(watch.typedName(), QString());
 }
 
 TEST_F(WindowEventPaneTest, PreviewDisablesTheListenButtonsWhilePlaying)

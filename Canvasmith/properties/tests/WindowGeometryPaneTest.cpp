@@ -9,6 +9,7 @@
 
 #include <Datacourt/CCoordinateTransformation.h>
 #include <Datacourt/ProgramType.h>
+#include <Loomkit/CTestSeams.h>
 
 #include <QLineEdit>
 #include <QApplication>
@@ -172,6 +173,44 @@ TEST_F(WindowGeometryPaneTest, LockedTemplateAndAppWindowsKeepTheirBoxesDisabled
                 EXPECT_EQ(box(pszBox)->isEnabled(), bEditable) << "locked " << bLocked << " " << pszBox;
         }
     }
+}
+
+// The box refuses a digit that carries its number over the maximum; the
+// operator is told the range, as for a number below the minimum, and
+// nothing is stored while typing.
+TEST_F(WindowGeometryPaneTest, ADigitThatCarriesTheNumberOverTheMaximumIsToldTheRange)
+{
+    const auto pWindow = window(ProgramWindowType::Picture, Position(100, 50, 200, 200));
+    m_pane.setWindowDataContainer(pWindow);
+    const struct
+    {
+        const char* pszBox;
+        const char* pszTyped;
+        const char* pszKept;
+        const char* pszTip;
+    } cases[] = {
+        {"windowPositionXSpinBox", "5000", "500", "window horizon postion range [0~1800]"},
+        {"windowPositionYSpinBox", "5000", "500", "window vertical postion range [0~1012]"},
+        {"windowWidthSpinBox", "5000", "500", "WindowWidthRange[120~1820]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszBox);
+        Loomkit::CTestSeams::Instance()->clear();
+        QSpinBox* pBox = box(c.pszBox);
+        ASSERT_EQ(pBox->toolTip().toStdString(), c.pszTip);
+        pBox->selectAll();
+        QTest::keyClicks(pBox, c.pszTyped);
+        EXPECT_EQ(pBox->cleanText(), QString(c.pszKept));
+        EXPECT_EQ(Loomkit::CTestSeams::Instance()->toolTips(), QStringList{QString(c.pszTip)});
+        EXPECT_EQ(pWindow->getResolutionPosition(), Position(100, 50, 200, 200)) << "nothing stored while typing";
+        pBox->selectAll();
+        QTest::keyClicks(pBox, "1");
+    }
+    // Within the range, nothing is told.
+    Loomkit::CTestSeams::Instance()->clear();
+    box("windowPositionXSpinBox")->selectAll();
+    QTest::keyClicks(box("windowPositionXSpinBox"), "1750");
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toolTips().isEmpty());
 }
 
 TEST_F(WindowGeometryPaneTest, ClearEditFocusCommitsAValueBeingTyped)

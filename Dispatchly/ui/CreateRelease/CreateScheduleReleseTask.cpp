@@ -1,6 +1,7 @@
 #include "CreateScheduleReleseTask.h"
 
 #include "export/CExportScheduleObject.h"
+#include "CReleaseDeviceFilter.h"
 #include "CReleaseDeviceModel.h"
 #include "CreateScheduleReleseTaskForm.h"
 #include "control/ReleaseThreadPool/DispatchlyWorkGroup.h"
@@ -11,7 +12,6 @@
 #include <Loomkit/CComboBox.h>
 #include <Loomkit/CDateTimeEdit.h>
 #include <Loomkit/CInformationDlg.h>
-#include <Loomkit/CMutilColumnFilterProxyModel.h>
 #include <Loomkit/CProgressBar.h>
 #include <Loomkit/CRegExpValidator.h>
 #include <Loomkit/CSpinBox.h>
@@ -72,11 +72,8 @@ void CreateScheduleReleseTask::initialise()
     f.lineEditTaskName->setToolTip(tr("the task name length from 1~%1.").arg(kTaskNameLength));
 
     m_pDeviceModel = new CReleaseDeviceModel(this);
-    m_pOnlineFilter = new Loomkit::CMutilColumnFilterProxyModel(this);
+    m_pOnlineFilter = new CReleaseDeviceFilter(this);
     m_pOnlineFilter->setSourceModel(m_pDeviceModel);
-    m_pOnlineFilter->setFilterRole(Qt::DecorationRole);
-    m_pOnlineFilter->SetCoustomFilter(QRegExp(QStringLiteral("online"), Qt::CaseSensitive));
-    m_pOnlineFilter->setDynamicSortFilter(true);
     f.treeViewSelectDevice->setModel(m_pOnlineFilter, true);
     f.treeViewSelectDevice->setSortingEnabled(true);
     f.treeViewSelectDevice->sortByColumn(0, Qt::AscendingOrder);

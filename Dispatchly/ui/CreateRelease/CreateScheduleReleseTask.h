@@ -9,13 +9,10 @@
 #include <memory>
 #include <string>
 
-namespace Loomkit {
-class CMutilColumnFilterProxyModel;
-}
-
 namespace Dispatchly {
 
 class CExportScheduleObject;
+class CReleaseDeviceFilter;
 class CReleaseDeviceModel;
 struct ReleaseDeviceJob;
 
@@ -108,7 +105,7 @@ private:
     ReleaseTaskInfo m_releaseInfo;
     int m_nTaskId = 0;
     CReleaseDeviceModel* m_pDeviceModel = nullptr;
-    Loomkit::CMutilColumnFilterProxyModel* m_pOnlineFilter = nullptr;
+    CReleaseDeviceFilter* m_pOnlineFilter = nullptr;
     CExportScheduleObject* m_pExportObject = nullptr;
 };
 

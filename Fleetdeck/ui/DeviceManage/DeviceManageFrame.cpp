@@ -675,6 +675,9 @@ void DeviceManageFrame::onResizeLanprobeFrame(bool)
         return;
     const int iHeight = m_pLanprobeFrame->height();
     m_pLanprobeFrame->setGeometry(0, height() - iHeight, width(), iHeight);
+    // The page's bottom strip holds the collapsed panel; the expanded one
+    // lies over the list and the operation column, which ends above it.
+    m_pDeviceOptFrame->setContentsMargins(0, 0, 0, qMax(0, iHeight - LanprobeFrame::kCollapsedHeight));
 }
 
 void DeviceManageFrame::openPanel(Datacourt::CAnimationBaseFrame* pPanel)

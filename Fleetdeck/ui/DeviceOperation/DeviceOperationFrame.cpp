@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -114,9 +115,9 @@ void DeviceOperationFrame::setupUi()
     resize(244, 615);
     setStyleSheet(Loomkit::CFile::ReadAll(QStringList{QStringLiteral("DeviceOperationFrame.qss")},
                                           QStringLiteral(":/VLM/Qss/DeviceManage/")));
-    auto* pColumn = new QVBoxLayout(this);
-    pColumn->setContentsMargins(0, 0, 0, 0);
-    pColumn->setSpacing(0);
+    auto* pOuter = new QVBoxLayout(this);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    pOuter->setSpacing(0);
 
     auto* pHeader = new QFrame(this);
     pHeader->setObjectName(QStringLiteral("frameOperationHeader"));
@@ -126,7 +127,22 @@ void DeviceOperationFrame::setupUi()
     auto* pHeaderRow = new QHBoxLayout(pHeader);
     pHeaderRow->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
     pHeaderRow->addWidget(m_pTitle);
-    pColumn->addWidget(pHeader);
+    pOuter->addWidget(pHeader);
+
+    // The rows scroll under the header where the page leaves the column too
+    // little room (a small screen, the discovery panel shown below).
+    m_pRowsArea = new QScrollArea(this);
+    m_pRowsArea->setObjectName(QStringLiteral("scrollAreaOperationRows"));
+    m_pRowsArea->setFrameShape(QFrame::NoFrame);
+    m_pRowsArea->setWidgetResizable(true);
+    m_pRowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* pRows = new QWidget;
+    pRows->setObjectName(QStringLiteral("widgetOperationRows"));
+    // As wide as the column, never wider: the rows share its width as before.
+    pRows->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* pColumn = new QVBoxLayout(pRows);
+    pColumn->setContentsMargins(0, 0, 0, 0);
+    pColumn->setSpacing(0);
 
     // Three buttons of up to 80 share the narrow panel: a tighter row.
     QHBoxLayout* pPower = row(pColumn, 64);
@@ -217,6 +233,11 @@ void DeviceOperationFrame::setupUi()
     m_inputPlanButton->hide();
     pInputPlan->parentWidget()->hide();
     pColumn->addStretch(1);
+    m_pRowsArea->setWidget(pRows);
+    // The panel's own background shows through.
+    pRows->setAutoFillBackground(false);
+    m_pRowsArea->viewport()->setAutoFillBackground(false);
+    pOuter->addWidget(m_pRowsArea, 1);
 
     // Operations go to the selected terminals: no control takes the focus
     // from the list (the backlight editor keeps its own focus rules), but

@@ -3,6 +3,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace Datacourt {
 class CSwitchControlButton;
@@ -25,7 +26,8 @@ class BackLightWidget;
 // operations are asked first (the toolkit's question box); a declined
 // switch goes back without a signal. The page's setters show a terminal's
 // state and emit nothing. Only the volume box takes the keyboard focus (a
-// typed volume); the other controls leave it where it is. Owns its form.
+// typed volume); the other controls leave it where it is. Below its header
+// the rows scroll where the panel is lower than they are. Owns its form.
 // GUI thread.
 //
 // Signals:
@@ -97,6 +99,7 @@ private:
     int m_iVolumeAtPress = 0;
 
     QLabel* m_pTitle = nullptr;
+    QScrollArea* m_pRowsArea = nullptr; // every row below the header
     Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;
     Loomkit::CIconToolButton* m_pShutDownButton = nullptr;
     Loomkit::CIconToolButton* m_pRebootButton = nullptr;

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -71,6 +72,9 @@ LanprobeFrame::LanprobeFrame(QWidget* pParent) : QFrame(pParent)
     connect(m_pDeviceModel, &QAbstractItemModel::rowsRemoved, this, &LanprobeFrame::onRowRemovedLanprobe);
     connect(m_DeviceTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LanprobeFrame::onSelectionChanged);
+    // The operator's own scrolling ends what a refresh kept.
+    connect(m_DeviceTableView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { m_strKeptTopSerial.clear(); });
     connect(m_activeBtn, &QPushButton::clicked, this, &LanprobeFrame::onActiveLanprobeBtnClicked);
     connect(m_resetKeyBtn, &QPushButton::clicked, this, &LanprobeFrame::onResetKeyBtnClicked);
     connect(m_modifyParaBtn, &QPushButton::clicked, this, &LanprobeFrame::onModifyNetInfoBtnClicked);
@@ -278,6 +282,7 @@ void LanprobeFrame::hideEvent(QHideEvent* pEvent)
 
 void LanprobeFrame::clearDevices()
 {
+    m_strKeptTopSerial.clear();
     m_pDeviceModel->removeRows(0, m_pDeviceModel->rowCount());
     qDeleteAll(m_listDevices);
     m_listDevices.clear();
@@ -301,7 +306,7 @@ void LanprobeFrame::onManualUpdate()
     dropWaitingRecords();
     {
         QScopedValueRollback<bool> keeping(m_bKeepingSelection, true);
-        clearDevices();
+        keepScrollPosition();
     }
     m_listKeptSerials = kept;
     if (!strCurrent.isEmpty())
@@ -374,6 +379,46 @@ void LanprobeFrame::addDevice(const LanprobeDeviceRecord& record)
     m_hashRows.insert(recordText(record.serialNo), items[ColumnIp]);
     m_pDeviceModel->appendRow(items);
     restoreSelection(m_pDeviceModel->rowCount() - 1);
+    restoreScrollPosition();
+}
+
+void LanprobeFrame::keepScrollPosition()
+{
+    // A click after the refresh lands on the terminal that was under the
+    // pointer before it, not on whatever the emptied list shows there.
+    QString strSerial;
+    int nHidden = 0;
+    const int nScroll = m_DeviceTableView->verticalScrollBar()->value();
+    const QModelIndex top = m_DeviceTableView->indexAt(QPoint(0, 0));
+    if (top.isValid() && nScroll > 0) {
+        strSerial = top.sibling(top.row(), ColumnIp).data(RoleSerial).toString();
+        nHidden = -m_DeviceTableView->visualRect(top).top();
+    }
+    clearDevices();
+    m_strKeptTopSerial = strSerial;
+    m_nKeptTopHidden = nHidden;
+    m_nKeptScroll = nScroll;
+}
+
+void LanprobeFrame::restoreScrollPosition()
+{
+    if (m_strKeptTopSerial.isEmpty())
+        return;
+    // The new rows' place is known to the scroll bar only after a layout.
+    m_DeviceTableView->doItemsLayout();
+    QScrollBar* pBar = m_DeviceTableView->verticalScrollBar();
+    const int nRow = rowOfSerial(m_strKeptTopSerial);
+    if (nRow < 0) {
+        pBar->setValue(m_nKeptScroll);
+        return;
+    }
+    // Only vertically: the columns stay where the operator scrolled them.
+    const int nShownRow = m_pProxyModel->mapFromSource(m_pDeviceModel->index(nRow, ColumnIp)).row();
+    const QHeaderView* pRows = m_DeviceTableView->verticalHeader();
+    if (m_DeviceTableView->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+        pBar->setValue(pRows->sectionPosition(nShownRow) + m_nKeptTopHidden);
+    else
+        pBar->setValue(pRows->visualIndex(nShownRow));
 }
 
 void LanprobeFrame::restoreSelection(int nSourceRow)

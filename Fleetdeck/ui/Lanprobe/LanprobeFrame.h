@@ -186,6 +186,10 @@ private:
     void updateButtons();
     // Selects a row that a refresh took away, when it comes back.
     void restoreSelection(int nSourceRow);
+    // Notes the terminal of the topmost shown row before a refresh empties a
+    // scrolled list, and scrolls it back to the top as the rows return.
+    void keepScrollPosition();
+    void restoreScrollPosition();
     int currentSourceRow() const;
     // Starts an action on the current row's terminal: its record and serial,
     // or -1 when there is none or the operator declined a moved one.
@@ -251,6 +255,11 @@ private:
     QStringList m_listKeptSerials;
     QString m_strKeptCurrent;
     bool m_bKeepingSelection = false;
+    // The topmost shown row a refresh took away, the pixels of it hidden above
+    // the view and the scroll value, until the operator scrolls or the panel hides.
+    QString m_strKeptTopSerial;
+    int m_nKeptTopHidden = 0;
+    int m_nKeptScroll = 0;
 
     QLabel* m_OnlineDeviceLabel = nullptr;
     QPushButton* m_activeBtn = nullptr;

@@ -12,6 +12,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace Timeweave {
 
@@ -63,6 +64,9 @@ void CBroadcastFrame::buildForm()
     auto* pAddLabel = new QLabel(tr("New list "), pBar);
     pAddLabel->setObjectName(QStringLiteral("label_2"));
     pAddLabel->setFixedHeight(30);
+    pAddLabel->setCursor(Qt::PointingHandCursor);
+    pAddLabel->installEventFilter(this);
+    m_pAddCaption = pAddLabel;
     pAddLayout->addWidget(pTitle, 0, 0, 1, 2);
     pAddLayout->addWidget(pAdd, 1, 0);
     pAddLayout->addWidget(pAddLabel, 1, 1);
@@ -103,6 +107,19 @@ void CBroadcastFrame::buildForm()
     pLayout->addWidget(pBar, 0, 0);
     pLayout->addWidget(pScroll, 1, 0);
     connect(pAdd, &QAbstractButton::clicked, this, &CBroadcastFrame::onAddPlayList);
+}
+
+bool CBroadcastFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // A release of the left button over the caption, as a button clicks.
+    if (pWatched == m_pAddCaption && pEvent->type() == QEvent::MouseButtonRelease) {
+        const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        if (pMouse->button() == Qt::LeftButton && static_cast<QWidget*>(pWatched)->rect().contains(pMouse->pos())) {
+            onAddPlayList();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(pWatched, pEvent);
 }
 
 void CBroadcastFrame::resetPlaylists()

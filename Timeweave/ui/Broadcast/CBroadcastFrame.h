@@ -12,7 +12,8 @@ namespace Timeweave {
 class CPlaylistFrame;
 class CScheduleEditorConfig;
 
-// The broadcast page of the play-time settings: "New list" adds a limited
+// The broadcast page of the play-time settings: "New list" (the "+" button
+// or its caption beside it) adds a limited
 // playlist (at most 8 playlists), the playlists sit in a scroll area, the
 // first one plays without time limit. Writes the playlists into a schedule
 // record and shows the tips dialog while the configuration asks for it.
@@ -38,11 +39,15 @@ public:
 public slots:
     void onAddPlayList();
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     void buildForm();
 
     CScheduleEditorConfig& m_config;
     CPlaylistFrame* m_pFramePlaylist = nullptr;
+    QObject* m_pAddCaption = nullptr; // a click on it adds a list, as its "+" does
 };
 
 } // namespace Timeweave

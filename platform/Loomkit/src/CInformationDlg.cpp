@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace Loomkit {
 namespace {
@@ -69,10 +70,17 @@ CInformationDlg* CInformationDlg::ShowInformationAtScreenRightBottom(const QStri
     // after the notice, and the notice must outlive it.
     auto* pToast = new CInformationDlg(strText, bShowCloseBtn);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, pToast, &QWidget::close);
-    if (bAtParent && pParent)
-        pToast->m_rectArea = pParent->window()->frameGeometry();
-    else
-        pToast->m_rectArea = NoticeArea(pParent);
+    QWidget* pOwner = nullptr;
+    if (bAtParent && pParent) {
+        pOwner = pParent->window();
+        pToast->m_rectArea = pOwner->frameGeometry();
+    } else {
+        pOwner = ReportedWindow(pParent);
+        pToast->m_rectArea = NoticeArea(pOwner, pParent);
+        if (!pOwner)
+            pOwner = ShownMainWindow();
+    }
+    pToast->BelongTo(pOwner);
     pToast->adjustSize();
     Toasts().append(pToast);
     Relayout();
@@ -89,10 +97,10 @@ int CInformationDlg::ShowMs(const QString& strText)
     return qBound(kShowMs, kReadBaseMs + int(strText.trimmed().size()) * kReadMsPerChar, kShowMaxMs);
 }
 
-QRect CInformationDlg::NoticeArea(QWidget* pParent)
+QWidget* CInformationDlg::ReportedWindow(QWidget* pParent)
 {
-    // Beside the window the operator works in: the program's active window,
-    // else the parent's shown window; on the screen's free area in either case.
+    // The window the operator works in: the program's active window, else
+    // the parent's shown window.
     QWidget* pWindow = QApplication::activeWindow();
     if (!pWindow && pParent && pParent->window()->isVisible())
         pWindow = pParent->window();
@@ -100,6 +108,37 @@ QRect CInformationDlg::NoticeArea(QWidget* pParent)
     // lower right they would sit mid-screen, under the next question box.
     while (pWindow && pWindow->parentWidget())
         pWindow = pWindow->parentWidget()->window();
+    return pWindow;
+}
+
+QWidget* CInformationDlg::ShownMainWindow()
+{
+    // The largest shown plain window of the program: no dialog, tool window (a toast) or pop-up.
+    QWidget* pMain = nullptr;
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (!pWidget->isVisible() || pWidget->windowType() != Qt::Window)
+            continue;
+        const QSize size = pWidget->size();
+        if (!pMain || size.width() * size.height() > pMain->width() * pMain->height())
+            pMain = pWidget;
+    }
+    return pMain;
+}
+
+void CInformationDlg::BelongTo(QWidget* pOwner)
+{
+    // Transient for its window, the window manager keeps the toast above it
+    // in every state: a frameless window that exactly covers the screen is
+    // otherwise stacked over every other window of the program.
+    if (!pOwner || !pOwner->windowHandle())
+        return;
+    winId();
+    windowHandle()->setTransientParent(pOwner->windowHandle());
+}
+
+QRect CInformationDlg::NoticeArea(QWidget* pWindow, QWidget* pParent)
+{
+    // Beside the reported-on window, on the screen's free area.
     QScreen* pScreen = pWindow ? pWindow->screen() : (pParent ? pParent->screen() : QGuiApplication::primaryScreen());
     const QRect rectScreen = pScreen ? pScreen->availableGeometry() : QRect();
     if (!pWindow)

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Loomkit;
@@ -233,6 +234,69 @@ TEST_F(DialogTest, ToastOfADialogSitsAtItsWindowsLowerRightBesideTheDialog)
         EXPECT_LE(rectWindow.bottom() - rectToast.bottom(), 24);
         EXPECT_FALSE(rectToast.intersects(dialog.frameGeometry()));
         pToast->close();
+    }
+}
+
+// A window manager keeps a window that exactly covers the screen above the
+// program's other windows, unless they are transient for it: each notice
+// belongs to the window it reports on.
+TEST_F(DialogTest, EveryNoticeIsTransientForTheWindowItReportsOn)
+{
+    QWidget window;
+    window.setGeometry(0, 0, 800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* pPage = new QLabel(&window);
+    CBaseDialogWithBottom dialog(&window);
+    dialog.resize(300, 200);
+    QWidget other;
+    other.setGeometry(100, 100, 200, 150);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    const struct
+    {
+        const char* pszCase;
+        std::function<QWidget*()> show; // shows the notice, answers its window
+        QWidget* pActive;
+        QWidget* pReportedOn;
+    } cases[] = {
+        {"toast for a page of the window",
+         [&] { return CInformationDlg::ShowInformationAtScreenRightBottom("Save program success.", pPage); }, nullptr,
+         &window},
+        {"toast for a dialog of the window",
+         [&] { return CInformationDlg::ShowInformationAtScreenRightBottom("Login failed.", &dialog); }, &dialog,
+         &window},
+        {"toast without a parent while the window is active",
+         [&] { return CInformationDlg::ShowInformationAtScreenRightBottom("Release finished."); }, &window, &window},
+        {"toast without a parent while another window is active",
+         [&] { return CInformationDlg::ShowInformationAtScreenRightBottom("Release finished."); }, &other, &other},
+        {"toast without a parent or an active window",
+         [&] { return CInformationDlg::ShowInformationAtScreenRightBottom("Release finished."); }, nullptr, &window},
+        {"toast at the parent's window",
+         [&] {
+             return CInformationDlg::ShowInformationAtScreenRightBottom("Activate success.", &dialog, false, false,
+                                                                        true);
+         },
+         &dialog, &dialog},
+        {"notice box for a page of the window",
+         [&] {
+             auto* pBox = new CWarningDlg(pPage, false);
+             pBox->setAttribute(Qt::WA_DeleteOnClose);
+             pBox->SetText("Save failed.");
+             pBox->show();
+             return pBox;
+         },
+         nullptr, &window},
+    };
+    for (const auto& c : cases) {
+        dialog.setVisible(c.pActive == &dialog);
+        QApplication::setActiveWindow(c.pActive);
+        ASSERT_EQ(QApplication::activeWindow(), c.pActive) << c.pszCase;
+        QWidget* pNotice = c.show();
+        ASSERT_NE(pNotice->windowHandle(), nullptr) << c.pszCase;
+        EXPECT_EQ(pNotice->windowHandle()->transientParent(), c.pReportedOn->windowHandle()) << c.pszCase;
+        pNotice->close();
     }
 }
 

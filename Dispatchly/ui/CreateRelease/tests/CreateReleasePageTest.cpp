@@ -336,6 +336,31 @@ TEST_F(CreateReleasePageTest, ExportPathMustBeGivenAndAtMost255Characters)
     }
 }
 
+// Terminals registered from the discovery panel are named by their address:
+// the list sorts those by number, not as text, either way round.
+TEST_F(CreateReleasePageTest, TerminalAddressesSortByTheirNumbers)
+{
+    for (const auto& terminal : {std::make_pair("127.0.0.10", 10), std::make_pair("hall", 3),
+                                 std::make_pair("127.0.0.9", 9), std::make_pair("127.0.0.2", 2)})
+        ASSERT_GT(online(terminal.first, terminal.second), 0) << terminal.first;
+    ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 4; }));
+    m_pPage->show();
+    m_pPage->setReleaseMode(Schedule);
+    QTreeView* pTree = child<QTreeView>("treeViewSelectDevice");
+    const auto shown = [pTree] {
+        QStringList names;
+        for (int nRow = 0; nRow < pTree->model()->rowCount(); ++nRow)
+            names << pTree->model()->index(nRow, 0).data().toString();
+        return names;
+    };
+    EXPECT_EQ(shown(), (QStringList{"127.0.0.2", "127.0.0.9", "127.0.0.10", "hall"}));
+    // A click on the header's text turns the order round.
+    QHeaderView* pHeader = pTree->header();
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(pHeader->sectionViewportPosition(0) + pHeader->sectionSize(0) / 2, pHeader->height() / 2));
+    EXPECT_EQ(shown(), (QStringList{"hall", "127.0.0.10", "127.0.0.9", "127.0.0.2"}));
+}
+
 TEST_F(CreateReleasePageTest, AllInTheHeaderTicksTheOnlineTerminalsListed)
 {
     const int nHall = online("hall", 2);

@@ -44,6 +44,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -778,6 +780,49 @@ TEST_F(DeviceManagePageTest, PanelsStayAtTheRightEdgeAndTheDiscoveryPanelAtTheBo
         EXPECT_EQ(pLan->geometry(), QRect(0, size.height() - pLan->height(), size.width(), pLan->height()))
             << size.width();
         EXPECT_TRUE(pLan->isVisible());
+    }
+}
+
+// On a 1366 x 768 screen the page is lower than the operation column; the
+// discovery panel shown at the bottom covers more of it. The column ends
+// above the panel and its rows scroll: its last rows are reached with the
+// scroll bar and take a click.
+TEST_F(DeviceManagePageTest, TheOperationColumnsLastRowsAreReachedAboveTheDiscoveryPanel)
+{
+    const int id = onlineQuiet("TERM-A", 2);
+    show();
+    selectDevices({id});
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return child("pushButtonRestore")->isEnabled(); }));
+    seams()->setDefaultAnswer(0);
+    auto* pLan = m_pPage->findChild<LanprobeFrame*>();
+    click(pLan->findChild<QPushButton*>(QStringLiteral("m_pShowBtn")));
+    ASSERT_EQ(pLan->height(), LanprobeFrame::kExpandedHeight);
+    auto* pRowsArea = panel()->findChild<QScrollArea*>();
+    // Wholly shown: inside the column's visible rows and above the panel.
+    const auto reachable = [&](QWidget* pControl) {
+        const QRect rect(pControl->mapTo(m_pPage, QPoint(0, 0)), pControl->size());
+        const QWidget* pShown = pRowsArea ? pRowsArea->viewport() : static_cast<QWidget*>(panel());
+        const QRect shown(pShown->mapTo(m_pPage, QPoint(0, 0)), pShown->size());
+        return pControl->isVisible() && shown.contains(rect) && rect.bottom() < pLan->y();
+    };
+    for (const QSize size : {QSize(1366, 690), QSize(1366, 768), QSize(1920, 1000)}) {
+        m_pPage->resize(size);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return pLan->y() == size.height() - pLan->height(); }));
+        for (const char* pszName : {"pushButtonRestore", "m_defalutPlayEnableButton"}) {
+            QWidget* pControl = child(pszName);
+            QScrollBar* pBar = pRowsArea ? pRowsArea->verticalScrollBar() : nullptr;
+            // The scroll bar shows once the rows are laid out in their new room.
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return !pBar || pBar->isVisible() == (pBar->maximum() > 0); }));
+            const QPoint below = pBar ? QPoint(pBar->width() / 2, pBar->height() - pBar->width() - 2) : QPoint();
+            for (int i = 0; i < 50 && !reachable(pControl) && pBar && pBar->isVisible(); ++i)
+                QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, below);
+            ASSERT_TRUE(reachable(pControl)) << pszName << " at " << size.width() << "x" << size.height();
+            const int nAsked = seams()->questions().size();
+            click(pControl);
+            EXPECT_EQ(seams()->questions().size(), nAsked + 1) << pszName;
+        }
+        if (pRowsArea)
+            pRowsArea->verticalScrollBar()->setValue(0);
     }
 }
 

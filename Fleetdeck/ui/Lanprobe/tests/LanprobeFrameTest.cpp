@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QThread>
@@ -303,6 +304,54 @@ TEST_F(LanprobeFrameTest, TheListKeepsItsOrderAndTheSelectionAcrossRefreshes)
     clickRow(QStringLiteral("SN1"));
     feed({found("SN2", "10.0.0.9"), found("SNA", "192.0.0.64")});
     EXPECT_EQ(selectedSerials(), QStringList{QStringLiteral("SN1")});
+}
+
+// The list shows a few rows; the refresh empties it and the answers come
+// back in any order. A click after the refresh lands on the terminal that
+// was under the pointer before it.
+TEST_F(LanprobeFrameTest, ARefreshKeepsTheScrolledListWhereItWas)
+{
+    std::vector<LANPROBE_DEVICE_INFO> records;
+    for (int n = 1; n <= 14; ++n)
+        records.push_back(found("SN" + std::to_string(n), "127.0.1." + std::to_string(n)));
+    feed(records);
+    QScrollBar* pBar = view()->verticalScrollBar();
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return pBar->maximum() > 0; })) << "the list is longer than the panel shows";
+    // Down with the scroll bar, as the operator does.
+    const QPoint below(pBar->width() / 2, pBar->height() - pBar->width() - 2);
+    while (pBar->value() < pBar->maximum() / 2)
+        QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, below);
+    const int nScroll = pBar->value();
+    const QPoint pointer(view()->viewport()->width() / 2, view()->viewport()->height() / 2);
+    const auto serialAt = [&](const QPoint& point) {
+        const QModelIndex index = view()->indexAt(point);
+        return index.sibling(index.row(), LanprobeFrame::ColumnSerial).data().toString();
+    };
+    const QString strAimed = serialAt(pointer);
+    ASSERT_FALSE(strAimed.isEmpty());
+
+    QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+    ASSERT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
+    // The emptied list is laid out before the first answer comes.
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return pBar->maximum() == 0; }));
+    // The later addresses answer first, then the rest one by one, last first.
+    feed(std::vector<LANPROBE_DEVICE_INFO>(records.begin() + 7, records.end()));
+    for (auto it = records.rbegin() + 7; it != records.rend(); ++it)
+        feed({*it});
+    EXPECT_EQ(pBar->value(), nScroll);
+    EXPECT_EQ(serialAt(pointer), strAimed);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, pointer);
+    EXPECT_EQ(selectedSerials(), QStringList{strAimed});
+
+    // The operator's own scrolling stays: a terminal answering late does not pull the list back.
+    view()->selectionModel()->clearSelection();
+    QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+    feed(std::vector<LANPROBE_DEVICE_INFO>(records.begin() + 1, records.end()));
+    const QPoint above(pBar->width() / 2, pBar->width() + 2);
+    while (pBar->value() > 0)
+        QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, above);
+    feed({records.front()});
+    EXPECT_EQ(pBar->value(), 0);
 }
 
 TEST_F(LanprobeFrameTest, TheButtonsFollowAStateChangeOfASelectedRow)

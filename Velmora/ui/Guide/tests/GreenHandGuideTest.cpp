@@ -147,23 +147,25 @@ TEST_F(GreenHandGuideTest, EscapeClosesTheGuideInAnyLanguage)
 }
 
 // Wider parents centre the guide; others give it their own position.
+// Full size where the parent leaves room around it; smaller in proportion
+// where it would not (a window the size of a 1366 x 768 screen), so that the
+// guide never covers the window behind it and passes for it.
 TEST_F(GreenHandGuideTest, PlacedOnItsParent)
 {
     struct Case
     {
         QRect parent;
-        QPoint expected;
+        QRect expected;
     };
     const Case cases[] = {
-        {QRect(0, 0, 1920, 1080), QPoint(320, 156)},
-        {QRect(100, 50, 1281, 801), QPoint(100, 66)},
-        {QRect(10, 20, 1280, 800), QPoint(10, 20)},
-        {QRect(30, 40, 1024, 700), QPoint(30, 40)},
+        {QRect(0, 0, 1920, 1080), QRect(320, 156, 1280, 768)},   {QRect(0, 0, 1366, 768), QRect(140, 58, 1086, 652)},
+        {QRect(100, 50, 1281, 801), QRect(196, 124, 1088, 652)}, {QRect(10, 20, 1280, 800), QRect(106, 94, 1088, 652)},
+        {QRect(30, 40, 1024, 700), QRect(107, 129, 870, 522)},
     };
     for (const Case& c : cases) {
         QWidget parent;
         parent.setGeometry(c.parent);
         GreenHandGuide guide(&parent);
-        EXPECT_EQ(c.expected, guide.pos()) << c.parent.width() << "x" << c.parent.height();
+        EXPECT_EQ(c.expected, guide.geometry()) << c.parent.width() << "x" << c.parent.height();
     }
 }

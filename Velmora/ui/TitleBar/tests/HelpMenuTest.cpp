@@ -219,7 +219,8 @@ TEST_F(HelpMenuTest, OpenGuideShowsTheGuideAndRestoresTheCursor)
         nStep = pGuide->GetStep();
         QLabel* pLabel = pGuide->findChild<QLabel*>(QStringLiteral("m_pLabel1_en"));
         ASSERT_NE(nullptr, pLabel);
-        VelmoraTest::moveMouse(pLabel, QPoint(660, 320));
+        // Inside the first next area, on a guide that may be smaller than its pictures.
+        VelmoraTest::moveMouse(pLabel, QPoint(660 * pLabel->width() / 1258, 320 * pLabel->height() / 746));
         EXPECT_NE(nullptr, QGuiApplication::overrideCursor());
         QTest::keyClick(pGuide, Qt::Key_Escape);
     });

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRect>
+#include <QSize>
 #include <QStackedWidget>
 #include <QStyle>
 
@@ -19,6 +20,11 @@ namespace {
 
 const int kGuideWidth = 1280;
 const int kGuideHeight = 768;
+// The pictures' own size: the labels' at the full guide size.
+const QSize kPictureSize(1258, 746);
+// The guide leaves at least this share of its parent around it, so that it
+// never passes for the window behind it.
+const double kRoomOnParent = 0.85;
 
 enum EArea
 {
@@ -57,6 +63,29 @@ bool inArea(int nLanguage, int nStep, EArea eArea, const QPoint& point)
     return kAreas[nLanguage][nStep][eArea].contains(point);
 }
 
+// 1280 x 768, smaller in proportion on a parent that would leave too little
+// of itself around the guide (a 1366 x 768 screen).
+QSize guideSize(const QWidget* pParent)
+{
+    const QSize full(kGuideWidth, kGuideHeight);
+    if (!pParent)
+        return full;
+    const QSize room(int(pParent->width() * kRoomOnParent), int(pParent->height() * kRoomOnParent));
+    if (room.width() >= full.width() && room.height() >= full.height())
+        return full;
+    return full.scaled(room, Qt::KeepAspectRatio);
+}
+
+// A point on a label in the coordinates of its picture, which the style
+// sheet stretches over the label.
+QPoint onPicture(const QPoint& point, const QSize& labelSize)
+{
+    if (labelSize.isEmpty())
+        return point;
+    return QPoint(point.x() * kPictureSize.width() / labelSize.width(),
+                  point.y() * kPictureSize.height() / labelSize.height());
+}
+
 bool isMouseEvent(QEvent::Type eType)
 {
     return eType == QEvent::MouseMove || eType == QEvent::MouseButtonPress || eType == QEvent::MouseButtonRelease ||
@@ -69,7 +98,7 @@ CGuideDialog::CGuideDialog(const QString& strStyleSheet, EOtherLanguages eOtherL
     : QDialog(pParent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint)
 {
     setupUi();
-    resize(kGuideWidth, kGuideHeight);
+    resize(guideSize(pParent));
     placeOnParent(pParent);
     setStyleSheet(Loomkit::CFile::ReadAll(strStyleSheet));
     for (QLabel* pLabel : qAsConst(m_labels)) {
@@ -114,9 +143,9 @@ void CGuideDialog::placeOnParent(const QWidget* pParent)
     if (!pParent)
         return;
     const QRect parentRect = pParent->geometry();
-    if (parentRect.width() > kGuideWidth)
-        move(parentRect.x() + (parentRect.width() - kGuideWidth) / 2,
-             parentRect.y() + (parentRect.height() - kGuideHeight) / 2);
+    if (parentRect.width() > width())
+        move(parentRect.x() + (parentRect.width() - width()) / 2,
+             parentRect.y() + (parentRect.height() - height()) / 2);
     else
         move(parentRect.topLeft());
 }
@@ -154,7 +183,7 @@ bool CGuideDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 
     QGuiApplication::restoreOverrideCursor();
     const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
-    const QPoint pos = pMouse->pos();
+    const QPoint pos = onPicture(pMouse->pos(), static_cast<QWidget*>(pWatched)->size());
     const int nLanguage = clientLanguage();
     if (eType == QEvent::MouseMove) {
         if (inArea(nLanguage, m_nStep, NextArea, pos) || inArea(nLanguage, m_nStep, CloseArea, pos))

@@ -1,5 +1,7 @@
 #include "Datacourt/MultiMaterialWidget.h"
 
+#include "Datacourt/ChooserFolder.h"
+
 #include "Datacourt/CErrorInfoMgr.h"
 #include "Datacourt/CMaterialStoreEvents.h"
 #include "Datacourt/CProgramResourceManager.h"
@@ -17,7 +19,6 @@
 
 #include <MaterialVocabulary.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -65,13 +66,6 @@ QString importFilter()
         for (const std::string& strSuffix : *pList)
             patterns << "*." + QString::fromStdString(strSuffix);
     return MultiMaterialWidget::tr("Materials (%1)").arg(patterns.join(' '));
-}
-
-// Folder of the last import, shared by every list of the process; GUI thread.
-QString& lastImportFolder()
-{
-    static QString s_strFolder;
-    return s_strFolder;
 }
 
 } // namespace
@@ -167,15 +161,13 @@ void MultiMaterialWidget::onImportClicked()
     const QStringList listChosen = Loomkit::GetOpenFileNames(this, tr("Import"), importFolder(), importFilter());
     if (listChosen.isEmpty())
         return;
-    lastImportFolder() = QFileInfo(listChosen.front()).absolutePath();
+    RememberChosenFile(listChosen.front());
     importFiles(listChosen);
 }
 
 QString MultiMaterialWidget::importFolder()
 {
-    // Never the program folder, where the operator's files are not.
-    const QString& strLast = lastImportFolder();
-    return !strLast.isEmpty() && QFileInfo(strLast).isDir() ? strLast : QDir::homePath();
+    return ChooserStartFolder();
 }
 
 QString MultiMaterialWidget::dragFormat()

@@ -3,7 +3,10 @@
 // screen's available area when no window of the program is shown) that
 // closes itself after a few seconds, longer for a longer text. Several toasts
 // stack upwards without overlapping; a toast never takes the focus and shows
-// its text as plain text. Every text is recorded in CTestSeams. GUI thread.
+// its text as plain text. A toast is transient for the window it reports on
+// (the one it stands beside; without one, the program's shown main window),
+// so the window manager keeps it above that window whatever its size or
+// state. Every text is recorded in CTestSeams. GUI thread.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QFrame>
@@ -36,8 +39,14 @@ protected:
 private:
     CInformationDlg(const QString& strText, bool bShowCloseBtn);
     static void Relayout();
-    // Where toasts stack: the active (or parent's) window within its screen's free area.
-    static QRect NoticeArea(QWidget* pParent);
+    // The window a toast reports on: the active (or parent's shown) window, or
+    // the window that dialog belongs to; null when neither is shown.
+    static QWidget* ReportedWindow(QWidget* pParent);
+    static QWidget* ShownMainWindow();
+    void BelongTo(QWidget* pOwner);
+    // Where toasts stack: the reported-on window within its screen's free area
+    // (the parent's or the primary screen's whole free area without a window).
+    static QRect NoticeArea(QWidget* pWindow, QWidget* pParent);
 
     QString m_strText;
     QRect m_rectArea;

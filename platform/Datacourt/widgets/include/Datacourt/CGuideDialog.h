@@ -11,7 +11,9 @@ namespace Datacourt {
 
 // The first-use guides' dialog (the main window's and the program
 // editor's): frameless and modal, six full-size pictures (1280 x 768) shown
-// one after the other. The pictures come from the guide's style sheet by the
+// one after the other. On a parent that would leave less than 15 % of itself
+// around the guide (a 1366 x 768 screen) the guide and its pictures are
+// smaller in proportion, and so are the areas below. The pictures come from the guide's style sheet by the
 // labels' object names: "m_pLabel1_CN" to "m_pLabel6_CN" for client language
 // 1, "m_pLabel1_en" to "m_pLabel6_en" for language 0; what other languages
 // show is the guide's choice. Each picture has a next area and a close area
@@ -34,7 +36,8 @@ public:
     static const int kStepCount = 6;
 
     // Reads the style sheet from the resource path; the guide is centred on a
-    // parent wider than itself, else at its top-left corner.
+    // parent wider than itself, else at its top-left corner (without a
+    // parent it keeps its full size).
     CGuideDialog(const QString& strStyleSheet, EOtherLanguages eOtherLanguages, QWidget* pParent);
     ~CGuideDialog() override;
 
