@@ -47,6 +47,7 @@ TEST(TimeweavePluginTest, InstanceIsTheApplicationPlugInAndStaysOneUntilDeleted)
     EXPECT_EQ(pInstance->qt_metacast("Canvasmith::CCanvasmith"), nullptr);
 
     delete pInstance;
+    EXPECT_TRUE(loader.unload()) << qPrintable(loader.errorString());
     expectOneInstanceUntilDeleted(kPluginFile);
 }
 

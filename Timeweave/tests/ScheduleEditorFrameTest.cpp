@@ -8,6 +8,7 @@
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceWidget.h>
 #include <Keel/CSingleton.h>
+#include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QLabel>
@@ -63,6 +64,9 @@ protected:
         m_pTester.reset();
         m_pPage.reset();
         programStore()->unInitManager();
+        // The toasts it showed outlive the page: they go with the test.
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
         Loomkit::CTestSeams::Instance()->clear();
         ProgramFolderTest::TearDown();
     }

@@ -16,6 +16,7 @@
 #include <Datacourt/CRangeDateEdit.h>
 #include <Datacourt/ScheduleXML.h>
 #include <Keel/CSingleton.h>
+#include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractButton>
@@ -66,6 +67,9 @@ protected:
     {
         m_pFrame.reset();
         scheduleStore()->unInitManager();
+        // The toasts it showed outlive the page: they go with the test.
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
         Loomkit::CTestSeams::Instance()->clear();
         ProgramFolderTest::TearDown();
     }

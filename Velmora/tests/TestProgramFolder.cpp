@@ -1,6 +1,11 @@
 #include "TestProgramFolder.h"
 
+#include <Datacourt/BuiltInTemplateUpgradeManager.h>
 #include <Datacourt/CLocalUserManager.h>
+#include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/GeneralAuthenticationCodeMgr.h>
+#include <Datacourt/MultiTemplateManager.h>
+#include <Datacourt/UpgradePortManager.h>
 #include <Keel/CSingleton.h>
 
 #include <TestPorts.h>
@@ -25,6 +30,16 @@ bool seedAdministrator(bool autoLogin)
     bSeeded = bSeeded && pUsers->GetLoginUser()->UpdateRememberInfo(true, autoLogin);
     pUsers->unInitManager();
     return bSeeded;
+}
+
+void stopManagersTheStartUpKeeps()
+{
+    using Keel::CSingleton;
+    CSingleton<Datacourt::UpgradePortManager>::Instance()->unInitManager();
+    CSingleton<Datacourt::CPortConfigManager>::Instance()->UnInitManager();
+    CSingleton<Datacourt::BuiltInTemplateUpgradeManager>::Instance()->unInitManager();
+    CSingleton<Datacourt::MultiTemplateManager>::Instance()->unInitManager();
+    CSingleton<Datacourt::GeneralAuthenticationCodeMgr>::Instance()->UnInitManager();
 }
 
 } // namespace VelmoraTest

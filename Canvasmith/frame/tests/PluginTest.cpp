@@ -44,6 +44,7 @@ TEST(CanvasmithPluginTest, InstanceIsOneObjectUntilDestroyedAndCastsToTheInterfa
     EXPECT_EQ(pPlugin->pluginName(), "Canvasmith");
 
     delete pInstance;
+    EXPECT_TRUE(loader.unload()) << qPrintable(loader.errorString());
     expectOneInstanceUntilDeleted(kPluginFile);
 }
 
@@ -64,6 +65,7 @@ protected:
         if (m_pPlugin)
             m_pPlugin->destroyAppUI();
         delete m_pInstance;
+        m_loader.unload();
         EditorFolderTest::TearDown();
     }
 

@@ -26,6 +26,7 @@ void expectOneInstanceUntilDeleted(const QString& strFile)
 {
     SCOPED_TRACE(strFile.toStdString());
     QPluginLoader loader(strFile);
+    ASSERT_TRUE(loader.load()) << qPrintable(loader.errorString()); // a hold of its own, whoever else holds the file
     QObject* pInstance = loader.instance();
     ASSERT_NE(pInstance, nullptr) << qPrintable(loader.errorString());
     EXPECT_EQ(loader.instance(), pInstance);
@@ -36,6 +37,7 @@ void expectOneInstanceUntilDeleted(const QString& strFile)
     ASSERT_NE(pNext, nullptr);
     EXPECT_EQ(loader.instance(), pNext);
     delete pNext;
+    EXPECT_TRUE(loader.unload()) << qPrintable(loader.errorString());
 }
 
 void expectManagerPluginInstance(const QString& strFile, const char* szName, const char* szClass,
@@ -43,6 +45,7 @@ void expectManagerPluginInstance(const QString& strFile, const char* szName, con
 {
     SCOPED_TRACE(strFile.toStdString());
     QPluginLoader loader(strFile);
+    ASSERT_TRUE(loader.load()) << qPrintable(loader.errorString()); // a hold of its own, whoever else holds the file
     QObject* pInstance = loader.instance();
     ASSERT_NE(pInstance, nullptr) << qPrintable(loader.errorString());
     auto* pPlugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(pInstance);
@@ -56,5 +59,6 @@ void expectManagerPluginInstance(const QString& strFile, const char* szName, con
     EXPECT_EQ(pInstance->qt_metacast(szOtherClass), nullptr);
 
     delete pInstance;
+    EXPECT_TRUE(loader.unload()) << qPrintable(loader.errorString());
     expectOneInstanceUntilDeleted(strFile);
 }

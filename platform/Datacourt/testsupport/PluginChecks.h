@@ -9,7 +9,8 @@
 void expectPluginMetadata(const QString& strFile, const QString& strIid, const QString& strClassName,
                           const QString& strInterfaceIid);
 
-// The loader hands out one instance until it is deleted, then a new one.
+// The loader hands out one instance until it is deleted, then a new one;
+// the file is unloaded again at the end.
 void expectOneInstanceUntilDeleted(const QString& strFile);
 
 // A manager plug-in as the loader hands it out: named szName, no page before

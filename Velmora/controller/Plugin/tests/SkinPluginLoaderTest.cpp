@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,9 +79,33 @@ namespace {
 // The start-up's skin loading over a skins folder holding the two built skin
 // libraries, created in either order (an unsorted listing follows the file
 // system, so the program cannot rely on one). The parameter: the client's
-// skin is created first.
+// skin is created first. A skin the loader matched stays loaded for the rest
+// of its process, so the loading runs in a child process of its own and
+// leaves this one as it was.
 class StartupSkinsTest : public ::testing::TestWithParam<bool>
 { };
+
+const char kBar[] = ":/Velmo/Login/Images/Login/loading_nor.png";
+
+// Runs in the child: exits 0 when every start-up key found its skin and the
+// client's pictures resolve, else 1 with the reason on the error output.
+[[noreturn]] void loadStartupSkinsAndExit(const QString& folder)
+{
+    int iCode = 0;
+    for (const char* key : Velmora::kStartupSkinKeys) {
+        if (!LoadSkinPlugin(QLatin1String(key), folder)) {
+            std::fprintf(stderr, "no skin for %s\n", key);
+            iCode = 1;
+        }
+    }
+    const QSize size = QImage(QString::fromLatin1(kBar)).size();
+    if (size != QSize(290, 4)) {
+        std::fprintf(stderr, "the bar picture is %dx%d\n", size.width(), size.height());
+        iCode = 1;
+    }
+    std::fflush(stderr);
+    std::_Exit(iCode);
+}
 
 } // namespace
 
@@ -92,12 +118,13 @@ TEST_P(StartupSkinsTest, ClientSkinPicturesResolveAfterTheStartUpKeys)
         std::reverse(libraries.begin(), libraries.end());
     for (const char* library : libraries)
         ASSERT_TRUE(QFile::link(QStringLiteral(VLM_PROGRAM_FOLDER "skins/") + library, folder.filePath(library)));
-    const QString bar = QStringLiteral(":/Velmo/Login/Images/Login/loading_nor.png");
-    ASSERT_FALSE(QFile::exists(bar));
+    ASSERT_FALSE(QFile::exists(QString::fromLatin1(kBar)));
 
-    for (const char* key : Velmora::kStartupSkinKeys)
-        EXPECT_NE(LoadSkinPlugin(QLatin1String(key), folder.path()), nullptr) << key;
-    EXPECT_EQ(QImage(bar).size(), QSize(290, 4));
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(loadStartupSkinsAndExit(folder.path()), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_FALSE(QFile::exists(QString::fromLatin1(kBar)));
 }
 
 INSTANTIATE_TEST_SUITE_P(ListingOrders, StartupSkinsTest, ::testing::Bool(),

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using Velmora::SystemLimitsConfig;
 
 namespace {
@@ -64,8 +66,14 @@ TEST(SystemLimitsConfig, LoadsBase64ValuesByExactKey)
 
 TEST(SystemLimitsConfig, TheShippedFileReadsAndKeepsEveryDefault)
 {
+    // The store is the process's and has no way to forget a value, so an
+    // earlier load of this process may have filled it: reading the shipped
+    // file must change none of what it holds.
     SystemLimitsConfig* config = SystemLimitsConfig::Instance();
+    std::map<int, QVariant> before;
+    for (int id = SystemLimitsConfig::LOGO_CHNETU; id <= SystemLimitsConfig::MAX_MEMORY; ++id)
+        before[id] = config->value(id);
     ASSERT_TRUE(config->load(QStringLiteral(VLM_PROGRAM_FOLDER "Config.xml")));
     for (int id = SystemLimitsConfig::LOGO_CHNETU; id <= SystemLimitsConfig::MAX_MEMORY; ++id)
-        EXPECT_FALSE(config->value(id).isValid()) << id;
+        EXPECT_EQ(config->value(id), before[id]) << id;
 }

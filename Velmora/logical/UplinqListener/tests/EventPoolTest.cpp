@@ -92,17 +92,22 @@ TEST(EventPoolTest, StopsAtItsCapAndDestroysWhatIsStillOutAtTheEnd)
 
 TEST(EventPoolTest, TemplateConstructsReleasesAndReturnsTheBlockOfAFailedConstruction)
 {
+    // The two chunks fill up to the last block, so which block comes back
+    // next does not hang on where the heap put the second chunk.
     std::vector<SProbe*> objects;
-    for (int i = 0; i < 33; ++i)
+    for (int i = 0; i < 95; ++i)
         objects.push_back(CEventMemPoolBase<SProbe>::construct(i));
     EXPECT_EQ(CEventMemPoolBase<SProbe>::capacity(), 96u);
     EXPECT_EQ(objects[32]->m_nValue, 32);
     EXPECT_THROW(CEventMemPoolBase<SProbe>::construct(-1), std::runtime_error);
-    EXPECT_EQ(CEventMemPoolBase<SProbe>::inUse(), 33u);
+    EXPECT_EQ(CEventMemPoolBase<SProbe>::inUse(), 95u);
+    objects.push_back(CEventMemPoolBase<SProbe>::construct(95));
+    EXPECT_EQ(CEventMemPoolBase<SProbe>::capacity(), 96u);
     SProbe* pReleased = objects[7];
     CEventMemPoolBase<SProbe>::release(pReleased);
     SProbe* pReused = CEventMemPoolBase<SProbe>::construct(100);
     EXPECT_EQ(pReused, pReleased);
+    EXPECT_EQ(CEventMemPoolBase<SProbe>::capacity(), 96u);
     objects[7] = pReused;
     for (SProbe* pObject : objects)
         CEventMemPoolBase<SProbe>::release(pObject);

@@ -6,6 +6,7 @@
 #include "controller/Plugin/CPluginManager.h"
 #include "controller/Plugin/tests/plugins/TestJournal.h"
 #include "ui/VLMApplication/CInitLogicalObject.h"
+#include "tests/TestProgramFolder.h"
 
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -146,6 +147,7 @@ protected:
         m_pPanel.reset();
         plugins()->UnInit();
         m_startup.stopMainThreadSynch();
+        VelmoraTest::stopManagersTheStartUpKeeps();
         Loomkit::CTestSeams::Instance()->clear();
     }
 

@@ -13,6 +13,7 @@
 #include "controller/Plugin/tests/plugins/TestJournal.h"
 #include "ui/ProgramCards/CProgramThumbnailListDelegate.h"
 #include "ui/VLMApplication/CInitLogicalObject.h"
+#include "tests/TestProgramFolder.h"
 
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -91,6 +92,7 @@ protected:
         m_pPanel.reset();
         plugins()->UnInit();
         m_startup.stopMainThreadSynch();
+        VelmoraTest::stopManagersTheStartUpKeeps();
         Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(false);
         Loomkit::CTestSeams::Instance()->clearDefaultAnswer();
         Loomkit::CTestSeams::Instance()->clear();

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPluginLoader>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -664,8 +665,16 @@ TEST_F(LoginDialogTest, SkinPicturesDrawTheDialogAndWithoutTheSkinPlainColoursSh
         EXPECT_FALSE(part<QAbstractButton>(dialog, "m_pCloseBtn")->icon().isNull());
     }
 
+    // The skin goes again (its pictures with it) and the program's style
+    // sheet is cleared when the test ends, after the dialog is gone.
     QPluginLoader skin(QStringLiteral(VLM_PROGRAM_FOLDER "skins/libVelmoskin.so"));
+    skin.setLoadHints(QLibrary::LoadHints()); // unloadable
     ASSERT_TRUE(skin.load()) << skin.errorString().toStdString();
+    const auto restore = qScopeGuard([&] {
+        qApp->setStyleSheet(QString());
+        EXPECT_TRUE(skin.unload()) << skin.errorString().toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral(":/Velmo/Login/Images/Login/left.png")));
+    });
     // Under the toolkit's own progress-bar rule (16 pixels high), as the program runs.
     qApp->setStyleSheet(QStringLiteral("QProgressBar { min-height: 16px; border-radius: 3px; }"));
     CUserLoginDialog dialog;
@@ -682,7 +691,6 @@ TEST_F(LoginDialogTest, SkinPicturesDrawTheDialogAndWithoutTheSkinPlainColoursSh
     EXPECT_EQ(bar.pixelColor(bar.width() / 5, bar.height() / 2), QColor(217, 58, 58));
     EXPECT_EQ(bar.pixelColor(bar.width() * 4 / 5, bar.height() / 2), QColor(58, 62, 69));
     EXPECT_EQ(bar.pixelColor(0, 0), QColor(217, 58, 58));
-    qApp->setStyleSheet(QString());
 }
 
 TEST_F(LoginDialogTest, PortFormSavedEarlierIsCheckedAgainAtLogin)

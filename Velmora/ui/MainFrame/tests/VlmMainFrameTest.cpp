@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
@@ -72,6 +73,7 @@ protected:
             return std::vector<Datacourt::LocalAddress>{{QString::fromLatin1(kLocalAddress), 1, false}};
         });
         setListenAddress(kLocalAddress);
+        m_bQuitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
         QGuiApplication::setQuitOnLastWindowClosed(false);
         Loomkit::CTestSeams::Instance()->clear();
         VelmoraTest::JournalClear();
@@ -79,6 +81,8 @@ protected:
     void TearDown() override
     {
         m_pWindow.reset();
+        endQueuedQuit();
+        QGuiApplication::setQuitOnLastWindowClosed(m_bQuitOnLastWindowClosed);
         CheckNetwork::Instance()->EndThread();
         CheckNetwork::Instance()->SetListenAddressSource(nullptr);
         Datacourt::CDatacourt::setLocalAddressSource(nullptr);
@@ -90,6 +94,18 @@ protected:
         Loomkit::CTestSeams::Instance()->clear();
     }
 
+    // A quit the window queued (for its restart) ends a main loop of the
+    // test's own, as it ends the program's: handled outside every loop, it
+    // would make each later event loop of the process return at once.
+    static void endQueuedQuit()
+    {
+        QMetaObject::invokeMethod(qApp, "quit", Qt::QueuedConnection);
+        QCoreApplication::exec();
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall); // the second of two quits
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+        EXPECT_EQ(loop.exec(), 7) << "event loops of this process return at once";
+    }
     static void setListenAddress(const std::string& address)
     {
         CheckNetwork::Instance()->SetListenAddressSource([address] { return address; });
@@ -184,6 +200,7 @@ protected:
     QTemporaryDir m_dir;
     QTemporaryDir m_listFolder;
     std::unique_ptr<CVlmMainFrame> m_pWindow;
+    bool m_bQuitOnLastWindowClosed = true;
 };
 
 } // namespace
