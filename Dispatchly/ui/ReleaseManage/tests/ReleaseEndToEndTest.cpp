@@ -17,22 +17,15 @@
 #include "model/ReleaseTaskRoles.h"
 
 #include <WaitUntil.h>
-#include <COnlineTerminals.h>
 #include <CTerminal.h>
-#include <CUplinkTestHost.h>
-#include <ContentFolderTest.h>
+#include <ReleaseFolderTest.h>
 
-#include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CPlayScheduleEditor.h>
-#include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
-#include <Datacourt/CReleaseDbConn.h>
-#include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/CUplinqPublicListener.h>
-#include <Keel/CMessageLoopForNotify.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
@@ -68,27 +61,14 @@ T* single()
 
 using vlmtest::waitUntil;
 
-class ReleaseEndToEndTest : public ContentFolderTest
+class ReleaseEndToEndTest : public ReleaseFolderTest
 {
 protected:
     void SetUp() override
     {
-        ContentFolderTest::SetUp();
-        ASSERT_TRUE(single<Datacourt::CScreenDeviceManager>()->initManager());
-        Datacourt::CReleaseDbConn::Instance()->Close();
-        ASSERT_TRUE(Keel::CMessageLoopForNotify::Instance()->Start());
-        Datacourt::CErrorInfoMgr::CreateInstance();
-        ASSERT_TRUE(m_host.start());
-        m_pListener = Datacourt::CUplinqPublicListener::CreateInstance();
-        ASSERT_TRUE(m_pListener->initListener("127.0.0.1", 0));
-        Datacourt::CPortConfigManager* pPorts = single<Datacourt::CPortConfigManager>();
-        ASSERT_TRUE(pPorts->InitManager());
-        Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
-        config.ipAddress = "127.0.0.1";
-        config.schedulePort = m_pListener->listenPort();
-        ASSERT_TRUE(pPorts->modifyPortConfig(config));
-        Loomkit::CTestSeams::Instance()->clear();
-        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+        ReleaseFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(m_plugin.init());
         m_pUI = m_plugin.newManagerUI();
         ASSERT_TRUE(m_pUI);
@@ -105,14 +85,7 @@ protected:
             m_plugin.deleteManagerUI(m_pUI);
         }
         m_plugin.uninit();
-        m_terminals.clear();
-        Datacourt::CUplinqPublicListener::DeleteInstance();
-        m_host.stop();
-        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(false);
-        single<Datacourt::CPortConfigManager>()->UnInitManager();
-        single<Datacourt::CScreenDeviceManager>()->unInitManager();
-        Datacourt::CReleaseDbConn::Instance()->Close();
-        ContentFolderTest::TearDown();
+        ReleaseFolderTest::TearDown();
     }
 
     // A registered, online terminal on 127.0.0.<nHost> that fetches what it is released.
@@ -217,9 +190,6 @@ protected:
         const int nRow = statusRow(nTerminal);
         return nRow < 0 ? QString() : statusDialog()->rowModel()->item(nRow, 2)->text();
     }
-    CUplinkTestHost m_host;
-    Datacourt::CUplinqPublicListener* m_pListener = nullptr;
-    COnlineTerminals m_terminals{m_host};
     std::vector<int> m_vecDevices;
     CDispatchly m_plugin;
     ovixhub::IAbstractManagerUI* m_pUI = nullptr;

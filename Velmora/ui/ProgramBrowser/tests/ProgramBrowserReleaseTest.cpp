@@ -6,21 +6,13 @@
 #include "ui/ProgramBrowser/CProgramMultiPageWidget.h"
 #include "ui/ProgramBrowser/CProgramTableModel.h"
 
-#include <COnlineTerminals.h>
 #include <CTerminal.h>
-#include <CUplinkTestHost.h>
-#include <ContentFolderTest.h>
+#include <ReleaseFolderTest.h>
 #include <WaitUntil.h>
 
-#include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CPlayScheduleEditor.h>
-#include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
-#include <Datacourt/CReleaseDbConn.h>
-#include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/CTableViewWithStatus.h>
-#include <Datacourt/CUplinqPublicListener.h>
-#include <Keel/CMessageLoopForNotify.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
 #include <ovixhub/IAbstractManagerUI.h>
@@ -45,27 +37,14 @@ T* single()
     return Keel::CSingleton<T>::Instance();
 }
 
-class ProgramBrowserReleaseTest : public ContentFolderTest
+class ProgramBrowserReleaseTest : public ReleaseFolderTest
 {
 protected:
     void SetUp() override
     {
-        ContentFolderTest::SetUp();
-        ASSERT_TRUE(single<Datacourt::CScreenDeviceManager>()->initManager());
-        Datacourt::CReleaseDbConn::Instance()->Close();
-        ASSERT_TRUE(Keel::CMessageLoopForNotify::Instance()->Start());
-        Datacourt::CErrorInfoMgr::CreateInstance();
-        ASSERT_TRUE(m_host.start());
-        m_pListener = Datacourt::CUplinqPublicListener::CreateInstance();
-        ASSERT_TRUE(m_pListener->initListener("127.0.0.1", 0));
-        Datacourt::CPortConfigManager* pPorts = single<Datacourt::CPortConfigManager>();
-        ASSERT_TRUE(pPorts->InitManager());
-        Datacourt::PortConfigurationStruct config = pPorts->getPortConfigParam();
-        config.ipAddress = "127.0.0.1";
-        config.schedulePort = m_pListener->listenPort();
-        ASSERT_TRUE(pPorts->modifyPortConfig(config));
-        Loomkit::CTestSeams::Instance()->clear();
-        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+        ReleaseFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         m_loader.setFileName(QStringLiteral(VLM_PROGRAM_FOLDER "libDispatchly.so"));
         m_pPlugin = qobject_cast<ovixhub::IClientManagerPluginAPI*>(m_loader.instance());
@@ -90,15 +69,7 @@ protected:
             m_pPlugin->uninit();
         }
         delete m_releasePage.data();
-        m_terminals.clear();
-        Datacourt::CUplinqPublicListener::DeleteInstance();
-        m_host.stop();
-        Loomkit::CTestSeams::Instance()->clear();
-        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(false);
-        single<Datacourt::CPortConfigManager>()->UnInitManager();
-        single<Datacourt::CScreenDeviceManager>()->unInitManager();
-        Datacourt::CReleaseDbConn::Instance()->Close();
-        ContentFolderTest::TearDown();
+        ReleaseFolderTest::TearDown();
     }
 
     // A one-page program "lobby" in a loop schedule; the schedule's id.
@@ -170,9 +141,6 @@ protected:
         return !single<Datacourt::CProgramBasicInfoManager>()->getProgramBasicInfoByID(m_nProgram).expired();
     }
 
-    CUplinkTestHost m_host;
-    Datacourt::CUplinqPublicListener* m_pListener = nullptr;
-    COnlineTerminals m_terminals{m_host};
     QPluginLoader m_loader;
     ovixhub::IClientManagerPluginAPI* m_pPlugin = nullptr;
     ovixhub::IAbstractManagerUI* m_pReleaseUI = nullptr;
