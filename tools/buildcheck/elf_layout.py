@@ -119,13 +119,19 @@ def is_program(headers):
     return any(p_type == PT_INTERP for p_type, _, _ in headers)
 
 
-def check_layout(folders):
-    failures = []
-    count = 0
+def readable_elf_files(folders, failures):
+    """elf_files, with each file that cannot be read noted in failures."""
     for path, elf in elf_files(folders):
         if isinstance(elf, Exception):
             failures.append("%s: %s" % (path, elf))
-            continue
+        else:
+            yield path, elf
+
+
+def check_layout(folders):
+    failures = []
+    count = 0
+    for path, elf in readable_elf_files(folders, failures):
         count += 1
         unmapped = relro_faults(elf[1])
         if unmapped:
@@ -157,10 +163,7 @@ def load_failure(command, env_extra):
 def check_start(probe, folders):
     failures = []
     count = 0
-    for path, elf in elf_files(folders):
-        if isinstance(elf, Exception):
-            failures.append("%s: %s" % (path, elf))
-            continue
+    for path, elf in readable_elf_files(folders, failures):
         count += 1
         if is_program(elf[1]):
             why = load_failure([path], {})
