@@ -706,6 +706,14 @@ void CInfoPublishSession::HandleScreenshotData(int iIndex)
         CloseShot(iIndex);
         return;
     }
+    {
+        // The picture is in: the budget counts screenshots under way, and a
+        // terminal that sends its next one as soon as it has the answer must
+        // find this one's share free.
+        std::lock_guard<std::mutex> lock(m_slotLock);
+        s.bShot = false;
+        s.bWork = false;
+    }
     char ack[4];
     PutWordLE(ack, 1);
     char status[16] = {};

@@ -98,7 +98,8 @@ struct SInfoPublishSlot
     // The host read the final state before the connection ended: the
     // connection frees the slot itself when it ends (under the slot lock).
     bool bFreeOnRelease = false;
-    // A screenshot under way, counted against the screenshot budget (under the slot lock).
+    // A screenshot under way (from its command until its picture is in),
+    // counted against the screenshot budget (under the slot lock).
     bool bShot = false;
     // The connection has work to lose (under the slot lock): an upgrade, a
     // screenshot within its budget, or a publish whose whole request the host
