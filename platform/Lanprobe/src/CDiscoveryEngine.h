@@ -41,7 +41,7 @@ struct SDeviceAddress
     uplinqwire::SEndpoint endpoint;
     std::string strSerial;
     std::string strMac;
-    bool bActivated = false; // a Presence of the serial said so since the library was loaded
+    bool bActivated = false; // a Presence of the serial said so, or this client activated it
 };
 
 class CDiscoveryEngine
