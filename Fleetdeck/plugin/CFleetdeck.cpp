@@ -3,7 +3,9 @@
 #include "ui/DeviceManage/DeviceManageFrame.h"
 #include "ui/RemoteConfig/CBaseConfigWidget.h"
 
+#include <Datacourt/CDatacourt.h>
 #include <Keel/CLog.h>
+#include <Lanprobe/LanprobeSettings.h>
 #include <hostglue/CDatabaseCheck.h>
 #include <hostglue/CManagerPageUI.h>
 
@@ -23,6 +25,11 @@ std::string CFleetdeck::pluginName()
 bool CFleetdeck::init()
 {
     m_translator.Install();
+    // The discovery library keeps the terminals this client knows in the
+    // program folder's data, so that no LAN traffic makes it forget them.
+    Lanprobe::SSettings settings = Lanprobe::settings();
+    settings.strKnownFile = (Datacourt::CDatacourt::databaseFolder() + kLanprobeKnownFile).toStdString();
+    Lanprobe::setSettings(settings);
     return initDataBase();
 }
 

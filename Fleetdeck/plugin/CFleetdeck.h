@@ -9,6 +9,8 @@ namespace Fleetdeck {
 
 // The device page's style sheet, given to the page by its adapter.
 inline constexpr char kStyleSheet[] = ":/VLM/Qss/Fleetdeck/Fleetdeck.qss";
+// The discovery library's known terminals, in the program folder's data (db/).
+inline constexpr char kLanprobeKnownFile[] = "LanprobeKnownTerminals.txt";
 
 // Written without its namespace so that the plug-in's meta-cast also answers
 // the bare interface name "IClientManagerPluginAPI".

@@ -8,6 +8,7 @@
 #include <TestSupport.h>
 
 #include <Datacourt/CDatacourt.h>
+#include <Lanprobe/LanprobeSettings.h>
 #include <ovixhub/IAbstractManagerUI.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
 
@@ -28,6 +29,7 @@ protected:
         for (QPointer<QWidget>& page : m_pages)
             delete page.data(); // never placed by a host
         m_plugin.destroyManagerUI();
+        Lanprobe::setSettings(m_lanprobeSettings);
         ProgramFolderTest::TearDown();
     }
     // The page of an adapter, deleted at the end of the test.
@@ -39,6 +41,7 @@ protected:
 
     Fleetdeck::CFleetdeck m_plugin;
     QList<QPointer<QWidget>> m_pages;
+    const Lanprobe::SSettings m_lanprobeSettings = Lanprobe::settings(); // init gives the library its file
 };
 
 } // namespace
@@ -68,6 +71,9 @@ TEST_F(FleetdeckPluginTest, WithDevicesDBInitSucceeds)
 {
     EXPECT_TRUE(m_plugin.init());
     EXPECT_TRUE(m_plugin.init());
+    // The discovery library keeps its known terminals in the program folder's data.
+    EXPECT_EQ((Datacourt::CDatacourt::databaseFolder() + QStringLiteral("LanprobeKnownTerminals.txt")).toStdString(),
+              Lanprobe::settings().strKnownFile);
 }
 
 TEST_F(FleetdeckPluginTest, KeptAndFurtherPagesAreIndependentAndOutliveTheirAdapters)

@@ -1,6 +1,7 @@
 #include "CDiscoveryEngine.h"
 
 #include "DeviceRecord.h"
+#include "KnownTerminalsFile.h"
 #include "LocalInterfaces.h"
 
 #include <Uplinqwire/Auth.h>
@@ -24,6 +25,13 @@ constexpr uint32_t kMinRepeatSpreadMs = 50;
 constexpr int kDatagramsPerTurn = 256;
 // Evictions logged one by one; the rest are counted.
 constexpr uint64_t kEvictionsLogged = 16;
+// Known terminals that may be known by their own word: half of them, and
+// a few per source address (one terminal answers from one address), so
+// that what strangers say never fills the room of this client's own.
+constexpr size_t kKnownByWord = kMaxKnownTerminals / 2;
+constexpr uint32_t kKnownByWordPerSource = 4;
+// Changes of the known terminals that LAN traffic brings are written at most this often.
+constexpr std::chrono::seconds kKnownWriteGap(1);
 
 uint32_t newRoundId(uint32_t nPrevious)
 {
@@ -85,7 +93,8 @@ uint32_t CDiscoveryEngine::start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUse
     m_fnCallback = fnCallback;
     m_pUser = pUser;
     clearListings();
-    makeRoom(std::max<uint32_t>(1, settings.nMaxDevices));
+    loadKnown(settings.strKnownFile);
+    shrinkBook(std::max<uint32_t>(1, settings.nMaxDevices));
     m_limiter.configure(settings.nSourceBurst, settings.nSourceRate, std::max<uint32_t>(1, settings.nMaxDevices));
     m_nMostQueued = 0;
     m_nEvicted = 0;
@@ -119,6 +128,8 @@ uint32_t CDiscoveryEngine::stop()
     wake();
     m_thread.join();
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bKnownChanged)
+        saveKnown();
     m_socket.close();
     ::close(m_nWakeFd);
     m_nWakeFd = -1;
@@ -184,6 +195,7 @@ bool CDiscoveryEngine::beginRound()
         }
     }
     m_nRound = newRoundId(m_nRound);
+    ++m_nRounds;
     m_filter.clear();
     m_nRepeatsLeft = m_settings.nRepeats;
     m_nextRepeat = Clock::now() + std::chrono::milliseconds(m_settings.nRepeatGapMs);
@@ -231,6 +243,7 @@ SStatistics CDiscoveryEngine::statistics()
     statistics.nDevices = static_cast<size_t>(std::count_if(
         m_mapDevices.begin(), m_mapDevices.end(), [](const auto& entry) { return entry.second.pListing != nullptr; }));
     statistics.nKnown = m_mapDevices.size();
+    statistics.nKnownTerminals = m_nKnown;
     statistics.nMostQueued = m_nMostQueued;
     statistics.nEvicted = m_nEvicted;
     return statistics;
@@ -277,31 +290,173 @@ void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
         m_log.write(kLogWarning, "datagram from %s dropped: %s", from.text().c_str(), pWhy);
 }
 
-void CDiscoveryEngine::makeRoom(size_t nKeep)
+void CDiscoveryEngine::keepKnown(const std::string& strSerial)
 {
-    while (m_mapDevices.size() > nKeep) {
-        const bool bAnswered = m_listUnanswered.empty();
-        const auto oldest = m_mapDevices.find(bAnswered ? m_listAnswered.front() : m_listUnanswered.front());
-        if (++m_nEvicted <= kEvictionsLogged)
-            m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard %s, pushed out", nKeep,
-                        oldest->first.c_str(), bAnswered ? "of those that answered" : "that never answered");
-        if (oldest->second.pListing && oldest->second.pListing->bReported)
-            queue(makeDeviceInfo(oldest->second.pListing->presence, LANPROBE_EVENT_GONE));
-        forget(oldest);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapDevices.find(strSerial);
+    if (it == m_mapDevices.end())
+        return;
+    SDevice& device = it->second;
+    if (!device.bActivated || device.nActivatedAddress != device.endpoint.nAddress)
+        m_bKnownChanged = true;
+    device.bActivated = true;
+    device.nActivatedAddress = device.endpoint.nAddress;
+    if (!makeKnown(strSerial, device, EKnown::ClientOwn, 0))
+        m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(), m_nKnown);
+    if (m_bKnownChanged)
+        saveKnown();
+}
+
+bool CDiscoveryEngine::roomForKnown(EKnown eHow, uint32_t nSource) const
+{
+    if (m_nKnown >= kMaxKnownTerminals)
+        return false;
+    if (eHow == EKnown::ClientOwn)
+        return true;
+    const auto it = m_mapWordSources.find(nSource);
+    return m_nKnownByWord < kKnownByWord && (it == m_mapWordSources.end() || it->second < kKnownByWordPerSource);
+}
+
+void CDiscoveryEngine::countKnown(const std::string& strSerial, SDevice& device, EKnown eHow, uint32_t nSource)
+{
+    if (device.eKnown == EKnown::No)
+        ++m_nKnown;
+    if (eHow == EKnown::ByWord) {
+        ++m_nKnownByWord;
+        ++m_mapWordSources[nSource];
+        device.nWordSource = nSource;
+    }
+    device.eKnown = eHow;
+    m_bKnownChanged = true;
+    m_log.write(kLogInfo, "%s is a known terminal (%s)", strSerial.c_str(),
+                eHow == EKnown::ClientOwn ? "this client activated or changed it" : "it said it is activated");
+}
+
+bool CDiscoveryEngine::makeKnown(const std::string& strSerial, SDevice& device, EKnown eHow, uint32_t nSource)
+{
+    if (device.eKnown == EKnown::ClientOwn || device.eKnown == eHow)
+        return true;
+    if (device.eKnown == EKnown::ByWord) {
+        // This client acted on a terminal that was known by its word.
+        --m_nKnownByWord;
+        if (--m_mapWordSources[device.nWordSource] == 0)
+            m_mapWordSources.erase(device.nWordSource);
+    } else if (!roomForKnown(eHow, nSource)) {
+        return false;
+    } else {
+        (device.bAnswered ? m_listAnswered : m_listUnanswered).erase(device.itAge);
+    }
+    countKnown(strSerial, device, eHow, nSource);
+    return true;
+}
+
+void CDiscoveryEngine::loadKnown(const std::string& strFile)
+{
+    if (strFile == m_strKnownFile)
+        return;
+    // Another program folder's file: the book starts again from it.
+    m_mapDevices.clear();
+    m_listAnswered.clear();
+    m_listUnanswered.clear();
+    m_nKnown = 0;
+    m_nKnownByWord = 0;
+    m_mapWordSources.clear();
+    m_strKnownFile = strFile;
+    m_bKnownChanged = false;
+    if (strFile.empty())
+        return;
+    for (const SKnownTerminal& known : readKnownTerminals(strFile, kMaxKnownTerminals, m_log)) {
+        SDevice& device = m_mapDevices[known.strSerial];
+        device.endpoint = known.endpoint;
+        device.bActivated = known.bActivated;
+        device.nActivatedAddress = known.nActivatedAddress;
+        device.eKnown = known.bByClient ? EKnown::ClientOwn : EKnown::ByWord;
+        ++m_nKnown;
+        if (!known.bByClient) {
+            device.nWordSource = known.endpoint.nAddress;
+            ++m_nKnownByWord;
+            ++m_mapWordSources[device.nWordSource];
+        }
     }
 }
 
-CDiscoveryEngine::SDevice& CDiscoveryEngine::addDevice(const std::string& strSerial)
+void CDiscoveryEngine::saveKnown()
 {
-    makeRoom(std::max<uint32_t>(1, m_settings.nMaxDevices) - 1);
+    m_bKnownChanged = false;
+    m_knownWritten = Clock::now();
+    if (m_strKnownFile.empty())
+        return;
+    std::vector<SKnownTerminal> terminals;
+    for (const auto& entry : m_mapDevices) {
+        const SDevice& device = entry.second;
+        if (device.eKnown != EKnown::No)
+            terminals.push_back(SKnownTerminal{entry.first, device.endpoint, device.bActivated,
+                                               device.nActivatedAddress, device.eKnown == EKnown::ClientOwn});
+    }
+    std::sort(terminals.begin(), terminals.end(),
+              [](const SKnownTerminal& a, const SKnownTerminal& b) { return a.strSerial < b.strSerial; });
+    writeKnownTerminals(m_strKnownFile, terminals, m_log);
+}
+
+void CDiscoveryEngine::evict(std::unordered_map<std::string, SDevice>::iterator it, size_t nBound)
+{
+    if (++m_nEvicted <= kEvictionsLogged)
+        m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard %s, pushed out", nBound,
+                    it->first.c_str(), it->second.bAnswered ? "of those that answered" : "that never answered");
+    if (it->second.pListing && it->second.pListing->bReported)
+        queue(makeDeviceInfo(it->second.pListing->presence, LANPROBE_EVENT_GONE));
+    forget(it);
+}
+
+void CDiscoveryEngine::shrinkBook(size_t nKeep)
+{
+    while (m_listAnswered.size() + m_listUnanswered.size() > nKeep)
+        evict(m_mapDevices.find(m_listUnanswered.empty() ? m_listAnswered.front() : m_listUnanswered.front()), nKeep);
+}
+
+bool CDiscoveryEngine::makeRoomForNewcomer()
+{
+    const size_t nBound = std::max<uint32_t>(1, m_settings.nMaxDevices);
+    if (m_listAnswered.size() + m_listUnanswered.size() < nBound)
+        return true;
+    // Answering an inquiry proves nothing (its round id is multicast): it
+    // only orders the serials that fell silent.
+    for (const std::list<std::string>* pList : {&m_listUnanswered, &m_listAnswered}) {
+        if (pList->empty())
+            continue;
+        const auto oldest = m_mapDevices.find(pList->front());
+        if (m_nRounds - oldest->second.nHeardRound <= m_settings.nGoneAfter)
+            continue;
+        evict(oldest, nBound);
+        return true;
+    }
+    return false;
+}
+
+CDiscoveryEngine::SDevice* CDiscoveryEngine::addDevice(const std::string& strSerial, bool bSaysActivated,
+                                                       const SEndpoint& from)
+{
+    if (bSaysActivated && roomForKnown(EKnown::ByWord, from.nAddress)) {
+        SDevice& device = m_mapDevices[strSerial];
+        device.endpoint = from;
+        countKnown(strSerial, device, EKnown::ByWord, from.nAddress);
+        return &device;
+    }
+    if (!makeRoomForNewcomer())
+        return nullptr;
     m_listUnanswered.push_back(strSerial);
     SDevice& device = m_mapDevices[strSerial];
+    device.endpoint = from;
     device.itAge = std::prev(m_listUnanswered.end());
-    return device;
+    return &device;
 }
 
 void CDiscoveryEngine::touch(SDevice& device, bool bAnswered)
 {
+    if (device.eKnown != EKnown::No) {
+        device.bAnswered = device.bAnswered || bAnswered;
+        return;
+    }
     std::list<std::string>& from = device.bAnswered ? m_listAnswered : m_listUnanswered;
     device.bAnswered = device.bAnswered || bAnswered;
     std::list<std::string>& to = device.bAnswered ? m_listAnswered : m_listUnanswered;
@@ -340,15 +495,21 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     }
     auto it = m_mapDevices.find(strSerial);
     bool bMoved = false;
+    SDevice* pDevice = nullptr;
     if (it == m_mapDevices.end()) {
         if (!m_limiter.take(from.nAddress, Clock::now())) {
             drop(from, "its source sends new serials faster than the book takes them");
             return;
         }
-        addDevice(strSerial).endpoint = from;
-        it = m_mapDevices.find(strSerial);
+        pDevice = addDevice(strSerial, presence.bActivated, from);
+        if (!pDevice) {
+            // The terminals already listed keep their place: a newcomer waits for room.
+            drop(from, "a new serial while the address book is full of serials heard lately");
+            return;
+        }
     } else {
-        SDevice& device = it->second;
+        pDevice = &it->second;
+        SDevice& device = *pDevice;
         bMoved = !(device.endpoint == from);
         if (bMoved && device.nExpectedAddress == from.nAddress) {
             bMoved = false;
@@ -357,25 +518,35 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
             m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
                         device.endpoint.text().c_str());
         }
+        if (!(device.endpoint == from) && device.eKnown != EKnown::No)
+            m_bKnownChanged = true;
         device.endpoint = from;
     }
     if (m_nRound != 0)
         filterAdd(m_filter, strSerial);
-    SDevice& device = it->second;
-    // Only an answer to the round this library asks in counts: a flood that
-    // claims to answer cannot push the terminals out of a full book.
+    SDevice& device = *pDevice;
+    device.nHeardRound = m_nRounds;
+    // An answer to the round this library asks in orders the serials that
+    // fell silent (9.2); it earns no place over the terminals already listed.
     touch(device, presence.eReason == EPresenceReason::Answer && m_nRound != 0 && presence.nInquiry == m_nRound);
     // Once a terminal said it has a password, its serial is never offered a
     // first one (9.4), unless the address that said so says it has none
     // now: the terminal was reset to its factory state there.
+    const bool bWasActivated = device.bActivated;
+    const uint32_t nWasActivatedAddress = device.nActivatedAddress;
     if (presence.bActivated) {
         device.bActivated = true;
         device.nActivatedAddress = from.nAddress;
+        if (device.eKnown == EKnown::No)
+            makeKnown(strSerial, device, EKnown::ByWord, from.nAddress);
     } else if (device.bActivated && from.nAddress == device.nActivatedAddress) {
         m_log.write(kLogInfo, "%s says it is not activated from the address that said it was: taken as reset",
                     strSerial.c_str());
         device.bActivated = false;
     }
+    if (device.eKnown != EKnown::No &&
+        (device.bActivated != bWasActivated || device.nActivatedAddress != nWasActivatedAddress))
+        m_bKnownChanged = true;
     if (!device.pListing)
         device.pListing = std::make_unique<SListing>();
     SListing& listing = *device.pListing;
@@ -456,6 +627,8 @@ void CDiscoveryEngine::run()
             std::lock_guard<std::mutex> lock(m_mutex);
             events = m_queue.take();
             nClearups = m_nClearups;
+            if (m_bKnownChanged && Clock::now() - m_knownWritten >= kKnownWriteGap)
+                saveKnown();
             if (m_nRepeatsLeft > 0 && Clock::now() >= m_nextRepeat) {
                 --m_nRepeatsLeft;
                 m_nextRepeat = Clock::now() + std::chrono::milliseconds(m_settings.nRepeatGapMs);

@@ -101,6 +101,10 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     if (eOperation == ELanOperation::SetNetParams && answer.nResult == kLanOk &&
         parseIpv4(request.strIpv4, nNewAddress))
         engine().expectMove(address.strSerial, nNewAddress);
+    // A terminal this client activated, or whose parameters or password it
+    // changed, is one of the operator's own: no LAN traffic makes the library forget it.
+    if (answer.nResult == kLanOk && eOperation != ELanOperation::ReadConfig)
+        engine().keepKnown(address.strSerial);
     return deviceResult(answer.nResult);
 }
 

@@ -4,15 +4,19 @@
 // holds a password, a reset file or anything it could check a guess
 // against without running the slow function once per guess. The same
 // operations against the terminal itself still succeed.
+#include "CAnswerFlood.h"
 #include "CLanFixture.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
 #include <Uplinqwire/Discovery.h>
 #include <Uplinqwire/Seal.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -233,6 +237,50 @@ protected:
         return Lanprobe_ResetPasswd(szSerial, &info);
     }
 
+    // Starts the library and learns its address and round from its first inquiry.
+    void startAndListen(uint32_t& nRound)
+    {
+        ASSERT_TRUE(start());
+        const SEndpoint before = m_library;
+        Bytes data;
+        SFrame inquiry;
+        // A library started again asks from a port of its own.
+        for (int n = 0; n < 16 && m_library == before; ++n)
+            ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
+        ASSERT_FALSE(m_library == before);
+        ASSERT_TRUE(decodeDatagram(data.data(), data.size(), inquiry));
+        nRound = inquiry.nSequence;
+    }
+
+    // The last record of the serial that says it is not activated.
+    bool waitForClaim(const std::string& strSerial, LANPROBE_DEVICE_INFO& claimed)
+    {
+        return waitFor([&](const std::vector<SCallback>& all) {
+            for (const SCallback& callback : all) {
+                if (strSerial == callback.info.szSerialNo && callback.info.byNotActivated == 1 &&
+                    callback.info.dwEventKind != LANPROBE_EVENT_GONE) {
+                    claimed = callback.info;
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+
+    // The library's log lines that hold the text.
+    size_t logLinesWith(const std::string& strText)
+    {
+        size_t nLines = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(logFolder())) {
+            if (entry.path().filename().string().rfind("lanprobe_", 0) != 0)
+                continue;
+            std::ifstream file(entry.path());
+            for (std::string strLine; std::getline(file, strLine);)
+                nLines += strLine.find(strText) != std::string::npos ? 1 : 0;
+        }
+        return nLines;
+    }
+
     CDatagramSocket m_listener;
     SEndpoint m_library;
     CSpoofer m_spoofer;
@@ -394,5 +442,182 @@ TEST_F(SpooferTest, ANeighbourThatTakesOverAnActivatedSerialIsMarkedMovedAndGets
         spoofer.stop();
         EXPECT_EQ(0u, spoofer.sealedRequests());
         EXPECT_TRUE(spoofer.openedPasswords().empty());
+    }
+}
+
+// The round id of the library's inquiry is multicast, so every host on the
+// LAN can echo it. A terminal this client activated stays known however
+// many new serials answer with it: 8,192 from 64 addresses (128 each,
+// under the per-address burst) leave its address and activation in place,
+// a neighbour that then announces its serial in the factory state is
+// reported moved, and Activate gives it no first password and sends it
+// nothing.
+TEST_F(SpooferTest, AFloodOfAnswersCarryingTheRoundIdLeavesAnActivatedTerminalKnown)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    Lanprobe::setSettings(m_settings);
+    termsim::CLanTerminal& terminal = addTerminal(46, [](termsim::SLanTerminalConfig& c) { c.bActivated = false; });
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    LANPROBE_DEVICE_INFO info;
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, "SN46", info));
+    ASSERT_EQ(1, Lanprobe_ActivateDevice("SN46", "Owner#Password1")) << Lanprobe_GetLastError();
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_CHANGED, "SN46", info));
+    EXPECT_EQ(0, info.byNotActivated);
+
+    CAnswerFlood crowd;
+    ASSERT_TRUE(crowd.open(64));
+    size_t nScanned = 0;
+    const auto wait = [&](const std::string& strVersion) {
+        return waitFor([&](const std::vector<SCallback>& all) {
+            while (nScanned < all.size()) {
+                const LANPROBE_DEVICE_INFO& record = all[nScanned++].info;
+                if (std::string("MARK") == record.szSerialNo && strVersion == record.szSoftwareVersion)
+                    return true;
+            }
+            return false;
+        });
+    };
+    ASSERT_TRUE(crowd.announceMarker(m_library, wait));
+    ASSERT_TRUE(crowd.send(m_library, nRound, 128, 256, false, wait));
+    EXPECT_EQ(0u, count(LANPROBE_EVENT_GONE, "SN46"));
+
+    forgetCallbacks();
+    std::string strError;
+    ASSERT_TRUE(m_spoofer.start("127.0.0.66", strError)) << strError;
+    m_spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Hello));
+    LANPROBE_DEVICE_INFO claimed;
+    ASSERT_TRUE(waitForClaim("SN46", claimed));
+    EXPECT_EQ(1, claimed.byMoved);
+    EXPECT_EQ(0, Lanprobe_ActivateDevice("SN46", kFirst));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+    m_spoofer.stop();
+    EXPECT_TRUE(m_spoofer.captured().empty());
+    EXPECT_TRUE(m_spoofer.openedPasswords().empty());
+}
+
+// The known terminals' file carries what this client knows of a terminal
+// it activated across a stop and start: the library started with that
+// file reports a neighbour that announces the serial as moved and refuses
+// it a first password; started with another program folder's file, it
+// knows nothing of the serial. The file is the owner's alone.
+TEST_F(SpooferTest, TheKnownTerminalsFileCarriesAnActivatedTerminalAcrossAStopAndStart)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    m_settings.strKnownFile = logFolder() + "/known_terminals";
+    Lanprobe::setSettings(m_settings);
+    termsim::CLanTerminal& terminal = addTerminal(47, [](termsim::SLanTerminalConfig& c) { c.bActivated = false; });
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    LANPROBE_DEVICE_INFO info;
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, "SN47", info));
+    ASSERT_EQ(1, Lanprobe_ActivateDevice("SN47", "Owner#Password1")) << Lanprobe_GetLastError();
+    ASSERT_EQ(1, Lanprobe_Stop());
+    const termsim::SLanTerminalConfig state = terminal.state();
+    terminal.stop();
+    struct stat status;
+    ASSERT_EQ(0, ::stat(m_settings.strKnownFile.c_str(), &status));
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(0600u, status.st_mode & 07777);
+
+    std::filesystem::create_directory(logFolder() + "/other");
+    struct Case
+    {
+        const char* szName;
+        std::string strFile;
+        bool bKnown;
+    };
+    const Case cases[] = {
+        {"another program folder's file", logFolder() + "/other/known_terminals", false},
+        {"its own file", m_settings.strKnownFile, true},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& test = cases[n];
+        SCOPED_TRACE(test.szName);
+        m_settings.strKnownFile = test.strFile;
+        Lanprobe::setSettings(m_settings);
+        forgetCallbacks();
+        ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+        CSpoofer spoofer;
+        std::string strError;
+        ASSERT_TRUE(spoofer.start("127.0.0." + std::to_string(66 + n), strError)) << strError;
+        spoofer.announce(m_library, claim(state, EPresenceReason::Hello));
+        LANPROBE_DEVICE_INFO claimed;
+        ASSERT_TRUE(waitForClaim("SN47", claimed));
+        EXPECT_EQ(test.bKnown ? 1 : 0, claimed.byMoved);
+        if (test.bKnown) {
+            EXPECT_EQ(0, Lanprobe_ActivateDevice("SN47", kFirst));
+            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+        }
+        spoofer.stop();
+        EXPECT_TRUE(spoofer.captured().empty());
+        ASSERT_EQ(1, Lanprobe_Stop());
+    }
+}
+
+// The known terminals' file is read as hostile: sound lines are taken,
+// malformed or repeated ones skipped with one log line, at most 1024
+// entries and 256 KiB read, and what is not a regular file is not read
+// (nor waited for).
+TEST_F(SpooferTest, AHostileKnownTerminalsFileIsReadSafely)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    const std::string strSound = "SN48 127.0.0.48:37020 1 127.0.0.48 client\n";
+    std::string strMany;
+    for (int n = 0; n < 1100; ++n)
+        strMany += "K%20" + std::to_string(n) + " 127.0.1." + std::to_string(n % 250 + 1) + ":5000 1 127.0.1.1 word\n";
+    struct Case
+    {
+        const char* szName;
+        std::string strContent; // empty: a FIFO
+        size_t nKnown;
+        const char* szLogged; // the one log line that says what was left out
+    };
+    const Case cases[] = {
+        {"malformed and repeated lines around a sound one",
+         "# comment\n" + strSound + "SN49 127.0.0.49:0 1 127.0.0.49 client\n" + "SN50 999.0.0.1:5 1 127.0.0.1 word\n" +
+             "SN51 127.0.0.51:5 2 127.0.0.51 word\n" + "SN52  127.0.0.52:5 1 127.0.0.52 word\n" +
+             "SN%00 127.0.0.53:5 1 127.0.0.53 word\n" + "SN%4 127.0.0.53:5 1 127.0.0.53 word\n" + std::string(48, 'L') +
+             " 127.0.0.54:5 1 127.0.0.54 word\n" + "SN55 127.0.0.55:5 1 127.0.0.55 word extra\n" +
+             "SN56 127.0.0.56:+5 1 127.0.0.56 word\n" + "SN48 127.0.0.66:5 0 127.0.0.66 word\n" +
+             std::string("\x01\xff\0garbage\n", 11) + std::string(5000, 'x') + "\n",
+         1, "12 lines malformed or repeated, skipped"},
+        {"more entries than are kept", strMany, 1024, "76 entries beyond the 1024 kept"},
+        {"larger than is read", strSound + std::string(300 * 1024, 'y'), 1, "larger than 262144 bytes"},
+        {"a FIFO in its place", "", 0, "not a regular file"},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& test = cases[n];
+        SCOPED_TRACE(test.szName);
+        const std::string strFile = logFolder() + "/known_" + std::to_string(n);
+        if (test.strContent.empty())
+            ASSERT_EQ(0, ::mkfifo(strFile.c_str(), 0600));
+        else
+            std::ofstream(strFile, std::ios::binary) << test.strContent;
+        m_settings.strKnownFile = strFile;
+        Lanprobe::setSettings(m_settings);
+        forgetCallbacks();
+        uint32_t nRound = 0;
+        ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+        EXPECT_EQ(test.nKnown, Lanprobe::statistics().nKnownTerminals);
+        EXPECT_EQ(1u, logLinesWith(test.szLogged));
+        if (test.nKnown == 1) {
+            // The sound line is what the library knows of SN48.
+            CSpoofer spoofer;
+            std::string strError;
+            ASSERT_TRUE(spoofer.start("127.0.0.66", strError)) << strError;
+            termsim::SLanTerminalConfig terminal = lanTerminalConfig(m_settings, 48);
+            spoofer.announce(m_library, claim(terminal, EPresenceReason::Hello));
+            LANPROBE_DEVICE_INFO claimed;
+            ASSERT_TRUE(waitForClaim("SN48", claimed));
+            EXPECT_EQ(1, claimed.byMoved);
+            EXPECT_EQ(0, Lanprobe_ActivateDevice("SN48", kFirst));
+            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+            spoofer.stop();
+        }
+        ASSERT_EQ(1, Lanprobe_Stop());
     }
 }

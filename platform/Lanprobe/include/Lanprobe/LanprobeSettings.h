@@ -26,10 +26,16 @@ struct SSettings
     uint32_t nExchangeTimeoutMs = 3000;   // one unicast exchange, retries included
     uint32_t nRetryMs = 400;              // wait before a datagram of an exchange is sent again
     int nReceiveBuffer = 4 * 1024 * 1024; // asked for the inquiry socket (the answer burst)
-    uint32_t nMaxDevices = 4096;          // serials the address book keeps; who never answered goes first
-    uint32_t nSourceBurst = 256;          // new serials one source address may add at once,
-    uint32_t nSourceRate = 64;            // then per second (0 in either: no limit)
-    std::string strLogFolder;             // daily log "lanprobe_YYYYMMDD.log"; empty: no log
+    // Serials the address book keeps besides the known terminals; a new
+    // serial finds room only where one fell silent, else it is dropped.
+    uint32_t nMaxDevices = 4096;
+    uint32_t nSourceBurst = 256; // new serials one source address may add at once,
+    uint32_t nSourceRate = 64;   // then per second (0 in either: no limit)
+    std::string strLogFolder;    // daily log "lanprobe_YYYYMMDD.log"; empty: no log
+    // The known terminals' file (section 9.2), written by the library with
+    // mode 0600; the client gives one in its program folder's data. Empty:
+    // the known terminals are kept for the library's lifetime only.
+    std::string strKnownFile;
 };
 
 LANPROBE_API void setSettings(const SSettings& settings);
@@ -41,10 +47,11 @@ LANPROBE_API uint64_t droppedDatagrams();
 // What the library holds, for the flood tests and benchmarks.
 struct SStatistics
 {
-    size_t nDevices = 0;    // serials heard since the last clear-up
-    size_t nKnown = 0;      // serials the address book remembers (at most nMaxDevices)
-    size_t nMostQueued = 0; // most records waiting for the callback at once since the start
-    uint64_t nEvicted = 0;  // serials pushed out of the full book since the start
+    size_t nDevices = 0;        // serials heard since the last clear-up
+    size_t nKnown = 0;          // serials the address book remembers (nMaxDevices and the known terminals)
+    size_t nKnownTerminals = 0; // of those, the known terminals: never pushed out, kept in the file
+    size_t nMostQueued = 0;     // most records waiting for the callback at once since the start
+    uint64_t nEvicted = 0;      // serials pushed out of the full book since the start
 };
 LANPROBE_API SStatistics statistics();
 

@@ -1,0 +1,249 @@
+#include "KnownTerminalsFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+using namespace uplinqwire;
+
+namespace Lanprobe {
+
+namespace {
+
+const char* const kHeader = "# Lanprobe known terminals: serial, address:port, activated (0 or 1), the address "
+                            "that said it is activated, how known (client: this client activated or changed it; "
+                            "word: it said it is activated). Written by the client.\n";
+constexpr size_t kSerialWidth = 48; // the record's field, terminator included
+
+bool safeByte(unsigned char c)
+{
+    return c > 0x20 && c < 0x7F && c != '%';
+}
+
+std::string escape(const std::string& strText)
+{
+    std::string strOut;
+    for (const unsigned char c : strText) {
+        if (safeByte(c)) {
+            strOut += static_cast<char>(c);
+        } else {
+            char szHex[4];
+            std::snprintf(szHex, sizeof(szHex), "%%%02X", c);
+            strOut += szHex;
+        }
+    }
+    return strOut;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool unescape(const std::string& strText, std::string& strOut)
+{
+    strOut.clear();
+    for (size_t n = 0; n < strText.size(); ++n) {
+        const unsigned char c = static_cast<unsigned char>(strText[n]);
+        if (c != '%') {
+            if (!safeByte(c))
+                return false;
+            strOut += static_cast<char>(c);
+            continue;
+        }
+        const int nHigh = n + 2 < strText.size() ? hexDigit(strText[n + 1]) : -1;
+        const int nLow = nHigh >= 0 ? hexDigit(strText[n + 2]) : -1;
+        if (nLow < 0 || (nHigh == 0 && nLow == 0))
+            return false;
+        strOut += static_cast<char>(nHigh * 16 + nLow);
+        n += 2;
+    }
+    return !strOut.empty() && strOut.size() < kSerialWidth;
+}
+
+bool readPort(const std::string& strText, uint16_t& nPort)
+{
+    if (strText.empty() || strText.size() > 5 || strText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long nValue = std::stoul(strText);
+    if (nValue == 0 || nValue > 65535)
+        return false;
+    nPort = static_cast<uint16_t>(nValue);
+    return true;
+}
+
+bool readAddress(const std::string& strText, uint32_t& nAddress)
+{
+    // Dotted digits only: inet_pton reads nothing else, but no space or sign reaches it.
+    return strText.size() <= 15 && strText.find_first_not_of("0123456789.") == std::string::npos &&
+        parseIpv4(strText, nAddress);
+}
+
+// One line: five fields, each separated by one space.
+bool readLine(const std::string& strLine, SKnownTerminal& terminal)
+{
+    std::vector<std::string> fields;
+    size_t nStart = 0;
+    while (fields.size() < 6) {
+        const size_t nEnd = strLine.find(' ', nStart);
+        fields.push_back(strLine.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart));
+        if (nEnd == std::string::npos)
+            break;
+        nStart = nEnd + 1;
+    }
+    if (fields.size() != 5 || !unescape(fields[0], terminal.strSerial))
+        return false;
+    const size_t nColon = fields[1].find(':');
+    if (nColon == std::string::npos || !readAddress(fields[1].substr(0, nColon), terminal.endpoint.nAddress) ||
+        !readPort(fields[1].substr(nColon + 1), terminal.endpoint.nPort))
+        return false;
+    if (fields[2] != "0" && fields[2] != "1")
+        return false;
+    terminal.bActivated = fields[2] == "1";
+    if (!readAddress(fields[3], terminal.nActivatedAddress))
+        return false;
+    if (fields[4] != "client" && fields[4] != "word")
+        return false;
+    terminal.bByClient = fields[4] == "client";
+    return true;
+}
+
+std::string addressText(uint32_t nAddress)
+{
+    SEndpoint endpoint;
+    endpoint.nAddress = nAddress;
+    return endpoint.ip();
+}
+
+// At most nLimit + 1 bytes of a regular file; false when it cannot be read.
+bool readBounded(const std::string& strPath, size_t nLimit, std::string& strData, bool& bMissing, std::string& strError)
+{
+    bMissing = false;
+    const int nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (nFd < 0) {
+        bMissing = errno == ENOENT;
+        strError = std::strerror(errno);
+        return false;
+    }
+    struct stat status;
+    if (::fstat(nFd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        strError = "not a regular file";
+        ::close(nFd);
+        return false;
+    }
+    strData.resize(nLimit + 1);
+    size_t nRead = 0;
+    while (nRead < strData.size()) {
+        const ssize_t n = ::read(nFd, &strData[nRead], strData.size() - nRead);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            strError = std::strerror(errno);
+            ::close(nFd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        nRead += static_cast<size_t>(n);
+    }
+    ::close(nFd);
+    strData.resize(nRead);
+    return true;
+}
+
+} // namespace
+
+std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, CWireLog& log)
+{
+    std::vector<SKnownTerminal> terminals;
+    std::string strData;
+    std::string strError;
+    bool bMissing = false;
+    if (!readBounded(strPath, kMaxKnownFileBytes, strData, bMissing, strError)) {
+        if (!bMissing)
+            log.write(kLogError, "known terminals %s not read: %s", strPath.c_str(), strError.c_str());
+        return terminals;
+    }
+    if (strData.size() > kMaxKnownFileBytes) {
+        log.write(kLogWarning, "known terminals %s is larger than %zu bytes: only its first %zu bytes read",
+                  strPath.c_str(), kMaxKnownFileBytes, kMaxKnownFileBytes);
+        strData.resize(kMaxKnownFileBytes);
+        strData.resize(strData.rfind('\n') == std::string::npos ? 0 : strData.rfind('\n') + 1);
+    }
+    std::set<std::string> serials;
+    size_t nSkipped = 0;
+    size_t nOver = 0;
+    size_t nLine = 0;
+    size_t nFirstSkipped = 0;
+    std::istringstream lines(strData);
+    for (std::string strLine; std::getline(lines, strLine);) {
+        ++nLine;
+        if (strLine.empty() || strLine[0] == '#')
+            continue;
+        SKnownTerminal terminal;
+        if (!readLine(strLine, terminal) || !serials.insert(terminal.strSerial).second) {
+            if (nSkipped++ == 0)
+                nFirstSkipped = nLine;
+            continue;
+        }
+        if (terminals.size() >= nMax) {
+            ++nOver;
+            continue;
+        }
+        terminals.push_back(terminal);
+    }
+    if (nSkipped)
+        log.write(kLogWarning, "known terminals %s: %zu lines malformed or repeated, skipped (the first: line %zu)",
+                  strPath.c_str(), nSkipped, nFirstSkipped);
+    if (nOver)
+        log.write(kLogWarning, "known terminals %s: %zu entries beyond the %zu kept, ignored", strPath.c_str(), nOver,
+                  nMax);
+    log.write(kLogInfo, "known terminals %s: %zu read", strPath.c_str(), terminals.size());
+    return terminals;
+}
+
+bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTerminal>& terminals, CWireLog& log)
+{
+    std::string strData = kHeader;
+    for (const SKnownTerminal& terminal : terminals) {
+        strData += escape(terminal.strSerial) + ' ' + terminal.endpoint.text() + ' ' +
+            (terminal.bActivated ? "1 " : "0 ") + addressText(terminal.nActivatedAddress) + ' ' +
+            (terminal.bByClient ? "client" : "word") + '\n';
+    }
+    std::string strTemporary = strPath + ".XXXXXX";
+    const int nFd = ::mkostemp(&strTemporary[0], O_CLOEXEC);
+    if (nFd < 0) {
+        log.write(kLogError, "known terminals %s not written: %s", strPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool bWritten = ::fchmod(nFd, S_IRUSR | S_IWUSR) == 0;
+    for (size_t nDone = 0; bWritten && nDone < strData.size();) {
+        const ssize_t n = ::write(nFd, strData.data() + nDone, strData.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        bWritten = n > 0;
+        nDone += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    bWritten = bWritten && ::fsync(nFd) == 0;
+    const int nError = errno;
+    bWritten = ::close(nFd) == 0 && bWritten;
+    if (!bWritten || ::rename(strTemporary.c_str(), strPath.c_str()) != 0) {
+        log.write(kLogError, "known terminals %s not written: %s", strPath.c_str(),
+                  std::strerror(bWritten ? errno : nError));
+        ::unlink(strTemporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Lanprobe
