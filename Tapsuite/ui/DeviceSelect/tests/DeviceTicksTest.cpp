@@ -13,12 +13,14 @@
 #include <CHologramRole.h>
 #include <CTerminal.h>
 #include <DeviceTestSupport.h>
+#include <WaitUntil.h>
 
 #include <Loomkit/CFancyLineEdit.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -283,6 +287,217 @@ TEST_F(DeviceTicks, TheHeaderBoxTicksEveryDeviceTheSearchLeaves)
     search(QString());
     EXPECT_EQ(Qt::PartiallyChecked, headerBox());
     EXPECT_EQ(11, handedOn().size());
+}
+
+// The model tester's complaints, as failures of the test that runs it.
+class ModelTesterComplaints
+{
+public:
+    ModelTesterComplaints() { s_pPrevious = qInstallMessageHandler(&ModelTesterComplaints::handle); }
+    ~ModelTesterComplaints() { qInstallMessageHandler(s_pPrevious); }
+    QStringList take() { return std::exchange(s_complaints, QStringList()); }
+
+private:
+    static void handle(QtMsgType eType, const QMessageLogContext& context, const QString& strMessage)
+    {
+        if (context.category && QLatin1String(context.category) == QLatin1String("qt.modeltest"))
+            s_complaints << strMessage;
+        else if (s_pPrevious)
+            s_pPrevious(eType, context, strMessage);
+    }
+    static inline QtMessageHandler s_pPrevious = nullptr;
+    static inline QStringList s_complaints;
+};
+
+// Long random sequences of the operator's moves over three pages of devices
+// (six answer content reads), with devices registered and deleted meanwhile.
+// After every move: the models pass the model tester, the rows show ticked
+// exactly the ticked devices, the header box stands for the devices the
+// search leaves, "ContentManagement" hands on exactly the ticked devices the
+// search leaves in the list's order, and one such device alone has its
+// content read. VLM_TEST_SEED replaces the seed.
+TEST_F(DeviceTicks, RandomMovesKeepTheActedOnDevicesTheShownTicks)
+{
+    const char* szSeed = std::getenv("VLM_TEST_SEED");
+    const unsigned uSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 20261216u;
+    SCOPED_TRACE("seed " + std::to_string(uSeed) + " (VLM_TEST_SEED)");
+    std::mt19937 random(uSeed);
+    auto pick = [&random](int nCount) { return std::uniform_int_distribution<int>(0, nCount - 1)(random); };
+
+    std::set<QString> readable;
+    for (int i = 0; i < 6; ++i) {
+        addHologramDevice(deviceName(i).toStdString(), "series 1 Spring\n",
+                          [](termsim::CTerminal& terminal, const termsim::HologramContent& content) {
+                              termsim::answerHologramContent(terminal, content);
+                          });
+        readable.insert(deviceName(i));
+    }
+    int nNextDevice = 6;
+    for (; nNextDevice < 60; ++nNextDevice)
+        addPlainDevice(deviceName(nNextDevice), nNextDevice % 20 + 1);
+
+    ModelTesterComplaints complaints;
+    QAbstractItemModel* pFilter = page()->sourceModel();
+    ASSERT_NE(nullptr, pFilter);
+    QAbstractItemModelTester pageTester(page(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester filterTester(pFilter, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester deviceTester(qobject_cast<QAbstractProxyModel*>(pFilter)->sourceModel(),
+                                          QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    // What the operator expects: the devices ticked, and the search applied.
+    std::set<QString> ticked;
+    QString strSearch;
+    auto left = [&strSearch](const QString& strName) { return strName.contains(strSearch, Qt::CaseInsensitive); };
+    auto listed = [pFilter] {
+        QStringList names;
+        for (int nRow = 0; nRow < pFilter->rowCount(); ++nRow)
+            names << pFilter->index(nRow, ThreeDimDeviceModel::ColumnName).data().toString();
+        return names;
+    };
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    auto clickPage = [this](const char* szButton) { clickButton(szButton); };
+    auto comboKey = [this](Qt::Key eKey) { QTest::keyClick(child<QComboBox>("pPageCmbBox"), eKey); };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"click a box",
+         [&] {
+             const QStringList shown = shownNames();
+             if (shown.isEmpty())
+                 return;
+             const int nRow = pick(shown.size());
+             clickBox(nRow);
+             if (!ticked.erase(shown[nRow]))
+                 ticked.insert(shown[nRow]);
+         }},
+        {"shift-click a row",
+         [&] {
+             const QStringList shown = shownNames();
+             if (shown.isEmpty())
+                 return;
+             const int nRow = pick(shown.size());
+             int nNearest = 0;
+             int nDistance = -1;
+             for (int nOther = 0; nOther < shown.size(); ++nOther) {
+                 if (nOther != nRow && ticked.count(shown[nOther]) &&
+                     (nDistance < 0 || std::abs(nOther - nRow) < nDistance)) {
+                     nDistance = std::abs(nOther - nRow);
+                     nNearest = nOther;
+                 }
+             }
+             QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                               table()->visualRect(page()->index(nRow, ThreeDimDeviceModel::ColumnName)).center());
+             for (int nTick = std::min(nRow, nNearest); nTick <= std::max(nRow, nNearest); ++nTick)
+                 ticked.insert(shown[nTick]);
+         }},
+        {"header box",
+         [&] {
+             const QStringList names = listed();
+             const bool bAll = std::all_of(names.begin(), names.end(),
+                                           [&ticked](const QString& strName) { return ticked.count(strName) > 0; });
+             clickHeaderBox();
+             for (const QString& strName : names) {
+                 if (bAll)
+                     ticked.erase(strName);
+                 else
+                     ticked.insert(strName);
+             }
+         }},
+        {"next page", [&] { clickPage("pNextBtn"); }},
+        {"previous page", [&] { clickPage("pPreviousBtn"); }},
+        {"home page", [&] { clickPage("pHomePageBtn"); }},
+        {"last page", [&] { clickPage("pLastPageBtn"); }},
+        {"typed page",
+         [&] {
+             auto* pEdit = child<QLineEdit>("pPageEdit");
+             pEdit->clear();
+             QTest::keyClicks(pEdit, QString::number(pick(5) + 1));
+             clickPage("pJumpBtn");
+         }},
+        {"rows per page down", [&] { comboKey(Qt::Key_Down); }},
+        {"rows per page up", [&] { comboKey(Qt::Key_Up); }},
+        {"sort",
+         [&] {
+             QHeaderView* pHeader = table()->horizontalHeader();
+             const int nColumn = 1 + pick(4);
+             QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(pHeader->sectionViewportPosition(nColumn) + 20, pHeader->height() / 2));
+         }},
+        {"search",
+         [&] {
+             const char* const searches[] = {"dev 1", "DEV 0", "4", "dev 5", "dev 6", "nothing"};
+             strSearch = QLatin1String(searches[pick(6)]);
+             search(strSearch);
+         }},
+        {"search cleared",
+         [&] {
+             strSearch.clear();
+             search(strSearch);
+         }},
+        {"a device registered",
+         [&] {
+             addPlainDevice(deviceName(nNextDevice++), pick(30) + 1);
+             settle();
+         }},
+        {"a device deleted",
+         [&] {
+             std::vector<std::string> plain;
+             for (const auto& entry : m_ids) {
+                 if (!readable.count(QString::fromStdString(entry.first)))
+                     plain.push_back(entry.first);
+             }
+             if (plain.empty())
+                 return;
+             const std::string strName = plain[static_cast<size_t>(pick(static_cast<int>(plain.size())))];
+             ASSERT_TRUE(holograms()->deleteDevice(static_cast<int>(m_ids.at(strName))));
+             m_ids.erase(strName);
+             ticked.erase(QString::fromStdString(strName));
+             settle();
+         }},
+    };
+
+    // Adaptive rows per page: three or more pages of the sixty devices.
+    comboKey(Qt::Key_Down);
+    comboKey(Qt::Key_Down);
+    ASSERT_GE(frame().deviceTable()->pageCount(), 3u);
+    for (int nMove = 0; nMove < 300 && !HasFailure(); ++nMove) {
+        const auto& move = moves[static_cast<size_t>(pick(static_cast<int>(moves.size())))];
+        SCOPED_TRACE("move " + std::to_string(nMove) + ": " + move.first);
+        move.second();
+        settle();
+        EXPECT_EQ(QStringList(), complaints.take());
+
+        const QStringList names = listed();
+        QStringList expectedListed;
+        for (const auto& entry : m_ids) {
+            if (left(QString::fromStdString(entry.first)))
+                expectedListed << QString::fromStdString(entry.first);
+        }
+        EXPECT_EQ(sorted(expectedListed), sorted(names));
+        QStringList expectedShown;
+        for (const QString& strName : shownNames()) {
+            if (ticked.count(strName))
+                expectedShown << strName;
+        }
+        EXPECT_EQ(expectedShown, shownTicked());
+        QStringList actedOn;
+        for (const QString& strName : names) {
+            if (ticked.count(strName))
+                actedOn << strName;
+        }
+        EXPECT_EQ(actedOn.isEmpty()                    ? Qt::Unchecked
+                      : actedOn.size() == names.size() ? Qt::Checked
+                                                       : Qt::PartiallyChecked,
+                  headerBox());
+        EXPECT_EQ(actedOn.size() == 1, frame().isPanelShown());
+        if (actedOn.size() == 1 && readable.count(actedOn.front())) {
+            EXPECT_EQ(QStringLiteral("Device [%1] contains:").arg(actedOn.front()),
+                      child<QLabel>("m_deviceInformation")->text());
+        }
+        EXPECT_EQ(actedOn, handedOn());
+    }
 }
 
 } // namespace
