@@ -45,7 +45,6 @@ ThreeDimDeviceModel::ThreeDimDeviceModel(QObject* pParent) : Loomkit::CCombinati
     CModelKeyMapping::AddMapping(ColumnNumber, Qt::UserRole, 0, Role::DeviceId);
     CModelKeyMapping::AddMapping(ColumnName, Qt::DecorationRole, 0, Role::NetStateIcon);
     CModelKeyMapping::AddMapping(ColumnName, Qt::ToolTipRole, 0, Role::NetStateText);
-    setHeaderData(ColumnCheck, Qt::Horizontal, int(Qt::Unchecked), Qt::CheckStateRole);
     setHeaderData(ColumnCheck, Qt::Horizontal, true, Loomkit::HeaderCheckableRole);
 
     m_pDeviceModel =
@@ -53,13 +52,17 @@ ThreeDimDeviceModel::ThreeDimDeviceModel(QObject* pParent) : Loomkit::CCombinati
     AddModel(m_pDeviceModel);
     connect(m_pDeviceModel, &Datacourt::HologramDeviceManageModel::signaleDeviceManagerEvent, this,
             &ThreeDimDeviceModel::signaleDeviceManagerEvent);
-    onMultiItemSelectionClicked(QItemSelection());
+    // The rows say nothing about ticks until they are gone: their ids are
+    // read while they are still there.
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int nFirst, int nLast) { dropTicksOfRows(nFirst, nLast); });
+    connect(this, &QAbstractItemModel::modelReset, this, &ThreeDimDeviceModel::keepTicksOfListedDevices);
 }
 
 ThreeDimDeviceModel::~ThreeDimDeviceModel() = default;
 
-// A checkable row would let the item delegate take the click on the box and
-// flip the check alone, which the next selection report sets back.
+// A checkable row would let the item delegate flip the box on a click as
+// well as the table, which ticks on a click anywhere in the row.
 Qt::ItemFlags ThreeDimDeviceModel::flags(const QModelIndex& index) const
 {
     return Loomkit::CCombination_Model::flags(index) & ~Qt::ItemIsUserCheckable;
@@ -68,6 +71,8 @@ Qt::ItemFlags ThreeDimDeviceModel::flags(const QModelIndex& index) const
 // A date in 2001 would read as an update: a device never updated says so.
 QVariant ThreeDimDeviceModel::data(const QModelIndex& index, int nRole) const
 {
+    if (nRole == Qt::CheckStateRole && index.column() == ColumnCheck && index.isValid())
+        return int(m_ticked.contains(idOf(index)) ? Qt::Checked : Qt::Unchecked);
     if (index.column() != ColumnUpdateTime || (nRole != Qt::DisplayRole && nRole != UpdateTimeRole))
         return Loomkit::CCombination_Model::data(index, nRole);
     const QString strTime = Loomkit::CCombination_Model::data(index, Qt::DisplayRole).toString();
@@ -76,18 +81,96 @@ QVariant ThreeDimDeviceModel::data(const QModelIndex& index, int nRole) const
     return nRole == Qt::DisplayRole ? tr("never") : QString();
 }
 
-void ThreeDimDeviceModel::onMultiItemSelectionClicked(const QItemSelection& inputSelection)
+ID ThreeDimDeviceModel::idOf(const QModelIndex& index)
 {
-    for (int nRow = 0; nRow < rowCount(); ++nRow)
-        setData(index(nRow, ColumnCheck), int(Qt::Unchecked), Qt::CheckStateRole);
-    QVector<ID> vecID;
-    for (const QModelIndex& selected : inputSelection.indexes()) {
-        if (selected.column() != ColumnCheck)
-            continue;
-        setData(index(selected.row(), ColumnCheck), int(Qt::Checked), Qt::CheckStateRole);
-        vecID.append(index(selected.row(), ColumnNumber).data(Qt::UserRole).toUInt());
+    return index.sibling(index.row(), ColumnNumber).data(Qt::UserRole).toUInt();
+}
+
+Qt::CheckState ThreeDimDeviceModel::headerState(const QAbstractItemModel& rows)
+{
+    int nTicked = 0;
+    const int nRows = rows.rowCount();
+    for (int nRow = 0; nRow < nRows; ++nRow) {
+        if (rows.index(nRow, ColumnCheck).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            ++nTicked;
     }
-    emit signalPutIDToFrame(vecID);
+    return nTicked == 0 ? Qt::Unchecked : nTicked == nRows ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+void ThreeDimDeviceModel::setTicked(const QVector<ID>& vecID, bool bTicked)
+{
+    bool bChanged = false;
+    for (ID id : vecID) {
+        if (m_ticked.contains(id) == bTicked)
+            continue;
+        bChanged = true;
+        if (bTicked)
+            m_ticked.insert(id);
+        else
+            m_ticked.remove(id);
+    }
+    if (bChanged)
+        showTicksChanged();
+}
+
+void ThreeDimDeviceModel::showTicksChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, ColumnCheck), index(rowCount() - 1, ColumnCheck), {Qt::CheckStateRole});
+    emit headerDataChanged(Qt::Horizontal, ColumnCheck, ColumnCheck);
+    emit signalTicksChanged();
+}
+
+void ThreeDimDeviceModel::dropTicksOfRows(int nFirst, int nLast)
+{
+    for (int nRow = nFirst; nRow <= nLast; ++nRow)
+        m_ticked.remove(idOf(index(nRow, ColumnNumber)));
+}
+
+void ThreeDimDeviceModel::keepTicksOfListedDevices()
+{
+    QSet<ID> listed;
+    for (int nRow = 0; nRow < rowCount(); ++nRow)
+        listed.insert(idOf(index(nRow, ColumnNumber)));
+    m_ticked.intersect(listed);
+}
+
+bool ThreeDimDeviceModel::setData(const QModelIndex& index, const QVariant& value, int nRole)
+{
+    if (nRole != Qt::CheckStateRole || index.column() != ColumnCheck)
+        return Loomkit::CCombination_Model::setData(index, value, nRole);
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    const ID id = idOf(index);
+    const bool bTicked = value.toInt() == Qt::Checked;
+    if (m_ticked.contains(id) == bTicked)
+        return true;
+    if (bTicked)
+        m_ticked.insert(id);
+    else
+        m_ticked.remove(id);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit headerDataChanged(Qt::Horizontal, ColumnCheck, ColumnCheck);
+    emit signalTicksChanged();
+    return true;
+}
+
+QVariant ThreeDimDeviceModel::headerData(int nSection, Qt::Orientation eOrientation, int nRole) const
+{
+    if (nSection == ColumnCheck && eOrientation == Qt::Horizontal && nRole == Qt::CheckStateRole)
+        return int(headerState(*this));
+    return Loomkit::CCombination_Model::headerData(nSection, eOrientation, nRole);
+}
+
+bool ThreeDimDeviceModel::setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value, int nRole)
+{
+    if (nSection != ColumnCheck || eOrientation != Qt::Horizontal || nRole != Qt::CheckStateRole)
+        return Loomkit::CCombination_Model::setHeaderData(nSection, eOrientation, value, nRole);
+    QVector<ID> vecID;
+    for (int nRow = 0; nRow < rowCount(); ++nRow)
+        vecID.append(idOf(index(nRow, ColumnNumber)));
+    setTicked(vecID, value.toInt() == Qt::Checked);
+    return true;
 }
 
 } // namespace Tapsuite

@@ -44,19 +44,36 @@ bool ThreeDimDeviceProxyModel::filterAcceptsRow(int nSourceRow, const QModelInde
     return Loomkit::CMutilColumnFilterProxyModel::filterAcceptsRow(nSourceRow, sourceParent);
 }
 
-void ThreeDimDeviceProxyModel::onMultiItemSelectionClickedProxToSource(const QItemSelection& inputSelection)
+QVector<ID> ThreeDimDeviceProxyModel::tickedIds() const
 {
-    emit signalMultItemSelectionToSource(mapSelectionToSource(inputSelection));
+    QVector<ID> vecID;
+    for (int nRow = 0; nRow < rowCount(); ++nRow) {
+        const QModelIndex box = index(nRow, ThreeDimDeviceModel::ColumnCheck);
+        if (box.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            vecID.append(ThreeDimDeviceModel::idOf(box));
+    }
+    return vecID;
 }
 
-void ThreeDimDeviceProxyModel::onCheckBoxStateFromView(Qt::CheckState inputState)
+QVariant ThreeDimDeviceProxyModel::headerData(int nSection, Qt::Orientation eOrientation, int nRole) const
 {
-    QItemSelection selection;
-    if (inputState == Qt::Checked) {
-        for (int nRow = 0; nRow < rowCount(); ++nRow)
-            selection.select(index(nRow, 0), index(nRow, 0));
-    }
-    emit signalMultItemSelectionToSource(mapSelectionToSource(selection));
+    if (nSection == ThreeDimDeviceModel::ColumnCheck && eOrientation == Qt::Horizontal && nRole == Qt::CheckStateRole)
+        return int(ThreeDimDeviceModel::headerState(*this));
+    return Loomkit::CMutilColumnFilterProxyModel::headerData(nSection, eOrientation, nRole);
+}
+
+bool ThreeDimDeviceProxyModel::setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value,
+                                             int nRole)
+{
+    auto* pDevices = qobject_cast<ThreeDimDeviceModel*>(sourceModel());
+    if (!pDevices || nSection != ThreeDimDeviceModel::ColumnCheck || eOrientation != Qt::Horizontal ||
+        nRole != Qt::CheckStateRole)
+        return Loomkit::CMutilColumnFilterProxyModel::setHeaderData(nSection, eOrientation, value, nRole);
+    QVector<ID> vecID;
+    for (int nRow = 0; nRow < rowCount(); ++nRow)
+        vecID.append(ThreeDimDeviceModel::idOf(index(nRow, ThreeDimDeviceModel::ColumnNumber)));
+    pDevices->setTicked(vecID, value.toInt() == Qt::Checked);
+    return true;
 }
 
 } // namespace Tapsuite

@@ -5,15 +5,21 @@
 // the device was never updated (an empty time) and such devices are
 // included (the default); a null end stands for the current time at each
 // test. setTimeRange, setNeverUpdatedIncluded and setTimeFilter only store;
-// the owner re-filters. Selections travel from the
-// view through onMultiItemSelectionClickedProxToSource and
-// onCheckBoxStateFromView (Checked: every shown row) to the source as
-// signalMultItemSelectionToSource. GUI thread.
+// the owner re-filters.
+//
+// Over a ThreeDimDeviceModel, the filter decides what the ticks act on:
+// tickedIds are the ticked devices among the rows it leaves, in its order,
+// and its header box stands for those rows (checked when all of them are
+// ticked, partly when some are; setting it ticks or unticks all of them).
+// A ticked device it hides keeps its tick for when it is shown again.
+// GUI thread.
 #pragma once
+#include "DeviceId.h"
+
 #include <Loomkit/CMutilColumnFilterProxyModel.h>
 
 #include <QDateTime>
-#include <QItemSelection>
+#include <QVector>
 
 namespace Tapsuite {
 
@@ -30,12 +36,12 @@ public:
     // Re-filters every row with the stored settings.
     void refilter() { invalidateFilter(); }
 
-public slots:
-    void onMultiItemSelectionClickedProxToSource(const QItemSelection& inputSelection);
-    void onCheckBoxStateFromView(Qt::CheckState inputState);
+    // The ticked devices of the rows the filter leaves, in the rows' order.
+    QVector<ID> tickedIds() const;
 
-signals:
-    void signalMultItemSelectionToSource(QItemSelection outSelection);
+    QVariant headerData(int nSection, Qt::Orientation eOrientation, int nRole = Qt::DisplayRole) const override;
+    bool setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value,
+                       int nRole = Qt::EditRole) override;
 
 protected:
     bool filterAcceptsRow(int nSourceRow, const QModelIndex& sourceParent) const override;

@@ -81,10 +81,6 @@ CMultiPageTableView::CMultiPageTableView(QWidget* pParent) : QWidget(pParent)
     connect(m_pTableView, &Loomkit::CTableView::SignalPressed, this, &CMultiPageTableView::SignalPressed);
     connect(m_pTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CMultiPageTableView::SignalTableHeaderClicked);
-    connect(m_pTableView, &DeviceSelectTableView::signalMultItemSelectionToModel, this,
-            &CMultiPageTableView::onTableSelection);
-    connect(m_pTableView, &DeviceSelectTableView::signalCheckBoxStateToModel, this,
-            &CMultiPageTableView::onHeaderCheck);
     OnCurrentPageChanged();
 }
 
@@ -203,12 +199,12 @@ void CMultiPageTableView::DoPaging()
     const int nPerPage = perPage();
     if (nPerPage == 0 || !m_pListModel)
         return;
-    m_pPageProxy->setItemsPerPage(nPerPage);
     const int nRows = m_pListModel->rowCount();
     m_uiPageCount = static_cast<uint>(nRows / nPerPage + (nRows % nPerPage ? 1 : 0));
     if (nRows == 0)
         m_uiPageCount = 1;
     m_uiCurrentPage = std::min(std::max(m_uiCurrentPage, 1u), m_uiPageCount);
+    m_pPageProxy->setPage(static_cast<int>(m_uiCurrentPage), nPerPage);
     m_pSumLabel->setText(QString::number(nRows));
     m_pPageEdit->setValidator(new Loomkit::CIntValidator(1, static_cast<int>(m_uiPageCount), m_pPageEdit));
     m_pPageEdit->clear();
@@ -226,7 +222,7 @@ void CMultiPageTableView::OnCurrentPageChanged()
 
 void CMultiPageTableView::OnGotoPage(uint)
 {
-    m_pPageProxy->setFilterFixedString(CPageTagProxyModel::pageTag(static_cast<int>(m_uiCurrentPage)));
+    m_pPageProxy->setPage(static_cast<int>(m_uiCurrentPage), m_pPageProxy->itemsPerPage());
     m_pPageLabel->setText(QStringLiteral("%1/%2").arg(m_uiCurrentPage).arg(std::max(m_uiPageCount, 1u)));
 }
 
@@ -275,21 +271,6 @@ void CMultiPageTableView::OnJump()
         return;
     setCurrentPage(uiPage);
     emit SignalPageJump(uiPage);
-}
-
-void CMultiPageTableView::onTableSelection(const QItemSelection& selection)
-{
-    emit signalMultItemSelectionToList(m_pPageProxy->mapSelectionToSource(selection));
-}
-
-void CMultiPageTableView::onHeaderCheck(Qt::CheckState eState)
-{
-    QItemSelection selection;
-    if (eState == Qt::Checked) {
-        for (int nRow = 0; nRow < m_pPageProxy->rowCount(); ++nRow)
-            selection.select(m_pPageProxy->index(nRow, 0), m_pPageProxy->index(nRow, 0));
-    }
-    onTableSelection(selection);
 }
 
 bool CMultiPageTableView::eventFilter(QObject* pWatched, QEvent* pEvent)

@@ -2,13 +2,13 @@
 // bar ("Total", "Page" n/m, items per page 50, 100 or "Adaptive", home,
 // previous, next, last, a page field with "Go"). The list model set with
 // SetListModel is shown through the page proxy (CPageTagProxyModel), which
-// keeps the current page's rows; sorting the table sorts the whole list
-// before paging, and rows added to or removed from the list re-page it at
-// the next event-loop turn. Selections and the header tick of the
-// table leave mapped to the list model as signalMultItemSelectionToList.
-// The current page always stays within 1 to the page count. GUI thread.
+// shows the current page's rows of the list; sorting the table sorts the
+// whole list before paging, and rows added to or removed from the list
+// re-page it (page count, bar) at the next event-loop turn. The table's
+// check boxes and its header box edit the list model through the proxy,
+// so what they tick does not depend on the page shown. The current page
+// always stays within 1 to the page count. GUI thread.
 #pragma once
-#include <QItemSelection>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -59,8 +59,6 @@ signals:
     void SignalModelIndexMouseLeave();
     void SignalModelIndexMouseMoveOn(QModelIndex miIndex);
     void SignalPressed(QModelIndex miIndex);
-    // A selection of the table, in the list model's indexes.
-    void signalMultItemSelectionToList(QItemSelection outSelection);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -70,8 +68,6 @@ private:
     void buildForm();
     void setCurrentPage(uint uiPage);
     void schedulePaging();
-    void onTableSelection(const QItemSelection& selection);
-    void onHeaderCheck(Qt::CheckState eState);
 
     DeviceSelectTableView* m_pTableView = nullptr;
     QLabel* m_pSumLabel = nullptr;

@@ -61,7 +61,8 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
     m_deviceTableView->SetListModel(m_pFilterModel);
     m_deviceTableView->pageProxy()->setNumberColumn(ThreeDimDeviceModel::ColumnNumber);
 
-    pTable->setSelectionMode(QAbstractItemView::MultiSelection);
+    // Ticks, not the view's selection, say which devices the page acts on.
+    pTable->setSelectionMode(QAbstractItemView::NoSelection);
     pTable->setFocusPolicy(Qt::NoFocus);
     pTable->setSortingEnabled(true);
     pTable->sortByColumn(ThreeDimDeviceModel::ColumnNumber, Qt::AscendingOrder);
@@ -72,10 +73,6 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
     for (int nColumn = 0; nColumn < ThreeDimDeviceModel::ColumnCount; ++nColumn)
         pTable->SetColumnWidthPercent(nColumn, shares[nColumn]);
 
-    connect(m_deviceTableView, &CMultiPageTableView::signalMultItemSelectionToList, m_pFilterModel,
-            &ThreeDimDeviceProxyModel::onMultiItemSelectionClickedProxToSource);
-    connect(m_pFilterModel, &ThreeDimDeviceProxyModel::signalMultItemSelectionToSource, m_pDeviceModel,
-            &ThreeDimDeviceModel::onMultiItemSelectionClicked);
     connect(m_pDeviceModel, &ThreeDimDeviceModel::signaleDeviceManagerEvent, this,
             &DeviceSelectFrame::onDeviceManageEvent);
 
@@ -101,7 +98,7 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
     m_pFilterModel->setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
     m_pFilterModel->refilter();
 
-    connect(m_pDeviceModel, &ThreeDimDeviceModel::signalPutIDToFrame, this, &DeviceSelectFrame::onShowDeviceContent);
+    connect(m_pDeviceModel, &ThreeDimDeviceModel::signalTicksChanged, this, &DeviceSelectFrame::reportTicks);
     registerSeriesContentMetaType();
     connect(this, &DeviceSelectFrame::signalPassContent, this, &DeviceSelectFrame::onShowContent,
             Qt::BlockingQueuedConnection);
@@ -200,6 +197,7 @@ void DeviceSelectFrame::onFilterLineEdit()
     m_pFilterModel->setFilterFixedString(QString());
     m_pFilterModel->refilter();
     m_deviceTableView->DoPaging();
+    reportTicks();
 }
 
 void DeviceSelectFrame::showEvent(QShowEvent* pEvent)
@@ -239,10 +237,19 @@ void DeviceSelectFrame::applyTimeFilter()
     m_pFilterModel->setTimeFilter(true, ThreeDimDeviceModel::ColumnUpdateTime);
     m_pFilterModel->refilter();
     m_deviceTableView->DoPaging();
+    reportTicks();
+}
+
+void DeviceSelectFrame::reportTicks()
+{
+    QVector<ID> vecID = m_pFilterModel->tickedIds();
+    onShowDeviceContent(vecID);
 }
 
 void DeviceSelectFrame::onUpdateContentBtnClicked()
 {
+    // The devices in the list's present order.
+    reportTicks();
     if (!m_vecSelectedId.isEmpty()) {
         emit signalGoToContentUpdateFrame(m_vecSelectedId);
         return;
@@ -322,16 +329,19 @@ void DeviceSelectFrame::onShowContent(SeriesContentList& input)
 
 void DeviceSelectFrame::onDeviceManageEvent(const Datacourt::DeviceManagerEvent& eventMgr)
 {
+    // A changed device may have left the filter's rows (or come back).
     if (eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceAdded &&
-        eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceRemoved)
+        eventMgr.getEventKind() != Datacourt::DeviceManagerEvent::DeviceRemoved) {
+        reportTicks();
         return;
+    }
     // The stored numbers keep the registry's order for sorting by "Number";
     // the page proxy shows each row's place in the whole sorted list.
     m_pNumberer->UpdateNo(0);
     m_pNumberer->EnableAutoSet(true);
     m_deviceTableView->DoPaging();
-    // A device that left the list leaves the selection with it.
-    m_deviceTableView->tableView()->onSignalClicked(QModelIndex());
+    // A device that left the list leaves the ticks with it.
+    reportTicks();
 }
 
 } // namespace Tapsuite

@@ -7,6 +7,17 @@
 // gate on a worker thread behind the busy overlay. "ContentManagement" hands
 // the ticked devices on with signalGoToContentUpdateFrame. GUI thread, except
 // the content job.
+//
+// Ticks: a tick belongs to its device (the device model keeps it, by device
+// id), not to a row of the table or the table's selection; it survives
+// paging, sorting, the search and the update-time filter and their
+// clearing. The devices the page acts on (the content read, the devices
+// handed on) are exactly the ticked devices among those the filters leave,
+// on every page, in the list's order. A ticked device the filters hide is
+// neither shown nor acted on, and shows ticked again when it is shown
+// again. The header box stands for every device the filters leave (all
+// pages): it ticks or unticks them all and shows partly checked when some
+// are ticked. A device that leaves the registry leaves the ticks.
 #pragma once
 #include "model/DeviceId.h"
 #include "model/SeriesContentList.h"
@@ -70,6 +81,8 @@ protected:
 
 private:
     void buildForm();
+    // The ticked devices the filter leaves, as the selection the page acts on.
+    void reportTicks();
     void showPanel(bool bShow);
     void showSelectedContent();
     void readContent();

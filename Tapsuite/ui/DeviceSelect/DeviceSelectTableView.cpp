@@ -1,5 +1,8 @@
 #include "DeviceSelectTableView.h"
 
+#include "model/ThreeDimDeviceModel.h"
+
+#include <QAbstractProxyModel>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -13,7 +16,6 @@ DeviceSelectTableView::DeviceSelectTableView(QWidget* pParent) : Loomkit::CTable
     connect(this, &Loomkit::CTableView::SignalClicked, this,
             [this](const QModelIndex& index, Loomkit::CItemDataRole) { onSignalClicked(index); });
     connect(this, &QAbstractItemView::pressed, this, &DeviceSelectTableView::onPressAndShift);
-    connectHeaderCheck(true);
     // The shares give every column its width; the last one does not stretch.
     horizontalHeader()->setStretchLastSection(false);
 }
@@ -34,61 +36,42 @@ void DeviceSelectTableView::resizeEvent(QResizeEvent* pEvent)
     Loomkit::CTableView::resizeEvent(pEvent);
 }
 
-// Selection changes made inside the slots must not come back as header ticks.
-void DeviceSelectTableView::connectHeaderCheck(bool bConnect)
+bool DeviceSelectTableView::isTicked(int nRow) const
 {
-    if (bConnect)
-        connect(this, &Loomkit::CTableView::SignalHeaderCheckStateChanged, this,
-                &DeviceSelectTableView::onAllCheckBoxState, Qt::UniqueConnection);
-    else
-        disconnect(this, &Loomkit::CTableView::SignalHeaderCheckStateChanged, this,
-                   &DeviceSelectTableView::onAllCheckBoxState);
+    return model()->index(nRow, ThreeDimDeviceModel::ColumnCheck).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
-void DeviceSelectTableView::onSignalClicked(QModelIndex)
+void DeviceSelectTableView::onSignalClicked(QModelIndex miIndex)
 {
-    connectHeaderCheck(false);
-    emit signalMultItemSelectionToModel(selectionModel()->selection());
-    connectHeaderCheck(true);
-}
-
-void DeviceSelectTableView::onAllCheckBoxState(Qt::CheckState input)
-{
-    connectHeaderCheck(false);
-    if (input == Qt::Unchecked) {
-        clearSelection();
-        emit signalCheckBoxStateToModel(Qt::Unchecked);
-    } else if (input == Qt::Checked) {
-        selectAll();
-        emit signalCheckBoxStateToModel(Qt::Checked);
-    }
-    connectHeaderCheck(true);
+    // A Shift-press has ticked its range already.
+    if (!miIndex.isValid() || QGuiApplication::keyboardModifiers() == Qt::ShiftModifier)
+        return;
+    model()->setData(miIndex.sibling(miIndex.row(), ThreeDimDeviceModel::ColumnCheck),
+                     int(isTicked(miIndex.row()) ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
 }
 
 void DeviceSelectTableView::onPressAndShift(QModelIndex miIndex)
 {
     if (QGuiApplication::keyboardModifiers() != Qt::ShiftModifier || !miIndex.isValid())
         return;
-    connectHeaderCheck(false);
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    int nMaxColumn = 0;
     int nNearest = 0;
     int nDistance = -1;
-    for (const QModelIndex& index : selected) {
-        nMaxColumn = std::max(nMaxColumn, index.column());
-        if (index.column() != 0 || index.row() == miIndex.row())
-            continue;
-        const int nThis = std::abs(index.row() - miIndex.row());
-        if (nDistance < 0 || nThis < nDistance) {
+    for (int nRow = 0; nRow < model()->rowCount(); ++nRow) {
+        const int nThis = std::abs(nRow - miIndex.row());
+        if (nRow != miIndex.row() && isTicked(nRow) && (nDistance < 0 || nThis < nDistance)) {
             nDistance = nThis;
-            nNearest = index.row();
+            nNearest = nRow;
         }
     }
-    const int nTop = std::min(nNearest, miIndex.row());
-    const int nBottom = std::max(nNearest, miIndex.row());
-    const QItemSelection range(model()->index(nTop, 0), model()->index(nBottom, nMaxColumn));
-    selectionModel()->select(range, QItemSelectionModel::Select);
-    connectHeaderCheck(true);
+    QVector<ID> vecID;
+    for (int nRow = std::min(nNearest, miIndex.row()); nRow <= std::max(nNearest, miIndex.row()); ++nRow)
+        vecID.append(ThreeDimDeviceModel::idOf(model()->index(nRow, ThreeDimDeviceModel::ColumnNumber)));
+    // The device model under the proxies ticks the range at once.
+    QAbstractItemModel* pModel = model();
+    while (auto* pProxy = qobject_cast<QAbstractProxyModel*>(pModel))
+        pModel = pProxy->sourceModel();
+    if (auto* pDevices = qobject_cast<ThreeDimDeviceModel*>(pModel))
+        pDevices->setTicked(vecID, true);
 }
 
 } // namespace Tapsuite

@@ -1,12 +1,13 @@
 // The device list's check-box table: keeps column widths in proportion to
-// its width, extends the selection with Shift-press, and couples the header
-// check box to the selection. Every selection change made by the operator
-// leaves as signalMultItemSelectionToModel (the whole selection), a header
-// tick as signalCheckBoxStateToModel. GUI thread.
+// its width and ticks devices. A click on a row (its box or elsewhere in
+// it) flips the row's tick: the check-state role of its column 0, written
+// to the model, which keeps the tick with the device. A Shift-press ticks
+// the rows from the nearest ticked row shown (row 0 when there is none) to
+// the pressed one. The header box is the model's (header section 0). The
+// view's own selection plays no part in the ticks. GUI thread.
 #pragma once
 #include <Loomkit/CTableView.h>
 
-#include <QItemSelection>
 #include <QMap>
 
 namespace Tapsuite {
@@ -23,17 +24,12 @@ public:
 public slots:
     void onSignalClicked(QModelIndex miIndex);
     void onPressAndShift(QModelIndex miIndex);
-    void onAllCheckBoxState(Qt::CheckState input);
-
-signals:
-    void signalMultItemSelectionToModel(QItemSelection outSelection);
-    void signalCheckBoxStateToModel(Qt::CheckState output);
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
-    void connectHeaderCheck(bool bConnect);
+    bool isTicked(int nRow) const;
 
     QMap<int, int> m_mapColumnPercent;
     int m_nLastWidth = 0;

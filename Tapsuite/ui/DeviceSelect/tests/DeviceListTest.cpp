@@ -49,24 +49,7 @@ protected:
     }
 };
 
-// The id lists the model reported (its signal carries a reference, which QSignalSpy cannot keep).
-struct IdRecorder
-{
-    explicit IdRecorder(ThreeDimDeviceModel& model)
-    {
-        QObject::connect(&model, &ThreeDimDeviceModel::signalPutIDToFrame,
-                         [this](QVector<ID>& vecID) { reports.push_back(vecID); });
-    }
-    int count() const { return static_cast<int>(reports.size()); }
-    std::vector<QVector<ID>> reports;
-};
-
-QVector<ID> lastIds(const IdRecorder& recorder)
-{
-    return recorder.reports.empty() ? QVector<ID>{ID(-1)} : recorder.reports.back();
-}
-
-TEST_F(DeviceList, ModelLaysTheRegistryOutInColumnsAndReportsSelectedIds)
+TEST_F(DeviceList, ModelLaysTheRegistryOutInColumnsAndKeepsTicksByDevice)
 {
     const std::vector<ID> ids = addDevices({{"Lobby", nullptr}, {"Hall", "2026-03-04 05:06:07"}, {"Shop", nullptr}});
     ThreeDimDeviceModel model;
@@ -93,19 +76,25 @@ TEST_F(DeviceList, ModelLaysTheRegistryOutInColumnsAndReportsSelectedIds)
     EXPECT_EQ(QStringLiteral("admin"), model.index(1, 4).data().toString());
     EXPECT_EQ(ids[1], model.index(1, 1).data(Qt::UserRole).toUInt());
 
-    IdRecorder reported(model);
-    QItemSelection selection;
-    selection.select(model.index(2, 0), model.index(2, 4));
-    selection.select(model.index(0, 0), model.index(0, 4));
-    model.onMultiItemSelectionClicked(selection);
-    ASSERT_EQ(1, reported.count());
-    EXPECT_EQ((QVector<ID>{ids[2], ids[0]}), lastIds(reported));
+    QSignalSpy reported(&model, &ThreeDimDeviceModel::signalTicksChanged);
+    ASSERT_TRUE(model.setData(model.index(2, 0), int(Qt::Checked), Qt::CheckStateRole));
+    ASSERT_TRUE(model.setData(model.index(0, 0), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(2, reported.count());
+    EXPECT_EQ((QVector<ID>{ids[0], ids[2]}), proxy.tickedIds());
     const int expectedChecks[] = {Qt::Checked, Qt::Unchecked, Qt::Checked};
     for (int nRow = 0; nRow < 3; ++nRow)
         EXPECT_EQ(expectedChecks[nRow], model.index(nRow, 0).data(Qt::CheckStateRole).toInt()) << nRow;
+    EXPECT_EQ(int(Qt::PartiallyChecked), model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt());
 
-    model.onMultiItemSelectionClicked(QItemSelection());
-    EXPECT_TRUE(lastIds(reported).isEmpty());
+    // The ticks stay with the devices when the rows move.
+    proxy.sort(ThreeDimDeviceModel::ColumnName);
+    EXPECT_EQ((QStringList{"Hall", "Lobby", "Shop"}), names(proxy));
+    EXPECT_EQ((QVector<ID>{ids[0], ids[2]}), proxy.tickedIds());
+    EXPECT_EQ(int(Qt::Unchecked), proxy.index(0, 0).data(Qt::CheckStateRole).toInt());
+
+    model.setTicked({ids[0], ids[2]}, false);
+    EXPECT_EQ(3, reported.count());
+    EXPECT_TRUE(proxy.tickedIds().isEmpty());
     EXPECT_EQ(int(Qt::Unchecked), model.index(0, 0).data(Qt::CheckStateRole).toInt());
 }
 
@@ -172,13 +161,7 @@ public:
     {
         proxy.setSourceModel(&model);
         view.setModel(&proxy);
-        view.setSelectionMode(QAbstractItemView::MultiSelection);
-        QObject::connect(&view, &DeviceSelectTableView::signalMultItemSelectionToModel, &proxy,
-                         &ThreeDimDeviceProxyModel::onMultiItemSelectionClickedProxToSource);
-        QObject::connect(&proxy, &ThreeDimDeviceProxyModel::signalMultItemSelectionToSource, &model,
-                         &ThreeDimDeviceModel::onMultiItemSelectionClicked);
-        QObject::connect(&view, &DeviceSelectTableView::signalCheckBoxStateToModel, &proxy,
-                         &ThreeDimDeviceProxyModel::onCheckBoxStateFromView);
+        view.setSelectionMode(QAbstractItemView::NoSelection);
         view.resize(600, 400);
         view.show();
     }
@@ -200,7 +183,7 @@ public:
     DeviceSelectTableView view;
 };
 
-TEST_F(DeviceList, HeaderBoxTicksEveryShownRowAndClearingReportsNoDevice)
+TEST_F(DeviceList, HeaderBoxTicksEveryRowTheFilterLeavesAndClearingLeavesNoDevice)
 {
     const std::vector<ID> ids = addDevices({{"Hall A", nullptr}, {"Lobby", nullptr}, {"Hall B", nullptr}});
     WiredList list;
@@ -208,46 +191,50 @@ TEST_F(DeviceList, HeaderBoxTicksEveryShownRowAndClearingReportsNoDevice)
     list.proxy.SetCoustomFilterText(QStringLiteral("hall"));
     list.proxy.refilter();
     ASSERT_EQ(2, list.proxy.rowCount());
-    IdRecorder reported(list.model);
+    QSignalSpy reported(&list.model, &ThreeDimDeviceModel::signalTicksChanged);
 
     list.clickHeaderBox();
     ASSERT_EQ(1, reported.count());
-    EXPECT_EQ((QVector<ID>{ids[0], ids[2]}), lastIds(reported));
+    EXPECT_EQ((QVector<ID>{ids[0], ids[2]}), list.proxy.tickedIds());
     const int expectedChecks[] = {Qt::Checked, Qt::Unchecked, Qt::Checked};
     for (int nRow = 0; nRow < 3; ++nRow)
         EXPECT_EQ(expectedChecks[nRow], list.model.index(nRow, 0).data(Qt::CheckStateRole).toInt()) << nRow;
+    EXPECT_EQ(int(Qt::Checked), list.proxy.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt());
+    EXPECT_EQ(int(Qt::PartiallyChecked), list.model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt());
 
     list.clickHeaderBox();
     ASSERT_EQ(2, reported.count());
-    EXPECT_TRUE(lastIds(reported).isEmpty());
-    EXPECT_TRUE(list.view.selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_TRUE(list.proxy.tickedIds().isEmpty());
     EXPECT_EQ(int(Qt::Unchecked), list.model.index(0, 0).data(Qt::CheckStateRole).toInt());
+    EXPECT_EQ(int(Qt::Unchecked), list.proxy.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt());
 }
 
-TEST_F(DeviceList, ClicksToggleRowsAndShiftPressExtendsFromTheNearestSelectedRow)
+TEST_F(DeviceList, ClicksToggleRowsAndShiftPressTicksFromTheNearestTickedRow)
 {
     const std::vector<ID> ids =
         addDevices({{"d0", nullptr}, {"d1", nullptr}, {"d2", nullptr}, {"d3", nullptr}, {"d4", nullptr}});
     WiredList list;
-    IdRecorder reported(list.model);
 
     list.clickRow(1);
-    EXPECT_EQ((QVector<ID>{ids[1]}), lastIds(reported));
+    EXPECT_EQ((QVector<ID>{ids[1]}), list.proxy.tickedIds());
     list.clickRow(1);
-    EXPECT_TRUE(lastIds(reported).isEmpty());
+    EXPECT_TRUE(list.proxy.tickedIds().isEmpty());
 
-    // Only the pressed row selected: Shift extends from row 0.
+    // No other row ticked: Shift ticks from row 0.
     list.clickRow(3, Qt::ShiftModifier);
-    QVector<ID> got = lastIds(reported);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ((QVector<ID>{ids[0], ids[1], ids[2], ids[3]}), got);
+    EXPECT_EQ((QVector<ID>{ids[0], ids[1], ids[2], ids[3]}), list.proxy.tickedIds());
 
     // Without Shift nothing is extended.
     list.clickRow(0);
     list.clickRow(4);
-    got = lastIds(reported);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ((QVector<ID>{ids[1], ids[2], ids[3], ids[4]}), got);
+    EXPECT_EQ((QVector<ID>{ids[1], ids[2], ids[3], ids[4]}), list.proxy.tickedIds());
+
+    // From the nearest ticked row.
+    list.clickRow(2);
+    list.clickRow(3);
+    list.clickRow(0);
+    list.clickRow(3, Qt::ShiftModifier);
+    EXPECT_EQ((QVector<ID>{ids[0], ids[1], ids[3], ids[4]}), list.proxy.tickedIds());
 }
 
 TEST_F(DeviceList, ColumnsKeepTheirSharesOfTheWidth)

@@ -223,10 +223,13 @@ TEST_F(DeviceSelect, TheSameIdsReportedAgainDoNotAskTheDevice)
     termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\n");
     tick(QStringLiteral("Hall"));
     ASSERT_EQ(1u, hall.receivedCount("xml"));
-    // The header box over the one ticked row reports the same id.
+    // A search that leaves it and a sort report the same id.
+    auto* pEdit = frame().findChild<Loomkit::CFancyLineEdit*>(QStringLiteral("m_filterEdit"));
+    QTest::keyClicks(pEdit, QStringLiteral("ha"));
+    QTest::mouseClick(pEdit->GetRightButton(), Qt::LeftButton);
     QHeaderView* pHeader = frame().deviceTable()->tableView()->horizontalHeader();
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(pHeader->sectionViewportPosition(0) + 16, pHeader->height() / 2));
+                      QPoint(pHeader->sectionViewportPosition(2) + 20, pHeader->height() / 2));
     EXPECT_EQ(1u, hall.receivedCount("xml"));
     EXPECT_TRUE(frame().isPanelShown());
 }

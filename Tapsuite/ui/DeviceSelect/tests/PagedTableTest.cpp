@@ -16,6 +16,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <functional>
+
 using namespace Tapsuite;
 
 namespace {
@@ -167,6 +169,55 @@ TEST_F(PagedTable, EachButtonShowsItsOwnPictureForItsState)
     }
 }
 
+// The page shows the list's rows of its place, whatever the list does:
+// rows inserted, removed, moved by a sort or the list reset.
+TEST_F(PagedTable, ThePageFollowsTheListThroughInsertsRemovalsSortsAndResets)
+{
+    fill(120);
+    QAbstractItemModelTester tester(m_view.pageProxy(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    click("pNextBtn");
+    auto listRows = [this](int nFrom, int nTo) {
+        QStringList texts;
+        for (int nRow = nFrom; nRow < std::min(nTo, m_list.rowCount()); ++nRow)
+            texts << m_list.index(nRow, 0).data().toString();
+        return texts;
+    };
+    auto shownRows = [this] {
+        QStringList texts;
+        for (int nRow = 0; nRow < m_view.pageProxy()->rowCount(); ++nRow)
+            texts << m_view.pageProxy()->index(nRow, 0).data().toString();
+        return texts;
+    };
+    const struct
+    {
+        const char* szChange;
+        std::function<void()> change;
+    } changes[] = {
+        {"a row inserted above the page", [this] { m_list.insertRow(3, new QStandardItem(QStringLiteral("new"))); }},
+        {"rows removed above the page", [this] { m_list.removeRows(0, 4); }},
+        {"a row inserted on the page", [this] { m_list.insertRow(60, new QStandardItem(QStringLiteral("mid"))); }},
+        {"the list sorted", [this] { m_list.sort(0, Qt::DescendingOrder); }},
+        {"rows removed on the page", [this] { m_list.removeRows(70, 3); }},
+        {"the list reset",
+         [this] {
+             QList<QStandardItem*> items;
+             for (int nRow = 0; nRow < 80; ++nRow)
+                 items << new QStandardItem(QStringLiteral("r%1").arg(nRow));
+             m_list.clear();
+             for (QStandardItem* pItem : items)
+                 m_list.appendRow(pItem);
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.szChange);
+        change.change();
+        EXPECT_EQ(listRows(50, 100), shownRows());
+        QCoreApplication::processEvents(); // the bar follows a turn later
+        EXPECT_EQ(listRows(50, 100), shownRows());
+        EXPECT_EQ(QString::number(m_list.rowCount()), child<QLabel>("pSumLabel")->text());
+    }
+}
+
 class PagedDeviceList : public DeviceRegistryFixture
 { };
 
@@ -183,20 +234,13 @@ TEST_F(PagedDeviceList, TickingARowOnPageTwoReportsThatDevice)
     ThreeDimDeviceProxyModel proxy;
     proxy.setSourceModel(&model);
     CMultiPageTableView view;
-    view.tableView()->setSelectionMode(QAbstractItemView::MultiSelection);
+    view.tableView()->setSelectionMode(QAbstractItemView::NoSelection);
     view.tableView()->verticalHeader()->setDefaultSectionSize(27);
     view.tableView()->horizontalHeader()->setFixedHeight(30);
     view.tableView()->setFixedHeight(30 + 3 * 27 + 5);
     view.resize(700, 200);
     view.show();
     view.SetListModel(&proxy);
-    QObject::connect(&view, &CMultiPageTableView::signalMultItemSelectionToList, &proxy,
-                     &ThreeDimDeviceProxyModel::onMultiItemSelectionClickedProxToSource);
-    QObject::connect(&proxy, &ThreeDimDeviceProxyModel::signalMultItemSelectionToSource, &model,
-                     &ThreeDimDeviceModel::onMultiItemSelectionClicked);
-    std::vector<QVector<ID>> reports;
-    QObject::connect(&model, &ThreeDimDeviceModel::signalPutIDToFrame,
-                     [&reports](QVector<ID>& vecID) { reports.push_back(vecID); });
     QComboBox* pCombo = view.findChild<QComboBox*>(QStringLiteral("pPageCmbBox"));
     QTest::keyClick(pCombo, Qt::Key_Down);
     QTest::keyClick(pCombo, Qt::Key_Down);
@@ -206,17 +250,14 @@ TEST_F(PagedDeviceList, TickingARowOnPageTwoReportsThatDevice)
 
     QTest::mouseClick(view.tableView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view.tableView()->visualRect(view.pageProxy()->index(1, 2)).center());
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ((QVector<ID>{ids[4]}), reports.back());
+    EXPECT_EQ((QVector<ID>{ids[4]}), proxy.tickedIds());
     EXPECT_EQ(int(Qt::Checked), model.index(4, 0).data(Qt::CheckStateRole).toInt());
 
-    // The header tick takes the rows of the page shown.
+    // The header box takes the rows of every page.
     QHeaderView* pHeader = view.tableView()->horizontalHeader();
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(pHeader->sectionViewportPosition(0) + 16, pHeader->height() / 2));
-    QVector<ID> got = reports.back();
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ((QVector<ID>{ids[3], ids[4]}), got);
+    EXPECT_EQ((QVector<ID>(ids.begin(), ids.end())), proxy.tickedIds());
 }
 
 } // namespace
