@@ -315,7 +315,10 @@ TEST_F(DeviceManageScreenshotsTest, DiscoveryPanelExpandedOverThreePages)
         ASSERT_TRUE(vlmtest::waitUntil([&] { return pLan->deviceModel()->rowCount() == 7; }));
         QTest::mouseClick(pLan->findChild<QWidget*>(QStringLiteral("m_pShowBtn")), Qt::LeftButton);
         auto* pNext = m_pPage->findChild<QWidget*>(QStringLiteral("buttonNext"));
-        EXPECT_LT(pNext->mapTo(m_pPage, QPoint(0, pNext->height())).y(), pLan->y()) << qPrintable(strSize);
+        // The page lays itself out again on its next turn.
+        EXPECT_TRUE(vlmtest::waitUntil([&] {
+            return pNext->mapTo(m_pPage, QPoint(0, pNext->height())).y() < pLan->y();
+        })) << qPrintable(strSize);
         save(QStringLiteral("devicepage-lanpanel-expanded-%1.png").arg(strSize));
         QTest::mouseClick(pLan->findChild<QWidget*>(QStringLiteral("m_pHideBtn")), Qt::LeftButton);
         m_pPage->hide();
