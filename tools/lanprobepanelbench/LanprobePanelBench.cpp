@@ -4,11 +4,12 @@
 // network), starts the terminals (termsimcore, default 500 on
 // 127.0.1.x, in a child process), shows the panel with the real library
 // (whose start sends the first inquiry) and then, for several rounds, runs
-// the panel's rebuild (what its 20 s refresh and its refresh
-// button do: clear-up, table emptied, one inquiry) and measures the time
-// until the table lists every terminal and the longest stall of the GUI
-// event loop (the largest gap between two turns of a 1 ms timer) while the
-// answers arrive and while the rebuild empties the table. Last, a
+// the panel's rebuild (hidden and shown again, as when the operator leaves
+// the page and comes back: the library stops, the table empties, the
+// library starts with one inquiry) and measures the time until the table
+// lists every terminal and the longest stall of the GUI event loop (the
+// largest gap between two turns of a 1 ms timer) while the answers arrive
+// and while the rebuild empties the table. Last, a
 // neighbour floods the library with 200,000 Presences of new serials from
 // 250 addresses while the panel is shown: the longest stall meanwhile, the
 // rows, and the resident memory before, after the flood and after the
@@ -75,8 +76,16 @@ struct SRound
     qint64 nListedMs = -1;
     qint64 nLongestStallMs = 0;
     qint64 nStallAtMs = 0; // when the longest stall ended, from the round's start
-    qint64 nRebuildMs = 0; // the rebuild call itself (clear-up, table emptied, inquiry sent)
+    qint64 nRebuildMs = 0; // the rebuild call itself (library stopped, table emptied, library started)
 };
+
+// The panel's one rebuild of its list: a refresh only asks again and keeps
+// the rows, hiding empties them and showing starts the library anew.
+void rebuild(Fleetdeck::LanprobeFrame& panel)
+{
+    panel.hide();
+    panel.show();
+}
 
 // One round: asks (shows the panel, or rebuilds it), then runs the event
 // loop until every terminal is listed (at most 10 s), then 2 s more for the
@@ -223,7 +232,7 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
     for (int nRound = 0; nRound <= nRounds; ++nRound) {
         const SRound round = runRound(panel, nTerminals, [&panel, nRound] {
             if (nRound > 0) {
-                panel.onManualUpdate();
+                rebuild(panel);
                 return;
             }
             panel.show();
@@ -248,7 +257,7 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
     const int nListedBefore = terminalRows(panel);
     // A row selected, as while the operator looks at a terminal: the 20 s
     // refresh waits meanwhile, so the rows counted after the flood are
-    // those the flood left, not those of a rebuild.
+    // those the flood left, none taken away by a gone-time.
     QAbstractItemView* pView = panel.findChild<QAbstractItemView*>();
     pView->selectionModel()->select(pView->model()->index(0, 0),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -264,11 +273,11 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
               << " pushed out, most waiting " << statistics.nMostQueued << ", longest stall " << flood.nLongestStallMs
               << " ms (ended at " << flood.nStallAtMs << " ms); resident " << nBeforeKiB / 1024 << " MiB before, "
               << nFloodKiB / 1024 << " MiB after\n";
-    const SRound rebuild = runRound(panel, nTerminals, [&panel] { panel.onManualUpdate(); });
+    const SRound relisted = runRound(panel, nTerminals, [&panel] { rebuild(panel); });
     std::cout << "rebuild after the flood: " << panel.deviceModel()->rowCount() << " rows, all listed after "
-              << rebuild.nListedMs << " ms, longest stall " << rebuild.nLongestStallMs << " ms; resident "
+              << relisted.nListedMs << " ms, longest stall " << relisted.nLongestStallMs << " ms; resident "
               << lanprobebench::residentKiB() / 1024 << " MiB\n";
-    nFailures += (flood.nLongestStallMs > 100 || rebuild.nListedMs < 0) ? 1 : 0;
+    nFailures += (flood.nLongestStallMs > 100 || relisted.nListedMs < 0) ? 1 : 0;
     if (nListedAfter < nListedBefore) {
         std::cerr << "lanprobe_panel_bench: the flood pushed " << nListedBefore - nListedAfter << " of "
                   << nListedBefore << " listed terminals out of the panel\n";

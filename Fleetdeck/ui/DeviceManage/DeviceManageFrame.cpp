@@ -208,9 +208,9 @@ void DeviceManageFrame::setupUi()
     pListRow->addWidget(m_pDeviceOptFrame);
     pFrameLayout->addLayout(pListRow, 1);
 
-    QFrame* pBottom = makeFrame(pFrame, "frame_3");
-    pBottom->setFixedHeight(52);
-    pFrameLayout->addWidget(pBottom);
+    m_pBottomStrip = makeFrame(pFrame, "frame_3");
+    m_pBottomStrip->setFixedHeight(LanprobeFrame::kCollapsedHeight);
+    pFrameLayout->addWidget(m_pBottomStrip);
     m_pStackedWidget->setCurrentIndex(1);
 }
 
@@ -675,9 +675,10 @@ void DeviceManageFrame::onResizeLanprobeFrame(bool)
         return;
     const int iHeight = m_pLanprobeFrame->height();
     m_pLanprobeFrame->setGeometry(0, height() - iHeight, width(), iHeight);
-    // The page's bottom strip holds the collapsed panel; the expanded one
-    // lies over the list and the operation column, which ends above it.
-    m_pDeviceOptFrame->setContentsMargins(0, 0, 0, qMax(0, iHeight - LanprobeFrame::kCollapsedHeight));
+    // The page's bottom strip is as high as the panel, collapsed or
+    // expanded: the list with its page bar and the operation column end
+    // above it, and none of their controls lies under the panel.
+    m_pBottomStrip->setFixedHeight(iHeight);
 }
 
 void DeviceManageFrame::openPanel(Datacourt::CAnimationBaseFrame* pPanel)

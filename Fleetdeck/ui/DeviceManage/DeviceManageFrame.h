@@ -202,6 +202,7 @@ private:
     CMultiPageThumbnailFrame* m_pDeviceListFrame = nullptr;
     Datacourt::CMultiPageTableView* m_pListDevicePageTableView = nullptr;
     DeviceOperationFrame* m_pDeviceOptFrame = nullptr;
+    QFrame* m_pBottomStrip = nullptr; // "frame_3": the room of the discovery panel
 
     CDeviceManageFrameModel* m_pModel = nullptr;
     bool m_bWallModelSet = false;

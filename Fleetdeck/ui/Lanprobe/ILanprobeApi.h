@@ -14,7 +14,6 @@ public:
 
     virtual int start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUser) = 0;
     virtual int sendInquiry() = 0;
-    virtual int clearup() = 0;
     virtual int stop() = 0;
     virtual int activateDevice(const char* szSerialNo, const char* szPassword) = 0;
     virtual int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,

@@ -15,7 +15,6 @@ public:
         return Lanprobe_Start_V30(fnCallback, 1, pUser);
     }
     int sendInquiry() override { return Lanprobe_SendInquiry(); }
-    int clearup() override { return Lanprobe_Clearup(); }
     int stop() override { return Lanprobe_Stop(); }
     int activateDevice(const char* szSerialNo, const char* szPassword) override
     {

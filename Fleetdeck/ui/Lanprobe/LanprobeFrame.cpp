@@ -11,10 +11,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -72,9 +69,6 @@ LanprobeFrame::LanprobeFrame(QWidget* pParent) : QFrame(pParent)
     connect(m_pDeviceModel, &QAbstractItemModel::rowsRemoved, this, &LanprobeFrame::onRowRemovedLanprobe);
     connect(m_DeviceTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LanprobeFrame::onSelectionChanged);
-    // The operator's own scrolling ends what a refresh kept.
-    connect(m_DeviceTableView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-            [this] { m_strKeptTopSerial.clear(); });
     connect(m_activeBtn, &QPushButton::clicked, this, &LanprobeFrame::onActiveLanprobeBtnClicked);
     connect(m_resetKeyBtn, &QPushButton::clicked, this, &LanprobeFrame::onResetKeyBtnClicked);
     connect(m_modifyParaBtn, &QPushButton::clicked, this, &LanprobeFrame::onModifyNetInfoBtnClicked);
@@ -282,7 +276,6 @@ void LanprobeFrame::hideEvent(QHideEvent* pEvent)
 
 void LanprobeFrame::clearDevices()
 {
-    m_strKeptTopSerial.clear();
     m_pDeviceModel->removeRows(0, m_pDeviceModel->rowCount());
     qDeleteAll(m_listDevices);
     m_listDevices.clear();
@@ -292,26 +285,11 @@ void LanprobeFrame::clearDevices()
 
 void LanprobeFrame::onManualUpdate()
 {
-    QString strCurrent;
-    const int nCurrent = currentSourceRow();
-    if (nCurrent >= 0)
-        strCurrent = m_pDeviceModel->item(nCurrent, ColumnIp)->data(RoleSerial).toString();
-    QStringList kept = m_listKeptSerials;
-    for (int nRow : selectedSourceRows())
-        kept << m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
-    ILanprobeApi* pApi = ILanprobeApi::current();
-    pApi->clearup();
-    // Records delivered before the clear-up belong to the list it ends: their
-    // serials are no longer in the library's address book.
-    dropWaitingRecords();
-    {
-        QScopedValueRollback<bool> keeping(m_bKeepingSelection, true);
-        keepScrollPosition();
-    }
-    m_listKeptSerials = kept;
-    if (!strCurrent.isEmpty())
-        m_strKeptCurrent = strCurrent;
-    pApi->sendInquiry();
+    // A new round of the library's inquiry. The rows stay: the library
+    // reports what changed, and a terminal as gone once it said farewell or
+    // stayed silent for its gone-time. Emptying the list here took every
+    // row away until the answers came, and moved the rows under the pointer.
+    ILanprobeApi::current()->sendInquiry();
 }
 
 void LanprobeFrame::customEvent(QEvent* pEvent)
@@ -378,62 +356,6 @@ void LanprobeFrame::addDevice(const LanprobeDeviceRecord& record)
     fillDeviceItems(items, record);
     m_hashRows.insert(recordText(record.serialNo), items[ColumnIp]);
     m_pDeviceModel->appendRow(items);
-    restoreSelection(m_pDeviceModel->rowCount() - 1);
-    restoreScrollPosition();
-}
-
-void LanprobeFrame::keepScrollPosition()
-{
-    // A click after the refresh lands on the terminal that was under the
-    // pointer before it, not on whatever the emptied list shows there.
-    QString strSerial;
-    int nHidden = 0;
-    const int nScroll = m_DeviceTableView->verticalScrollBar()->value();
-    const QModelIndex top = m_DeviceTableView->indexAt(QPoint(0, 0));
-    if (top.isValid() && nScroll > 0) {
-        strSerial = top.sibling(top.row(), ColumnIp).data(RoleSerial).toString();
-        nHidden = -m_DeviceTableView->visualRect(top).top();
-    }
-    clearDevices();
-    m_strKeptTopSerial = strSerial;
-    m_nKeptTopHidden = nHidden;
-    m_nKeptScroll = nScroll;
-}
-
-void LanprobeFrame::restoreScrollPosition()
-{
-    if (m_strKeptTopSerial.isEmpty())
-        return;
-    // The new rows' place is known to the scroll bar only after a layout.
-    m_DeviceTableView->doItemsLayout();
-    QScrollBar* pBar = m_DeviceTableView->verticalScrollBar();
-    const int nRow = rowOfSerial(m_strKeptTopSerial);
-    if (nRow < 0) {
-        pBar->setValue(m_nKeptScroll);
-        return;
-    }
-    // Only vertically: the columns stay where the operator scrolled them.
-    const int nShownRow = m_pProxyModel->mapFromSource(m_pDeviceModel->index(nRow, ColumnIp)).row();
-    const QHeaderView* pRows = m_DeviceTableView->verticalHeader();
-    if (m_DeviceTableView->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
-        pBar->setValue(pRows->sectionPosition(nShownRow) + m_nKeptTopHidden);
-    else
-        pBar->setValue(pRows->visualIndex(nShownRow));
-}
-
-void LanprobeFrame::restoreSelection(int nSourceRow)
-{
-    const QString strSerial = m_pDeviceModel->item(nSourceRow, ColumnIp)->data(RoleSerial).toString();
-    if (!m_listKeptSerials.removeAll(strSerial))
-        return;
-    const QModelIndex index = m_pProxyModel->mapFromSource(m_pDeviceModel->index(nSourceRow, ColumnIp));
-    QScopedValueRollback<bool> keeping(m_bKeepingSelection, true);
-    QItemSelectionModel* pSelection = m_DeviceTableView->selectionModel();
-    if (strSerial == m_strKeptCurrent) {
-        pSelection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        m_strKeptCurrent.clear();
-    }
-    pSelection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void LanprobeFrame::fillDeviceRow(int nRow, const LanprobeDeviceRecord& record)
@@ -612,11 +534,6 @@ int LanprobeFrame::currentSourceRow() const
 
 void LanprobeFrame::onSelectionChanged(const QItemSelection&, const QItemSelection&)
 {
-    if (!m_bKeepingSelection) {
-        // The operator chose anew: what a refresh took away stays away.
-        m_listKeptSerials.clear();
-        m_strKeptCurrent.clear();
-    }
     if (m_DeviceTableView->selectionModel()->hasSelection())
         m_pRefreshTimer->stop();
     else

@@ -34,11 +34,13 @@ namespace Fleetdeck {
 // the terminals that the Lanprobe library finds (through ILanprobeApi),
 // while it is shown: discovery starts on show (the library's start sends
 // the first inquiry, so the terminals are listed at once) and stops on hide
-// (which empties the table), and the list is rebuilt every 20 s while
-// nothing is selected. Its actions activate new terminals, change a terminal's network
-// parameters, reset a forgotten password, write this client's uplink server
-// into terminals (CMS Register) and read their registration back (Get
-// Register State).
+// (which empties the table). Every 20 s while nothing is selected, and at
+// the refresh button, the library asks the network again; the rows stay,
+// and a row leaves only when the library reports its terminal gone (a
+// farewell, or silent for the library's gone-time). Its actions activate
+// new terminals, change a terminal's network parameters, reset a forgotten
+// password, write this client's uplink server into terminals (CMS
+// Register) and read their registration back (Get Register State).
 //
 // Threads: the library's callback only adds its record to the panel's
 // waiting records (folded per serial, under their own lock) and, when they
@@ -55,8 +57,8 @@ namespace Fleetdeck {
 // records are taken up by the GUI thread after the wait dialog closed.
 //
 // Order and selection: the rows are listed by address (then serial) however
-// the answers come in, and a refresh keeps the selection (and the current
-// row) on the same serials as their rows come back. The buttons follow the
+// the answers come in. A refresh takes no row away, so the selection, the
+// current row and the scroll offset stay as they were. The buttons follow the
 // selected rows' state, also when it changes under the selection (an
 // activation marks its rows "Active" at once).
 //
@@ -184,12 +186,6 @@ private:
     QList<int> selectedSourceRows() const;
     // Enables the actions that the selected rows allow.
     void updateButtons();
-    // Selects a row that a refresh took away, when it comes back.
-    void restoreSelection(int nSourceRow);
-    // Notes the terminal of the topmost shown row before a refresh empties a
-    // scrolled list, and scrolls it back to the top as the rows return.
-    void keepScrollPosition();
-    void restoreScrollPosition();
     int currentSourceRow() const;
     // Starts an action on the current row's terminal: its record and serial,
     // or -1 when there is none or the operator declined a moved one.
@@ -250,16 +246,6 @@ private:
     bool m_bWakePosted = false;                      // guarded by m_mutexWaiting
     std::vector<LANPROBE_DEVICE_INFO> m_vecApplying; // taken, applied in turns; GUI thread
     QTimer* m_pApplyTimer = nullptr;                 // the next turn
-    // Selected (and current) serials a refresh took away, until they come
-    // back or the operator selects anew; the flag marks the panel's own changes.
-    QStringList m_listKeptSerials;
-    QString m_strKeptCurrent;
-    bool m_bKeepingSelection = false;
-    // The topmost shown row a refresh took away, the pixels of it hidden above
-    // the view and the scroll value, until the operator scrolls or the panel hides.
-    QString m_strKeptTopSerial;
-    int m_nKeptTopHidden = 0;
-    int m_nKeptScroll = 0;
 
     QLabel* m_OnlineDeviceLabel = nullptr;
     QPushButton* m_activeBtn = nullptr;

@@ -826,6 +826,52 @@ TEST_F(DeviceManagePageTest, TheOperationColumnsLastRowsAreReachedAboveTheDiscov
     }
 }
 
+// With the discovery panel expanded the list ends above it, as the
+// operation column does: the table keeps a few rows in sight and its page
+// bar ("Total of", rows per page, the page buttons, Go) stays uncovered, so
+// a click on the next-page button turns the page.
+TEST_F(DeviceManagePageTest, ThePageBarStaysAboveTheExpandedDiscoveryPanel)
+{
+    for (int i = 0; i < 45; ++i)
+        offline("Hall " + std::to_string(i + 1), "127.0.1." + std::to_string(i + 1));
+    show();
+    auto* pPaged = child<Datacourt::CMultiPageTableView>("listDevicePageTableView");
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return pPaged->GetPageCount() == 3; }));
+    auto* pLan = m_pPage->findChild<LanprobeFrame*>();
+    click(pLan->findChild<QPushButton*>(QStringLiteral("m_pShowBtn")));
+    ASSERT_EQ(pLan->height(), LanprobeFrame::kExpandedHeight);
+    const auto rectInPage = [&](const QWidget* pWidget) {
+        return QRect(pWidget->mapTo(m_pPage, QPoint(0, 0)), pWidget->size());
+    };
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), QSize(1280, 768), QSize(1366, 690)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        m_pPage->resize(size);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return pLan->y() == size.height() - pLan->height(); }));
+        QApplication::processEvents();
+        for (const char* szName : {"labelTotal", "comboBoxPageRows", "buttonPrevious", "buttonNext", "buttonGo"}) {
+            QWidget* pControl = pPaged->findChild<QWidget*>(QString::fromLatin1(szName));
+            ASSERT_TRUE(pControl) << szName;
+            const QRect rect = rectInPage(pControl);
+            EXPECT_TRUE(pControl->isVisible()) << szName;
+            EXPECT_TRUE(m_pPage->rect().contains(rect)) << szName;
+            EXPECT_LT(rect.bottom(), pLan->y()) << szName;
+        }
+        const QRect rows = rectInPage(table()->viewport());
+        EXPECT_LT(rows.bottom(), pLan->y());
+        EXPECT_GE(rows.height(), 3 * table()->rowHeight(0)) << "a few rows stay in sight";
+
+        // The click goes to whatever the page shows at the button's place.
+        QWidget* pNext = pPaged->findChild<QWidget*>(QStringLiteral("buttonNext"));
+        const QPoint point = rectInPage(pNext).center();
+        QWidget* pUnder = m_pPage->childAt(point);
+        ASSERT_TRUE(pUnder);
+        EXPECT_EQ(pUnder, pNext) << pUnder->objectName().toStdString();
+        QTest::mouseClick(pUnder, Qt::LeftButton, Qt::NoModifier, pUnder->mapFrom(m_pPage, point));
+        EXPECT_EQ(pPaged->GetCurrentPage(), 2);
+        pPaged->SetCurrentPage(1);
+    }
+}
+
 // "Set" beside a plan switch slides in its editor for the selected
 // terminals; it shows the plan read from the first, and Confirm writes it
 // to all of them. The input-source row is hidden on the panel: its signal

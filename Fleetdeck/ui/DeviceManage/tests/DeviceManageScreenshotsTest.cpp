@@ -10,6 +10,8 @@
 //       build/tests/fleetdeck_tests --gtest_filter='DeviceManageScreenshotsTest.*'
 #include "ui/DeviceConfig/CDeviceConfigDialog.h"
 #include "ui/DeviceManage/DeviceManageFrame.h"
+#include "ui/Lanprobe/LanprobeFrame.h"
+#include "ui/Lanprobe/tests/CFakeLanprobe.h"
 #include "ui/Thumbnail/CMultiPageThumbnailFrame.h"
 #include "ui/Thumbnail/CThumbnailItem.h"
 #include "ui/TerminalDetails/ViewTerminalDetails.h"
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
@@ -289,4 +292,35 @@ TEST_F(DeviceManageScreenshotsTest, TwoThousandRows)
     }
     showAt(QSize(1920, 1080));
     save(QStringLiteral("devicepage-2000rows-1920x1080.png"));
+}
+
+// Three pages of terminals with the discovery panel expanded (and a few
+// terminals in it): the list with its page bar ends above the panel.
+TEST_F(DeviceManageScreenshotsTest, DiscoveryPanelExpandedOverThreePages)
+{
+    for (int i = 0; i < 45; ++i) {
+        Datacourt::DeviceParam record = param("HALL" + std::to_string(i + 1), "127.0.1." + std::to_string(1 + i));
+        ASSERT_TRUE(screens()->createDevice("Hall " + std::to_string(i + 1), record));
+    }
+    fleetdecktest::CFakeLanprobe lanprobe;
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        const QString strSize = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        showAt(size);
+        auto* pLan = m_pPage->findChild<LanprobeFrame*>();
+        std::vector<LANPROBE_DEVICE_INFO> records;
+        for (int n = 1; n <= 7; ++n)
+            records.push_back(fleetdecktest::CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "SN0000" + std::to_string(n),
+                                                                 "192.168.1." + std::to_string(20 + n)));
+        lanprobe.deliver(records);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return pLan->deviceModel()->rowCount() == 7; }));
+        QTest::mouseClick(pLan->findChild<QWidget*>(QStringLiteral("m_pShowBtn")), Qt::LeftButton);
+        auto* pNext = m_pPage->findChild<QWidget*>(QStringLiteral("buttonNext"));
+        // The page lays itself out again on its next turn.
+        EXPECT_TRUE(vlmtest::waitUntil([&] {
+            return pNext->mapTo(m_pPage, QPoint(0, pNext->height())).y() < pLan->y();
+        })) << qPrintable(strSize);
+        save(QStringLiteral("devicepage-lanpanel-expanded-%1.png").arg(strSize));
+        QTest::mouseClick(pLan->findChild<QWidget*>(QStringLiteral("m_pHideBtn")), Qt::LeftButton);
+        m_pPage->hide();
+    }
 }

@@ -19,7 +19,6 @@ class CInertLanprobe : public Fleetdeck::ILanprobeApi
 public:
     int start(LANPROBE_DEVICE_CALLBACK, void*) override { return 0; }
     int sendInquiry() override { return 0; }
-    int clearup() override { return 0; }
     int stop() override { return 0; }
     int activateDevice(const char*, const char*) override { return 0; }
     int modifyNetParam(const char*, const char*, const LANPROBE_NET_PARAM*, LANPROBE_NET_RESULT*, uint32_t) override
@@ -113,12 +112,6 @@ int CFakeLanprobe::start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUser)
 int CFakeLanprobe::sendInquiry()
 {
     ++m_nInquiries;
-    return 1;
-}
-
-int CFakeLanprobe::clearup()
-{
-    ++m_nClearups;
     return 1;
 }
 

@@ -32,7 +32,6 @@ public:
 
     int start(LANPROBE_DEVICE_CALLBACK fnCallback, void* pUser) override;
     int sendInquiry() override;
-    int clearup() override;
     int stop() override;
     int activateDevice(const char* szSerialNo, const char* szPassword) override;
     int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
@@ -58,7 +57,6 @@ public:
     int m_nStarts = 0;
     int m_nStops = 0;
     int m_nInquiries = 0;
-    int m_nClearups = 0;
     std::vector<std::pair<std::string, std::string>> m_vecActivations; // serial, password
     std::string m_strModifyMac;
     QByteArray m_baModifyPassword;

@@ -248,7 +248,9 @@ TEST_F(LanprobeFrameTest, ButtonRulesFollowTheSelection)
     EXPECT_TRUE(m_pPanel->isRefreshing());
 }
 
-TEST_F(LanprobeFrameTest, SelectingStopsTheRefreshAndTheRefreshButtonStillRebuilds)
+// A refresh is a new inquiry: the rows stay, answers to it change only what
+// changed, and a row leaves when the library reports its terminal gone.
+TEST_F(LanprobeFrameTest, SelectingStopsTheRefreshAndTheRefreshButtonStillAsks)
 {
     EXPECT_TRUE(m_pPanel->isStarted());
     EXPECT_TRUE(m_pPanel->isRefreshing());
@@ -257,12 +259,15 @@ TEST_F(LanprobeFrameTest, SelectingStopsTheRefreshAndTheRefreshButtonStillRebuil
     EXPECT_FALSE(m_pPanel->isRefreshing());
     EXPECT_EQ(button("m_freshBtn")->toolTip(), QStringLiteral("Refresh"));
     QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
-    EXPECT_EQ(m_fake.m_nClearups, 1);
     EXPECT_EQ(m_fake.m_nInquiries, 1);
-    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
-    EXPECT_TRUE(m_pPanel->devices().isEmpty());
-    feed({found("SN2", "10.0.0.2")});
-    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 1);
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 2);
+    EXPECT_EQ(m_pPanel->devices().size(), 2);
+    EXPECT_EQ(selectedSerials(), QStringList{QStringLiteral("SN1")});
+    feed({found("SN2", "10.0.0.2"), found("SN3", "10.0.0.3")});
+    EXPECT_EQ(shownSerials(), (QStringList{"SN1", "SN2", "SN3"}));
+    feed({CFakeLanprobe::info(kGone, "SN2", "")});
+    EXPECT_EQ(shownSerials(), (QStringList{"SN1", "SN3"}));
+    EXPECT_EQ(counter(), QStringLiteral("Online device (2)"));
 }
 
 TEST_F(LanprobeFrameTest, TheListKeepsItsOrderAndTheSelectionAcrossRefreshes)
@@ -277,13 +282,12 @@ TEST_F(LanprobeFrameTest, TheListKeepsItsOrderAndTheSelectionAcrossRefreshes)
     select({"SN2", "SNA"});
     ASSERT_EQ(currentSerial(), QStringLiteral("SNA"));
 
-    // The refresh button rebuilds the list; the answers come back in another order.
+    // The refresh button asks again; the answers come back in another order.
     QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
-    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
+    EXPECT_EQ(shownSerials(), order);
     feed({found("SNB", "192.0.0.64")});
-    EXPECT_TRUE(selectedSerials().isEmpty());
+    EXPECT_EQ(selectedSerials(), (QStringList{"SN2", "SNA"}));
     feed({found("SNA", "192.0.0.64")});
-    EXPECT_EQ(selectedSerials(), QStringList{QStringLiteral("SNA")});
     feed({found("SN1", "10.0.0.10"), found("SN2", "10.0.0.9"), found("SN3", "10.0.0.3")});
     EXPECT_EQ(shownSerials(), order);
     EXPECT_EQ(selectedSerials(), (QStringList{"SN2", "SNA"}));
@@ -298,7 +302,7 @@ TEST_F(LanprobeFrameTest, TheListKeepsItsOrderAndTheSelectionAcrossRefreshes)
     EXPECT_EQ(selectedSerials(), (QStringList{"SN2", "SNA"}));
     EXPECT_EQ(currentSerial(), QStringLiteral("SNA"));
 
-    // The operator's own choice ends what a refresh kept: SN2 does not come back selected.
+    // The operator's own choice during a refresh stays: SN2 does not come back selected.
     QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
     feed({found("SN1", "10.0.0.10")});
     clickRow(QStringLiteral("SN1"));
@@ -306,9 +310,10 @@ TEST_F(LanprobeFrameTest, TheListKeepsItsOrderAndTheSelectionAcrossRefreshes)
     EXPECT_EQ(selectedSerials(), QStringList{QStringLiteral("SN1")});
 }
 
-// The list shows a few rows; the refresh empties it and the answers come
-// back in any order. A click after the refresh lands on the terminal that
-// was under the pointer before it.
+// The list shows a few rows; at a refresh the terminals answer again, in
+// any order. The list stays where the operator scrolled it, to the pixel,
+// also at its end where the top row is only half shown: a click after the
+// refresh lands on the terminal that was under the pointer before it.
 TEST_F(LanprobeFrameTest, ARefreshKeepsTheScrolledListWhereItWas)
 {
     std::vector<LANPROBE_DEVICE_INFO> records;
@@ -317,37 +322,59 @@ TEST_F(LanprobeFrameTest, ARefreshKeepsTheScrolledListWhereItWas)
     feed(records);
     QScrollBar* pBar = view()->verticalScrollBar();
     ASSERT_TRUE(vlmtest::waitUntil([&] { return pBar->maximum() > 0; })) << "the list is longer than the panel shows";
-    // Down with the scroll bar, as the operator does.
-    const QPoint below(pBar->width() / 2, pBar->height() - pBar->width() - 2);
-    while (pBar->value() < pBar->maximum() / 2)
-        QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, below);
-    const int nScroll = pBar->value();
     const QPoint pointer(view()->viewport()->width() / 2, view()->viewport()->height() / 2);
     const auto serialAt = [&](const QPoint& point) {
         const QModelIndex index = view()->indexAt(point);
         return index.sibling(index.row(), LanprobeFrame::ColumnSerial).data().toString();
     };
-    const QString strAimed = serialAt(pointer);
-    ASSERT_FALSE(strAimed.isEmpty());
+    const auto rowRect = [&](const QString& strSerial) {
+        const int nShown = shownSerials().indexOf(strSerial);
+        return view()->visualRect(view()->model()->index(nShown, LanprobeFrame::ColumnSerial));
+    };
+    const QPoint below(pBar->width() / 2, pBar->height() - pBar->width() - 2);
+    const QPoint above(pBar->width() / 2, pBar->width() + 2);
+    const struct
+    {
+        const char* szWhere;
+        bool bToTheEnd;
+    } cases[] = {{"in the middle", false}, {"at the end", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhere);
+        view()->selectionModel()->clearSelection();
+        // Down with the scroll bar, as the operator does.
+        while (pBar->value() > 0)
+            QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, above);
+        while (pBar->value() < (c.bToTheEnd ? pBar->maximum() : pBar->maximum() / 2))
+            QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, below);
+        QApplication::processEvents();
+        const int nScroll = pBar->value();
+        const QString strTop = serialAt(QPoint(pointer.x(), 0));
+        const QRect topRect = rowRect(strTop);
+        if (c.bToTheEnd) {
+            ASSERT_LT(topRect.top(), 0) << "the top row is half shown at the end of the list";
+        }
+        const QString strAimed = serialAt(pointer);
+        ASSERT_FALSE(strAimed.isEmpty());
+        const QRect aimedRect = rowRect(strAimed);
 
-    QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
-    ASSERT_EQ(m_pPanel->deviceModel()->rowCount(), 0);
-    // The emptied list is laid out before the first answer comes.
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return pBar->maximum() == 0; }));
-    // The later addresses answer first, then the rest one by one, last first.
-    feed(std::vector<LANPROBE_DEVICE_INFO>(records.begin() + 7, records.end()));
-    for (auto it = records.rbegin() + 7; it != records.rend(); ++it)
-        feed({*it});
-    EXPECT_EQ(pBar->value(), nScroll);
-    EXPECT_EQ(serialAt(pointer), strAimed);
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, pointer);
-    EXPECT_EQ(selectedSerials(), QStringList{strAimed});
+        QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+        // The later addresses answer first, then the rest one by one, last first.
+        feed(std::vector<LANPROBE_DEVICE_INFO>(records.begin() + 7, records.end()));
+        for (auto it = records.rbegin() + 7; it != records.rend(); ++it)
+            feed({*it});
+        QApplication::processEvents();
+        EXPECT_EQ(pBar->value(), nScroll);
+        EXPECT_EQ(rowRect(strTop), topRect);
+        EXPECT_EQ(rowRect(strAimed), aimedRect);
+        EXPECT_EQ(serialAt(pointer), strAimed);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, pointer);
+        EXPECT_EQ(selectedSerials(), QStringList{strAimed});
+    }
 
     // The operator's own scrolling stays: a terminal answering late does not pull the list back.
     view()->selectionModel()->clearSelection();
     QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
     feed(std::vector<LANPROBE_DEVICE_INFO>(records.begin() + 1, records.end()));
-    const QPoint above(pBar->width() / 2, pBar->width() + 2);
     while (pBar->value() > 0)
         QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, above);
     feed({records.front()});

@@ -13,7 +13,9 @@
 #include <Lanprobe/LanprobeSettings.h>
 #include <Uplinqwire/Discovery.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -88,6 +90,53 @@ protected:
                 rounds.insert(frame.nSequence);
         }
         return rounds;
+    }
+
+    // Counts one terminal's inquiry datagrams (first sends and repeats) of
+    // the round and whether it answered that round.
+    static void roundSeen(termsim::CLanTerminal& terminal, uint32_t nRound, int& nInquiries, bool& bAnswered)
+    {
+        nInquiries = 0;
+        bAnswered = false;
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) ||
+                frame.nSequence != nRound)
+                continue;
+            nInquiries += !datagram.bSent && frame.eType == uplinqwire::EFrameType::Inquiry ? 1 : 0;
+            bAnswered = bAnswered || (datagram.bSent && frame.eType == uplinqwire::EFrameType::Presence);
+        }
+    }
+
+    // Clicks refresh and waits until the new inquiry round is over for
+    // these terminals: each received its first sending and every repeat,
+    // and answered it when bAnswering.
+    void refreshRound(const std::vector<termsim::CLanTerminal*>& terminals, bool bAnswering = true)
+    {
+        std::set<uint32_t> before;
+        for (termsim::CLanTerminal* pTerminal : terminals) {
+            const std::set<uint32_t> rounds = inquiryRounds(*pTerminal);
+            before.insert(rounds.begin(), rounds.end());
+        }
+        QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+        uint32_t nRound = 0;
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            for (uint32_t nSeen : inquiryRounds(*terminals.front()))
+                if (!before.count(nSeen))
+                    nRound = nSeen;
+            return nRound != 0;
+        })) << "the refresh's inquiry did not come";
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            for (termsim::CLanTerminal* pTerminal : terminals) {
+                int nInquiries = 0;
+                bool bAnswered = false;
+                roundSeen(*pTerminal, nRound, nInquiries, bAnswered);
+                if (nInquiries < int(m_settings.nRepeats) + 1 || (bAnswering && !bAnswered))
+                    return false;
+            }
+            return true;
+        })) << "round "
+            << nRound;
     }
 
     // Runs the network-parameter dialog on the serial's row with these fields.
@@ -290,6 +339,56 @@ TEST_F(LanprobeLanTest, ResetKeyExportsTheRequestAndResetsWithTheFile)
                            "The password is reset."}));
     EXPECT_TRUE(terminal.passwordIs(kNewPassword.toStdString()));
     EXPECT_TRUE(m_pPanel->isRefreshing());
+}
+
+// An inquiry round (the refresh button, the 20 s cycle) takes no row away
+// from a terminal that keeps answering: a click meanwhile lands on the row
+// the operator aimed at. A terminal leaves when it says farewell, or once
+// it has not answered for the library's gone-time.
+TEST_F(LanprobeLanTest, AnsweringTerminalsStayListedAcrossInquiryRounds)
+{
+    LANPROBE_IN_NAMESPACE();
+    QStringList serials;
+    std::vector<termsim::CLanTerminal*> terminals;
+    for (int nHost = 20; nHost < 27; ++nHost) {
+        terminals.push_back(&addTerminal(nHost));
+        serials << QStringLiteral("SN%1").arg(nHost);
+    }
+    discover(serials, false);
+    const int nListed = serials.size();
+    ASSERT_EQ(m_pPanel->deviceModel()->rowCount(), nListed);
+    int nFewest = nListed;
+    QObject::connect(m_pPanel->deviceModel(), &QAbstractItemModel::rowsRemoved, m_pPanel.get(),
+                     [&] { nFewest = std::min(nFewest, m_pPanel->deviceModel()->rowCount()); });
+    // More rounds than the gone-time: answering terminals are never counted silent.
+    for (uint32_t nRound = 0; nRound <= m_settings.nGoneAfter; ++nRound)
+        ASSERT_NO_FATAL_FAILURE(refreshRound(terminals));
+    QApplication::processEvents();
+    EXPECT_EQ(nFewest, nListed);
+    EXPECT_EQ(m_pPanel->deviceModel()->rowCount(), nListed);
+    EXPECT_EQ(m_pPanel->findChild<QLabel*>(QStringLiteral("m_OnlineDeviceLabel"))->text(),
+              QStringLiteral("Online device (%1)").arg(nListed));
+
+    // A farewell takes its row away at once.
+    terminals.back()->farewell();
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return row(serials.back()) < 0; }));
+    terminals.back()->stop();
+    terminals.pop_back();
+    serials.pop_back();
+    // A terminal that falls silent stays for the gone-time, then leaves.
+    terminals.back()->stop();
+    terminals.pop_back();
+    const QString strSilent = serials.takeLast();
+    for (uint32_t nRound = 1; nRound <= m_settings.nGoneAfter; ++nRound) {
+        ASSERT_NO_FATAL_FAILURE(refreshRound(terminals));
+        QApplication::processEvents();
+        EXPECT_GE(row(strSilent), 0) << "after round " << nRound;
+    }
+    ASSERT_NO_FATAL_FAILURE(refreshRound(terminals));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return row(strSilent) < 0; }));
+    EXPECT_EQ(nFewest, nListed - 2);
+    for (const QString& strSerial : serials)
+        EXPECT_GE(row(strSerial), 0) << strSerial.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // A terminal whose serial answers from another address is not taken
-// silently: its row is marked until the list is rebuilt, and every action
+// silently: its row is marked until its terminal leaves, and every action
 // on it asks first; declined, nothing reaches the library.
 #include "CFakeLanprobe.h"
 #include "DialogDriver.h"
@@ -40,7 +40,7 @@ protected:
     CFakeLanprobe m_fake;
 };
 
-TEST_F(LanprobeMovedTest, AMovedSerialIsMarkedUntilTheListIsRebuilt)
+TEST_F(LanprobeMovedTest, AMovedSerialIsMarkedUntilItsTerminalLeaves)
 {
     feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A1", "10.0.0.1"),
           CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A2", "10.0.0.2")});
@@ -54,10 +54,22 @@ TEST_F(LanprobeMovedTest, AMovedSerialIsMarkedUntilTheListIsRebuilt)
     feed({CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A1", "10.0.0.9")});
     EXPECT_TRUE(role(QStringLiteral("A1"), LanprobeFrame::RoleMoved).toBool());
 
+    // A refresh keeps the rows, and so the mark.
     QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A1", "10.0.0.9")});
+    EXPECT_TRUE(role(QStringLiteral("A1"), LanprobeFrame::RoleMoved).toBool());
+
+    // Gone and found again, the terminal comes back unmarked; so after the panel was hidden.
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "A1", "")});
     feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A1", "10.0.0.9")});
     EXPECT_FALSE(role(QStringLiteral("A1"), LanprobeFrame::RoleMoved).toBool());
     EXPECT_TRUE(role(QStringLiteral("A1"), Qt::ToolTipRole).toString().isEmpty());
+    feed({moved("A2", "10.0.0.7")});
+    ASSERT_TRUE(role(QStringLiteral("A2"), LanprobeFrame::RoleMoved).toBool());
+    m_pPanel->hide();
+    m_pPanel->show();
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A2", "10.0.0.7")});
+    EXPECT_FALSE(role(QStringLiteral("A2"), LanprobeFrame::RoleMoved).toBool());
 }
 
 TEST_F(LanprobeMovedTest, EveryActionOnAMovedRowAsksFirstAndDeclinedCallsNothing)
@@ -78,7 +90,8 @@ TEST_F(LanprobeMovedTest, EveryActionOnAMovedRowAsksFirstAndDeclinedCallsNothing
         for (const int nAnswer : {0, 1}) {
             SCOPED_TRACE(std::string(test.szButton) + (nAnswer ? " continued" : " declined"));
             seams()->clear();
-            QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+            // Each case with a new listing of the terminal.
+            feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "M1", "")});
             feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "M1", "10.0.0.1", 0x9820, test.bInactive),
                   moved("M1", "10.0.0.5", test.bInactive)});
             clickRow(QStringLiteral("M1"));
