@@ -51,6 +51,14 @@ bool getMaterialInfoById(MaterialRecord& record, int nMaterialId)
     return true;
 }
 
+// Whether the material store knows the material.
+bool isStored(int nMaterialId)
+{
+    std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
+    Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->getResourceInfoByID(weakInfo, nMaterialId);
+    return !weakInfo.expired();
+}
+
 } // namespace
 
 CExportScheduleThread::CExportScheduleThread(QObject* pParent) : QThread(pParent)
@@ -84,6 +92,7 @@ void CExportScheduleThread::run()
     m_nMaterialTotal = 0;
     m_nMaterialsDone = 0;
     m_setCopied.clear();
+    m_setDocuments.clear();
     if (exportSchedule())
         emit signalOver();
 }
@@ -169,16 +178,29 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
         KEEL_LOG_DEBUG("add Page XML, Page id = %d", page.id);
     }
     for (const Page& page : program.PageList)
-        for (const ExportMaterialUse& use : pageMaterials(page))
-            if (use.bDocument && !exportMaterialDataToFile(use.nMaterialId)) {
-                if (m_bFailed)
-                    return false;
-                KEEL_LOG_ERROR("Export: material document %d not written", use.nMaterialId);
+        for (const Datacourt::PageMaterial& material : Datacourt::pageMaterials(page)) {
+            if (m_setDocuments.count(material.nId) != 0)
+                continue;
+            if (!isStored(material.nId)) {
+                KEEL_LOG_ERROR("Export: page %d of program %d names material %d, which is not stored", page.id,
+                               nProgramId, material.nId);
+                fail(tr("Material %1 named by page %2 of program %3 cannot be found.")
+                         .arg(material.nId)
+                         .arg(page.id)
+                         .arg(nProgramId));
+                return false;
             }
+            if (exportMaterialDataToFile(material.nId))
+                m_setDocuments.insert(material.nId);
+            else if (m_bFailed)
+                return false;
+            else
+                KEEL_LOG_ERROR("Export: material document %d not written", material.nId);
+        }
     for (const Page& page : program.PageList)
-        for (const ExportMaterialUse& use : pageMaterials(page))
-            if (use.bFile && !exportMatrialFileToLocal(use.nMaterialId, use.bCounted))
-                KEEL_LOG_ERROR("Export: material file %d not copied", use.nMaterialId);
+        for (const Datacourt::PageMaterial& material : Datacourt::pageMaterials(page))
+            if (material.sendsFile() && !exportMatrialFileToLocal(material.nId, isCountedMaterial(material)))
+                KEEL_LOG_ERROR("Export: material file %d not copied", material.nId);
     return true;
 }
 

@@ -14,9 +14,11 @@ namespace Dispatchly {
 // export thread (queued to receivers on the GUI thread). Every run ends
 // with exactly one signalOver (complete) or signalError (failed: the folder
 // cannot be made or is a link, the schedule is unknown or does not read, a
-// document cannot be written). A material file that cannot be copied is
-// reported with signalError and the run goes on. Each material file is
-// copied once per run. The run uses absolute paths only.
+// document cannot be written, a page names a material the store does not
+// know). A material file that cannot be copied is reported with signalError
+// and the run goes on. The materials are those the pages name
+// (Datacourt::pageMaterials); each material's document is written and its
+// file copied once per run. The run uses absolute paths only.
 class CExportScheduleThread : public QThread
 {
     Q_OBJECT
@@ -61,7 +63,8 @@ private:
     QString m_strExportFolder;
     int m_nMaterialTotal = 0;
     int m_nMaterialsDone = 0;
-    std::set<int> m_setCopied; // material files copied in this run
+    std::set<int> m_setDocuments; // material documents written in this run
+    std::set<int> m_setCopied;    // material files copied in this run
     bool m_bFailed = false;
 };
 

@@ -3,8 +3,6 @@
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
-#include <MaterialVocabulary.h>
-#include <ReleaseVocabulary.h>
 
 namespace Dispatchly {
 
@@ -36,35 +34,10 @@ std::vector<int> scheduleProgramIds(const ScheduleInfo& schedule)
     return vecIds;
 }
 
-std::vector<ExportMaterialUse> pageMaterials(const Page& page)
+bool isCountedMaterial(const Datacourt::PageMaterial& material)
 {
-    std::vector<ExportMaterialUse> vecUses;
-    if (page.PageBasicInfo.backgroundPic > 0)
-        vecUses.push_back({page.PageBasicInfo.backgroundPic, true, true, true});
-    for (const Windows& window : page.WindowsList) {
-        const WinMaterialInfo& info = window.WinMaterialInfo;
-        if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_STATIC) {
-            if (info.staticMaterialType == MaterialVocabulary::STATIC_TYPE_APP) {
-                if (!window.AppWindow.WindowInfoList.empty())
-                    vecUses.push_back({window.AppWindow.WindowInfoList.front().materialNo, true, true, true});
-                continue;
-            }
-            for (const PlayItem& item : window.PlayItemList)
-                vecUses.push_back({item.materialNo, true, true, true});
-        } else if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_DYNAMIC) {
-            if (info.dynamicType == MaterialVocabulary::DYNAMIC_TYPE_REAL_STREAM)
-                for (const PlayItem& item : window.PlayItemList)
-                    vecUses.push_back({item.materialNo, false, true, false});
-        } else if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_OTHER) {
-            if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_CLOCK)
-                vecUses.push_back({window.ClockParam.backPicId, false, true, true});
-            else if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_COUNTDOWN)
-                vecUses.push_back({window.Countdown.backPicId, false, true, true});
-            else if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_HYPERLINK_BTN)
-                vecUses.push_back({window.HyperlinkBtn.backPicId, false, true, true});
-        }
-    }
-    return vecUses;
+    return material.eSource == Datacourt::PageMaterial::PageBackground ||
+        material.eSource == Datacourt::PageMaterial::StaticWindow;
 }
 
 int countProgramMaterials(int nProgramId)
@@ -76,8 +49,8 @@ int countProgramMaterials(int nProgramId)
     }
     int nCount = 0;
     for (const Page& page : program.PageList)
-        for (const ExportMaterialUse& use : pageMaterials(page))
-            nCount += use.bCounted ? 1 : 0;
+        for (const Datacourt::PageMaterial& material : Datacourt::pageMaterials(page))
+            nCount += isCountedMaterial(material) ? 1 : 0;
     return nCount;
 }
 

@@ -1,31 +1,22 @@
 #pragma once
 // What the schedule export follows: the programs of a schedule in its order
-// and the materials of a page, by window class and type word.
-#include <Datacourt/ProgramRecords.h>
+// and the materials their pages name (Datacourt::pageMaterials, the walk the
+// release package takes too).
+#include <Datacourt/PageMaterials.h>
 #include <Datacourt/ScheduleXML.h>
 
 #include <vector>
 
 namespace Dispatchly {
 
-// One material a page uses and what the export does with it.
-struct ExportMaterialUse
-{
-    int nMaterialId = 0;
-    bool bCounted = false;  // part of the progress total
-    bool bDocument = false; // gets a material document
-    bool bFile = false;     // its file is copied
-};
-
 // The programs of a schedule, by its type word: daily spans; weekly days'
 // spans; self-defined spans; loop playlist then loop spans' ids; the
 // default program; none for any other word. Repeats are kept.
 std::vector<int> scheduleProgramIds(const Datacourt::ScheduleXML::ScheduleInfo& schedule);
-// The materials of one page: its background picture (above 0), static app
-// windows (first window-info entry), other static windows (each play item),
-// live-stream items (document only), clock and countdown backgrounds and
-// button pictures (not counted).
-std::vector<ExportMaterialUse> pageMaterials(const Datacourt::ProgramModuleNameSpace::Page& page);
+// Whether a material the page names counts in the progress total: the page
+// background and the materials of static windows do, the others
+// (live-stream items, window pictures, event-window materials) do not.
+bool isCountedMaterial(const Datacourt::PageMaterial& material);
 
 // Counted materials of a stored program; 0 (logged) when it is missing.
 int countProgramMaterials(int nProgramId);

@@ -3,6 +3,7 @@
 #include "export/ExportWalk.h"
 #include "export/XmlHelpers.h"
 
+#include <CLogCapture.h>
 #include <ContentFolderTest.h>
 #include <HostileXml.h>
 #include <Datacourt/CPlayScheduleEditor.h>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
 
@@ -345,6 +347,87 @@ TEST_F(ExportScheduleTest, AMaterialFileThatCannotBeCopiedIsReportedAndTheRunGoe
     EXPECT_EQ(QStringList{QStringLiteral("copy material file error.")}, run.errors);
     EXPECT_EQ(1, run.nOver); // the run went on to the end
     EXPECT_TRUE(QFileInfo::exists(m_strExport + QStringLiteral("/%1").arg(m_mapIds["g"])));
+}
+
+TEST_F(ExportScheduleTest, AnEventWindowsPicturesIconsAndPromptAudiosAreAllExported)
+{
+    std::vector<int> vecMaterials;
+    const int nProgram = saveProgram("event", eventWindowPage(QStringLiteral("event-"), vecMaterials));
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "defaultSchedule";
+    schedule.defaultProgramId = nProgram;
+    const unsigned nId = saveSchedule(schedule);
+    const SRun run = exportSchedule(static_cast<int>(nId));
+    EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join(", "));
+    EXPECT_EQ(1, run.nOver);
+    QSet<QString> expected = {QStringLiteral("schedule_%1.xml").arg(nId),
+                              QStringLiteral("program_%1.xml").arg(nProgram),
+                              QStringLiteral("page_%1_1.xml").arg(nProgram)};
+    for (int nMaterial : vecMaterials)
+        expected << QStringLiteral("material_%1.xml").arg(nMaterial) << QString::number(nMaterial);
+    EXPECT_EQ(expected, entriesOf(m_strExport));
+    for (int nMaterial : vecMaterials) {
+        std::weak_ptr<CProgramResourceInfo> weakInfo;
+        single<CProgramResourceManager>()->getResourceInfoByID(weakInfo, nMaterial);
+        const auto pInfo = weakInfo.lock();
+        ASSERT_TRUE(pInfo);
+        QFile stored(pInfo->getPorgramResourceFilePathQString());
+        QFile exported(m_strExport + QStringLiteral("/%1").arg(nMaterial));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly) && exported.open(QIODevice::ReadOnly)) << nMaterial;
+        EXPECT_EQ(stored.readAll(), exported.readAll()) << nMaterial;
+    }
+}
+
+// Windows whose pictures and audios are not set (0, or -1 for the prompt
+// audios) name no material: the export writes what the page names, logs no
+// error and completes.
+TEST_F(ExportScheduleTest, UnsetPicturesAndAudiosAreNoMaterialsAndLogNoError)
+{
+    Page page;
+    page.id = 1;
+    page.PageBasicInfo.backgroundPic = m_mapIds["a"];
+    Windows event = window("other", "event");
+    event.EventParam.alarmBackPicId = -1;
+    page.WindowsList = {window("other", "clock"), window("other", "countdown"), window("other", "hyperlinkBtn"), event};
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "defaultSchedule";
+    schedule.defaultProgramId = saveProgram("unset", page);
+    const unsigned nId = saveSchedule(schedule);
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    const SRun run = exportSchedule(static_cast<int>(nId));
+    EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join(", "));
+    EXPECT_EQ(1, run.nOver);
+    const QStringList lines = log.text().split(QLatin1Char('\n'));
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QString& strLine) {
+        return strLine.startsWith(QLatin1String("ERROR "));
+    })) << qPrintable(log.text());
+    EXPECT_EQ(100, run.progress.last());
+    const QString strBack = QString::number(m_mapIds["a"]);
+    EXPECT_EQ((QSet<QString>{QStringLiteral("schedule_%1.xml").arg(nId),
+                             QStringLiteral("program_%1.xml").arg(schedule.defaultProgramId),
+                             QStringLiteral("page_%1_1.xml").arg(schedule.defaultProgramId),
+                             QStringLiteral("material_%1.xml").arg(strBack), strBack}),
+              entriesOf(m_strExport));
+}
+
+// A page that names a material the store does not have ends the export with
+// an error that names the material and the page; no completion follows.
+TEST_F(ExportScheduleTest, APageNamingAMissingMaterialFailsTheExport)
+{
+    std::vector<int> vecMaterials;
+    Page page = eventWindowPage(QStringLiteral("gone-"), vecMaterials);
+    const int nMissing = vecMaterials.back() + 100;
+    page.WindowsList.front().EventParam.maskAudioNo = nMissing;
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "defaultSchedule";
+    schedule.defaultProgramId = saveProgram("gone", page);
+    const SRun run = exportSchedule(static_cast<int>(saveSchedule(schedule)));
+    EXPECT_EQ(QStringList{QStringLiteral("Material %1 named by page 1 of program %2 cannot be found.")
+                              .arg(nMissing)
+                              .arg(schedule.defaultProgramId)},
+              run.errors);
+    EXPECT_EQ(0, run.nOver);
 }
 
 TEST(ExportXml, ParseCodesAndSiblingSearch)

@@ -4,6 +4,7 @@
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/MultiTemplateManager.h>
+#include <Datacourt/ProgramWindowType.h>
 
 #include <Keel/CSingleton.h>
 
@@ -75,4 +76,34 @@ QString ContentFolderTest::writeFile(const QString& strName, const QByteArray& d
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
     return file.fileName();
+}
+
+ProgramModuleNameSpace::Page ContentFolderTest::eventWindowPage(const QString& strPrefix, std::vector<int>& vecIds)
+{
+    auto* pMaterials = single<CProgramResourceManager>();
+    vecIds.clear();
+    for (const char* szName : {"back.png", "alarm.png", "people.png", "mask.png", "temperature.png"})
+        vecIds.push_back(pMaterials->addStaticMaterial(writePng(strPrefix + QLatin1String(szName), 40, 30), false));
+    for (const char* szName : {"people.wav", "chime.wav", "warm.wav"})
+        vecIds.push_back(pMaterials->addStaticMaterial(writeWav(strPrefix + QLatin1String(szName), 300), false));
+    for (int nId : vecIds)
+        EXPECT_GT(nId, 0);
+    ProgramModuleNameSpace::Windows window;
+    window.id = 1;
+    window.WinMaterialInfo = ProgramWindowType::windowType2WinMaterialInfo(ProgramWindowType::Event);
+    ProgramModuleNameSpace::EventParam& event = window.EventParam;
+    event.backPicId = vecIds.at(0);
+    event.alarmBackPicId = vecIds.at(1);
+    event.PeopleCounting.PeopleIcon = {true, {}, vecIds.at(2)};
+    event.MaskIcon = {true, {}, vecIds.at(3)};
+    event.TemperatureIcon = {true, {}, vecIds.at(4)};
+    event.peopleAudioNo = vecIds.at(5);
+    event.maskAudioNo = vecIds.at(6);
+    event.temperatureAudioNo = vecIds.at(7);
+    event.peopleAudioEnabled = event.maskAudioEnabled = event.temperatureAudioEnabled = true;
+    ProgramModuleNameSpace::Page page;
+    page.id = 1;
+    page.PageBasicInfo.initDefault();
+    page.WindowsList = {window};
+    return page;
 }

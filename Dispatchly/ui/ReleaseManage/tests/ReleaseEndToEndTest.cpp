@@ -37,6 +37,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -46,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace Dispatchly {
 
@@ -110,8 +112,6 @@ protected:
         auto* pMaterials = single<Datacourt::CProgramResourceManager>();
         const int nPicture = pMaterials->addStaticMaterial(writePng("lobby.png", 120, 90), false);
         const int nSound = pMaterials->addStaticMaterial(writeWav("chime.wav", 400), false);
-        Content::Program program;
-        program.programName = "lobby";
         Content::Page page;
         page.id = 1;
         page.PageBasicInfo.initDefault();
@@ -126,6 +126,14 @@ protected:
             media.PlayItemList.push_back(item);
         }
         page.WindowsList = {media};
+        return storeSchedule(page);
+    }
+
+    // A program of that one page, in a daily schedule.
+    unsigned storeSchedule(const Content::Page& page)
+    {
+        Content::Program program;
+        program.programName = "lobby";
         program.PageList.push_back(page);
         EXPECT_TRUE(single<Datacourt::CProgramBasicInfoManager>()->saveProgram(program, QImage()));
         Datacourt::ScheduleXML::ScheduleInfo schedule;
@@ -189,6 +197,15 @@ protected:
     {
         const int nRow = statusRow(nTerminal);
         return nRow < 0 ? QString() : statusDialog()->rowModel()->item(nRow, 2)->text();
+    }
+    // The bytes of a stored material's file.
+    static std::string storedFile(int nMaterialId)
+    {
+        std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
+        single<Datacourt::CProgramResourceManager>()->getResourceInfoByID(weakInfo, nMaterialId);
+        const auto pInfo = weakInfo.lock();
+        QFile file(pInfo ? pInfo->getPorgramResourceFilePathQString() : QString());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
     std::vector<int> m_vecDevices;
     CDispatchly m_plugin;
@@ -373,6 +390,62 @@ TEST_F(ReleaseEndToEndTest, CancellingASlowlyFetchingTerminalEndsItsTransferWhil
     EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Success);
     EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Canceled);
     EXPECT_EQ(statusText(1).toStdString(), "publishing canceled.");
+}
+
+// An event window's background and alarm pictures, its icons and its three
+// prompt audios reach the terminal with the page that names them, each as
+// its material document and its file.
+TEST_F(ReleaseEndToEndTest, AnEventWindowsPicturesIconsAndPromptAudiosReachTheTerminal)
+{
+    online("hall", 2);
+    std::vector<int> vecMaterials;
+    const unsigned nSchedule = storeSchedule(eventWindowPage(QStringLiteral("event-"), vecMaterials));
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("event"));
+    ASSERT_GT(nTask, 0);
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Success; })) << taskState(nTask);
+    ASSERT_EQ(agent(0).fetches().size(), 1u);
+    const uplinqwire::SFetchResult result = agent(0).fetches().front().result;
+    EXPECT_TRUE(result.bComplete) << result.strError;
+    std::map<std::pair<uint32_t, uint32_t>, std::string> received; // (kind, id) -> bytes
+    for (const auto& file : result.files)
+        received[{file.nKind, file.nId}] = std::string(file.data.begin(), file.data.end());
+    for (int nMaterial : vecMaterials) {
+        const uint32_t nId = uint32_t(nMaterial);
+        EXPECT_EQ(received.count({7, nId}), 1u) << "material document " << nId;
+        ASSERT_EQ(received.count({4, nId}), 1u) << "material file " << nId;
+        EXPECT_TRUE(received.at({4, nId}) == storedFile(nMaterial)) << "material file " << nId << " differs";
+    }
+}
+
+// A page that names a material the store does not have cannot be released:
+// no package is offered, and the terminal and the task end failed.
+TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
+{
+    online("hall", 2);
+    std::vector<int> vecMaterials;
+    Content::Page page = eventWindowPage(QStringLiteral("gone-"), vecMaterials);
+    page.WindowsList.front().EventParam.maskAudioNo = vecMaterials.back() + 100;
+    const unsigned nSchedule = storeSchedule(page);
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("gone"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; })) << taskState(nTask);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Failed);
+    // The row settles on a final text (not the stored or reported "publishing").
+    ASSERT_TRUE(waitUntil([&] {
+        return !statusText(0).isEmpty() && statusText(0) != QStringLiteral("publishing") &&
+            statusText(0) != QStringLiteral("publishing...");
+    }));
+    EXPECT_NE(statusText(0).toStdString(), "publishing succeeded.");
+    auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
+    EXPECT_TRUE(waitUntil([&] {
+        return pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString() ==
+            QStringLiteral("Published(failed)");
+    })) << pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString().toStdString();
+    for (const termsim::SFetchRecord& fetch : agent(0).fetches())
+        EXPECT_FALSE(fetch.result.bComplete);
 }
 
 } // namespace Dispatchly

@@ -5,18 +5,17 @@
 #include "Datacourt/CProgramResourceManager.h"
 #include "Datacourt/DatacourtError.h"
 #include "Datacourt/MaterialType.h"
+#include "Datacourt/PageMaterials.h"
 #include "Datacourt/ProgramDocument.h"
 
 #include "DcLog.h"
-
-#include <MaterialVocabulary.h>
-#include <ReleaseVocabulary.h>
 
 #include <Keel/CSingleton.h>
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <iterator>
 #include <set>
 
 namespace Datacourt {
@@ -26,40 +25,6 @@ namespace {
 using namespace ProgramModuleNameSpace;
 
 const char kDocumentVersion[] = "v2.0";
-
-// What a window's material is sent as.
-struct SMaterialUse
-{
-    int id;
-    bool bFile;
-};
-
-std::vector<SMaterialUse> windowMaterials(const Windows& window)
-{
-    const WinMaterialInfo& info = window.WinMaterialInfo;
-    std::vector<SMaterialUse> uses;
-    if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_STATIC) {
-        if (info.staticMaterialType == MaterialVocabulary::STATIC_TYPE_APP) {
-            if (!window.AppWindow.WindowInfoList.empty())
-                uses.push_back({window.AppWindow.WindowInfoList.front().materialNo, true});
-        } else {
-            for (const PlayItem& item : window.PlayItemList)
-                uses.push_back({item.materialNo, true});
-        }
-    } else if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_DYNAMIC &&
-               info.dynamicType == MaterialVocabulary::DYNAMIC_TYPE_REAL_STREAM) {
-        for (const PlayItem& item : window.PlayItemList)
-            uses.push_back({item.materialNo, false});
-    } else if (info.materialType == ReleaseVocabulary::WINDOW_MATERIAL_OTHER) {
-        if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_CLOCK)
-            uses.push_back({window.ClockParam.backPicId, true});
-        else if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_COUNTDOWN)
-            uses.push_back({window.Countdown.backPicId, true});
-        else if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_HYPERLINK_BTN)
-            uses.push_back({window.HyperlinkBtn.backPicId, true});
-    }
-    return uses;
-}
 
 // The schedule's programs in its own order (Part of the schedule document's type).
 std::vector<int> schedulePrograms(const ScheduleXML::ScheduleInfo& info)
@@ -91,6 +56,8 @@ class CPackageBuilder
 public:
     explicit CPackageBuilder(std::vector<PublishFile>& files) : m_files(files) { }
 
+    // False (logged, last error set) when the program is not stored or one
+    // of its pages names a material that cannot be sent.
     bool addProgram(unsigned nProgramId)
     {
         if (!m_programs.insert(nProgramId).second)
@@ -101,23 +68,24 @@ public:
                             QStringLiteral("publish package: program %1 is not stored").arg(nProgramId));
         program.PageList.setCreateSplitPage(true);
         addDocument(PublishFile::ProgramDoc, nProgramId, 0, genTinyXmlDoc(program, kDocumentVersion));
-        std::vector<SMaterialUse> uses;
-        for (const Page& page : program.PageList) {
+        for (const Page& page : program.PageList)
             addDocument(PublishFile::PageDoc, uint32_t(page.id), nProgramId, genTinyXmlDoc(page, kDocumentVersion));
-            if (page.PageBasicInfo.backgroundPic > 0)
-                uses.push_back({page.PageBasicInfo.backgroundPic, true});
-            for (const Windows& window : page.WindowsList) {
-                const std::vector<SMaterialUse> more = windowMaterials(window);
-                uses.insert(uses.end(), more.begin(), more.end());
+        std::vector<PublishFile> files; // after the program's documents
+        for (const Page& page : program.PageList) {
+            for (const PageMaterial& material : pageMaterials(page)) {
+                if (!m_materials.insert(material.nId).second)
+                    continue;
+                const QString strFault = addMaterial(material, files);
+                if (!strFault.isEmpty())
+                    return failWith(ErrMaterialNotFound,
+                                    QStringLiteral("publish package: page %1 of program %2 names material %3, %4")
+                                        .arg(page.id)
+                                        .arg(nProgramId)
+                                        .arg(material.nId)
+                                        .arg(strFault));
             }
         }
-        std::vector<SMaterialUse> files;
-        for (const SMaterialUse& use : uses) {
-            if (use.id > 0 && m_materialDocs.insert(use.id).second && addMaterialDocument(use.id) && use.bFile)
-                files.push_back(use);
-        }
-        for (const SMaterialUse& use : files)
-            addMaterialFile(use.id);
+        m_files.insert(m_files.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
         return true;
     }
 
@@ -133,46 +101,38 @@ public:
     }
 
 private:
-    bool addMaterialDocument(int nId)
+    // Adds the material's document and, when it travels with one, its file
+    // to files; empty, else why the material cannot be sent.
+    QString addMaterial(const PageMaterial& material, std::vector<PublishFile>& files)
     {
         MaterialRecord record;
         std::weak_ptr<CProgramResourceInfo> weak;
         const auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
-        pStore->getResourceInfoByID(weak, nId);
+        pStore->getResourceInfoByID(weak, material.nId);
         const auto pInfo = weak.lock();
-        if (!pInfo || !pStore->getMaterialInfoByID(record, nId)) {
-            logError(QStringLiteral("publish package: material %1 is not stored, left out").arg(nId));
-            return false;
+        if (!pInfo || !pStore->getMaterialInfoByID(record, material.nId))
+            return QStringLiteral("which is not stored");
+        const bool bHasFile = MaterialType::hasFile(pInfo->getProgramResourceType());
+        if (bHasFile && material.sendsFile()) {
+            const QFileInfo info(pInfo->getPorgramResourceFilePathQString());
+            if (!info.isFile())
+                return QStringLiteral("whose file %1 is missing").arg(info.filePath());
+            PublishFile file;
+            file.kind = PublishFile::MaterialFile;
+            file.id = uint32_t(material.nId);
+            file.path = pInfo->getPorgramResourceFilePath();
+            file.length = uint64_t(info.size());
+            files.push_back(std::move(file));
         }
-        if (MaterialType::hasFile(pInfo->getProgramResourceType()))
+        if (bHasFile)
             record.encryptText = CMaterialEncrypt::genEncrpty(pInfo->getPorgramResourceFilePath());
-        addDocument(PublishFile::MaterialDoc, uint32_t(nId), 0, genTinyXmlDoc(record, kDocumentVersion));
-        return true;
-    }
-
-    void addMaterialFile(int nId)
-    {
-        std::weak_ptr<CProgramResourceInfo> weak;
-        Keel::CSingleton<CProgramResourceManager>::Instance()->getResourceInfoByID(weak, nId);
-        const auto pInfo = weak.lock();
-        if (!pInfo || !MaterialType::hasFile(pInfo->getProgramResourceType()))
-            return;
-        const QFileInfo info(pInfo->getPorgramResourceFilePathQString());
-        if (!info.isFile()) {
-            logError(QStringLiteral("publish package: the file of material %1 is missing, left out").arg(nId));
-            return;
-        }
-        PublishFile file;
-        file.kind = PublishFile::MaterialFile;
-        file.id = uint32_t(nId);
-        file.path = pInfo->getPorgramResourceFilePath();
-        file.length = uint64_t(info.size());
-        m_files.push_back(std::move(file));
+        addDocument(PublishFile::MaterialDoc, uint32_t(material.nId), 0, genTinyXmlDoc(record, kDocumentVersion));
+        return QString();
     }
 
     std::vector<PublishFile>& m_files;
     std::set<unsigned> m_programs;
-    std::set<int> m_materialDocs;
+    std::set<int> m_materials; // sent already
 };
 
 } // namespace
@@ -200,13 +160,17 @@ bool PublishPackage::buildSchedule(unsigned nScheduleId)
     CPackageBuilder builder(files);
     builder.addDocument(PublishFile::ScheduleDoc, nScheduleId, 0, text.toStdString());
     for (int nProgramId : schedulePrograms(info)) {
-        if (nProgramId <= 0 || !builder.addProgram(unsigned(nProgramId))) {
+        if (nProgramId <= 0) {
             files.clear();
             return failWith(ErrProgramNotFound,
                             QStringLiteral("publish package: schedule %1 plays program %2, "
                                            "which is not stored")
                                 .arg(nScheduleId)
                                 .arg(nProgramId));
+        }
+        if (!builder.addProgram(unsigned(nProgramId))) {
+            files.clear();
+            return false;
         }
     }
     return true;

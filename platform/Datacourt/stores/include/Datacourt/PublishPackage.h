@@ -31,18 +31,16 @@ struct DATACOURT_EXPORT PublishFile
 // One package. The schedule's documents come first, then, for each program
 // in the schedule's order: the program document (pages split out), its page
 // documents, its material documents ("v2.0") and its material files. A
-// program or material met again is not repeated. Material ids per window:
-// the page background (above 0), the first window-info entry of an app
-// window, each play item of other static windows (document and file), each
-// play item of a live-stream window (document only), the picture of clock,
-// countdown and button windows (document and file).
+// program or material met again is not repeated. The materials are those
+// its pages name (pageMaterials, PageMaterials.h): each gets its document,
+// and its file unless it is a live-stream item or of a kind without a file.
 struct DATACOURT_EXPORT PublishPackage
 {
     std::vector<PublishFile> files;
 
-    // False (last error set, logged) when the schedule or program is not
-    // stored or its document cannot be read; missing materials are logged
-    // and left out.
+    // False (last error set, logged, no files) when the schedule or a
+    // program is not stored, its document cannot be read, or a page names a
+    // material that is not stored or whose file is missing.
     bool buildSchedule(unsigned nScheduleId);
     bool buildProgram(unsigned nProgramId);
     // Bytes of the material files.

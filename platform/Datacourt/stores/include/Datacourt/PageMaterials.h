@@ -1,0 +1,39 @@
+#pragma once
+#include <Datacourt/DatacourtExport.h>
+#include <Datacourt/ProgramRecords.h>
+// The one table of the materials a page document names, walked by the
+// release package (PublishPackage) and the schedule export alike, so a
+// terminal gets the same materials from either. Any thread.
+#include <vector>
+
+namespace Datacourt {
+
+struct DATACOURT_EXPORT PageMaterial
+{
+    // Where the page names the material.
+    enum Source : int
+    {
+        PageBackground, // the page's background picture
+        StaticWindow,   // an app window's first window-info entry, a static window's play item
+        LiveStream,     // a live-stream window's play item: a document, no file
+        WindowPicture,  // the picture of a clock, countdown or button window
+        EventWindow,    // an event window's pictures, icons, prompt audios and play items
+    };
+    int nId = 0;
+    Source eSource = PageBackground;
+
+    // Whether the material's file travels with its document (for kinds that have a file).
+    bool sendsFile() const { return eSource != LiveStream; }
+};
+
+// Every material the page names, a material named twice listed twice: the
+// page's background picture; then per window, by its class and type words:
+// an app window's first window-info entry, each play item of another static
+// window or of a live-stream window, the picture of a clock, countdown or
+// button window, and an event window's background and alarm background
+// pictures, its people, mask and temperature icons, its people, mask and
+// temperature prompt audios and its play items. Ids of 0 or below are unset
+// references, not materials, and are left out.
+DATACOURT_EXPORT std::vector<PageMaterial> pageMaterials(const ProgramModuleNameSpace::Page& page);
+
+} // namespace Datacourt

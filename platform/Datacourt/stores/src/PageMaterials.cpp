@@ -1,0 +1,80 @@
+#include "Datacourt/PageMaterials.h"
+
+#include "Datacourt/ProgramWindowType.h"
+
+#include <MaterialVocabulary.h>
+#include <ReleaseVocabulary.h>
+
+#include <initializer_list>
+
+namespace Datacourt {
+
+using namespace ProgramModuleNameSpace;
+
+namespace {
+
+class CPageWalk
+{
+public:
+    void add(int nId, PageMaterial::Source eSource)
+    {
+        if (nId > 0)
+            m_materials.push_back({nId, eSource});
+    }
+
+    void addItems(const Windows& window, PageMaterial::Source eSource)
+    {
+        for (const PlayItem& item : window.PlayItemList)
+            add(item.materialNo, eSource);
+    }
+
+    void addWindow(const Windows& window)
+    {
+        const WinMaterialInfo& info = window.WinMaterialInfo;
+        if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_STATIC) {
+            if (info.staticMaterialType != MaterialVocabulary::STATIC_TYPE_APP)
+                addItems(window, PageMaterial::StaticWindow);
+            else if (!window.AppWindow.WindowInfoList.empty())
+                add(window.AppWindow.WindowInfoList.front().materialNo, PageMaterial::StaticWindow);
+        } else if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_DYNAMIC) {
+            if (info.dynamicType == MaterialVocabulary::DYNAMIC_TYPE_REAL_STREAM)
+                addItems(window, PageMaterial::LiveStream);
+        } else if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_OTHER) {
+            if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_CLOCK)
+                add(window.ClockParam.backPicId, PageMaterial::WindowPicture);
+            else if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_COUNTDOWN)
+                add(window.Countdown.backPicId, PageMaterial::WindowPicture);
+            else if (info.otherType == ReleaseVocabulary::WINDOW_MATERIAL_HYPERLINK_BTN)
+                add(window.HyperlinkBtn.backPicId, PageMaterial::WindowPicture);
+            else if (ProgramWindowType::winMaterialInfo2WindowType(info) == ProgramWindowType::Event)
+                addEvent(window);
+        }
+    }
+
+    std::vector<PageMaterial> m_materials;
+
+private:
+    void addEvent(const Windows& window)
+    {
+        const EventParam& event = window.EventParam;
+        for (int nId : {event.backPicId, event.alarmBackPicId, event.PeopleCounting.PeopleIcon.iconMaterialNo,
+                        event.MaskIcon.iconMaterialNo, event.TemperatureIcon.iconMaterialNo, event.peopleAudioNo,
+                        event.maskAudioNo, event.temperatureAudioNo})
+            add(nId, PageMaterial::EventWindow);
+        // Recorder channels the window plays instead of a recorder device.
+        addItems(window, PageMaterial::EventWindow);
+    }
+};
+
+} // namespace
+
+std::vector<PageMaterial> pageMaterials(const Page& page)
+{
+    CPageWalk walk;
+    walk.add(page.PageBasicInfo.backgroundPic, PageMaterial::PageBackground);
+    for (const Windows& window : page.WindowsList)
+        walk.addWindow(window);
+    return std::move(walk.m_materials);
+}
+
+} // namespace Datacourt
