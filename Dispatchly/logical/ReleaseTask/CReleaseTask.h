@@ -92,7 +92,8 @@ public:
     // the failure of its abandoned link may arrive before the new link
     // succeeds. The task state is derived once no terminal is 1 or 5, else
     // 5 (eTaskState). When the terminal or the task state changed, the task
-    // state is stored with the present time and announced; true then.
+    // state is stored (with the present time when final, else none) and
+    // announced; true then.
     bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState);
 
     // The sequence number of the release command sent to a terminal; the
