@@ -25,7 +25,8 @@ struct CReleaseTask::SPrivate
     int m_nReleaseStatus = NotRelease;
     ReleaseTaskInfo m_info;
     std::vector<ReleaseDeviceInfo> m_vecDevices;
-    std::map<int, unsigned> m_mapSequences; // terminal id -> release command's sequence
+    std::map<int, unsigned> m_mapSequences;        // terminal id -> release command's sequence
+    std::map<int, std::string> m_mapFailureCauses; // terminal id -> why its release job failed
     std::atomic<bool> m_bDropped{false};
     // Posted notices hold weak references from here; they die with the task.
     Keel::CWeakReferenceOwner m_weakOwner;
@@ -124,19 +125,34 @@ bool CReleaseTask::isReleaseFinished() const
     return m_pPrivate->releaseFinished();
 }
 
+bool CReleaseTask::isPublishing() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const bool bTaskReleasing = m_pPrivate->m_nReleaseStatus == Releasing;
+    return std::any_of(m_pPrivate->m_vecDevices.begin(), m_pPrivate->m_vecDevices.end(),
+                       [bTaskReleasing](const ReleaseDeviceInfo& device) {
+                           return device.nReleaseStatus == Releasing ||
+                               (bTaskReleasing && device.nReleaseStatus == NotRelease);
+                       });
+}
+
 int CReleaseTask::derivedStateLocked() const
 {
     const std::vector<ReleaseDeviceInfo>& vecDevices = m_pPrivate->m_vecDevices;
+    const auto hasState = [&vecDevices](int nState) {
+        return std::any_of(vecDevices.begin(), vecDevices.end(),
+                           [nState](const ReleaseDeviceInfo& device) { return device.nReleaseStatus == nState; });
+    };
+    // A task is final only when its last terminal has ended: one still
+    // publishing keeps it releasing, whatever the others ended with.
+    if (hasState(Releasing))
+        return Releasing;
+    if (hasState(NotRelease))
+        return m_pPrivate->m_nReleaseStatus;
     const auto itDecider = std::find_if(vecDevices.begin(), vecDevices.end(), [](const ReleaseDeviceInfo& device) {
-        return device.nReleaseStatus == Releasing || device.nReleaseStatus == Failed ||
-            device.nReleaseStatus == Canceled;
+        return device.nReleaseStatus == Failed || device.nReleaseStatus == Canceled;
     });
-    if (itDecider != vecDevices.end())
-        return itDecider->nReleaseStatus;
-    if (std::all_of(vecDevices.begin(), vecDevices.end(),
-                    [](const ReleaseDeviceInfo& device) { return device.nReleaseStatus == Success; }))
-        return Success; // also for a task without terminals
-    return m_pPrivate->m_nReleaseStatus;
+    return itDecider != vecDevices.end() ? itDecider->nReleaseStatus : Success; // also without terminals
 }
 
 bool CReleaseTask::storeTaskState(ReleaseStatus eState, std::string strReleaseTime)
@@ -198,6 +214,23 @@ bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eS
     return storeTaskState(eTaskState, bEnded ? currentReleaseTime() : std::string());
 }
 
+bool CReleaseTask::setDeviceFailed(int nDeviceId, const std::string& strCause)
+{
+    {
+        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        if (m_pPrivate->find(nDeviceId) != m_pPrivate->m_vecDevices.end())
+            m_pPrivate->m_mapFailureCauses[nDeviceId] = strCause;
+    }
+    return setDeviceReleaseStatus(nDeviceId, Failed);
+}
+
+std::string CReleaseTask::deviceFailureCause(int nDeviceId) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    const auto it = m_pPrivate->m_mapFailureCauses.find(nDeviceId);
+    return it == m_pPrivate->m_mapFailureCauses.end() ? std::string() : it->second;
+}
+
 bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState)
 {
     std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
@@ -242,6 +275,8 @@ bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState)
     // Still listed: only holders of the store lock change the list.
     std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
     m_pPrivate->find(nDeviceId)->nReleaseStatus = eState;
+    if (eState != Failed)
+        m_pPrivate->m_mapFailureCauses.erase(nDeviceId); // a cause tells only of the failure it came with
     return true;
 }
 
@@ -255,7 +290,8 @@ bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, Rele
         if (!bDeviceChanged && eTaskState == m_pPrivate->m_nReleaseStatus)
             return false;
     }
-    return storeTaskState(eTaskState, currentReleaseTime());
+    // Only a task that has ended carries a release time.
+    return storeTaskState(eTaskState, isFinishedReleaseStatus(eTaskState) ? currentReleaseTime() : std::string());
 }
 
 void CReleaseTask::setDeviceSequence(int nDeviceId, unsigned nSequence)

@@ -58,10 +58,16 @@ public:
     void setReleaseDevices(const std::vector<ReleaseDeviceInfo>& vecDevices);
     // True when no terminal is 1 or 5 (also without terminals).
     bool isReleaseFinished() const;
+    // Whether a terminal may still fetch what the task sends: one is
+    // publishing (5), or the task is releasing and one has not started (1).
+    // Follows the terminals, also where the task's word was set directly.
+    bool isPublishing() const;
 
-    // Derives the task state from the terminals (an empty list gives 2; the
-    // first terminal at 5, 3 or 4 decides; all 2 gives 2; otherwise the
-    // state stays) and keeps it in memory only; always true.
+    // Derives the task state from the terminals (an empty list gives 2; a
+    // terminal at 5 gives 5; else a terminal at 1 keeps the state; else the
+    // first terminal at 3 or 4 decides, all 2 gives 2) and keeps it in
+    // memory only; always true. So a task is final, with its time, only
+    // once its last terminal has ended.
     bool updateTaskReleaseStataus(ReleaseStatus& out);
     // Stores state and release time, then posts a task notice.
     bool setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime);
@@ -70,6 +76,12 @@ public:
     // stores and announces the task state (with the present time for 2, 3
     // and 4, else empty). False when a store failed.
     bool setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState);
+    // A release job's failure: records why the terminal failed (the text
+    // the operator reads, UTF-8; memory only), then setDeviceReleaseStatus
+    // (3). The cause is forgotten when the terminal takes another state.
+    bool setDeviceFailed(int nDeviceId, const std::string& strCause);
+    // The recorded cause of the terminal's failure; empty when none is known.
+    std::string deviceFailureCause(int nDeviceId) const;
     // A change that must not overrule a final state: only a terminal at 1
     // or 5 is changed and stored; no notice, the task state stays. True
     // when the terminal changed.
@@ -80,7 +92,8 @@ public:
     // the failure of its abandoned link may arrive before the new link
     // succeeds. The task state is derived once no terminal is 1 or 5, else
     // 5 (eTaskState). When the terminal or the task state changed, the task
-    // state is stored with the present time and announced; true then.
+    // state is stored (with the present time when final, else none) and
+    // announced; true then.
     bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState);
 
     // The sequence number of the release command sent to a terminal; the

@@ -191,7 +191,7 @@ bool CReleaseTaskManager::isProgramReleasing(unsigned nProgramId) const
     std::vector<TaskPtr> vecTasks;
     getAllTasks(vecTasks);
     for (const TaskPtr& pTask : vecTasks) {
-        if (pTask->getReleaseStatus() != Releasing)
+        if (!pTask->isPublishing())
             continue;
         const int nType = pTask->getReleaseType();
         const unsigned nSource = static_cast<unsigned>(pTask->getSourceId());

@@ -42,8 +42,9 @@ public:
     // Byte for byte: names differing in case are different.
     bool isTaskNameUsed(const std::string& strName) const;
     bool updateTaskStatus(int nTaskId, ReleaseStatus eState, std::string strReleaseTime);
-    // Whether a releasing task sends the program: an inserted program, or a
-    // program of the schedule of a schedule or one-program task. Any thread.
+    // Whether a task a terminal may still fetch from (CReleaseTask::isPublishing)
+    // sends the program: an inserted program, or a program of the schedule
+    // of a schedule or one-program task. Any thread.
     bool isProgramReleasing(unsigned nProgramId) const;
     CReleaseTaskHandle* getTaskHandle(int nTaskId) const;
     bool releaseTaskHandle(CReleaseTaskHandle* pHandle);

@@ -12,6 +12,7 @@
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/DatacourtError.h>
 #include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CInformationDlg.h>
@@ -71,15 +72,28 @@ void CreateScheduleReleseTask::releaseToDevice(const ReleaseDeviceJob& job, ovix
         return;
     const int nDevice = static_cast<int>(idDevice);
     pTask->setDeviceReleaseStatus(nDevice, Releasing);
-    const auto fail = [&](const char* szWhy) {
-        KEEL_LOG_ERROR("Release task %d: terminal %d failed: %s", job.nTaskId, nDevice, szWhy);
-        pTask->setDeviceReleaseStatus(nDevice, Failed);
-    };
+    Datacourt::ClearLastError(); // a worker's last error may be an earlier job's
     const auto pDevice = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByID(nDevice);
-    if (!pDevice)
+    // The cause is the last error of this thread, as the failed step left it;
+    // the operator knows a terminal by its name and address.
+    const auto fail = [&](const char* szWhat) {
+        const std::string strCause = Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo().toUtf8().toStdString();
+        if (pDevice)
+            KEEL_LOG_ERROR("Release task %d: terminal \"%s\" (%s) failed: %s: %s", job.nTaskId,
+                           pDevice->getName().c_str(), pDevice->getDevIp().c_str(), szWhat, strCause.c_str());
+        else
+            KEEL_LOG_ERROR("Release task %d: terminal %d failed: %s: %s", job.nTaskId, nDevice, szWhat,
+                           strCause.c_str());
+        pTask->setDeviceFailed(nDevice, strCause);
+    };
+    if (!pDevice) {
+        Datacourt::SetLastError(Datacourt::ErrDeviceNotFound);
         return fail("not registered");
-    if (!pDevice->isOnline() || pDevice->getLoginHandle() == -1)
+    }
+    if (!pDevice->isOnline() || pDevice->getLoginHandle() == -1) {
+        Datacourt::SetLastError(Datacourt::ErrDeviceOffline);
         return fail("offline or not logged in");
+    }
 
     switch (job.nReleaseMode) {
     case Schedule:

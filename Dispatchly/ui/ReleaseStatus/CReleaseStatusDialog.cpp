@@ -165,6 +165,13 @@ QString CReleaseStatusDialog::uploadCodeText(int nCode)
     }
 }
 
+QString CReleaseStatusDialog::failedText(const CReleaseTask& task, int nDeviceId)
+{
+    const QString strFailed = uploadCodeText(Datacourt::UploadState::Failed);
+    const QString strCause = QString::fromStdString(task.deviceFailureCause(nDeviceId));
+    return strCause.isEmpty() ? strFailed : strFailed + QStringLiteral(" ") + strCause;
+}
+
 void CReleaseStatusDialog::unregisterFromShownTask()
 {
     if (m_pObservedTask)
@@ -206,7 +213,7 @@ void CReleaseStatusDialog::showTask(int idTask)
             setButtons(nRow, false, false);
             break;
         case Failed:
-            setStateText(nRow, uploadCodeText(Datacourt::UploadState::Failed));
+            setStateText(nRow, failedText(*pTask, nDevice));
             setButtons(nRow, false, true);
             break;
         case Canceled:
@@ -353,7 +360,7 @@ void CReleaseStatusDialog::onReleaseTaskEvent(const ReleaseTaskEvent& eventDevic
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Succeeded));
         setButtons(nRow, false, false);
     } else if (device.nReleaseStatus == Failed) {
-        setStateText(nRow, uploadCodeText(Datacourt::UploadState::Failed));
+        setStateText(nRow, failedText(*pTask, eventDevice.m_nDeviceId));
         setButtons(nRow, false, true);
     } else if (device.nReleaseStatus == Releasing) {
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));

@@ -83,6 +83,9 @@ private:
     // Republish is never offered for a caption task.
     void setButtons(int nRow, bool bCancel, bool bRepublish);
     void setStateText(int nRow, const QString& strText);
+    // "publishing failed.", followed by the cause the task recorded for the
+    // terminal when its release job failed.
+    static QString failedText(const CReleaseTask& task, int nDeviceId);
     void unregisterFromShownTask();
 
     QLabel* m_pLabelTitle = nullptr;

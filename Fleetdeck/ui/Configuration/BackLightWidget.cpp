@@ -159,6 +159,7 @@ void BackLightWidget::onLightValueChangedReleased(int iValue)
 void BackLightWidget::onLightTextChanged(const QString& strText)
 {
     const QSignalBlocker blocker(m_lightHorizontalSlider);
+    m_lightHorizontalSlider->setValueUnknown(false);
     m_lightHorizontalSlider->setValue(static_cast<int>(strText.toUInt()));
 }
 
@@ -170,8 +171,28 @@ void BackLightWidget::onCurrentIndexChanged()
     emit signalBackLight(bAutoLightEnable, iLightMode, iBackLightLevel);
 }
 
+void BackLightWidget::setBackLightUnknown()
+{
+    for (Loomkit::CRadioButton* pButton : {m_pRadioButtonAutoEnable, m_pRadioBackLight}) {
+        const QSignalBlocker blocker(pButton);
+        pButton->setAutoExclusive(false); // else the checked one cannot be cleared
+        pButton->setChecked(false);
+        pButton->setAutoExclusive(true);
+    }
+    for (QWidget* pRow : std::initializer_list<QWidget*>{m_pComboBoxLightMode, m_pLightModeLabel,
+                                                         m_lightHorizontalSlider, m_lightLineEdit, m_pBrightLightlabel})
+        pRow->setVisible(false);
+    const QSignalBlocker blockModes(m_pComboBoxLightMode);
+    const QSignalBlocker blockLevel(m_lightHorizontalSlider);
+    const QSignalBlocker blockField(m_lightLineEdit);
+    m_pComboBoxLightMode->setCurrentIndex(-1);
+    m_lightHorizontalSlider->setValueUnknown(true);
+    m_lightLineEdit->clear();
+}
+
 void BackLightWidget::setBackLight(bool autoEnable, int lightMode, int level)
 {
+    m_lightHorizontalSlider->setValueUnknown(false);
     // Through the buttons' own toggled handling, which switches the rows and
     // announces nothing.
     (autoEnable ? m_pRadioButtonAutoEnable : m_pRadioBackLight)->setChecked(true);

@@ -36,6 +36,10 @@ public:
     // lightMode becomes current when the list has it; the slider and the
     // field go to level.
     void setBackLight(bool autoEnable, int lightMode, int level);
+    // Shows that the terminal's backlight is not known: neither mode
+    // chosen (both rows hidden), no light mode, no level. Emits nothing;
+    // what the operator then chooses is announced as usual.
+    void setBackLightUnknown();
 
 signals:
     void signalBackLight(bool& bAutoLightEnable, int& iLightMode, int& iBackLightLevel);

@@ -245,8 +245,9 @@ bool ChannelConfigDlg::loadFromDevice()
     m_mapLoaded.clear();
     tagNET_UPLINQ_RELATE_IPC_INFO info;
     std::memset(&info, 0, sizeof(info));
-    if (!readConfiguredDevice(m_listLoadMessages,
-                              [&](long lLogin) { return Datacourt::TerminalControl::ucmsGetIPCInfo(info, lLogin); }))
+    m_bLoadedKnown = readConfiguredDevice(
+        m_listLoadMessages, [&](long lLogin) { return Datacourt::TerminalControl::ucmsGetIPCInfo(info, lLogin); });
+    if (!m_bLoadedKnown)
         return true;
     const size_t nCount = std::min<size_t>(info.dwCount, kMaxEntries);
     for (size_t i = 0; i < nCount; ++i) {
@@ -265,6 +266,7 @@ bool ChannelConfigDlg::resetView(bool)
     m_widget->clearInput();
     m_mapChannelIpc.swap(m_mapLoaded);
     m_mapLoaded.clear();
+    m_bListKnown = m_bLoadedKnown;
 
     // The first association that has a row is shown; those above channel 4
     // are only kept.
@@ -417,6 +419,8 @@ void ChannelConfigDlg::moveRow(int iStep)
 
 bool ChannelConfigDlg::applyToDevices()
 {
+    if (refuseUnknownSetting(!m_bListKnown))
+        return false;
     const QSignalBlocker blocker(m_tableWidget->selectionModel());
     m_listMessages.clear();
     if (!m_mapChannelIpc.empty()) {

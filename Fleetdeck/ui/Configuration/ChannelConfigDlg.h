@@ -88,6 +88,12 @@ private:
     // What the last load read, taken over by resetView.
     std::map<unsigned int, tagNET_UPLINQ_RELATE_IPC_CHANNEL> m_mapLoaded;
     QStringList m_listLoadMessages;
+    // Whether the last load read the terminal's list (m_bLoadedKnown, load
+    // thread) and so the table shows it (m_bListKnown, GUI thread). Apply
+    // writes the whole list: after a failed read it would wipe associations
+    // nobody saw, so it sends nothing.
+    bool m_bLoadedKnown = false;
+    bool m_bListKnown = false;
 };
 
 } // namespace Fleetdeck

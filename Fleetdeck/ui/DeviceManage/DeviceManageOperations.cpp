@@ -341,12 +341,9 @@ void DeviceManageFrame::applyDefaultParam()
     if (iSelected == 0 || iOnline != iSelected)
         return;
     // The read's result decides: a terminal at volume 0 with every switch
-    // off answers all zeros.
+    // off answers all zeros, a failed read leaves every value unknown.
     if (!m_bDefaultParamRead) {
-        m_pDeviceOptFrame->setVolumeValue(0);
-        m_pDeviceOptFrame->setVolumeSwitch(false);
-        m_pDeviceOptFrame->setPowerSwitch(false);
-        m_pDeviceOptFrame->setDefaultPlayEnable(false);
+        m_pDeviceOptFrame->showSettingsUnknown();
         toast(tr("Get information of device failed.") + QStringLiteral(" ") + m_strDefaultParamError);
         return;
     }

@@ -316,7 +316,7 @@ void DeviceOperationFrame::onSwitchControl(bool bState)
     if (!pSwitch)
         return;
     if (!confirmed()) {
-        pSwitch->setToggle(!bState);
+        putBack(pSwitch, bState);
         return;
     }
     if (pSwitch == m_powerSwitchButton) {
@@ -372,7 +372,8 @@ bool DeviceOperationFrame::filterVolumeGesture(QWidget* pControl, QEvent* pEvent
     if (bPress && m_pHeldVolumeControl != pControl) {
         endVolumeGesture();
         m_pHeldVolumeControl = pControl;
-        m_iVolumeAtPress = m_pVolumeSlider->value();
+        // From an unknown volume whatever the gesture ends at is a change.
+        m_iVolumeAtPress = m_pVolumeSpinBox->isValueUnknown() ? -1 : m_pVolumeSlider->value();
     } else if (bRelease && m_pHeldVolumeControl == pControl && !m_bReleasing) {
         // The control ends its steps with the release first (the filter
         // lets it through then); the gesture is sent once after it.
@@ -390,7 +391,8 @@ void DeviceOperationFrame::endVolumeGesture()
     if (!m_pHeldVolumeControl)
         return;
     m_pHeldVolumeControl = nullptr;
-    if (m_pVolumeSlider->value() != m_iVolumeAtPress)
+    // A gesture that chose no value (steps are not offered from an unknown one) sends nothing.
+    if (!m_pVolumeSpinBox->isValueUnknown() && m_pVolumeSlider->value() != m_iVolumeAtPress)
         emit signalDevicePlayVolumeChanged(m_pVolumeSlider->value());
 }
 
@@ -398,6 +400,7 @@ void DeviceOperationFrame::onSliderValueChanged(int iValue)
 {
     {
         const QSignalBlocker blocker(m_pVolumeSpinBox);
+        m_pVolumeSpinBox->setValueUnknown(false);
         m_pVolumeSpinBox->setValue(iValue);
     }
     if (!m_pHeldVolumeControl)
@@ -408,6 +411,7 @@ void DeviceOperationFrame::onSpinBoxValueChanged(int iValue)
 {
     {
         const QSignalBlocker blocker(m_pVolumeSlider);
+        m_pVolumeSlider->setValueUnknown(false);
         m_pVolumeSlider->setValue(iValue);
     }
     if (!m_pHeldVolumeControl)
@@ -419,7 +423,15 @@ void DeviceOperationFrame::onDefaultPlayEnable(bool bEnabled)
     if (confirmed())
         emit signalDefaultPlay(bEnabled);
     else
-        m_defalutPlayEnableButton->setToggle(!bEnabled);
+        putBack(m_defalutPlayEnableButton, bEnabled);
+}
+
+void DeviceOperationFrame::putBack(Datacourt::CSwitchControlButton* pSwitch, bool bState)
+{
+    if (pSwitch->leftUnknown())
+        pSwitch->setUnknown();
+    else
+        pSwitch->setToggle(!bState);
 }
 
 void DeviceOperationFrame::setOperationEnabled(bool bEnabled)
@@ -437,6 +449,8 @@ void DeviceOperationFrame::setVolumeValue(int iValue)
 {
     const QSignalBlocker blockSlider(m_pVolumeSlider);
     const QSignalBlocker blockSpinBox(m_pVolumeSpinBox);
+    m_pVolumeSlider->setValueUnknown(false);
+    m_pVolumeSpinBox->setValueUnknown(false);
     m_pVolumeSlider->setValue(iValue);
     m_pVolumeSpinBox->setValue(iValue);
 }
@@ -461,6 +475,24 @@ void DeviceOperationFrame::setBackLight(bool bAutoLight, int iMode, int iLevel)
 void DeviceOperationFrame::setDefaultPlayEnable(bool bEnabled)
 {
     m_defalutPlayEnableButton->setToggle(bEnabled);
+}
+
+void DeviceOperationFrame::showSettingsUnknown()
+{
+    endVolumeGesture();
+    {
+        const QSignalBlocker blockSlider(m_pVolumeSlider);
+        const QSignalBlocker blockSpinBox(m_pVolumeSpinBox);
+        m_pVolumeSlider->setValueUnknown(true);
+        m_pVolumeSpinBox->setValueUnknown(true);
+    }
+    m_backLightWidget->setBackLightUnknown();
+    for (Datacourt::CSwitchControlButton* pSwitch :
+         {m_powerSwitchButton, m_volumeSwitchButton, m_defalutPlayEnableButton})
+        pSwitch->setUnknown();
+    // A plan is set only while its switch is known to be on.
+    m_powerPlanButton->setEnabled(false);
+    m_volumnPlanButton->setEnabled(false);
 }
 
 } // namespace Fleetdeck

@@ -62,6 +62,11 @@ public:
     void setVolumeSwitch(bool bOn);
     void setBackLight(bool bAutoLight, int iMode, int iLevel);
     void setDefaultPlayEnable(bool bEnabled);
+    // The terminal's settings could not be read: the volume, the backlight
+    // and the three switches show no value (an empty box, no slider
+    // position, neither on nor off) and nothing is sent for them until the
+    // operator sets one; the setters above show known values again.
+    void showSettingsUnknown();
 
 signals:
     void signalDeviceControl(int iControlType);
@@ -86,6 +91,8 @@ private:
     void setupUi();
     void connectControls();
     bool confirmed();
+    // A declined switch goes back to what it showed before the click.
+    static void putBack(Datacourt::CSwitchControlButton* pSwitch, bool bState);
     bool filterVolumeGesture(QWidget* pControl, QEvent* pEvent);
     void endVolumeGesture();
 

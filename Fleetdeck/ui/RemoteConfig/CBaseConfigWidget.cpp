@@ -323,6 +323,16 @@ void CBaseConfigWidget::showMessages()
                                                                  false, false, false);
 }
 
+bool CBaseConfigWidget::refuseUnknownSetting(bool bUnknown)
+{
+    if (!bUnknown)
+        return false;
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+        tr("The terminal's current setting could not be read, so nothing was sent."),
+        Loomkit::GetIndependentWindow(this), false, false, false, false);
+    return true;
+}
+
 QString CBaseConfigWidget::successText(const QString& strName) const
 {
     return QCoreApplication::translate(metaObject()->className(),

@@ -120,6 +120,10 @@ protected:
     bool runBehindWaitWatcher(const std::function<void()>& job);
     // Shows m_listMessages as one toast, each after a line feed; nothing when empty.
     void showMessages();
+    // Apply's guard for a setting whose read failed and that the operator
+    // has not set since: true, with a toast saying so, when bUnknown;
+    // nothing is to be sent then.
+    bool refuseUnknownSetting(bool bUnknown);
 
     // Per-terminal texts, translated in the page's own context.
     QString successText(const QString& strName) const;

@@ -69,15 +69,18 @@ bool LogoConfigDlg::resetView(bool bSuccess)
     if (!m_listMessages.isEmpty())
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_listMessages.first(), this, false, false, false,
                                                                      false);
-    // A terminal that could not be read, or has left the registry, shows off
-    // rather than the previous terminal's state.
-    m_enableLogoCBox->setCheckState(m_iLogoState == 1 ? Qt::Checked : Qt::Unchecked);
+    // A terminal that could not be read, or has left the registry, shows no
+    // state rather than the previous terminal's or a made-up one.
+    if (m_iLogoState < 0)
+        m_enableLogoCBox->setValueUnknown();
+    else
+        m_enableLogoCBox->setCheckState(m_iLogoState == 1 ? Qt::Checked : Qt::Unchecked);
     return true;
 }
 
 bool LogoConfigDlg::applyToDevices()
 {
-    if (!takeCheckedDevices())
+    if (refuseUnknownSetting(m_enableLogoCBox->isValueUnknown()) || !takeCheckedDevices())
         return false;
     const tagNET_UPLINQ_PLAYER_PARAM record = logoRecord(m_enableLogoCBox->checkState() == Qt::Checked);
     runWriteJob(

@@ -84,11 +84,12 @@ void SafeConfigDlg::buildForm()
 bool SafeConfigDlg::loadFromDevice()
 {
     m_listMessages.clear();
-    m_bLanprobeOn = false; // unknown shows off, also for a terminal not found
+    m_bLanprobeOn = false;
     tagNET_UPLINQ_DISCOVERY_MODE mode{};
-    if (readConfiguredDevice(m_listMessages, [&](long lLogin) {
-            return Datacourt::TerminalParamInterface::ucmsGetLanprobe(mode, lLogin);
-        }))
+    // Unknown (also for a terminal not found) until the terminal answers.
+    m_bLanprobeKnown = readConfiguredDevice(
+        m_listMessages, [&](long lLogin) { return Datacourt::TerminalParamInterface::ucmsGetLanprobe(mode, lLogin); });
+    if (m_bLanprobeKnown)
         m_bLanprobeOn = mode.nEnable != 0;
     return true;
 }
@@ -96,18 +97,19 @@ bool SafeConfigDlg::loadFromDevice()
 bool SafeConfigDlg::resetView(bool bSuccess)
 {
     CBaseConfigWidget::resetView(bSuccess);
-    m_pEnableLanprobeCBox->setChecked(m_bLanprobeOn);
-    if (!m_listMessages.isEmpty()) {
+    if (m_bLanprobeKnown)
+        m_pEnableLanprobeCBox->setChecked(m_bLanprobeOn);
+    else
+        m_pEnableLanprobeCBox->setValueUnknown();
+    if (!m_listMessages.isEmpty())
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_listMessages.first(), this, false, false, false,
                                                                      false);
-        m_pEnableLanprobeCBox->setChecked(false);
-    }
     return true;
 }
 
 bool SafeConfigDlg::applyToDevices()
 {
-    if (!takeCheckedDevices())
+    if (refuseUnknownSetting(m_pEnableLanprobeCBox->isValueUnknown()) || !takeCheckedDevices())
         return false;
     tagNET_UPLINQ_DISCOVERY_MODE mode{};
     mode.nEnable = m_pEnableLanprobeCBox->checkState() == Qt::Checked ? 1 : 0;

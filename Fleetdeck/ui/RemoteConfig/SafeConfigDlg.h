@@ -38,6 +38,7 @@ private:
     Loomkit::CFilterTreeView* m_pTreeViewSelectDevices = nullptr;
     // What the last load read, shown by resetView.
     std::atomic<bool> m_bLanprobeOn{false};
+    std::atomic<bool> m_bLanprobeKnown{false}; // false: the box shows no value
 };
 
 } // namespace Fleetdeck

@@ -79,19 +79,19 @@ void TerminalDebugConfigDlg::setupUi()
 
 void TerminalDebugConfigDlg::onCBoxStateChanged(int state)
 {
-    m_pCommandtextEdit->setEnabled(state != Qt::Unchecked);
+    m_pCommandtextEdit->setEnabled(state == Qt::Checked);
 }
 
 bool TerminalDebugConfigDlg::loadFromDevice()
 {
     m_listMessages.clear();
-    // Unknown until the terminal answers: shown as off, never as the
-    // previous terminal's state.
+    // Unknown until the terminal answers: shown as no state, never as the
+    // previous terminal's.
     m_bDebugEnabled = false;
     tagNET_UPLINQ_ADB_DEBUG debug{};
-    if (readConfiguredDevice(m_listMessages, [&](long lLogin) {
-            return Datacourt::TerminalControl::ucmsGetTerminalDebug(lLogin, debug);
-        }))
+    m_bDebugKnown = readConfiguredDevice(
+        m_listMessages, [&](long lLogin) { return Datacourt::TerminalControl::ucmsGetTerminalDebug(lLogin, debug); });
+    if (m_bDebugKnown)
         m_bDebugEnabled = debugEnabledOf(debug);
     return true;
 }
@@ -99,7 +99,10 @@ bool TerminalDebugConfigDlg::loadFromDevice()
 bool TerminalDebugConfigDlg::resetView(bool bSuccess)
 {
     CBaseConfigWidget::resetView(bSuccess);
-    m_enableDebugCBox->setCheckState(m_bDebugEnabled ? Qt::Checked : Qt::Unchecked);
+    if (m_bDebugKnown)
+        m_enableDebugCBox->setCheckState(m_bDebugEnabled ? Qt::Checked : Qt::Unchecked);
+    else
+        m_enableDebugCBox->setValueUnknown();
     m_pCommandtextEdit->clear();
     m_pCommandtextEdit->setEnabled(m_bDebugEnabled);
     if (!m_listMessages.isEmpty())
@@ -110,6 +113,8 @@ bool TerminalDebugConfigDlg::resetView(bool bSuccess)
 
 bool TerminalDebugConfigDlg::applyToDevices()
 {
+    if (refuseUnknownSetting(m_enableDebugCBox->isValueUnknown()))
+        return false;
     const bool bOn = m_enableDebugCBox->checkState() == Qt::Checked;
     // Debugging access lets anyone on the terminal's network control it.
     if (bOn &&

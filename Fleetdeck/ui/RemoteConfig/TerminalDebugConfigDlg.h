@@ -43,6 +43,7 @@ private:
     QTextEdit* m_pCommandtextEdit = nullptr;
     // The state the last load read; off when it could read none.
     bool m_bDebugEnabled = false;
+    bool m_bDebugKnown = false; // false: the box shows no state
 };
 
 } // namespace Fleetdeck

@@ -74,7 +74,9 @@ bool TimeLocConfigDialog::loadFromDevice()
 bool TimeLocConfigDialog::resetView(bool bSuccess)
 {
     CBaseConfigWidget::resetView(bSuccess);
-    if (!m_strZoneRead.isEmpty()) {
+    if (m_strZoneRead.isEmpty()) {
+        m_selectTimeCombox->setCurrentIndex(-1); // no zone read: none shown
+    } else {
         const int nIndex = zoneValueIndex(m_selectTimeCombox, m_strZoneRead);
         if (nIndex >= 0)
             m_selectTimeCombox->setCurrentIndex(nIndex);
@@ -87,7 +89,7 @@ bool TimeLocConfigDialog::resetView(bool bSuccess)
 
 bool TimeLocConfigDialog::applyToDevices()
 {
-    if (!takeCheckedDevices())
+    if (refuseUnknownSetting(m_selectTimeCombox->currentIndex() < 0) || !takeCheckedDevices())
         return false;
     const tagNET_UPLINQ_TERM_TIME_ZONE zone = timeZoneRecord(m_selectTimeCombox->currentData().toString());
     runWriteJob([zone](long lLoginId) { return Datacourt::TerminalParamInterface::ucmsSetTimeZone(zone, lLoginId); });

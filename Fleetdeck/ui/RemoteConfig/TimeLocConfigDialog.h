@@ -14,7 +14,8 @@ namespace Fleetdeck {
 // The page "Timezone config": shows the time zone of the terminal being
 // configured, chosen from the 33 zones of the time-zone table, and writes
 // the chosen zone to every ticked terminal. A zone the terminal reports that
-// no entry carries leaves the selector as it was. The load runs on the work
+// no entry carries leaves the selector as it was; a failed read shows no
+// zone, and Apply sends none until the operator chooses one. The load runs on the work
 // group and hands m_strZoneRead and its messages to resetView (GUI thread).
 class TimeLocConfigDialog : public CBaseConfigWidget
 {

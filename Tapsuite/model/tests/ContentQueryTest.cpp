@@ -2,6 +2,7 @@
 #include "model/SeriesContentList.h"
 
 #include <CHologramRole.h>
+#include <CScript.h>
 #include <CTerminal.h>
 #include <CUplinkTestHost.h>
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 using namespace Tapsuite;
 
@@ -140,6 +142,34 @@ TEST_F(ContentQuery, DeviceNotLoggedInIsNotAsked)
     EXPECT_FALSE(getDeviceProductSeries(list, -1));
     EXPECT_EQ(Keel::Error::ErrorCode(20, 5), Keel::Error::GetLastError());
     EXPECT_EQ(0u, m_pTerminal->receivedCount("xml"));
+}
+
+// A script's xml-silent entry for the series query silences a hologram
+// device made by the script, as it does any terminal's request.
+TEST_F(ContentQuery, AScriptMadeHologramDeviceStaysSilentWhenTheScriptSaysSo)
+{
+    m_host.setKey("HOLO-SIM2", kKey);
+    std::ostringstream log;
+    termsim::CScript script(log);
+    std::istringstream lines("server 127.0.0.1 " + std::to_string(m_host.port()) + " " +
+                             std::to_string(m_host.alarmPort()) +
+                             "\n"
+                             "terminal HOLO-SIM2 role=hologram ip=127.0.0.42 serial=SN-HOLO-2 key=" +
+                             kKey +
+                             "\n"
+                             "xml-silent HOLO-SIM2 GET /Quorvex/Publish/ProductMgr/productSeries\n"
+                             "register HOLO-SIM2\n");
+    std::string strError;
+    ASSERT_TRUE(script.run(lines, strError)) << strError << "\n" << log.str();
+    termsim::CTerminal* pDevice = script.terminal("HOLO-SIM2");
+    ASSERT_TRUE(pDevice);
+
+    Keel::Error::ClearLastError();
+    Datacourt::ProductSeriesList list;
+    EXPECT_FALSE(getDeviceProductSeries(list, static_cast<long>(pDevice->registrationAnswer().dwLoginID)));
+    EXPECT_EQ(Keel::Error::ErrorCode(Datacourt::ModuleUplinq, NET_UCMS_ERR_TIMEOUT), Keel::Error::GetLastError());
+    EXPECT_TRUE(list.series.empty());
+    EXPECT_EQ(1u, pDevice->receivedCount("xml"));
 }
 
 TEST(HologramRole, ContentFilesAreCheckedLineByLine)

@@ -1,5 +1,9 @@
 #include <Loomkit/CSlider.h>
 
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
 namespace Loomkit {
 
 CSlider::CSlider(QWidget* pParent) : CSlider(Qt::Horizontal, pParent)
@@ -13,6 +17,54 @@ CSlider::CSlider(Qt::Orientation eOrientation, QWidget* pParent) : QSlider(eOrie
         if (!isSliderDown())
             emit SignalValueChangedReleased(nValue);
     });
+}
+
+void CSlider::setValueUnknown(bool bUnknown)
+{
+    if (bUnknown == m_bValueUnknown)
+        return;
+    m_bValueUnknown = bUnknown;
+    setProperty("valueUnknown", bUnknown);
+    // The style sheet reads the property when the widget is polished.
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+void CSlider::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (m_bValueUnknown && pEvent->button() == Qt::LeftButton) {
+        // No handle to take and no value to step from: the press chooses the
+        // value under the pointer, and the handle is then there to drag.
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const bool bHorizontal = orientation() == Qt::Horizontal;
+        const int nHandle = bHorizontal ? handle.width() : handle.height();
+        const int nStart = (bHorizontal ? groove.x() : groove.y()) + nHandle / 2;
+        const int nSpan = (bHorizontal ? groove.width() : groove.height()) - nHandle;
+        const int nAt = (bHorizontal ? pEvent->pos().x() : pEvent->pos().y()) - nStart;
+        setValueUnknown(false);
+        setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), nAt, qMax(nSpan, 1), option.upsideDown));
+    }
+    QSlider::mousePressEvent(pEvent);
+}
+
+void CSlider::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (m_bValueUnknown)
+        pEvent->ignore();
+    else
+        QSlider::keyPressEvent(pEvent);
+}
+
+void CSlider::wheelEvent(QWheelEvent* pEvent)
+{
+    if (m_bValueUnknown)
+        pEvent->ignore();
+    else
+        QSlider::wheelEvent(pEvent);
 }
 
 } // namespace Loomkit

@@ -345,7 +345,9 @@ void acceptHologramUpdates(CTerminal& terminal, const HologramContent& content, 
             std::string strError;
             if (!parseHologramUpdate(strBody, request, strError) || !applyUpdate(*pState, request, strError))
                 return statusReply(6, strError);
-            answerHologramContent(terminal, pState->content);
+            // The next series reply shows the result, unless the device was made silent.
+            terminal.updateXmlReply(uplinqwire::EXmlMethod::Get, kHologramSeriesUrl,
+                                    SXmlReply{hologramSeriesReply(pState->content), false});
             return statusReply(1, "OK");
         });
 }

@@ -17,9 +17,18 @@ namespace {
 
 const char* const kMethodNames[] = {"POST", "DELETE", "PUT", "GET", "TRANSFER"};
 
+// Some requests carry their whole request line as the url ("GET /path\r\n",
+// the hologram series query): such an entry is filed under the path, so the
+// entry a script writes for the path (its words hold no spaces) covers it.
 std::string tableKey(EXmlMethod eMethod, const std::string& strUrl)
 {
-    return std::string(methodName(eMethod)) + " " + strUrl;
+    const std::string strMethod = std::string(methodName(eMethod)) + " ";
+    const std::string strLineEnd = "\r\n";
+    const bool bRequestLine = strUrl.size() > strMethod.size() + strLineEnd.size() &&
+        strUrl.compare(0, strMethod.size(), strMethod) == 0 &&
+        strUrl.compare(strUrl.size() - strLineEnd.size(), strLineEnd.size(), strLineEnd) == 0;
+    return strMethod +
+        (bRequestLine ? strUrl.substr(strMethod.size(), strUrl.size() - strMethod.size() - strLineEnd.size()) : strUrl);
 }
 
 std::string shortText(const std::string& strText)
@@ -234,18 +243,20 @@ void CTerminal::onXmlRequest(const SFrame& frame)
         log("malformed XmlRequest ignored");
         return;
     }
-    const std::string strKey = tableKey(request.eMethod, request.strUrl);
+    // Logged and kept as it travelled; looked up under its table key.
+    const std::string strKey = std::string(methodName(request.eMethod)) + " " + request.strUrl;
+    const std::string strTableKey = tableKey(request.eMethod, request.strUrl);
     log("<- XmlRequest " + strKey + " body " + std::to_string(request.strBody.size()) + " bytes");
     SXmlReply reply;
     XmlHandler handler;
     bool bKnown = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_mapXmlReplies.find(strKey);
+        auto it = m_mapXmlReplies.find(strTableKey);
         bKnown = it != m_mapXmlReplies.end();
         if (bKnown)
             reply = it->second;
-        auto itHandler = m_mapXmlHandlers.find(strKey);
+        auto itHandler = m_mapXmlHandlers.find(strTableKey);
         if (itHandler != m_mapXmlHandlers.end()) {
             handler = itHandler->second;
             bKnown = true;
@@ -477,6 +488,14 @@ void CTerminal::setXmlReply(EXmlMethod eMethod, const std::string& strUrl, const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapXmlReplies[tableKey(eMethod, strUrl)] = reply;
+}
+
+void CTerminal::updateXmlReply(EXmlMethod eMethod, const std::string& strUrl, const SXmlReply& reply)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SXmlReply& entry = m_mapXmlReplies[tableKey(eMethod, strUrl)];
+    if (!entry.bSilent)
+        entry = reply;
 }
 
 void CTerminal::setXmlHandler(EXmlMethod eMethod, const std::string& strUrl, const XmlHandler& handler)

@@ -91,7 +91,13 @@ public:
     bool sendAlarm(const uplinqwire::SAlarm& alarm);
     // A terminal-state alarm (type 13, data kind 2) with the given JSON text.
     bool sendStateAlarm(const std::string& strJson);
+    // Table entries: a url that is a whole request line ("GET /path\r\n")
+    // is filed under its path, as a script writes it.
     void setXmlReply(uplinqwire::EXmlMethod eMethod, const std::string& strUrl, const SXmlReply& reply);
+    // The same, but a silent entry stays silent (what the terminal itself
+    // changes, e.g. its content after an update, does not undo a script's
+    // xml-silent).
+    void updateXmlReply(uplinqwire::EXmlMethod eMethod, const std::string& strUrl, const SXmlReply& reply);
     // Answers the request with what the handler makes of its body.
     void setXmlHandler(uplinqwire::EXmlMethod eMethod, const std::string& strUrl, const XmlHandler& handler);
     void setCommandReply(uint32_t nCommand, const uplinqwire::Bytes& record);

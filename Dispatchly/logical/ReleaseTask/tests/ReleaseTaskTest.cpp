@@ -53,15 +53,19 @@ struct SDerivation
 
 } // namespace
 
-TEST(ReleaseTaskDerivation, FirstDecidingTerminalOrAllSucceededSetsTheTaskState)
+TEST(ReleaseTaskDerivation, ATerminalStillPublishingKeepsTheTaskReleasingTheFirstFailureDecidesOnceAllEnded)
 {
     const SDerivation cases[] = {
         {Releasing, {}, Success},          // no terminals
         {Releasing, {2, 1, 2}, Releasing}, // keeps the old state
         {NotRelease, {2, 1, 2}, NotRelease},
-        {Releasing, {2, 3, 5}, Failed}, // the first of 3, 4, 5 decides
+        {Releasing, {2, 3, 5}, Releasing}, // one still publishing: not final
         {Releasing, {5, 3, 2}, Releasing},
-        {Releasing, {2, 4, 3}, Canceled},
+        {Failed, {3, 5}, Releasing}, // a republish to the second
+        {Canceled, {4, 2, 5}, Releasing},
+        {Releasing, {3, 1}, Releasing},   // one not started yet
+        {Releasing, {2, 4, 3}, Canceled}, // all ended: the first of 3 and 4 decides
+        {Releasing, {2, 3, 4}, Failed},
         {Releasing, {2, 2, 2}, Success},
         {Failed, {1, 1}, Failed},
     };
@@ -231,8 +235,9 @@ TEST_F(ReleaseTaskTest, NoticesArriveInOrderOnTheLoopsOneThread)
         ASSERT_TRUE(m_pTask->setDeviceReleaseStatus(10, static_cast<ReleaseStatus>(nState)));
     drainNotices();
     const std::string strTask = std::to_string(m_pTask->getTaskId());
+    // Terminal 11 has not started: the task stays releasing.
     const std::vector<std::string> vecExpected = {strTask + ":10:5", strTask + ":-1:5", strTask + ":10:3",
-                                                  strTask + ":-1:3", strTask + ":10:2", strTask + ":-1:3"};
+                                                  strTask + ":-1:5", strTask + ":10:2", strTask + ":-1:5"};
     EXPECT_EQ(vecExpected, m_recorder.notices());
     EXPECT_EQ(vecExpected, second.notices());
     for (const std::thread::id& id : m_recorder.threads())

@@ -2,8 +2,9 @@
 // simulated terminals (termsim) registered with a real uplink listener on
 // 127.0.0.1, which fetch it from the client's publish listener: the task
 // ends published, a terminal short of storage is offered Republish and gets
-// the schedule again, and deleting the task removes its rows from
-// "ReleaseDB".
+// the schedule again, a task stays releasing (and its program undeletable)
+// while one terminal still fetches, a refused release says why, and
+// deleting the task removes its rows from "ReleaseDB".
 #include "plugin/CDispatchly.h"
 #include "ui/CreateRelease/CReleaseDeviceModel.h"
 #include "model/CReleaseManageFrameModel.h"
@@ -16,6 +17,7 @@
 #include "logical/ReleaseTask/ReleaseStatus.h"
 #include "model/ReleaseTaskRoles.h"
 
+#include <CLogCapture.h>
 #include <WaitUntil.h>
 #include <CTerminal.h>
 #include <ReleaseFolderTest.h>
@@ -26,6 +28,8 @@
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/CUplinqPublicListener.h>
+#include <Datacourt/CReleaseDbConn.h>
+#include <Keel/CMessageLoopForNotify.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
@@ -46,8 +50,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace Dispatchly {
 
@@ -136,6 +142,7 @@ protected:
         program.programName = "lobby";
         program.PageList.push_back(page);
         EXPECT_TRUE(single<Datacourt::CProgramBasicInfoManager>()->saveProgram(program, QImage()));
+        m_nProgram = program.id;
         Datacourt::ScheduleXML::ScheduleInfo schedule;
         schedule.name = "lobby";
         schedule.scheduleType = Datacourt::ScheduleXML::kTypeLoop;
@@ -207,7 +214,35 @@ protected:
         QFile file(pInfo ? pInfo->getPorgramResourceFilePathQString() : QString());
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
+    // Every notice posted so far has reached the GUI thread's models and dialogs.
+    static void settleNotices()
+    {
+        auto pDone = std::make_shared<std::atomic<bool>>(false);
+        Keel::CMessageLoopForNotify::Instance()->PostTask([pDone]() { *pDone = true; });
+        ASSERT_TRUE(waitUntil([&] { return pDone->load(); }));
+        QCoreApplication::sendPostedEvents();
+    }
+    // The task's state and release time as "ReleaseDB" holds them.
+    static std::string storedTask(int nTask)
+    {
+        Rowkeeper::CSQLite3Recordset records;
+        Datacourt::CReleaseDbConn::Instance()->Execute(
+            QString::asprintf("SELECT ReleaseStatus, ReleaseTime FROM ReleaseTask WHERE ID=%d", nTask).toStdString(),
+            records);
+        return records.IsEOF() ? std::string() : records.GetString(0) + " '" + records.GetString(1) + "'";
+    }
+    // The release list's status and time texts of its first row.
+    QString listed(int nColumn) const
+    {
+        auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
+        return pModel->index(0, nColumn).data().toString();
+    }
+    bool programBeingReleased() const
+    {
+        return single<Datacourt::CProgramBasicInfoManager>()->isProgramReleasing(m_nProgram);
+    }
     std::vector<int> m_vecDevices;
+    unsigned m_nProgram = 0;
     CDispatchly m_plugin;
     ovixhub::IAbstractManagerUI* m_pUI = nullptr;
     ReleaseManageFrame* m_pPage = nullptr;
@@ -446,6 +481,97 @@ TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
     })) << pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString().toStdString();
     for (const termsim::SFetchRecord& fetch : agent(0).fetches())
         EXPECT_FALSE(fetch.result.bComplete);
+}
+
+// One terminal refuses the release command, the other fetches slowly: the
+// task is releasing, without a release time, in the list and in
+// "ReleaseDB", and its program cannot be deleted, until the slow terminal
+// has its files; then it ends failed with its time. The refused terminal's
+// row and log line say why, and name the terminal as the operator knows it.
+TEST_F(ReleaseEndToEndTest, ATaskStaysReleasingWhileATerminalFetchesAfterAnotherRefused)
+{
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    online("hall", 2);
+    online("gate", 3);
+    m_terminals.terminal(0).commands().refuse(NET_UCMS_CMD_POST_SCHEDULE, 9);
+    agent(1).setHoldRequest(true); // the gate connects, then holds its fetch open
+    const unsigned nSchedule = storeSchedule();
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("refused"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(waitUntil([&] { return terminalState(nTask, m_vecDevices[0]) == Failed && agent(1).fetching(); }));
+    ASSERT_NO_FATAL_FAILURE(settleNotices());
+    EXPECT_EQ(taskState(nTask), Releasing);
+    EXPECT_EQ(listed(CReleaseManageFrameModel::ColumnStatus).toStdString(), "Releasing");
+    EXPECT_EQ(listed(CReleaseManageFrameModel::ColumnTime).toStdString(), "");
+    EXPECT_EQ(storedTask(nTask), "5 ''");
+    EXPECT_TRUE(programBeingReleased());
+    const std::string strCause = "The terminal refused the operation (result 9).";
+    EXPECT_EQ(statusText(0).toStdString(), "publishing failed. " + strCause);
+    EXPECT_TRUE(log.text().contains(QString::fromStdString(
+        "Release task " + std::to_string(nTask) +
+        ": terminal \"hall\" (127.0.0.2) failed: the schedule release was refused: " + strCause)))
+        << log.text().toStdString();
+
+    agent(1).setHoldRequest(false);
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; }));
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Success);
+    ASSERT_NO_FATAL_FAILURE(settleNotices());
+    // The list and the database follow the final state on their own threads' notices.
+    EXPECT_TRUE(waitUntil([&] { return listed(CReleaseManageFrameModel::ColumnStatus) == "Published(failed)"; }))
+        << listed(CReleaseManageFrameModel::ColumnStatus).toStdString();
+    EXPECT_FALSE(listed(CReleaseManageFrameModel::ColumnTime).isEmpty());
+    const auto storedFinal = [&] {
+        return "3 '" + CReleaseTaskManager::Instance()->getTask(nTask)->getReleaseTime() + "'";
+    };
+    EXPECT_TRUE(waitUntil([&] { return storedTask(nTask) == storedFinal(); })) << storedTask(nTask);
+    EXPECT_FALSE(programBeingReleased());
+}
+
+// A republish to one failed terminal of a failed task makes the task
+// releasing, without a release time, until that terminal has ended, even
+// while another terminal stays failed.
+TEST_F(ReleaseEndToEndTest, ARepublishToOneTerminalMakesTheTaskReleasingUntilItEnds)
+{
+    online("hall", 2);
+    online("gate", 3);
+    m_terminals.terminal(0).commands().refuse(NET_UCMS_CMD_POST_SCHEDULE, 9);
+    agent(1).setStatus(3); // the gate has no room for the package
+    const unsigned nSchedule = storeSchedule();
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("again"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; }));
+    ASSERT_NO_FATAL_FAILURE(settleNotices());
+    ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
+    ASSERT_TRUE(pGate && pGate->republishButton()->isVisible());
+
+    agent(1).setStatus(0);
+    agent(1).setHoldRequest(true);
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    QTest::mouseClick(pGate->republishButton(), Qt::LeftButton);
+    ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetching(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(settleNotices());
+    EXPECT_EQ(taskState(nTask), Releasing);
+    EXPECT_EQ(listed(CReleaseManageFrameModel::ColumnStatus).toStdString(), "Releasing");
+    EXPECT_EQ(storedTask(nTask), "5 ''");
+    EXPECT_TRUE(programBeingReleased());
+
+    agent(1).setHoldRequest(false);
+    ASSERT_TRUE(waitUntil([&] { return terminalState(nTask, m_vecDevices[1]) == Success; }));
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; })); // the hall is still failed
+    ASSERT_NO_FATAL_FAILURE(settleNotices());
+    // The list and the database follow the final state on their own threads' notices.
+    EXPECT_TRUE(waitUntil([&] { return listed(CReleaseManageFrameModel::ColumnStatus) == "Published(failed)"; }))
+        << listed(CReleaseManageFrameModel::ColumnStatus).toStdString();
+    const auto storedFinal = [&] {
+        return "3 '" + CReleaseTaskManager::Instance()->getTask(nTask)->getReleaseTime() + "'";
+    };
+    EXPECT_TRUE(waitUntil([&] { return storedTask(nTask) == storedFinal(); })) << storedTask(nTask);
+    EXPECT_FALSE(CReleaseTaskManager::Instance()->getTask(nTask)->getReleaseTime().empty());
+    EXPECT_FALSE(programBeingReleased());
 }
 
 } // namespace Dispatchly

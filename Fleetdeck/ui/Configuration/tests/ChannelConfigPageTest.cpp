@@ -311,6 +311,11 @@ TEST_F(ChannelConfigPageTest, AFailedReadIsToastedAndLeavesTheTableEmpty)
     EXPECT_FALSE(enabled("m_widget"));
     const QString strToast = nextToast();
     EXPECT_TRUE(strToast.startsWith(QStringLiteral("Cam-A:"))) << strToast.toStdString();
+    // Apply writes the whole list: an empty one would wipe what was not read.
+    seams()->clear();
+    EXPECT_FALSE(m_pPage->applyToDevices());
+    EXPECT_EQ(nextToast(), QStringLiteral("The terminal's current setting could not be read, so nothing was sent."));
+    EXPECT_EQ(writes(), 0u);
 }
 
 TEST_F(ChannelConfigPageTest, TheFrameShowsThePageUnderItsTreeItemAndAppliesIt)

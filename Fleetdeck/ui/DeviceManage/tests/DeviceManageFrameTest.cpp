@@ -35,6 +35,8 @@
 #include <Keel/CSingleton.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CSearchLineEdit.h>
+#include <Loomkit/CSlider.h>
+#include <Loomkit/CSpinBox.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
@@ -682,14 +684,13 @@ TEST_F(DeviceManagePageTest, AVolumeTypedIntoTheBoxGoesToTheSelectedTerminals)
     EXPECT_TRUE(seams()->toasts().isEmpty());
 }
 
-TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
+TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrLeavesItUnknown)
 {
     struct Case
     {
         const char* szWhat;
         bool bAnswers;
         NET_UPLINQ_DEV_DEFAULT_PARAM record;
-        bool bFailed;
     };
     NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
     settings.nVolume = 35;
@@ -702,54 +703,118 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrResetsIt)
     automatic.nLightMode = 2;
     automatic.nBackLightLevel = 45;
     const Case cases[] = {
-        {"settings", true, settings, false},
-        {"automatic brightness", true, automatic, false},
-        {"volume 0 and every switch off", true, NET_UPLINQ_DEV_DEFAULT_PARAM{}, false},
-        {"not supported", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}, true},
+        {"settings", true, settings},
+        {"not supported", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}},
+        {"automatic brightness", true, automatic},
+        {"volume 0 and every switch off", true, NET_UPLINQ_DEV_DEFAULT_PARAM{}},
+        {"not supported after all zeros", false, NET_UPLINQ_DEV_DEFAULT_PARAM{}},
     };
     const int id = online("TERM-A", 2);
     show();
-    auto* pSpin = panel()->findChild<QSpinBox*>(QStringLiteral("spinBoxValue"));
-    const auto toggled = [&](const char* szName) {
-        return panel()->findChild<Datacourt::CSwitchControlButton*>(QString::fromLatin1(szName))->isToggled();
+    auto* pSpin = panel()->findChild<Loomkit::CSpinBox*>(QStringLiteral("spinBoxValue"));
+    auto* pSlider = panel()->findChild<Loomkit::CSlider*>(QStringLiteral("sliderVolume"));
+    const auto switchOf = [&](const char* szName) {
+        return panel()->findChild<Datacourt::CSwitchControlButton*>(QString::fromLatin1(szName));
     };
     auto* pAutoLight = panel()->findChild<QAbstractButton*>(QStringLiteral("m_pRadioButtonAutoEnable"));
+    auto* pManualLight = panel()->findChild<QAbstractButton*>(QStringLiteral("m_pRadioBackLight"));
     auto* pLightModes = panel()->findChild<QComboBox*>(QStringLiteral("m_pComboBoxLightMode"));
-    auto* pLightLevel = panel()->findChild<QSlider*>(QStringLiteral("m_lightHorizontalSlider"));
-    ASSERT_TRUE(pAutoLight && pLightModes && pLightLevel);
-    NET_UPLINQ_DEV_DEFAULT_PARAM shownLight = cases[0].record; // what a failed read leaves on the editor
+    auto* pLightLevel = panel()->findChild<Loomkit::CSlider*>(QStringLiteral("m_lightHorizontalSlider"));
+    auto* pLightField = panel()->findChild<QLineEdit*>(QStringLiteral("m_lightLineEdit"));
+    ASSERT_TRUE(pSpin && pSlider && pAutoLight && pManualLight && pLightModes && pLightLevel && pLightField);
     for (const Case& c : cases) {
         if (c.bAnswers)
             terminal(0).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(c.record));
         else
             terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
-        pSpin->blockSignals(true);
-        pSpin->setValue(77);
-        pSpin->blockSignals(false);
+        panel()->setVolumeValue(77); // shown until the read has ended
         seams()->clear();
+        table()->clearSelection();
         selectDevices({id}); // the read follows a second after the click
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return pSpin->value() != 77 || !seams()->toasts().isEmpty(); }))
-            << c.szWhat;
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return pSpin->value() != 77 || pSpin->isValueUnknown(); })) << c.szWhat;
         QApplication::processEvents();
-        EXPECT_EQ(pSpin->value(), c.record.nVolume) << c.szWhat;
-        EXPECT_EQ(toggled("m_volumeSwitchButton"), c.record.nVolumePlanSwitch != 0) << c.szWhat;
-        EXPECT_EQ(toggled("m_powerSwitchButton"), c.record.nPowerPlanSwitch != 0) << c.szWhat;
-        EXPECT_EQ(toggled("m_defalutPlayEnableButton"), c.record.nDefaultPlay != 0) << c.szWhat;
-        if (!c.bFailed)
-            shownLight = c.record;
-        EXPECT_EQ(pAutoLight->isChecked(), shownLight.nAutoBackLight != 0) << c.szWhat;
-        EXPECT_EQ(pLightLevel->value(), shownLight.nBackLightLevel) << c.szWhat;
-        if (shownLight.nAutoBackLight) {
-            EXPECT_EQ(pLightModes->currentData().toInt(), shownLight.nLightMode) << c.szWhat;
+        const char* aSwitches[] = {"m_volumeSwitchButton", "m_powerSwitchButton", "m_defalutPlayEnableButton"};
+        if (c.bAnswers) {
+            EXPECT_FALSE(pSpin->isValueUnknown() || pSlider->isValueUnknown()) << c.szWhat;
+            EXPECT_EQ(pSpin->text(), QString::number(c.record.nVolume)) << c.szWhat;
+            EXPECT_EQ(pSlider->value(), c.record.nVolume) << c.szWhat;
+            const int aStates[] = {c.record.nVolumePlanSwitch, c.record.nPowerPlanSwitch, c.record.nDefaultPlay};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_FALSE(switchOf(aSwitches[i])->isUnknown()) << c.szWhat << aSwitches[i];
+                EXPECT_EQ(switchOf(aSwitches[i])->isToggled(), aStates[i] != 0) << c.szWhat << aSwitches[i];
+            }
+            EXPECT_EQ(pAutoLight->isChecked(), c.record.nAutoBackLight != 0) << c.szWhat;
+            EXPECT_EQ(pManualLight->isChecked(), c.record.nAutoBackLight == 0) << c.szWhat;
+            EXPECT_EQ(pLightLevel->value(), c.record.nBackLightLevel) << c.szWhat;
+            EXPECT_FALSE(pLightLevel->isValueUnknown()) << c.szWhat;
+            if (c.record.nAutoBackLight) {
+                EXPECT_EQ(pLightModes->currentData().toInt(), c.record.nLightMode) << c.szWhat;
+            }
+            EXPECT_TRUE(seams()->toasts().isEmpty()) << c.szWhat;
+        } else {
+            // Nothing shown as if the terminal had said it: no volume, no
+            // slider position, no switch on or off, no backlight mode.
+            EXPECT_TRUE(pSpin->isValueUnknown()) << c.szWhat;
+            EXPECT_EQ(pSpin->text(), QString()) << c.szWhat;
+            EXPECT_TRUE(pSlider->isValueUnknown()) << c.szWhat;
+            for (const char* szSwitch : aSwitches) {
+                EXPECT_TRUE(switchOf(szSwitch)->isUnknown()) << c.szWhat << szSwitch;
+                EXPECT_FALSE(switchOf(szSwitch)->isToggled()) << c.szWhat << szSwitch;
+            }
+            EXPECT_FALSE(pAutoLight->isChecked() || pManualLight->isChecked()) << c.szWhat;
+            EXPECT_EQ(pLightModes->currentIndex(), -1) << c.szWhat;
+            EXPECT_TRUE(pLightLevel->isValueUnknown()) << c.szWhat;
+            EXPECT_EQ(pLightField->text(), QString()) << c.szWhat;
+            EXPECT_FALSE(panel()->findChild<QWidget*>(QStringLiteral("m_powerPlanButton"))->isEnabled()) << c.szWhat;
+            EXPECT_FALSE(panel()->findChild<QWidget*>(QStringLiteral("m_volumnPlanButton"))->isEnabled()) << c.szWhat;
+            // A failed read says so and names its cause.
+            EXPECT_EQ(seams()->toasts(),
+                      QStringList{QStringLiteral("Get information of device failed. "
+                                                 "The terminal does not support this operation.")})
+                << c.szWhat;
         }
-        // A failed read names its cause.
-        EXPECT_EQ(seams()->toasts(),
-                  c.bFailed ? QStringList{QStringLiteral("Get information of device failed. "
-                                                         "The terminal does not support this operation.")}
-                            : QStringList())
-            << c.szWhat;
         terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 0);
     }
+}
+
+// After a failed read the operator's own choices go out, one at a time, and
+// nothing else: a declined switch goes back to unknown, steps from the
+// unknown volume do nothing, a typed volume and a chosen light mode are sent.
+TEST_F(DeviceManagePageTest, AfterAFailedReadOnlyWhatTheOperatorSetsIsSent)
+{
+    const int id = online("TERM-A", 2);
+    terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+    show();
+    auto* pSpin = panel()->findChild<Loomkit::CSpinBox*>(QStringLiteral("spinBoxValue"));
+    auto* pPower = panel()->findChild<Datacourt::CSwitchControlButton*>(QStringLiteral("m_powerSwitchButton"));
+    ASSERT_TRUE(pSpin && pPower);
+    selectDevices({id});
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return pSpin->isValueUnknown(); }));
+    // Every command but the page's reads.
+    const auto commandsSent = [&] {
+        std::vector<std::string> codes;
+        for (const termsim::SReceived& received : terminal(0).received())
+            if (received.strKind == "command" && received.strText != std::to_string(NET_UCMS_CMD_GET_DEFAULT_PARAM) &&
+                received.strText != std::to_string(NET_UCMS_CMD_GET_DEVICE_INFO))
+                codes.push_back(received.strText);
+        return codes;
+    };
+
+    seams()->setNextAnswer(0);
+    click(pPower);
+    EXPECT_TRUE(pPower->isUnknown());
+    QTest::mouseClick(pSpin, Qt::LeftButton, Qt::NoModifier, spinBoxArrow(pSpin, QStyle::SC_SpinBoxUp).center());
+    QTest::keyClick(pSpin, Qt::Key_Up);
+    click(panel()->findChild<QWidget*>(QStringLiteral("m_pRadioBackLight")));
+    QApplication::processEvents();
+    EXPECT_TRUE(pSpin->isValueUnknown());
+    EXPECT_TRUE(commandsSent().empty());
+
+    QTest::keyClicks(pSpin, QStringLiteral("0"));
+    QTest::keyClick(pSpin, Qt::Key_Return);
+    EXPECT_EQ(volumesSent(0), std::vector<int>{0});
+    EXPECT_FALSE(pSpin->isValueUnknown());
+    EXPECT_EQ(commandsSent(), std::vector<std::string>{std::to_string(NET_UCMS_CMD_PLAY_VOLUME)});
 }
 
 TEST_F(DeviceManagePageTest, TheDiscoveryPanelsTerminalsAreAddedOnce)

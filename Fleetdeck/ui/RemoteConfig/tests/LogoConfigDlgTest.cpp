@@ -49,7 +49,7 @@ TEST_F(LogoConfigDlgTest, ReadLogoFieldSetsTheBox)
     EXPECT_TRUE(toasts().isEmpty());
 }
 
-TEST_F(LogoConfigDlgTest, UnreadableTerminalShowsTheBoxUnticked)
+TEST_F(LogoConfigDlgTest, UnreadableTerminalShowsTheBoxUnknownAndApplySendsNothing)
 {
     const int iOn = online("LOGO-2", 102);
     presetLogo(0, 1);
@@ -58,12 +58,12 @@ TEST_F(LogoConfigDlgTest, UnreadableTerminalShowsTheBoxUnticked)
     auto pPage = open<LogoConfigDlg>(iOn);
     ASSERT_TRUE(logoBox(*pPage)->isChecked());
 
-    // Offline: one toast, unticked.
+    // Offline: one toast, no state.
     pPage->setCurrentDeviceId(iOff);
     pPage->startLoading();
     waitLoaded(*pPage);
     EXPECT_EQ(QStringList{QStringLiteral("LOGO-3: Device is offline.")}, toasts());
-    EXPECT_FALSE(logoBox(*pPage)->isChecked());
+    EXPECT_EQ(logoBox(*pPage)->checkState(), Qt::PartiallyChecked);
 
     // Gone from the registry: no toast, and not the previous terminal's state.
     pPage->setCurrentDeviceId(iOn);
@@ -73,8 +73,13 @@ TEST_F(LogoConfigDlgTest, UnreadableTerminalShowsTheBoxUnticked)
     pPage->setCurrentDeviceId(99999);
     pPage->startLoading();
     waitLoaded(*pPage);
-    EXPECT_FALSE(logoBox(*pPage)->isChecked());
+    EXPECT_EQ(logoBox(*pPage)->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(1, toasts().size());
+    tick(*pPage, iOn);
+    EXPECT_FALSE(pPage->applyToDevices());
+    EXPECT_EQ(toasts().last(),
+              QStringLiteral("The terminal's current setting could not be read, so nothing was sent."));
+    EXPECT_TRUE(stored(0, NET_UCMS_CMD_SET_PLAYER_PARAM).empty());
 }
 
 TEST_F(LogoConfigDlgTest, ApplyUntickedSwitchesTheLogoOffOnTickedTerminals)

@@ -65,7 +65,9 @@ TEST_F(SafeConfigDlgTest, TheSwitchShowsTheTerminalsValue)
     EXPECT_TRUE(seams()->toasts().isEmpty());
 }
 
-TEST_F(SafeConfigDlgTest, AnOfflineTerminalIsReportedShownOffAndNotListed)
+// A switch the page could not read shows no state, and Apply sends nothing
+// for it until the operator sets it.
+TEST_F(SafeConfigDlgTest, AnOfflineTerminalIsReportedShownUnknownAndNotListed)
 {
     const int idA = online("Alpha", 11);
     online("Beta", 12);
@@ -76,12 +78,27 @@ TEST_F(SafeConfigDlgTest, AnOfflineTerminalIsReportedShownOffAndNotListed)
     seams()->clear();
     reload();
     EXPECT_EQ(nextToast(), QStringLiteral("Alpha: Device is offline."));
-    EXPECT_FALSE(switchBox()->isChecked());
+    EXPECT_EQ(switchBox()->checkState(), Qt::PartiallyChecked);
     ASSERT_EQ(m_pPage->devicesModel()->rowCount(), 1);
     EXPECT_EQ(m_pPage->devicesModel()->index(0, 0).data().toString(), QStringLiteral("Beta"));
+
+    clickHeaderBox(m_pPage->findChild<Loomkit::CFilterTreeView*>(QStringLiteral("m_treeViewSelectDevices")));
+    seams()->clear();
+    EXPECT_FALSE(m_pPage->applyToDevices());
+    EXPECT_EQ(nextToast(), QStringLiteral("The terminal's current setting could not be read, so nothing was sent."));
+    EXPECT_TRUE(terminal(1).commands().stored(NET_UCMS_CMD_SET_DISCOVERY).empty());
+
+    // The operator's click sets it, and that is what goes out.
+    QTest::keyClick(switchBox(), Qt::Key_Space);
+    EXPECT_EQ(switchBox()->checkState(), Qt::Checked);
+    QTest::keyClick(switchBox(), Qt::Key_Space);
+    EXPECT_EQ(switchBox()->checkState(), Qt::Unchecked); // two states again
+    seams()->clear();
+    EXPECT_TRUE(m_pPage->applyToDevices());
+    EXPECT_EQ(terminal(1).commands().stored(NET_UCMS_CMD_SET_DISCOVERY), bytesOf(tagNET_UPLINQ_DISCOVERY_MODE{}));
 }
 
-TEST_F(SafeConfigDlgTest, ATerminalNotFoundShowsTheSwitchOff)
+TEST_F(SafeConfigDlgTest, ATerminalNotFoundShowsTheSwitchUnknown)
 {
     const int idA = online("Alpha", 11);
     preset(terminal(0), 1);
@@ -90,7 +107,7 @@ TEST_F(SafeConfigDlgTest, ATerminalNotFoundShowsTheSwitchOff)
     m_pPage->setCurrentDeviceId(idA + 1000);
     seams()->clear();
     reload();
-    EXPECT_FALSE(switchBox()->isChecked());
+    EXPECT_EQ(switchBox()->checkState(), Qt::PartiallyChecked);
     EXPECT_TRUE(seams()->toasts().isEmpty());
 }
 

@@ -75,7 +75,7 @@ TEST_F(TerminalDebugConfigDlgTest, AnyNonZeroFieldTicksTheBoxAndEnablesTheEmptyE
     EXPECT_FALSE(command(*pPage)->isEnabled());
 }
 
-TEST_F(TerminalDebugConfigDlgTest, AnUnreadableTerminalShowsOffWithTheLoadMessage)
+TEST_F(TerminalDebugConfigDlgTest, AnUnreadableTerminalShowsNoStateWithTheLoadMessage)
 {
     const int iOn = online("DBG-2", 122);
     presetDebug(0, 1);
@@ -89,9 +89,12 @@ TEST_F(TerminalDebugConfigDlgTest, AnUnreadableTerminalShowsOffWithTheLoadMessag
     pPage->setCurrentDeviceId(iOff);
     pPage->startLoading();
     waitLoaded(*pPage);
-    EXPECT_FALSE(debugBox(*pPage)->isChecked());
+    EXPECT_EQ(debugBox(*pPage)->checkState(), Qt::PartiallyChecked);
     EXPECT_FALSE(command(*pPage)->isEnabled());
     EXPECT_EQ(QStringList{QStringLiteral("DBG-3: Device is offline.")}, toasts());
+    EXPECT_FALSE(pPage->applyToDevices());
+    EXPECT_EQ(toasts().last(),
+              QStringLiteral("The terminal's current setting could not be read, so nothing was sent."));
 }
 
 TEST_F(TerminalDebugConfigDlgTest, SwitchingOnAsksThenSendsTheCommandAndLogsIt)

@@ -7,6 +7,7 @@
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <QAbstractItemModelTester>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,15 +55,39 @@ TEST_F(TimeLocConfigDialogTest, AZoneNoEntryCarriesLeavesTheSelectorWithoutAWord
     EXPECT_TRUE(toasts().isEmpty());
 }
 
-TEST_F(TimeLocConfigDialogTest, OfflineTerminalGivesOneToastAndKeepsTheFirstEntry)
+TEST_F(TimeLocConfigDialogTest, OfflineTerminalGivesOneToastAndShowsNoZone)
 {
     const int iId = online("ZONE-3", 93);
     takeOffline(0, iId);
     auto pPage = open<TimeLocConfigDialog>(iId);
     EXPECT_EQ(QStringList{QStringLiteral("ZONE-3: Device is offline.")}, toasts());
-    EXPECT_EQ(0, selector(*pPage)->currentIndex());
-    EXPECT_FALSE(pPage->applyToDevices()); // nothing ticked: nothing sent
-    EXPECT_EQ(1, toasts().size());
+    EXPECT_EQ(-1, selector(*pPage)->currentIndex());
+    EXPECT_EQ(QString(), selector(*pPage)->currentText());
+}
+
+// A terminal that does not answer the zone read: no zone is shown, and
+// Apply sends none until the operator chooses one.
+TEST_F(TimeLocConfigDialogTest, AnUnansweredReadShowsNoZoneAndApplySendsNoneUntilOneIsChosen)
+{
+    const int iId = online("ZONE-7", 97);
+    terminal(0).commands().silence(NET_UCMS_CMD_GET_TIME_ZONE, true);
+    auto pPage = open<TimeLocConfigDialog>(iId);
+    Loomkit::CComboBox* pSelector = selector(*pPage);
+    EXPECT_EQ(-1, pSelector->currentIndex());
+    EXPECT_EQ(QString(), pSelector->currentText());
+    ASSERT_EQ(1, toasts().size());
+    EXPECT_TRUE(toasts().first().startsWith(QStringLiteral("ZONE-7:"))) << toasts().first().toStdString();
+
+    EXPECT_FALSE(pPage->applyToDevices());
+    EXPECT_EQ(toasts().last(),
+              QStringLiteral("The terminal's current setting could not be read, so nothing was sent."));
+    EXPECT_TRUE(stored(0, NET_UCMS_CMD_SET_TIME_ZONE).empty());
+
+    pSelector->setFocus();
+    QTest::keyClick(pSelector, Qt::Key_Down); // the operator picks the first zone
+    ASSERT_EQ(0, pSelector->currentIndex());
+    EXPECT_TRUE(pPage->applyToDevices());
+    EXPECT_EQ(std::string("GMT-11:00") + std::string(23, '\0'), stored(0, NET_UCMS_CMD_SET_TIME_ZONE));
 }
 
 TEST_F(TimeLocConfigDialogTest, ApplyWritesTheZoneToEveryTickedOnlineTerminal)

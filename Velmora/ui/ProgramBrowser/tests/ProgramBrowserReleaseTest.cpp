@@ -1,7 +1,8 @@
 // The program browser beside the real release page (libDispatchly.so, loaded
 // as the host loads it): a program whose schedule a simulated terminal is
 // still fetching is refused by the browser's delete, with the store's reason
-// in the toast; once the terminal has its files the same delete goes through.
+// in the toast, also when another terminal has refused the release; once
+// the terminal has its files the same delete goes through.
 #include "ui/ProgramBrowser/CProgramListModel.h"
 #include "ui/ProgramBrowser/CProgramMultiPageWidget.h"
 #include "ui/ProgramBrowser/CProgramTableModel.h"
@@ -12,9 +13,12 @@
 
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CReleaseDbConn.h>
 #include <Datacourt/CTableViewWithStatus.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
+#include <Rowkeeper/CSQLite3Recordset.h>
+#include <Uplinqcms/Uplinqcms.h>
 #include <ovixhub/IAbstractManagerUI.h>
 #include <ovixhub/IClientManagerPluginAPI.h>
 
@@ -170,6 +174,44 @@ TEST_F(ProgramBrowserReleaseTest, AProgramATerminalIsFetchingIsNotDeletedUntilTh
     hall.setHoldRequest(false);
     ASSERT_TRUE(hall.waitFor([&] { return hall.fetches().size() == 1 && !hall.fetching(); }, 30000));
     ASSERT_TRUE(hall.fetches().front().result.bComplete);
+    ASSERT_TRUE(vlmtest::waitUntil(
+        [&] { return !single<Datacourt::CProgramBasicInfoManager>()->isProgramReleasing(m_nProgram); }));
+    EXPECT_TRUE(deleteFromTheBrowser().isEmpty());
+    EXPECT_FALSE(programStored());
+}
+
+// Another terminal refused the release command at once: the task is not over
+// while the hall still fetches, and neither may the program go.
+TEST_F(ProgramBrowserReleaseTest, AProgramIsNotDeletedWhileOneTerminalFetchesAfterAnotherRefused)
+{
+    Datacourt::DeviceParam refusing;
+    refusing.strName = refusing.strDevAccount = refusing.strDeviceId = "door";
+    ASSERT_TRUE(m_terminals.add("door", 2, refusing, [](termsim::CTerminal& terminal) {
+        terminal.publisher().setEnabled(true);
+        terminal.commands().refuse(NET_UCMS_CMD_POST_SCHEDULE, 9);
+    }));
+    Datacourt::DeviceParam record;
+    record.strName = record.strDevAccount = record.strDeviceId = "hall";
+    ASSERT_TRUE(m_terminals.add("hall", 3, record, [](termsim::CTerminal& terminal) {
+        terminal.publisher().setEnabled(true);
+        terminal.publisher().setHoldRequest(true);
+    }));
+    termsim::CPublishAgent& hall = m_terminals.back().publisher();
+    ASSERT_NO_FATAL_FAILURE(release(storeSchedule()));
+    // The door's refusal is stored, and the hall is fetching.
+    const auto doorFailed = [] {
+        Rowkeeper::CSQLite3Recordset rows;
+        Datacourt::CReleaseDbConn::Instance()->Execute("SELECT COUNT(*) FROM ReleaseDevice WHERE ReleaseStatus=3",
+                                                       rows);
+        return rows.GetInt(0) == 1;
+    };
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return hall.fetching() && doorFailed(); }));
+
+    EXPECT_EQ(deleteFromTheBrowser(), QStringList{QStringLiteral("lobby: The program is being released.")});
+    EXPECT_TRUE(programStored());
+
+    hall.setHoldRequest(false);
+    ASSERT_TRUE(hall.waitFor([&] { return hall.fetches().size() == 1 && !hall.fetching(); }, 30000));
     ASSERT_TRUE(vlmtest::waitUntil(
         [&] { return !single<Datacourt::CProgramBasicInfoManager>()->isProgramReleasing(m_nProgram); }));
     EXPECT_TRUE(deleteFromTheBrowser().isEmpty());

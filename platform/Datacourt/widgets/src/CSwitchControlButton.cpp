@@ -25,8 +25,24 @@ CSwitchControlButton::~CSwitchControlButton() = default;
 void CSwitchControlButton::setToggle(bool bOn)
 {
     const QSignalBlocker blocker(this);
+    m_bUnknown = false;
+    m_bLeftUnknown = false;
     setChecked(bOn);
     update();
+}
+
+void CSwitchControlButton::setUnknown()
+{
+    setToggle(false);
+    m_bUnknown = true;
+}
+
+void CSwitchControlButton::nextCheckState()
+{
+    // From unknown (shown unchecked) the click turns it on.
+    m_bLeftUnknown = m_bUnknown;
+    m_bUnknown = false;
+    QAbstractButton::nextCheckState();
 }
 
 QSize CSwitchControlButton::sizeHint() const
@@ -49,8 +65,12 @@ void CSwitchControlButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(track);
     painter.drawRoundedRect(rectTrack, rectTrack.height() / 2, rectTrack.height() / 2);
+    if (m_bUnknown) {
+        track = QColor(0x33, 0x35, 0x39);
+        knob = QColor(0x8A, 0x8D, 0x92);
+    }
     const qreal dKnob = height() - 2.0 * kKnobMargin;
-    const qreal dX = bOn ? width() - kKnobMargin - dKnob : kKnobMargin;
+    const qreal dX = m_bUnknown ? (width() - dKnob) / 2 : bOn ? width() - kKnobMargin - dKnob : kKnobMargin;
     painter.setBrush(knob);
     painter.drawEllipse(QRectF(dX, kKnobMargin, dKnob, dKnob));
 }

@@ -1,6 +1,12 @@
 // Styled slider. SignalValueChangedReleased(value) is emitted when a drag
 // ends and for every change made without dragging (keys, clicks on the
 // groove, setValue), so listeners see final values only. GUI thread.
+//
+// A value can be marked unknown (setValueUnknown): the slider then shows no
+// handle (style sheet property valueUnknown) and ignores keys and the wheel,
+// whose steps would start from a value nobody chose; a press puts the value
+// where it points and makes it known. setValue does not end the state: the
+// owner calls setValueUnknown(false) when it shows a known value.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QSlider>
@@ -14,8 +20,20 @@ public:
     explicit CSlider(QWidget* pParent = nullptr);
     explicit CSlider(Qt::Orientation eOrientation, QWidget* pParent = nullptr);
 
+    // Emits nothing.
+    void setValueUnknown(bool bUnknown);
+    bool isValueUnknown() const { return m_bValueUnknown; }
+
 signals:
     void SignalValueChangedReleased(int nValue);
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+
+private:
+    bool m_bValueUnknown = false;
 };
 
 } // namespace Loomkit
