@@ -279,8 +279,8 @@ bool CInfoPublishSession::CutOldestIdle()
 void CInfoPublishSession::CheckFirstCommand(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
-    // A publish's command is whole with its request.
-    if (s.dwCommand != 0 && s.ePhase != EStreamPhase::PublishRequest) {
+    // A publish's or a screenshot's command is whole with its request.
+    if (s.dwCommand != 0 && s.ePhase != EStreamPhase::PublishRequest && s.ePhase != EStreamPhase::ShotRequest) {
         return;
     }
     std::lock_guard<std::mutex> lock(m_slotLock);
@@ -336,6 +336,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.dwPicLen = 0;
     s.dwShotInfo = 0;
     s.dwShotNotice = 0;
+    s.tShotEnd = std::chrono::steady_clock::time_point::max();
     s.bRequestAccepted = false;
     s.bSendPending = false;
     s.bSendSchedule = false;
@@ -473,7 +474,7 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
         }
     }
     CheckFirstCommand(iIndex);
-    CheckShotRate(iIndex);
+    CheckShotTime(iIndex);
     return 1;
 }
 
@@ -523,16 +524,12 @@ bool CInfoPublishSession::StepStream(int iIndex)
                 return true;
             }
             s.dwCommand = dwCmd;
-            s.bShot = dwCmd == kCmdScreenshot && ShotAllowed(s);
-            s.bWork = s.bShot;
         }
         if (dwCmd == kCmdPublish) {
             CORE_LOG_INF("[%d]ProcessRecvData,INFO_PUBLISH_PACKAGE_REQUEST in", iIndex);
             s.ePhase = EStreamPhase::PublishRequest;
         } else if (dwCmd != kCmdScreenshot) {
             s.ePhase = EStreamPhase::Discard;
-        } else if (!s.bShot) {
-            CloseShot(iIndex);
         } else {
             // The screenshot's rate counts from its command on.
             s.shotRate.Start(std::chrono::steady_clock::now());
@@ -599,8 +596,22 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
         CloseShot(iIndex);
         return;
     }
-    if (!ShotPending(iIndex, dwLen)) {
-        CORE_LOG_ERR("[%d]ProcessScreenShot: no screenshot with index %u was asked of %s; refused before its picture",
+    {
+        // Taken under the slot lock, as a command is: a request that reaches
+        // its handling after its connection was cut asks the host nothing.
+        // The budget comes before the host, so a refusal here leaves the
+        // host's request for the terminal's next try.
+        std::lock_guard<std::mutex> lock(m_slotLock);
+        s.bShot = !s.bCutIdle && ShotAllowed(s);
+        s.bWork = s.bShot;
+    }
+    uint32_t dwValidMs = 0;
+    if (!s.bShot) {
+        CloseShot(iIndex);
+        return;
+    }
+    if (!ShotPending(iIndex, dwLen, dwValidMs)) {
+        CORE_LOG_ERR("[%d]ProcessScreenShot: no screenshot with index %u is waiting for %s; refused before its picture",
                      iIndex, s.dwShotInfo, s.szPeer);
         CloseShot(iIndex);
         return;
@@ -611,6 +622,9 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
         return;
     }
     s.dwPicLen = dwLen;
+    const uint32_t dwRate = std::max<uint32_t>(m_dwShotRate.load(), 1);
+    s.tShotEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwValidMs) +
+        std::chrono::milliseconds(uint64_t(dwLen) * 1000 / dwRate);
     char status[16] = {};
     PutWordLE(status, 16);
     PutWord(status + 8, 1);
@@ -619,7 +633,7 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
     }
 }
 
-bool CInfoPublishSession::ShotPending(int iIndex, uint32_t dwLen)
+bool CInfoPublishSession::ShotPending(int iIndex, uint32_t dwLen, uint32_t &dwValidMs)
 {
     // Without a host nobody asked for a screenshot.
     if (m_struParam.fnCallback == nullptr) {
@@ -628,8 +642,9 @@ bool CInfoPublishSession::ShotPending(int iIndex, uint32_t dwLen)
     NET_UIPS_SCREENSHOT ask{};
     ask.dwInfo = m_vecSlots[iIndex].dwShotInfo;
     ask.dwPicLen = dwLen;
-    return m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT_PENDING, &ask, sizeof(ask), nullptr, 0,
-                                  m_struParam.pUserData) != 0;
+    dwValidMs = 0;
+    return m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT_PENDING, &ask, sizeof(ask), &dwValidMs,
+                                  sizeof(dwValidMs), m_struParam.pUserData) != 0;
 }
 
 void CInfoPublishSession::CloseShot(int iIndex)
@@ -645,12 +660,21 @@ void CInfoPublishSession::CloseShot(int iIndex)
     shutdown(s.iSocket, SHUT_RDWR);
 }
 
-void CInfoPublishSession::CheckShotRate(int iIndex)
+void CInfoPublishSession::CheckShotTime(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
-    if (InShot(s.ePhase) && !s.bReleased && s.shotRate.TooSlow(std::chrono::steady_clock::now())) {
+    if (!InShot(s.ePhase) || s.bReleased) {
+        return;
+    }
+    const auto tNow = std::chrono::steady_clock::now();
+    if (s.shotRate.TooSlow(tNow)) {
         CORE_LOG_ERR("[%d]screenshot of %s came slower than %u bytes/s; the link is closed", iIndex, s.szPeer,
                      s.shotRate.MinRate());
+        CloseShot(iIndex);
+    } else if (tNow >= s.tShotEnd) {
+        CORE_LOG_ERR("[%d]screenshot of %s (index %u) still open past its request's validity and its length at %u "
+                     "bytes/s; the link is closed",
+                     iIndex, s.szPeer, s.dwShotInfo, m_dwShotRate.load());
         CloseShot(iIndex);
     }
 }

@@ -48,7 +48,7 @@ int CProtocolProcKMS::Proc_GetToken(const SRequestContext &ctx)
         szMessage = "URI无密码";
     } else if ((pListen = GetHttpListen(ctx.lListenHandle)) == nullptr) {
         szMessage = "服务器错误";
-    } else if ((ullWait = pListen->LoginThrottle().WaitAt(strPeer, CLoginThrottle::NowMs())) > 0) {
+    } else if ((ullWait = pListen->LoginThrottle().WaitAt(strPeer, uplinqwire::CFailureThrottle::NowMs())) > 0) {
         // Guessing is slowed per address: not even a right password counts while it waits.
         szMessage = kLoginWaitMessage;
         bLogged = true;
@@ -58,7 +58,7 @@ int CProtocolProcKMS::Proc_GetToken(const SRequestContext &ctx)
     } else if (!pListen->CheckKMSUser(szUser, szPassword)) {
         szMessage = "用户信息校验错误";
         bLogged = true;
-        ullWait = pListen->LoginThrottle().FailedAt(strPeer, CLoginThrottle::NowMs());
+        ullWait = pListen->LoginThrottle().FailedAt(strPeer, uplinqwire::CFailureThrottle::NowMs());
         USS_LOG_ERR("storage login from %s failed: wrong user or password (%u in a row); its next try waits %llu ms",
                     strPeer.c_str(), pListen->LoginThrottle().Failures(strPeer),
                     static_cast<unsigned long long>(ullWait));

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Base/Utils/CMemberBase.h"
-#include "Module/SSListen/CLoginThrottle.h"
 #include <Uplinqstore/NetUssInterface.h>
+#include <Uplinqwire/CFailureThrottle.h>
 #include "zpr/ZprRuntime.h"
 
 namespace NETUplinq {
@@ -33,7 +33,7 @@ public:
     bool CheckKMSUser(const char *szUser, const char *szPassword);
 
     // The failed KMS logins of each peer address.
-    CLoginThrottle &LoginThrottle() { return m_loginThrottle; }
+    uplinqwire::CFailureThrottle &LoginThrottle() { return m_loginThrottle; }
 
     // A token is issued to an account (empty: a signed request's token);
     // checking it tells the account (pOwner, when given).
@@ -75,7 +75,7 @@ private:
     NET_USS_LISTEN_PARAM m_struParam{};
     uqzpr::ZPR_Mutex m_tokenLock;
     std::list<STokenEntry> m_listTokens;
-    CLoginThrottle m_loginThrottle;
+    uplinqwire::CFailureThrottle m_loginThrottle;
 };
 
 } // namespace NETUplinq

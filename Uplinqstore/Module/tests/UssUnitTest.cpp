@@ -172,7 +172,7 @@ TEST(UssHelpers, TokensLiveEighteenHundredSecondsAndTheListIsCapped)
 
 TEST(UssHelpers, FailedLoginsMakeTheirAddressWaitLongerEachTime)
 {
-    CLoginThrottle throttle;
+    uplinqwire::CFailureThrottle throttle;
     const std::string strPeer = "192.0.2.7";
     // Failure number -> the wait it gives.
     const struct
@@ -209,10 +209,10 @@ TEST(UssHelpers, FailedLoginsMakeTheirAddressWaitLongerEachTime)
         throttle.FailedAt(strPeer, ullNow);
     }
     EXPECT_EQ(6u, throttle.Failures(strPeer));
-    throttle.FailedAt("192.0.2.9", ullNow + CLoginThrottle::kForgetMs);
+    throttle.FailedAt("192.0.2.9", ullNow + uplinqwire::CFailureThrottle::kForgetMs);
     EXPECT_EQ(0u, throttle.Failures(strPeer));
     // At most kMaxPeers addresses are followed: the longest quiet goes first.
-    for (size_t i = 0; i < CLoginThrottle::kMaxPeers + 5; ++i) {
+    for (size_t i = 0; i < uplinqwire::CFailureThrottle::kMaxPeers + 5; ++i) {
         throttle.FailedAt("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), ullNow + 1000000 + i);
     }
     EXPECT_EQ(0u, throttle.Failures("192.0.2.9"));

@@ -43,9 +43,9 @@ int CCmsSession::callback(uint32_t nKind, void* pAnswer, uint32_t nAnswerLen)
     return m_context.fnCallback(m_nLoginId, nKind, &record, sizeof(record), pAnswer, nAnswerLen, m_context.pUserData);
 }
 
-void CCmsSession::refuse(uint32_t nReason, const char* pWhy)
+void CCmsSession::refuse(uint32_t nReason, const char* pWhy, uint32_t nLogLevel)
 {
-    sdkLog().write(kLogWarning, "registration from %s refused: %s", m_pLink->peerAddress().c_str(), pWhy);
+    sdkLog().write(nLogLevel, "registration from %s refused: %s", m_pLink->peerAddress().c_str(), pWhy);
     m_pLink->send(EFrameType::Refused, m_pLink->nextSequence(), encodeU32(nReason));
 }
 
@@ -61,13 +61,22 @@ bool CCmsSession::handshake()
     hello.reg.dwLoginID = static_cast<uint32_t>(m_nLoginId);
     std::memset(hello.reg.bySessionKey, 0, sizeof(hello.reg.bySessionKey));
     m_record = hello.reg;
+    // An address whose registrations were refused waits, as failed logins
+    // do: while it waits it is refused unchecked.
+    CFailureThrottle& refusals = CCmsState::instance().refusals();
+    if (const uint64_t nWait = refusals.WaitAt(m_strPeerAddress, CFailureThrottle::NowMs())) {
+        const std::string strWhy = std::to_string(nWait) + " ms of its wait after " +
+            std::to_string(refusals.Failures(m_strPeerAddress)) + " refused registrations are left";
+        refuse(kResultBusy, strWhy.c_str(), kLogDebug);
+        return false;
+    }
 
     uint8_t keyAnswer[NET_UCMS_AUTH_KEY_SIZE] = {};
     const int bKnown = callback(NET_UCMS_DEV_AUTH, keyAnswer, sizeof(keyAnswer));
     const std::string strKey = keyFromAnswer(keyAnswer, sizeof(keyAnswer));
     std::memset(keyAnswer, 0, sizeof(keyAnswer));
     if (!bKnown || strKey.empty()) {
-        refuse(kResultUnknownDevice, "no key for the device");
+        refuse(kResultUnknownDevice, "no key for the device", kLogWarning);
         return false;
     }
 
@@ -81,7 +90,7 @@ bool CCmsSession::handshake()
         return false;
     }
     if (!sameDigest(reply.proof, registrationProof(strKey, m_record.szDeviceID, hello.clientNonce, serverNonce))) {
-        refuse(kResultBadProof, "wrong key");
+        refuse(kResultBadProof, "wrong key", kLogWarning);
         return false;
     }
     if (!claimDeviceId())
@@ -96,20 +105,37 @@ bool CCmsSession::claimDeviceId()
 {
     const std::string strDeviceId = m_record.szDeviceID; // terminated: the hello's decoder checked it
     CCmsState& state = CCmsState::instance();
-    std::shared_ptr<CCmsSession> holder = state.claimDevice(strDeviceId, m_nLoginId);
-    if (holder && holder->waitEnded(kEndingLinkGraceMs))
-        holder = state.claimDevice(strDeviceId, m_nLoginId);
-    if (!holder)
+    CCmsState::SClaim claim = state.claimDevice(strDeviceId, m_nLoginId, m_strPeerAddress);
+    if (claim.holder && claim.holder->peerAddress() == m_strPeerAddress && claim.holder->waitEnded(kEndingLinkGraceMs))
+        claim = state.claimDevice(strDeviceId, m_nLoginId, m_strPeerAddress);
+    if (claim.taken())
         return true;
-    NET_UCMS_ID_IN_USE notice{};
-    notice.dwHolderLoginID = static_cast<uint32_t>(holder->loginId());
-    putText(notice.szHolderAddress, sizeof(notice.szHolderAddress), holder->peerAddress());
-    putText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress), m_strPeerAddress);
-    const std::string strWhy = "device " + strDeviceId + " is registered on a live link from " + holder->peerAddress() +
-        " (login id " + std::to_string(holder->loginId()) + ")";
-    callback(NET_UCMS_DEV_ID_IN_USE, &notice, sizeof(notice));
-    refuse(kResultBusy, strWhy.c_str());
+    if (claim.holder)
+        refuseClaim(strDeviceId, claim.holder->peerAddress(), claim.holder->loginId());
+    else
+        refuseClaim(strDeviceId, claim.strKeptFor, 0);
     return false;
+}
+
+void CCmsSession::refuseClaim(const std::string& strDeviceId, const std::string& strHolder, long nHolderLoginId)
+{
+    CFailureThrottle& refusals = CCmsState::instance().refusals();
+    const uint64_t nWait = refusals.FailedAt(m_strPeerAddress, CFailureThrottle::NowMs());
+    const bool bFirst = refusals.Failures(m_strPeerAddress) == 1;
+    const std::string strWhy = "device " + strDeviceId +
+        (nHolderLoginId != 0
+             ? " is registered on a live link from " + strHolder + " (login id " + std::to_string(nHolderLoginId) + ")"
+             : " is kept for " + strHolder + ", whose link ended less than its grace time ago") +
+        "; refusal " + std::to_string(refusals.Failures(m_strPeerAddress)) + " of this address, its next try waits " +
+        std::to_string(nWait) + " ms";
+    if (bFirst) {
+        NET_UCMS_ID_IN_USE notice{};
+        notice.dwHolderLoginID = static_cast<uint32_t>(nHolderLoginId);
+        putText(notice.szHolderAddress, sizeof(notice.szHolderAddress), strHolder);
+        putText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress), m_strPeerAddress);
+        callback(NET_UCMS_DEV_ID_IN_USE, &notice, sizeof(notice));
+    }
+    refuse(kResultBusy, strWhy.c_str(), bFirst ? kLogWarning : kLogDebug);
 }
 
 bool CCmsSession::waitEnded(int nTimeoutMs)
@@ -175,7 +201,10 @@ void CCmsSession::run()
         }
     }
     m_bEnded = true;
-    CCmsState::instance().releaseDevice(m_record.szDeviceID, m_nLoginId);
+    // The id stays kept for this address for the grace time, so that the
+    // terminal's return is not beaten by a registration from elsewhere.
+    CCmsState::instance().releaseDevice(m_record.szDeviceID, m_nLoginId, m_strPeerAddress,
+                                        m_context.nIdGraceMs > 0 ? m_context.nIdGraceMs : m_nIdleTimeoutMs);
     setPhase(EPhase::Ended);
     m_pending.endAll();
     m_pLink->shutdown();

@@ -24,6 +24,7 @@ struct SListenerContext
     long nHandle = -1;
     NET_UCMS_DEVICE_EVENT_CALLBACK fnCallback = nullptr;
     void* pUserData = nullptr;
+    int nIdGraceMs = 0; // 0: the link's heartbeat window
 };
 
 class CCmsSession
@@ -68,14 +69,18 @@ private:
 
     bool handshake();
     // Takes the device id for this session. While another session's link
-    // lives it is refused and the host told; an ending link is waited for
-    // a moment (the terminal's Offline may be on its way).
+    // lives, or the id is kept for the address of a link that ended, it is
+    // refused (refuseClaim); the terminal's own link that is ending, from
+    // this address, is waited for a moment (its Offline may be on its way).
     bool claimDeviceId();
+    // Refuses a claim: the address's refusals are counted (and slowed), the
+    // host is told and the refusal logged as a warning at its first only.
+    void refuseClaim(const std::string& strDeviceId, const std::string& strHolder, long nHolderLoginId);
     bool waitEnded(int nTimeoutMs);
     void setPhase(EPhase ePhase);
     bool handleFrame(uplinqwire::SFrame& frame);
     int callback(uint32_t nKind, void* pAnswer, uint32_t nAnswerLen);
-    void refuse(uint32_t nReason, const char* pWhy);
+    void refuse(uint32_t nReason, const char* pWhy, uint32_t nLogLevel);
     void onSessionKey(const uplinqwire::SFrame& frame);
     void onAddressQuery(const uplinqwire::SFrame& frame);
     void onAddressChanged(const uplinqwire::SFrame& frame);

@@ -17,13 +17,14 @@ CCmsState::CCmsState() : CSdkListenerState("ucms", "NET_UCMS_StartListen")
 }
 
 long CCmsState::startListen(const std::string& strIp, uint16_t nPort, NET_UCMS_DEVICE_EVENT_CALLBACK fnCallback,
-                            void* pUserData)
+                            void* pUserData, int nIdGraceMs)
 {
-    return startListener(strIp, nPort, [this, fnCallback, pUserData](long nHandle) -> CLinkServer::Handler {
+    return startListener(strIp, nPort, [this, fnCallback, pUserData, nIdGraceMs](long nHandle) -> CLinkServer::Handler {
         SListenerContext context;
         context.nHandle = nHandle;
         context.fnCallback = fnCallback;
         context.pUserData = pUserData;
+        context.nIdGraceMs = nIdGraceMs;
         return [this, context](const std::shared_ptr<CFrameLink>& link) {
             auto session = std::make_shared<CCmsSession>(link, context, newLoginId());
             addSession(session);
@@ -73,26 +74,49 @@ std::shared_ptr<CCmsSession> CCmsState::session(long nLoginId)
     return it == m_mapSessions.end() ? nullptr : it->second.lock();
 }
 
-std::shared_ptr<CCmsSession> CCmsState::claimDevice(const std::string& strDeviceId, long nLoginId)
+CCmsState::SClaim CCmsState::claimDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    long& nHolder = m_mapDeviceHolders[strDeviceId];
-    if (nHolder != 0 && nHolder != nLoginId) {
-        const auto it = m_mapSessions.find(nHolder);
-        std::shared_ptr<CCmsSession> holder = it == m_mapSessions.end() ? nullptr : it->second.lock();
-        if (holder && !holder->ended())
-            return holder;
+    dropFreeIds();
+    SHolder& holder = m_mapDeviceHolders[strDeviceId];
+    SClaim claim;
+    if (holder.nLoginId != 0 && holder.nLoginId != nLoginId) {
+        const auto it = m_mapSessions.find(holder.nLoginId);
+        std::shared_ptr<CCmsSession> session = it == m_mapSessions.end() ? nullptr : it->second.lock();
+        if (session && !session->ended())
+            claim.holder = session;
+        else if (session && session->peerAddress() != strPeer)
+            claim.strKeptFor = session->peerAddress(); // ending: its release keeps the id for it
+    } else if (holder.nLoginId == 0 && holder.strKeptFor != strPeer &&
+               std::chrono::steady_clock::now() < holder.tKeptUntil) {
+        claim.strKeptFor = holder.strKeptFor;
     }
-    nHolder = nLoginId;
-    return nullptr;
+    if (claim.taken())
+        holder = SHolder{nLoginId, std::string(), {}};
+    return claim;
 }
 
-void CCmsState::releaseDevice(const std::string& strDeviceId, long nLoginId)
+void CCmsState::releaseDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer, int nGraceMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapDeviceHolders.find(strDeviceId);
-    if (it != m_mapDeviceHolders.end() && it->second == nLoginId)
-        m_mapDeviceHolders.erase(it);
+    if (it != m_mapDeviceHolders.end() && it->second.nLoginId == nLoginId)
+        it->second = SHolder{0, strPeer, std::chrono::steady_clock::now() + std::chrono::milliseconds(nGraceMs)};
+}
+
+void CCmsState::dropFreeIds()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = m_mapDeviceHolders.begin(); it != m_mapDeviceHolders.end();)
+        it = it->second.nLoginId == 0 && it->second.tKeptUntil <= now ? m_mapDeviceHolders.erase(it) : std::next(it);
+}
+
+void CCmsState::forgetRefusals()
+{
+    m_refusals.Clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_mapDeviceHolders.begin(); it != m_mapDeviceHolders.end();)
+        it = it->second.nLoginId == 0 ? m_mapDeviceHolders.erase(it) : std::next(it);
 }
 
 } // namespace uplinqcms

@@ -1,13 +1,17 @@
 // The process-wide state of the registration SDK: the shared SDK state
 // (flag, listeners, device session keys, logger, per-thread last error) and
-// the registered sessions by login id, and which session holds each device id.
+// the registered sessions by login id, which session holds each device id
+// (or, for a grace time after its link ended, which address it is kept
+// for), and the refused registrations of each address.
 #pragma once
 
 #include "CCmsSession.h"
 
+#include <Uplinqwire/CFailureThrottle.h>
 #include <Uplinqwire/CSdkListenerState.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -19,17 +23,32 @@ public:
     static CCmsState& instance();
 
     long startListen(const std::string& strIp, uint16_t nPort, NET_UCMS_DEVICE_EVENT_CALLBACK fnCallback,
-                     void* pUserData);
+                     void* pUserData, int nIdGraceMs);
+
+    // A claim of a device id: taken, or refused because a live session
+    // holds it (holder) or it is kept for the address of a link that ended.
+    struct SClaim
+    {
+        std::shared_ptr<CCmsSession> holder;
+        std::string strKeptFor;
+        bool taken() const { return !holder && strKeptFor.empty(); }
+    };
 
     long newLoginId() { return m_nNextLoginId.fetch_add(1); }
     void addSession(const std::shared_ptr<CCmsSession>& session);
     void removeSession(long nLoginId);
     std::shared_ptr<CCmsSession> session(long nLoginId);
-    // Gives the device id to the session unless another session that has
-    // not ended holds it; answers that other session (null: claimed).
-    std::shared_ptr<CCmsSession> claimDevice(const std::string& strDeviceId, long nLoginId);
-    // Gives the device id up when the session holds it.
-    void releaseDevice(const std::string& strDeviceId, long nLoginId);
+    // Gives the device id to the session from strPeer unless another
+    // session that has not ended holds it, or it is kept for another
+    // address (a link that is ending keeps it for its own address too).
+    SClaim claimDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer);
+    // Gives the device id up when the session holds it; it stays kept for
+    // strPeer, the session's address, for nGraceMs.
+    void releaseDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer, int nGraceMs);
+    // Refused registrations per address, slowed as failed logins are.
+    uplinqwire::CFailureThrottle& refusals() { return m_refusals; }
+    // Forgets kept ids and refused addresses (the SDK's Fini).
+    void forgetRefusals();
     // The storage login handed to terminals; an empty user means none.
     void setStorageLogin(const std::string& strUser, const std::string& strPassword);
     bool storageLogin(std::string& strUser, std::string& strPassword);
@@ -41,7 +60,17 @@ private:
 
     std::atomic<long> m_nNextLoginId{1};
     std::map<long, std::weak_ptr<CCmsSession>> m_mapSessions;
-    std::map<std::string, long> m_mapDeviceHolders; // device id -> login id of its session
+    struct SHolder
+    {
+        long nLoginId = 0;                                // the session holding the id, 0 once its link ended
+        std::string strKeptFor;                           // then: the address the id is kept for,
+        std::chrono::steady_clock::time_point tKeptUntil; // until this time
+    };
+    // Under the mutex: forgets ids nobody holds whose grace time is over.
+    void dropFreeIds();
+
+    std::map<std::string, SHolder> m_mapDeviceHolders; // device id -> its holder
+    uplinqwire::CFailureThrottle m_refusals;
     std::string m_strStorageUser;
     std::string m_strStoragePassword;
 };

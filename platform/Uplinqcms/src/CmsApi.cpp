@@ -7,6 +7,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace uplinqwire;
@@ -107,6 +108,7 @@ int NET_UCMS_Fini(void)
     if (CLinkServer::insideServerThread())
         return fail(NET_UCMS_ERR_IN_CALLBACK, "NET_UCMS_Fini", "called inside a callback");
     CCmsState::instance().forgetStorageLogin();
+    CCmsState::instance().forgetRefusals();
     if (!CCmsState::instance().fini())
         return fail(NET_UCMS_ERR_NOT_INIT, "NET_UCMS_Fini", "SDK not initialised");
     return 1;
@@ -134,8 +136,9 @@ long NET_UCMS_StartListen(const NET_UCMS_LISTEN_PARAM* pParam)
         fail(NET_UCMS_ERR_PARAM, "NET_UCMS_StartListen", "bad listen record");
         return -1;
     }
-    const long nHandle =
-        CCmsState::instance().startListen(pParam->szIP, pParam->wPort, pParam->fnDeviceEvent, pParam->pUserData);
+    const int nIdGraceMs = static_cast<int>(std::min<uint32_t>(pParam->dwIdGraceMs, 24u * 3600 * 1000));
+    const long nHandle = CCmsState::instance().startListen(pParam->szIP, pParam->wPort, pParam->fnDeviceEvent,
+                                                           pParam->pUserData, nIdGraceMs);
     if (nHandle < 0)
         CCmsState::instance().setLastError(NET_UCMS_ERR_SOCKET);
     return nHandle;

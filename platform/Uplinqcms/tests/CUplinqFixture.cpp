@@ -7,12 +7,7 @@ void CUplinqFixture::SetUp()
 {
     ASSERT_TRUE(NET_UCMS_Init());
     ASSERT_TRUE(NET_UALARM_Init());
-    NET_UCMS_LISTEN_PARAM cms{};
-    std::strcpy(cms.szIP, "127.0.0.1");
-    cms.fnDeviceEvent = &CUplinqHost::deviceEvent;
-    cms.pUserData = &m_host;
-    m_nCmsHandle = NET_UCMS_StartListen(&cms);
-    ASSERT_GE(m_nCmsHandle, 0);
+    ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(0));
     NET_UALARM_LISTEN_PARAM alarm{};
     std::strcpy(alarm.szIP, "127.0.0.1");
     alarm.fnAlarmCallback = &CUplinqHost::alarm;
@@ -20,9 +15,7 @@ void CUplinqFixture::SetUp()
     alarm.byAuthKind = NET_UALARM_AUTH_SESSION_KEY;
     m_nAlarmHandle = NET_UALARM_StartListen(&alarm);
     ASSERT_GE(m_nAlarmHandle, 0);
-    m_nCmsPort = NET_UCMS_GetListenPort(m_nCmsHandle);
     m_nAlarmPort = NET_UALARM_GetListenPort(m_nAlarmHandle);
-    ASSERT_NE(m_nCmsPort, 0);
     ASSERT_NE(m_nAlarmPort, 0);
     m_host.setAlarmPort(m_nAlarmPort);
 }
@@ -61,6 +54,22 @@ termsim::CTerminal& CUplinqFixture::onlineTerminal(const std::string& strDeviceI
     EXPECT_TRUE(terminal.registerOnline());
     EXPECT_TRUE(terminal.sendSessionKey());
     return terminal;
+}
+
+void CUplinqFixture::relistenWithIdGrace(uint32_t nIdGraceMs)
+{
+    if (m_nCmsHandle >= 0) {
+        ASSERT_TRUE(NET_UCMS_StopListen(m_nCmsHandle));
+    }
+    NET_UCMS_LISTEN_PARAM cms{};
+    std::strcpy(cms.szIP, "127.0.0.1");
+    cms.fnDeviceEvent = &CUplinqHost::deviceEvent;
+    cms.pUserData = &m_host;
+    cms.dwIdGraceMs = nIdGraceMs;
+    m_nCmsHandle = NET_UCMS_StartListen(&cms);
+    ASSERT_GE(m_nCmsHandle, 0);
+    m_nCmsPort = NET_UCMS_GetListenPort(m_nCmsHandle);
+    ASSERT_NE(m_nCmsPort, 0);
 }
 
 long CUplinqFixture::loginIdOf(termsim::CTerminal& terminal)

@@ -28,6 +28,10 @@ protected:
     void registerByHand(const std::string& strLocalIp, const std::string& strDeviceId, const std::string& strKey,
                         std::unique_ptr<uplinqwire::CFrameLink>& link);
     long loginIdOf(termsim::CTerminal& terminal);
+    // Listens for registrations again (terminals made after it use the new
+    // port) with the grace time given: how long the id of a link that ended
+    // stays kept for its address (0: the link's heartbeat window).
+    void relistenWithIdGrace(uint32_t nIdGraceMs);
 
     CUplinqHost m_host;
     long m_nCmsHandle = -1;

@@ -6,8 +6,10 @@
 #include <Uplinqwire/CFrameLink.h>
 #include <Uplinqwire/Messages.h>
 
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
+#include <thread>
 
 using namespace uplinqwire;
 
@@ -256,9 +258,13 @@ TEST_F(CUplinqFixture, ASecondRegistrationOfADeviceIdIsRefusedWhileItsLinkLives)
     EXPECT_TRUE(holder.online());
     EXPECT_TRUE(holder.queryAddress(strAnswer));
 
-    // Once the holder has said goodbye the id is free, even right after.
+    // Once the holder has said goodbye the id is kept for its address for
+    // the grace time: the twin is refused again (told to the host once), the
+    // holder's own return right after its goodbye is taken.
     holder.goOffline();
-    EXPECT_TRUE(twin.registerOnline());
+    EXPECT_FALSE(twin.registerOnline());
+    EXPECT_EQ(twin.refusedReason(), uint32_t(kResultBusy));
+    EXPECT_TRUE(holder.registerOnline());
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE).size(), 1u);
 }
 
@@ -268,7 +274,99 @@ TEST_F(CUplinqFixture, ADeviceIdIsFreeAgainOnceItsLinkMissedItsHeartbeats)
     std::unique_ptr<CFrameLink> link;
     ASSERT_NO_FATAL_FAILURE(registerByHand("127.0.0.22", "DEV-GONE", "gone-key", link));
     ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }, 8000));
-    termsim::CTerminal& successor = makeTerminal("DEV-GONE", 23, "gone-key");
-    EXPECT_TRUE(successor.registerOnline());
+    // The terminal comes back from its address on a new link.
+    termsim::CTerminal& returned = makeTerminal("DEV-GONE", 22, "gone-key");
+    EXPECT_TRUE(returned.registerOnline());
     EXPECT_TRUE(m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE).empty());
+}
+
+// A holder of the terminal's key (the general code) that keeps a
+// registration for the terminal's id under way never takes the id when the
+// terminal's link ends: the terminal's return right after its own Offline
+// gets it, five times out of five.
+TEST_F(CUplinqFixture, ATerminalReturningRightAfterItsOfflineWinsOverAPendingRegistration)
+{
+    termsim::CTerminal& terminal = onlineTerminal("DEV-RACE", 30);
+    for (int nRound = 0; nRound < 5; ++nRound) {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        termsim::CTerminal& taker = makeTerminal("DEV-RACE", 31 + nRound);
+        const size_t nAsked = m_host.eventsOf(NET_UCMS_DEV_AUTH).size();
+        bool bTaken = false;
+        std::thread pending([&] { bTaken = taker.registerOnline(); });
+        // The taker's registration is under way (its key was asked for) when the terminal leaves and returns.
+        EXPECT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_AUTH).size() > nAsked; }));
+        terminal.goOffline();
+        EXPECT_TRUE(terminal.registerOnline());
+        pending.join();
+        EXPECT_FALSE(bTaken);
+        EXPECT_EQ(taker.refusedReason(), uint32_t(kResultBusy));
+        std::string strAnswer;
+        EXPECT_TRUE(terminal.queryAddress(strAnswer));
+    }
+}
+
+// After its link ended, a device id is kept for the terminal's address for
+// the grace time (by default its heartbeat window): another address is
+// refused meanwhile, and may take the id once the terminal has been away
+// longer (what the general code allows).
+TEST_F(CUplinqFixture, AnEndedLinksIdIsKeptForItsAddressForTheGraceTime)
+{
+    struct SCase
+    {
+        const char* szWhat;
+        uint32_t nGraceMs;
+        bool bTaken;
+    };
+    const SCase cases[] = {
+        {"within the grace time", 600000, false},
+        {"after the grace time", 50, true},
+    };
+    int nHost = 40;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(c.nGraceMs));
+        const std::string strId = "DEV-KEPT-" + std::to_string(nHost);
+        termsim::CTerminal& terminal = onlineTerminal(strId, nHost);
+        const size_t nOffline = m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size();
+        terminal.goOffline();
+        ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() > nOffline; }));
+        if (c.bTaken) // the terminal stays away longer than its grace time
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.nGraceMs));
+        termsim::CTerminal& taker = makeTerminal(strId, nHost + 1);
+        EXPECT_EQ(taker.registerOnline(), c.bTaken);
+        if (!c.bTaken) {
+            EXPECT_EQ(taker.refusedReason(), uint32_t(kResultBusy));
+            EXPECT_TRUE(terminal.registerOnline());
+        }
+        nHost += 2;
+    }
+}
+
+// Refused registrations are told to the host and logged as a warning once
+// per address, not once per try, and an address that keeps trying is slowed
+// as failed logins are: after three refusals its next tries wait, refused
+// before its key is even asked for.
+TEST_F(CUplinqFixture, RefusedRegistrationsAreToldOncePerAddressAndSlowed)
+{
+    onlineTerminal("DEV-LIVE", 50);
+    for (int nTry = 0; nTry < 4; ++nTry) {
+        termsim::CTerminal& taker = makeTerminal("DEV-LIVE", 51);
+        EXPECT_FALSE(taker.registerOnline()) << nTry;
+        EXPECT_EQ(taker.refusedReason(), uint32_t(kResultBusy)) << nTry;
+    }
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE).size(), 1u);
+    // The fifth try comes within the wait the fourth refusal gave.
+    const size_t nAsked = m_host.eventsOf(NET_UCMS_DEV_AUTH).size();
+    termsim::CTerminal& waiting = makeTerminal("DEV-LIVE", 51);
+    EXPECT_FALSE(waiting.registerOnline());
+    EXPECT_EQ(waiting.refusedReason(), uint32_t(kResultBusy));
+    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_AUTH).size(), nAsked);
+    // Another address is told of once on its own.
+    termsim::CTerminal& other = makeTerminal("DEV-LIVE", 52);
+    EXPECT_FALSE(other.registerOnline());
+    const auto notices = m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE);
+    ASSERT_EQ(notices.size(), 2u);
+    NET_UCMS_ID_IN_USE notice{};
+    std::memcpy(&notice, notices[1].answer.data(), sizeof(notice));
+    EXPECT_STREQ(notice.szRefusedAddress, "127.0.0.52");
 }

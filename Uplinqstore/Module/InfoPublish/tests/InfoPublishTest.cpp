@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -52,6 +53,9 @@ struct SHost
     // asked about (index word, announced length, peer address).
     bool bShotsPending = true;
     std::vector<std::string> vecAsked;
+    // How long the host's request for a screenshot index stays valid, in ms
+    // (30 s for an index not listed).
+    std::map<uint32_t, uint32_t> mapShotValidMs;
     // When set, the host knows the terminal at this address only and refuses
     // the publish requests of others; the slots of those it refused.
     std::string strKnownPeer;
@@ -95,6 +99,9 @@ struct SHost
                 p->vecAsked.push_back(std::to_string(pShot->dwInfo) + " " + std::to_string(pShot->dwPicLen) + " " +
                                       szPeer + (pShot->pPic == nullptr ? "" : " with picture"));
             });
+            EXPECT_EQ(dwOutLen, sizeof(uint32_t));
+            const auto it = p->mapShotValidMs.find(pShot->dwInfo);
+            *static_cast<uint32_t *>(pOut) = it == p->mapShotValidMs.end() ? 30000 : it->second;
             return p->bShotsPending ? 1 : 0;
         } else if (dwType == NET_UIPS_CB_UPGRADE) {
             auto *pDesc = static_cast<NET_UIPS_UPGRADE_DESC *>(pOut);
@@ -558,6 +565,43 @@ TEST_F(InfoPublishEdgeTest, SlowScreenshotIsCut)
     EXPECT_EQ(recv(iSock, &c, 1, 0), 0);
     close(iSock);
     EXPECT_TRUE(m_host.vecShots.empty());
+}
+
+// An admitted screenshot ends by its deadline: the validity the host gives
+// its request plus the announced length at the screenshot rate. A terminal
+// that keeps its link open past it, however fast its bytes came, loses the
+// link; another terminal's screenshot goes through meanwhile.
+TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsClosedAtItsDeadline)
+{
+    m_host.mapShotValidMs[7] = 0;
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    // 100,000 bytes at 1,000,000 bytes/s: 100 ms after the request.
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetShotRate(1000000);
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    std::string strSlow = ScreenshotRequest(100000);
+    PutWordAt(strSlow, 32, 7);
+    const int iSlow = nettest::ConnectLoopback(iPort, "127.0.7.2");
+    ASSERT_GE(iSlow, 0);
+    const std::vector<SStep> slow = {{strSlow + "ab", strStatus}};
+    ASSERT_EQ(RunScript(iSlow, slow, EWriteMode::Whole), Expected(slow));
+    std::string strOther = ScreenshotRequest(3);
+    PutWordAt(strOther, 32, 8);
+    const int iOther = nettest::ConnectLoopback(iPort, "127.0.7.3");
+    ASSERT_GE(iOther, 0);
+    const std::vector<SStep> other = {{strOther + "abc", strStatus + WordLE(1) + strStatus}};
+    EXPECT_EQ(RunScript(iOther, other, EWriteMode::Whole), Expected(other));
+    close(iOther);
+    // Checked at each receive event of the connection: its bytes, or its receive wait running out.
+    char c = 0;
+    timeval tv{20, 0};
+    setsockopt(iSlow, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    EXPECT_EQ(recv(iSlow, &c, 1, 0), 0);
+    close(iSlow);
+    m_host.waiter.Update([&] {
+        EXPECT_EQ(m_host.vecShots, std::vector<std::string>{"abc"});
+        EXPECT_EQ(m_host.vecShotInfo, std::vector<uint32_t>{8});
+    });
 }
 
 // Terminals that each send one screenshot command and nothing more, from

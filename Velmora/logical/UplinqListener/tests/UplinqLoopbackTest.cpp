@@ -212,7 +212,8 @@ TEST_F(LoopbackTest, TheGeneralCodeNeverTakesTheIdOfALiveOrKeyedTerminal)
         {"the id of a terminal that is online", 40, "LOOP1", 5},
         {"the id of a terminal with a key of its own", 41, "LOOP3", 1},
     };
-    for (const Case& c : cases) {
+    // The holder of the general code tries the online terminal's id three times.
+    for (const Case& c : {cases[0], cases[1], cases[0], cases[0]}) {
         termsim::CTerminal& intruder = makeTerminal(c.nIndex, kGeneralCode);
         termsim::STerminalConfig config = intruder.config();
         config.strDeviceId = c.strDeviceId;
@@ -221,21 +222,22 @@ TEST_F(LoopbackTest, TheGeneralCodeNeverTakesTheIdOfALiveOrKeyedTerminal)
         EXPECT_EQ(m_vecTerminals.back()->refusedReason(), c.nRefused) << c.szWhat;
     }
 
-    // The live terminal keeps its link; the refusal is a warning with both
-    // addresses and shows on its row.
-    EXPECT_TRUE(m_log.text().contains("WARN A second registration as device LOOP1 from 127.0.0.50 was refused: the "
-                                      "device is registered from 127.0.0.11"))
+    // The live terminal keeps its link; the refusals are one warning with
+    // both addresses, and its row stays as its own reports left it (checked
+    // once a later event has come through the centre's queue).
+    EXPECT_EQ(m_log.text().count("WARN A second registration as device LOOP1 from 127.0.0.50 was refused: the "
+                                 "device is registered from 127.0.0.11"),
+              1)
         << m_log.text().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pVictim->getWorkState() == 0; }, kLoopbackWaitMs));
-    EXPECT_NE(pVictim->getDeviceAlarm().strDetail.find("127.0.0.50"), std::string::npos);
+    termsim::CTerminal& later = makeTerminal(2, kGeneralCode);
+    ASSERT_TRUE(later.registerOnline());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return onlineWith("LOOP2", later.registrationAnswer().dwLoginID); }, kLoopbackWaitMs));
+    EXPECT_EQ(pVictim->getWorkState(), 1);
     EXPECT_TRUE(onlineWith("LOOP1", nVictimLogin));
     EXPECT_TRUE(victim.online());
     std::string strAnswer;
     EXPECT_TRUE(victim.queryAddress(strAnswer));
     EXPECT_TRUE(victim.learnStorageLogin());
-    EXPECT_EQ(m_log.text().count("device online, userid="), 1) << m_log.text().toStdString();
-
-    // The row follows the terminal's own next report.
-    ASSERT_TRUE(victim.sendStateAlarm(R"({"DevID":"LOOP1","DevIP":"127.0.0.11","Normal":true})"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pVictim->getWorkState() == 1; }, kLoopbackWaitMs));
+    EXPECT_EQ(m_log.text().count("device online, userid="), 2) << m_log.text().toStdString();
 }

@@ -118,8 +118,9 @@ struct CUplinqPublicListener::SPrivate
             nOutLen == sizeof(NET_UIPS_PUBLISH_DESC))
             return d->onPublish(nSlot, *static_cast<NET_UIPS_PUBLISH_REQUEST*>(pIn),
                                 *static_cast<NET_UIPS_PUBLISH_DESC*>(pOut));
-        if (nType == NET_UIPS_CB_SCREENSHOT_PENDING && nInLen == sizeof(NET_UIPS_SCREENSHOT))
-            return d->requestedIndex(nSlot, *static_cast<NET_UIPS_SCREENSHOT*>(pIn), false) >= 0 ? 1 : 0;
+        if (nType == NET_UIPS_CB_SCREENSHOT_PENDING && nInLen == sizeof(NET_UIPS_SCREENSHOT) &&
+            nOutLen == sizeof(uint32_t))
+            return d->beginShot(nSlot, *static_cast<NET_UIPS_SCREENSHOT*>(pIn), *static_cast<uint32_t*>(pOut));
         if (nType == NET_UIPS_CB_SCREENSHOT && nInLen == sizeof(NET_UIPS_SCREENSHOT))
             return d->onScreenshot(nSlot, *static_cast<NET_UIPS_SCREENSHOT*>(pIn));
         logError(QStringLiteral("public listener: callback type %1 not served").arg(nType));
@@ -183,26 +184,28 @@ struct CUplinqPublicListener::SPrivate
         return bBuilt ? 1 : 0;
     }
 
-    // The request index of the slot's screenshot when a command for it went to
-    // the slot's terminal (the request done when bTake), else -1: logged by
-    // the requests, or an index outside 0..127.
-    int requestedIndex(int nSlot, const NET_UIPS_SCREENSHOT& shot, bool bTake) const
+    // A screenshot's command: 1 when a command for its index went to the
+    // slot's terminal and no upload has begun for it (the request is this
+    // upload's now, nValidMs its validity left), else 0 (logged by the
+    // requests, or an index outside 0..127).
+    int beginShot(int nSlot, const NET_UIPS_SCREENSHOT& shot, uint32_t& nValidMs) const
     {
         const std::string strPeer = peerAddress(nSlot);
-        const int nIndex = shot.dwInfo <= kMaxRequestIndex ? int(shot.dwInfo) : -1;
-        auto* pRequests = Keel::CSingleton<CScreenShotRequests>::Instance();
-        if (nIndex < 0 || strPeer.empty() ||
-            !(bTake ? pRequests->take(nIndex, strPeer) : pRequests->isPendingFor(nIndex, strPeer)))
-            return -1;
-        return nIndex;
+        if (shot.dwInfo > kMaxRequestIndex || strPeer.empty())
+            return 0;
+        const int nLeft = Keel::CSingleton<CScreenShotRequests>::Instance()->begin(int(shot.dwInfo), strPeer);
+        if (nLeft < 0)
+            return 0;
+        nValidMs = uint32_t(nLeft);
+        return 1;
     }
 
     int onScreenshot(int nSlot, const NET_UIPS_SCREENSHOT& shot)
     {
-        const int nIndex = requestedIndex(nSlot, shot, true);
-        if (nIndex < 0)
-            return 0;
         const std::string strPeer = peerAddress(nSlot);
+        const int nIndex = shot.dwInfo <= kMaxRequestIndex ? int(shot.dwInfo) : -1;
+        if (nIndex < 0 || strPeer.empty() || !Keel::CSingleton<CScreenShotRequests>::Instance()->take(nIndex, strPeer))
+            return 0;
         const QString strFault = pictureFault(shot.pPic, shot.dwPicLen);
         if (!strFault.isEmpty()) {
             logError(QStringLiteral("public listener: the screenshot for index %1 from %2 (%3 bytes) refused: %4")

@@ -152,6 +152,45 @@ int fetchAndHoldOpen(int nPort, const std::string& strAccount, unsigned nSchedul
     return nSock;
 }
 
+// A terminal's screenshot upload written by hand from strSource: it asks for
+// request index nIndex announcing nLength bytes and sends no picture yet.
+// Answers the socket when the client answered with its status (the upload
+// is admitted and its picture awaited), -1 when the link closed unanswered.
+int beginScreenshot(int nPort, const std::string& strSource, uint32_t nIndex, uint32_t nLength)
+{
+    const int nSock = socket(AF_INET, SOCK_STREAM, 0);
+    if (nSock < 0)
+        return -1;
+    timeval timeout{10, 0};
+    setsockopt(nSock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(nPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string request(56, '\0');
+    for (int i = 0; i < 4; ++i) {
+        request[12 + size_t(i)] = char(717404u >> (24 - 8 * i));
+        request[32 + size_t(i)] = char(nIndex >> (24 - 8 * i));
+        request[36 + size_t(i)] = char(nLength >> (24 - 8 * i));
+    }
+    char status[16];
+    size_t nRead = 0;
+    ssize_t r = 0;
+    bool bOk = inet_pton(AF_INET, strSource.c_str(), &source.sin_addr) == 1 &&
+        bind(nSock, reinterpret_cast<const sockaddr*>(&source), sizeof(source)) == 0 &&
+        connect(nSock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+        send(nSock, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size());
+    while (bOk && nRead < sizeof(status) && (r = recv(nSock, status + nRead, sizeof(status) - nRead, 0)) > 0)
+        nRead += size_t(r);
+    if (!bOk || nRead != sizeof(status)) {
+        close(nSock);
+        return -1;
+    }
+    return nSock;
+}
+
 class PublicListenerTest : public ContentFolderTest
 {
 protected:
@@ -480,6 +519,38 @@ TEST_F(PublicListenerTest, PictureNotPendingOrFromAnotherAddressIsRefused)
     EXPECT_EQ(QFileInfo(file).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(QFileInfo(folder() + "/ScreenShotRecv").permissions() & 0x7077,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// One screenshot command admits one upload, taken when it begins: twelve
+// terminals asked once each that open four uploads each for their index
+// (10 MiB announced, the picture to trickle in) get one admitted each, the
+// other three refused at once, and another terminal's screenshot is taken
+// meanwhile. An upload that ended unfinished used its command up.
+TEST_F(PublicListenerTest, EachScreenshotCommandAdmitsOneUpload)
+{
+    constexpr int kTerminals = 12;
+    constexpr uint32_t kFirstIndex = 60;
+    const auto sourceOf = [](int nTerminal) { return "127.0.0." + std::to_string(60 + nTerminal); };
+    for (int i = 0; i < kTerminals; ++i)
+        single<CScreenShotRequests>()->add(int(kFirstIndex) + i, sourceOf(i));
+    std::vector<int> held;
+    for (int i = 0; i < kTerminals; ++i) {
+        for (int nUpload = 0; nUpload < 4; ++nUpload) {
+            const int nSock = beginScreenshot(m_nPort, sourceOf(i), kFirstIndex + uint32_t(i), 10485760);
+            EXPECT_EQ(nSock >= 0, nUpload == 0) << sourceOf(i) << ", upload " << nUpload;
+            if (nSock >= 0)
+                held.push_back(nSock);
+        }
+    }
+    EXPECT_EQ(held.size(), size_t(kTerminals));
+    auto pDevice = online("PUB-8", 28);
+    ASSERT_TRUE(pDevice);
+    ASSERT_TRUE(pDevice->doScreenShotCommand(12, m_nPort));
+    ASSERT_TRUE(waitUntil([&] { return !m_shots.empty(); }));
+    EXPECT_EQ(m_shots.front().first, 12);
+    for (int nSock : held)
+        close(nSock);
+    EXPECT_EQ(beginScreenshot(m_nPort, sourceOf(0), kFirstIndex, 1000), -1);
 }
 
 TEST_F(PublicListenerTest, ScreenshotThatIsNoPictureIsRefusedAndNotStored)

@@ -2,6 +2,8 @@
 
 #include "DcLog.h"
 
+#include <algorithm>
+
 namespace Datacourt {
 
 void CScreenShotRequests::add(int nIndex, const std::string& strTerminalAddress)
@@ -11,24 +13,30 @@ void CScreenShotRequests::add(int nIndex, const std::string& strTerminalAddress)
     m_mapPending[nIndex] = {strTerminalAddress, std::chrono::steady_clock::now()};
 }
 
+int CScreenShotRequests::begin(int nIndex, const std::string& strPeerAddress)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = findFor(nIndex, strPeerAddress, false);
+    if (it == m_mapPending.end())
+        return -1;
+    it->second.bBegun = true;
+    const auto left = it->second.tSent + std::chrono::seconds(kPendingSeconds) - std::chrono::steady_clock::now();
+    return int(std::max<std::chrono::milliseconds::rep>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(left).count(), 0));
+}
+
 bool CScreenShotRequests::take(int nIndex, const std::string& strPeerAddress)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = findFor(nIndex, strPeerAddress);
+    const auto it = findFor(nIndex, strPeerAddress, true);
     if (it == m_mapPending.end())
         return false;
     m_mapPending.erase(it);
     return true;
 }
 
-bool CScreenShotRequests::isPendingFor(int nIndex, const std::string& strPeerAddress)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return findFor(nIndex, strPeerAddress) != m_mapPending.end();
-}
-
-std::map<int, CScreenShotRequests::SRequest>::iterator CScreenShotRequests::findFor(int nIndex,
-                                                                                    const std::string& strPeerAddress)
+std::map<int, CScreenShotRequests::SRequest>::iterator
+CScreenShotRequests::findFor(int nIndex, const std::string& strPeerAddress, bool bBegun)
 {
     dropExpired();
     const auto it = m_mapPending.find(nIndex);
@@ -44,6 +52,14 @@ std::map<int, CScreenShotRequests::SRequest>::iterator CScreenShotRequests::find
                      .arg(QString::fromStdString(strPeerAddress), QString::fromStdString(it->second.strAddress)));
         return m_mapPending.end();
     }
+    if (it->second.bBegun != bBegun) {
+        logError(QStringLiteral("screenshot from %1 for index %2 dropped: %3")
+                     .arg(QString::fromStdString(strPeerAddress))
+                     .arg(nIndex)
+                     .arg(bBegun ? QStringLiteral("no upload began for it")
+                                 : QStringLiteral("an upload already began for its command")));
+        return m_mapPending.end();
+    }
     return it;
 }
 
@@ -51,7 +67,8 @@ bool CScreenShotRequests::isPending(int nIndex)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     dropExpired();
-    return m_mapPending.count(nIndex) != 0;
+    const auto it = m_mapPending.find(nIndex);
+    return it != m_mapPending.end() && !it->second.bBegun;
 }
 
 void CScreenShotRequests::remove(int nIndex, const std::string& strTerminalAddress)
@@ -72,7 +89,7 @@ void CScreenShotRequests::dropExpired()
 {
     const auto tOldest = std::chrono::steady_clock::now() - std::chrono::seconds(kPendingSeconds);
     for (auto it = m_mapPending.begin(); it != m_mapPending.end();)
-        it = it->second.tSent < tOldest ? m_mapPending.erase(it) : std::next(it);
+        it = !it->second.bBegun && it->second.tSent < tOldest ? m_mapPending.erase(it) : std::next(it);
 }
 
 } // namespace Datacourt

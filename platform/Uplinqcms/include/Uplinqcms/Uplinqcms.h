@@ -3,8 +3,10 @@
 // keyed by a login id; the host answers their questions in one device-event
 // callback and sends XML configuration requests and terminal commands on the
 // session. A device id belongs to one live session at a time: a second
-// registration under it is refused while the first link lives (the host
-// hears of it with NET_UCMS_DEV_ID_IN_USE). Plain C functions; every call
+// registration under it is refused while the first link lives, and from
+// another address for a grace time after it ended (the host hears of it with
+// NET_UCMS_DEV_ID_IN_USE, once per address; refused addresses are slowed
+// as failed logins are). Plain C functions; every call
 // that fails sets the calling thread's last error (NET_UCMS_GetLastError).
 //
 // Threads: each listener accepts on its own thread and serves each terminal
@@ -39,13 +41,16 @@ enum
     NET_UCMS_DEV_STORAGE_LOGIN = 6,   // out: registration record; in: NET_UCMS_STORAGE_LOGIN, zeroed, for the
                                       // terminal's own login (left empty: the login of NET_UCMS_SetStorageLogin)
     NET_UCMS_DEV_ID_IN_USE = 7        // a notice: out: the record of a registration that proved its key while
-                                      // its device id is registered on a live link; in: NET_UCMS_ID_IN_USE, filled
-                                      // by the SDK. The registration is refused (result 5) whatever the answer.
+                                      // its device id is registered on a live link, or kept for another address
+                                      // after its link ended; in: NET_UCMS_ID_IN_USE, filled by the SDK. Given
+                                      // once per refused address (until it has been quiet for 15 minutes); the
+                                      // registration is refused (result 5) whatever the answer.
 };
 
 // What the notice NET_UCMS_DEV_ID_IN_USE tells (in-process): the login id
-// of the live session that holds the device id and the peer addresses of
-// both links. Texts with terminator.
+// of the live session that holds the device id (0 when the id is kept for
+// the address of a link that ended) and the peer addresses of both links.
+// Texts with terminator.
 typedef struct tagNET_UCMS_ID_IN_USE
 {
     uint32_t dwHolderLoginID;
@@ -135,7 +140,11 @@ typedef struct tagNET_UCMS_LISTEN_PARAM
     uint16_t wRes1;
     NET_UCMS_DEVICE_EVENT_CALLBACK fnDeviceEvent;
     void* pUserData;
-    uint8_t byRes[32];
+    // How long the device id of a link that ended stays kept for that link's
+    // address before another address may register under it (0: the link's
+    // heartbeat window, period x misses of the registration answer).
+    uint32_t dwIdGraceMs;
+    uint8_t byRes[28];
 } NET_UCMS_LISTEN_PARAM;
 
 // In-process XML configuration request (natural 64-bit layout).

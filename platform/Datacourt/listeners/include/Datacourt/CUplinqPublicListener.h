@@ -16,10 +16,12 @@ namespace Datacourt {
 // (PublishPackage); each connection gets a link handle and is followed by
 // CGetUploadProcessThreadPool. Terminals told to take a screenshot upload
 // their picture here: it is accepted only for a request index the command
-// layer recorded (CScreenShotRequests) and only from the address of the
-// terminal the command went to (asked by the server at the screenshot's
-// command, before any picture byte, and again when the picture is complete),
-// and only when it decodes as a picture of at
+// layer recorded (CScreenShotRequests), only from the address of the
+// terminal the command went to, and once per command: the first upload to
+// begin takes the request (asked by the server at the screenshot's command,
+// before any picture byte; the server is told the request's validity left,
+// which with the announced length bounds how long the upload may take), a
+// second is refused; and only when it decodes as a picture of at
 // most 8192 pixels a side (decoded on the server's receive thread); anything
 // else is refused (the terminal's link is closed unacknowledged) and
 // logged. An accepted picture is written under

@@ -1,20 +1,20 @@
-#include "Module/SSListen/CLoginThrottle.h"
+#include <Uplinqwire/CFailureThrottle.h>
 
 #include <algorithm>
 #include <chrono>
 
-namespace NETUplinq {
+namespace uplinqwire {
 
-uint64_t CLoginThrottle::NowMs()
+uint64_t CFailureThrottle::NowMs()
 {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
 }
 
-uint64_t CLoginThrottle::WaitAt(const std::string &strPeer, uint64_t ullNowMs)
+uint64_t CFailureThrottle::WaitAt(const std::string& strPeer, uint64_t ullNowMs)
 {
-    uqzpr::ZPR_Guard guard(&m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     const auto it = m_mapPeers.find(strPeer);
     if (it == m_mapPeers.end() || it->second.ullAllowedAtMs <= ullNowMs) {
         return 0;
@@ -22,11 +22,11 @@ uint64_t CLoginThrottle::WaitAt(const std::string &strPeer, uint64_t ullNowMs)
     return it->second.ullAllowedAtMs - ullNowMs;
 }
 
-uint64_t CLoginThrottle::FailedAt(const std::string &strPeer, uint64_t ullNowMs)
+uint64_t CFailureThrottle::FailedAt(const std::string& strPeer, uint64_t ullNowMs)
 {
-    uqzpr::ZPR_Guard guard(&m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     ForgetQuiet(ullNowMs);
-    SPeer &peer = m_mapPeers[strPeer];
+    SPeer& peer = m_mapPeers[strPeer];
     ++peer.dwFailures;
     peer.ullLastFailureMs = ullNowMs;
     uint64_t ullWait = 0;
@@ -38,20 +38,26 @@ uint64_t CLoginThrottle::FailedAt(const std::string &strPeer, uint64_t ullNowMs)
     return ullWait;
 }
 
-void CLoginThrottle::Succeeded(const std::string &strPeer)
+void CFailureThrottle::Succeeded(const std::string& strPeer)
 {
-    uqzpr::ZPR_Guard guard(&m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     m_mapPeers.erase(strPeer);
 }
 
-uint32_t CLoginThrottle::Failures(const std::string &strPeer)
+uint32_t CFailureThrottle::Failures(const std::string& strPeer)
 {
-    uqzpr::ZPR_Guard guard(&m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     const auto it = m_mapPeers.find(strPeer);
     return it == m_mapPeers.end() ? 0 : it->second.dwFailures;
 }
 
-void CLoginThrottle::ForgetQuiet(uint64_t ullNowMs)
+void CFailureThrottle::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_mapPeers.clear();
+}
+
+void CFailureThrottle::ForgetQuiet(uint64_t ullNowMs)
 {
     for (auto it = m_mapPeers.begin(); it != m_mapPeers.end();) {
         const bool bQuiet =
@@ -60,11 +66,11 @@ void CLoginThrottle::ForgetQuiet(uint64_t ullNowMs)
     }
     while (m_mapPeers.size() >= kMaxPeers) {
         const auto oldest =
-            std::min_element(m_mapPeers.begin(), m_mapPeers.end(), [](const auto &left, const auto &right) {
+            std::min_element(m_mapPeers.begin(), m_mapPeers.end(), [](const auto& left, const auto& right) {
                 return left.second.ullLastFailureMs < right.second.ullLastFailureMs;
             });
         m_mapPeers.erase(oldest);
     }
 }
 
-} // namespace NETUplinq
+} // namespace uplinqwire
