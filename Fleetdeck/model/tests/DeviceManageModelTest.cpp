@@ -332,7 +332,7 @@ TEST_F(DeviceManageModelTest, CheckBoxesMirrorTheSelectionWithoutFeedingBack)
     filter.setSourceModel(m_pModel.get());
     Datacourt::CMultiPageTableView view;
     view.SetModel(&filter);
-    QSortFilterProxyModel* pPage = view.GetPageProxyModel();
+    QAbstractProxyModel* pPage = view.GetPageProxyModel();
     QItemSelectionModel* pSelection = view.GetTableView()->selectionModel();
     ASSERT_TRUE(pSelection);
 
