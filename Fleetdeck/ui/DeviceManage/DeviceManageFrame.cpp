@@ -368,7 +368,9 @@ void DeviceManageFrame::onDeviceViewChange()
         m_pToolButtonListShow->setToolTip(tr("List Show"));
         if (m_pFilterModel) {
             if (m_bWallModelSet) {
-                m_pDeviceListFrame->refreshScreenShots();
+                // The list may have been searched or sorted meanwhile.
+                if (!m_pDeviceListFrame->refreshPage())
+                    m_pDeviceListFrame->refreshScreenShots();
             } else {
                 m_pDeviceListFrame->setModel(m_pFilterModel);
                 m_bWallModelSet = true;

@@ -16,7 +16,7 @@
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Loomkit/CSearchLineEdit.h>
 #include <Loomkit/CTableView.h>
-#include <Uplinqrecords/UplinqCommandRecords.h>
+#include <Uplinqcms/Uplinqcms.h>
 
 #include <QAbstractProxyModel>
 #include <QApplication>
@@ -48,8 +48,9 @@ protected:
     // Lets the page take up the registries' list changes.
     void settle()
     {
+        QAbstractItemModel* pAll = static_cast<QAbstractProxyModel*>(listModel())->sourceModel();
         ASSERT_TRUE(vlmtest::waitUntil(
-            [&] { return listModel()->rowCount() == screens()->deviceCount(Datacourt::DeviceCategory::AllDevice); }));
+            [&] { return pAll->rowCount() == screens()->deviceCount(Datacourt::DeviceCategory::AllDevice); }));
     }
 
     // A terminal of the registry that never logged in; its id.
