@@ -317,9 +317,9 @@ TEST_F(DeviceManageModelTest, KeysAreReadFromTheRowsColumnZeroCell)
     EXPECT_EQ(QMetaType::type("Fleetdeck::DeviceKey"), qMetaTypeId<DeviceKey>());
 }
 
-// The page's wiring of check boxes and selection (see the page): the
-// selection checks the boxes with the page's listener disconnected, and a
-// check box selects its row with the view's signals blocked.
+// applySelectionChecks ticks and unticks the rows of a selection of the
+// paged view, and a listener of the check signal can mirror the ticks into
+// the view's selection without a selection round coming back.
 TEST_F(DeviceManageModelTest, CheckBoxesMirrorTheSelectionWithoutFeedingBack)
 {
     for (int i = 0; i < 4; ++i)
@@ -332,7 +332,7 @@ TEST_F(DeviceManageModelTest, CheckBoxesMirrorTheSelectionWithoutFeedingBack)
     filter.setSourceModel(m_pModel.get());
     Datacourt::CMultiPageTableView view;
     view.SetModel(&filter);
-    QSortFilterProxyModel* pPage = view.GetPageProxyModel();
+    QAbstractProxyModel* pPage = view.GetPageProxyModel();
     QItemSelectionModel* pSelection = view.GetTableView()->selectionModel();
     ASSERT_TRUE(pSelection);
 

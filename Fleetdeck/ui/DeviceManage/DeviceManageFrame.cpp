@@ -20,6 +20,7 @@
 #include <Datacourt/CModelNoAutoSet.h>
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CScreenDeviceManager.h>
+#include <Datacourt/DeviceCategory.h>
 #include <Datacourt/DeviceManageRole.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CIconToolButton.h>
@@ -35,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -97,7 +99,14 @@ DeviceManageFrame::DeviceManageFrame(QWidget* pParent) : CAnimationFrame(pParent
     setUpPage();
 }
 
-DeviceManageFrame::~DeviceManageFrame() = default;
+DeviceManageFrame::~DeviceManageFrame()
+{
+    // The models go after the views: their last notices find no page.
+    if (m_pFilterModel)
+        m_pFilterModel->disconnect(this);
+    if (m_pModel)
+        m_pModel->disconnect(this);
+}
 
 int DeviceManageFrame::GetFrameID()
 {
@@ -254,22 +263,39 @@ void DeviceManageFrame::setUpPage()
     connect(m_pModel, &CDeviceManageFrameModel::signalIndexCheckBoxStateChanged, this,
             &DeviceManageFrame::onIndexCheckBoxStateChanged);
 
-    pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The selection only shows the ticks of the page (showTicksOnPage); the
+    // operator's clicks tick (onTableClicked).
+    pTable->setSelectionMode(QAbstractItemView::NoSelection);
     pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     pTable->setFocusPolicy(Qt::NoFocus);
+    pTable->viewport()->installEventFilter(this);
     // A click on the list or the operation panel takes the keys from the
     // search box: they are not typed into a field the operator left.
     setFocusPolicy(Qt::ClickFocus);
     m_pListDevicePageTableView->SetSortingEnabled(true, 0);
     pTable->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
     connect(pTable, &Loomkit::CTableView::SignalPressed, this, &DeviceManageFrame::onItemMouseClicked);
-    connect(pTable, &Loomkit::CTableView::SignalPressed, this, &DeviceManageFrame::onGetClickRelease);
-    connect(pTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &DeviceManageFrame::onSelectionChanged);
     m_pDelegate = new Loomkit::CMoreRightPixmapDelegate(pTable);
     m_pDelegate->m_nSpacing = 16;
     pTable->setItemDelegate(m_pDelegate);
+    // A click ticks when it is let go (the box ticks then too); the settings
+    // read follows the ticks it left.
+    connect(pTable, &Loomkit::CTableView::SignalClicked, this, &DeviceManageFrame::onTableClicked);
+    connect(pTable, &Loomkit::CTableView::SignalClicked, this, &DeviceManageFrame::onGetClickRelease);
     connect(pTable, &Loomkit::CTableView::SignalClicked, this, &DeviceManageFrame::OnOperationEvent);
+    connect(pTable, &Loomkit::CTableView::SignalHeaderCheckStateChanged, this,
+            &DeviceManageFrame::onHeaderCheckClicked);
+    // The search, sorting, the list's changes and the page's own resets move
+    // rows but never ticks: the counts, the header box and the page's
+    // selection follow.
+    using M = QAbstractItemModel;
+    for (auto signal : {&M::rowsInserted, &M::rowsRemoved})
+        connect(m_pFilterModel, signal, this, &DeviceManageFrame::followTicks);
+    connect(m_pFilterModel, &M::modelReset, this, &DeviceManageFrame::followTicks);
+    connect(m_pFilterModel, &M::layoutChanged, this, &DeviceManageFrame::followTicks);
+    QAbstractItemModel* pPage = m_pListDevicePageTableView->GetPageProxyModel();
+    connect(pPage, &M::modelReset, this, &DeviceManageFrame::showTicksOnPage);
+    connect(pPage, &M::layoutChanged, this, &DeviceManageFrame::showTicksOnPage);
     connect(m_pListDevicePageTableView, &Datacourt::CMultiPageTableView::SignalTableHeaderClicked, this,
             &DeviceManageFrame::onRrefreshSceneDatas);
     for (int iColumn = 0; iColumn < CDeviceManageFrameModel::ColumnCount; ++iColumn)
@@ -317,6 +343,7 @@ void DeviceManageFrame::setUpPage()
     connect(m_pLanprobeFrame, &LanprobeFrame::signalBeExpand, this, &DeviceManageFrame::onResizeLanprobeFrame);
     connect(m_pLanprobeFrame, &LanprobeFrame::signalCmsRegisterAddDevice, this,
             &DeviceManageFrame::onCmsRegisterAddDevice);
+    connect(m_pDeviceConfigDialog, &CDeviceConfigDialog::signalCancel, this, &DeviceManageFrame::onBackOnlineCancelled);
 
     connect(m_pDeviceListFrame, &CMultiPageThumbnailFrame::signalViewDeviceDetail, this,
             &DeviceManageFrame::onViewDeviceDetail);
@@ -328,14 +355,12 @@ void DeviceManageFrame::setUpPage()
 
 void DeviceManageFrame::onDeviceViewChange()
 {
-    collectSelectedKeys(false);
-    const std::vector<DeviceKey> keys = m_vecDeviceKeys;
+    // Both views show the ticks; nothing is carried over.
     if (m_bWallMode) {
         m_pToolButtonListShow->setIcon(QIcon(QStringLiteral(":/VLM/Images/Common/view nor.png")));
         m_pToolButtonListShow->setToolTip(tr("View Show"));
         m_pStackedWidget->setCurrentIndex(1);
-        if (!keys.empty())
-            selectRowsOfKeys(keys);
+        showTicksOnPage();
         m_pLineEditQueryFliter->setVisible(true);
     } else {
         m_pStackedWidget->setCurrentIndex(0);
@@ -343,19 +368,19 @@ void DeviceManageFrame::onDeviceViewChange()
         m_pToolButtonListShow->setToolTip(tr("List Show"));
         if (m_pFilterModel) {
             if (m_bWallModelSet) {
-                m_pDeviceListFrame->refreshScreenShots();
+                // The list may have been searched or sorted meanwhile.
+                if (!m_pDeviceListFrame->refreshPage())
+                    m_pDeviceListFrame->refreshScreenShots();
             } else {
                 m_pDeviceListFrame->setModel(m_pFilterModel);
                 m_bWallModelSet = true;
             }
-            if (!keys.empty()) {
-                m_pDeviceListFrame->selectDevices(keys);
-                updateToolbarStates();
-            }
+            m_pDeviceListFrame->showTicks();
         }
         m_pLineEditQueryFliter->setVisible(false);
     }
     m_bWallMode = !m_bWallMode;
+    updateToolbarStates();
 }
 
 void DeviceManageFrame::onDeviceManageEvent(const Datacourt::DeviceManagerEvent& event)
@@ -390,85 +415,152 @@ QModelIndex DeviceManageFrame::toModelIndex(const QModelIndex& viewIndex) const
     return m_pFilterModel->mapToSource(filterIndex);
 }
 
-QModelIndex DeviceManageFrame::toViewIndex(const QModelIndex& modelIndex) const
+QModelIndexList DeviceManageFrame::searchedRows() const
 {
-    const QModelIndex filterIndex = m_pFilterModel->mapFromSource(modelIndex);
-    return m_pListDevicePageTableView->GetPageProxyModel()->mapFromSource(filterIndex);
+    QModelIndexList rows;
+    for (int iRow = 0; iRow < m_pFilterModel->rowCount(); ++iRow)
+        rows.append(m_pFilterModel->mapToSource(m_pFilterModel->index(iRow, CDeviceManageFrameModel::ColumnCheck)));
+    return rows;
+}
+
+std::vector<DeviceKey> DeviceManageFrame::tickedKeys() const
+{
+    std::vector<DeviceKey> keys;
+    for (const QModelIndex& row : searchedRows()) {
+        DeviceKey key;
+        if (row.data(Qt::CheckStateRole).toInt() == Qt::Checked && CDeviceManageFrameModel::getDeviceKey(row, key))
+            keys.push_back(key);
+    }
+    return keys;
 }
 
 void DeviceManageFrame::collectSelectedKeys(bool bOnlineOnly)
 {
     m_vecDeviceKeys.clear();
-    if (m_bWallMode) {
-        std::vector<int> ids;
-        m_pDeviceListFrame->getSelectedDevices(ids);
-        for (int id : ids)
-            m_vecDeviceKeys.push_back(DeviceKey{1, id});
-        return;
-    }
     m_listSelectedIndexes.clear();
-    const QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
-    for (const QModelIndex& row : rows)
-        m_listSelectedIndexes.append(toModelIndex(row));
-    for (int i = m_listSelectedIndexes.size() - 1; i >= 0; --i) {
+    for (const QModelIndex& row : searchedRows()) {
         DeviceKey key;
-        if (!CDeviceManageFrameModel::getDeviceKey(m_listSelectedIndexes.at(i), key))
+        if (row.data(Qt::CheckStateRole).toInt() != Qt::Checked || !CDeviceManageFrameModel::getDeviceKey(row, key))
             continue;
+        m_listSelectedIndexes.append(row);
         bool bKnown = false;
-        if (bOnlineOnly && !isOnlineScreen(key.iDeviceId, &bKnown) && bKnown && key.iCategory == 1)
+        if (bOnlineOnly && key.iCategory == 1 && !isOnlineScreen(key.iDeviceId, &bKnown) && bKnown)
             continue;
         m_vecDeviceKeys.push_back(key);
     }
 }
 
-void DeviceManageFrame::selectViewRow(int iRow, bool bSelect)
+void DeviceManageFrame::setTicks(const QModelIndexList& rows, Qt::CheckState eState)
 {
-    QAbstractItemModel* pViewModel = m_pListDevicePageTableView->GetTableView()->model();
-    const QItemSelection row(pViewModel->index(iRow, 0),
-                             pViewModel->index(iRow, CDeviceManageFrameModel::ColumnCount - 1));
-    m_pListDevicePageTableView->GetTableView()->selectionModel()->select(
-        row, bSelect ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    ++m_iTicking;
+    for (const QModelIndex& row : rows) {
+        if (row.isValid() && row.data(Qt::CheckStateRole).toInt() != eState)
+            m_pModel->setData(row, eState, Qt::CheckStateRole);
+    }
+    --m_iTicking;
+    followTicks();
 }
 
-void DeviceManageFrame::selectRowsOfKeys(const std::vector<DeviceKey>& keys)
+void DeviceManageFrame::followTicks()
+{
+    if (m_iTicking > 0)
+        return;
+    showTicksOnPage();
+    updateHeaderCheck();
+    if (m_bWallModelSet)
+        m_pDeviceListFrame->showTicks();
+    updateToolbarStates();
+}
+
+void DeviceManageFrame::showTicksOnPage()
 {
     Loomkit::CTableView* pTable = m_pListDevicePageTableView->GetTableView();
-    pTable->clearSelection();
-    pTable->blockSignals(true);
-    QAbstractItemModel* pViewModel = pTable->model();
-    for (const DeviceKey& key : keys) {
-        for (int iRow = 0; iRow < pViewModel->rowCount(); ++iRow) {
-            DeviceKey rowKey;
-            if (CDeviceManageFrameModel::getDeviceKey(pViewModel->index(iRow, 0), rowKey) &&
-                rowKey.iDeviceId == key.iDeviceId)
-                selectViewRow(iRow, true);
-        }
+    QAbstractItemModel* pPage = pTable->model();
+    QItemSelection ticked;
+    for (int iRow = 0; iRow < pPage->rowCount(); ++iRow) {
+        const QModelIndex box = pPage->index(iRow, CDeviceManageFrameModel::ColumnCheck);
+        if (box.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            ticked.select(box, pPage->index(iRow, CDeviceManageFrameModel::ColumnCount - 1));
     }
-    pTable->blockSignals(false);
-    updateToolbarStates();
+    pTable->selectionModel()->select(ticked, QItemSelectionModel::ClearAndSelect);
+}
+
+void DeviceManageFrame::updateHeaderCheck()
+{
+    const QModelIndexList rows = searchedRows();
+    const auto nTicked = std::count_if(rows.cbegin(), rows.cend(), [](const QModelIndex& row) {
+        return row.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    });
+    const Qt::CheckState eState = nTicked == 0 ? Qt::Unchecked
+        : nTicked == rows.size()               ? Qt::Checked
+                                               : Qt::PartiallyChecked;
+    if (m_pModel->headerData(CDeviceManageFrameModel::ColumnCheck, Qt::Horizontal, Qt::CheckStateRole).toInt() !=
+        eState)
+        m_pModel->setHeaderData(CDeviceManageFrameModel::ColumnCheck, Qt::Horizontal, int(eState), Qt::CheckStateRole);
+}
+
+void DeviceManageFrame::onHeaderCheckClicked()
+{
+    // The box wrote its own guess; the rows decide.
+    const QModelIndexList rows = searchedRows();
+    const bool bAllTicked = std::all_of(rows.cbegin(), rows.cend(), [](const QModelIndex& row) {
+        return row.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    });
+    setTicks(rows, bAllTicked ? Qt::Unchecked : Qt::Checked);
+    updateHeaderCheck();
+}
+
+bool DeviceManageFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    Loomkit::CTableView* pTable = m_pListDevicePageTableView->GetTableView();
+    if (pWatched == pTable->viewport() && pEvent->type() == QEvent::MouseButtonPress) {
+        const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        const QModelIndex viewIndex = pTable->indexAt(pMouse->pos());
+        m_indexPressed = toModelIndex(viewIndex.sibling(viewIndex.row(), CDeviceManageFrameModel::ColumnCheck));
+        m_iPressedTick = m_indexPressed.data(Qt::CheckStateRole).toInt();
+        m_ePressModifiers = pMouse->modifiers();
+    }
+    return CAnimationFrame::eventFilter(pWatched, pEvent);
+}
+
+void DeviceManageFrame::onTableClicked(const QModelIndex& index, Loomkit::CItemDataRole eRole)
+{
+    // An action icon is no row click; a click that the row's box took has
+    // ticked already.
+    const QModelIndex row = toModelIndex(index.sibling(index.row(), CDeviceManageFrameModel::ColumnCheck));
+    if (eRole != Loomkit::ItemNoneRole || !row.isValid() || row != m_indexPressed ||
+        row.data(Qt::CheckStateRole).toInt() != m_iPressedTick)
+        return;
+    if (m_ePressModifiers & Qt::ControlModifier) {
+        setTicks({row}, m_iPressedTick == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return;
+    }
+    // The row becomes the page's only tick; other pages keep theirs.
+    QAbstractItemModel* pPage = m_pListDevicePageTableView->GetTableView()->model();
+    QModelIndexList others;
+    for (int iRow = 0; iRow < pPage->rowCount(); ++iRow) {
+        const QModelIndex other = toModelIndex(pPage->index(iRow, CDeviceManageFrameModel::ColumnCheck));
+        if (other != row)
+            others.append(other);
+    }
+    ++m_iTicking;
+    setTicks(others, Qt::Unchecked);
+    setTicks({row}, Qt::Checked);
+    --m_iTicking;
+    followTicks();
 }
 
 void DeviceManageFrame::countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const
 {
-    std::vector<int> ids;
-    if (m_bWallMode) {
-        m_pDeviceListFrame->getSelectedDevices(ids);
-    } else {
-        const QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
-        for (const QModelIndex& row : rows) {
-            DeviceKey key;
-            if (CDeviceManageFrameModel::getDeviceKey(row, key))
-                ids.push_back(key.iCategory == 1 ? key.iDeviceId : -1);
-            else
-                ids.push_back(-1);
-        }
-    }
-    iSelected = int(ids.size());
+    const std::vector<DeviceKey> keys = tickedKeys();
+    iSelected = int(keys.size());
     iOnline = 0;
     bAnyOffline = false;
-    for (int id : ids) {
+    for (const DeviceKey& key : keys) {
+        if (key.iCategory != Datacourt::DeviceCategory::ScreenDevice)
+            continue; // a hologram device counts neither as online nor as offline
         bool bKnown = false;
-        if (id >= 0 && isOnlineScreen(id, &bKnown))
+        if (isOnlineScreen(key.iDeviceId, &bKnown))
             ++iOnline;
         else if (bKnown)
             bAnyOffline = true;
@@ -491,31 +583,11 @@ void DeviceManageFrame::updateToolbarStates()
     m_bAllSelectedOnline = bAllOnline;
 }
 
-void DeviceManageFrame::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+void DeviceManageFrame::onIndexCheckBoxStateChanged(const QModelIndex&, bool)
 {
-    const auto toModel = [this](const QItemSelection& viewSelection) {
-        QItemSelection filterSelection =
-            m_pListDevicePageTableView->GetPageProxyModel()->mapSelectionToSource(viewSelection);
-        return m_pFilterModel->mapSelectionToSource(filterSelection);
-    };
-    disconnect(m_pModel, &CDeviceManageFrameModel::signalIndexCheckBoxStateChanged, this,
-               &DeviceManageFrame::onIndexCheckBoxStateChanged);
-    m_pModel->applySelectionChecks(toModel(selected), toModel(deselected));
-    connect(m_pModel, &CDeviceManageFrameModel::signalIndexCheckBoxStateChanged, this,
-            &DeviceManageFrame::onIndexCheckBoxStateChanged);
-    updateToolbarStates();
-}
-
-void DeviceManageFrame::onIndexCheckBoxStateChanged(const QModelIndex& index, bool bChecked)
-{
-    const QModelIndex viewIndex = toViewIndex(index);
-    if (!viewIndex.isValid())
-        return;
-    Loomkit::CTableView* pTable = m_pListDevicePageTableView->GetTableView();
-    pTable->blockSignals(true);
-    selectViewRow(viewIndex.row(), bChecked);
-    pTable->blockSignals(false);
-    updateToolbarStates();
+    // A box ticked by the operator, or a row that changed (a terminal going
+    // offline keeps its tick; the states follow).
+    followTicks();
 }
 
 void DeviceManageFrame::onSearchDevice(const QString& strText)
@@ -524,6 +596,7 @@ void DeviceManageFrame::onSearchDevice(const QString& strText)
     m_pFilterModel->setFilterRegExp(QRegExp());
     m_pFilterModel->setFilterKeyColumn(CDeviceManageFrameModel::ColumnName);
     m_pListDevicePageTableView->DoPaging();
+    followTicks();
 }
 
 void DeviceManageFrame::onItemMouseClicked(const QModelIndex& index)
@@ -548,7 +621,7 @@ void DeviceManageFrame::onGetClickRelease(const QModelIndex&)
 
 void DeviceManageFrame::onThumbnailItemSelectChanged()
 {
-    updateToolbarStates();
+    followTicks();
     if (m_bAllSelectedOnline)
         emit signalGetDeviceState();
 }
@@ -557,6 +630,7 @@ void DeviceManageFrame::onRrefreshSceneDatas()
 {
     if (m_bWallModelSet)
         m_pDeviceListFrame->refreshPage();
+    followTicks();
 }
 
 void DeviceManageFrame::OnOperationEvent(const QModelIndex& index, Loomkit::CItemDataRole eRole)
@@ -613,23 +687,12 @@ void DeviceManageFrame::onPlanControl(int iType)
     case 3: pEditor = m_pInputPlanEditor; break;
     default: return;
     }
+    // The table's order, top down: the editor reads the first terminal's
+    // plan and lists the results in this order.
+    collectSelectedKeys(false);
     std::vector<unsigned int> ids;
-    if (m_bWallMode) {
-        collectSelectedKeys(false);
-        for (const DeviceKey& key : m_vecDeviceKeys)
-            ids.push_back(static_cast<unsigned int>(key.iDeviceId));
-    } else {
-        // The table's order, top down: the editor reads the first terminal's
-        // plan and lists the results in this order.
-        QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
-        std::sort(rows.begin(), rows.end(),
-                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-        for (const QModelIndex& row : rows) {
-            DeviceKey key;
-            if (CDeviceManageFrameModel::getDeviceKey(row, key))
-                ids.push_back(static_cast<unsigned int>(key.iDeviceId));
-        }
-    }
+    for (const DeviceKey& key : m_vecDeviceKeys)
+        ids.push_back(static_cast<unsigned int>(key.iDeviceId));
     if (ids.empty())
         return;
     pEditor->setDeviceIdList(ids);
@@ -639,19 +702,11 @@ void DeviceManageFrame::onPlanControl(int iType)
 
 void DeviceManageFrame::onUpgradeDevice()
 {
+    // The online screen terminals ticked, in the table's order.
     std::vector<unsigned int> ids;
-    if (m_bWallMode) {
-        std::vector<int> selected;
-        m_pDeviceListFrame->getSelectedDevices(selected);
-        for (int id : selected)
-            ids.push_back(static_cast<unsigned int>(id));
-    } else {
-        const QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
-        for (const QModelIndex& row : rows) {
-            DeviceKey key;
-            if (CDeviceManageFrameModel::getDeviceKey(row, key) && key.iCategory == 1 && isOnlineScreen(key.iDeviceId))
-                ids.push_back(static_cast<unsigned int>(key.iDeviceId));
-        }
+    for (const DeviceKey& key : tickedKeys()) {
+        if (key.iCategory == Datacourt::DeviceCategory::ScreenDevice && isOnlineScreen(key.iDeviceId))
+            ids.push_back(static_cast<unsigned int>(key.iDeviceId));
     }
     if (ids.empty())
         return;

@@ -9,8 +9,8 @@
 #include <Loomkit/CItemDataRole.h>
 #include <Uplinqrecords/UplinqCommandRecords.h>
 
-#include <QItemSelection>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include <functional>
@@ -78,6 +78,23 @@ class VolumeSwitchSet;
 // m_listAddMessage, which they append to, is guarded by m_mutexMessage.
 // signalGetDeviceState (direct) reads one terminal's settings into the
 // operation panel.
+//
+// Ticks: a tick belongs to the terminal. The column model's check state of a
+// row is the one truth; it survives paging, rows per page, sorting, the wall
+// and back, and a search and its clearing, and goes with a terminal that
+// leaves. Only the operator's input changes ticks: a row's check box, a click
+// on a row (the row becomes the only tick of the page; with Ctrl it toggles;
+// a click on "Abnormal" is such a click), the header box, the wall's tiles
+// and its "Select All", and the back-online offer (whose Cancel gives the
+// ticks before it back). Filtering, paging, resets and sorting never do. The
+// table's selection only shows the ticks of its page (it is never read).
+//
+// The selection that every action and the toolbar states use is tickedKeys:
+// the ticked terminals among those the search leaves, on every page, in the
+// table's order. A ticked terminal hidden by the search is neither counted
+// nor acted on. The header box stands for the same rows: checked when all
+// are ticked, partly when some are; a click ticks them all unless all are
+// ticked, then unticks them all.
 class DeviceManageFrame : public Datacourt::CAnimationFrame
 {
     Q_OBJECT
@@ -105,7 +122,6 @@ public slots:
     // View, selection, search, device changes and panels.
     void onDeviceViewChange();
     void onDeviceManageEvent(const Datacourt::DeviceManagerEvent& event);
-    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onSearchDevice(const QString& strText);
     void onIndexCheckBoxStateChanged(const QModelIndex& index, bool bChecked);
     void onItemMouseClicked(const QModelIndex& index);
@@ -144,6 +160,8 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
+    // Notes the row and the modifiers of a press in the table.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     // Construction and layout.
@@ -153,12 +171,21 @@ private:
     void relayPanels();
     void openPanel(Datacourt::CAnimationBaseFrame* pPanel);
 
-    // Selection.
+    // Ticks and the selection.
     QModelIndex toModelIndex(const QModelIndex& viewIndex) const;
-    QModelIndex toViewIndex(const QModelIndex& modelIndex) const;
+    // The ticked terminals the search leaves, in the table's order.
+    std::vector<DeviceKey> tickedKeys() const;
+    // The rows (column 0 of the column model) that the search leaves, in the table's order.
+    QModelIndexList searchedRows() const;
     void collectSelectedKeys(bool bOnlineOnly);
-    void selectRowsOfKeys(const std::vector<DeviceKey>& keys);
-    void selectViewRow(int iRow, bool bSelect);
+    // Sets the check state of rows of the column model, then follows once.
+    void setTicks(const QModelIndexList& rows, Qt::CheckState eState);
+    // The table's selection, the header box, the wall and the toolbar after the ticks changed.
+    void followTicks();
+    void showTicksOnPage();
+    void updateHeaderCheck();
+    void onHeaderCheckClicked();
+    void onTableClicked(const QModelIndex& index, Loomkit::CItemDataRole eRole);
     void countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const;
     void updateToolbarStates();
     void refreshList();
@@ -186,8 +213,10 @@ private:
     void fillTerminalRegister(bool bAdded);
     void appendAddMessage(const QString& strLine);
     // At the first showing only: after a server network change with a
-    // terminal offline, selects every row and opens back online.
+    // terminal offline, ticks every row and opens back online.
     void offerBackOnline();
+    // Cancel of the offer's dialog: the ticks before the offer come back.
+    void onBackOnlineCancelled();
 
     // The form (object names as in the page's design).
     QStackedWidget* m_pStackedWidget = nullptr;
@@ -217,6 +246,15 @@ private:
     // Back online's registrations (terminal address, task), made by prepareBackOnline.
     std::vector<std::pair<std::string, std::function<bool()>>> m_vecBackOnline;
     QList<QModelIndex> m_listSelectedIndexes;
+    // Nesting of setTicks: the rows' notices wait for its end.
+    int m_iTicking = 0;
+    // The last press in the table: its row (column model) and tick, and its modifiers.
+    QPersistentModelIndex m_indexPressed;
+    int m_iPressedTick = Qt::Unchecked;
+    Qt::KeyboardModifiers m_ePressModifiers = Qt::NoModifier;
+    // The back-online offer's dialog is open; the ticks before it.
+    bool m_bOfferOpen = false;
+    std::vector<DeviceKey> m_vecTicksBeforeOffer;
     QStringList m_listFailedInfo;
     std::vector<DeviceKey> m_vecDeviceKeys;
     int m_iControlType = 0;

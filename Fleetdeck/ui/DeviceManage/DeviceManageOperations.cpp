@@ -116,6 +116,7 @@ void DeviceManageFrame::onSaveDeviceInfo(int iOptMode)
     }
     case 1: modifyDevice(); break;
     case 2: {
+        m_bOfferOpen = false; // the ticks the dialog was confirmed with stay
         fillTerminalRegister(false);
         prepareBackOnline();
         takeAddMessages();

@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -131,16 +132,9 @@ void DeviceManageFrame::prepareBackOnline()
 {
     m_vecBackOnline.clear();
     std::vector<int> ids;
-    if (m_bWallMode) {
-        m_pDeviceListFrame->getSelectedDevices(ids);
-    } else {
-        const QModelIndexList rows = m_pListDevicePageTableView->GetTableView()->selectionModel()->selectedRows(0);
-        for (const QModelIndex& row : rows) {
-            DeviceKey key;
-            if (CDeviceManageFrameModel::getDeviceKey(row, key) &&
-                key.iCategory == Datacourt::DeviceCategory::ScreenDevice)
-                ids.push_back(key.iDeviceId);
-        }
+    for (const DeviceKey& key : tickedKeys()) {
+        if (key.iCategory == Datacourt::DeviceCategory::ScreenDevice)
+            ids.push_back(key.iDeviceId);
     }
     const auto append = [this](const QString& strLine) { appendAddMessage(strLine); };
     for (int id : ids) {
@@ -211,8 +205,45 @@ void DeviceManageFrame::offerBackOnline()
         bAnyOffline = bAnyOffline || !pDevice->isOnline();
     if (!bAnyOffline)
         return;
-    m_pListDevicePageTableView->GetTableView()->selectAll();
-    QTimer::singleShot(500, this, &DeviceManageFrame::onBackOnline);
+    // Every terminal is ticked for the dialog; its Cancel gives the
+    // operator's own ticks back.
+    m_vecTicksBeforeOffer.clear();
+    QModelIndexList rows;
+    for (int iRow = 0; iRow < m_pModel->rowCount(); ++iRow) {
+        const QModelIndex row = m_pModel->index(iRow, CDeviceManageFrameModel::ColumnCheck);
+        DeviceKey key;
+        if (row.data(Qt::CheckStateRole).toInt() == Qt::Checked && CDeviceManageFrameModel::getDeviceKey(row, key))
+            m_vecTicksBeforeOffer.push_back(key);
+    }
+    m_bOfferOpen = true;
+    setTicks(searchedRows(), Qt::Checked);
+    QTimer::singleShot(500, this, [this] {
+        if (m_bOfferOpen)
+            onBackOnline();
+    });
+}
+
+void DeviceManageFrame::onBackOnlineCancelled()
+{
+    if (!m_bOfferOpen)
+        return;
+    m_bOfferOpen = false;
+    QModelIndexList ticked;
+    QModelIndexList unticked;
+    for (int iRow = 0; iRow < m_pModel->rowCount(); ++iRow) {
+        const QModelIndex row = m_pModel->index(iRow, CDeviceManageFrameModel::ColumnCheck);
+        DeviceKey key;
+        const bool bTicked = CDeviceManageFrameModel::getDeviceKey(row, key) &&
+            std::find(m_vecTicksBeforeOffer.cbegin(), m_vecTicksBeforeOffer.cend(), key) !=
+                m_vecTicksBeforeOffer.cend();
+        (bTicked ? ticked : unticked).append(row);
+    }
+    m_vecTicksBeforeOffer.clear();
+    ++m_iTicking;
+    setTicks(unticked, Qt::Unchecked);
+    setTicks(ticked, Qt::Checked);
+    --m_iTicking;
+    followTicks();
 }
 
 } // namespace Fleetdeck

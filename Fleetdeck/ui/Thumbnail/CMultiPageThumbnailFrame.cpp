@@ -26,9 +26,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QSpacerItem>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace Fleetdeck {
 
@@ -219,6 +221,7 @@ bool CMultiPageThumbnailFrame::refreshPage()
 bool CMultiPageThumbnailFrame::showPage(bool bRebuild)
 {
     if ((m_iItemsPerPage != 12 && m_iItemsPerPage != 24 && m_iItemsPerPage != 48) || !m_pModel) {
+        const QSignalBlocker blocker(m_pScene);
         m_pScene->clearItems();
         return true;
     }
@@ -254,14 +257,54 @@ bool CMultiPageThumbnailFrame::showPage(bool bRebuild)
         updatePageBar();
         return false;
     }
-    m_pScene->clearItems();
-    ui->pPageEdit->clear();
-    if (iTiles > 0)
-        m_pScene->setGridSize(kColumns, (iTiles + kColumns - 1) / kColumns);
-    for (const SThumbnailItemInfo& info : page)
-        m_pScene->addThumbnailItem(info);
+    {
+        // Tiles that go take no tick with them.
+        const QSignalBlocker blocker(m_pScene);
+        m_pScene->clearItems();
+        ui->pPageEdit->clear();
+        if (iTiles > 0)
+            m_pScene->setGridSize(kColumns, (iTiles + kColumns - 1) / kColumns);
+        for (const SThumbnailItemInfo& info : page)
+            m_pScene->addThumbnailItem(info);
+    }
+    showTicks();
     onCurrentPageChanged();
     return true;
+}
+
+QModelIndex CMultiPageThumbnailFrame::rowOfTile(const CThumbnailItem* pTile) const
+{
+    // The tile's place on the page names its row; a row that moved since is
+    // looked for on the page by its terminal.
+    const int iFirst = (m_iCurrentPage - 1) * m_iItemsPerPage;
+    const auto showsTile = [&](int iRow) {
+        const QModelIndex index = m_pModel->index(iRow, 0);
+        return index.isValid() && index.data(kRoleDeviceId).toUInt() == pTile->info().idDevice ? index : QModelIndex();
+    };
+    const QModelIndex placed = showsTile(iFirst + pTile->info().iPosition);
+    if (placed.isValid())
+        return placed;
+    for (int iRow = iFirst; iRow < iFirst + m_iItemsPerPage; ++iRow) {
+        const QModelIndex index = showsTile(iRow);
+        if (index.isValid())
+            return index;
+    }
+    return QModelIndex();
+}
+
+void CMultiPageThumbnailFrame::showTicks()
+{
+    if (!m_pModel)
+        return;
+    {
+        const QSignalBlocker blocker(m_pScene);
+        for (CThumbnailItem* pTile : m_pScene->thumbnailItems()) {
+            const QModelIndex row = rowOfTile(pTile);
+            pTile->setSelected(row.isValid() && row.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+        }
+    }
+    const QList<CThumbnailItem*> tiles = m_pScene->thumbnailItems();
+    ui->checkBoxSelectAll->setChecked(!tiles.isEmpty() && m_pScene->isAllSelected());
 }
 
 bool CMultiPageThumbnailFrame::showsPage(const std::vector<SThumbnailItemInfo>& page) const
@@ -439,6 +482,21 @@ void CMultiPageThumbnailFrame::onSelectAllChecked()
 void CMultiPageThumbnailFrame::onItemSelectChanged()
 {
     const QList<CThumbnailItem*> tiles = m_pScene->thumbnailItems();
+    if (m_pModel) {
+        // What the operator chose on this page, taken whole before the ticks
+        // it writes come back to the tiles.
+        std::vector<std::pair<QPersistentModelIndex, bool>> ticks;
+        for (CThumbnailItem* pTile : tiles) {
+            const QModelIndex row = rowOfTile(pTile);
+            if (row.isValid())
+                ticks.emplace_back(row, pTile->isSelected());
+        }
+        for (const auto& tick : ticks) {
+            const Qt::CheckState eState = tick.second ? Qt::Checked : Qt::Unchecked;
+            if (tick.first.isValid() && tick.first.data(Qt::CheckStateRole).toInt() != eState)
+                m_pModel->setData(tick.first, eState, Qt::CheckStateRole);
+        }
+    }
     ui->checkBoxSelectAll->setChecked(!tiles.isEmpty() && m_pScene->isAllSelected());
     emit signalItemSelectChanged();
 }

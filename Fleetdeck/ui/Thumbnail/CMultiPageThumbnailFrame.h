@@ -13,6 +13,7 @@ class QModelIndex;
 
 namespace Fleetdeck {
 
+class CThumbnailItem;
 class CThumbnailScene;
 class CThumbnailView;
 
@@ -24,10 +25,16 @@ class CThumbnailView;
 // picture when none came). Owns its form, the view and through it the
 // scene. GUI thread.
 //
+// A tile is selected exactly when its row is ticked (the model's column-0
+// check state): the tiles show the ticks when they are built and at
+// showTicks, and a change of the tile selection by the operator (a click,
+// "Select All", selectDevices) ticks the selected tiles' rows and unticks the
+// others of the page. Rows off the wall's page keep their ticks.
+//
 // Signals: signalPageChanged (a paging button), signalPageItemChanged (the
 // tiles-per-page choice changed), signalViewDeviceDetail and
 // signalModifyDevice (a tile's detail and edit buttons),
-// signalItemSelectChanged (the tile selection changed).
+// signalItemSelectChanged (the tile selection changed, after the ticks).
 class CMultiPageThumbnailFrame : public QFrame
 {
     Q_OBJECT
@@ -45,6 +52,8 @@ public:
     // Asks for a picture of every online terminal on the page.
     void refreshScreenShots();
     void selectDevices(const std::vector<DeviceKey>& keys);
+    // Selects the tiles of the ticked rows, and only those; writes nothing.
+    void showTicks();
     void getSelectedDevices(std::vector<int>& ids) const;
     // Re-reads a terminal's name and online state into its tile.
     void updateDevice(int idDevice);
@@ -82,6 +91,8 @@ private:
     bool showPage(bool bRebuild);
     bool showsPage(const std::vector<SThumbnailItemInfo>& page) const;
     SThumbnailItemInfo pageItem(int iRow, const QModelIndex& source) const;
+    // The model's row (column 0) that a tile of the current page shows; invalid when gone.
+    QModelIndex rowOfTile(const CThumbnailItem* pTile) const;
     void updatePageBar();
     void toast(const QString& strText);
 

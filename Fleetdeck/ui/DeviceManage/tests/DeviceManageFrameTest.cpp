@@ -51,6 +51,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -143,10 +145,22 @@ protected:
         }
         return -1;
     }
-    // Ctrl-clicks the rows of the devices (a click on the "No" cell).
+    // Unticks every row with its box, then Ctrl-clicks the rows of the
+    // devices (a click on the "No" cell), which ticks them.
     void selectDevices(const std::vector<int>& ids)
     {
-        table()->clearSelection();
+        for (int iRow = 0; iRow < table()->model()->rowCount(); ++iRow) {
+            const QModelIndex box = table()->model()->index(iRow, 0);
+            if (box.data(Qt::CheckStateRole).toInt() != Qt::Checked)
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(table()->viewport());
+            option.rect = table()->visualRect(box);
+            option.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect indicator =
+                table()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table());
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+        }
         for (int id : ids) {
             const int iRow = rowOf(id);
             ASSERT_GE(iRow, 0) << id;

@@ -41,7 +41,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -321,6 +323,42 @@ TEST_F(DeviceManageScreenshotsTest, DiscoveryPanelExpandedOverThreePages)
         })) << qPrintable(strSize);
         save(QStringLiteral("devicepage-lanpanel-expanded-%1.png").arg(strSize));
         QTest::mouseClick(pLan->findChild<QWidget*>(QStringLiteral("m_pHideBtn")), Qt::LeftButton);
+        m_pPage->hide();
+    }
+}
+
+// Ticks given with the rows' boxes, the header box partly checked, and a
+// search that leaves some of them.
+TEST_F(DeviceManageScreenshotsTest, TicksAndASearch)
+{
+    for (int i = 0; i < 4; ++i)
+        online("LOBBY" + std::to_string(i + 1), 2 + i);
+    for (int i = 0; i < 20; ++i) {
+        Datacourt::DeviceParam record = param("HALL" + std::to_string(i + 1), "127.0.1." + std::to_string(20 + i));
+        ASSERT_TRUE(screens()->createDevice("Hall " + std::to_string(i + 1), record));
+    }
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        const QString strSize = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        showAt(size);
+        for (int iRow : {0, 2, 5}) {
+            const QModelIndex box = table()->model()->index(iRow, 0);
+            if (box.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                continue; // ticked at the size before
+            QStyleOptionViewItem option;
+            option.initFrom(table()->viewport());
+            option.rect = table()->visualRect(box);
+            option.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect indicator =
+                table()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table());
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+        }
+        EXPECT_EQ(table()->model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(),
+                  int(Qt::PartiallyChecked));
+        save(QStringLiteral("devicepage-ticks-%1.png").arg(strSize));
+        auto* pSearch = m_pPage->findChild<QLineEdit*>(QStringLiteral("lineEditQueryFliter"));
+        QTest::keyClicks(pSearch, QStringLiteral("lobby"));
+        save(QStringLiteral("devicepage-ticks-search-%1.png").arg(strSize));
+        pSearch->clear();
         m_pPage->hide();
     }
 }

@@ -97,11 +97,33 @@ CMultiPageTableView::~CMultiPageTableView() = default;
 
 void CMultiPageTableView::SetModel(QAbstractItemModel* pModel)
 {
+    for (const QMetaObject::Connection& connection : qAsConst(m_listSourceConnections))
+        disconnect(connection);
+    m_listSourceConnections.clear();
+    // The page proxy connects first, so it has taken each change when the
+    // view re-pages.
     m_pPageProxy->setSourceModel(pModel);
+    if (pModel) {
+        using M = QAbstractItemModel;
+        for (auto signal : {&M::rowsInserted, &M::rowsRemoved})
+            m_listSourceConnections.append(connect(pModel, signal, this, &CMultiPageTableView::onSourceRowsChanged));
+        m_listSourceConnections.append(
+            connect(pModel, &M::modelReset, this, &CMultiPageTableView::onSourceRowsChanged));
+        m_listSourceConnections.append(
+            connect(pModel, &M::layoutChanged, this, &CMultiPageTableView::onSourceRowsChanged));
+    }
     DoPaging();
 }
 
-QSortFilterProxyModel* CMultiPageTableView::GetPageProxyModel() const
+void CMultiPageTableView::onSourceRowsChanged()
+{
+    const int nPage = m_nCurrentPage;
+    DoPaging();
+    if (m_nCurrentPage != nPage)
+        emit SignalPageChanged(m_nCurrentPage);
+}
+
+QAbstractProxyModel* CMultiPageTableView::GetPageProxyModel() const
 {
     return m_pPageProxy;
 }

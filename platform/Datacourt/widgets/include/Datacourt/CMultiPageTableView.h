@@ -5,7 +5,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QSortFilterProxyModel;
+class QAbstractProxyModel;
 class QAbstractItemModel;
 class QToolButton;
 
@@ -21,12 +21,15 @@ class CPageProxyModel;
 // "Total of %1", rows per page (20, 50, 100), home, previous, next and last
 // buttons, the page number field with "Go" and "/%1Page". Between the
 // given model and the table sits the page proxy (GetPageProxyModel),
-// which keeps the rows of the current page; sorting by a header click
-// sorts the given model when it is a sort proxy, then the view repages.
+// which shows the rows of the current page (row r of the table is row
+// (page - 1) * rows per page + r of the given model); a header click sorts
+// the given model (a sort proxy sorts the whole list).
 // Style sheet ":/VLM/Qss/Datacourt/MultiPageTableView.qss". GUI thread.
 //
-// DoPaging recomputes the pages after the model changed and keeps the
-// current page in range. SignalTableHeaderClicked(column) after a header
+// The view re-pages by itself whenever the given model's rows change
+// (inserted, removed, reset, re-sorted): the page count and "Total of %1"
+// follow, and the current page stays in range. DoPaging does the same on
+// demand. SignalTableHeaderClicked(column) after a header
 // click; SignalPageChanged(page) when the current page changed.
 class DATACOURT_EXPORT CMultiPageTableView : public QFrame
 {
@@ -37,7 +40,7 @@ public:
 
     void SetModel(QAbstractItemModel* pModel);
     Loomkit::CTableView* GetTableView() const { return m_pTable; }
-    QSortFilterProxyModel* GetPageProxyModel() const;
+    QAbstractProxyModel* GetPageProxyModel() const;
     void DoPaging();
     // Header clicks sort; a click on nUnsortableColumn (the check-box column) does not.
     void SetSortingEnabled(bool bEnable, int nUnsortableColumn = -1);
@@ -53,6 +56,7 @@ signals:
     void SignalPageChanged(int nPage);
 
 private:
+    void onSourceRowsChanged();
     void onHeaderClicked(int nColumn);
     void onGo();
     void updateBar();
@@ -74,6 +78,7 @@ private:
     int m_nUnsortableColumn = -1;
     int m_nSortColumn = -1;
     Qt::SortOrder m_eSortOrder = Qt::AscendingOrder;
+    QList<QMetaObject::Connection> m_listSourceConnections;
 };
 
 } // namespace Datacourt
