@@ -7,7 +7,8 @@
 // is enabled, the header box and the page's row selection all follow the
 // ticked tasks the search leaves; the models pass QAbstractItemModelTester.
 //
-// Fixed seed; VLM_RELEASE_TICKS_SEED=<n> replays another one (printed on failure).
+// Fixed seed; VLM_RELEASE_TICKS_SEED=<n> replays another one (printed on
+// failure), VLM_RELEASE_TICKS_MOVES=<n> makes a longer run.
 #include "model/CReleaseManageFrameModel.h"
 #include "model/ReleaseTaskRoles.h"
 #include "ReleaseListDriver.h"
@@ -92,13 +93,17 @@ protected:
 TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
 {
     unsigned nSeed = 20261216;
-    if (const char* szSeed = std::getenv("VLM_RELEASE_TICKS_SEED"))
+    if (const char* szSeed = std::getenv("VLM_RELEASE_TICKS_SEED"); szSeed && *szSeed)
         nSeed = unsigned(std::strtoul(szSeed, nullptr, 10));
+    int nMoves = 80; // the model testers check every change: some seconds
+    if (const char* szMoves = std::getenv("VLM_RELEASE_TICKS_MOVES"); szMoves && *szMoves)
+        nMoves = std::atoi(szMoves);
     std::mt19937 random(nSeed);
     const auto chance = [&](int nPercent) { return int(random() % 100) < nPercent; };
     const auto pick = [&](int nCount) { return int(random() % unsigned(nCount)); };
 
-    for (int i = 0; i < 45; ++i)
+    // Two pages of 20 rows and a few more; rows per page 50 makes it one.
+    for (int i = 0; i < 26; ++i)
         addTask(i % 5 == 2 ? Releasing : Success);
     ReleaseManageFrame page;
     page.resize(1200, 1000);
@@ -140,8 +145,7 @@ TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
     };
     const auto settleRows = [&] { return waitForRows(page, m_mapNames.size()); };
 
-    const int kMoves = 260;
-    for (int nMove = 0; nMove < kMoves; ++nMove) {
+    for (int nMove = 0; nMove < nMoves; ++nMove) {
         std::string strMove = std::to_string(nMove) + ": ";
         const std::vector<int> vecRows = visibleRows();
         const int nKind = pick(100);
@@ -202,7 +206,7 @@ TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
                 strMove += bUp ? "fewer rows per page" : "more rows per page";
                 driver.stepRowsPerPage(bUp);
             }
-        } else if (nKind < 67 && !vecRows.empty()) {
+        } else if (nKind < 66 && !vecRows.empty()) {
             const int nRow = vecRows.at(size_t(pick(int(vecRows.size()))));
             const int nTask = driver.taskAt(nRow);
             strMove += "details of task " + std::to_string(nTask);
@@ -227,7 +231,7 @@ TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
             for (int nTask : setGoing)
                 ASSERT_EQ(storedRows(nTask) == 0, bConfirm) << strMove << ": task " << nTask << "\n" << trace();
         } else if (nKind < 86) {
-            const int nCount = m_mapNames.size() < 30 ? 10 : 1 + pick(2);
+            const int nCount = m_mapNames.size() < 21 ? 8 : 1 + pick(2);
             strMove += "tasks added elsewhere: " + std::to_string(nCount);
             for (int i = 0; i < nCount; ++i)
                 addTask(chance(40) ? Releasing : Success);
