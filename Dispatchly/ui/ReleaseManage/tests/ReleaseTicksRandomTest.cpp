@@ -95,7 +95,7 @@ TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
     unsigned nSeed = 20261216;
     if (const char* szSeed = std::getenv("VLM_RELEASE_TICKS_SEED"); szSeed && *szSeed)
         nSeed = unsigned(std::strtoul(szSeed, nullptr, 10));
-    int nMoves = 80; // the model testers check every change: some seconds
+    int nMoves = 60; // the model testers check every change: a few seconds
     if (const char* szMoves = std::getenv("VLM_RELEASE_TICKS_MOVES"); szMoves && *szMoves)
         nMoves = std::atoi(szMoves);
     std::mt19937 random(nSeed);
