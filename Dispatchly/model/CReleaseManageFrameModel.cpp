@@ -46,7 +46,13 @@ CReleaseManageFrameModel::CReleaseManageFrameModel(QObject* pParent) : Loomkit::
     AddModel(m_pSourceModel.get());
     connect(m_pSourceModel.get(), &ReleaseTaskManageModel::signalReleaseManagerOutEvent, this,
             &CReleaseManageFrameModel::signalReleaseManagerOutEvent);
-    connect(this, &QAbstractItemModel::dataChanged, this, &CReleaseManageFrameModel::onDataChanged);
+    // Connected before any view or proxy: a leaving task has lost its tick when they hear of it.
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int nFirst, int nLast) {
+                if (!parent.isValid())
+                    dropTicksOfRows(nFirst, nLast);
+            });
+    connect(this, &QAbstractItemModel::modelReset, this, &CReleaseManageFrameModel::dropTicksOfUnlistedTasks);
 }
 
 CReleaseManageFrameModel::~CReleaseManageFrameModel()
@@ -64,24 +70,79 @@ void CReleaseManageFrameModel::setUpMappings()
     Datacourt::addCellMappings(*this, kMappings, ColumnCount);
 }
 
-void CReleaseManageFrameModel::onDataChanged(QModelIndex topLeft, QModelIndex)
+int CReleaseManageFrameModel::taskIdOf(const QModelIndex& index) const
 {
-    if (!topLeft.isValid() || topLeft.column() != ColumnCheck)
-        return;
-    const bool bChecked = index(topLeft.row(), ColumnCheck).data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    emit signalIndexCheckBoxStateChanged(topLeft, bChecked);
+    if (!index.isValid() || index.model() != this)
+        return -1;
+    return Loomkit::CCombination_Model::data(this->index(index.row(), ColumnCheck), TaskIdRole).toInt();
 }
 
-void CReleaseManageFrameModel::syncCheckStates(const QItemSelection& selected, const QItemSelection& deselected)
+QVariant CReleaseManageFrameModel::data(const QModelIndex& index, int nRole) const
 {
-    const auto check = [this](const QItemSelection& selection, Qt::CheckState eState) {
-        for (const QModelIndex& cell : selection.indexes()) {
-            if (cell.column() == ColumnCheck && cell.model() == this)
-                setData(cell, eState, Qt::CheckStateRole);
-        }
-    };
-    check(selected, Qt::Checked);
-    check(deselected, Qt::Unchecked);
+    if (nRole == Qt::CheckStateRole && index.isValid() && index.column() == ColumnCheck)
+        return int(isTicked(taskIdOf(index)) ? Qt::Checked : Qt::Unchecked);
+    return Loomkit::CCombination_Model::data(index, nRole);
+}
+
+bool CReleaseManageFrameModel::setData(const QModelIndex& index, const QVariant& value, int nRole)
+{
+    if (nRole != Qt::CheckStateRole || !index.isValid() || index.column() != ColumnCheck)
+        return Loomkit::CCombination_Model::setData(index, value, nRole);
+    const int idTask = taskIdOf(index);
+    if (idTask < 0)
+        return false;
+    applyTicks({idTask}, value.toInt() == Qt::Checked, nullptr);
+    return true;
+}
+
+void CReleaseManageFrameModel::setTicked(const QVector<int>& vecTaskIds, bool bTicked)
+{
+    applyTicks(QSet<int>(vecTaskIds.begin(), vecTaskIds.end()), bTicked, nullptr);
+}
+
+void CReleaseManageFrameModel::tickAlone(int idTask)
+{
+    const bool bOthers = false;
+    applyTicks({idTask}, true, &bOthers);
+}
+
+void CReleaseManageFrameModel::applyTicks(const QSet<int>& setTaskIds, bool bTicked, const bool* pOthers)
+{
+    int nTop = -1;
+    int nBottom = -1;
+    for (int nRow = 0; nRow < rowCount(); ++nRow) {
+        const int idTask = taskIdOf(index(nRow, ColumnCheck));
+        const bool bListed = setTaskIds.contains(idTask);
+        if (!bListed && !pOthers)
+            continue;
+        const bool bWanted = bListed ? bTicked : *pOthers;
+        if (isTicked(idTask) == bWanted)
+            continue;
+        if (bWanted)
+            m_setTicked.insert(idTask);
+        else
+            m_setTicked.remove(idTask);
+        nTop = nTop < 0 ? nRow : nTop;
+        nBottom = nRow;
+    }
+    if (nTop < 0)
+        return;
+    emit dataChanged(index(nTop, ColumnCheck), index(nBottom, ColumnCheck), {Qt::CheckStateRole});
+    emit signalTicksChanged();
+}
+
+void CReleaseManageFrameModel::dropTicksOfRows(int nFirst, int nLast)
+{
+    for (int nRow = nFirst; nRow <= nLast; ++nRow)
+        m_setTicked.remove(taskIdOf(index(nRow, ColumnCheck)));
+}
+
+void CReleaseManageFrameModel::dropTicksOfUnlistedTasks()
+{
+    QSet<int> setListed;
+    for (int nRow = 0; nRow < rowCount(); ++nRow)
+        setListed.insert(taskIdOf(index(nRow, ColumnCheck)));
+    m_setTicked.intersect(setListed);
 }
 
 } // namespace Dispatchly

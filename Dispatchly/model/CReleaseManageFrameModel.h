@@ -3,7 +3,8 @@
 
 #include <Loomkit/CCombination_Model.h>
 
-#include <QItemSelection>
+#include <QSet>
+#include <QVector>
 
 #include <memory>
 
@@ -42,22 +43,32 @@ public:
     explicit CReleaseManageFrameModel(QObject* pParent = nullptr);
     ~CReleaseManageFrameModel() override;
 
-    // Checks the column-0 box of every selected row and clears it on every
-    // deselected one (indexes of this model).
-    void syncCheckStates(const QItemSelection& selected, const QItemSelection& deselected);
+    QVariant data(const QModelIndex& index, int nRole = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int nRole = Qt::EditRole) override;
+
+    // The task id of a row (any column); -1 for an invalid index.
+    int taskIdOf(const QModelIndex& index) const;
+    bool isTicked(int idTask) const { return m_setTicked.contains(idTask); }
+    // Ticks or unticks the listed tasks among the ids; other ids are ignored.
+    void setTicked(const QVector<int>& vecTaskIds, bool bTicked);
+    // Unticks every task but the given one, which is ticked when listed.
+    void tickAlone(int idTask);
 
 signals:
     void signalReleaseManagerOutEvent(ReleaseTaskManagerEvent eventDeviceManager);
-    void signalIndexCheckBoxStateChanged(QModelIndex topLeft, bool bChecked);
-
-public slots:
-    void onDataChanged(QModelIndex topLeft, QModelIndex bottomRight);
+    void signalTicksChanged();
 
 private:
     void setUpHeader();
     void setUpMappings();
+    // Sets the ticks of the rows whose task is in the set to bTicked and of
+    // the others to bOthers (or leaves the others when bOthers is null).
+    void applyTicks(const QSet<int>& setTaskIds, bool bTicked, const bool* pOthers);
+    void dropTicksOfRows(int nFirst, int nLast);
+    void dropTicksOfUnlistedTasks();
 
     std::shared_ptr<ReleaseTaskManageModel> m_pSourceModel;
+    QSet<int> m_setTicked; // ids of the ticked tasks, all listed
 };
 
 } // namespace Dispatchly

@@ -1,13 +1,17 @@
 // Release gallery: the release creation page in its four modes and with the
-// export pane, and the status dialog of a task under way, over simulated
+// export pane, the status dialog of a task under way, and the task list with
+// ticks on two pages (the header box partly checked), over simulated
 // terminals (termsim) registered with a loopback uplink listener.
 //   release_gallery [--size 1920x1080]                 interactive (creation page)
 //   release_gallery --size 1366x768 --screenshot <dir>  writes create_mode1.png ..
-//       create_mode4.png, create_usb.png and status_dialog.png, exits
+//       create_mode4.png, create_usb.png, status_dialog.png and task_list.png, exits
 #include "ui/ReleaseStatus/CReleaseStatusDialog.h"
 #include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "ui/CreateRelease/CreateScheduleReleseTask.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
+#include "model/CReleaseManageFrameModel.h"
+#include "model/ReleaseTaskRoles.h"
+#include "ui/ReleaseManage/ReleaseManageFrame.h"
 
 #include <GalleryKit.h>
 #include <CTerminal.h>
@@ -115,6 +119,33 @@ void showMidRelease(CReleaseStatusDialog& dialog, const SFleet& fleet)
     }
 }
 
+// The task list with 30 tasks of every kind and state, three ticked on
+// page 1 and one on page 2.
+bool shootTaskList(const QSize& size, const std::vector<int>& vecDevices, const QString& strFile)
+{
+    static const ReleaseStatus kStates[] = {Success, Releasing, Failed, Canceled, NotRelease};
+    for (int i = 0; i < 30; ++i) {
+        ReleaseTaskInfo info;
+        info.strTaskName = QStringLiteral("Lobby plan %1").arg(i + 1, 2, 10, QLatin1Char('0')).toStdString();
+        info.nReleaseType = 1 + i % 4;
+        info.nSourceId = -1;
+        info.vecDeviceIds = vecDevices;
+        info.nReleaseStatus = kStates[i % 5];
+        info.strReleaseTime = "2031-05-06 10:00:00";
+        CReleaseTaskManager::Instance()->createTask(info);
+    }
+    ReleaseManageFrame page;
+    page.resize(size);
+    page.show();
+    auto* pModel = page.findChild<CReleaseManageFrameModel*>();
+    for (int nPass = 0; nPass < 200 && pModel->rowCount() < 30; ++nPass)
+        gallerykit::settle();
+    for (int nRow : {1, 2, 4, 23})
+        pModel->setData(pModel->index(nRow, 0), int(Qt::Checked), Qt::CheckStateRole);
+    gallerykit::settle();
+    return page.grab().save(strFile);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,6 +212,8 @@ int main(int argc, char** argv)
             pDialog->raise();
             gallerykit::settle();
             if (!host.grab().save(folder.filePath(QStringLiteral("status_dialog.png"))))
+                nResult = 1;
+            if (!shootTaskList(size, fleet.vecIds, folder.filePath(QStringLiteral("task_list.png"))))
                 nResult = 1;
         }
     }

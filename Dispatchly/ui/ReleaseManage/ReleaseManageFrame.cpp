@@ -33,6 +33,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -102,7 +103,15 @@ ReleaseManageFrame::ReleaseManageFrame(QWidget* pParent) : Velmora::CBaseFrame(p
     setUpTaskTable();
 }
 
-ReleaseManageFrame::~ReleaseManageFrame() = default;
+ReleaseManageFrame::~ReleaseManageFrame()
+{
+    // The children go after this part of the page: the task model's rows
+    // leaving then must not reach the page's slots.
+    for (QObject* pSender : {static_cast<QObject*>(m_pModel), static_cast<QObject*>(m_pFilterModel),
+                             static_cast<QObject*>(m_pTableView->GetPageProxyModel()),
+                             static_cast<QObject*>(m_pTableView->GetTableView()->selectionModel())})
+        pSender->disconnect(this);
+}
 
 void ReleaseManageFrame::setupUi()
 {
@@ -186,8 +195,26 @@ void ReleaseManageFrame::setUpTaskTable()
     m_pNoAutoSet->UpdateNo(0);
     connect(m_pModel, &CReleaseManageFrameModel::signalReleaseManagerOutEvent, this,
             &ReleaseManageFrame::onReleaseManageEvent);
-    connect(m_pModel, &CReleaseManageFrameModel::signalIndexCheckBoxStateChanged, this,
-            &ReleaseManageFrame::onIndexCheckBoxStateChanged);
+    connect(m_pModel, &CReleaseManageFrameModel::signalTicksChanged, this, &ReleaseManageFrame::onTicksOrRowsChanged);
+    // Connected after the view's own: the page has re-paged when these run.
+    using M = QAbstractItemModel;
+    for (auto signal : {&M::rowsInserted, &M::rowsRemoved})
+        connect(m_pFilterModel, signal, this, &ReleaseManageFrame::onTicksOrRowsChanged);
+    connect(m_pFilterModel, &M::modelReset, this, &ReleaseManageFrame::onTicksOrRowsChanged);
+    connect(m_pFilterModel, &M::layoutChanged, this, &ReleaseManageFrame::onTicksOrRowsChanged);
+    // A change of the page's rows (a reset clears the selection silently,
+    // a sort moves it) is not the operator's selection: the ticks stay and
+    // the selection is made again from them.
+    QAbstractItemModel* pPage = m_pTableView->GetPageProxyModel();
+    const auto changing = [this] { m_bModelChanging = true; };
+    const auto changed = [this] {
+        m_bModelChanging = false;
+        selectTickedRows();
+    };
+    connect(pPage, &M::modelAboutToBeReset, this, changing);
+    connect(pPage, &M::layoutAboutToBeChanged, this, changing);
+    connect(pPage, &M::modelReset, this, changed);
+    connect(pPage, &M::layoutChanged, this, changed);
 
     m_pTableView->SetSortingEnabled(true, 0);
     pTable->horizontalHeader()->setSortIndicator(CReleaseManageFrameModel::ColumnNo, Qt::AscendingOrder);
@@ -197,6 +224,9 @@ void ReleaseManageFrame::setUpTaskTable()
     connect(pTable, &Loomkit::CTableView::SignalClicked, this, &ReleaseManageFrame::OnOperationEvent);
     connect(pTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ReleaseManageFrame::onSelectionChanged);
+    connect(pTable, &Loomkit::CTableView::SignalHeaderCheckStateChanged, this,
+            &ReleaseManageFrame::onHeaderCheckClicked);
+    pTable->viewport()->installEventFilter(this);
     m_pDelegate = new Loomkit::CMoreRightPixmapDelegate(pTable);
     m_pDelegate->m_nSpacing = 16;
     m_pDelegate->SetPixmapRoles({Loomkit::ItemEditRole, Loomkit::ItemPreviewRole});
@@ -207,7 +237,7 @@ void ReleaseManageFrame::setUpTaskTable()
 
     connect(m_pToolButtonDelete, &QAbstractButton::clicked, this, &ReleaseManageFrame::onDeleteTask);
     connect(this, &ReleaseManageFrame::signalDeleteTask, this, &ReleaseManageFrame::onSignalDeleteTask);
-    updateSelectedTasks();
+    onTicksOrRowsChanged();
 }
 
 int ReleaseManageFrame::GetFrameID()
@@ -276,8 +306,7 @@ void ReleaseManageFrame::showTaskDetail(int idTask)
 
 void ReleaseManageFrame::openTaskDetail(int idTask)
 {
-    m_idDetailTask = idTask;
-    tickDetailTask();
+    tickDetailTask(idTask);
     m_pStatusDialog->showTask(idTask);
     const QRect geometry = m_pStatusDialog->geometry();
     m_pStatusDialog->setGeometry(geometry.left(), 0, geometry.width(), height());
@@ -285,25 +314,19 @@ void ReleaseManageFrame::openTaskDetail(int idTask)
     m_pStatusDialog->onShowFrame();
 }
 
-void ReleaseManageFrame::tickDetailTask()
+void ReleaseManageFrame::tickDetailTask(int idTask)
 {
-    QModelIndex filterRow;
-    for (int iRow = 0; iRow < m_pModel->rowCount() && !filterRow.isValid(); ++iRow) {
-        const QModelIndex row = m_pModel->index(iRow, 0);
-        if (row.data(TaskIdRole).toInt() == m_idDetailTask)
-            filterRow = m_pFilterModel->mapFromSource(row);
+    QModelIndex row;
+    for (int iRow = 0; iRow < m_pModel->rowCount() && !row.isValid(); ++iRow) {
+        if (m_pModel->taskIdOf(m_pModel->index(iRow, 0)) == idTask)
+            row = m_pModel->index(iRow, 0);
     }
-    QItemSelectionModel* pSelection = m_pTableView->GetTableView()->selectionModel();
-    if (!filterRow.isValid()) {
-        // A new task is listed a moment after its release: no older tick stays meanwhile.
-        pSelection->clearSelection();
-        return;
-    }
-    const int iPage = filterRow.row() / m_pTableView->GetPageRowCount() + 1;
-    if (iPage != m_pTableView->GetCurrentPage())
-        m_pTableView->SetCurrentPage(iPage);
-    const QModelIndex viewRow = m_pTableView->GetPageProxyModel()->mapFromSource(filterRow);
-    pSelection->select(viewRow, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // A new task is listed a moment after its release: no older tick stays meanwhile.
+    m_idPendingTick = row.isValid() ? -1 : idTask;
+    m_pModel->tickAlone(idTask);
+    const QModelIndex filterRow = m_pFilterModel->mapFromSource(row);
+    if (filterRow.isValid())
+        m_pTableView->SetCurrentPage(filterRow.row() / m_pTableView->GetPageRowCount() + 1);
 }
 
 void ReleaseManageFrame::placeStatusDialog()
@@ -334,17 +357,13 @@ QModelIndex ReleaseManageFrame::toModelIndex(const QModelIndex& viewIndex) const
     return m_pFilterModel->mapToSource(m_pTableView->GetPageProxyModel()->mapToSource(viewIndex));
 }
 
-QModelIndex ReleaseManageFrame::toViewIndex(const QModelIndex& modelIndex) const
-{
-    return m_pTableView->GetPageProxyModel()->mapFromSource(m_pFilterModel->mapFromSource(modelIndex));
-}
-
 void ReleaseManageFrame::onSearchReleaseTask(const QString& strSearchText)
 {
     m_pFilterModel->SetCoustomFilter(QRegExp(strSearchText, Qt::CaseInsensitive, QRegExp::FixedString));
     m_pFilterModel->setFilterRegExp(QRegExp());
-    m_pTableView->GetTableView()->setCurrentIndex(
-        m_pTableView->GetPageProxyModel()->mapFromSource(m_pFilterModel->index(0, 0)));
+    // The current row only: a search selects nothing, so it ticks nothing.
+    m_pTableView->GetTableView()->selectionModel()->setCurrentIndex(
+        m_pTableView->GetPageProxyModel()->mapFromSource(m_pFilterModel->index(0, 0)), QItemSelectionModel::NoUpdate);
     m_pTableView->DoPaging();
 }
 
@@ -357,8 +376,8 @@ void ReleaseManageFrame::onReleaseManageEvent(const ReleaseTaskManagerEvent& eve
     m_pNoAutoSet->UpdateNo(0);
     m_pNoAutoSet->EnableAutoSet();
     m_pTableView->DoPaging();
-    if (m_pStatusDialog->isVisible() && m_pStatusDialog->shownTaskId() == m_idDetailTask)
-        tickDetailTask();
+    if (eventMgr.m_nEventCode == ReleaseTaskManagerEvent::Added && eventMgr.m_nTaskId == m_idPendingTick)
+        tickDetailTask(m_idPendingTick);
 }
 
 void ReleaseManageFrame::OnOperationEvent(QModelIndex miIndex, Loomkit::CItemDataRole enumDataRole)
@@ -408,59 +427,135 @@ void ReleaseManageFrame::cancelTask(int idTask)
     }
 }
 
-void ReleaseManageFrame::updateSelectedTasks()
+QModelIndexList ReleaseManageFrame::tickedShownTasks() const
 {
-    m_listSelectedTasks.clear();
-    const QModelIndexList rows = m_pTableView->GetTableView()->selectionModel()->selectedRows(0);
-    for (const QModelIndex& row : rows)
-        m_listSelectedTasks.append(toModelIndex(row));
-    m_pToolButtonDelete->setEnabled(!m_listSelectedTasks.isEmpty());
+    QModelIndexList listTasks;
+    for (int iRow = 0; iRow < m_pFilterModel->rowCount(); ++iRow) {
+        const QModelIndex row = m_pFilterModel->mapToSource(m_pFilterModel->index(iRow, 0));
+        if (m_pModel->isTicked(m_pModel->taskIdOf(row)))
+            listTasks.append(row);
+    }
+    return listTasks;
+}
+
+void ReleaseManageFrame::onTicksOrRowsChanged()
+{
+    const int iShown = m_pFilterModel->rowCount();
+    const int iTicked = tickedShownTasks().size();
+    m_pToolButtonDelete->setEnabled(iTicked > 0);
+    const Qt::CheckState eHeader = iTicked == 0 ? Qt::Unchecked
+        : iTicked == iShown                     ? Qt::Checked
+                                                : Qt::PartiallyChecked;
+    if (m_pModel->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt() != eHeader)
+        m_pModel->setHeaderData(0, Qt::Horizontal, int(eHeader), Qt::CheckStateRole);
+    selectTickedRows();
+}
+
+void ReleaseManageFrame::selectTickedRows()
+{
+    if (m_bModelChanging)
+        return; // once more when the change is over
+    Loomkit::CTableView* pTable = m_pTableView->GetTableView();
+    QAbstractItemModel* pPage = pTable->model();
+    QItemSelectionModel* pSelection = pTable->selectionModel();
+    QItemSelection ticked;
+    bool bSame = true;
+    for (int iRow = 0; iRow < pPage->rowCount(); ++iRow) {
+        const bool bTicked = m_pModel->isTicked(m_pModel->taskIdOf(toModelIndex(pPage->index(iRow, 0))));
+        if (bTicked)
+            ticked.select(pPage->index(iRow, 0), pPage->index(iRow, pPage->columnCount() - 1));
+        bSame = bSame && pSelection->isRowSelected(iRow, QModelIndex()) == bTicked &&
+            (bTicked || !pSelection->rowIntersectsSelection(iRow, QModelIndex()));
+    }
+    if (bSame)
+        return; // also leaves a drag of the operator's undisturbed
+    {
+        const QSignalBlocker blocker(pSelection);
+        pSelection->select(ticked, QItemSelectionModel::ClearAndSelect);
+    }
+    pTable->viewport()->update();
+}
+
+void ReleaseManageFrame::setTicksByOperator(const QVector<int>& vecTaskIds, bool bTicked)
+{
+    m_idPendingTick = -1;
+    m_pModel->setTicked(vecTaskIds, bTicked);
 }
 
 void ReleaseManageFrame::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deSelected)
 {
-    const auto toModel = [this](const QItemSelection& viewSelection) {
-        return m_pFilterModel->mapSelectionToSource(
-            m_pTableView->GetPageProxyModel()->mapSelectionToSource(viewSelection));
+    if (m_bModelChanging)
+        return;
+    const auto tasksOf = [this](const QItemSelection& viewSelection) {
+        QVector<int> vecTasks;
+        for (const QItemSelectionRange& range : viewSelection) {
+            for (int iRow = range.top(); iRow <= range.bottom(); ++iRow)
+                vecTasks.append(m_pModel->taskIdOf(toModelIndex(range.model()->index(iRow, 0))));
+        }
+        return vecTasks;
     };
-    disconnect(m_pModel, &CReleaseManageFrameModel::signalIndexCheckBoxStateChanged, this,
-               &ReleaseManageFrame::onIndexCheckBoxStateChanged);
-    m_pModel->syncCheckStates(toModel(selected), toModel(deSelected));
-    connect(m_pModel, &CReleaseManageFrameModel::signalIndexCheckBoxStateChanged, this,
-            &ReleaseManageFrame::onIndexCheckBoxStateChanged);
-    updateSelectedTasks();
+    const QVector<int> vecUnticked = tasksOf(deSelected);
+    const QVector<int> vecTicked = tasksOf(selected);
+    setTicksByOperator(vecUnticked, false);
+    setTicksByOperator(vecTicked, true);
+    // Whatever the operator's selection took in besides whole rows goes.
+    selectTickedRows();
 }
 
-void ReleaseManageFrame::onIndexCheckBoxStateChanged(QModelIndex topLeft, bool bChecked)
+void ReleaseManageFrame::onHeaderCheckClicked()
 {
-    const QModelIndex viewIndex = toViewIndex(topLeft);
-    if (viewIndex.isValid()) {
-        Loomkit::CTableView* pTable = m_pTableView->GetTableView();
-        QAbstractItemModel* pViewModel = pTable->model();
-        const QItemSelection row(pViewModel->index(viewIndex.row(), 0),
-                                 pViewModel->index(viewIndex.row(), CReleaseManageFrameModel::ColumnCount - 1));
-        pTable->blockSignals(true);
-        pTable->selectionModel()->blockSignals(true);
-        pTable->selectionModel()->select(row, bChecked ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
-        pTable->selectionModel()->blockSignals(false);
-        pTable->blockSignals(false);
-        pTable->viewport()->update();
+    QVector<int> vecShown;
+    bool bAllTicked = true;
+    for (int iRow = 0; iRow < m_pFilterModel->rowCount(); ++iRow) {
+        const int idTask = m_pModel->taskIdOf(m_pFilterModel->mapToSource(m_pFilterModel->index(iRow, 0)));
+        vecShown.append(idTask);
+        bAllTicked = bAllTicked && m_pModel->isTicked(idTask);
     }
-    updateSelectedTasks();
+    setTicksByOperator(vecShown, !bAllTicked);
+    // The box itself shows what the rows are, also when no tick changed.
+    onTicksOrRowsChanged();
+}
+
+bool ReleaseManageFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    Loomkit::CTableView* pTable = m_pTableView->GetTableView();
+    if (pWatched != pTable->viewport())
+        return Velmora::CBaseFrame::eventFilter(pWatched, pEvent);
+    const QEvent::Type eType = pEvent->type();
+    if (eType != QEvent::MouseButtonPress && eType != QEvent::MouseButtonDblClick &&
+        eType != QEvent::MouseButtonRelease)
+        return false;
+    auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+    if (eType == QEvent::MouseButtonRelease) {
+        const bool bBoxPressed = m_bBoxPressed;
+        m_bBoxPressed = false;
+        return bBoxPressed;
+    }
+    const QModelIndex cell = pTable->indexAt(pMouse->pos());
+    if (pMouse->button() != Qt::LeftButton || !cell.isValid() || cell.column() != CReleaseManageFrameModel::ColumnCheck)
+        return false;
+    // Neither the row selection nor the delegate sees it: the box toggles its own task only.
+    m_bBoxPressed = true;
+    const int idTask = m_pModel->taskIdOf(toModelIndex(cell));
+    setTicksByOperator({idTask}, !m_pModel->isTicked(idTask));
+    return true;
 }
 
 void ReleaseManageFrame::onDeleteTask()
 {
-    updateSelectedTasks();
-    if (m_listSelectedTasks.isEmpty())
-        return;
+    // Taken before the question: what the operator confirms is what goes.
+    std::vector<std::pair<int, QString>> vecTasks;
     bool bReleasing = false;
-    for (int i = m_listSelectedTasks.size() - 1; i >= 0; --i) {
-        const CReleaseTaskManager::TaskPtr pTask =
-            manager()->getTask(m_listSelectedTasks.at(i).data(TaskIdRole).toInt());
+    const QModelIndexList listTasks = tickedShownTasks();
+    for (int i = listTasks.size() - 1; i >= 0; --i) {
+        const int idTask = m_pModel->taskIdOf(listTasks.at(i));
+        vecTasks.emplace_back(idTask, listTasks.at(i).data(TaskNameRole).toString());
+        const CReleaseTaskManager::TaskPtr pTask = manager()->getTask(idTask);
         if (pTask && pTask->getReleaseStatus() == Releasing)
             bReleasing = true;
     }
+    if (vecTasks.empty())
+        return;
     const QString strQuestion = bReleasing
         ? tr("The task being published will be deleted automatically. Do you want to continue?")
         : tr("Are you sure you want to delete selected release task?");
@@ -468,11 +563,7 @@ void ReleaseManageFrame::onDeleteTask()
         return;
 
     m_listFailedDeletions.clear();
-    m_vecTasksToDelete.clear();
-    for (int i = m_listSelectedTasks.size() - 1; i >= 0; --i) {
-        const QModelIndex& row = m_listSelectedTasks.at(i);
-        m_vecTasksToDelete.emplace_back(row.data(TaskIdRole).toInt(), row.data(TaskNameRole).toString());
-    }
+    m_vecTasksToDelete = std::move(vecTasks);
     Loomkit::CWaitWatcher::Instance()->Run(this, this, &ReleaseManageFrame::deleteSelectedTasks);
     // Deletions the job asked for in its last moments are still queued here.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);

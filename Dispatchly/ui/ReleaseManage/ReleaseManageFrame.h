@@ -8,6 +8,7 @@
 #include <QModelIndexList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <utility>
 #include <vector>
@@ -38,13 +39,28 @@ class InsertTextReleaseWidget;
 
 // The release management page (page 10, "Release Management"): a stack of
 // the release creation page (0), the caption page (1) and the task list
-// (2), a paged table of every release task with search, check boxes that
-// follow the selection, deletion, a per-task cancel and a detail view that
-// slides in at the right edge over a shade. Every page has its own widgets
-// and models over the process-wide task registry, so a change made on one
-// page shows on all. The task whose details are open is the one ticked, so
-// Delete acts on the task shown. Owns its form, models, creation and caption pages,
-// status dialog and shade. GUI thread, except the deletion job.
+// (2), a paged table of every release task with search, check boxes,
+// deletion, a per-task cancel and a detail view that slides in at the right
+// edge over a shade. Every page has its own widgets and models over the
+// process-wide task registry, so a change made on one page shows on all.
+// Owns its form, models, creation and caption pages, status dialog and
+// shade. GUI thread, except the deletion job.
+//
+// Ticks. A tick belongs to the task: the task model keeps the ticked task
+// ids, and that is the only truth. A tick survives paging, sorting, the
+// search and its clearing, and tasks added or ending. Only the operator
+// changes ticks: a row's check box (toggles that task), a row click (the
+// row selection of the page is the ticks of its rows, so a click ticks the
+// row and unticks the page's other rows, Ctrl toggles one, Shift a range),
+// the header box, and opening a task's details (that task alone is ticked
+// and its page shown; a task not listed yet clears the ticks and is ticked
+// when its row appears). A deleted task loses its tick. Delete acts on
+// exactly the ticked tasks among those the search leaves, on every page, and
+// is enabled exactly when there is one; a ticked task hidden by the search
+// is neither counted nor deleted and shows ticked again once the search is
+// cleared. The header box stands for every task the search leaves: a click
+// ticks them all unless all are ticked, then unticks them all; it shows
+// checked, partly or unchecked after every change.
 //
 // The deletion job runs on Qt's global pool behind the toolkit's busy
 // overlay and only emits signalDeleteTask for the ids and names taken on
@@ -101,28 +117,37 @@ public slots:
     void onDeleteTask();
     void onSignalDeleteTask(int idTask, const QString& strTaskName);
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deSelected);
-    void onIndexCheckBoxStateChanged(QModelIndex topLeft, bool bChecked);
+    void onHeaderCheckClicked();
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
+    // A press on a row's check box cell toggles that task's tick alone.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void setupUi();
     void setUpTaskTable();
     void openCreatePage(int iMode);
     void openTaskDetail(int idTask);
-    // Ticks the task whose details are open, alone, on the page that lists
-    // it; none while its row is not listed yet.
-    void tickDetailTask();
+    // Ticks the task whose details were opened, alone, and shows its page;
+    // while its row is not listed yet, no task is ticked and it stays pending.
+    void tickDetailTask(int idTask);
     void placeStatusDialog();
     void cancelTask(int idTask);
     void deleteSelectedTasks();
     // Whether the schedule a deleted task was made from may go with it.
     static bool isScheduleUnused(int idSchedule);
-    void updateSelectedTasks();
+    // The ticked tasks among those the search leaves, in the list's order.
+    QModelIndexList tickedShownTasks() const;
+    // Delete's state, the header box and the page's row selection after a
+    // change of the ticks or of the rows the search leaves.
+    void onTicksOrRowsChanged();
+    // Selects exactly the page's ticked rows, without a selection signal.
+    void selectTickedRows();
+    // The operator's tick input: a pending details tick no longer applies.
+    void setTicksByOperator(const QVector<int>& vecTaskIds, bool bTicked);
     QModelIndex toModelIndex(const QModelIndex& viewIndex) const;
-    QModelIndex toViewIndex(const QModelIndex& modelIndex) const;
 
     QStackedWidget* m_pStackedWidget = nullptr;
     QWidget* m_pPageCreateSchedule = nullptr;
@@ -141,8 +166,9 @@ private:
     Loomkit::CShadeFrame* m_pShadeFrame = nullptr;
     CReleaseStatusDialog* m_pStatusDialog = nullptr;
 
-    QModelIndexList m_listSelectedTasks;
-    int m_idDetailTask = -1; // the task whose details are open, or -1
+    int m_idPendingTick = -1;      // a task whose details were opened before its row was listed
+    bool m_bModelChanging = false; // selection changes now are not the operator's
+    bool m_bBoxPressed = false;    // the press went to a check box cell; so does its release
     // Ids and names of the tasks the running deletion job announces.
     std::vector<std::pair<int, QString>> m_vecTasksToDelete;
     QStringList m_listFailedDeletions;
