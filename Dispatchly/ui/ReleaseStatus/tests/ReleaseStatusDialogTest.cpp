@@ -410,7 +410,10 @@ TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetch
     record.nProgress = 10;
     emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(record);
 
-    ASSERT_TRUE(waitUntil([&] { return text(1, 2) == QStringLiteral("publishing failed."); }));
+    // Task Details says why, now and when the task is opened again (below).
+    const std::string strFailed = "publishing failed. The terminal did not begin to fetch the release in time.";
+    ASSERT_TRUE(waitUntil([&] { return text(1, 2).startsWith(QStringLiteral("publishing failed.")); }));
+    EXPECT_EQ(strFailed, text(1, 2).toStdString());
     // The log names the terminal as the operator knows it.
     EXPECT_TRUE(log.text().contains(QStringLiteral("terminal \"lobby\" (127.0.0.3) took the release command")))
         << qPrintable(log.text());
@@ -421,6 +424,8 @@ TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetch
     EXPECT_EQ(QStringLiteral("publishing..."), text(0, 2));
     EXPECT_EQ(Releasing, deviceState(nTask, nFetching));
     EXPECT_EQ(Releasing, manager()->getTask(nTask)->getReleaseStatus());
+    m_pDialog->showTask(nTask);
+    EXPECT_EQ(strFailed, text(1, 2).toStdString());
     ReleaseStatusProcess::DeleteInstance();
 }
 
