@@ -94,7 +94,7 @@ void ReleaseStatusProcess::onFetchStartTimedOut(int nDeviceId, quint64 nWatch)
     KEEL_LOG_ERROR("Release task %d: terminal \"%s\" (%s) took the release command but did not begin to fetch it "
                    "within %d ms",
                    nTaskId, strName.c_str(), strAddress.c_str(), m_nFetchStartTimeoutMs);
-    pTask->setDeviceReleaseStatus(nDeviceId, Failed);
+    pTask->setDeviceFailed(nDeviceId, tr("The terminal did not begin to fetch the release in time.").toStdString());
 }
 
 void ReleaseStatusProcess::onReleaseStateUpdate(const UploadState& record)

@@ -20,8 +20,9 @@ namespace Dispatchly {
 //
 // It also watches each terminal that took a release command until its
 // transfer begins: a terminal that sends no transfer record within the
-// fetch time-out ends failed in its task, which the task's notices carry to
-// the task list and the status dialog.
+// fetch time-out ends failed in its task, with that cause (shown in Task
+// Details), which the task's notices carry to the task list and the status
+// dialog.
 class ReleaseStatusProcess : public QObject, public Loomkit::CObjectSingleton<ReleaseStatusProcess>
 {
     Q_OBJECT

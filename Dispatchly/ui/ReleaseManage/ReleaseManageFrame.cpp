@@ -158,7 +158,9 @@ void ReleaseManageFrame::setupUi()
     pHeaderLayout->setContentsMargins(0, 0, 0, 0);
     m_pToolButtonDelete = new Loomkit::CToolPushButton(pHeader);
     m_pToolButtonDelete->setObjectName(QStringLiteral("toolButtonDelete"));
-    m_pToolButtonDelete->setFixedSize(96, 32);
+    // As wide as its icon and text need (they differ by language and font), never narrower than 96 px.
+    m_pToolButtonDelete->setFixedHeight(32);
+    m_pToolButtonDelete->setMinimumWidth(96);
     m_pToolButtonDelete->setText(tr("Delete"));
     pHeaderLayout->addWidget(m_pToolButtonDelete);
     pHeaderLayout->addItem(new QSpacerItem(628, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

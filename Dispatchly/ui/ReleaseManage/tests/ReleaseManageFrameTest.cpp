@@ -13,6 +13,7 @@
 #include <Datacourt/CReleaseDbConn.h>
 #include <Datacourt/ScheduleXML.h>
 #include <Keel/CSingleton.h>
+#include <Loomkit/CFile.h>
 #include <Loomkit/CItemDataRole.h>
 #include <Loomkit/CSearchLineEdit.h>
 #include <Loomkit/CTableView.h>
@@ -23,7 +24,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -490,6 +495,26 @@ TEST_F(ReleaseManageFrameTest, StatusDialogOpensFromTheDetailIconAndFollowsThePa
     m_page.showTaskDetail(nTask);
     EXPECT_EQ(m_page.currentStackPage(), ReleaseManageFrame::PageTaskList);
     EXPECT_TRUE(pDialog->isVisible());
+}
+
+TEST_F(ReleaseManageFrameTest, TheToolbarButtonsShowTheirWholeTextBesideTheirIcon)
+{
+    // In the program's own style and style sheet, whose padding the button's width must hold too.
+    const QString strStyleBefore = QApplication::style()->objectName();
+    const QString strSheetBefore = qApp->styleSheet();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
+    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+    for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        m_page.resize(size);
+        QApplication::processEvents();
+        QAbstractButton* pDelete = deleteButton();
+        ASSERT_TRUE(pDelete);
+        EXPECT_FALSE(pDelete->icon().isNull());
+        EXPECT_GE(pDelete->width(), pDelete->sizeHint().width()) << size.width() << "x" << size.height();
+    }
+    qApp->setStyleSheet(strSheetBefore);
+    QApplication::setStyle(QStyleFactory::create(strStyleBefore));
 }
 
 } // namespace Dispatchly

@@ -373,15 +373,21 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
     EXPECT_FALSE(republishShown(0));
     EXPECT_TRUE(toasts().isEmpty());
 
-    // Refused: a toast with the reason, nothing else changes.
-    setState(nTask, nDevice, Failed);
+    // Refused: a toast with the reason, nothing else changes; the row, also
+    // when the task is opened again, still tells why the terminal failed before.
+    ASSERT_TRUE(pTask->setDeviceFailed(nDevice, "The terminal is offline or not logged in."));
     m_pDialog->showTask(nTask);
+    const std::string strFailed = "publishing failed. The terminal is offline or not logged in.";
+    ASSERT_EQ(strFailed, text(0, 2).toStdString());
     terminal(0).commands().refuse(NET_UCMS_CMD_RESCHEDULE, 9);
     click(m_pDialog->operationWidget(0)->republishButton(), 1);
     ASSERT_EQ(1, toasts().size());
     EXPECT_TRUE(toasts().at(0).startsWith(QStringLiteral("republishing failed. "))) << qPrintable(toasts().at(0));
     EXPECT_EQ(Failed, deviceState(nTask, nDevice));
     EXPECT_TRUE(republishShown(0));
+    EXPECT_EQ(strFailed, text(0, 2).toStdString());
+    m_pDialog->showTask(nTask);
+    EXPECT_EQ(strFailed, text(0, 2).toStdString());
 }
 
 TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetchTimeOut)
@@ -410,7 +416,10 @@ TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetch
     record.nProgress = 10;
     emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(record);
 
-    ASSERT_TRUE(waitUntil([&] { return text(1, 2) == QStringLiteral("publishing failed."); }));
+    // Task Details says why, now and when the task is opened again (below).
+    const std::string strFailed = "publishing failed. The terminal did not begin to fetch the release in time.";
+    ASSERT_TRUE(waitUntil([&] { return text(1, 2).startsWith(QStringLiteral("publishing failed.")); }));
+    EXPECT_EQ(strFailed, text(1, 2).toStdString());
     // The log names the terminal as the operator knows it.
     EXPECT_TRUE(log.text().contains(QStringLiteral("terminal \"lobby\" (127.0.0.3) took the release command")))
         << qPrintable(log.text());
@@ -421,6 +430,8 @@ TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetch
     EXPECT_EQ(QStringLiteral("publishing..."), text(0, 2));
     EXPECT_EQ(Releasing, deviceState(nTask, nFetching));
     EXPECT_EQ(Releasing, manager()->getTask(nTask)->getReleaseStatus());
+    m_pDialog->showTask(nTask);
+    EXPECT_EQ(strFailed, text(1, 2).toStdString());
     ReleaseStatusProcess::DeleteInstance();
 }
 
