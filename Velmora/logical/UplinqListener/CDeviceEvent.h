@@ -14,9 +14,13 @@ class CDeviceEvent : public Keel::CNoncopyable
 public:
     enum Kind : int
     {
-        KindOnline = 0,       // online or address changed; device record filled
-        KindOffline = 1,      // only the login id
-        KindTerminalState = 3 // device and terminal-state records filled
+        KindOnline = 0,        // online or address changed; device record filled
+        KindOffline = 1,       // only the login id
+        KindTerminalState = 3, // device and terminal-state records filled
+        // A registration as a device whose id is registered on a live link
+        // was refused: the login id is the live link's; the device record
+        // names the id, the terminal-state record carries the notice.
+        KindIdInUse = 4
     };
 
     CDeviceEvent(long nLoginId, int nKind);

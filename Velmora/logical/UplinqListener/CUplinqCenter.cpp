@@ -390,15 +390,31 @@ void CUplinqCenter::onIdInUse(const void* pOut, const void* pIn)
     const std::string strDeviceId = fieldText(record.szDeviceID, sizeof(record.szDeviceID));
     const std::string strRefused = fieldText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress));
     const std::string strHolder = fieldText(notice.szHolderAddress, sizeof(notice.szHolderAddress));
-    // Told once per refused address; the live terminal's row stays as its own reports leave it.
-    if (notice.dwHolderLoginID != 0)
-        KEEL_LOG_WARN("A second registration as device %s from %s was refused: the device is registered from %s "
-                      "(login id %u).",
-                      strDeviceId.c_str(), strRefused.c_str(), strHolder.c_str(), notice.dwHolderLoginID);
-    else
+    // The SDK tells of each refused address once (until it has been quiet
+    // for a while), so a try once a second makes one warning and one alarm.
+    if (notice.dwHolderLoginID == 0) {
+        // The id's link ended moments ago: no live row to mark.
         KEEL_LOG_WARN("A registration as device %s from %s was refused: the device's link from %s ended moments "
                       "ago, and its id is kept for that address for a grace time.",
                       strDeviceId.c_str(), strRefused.c_str(), strHolder.c_str());
+        return;
+    }
+    KEEL_LOG_WARN("A second registration as device %s from %s was refused: the device is registered from %s "
+                  "(login id %u).",
+                  strDeviceId.c_str(), strRefused.c_str(), strHolder.c_str(), notice.dwHolderLoginID);
+    SUplinqDeviceInfo info;
+    info.strDeviceId = strDeviceId;
+    info.strDevAddress = strRefused;
+    SUplinqTerminalState state;
+    state.bState = false;
+    state.strDevAccount = strDeviceId;
+    state.strDevAddress = strRefused;
+    state.strThirdText = "A second registration as this device from " + strRefused +
+        " was refused while it is registered from " + strHolder + ".";
+    auto* pEvent = new CDeviceEvent(static_cast<long>(notice.dwHolderLoginID), CDeviceEvent::KindIdInUse);
+    pEvent->setDeviceInfo(info);
+    pEvent->setAlarmInfo(state);
+    pushEvent(pEvent);
 }
 
 void CUplinqCenter::processUplinqAlarmData(long nHandle, const std::string& strLinkDevice, uint32_t nType,

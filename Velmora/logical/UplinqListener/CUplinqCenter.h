@@ -33,10 +33,11 @@ struct SUplinqGateCalls
 // terminal's own key from the device registries, else the general
 // authentication code), session keys (handed on through the gate), the
 // address query. A refused registration as a device that is registered on
-// a live link (or kept for the address of a link that just ended) is logged
-// as a warning with both addresses; the SDK tells of it once per refused
-// address, and the device's row is left as it is (the refusal says nothing
-// of the terminal's own state). Events that matter to the GUI become CDeviceEvent objects,
+// a live link is logged as a warning with both addresses and shown on the
+// device's row (its work state) until the terminal's own next report; the
+// SDK tells of a refused address once, so repeated tries from one address
+// make one warning and one alarm. A refusal because the id of a link that
+// just ended is kept for its address is a warning only. Events that matter to the GUI become CDeviceEvent objects,
 // queued under the event mutex; every 300 ms the centre's own thread hands
 // them, in order, to each listener (under the listener mutex) and deletes
 // them. Lock order: event mutex, then listener mutex.

@@ -133,8 +133,9 @@ void CUplinqServerListener::apply(CUplinqEventPool* pEvent)
         break;
     default:
         // An offline event without a device record still ends the session
-        // of whichever device holds its login id.
-        if (pEvent->eventType() == CDeviceEvent::KindOffline) {
+        // of whichever device holds its login id; a refused second
+        // registration shows on that device's row.
+        if (pEvent->eventType() == CDeviceEvent::KindOffline || pEvent->eventType() == CDeviceEvent::KindIdInUse) {
             TSyncProcessDevice(Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance(),
                                Datacourt::DeviceCategory::ScreenDevice, pEvent);
             TSyncProcessDevice(Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance(),

@@ -98,6 +98,11 @@ bool TSyncProcessDevice(TRegistry* pRegistry, int nCategory, const CUplinqEventP
         else
             KEEL_LOG_DEBUG("[TSyncProcessDevice]findDeviceByDevAccount is null.");
         break;
+    case CDeviceEvent::KindIdInUse:
+        // The row of the device on the live link; the refused registrant has none.
+        if (const auto pDevice = pRegistry->findDeviceByDevHandle(pEvent->loginId()))
+            applyAlarm(pRegistry, pDevice->getID(), pEvent->terminalState());
+        break;
     default: break;
     }
     return true;

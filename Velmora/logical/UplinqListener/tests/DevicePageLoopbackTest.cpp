@@ -193,16 +193,15 @@ TEST_F(DevicePageLoopbackTest, ANewUsersRoundThroughTheDevicePage)
         << qPrintable(child<QLabel>("pSumLabel")->text());
     click(child("toolButtonListShow"));
 
-    // Second registrations as an online terminal are refused and leave that
-    // terminal's row as it was.
-    const int iTwinRow = rowNamed(QStringLiteral("127.0.0.12"));
-    ASSERT_GE(iTwinRow, 0);
-    const QString strTwinWork = column(6).at(iTwinRow);
+    // A second registration as an online terminal is refused and shows on that terminal's row.
     termsim::STerminalConfig twinConfig = m_terminals[1]->config();
     twinConfig.strLocalIp = "127.0.0.30";
     termsim::CTerminal twin(twinConfig);
     EXPECT_FALSE(twin.registerOnline());
-    EXPECT_FALSE(twin.registerOnline());
+    const int iTwinRow = rowNamed(QStringLiteral("127.0.0.12"));
+    ASSERT_GE(iTwinRow, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column(6).at(iTwinRow) == QStringLiteral("Abnormal"); }, kWaitMs));
+    EXPECT_EQ(column(4).at(iTwinRow), QStringLiteral("Online"));
 
     // A state alarm turns "Work Status" abnormal; a click there opens the details.
     termsim::CTerminal& first = *m_terminals.front();
@@ -210,10 +209,6 @@ TEST_F(DevicePageLoopbackTest, ANewUsersRoundThroughTheDevicePage)
     const int iRow = rowNamed(QStringLiteral("127.0.0.11"));
     ASSERT_GE(iRow, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return column(6).at(iRow) == QStringLiteral("Abnormal"); }, kWaitMs));
-    // The centre's queue has brought the alarm sent after the refusals: they changed nothing.
-    EXPECT_NE(strTwinWork, QStringLiteral("Abnormal"));
-    EXPECT_EQ(column(6).at(iTwinRow), strTwinWork);
-    EXPECT_EQ(column(4).at(iTwinRow), QStringLiteral("Online"));
     const QRect cell = table()->visualRect(table()->model()->index(iRow, 6));
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownPanel("AlarmInfoDetails") != nullptr; }, kWaitMs));

@@ -212,32 +212,44 @@ TEST_F(LoopbackTest, TheGeneralCodeNeverTakesTheIdOfALiveOrKeyedTerminal)
         {"the id of a terminal that is online", 40, "LOOP1", 5},
         {"the id of a terminal with a key of its own", 41, "LOOP3", 1},
     };
-    // The holder of the general code tries the online terminal's id three times.
-    for (const Case& c : {cases[0], cases[1], cases[0], cases[0]}) {
+    const auto intrude = [&](const Case& c) {
         termsim::CTerminal& intruder = makeTerminal(c.nIndex, kGeneralCode);
         termsim::STerminalConfig config = intruder.config();
         config.strDeviceId = c.strDeviceId;
         m_vecTerminals.back() = std::make_unique<termsim::CTerminal>(config);
-        EXPECT_FALSE(m_vecTerminals.back()->registerOnline()) << c.szWhat;
+        return m_vecTerminals.back()->registerOnline();
+    };
+    // The holder of the general code tries the online terminal's id three times.
+    for (const Case& c : {cases[0], cases[1], cases[0], cases[0]}) {
+        EXPECT_FALSE(intrude(c)) << c.szWhat;
         EXPECT_EQ(m_vecTerminals.back()->refusedReason(), c.nRefused) << c.szWhat;
     }
 
-    // The live terminal keeps its link; the refusals are one warning with
-    // both addresses, and its row stays as its own reports left it (checked
-    // once a later event has come through the centre's queue).
+    // The live terminal keeps its link; the refusals from one address are one
+    // warning with both addresses, and show on its row.
     EXPECT_EQ(m_log.text().count("WARN A second registration as device LOOP1 from 127.0.0.50 was refused: the "
                                  "device is registered from 127.0.0.11"),
               1)
         << m_log.text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pVictim->getWorkState() == 0; }, kLoopbackWaitMs));
+    EXPECT_NE(pVictim->getDeviceAlarm().strDetail.find("127.0.0.50"), std::string::npos);
+    EXPECT_TRUE(onlineWith("LOOP1", nVictimLogin));
+    EXPECT_TRUE(victim.online());
+    std::string strAnswer;
+    EXPECT_TRUE(victim.queryAddress(strAnswer));
+    EXPECT_TRUE(victim.learnStorageLogin());
+    EXPECT_EQ(m_log.text().count("device online, userid="), 1) << m_log.text().toStdString();
+
+    // The row follows the terminal's own next report, and a further try from
+    // the same address does not mark it again (checked once a later event has
+    // come through the centre's queue).
+    ASSERT_TRUE(victim.sendStateAlarm(R"({"DevID":"LOOP1","DevIP":"127.0.0.11","Normal":true})"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pVictim->getWorkState() == 1; }, kLoopbackWaitMs));
+    EXPECT_FALSE(intrude(cases[0]));
     termsim::CTerminal& later = makeTerminal(2, kGeneralCode);
     ASSERT_TRUE(later.registerOnline());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return onlineWith("LOOP2", later.registrationAnswer().dwLoginID); }, kLoopbackWaitMs));
     EXPECT_EQ(pVictim->getWorkState(), 1);
     EXPECT_TRUE(onlineWith("LOOP1", nVictimLogin));
-    EXPECT_TRUE(victim.online());
-    std::string strAnswer;
-    EXPECT_TRUE(victim.queryAddress(strAnswer));
-    EXPECT_TRUE(victim.learnStorageLogin());
-    EXPECT_EQ(m_log.text().count("device online, userid="), 2) << m_log.text().toStdString();
 }
