@@ -94,30 +94,26 @@ void ReleaseTaskModel::onReleaseTaskChanged(const Param& param)
     emit signalReleaseTaskEvent(ReleaseTaskEvent(param));
 }
 
-void ReleaseTaskModel::onReleaseTaskEvent(const ReleaseTaskEvent& event)
+void ReleaseTaskModel::onReleaseTaskEvent(const ReleaseTaskEvent&)
 {
     if (m_pHandle == nullptr || m_pItem == nullptr)
         return;
-    m_pItem->setData(QPixmap(kCancelDisabledPixmap), CancelPixmapRole);
-    switch (event.m_nStatusCode) {
-    case Success - 1:
-    case Failed - 1: m_pItem->setData(statusText(event.m_nStatusCode + 1), StatusTextRole); break;
-    case Canceled - 1: m_pItem->setData(statusText(Canceled), StatusTextRole); break;
-    case Releasing - 1:
-        m_pItem->setData(statusText(Releasing), StatusTextRole);
-        m_pItem->setData(QPixmap(kCancelPixmap), CancelPixmapRole);
-        break;
-    default: break;
+    // The task's own state decides, not the notice's: a terminal's notice
+    // (one failed, say) comes while its task may still be releasing, and
+    // notices reach the list after the task has moved on.
+    const int nState = m_pHandle->getReleaseStatus();
+    if (nState == NotRelease) { // keeps the text and time it had
+        m_pItem->setData(QPixmap(kCancelDisabledPixmap), CancelPixmapRole);
+        return;
     }
-    if (event.m_nStatusCode != 0)
-        m_pItem->setData(shownReleaseTime(), ReleaseTimeRole);
+    m_pItem->setData(statusText(nState), StatusTextRole);
+    m_pItem->setData(QPixmap(nState == Releasing ? kCancelPixmap : kCancelDisabledPixmap), CancelPixmapRole);
+    m_pItem->setData(shownReleaseTime(), ReleaseTimeRole);
 }
 
 QString ReleaseTaskModel::shownReleaseTime() const
 {
-    // The task's own state decides, not the notice's: a terminal's notice
-    // comes while its task may still be releasing. A releasing task has no
-    // release time yet; every other task shows the one stored with it, also
+    // A releasing task has no release time yet; every other task shows the one stored with it, also
     // one loaded at start and one that was canceled.
     return m_pHandle->getReleaseStatus() == Releasing ? QString() : qstr(m_pHandle->getReleaseTime());
 }

@@ -170,23 +170,30 @@ TEST_F(ReleaseTaskModelTest, RowsOfStoredTasksShowTheirStoredTimeUnlessReleasing
         EXPECT_EQ(cases[nRow].strTimeShown, model.index(nRow, 0).data(ReleaseTimeRole).toString()) << nRow;
 }
 
+// Terminal 1 ends (succeeded or failed) while terminal 2 still fetches: the
+// task stays releasing, and its row says so, whatever the terminal's notice.
 TEST_F(ReleaseTaskModelTest, ATerminalsNoticeShowsNoTimeWhileItsTaskIsReleasing)
 {
-    auto pTask = manager()->createTask(info("two terminals", {1, 2}));
-    ASSERT_TRUE(pTask);
-    ASSERT_TRUE(waitFor([&] { return m_pModel->rowCount() == 1; }));
-    ASSERT_TRUE(pTask->setTaskReleaseStatus(Releasing, "2026-01-01 00:00:01"));
-    ASSERT_TRUE(pTask->setDeviceReleaseStatus(2, Releasing));
-    // Terminal 1 succeeds while terminal 2 still fetches: the task stays releasing.
-    ASSERT_TRUE(pTask->setDeviceReleaseStatus(1, Success));
-    drainToGui();
-    ASSERT_TRUE(
-        waitFor([&] { return role(pTask->getTaskId(), StatusTextRole).toString() == QStringLiteral("Releasing"); }));
-    EXPECT_EQ(QString(), role(pTask->getTaskId(), ReleaseTimeRole).toString());
-    ASSERT_TRUE(pTask->setDeviceReleaseStatus(2, Success));
-    drainToGui();
-    ASSERT_TRUE(waitFor([&] { return !role(pTask->getTaskId(), ReleaseTimeRole).toString().isEmpty(); }));
-    EXPECT_EQ(QString::fromStdString(pTask->getReleaseTime()), role(pTask->getTaskId(), ReleaseTimeRole).toString());
+    int nCase = 0;
+    for (const ReleaseStatus eFirst : {Success, Failed}) {
+        auto pTask = manager()->createTask(info("two terminals " + std::to_string(++nCase), {1, 2}));
+        ASSERT_TRUE(pTask);
+        const unsigned nId = pTask->getTaskId();
+        ASSERT_TRUE(waitFor([&] { return m_pModel->rowCount() == nCase; }));
+        ASSERT_TRUE(pTask->setTaskReleaseStatus(Releasing, "2026-01-01 00:00:01"));
+        ASSERT_TRUE(pTask->setDeviceReleaseStatus(2, Releasing));
+        drainToGui();
+        ASSERT_TRUE(pTask->setDeviceReleaseStatus(1, eFirst));
+        drainToGui();
+        ASSERT_EQ(Releasing, pTask->getReleaseStatus()) << eFirst;
+        EXPECT_EQ(QStringLiteral("Releasing"), role(nId, StatusTextRole).toString()) << eFirst;
+        EXPECT_EQ(QString(), role(nId, ReleaseTimeRole).toString()) << eFirst;
+        ASSERT_TRUE(pTask->setDeviceReleaseStatus(2, Success));
+        drainToGui();
+        ASSERT_TRUE(waitFor([&] { return !role(nId, ReleaseTimeRole).toString().isEmpty(); }));
+        EXPECT_EQ(QString::fromStdString(pTask->getReleaseTime()), role(nId, ReleaseTimeRole).toString());
+        EXPECT_EQ(ReleaseTaskModel::statusText(pTask->getReleaseStatus()), role(nId, StatusTextRole).toString());
+    }
 }
 
 TEST_F(ReleaseTaskModelTest, StateNoticesSetTheTextsTimesAndCancelPixmap)
