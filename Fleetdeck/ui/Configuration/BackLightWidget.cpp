@@ -168,11 +168,14 @@ void BackLightWidget::onCurrentIndexChanged()
     bool bAutoLightEnable = m_pRadioButtonAutoEnable->isChecked();
     int iLightMode = m_pComboBoxLightMode->currentData(Qt::UserRole).toInt();
     int iBackLightLevel = m_lightHorizontalSlider->value();
+    m_bAnnouncedFromUnknown = m_bUnknown;
+    m_bUnknown = false;
     emit signalBackLight(bAutoLightEnable, iLightMode, iBackLightLevel);
 }
 
 void BackLightWidget::setBackLightUnknown()
 {
+    m_bUnknown = true;
     for (Loomkit::CRadioButton* pButton : {m_pRadioButtonAutoEnable, m_pRadioBackLight}) {
         const QSignalBlocker blocker(pButton);
         pButton->setAutoExclusive(false); // else the checked one cannot be cleared
@@ -192,6 +195,7 @@ void BackLightWidget::setBackLightUnknown()
 
 void BackLightWidget::setBackLight(bool autoEnable, int lightMode, int level)
 {
+    m_bUnknown = false;
     m_lightHorizontalSlider->setValueUnknown(false);
     // Through the buttons' own toggled handling, which switches the rows and
     // announces nothing.

@@ -40,6 +40,8 @@ public:
     // chosen (both rows hidden), no light mode, no level. Emits nothing;
     // what the operator then chooses is announced as usual.
     void setBackLightUnknown();
+    // Whether the last announced change was chosen over an unknown backlight.
+    bool lastAnnouncedFromUnknown() const { return m_bAnnouncedFromUnknown; }
 
 signals:
     void signalBackLight(bool& bAutoLightEnable, int& iLightMode, int& iBackLightLevel);
@@ -56,6 +58,10 @@ private:
     void connectAnnouncements();
 
     Loomkit::CIntValidator* m_pValidator = nullptr;
+    // No backlight value is known since setBackLightUnknown, up to the next
+    // announcement or setBackLight.
+    bool m_bUnknown = false;
+    bool m_bAnnouncedFromUnknown = false;
 
     QGridLayout* m_gridLayout = nullptr;
     Loomkit::CRadioButton* m_pRadioButtonAutoEnable = nullptr;

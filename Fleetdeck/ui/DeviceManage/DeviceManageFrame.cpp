@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Fleetdeck {
 
@@ -516,6 +517,9 @@ bool DeviceManageFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pWatched == pTable->viewport() && pEvent->type() == QEvent::MouseButtonPress) {
         const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
         const QModelIndex viewIndex = pTable->indexAt(pMouse->pos());
+        // A Shift range may start from the row pressed before.
+        if (m_indexPressed.isValid())
+            m_indexLastRow = m_indexPressed;
         m_indexPressed = toModelIndex(viewIndex.sibling(viewIndex.row(), CDeviceManageFrameModel::ColumnCheck));
         m_iPressedTick = m_indexPressed.data(Qt::CheckStateRole).toInt();
         m_ePressModifiers = pMouse->modifiers();
@@ -535,8 +539,12 @@ void DeviceManageFrame::onTableClicked(const QModelIndex& index, Loomkit::CItemD
         setTicks({row}, m_iPressedTick == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         return;
     }
-    // The row becomes the page's only tick; other pages keep theirs.
     QAbstractItemModel* pPage = m_pListDevicePageTableView->GetTableView()->model();
+    if (m_ePressModifiers & Qt::ShiftModifier) {
+        tickRangeOnPage(index.row());
+        return;
+    }
+    // The row becomes the page's only tick; other pages keep theirs.
     QModelIndexList others;
     for (int iRow = 0; iRow < pPage->rowCount(); ++iRow) {
         const QModelIndex other = toModelIndex(pPage->index(iRow, CDeviceManageFrameModel::ColumnCheck));
@@ -548,6 +556,32 @@ void DeviceManageFrame::onTableClicked(const QModelIndex& index, Loomkit::CItemD
     setTicks({row}, Qt::Checked);
     --m_iTicking;
     followTicks();
+}
+
+void DeviceManageFrame::tickRangeOnPage(int iClickedRow)
+{
+    // From the nearest ticked row of the page (else the row pressed before,
+    // when the page shows it, else the clicked row alone) to the clicked
+    // row; ticks elsewhere stay.
+    QAbstractItemModel* pPage = m_pListDevicePageTableView->GetTableView()->model();
+    const auto rowAt = [&](int iRow) { return toModelIndex(pPage->index(iRow, CDeviceManageFrameModel::ColumnCheck)); };
+    int iFrom = iClickedRow;
+    int iDistance = -1;
+    for (int iRow = 0; iRow < pPage->rowCount(); ++iRow) {
+        const QModelIndex row = rowAt(iRow);
+        const int iThis = std::abs(iRow - iClickedRow);
+        if (iDistance < 0 && row == m_indexLastRow)
+            iFrom = iRow;
+        if (iRow != iClickedRow && row.data(Qt::CheckStateRole).toInt() == Qt::Checked &&
+            (iDistance < 0 || iThis < iDistance)) {
+            iDistance = iThis;
+            iFrom = iRow;
+        }
+    }
+    QModelIndexList range;
+    for (int iRow = std::min(iFrom, iClickedRow); iRow <= std::max(iFrom, iClickedRow); ++iRow)
+        range.append(rowAt(iRow));
+    setTicks(range, Qt::Checked);
 }
 
 void DeviceManageFrame::countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const

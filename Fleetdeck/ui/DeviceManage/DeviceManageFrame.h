@@ -84,7 +84,8 @@ class VolumeSwitchSet;
 // and back, and a search and its clearing, and goes with a terminal that
 // leaves. Only the operator's input changes ticks: a row's check box, a click
 // on a row (the row becomes the only tick of the page; with Ctrl it toggles;
-// a click on "Abnormal" is such a click), the header box, the wall's tiles
+// with Shift it ticks the page's rows from the nearest ticked one, or the
+// one pressed before, to it; a click on "Abnormal" is such a click), the header box, the wall's tiles
 // and its "Select All", and the back-online offer (whose Cancel gives the
 // ticks before it back). Filtering, paging, resets and sorting never do. The
 // table's selection only shows the ticks of its page (it is never read).
@@ -186,6 +187,8 @@ private:
     void updateHeaderCheck();
     void onHeaderCheckClicked();
     void onTableClicked(const QModelIndex& index, Loomkit::CItemDataRole eRole);
+    // Shift-click: ticks a range of the current page's rows (view rows).
+    void tickRangeOnPage(int iClickedRow);
     void countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const;
     void updateToolbarStates();
     void refreshList();
@@ -252,6 +255,8 @@ private:
     QPersistentModelIndex m_indexPressed;
     int m_iPressedTick = Qt::Unchecked;
     Qt::KeyboardModifiers m_ePressModifiers = Qt::NoModifier;
+    // The row (column model) of the press before it.
+    QPersistentModelIndex m_indexLastRow;
     // The back-online offer's dialog is open; the ticks before it.
     bool m_bOfferOpen = false;
     std::vector<DeviceKey> m_vecTicksBeforeOffer;

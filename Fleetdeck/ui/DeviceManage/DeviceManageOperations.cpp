@@ -298,13 +298,18 @@ void DeviceManageFrame::onSignalControlDevice(DeviceKey key)
     if (bDone)
         return;
     m_listFailedInfo.append(Loomkit::ConvertToUnicode(pDevice->getName()) + QStringLiteral(": ") + lastErrorText());
-    // A refused switch goes back where it was; nothing is sent again.
+    // A refused setting goes back to what the panel showed before, unknown
+    // when it was unknown; nothing is sent again.
     if (m_iBatchKind == BatchSwitch && m_iControlType == 1)
-        m_pDeviceOptFrame->setPowerSwitch(!m_bBatchState);
+        m_pDeviceOptFrame->takeBackRefused(DeviceOperationFrame::PowerSwitch, m_bBatchState);
     else if (m_iBatchKind == BatchSwitch && m_iControlType == 2)
-        m_pDeviceOptFrame->setVolumeSwitch(!m_bBatchState);
+        m_pDeviceOptFrame->takeBackRefused(DeviceOperationFrame::VolumeSwitch, m_bBatchState);
     else if (m_iBatchKind == BatchDefaultPlay)
-        m_pDeviceOptFrame->setDefaultPlayEnable(!m_bBatchState);
+        m_pDeviceOptFrame->takeBackRefused(DeviceOperationFrame::DefaultPlaySwitch, m_bBatchState);
+    else if (m_iBatchKind == BatchVolume)
+        m_pDeviceOptFrame->takeBackRefused(DeviceOperationFrame::Volume);
+    else if (m_iBatchKind == BatchBackLight)
+        m_pDeviceOptFrame->takeBackRefused(DeviceOperationFrame::BackLight);
 }
 
 void DeviceManageFrame::onGetDeviceState()

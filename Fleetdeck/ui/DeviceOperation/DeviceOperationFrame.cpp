@@ -392,30 +392,38 @@ void DeviceOperationFrame::endVolumeGesture()
         return;
     m_pHeldVolumeControl = nullptr;
     // A gesture that chose no value (steps are not offered from an unknown one) sends nothing.
-    if (!m_pVolumeSpinBox->isValueUnknown() && m_pVolumeSlider->value() != m_iVolumeAtPress)
+    if (!m_pVolumeSpinBox->isValueUnknown() && m_pVolumeSlider->value() != m_iVolumeAtPress) {
+        m_bVolumeSentFromUnknown = m_iVolumeAtPress < 0;
         emit signalDevicePlayVolumeChanged(m_pVolumeSlider->value());
+    }
 }
 
 void DeviceOperationFrame::onSliderValueChanged(int iValue)
 {
+    const bool bWasUnknown = m_pVolumeSpinBox->isValueUnknown();
     {
         const QSignalBlocker blocker(m_pVolumeSpinBox);
         m_pVolumeSpinBox->setValueUnknown(false);
         m_pVolumeSpinBox->setValue(iValue);
     }
-    if (!m_pHeldVolumeControl)
+    if (!m_pHeldVolumeControl) {
+        m_bVolumeSentFromUnknown = bWasUnknown;
         emit signalDevicePlayVolumeChanged(iValue);
+    }
 }
 
 void DeviceOperationFrame::onSpinBoxValueChanged(int iValue)
 {
+    const bool bWasUnknown = m_pVolumeSlider->isValueUnknown();
     {
         const QSignalBlocker blocker(m_pVolumeSlider);
         m_pVolumeSlider->setValueUnknown(false);
         m_pVolumeSlider->setValue(iValue);
     }
-    if (!m_pHeldVolumeControl)
+    if (!m_pHeldVolumeControl) {
+        m_bVolumeSentFromUnknown = bWasUnknown;
         emit signalDevicePlayVolumeChanged(iValue);
+    }
 }
 
 void DeviceOperationFrame::onDefaultPlayEnable(bool bEnabled)
@@ -432,6 +440,39 @@ void DeviceOperationFrame::putBack(Datacourt::CSwitchControlButton* pSwitch, boo
         pSwitch->setUnknown();
     else
         pSwitch->setToggle(!bState);
+}
+
+void DeviceOperationFrame::takeBackRefused(Setting eSetting, bool bSent)
+{
+    switch (eSetting) {
+    case PowerSwitch:
+    case VolumeSwitch:
+    case DefaultPlaySwitch: {
+        Datacourt::CSwitchControlButton* pSwitch = eSetting == PowerSwitch ? m_powerSwitchButton
+            : eSetting == VolumeSwitch                                     ? m_volumeSwitchButton
+                                                                           : m_defalutPlayEnableButton;
+        putBack(pSwitch, bSent);
+        // A plan is set only while its switch is known to be on.
+        if (eSetting == PowerSwitch)
+            m_powerPlanButton->setEnabled(pSwitch->isToggled());
+        else if (eSetting == VolumeSwitch)
+            m_volumnPlanButton->setEnabled(pSwitch->isToggled());
+        break;
+    }
+    case Volume:
+        if (m_bVolumeSentFromUnknown) {
+            endVolumeGesture();
+            const QSignalBlocker blockSlider(m_pVolumeSlider);
+            const QSignalBlocker blockSpinBox(m_pVolumeSpinBox);
+            m_pVolumeSlider->setValueUnknown(true);
+            m_pVolumeSpinBox->setValueUnknown(true);
+        }
+        break;
+    case BackLight:
+        if (m_backLightWidget->lastAnnouncedFromUnknown())
+            m_backLightWidget->setBackLightUnknown();
+        break;
+    }
 }
 
 void DeviceOperationFrame::setOperationEnabled(bool bEnabled)

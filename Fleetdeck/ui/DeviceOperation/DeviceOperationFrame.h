@@ -68,6 +68,23 @@ public:
     // operator sets one; the setters above show known values again.
     void showSettingsUnknown();
 
+    // The settings the operator sends, as takeBackRefused names them.
+    enum Setting
+    {
+        PowerSwitch,
+        VolumeSwitch,
+        DefaultPlaySwitch,
+        Volume,
+        BackLight
+    };
+    // A terminal refused what the operator last sent for a setting: a
+    // switch shows again what it showed before the click (bSent is the
+    // state that was sent), and a switch, the volume or the backlight that
+    // had no value before the operator set it shows none again (a refused
+    // volume or backlight that was known keeps the operator's value).
+    // Emits nothing; calling it again changes nothing more.
+    void takeBackRefused(Setting eSetting, bool bSent = false);
+
 signals:
     void signalDeviceControl(int iControlType);
     void signalDeviceControlWithState(int iControlType, bool bState);
@@ -104,6 +121,8 @@ private:
     QWidget* m_pHeldVolumeControl = nullptr;
     bool m_bReleasing = false; // the release is being handed to the control
     int m_iVolumeAtPress = 0;
+    // The last volume sent was chosen over an unknown one.
+    bool m_bVolumeSentFromUnknown = false;
 
     QLabel* m_pTitle = nullptr;
     QScrollArea* m_pRowsArea = nullptr; // every row below the header

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Fleetdeck {
 
 namespace {
@@ -248,10 +250,15 @@ void CPlanEditorFrame::onGetData()
     clearPlan();
     m_bPlanRead = false;
     Loomkit::CWaitWatcher::Instance()->Run(this, this, &CPlanEditorFrame::loadFromDevice);
-    if (m_bPlanRead)
+    m_bCleared = false;
+    if (m_bPlanRead) {
         planToView();
-    else
+    } else {
+        // No mode is claimed for a plan nobody read; new segments go on the week page.
         onScreenWorkTimeTypeChanged(PlanModeWeek);
+        const QSignalBlocker blocker(m_pComboxWorkType);
+        m_pComboxWorkType->setCurrentIndex(-1);
+    }
     showMessages();
 }
 
@@ -298,9 +305,26 @@ void CPlanEditorFrame::planToView()
     onScreenWorkTimeTypeChanged(view.iMode);
 }
 
+bool CPlanEditorFrame::operatorSetAPlan() const
+{
+    if (m_bCleared)
+        return true;
+    const Datacourt::PublicScheduleMap mapDays =
+        m_iWorkType == PlanModeDay ? m_pDayframe->GetCurTemplateData() : m_pScheduleFrame->GetCurTemplateData();
+    return std::any_of(mapDays.cbegin(), mapDays.cend(), [](const auto& segments) { return !segments.empty(); });
+}
+
 void CPlanEditorFrame::onClickOK()
 {
     m_listMessage.clear();
+    // Without the terminal's plan, an empty one is not the operator's: the
+    // terminals keep theirs.
+    if (!m_bPlanRead && !operatorSetAPlan()) {
+        const QString strText = tr("The terminal's current setting could not be read, so nothing was sent.");
+        KEEL_LOG_WARN("The plan was not written: %s", strText.toLocal8Bit().constData());
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strText, this, false, false, false, false);
+        return;
+    }
     clearPlan();
     if (!viewToPlan())
         return;
@@ -378,6 +402,7 @@ void CPlanEditorFrame::onTimeRemoveAll()
         m_pDayframe->Clear();
     else
         m_pScheduleFrame->Clear();
+    m_bCleared = true;
     update();
 }
 

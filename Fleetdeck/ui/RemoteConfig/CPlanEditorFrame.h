@@ -34,7 +34,9 @@ struct SPlanView;
 // Reads and writes run on the global thread pool behind the busy dialog;
 // their texts are shown afterwards in one toast, one line each. Each read
 // starts from an empty plan, so a read that fails shows no plan left over
-// from an earlier one.
+// from an earlier one, and no mode. After such a read Confirm writes only a
+// plan the operator set up (a segment drawn, or "Remove All" confirmed);
+// an empty editor writes nothing and says so.
 //
 // Owns its form, both schedule widgets and the "Copy To" pop-up; an editor
 // (derived class) owns the record and its terminal commands. GUI thread,
@@ -106,12 +108,16 @@ private:
     void planToView();
     bool viewToPlan();
     void showMessages();
+    // The shown page holds a segment, or the operator removed all.
+    bool operatorSetAPlan() const;
 
     Datacourt::PublicScheduleDaySelect* m_pDaySelect = nullptr;
     int m_iWorkType = 0;
     std::vector<unsigned int> m_vecDeviceId;
     QStringList m_listMessage;
     bool m_bPlanRead = false;
+    // "Remove All" was confirmed since the last read.
+    bool m_bCleared = false;
 
     QVBoxLayout* m_pHeaderRows = nullptr;
     Loomkit::CIconToolButton* m_pCloseButton = nullptr;

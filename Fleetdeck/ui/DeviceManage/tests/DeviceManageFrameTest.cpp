@@ -831,6 +831,94 @@ TEST_F(DeviceManagePageTest, AfterAFailedReadOnlyWhatTheOperatorSetsIsSent)
     EXPECT_EQ(commandsSent(), std::vector<std::string>{std::to_string(NET_UCMS_CMD_PLAY_VOLUME)});
 }
 
+// After a failed read, a setting the operator sets and the terminal refuses
+// shows no value again: neither the switch's "off" nor the value just sent.
+TEST_F(DeviceManagePageTest, ASettingRefusedOverAnUnknownValueGoesBackToUnknown)
+{
+    const int id = online("TERM-A", 2);
+    terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+    show();
+    const auto switchOf = [&](const char* szName) {
+        return panel()->findChild<Datacourt::CSwitchControlButton*>(QString::fromLatin1(szName));
+    };
+    auto* pSpin = panel()->findChild<Loomkit::CSpinBox*>(QStringLiteral("spinBoxValue"));
+    auto* pSlider = panel()->findChild<Loomkit::CSlider*>(QStringLiteral("sliderVolume"));
+    auto* pAutoLight = panel()->findChild<QAbstractButton*>(QStringLiteral("m_pRadioButtonAutoEnable"));
+    auto* pManualLight = panel()->findChild<QAbstractButton*>(QStringLiteral("m_pRadioBackLight"));
+    auto* pLightLevel = panel()->findChild<Loomkit::CSlider*>(QStringLiteral("m_lightHorizontalSlider"));
+    ASSERT_TRUE(pSpin && pSlider && pAutoLight && pManualLight && pLightLevel);
+    const auto switchUnknown = [&](const char* szName, const char* szPlanButton) {
+        EXPECT_TRUE(switchOf(szName)->isUnknown()) << szName;
+        EXPECT_FALSE(switchOf(szName)->isToggled()) << szName;
+        if (szPlanButton) {
+            EXPECT_FALSE(panel()->findChild<QWidget*>(QString::fromLatin1(szPlanButton))->isEnabled()) << szName;
+        }
+    };
+    struct Case
+    {
+        const char* szWhat;
+        uint32_t nCommand;
+        std::function<void()> set;
+        std::function<void()> checkUnknown;
+    };
+    const Case cases[] = {
+        {"power plan switch", NET_UCMS_CMD_SWITCH_ENABLE,
+         [&] {
+             seams()->setNextAnswer(1);
+             click(switchOf("m_powerSwitchButton"));
+         },
+         [&] { switchUnknown("m_powerSwitchButton", "m_powerPlanButton"); }},
+        {"volume plan switch", NET_UCMS_CMD_SWITCH_ENABLE,
+         [&] {
+             seams()->setNextAnswer(1);
+             click(switchOf("m_volumeSwitchButton"));
+         },
+         [&] { switchUnknown("m_volumeSwitchButton", "m_volumnPlanButton"); }},
+        {"default play switch", NET_UCMS_CMD_DEFAULT_PLAY,
+         [&] {
+             seams()->setNextAnswer(1);
+             click(switchOf("m_defalutPlayEnableButton"));
+         },
+         [&] { switchUnknown("m_defalutPlayEnableButton", nullptr); }},
+        {"typed volume", NET_UCMS_CMD_PLAY_VOLUME,
+         [&] {
+             QTest::keyClicks(pSpin, QStringLiteral("30"));
+             QTest::keyClick(pSpin, Qt::Key_Return);
+         },
+         [&] {
+             EXPECT_TRUE(pSpin->isValueUnknown());
+             EXPECT_EQ(pSpin->text(), QString());
+             EXPECT_TRUE(pSlider->isValueUnknown());
+         }},
+        {"backlight level", NET_UCMS_CMD_BACKLIGHT,
+         [&] {
+             click(pManualLight);
+             auto* pLevel = panel()->findChild<QLineEdit*>(QStringLiteral("m_lightLineEdit"));
+             QTest::keyClicks(pLevel, QStringLiteral("37"));
+             QTest::keyClick(pLevel, Qt::Key_Return);
+         },
+         [&] {
+             EXPECT_FALSE(pAutoLight->isChecked() || pManualLight->isChecked());
+             EXPECT_TRUE(pLightLevel->isValueUnknown());
+         }},
+    };
+    selectDevices({id});
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return pSpin->isValueUnknown(); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        terminal(0).commands().refuse(c.nCommand, 3);
+        const size_t nBefore = terminal(0).received().size();
+        seams()->clear();
+        c.set();
+        QApplication::processEvents();
+        ASSERT_GT(terminal(0).received().size(), nBefore); // the command went out and was refused
+        ASSERT_EQ(seams()->toasts().size(), 1);
+        EXPECT_TRUE(
+            seams()->toasts().first().startsWith(QStringLiteral("Operate failed! The failed device(s) are:\nTERM-A:")));
+        c.checkUnknown();
+    }
+}
+
 TEST_F(DeviceManagePageTest, TheDiscoveryPanelsTerminalsAreAddedOnce)
 {
     offline("Known", "127.0.0.9");

@@ -1,9 +1,9 @@
 // The device page through long random sequences of the operator's moves over
 // two pages of terminals, some online, some offline: searches typed and
-// cleared, ticks by box, row click and Ctrl-click, the header box, the pager,
-// rows per page, sorting, the wall and back (with a tile click), Reboot, Back
-// Online opened and cancelled, terminals going offline and online,
-// registering and leaving. After every move: the models pass
+// cleared, ticks by box, row click, Ctrl- and Shift-click, the header box,
+// the pager, rows per page, sorting, the wall and back (with a tile click),
+// Reboot, Back Online opened and cancelled, terminals going offline and
+// online, registering and leaving. After every move: the models pass
 // QAbstractItemModelTester, the ticks are those the operator gave (none
 // changes by itself), the page shows its rows of the list with their ticks,
 // the header box and the toolbar follow the ticks shown, and a Reboot
@@ -70,6 +70,22 @@ protected:
             m_ticks.insert(id);
     }
 
+    // Where a Shift-click on a row of the page starts its range: the nearest
+    // other ticked row of the page, else the row pressed before when the
+    // page shows it, else the row itself.
+    int shiftRangeStart(int iRow) const
+    {
+        const std::vector<int> page = pageIds();
+        for (int iDistance = 1; iDistance < int(page.size()); ++iDistance) {
+            for (int iOther : {iRow - iDistance, iRow + iDistance}) {
+                if (iOther >= 0 && iOther < int(page.size()) && m_ticks.count(page[size_t(iOther)]))
+                    return iOther;
+            }
+        }
+        const auto pressed = std::find(page.begin(), page.end(), m_idLastPressed);
+        return pressed != page.end() ? int(pressed - page.begin()) : iRow;
+    }
+
     // The checks after a move.
     void check()
     {
@@ -133,24 +149,34 @@ protected:
             if (nRows > 0) {
                 const int iRow = pick(nRows);
                 what << "box of row " << iRow;
-                toggle(idOf(table()->model()->index(iRow, 0)));
+                m_idLastPressed = idOf(table()->model()->index(iRow, 0));
+                toggle(m_idLastPressed);
                 clickBox(iRow);
             }
             break;
         case 4:
             if (nRows > 0) {
                 const int iRow = pick(nRows);
-                const bool bCtrl = pick(2) == 0;
-                what << (bCtrl ? "Ctrl-click on row " : "click on row ") << iRow;
+                const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
+                const Qt::KeyboardModifiers eModifiers = modifiers[pick(3)];
                 const int id = idOf(table()->model()->index(iRow, 0));
-                if (bCtrl) {
+                if (eModifiers == Qt::ControlModifier) {
+                    what << "Ctrl-click on row " << iRow;
                     toggle(id);
+                } else if (eModifiers == Qt::ShiftModifier) {
+                    const int iFrom = shiftRangeStart(iRow);
+                    what << "Shift-click on row " << iRow << " (from row " << iFrom << ")";
+                    const std::vector<int> page = pageIds();
+                    for (int iTick = std::min(iFrom, iRow); iTick <= std::max(iFrom, iRow); ++iTick)
+                        m_ticks.insert(page[size_t(iTick)]);
                 } else {
+                    what << "click on row " << iRow;
                     for (int other : pageIds())
                         m_ticks.erase(other);
                     m_ticks.insert(id);
                 }
-                clickCell(iRow, CDeviceManageFrameModel::ColumnName, bCtrl ? Qt::ControlModifier : Qt::NoModifier);
+                m_idLastPressed = id;
+                clickCell(iRow, CDeviceManageFrameModel::ColumnName, eModifiers);
             }
             break;
         case 5: {
@@ -272,6 +298,8 @@ protected:
     std::vector<int> m_vecOffline;
     std::map<int, long> m_handles;
     int m_nNextOffline = 0;
+    // The terminal of the last press in the table (a Shift range may start there).
+    int m_idLastPressed = -1;
 };
 
 } // namespace

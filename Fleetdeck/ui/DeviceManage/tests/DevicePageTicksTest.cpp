@@ -340,3 +340,88 @@ TEST_F(DevicePageTicksTest, TheUpgradeDialogListsTheTicksInTheTablesOrder)
         names << pList->model()->index(iRow, 1).data().toString();
     EXPECT_EQ(names, QStringList({QStringLiteral("ONL-C"), QStringLiteral("ONL-B"), QStringLiteral("ONL-A")}));
 }
+
+// Shift-click ticks the current page's rows from the nearest ticked row (or
+// the current row) to the clicked one; rows off the page or hidden by the
+// search keep their ticks as they were.
+TEST_F(DevicePageTicksTest, AShiftClickTicksARangeOfThePagesRows)
+{
+    for (int i = 1; i <= 12; ++i) { // A01, B01, A02, B02, ...: page 1 ends with B10
+        const std::string strNumber = (i < 10 ? "0" : "") + std::to_string(i);
+        offline("A" + strNumber, "127.0.3." + std::to_string(i));
+        offline("B" + strNumber, "127.0.3." + std::to_string(50 + i));
+    }
+    show();
+    const auto idsOfRows = [&](int iFirst, int iLast) {
+        std::vector<int> ids;
+        for (int iRow = iFirst; iRow <= iLast; ++iRow)
+            ids.push_back(idOf(table()->model()->index(iRow, 0)));
+        return ids;
+    };
+    const auto shiftClick = [&](int iRow) { clickCell(iRow, CDeviceManageFrameModel::ColumnName, Qt::ShiftModifier); };
+    struct Case
+    {
+        const char* szWhat;
+        // Gives the ticks before the Shift-click, makes it and returns the ticks expected after it.
+        std::function<std::vector<int>()> act;
+    };
+    const Case cases[] = {
+        {"from the tick above",
+         [&] {
+             clickBox(2);
+             shiftClick(6);
+             return idsOfRows(2, 6);
+         }},
+        {"from the tick below",
+         [&] {
+             clickBox(9);
+             shiftClick(5);
+             return idsOfRows(5, 9);
+         }},
+        {"from the nearer of two ticks",
+         [&] {
+             clickBox(1);
+             clickBox(12);
+             shiftClick(9);
+             std::vector<int> ids = idsOfRows(9, 12);
+             ids.push_back(idOf(table()->model()->index(1, 0)));
+             return ids;
+         }},
+        {"from the current row, beside a tick on the next page",
+         [&] {
+             click(pagerButton("buttonNext"));
+             clickBox(1);
+             const int idOtherPage = idOf(table()->model()->index(1, 0));
+             click(pagerButton("buttonHome"));
+             clickBox(4);
+             clickBox(4);
+             shiftClick(8);
+             std::vector<int> ids = idsOfRows(4, 8);
+             ids.push_back(idOtherPage);
+             return ids;
+         }},
+        {"only over the rows the search leaves",
+         [&] {
+             search(QStringLiteral("A"));
+             clickBox(1);
+             shiftClick(4);
+             const std::vector<int> ids = idsOfRows(1, 4); // A02 to A05
+             clearSearch();
+             return ids;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const std::vector<int> expected = c.act();
+        EXPECT_EQ(sorted(shownTicked()), sorted(expected));
+        for (int iRow = 0; iRow < table()->model()->rowCount(); ++iRow) {
+            EXPECT_EQ(table()->selectionModel()->isRowSelected(iRow, QModelIndex()),
+                      ticked(table()->model()->index(iRow, 0)))
+                << "row " << iRow;
+        }
+        EXPECT_TRUE(enabled("toolButtonDelete"));
+        // Every tick goes for the next case.
+        while (headerBox() != Qt::Unchecked)
+            clickHeaderBox();
+    }
+}

@@ -119,6 +119,14 @@ TEST_F(LanprobeScreenshotsTest, PanelCollapsedAndExpanded)
                                         0x9820, false, "44-19-B6-3A-10-03")});
     QCoreApplication::sendPostedEvents(pPanel, QEvent::User);
     expectNoClippedText(pPanel, "collapsed");
+    // With nothing selected every action is greyed out alike, the command button too.
+    const QImage picture = page.grab().toImage();
+    const auto fill = [&](const char* szButton) {
+        auto* pButton = pPanel->findChild<QPushButton*>(QLatin1String(szButton));
+        EXPECT_FALSE(pButton->isEnabled()) << szButton;
+        return picture.pixel(pButton->mapTo(&page, QPoint(4, pButton->height() / 2)));
+    };
+    EXPECT_EQ(fill("m_cmsRegBtn"), fill("m_activeBtn"));
     save(&page, "LanprobePanelCollapsed.png");
     QTest::mouseClick(pPanel->findChild<QPushButton*>(QStringLiteral("m_pShowBtn")), Qt::LeftButton);
     expectNoClippedText(pPanel, "expanded");

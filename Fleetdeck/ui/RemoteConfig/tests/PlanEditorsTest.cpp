@@ -251,10 +251,75 @@ TEST_F(PlanEditorsTest, AFailedReadShowsAnEmptyPlanAndItsReason)
             }
             EXPECT_TRUE(day(pEditor)->GetCurTemplateData().isEmpty());
             EXPECT_TRUE(week(pEditor)->GetCurTemplateData().isEmpty());
-            EXPECT_EQ(mode(pEditor), PlanModeWeek);
+            EXPECT_EQ(mode(pEditor), -1); // no mode claimed; new segments go on the week page
+            EXPECT_EQ(child<QStackedWidget>(pEditor, "m_pStackedWidget")->currentIndex(), 0);
             EXPECT_EQ(c.editorRecord(pEditor), Bytes(c.editorRecord(pEditor).size(), 0));
         }
         pEditor->onHideFrame();
+    }
+}
+
+// After a read that was refused or not answered, Confirm on the empty
+// editor writes nothing and says why; a plan the operator then draws, or a
+// confirmed "Remove All", is written.
+TEST_F(PlanEditorsTest, AfterAFailedReadConfirmWritesOnlyAPlanTheOperatorSetUp)
+{
+    const unsigned int idA = online("A", 21);
+    const QString strNothingSent =
+        QStringLiteral("The terminal's current setting could not be read, so nothing was sent.");
+    struct Failure
+    {
+        const char* szWhat;
+        bool bSilent;
+    };
+    const Failure failures[] = {{"refused", false}, {"not answered", true}};
+    for (size_t i = 0; i < m_editors.size(); ++i) {
+        const SEditorCase& c = editorCases()[i];
+        CPlanEditorFrame* pEditor = m_editors[i];
+        for (const Failure& failure : failures) {
+            if (failure.bSilent && i > 0)
+                continue; // the editors share the read; one waits out the silence
+            SCOPED_TRACE(std::string(c.szName) + " " + failure.szWhat);
+            if (failure.bSilent)
+                terminal(0).commands().silence(c.nGet, true);
+            else
+                terminal(0).commands().refuse(c.nGet, 4);
+            open(pEditor);
+            const QStringList toasts = read(pEditor, {idA});
+            ASSERT_EQ(toasts.size(), 1);
+            EXPECT_TRUE(toasts.front().startsWith(QStringLiteral("A:"))) << toasts.front().toStdString();
+            const Bytes before = terminal(0).commands().stored(c.nSet);
+
+            seams()->clear();
+            click(pEditor, "pushButtonConfirm");
+            EXPECT_EQ(seams()->toasts(), QStringList{strNothingSent});
+            EXPECT_EQ(terminal(0).commands().stored(c.nSet), before);
+            QApplication::processEvents();
+            EXPECT_TRUE(pEditor->isVisible());
+
+            // The operator draws 08:00-12:00 on Monday: that plan is written.
+            QWidget* pCanvas = child(week(pEditor), "m_pScheduleCanvas");
+            QTest::mousePress(pCanvas, Qt::LeftButton, Qt::NoModifier, barPoint(week(pEditor), 0, QTime(8, 0)));
+            QTest::mouseRelease(pCanvas, Qt::LeftButton, Qt::NoModifier, barPoint(week(pEditor), 0, QTime(12, 0)));
+            const PublicScheduleMap drawn = week(pEditor)->GetCurTemplateData();
+            ASSERT_EQ(drawn.value(0).size(), 1u);
+            seams()->clear();
+            click(pEditor, "pushButtonConfirm");
+            EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("A configure Success.")});
+            EXPECT_EQ(terminal(0).commands().stored(c.nSet), c.record(PlanModeWeek, drawn));
+            terminal(0).commands().silence(c.nGet, false);
+        }
+        // "Remove All" confirmed over an unread plan sends the empty plan it asked for.
+        terminal(0).commands().refuse(c.nGet, 4);
+        open(pEditor);
+        read(pEditor, {idA});
+        seams()->setNextAnswer(1);
+        click(pEditor, "m_pToolButtonRemoveAll");
+        seams()->clear();
+        click(pEditor, "pushButtonConfirm");
+        EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("A configure Success.")}) << c.szName;
+        EXPECT_EQ(terminal(0).commands().stored(c.nSet), c.record(PlanModeWeek, PublicScheduleMap())) << c.szName;
+        terminal(0).commands().refuse(c.nGet, 0);
     }
 }
 
