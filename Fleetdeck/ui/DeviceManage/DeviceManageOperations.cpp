@@ -320,6 +320,8 @@ void DeviceManageFrame::onGetDeviceState()
     std::memset(&m_defaultParam, 0, sizeof(m_defaultParam));
     m_bDefaultParamRead = false;
     m_strDefaultParamError.clear();
+    // What the panel showed belongs to the terminals ticked before.
+    m_pDeviceOptFrame->showSettingsUnknown();
     runJob(&DeviceManageFrame::stateJob);
     applyDefaultParam();
 }

@@ -102,9 +102,8 @@ DeviceOperationFrame::DeviceOperationFrame(QWidget* pParent) : QFrame(pParent)
 {
     setupUi();
     connectControls();
-    // A "Set" button follows its switch from the start.
-    setPowerSwitch(false);
-    setVolumeSwitch(false);
+    // Nothing is known of a terminal until its settings are read.
+    showSettingsUnknown();
 }
 
 DeviceOperationFrame::~DeviceOperationFrame() = default;

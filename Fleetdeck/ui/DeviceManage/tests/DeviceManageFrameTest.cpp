@@ -698,6 +698,20 @@ TEST_F(DeviceManagePageTest, AVolumeTypedIntoTheBoxGoesToTheSelectedTerminals)
     EXPECT_TRUE(seams()->toasts().isEmpty());
 }
 
+// Before any terminal's settings are read, the panel shows none: no volume,
+// no slider position, no switch on or off.
+TEST_F(DeviceManagePageTest, ThePanelShowsNoSettingBeforeARead)
+{
+    online("TERM-A", 2);
+    show();
+    EXPECT_TRUE(panel()->findChild<Loomkit::CSpinBox*>(QStringLiteral("spinBoxValue"))->isValueUnknown());
+    EXPECT_TRUE(panel()->findChild<Loomkit::CSlider*>(QStringLiteral("sliderVolume"))->isValueUnknown());
+    for (const char* szSwitch : {"m_volumeSwitchButton", "m_powerSwitchButton", "m_defalutPlayEnableButton"})
+        EXPECT_TRUE(panel()->findChild<Datacourt::CSwitchControlButton*>(QString::fromLatin1(szSwitch))->isUnknown())
+            << szSwitch;
+    EXPECT_EQ(panel()->findChild<QComboBox*>(QStringLiteral("m_pComboBoxLightMode"))->currentIndex(), -1);
+}
+
 TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrLeavesItUnknown)
 {
     struct Case
