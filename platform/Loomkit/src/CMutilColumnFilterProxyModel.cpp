@@ -12,6 +12,7 @@ void CMutilColumnFilterProxyModel::SetCoustomFilter(const QRegExp& regExp)
 {
     m_regExp = regExp;
     invalidateFilter();
+    resortAfterFilterChange();
 }
 
 void CMutilColumnFilterProxyModel::SetCoustomFilterText(const QString& strText)
@@ -28,6 +29,15 @@ void CMutilColumnFilterProxyModel::SetFilterColumns(const QList<int>& listColumn
 {
     m_listColumns = listColumns;
     invalidateFilter();
+    resortAfterFilterChange();
+}
+
+void CMutilColumnFilterProxyModel::resortAfterFilterChange()
+{
+    // Without the dynamic sort, rows a filter lets back in are placed by
+    // their source order, not where the chosen sort puts them.
+    if (!dynamicSortFilter() && sortColumn() >= 0)
+        sort(sortColumn(), sortOrder());
 }
 
 bool CMutilColumnFilterProxyModel::filterAcceptsRow(int nSourceRow, const QModelIndex& sourceParent) const

@@ -279,4 +279,27 @@ TEST_F(ReleaseTicksTest, TasksAddedEndingOrDeletedElsewhereLeaveTheOtherTicks)
     expectDeleteRemovesExactly(setLeft);
 }
 
+// A search and its clearing keep the order the column headers chose: the
+// rows the search had hidden come back in their sorted places, not after
+// the matches.
+TEST_F(ReleaseTicksTest, ClearedSearchKeepsTheSortedOrder)
+{
+    makeTasks();
+    const auto shownOrder = [this] {
+        std::vector<int> vecOrder;
+        for (int iRow = 0; iRow < driver().shownRows(); ++iRow)
+            vecOrder.push_back(driver().taskAt(iRow));
+        return vecOrder;
+    };
+    for (const char* szOrder : {"ascending", "descending"}) {
+        driver().clickHeader(CReleaseManageFrameModel::ColumnName);
+        const std::vector<int> vecSorted = shownOrder();
+        ASSERT_EQ(vecSorted.size(), 20u);
+        driver().typeSearch(QStringLiteral("task 1"));
+        ASSERT_EQ(driver().shownTasks().size(), 10);
+        driver().clearSearch();
+        EXPECT_EQ(shownOrder(), vecSorted) << szOrder;
+    }
+}
+
 } // namespace Dispatchly

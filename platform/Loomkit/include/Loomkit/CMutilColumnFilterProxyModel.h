@@ -2,7 +2,8 @@
 // the custom filter matches the filter-role text of any filter column (the
 // key column set with setFilterKeyColumn, or the columns of
 // SetFilterColumns, or every column when neither is set). Rows of a tree
-// pass when a descendant passes. An empty filter passes every row.
+// pass when a descendant passes. An empty filter passes every row. A change
+// of the filter keeps the sorted order, also without the dynamic sort.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QRegExp>
@@ -26,6 +27,9 @@ protected:
     bool filterAcceptsRow(int nSourceRow, const QModelIndex& sourceParent) const override;
 
 private:
+    // A filter change keeps the sorted order also without the dynamic sort.
+    void resortAfterFilterChange();
+
     QRegExp m_regExp;
     QList<int> m_listColumns;
 };
