@@ -6,6 +6,19 @@ CMutilColumnFilterProxyModel::CMutilColumnFilterProxyModel(QObject* pParent) : Q
 {
     setFilterKeyColumn(-1);
     setRecursiveFilteringEnabled(true);
+    // Without the dynamic sort, an inserted row is placed after the others.
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (dynamicSortFilter() || sortColumn() < 0 || m_bResortQueued)
+            return;
+        m_bResortQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_bResortQueued = false;
+                resortAfterFilterChange();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CMutilColumnFilterProxyModel::SetCoustomFilter(const QRegExp& regExp)

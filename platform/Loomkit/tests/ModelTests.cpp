@@ -150,6 +150,38 @@ TEST(FilterProxyTest, CustomFilterLooksAtEveryColumnOrTheKeyColumn)
     EXPECT_EQ(proxy.rowCount(), 3);
 }
 
+// Without the dynamic sort (the lists' choice, so that a tick moves no row),
+// a search, its clearing and rows inserted meanwhile keep the sorted order.
+TEST(FilterProxyTest, ASortedListStaysSortedThroughSearchesAndInserts)
+{
+    QStandardItemModel source;
+    for (const char* szName : {"Lobby", "Hall", "Gate", "Atrium"})
+        source.appendRow(new QStandardItem(szName));
+    CMutilColumnFilterProxyModel proxy;
+    proxy.setDynamicSortFilter(false);
+    proxy.setSourceModel(&source);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    proxy.sort(0, Qt::DescendingOrder);
+    const auto names = [&proxy] {
+        QStringList list;
+        for (int nRow = 0; nRow < proxy.rowCount(); ++nRow)
+            list << proxy.index(nRow, 0).data().toString();
+        return list;
+    };
+    ASSERT_EQ(names(), QStringList({"Lobby", "Hall", "Gate", "Atrium"}));
+
+    proxy.SetCoustomFilterText("a");
+    proxy.SetCoustomFilterText(QString());
+    EXPECT_EQ(names(), QStringList({"Lobby", "Hall", "Gate", "Atrium"}));
+    source.appendRow(new QStandardItem("Kiosk"));
+    source.appendRow(new QStandardItem("Bay"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(), QStringList({"Lobby", "Kiosk", "Hall", "Gate", "Bay", "Atrium"}));
+    // A change of a row's data moves nothing.
+    source.item(1)->setText("Alcove");
+    EXPECT_EQ(names(), QStringList({"Lobby", "Kiosk", "Alcove", "Gate", "Bay", "Atrium"}));
+}
+
 TEST(TreeModelTest, HeaderCheckFollowsItemsAndChecksEverything)
 {
     CTreeViewModel model;

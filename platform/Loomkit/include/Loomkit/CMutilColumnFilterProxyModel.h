@@ -3,7 +3,10 @@
 // key column set with setFilterKeyColumn, or the columns of
 // SetFilterColumns, or every column when neither is set). Rows of a tree
 // pass when a descendant passes. An empty filter passes every row. A change
-// of the filter keeps the sorted order, also without the dynamic sort.
+// of the filter keeps the sorted order, also without the dynamic sort, and
+// rows inserted meanwhile take their sorted place once the events of the
+// moment have run (one sort for a burst); without the dynamic sort, a change
+// of a row's data moves no row. GUI thread.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QRegExp>
@@ -32,6 +35,7 @@ private:
 
     QRegExp m_regExp;
     QList<int> m_listColumns;
+    bool m_bResortQueued = false;
 };
 
 } // namespace Loomkit
