@@ -8,6 +8,7 @@
 #include "ui/DeviceSelect/DeviceSelectTableView.h"
 #include "HologramDeviceFixture.h"
 
+#include <CheckBoxClick.h>
 #include <CHologramUpdate.h>
 #include <CTerminal.h>
 
@@ -87,14 +88,7 @@ protected:
         const QModelIndexList found =
             pView->model()->match(pView->model()->index(0, 0), Qt::DisplayRole, strSeries, 1, Qt::MatchExactly);
         ASSERT_EQ(1, found.size()) << strSeries.toStdString();
-        QStyleOptionViewItem option;
-        option.initFrom(pView);
-        option.rect = pView->visualRect(found.front());
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
-            QStyleOptionViewItem::HasDisplay;
-        option.decorationSize = pView->iconSize();
-        const QRect box = pView->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, pView);
-        QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        ASSERT_TRUE(vlmtest::clickCheckBox(pView, found.front()));
     }
     // The series the list's content panel shows.
     QStringList panelSeries()

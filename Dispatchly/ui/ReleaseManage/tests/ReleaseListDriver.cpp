@@ -5,6 +5,7 @@
 #include "ui/ReleaseManage/ReleaseManageFrame.h"
 #include "ui/ReleaseStatus/CReleaseStatusDialog.h"
 
+#include <CheckBoxClick.h>
 #include <WaitUntil.h>
 
 #include <Datacourt/CMultiPageTableView.h>
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 
@@ -80,13 +80,8 @@ void ReleaseListDriver::clickBox(int nRow)
 {
     Loomkit::CTableView* pTable = table();
     ASSERT_TRUE(nRow >= 0 && nRow < shownRows()) << nRow;
-    QStyleOptionViewItem option;
-    option.initFrom(pTable);
-    option.rect = pTable->visualRect(pTable->model()->index(nRow, CReleaseManageFrameModel::ColumnCheck));
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = pTable->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, pTable);
-    ASSERT_FALSE(box.isEmpty());
-    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    ASSERT_TRUE(vlmtest::clickCheckBox(pTable, pTable->model()->index(nRow, CReleaseManageFrameModel::ColumnCheck)))
+        << nRow;
 }
 
 void ReleaseListDriver::clickRow(int nRow, Qt::KeyboardModifiers modifiers)

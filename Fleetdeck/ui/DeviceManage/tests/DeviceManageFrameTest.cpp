@@ -22,6 +22,7 @@
 #include "tests/TestSeams.h"
 
 #include <CDirectLoginService.h>
+#include <CheckBoxClick.h>
 
 #include <Datacourt/CAnimationBaseFrame.h>
 #include <Datacourt/CMultiPageTableView.h>
@@ -45,14 +46,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -151,15 +151,9 @@ protected:
     {
         for (int iRow = 0; iRow < table()->model()->rowCount(); ++iRow) {
             const QModelIndex box = table()->model()->index(iRow, 0);
-            if (box.data(Qt::CheckStateRole).toInt() != Qt::Checked)
-                continue;
-            QStyleOptionViewItem option;
-            option.initFrom(table()->viewport());
-            option.rect = table()->visualRect(box);
-            option.features |= QStyleOptionViewItem::HasCheckIndicator;
-            const QRect indicator =
-                table()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table());
-            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+            if (box.data(Qt::CheckStateRole).toInt() == Qt::Checked) {
+                ASSERT_TRUE(vlmtest::clickCheckBox(table(), box)) << iRow;
+            }
         }
         for (int id : ids) {
             const int iRow = rowOf(id);

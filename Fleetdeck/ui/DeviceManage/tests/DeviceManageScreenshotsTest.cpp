@@ -22,6 +22,7 @@
 #include "ui/tests/OnlineTerminalsFixture.h"
 #include "tests/SpinBoxParts.h"
 
+#include <CheckBoxClick.h>
 #include <Datacourt/CAnimationBaseFrame.h>
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CPortConfigManager.h>
@@ -43,7 +44,6 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -344,13 +344,7 @@ TEST_F(DeviceManageScreenshotsTest, TicksAndASearch)
             const QModelIndex box = table()->model()->index(iRow, 0);
             if (box.data(Qt::CheckStateRole).toInt() == Qt::Checked)
                 continue; // ticked at the size before
-            QStyleOptionViewItem option;
-            option.initFrom(table()->viewport());
-            option.rect = table()->visualRect(box);
-            option.features |= QStyleOptionViewItem::HasCheckIndicator;
-            const QRect indicator =
-                table()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table());
-            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+            ASSERT_TRUE(vlmtest::clickCheckBox(table(), box)) << iRow;
         }
         EXPECT_EQ(table()->model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(),
                   int(Qt::PartiallyChecked));

@@ -12,6 +12,8 @@
 #include "ui/tests/DeviceManagePageFixture.h"
 #include "tests/TestSeams.h"
 
+#include <CheckBoxClick.h>
+
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Loomkit/CSearchLineEdit.h>
@@ -25,8 +27,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,18 +125,7 @@ protected:
     }
 
     // Clicks the check box of a row of the current page.
-    void clickBox(int iRow)
-    {
-        const QModelIndex box = table()->model()->index(iRow, 0);
-        QStyleOptionViewItem option;
-        option.initFrom(table()->viewport());
-        option.rect = table()->visualRect(box);
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect indicator =
-            table()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table());
-        ASSERT_TRUE(option.rect.contains(indicator.center()));
-        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
-    }
+    void clickBox(int iRow) { ASSERT_TRUE(vlmtest::clickCheckBox(table(), table()->model()->index(iRow, 0))) << iRow; }
     void clickBoxOf(int idDevice)
     {
         const int iRow = rowOf(idDevice);

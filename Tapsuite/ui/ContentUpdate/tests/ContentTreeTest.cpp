@@ -1,13 +1,13 @@
 #include "ui/ContentUpdate/ContentTreeWidget.h"
 #include "ui/ContentUpdate/TreeViewWithRightPixmapHolderDelegate.h"
 
+#include <CheckBoxClick.h>
 #include <TestSupport.h>
 
 #include <Loomkit/CTestSeams.h>
 #include <Loomkit/CTreeView.h>
 
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTest>
 
 using namespace Tapsuite;
@@ -50,18 +50,7 @@ protected:
             .value(0);
     }
     // A click on the row's check box.
-    void tick(const QModelIndex& index)
-    {
-        QStyleOptionViewItem option;
-        option.initFrom(m_tree.treeView());
-        option.rect = m_tree.treeView()->visualRect(index);
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
-            QStyleOptionViewItem::HasDisplay;
-        option.decorationSize = m_tree.treeView()->iconSize();
-        const QRect box =
-            m_tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_tree.treeView());
-        QTest::mouseClick(m_tree.treeView()->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
-    }
+    void tick(const QModelIndex& index) { ASSERT_TRUE(vlmtest::clickCheckBox(m_tree.treeView(), index)); }
     // A click on the row's delete mark.
     void deleteRow(const QModelIndex& index)
     {

@@ -4,6 +4,7 @@
 #include "tests/HologramDeviceFixture.h"
 #include "ui/ContentUpdate/TreeViewWithRightPixmapHolderDelegate.h"
 
+#include <CheckBoxClick.h>
 #include <CHologramUpdate.h>
 #include <CLogCapture.h>
 #include <CTerminal.h>
@@ -136,15 +137,7 @@ protected:
     // A click on the row's check box.
     static void tick(ContentTreeWidget* pTree, const QModelIndex& index)
     {
-        Loomkit::CTreeView* pView = pTree->treeView();
-        QStyleOptionViewItem option;
-        option.initFrom(pView);
-        option.rect = pView->visualRect(index);
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
-            QStyleOptionViewItem::HasDisplay;
-        option.decorationSize = pView->iconSize();
-        const QRect box = pView->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, pView);
-        QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        ASSERT_TRUE(vlmtest::clickCheckBox(pTree->treeView(), index));
     }
     // A click on a row's right-hand mark (delete mark) of a tree view.
     static void clickMark(Loomkit::CTreeView* pView, const QModelIndex& index)

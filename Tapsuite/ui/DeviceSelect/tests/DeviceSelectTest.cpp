@@ -6,6 +6,7 @@
 #include "model/ThreeDimDeviceModel.h"
 #include "tests/HologramDeviceFixture.h"
 
+#include <CheckBoxClick.h>
 #include <CHologramRole.h>
 #include <CLogCapture.h>
 #include <CTerminal.h>
@@ -27,8 +28,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 
@@ -174,18 +173,11 @@ TEST_F(DeviceSelect, AClickOnARowsCheckBoxTicksIt)
     termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\n");
     DeviceSelectTableView* pTable = frame().deviceTable()->tableView();
     const QModelIndex box = frame().deviceTable()->pageProxy()->index(0, ThreeDimDeviceModel::ColumnCheck);
-    QStyleOptionViewItem option;
-    option.initFrom(pTable->viewport());
-    option.rect = pTable->visualRect(box);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect indicator = pTable->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, pTable);
-    ASSERT_TRUE(option.rect.contains(indicator.center()));
-
-    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+    ASSERT_TRUE(vlmtest::clickCheckBox(pTable, box));
     EXPECT_EQ(int(Qt::Checked), box.data(Qt::CheckStateRole).toInt());
     EXPECT_TRUE(frame().isPanelShown());
     EXPECT_EQ(1u, hall.receivedCount("xml"));
-    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+    ASSERT_TRUE(vlmtest::clickCheckBox(pTable, box));
     EXPECT_EQ(int(Qt::Unchecked), box.data(Qt::CheckStateRole).toInt());
     EXPECT_FALSE(frame().isPanelShown());
 }

@@ -10,6 +10,7 @@
 #include "ui/DeviceSelect/DeviceSelectFrame.h"
 #include "ui/DeviceSelect/DeviceSelectTableView.h"
 
+#include <CheckBoxClick.h>
 #include <CHologramRole.h>
 #include <CTerminal.h>
 #include <DeviceTestSupport.h>
@@ -25,8 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,12 +118,7 @@ protected:
     // A click on the check box of a shown row.
     void clickBox(int nRow)
     {
-        QStyleOptionViewItem option;
-        option.initFrom(table()->viewport());
-        option.rect = table()->visualRect(page()->index(nRow, ThreeDimDeviceModel::ColumnCheck));
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = table()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table());
-        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        ASSERT_TRUE(vlmtest::clickCheckBox(table(), page()->index(nRow, ThreeDimDeviceModel::ColumnCheck))) << nRow;
     }
     void clickBox(const QString& strName)
     {
