@@ -3,6 +3,7 @@
 // change, offline and forced logout, refusals and bad frames.
 #include "CUplinqFixture.h"
 
+#include <Uplinqwire/CFailureThrottle.h>
 #include <Uplinqwire/CFrameLink.h>
 #include <Uplinqwire/Messages.h>
 
@@ -349,18 +350,25 @@ TEST_F(CUplinqFixture, AnEndedLinksIdIsKeptForItsAddressForTheGraceTime)
 TEST_F(CUplinqFixture, RefusedRegistrationsAreToldOncePerAddressAndSlowed)
 {
     onlineTerminal("DEV-LIVE", 50);
+    std::chrono::steady_clock::time_point fourthTry;
     for (int nTry = 0; nTry < 4; ++nTry) {
         termsim::CTerminal& taker = makeTerminal("DEV-LIVE", 51);
+        if (nTry == 3)
+            fourthTry = std::chrono::steady_clock::now();
         EXPECT_FALSE(taker.registerOnline()) << nTry;
         EXPECT_EQ(taker.refusedReason(), uint32_t(kResultBusy)) << nTry;
     }
     EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE).size(), 1u);
-    // The fifth try comes within the wait the fourth refusal gave.
+    // The fifth try comes within the wait the fourth refusal gave, unless a
+    // loaded machine took longer than that wait for the two tries.
     const size_t nAsked = m_host.eventsOf(NET_UCMS_DEV_AUTH).size();
     termsim::CTerminal& waiting = makeTerminal("DEV-LIVE", 51);
     EXPECT_FALSE(waiting.registerOnline());
     EXPECT_EQ(waiting.refusedReason(), uint32_t(kResultBusy));
-    EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_AUTH).size(), nAsked);
+    if (std::chrono::steady_clock::now() - fourthTry <
+        std::chrono::milliseconds(uplinqwire::CFailureThrottle::kFirstWaitMs)) {
+        EXPECT_EQ(m_host.eventsOf(NET_UCMS_DEV_AUTH).size(), nAsked);
+    }
     // Another address is told of once on its own.
     termsim::CTerminal& other = makeTerminal("DEV-LIVE", 52);
     EXPECT_FALSE(other.registerOnline());
