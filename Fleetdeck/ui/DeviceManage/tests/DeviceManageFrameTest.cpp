@@ -112,21 +112,12 @@ protected:
         return pDevice ? pDevice->getID() : -1;
     }
 
-    template<class T = QWidget>
-    T* child(const char* szName) const
-    {
-        T* pChild = m_pPage->findChild<T*>(QString::fromLatin1(szName));
-        EXPECT_TRUE(pChild) << szName;
-        return pChild;
-    }
     Loomkit::CTableView* table() const
     {
         return child<Datacourt::CMultiPageTableView>("listDevicePageTableView")->GetTableView();
     }
     CDeviceConfigDialog* dialog() const { return m_pPage->findChild<CDeviceConfigDialog*>(); }
     DeviceOperationFrame* panel() const { return child<DeviceOperationFrame>("deviceOptFrame"); }
-    void click(QWidget* pWidget) { QTest::mouseClick(pWidget, Qt::LeftButton); }
-    void click(const char* szName) { click(child(szName)); }
     void clickIn(QWidget* pParent, const char* szName)
     {
         QWidget* pChild = pParent->findChild<QWidget*>(QString::fromLatin1(szName));

@@ -63,13 +63,6 @@ protected:
         return pDevice ? pDevice->getID() : -1;
     }
 
-    template<class T = QWidget>
-    T* child(const char* szName) const
-    {
-        T* pChild = m_pPage->findChild<T*>(QString::fromLatin1(szName));
-        EXPECT_TRUE(pChild) << szName;
-        return pChild;
-    }
     Datacourt::CMultiPageTableView* pagedView() const
     {
         return child<Datacourt::CMultiPageTableView>("listDevicePageTableView");
@@ -78,8 +71,6 @@ protected:
     // The list the pages cut: the rows the search leaves, in the table's order.
     QAbstractItemModel* listModel() const { return pagedView()->GetPageProxyModel()->sourceModel(); }
     bool enabled(const char* szName) const { return child(szName)->isEnabled(); }
-    void click(QWidget* pWidget) { QTest::mouseClick(pWidget, Qt::LeftButton); }
-    void click(const char* szName) { click(child(szName)); }
 
     static int idOf(const QModelIndex& index)
     {
