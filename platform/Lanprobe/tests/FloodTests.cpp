@@ -65,6 +65,22 @@ protected:
         m_nRound = inquiry.nSequence;
     }
 
+    // No real terminal was reported gone, and each is still reachable by its serial.
+    void expectListedAndReachable(const std::set<std::string>& terminals)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_counts.mutex);
+            EXPECT_TRUE(m_counts.realGone.empty());
+        }
+        for (const std::string& strSerial : terminals) {
+            LANPROBE_RESET_REQUEST request;
+            EXPECT_EQ(1,
+                      Lanprobe_GetDeviceConfig(strSerial.c_str(), LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
+                                               sizeof(request)))
+                << strSerial << ": error " << Lanprobe_GetLastError();
+        }
+    }
+
     // The marker wait of CAnswerFlood.
     bool markerReported(const std::string& strVersion)
     {
@@ -241,18 +257,7 @@ TEST_F(FloodTest, TerminalsThatAnsweredAnInquiryOutlastAFloodOfNewSerials)
         SCOPED_TRACE(test.szName);
         ASSERT_NO_FATAL_FAILURE(flood(flooder, marker, 2000, 100, test.eReason, test.nRound));
         EXPECT_EQ(64u + Lanprobe::statistics().nKnownTerminals, Lanprobe::statistics().nDevices);
-        {
-            std::lock_guard<std::mutex> lock(m_counts.mutex);
-            EXPECT_TRUE(m_counts.realGone.empty());
-        }
-        // Still reachable by serial.
-        for (const std::string& strSerial : terminals) {
-            LANPROBE_RESET_REQUEST request;
-            EXPECT_EQ(1,
-                      Lanprobe_GetDeviceConfig(strSerial.c_str(), LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
-                                               sizeof(request)))
-                << strSerial << ": error " << Lanprobe_GetLastError();
-        }
+        expectListedAndReachable(terminals);
     }
 }
 
@@ -287,17 +292,7 @@ TEST_F(FloodTest, AnswersCarryingTheCurrentRoundIdNeverPushTheListedTerminalsOut
         const Lanprobe::SStatistics statistics = Lanprobe::statistics();
         EXPECT_EQ(0u, statistics.nEvicted);
         EXPECT_LE(statistics.nKnownTerminals, 512u);
-        {
-            std::lock_guard<std::mutex> lock(m_counts.mutex);
-            EXPECT_TRUE(m_counts.realGone.empty());
-        }
-        for (const std::string& strSerial : terminals) {
-            LANPROBE_RESET_REQUEST request;
-            EXPECT_EQ(1,
-                      Lanprobe_GetDeviceConfig(strSerial.c_str(), LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
-                                               sizeof(request)))
-                << strSerial << ": error " << Lanprobe_GetLastError();
-        }
+        expectListedAndReachable(terminals);
     }
 }
 
