@@ -56,13 +56,12 @@ class InsertTextReleaseWidget;
 // and the header box. Looking changes no tick: an operation icon (details,
 // cancel) is no row click, and the details opened from the host show the
 // task's page (once its row is listed) without ticking it. A deleted task
-// loses its tick. Delete acts on
-// exactly the ticked tasks among those the search leaves, on every page, and
-// is enabled exactly when there is one; a ticked task hidden by the search
-// is neither counted nor deleted and shows ticked again once the search is
-// cleared. The header box stands for every task the search leaves: a click
-// ticks them all unless all are ticked, then unticks them all; it shows
-// checked, partly or unchecked after every change.
+// loses its tick. Delete acts on exactly the ticked tasks among those the
+// search leaves, on every page, and is enabled exactly when there is one; a
+// ticked task hidden by the search is neither counted nor deleted and shows
+// ticked again once the search is cleared. The header box stands for every
+// task the search leaves: a click ticks them all unless all are ticked, then
+// unticks them all; it shows checked, partly or unchecked after every change.
 //
 // The deletion job runs on Qt's global pool behind the toolkit's busy
 // overlay and only emits signalDeleteTask for the ids and names taken on

@@ -187,7 +187,7 @@ void DeviceManageFrame::onDeleteDevice()
 {
     if (!Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"),
                                                 tr("Are you sure you want to delete selected device?") +
-                                                    QStringLiteral("\n") + reachText(),
+                                                    QStringLiteral("\n\n") + reachText(),
                                                 this, QPixmap()))
         return;
     collectSelectedKeys(false);

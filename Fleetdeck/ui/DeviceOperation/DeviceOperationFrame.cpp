@@ -287,7 +287,7 @@ bool DeviceOperationFrame::confirmed()
 {
     QString strText = tr("Are you sure you want to operator selected device?");
     if (m_fnDescribeReach)
-        strText += QStringLiteral("\n") + m_fnDescribeReach();
+        strText += QStringLiteral("\n\n") + m_fnDescribeReach();
     return Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strText, this, QPixmap()) != 0;
 }
 

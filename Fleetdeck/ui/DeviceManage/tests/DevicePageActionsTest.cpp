@@ -110,8 +110,8 @@ TEST_F(DevicePageActionsTest, TheQuestionBeforeAnActionCountsTheTerminalsItReach
     ASSERT_GE(rowOf(onl[3]), 0);
     ASSERT_EQ(shownTicked().size(), 3u);
     const int nDevices = screens()->deviceCount(Datacourt::DeviceCategory::AllDevice);
-    const std::string strOperate = kOperateQuestion + "\n" + reachText(3, 1, 2) + "\n" + hiddenText(1);
-    const std::string strDelete = kDeleteQuestion + "\n" + reachText(3, 1, 2) + "\n" + hiddenText(1);
+    const std::string strOperate = kOperateQuestion + "\n\n" + reachText(3, 1, 2) + "\n" + hiddenText(1);
+    const std::string strDelete = kDeleteQuestion + "\n\n" + reachText(3, 1, 2) + "\n" + hiddenText(1);
 
     struct Case
     {
@@ -138,7 +138,7 @@ TEST_F(DevicePageActionsTest, TheQuestionBeforeAnActionCountsTheTerminalsItReach
     // wall the page is the wall's.
     clearSearch();
     click(pagerButton("buttonHome"));
-    EXPECT_EQ(answerQuestionOf("toolButtonDelete", false), kDeleteQuestion + "\n" + reachText(4, 2, 2));
+    EXPECT_EQ(answerQuestionOf("toolButtonDelete", false), kDeleteQuestion + "\n\n" + reachText(4, 2, 2));
     switchView();
     auto* pWall = child<CMultiPageThumbnailFrame>("deviceListFrame");
     int nOnWall = 0;
@@ -146,7 +146,8 @@ TEST_F(DevicePageActionsTest, TheQuestionBeforeAnActionCountsTheTerminalsItReach
         const std::vector<int> ticks = shownTicked();
         nOnWall += int(std::count(ticks.begin(), ticks.end(), int(pTile->info().idDevice)));
     }
-    EXPECT_EQ(answerQuestionOf("toolButtonDelete", false), kDeleteQuestion + "\n" + reachText(4, nOnWall, 4 - nOnWall));
+    EXPECT_EQ(answerQuestionOf("toolButtonDelete", false),
+              kDeleteQuestion + "\n\n" + reachText(4, nOnWall, 4 - nOnWall));
     EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::AllDevice), nDevices);
 }
 
