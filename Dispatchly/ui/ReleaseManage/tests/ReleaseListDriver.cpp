@@ -108,17 +108,22 @@ void ReleaseListDriver::clickHeader(int nColumn)
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-bool ReleaseListDriver::clickIcon(int nRow, Loomkit::CItemDataRole eRole)
+QRect ReleaseListDriver::iconRect(int nRow, Loomkit::CItemDataRole eRole) const
 {
     Loomkit::CTableView* pTable = table();
     const QModelIndex cell = pTable->model()->index(nRow, CReleaseManageFrameModel::ColumnOperation);
     auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(pTable->itemDelegate());
     if (!pDelegate || !cell.isValid())
-        return false;
-    const QRect icon = pDelegate->GetPixmapRect(pTable->visualRect(cell), cell, eRole);
+        return QRect();
+    return pDelegate->GetPixmapRect(pTable->visualRect(cell), cell, eRole);
+}
+
+bool ReleaseListDriver::clickIcon(int nRow, Loomkit::CItemDataRole eRole)
+{
+    const QRect icon = iconRect(nRow, eRole);
     if (icon.isEmpty())
         return false;
-    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
     return true;
 }
 

@@ -8,8 +8,12 @@
 #include "ui/ReleaseManage/ReleaseManageFrame.h"
 
 #include <Datacourt/CMultiPageTableView.h>
+#include <Loomkit/CTableView.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +204,21 @@ TEST_F(ReleaseTicksTest, DetailsAndCancelIconsLeaveTheTicks)
          [&] { return driver().clickIcon(untickedRow(true), Loomkit::ItemPreviewRole); }},
         {"cancel of an unticked finished task",
          [&] { return driver().clickIcon(untickedRow(false), Loomkit::ItemPreviewRole); }},
+        {"a drag from a cancel icon over other rows",
+         [&] {
+             const QRect icon = driver().iconRect(untickedRow(false), Loomkit::ItemPreviewRole);
+             Loomkit::CTableView* pTable = driver().table();
+             const QPoint end = pTable->visualRect(pTable->model()->index(driver().shownRows() - 1, 2)).center();
+             QTest::mousePress(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+             // The button held down while the pointer moves (QTest moves it with no button).
+             for (const QPoint& point : {icon.center() - QPoint(40, 0), end}) {
+                 QMouseEvent move(QEvent::MouseMove, point, pTable->viewport()->mapToGlobal(point), Qt::NoButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(pTable->viewport(), &move);
+             }
+             QTest::mouseRelease(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+             return !icon.isEmpty();
+         }},
         {"details of a ticked task",
          [&] {
              driver().clickPageButton("buttonNext");
