@@ -91,34 +91,24 @@ bool CReleaseManageFrameModel::setData(const QModelIndex& index, const QVariant&
     const int idTask = taskIdOf(index);
     if (idTask < 0)
         return false;
-    applyTicks({idTask}, value.toInt() == Qt::Checked, nullptr);
+    applyTicks({idTask}, value.toInt() == Qt::Checked);
     return true;
 }
 
 void CReleaseManageFrameModel::setTicked(const QVector<int>& vecTaskIds, bool bTicked)
 {
-    applyTicks(QSet<int>(vecTaskIds.begin(), vecTaskIds.end()), bTicked, nullptr);
+    applyTicks(QSet<int>(vecTaskIds.begin(), vecTaskIds.end()), bTicked);
 }
 
-void CReleaseManageFrameModel::tickAlone(int idTask)
-{
-    const bool bOthers = false;
-    applyTicks({idTask}, true, &bOthers);
-}
-
-void CReleaseManageFrameModel::applyTicks(const QSet<int>& setTaskIds, bool bTicked, const bool* pOthers)
+void CReleaseManageFrameModel::applyTicks(const QSet<int>& setTaskIds, bool bTicked)
 {
     int nTop = -1;
     int nBottom = -1;
     for (int nRow = 0; nRow < rowCount(); ++nRow) {
         const int idTask = taskIdOf(index(nRow, ColumnCheck));
-        const bool bListed = setTaskIds.contains(idTask);
-        if (!bListed && !pOthers)
+        if (!setTaskIds.contains(idTask) || isTicked(idTask) == bTicked)
             continue;
-        const bool bWanted = bListed ? bTicked : *pOthers;
-        if (isTicked(idTask) == bWanted)
-            continue;
-        if (bWanted)
+        if (bTicked)
             m_setTicked.insert(idTask);
         else
             m_setTicked.remove(idTask);

@@ -51,8 +51,6 @@ public:
     bool isTicked(int idTask) const { return m_setTicked.contains(idTask); }
     // Ticks or unticks the listed tasks among the ids; other ids are ignored.
     void setTicked(const QVector<int>& vecTaskIds, bool bTicked);
-    // Unticks every task but the given one, which is ticked when listed.
-    void tickAlone(int idTask);
 
 signals:
     void signalReleaseManagerOutEvent(ReleaseTaskManagerEvent eventDeviceManager);
@@ -61,9 +59,8 @@ signals:
 private:
     void setUpHeader();
     void setUpMappings();
-    // Sets the ticks of the rows whose task is in the set to bTicked and of
-    // the others to bOthers (or leaves the others when bOthers is null).
-    void applyTicks(const QSet<int>& setTaskIds, bool bTicked, const bool* pOthers);
+    // Sets the ticks of the rows whose task is in the set to bTicked.
+    void applyTicks(const QSet<int>& setTaskIds, bool bTicked);
     void dropTicksOfRows(int nFirst, int nLast);
     void dropTicksOfUnlistedTasks();
 

@@ -308,7 +308,7 @@ void ReleaseManageFrame::showTaskDetail(int idTask)
 
 void ReleaseManageFrame::openTaskDetail(int idTask)
 {
-    tickDetailTask(idTask);
+    showTaskPage(idTask);
     m_pStatusDialog->showTask(idTask);
     const QRect geometry = m_pStatusDialog->geometry();
     m_pStatusDialog->setGeometry(geometry.left(), 0, geometry.width(), height());
@@ -316,16 +316,15 @@ void ReleaseManageFrame::openTaskDetail(int idTask)
     m_pStatusDialog->onShowFrame();
 }
 
-void ReleaseManageFrame::tickDetailTask(int idTask)
+void ReleaseManageFrame::showTaskPage(int idTask)
 {
     QModelIndex row;
     for (int iRow = 0; iRow < m_pModel->rowCount() && !row.isValid(); ++iRow) {
         if (m_pModel->taskIdOf(m_pModel->index(iRow, 0)) == idTask)
             row = m_pModel->index(iRow, 0);
     }
-    // A new task is listed a moment after its release: no older tick stays meanwhile.
-    m_idPendingTick = row.isValid() ? -1 : idTask;
-    m_pModel->tickAlone(idTask);
+    // A new task is listed a moment after its release.
+    m_idPendingPage = row.isValid() ? -1 : idTask;
     const QModelIndex filterRow = m_pFilterModel->mapFromSource(row);
     if (filterRow.isValid())
         m_pTableView->SetCurrentPage(filterRow.row() / m_pTableView->GetPageRowCount() + 1);
@@ -378,8 +377,8 @@ void ReleaseManageFrame::onReleaseManageEvent(const ReleaseTaskManagerEvent& eve
     m_pNoAutoSet->UpdateNo(0);
     m_pNoAutoSet->EnableAutoSet();
     m_pTableView->DoPaging();
-    if (eventMgr.m_nEventCode == ReleaseTaskManagerEvent::Added && eventMgr.m_nTaskId == m_idPendingTick)
-        tickDetailTask(m_idPendingTick);
+    if (eventMgr.m_nEventCode == ReleaseTaskManagerEvent::Added && eventMgr.m_nTaskId == m_idPendingPage)
+        showTaskPage(m_idPendingPage);
 }
 
 void ReleaseManageFrame::OnOperationEvent(QModelIndex miIndex, Loomkit::CItemDataRole enumDataRole)
@@ -480,7 +479,7 @@ void ReleaseManageFrame::selectTickedRows()
 
 void ReleaseManageFrame::setTicksByOperator(const QVector<int>& vecTaskIds, bool bTicked)
 {
-    m_idPendingTick = -1;
+    m_idPendingPage = -1;
     m_pModel->setTicked(vecTaskIds, bTicked);
 }
 
@@ -531,16 +530,42 @@ bool ReleaseManageFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (eType == QEvent::MouseButtonRelease) {
         const bool bBoxPressed = m_bBoxPressed;
         m_bBoxPressed = false;
-        return bBoxPressed;
+        if (m_eIconPressed == Loomkit::ItemNoneRole)
+            return bBoxPressed;
+        // Looking is no row click: the icon runs on its own release and the
+        // row selection, which is the ticks, never sees the click.
+        const Loomkit::CItemDataRole ePressed = m_eIconPressed;
+        const QPersistentModelIndex pressedCell = m_iconCell;
+        m_eIconPressed = Loomkit::ItemNoneRole;
+        QModelIndex cell;
+        if (pMouse->button() == Qt::LeftButton && iconAt(pMouse->pos(), &cell) == ePressed && cell == pressedCell)
+            OnOperationEvent(cell, ePressed);
+        return true;
     }
     const QModelIndex cell = pTable->indexAt(pMouse->pos());
-    if (pMouse->button() != Qt::LeftButton || !cell.isValid() || cell.column() != CReleaseManageFrameModel::ColumnCheck)
+    if (pMouse->button() != Qt::LeftButton || !cell.isValid())
+        return false;
+    QModelIndex iconCell;
+    m_eIconPressed = iconAt(pMouse->pos(), &iconCell);
+    m_iconCell = iconCell;
+    if (m_eIconPressed != Loomkit::ItemNoneRole)
+        return true;
+    if (cell.column() != CReleaseManageFrameModel::ColumnCheck)
         return false;
     // Neither the row selection nor the delegate sees it: the box toggles its own task only.
     m_bBoxPressed = true;
     const int idTask = m_pModel->taskIdOf(toModelIndex(cell));
     setTicksByOperator({idTask}, !m_pModel->isTicked(idTask));
     return true;
+}
+
+Loomkit::CItemDataRole ReleaseManageFrame::iconAt(const QPoint& point, QModelIndex* pCell) const
+{
+    Loomkit::CTableView* pTable = m_pTableView->GetTableView();
+    *pCell = pTable->indexAt(point);
+    if (!pCell->isValid() || pCell->column() != CReleaseManageFrameModel::ColumnOperation)
+        return Loomkit::ItemNoneRole;
+    return Loomkit::CAbstractItemView::HitRole(pTable, *pCell, point);
 }
 
 void ReleaseManageFrame::onDeleteTask()

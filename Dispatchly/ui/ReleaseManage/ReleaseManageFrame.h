@@ -6,6 +6,7 @@
 
 #include <QItemSelection>
 #include <QModelIndexList>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -52,15 +53,15 @@ class InsertTextReleaseWidget;
 // changes ticks: a row's check box (toggles that task), a row click (the
 // row selection of the page is the ticks of its rows, so a click ticks the
 // row and unticks the page's other rows, Ctrl toggles one, Shift a range),
-// the header box, and opening a task's details (that task alone is ticked
-// and its page shown; a task not listed yet clears the ticks and is ticked
-// when its row appears). A deleted task loses its tick. Delete acts on
-// exactly the ticked tasks among those the search leaves, on every page, and
-// is enabled exactly when there is one; a ticked task hidden by the search
-// is neither counted nor deleted and shows ticked again once the search is
-// cleared. The header box stands for every task the search leaves: a click
-// ticks them all unless all are ticked, then unticks them all; it shows
-// checked, partly or unchecked after every change.
+// and the header box. Looking changes no tick: an operation icon (details,
+// cancel) is no row click, and the details opened from the host show the
+// task's page (once its row is listed) without ticking it. A deleted task
+// loses its tick. Delete acts on exactly the ticked tasks among those the
+// search leaves, on every page, and is enabled exactly when there is one; a
+// ticked task hidden by the search is neither counted nor deleted and shows
+// ticked again once the search is cleared. The header box stands for every
+// task the search leaves: a click ticks them all unless all are ticked, then
+// unticks them all; it shows checked, partly or unchecked after every change.
 //
 // The deletion job runs on Qt's global pool behind the toolkit's busy
 // overlay and only emits signalDeleteTask for the ids and names taken on
@@ -122,7 +123,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
-    // A press on a row's check box cell toggles that task's tick alone.
+    // A press on a row's check box cell toggles that task's tick alone; a
+    // click on an operation icon runs it and selects nothing.
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
@@ -130,9 +132,12 @@ private:
     void setUpTaskTable();
     void openCreatePage(int iMode);
     void openTaskDetail(int idTask);
-    // Ticks the task whose details were opened, alone, and shows its page;
-    // while its row is not listed yet, no task is ticked and it stays pending.
-    void tickDetailTask(int idTask);
+    // Shows the page of the task whose details were opened; while its row is
+    // not listed yet, it stays pending.
+    void showTaskPage(int idTask);
+    // The operation icon (details, cancel) under a point of the table's
+    // viewport, or Loomkit::ItemNoneRole.
+    Loomkit::CItemDataRole iconAt(const QPoint& point, QModelIndex* pCell) const;
     void placeStatusDialog();
     void cancelTask(int idTask);
     void deleteSelectedTasks();
@@ -145,7 +150,7 @@ private:
     void onTicksOrRowsChanged();
     // Selects exactly the page's ticked rows, without a selection signal.
     void selectTickedRows();
-    // The operator's tick input: a pending details tick no longer applies.
+    // The operator's tick input: a pending move to a task's page no longer applies.
     void setTicksByOperator(const QVector<int>& vecTaskIds, bool bTicked);
     QModelIndex toModelIndex(const QModelIndex& viewIndex) const;
 
@@ -166,9 +171,12 @@ private:
     Loomkit::CShadeFrame* m_pShadeFrame = nullptr;
     CReleaseStatusDialog* m_pStatusDialog = nullptr;
 
-    int m_idPendingTick = -1;      // a task whose details were opened before its row was listed
+    int m_idPendingPage = -1;      // a task whose details were opened before its row was listed
     bool m_bModelChanging = false; // selection changes now are not the operator's
     bool m_bBoxPressed = false;    // the press went to a check box cell; so does its release
+    // The operation icon the last press went to, and its cell: its release runs it.
+    Loomkit::CItemDataRole m_eIconPressed = Loomkit::ItemNoneRole;
+    QPersistentModelIndex m_iconCell;
     // Ids and names of the tasks the running deletion job announces.
     std::vector<std::pair<int, QString>> m_vecTasksToDelete;
     QStringList m_listFailedDeletions;

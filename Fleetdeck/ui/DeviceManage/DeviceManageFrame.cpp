@@ -333,6 +333,7 @@ void DeviceManageFrame::setUpPage()
             &DeviceManageFrame::onDeviceControlWithState);
     connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalPlanControl, this, &DeviceManageFrame::onPlanControl);
     connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalDefaultPlay, this, &DeviceManageFrame::onDefalutPlayEnable);
+    m_pDeviceOptFrame->setReachDescriber([this] { return reachText(); });
     connect(this, &DeviceManageFrame::signalGetDeviceState, this, &DeviceManageFrame::onGetDeviceState,
             Qt::DirectConnection);
 
@@ -599,6 +600,43 @@ void DeviceManageFrame::countSelection(int& iSelected, int& iOnline, bool& bAnyO
         else if (bKnown)
             bAnyOffline = true;
     }
+}
+
+QString DeviceManageFrame::reachText() const
+{
+    QModelIndexList pageRows;
+    if (m_bWallMode) {
+        const int iPerPage = m_pDeviceListFrame->itemsPerPage();
+        const int iFirst = (m_pDeviceListFrame->currentPage() - 1) * iPerPage;
+        const int iEnd = std::min(iFirst + iPerPage, m_pFilterModel->rowCount());
+        for (int iRow = std::max(iFirst, 0); iRow < iEnd; ++iRow)
+            pageRows.append(
+                m_pFilterModel->mapToSource(m_pFilterModel->index(iRow, CDeviceManageFrameModel::ColumnCheck)));
+    } else {
+        QAbstractItemModel* pPage = m_pListDevicePageTableView->GetTableView()->model();
+        for (int iRow = 0; iRow < pPage->rowCount(); ++iRow)
+            pageRows.append(toModelIndex(pPage->index(iRow, CDeviceManageFrameModel::ColumnCheck)));
+    }
+    const auto isTicked = [](const QModelIndex& row) { return row.data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+    int iReached = 0;
+    int iHere = 0;
+    for (const QModelIndex& row : searchedRows()) {
+        if (!isTicked(row))
+            continue;
+        ++iReached;
+        iHere += pageRows.contains(row) ? 1 : 0;
+    }
+    int iTicked = 0;
+    for (int iRow = 0; iRow < m_pModel->rowCount(); ++iRow)
+        iTicked += isTicked(m_pModel->index(iRow, CDeviceManageFrameModel::ColumnCheck)) ? 1 : 0;
+    QString strText = tr("Terminals to act on: %1 (%2 on this page, %3 on other pages).")
+                          .arg(iReached)
+                          .arg(iHere)
+                          .arg(iReached - iHere);
+    if (iTicked > iReached)
+        strText += QStringLiteral("\n") +
+            tr("Ticked terminals hidden by the search, not acted on: %1.").arg(iTicked - iReached);
+    return strText;
 }
 
 void DeviceManageFrame::updateToolbarStates()

@@ -87,7 +87,8 @@ class VolumeSwitchSet;
 // with Shift it ticks the page's rows from the nearest ticked one, or the
 // one pressed before, to it; a click on "Abnormal" is such a click), the header box, the wall's tiles
 // and its "Select All", and the back-online offer (whose Cancel gives the
-// ticks before it back). Filtering, paging, resets and sorting never do. The
+// ticks before it back). Filtering, paging, resets and sorting never do, nor
+// does looking: a row's action icon (modify, details) is no row click. The
 // table's selection only shows the ticks of its page (it is never read).
 //
 // The selection that every action and the toolbar states use is tickedKeys:
@@ -190,6 +191,10 @@ private:
     // Shift-click: ticks a range of the current page's rows (view rows).
     void tickRangeOnPage(int iClickedRow);
     void countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const;
+    // The lines under an action's question: how many terminals it reaches,
+    // how many of them are off the page shown (the table's or the wall's),
+    // and how many ticked ones the search hides, which it leaves alone.
+    QString reachText() const;
     void updateToolbarStates();
     void refreshList();
 

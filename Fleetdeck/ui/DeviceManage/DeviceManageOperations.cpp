@@ -185,8 +185,10 @@ void DeviceManageFrame::onSignalAddDevice(const Datacourt::DeviceParam& param)
 
 void DeviceManageFrame::onDeleteDevice()
 {
-    if (!Loomkit::CWarningDlg::CheckMessageInfo(
-            tr("Information"), tr("Are you sure you want to delete selected device?"), this, QPixmap()))
+    if (!Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"),
+                                                tr("Are you sure you want to delete selected device?") +
+                                                    QStringLiteral("\n\n") + reachText(),
+                                                this, QPixmap()))
         return;
     collectSelectedKeys(false);
     if (m_vecDeviceKeys.empty())

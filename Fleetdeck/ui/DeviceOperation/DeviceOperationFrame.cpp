@@ -19,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace Fleetdeck {
 
 namespace {
@@ -276,10 +278,17 @@ void DeviceOperationFrame::connectControls()
     connect(m_backLightWidget, &BackLightWidget::signalBackLight, this, &DeviceOperationFrame::signalBackLight);
 }
 
+void DeviceOperationFrame::setReachDescriber(std::function<QString()> fnDescribe)
+{
+    m_fnDescribeReach = std::move(fnDescribe);
+}
+
 bool DeviceOperationFrame::confirmed()
 {
-    return Loomkit::CWarningDlg::CheckMessageInfo(
-               tr("Information"), tr("Are you sure you want to operator selected device?"), this, QPixmap()) != 0;
+    QString strText = tr("Are you sure you want to operator selected device?");
+    if (m_fnDescribeReach)
+        strText += QStringLiteral("\n\n") + m_fnDescribeReach();
+    return Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strText, this, QPixmap()) != 0;
 }
 
 void DeviceOperationFrame::onDevControl()

@@ -1,6 +1,8 @@
 #pragma once
 #include <QFrame>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -85,6 +87,10 @@ public:
     // Emits nothing; calling it again changes nothing more.
     void takeBackRefused(Setting eSetting, bool bSent = false);
 
+    // Lines added under the question of an asked operation: which terminals
+    // it will reach (the page knows them), asked anew at each question.
+    void setReachDescriber(std::function<QString()> fnDescribe);
+
 signals:
     void signalDeviceControl(int iControlType);
     void signalDeviceControlWithState(int iControlType, bool bState);
@@ -123,6 +129,7 @@ private:
     int m_iVolumeAtPress = 0;
     // The last volume sent was chosen over an unknown one.
     bool m_bVolumeSentFromUnknown = false;
+    std::function<QString()> m_fnDescribeReach;
 
     QLabel* m_pTitle = nullptr;
     QScrollArea* m_pRowsArea = nullptr; // every row below the header

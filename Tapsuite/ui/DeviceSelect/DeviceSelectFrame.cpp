@@ -82,6 +82,8 @@ DeviceSelectFrame::DeviceSelectFrame(QWidget* pParent) : QWidget(pParent)
     m_filterEdit->SetRightButtonVisible(true);
     connect(m_filterEdit, &Loomkit::CFancyLineEdit::SignalRightButtonClicked, this,
             &DeviceSelectFrame::onFilterLineEdit);
+    connect(m_filterEdit, &QLineEdit::textChanged, this, &DeviceSelectFrame::onFilterLineEdit);
+    connect(m_filterEdit, &QLineEdit::returnPressed, this, &DeviceSelectFrame::onFilterLineEdit);
     connect(m_pBtnUpdate, &QPushButton::clicked, this, &DeviceSelectFrame::onUpdateContentBtnClicked);
 
     // The default range ends at the current time, whenever the filter looks;

@@ -1,5 +1,6 @@
 // Page 0 of the hologram page: the hologram devices in a paged check-box
-// table, narrowed by device name (on the search button, any letter case) and
+// table, narrowed by device name (while typing, on Enter and on the search
+// button, any letter case, like the device page and the release list) and
 // by update time (at once; until the operator sets the range's end, it is
 // the present, shown anew each time the page is shown; whether devices never
 // updated are listed is the "Include never updated" box's), and a side panel with the

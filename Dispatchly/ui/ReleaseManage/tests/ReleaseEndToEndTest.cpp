@@ -288,9 +288,10 @@ TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeleting
 }
 
 // The operator ticked a task in the list, then released a schedule from the
-// creation page: the new task's details open, and the ticked task is that
-// one, so Delete removes the task shown and leaves the older one.
-TEST_F(ReleaseEndToEndTest, TheTaskShownAfterAReleaseIsTheOneTickedAndDeleted)
+// creation page: the new task's details open without touching the ticks
+// (looking ticks nothing), so Delete removes the task ticked and leaves the
+// new one.
+TEST_F(ReleaseEndToEndTest, TheTaskShownAfterAReleaseLeavesTheOperatorsTicks)
 {
     online("hall", 2);
     const unsigned nSchedule = storeSchedule();
@@ -317,15 +318,15 @@ TEST_F(ReleaseEndToEndTest, TheTaskShownAfterAReleaseIsTheOneTickedAndDeleted)
     m_pUI->showDetail(nNewer);
     EXPECT_EQ(statusDialog()->shownTaskId(), nNewer);
     ASSERT_TRUE(waitUntil([&] { return pModel->rowCount() == 2; }));
-    EXPECT_TRUE(waitUntil([&] { return checked(nNewer); }));
-    EXPECT_FALSE(checked(nOlder));
+    EXPECT_FALSE(checked(nNewer));
+    EXPECT_TRUE(checked(nOlder));
 
     statusDialog()->onHideFrame();
     ASSERT_TRUE(waitUntil([&] { return !statusDialog()->isVisible(); }));
     Loomkit::CTestSeams::Instance()->setNextAnswer(1);
     QTest::mouseClick(m_pPage->findChild<QAbstractButton*>(QStringLiteral("toolButtonDelete")), Qt::LeftButton);
-    EXPECT_FALSE(CReleaseTaskManager::Instance()->getTask(nNewer));
-    EXPECT_TRUE(CReleaseTaskManager::Instance()->getTask(nOlder));
+    EXPECT_TRUE(CReleaseTaskManager::Instance()->getTask(nNewer));
+    EXPECT_FALSE(CReleaseTaskManager::Instance()->getTask(nOlder));
 }
 
 TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetchesTheScheduleAgain)

@@ -108,17 +108,29 @@ void ReleaseListDriver::clickHeader(int nColumn)
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-bool ReleaseListDriver::openDetails(int nRow, bool bClose)
+QRect ReleaseListDriver::iconRect(int nRow, Loomkit::CItemDataRole eRole) const
 {
     Loomkit::CTableView* pTable = table();
     const QModelIndex cell = pTable->model()->index(nRow, CReleaseManageFrameModel::ColumnOperation);
     auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(pTable->itemDelegate());
     if (!pDelegate || !cell.isValid())
-        return false;
-    const QRect icon = pDelegate->GetPixmapRect(pTable->visualRect(cell), cell, Loomkit::ItemEditRole);
+        return QRect();
+    return pDelegate->GetPixmapRect(pTable->visualRect(cell), cell, eRole);
+}
+
+bool ReleaseListDriver::clickIcon(int nRow, Loomkit::CItemDataRole eRole)
+{
+    const QRect icon = iconRect(nRow, eRole);
     if (icon.isEmpty())
         return false;
-    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+    return true;
+}
+
+bool ReleaseListDriver::openDetails(int nRow, bool bClose)
+{
+    if (!clickIcon(nRow, Loomkit::ItemEditRole))
+        return false;
     auto* pDialog = m_page.findChild<CReleaseStatusDialog*>();
     if (!pDialog || !vlmtest::waitUntil([&] { return pDialog->isVisible(); }))
         return false;

@@ -1,4 +1,7 @@
 #pragma once
+#include <Loomkit/CItemDataRole.h>
+
+#include <QRect>
 #include <QSet>
 #include <QString>
 
@@ -44,6 +47,11 @@ public:
     void clickHeaderBox();
     // Clicks the header of a column (sorts by it, the second time the other way).
     void clickHeader(int nColumn);
+    // Where an operation icon of a row is drawn, in the table's viewport; empty when the row has none.
+    QRect iconRect(int nRow, Loomkit::CItemDataRole eRole) const;
+    // Clicks an operation icon of a row (Loomkit::ItemEditRole details,
+    // Loomkit::ItemPreviewRole cancel); false when the row has none.
+    bool clickIcon(int nRow, Loomkit::CItemDataRole eRole);
     // Clicks the detail icon of a row, then closes the status dialog again
     // when bClose, waiting for each slide.
     bool openDetails(int nRow, bool bClose);

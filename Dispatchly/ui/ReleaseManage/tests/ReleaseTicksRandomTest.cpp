@@ -1,6 +1,6 @@
 // Long random sequences of the operator's moves on the release page's task
 // list (ticks, row clicks, the header box, search typed and cleared,
-// sorting, paging, details, Delete) while tasks are added, end or are
+// sorting, paging, details and cancel icons, Delete) while tasks are added, end or are
 // deleted elsewhere. After every move the page must agree with the rule the
 // test keeps itself: ticks change only by the operator's input and a
 // task's deletion; what shows ticked, what Delete removes and whether it
@@ -209,10 +209,15 @@ TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
         } else if (nKind < 66 && !vecRows.empty()) {
             const int nRow = vecRows.at(size_t(pick(int(vecRows.size()))));
             const int nTask = driver.taskAt(nRow);
-            strMove += "details of task " + std::to_string(nTask);
-            setTicked = {nTask};
-            ASSERT_TRUE(driver.openDetails(nRow, true)) << strMove << "\n" << trace();
-            EXPECT_GE(driver.rowOf(nTask), 0) << strMove << ": its page is not shown\n" << trace();
+            // Looking changes no tick.
+            if (chance(50)) {
+                strMove += "details of task " + std::to_string(nTask);
+                ASSERT_TRUE(driver.openDetails(nRow, true)) << strMove << "\n" << trace();
+                EXPECT_GE(driver.rowOf(nTask), 0) << strMove << ": its page is not shown\n" << trace();
+            } else {
+                strMove += "cancel icon of task " + std::to_string(nTask);
+                ASSERT_TRUE(driver.clickIcon(nRow, Loomkit::ItemPreviewRole)) << strMove << "\n" << trace();
+            }
         } else if (nKind < 76) {
             const Set setGoing = setTicked & expectedShown(pSearch->text());
             const bool bConfirm = chance(85);

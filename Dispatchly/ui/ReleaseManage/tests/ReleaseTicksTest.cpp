@@ -8,8 +8,12 @@
 #include "ui/ReleaseManage/ReleaseManageFrame.h"
 
 #include <Datacourt/CMultiPageTableView.h>
+#include <Loomkit/CTableView.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -165,9 +169,10 @@ TEST_F(ReleaseTicksTest, DeleteAfterASortRemovesExactlyTheTickedTasks)
     }
 }
 
-// After a sort, opening another task's details ticks that task alone, on
-// every page, and Delete removes it alone.
-TEST_F(ReleaseTicksTest, DetailsAfterASortTickTheShownTaskAlone)
+// After a sort, with ticks on two pages: a click on a task's details icon
+// or its cancel icon only looks. The ticks stay on every page, the page's
+// selection shows them, and Delete removes exactly them.
+TEST_F(ReleaseTicksTest, DetailsAndCancelIconsLeaveTheTicks)
 {
     makeTasks();
     const int nTicked = driver().taskAt(1);
@@ -178,13 +183,60 @@ TEST_F(ReleaseTicksTest, DetailsAfterASortTickTheShownTaskAlone)
     driver().clickPageButton("buttonHome");
     driver().clickHeader(CReleaseManageFrameModel::ColumnName);
     driver().clickHeader(CReleaseManageFrameModel::ColumnName);
-    const int nShown = driver().taskAt(4);
-    ASSERT_NE(nShown, nTicked);
-    ASSERT_NE(nShown, nOther);
-    ASSERT_TRUE(driver().openDetails(4, true));
-    EXPECT_EQ(driver().shownTicked(), Set({nShown})) << idsText(driver().shownTicked());
-    EXPECT_EQ(driver().selectedTasks(), Set({nShown}));
-    expectDeleteRemovesExactly({nShown});
+    const Set setTicked({nTicked, nOther});
+    // An unticked row of the page shown whose task is (not) releasing.
+    const auto untickedRow = [&](bool bReleasing) {
+        for (int nRow = 0; nRow < driver().shownRows(); ++nRow) {
+            const int nTask = driver().taskAt(nRow);
+            if (!setTicked.contains(nTask) &&
+                (manager()->getTask(nTask)->getReleaseStatus() == Releasing) == bReleasing)
+                return nRow;
+        }
+        return -1;
+    };
+    const struct
+    {
+        const char* szMove;
+        std::function<bool()> move;
+    } moves[] = {
+        {"details of an unticked task", [&] { return driver().openDetails(untickedRow(false), true); }},
+        {"cancel of an unticked releasing task",
+         [&] { return driver().clickIcon(untickedRow(true), Loomkit::ItemPreviewRole); }},
+        {"cancel of an unticked finished task",
+         [&] { return driver().clickIcon(untickedRow(false), Loomkit::ItemPreviewRole); }},
+        {"a drag from a cancel icon over other rows",
+         [&] {
+             const QRect icon = driver().iconRect(untickedRow(false), Loomkit::ItemPreviewRole);
+             Loomkit::CTableView* pTable = driver().table();
+             const QPoint end = pTable->visualRect(pTable->model()->index(driver().shownRows() - 1, 2)).center();
+             QTest::mousePress(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+             // The button held down while the pointer moves (QTest moves it with no button).
+             for (const QPoint& point : {icon.center() - QPoint(40, 0), end}) {
+                 QMouseEvent move(QEvent::MouseMove, point, pTable->viewport()->mapToGlobal(point), Qt::NoButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(pTable->viewport(), &move);
+             }
+             QTest::mouseRelease(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+             return !icon.isEmpty();
+         }},
+        {"details of a ticked task",
+         [&] {
+             driver().clickPageButton("buttonNext");
+             return driver().rowOf(nOther) >= 0 && driver().openDetails(driver().rowOf(nOther), true);
+         }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.szMove);
+        ASSERT_TRUE(move.move());
+        EXPECT_EQ(driver().shownTicked(), setTicked) << idsText(driver().shownTicked());
+        Set setOnPage;
+        for (int nTask : setTicked) {
+            if (driver().rowOf(nTask) >= 0)
+                setOnPage.insert(nTask);
+        }
+        EXPECT_EQ(driver().selectedTasks(), setOnPage) << idsText(driver().selectedTasks());
+    }
+    expectDeleteRemovesExactly(setTicked);
 }
 
 // The header box stands for every task the search leaves, on every page.

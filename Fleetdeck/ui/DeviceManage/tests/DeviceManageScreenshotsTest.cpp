@@ -1,7 +1,8 @@
 // Draws the device page with simulated terminals, as table and as wall, with
 // a slid-in panel, with the volume box after a click on each arrow and after
-// a typed volume, with the detail view of a terminal that does not tell its
-// information, and with 2,000 rows, at 1920 x 1080 and 1366 x 768, with
+// a typed volume, with the questions before Delete Device and Reboot that
+// count the terminals, with the detail view of a terminal that does not
+// tell its information, and with 2,000 rows, at 1920 x 1080 and 1366 x 768, with
 // the program's style and the English words; checks that the toolbar's
 // texts are not cut off, and keeps the pictures in VLM_SCREENSHOT_DIR.
 // Without the variable the tests are skipped (they change the application's
@@ -30,8 +31,10 @@
 #include <hostglue/CManagerPageUI.h>
 #include <Keel/CSingleton.h>
 #include <Datacourt/CScreenDeviceManager.h>
+#include <Loomkit/CBaseDialogWithBottom.h>
 #include <Loomkit/CFile.h>
 #include <Loomkit/CTableView.h>
+#include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <QAbstractButton>
@@ -352,6 +355,50 @@ TEST_F(DeviceManageScreenshotsTest, TicksAndASearch)
         auto* pSearch = m_pPage->findChild<QLineEdit*>(QStringLiteral("lineEditQueryFliter"));
         QTest::keyClicks(pSearch, QStringLiteral("lobby"));
         save(QStringLiteral("devicepage-ticks-search-%1.png").arg(strSize));
+        pSearch->clear();
+        m_pPage->hide();
+    }
+}
+
+// The questions before Delete Device (ticks on two pages) and Reboot (a tick
+// hidden by a search), with the lines that count the terminals.
+TEST_F(DeviceManageScreenshotsTest, TheQuestionsCountTheTerminals)
+{
+    for (int i = 0; i < 3; ++i)
+        online("LOBBY" + std::to_string(i + 1), 2 + i);
+    for (int i = 0; i < 22; ++i) {
+        Datacourt::DeviceParam record = param("HALL" + std::to_string(i + 1), "127.0.1." + std::to_string(20 + i));
+        ASSERT_TRUE(screens()->createDevice("Hall " + std::to_string(i + 1), record));
+    }
+    const auto saveQuestion = [this](const QString& strName) {
+        Loomkit::CTestSeams::Instance()->setNextDialogHandler([this, strName](QDialog* pDialog) {
+            QApplication::processEvents();
+            EXPECT_TRUE(pDialog->grab().toImage().save(m_strFolder + QLatin1Char('/') + strName));
+            QTest::mouseClick(static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetCancelBtn(), Qt::LeftButton);
+        });
+    };
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        const QString strSize = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        showAt(size);
+        for (int iRow : {0, 1}) {
+            const QModelIndex box = table()->model()->index(iRow, 0);
+            if (box.data(Qt::CheckStateRole).toInt() != Qt::Checked) {
+                ASSERT_TRUE(vlmtest::clickCheckBox(table(), box)) << iRow;
+            }
+        }
+        auto* pPaged = m_pPage->findChild<Datacourt::CMultiPageTableView*>(QStringLiteral("listDevicePageTableView"));
+        QTest::mouseClick(pPaged->findChild<QToolButton*>(QStringLiteral("buttonNext")), Qt::LeftButton);
+        const QModelIndex last = table()->model()->index(table()->model()->rowCount() - 1, 0);
+        if (last.data(Qt::CheckStateRole).toInt() != Qt::Checked) {
+            ASSERT_TRUE(vlmtest::clickCheckBox(table(), last));
+        }
+        saveQuestion(QStringLiteral("devicepage-delete-question-%1.png").arg(strSize));
+        click("toolButtonDelete");
+        auto* pSearch = m_pPage->findChild<QLineEdit*>(QStringLiteral("lineEditQueryFliter"));
+        QTest::keyClicks(pSearch, QStringLiteral("lobby"));
+        save(QStringLiteral("devicepage-reboot-question-page-%1.png").arg(strSize));
+        saveQuestion(QStringLiteral("devicepage-reboot-question-%1.png").arg(strSize));
+        click("toolButtonReboot");
         pSearch->clear();
         m_pPage->hide();
     }

@@ -7,8 +7,9 @@
 // QAbstractItemModelTester, the ticks are those the operator gave (none
 // changes by itself), the page shows its rows of the list with their ticks,
 // the header box and the toolbar follow the ticks shown, and a Reboot
-// reaches exactly the terminals shown ticked. The seed is fixed; the
-// environment variable VLM_TEST_SEED gives another.
+// reaches exactly the terminals shown ticked, which its question counted
+// (with those on other pages and the ticked ones the search hides). The
+// seed is fixed; the environment variable VLM_TEST_SEED gives another.
 #include "DevicePageDriver.h"
 
 #include "ui/DeviceConfig/CDeviceConfigDialog.h"
@@ -250,7 +251,25 @@ protected:
         case 11:
             what << "Reboot";
             if (enabled("toolButtonReboot")) {
-                ASSERT_EQ(rebootReaches(), sorted(shownTicked()));
+                const std::vector<int> ticks = shownTicked();
+                ASSERT_EQ(rebootReaches(), sorted(ticks));
+                // Its question counted exactly those, and the ticks the search hides.
+                int nHere = 0;
+                for (int iRow = 0; iRow < table()->model()->rowCount(); ++iRow)
+                    nHere += ticked(table()->model()->index(iRow, 0)) ? 1 : 0;
+                QAbstractItemModel* pAll = static_cast<QAbstractProxyModel*>(listModel())->sourceModel();
+                int nHidden = -int(ticks.size());
+                for (int iRow = 0; iRow < pAll->rowCount(); ++iRow)
+                    nHidden += ticked(pAll->index(iRow, 0)) ? 1 : 0;
+                QString strCount = QStringLiteral("\n\nTerminals to act on: %1 (%2 on this page, %3 on other pages).")
+                                       .arg(ticks.size())
+                                       .arg(nHere)
+                                       .arg(int(ticks.size()) - nHere);
+                if (nHidden > 0)
+                    strCount +=
+                        QStringLiteral("\nTicked terminals hidden by the search, not acted on: %1.").arg(nHidden);
+                ASSERT_TRUE(seams()->questions().last().endsWith(strCount))
+                    << seams()->questions().last().toStdString() << "\nexpected to end with" << strCount.toStdString();
             }
             break;
         case 12:

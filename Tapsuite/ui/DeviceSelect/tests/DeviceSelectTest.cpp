@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <map>
 
 using namespace Tapsuite;
@@ -269,24 +270,60 @@ TEST_F(DeviceSelect, ContentManagementNeedsATickedDeviceAndHandsTheIdsOn)
     EXPECT_EQ(1, handed.front().size());
 }
 
-TEST_F(DeviceSelect, SearchAppliesOnItsButtonInAnyLetterCase)
+// The search follows the text as it is typed, in any letter case, like the
+// device page's and the release list's; Enter and the search button keep
+// what the text says.
+TEST_F(DeviceSelect, SearchFiltersWhileTypingInAnyLetterCase)
 {
-    addDevice("Hall East", "series 1 A\n");
-    addDevice("Lobby", "series 1 B\n");
-    addDevice("HALL West", "series 1 C\n");
+    addPlainDevice("Hall East", 1);
+    addPlainDevice("Lobby", 1);
+    addPlainDevice("HALL West", 1);
     auto* pEdit = frame().findChild<Loomkit::CFancyLineEdit*>(QStringLiteral("m_filterEdit"));
+    ASSERT_TRUE(pEdit);
     CPageTagProxyModel* pPage = frame().deviceTable()->pageProxy();
+    const auto shown = [pPage] {
+        QStringList names;
+        for (int nRow = 0; nRow < pPage->rowCount(); ++nRow)
+            names << pPage->index(nRow, ThreeDimDeviceModel::ColumnName).data().toString();
+        names.sort();
+        return names.join(QStringLiteral(", ")).toStdString();
+    };
     ASSERT_EQ(3, pPage->rowCount());
-    QTest::keyClicks(pEdit, QStringLiteral("hall"));
-    EXPECT_EQ(3, pPage->rowCount());
-    QToolButton* pSearch = nullptr;
-    for (QToolButton* pButton : pEdit->findChildren<QToolButton*>()) {
-        if (pButton->isVisible())
-            pSearch = pButton;
+    pEdit->setFocus();
+    const struct
+    {
+        const char* szMove;
+        std::function<void()> move;
+        const char* szShown; // sorted, joined by ", "
+    } steps[] = {
+        {"h typed", [&] { QTest::keyClicks(pEdit, QStringLiteral("h")); }, "HALL West, Hall East"},
+        {"all w typed", [&] { QTest::keyClicks(pEdit, QStringLiteral("all w")); }, "HALL West"},
+        {"Enter", [&] { QTest::keyClick(pEdit, Qt::Key_Return); }, "HALL West"},
+        {"two letters taken back",
+         [&] {
+             QTest::keyClick(pEdit, Qt::Key_Backspace);
+             QTest::keyClick(pEdit, Qt::Key_Backspace);
+         },
+         "HALL West, Hall East"},
+        {"the search button", [&] { QTest::mouseClick(pEdit->GetRightButton(), Qt::LeftButton); },
+         "HALL West, Hall East"},
+        {"LOB typed over it",
+         [&] {
+             QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(pEdit, QStringLiteral("LOB"));
+         },
+         "Lobby"},
+        {"text removed",
+         [&] {
+             QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(pEdit, Qt::Key_Backspace);
+         },
+         "HALL West, Hall East, Lobby"},
+    };
+    for (const auto& step : steps) {
+        step.move();
+        EXPECT_EQ(step.szShown, shown()) << step.szMove << ", text \"" << pEdit->text().toStdString() << "\"";
     }
-    ASSERT_NE(nullptr, pSearch);
-    QTest::mouseClick(pSearch, Qt::LeftButton);
-    EXPECT_EQ(2, pPage->rowCount());
 }
 
 TEST_F(DeviceSelect, ADeviceLeavingTheRegistryLeavesTheListAndTheSelection)

@@ -1,0 +1,197 @@
+// What the device page's actions tell and touch, through the operator's
+// input: the question before Reboot or Delete Device names the terminals it
+// will reach, and the row's action icons (modify, details) only look: they
+// leave the ticks as they were.
+#include "DevicePageDriver.h"
+
+#include "ui/DeviceConfig/CDeviceConfigDialog.h"
+#include "ui/Thumbnail/CMultiPageThumbnailFrame.h"
+#include "ui/Thumbnail/CThumbnailItem.h"
+#include "ui/Thumbnail/CThumbnailScene.h"
+
+#include <Loomkit/CMoreRightPixmapDelegate.h>
+#include <Loomkit/CWarningDlg.h>
+
+#include <QPushButton>
+
+#include <string>
+
+using namespace Fleetdeck;
+
+namespace {
+
+class DevicePageActionsTest : public DevicePageDriver
+{
+protected:
+    // Clicks a toolbar or panel button and answers its question with the
+    // question's own button; the question's text, empty when none was asked.
+    std::string answerQuestionOf(const char* szButton, bool bConfirm)
+    {
+        std::string strText;
+        seams()->setNextDialogHandler([&](QDialog* pDialog) {
+            auto* pQuestion = qobject_cast<Loomkit::CWarningDlg*>(pDialog);
+            ASSERT_TRUE(pQuestion);
+            strText = pQuestion->GetText().toStdString();
+            QTest::mouseClick(bConfirm ? pQuestion->GetConfirmBtn() : pQuestion->GetCancelBtn(), Qt::LeftButton);
+        });
+        click(szButton);
+        return strText;
+    }
+    // The ids of the online terminals that received a control command since `before`, sorted.
+    std::vector<int> reachedSince(const std::vector<size_t>& before)
+    {
+        std::vector<int> reached;
+        const std::vector<size_t> after = controlsReceived();
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after[i] > before[i])
+                reached.push_back(m_vecOnline[i]);
+        }
+        std::sort(reached.begin(), reached.end());
+        return reached;
+    }
+    // Clicks an action icon of a row of the current page.
+    void clickIcon(int iRow, Loomkit::CItemDataRole eRole)
+    {
+        const QModelIndex cell = table()->model()->index(iRow, CDeviceManageFrameModel::ColumnOperation);
+        auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
+        ASSERT_TRUE(pDelegate);
+        const QRect icon = pDelegate->GetPixmapRect(table()->visualRect(cell), cell, eRole);
+        ASSERT_FALSE(icon.isEmpty()) << iRow;
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+    }
+    void expectSelectionShowsTheTicks()
+    {
+        for (int iRow = 0; iRow < table()->model()->rowCount(); ++iRow) {
+            EXPECT_EQ(table()->selectionModel()->isRowSelected(iRow, QModelIndex()),
+                      ticked(table()->model()->index(iRow, 0)))
+                << "row " << iRow;
+        }
+    }
+};
+
+const std::string kOperateQuestion = "Are you sure you want to operator selected device?";
+const std::string kDeleteQuestion = "Are you sure you want to delete selected device?";
+
+std::string reachText(int nAll, int nHere, int nElsewhere)
+{
+    return "Terminals to act on: " + std::to_string(nAll) + " (" + std::to_string(nHere) + " on this page, " +
+        std::to_string(nElsewhere) + " on other pages).";
+}
+
+std::string hiddenText(int nHidden)
+{
+    return "Ticked terminals hidden by the search, not acted on: " + std::to_string(nHidden) + ".";
+}
+
+} // namespace
+
+// Ticks on two pages and one that the search hides: the question says how
+// many terminals the action reaches, how many of them are on other pages
+// and how many ticked ones the search leaves alone. Cancel sends nothing
+// and deletes nothing; OK reaches exactly the terminals counted.
+TEST_F(DevicePageActionsTest, TheQuestionBeforeAnActionCountsTheTerminalsItReaches)
+{
+    for (int nHost = 2; nHost <= 7; ++nHost)
+        addOnline("ONL-" + std::to_string(nHost), nHost);
+    for (int i = 1; i <= 18; ++i)
+        offline(QStringLiteral("OFF-%1").arg(i, 2, 10, QLatin1Char('0')).toStdString(), "127.0.3." + std::to_string(i));
+    const int idHidden = offline("ZZ hidden", "127.0.3.99");
+    show();
+    // By name: 18 "OFF-" rows and ONL-2, ONL-3 on page 1; ONL-4 to ONL-7 and "ZZ hidden" on page 2.
+    sortBy(CDeviceManageFrameModel::ColumnName);
+    const std::vector<int>& onl = m_vecOnline; // ONL-2 .. ONL-7
+    clickBoxOf(onl[0]);
+    clickBoxOf(onl[1]);
+    goToPage(2);
+    clickBoxOf(onl[3]);
+    clickBoxOf(idHidden);
+    search(QStringLiteral("-"));
+    goToPage(2);
+    ASSERT_GE(rowOf(onl[3]), 0);
+    ASSERT_EQ(shownTicked().size(), 3u);
+    const int nDevices = screens()->deviceCount(Datacourt::DeviceCategory::AllDevice);
+    const std::string strOperate = kOperateQuestion + "\n\n" + reachText(3, 1, 2) + "\n" + hiddenText(1);
+    const std::string strDelete = kDeleteQuestion + "\n\n" + reachText(3, 1, 2) + "\n" + hiddenText(1);
+
+    struct Case
+    {
+        const char* szButton;
+        bool bConfirm;
+        std::string strQuestion;
+        std::vector<int> reached;
+    };
+    const Case cases[] = {
+        {"toolButtonReboot", false, strOperate, {}},
+        {"toolButtonDelete", false, strDelete, {}},
+        {"toolButtonReboot", true, strOperate, sorted({onl[0], onl[1], onl[3]})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.szButton) + (c.bConfirm ? ", OK" : ", Cancel"));
+        ASSERT_TRUE(enabled(c.szButton));
+        const std::vector<size_t> before = controlsReceived();
+        EXPECT_EQ(answerQuestionOf(c.szButton, c.bConfirm), c.strQuestion);
+        EXPECT_EQ(reachedSince(before), c.reached);
+        EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::AllDevice), nDevices);
+    }
+
+    // Without the search, on page 1: the hidden tick counts again; on the
+    // wall the page is the wall's.
+    clearSearch();
+    click(pagerButton("buttonHome"));
+    EXPECT_EQ(answerQuestionOf("toolButtonDelete", false), kDeleteQuestion + "\n\n" + reachText(4, 2, 2));
+    switchView();
+    auto* pWall = child<CMultiPageThumbnailFrame>("deviceListFrame");
+    int nOnWall = 0;
+    for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems()) {
+        const std::vector<int> ticks = shownTicked();
+        nOnWall += int(std::count(ticks.begin(), ticks.end(), int(pTile->info().idDevice)));
+    }
+    EXPECT_EQ(answerQuestionOf("toolButtonDelete", false),
+              kDeleteQuestion + "\n\n" + reachText(4, nOnWall, 4 - nOnWall));
+    EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::AllDevice), nDevices);
+}
+
+// A click on a row's modify or details icon is no row click: the ticks on
+// both pages stay, and the page's selection still shows them.
+TEST_F(DevicePageActionsTest, ARowsActionIconsLeaveTheTicks)
+{
+    std::vector<int> ids;
+    for (int i = 1; i <= 24; ++i)
+        ids.push_back(offline(QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
+                              "127.0.3." + std::to_string(i)));
+    show();
+    clickBox(1);
+    clickBox(3);
+    click(pagerButton("buttonNext"));
+    clickBox(0);
+    click(pagerButton("buttonHome"));
+    const std::vector<int> ticks = sorted(shownTicked());
+    ASSERT_EQ(ticks.size(), 3u);
+
+    auto* pDialog = m_pPage->findChild<CDeviceConfigDialog*>();
+    ASSERT_TRUE(pDialog);
+    struct Case
+    {
+        const char* szIcon;
+        Loomkit::CItemDataRole eRole;
+        int iRow;
+    };
+    const Case cases[] = {
+        {"modify, unticked row", Loomkit::ItemEditRole, 2},
+        {"modify, ticked row", Loomkit::ItemEditRole, 3},
+        {"details, unticked row", Loomkit::ItemPreviewRole, 5},
+        {"details, ticked row", Loomkit::ItemPreviewRole, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szIcon);
+        clickIcon(c.iRow, c.eRole);
+        if (c.eRole == Loomkit::ItemEditRole) {
+            // The modify dialog opens for that row; closed again for the next click.
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return pDialog->isVisible(); }));
+            pDialog->onHideFrame();
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return !pDialog->isVisible(); }));
+        }
+        EXPECT_EQ(sorted(shownTicked()), ticks);
+        expectSelectionShowsTheTicks();
+    }
+}
