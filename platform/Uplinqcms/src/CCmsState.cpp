@@ -101,7 +101,7 @@ CCmsState::SClaim CCmsState::claimDevice(const std::string& strDeviceId, long nL
     std::lock_guard<std::mutex> lock(m_mutex);
     dropFreeIds();
     SHolder& holder = m_mapDeviceHolders[strDeviceId];
-    const SClaim claim = claimAgainst(holder, nLoginId, strPeer);
+    SClaim claim = claimAgainst(holder, nLoginId, strPeer);
     if (claim.taken())
         holder = SHolder{nLoginId, std::string(), {}};
     return claim;
