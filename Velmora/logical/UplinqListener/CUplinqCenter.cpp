@@ -390,8 +390,11 @@ void CUplinqCenter::onIdInUse(const void* pOut, const void* pIn)
     const std::string strDeviceId = fieldText(record.szDeviceID, sizeof(record.szDeviceID));
     const std::string strRefused = fieldText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress));
     const std::string strHolder = fieldText(notice.szHolderAddress, sizeof(notice.szHolderAddress));
-    // The SDK tells of each refused address once (until it has been quiet
-    // for a while), so a try once a second makes one warning and one alarm.
+    // The SDK tells of each refused address and id once (until they have
+    // been quiet for a while), within a budget of notices for all addresses,
+    // and never of a terminal's own return from the live link's address: a
+    // try once a second makes one warning and one alarm, many addresses no
+    // more than the budget.
     if (notice.dwHolderLoginID == 0) {
         // The id's link ended moments ago: no live row to mark.
         KEEL_LOG_WARN("A registration as device %s from %s was refused: the device's link from %s ended moments "

@@ -61,12 +61,17 @@ bool CCmsSession::handshake()
     hello.reg.dwLoginID = static_cast<uint32_t>(m_nLoginId);
     std::memset(hello.reg.bySessionKey, 0, sizeof(hello.reg.bySessionKey));
     m_record = hello.reg;
-    // An address whose registrations were refused waits, as failed logins
-    // do: while it waits it is refused unchecked.
-    CFailureThrottle& refusals = CCmsState::instance().refusals();
-    if (const uint64_t nWait = refusals.WaitAt(m_strPeerAddress, CFailureThrottle::NowMs())) {
-        const std::string strWhy = std::to_string(nWait) + " ms of its wait after " +
-            std::to_string(refusals.Failures(m_strPeerAddress)) + " refused registrations are left";
+    // An address whose registrations as this device id were refused again
+    // and again waits, as failed logins do: while it waits and the id is
+    // still held against it, it is refused unchecked. The wait never delays
+    // a registration that would take the id.
+    CCmsState& state = CCmsState::instance();
+    CFailureThrottle& refusals = state.refusals();
+    const uint64_t nWait = refusals.WaitAt(refusalKey(), CFailureThrottle::NowMs());
+    if (nWait && state.deviceHeldAgainst(m_record.szDeviceID, m_strPeerAddress)) {
+        const std::string strWhy = std::string("device ") + m_record.szDeviceID + ": " + std::to_string(nWait) +
+            " ms of its wait after " + std::to_string(refusals.Failures(refusalKey())) +
+            " refused registrations are left";
         refuse(kResultBusy, strWhy.c_str(), kLogDebug);
         return false;
     }
@@ -101,6 +106,11 @@ bool CCmsSession::handshake()
     return true;
 }
 
+std::string CCmsSession::refusalKey() const
+{
+    return CCmsState::refusalKey(m_strPeerAddress, m_record.szDeviceID);
+}
+
 bool CCmsSession::claimDeviceId()
 {
     const std::string strDeviceId = m_record.szDeviceID; // terminated: the hello's decoder checked it
@@ -108,8 +118,22 @@ bool CCmsSession::claimDeviceId()
     CCmsState::SClaim claim = state.claimDevice(strDeviceId, m_nLoginId, m_strPeerAddress);
     if (claim.holder && claim.holder->peerAddress() == m_strPeerAddress && claim.holder->waitEnded(kEndingLinkGraceMs))
         claim = state.claimDevice(strDeviceId, m_nLoginId, m_strPeerAddress);
-    if (claim.taken())
+    if (claim.taken()) {
+        state.refusals().Succeeded(refusalKey());
         return true;
+    }
+    if (claim.holder && claim.holder->peerAddress() == m_strPeerAddress) {
+        // The terminal's own return while its old link (left open by a loss
+        // of power, say) has not yet missed its heartbeats: refused until
+        // that link is dropped, but neither slowed nor told, so its first
+        // try after the drop registers. No other address can take the id
+        // meanwhile: the link lives, then the id is kept for this address.
+        const std::string strWhy = "device " + strDeviceId +
+            " is still registered on its old link from this address (login id " +
+            std::to_string(claim.holder->loginId()) + "), dropped once it misses its heartbeats";
+        refuse(kResultBusy, strWhy.c_str(), kLogDebug);
+        return false;
+    }
     if (claim.holder)
         refuseClaim(strDeviceId, claim.holder->peerAddress(), claim.holder->loginId());
     else
@@ -119,23 +143,35 @@ bool CCmsSession::claimDeviceId()
 
 void CCmsSession::refuseClaim(const std::string& strDeviceId, const std::string& strHolder, long nHolderLoginId)
 {
-    CFailureThrottle& refusals = CCmsState::instance().refusals();
-    const uint64_t nWait = refusals.FailedAt(m_strPeerAddress, CFailureThrottle::NowMs());
-    const bool bFirst = refusals.Failures(m_strPeerAddress) == 1;
+    CCmsState& state = CCmsState::instance();
+    CFailureThrottle& refusals = state.refusals();
+    const uint64_t nNowMs = CFailureThrottle::NowMs();
+    const uint64_t nWait = refusals.FailedAt(refusalKey(), nNowMs);
+    const uint32_t nFailures = refusals.Failures(refusalKey());
+    // Told at the first refusal of this address and id, within the budget of
+    // the whole process.
+    const CNoticeBudget::EVerdict eVerdict =
+        nFailures == 1 ? state.notices().TakeAt(nNowMs) : CNoticeBudget::EVerdict::Withheld;
     const std::string strWhy = "device " + strDeviceId +
         (nHolderLoginId != 0
              ? " is registered on a live link from " + strHolder + " (login id " + std::to_string(nHolderLoginId) + ")"
              : " is kept for " + strHolder + ", whose link ended less than its grace time ago") +
-        "; refusal " + std::to_string(refusals.Failures(m_strPeerAddress)) + " of this address, its next try waits " +
+        "; refusal " + std::to_string(nFailures) + " of this address for this id, its next try waits " +
         std::to_string(nWait) + " ms";
-    if (bFirst) {
+    if (eVerdict == CNoticeBudget::EVerdict::Given) {
         NET_UCMS_ID_IN_USE notice{};
         notice.dwHolderLoginID = static_cast<uint32_t>(nHolderLoginId);
         putText(notice.szHolderAddress, sizeof(notice.szHolderAddress), strHolder);
         putText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress), m_strPeerAddress);
         callback(NET_UCMS_DEV_ID_IN_USE, &notice, sizeof(notice));
+    } else if (eVerdict == CNoticeBudget::EVerdict::Exhausted) {
+        sdkLog().write(kLogWarning,
+                       "refused registrations: the %u notices of this window are told; further refusals are "
+                       "neither told to the host nor logged above debug level for %llu s",
+                       CNoticeBudget::kNotices,
+                       static_cast<unsigned long long>(state.notices().WindowLeftAt(nNowMs) / 1000));
     }
-    refuse(kResultBusy, strWhy.c_str(), bFirst ? kLogWarning : kLogDebug);
+    refuse(kResultBusy, strWhy.c_str(), eVerdict == CNoticeBudget::EVerdict::Given ? kLogWarning : kLogDebug);
 }
 
 bool CCmsSession::waitEnded(int nTimeoutMs)

@@ -68,14 +68,19 @@ private:
     };
 
     bool handshake();
-    // Takes the device id for this session. While another session's link
-    // lives, or the id is kept for the address of a link that ended, it is
-    // refused (refuseClaim); the terminal's own link that is ending, from
-    // this address, is waited for a moment (its Offline may be on its way).
+    // Takes the device id for this session (and forgets the refusals of this
+    // address and id). While another address's link lives, or the id is
+    // kept for the address of a link that ended, it is refused
+    // (refuseClaim). A link from this address that is ending is waited for a
+    // moment (its Offline may be on its way); one that lives is the
+    // terminal's own old link: refused, but neither slowed nor told.
     bool claimDeviceId();
-    // Refuses a claim: the address's refusals are counted (and slowed), the
-    // host is told and the refusal logged as a warning at its first only.
+    // Refuses a claim from another address: the refusals of this address and
+    // id are counted (and slowed); at the first the host is told and the
+    // refusal logged as a warning, within the process's notice budget.
     void refuseClaim(const std::string& strDeviceId, const std::string& strHolder, long nHolderLoginId);
+    // This registration's key in the refusal throttle (address and device id).
+    std::string refusalKey() const;
     bool waitEnded(int nTimeoutMs);
     void setPhase(EPhase ePhase);
     bool handleFrame(uplinqwire::SFrame& frame);

@@ -74,11 +74,13 @@ std::shared_ptr<CCmsSession> CCmsState::session(long nLoginId)
     return it == m_mapSessions.end() ? nullptr : it->second.lock();
 }
 
-CCmsState::SClaim CCmsState::claimDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer)
+std::string CCmsState::refusalKey(const std::string& strPeer, const std::string& strDeviceId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    dropFreeIds();
-    SHolder& holder = m_mapDeviceHolders[strDeviceId];
+    return strPeer + '\n' + strDeviceId; // an address holds no line break
+}
+
+CCmsState::SClaim CCmsState::claimAgainst(const SHolder& holder, long nLoginId, const std::string& strPeer)
+{
     SClaim claim;
     if (holder.nLoginId != 0 && holder.nLoginId != nLoginId) {
         const auto it = m_mapSessions.find(holder.nLoginId);
@@ -91,9 +93,25 @@ CCmsState::SClaim CCmsState::claimDevice(const std::string& strDeviceId, long nL
                std::chrono::steady_clock::now() < holder.tKeptUntil) {
         claim.strKeptFor = holder.strKeptFor;
     }
+    return claim;
+}
+
+CCmsState::SClaim CCmsState::claimDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    dropFreeIds();
+    SHolder& holder = m_mapDeviceHolders[strDeviceId];
+    SClaim claim = claimAgainst(holder, nLoginId, strPeer);
     if (claim.taken())
         holder = SHolder{nLoginId, std::string(), {}};
     return claim;
+}
+
+bool CCmsState::deviceHeldAgainst(const std::string& strDeviceId, const std::string& strPeer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapDeviceHolders.find(strDeviceId);
+    return it != m_mapDeviceHolders.end() && !claimAgainst(it->second, 0, strPeer).taken();
 }
 
 void CCmsState::releaseDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer, int nGraceMs)
@@ -114,6 +132,7 @@ void CCmsState::dropFreeIds()
 void CCmsState::forgetRefusals()
 {
     m_refusals.Clear();
+    m_notices.Clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_mapDeviceHolders.begin(); it != m_mapDeviceHolders.end();)
         it = it->second.nLoginId == 0 ? m_mapDeviceHolders.erase(it) : std::next(it);

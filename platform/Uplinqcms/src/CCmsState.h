@@ -2,12 +2,14 @@
 // (flag, listeners, device session keys, logger, per-thread last error) and
 // the registered sessions by login id, which session holds each device id
 // (or, for a grace time after its link ended, which address it is kept
-// for), and the refused registrations of each address.
+// for), the refused registrations of each address and device id, and the
+// budget of refusal notices.
 #pragma once
 
 #include "CCmsSession.h"
 
 #include <Uplinqwire/CFailureThrottle.h>
+#include <Uplinqwire/CNoticeBudget.h>
 #include <Uplinqwire/CSdkListenerState.h>
 
 #include <atomic>
@@ -33,6 +35,9 @@ public:
         std::string strKeptFor;
         bool taken() const { return !holder && strKeptFor.empty(); }
     };
+    // The throttle's key of a registration: its address and its device id,
+    // so that one refused id does not slow other ids behind the same address.
+    static std::string refusalKey(const std::string& strPeer, const std::string& strDeviceId);
 
     long newLoginId() { return m_nNextLoginId.fetch_add(1); }
     void addSession(const std::shared_ptr<CCmsSession>& session);
@@ -42,12 +47,18 @@ public:
     // session that has not ended holds it, or it is kept for another
     // address (a link that is ending keeps it for its own address too).
     SClaim claimDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer);
+    // True when a claim of the device id from strPeer would be refused now
+    // (nothing is taken).
+    bool deviceHeldAgainst(const std::string& strDeviceId, const std::string& strPeer);
     // Gives the device id up when the session holds it; it stays kept for
     // strPeer, the session's address, for nGraceMs.
     void releaseDevice(const std::string& strDeviceId, long nLoginId, const std::string& strPeer, int nGraceMs);
-    // Refused registrations per address, slowed as failed logins are.
+    // Refused registrations per address and device id (refusalKey), slowed
+    // as failed logins are.
     uplinqwire::CFailureThrottle& refusals() { return m_refusals; }
-    // Forgets kept ids and refused addresses (the SDK's Fini).
+    // The notices of refused registrations, bounded for the whole process.
+    uplinqwire::CNoticeBudget& notices() { return m_notices; }
+    // Forgets kept ids, refused registrations and spent notices (the SDK's Fini).
     void forgetRefusals();
     // The storage login handed to terminals; an empty user means none.
     void setStorageLogin(const std::string& strUser, const std::string& strPassword);
@@ -68,9 +79,12 @@ private:
     };
     // Under the mutex: forgets ids nobody holds whose grace time is over.
     void dropFreeIds();
+    // Under the mutex: what a claim of the id from strPeer by nLoginId meets.
+    SClaim claimAgainst(const SHolder& holder, long nLoginId, const std::string& strPeer);
 
     std::map<std::string, SHolder> m_mapDeviceHolders; // device id -> its holder
     uplinqwire::CFailureThrottle m_refusals;
+    uplinqwire::CNoticeBudget m_notices;
     std::string m_strStorageUser;
     std::string m_strStoragePassword;
 };

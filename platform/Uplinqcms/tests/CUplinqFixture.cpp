@@ -80,23 +80,36 @@ long CUplinqFixture::loginIdOf(termsim::CTerminal& terminal)
 void CUplinqFixture::registerByHand(const std::string& strLocalIp, const std::string& strDeviceId,
                                     const std::string& strKey, std::unique_ptr<uplinqwire::CFrameLink>& link)
 {
+    m_host.setKey(strDeviceId, strKey);
+    ASSERT_EQ(tryRegister(strLocalIp, strDeviceId, strKey, link), uint32_t(uplinqwire::kResultOk));
+}
+
+uint32_t CUplinqFixture::tryRegister(const std::string& strLocalIp, const std::string& strDeviceId,
+                                     const std::string& strKey, std::unique_ptr<uplinqwire::CFrameLink>& link)
+{
     using namespace uplinqwire;
     std::string strError;
-    link = CFrameLink::connectTo(strLocalIp, "127.0.0.1", m_nCmsPort, 2000, strError);
-    ASSERT_TRUE(link) << strError;
-    m_host.setKey(strDeviceId, strKey);
+    link = CFrameLink::connectTo(strLocalIp, "127.0.0.1", m_nCmsPort, 5000, strError);
+    if (!link)
+        return kNoAnswer;
     SHello hello;
     hello.reg.dwSize = sizeof(hello.reg);
     std::strncpy(hello.reg.szDeviceID, strDeviceId.c_str(), sizeof(hello.reg.szDeviceID) - 1);
     hello.clientNonce = makeNonce();
-    ASSERT_TRUE(link->send(EFrameType::Hello, 1, encodeHello(hello)));
     SFrame frame;
+    uint32_t nReason = kNoAnswer;
+    if (!link->send(EFrameType::Hello, 1, encodeHello(hello)) || link->receive(frame, 15000) != ERecv::Ok)
+        return kNoAnswer;
     Nonce serverNonce{};
-    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
-    ASSERT_TRUE(decodeNonce(frame.payload, serverNonce));
+    if (frame.eType == EFrameType::Refused)
+        return decodeU32(frame.payload, nReason) ? nReason : kNoAnswer;
+    if (!decodeNonce(frame.payload, serverNonce))
+        return kNoAnswer;
     SAuthReply reply;
     reply.proof = registrationProof(strKey, hello.reg.szDeviceID, hello.clientNonce, serverNonce);
-    ASSERT_TRUE(link->send(EFrameType::Auth, 2, encodeAuthReply(reply)));
-    ASSERT_EQ(link->receive(frame, 5000), ERecv::Ok);
-    ASSERT_EQ(frame.eType, EFrameType::Registered);
+    if (!link->send(EFrameType::Auth, 2, encodeAuthReply(reply)) || link->receive(frame, 15000) != ERecv::Ok)
+        return kNoAnswer;
+    if (frame.eType == EFrameType::Refused)
+        return decodeU32(frame.payload, nReason) ? nReason : kNoAnswer;
+    return frame.eType == EFrameType::Registered ? uint32_t(kResultOk) : kNoAnswer;
 }

@@ -27,6 +27,12 @@ protected:
     // given key (the host is told the key); link is the registered link.
     void registerByHand(const std::string& strLocalIp, const std::string& strDeviceId, const std::string& strKey,
                         std::unique_ptr<uplinqwire::CFrameLink>& link);
+    // One registration on a fresh raw link from strLocalIp proving strKey (the
+    // host is not told it): kResultOk with link the registered link, the
+    // reason the SDK refused it with, or kNoAnswer.
+    static constexpr uint32_t kNoAnswer = 0xFFFFFFFFu;
+    uint32_t tryRegister(const std::string& strLocalIp, const std::string& strDeviceId, const std::string& strKey,
+                         std::unique_ptr<uplinqwire::CFrameLink>& link);
     long loginIdOf(termsim::CTerminal& terminal);
     // Listens for registrations again (terminals made after it use the new
     // port) with the grace time given: how long the id of a link that ended

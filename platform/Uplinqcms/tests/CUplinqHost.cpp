@@ -139,6 +139,15 @@ std::vector<SDeviceEventRecord> CUplinqHost::events()
     return m_vecEvents;
 }
 
+std::vector<SDeviceEventRecord> CUplinqHost::eventsFrom(size_t nFirst)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (nFirst >= m_vecEvents.size())
+        return {};
+    return std::vector<SDeviceEventRecord>(m_vecEvents.begin() + static_cast<std::ptrdiff_t>(nFirst),
+                                           m_vecEvents.end());
+}
+
 std::vector<SDeviceEventRecord> CUplinqHost::eventsOf(uint32_t nKind)
 {
     std::vector<SDeviceEventRecord> result;

@@ -59,6 +59,8 @@ public:
 
     std::vector<SDeviceEventRecord> events();
     std::vector<SDeviceEventRecord> eventsOf(uint32_t nKind);
+    // The events from the nFirst-th on (for a test that reads them as they come).
+    std::vector<SDeviceEventRecord> eventsFrom(size_t nFirst);
     std::vector<SAlarmRecord> alarms();
     bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = 5000);
 

@@ -344,9 +344,10 @@ TEST_F(CUplinqFixture, AnEndedLinksIdIsKeptForItsAddressForTheGraceTime)
 }
 
 // Refused registrations are told to the host and logged as a warning once
-// per address, not once per try, and an address that keeps trying is slowed
-// as failed logins are: after three refusals its next tries wait, refused
-// before its key is even asked for.
+// per address and device id, not once per try, and an address that keeps
+// trying for an id held elsewhere is slowed as failed logins are: after
+// three refusals its next tries wait, refused before its key is even asked
+// for.
 TEST_F(CUplinqFixture, RefusedRegistrationsAreToldOncePerAddressAndSlowed)
 {
     onlineTerminal("DEV-LIVE", 50);

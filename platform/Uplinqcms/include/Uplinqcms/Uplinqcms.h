@@ -4,9 +4,13 @@
 // callback and sends XML configuration requests and terminal commands on the
 // session. A device id belongs to one live session at a time: a second
 // registration under it is refused while the first link lives, and from
-// another address for a grace time after it ended (the host hears of it with
-// NET_UCMS_DEV_ID_IN_USE, once per address; refused addresses are slowed
-// as failed logins are). Plain C functions; every call
+// another address for a grace time after it ended (the host hears of a
+// registration from another address with NET_UCMS_DEV_ID_IN_USE, once per
+// address and id, at most 16 notices a 15-minute window in all; an address that
+// keeps trying for an id held elsewhere is slowed as failed logins are).
+// A registration from the address of the id's live link is the terminal's
+// own return: refused until that link ends, neither told nor slowed.
+// Plain C functions; every call
 // that fails sets the calling thread's last error (NET_UCMS_GetLastError).
 //
 // Threads: each listener accepts on its own thread and serves each terminal
@@ -42,9 +46,10 @@ enum
                                       // terminal's own login (left empty: the login of NET_UCMS_SetStorageLogin)
     NET_UCMS_DEV_ID_IN_USE = 7        // a notice: out: the record of a registration that proved its key while
                                       // its device id is registered on a live link, or kept for another address
-                                      // after its link ended; in: NET_UCMS_ID_IN_USE, filled by the SDK. Given
-                                      // once per refused address (until it has been quiet for 15 minutes); the
-                                      // registration is refused (result 5) whatever the answer.
+                                      // after its link ended, from another address; in: NET_UCMS_ID_IN_USE,
+                                      // filled by the SDK. Given once per refused address and device id (until
+                                      // they have been quiet for 15 minutes), at most 16 a 15-minute window in
+                                      // all; the registration is refused (result 5) whatever the answer.
 };
 
 // What the notice NET_UCMS_DEV_ID_IN_USE tells (in-process): the login id

@@ -1,12 +1,13 @@
-// Failed logins (or other refused attempts) per peer address: after a few
-// free failures, each further one makes the address wait before its next
-// try, the wait doubling up to a minute; an attempt in its wait is refused
-// without being checked. A correct login starts the address afresh.
-// Addresses quiet for 15 minutes are forgotten; at most kMaxPeers are
-// followed (the longest quiet goes first). Used by the storage server for its
-// logins and by the registration SDK for refused registrations. Any thread
-// (guards itself). Times are steady-clock milliseconds; the ...At calls take
-// the clock as an argument, for tests.
+// Failed logins (or other refused attempts) per key: after a few free
+// failures, each further one makes the key wait before its next try, the
+// wait doubling up to a minute; an attempt in its wait is refused without
+// being checked. A correct login starts the key afresh. Keys quiet for 15
+// minutes are forgotten; at most kMaxPeers are followed (the longest quiet
+// goes first). Used by the storage server for its logins (key: the peer
+// address) and by the registration SDK for refused registrations (key: the
+// peer address and the device id). Any thread (guards itself). Times are
+// steady-clock milliseconds; the ...At calls take the clock as an argument,
+// for tests.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,41 @@
+// A budget of notices for the whole process: at most kNotices in a window of
+// kWindowMs that opens with its first notice; the first notice past the
+// budget is answered Exhausted (the caller writes one summary line), later
+// ones in the same window Withheld. Bounds what parties the program does not
+// trust can make it tell the operator, however many addresses they use.
+// Any thread (guards itself). Times are steady-clock milliseconds; TakeAt
+// takes the clock as an argument, for tests.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+namespace uplinqwire {
+
+class CNoticeBudget
+{
+public:
+    static constexpr uint32_t kNotices = 16;
+    static constexpr uint64_t kWindowMs = 15 * 60 * 1000;
+
+    enum class EVerdict
+    {
+        Given,     // tell it
+        Exhausted, // the first past the budget in this window: one summary line
+        Withheld   // past the budget: no more than a debug line
+    };
+
+    EVerdict TakeAt(uint64_t ullNowMs);
+    // Milliseconds until the current window closes (0 when none is open).
+    uint64_t WindowLeftAt(uint64_t ullNowMs);
+    // Opens a fresh budget.
+    void Clear();
+
+private:
+    std::mutex m_lock;
+    bool m_bOpen = false;
+    uint64_t m_ullWindowStartMs = 0;
+    uint32_t m_dwTaken = 0; // notices asked for in the window, given or not (at most kNotices + 2)
+};
+
+} // namespace uplinqwire
