@@ -61,6 +61,10 @@
         <translation>Program time should not overlap.</translation>
     </message>
     <message>
+        <source>&quot;%1&quot; is not a time of day: type hours and minutes from 00:00 to 23:59.</source>
+        <translation>&quot;%1&quot; is not a time of day: type hours and minutes from 00:00 to 23:59.</translation>
+    </message>
+    <message>
         <source>display</source>
         <translation>display</translation>
     </message>

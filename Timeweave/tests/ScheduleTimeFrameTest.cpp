@@ -247,6 +247,119 @@ TEST_F(ScheduleTimeFrameTest, TypedDigitsInTheSidePanelTimeBoxesAreTaken)
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
 }
 
+// An operator selects the whole time box and types a time over it, then ends
+// with Return, Enter, a click into the other box, or Tab (which moves within
+// the box) and that click: the box takes the time typed, or refuses it with a
+// notice naming what was typed and keeps the block's time. Backspace takes
+// back a typed character; Escape drops the typed text silently.
+TEST_F(ScheduleTimeFrameTest, ATimeTypedOverTheWholeBoxIsTheTimeTypedOrRefusedWithANotice)
+{
+    CScheduleTimeItem* pBlock = place(0, QTime(10, 0), 4);
+    ASSERT_NE(pBlock, nullptr);
+    const QTime start(1, 0);
+    const QTime end(1, 30);
+    const Qt::Key kClickAway = Qt::Key_unknown;
+    const struct
+    {
+        const char* szBox;
+        const char* szTyped;
+        Qt::Key finish;
+        QTime typed; // invalid: refused
+        bool bCancelled = false;
+    } cases[] = {
+        // clang-format off
+        {"m_pTimeEditEnd", "02:45", Qt::Key_Return, {2, 45}},
+        {"m_pTimeEditEnd", "02:45", kClickAway, {2, 45}},
+        {"m_pTimeEditEnd", "2:45", Qt::Key_Enter, {2, 45}},
+        {"m_pTimeEditEnd", "0245", Qt::Key_Tab, {2, 45}},
+        {"m_pTimeEditEnd", "23:59", kClickAway, {23, 59}},
+        {"m_pTimeEditEnd", "24:00", Qt::Key_Return, {}},
+        {"m_pTimeEditEnd", "99:99", kClickAway, {}},
+        {"m_pTimeEditEnd", "245", Qt::Key_Return, {}},
+        {"m_pTimeEditEnd", "2:45pm", Qt::Key_Tab, {}},
+        {"m_pTimeEditSatrt", "00:20", Qt::Key_Return, {0, 20}},
+        {"m_pTimeEditSatrt", "0:05", kClickAway, {0, 5}},
+        {"m_pTimeEditSatrt", "12:60", Qt::Key_Return, {}},
+        {"m_pTimeEditEnd", "2:4\b50", Qt::Key_Return, {2, 50}},
+        {"m_pTimeEditEnd", "02:45", Qt::Key_Escape, {}, true},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        const std::string strCase = std::string(c.szBox) + " \"" + c.szTyped + "\"";
+        SCOPED_TRACE(strCase);
+        editTimes(start, end);
+        ASSERT_EQ(pBlock->timesOfDay(), qMakePair(start, end));
+        Loomkit::CTestSeams::Instance()->clear();
+        auto* pBox = child<QTimeEdit>(c.szBox);
+        auto* pText = pBox->findChild<QLineEdit*>();
+        ASSERT_NE(pText, nullptr);
+        // A notice shown last time took the activation; the operator's click would give it back.
+        QApplication::setActiveWindow(m_pFrame.get());
+        QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
+        ASSERT_TRUE(pBox->hasFocus());
+        // Select all, twice: the shortcut over a whole selection types nothing.
+        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(pText->selectedText(), pText->text());
+        QTest::keyClicks(pBox, QLatin1String(c.szTyped));
+        const bool bEnd = QByteArray(c.szBox) == "m_pTimeEditEnd";
+        if (c.finish != kClickAway)
+            QTest::keyClick(pBox, c.finish);
+        if (c.finish == kClickAway || c.finish == Qt::Key_Tab) {
+            auto* pOther = child<QTimeEdit>(bEnd ? "m_pTimeEditSatrt" : "m_pTimeEditEnd")->findChild<QLineEdit*>();
+            QTest::mouseClick(pOther, Qt::LeftButton, Qt::NoModifier, QPoint(2, pOther->height() / 2));
+            EXPECT_FALSE(pBox->hasFocus());
+        }
+        QPair<QTime, QTime> wanted(start, end);
+        if (c.typed.isValid())
+            (bEnd ? wanted.second : wanted.first) = c.typed;
+        const auto shown = [](const QPair<QTime, QTime>& times) {
+            return (times.first.toString(QStringLiteral("hh:mm")) + '-' +
+                    times.second.toString(QStringLiteral("hh:mm")))
+                .toStdString();
+        };
+        EXPECT_EQ(shown(pBlock->timesOfDay()), shown(wanted)) << "the block";
+        EXPECT_EQ(shown({child<QTimeEdit>("m_pTimeEditSatrt")->time(), child<QTimeEdit>("m_pTimeEditEnd")->time()}),
+                  shown(wanted))
+            << "the boxes";
+        EXPECT_EQ(pText->text().toStdString(),
+                  (bEnd ? wanted.second : wanted.first).toString(QStringLiteral("hh:mm")).toStdString())
+            << "the box's text";
+        const QStringList notices = c.typed.isValid() || c.bCancelled
+            ? QStringList()
+            : QStringList{QStringLiteral("\"%1\" is not a time of day: type hours and minutes from 00:00 to 23:59.")
+                              .arg(QLatin1String(c.szTyped))};
+        EXPECT_EQ(toasts().join('|').toStdString(), notices.join('|').toStdString()) << "the notices";
+    }
+}
+
+// The side panel shows both time boxes and their labels whole, whatever the
+// font makes of the labels, at the screen sizes operators use; a long
+// program name does not widen it.
+TEST_F(ScheduleTimeFrameTest, TheSidePanelShowsTheTimeBoxesWhole)
+{
+    place(0, QTime(10, 0), 4);
+    auto* pBody = child<QFrame>("frame");
+    QApplication::processEvents();
+    const int nWidth = pBody->width();
+    dropProgram(view(), 5, QString(120, QLatin1Char('W')), cell(0, QTime(14, 0)));
+    ASSERT_EQ(child<QLabel>("m_pLabelName")->text(), QString(120, QLatin1Char('W')));
+    for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        m_pFrame->resize(size);
+        QApplication::processEvents();
+        for (const char* szWidget : {"label_6", "m_pTimeEditSatrt", "label_7", "m_pTimeEditEnd"}) {
+            QWidget* pWidget = child(szWidget);
+            const QRect shown(pWidget->mapTo(pBody, QPoint(0, 0)), pWidget->size());
+            EXPECT_TRUE(pBody->rect().contains(shown))
+                << szWidget << " at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                << " in a panel " << pBody->width() << " wide";
+            EXPECT_GE(pWidget->width(), pWidget->sizeHint().width()) << szWidget;
+        }
+        EXPECT_EQ(pBody->width(), nWidth);
+    }
+}
+
 TEST_F(ScheduleTimeFrameTest, AWeekEditOverlapsOnlyWithinItsWeekday)
 {
     methods()->setCurrentIndex(1);

@@ -6,6 +6,7 @@
 #include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
 #include "ui/ScheduleTime/CScheduleTimeItem.h"
 #include "ui/ScheduleTime/CScheduleTimeScene.h"
+#include "ui/ScheduleTime/CTypedTimeFilter.h"
 #include "model/RangeDayCount.h"
 
 #include <Datacourt/CPlayScheduleEditor.h>
@@ -71,10 +72,14 @@ CScheduleTimeFrame::CScheduleTimeFrame(QWidget* pParent) : QFrame(pParent)
     m_pScheduleLayout->addWidget(m_pBroadcast);
     // A click in a time box selects the hours or minutes under it, so typed
     // digits replace them (typed into a full section they were refused).
+    // A time typed over the whole box is taken whole, or refused with a notice.
     for (QTimeEdit* pEdit :
-         {static_cast<QTimeEdit*>(m_pForm->m_pTimeEditSatrt), static_cast<QTimeEdit*>(m_pForm->m_pTimeEditEnd)})
+         {static_cast<QTimeEdit*>(m_pForm->m_pTimeEditSatrt), static_cast<QTimeEdit*>(m_pForm->m_pTimeEditEnd)}) {
         if (QLineEdit* pText = pEdit->findChild<QLineEdit*>())
             pText->installEventFilter(this);
+        connect(new CTypedTimeFilter(pEdit), &CTypedTimeFilter::signalTypedTimeRefused, this,
+                &CScheduleTimeFrame::onTypedTimeRefused);
+    }
     resetSettings();
 }
 
@@ -286,6 +291,12 @@ void CScheduleTimeFrame::onTimechange()
         pBlock->setTimesOfDay(QTime(start.hour(), start.minute()), QTime(end.hour(), end.minute()));
     else
         showSelectedTimes();
+}
+
+void CScheduleTimeFrame::onTypedTimeRefused(const QString& strTyped)
+{
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+        tr("\"%1\" is not a time of day: type hours and minutes from 00:00 to 23:59.").arg(strTyped), parentWidget());
 }
 
 void CScheduleTimeFrame::onDisplayFrameRight()

@@ -57,6 +57,7 @@ public slots:
     void onTimeItemChange();
     void onTimeFilter(QDate dtBegin, QDate dtEnd);
     void onTimechange();
+    void onTypedTimeRefused(const QString& strTyped);
     void onDisplayFrameRight();
     void onDeletProgram();
     void onSelectAllItem();

@@ -77,8 +77,10 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
         pHeader->addWidget(pWidget);
     pHeader->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
+    // The panel is 238 wide (its body 229) unless the labels' font needs more
+    // room beside the 136-pixel time boxes: it takes its body's width.
     frameRight = styledPanel(pFrame, "frameRight");
-    frameRight->setMaximumWidth(238);
+    frameRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* pRight = new QHBoxLayout(frameRight);
     pRight->setContentsMargins(0, 0, 0, 0);
     pRight->setSpacing(0);
@@ -87,7 +89,8 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     m_btnShrink->setIconSize(QSize(9, 60));
     m_btnShrink->setCheckable(true);
     frame = styledPanel(frameRight, "frame");
-    frame->setFixedWidth(229);
+    frame->setMinimumWidth(229);
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* pBody = new QGridLayout(frame);
     pBody->setHorizontalSpacing(6);
     pBody->setVerticalSpacing(16);
@@ -97,6 +100,8 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     m_pFrameProgrameItem->setFixedSize(190, 150);
     label_3 = withName(new QLabel(tr("Name:"), frame), "label_3");
     m_pLabelName = withName(new QLabel(frame), "m_pLabelName");
+    // A long program name is cut; it never widens the panel.
+    m_pLabelName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     labelPlaySetting = boldLabel(tr("Playtime settings"), frame, "labelPlaySetting", 0);
     label_6 = withName(new QLabel(tr("start time"), frame), "label_6");
     m_pTimeEditSatrt = withName(new Loomkit::CTimeEdit(frame), "m_pTimeEditSatrt");

@@ -336,7 +336,6 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.dwPicLen = 0;
     s.dwShotInfo = 0;
     s.dwShotNotice = 0;
-    s.tShotEnd = std::chrono::steady_clock::time_point::max();
     s.bRequestAccepted = false;
     s.bSendPending = false;
     s.bSendSchedule = false;
@@ -474,7 +473,7 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
         }
     }
     CheckFirstCommand(iIndex);
-    CheckShotTime(iIndex);
+    CheckShotRate(iIndex);
     return 1;
 }
 
@@ -605,12 +604,11 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
         s.bShot = !s.bCutIdle && ShotAllowed(s);
         s.bWork = s.bShot;
     }
-    uint32_t dwValidMs = 0;
     if (!s.bShot) {
         CloseShot(iIndex);
         return;
     }
-    if (!ShotPending(iIndex, dwLen, dwValidMs)) {
+    if (!ShotPending(iIndex, dwLen)) {
         CORE_LOG_ERR("[%d]ProcessScreenShot: no screenshot with index %u is waiting for %s; refused before its picture",
                      iIndex, s.dwShotInfo, s.szPeer);
         CloseShot(iIndex);
@@ -622,9 +620,6 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
         return;
     }
     s.dwPicLen = dwLen;
-    const uint32_t dwRate = std::max<uint32_t>(m_dwShotRate.load(), 1);
-    s.tShotEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwValidMs) +
-        std::chrono::milliseconds(uint64_t(dwLen) * 1000 / dwRate);
     char status[16] = {};
     PutWordLE(status, 16);
     PutWord(status + 8, 1);
@@ -633,7 +628,7 @@ void CInfoPublishSession::HandleScreenshotRequest(int iIndex)
     }
 }
 
-bool CInfoPublishSession::ShotPending(int iIndex, uint32_t dwLen, uint32_t &dwValidMs)
+bool CInfoPublishSession::ShotPending(int iIndex, uint32_t dwLen)
 {
     // Without a host nobody asked for a screenshot.
     if (m_struParam.fnCallback == nullptr) {
@@ -642,9 +637,8 @@ bool CInfoPublishSession::ShotPending(int iIndex, uint32_t dwLen, uint32_t &dwVa
     NET_UIPS_SCREENSHOT ask{};
     ask.dwInfo = m_vecSlots[iIndex].dwShotInfo;
     ask.dwPicLen = dwLen;
-    dwValidMs = 0;
-    return m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT_PENDING, &ask, sizeof(ask), &dwValidMs,
-                                  sizeof(dwValidMs), m_struParam.pUserData) != 0;
+    return m_struParam.fnCallback(iIndex, NET_UIPS_CB_SCREENSHOT_PENDING, &ask, sizeof(ask), nullptr, 0,
+                                  m_struParam.pUserData) != 0;
 }
 
 void CInfoPublishSession::CloseShot(int iIndex)
@@ -660,21 +654,15 @@ void CInfoPublishSession::CloseShot(int iIndex)
     shutdown(s.iSocket, SHUT_RDWR);
 }
 
-void CInfoPublishSession::CheckShotTime(int iIndex)
+void CInfoPublishSession::CheckShotRate(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (!InShot(s.ePhase) || s.bReleased) {
         return;
     }
-    const auto tNow = std::chrono::steady_clock::now();
-    if (s.shotRate.TooSlow(tNow)) {
-        CORE_LOG_ERR("[%d]screenshot of %s came slower than %u bytes/s; the link is closed", iIndex, s.szPeer,
-                     s.shotRate.MinRate());
-        CloseShot(iIndex);
-    } else if (tNow >= s.tShotEnd) {
-        CORE_LOG_ERR("[%d]screenshot of %s (index %u) still open past its request's validity and its length at %u "
-                     "bytes/s; the link is closed",
-                     iIndex, s.szPeer, s.dwShotInfo, m_dwShotRate.load());
+    if (s.shotRate.TooSlow(std::chrono::steady_clock::now())) {
+        CORE_LOG_ERR("[%d]screenshot of %s (index %u) came slower than %u bytes/s; the link is closed", iIndex,
+                     s.szPeer, s.dwShotInfo, s.shotRate.MinRate());
         CloseShot(iIndex);
     }
 }

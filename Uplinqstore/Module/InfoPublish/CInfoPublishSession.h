@@ -15,11 +15,12 @@
 // slots or the process's memory. A screenshot is served only when the host asked its
 // terminal for it (asked once its 56-byte request is whole, before any
 // picture byte; the host's request admits that one upload), within a
-// smaller budget of slots of its own (in all and per address), only while
-// its bytes come at the storage server's minimum rate (CRateFloor), and only
-// until its deadline: the validity the host gives its request plus the
-// announced length at the screenshot rate. So screenshots never take the
-// slots that release fetches need, nor hold their own for long.
+// smaller budget of slots of its own (in all and per address), and only
+// while its bytes come at the storage server's minimum rate
+// (CRateFloor): the host's request bounds when an upload may begin, the rate
+// alone how long it may take, so a slow terminal that keeps the rate is never
+// cut. So screenshots never take the slots that release fetches need, nor
+// hold their own without sending.
 #pragma once
 
 #include <atomic>
@@ -47,10 +48,6 @@ constexpr uint32_t kCmdScreenshot = 717404;
 constexpr uint32_t kCmdAccepted = 717405;
 constexpr uint32_t kCmdUpgrade = 255;
 constexpr uint32_t kMaxScreenshot = 10485760;
-// The rate a terminal on the LAN always reaches (512 kbit/s): an admitted
-// screenshot has its announced length at this rate beyond its request's
-// validity, 160 s for the largest.
-constexpr uint32_t kShotRate = 64 * 1024;
 
 // Step (counting) and exit (sticky) signal of one slot. Steps are posted and
 // taken on the connection's receive thread; the exit signal may come from any
@@ -125,8 +122,6 @@ struct SInfoPublishSlot
     std::string strPending;
     CShotFile shot;
     CRateFloor shotRate;
-    // The end of the admitted screenshot's time (max until admitted).
-    std::chrono::steady_clock::time_point tShotEnd;
     uint32_t dwPicLen = 0;
     uint32_t dwShotInfo = 0;
     uint32_t dwShotNotice = 0;
@@ -181,8 +176,6 @@ public:
     // its whole request (10000 ms); it is checked at each receive event of
     // the connection, also when its receive wait runs out.
     void SetFirstCommandWait(uint32_t dwMs) { m_dwFirstCommandMs = dwMs; }
-    // The rate of an admitted screenshot's deadline, bytes per second (kShotRate).
-    void SetShotRate(uint32_t dwBytesPerSecond) { m_dwShotRate = dwBytesPerSecond; }
     static int LinkCallback(void *pUser, SERVER_LINK_DATA *pData);
 
 private:
@@ -211,15 +204,15 @@ private:
     bool StepStream(int iIndex);
     void HandleScreenshotRequest(int iIndex);
     // Whether the host asked the slot's terminal for the announced screenshot
-    // (its request then goes to this upload); the request's validity left, in ms.
-    bool ShotPending(int iIndex, uint32_t dwLen, uint32_t &dwValidMs);
+    // (its request then goes to this upload).
+    bool ShotPending(int iIndex, uint32_t dwLen);
     void HandleScreenshotData(int iIndex);
     // Ends a screenshot exchange: its file is dropped, the link shut down and
     // what the terminal sends after is ignored.
     void CloseShot(int iIndex);
-    // Closes a screenshot whose bytes came slower than the minimum rate, or
-    // whose connection is still open past the screenshot's deadline.
-    void CheckShotTime(int iIndex);
+    // Closes a screenshot connection whose bytes came slower than the minimum
+    // rate (also one that lingers silent after its picture).
+    void CheckShotRate(int iIndex);
     // Sends an answer of the screenshot exchange. A terminal that does not take
     // it (a broken link, or no room within the send time-out) loses its link,
     // so its further messages cannot each hold the receive thread for the
@@ -266,7 +259,6 @@ private:
     std::atomic<uint32_t> m_dwGraceMs{60000};
     std::atomic<uint32_t> m_dwStepWaitMs{3000};
     std::atomic<uint32_t> m_dwFirstCommandMs{10000};
-    std::atomic<uint32_t> m_dwShotRate{kShotRate};
     std::mutex m_slotLock;
     std::condition_variable m_slotFreed;
     std::vector<SInfoPublishSlot> m_vecSlots;

@@ -13,14 +13,13 @@
 // NET_UIPS_PUBLISH_REQUEST, out: the connection's NET_UIPS_PUBLISH_DESC),
 // 1 screenshot (in: NET_UIPS_SCREENSHOT), 2 upgrade (out: NET_UIPS_UPGRADE_DESC),
 // 3 screenshot command (in: NET_UIPS_SCREENSHOT without the picture, pPic null;
-// out: a uint32_t, zeroed, for the milliseconds the host's request stays
-// valid): asked once per screenshot, before any picture byte is read;
+// no output): asked once per screenshot, before any picture byte is read;
 // non-zero only when the host asked the terminal at the slot's peer address
-// (NET_UIPS_GetPeerAddress) for a screenshot with the index dwInfo, and
-// hands that request to this upload alone. A zero result refuses the
-// exchange. An admitted screenshot must be complete within the validity
-// written plus its announced length at the server's screenshot rate
-// (64 KiB/s); a connection past that is closed.
+// (NET_UIPS_GetPeerAddress) for a screenshot with the index dwInfo and that
+// request is still valid, and hands that request to this upload alone. A
+// zero result refuses the exchange. An admitted screenshot takes as long as
+// its bytes keep the server's minimum rate (Fieldutil's body rate); a slower
+// connection is closed.
 typedef int (*NET_UIPS_PUBLISH_CALLBACK)(int iIndex, uint32_t dwType, void *pInBuf, uint32_t dwInLen, void *pOutBuf,
                                          uint32_t dwOutLen, void *pUserData);
 

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,9 +54,6 @@ struct SHost
     // asked about (index word, announced length, peer address).
     bool bShotsPending = true;
     std::vector<std::string> vecAsked;
-    // How long the host's request for a screenshot index stays valid, in ms
-    // (30 s for an index not listed).
-    std::map<uint32_t, uint32_t> mapShotValidMs;
     // When set, the host knows the terminal at this address only and refuses
     // the publish requests of others; the slots of those it refused.
     std::string strKnownPeer;
@@ -99,9 +97,7 @@ struct SHost
                 p->vecAsked.push_back(std::to_string(pShot->dwInfo) + " " + std::to_string(pShot->dwPicLen) + " " +
                                       szPeer + (pShot->pPic == nullptr ? "" : " with picture"));
             });
-            EXPECT_EQ(dwOutLen, sizeof(uint32_t));
-            const auto it = p->mapShotValidMs.find(pShot->dwInfo);
-            *static_cast<uint32_t *>(pOut) = it == p->mapShotValidMs.end() ? 30000 : it->second;
+            EXPECT_TRUE(pOut == nullptr && dwOutLen == 0);
             return p->bShotsPending ? 1 : 0;
         } else if (dwType == NET_UIPS_CB_UPGRADE) {
             auto *pDesc = static_cast<NET_UIPS_UPGRADE_DESC *>(pOut);
@@ -567,41 +563,121 @@ TEST_F(InfoPublishEdgeTest, SlowScreenshotIsCut)
     EXPECT_TRUE(m_host.vecShots.empty());
 }
 
-// An admitted screenshot ends by its deadline: the validity the host gives
-// its request plus the announced length at the screenshot rate. A terminal
-// that keeps its link open past it, however fast its bytes came, loses the
-// link; another terminal's screenshot goes through meanwhile.
-TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsClosedAtItsDeadline)
+// How a paced screenshot upload ended at the terminal.
+enum class EShotEnd
 {
-    m_host.mapShotValidMs[7] = 0;
+    Acknowledged, // the whole picture went out and the acknowledgement came
+    Cut,          // the link closed before the acknowledgement
+    StillOpen     // neither within the test's bound
+};
+
+// Uploads a requested screenshot from szSource: the request, then the picture
+// at dwRate bytes a second (0: its first 1,000 bytes and then nothing), while
+// watching the link for its close. Ends within 20 s.
+EShotEnd PacedScreenshot(int iPort, const char *szSource, uint32_t dwIndex, const std::string &strPicture,
+                         uint32_t dwRate)
+{
+    const int iSock = nettest::ConnectLoopback(iPort, szSource);
+    if (iSock < 0) {
+        return EShotEnd::Cut;
+    }
+    std::string strRequest = ScreenshotRequest(uint32_t(strPicture.size()));
+    PutWordAt(strRequest, 32, dwIndex);
+    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
+    if (!WriteAll(iSock, strRequest, false) || nettest::ReadExactly(iSock, 16) != strStatus) {
+        close(iSock);
+        return EShotEnd::Cut;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto tStart = Clock::now();
+    const auto tGiveUp = tStart + std::chrono::seconds(20);
+    constexpr size_t kPiece = 500;
+    const size_t nStop = dwRate == 0 ? 1000 : strPicture.size();
+    size_t nSent = 0;
+    EShotEnd eEnd = EShotEnd::StillOpen;
+    while (Clock::now() < tGiveUp) {
+        if (nSent == strPicture.size()) {
+            eEnd = nettest::ReadExactly(iSock, 20) == WordLE(1) + strStatus ? EShotEnd::Acknowledged : EShotEnd::Cut;
+            break;
+        }
+        const double dSeconds = std::chrono::duration<double>(Clock::now() - tStart).count();
+        const size_t nDue = std::min(nStop, dwRate == 0 ? nStop : kPiece + size_t(dSeconds * dwRate));
+        if (nDue > nSent && !WriteAll(iSock, strPicture.substr(nSent, nDue - nSent), false)) {
+            eEnd = EShotEnd::Cut;
+            break;
+        }
+        nSent = std::max(nSent, nDue);
+        if (nSent == strPicture.size()) {
+            continue;
+        }
+        // Until the next piece is due, wait for the link's close (nothing else comes before the picture is in).
+        pollfd pfd{iSock, POLLIN, 0};
+        const int iWaitMs = dwRate == 0 ? 100 : int(1 + kPiece * 1000 / dwRate);
+        if (poll(&pfd, 1, iWaitMs) > 0) {
+            eEnd = EShotEnd::Cut;
+            break;
+        }
+    }
+    close(iSock);
+    return eEnd;
+}
+
+// A requested screenshot is cut by the minimum rate alone, never by a
+// deadline at an assumed rate: one whose bytes keep the rate is stored byte
+// for byte however long it takes, one below the rate is cut and nothing is
+// stored. Scaled down: the floor is 2,000 bytes a second over 1 s windows and
+// each picture is 32,000 bytes (four terminals at once, a few seconds).
+TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsCutByTheMinimumRateNotByADeadline)
+{
+    const CBodyLimits limits(2000, 1000);
+    struct SCase
+    {
+        const char *szWhat;
+        uint32_t dwRate;
+        EShotEnd eEnd;
+    };
+    const SCase cases[] = {
+        {"40,000 bytes/s, below 64 KiB/s", 40000, EShotEnd::Acknowledged},
+        {"8,000 bytes/s, four times the floor", 8000, EShotEnd::Acknowledged},
+        {"500 bytes/s, a quarter of the floor", 500, EShotEnd::Cut},
+        {"silent after its first 1,000 bytes", 0, EShotEnd::Cut},
+    };
+    constexpr size_t kCases = sizeof(cases) / sizeof(cases[0]);
+    constexpr uint32_t kFirstIndex = 20;
     const int iPort = Listen();
     ASSERT_GT(iPort, 0);
-    // 100,000 bytes at 1,000,000 bytes/s: 100 ms after the request.
-    CInfoPublishMgr::Instance().Get(m_iHandle)->SetShotRate(1000000);
-    const std::string strStatus = WordLE(16) + Words({0, 1, 0});
-    std::string strSlow = ScreenshotRequest(100000);
-    PutWordAt(strSlow, 32, 7);
-    const int iSlow = nettest::ConnectLoopback(iPort, "127.0.7.2");
-    ASSERT_GE(iSlow, 0);
-    const std::vector<SStep> slow = {{strSlow + "ab", strStatus}};
-    ASSERT_EQ(RunScript(iSlow, slow, EWriteMode::Whole), Expected(slow));
-    std::string strOther = ScreenshotRequest(3);
-    PutWordAt(strOther, 32, 8);
-    const int iOther = nettest::ConnectLoopback(iPort, "127.0.7.3");
-    ASSERT_GE(iOther, 0);
-    const std::vector<SStep> other = {{strOther + "abc", strStatus + WordLE(1) + strStatus}};
-    EXPECT_EQ(RunScript(iOther, other, EWriteMode::Whole), Expected(other));
-    close(iOther);
-    // Checked at each receive event of the connection: its bytes, or its receive wait running out.
-    char c = 0;
-    timeval tv{20, 0};
-    setsockopt(iSlow, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-    EXPECT_EQ(recv(iSlow, &c, 1, 0), 0);
-    close(iSlow);
+    std::vector<std::string> pictures;
+    std::vector<std::string> sources;
+    std::vector<EShotEnd> ends(kCases, EShotEnd::StillOpen);
+    std::vector<std::thread> terminals;
+    for (size_t i = 0; i < kCases; ++i) {
+        pictures.push_back(Bytes(32000, unsigned(i + 1)));
+        sources.push_back("127.0.9." + std::to_string(i + 1));
+    }
+    for (size_t i = 0; i < kCases; ++i) {
+        terminals.emplace_back([&, i] {
+            ends[i] =
+                PacedScreenshot(iPort, sources[i].c_str(), kFirstIndex + uint32_t(i), pictures[i], cases[i].dwRate);
+        });
+    }
+    for (std::thread &t : terminals) {
+        t.join();
+    }
+    std::map<uint32_t, std::string> stored;
     m_host.waiter.Update([&] {
-        EXPECT_EQ(m_host.vecShots, std::vector<std::string>{"abc"});
-        EXPECT_EQ(m_host.vecShotInfo, std::vector<uint32_t>{8});
+        for (size_t i = 0; i < m_host.vecShots.size(); ++i) {
+            stored[m_host.vecShotInfo[i]] = m_host.vecShots[i];
+        }
     });
+    for (size_t i = 0; i < kCases; ++i) {
+        EXPECT_EQ(int(ends[i]), int(cases[i].eEnd)) << cases[i].szWhat;
+        const auto it = stored.find(kFirstIndex + uint32_t(i));
+        if (cases[i].eEnd == EShotEnd::Acknowledged) {
+            EXPECT_TRUE(it != stored.end() && it->second == pictures[i]) << cases[i].szWhat << ": not stored whole";
+        } else {
+            EXPECT_TRUE(it == stored.end()) << cases[i].szWhat << ": stored";
+        }
+    }
 }
 
 // Terminals that each send one screenshot command and nothing more, from

@@ -118,9 +118,8 @@ struct CUplinqPublicListener::SPrivate
             nOutLen == sizeof(NET_UIPS_PUBLISH_DESC))
             return d->onPublish(nSlot, *static_cast<NET_UIPS_PUBLISH_REQUEST*>(pIn),
                                 *static_cast<NET_UIPS_PUBLISH_DESC*>(pOut));
-        if (nType == NET_UIPS_CB_SCREENSHOT_PENDING && nInLen == sizeof(NET_UIPS_SCREENSHOT) &&
-            nOutLen == sizeof(uint32_t))
-            return d->beginShot(nSlot, *static_cast<NET_UIPS_SCREENSHOT*>(pIn), *static_cast<uint32_t*>(pOut));
+        if (nType == NET_UIPS_CB_SCREENSHOT_PENDING && nInLen == sizeof(NET_UIPS_SCREENSHOT))
+            return d->beginShot(nSlot, *static_cast<NET_UIPS_SCREENSHOT*>(pIn));
         if (nType == NET_UIPS_CB_SCREENSHOT && nInLen == sizeof(NET_UIPS_SCREENSHOT))
             return d->onScreenshot(nSlot, *static_cast<NET_UIPS_SCREENSHOT*>(pIn));
         logError(QStringLiteral("public listener: callback type %1 not served").arg(nType));
@@ -185,19 +184,15 @@ struct CUplinqPublicListener::SPrivate
     }
 
     // A screenshot's command: 1 when a command for its index went to the
-    // slot's terminal and no upload has begun for it (the request is this
-    // upload's now, nValidMs its validity left), else 0 (logged by the
-    // requests, or an index outside 0..127).
-    int beginShot(int nSlot, const NET_UIPS_SCREENSHOT& shot, uint32_t& nValidMs) const
+    // slot's terminal, is still pending and no upload has begun for it (the
+    // request is this upload's now), else 0 (logged by the requests, or an
+    // index outside 0..127).
+    int beginShot(int nSlot, const NET_UIPS_SCREENSHOT& shot) const
     {
         const std::string strPeer = peerAddress(nSlot);
         if (shot.dwInfo > kMaxRequestIndex || strPeer.empty())
             return 0;
-        const int nLeft = Keel::CSingleton<CScreenShotRequests>::Instance()->begin(int(shot.dwInfo), strPeer);
-        if (nLeft < 0)
-            return 0;
-        nValidMs = uint32_t(nLeft);
-        return 1;
+        return Keel::CSingleton<CScreenShotRequests>::Instance()->begin(int(shot.dwInfo), strPeer) ? 1 : 0;
     }
 
     int onScreenshot(int nSlot, const NET_UIPS_SCREENSHOT& shot)

@@ -2,8 +2,6 @@
 
 #include "DcLog.h"
 
-#include <algorithm>
-
 namespace Datacourt {
 
 void CScreenShotRequests::add(int nIndex, const std::string& strTerminalAddress)
@@ -13,16 +11,14 @@ void CScreenShotRequests::add(int nIndex, const std::string& strTerminalAddress)
     m_mapPending[nIndex] = {strTerminalAddress, std::chrono::steady_clock::now()};
 }
 
-int CScreenShotRequests::begin(int nIndex, const std::string& strPeerAddress)
+bool CScreenShotRequests::begin(int nIndex, const std::string& strPeerAddress)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = findFor(nIndex, strPeerAddress, false);
     if (it == m_mapPending.end())
-        return -1;
+        return false;
     it->second.bBegun = true;
-    const auto left = it->second.tSent + std::chrono::seconds(kPendingSeconds) - std::chrono::steady_clock::now();
-    return int(std::max<std::chrono::milliseconds::rep>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(left).count(), 0));
+    return true;
 }
 
 bool CScreenShotRequests::take(int nIndex, const std::string& strPeerAddress)

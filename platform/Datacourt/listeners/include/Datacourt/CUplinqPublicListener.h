@@ -19,8 +19,8 @@ namespace Datacourt {
 // layer recorded (CScreenShotRequests), only from the address of the
 // terminal the command went to, and once per command: the first upload to
 // begin takes the request (asked by the server at the screenshot's command,
-// before any picture byte; the server is told the request's validity left,
-// which with the announced length bounds how long the upload may take), a
+// before any picture byte, while the request is pending; from then on the
+// server's minimum rate alone bounds how long the upload may take), a
 // second is refused; and only when it decodes as a picture of at
 // most 8192 pixels a side (decoded on the server's receive thread); anything
 // else is refused (the terminal's link is closed unacknowledged) and

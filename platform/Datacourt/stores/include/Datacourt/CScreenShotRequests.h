@@ -7,8 +7,8 @@
 // address, and one upload per request: the first to begin takes it, later
 // ones are refused. A request waits kPendingSeconds for its upload to
 // begin; one that began stays until its picture comes or a newer command
-// for its index replaces it (the publish server bounds how long the upload
-// may take). One per process (Keel::CSingleton); thread-safe.
+// for its index replaces it (the publish server's minimum rate bounds how
+// long the upload may take). One per process (Keel::CSingleton); thread-safe.
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -26,10 +26,9 @@ public:
     void add(int nIndex, const std::string& strTerminalAddress);
     // An upload from strPeerAddress begins for nIndex (its command, before
     // the picture): when the request is pending for that address and no
-    // upload has begun for it, the request goes to this upload and the
-    // milliseconds of its validity left are answered; else -1 (logged), and
-    // a pending request stays.
-    int begin(int nIndex, const std::string& strPeerAddress);
+    // upload has begun for it, the request goes to this upload (true); else
+    // false (logged), and a pending request stays.
+    bool begin(int nIndex, const std::string& strPeerAddress);
     // The picture of an upload that began for nIndex from strPeerAddress has
     // come: true, and the request is done; false (logged) otherwise.
     bool take(int nIndex, const std::string& strPeerAddress);
