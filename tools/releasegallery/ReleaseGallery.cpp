@@ -103,18 +103,23 @@ void showMidRelease(CReleaseStatusDialog& dialog, const SFleet& fleet)
     pTask->setTaskReleaseStatus(Releasing, "2031-05-06 10:00:00");
     for (const int nId : fleet.vecIds)
         pTask->setDeviceReleaseStatus(nId, Releasing);
-    pTask->setDeviceReleaseStatus(fleet.vecIds.back(), Failed);
+    pTask->setDeviceFailed(fleet.vecIds.back(), "The terminal refused the operation (result 9).");
     dialog.showTask(pTask->getTaskId());
     const struct
     {
         const char* szAccount;
         int nCode, nProgress;
-    } aRecords[] = {{"lobby-1", 101, 40}, {"lobby-2", 100, 100}, {"cafe", 103, 12}, {"lift", 101, 75}};
+        const char* szCause;
+    } aRecords[] = {{"lobby-1", 101, 40, ""},
+                    {"lobby-2", 102, 0, "Material 11 named by page 1 of program 2 cannot be found."},
+                    {"cafe", 103, 12, ""},
+                    {"lift", 101, 75, ""}};
     for (const auto& record : aRecords) {
         Datacourt::UploadState state;
         state.strDevAccount = record.szAccount;
         state.type = record.nCode;
         state.nProgress = record.nProgress;
+        state.strCause = record.szCause;
         dialog.onReleaseStateUpdate(state);
     }
 }
