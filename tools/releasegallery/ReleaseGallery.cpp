@@ -9,6 +9,7 @@
 #include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "ui/CreateRelease/CreateScheduleReleseTask.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
+#include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 #include "model/CReleaseManageFrameModel.h"
 #include "model/ReleaseTaskRoles.h"
 #include "ui/ReleaseManage/ReleaseManageFrame.h"
@@ -120,6 +121,10 @@ void showMidRelease(CReleaseStatusDialog& dialog, const SFleet& fleet)
         state.type = record.nCode;
         state.nProgress = record.nProgress;
         state.strCause = record.szCause;
+        state.nKind = 1; // the task's own release, as the release tracking applies it
+        state.nSourceId = 3;
+        ReleaseStatusProcess::updateReleaseStatus(state, screens()->findDeviceByDevAccount(record.szAccount)->getID(),
+                                                  nullptr);
         dialog.onReleaseStateUpdate(state);
     }
 }

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <memory>
 
 namespace Dispatchly {
@@ -270,7 +271,12 @@ void CReleaseStatusDialog::setStateText(int nRow, const QString& strText)
     QStandardItem* pItem = m_pRowModel->item(nRow, ColumnState);
     pItem->setText(strText);
     pItem->setToolTip(strText);
-    m_pTable->resizeRowToContents(nRow);
+    // Measured on the width the text is drawn in: the view's own size hint
+    // leaves out the style sheet's cell padding and came a line short.
+    const int nTextWidth = std::max(1, m_pTable->columnWidth(ColumnState) - kStateTextInset);
+    const QRect needed =
+        m_pTable->fontMetrics().boundingRect(QRect(0, 0, nTextWidth, 1 << 20), Qt::TextWordWrap, strText);
+    m_pTable->setRowHeight(nRow, std::max(kMinRowHeight, needed.height() + kStateTextInset));
 }
 
 void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& struReleaseState)

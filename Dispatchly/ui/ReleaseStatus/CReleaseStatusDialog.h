@@ -49,6 +49,8 @@ public:
     static constexpr int kDeviceIdRole = Qt::UserRole + 2;
     static constexpr int kUploadCodeRole = Qt::UserRole + 32;
     static constexpr int kMinRowHeight = 48;
+    // The state cell's padding and text margins, on each axis together.
+    static constexpr int kStateTextInset = 16;
 
     CReleaseStatusDialog(Loomkit::CShadeFrame* pShade, QWidget* pParent = nullptr);
     ~CReleaseStatusDialog() override;

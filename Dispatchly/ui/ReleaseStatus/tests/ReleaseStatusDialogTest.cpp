@@ -352,8 +352,10 @@ TEST_F(ReleaseStatusDialogTest, AWholeCauseIsShownWrappedAndAsToolTip)
     EXPECT_TRUE(pTable->wordWrap());
     EXPECT_EQ(Qt::ElideNone, pTable->textElideMode());
     const QRect cell = pTable->visualRect(pItem->index());
+    // The text is drawn inside the cell's padding (4 pixels a side) and the
+    // style's text margins (3 a side).
     const QRect needed =
-        pTable->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 8, 1000), Qt::TextWordWrap, strText);
+        pTable->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 14, 1000), Qt::TextWordWrap, strText);
     EXPECT_GE(cell.height(), needed.height()) << cell.width() << " wide";
 }
 
