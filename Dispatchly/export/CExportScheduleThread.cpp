@@ -13,9 +13,13 @@
 #include <Keel/CSingleton.h>
 #include <Loomkit/LoomkitText.h>
 
+#include <Datacourt/PageMaterials.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <cstring>
 
 namespace Dispatchly {
 
@@ -51,12 +55,22 @@ bool getMaterialInfoById(MaterialRecord& record, int nMaterialId)
     return true;
 }
 
-// Whether the material store knows the material.
-bool isStored(int nMaterialId)
+// Empty when the material can be exported as the page names it, else why
+// not (for the log): the store does not know it, or its file is gone.
+// bFile: whether its file goes into the folder.
+QString materialFault(const Datacourt::PageMaterial& material, bool& bFile)
 {
+    bFile = false;
     std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
-    Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->getResourceInfoByID(weakInfo, nMaterialId);
-    return !weakInfo.expired();
+    Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->getResourceInfoByID(weakInfo, material.nId);
+    const auto pInfo = weakInfo.lock();
+    if (!pInfo)
+        return QStringLiteral("which is not stored");
+    const QString strFile = pInfo->getPorgramResourceFilePathQString();
+    bFile = material.sendsFile() && Datacourt::MaterialType::hasFile(pInfo->getProgramResourceType());
+    if (bFile && !QFileInfo(strFile).isFile())
+        return QStringLiteral("whose file %1 is missing").arg(strFile);
+    return QString();
 }
 
 } // namespace
@@ -93,8 +107,51 @@ void CExportScheduleThread::run()
     m_nMaterialsDone = 0;
     m_setCopied.clear();
     m_setDocuments.clear();
-    if (exportSchedule())
+    m_mapNamed.clear();
+    if (exportSchedule() && verifyExport()) {
         emit signalOver();
+        return;
+    }
+    removeWritten();
+}
+
+void CExportScheduleThread::expect(const QString& strName)
+{
+    m_mapNamed.emplace(strName, -1);
+}
+
+bool CExportScheduleThread::writeDocument(const std::string& strText, const QString& strName)
+{
+    m_mapNamed[strName] = -1; // named, and from now on possibly written
+    if (!writeExportFile(strText, m_strExportFolder, strName)) {
+        fail(tr("write export file error."));
+        return false;
+    }
+    m_mapNamed[strName] = static_cast<qint64>(std::strlen(strText.c_str()));
+    return true;
+}
+
+bool CExportScheduleThread::verifyExport()
+{
+    for (const auto& named : m_mapNamed) {
+        const QFileInfo file(m_strExportFolder + QLatin1Char('/') + named.first);
+        if (file.isFile() && !file.isSymLink() && (named.second < 0 || file.size() == named.second))
+            continue;
+        KEEL_LOG_ERROR("Export: \"%s\" is missing or incomplete after writing", qUtf8Printable(file.filePath()));
+        fail(tr("The export folder lacks %1.").arg(named.first));
+        return false;
+    }
+    return true;
+}
+
+void CExportScheduleThread::removeWritten()
+{
+    // Only what this run may have written: the operator's other files stay.
+    for (const auto& named : m_mapNamed) {
+        const QString strPath = m_strExportFolder + QLatin1Char('/') + named.first;
+        if (QFileInfo(strPath).isFile() && !QFile::remove(strPath))
+            KEEL_LOG_ERROR("Export: \"%s\" of the failed export cannot be removed", qUtf8Printable(strPath));
+    }
 }
 
 bool CExportScheduleThread::exportSchedule()
@@ -141,10 +198,8 @@ bool CExportScheduleThread::exportSchedule()
     }
     m_nMaterialTotal = countScheduleMaterials(schedule);
     m_nMaterialsDone = 0;
-    if (!writeExportFile(strDocument, m_strExportFolder, QStringLiteral("schedule_%1.xml").arg(schedule.id))) {
-        fail(tr("write export file error."));
+    if (!writeDocument(strDocument, QStringLiteral("schedule_%1.xml").arg(schedule.id)))
         return false;
-    }
     ExportScheduleState state;
     state.nState = 2;
     state.nProgress = 10;
@@ -160,36 +215,36 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
 {
     Datacourt::ProgramModuleNameSpace::Program program;
     if (!Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, nProgramId)) {
-        KEEL_LOG_ERROR("Export: program %d is not stored", nProgramId);
-        return true;
-    }
-    program.PageList.setCreateSplitPage(true);
-    if (!writeExportFile(Datacourt::genTinyXmlDoc(program, kDocumentVersion), m_strExportFolder,
-                         QStringLiteral("program_%1.xml").arg(nProgramId))) {
-        fail(tr("write export file error."));
+        // Its documents would be missing: a terminal would take the schedule and fail on it.
+        KEEL_LOG_ERROR("Export: schedule %d plays program %d, which is not stored", m_nScheduleId, nProgramId);
+        fail(tr("Program %1 named by the schedule cannot be found.").arg(nProgramId));
         return false;
     }
+    program.PageList.setCreateSplitPage(true);
+    if (!writeDocument(Datacourt::genTinyXmlDoc(program, kDocumentVersion),
+                       QStringLiteral("program_%1.xml").arg(nProgramId)))
+        return false;
     for (const Page& page : program.PageList) {
-        if (!writeExportFile(Datacourt::genTinyXmlDoc(page, kDocumentVersion), m_strExportFolder,
-                             QStringLiteral("page_%1_%2.xml").arg(nProgramId).arg(page.id))) {
-            fail(tr("write export file error."));
+        if (!writeDocument(Datacourt::genTinyXmlDoc(page, kDocumentVersion),
+                           QStringLiteral("page_%1_%2.xml").arg(nProgramId).arg(page.id)))
             return false;
-        }
         KEEL_LOG_DEBUG("add Page XML, Page id = %d", page.id);
     }
     for (const Page& page : program.PageList)
         for (const Datacourt::PageMaterial& material : Datacourt::pageMaterials(page)) {
             if (m_setDocuments.count(material.nId) != 0)
                 continue;
-            if (!isStored(material.nId)) {
-                KEEL_LOG_ERROR("Export: page %d of program %d names material %d, which is not stored", page.id,
-                               nProgramId, material.nId);
-                fail(tr("Material %1 named by page %2 of program %3 cannot be found.")
-                         .arg(material.nId)
-                         .arg(page.id)
-                         .arg(nProgramId));
+            bool bFile = false;
+            const QString strFault = materialFault(material, bFile);
+            if (!strFault.isEmpty()) {
+                KEEL_LOG_ERROR("Export: page %d of program %d names material %d, %s", page.id, nProgramId, material.nId,
+                               qUtf8Printable(strFault));
+                fail(Datacourt::missingMaterialText(material.nId, page.id, nProgramId));
                 return false;
             }
+            expect(QStringLiteral("material_%1.xml").arg(material.nId));
+            if (bFile)
+                expect(QString::number(material.nId));
             if (exportMaterialDataToFile(material.nId))
                 m_setDocuments.insert(material.nId);
             else if (m_bFailed)
@@ -199,8 +254,11 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
         }
     for (const Page& page : program.PageList)
         for (const Datacourt::PageMaterial& material : Datacourt::pageMaterials(page))
-            if (material.sendsFile() && !exportMatrialFileToLocal(material.nId, isCountedMaterial(material)))
+            if (material.sendsFile() && !exportMatrialFileToLocal(material.nId, isCountedMaterial(material))) {
                 KEEL_LOG_ERROR("Export: material file %d not copied", material.nId);
+                if (m_bFailed)
+                    return false;
+            }
     return true;
 }
 
@@ -209,12 +267,8 @@ bool CExportScheduleThread::exportMaterialDataToFile(int nMaterialId)
     MaterialRecord record;
     if (!getMaterialInfoById(record, nMaterialId))
         return false;
-    if (!writeExportFile(Datacourt::genTinyXmlDoc(record, kDocumentVersion), m_strExportFolder,
-                         QStringLiteral("material_%1.xml").arg(nMaterialId))) {
-        fail(tr("write export file error."));
-        return false;
-    }
-    return true;
+    return writeDocument(Datacourt::genTinyXmlDoc(record, kDocumentVersion),
+                         QStringLiteral("material_%1.xml").arg(nMaterialId));
 }
 
 bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCounted)
@@ -235,11 +289,14 @@ bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCoun
     if (m_setCopied.count(nMaterialId) == 0) {
         std::string strLocal;
         utf8ToLocal(strLocal, pInfo->getPorgramResourceFilePath().c_str());
-        const QString strTarget = m_strExportFolder + QStringLiteral("//") + QString::number(nMaterialId);
-        if (!QFile::copy(Loomkit::ConvertToUnicode(strLocal), strTarget)) {
-            emit signalError(tr("copy material file error."));
+        const QString strSource = Loomkit::ConvertToUnicode(strLocal);
+        const QString strName = QString::number(nMaterialId);
+        m_mapNamed[strName] = -1;
+        if (!QFile::copy(strSource, m_strExportFolder + QStringLiteral("//") + strName)) {
+            fail(tr("copy material file error."));
             return false;
         }
+        m_mapNamed[strName] = QFileInfo(strSource).size();
         m_setCopied.insert(nMaterialId);
     }
     reportProgress();

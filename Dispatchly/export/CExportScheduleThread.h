@@ -3,6 +3,7 @@
 #include <QString>
 #include <QThread>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -12,11 +13,14 @@ namespace Dispatchly {
 // into "<path>/infoData" for a removable drive, on a thread of its own.
 // startExport is called on the GUI thread; the signals are emitted from the
 // export thread (queued to receivers on the GUI thread). Every run ends
-// with exactly one signalOver (complete) or signalError (failed: the folder
-// cannot be made or is a link, the schedule is unknown or does not read, a
-// document cannot be written, a page names a material the store does not
-// know). A material file that cannot be copied is reported with signalError
-// and the run goes on. The materials are those the pages name
+// with exactly one signalOver (complete) or signalError (failed, with its
+// cause: the folder cannot be made or is a link, the schedule is unknown or
+// does not read, it plays a program that is not stored, a page names a
+// material the store does not know or whose file is gone, a document or
+// file cannot be written). signalOver comes only once the folder has been
+// checked to hold every document and file the run named, whole; a run that
+// fails removes the files it wrote (nothing else), so no half package is
+// left for a terminal. The materials are those the pages name
 // (Datacourt::pageMaterials); each material's document is written and its
 // file copied once per run. The run uses absolute paths only.
 class CExportScheduleThread : public QThread
@@ -57,6 +61,15 @@ private:
     bool exportMatrialFileToLocal(int nMaterialId, bool bCounted);
     void reportProgress();
     void fail(const QString& strText);
+    // A file the folder must hold at the end (size not known yet).
+    void expect(const QString& strName);
+    // Writes a document of the folder and notes its size; false (signalError
+    // sent) when it cannot be written.
+    bool writeDocument(const std::string& strText, const QString& strName);
+    // Every named file is in the folder with the size written; else
+    // signalError naming the first one missing.
+    bool verifyExport();
+    void removeWritten();
 
     int m_nScheduleId = 0;
     QString m_strPath;
@@ -65,6 +78,9 @@ private:
     int m_nMaterialsDone = 0;
     std::set<int> m_setDocuments; // material documents written in this run
     std::set<int> m_setCopied;    // material files copied in this run
+    // Every file of the folder the run named, with the size written (-1:
+    // not written yet); removed again when the run fails.
+    std::map<QString, qint64> m_mapNamed;
     bool m_bFailed = false;
 };
 

@@ -9,6 +9,7 @@
 #include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "ui/CreateRelease/CreateScheduleReleseTask.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
+#include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 #include "model/CReleaseManageFrameModel.h"
 #include "model/ReleaseTaskRoles.h"
 #include "ui/ReleaseManage/ReleaseManageFrame.h"
@@ -103,18 +104,27 @@ void showMidRelease(CReleaseStatusDialog& dialog, const SFleet& fleet)
     pTask->setTaskReleaseStatus(Releasing, "2031-05-06 10:00:00");
     for (const int nId : fleet.vecIds)
         pTask->setDeviceReleaseStatus(nId, Releasing);
-    pTask->setDeviceReleaseStatus(fleet.vecIds.back(), Failed);
+    pTask->setDeviceFailed(fleet.vecIds.back(), "The terminal refused the operation (result 9).");
     dialog.showTask(pTask->getTaskId());
     const struct
     {
         const char* szAccount;
         int nCode, nProgress;
-    } aRecords[] = {{"lobby-1", 101, 40}, {"lobby-2", 100, 100}, {"cafe", 103, 12}, {"lift", 101, 75}};
+        const char* szCause;
+    } aRecords[] = {{"lobby-1", 101, 40, ""},
+                    {"lobby-2", 102, 0, "Material 11 named by page 1 of program 2 cannot be found."},
+                    {"cafe", 103, 12, ""},
+                    {"lift", 101, 75, ""}};
     for (const auto& record : aRecords) {
         Datacourt::UploadState state;
         state.strDevAccount = record.szAccount;
         state.type = record.nCode;
         state.nProgress = record.nProgress;
+        state.strCause = record.szCause;
+        state.nKind = 1; // the task's own release, as the release tracking applies it
+        state.nSourceId = 3;
+        ReleaseStatusProcess::updateReleaseStatus(state, screens()->findDeviceByDevAccount(record.szAccount)->getID(),
+                                                  nullptr);
         dialog.onReleaseStateUpdate(state);
     }
 }

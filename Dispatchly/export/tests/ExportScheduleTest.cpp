@@ -332,21 +332,59 @@ TEST_F(ExportScheduleTest, UnknownOrUnreadableSchedulesEndWithAnError)
     EXPECT_EQ(0, missing.nOver);
 }
 
-TEST_F(ExportScheduleTest, AMaterialFileThatCannotBeCopiedIsReportedAndTheRunGoesOn)
+// An export that cannot write the whole package fails with its own cause and
+// removes what it wrote, so that no terminal takes a half package; the
+// operator's other files on the drive stay.
+TEST_F(ExportScheduleTest, AnExportThatCannotBeWholeFailsWithItsCauseAndLeavesNothing)
 {
     std::weak_ptr<CProgramResourceInfo> weakInfo;
-    single<CProgramResourceManager>()->getResourceInfoByID(weakInfo, m_mapIds["a"]);
+    single<CProgramResourceManager>()->getResourceInfoByID(weakInfo, m_mapIds["g"]);
     const auto pInfo = weakInfo.lock();
     ASSERT_TRUE(pInfo);
-    ASSERT_TRUE(QFile::remove(pInfo->getPorgramResourceFilePathQString()));
+    const QString strGone = pInfo->getPorgramResourceFilePathQString();
+    std::vector<int> vecMaterials;
+    Page page = eventWindowPage(QStringLiteral("gone-"), vecMaterials);
+    const int nMissing = vecMaterials.back() + 100;
+    page.WindowsList.front().EventParam.maskAudioNo = nMissing;
+    const int nGone = saveProgram("gone", page);
 
-    ScheduleXML::ScheduleInfo schedule;
-    schedule.scheduleType = "loop";
-    schedule.loopPrograms = {m_nFirst, m_nSecond};
-    const SRun run = exportSchedule(static_cast<int>(saveSchedule(schedule)), true);
-    EXPECT_EQ(QStringList{QStringLiteral("copy material file error.")}, run.errors);
-    EXPECT_EQ(1, run.nOver); // the run went on to the end
-    EXPECT_TRUE(QFileInfo::exists(m_strExport + QStringLiteral("/%1").arg(m_mapIds["g"])));
+    struct Case
+    {
+        const char* szWhat;
+        std::vector<int> vecPrograms;
+        QString strError;
+    };
+    const Case aCases[] = {
+        {"a material's file is gone",
+         {m_nFirst, m_nSecond},
+         QStringLiteral("Material %1 named by page 1 of program %2 cannot be found.")
+             .arg(m_mapIds["g"])
+             .arg(m_nSecond)},
+        {"a page names a material not stored",
+         {m_nFirst, nGone},
+         QStringLiteral("Material %1 named by page 1 of program %2 cannot be found.").arg(nMissing).arg(nGone)},
+        {"a program is not stored",
+         {m_nFirst, 4711},
+         QStringLiteral("Program 4711 named by the schedule cannot be found.")},
+    };
+    ASSERT_TRUE(QFile::remove(strGone));
+    ASSERT_TRUE(QDir().mkpath(m_strExport));
+    QFile notes(m_strPath + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("the operator's");
+    notes.close();
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        ScheduleXML::ScheduleInfo schedule;
+        schedule.scheduleType = "loop";
+        schedule.loopPrograms = c.vecPrograms;
+        const SRun run = exportSchedule(static_cast<int>(saveSchedule(schedule)));
+        EXPECT_EQ(QStringList{c.strError}, run.errors);
+        EXPECT_EQ(0, run.nOver);
+        EXPECT_TRUE(entriesOf(m_strExport).isEmpty())
+            << qPrintable(QStringList(entriesOf(m_strExport).values()).join(", "));
+        EXPECT_TRUE(QFileInfo::exists(notes.fileName()));
+    }
 }
 
 TEST_F(ExportScheduleTest, AnEventWindowsPicturesIconsAndPromptAudiosAreAllExported)

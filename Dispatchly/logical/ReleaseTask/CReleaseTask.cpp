@@ -25,8 +25,7 @@ struct CReleaseTask::SPrivate
     int m_nReleaseStatus = NotRelease;
     ReleaseTaskInfo m_info;
     std::vector<ReleaseDeviceInfo> m_vecDevices;
-    std::map<int, unsigned> m_mapSequences;        // terminal id -> release command's sequence
-    std::map<int, std::string> m_mapFailureCauses; // terminal id -> why its release job failed
+    std::map<int, unsigned> m_mapSequences; // terminal id -> release command's sequence
     std::atomic<bool> m_bDropped{false};
     // Posted notices hold weak references from here; they die with the task.
     Keel::CWeakReferenceOwner m_weakOwner;
@@ -190,6 +189,11 @@ bool CReleaseTask::setTaskReleaseStatus(ReleaseStatus eState, std::string strRel
 
 bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState)
 {
+    return changeDevice(nDeviceId, eState, std::string());
+}
+
+bool CReleaseTask::changeDevice(int nDeviceId, ReleaseStatus eState, const std::string& strCause)
+{
     // One store lock for the terminal and the task derived from it: a change
     // made meanwhile on another thread can neither be lost nor overtake this one.
     std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
@@ -199,7 +203,7 @@ bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eS
         bKnown = m_pPrivate->find(nDeviceId) != m_pPrivate->m_vecDevices.end();
     }
     if (bKnown) {
-        if (!storeDeviceStatus(nDeviceId, eState))
+        if (!storeDeviceStatus(nDeviceId, eState, strCause))
             return false;
         postNotice(nDeviceId, eState); // the terminal's notice precedes the task's
     }
@@ -216,19 +220,14 @@ bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eS
 
 bool CReleaseTask::setDeviceFailed(int nDeviceId, const std::string& strCause)
 {
-    {
-        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-        if (m_pPrivate->find(nDeviceId) != m_pPrivate->m_vecDevices.end())
-            m_pPrivate->m_mapFailureCauses[nDeviceId] = strCause;
-    }
-    return setDeviceReleaseStatus(nDeviceId, Failed);
+    return changeDevice(nDeviceId, Failed, strCause);
 }
 
 std::string CReleaseTask::deviceFailureCause(int nDeviceId) const
 {
     std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    const auto it = m_pPrivate->m_mapFailureCauses.find(nDeviceId);
-    return it == m_pPrivate->m_mapFailureCauses.end() ? std::string() : it->second;
+    const auto it = m_pPrivate->find(nDeviceId);
+    return it == m_pPrivate->m_vecDevices.end() ? std::string() : it->strCause;
 }
 
 bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState)
@@ -246,10 +245,10 @@ bool CReleaseTask::storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eSta
             it->nReleaseStatus == eState)
             return false;
     }
-    return storeDeviceStatus(nDeviceId, eState);
+    return storeDeviceStatus(nDeviceId, eState, std::string());
 }
 
-bool CReleaseTask::storeTransferResult(int nDeviceId, ReleaseStatus eState)
+bool CReleaseTask::storeTransferResult(int nDeviceId, ReleaseStatus eState, const std::string& strCause)
 {
     {
         std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
@@ -262,28 +261,31 @@ bool CReleaseTask::storeTransferResult(int nDeviceId, ReleaseStatus eState)
         if (isFinishedReleaseStatus(it->nReleaseStatus) && !bRetrySucceeded)
             return false;
     }
-    return storeDeviceStatus(nDeviceId, eState);
+    return storeDeviceStatus(nDeviceId, eState, strCause);
 }
 
-bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState)
+bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState, const std::string& strCause)
 {
-    if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState)) {
+    // A cause tells only of the failure it came with.
+    const std::string strKept = eState == Failed ? strCause : std::string();
+    if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState, strKept)) {
         KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
                        nDeviceId);
         return false;
     }
     // Still listed: only holders of the store lock change the list.
     std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    m_pPrivate->find(nDeviceId)->nReleaseStatus = eState;
-    if (eState != Failed)
-        m_pPrivate->m_mapFailureCauses.erase(nDeviceId); // a cause tells only of the failure it came with
+    const auto it = m_pPrivate->find(nDeviceId);
+    it->nReleaseStatus = eState;
+    it->strCause = strKept;
     return true;
 }
 
-bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState)
+bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState,
+                                       const std::string& strCause)
 {
     std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
-    const bool bDeviceChanged = storeTransferResult(nDeviceId, eState);
+    const bool bDeviceChanged = storeTransferResult(nDeviceId, eState, strCause);
     {
         std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
         eTaskState = m_pPrivate->releaseFinished() ? static_cast<ReleaseStatus>(derivedStateLocked()) : Releasing;

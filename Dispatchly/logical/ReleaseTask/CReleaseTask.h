@@ -76,11 +76,11 @@ public:
     // stores and announces the task state (with the present time for 2, 3
     // and 4, else empty). False when a store failed.
     bool setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState);
-    // A release job's failure: records why the terminal failed (the text
-    // the operator reads, UTF-8; memory only), then setDeviceReleaseStatus
-    // (3). The cause is forgotten when the terminal takes another state.
+    // A release job's failure: setDeviceReleaseStatus (3), with why the
+    // terminal failed (the text the operator reads, UTF-8) stored with its
+    // state. The cause is cleared when the terminal takes another state.
     bool setDeviceFailed(int nDeviceId, const std::string& strCause);
-    // The recorded cause of the terminal's failure; empty when none is known.
+    // The stored cause of the terminal's failure; empty when none is known.
     std::string deviceFailureCause(int nDeviceId) const;
     // A change that must not overrule a final state: only a terminal at 1
     // or 5 is changed and stored; no notice, the task state stays. True
@@ -93,8 +93,9 @@ public:
     // succeeds. The task state is derived once no terminal is 1 or 5, else
     // 5 (eTaskState). When the terminal or the task state changed, the task
     // state is stored (with the present time when final, else none) and
-    // announced; true then.
-    bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState);
+    // announced; true then. strCause is stored with a failure (3).
+    bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState,
+                             const std::string& strCause = std::string());
 
     // The sequence number of the release command sent to a terminal; the
     // release job records it so that transfer results find their release.
@@ -143,10 +144,13 @@ private:
     // These expect the store lock held and take the reader-writer lock themselves.
     bool storeTaskState(ReleaseStatus eState, std::string strReleaseTime);
     bool storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState);
-    bool storeTransferResult(int nDeviceId, ReleaseStatus eState);
-    // Stores a listed terminal's state in "ReleaseDB", then in memory; false
-    // (logged) when the store failed. The caller holds the store lock.
-    bool storeDeviceStatus(int nDeviceId, ReleaseStatus eState);
+    bool storeTransferResult(int nDeviceId, ReleaseStatus eState, const std::string& strCause);
+    // Stores a listed terminal's state, and its cause when it failed (else
+    // an empty one), in "ReleaseDB", then in memory; false (logged) when the
+    // store failed. The caller holds the store lock.
+    bool storeDeviceStatus(int nDeviceId, ReleaseStatus eState, const std::string& strCause);
+    // setDeviceReleaseStatus with the cause stored for a failure.
+    bool changeDevice(int nDeviceId, ReleaseStatus eState, const std::string& strCause);
 
     std::unique_ptr<SPrivate> m_pPrivate;
 };

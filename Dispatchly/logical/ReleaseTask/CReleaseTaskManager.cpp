@@ -121,7 +121,7 @@ CReleaseTaskManager::TaskPtr CReleaseTaskManager::createTask(const ReleaseTaskIn
     record.nReleaseStatus = info.nReleaseStatus;
     record.strReleaseTime = info.strReleaseTime;
     for (int nDeviceId : info.vecDeviceIds)
-        record.vecDevices.push_back({-1, record.nId, nDeviceId, NotRelease});
+        record.vecDevices.push_back({-1, record.nId, nDeviceId, NotRelease, std::string()});
     if (record.nId < 1 || !insertReleaseTask(record) || !commitReleaseTransaction()) {
         rollbackReleaseTransaction();
         return fail("the release database refused the task");

@@ -96,13 +96,15 @@ bool loadReleaseTasks(std::vector<ReleaseTaskRecord>& vecOut)
         record.nReleaseStatus = tasks.GetInt(4);
         record.strReleaseTime = tasks.GetString(5);
         CSQLite3Recordset devices;
-        if (!CReleaseDbConn::Instance()->Execute("SELECT * FROM ReleaseDevice where TaskID=? ORDER BY ID", devices,
-                                                 {record.nId})) {
+        if (!CReleaseDbConn::Instance()->Execute(
+                "SELECT ID, TaskID, DeviceID, ReleaseStatus, Cause FROM ReleaseDevice where TaskID=? ORDER BY ID",
+                devices, {record.nId})) {
             KEEL_LOG_ERROR("ReleaseDB: reading the terminals of task %d failed", record.nId);
             return false;
         }
         for (; !devices.IsEOF(); devices.Next())
-            record.vecDevices.push_back({devices.GetInt(0), devices.GetInt(1), devices.GetInt(2), devices.GetInt(3)});
+            record.vecDevices.push_back(
+                {devices.GetInt(0), devices.GetInt(1), devices.GetInt(2), devices.GetInt(3), devices.GetString(4)});
         vecOut.push_back(std::move(record));
     }
     return true;
@@ -114,10 +116,11 @@ bool updateReleaseTaskStatus(int nTaskId, int nState, const std::string& strRele
                {nState, strReleaseTime, nTaskId});
 }
 
-bool updateReleaseDeviceStatus(int nTaskId, int nDeviceId, int nState)
+bool updateReleaseDeviceStatus(int nTaskId, int nDeviceId, int nState, const std::string& strCause)
 {
-    return run("storing a terminal's state", "UPDATE ReleaseDevice SET ReleaseStatus=? WHERE DeviceID = ? and TaskID=?",
-               {nState, nDeviceId, nTaskId});
+    return run("storing a terminal's state",
+               "UPDATE ReleaseDevice SET ReleaseStatus=?,Cause=? WHERE DeviceID = ? and TaskID=?",
+               {nState, strCause, nDeviceId, nTaskId});
 }
 
 bool deleteReleaseTask(int nTaskId)

@@ -20,10 +20,12 @@ int queryMaxReleaseTaskId();
 // The task row and one row per terminal, each terminal row getting the
 // highest stored row id plus one. Run inside a transaction.
 bool insertReleaseTask(const ReleaseTaskRecord& record);
-// Appends every stored task with its terminal rows (in row order).
+// Appends every stored task with its terminal rows (in row order), each
+// with its stored cause (empty in rows written before causes were kept).
 bool loadReleaseTasks(std::vector<ReleaseTaskRecord>& vecOut);
 bool updateReleaseTaskStatus(int nTaskId, int nState, const std::string& strReleaseTime);
-bool updateReleaseDeviceStatus(int nTaskId, int nDeviceId, int nState);
+// The terminal's state with its cause (empty but for a failure).
+bool updateReleaseDeviceStatus(int nTaskId, int nDeviceId, int nState, const std::string& strCause = std::string());
 // Removes the task row and all its terminal rows.
 bool deleteReleaseTask(int nTaskId);
 

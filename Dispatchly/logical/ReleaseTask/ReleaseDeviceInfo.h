@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace Dispatchly {
 
@@ -9,6 +10,7 @@ struct ReleaseDeviceInfo
     int nTaskId = 0;
     int nDeviceId = 0;      // id in the data library's screen-terminal registry
     int nReleaseStatus = 1; // ReleaseStatus
+    std::string strCause;   // why it failed, as the operator reads it (UTF-8); empty for other states
 };
 
 } // namespace Dispatchly

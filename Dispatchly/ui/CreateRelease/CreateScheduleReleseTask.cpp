@@ -149,6 +149,10 @@ void CreateScheduleReleseTask::setReleaseMode(int nMode)
     m_bDefaultProgram = false;
     f.lineEditTaskName->clear();
     m_nReleaseMode = nMode;
+    // A new page has exported nothing yet: no progress, and the drives as
+    // they are mounted now.
+    f.progressBarExport->setValue(0);
+    fillExportPaths();
 
     f.dtEffectiveTime->setDateTime(QDateTime::currentDateTime());
     f.checkBoxEffectiveTime->setChecked(false);
@@ -337,9 +341,10 @@ void CreateScheduleReleseTask::onExportOver()
 
 void CreateScheduleReleseTask::onExportError(const QString& qstrErrorInfo)
 {
-    Q_UNUSED(qstrErrorInfo) // already logged by the export; the operator gets the short text
+    // The export removed what it wrote: nothing of it is left to show as done.
     m_pForm->pushButtonExport->setEnabled(true);
-    toast(tr("Export error."));
+    m_pForm->progressBarExport->setValue(0);
+    toast(tr("Export error.") + QStringLiteral(" ") + qstrErrorInfo);
 }
 
 void CreateScheduleReleseTask::onExportScheduleStateUpdate(

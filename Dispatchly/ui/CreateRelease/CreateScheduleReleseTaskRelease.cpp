@@ -103,7 +103,8 @@ void CreateScheduleReleseTask::releaseToDevice(const ReleaseDeviceJob& job, ovix
             return fail("the schedule record cannot hold the client address or the effective time");
         pTask->setDeviceSequence(nDevice, recordSequence(job.lSequence));
         if (!pDevice->doScheduleRelease(record))
-            return fail("the schedule release was refused");
+            return fail(job.nReleaseMode == Program ? "the program's quick release was refused"
+                                                    : "the schedule release was refused");
         ReleaseStatusProcess::watchFetchStart(job.nTaskId, nDevice);
         return;
     }

@@ -6,6 +6,7 @@
 #include "ReleaseOperationProxy.h"
 #include "ui/CreateRelease/ReleaseRecords.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
+#include "logical/ReleaseTask/ReleaseTexts.h"
 #include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 #include "model/ScreenRegistry.h"
 
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <memory>
 
 namespace Dispatchly {
@@ -87,7 +89,12 @@ CReleaseStatusDialog::CReleaseStatusDialog(Loomkit::CShadeFrame* pShade, QWidget
     for (int nColumn = 0; nColumn < ColumnOperation; ++nColumn)
         m_pTable->setColumnWidth(nColumn, aWidths[nColumn]);
     m_pTable->horizontalHeader()->setStretchLastSection(true);
-    m_pTable->verticalHeader()->setDefaultSectionSize(48);
+    // A state text is shown whole: wrapped in its column, its row as high
+    // as it needs (at least the buttons' height), and as the cell's tool tip.
+    m_pTable->setWordWrap(true);
+    m_pTable->setTextElideMode(Qt::ElideNone);
+    m_pTable->verticalHeader()->setMinimumSectionSize(kMinRowHeight);
+    m_pTable->verticalHeader()->setDefaultSectionSize(kMinRowHeight);
 
     qRegisterMetaType<ReleaseTaskEvent>("ReleaseTaskEvent");
     connect(this, &CReleaseStatusDialog::signalReleaseTaskEvent, this, &CReleaseStatusDialog::onReleaseTaskEvent);
@@ -137,39 +144,10 @@ void CReleaseStatusDialog::buildForm()
     pGrid->addWidget(m_pTable, 2, 0);
 }
 
-QString CReleaseStatusDialog::stateText(int nState)
+QString CReleaseStatusDialog::recordText(const Datacourt::UploadState& record)
 {
-    switch (nState) {
-    case NotRelease: return tr("not release");
-    case Success: return tr("release success");
-    case Failed: return tr("release failed");
-    case Canceled: return tr("release canceled");
-    case Releasing: return tr("publishing");
-    default: return QString();
-    }
-}
-
-QString CReleaseStatusDialog::uploadCodeText(int nCode)
-{
-    using State = Datacourt::UploadState;
-    switch (nCode) {
-    case State::Succeeded: return tr("publishing succeeded.");
-    case State::Publishing: return tr("publishing...");
-    case State::Failed: return tr("publishing failed.");
-    case State::NoStorage: return tr("Insufficient storage space.");
-    case State::Canceled: return tr("publishing canceled.");
-    case State::LengthFailed: return tr("Received data length failed.");
-    case State::DataFailed: return tr("Received data failed.");
-    case State::SendFailed: return tr("Send data failed.");
-    default: return QString();
-    }
-}
-
-QString CReleaseStatusDialog::failedText(const CReleaseTask& task, int nDeviceId)
-{
-    const QString strFailed = uploadCodeText(Datacourt::UploadState::Failed);
-    const QString strCause = QString::fromStdString(task.deviceFailureCause(nDeviceId));
-    return strCause.isEmpty() ? strFailed : strFailed + QStringLiteral(" ") + strCause;
+    const int nState = ReleaseStatusProcess::releaseStatusOfUploadType(record.type);
+    return nState == Failed ? failedText(transferFailureCause(record)) : uploadCodeText(record.type);
 }
 
 void CReleaseStatusDialog::unregisterFromShownTask()
@@ -206,24 +184,26 @@ void CReleaseStatusDialog::showTask(int idTask)
             continue;
         ReleaseDeviceInfo device;
         pTask->findReleaseDevice(nDevice, device);
-        setStateText(nRow, stateText(device.nReleaseStatus));
-        switch (device.nReleaseStatus) {
-        case Success:
-            ensureProgressBar(nRow)->setValue(100);
-            setButtons(nRow, false, false);
-            break;
-        case Failed:
-            setStateText(nRow, failedText(*pTask, nDevice));
-            setButtons(nRow, false, true);
-            break;
-        case Canceled:
-            m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
-            m_pRowModel->item(nRow, ColumnProgress)->setText(QString());
-            setButtons(nRow, false, true);
-            break;
-        case Releasing: setButtons(nRow, true, false); break;
-        default: setButtons(nRow, false, false); break;
-        }
+        showStoredState(nRow, device);
+    }
+}
+
+void CReleaseStatusDialog::showStoredState(int nRow, const ReleaseDeviceInfo& device)
+{
+    setStateText(nRow, deviceStateText(device.nReleaseStatus, device.strCause));
+    switch (device.nReleaseStatus) {
+    case Success:
+        ensureProgressBar(nRow)->setValue(100);
+        setButtons(nRow, false, false);
+        break;
+    case Failed: setButtons(nRow, false, true); break;
+    case Canceled:
+        m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
+        m_pRowModel->item(nRow, ColumnProgress)->setText(QString());
+        setButtons(nRow, false, true);
+        break;
+    case Releasing: setButtons(nRow, true, false); break;
+    default: setButtons(nRow, false, false); break;
     }
 }
 
@@ -288,7 +268,15 @@ void CReleaseStatusDialog::setButtons(int nRow, bool bCancel, bool bRepublish)
 
 void CReleaseStatusDialog::setStateText(int nRow, const QString& strText)
 {
-    m_pRowModel->item(nRow, ColumnState)->setText(strText);
+    QStandardItem* pItem = m_pRowModel->item(nRow, ColumnState);
+    pItem->setText(strText);
+    pItem->setToolTip(strText);
+    // Measured on the width the text is drawn in: the view's own size hint
+    // leaves out the style sheet's cell padding and came a line short.
+    const int nTextWidth = std::max(1, m_pTable->columnWidth(ColumnState) - kStateTextInset);
+    const QRect needed =
+        m_pTable->fontMetrics().boundingRect(QRect(0, 0, nTextWidth, 1 << 20), Qt::TextWordWrap, strText);
+    m_pTable->setRowHeight(nRow, std::max(kMinRowHeight, needed.height() + kStateTextInset));
 }
 
 void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& struReleaseState)
@@ -315,7 +303,7 @@ void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& st
         return;
     const auto idDevice = static_cast<ovixhub::ID>(pDevice->getID());
     const int nCode = struReleaseState.type;
-    const QString strText = uploadCodeText(nCode);
+    const QString strText = recordText(struReleaseState);
     for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow) {
         if (m_pRowModel->item(nRow, ColumnNo)->data(kDeviceIdRole).toUInt() != idDevice)
             continue;
@@ -335,8 +323,8 @@ void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& st
 
 void CReleaseStatusDialog::onReleaseTaskChanged(const Param& param)
 {
-    if (param.nDeviceId == -1)
-        return;
+    // A task notice too: a transfer result changes a terminal and announces
+    // only the task.
     emit signalReleaseTaskEvent(ReleaseTaskEvent(param));
 }
 
@@ -347,24 +335,18 @@ void CReleaseStatusDialog::onReleaseTaskEvent(const ReleaseTaskEvent& eventDevic
     // task is shown. The row follows the state stored now, not the notice's.
     if (eventDevice.m_nTaskId != m_nShownTaskId)
         return;
-    const int nRow = findRow(static_cast<ovixhub::ID>(eventDevice.m_nDeviceId));
     const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
-    ReleaseDeviceInfo device;
-    if (nRow < 0 || !operationWidget(nRow) || !pTask || !pTask->findReleaseDevice(eventDevice.m_nDeviceId, device))
+    if (!pTask)
         return;
-    if (device.nReleaseStatus == Success) {
-        // The upload record that said so may have come before this task was
-        // shown, its row then taken from the state stored a moment earlier:
-        // the notice that the terminal succeeded ends that row too.
-        ensureProgressBar(nRow)->setValue(100);
-        setStateText(nRow, uploadCodeText(Datacourt::UploadState::Succeeded));
-        setButtons(nRow, false, false);
-    } else if (device.nReleaseStatus == Failed) {
-        setStateText(nRow, failedText(*pTask, eventDevice.m_nDeviceId));
-        setButtons(nRow, false, true);
-    } else if (device.nReleaseStatus == Releasing) {
-        setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));
-        setButtons(nRow, true, false);
+    // A task notice refreshes every row: the upload record that ended a
+    // terminal may have come before this task was shown, its row then taken
+    // from the state stored a moment earlier.
+    for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow) {
+        const int nDevice = m_pRowModel->item(nRow, ColumnNo)->data(kDeviceIdRole).toInt();
+        ReleaseDeviceInfo device;
+        if ((eventDevice.m_nDeviceId == -1 || eventDevice.m_nDeviceId == nDevice) && operationWidget(nRow) &&
+            pTask->findReleaseDevice(nDevice, device))
+            showStoredState(nRow, device);
     }
 }
 

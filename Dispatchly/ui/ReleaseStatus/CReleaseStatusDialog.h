@@ -20,12 +20,14 @@ namespace Dispatchly {
 
 class CReleaseTask;
 class ReleaseOperationProxy;
+struct ReleaseDeviceInfo;
 
 // The detail view of one release task, sliding in over the release page:
 // one row per terminal of the task with its name, a state text, the upload
 // progress and the buttons Cancel and Republish. Follows the upload records
-// of the data library's upload pool and the task's terminal notices (as the
-// task's observer while shown). Cancels or republishes single terminals.
+// of the data library's upload pool and the task's notices (as the task's
+// observer while shown): every notice shows the rows' stored states. A
+// state reads the same live and after a restart (deviceStateText). Cancels or republishes single terminals.
 // Caption tasks (kind 4) never offer Republish: their caption is sent from
 // the caption page, not fetched.
 //
@@ -46,6 +48,9 @@ public:
     };
     static constexpr int kDeviceIdRole = Qt::UserRole + 2;
     static constexpr int kUploadCodeRole = Qt::UserRole + 32;
+    static constexpr int kMinRowHeight = 48;
+    // The state cell's padding and text margins, on each axis together.
+    static constexpr int kStateTextInset = 16;
 
     CReleaseStatusDialog(Loomkit::CShadeFrame* pShade, QWidget* pParent = nullptr);
     ~CReleaseStatusDialog() override;
@@ -58,10 +63,10 @@ public:
     ReleaseOperationProxy* operationWidget(int nRow) const;
     Loomkit::CProgressBar* progressBar(int nRow) const;
 
-    // The state word of a ReleaseStatus value; empty for other values.
-    static QString stateText(int nState);
-    // The column text of an upload code; empty for codes without one.
-    static QString uploadCodeText(int nCode);
+    // The state text of an upload record: a failure's as stored with the
+    // terminal (deviceStateText), else its code's text (empty for codes
+    // without one).
+    static QString recordText(const Datacourt::UploadState& record);
 
     void onReleaseTaskChanged(const Param& param) override;
 
@@ -82,10 +87,10 @@ private:
     Loomkit::CProgressBar* ensureProgressBar(int nRow);
     // Republish is never offered for a caption task.
     void setButtons(int nRow, bool bCancel, bool bRepublish);
+    // The whole text, also as the cell's tool tip; the row grows to show it.
     void setStateText(int nRow, const QString& strText);
-    // "publishing failed.", followed by the cause the task recorded for the
-    // terminal when its release job failed.
-    static QString failedText(const CReleaseTask& task, int nDeviceId);
+    // A row as the terminal's stored state and cause say (deviceStateText).
+    void showStoredState(int nRow, const ReleaseDeviceInfo& device);
     void unregisterFromShownTask();
 
     QLabel* m_pLabelTitle = nullptr;

@@ -24,7 +24,7 @@ TEST_F(ReleaseDbTest, RowsAreWrittenReadUpdatedAndDeletedByTask)
         record.nReleaseType = InsertProgram;
         record.nReleaseStatus = Releasing;
         record.strReleaseTime = "2026-12-14 05:00:0" + std::to_string(nId);
-        record.vecDevices = {{-1, nId, 7, NotRelease}, {-1, nId, 3, NotRelease}};
+        record.vecDevices = {{-1, nId, 7, NotRelease, ""}, {-1, nId, 3, NotRelease, ""}};
         ASSERT_TRUE(beginReleaseTransaction());
         ASSERT_TRUE(insertReleaseTask(record));
         ASSERT_TRUE(commitReleaseTransaction());
@@ -58,6 +58,47 @@ TEST_F(ReleaseDbTest, RowsAreWrittenReadUpdatedAndDeletedByTask)
     EXPECT_TRUE(column("SELECT ID FROM ReleaseDevice").empty());
 }
 
+// A "ReleaseDB" written before causes were kept (version 1) is upgraded
+// when it is opened: its rows read as before, without causes, and from then
+// on a terminal's cause is stored with its state and read after a restart.
+TEST_F(ReleaseDbTest, AnOlderDatabaseIsUpgradedKeepingItsRowsAndThenKeepsCauses)
+{
+    execute("DROP TABLE ReleaseDevice");
+    execute("CREATE TABLE ReleaseDevice (ID INTEGER PRIMARY KEY AUTOINCREMENT, TaskID INTEGER NOT NULL,"
+            " DeviceID INTEGER NOT NULL, ReleaseStatus INTEGER NOT NULL DEFAULT 0)");
+    execute("UPDATE DbInfo SET Version = 1");
+    execute("INSERT INTO ReleaseTask (ID, TaskName, ReleaseType, SourceID, ReleaseStatus, ReleaseTime)"
+            " VALUES (1, 'lobby', 1, 7, 3, '2026-12-01 08:00:00')");
+    execute("INSERT INTO ReleaseDevice (ID, TaskID, DeviceID, ReleaseStatus) VALUES (1, 1, 4, 3)");
+    execute("INSERT INTO ReleaseDevice (ID, TaskID, DeviceID, ReleaseStatus) VALUES (2, 1, 5, 2)");
+    Datacourt::CReleaseDbConn::Instance()->Close();
+    restart();
+
+    EXPECT_EQ(std::vector<std::string>{"2"}, column("SELECT Version FROM DbInfo"));
+    auto pTask = manager()->getTask(1);
+    ASSERT_TRUE(pTask);
+    EXPECT_EQ("lobby", pTask->getTaskName());
+    EXPECT_EQ(Failed, pTask->getReleaseStatus());
+    EXPECT_EQ("2026-12-01 08:00:00", pTask->getReleaseTime());
+    for (const auto& expected : {std::make_pair(4, Failed), std::make_pair(5, Success)}) {
+        ReleaseDeviceInfo device;
+        ASSERT_TRUE(pTask->findReleaseDevice(expected.first, device));
+        EXPECT_EQ(expected.second, device.nReleaseStatus);
+        EXPECT_EQ("", pTask->deviceFailureCause(expected.first));
+    }
+
+    ASSERT_TRUE(pTask->setDeviceFailed(5, "Insufficient storage space."));
+    restart();
+    pTask = manager()->getTask(1);
+    ASSERT_TRUE(pTask);
+    EXPECT_EQ("Insufficient storage space.", pTask->deviceFailureCause(5));
+    EXPECT_EQ("", pTask->deviceFailureCause(4));
+    // Another state clears the cause, in the store too.
+    ASSERT_TRUE(pTask->setDeviceReleaseStatus(5, Releasing));
+    restart();
+    EXPECT_EQ("", manager()->getTask(1)->deviceFailureCause(5));
+}
+
 TEST_F(ReleaseDbTest, FailedStatementsAnswerFalse)
 {
     execute("DROP TABLE ReleaseDevice");
@@ -65,7 +106,7 @@ TEST_F(ReleaseDbTest, FailedStatementsAnswerFalse)
     EXPECT_FALSE(deleteReleaseTask(1));
     ReleaseTaskRecord record;
     record.nId = 1;
-    record.vecDevices = {{-1, 1, 1, NotRelease}};
+    record.vecDevices = {{-1, 1, 1, NotRelease, ""}};
     ASSERT_TRUE(beginReleaseTransaction());
     EXPECT_FALSE(insertReleaseTask(record));
     EXPECT_TRUE(rollbackReleaseTransaction());

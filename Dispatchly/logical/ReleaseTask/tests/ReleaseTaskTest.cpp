@@ -22,7 +22,7 @@ std::vector<ReleaseDeviceInfo> devicesIn(const std::vector<int>& vecStates)
 {
     std::vector<ReleaseDeviceInfo> vecDevices;
     for (std::size_t i = 0; i < vecStates.size(); ++i)
-        vecDevices.push_back({-1, 1, static_cast<int>(i) + 10, vecStates[i]});
+        vecDevices.push_back({-1, 1, static_cast<int>(i) + 10, vecStates[i], ""});
     return vecDevices;
 }
 

@@ -7,6 +7,8 @@
 #include "logical/ReleaseTask/ReleaseStatus.h"
 
 #include <ZoneGuard.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
 #include <Uplinqcms/Uplinqcms.h>
 
@@ -18,9 +20,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QApplication>
@@ -329,11 +333,64 @@ TEST_F(CreateReleasePageTest, ExportPathMustBeGivenAndAtMost255Characters)
             EXPECT_TRUE(pExport->isEnabled());
         } else {
             EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toolTips().isEmpty());
-            // The export of a schedule that does not exist ends with the short error.
-            EXPECT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("Export error.")); }));
+            // The export of a schedule that does not exist ends with its error.
+            EXPECT_TRUE(waitUntil([&] {
+                return toasts().contains(QStringLiteral("Export error. The schedule to export does not exist."));
+            })) << toasts().join('\n').toStdString();
             EXPECT_TRUE(pExport->isEnabled());
         }
     }
+}
+
+// An export that fails says why on the page, and leaves no progress; a page
+// opened for the next export shows nothing of the one before.
+TEST_F(CreateReleasePageTest, ExportShowsItsOwnCauseAndANewPageStartsAfresh)
+{
+    QTemporaryDir drive;
+    ASSERT_TRUE(drive.isValid());
+    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+    ASSERT_TRUE(pSchedules->initManager());
+    const std::shared_ptr<void> stopSchedules(nullptr, [pSchedules](void*) { pSchedules->unInitManager(); });
+    Datacourt::ScheduleXML::ScheduleInfo empty;
+    empty.name = "empty";
+    empty.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
+    unsigned nEmpty = 0;
+    ASSERT_TRUE(pSchedules->writeScheduleFile(empty, &nEmpty));
+    Datacourt::ScheduleXML::ScheduleInfo orphan;
+    orphan.name = "orphan";
+    orphan.scheduleType = Datacourt::ScheduleXML::kTypeDefault;
+    orphan.defaultProgramId = 4711;
+    unsigned nOrphan = 0;
+    ASSERT_TRUE(pSchedules->writeScheduleFile(orphan, &nOrphan));
+
+    m_pPage->show();
+    auto* pCombo = child<QComboBox>("comboBoxExportPath");
+    auto* pExport = child<QAbstractButton>("pushButtonExport");
+    auto* pProgress = child<QProgressBar>("progressBarExport");
+    const auto exportTo = [&](unsigned nSchedule) {
+        m_pPage->setSourceId(int(nSchedule));
+        m_pPage->setReleaseMode(Schedule);
+        choose("comboBoxReleaseType", 1);
+        EXPECT_EQ(0, pProgress->value());
+        EXPECT_NE(drive.path(), pCombo->currentText());
+        pCombo->setFocus();
+        pCombo->lineEdit()->selectAll();
+        QTest::keyClicks(pCombo->lineEdit(), drive.path());
+        Loomkit::CTestSeams::Instance()->clear();
+        QTest::mouseClick(pExport, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return pExport->isEnabled() && !toasts().isEmpty(); }));
+    };
+
+    exportTo(nEmpty);
+    EXPECT_EQ(100, pProgress->value());
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "Export the complete.Please pull out the u disk and insert the Velmora screen to play.")},
+              toasts());
+    exportTo(nOrphan);
+    EXPECT_EQ(QStringList{QStringLiteral("Export error. Program 4711 named by the schedule cannot be found.")},
+              toasts());
+    EXPECT_EQ(0, pProgress->value());
+    EXPECT_TRUE(QDir(drive.path() + QStringLiteral("/infoData")).entryList(QDir::Files).isEmpty());
 }
 
 // Terminals registered from the discovery panel are named by their address:

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <CLogCapture.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -174,6 +176,34 @@ TEST_F(ReleaseJobTest, OfflineDeletedAndRefusedTerminalsFailWhileAnAcceptedOneSt
     EXPECT_EQ(nOffCommands, releaseCommands(1));
     EXPECT_TRUE(terminal(3).commands().stored(NET_UCMS_CMD_POST_SCHEDULE).empty());
     EXPECT_TRUE(toasts().isEmpty());
+}
+
+// A refused command's log line says which release was refused: a
+// program's quick release is not called a schedule release.
+TEST_F(ReleaseJobTest, ARefusalsLogLineNamesTheKindOfRelease)
+{
+    const int nDevice = online("nay", 2);
+    ASSERT_TRUE(waitListed(1));
+    terminal(0).commands().refuse(NET_UCMS_CMD_POST_SCHEDULE, 9);
+    struct Case
+    {
+        int nMode;
+        const char* szRefused;
+    };
+    const Case aCases[] = {{Schedule, "the schedule release was refused"},
+                           {Program, "the program's quick release was refused"}};
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.nMode);
+        KeelTest::CLogCapture log;
+        ASSERT_TRUE(log.isValid());
+        prepare(c.nMode, 7, QStringLiteral("refused %1").arg(c.nMode));
+        const int nTask = release();
+        ASSERT_GT(nTask, 0);
+        ASSERT_TRUE(waitUntil([&] { return deviceState(nTask, nDevice) == Failed; }));
+        EXPECT_TRUE(log.text().contains(QString::fromStdString(
+            "Release task " + std::to_string(nTask) + ": terminal \"nay\" (127.0.0.2) failed: " + c.szRefused + ": ")))
+            << log.text().toStdString();
+    }
 }
 
 TEST_F(ReleaseJobTest, RecordsCarryTheAddressAndPortByThePortMappingRule)

@@ -344,7 +344,9 @@ TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetche
     EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Success);
     EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Failed);
     // The two terminals' rows follow their own records, in either order.
-    ASSERT_TRUE(waitUntil([&] { return statusText(1) == QStringLiteral("Insufficient storage space."); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return statusText(1) == QStringLiteral("publishing failed. Insufficient storage space.");
+    })) << statusText(1).toStdString();
     EXPECT_TRUE(waitUntil([&] { return statusText(0) == QStringLiteral("publishing succeeded."); }))
         << statusText(0).toStdString();
     ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
@@ -455,13 +457,16 @@ TEST_F(ReleaseEndToEndTest, AnEventWindowsPicturesIconsAndPromptAudiosReachTheTe
 }
 
 // A page that names a material the store does not have cannot be released:
-// no package is offered, and the terminal and the task end failed.
+// no package is offered, and the terminal and the task end failed. Task
+// Details names the material, its page and its program, live and after a
+// restart.
 TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
 {
     online("hall", 2);
     std::vector<int> vecMaterials;
     Content::Page page = eventWindowPage(QStringLiteral("gone-"), vecMaterials);
-    page.WindowsList.front().EventParam.maskAudioNo = vecMaterials.back() + 100;
+    const int nMissing = vecMaterials.back() + 100;
+    page.WindowsList.front().EventParam.maskAudioNo = nMissing;
     const unsigned nSchedule = storeSchedule(page);
 
     const int nTask = releaseFromThePage(nSchedule, QStringLiteral("gone"));
@@ -469,12 +474,14 @@ TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
     m_pUI->showDetail(nTask);
     ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; })) << taskState(nTask);
     EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Failed);
-    // The row settles on a final text (not the stored or reported "publishing").
-    ASSERT_TRUE(waitUntil([&] {
-        return !statusText(0).isEmpty() && statusText(0) != QStringLiteral("publishing") &&
-            statusText(0) != QStringLiteral("publishing...");
-    }));
-    EXPECT_NE(statusText(0).toStdString(), "publishing succeeded.");
+    const std::string strFailed = "publishing failed. Material " + std::to_string(nMissing) + " named by page " +
+        std::to_string(page.id) + " of program " + std::to_string(m_nProgram) + " cannot be found.";
+    EXPECT_TRUE(waitUntil([&] { return statusText(0).toStdString() == strFailed; })) << statusText(0).toStdString();
+    EXPECT_FALSE(statusDialog()->operationWidget(statusRow(0))->cancelButton()->isEnabled());
+    CReleaseTaskManager::Instance()->uninit();
+    CReleaseTaskManager::Instance()->loadTasks();
+    m_pUI->showDetail(nTask);
+    EXPECT_EQ(statusText(0).toStdString(), strFailed);
     auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
     EXPECT_TRUE(waitUntil([&] {
         return pModel->index(0, CReleaseManageFrameModel::ColumnStatus).data().toString() ==

@@ -124,9 +124,9 @@ TEST_F(ReleaseStatusDialogTest, RowsFollowTheStoredStates)
         bool bCancel, bRepublish;
     };
     const Row aRows[] = {
-        {NotRelease, "not release", 0, false, false},   {Success, "release success", 100, false, false},
-        {Failed, "publishing failed.", 0, false, true}, {Canceled, "release canceled", -1, false, true},
-        {Releasing, "publishing", 0, true, false},
+        {NotRelease, "not release", 0, false, false},   {Success, "publishing succeeded.", 100, false, false},
+        {Failed, "publishing failed.", 0, false, true}, {Canceled, "publishing canceled.", -1, false, true},
+        {Releasing, "publishing...", 0, true, false},
     };
     std::vector<int> vecDevices;
     for (int i = 0; i < 6; ++i)
@@ -199,7 +199,7 @@ TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
     };
     const Case aCases[] = {
         {"hall", 101, 40, false, 0, "publishing...", 40, true, false},
-        {"gate", 103, 10, false, 1, "Insufficient storage space.", 10, false, true},
+        {"gate", 103, 10, false, 1, "publishing failed. Insufficient storage space.", 10, false, true},
         {"gate", 101, 70, true, -1, nullptr, 0, false, false}, // flagged: settled already
         {"nobody", 102, 0, false, -1, nullptr, 0, false, false},
         {"hall", 999, 55, false, 0, "publishing...", 55, true, false}, // unknown code: text and buttons stay
@@ -229,7 +229,7 @@ TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
     for (const ReleaseStatus eState : {Success, Failed}) {
         manager()->getTask(nTask)->setTaskReleaseStatus(eState, "2031-01-01 10:05:00");
         upload("gate", 101, 80);
-        EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString()) << eState;
+        EXPECT_EQ("publishing failed. Insufficient storage space.", text(1, 2).toStdString()) << eState;
         EXPECT_EQ(10, bar(1));
     }
     // ... save a result of its own release to that terminal (schedule 5), which
@@ -237,13 +237,126 @@ TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
     // a result of another release still changes nothing.
     manager()->getTask(nTask)->setDeviceSequence(nGate, 77);
     upload("gate", 100, 100, false, 5, 78);
-    EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString());
+    EXPECT_EQ("publishing failed. Insufficient storage space.", text(1, 2).toStdString());
     upload("gate", 100, 100, false, 6, 77);
-    EXPECT_EQ("Insufficient storage space.", text(1, 2).toStdString());
+    EXPECT_EQ("publishing failed. Insufficient storage space.", text(1, 2).toStdString());
     upload("gate", 100, 100, false, 5, 77);
     EXPECT_EQ("publishing succeeded.", text(1, 2).toStdString());
     EXPECT_EQ(100, bar(1));
     EXPECT_FALSE(republishShown(1));
+}
+
+// Every way a terminal ends reads the same while the task is open (from
+// its upload record and the task's notice) and after a restart (from
+// "ReleaseDB"): one wording per state, a failure with its cause.
+TEST_F(ReleaseStatusDialogTest, EachEndReadsTheSameLiveAndAfterARestart)
+{
+    const std::string strMaterial = "Material 11 named by page 1 of program 2 cannot be found.";
+    const std::string strRefused = "The terminal refused the operation (result 9).";
+    struct Case
+    {
+        const char* szName;
+        int nCode; // the transfer's record; 0: the release job failed with the cause
+        std::string strCause;
+        std::string strText;
+    };
+    const Case aCases[] = {
+        {"hall", 100, "", "publishing succeeded."},
+        {"gate", 103, "", "publishing failed. Insufficient storage space."},
+        {"yard", 102, "", "publishing failed."},
+        {"dock", 102, strMaterial, "publishing failed. " + strMaterial},
+        {"roof", 0, strRefused, "publishing failed. " + strRefused},
+        {"door", 104, "", "publishing canceled."},
+    };
+    std::vector<int> vecDevices;
+    for (const Case& c : aCases)
+        vecDevices.push_back(registered(c.szName, 10 + int(vecDevices.size())));
+    const int nTask = createTask(Schedule, vecDevices);
+    for (const int nDevice : vecDevices)
+        setState(nTask, nDevice, Releasing);
+    m_pDialog->showTask(nTask);
+
+    for (size_t i = 0; i < vecDevices.size(); ++i) {
+        const Case& c = aCases[i];
+        SCOPED_TRACE(c.szName);
+        if (c.nCode == 0) {
+            ASSERT_TRUE(manager()->getTask(nTask)->setDeviceFailed(vecDevices[i], c.strCause));
+        } else {
+            Datacourt::UploadState record;
+            record.strDevAccount = c.szName;
+            record.nLinkHandle = int(i) + 1;
+            record.type = c.nCode;
+            record.nProgress = c.nCode == 100 ? 100 : 30;
+            record.nKind = 1;
+            record.nSourceId = 5;
+            record.strCause = c.strCause;
+            ReleaseStatusProcess::updateReleaseStatus(record, vecDevices[i], nullptr);
+            emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(record);
+        }
+        EXPECT_TRUE(waitUntil([&] { return text(int(i), 2).toStdString() == c.strText; }))
+            << text(int(i), 2).toStdString();
+    }
+    ASSERT_EQ(Failed, manager()->getTask(nTask)->getReleaseStatus());
+
+    manager()->uninit();
+    manager()->loadTasks();
+    m_pDialog->showTask(nTask);
+    for (size_t i = 0; i < vecDevices.size(); ++i)
+        EXPECT_EQ(aCases[i].strText, text(int(i), 2).toStdString()) << aCases[i].szName;
+}
+
+// A transfer result changes the terminal and announces only the task (the
+// dialog may have missed the record, shown before the task was): the task's
+// notice brings the row to the terminal's stored state.
+TEST_F(ReleaseStatusDialogTest, ATaskNoticeBringsEveryRowToItsStoredState)
+{
+    const int nHall = registered("hall", 2);
+    const int nTask = createTask(Schedule, {nHall});
+    setState(nTask, nHall, Releasing);
+    m_pDialog->showTask(nTask);
+    ASSERT_EQ("publishing...", text(0, 2).toStdString());
+    ASSERT_TRUE(cancelEnabled(0));
+
+    Datacourt::UploadState record;
+    record.strDevAccount = "hall";
+    record.nLinkHandle = 1;
+    record.type = Datacourt::UploadState::Failed;
+    record.nKind = 1;
+    record.nSourceId = 5;
+    record.strCause = "Program 8 cannot be found.";
+    std::thread([&] { ReleaseStatusProcess::updateReleaseStatus(record, nHall, nullptr); }).join();
+    EXPECT_TRUE(waitUntil([&] {
+        return text(0, 2) == QStringLiteral("publishing failed. Program 8 cannot be found.");
+    })) << text(0, 2).toStdString();
+    EXPECT_FALSE(cancelEnabled(0));
+    EXPECT_TRUE(republishShown(0));
+}
+
+// A cause is read whole: the state cell wraps it, its row is high enough
+// for every line, and its tool tip holds it.
+TEST_F(ReleaseStatusDialogTest, AWholeCauseIsShownWrappedAndAsToolTip)
+{
+    const int nHall = registered("hall", 2);
+    const int nGate = registered("gate", 3);
+    const int nTask = createTask(Schedule, {nHall, nGate});
+    const std::string strCause = "Material 1234 named by page 56 of program 78 cannot be found.";
+    ASSERT_TRUE(manager()->getTask(nTask)->setDeviceFailed(nGate, strCause));
+    m_pDialog->showTask(nTask);
+    m_pDialog->show();
+    auto* pTable = m_pDialog->findChild<QTableView*>(QStringLiteral("tableViewReleaseDevice"));
+    ASSERT_TRUE(pTable);
+    const QString strText = QString::fromStdString("publishing failed. " + strCause);
+    const QStandardItem* pItem = m_pDialog->rowModel()->item(1, 2);
+    EXPECT_EQ(strText, pItem->text());
+    EXPECT_EQ(strText, pItem->toolTip());
+    EXPECT_TRUE(pTable->wordWrap());
+    EXPECT_EQ(Qt::ElideNone, pTable->textElideMode());
+    const QRect cell = pTable->visualRect(pItem->index());
+    // The text is drawn inside the cell's padding (4 pixels a side) and the
+    // style's text margins (3 a side).
+    const QRect needed =
+        pTable->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 14, 1000), Qt::TextWordWrap, strText);
+    EXPECT_GE(cell.height(), needed.height()) << cell.width() << " wide";
 }
 
 TEST_F(ReleaseStatusDialogTest, TerminalNoticesFromAnotherThreadReachTheRows)
@@ -520,7 +633,7 @@ TEST_F(ReleaseStatusDialogTest, CaptionTasksNeverOfferRepublish)
     setState(nTask, nDevice, Releasing);
     m_pDialog->showTask(nTask);
     upload("hall", 103, 0);
-    EXPECT_EQ("Insufficient storage space.", text(0, 2).toStdString());
+    EXPECT_EQ("publishing failed. Insufficient storage space.", text(0, 2).toStdString());
     EXPECT_FALSE(republishShown(0));
     upload("hall", 101, 5);
     click(m_pDialog->operationWidget(0)->cancelButton(), 1);

@@ -157,8 +157,10 @@ struct CUplinqPublicListener::SPrivate
         const bool bBuilt = (first.nKind == 1 ? pPackage->package.buildSchedule(request.dwWord36)
                                               : pPackage->package.buildProgram(request.dwWord36)) &&
             describe(*pPackage);
-        if (!bBuilt)
+        if (!bBuilt) {
             first.type = UploadState::Failed;
+            first.strCause = pPackage->package.strCause; // which material of which page, for the operator
+        }
         auto pControl = std::make_shared<SLinkControl>();
         {
             std::lock_guard<std::mutex> lock(mutex);

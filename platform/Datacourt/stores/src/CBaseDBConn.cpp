@@ -2,6 +2,12 @@
 
 #include <Datacourt/CDatacourt.h>
 
+#include "CSqliteDb.h"
+#include "DatabaseSchema.h"
+#include "DcLog.h"
+
+#include <QFileInfo>
+
 namespace Datacourt {
 
 CBaseDBConn::CBaseDBConn(std::string strDatabaseName) : m_strDatabaseName(std::move(strDatabaseName))
@@ -10,9 +16,36 @@ CBaseDBConn::CBaseDBConn(std::string strDatabaseName) : m_strDatabaseName(std::m
 
 CBaseDBConn::~CBaseDBConn() = default;
 
+namespace {
+
+// A file of an older version gets the newer columns before it is used, its
+// rows kept; false (logged) when it cannot be upgraded. A missing file is
+// left to the opening, which refuses it.
+bool upgradeExisting(const std::string& strName, const QString& strPath)
+{
+    const DatabaseSchema* pSchema = findSchema(strName.c_str());
+    if (!pSchema || pSchema->nUpgrades == 0 || !QFileInfo::exists(strPath))
+        return true;
+    CSqliteDb db;
+    QString strError;
+    if (db.open(strPath, false) && upgradeSchema(db, *pSchema, strError))
+        return true;
+    logError(QStringLiteral("database %1 cannot be upgraded: %2")
+                 .arg(strPath, strError.isEmpty() ? db.lastError() : strError));
+    return false;
+}
+
+} // namespace
+
 bool CBaseDBConn::EnsureOpen()
 {
-    return m_conn.IsOpen() || m_conn.Open(CDatacourt::databasePath(m_strDatabaseName).toStdString());
+    if (m_conn.IsOpen())
+        return true;
+    std::lock_guard<std::mutex> lock(m_openLock); // one thread upgrades and opens
+    if (m_conn.IsOpen())
+        return true;
+    const QString strPath = CDatacourt::databasePath(m_strDatabaseName);
+    return upgradeExisting(m_strDatabaseName, strPath) && m_conn.Open(strPath.toStdString());
 }
 
 void CBaseDBConn::Close()

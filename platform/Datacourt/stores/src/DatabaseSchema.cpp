@@ -26,6 +26,10 @@ const char* const kDevicesUpgrades[] = {DC_DEVICE_TABLE("ScreenDevice") DC_DEVIC
 
 #undef DC_DEVICE_TABLE
 
+// Version 2: why a terminal's release failed, kept with its state (empty
+// for the rows of older files and for every state but a failure).
+const char* const kReleaseUpgrades[] = {"ALTER TABLE ReleaseDevice ADD COLUMN Cause TEXT NOT NULL DEFAULT '';"};
+
 } // namespace
 
 #define DC_DB_INFO "CREATE TABLE DbInfo (Name TEXT NOT NULL, Version INTEGER NOT NULL);"
@@ -72,7 +76,8 @@ const DatabaseSchema kDatabaseSchemas[4] = {
                 " TaskID INTEGER NOT NULL,"
                 " DeviceID INTEGER NOT NULL,"
                 " ReleaseStatus INTEGER NOT NULL DEFAULT 0);"
-                "CREATE INDEX ReleaseDeviceTask ON ReleaseDevice (TaskID, DeviceID);"},
+                "CREATE INDEX ReleaseDeviceTask ON ReleaseDevice (TaskID, DeviceID);",
+     kReleaseUpgrades, 1},
     {"ScheduleEditorDB", DC_DB_INFO},
 };
 

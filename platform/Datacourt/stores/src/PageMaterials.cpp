@@ -5,6 +5,8 @@
 #include <MaterialVocabulary.h>
 #include <ReleaseVocabulary.h>
 
+#include <QCoreApplication>
+
 #include <initializer_list>
 
 namespace Datacourt {
@@ -75,6 +77,15 @@ std::vector<PageMaterial> pageMaterials(const Page& page)
     for (const Windows& window : page.WindowsList)
         walk.addWindow(window);
     return std::move(walk.m_materials);
+}
+
+QString missingMaterialText(int nMaterialId, int nPageId, int nProgramId)
+{
+    return QCoreApplication::translate("Datacourt::PageMaterial",
+                                       "Material %1 named by page %2 of program %3 cannot be found.")
+        .arg(nMaterialId)
+        .arg(nPageId)
+        .arg(nProgramId);
 }
 
 } // namespace Datacourt

@@ -12,6 +12,7 @@
 
 #include <Keel/CSingleton.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,6 +26,20 @@ namespace {
 using namespace ProgramModuleNameSpace;
 
 const char kDocumentVersion[] = "v2.0";
+
+std::string programMissingText(int nProgramId)
+{
+    return QCoreApplication::translate("Datacourt::PublishPackage", "Program %1 cannot be found.")
+        .arg(nProgramId)
+        .toStdString();
+}
+
+std::string scheduleUnreadableText(unsigned nScheduleId)
+{
+    return QCoreApplication::translate("Datacourt::PublishPackage", "Schedule %1 cannot be read.")
+        .arg(nScheduleId)
+        .toStdString();
+}
 
 // The schedule's programs in its own order (Part of the schedule document's type).
 std::vector<int> schedulePrograms(const ScheduleXML::ScheduleInfo& info)
@@ -54,7 +69,7 @@ std::vector<int> schedulePrograms(const ScheduleXML::ScheduleInfo& info)
 class CPackageBuilder
 {
 public:
-    explicit CPackageBuilder(std::vector<PublishFile>& files) : m_files(files) { }
+    CPackageBuilder(std::vector<PublishFile>& files, std::string& strCause) : m_files(files), m_strCause(strCause) { }
 
     // False (logged, last error set) when the program is not stored or one
     // of its pages names a material that cannot be sent.
@@ -63,9 +78,11 @@ public:
         if (!m_programs.insert(nProgramId).second)
             return true;
         Program program;
-        if (!Keel::CSingleton<CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, int(nProgramId)))
+        if (!Keel::CSingleton<CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, int(nProgramId))) {
+            m_strCause = programMissingText(int(nProgramId));
             return failWith(ErrProgramNotFound,
                             QStringLiteral("publish package: program %1 is not stored").arg(nProgramId));
+        }
         program.PageList.setCreateSplitPage(true);
         addDocument(PublishFile::ProgramDoc, nProgramId, 0, genTinyXmlDoc(program, kDocumentVersion));
         for (const Page& page : program.PageList)
@@ -76,13 +93,15 @@ public:
                 if (!m_materials.insert(material.nId).second)
                     continue;
                 const QString strFault = addMaterial(material, files);
-                if (!strFault.isEmpty())
-                    return failWith(ErrMaterialNotFound,
-                                    QStringLiteral("publish package: page %1 of program %2 names material %3, %4")
-                                        .arg(page.id)
-                                        .arg(nProgramId)
-                                        .arg(material.nId)
-                                        .arg(strFault));
+                if (strFault.isEmpty())
+                    continue;
+                m_strCause = missingMaterialText(material.nId, page.id, int(nProgramId)).toStdString();
+                return failWith(ErrMaterialNotFound,
+                                QStringLiteral("publish package: page %1 of program %2 names material %3, %4")
+                                    .arg(page.id)
+                                    .arg(nProgramId)
+                                    .arg(material.nId)
+                                    .arg(strFault));
             }
         }
         m_files.insert(m_files.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
@@ -131,6 +150,7 @@ private:
     }
 
     std::vector<PublishFile>& m_files;
+    std::string& m_strCause;
     std::set<unsigned> m_programs;
     std::set<int> m_materials; // sent already
 };
@@ -140,6 +160,7 @@ private:
 bool PublishPackage::buildSchedule(unsigned nScheduleId)
 {
     files.clear();
+    strCause = scheduleUnreadableText(nScheduleId); // until the document has been read
     ScheduleEditorInfo row;
     const auto* pSchedules = Keel::CSingleton<CPlayScheduleEditor>::Instance();
     if (!pSchedules->queryByID(nScheduleId, row))
@@ -157,11 +178,13 @@ bool PublishPackage::buildSchedule(unsigned nScheduleId)
     if (!ScheduleXML::fromDocument(text.toStdString(), info))
         return failWith(ErrBadDocument,
                         QStringLiteral("publish package: schedule %1 has no valid document").arg(nScheduleId));
-    CPackageBuilder builder(files);
+    strCause.clear();
+    CPackageBuilder builder(files, strCause);
     builder.addDocument(PublishFile::ScheduleDoc, nScheduleId, 0, text.toStdString());
     for (int nProgramId : schedulePrograms(info)) {
         if (nProgramId <= 0) {
             files.clear();
+            strCause = programMissingText(nProgramId);
             return failWith(ErrProgramNotFound,
                             QStringLiteral("publish package: schedule %1 plays program %2, "
                                            "which is not stored")
@@ -179,7 +202,8 @@ bool PublishPackage::buildSchedule(unsigned nScheduleId)
 bool PublishPackage::buildProgram(unsigned nProgramId)
 {
     files.clear();
-    CPackageBuilder builder(files);
+    strCause.clear();
+    CPackageBuilder builder(files, strCause);
     if (!builder.addProgram(nProgramId)) {
         files.clear();
         return false;

@@ -33,6 +33,7 @@ struct DATACOURT_EXPORT UploadState
     uint32_t nSequence = 0;    // sequence number of the release the connection fetches
     uint32_t nSourceId = 0;    // its schedule or program id
     uint32_t nKind = 0;        // 1 schedule, 2 program
+    std::string strCause;      // a failure's cause the operator reads (UTF-8), when one is known
 
     bool isFinal() const { return type != None && type != Publishing; }
 };

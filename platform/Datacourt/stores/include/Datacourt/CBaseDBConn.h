@@ -4,6 +4,7 @@
 #include <Rowkeeper/CSQLite3Conn.h>
 #include <Rowkeeper/CSQLite3Recordset.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace Datacourt {
 
 // One shared connection to one of the client's databases
 // ("<program folder>/db/<name>.db"). The file is opened on first use (never
-// created); Close lets a later use open it again, for example after the
+// created; a file of an older schema version is upgraded first, keeping
+// its rows); Close lets a later use open it again, for example after the
 // program folder changed. Callable from any thread: the Rowkeeper
 // connection serialises statements and keeps other threads out of a
 // transaction until it ends. Failures are logged by the connection.
@@ -41,6 +43,7 @@ public:
 private:
     std::string m_strDatabaseName;
     Rowkeeper::CSQLite3Conn m_conn;
+    std::mutex m_openLock;
 };
 
 } // namespace Datacourt

@@ -4,6 +4,8 @@
 // The one table of the materials a page document names, walked by the
 // release package (PublishPackage) and the schedule export alike, so a
 // terminal gets the same materials from either. Any thread.
+#include <QString>
+
 #include <vector>
 
 namespace Datacourt {
@@ -35,5 +37,10 @@ struct DATACOURT_EXPORT PageMaterial
 // temperature prompt audios and its play items. Ids of 0 or below are unset
 // references, not materials, and are left out.
 DATACOURT_EXPORT std::vector<PageMaterial> pageMaterials(const ProgramModuleNameSpace::Page& page);
+
+// What the operator reads when a page names a material that cannot go with
+// it (not stored, or its file is gone): the release and the export say the
+// same, naming the material, the page and the program.
+DATACOURT_EXPORT QString missingMaterialText(int nMaterialId, int nPageId, int nProgramId);
 
 } // namespace Datacourt

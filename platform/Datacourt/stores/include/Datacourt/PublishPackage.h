@@ -37,10 +37,14 @@ struct DATACOURT_EXPORT PublishFile
 struct DATACOURT_EXPORT PublishPackage
 {
     std::vector<PublishFile> files;
+    // Why the last build failed, as the operator reads it (UTF-8): which
+    // material of which page of which program, or which schedule or
+    // program; empty after a build that succeeded.
+    std::string strCause;
 
-    // False (last error set, logged, no files) when the schedule or a
-    // program is not stored, its document cannot be read, or a page names a
-    // material that is not stored or whose file is missing.
+    // False (last error set, logged, cause set, no files) when the schedule
+    // or a program is not stored, its document cannot be read, or a page
+    // names a material that is not stored or whose file is missing.
     bool buildSchedule(unsigned nScheduleId);
     bool buildProgram(unsigned nProgramId);
     // Bytes of the material files.
