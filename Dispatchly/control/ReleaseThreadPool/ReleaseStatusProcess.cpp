@@ -159,7 +159,8 @@ void ReleaseStatusProcess::updateReleaseStatus(const UploadState& record, int nD
         // Terminal and task change in one step: results of other terminals
         // applied meanwhile on other workers can neither be lost nor overtake it.
         ReleaseStatus eTaskState = Releasing;
-        const bool bStored = pTask->applyTransferResult(nDeviceId, static_cast<ReleaseStatus>(nState), eTaskState);
+        const bool bStored =
+            pTask->applyTransferResult(nDeviceId, static_cast<ReleaseStatus>(nState), eTaskState, record.strCause);
         KEEL_LOG_DEBUG("var->updateTaskReleaseStataus(enumTaskStatus) enumTaskStatus=%d", static_cast<int>(eTaskState));
         if (bStored)
             KEEL_LOG_INFO("var->updateDeviceReleaseStatus releaseStatus = %d", static_cast<int>(eTaskState));

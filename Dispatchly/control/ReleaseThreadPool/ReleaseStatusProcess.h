@@ -44,6 +44,7 @@ public:
     // whose link broke tries again, and the abandoned link's failure can
     // arrive first; when it ended the task (state 3), the success reaches
     // that task too if the task sent the command with the record's sequence.
+    // A failure records the record's cause as the terminal's failure cause.
     // A record that changes neither the terminal's nor the task's state
     // writes nothing and posts nothing. A final result removes the
     // connection's link data. Unknown types are logged and ignored.

@@ -280,10 +280,15 @@ bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState)
     return true;
 }
 
-bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState)
+bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState,
+                                       const std::string& strCause)
 {
     std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
     const bool bDeviceChanged = storeTransferResult(nDeviceId, eState);
+    if (bDeviceChanged && eState == Failed && !strCause.empty()) {
+        std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+        m_pPrivate->m_mapFailureCauses[nDeviceId] = strCause;
+    }
     {
         std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
         eTaskState = m_pPrivate->releaseFinished() ? static_cast<ReleaseStatus>(derivedStateLocked()) : Releasing;

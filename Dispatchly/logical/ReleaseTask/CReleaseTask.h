@@ -93,8 +93,10 @@ public:
     // succeeds. The task state is derived once no terminal is 1 or 5, else
     // 5 (eTaskState). When the terminal or the task state changed, the task
     // state is stored (with the present time when final, else none) and
-    // announced; true then.
-    bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState);
+    // announced; true then. A failure (3) that changed the terminal records
+    // strCause as its cause (as setDeviceFailed does), before the notice.
+    bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState,
+                             const std::string& strCause = std::string());
 
     // The sequence number of the release command sent to a terminal; the
     // release job records it so that transfer results find their release.

@@ -15,7 +15,7 @@ struct DATACOURT_EXPORT UploadState
     enum Type : int
     {
         None = 0,
-        Succeeded = 100,    // the terminal has the whole package
+        Succeeded = 100,    // the terminal confirmed the whole package
         Publishing = 101,   // under way; nProgress tells how far
         Failed = 102,       // the link broke, or the terminal reported a failure
         NoStorage = 103,    // the terminal has not room for the package
@@ -33,6 +33,9 @@ struct DATACOURT_EXPORT UploadState
     uint32_t nSequence = 0;    // sequence number of the release the connection fetches
     uint32_t nSourceId = 0;    // its schedule or program id
     uint32_t nKind = 0;        // 1 schedule, 2 program
+    // Why a failed transfer (102, 103, 105 to 107) failed, as the operator
+    // reads it (UTF-8); empty for the other types.
+    std::string strCause;
 
     bool isFinal() const { return type != None && type != Publishing; }
 };
