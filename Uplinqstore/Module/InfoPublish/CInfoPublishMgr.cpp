@@ -167,3 +167,15 @@ int NET_UIPS_CloseConnection(int iHandle, int iIndex)
     auto pSession = CInfoPublishMgr::Instance().Get(iHandle);
     return pSession != nullptr ? pSession->CloseConnection(iIndex) : 0;
 }
+
+int NET_UIPS_SetListWait(int iHandle, uint32_t dwMs)
+{
+    auto pSession = CInfoPublishMgr::Instance().Get(iHandle);
+    if (pSession == nullptr || dwMs == 0) {
+        CORE_LOG_ERR("NET_UIPS_SetListWait handle %d or wait %u ms invalid", iHandle, dwMs);
+        CoreBase_SetLastError(17);
+        return 0;
+    }
+    pSession->SetListWait(dwMs);
+    return 1;
+}

@@ -135,11 +135,11 @@ void CInfoPublishSession::SetProgress(int iIndex)
         return;
     }
     uint32_t dwProgress = static_cast<uint32_t>(static_cast<double>(s.qwSent) * 100.0 / static_cast<double>(qwTotal));
-    dwProgress = std::min<uint32_t>(dwProgress, 100);
-    if (s.dwCommand == kCmdUpgrade) {
-        dwProgress = std::min<uint32_t>(dwProgress, 99);
-    }
-    // 100 is final (an upgrade terminal's success may arrive before the sender's last update).
+    // 100 is the terminal's word, not the sender's: an upgrade's when the
+    // terminal reports success, a publish's when the terminal confirmed the
+    // package (ConfirmDelivery). It is final (the terminal's word may come
+    // before the sender's last update).
+    dwProgress = std::min<uint32_t>(dwProgress, 99);
     uint32_t dwOld = s.dwProgress;
     while (dwOld != 100 && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) { }
 }
@@ -235,6 +235,32 @@ bool CInfoPublishSession::WaitAnswer(int iIndex)
     s.answers.Ask();
     TakeAnswer(iIndex);
     return !s.signals.IsExit();
+}
+
+bool CInfoPublishSession::WaitMaterialList(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    // A slow terminal is still answering earlier messages: the wait runs from its last answer.
+    auto tLast = std::chrono::steady_clock::now();
+    while (!s.bListReady) {
+        if (TakeAnswer(iIndex)) {
+            tLast = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (s.signals.IsExit()) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() - tLast >= std::chrono::milliseconds(m_dwListWaitMs.load())) {
+            CORE_LOG_ERR("[%d]SendSchedule: %s sent no material list within %u ms of its last answer; the link is "
+                         "closed",
+                         iIndex, s.szPeer, m_dwListWaitMs.load());
+            s.dwState = NET_UIPS_STATE_PUBLISH_NO_LIST;
+            s.signals.SetExit();
+            shutdown(s.iSocket, SHUT_RDWR);
+            return false;
+        }
+    }
+    return true;
 }
 
 const NET_UIPS_FILE_ENTRY *CInfoPublishSession::FindMaterial(int iIndex, uint32_t dwId) const
@@ -347,11 +373,11 @@ void CInfoPublishSession::SendSchedule(int iIndex)
         SendFileHeader(iIndex, nullptr, kKindMaterialsFollow) == 0) {
         return;
     }
-    WaitAnswer(iIndex);
-    // A terminal that stopped the publish (its status is the state) gets no end header:
-    // the publish is not finished.
-    if (s.signals.IsExit()) {
-        CORE_LOG_ERR("[%d]SendSchedule stopped by the terminal, state %u", iIndex, s.dwState.load());
+    s.answers.Ask();
+    // A terminal that stopped the publish (its status is the state), or sent
+    // no list, gets no end header: the publish is not finished.
+    if (!WaitMaterialList(iIndex)) {
+        CORE_LOG_ERR("[%d]SendSchedule stopped before the materials, state %u", iIndex, s.dwState.load());
         return;
     }
     std::vector<const NET_UIPS_FILE_ENTRY *> vecMaterials;
@@ -367,9 +393,9 @@ void CInfoPublishSession::SendSchedule(int iIndex)
     }
     if (vecMaterials.empty()) {
         s.dwState = NET_UIPS_STATE_PUBLISHING;
-        s.dwProgress = 100;
-        SendMaterialTotal(iIndex, 0);
-        SendFileHeader(iIndex, nullptr, kKindEnd);
+        if (SendMaterialTotal(iIndex, 0) != 0) {
+            SendEnd(iIndex);
+        }
         return;
     }
     uint64_t qwTotal = 0;
@@ -389,9 +415,7 @@ void CInfoPublishSession::SendSchedule(int iIndex)
             return;
         }
     }
-    if (SendFileHeader(iIndex, nullptr, kKindEnd) == 0) {
-        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
-    }
+    SendEnd(iIndex);
 }
 
 void CInfoPublishSession::SendProgram(int iIndex)
@@ -409,7 +433,6 @@ void CInfoPublishSession::SendProgram(int iIndex)
     }
     if (qwTotal == 0) {
         s.dwState = NET_UIPS_STATE_PUBLISHING;
-        s.dwProgress = 100;
     } else {
         for (uint16_t i = 0; i < s.struDesc.wCount; ++i) {
             if (s.struDesc.pEntries[i].dwKind != kKindMaterial) {
@@ -420,9 +443,17 @@ void CInfoPublishSession::SendProgram(int iIndex)
             }
         }
     }
+    SendEnd(iIndex);
+}
+
+void CInfoPublishSession::SendEnd(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (SendFileHeader(iIndex, nullptr, kKindEnd) == 0) {
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        return;
     }
+    s.bEndSent = 1;
 }
 
 void CInfoPublishSession::UpgradeSend(int iIndex, int iFile, uint32_t dwLength)

@@ -1,8 +1,11 @@
 #include "Module/InfoPublish/CInfoPublishSession.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +60,37 @@ bool InShot(EStreamPhase ePhase)
 {
     return ePhase == EStreamPhase::ShotRequest || ePhase == EStreamPhase::ShotData ||
         ePhase == EStreamPhase::ShotNotice;
+}
+
+// Whether the peer closed the link in order (no reset) and its system
+// acknowledged every byte sent on it, waiting up to dwWaitMs for
+// acknowledgements still under way. A peer that closes with bytes unread, or
+// before bytes sent to it arrived, resets the link instead, so its
+// acknowledgements never all come.
+bool PeerTookEverything(int iSocket, uint32_t dwWaitMs)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwWaitMs);
+    for (;;) {
+        // Unacknowledged bytes first: a reset leaves them counted, so a zero
+        // here is the peer's acknowledgement, and the state read after it
+        // tells whether a reset came meanwhile.
+        int iUnacked = 0;
+        tcp_info info{};
+        socklen_t nInfo = sizeof(info);
+        if (ioctl(iSocket, SIOCOUTQ, &iUnacked) != 0 ||
+            getsockopt(iSocket, IPPROTO_TCP, TCP_INFO, &info, &nInfo) != 0 || info.tcpi_state != TCP_CLOSE_WAIT) {
+            return false;
+        }
+        if (iUnacked == 0) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= tEnd) {
+            return false;
+        }
+        // Wakes early on a reset (an error event); otherwise looks again shortly.
+        pollfd pfd{iSocket, 0, 0};
+        poll(&pfd, 1, 10);
+    }
 }
 
 void PutWordLE(char *p, uint32_t v)
@@ -316,6 +350,7 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.dwProgress = 0;
     s.bReleased = 0;
     s.bListReady = 0;
+    s.bEndSent = 0;
     s.qwTotal = 0;
     s.qwSent = 0;
     s.tAccepted = std::chrono::steady_clock::now();
@@ -442,6 +477,9 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
             }
         }
         if (iIndex >= 0 && !m_bStop) {
+            // Ended without a receive error (an idle link closed by the server
+            // link): the socket is gone, so nothing can be confirmed any more.
+            MarkLinkEnded(iIndex);
             ReleaseSlot(iIndex);
         }
         return 1;
@@ -452,6 +490,7 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
     }
     SInfoPublishSlot &s = m_vecSlots[iIndex];
     if (pData->dwStatus != 0 && pData->dwStatus != 10) {
+        ConfirmDelivery(iIndex);
         MarkLinkEnded(iIndex);
         if (!m_bStop) {
             ReleaseSlot(iIndex);
@@ -487,11 +526,29 @@ void CInfoPublishSession::MarkLinkEnded(int iIndex)
         dwOld == NET_UIPS_STATE_UPGRADING || dwOld == NET_UIPS_STATE_UPGRADE_OK;
     if (s.dwProgress != 100 && bOpen) {
         if (s.dwCommand == kCmdPublish) {
-            s.dwState = NET_UIPS_STATE_PUBLISH_LINK_FAIL;
+            s.dwState = s.bEndSent ? NET_UIPS_STATE_PUBLISH_UNCONFIRMED : NET_UIPS_STATE_PUBLISH_LINK_FAIL;
         } else if (s.dwCommand == kCmdUpgrade) {
             s.dwState = NET_UIPS_STATE_UPGRADE_FAIL;
         }
     }
+}
+
+void CInfoPublishSession::ConfirmDelivery(int iIndex)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (s.dwCommand != kCmdPublish || !s.bEndSent || s.dwState != NET_UIPS_STATE_PUBLISHING || s.dwProgress == 100) {
+        return;
+    }
+    if (PeerTookEverything(s.iSocket, m_dwStepWaitMs)) {
+        CORE_LOG_INF("[%d]publish to %s delivered: the terminal took the end header and closed its link", iIndex,
+                     s.szPeer);
+        s.dwProgress = 100;
+        return;
+    }
+    CORE_LOG_ERR("[%d]publish to %s not confirmed: the link ended after the last byte, before the terminal took "
+                 "the end header",
+                 iIndex, s.szPeer);
+    s.dwState = NET_UIPS_STATE_PUBLISH_UNCONFIRMED;
 }
 
 // One unit of the connection's byte stream, by what the connection's state

@@ -91,6 +91,9 @@ struct SInfoPublishSlot
     std::atomic<uint32_t> dwProgress{0};
     std::atomic<int> bReleased{0};
     std::atomic<int> bListReady{0};
+    // The end header of a publish went out; the publish is delivered once
+    // the terminal confirms it (ConfirmDelivery).
+    std::atomic<int> bEndSent{0};
     std::atomic<uint64_t> qwTotal{0};
     std::atomic<uint64_t> qwSent{0};
     std::chrono::steady_clock::time_point tReleased;
@@ -172,6 +175,9 @@ public:
     void SetSlotGrace(uint32_t dwMs) { m_dwGraceMs = dwMs; }
     // How long a sender waits for each answer of the terminal (3000 ms).
     void SetStepWait(uint32_t dwMs) { m_dwStepWaitMs = dwMs; }
+    // How long a schedule's sender waits for the material list after the
+    // terminal's last answer (60000 ms).
+    void SetListWait(uint32_t dwMs) { m_dwListWaitMs = dwMs; }
     // How long a connection may stay without a whole command, for a publish
     // its whole request (10000 ms); it is checked at each receive event of
     // the connection, also when its receive wait runs out.
@@ -227,6 +233,12 @@ private:
     void TakeStatus(int iIndex, uint32_t dwStatus);
     // A publish or upgrade whose link broke before it finished ends in failure.
     void MarkLinkEnded(int iIndex);
+    // At the end of a publish link whose end header went out: the publish is
+    // delivered (progress 100) when the terminal closed its link in order and
+    // its system took every byte sent, which a terminal that closes without
+    // having read the end header cannot do (its system resets the link);
+    // otherwise it ends NET_UIPS_STATE_PUBLISH_UNCONFIRMED.
+    void ConfirmDelivery(int iIndex);
     void HandleUpgradeStatus(int iIndex, uint32_t dwStatus);
     int StartUpgrade(int iIndex);
 
@@ -243,6 +255,11 @@ private:
     // Asks for the terminal's next answer and takes it (TakeAnswer); false
     // once the exchange is stopped.
     bool WaitAnswer(int iIndex);
+    // Waits for a schedule's material list while the terminal keeps
+    // answering; a terminal silent for the list wait ends with
+    // NET_UIPS_STATE_PUBLISH_NO_LIST and its link is closed. False when the
+    // exchange stopped.
+    bool WaitMaterialList(int iIndex);
     int SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry);
     const NET_UIPS_FILE_ENTRY *FindMaterial(int iIndex, uint32_t dwId) const;
     void SetProgress(int iIndex);
@@ -250,6 +267,8 @@ private:
     void SendPublish(int iIndex);
     void SendSchedule(int iIndex);
     void SendProgram(int iIndex);
+    // The end header; marks the publish as waiting for the terminal's confirmation.
+    void SendEnd(int iIndex);
     void UpgradeSend(int iIndex, int iFile, uint32_t dwLength);
 
     NET_UIPS_LISTEN_PARAM m_struParam{};
@@ -258,6 +277,7 @@ private:
     std::atomic<int> m_iLink{-1};
     std::atomic<uint32_t> m_dwGraceMs{60000};
     std::atomic<uint32_t> m_dwStepWaitMs{3000};
+    std::atomic<uint32_t> m_dwListWaitMs{60000};
     std::atomic<uint32_t> m_dwFirstCommandMs{10000};
     std::mutex m_slotLock;
     std::condition_variable m_slotFreed;

@@ -91,6 +91,14 @@ enum : uint32_t
     NET_UIPS_STATE_PUBLISHING = 1,
     NET_UIPS_STATE_PUBLISH_LINK_FAIL = 2,
     NET_UIPS_STATE_PUBLISH_SEND_FAIL = 8,
+    // Every byte went out, but the link ended before the terminal confirmed
+    // the package: it reset the link (it closed without reading the end
+    // header, or with bytes of it unread), or its system never took the last
+    // bytes. Out of the range of the terminal's own statuses.
+    NET_UIPS_STATE_PUBLISH_UNCONFIRMED = 0x10001,
+    // A schedule's terminal sent no material list within the list wait
+    // (NET_UIPS_SetListWait) after its last answer; the link is closed.
+    NET_UIPS_STATE_PUBLISH_NO_LIST = 0x10002,
     NET_UIPS_STATE_UPGRADE_OK = 1000,
     NET_UIPS_STATE_UPGRADING = 1001,
     NET_UIPS_STATE_UPGRADE_FAIL = 1002,
@@ -123,4 +131,9 @@ UPLINQSTORE_API int NET_UIPS_GetPeerAddress(int iHandle, int iIndex, char *szAdd
 // and the end is reported as a send failure (8) or a broken link (2) before progress 100.
 // 1, or 0 for an unknown handle or a slot without a live connection (last error 17).
 UPLINQSTORE_API int NET_UIPS_CloseConnection(int iHandle, int iIndex);
+// How long a schedule's sender waits for the terminal's material list after
+// the terminal's last answer (default 60000 ms); a terminal that answers
+// nothing for that long ends with NET_UIPS_STATE_PUBLISH_NO_LIST. 1, or 0 for
+// an unknown handle or 0 ms (last error 17).
+UPLINQSTORE_API int NET_UIPS_SetListWait(int iHandle, uint32_t dwMs);
 }

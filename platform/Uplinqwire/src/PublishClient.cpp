@@ -186,6 +186,7 @@ public:
             }
             return fail("no material total");
         }
+        m_nTotal = total64(total);
         for (;;) {
             uint8_t head[32];
             if (!m_link.read(head, sizeof(head)))
@@ -201,14 +202,20 @@ public:
             case kFileMaterialsFollow:
                 if (stopWithStatus())
                     return EAttempt::Done;
+                if (m_options.nListDelayMs < 0)
+                    return holdBackList(total);
+                pause(m_options.nListDelayMs);
                 if (!answer(materialList()) || !m_link.read(total, sizeof(total)))
                     return fail("no material total after the list");
+                m_nTotal = total64(total);
                 break;
             case kFileMaterial:
                 if (stopWithStatus())
                     return EAttempt::Done;
                 if (!receiveMaterial(file, nLength))
                     return EAttempt::Failed;
+                if (m_options.nStatusAfterLast != 0 && m_nTotal != 0 && m_nMaterialBytes >= m_nTotal)
+                    return statusAfterLast();
                 break;
             case kFileScheduleDoc:
             case kFileProgramDoc:
@@ -223,6 +230,47 @@ public:
     }
 
 private:
+    static uint64_t total64(const uint8_t* pTotal) { return (uint64_t(word(pTotal + 16)) << 32) | word(pTotal + 20); }
+
+    void pause(int nMs)
+    {
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+        while (!m_link.cancelled() && std::chrono::steady_clock::now() < tEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(nMs, 20)));
+    }
+
+    // A terminal that never sends its list waits for the client's next
+    // message, which does not come: the client ends the link, or the wait runs out.
+    EAttempt holdBackList(uint8_t* pTotal)
+    {
+        if (m_link.read(pTotal, 24))
+            return fail("the client went on without the material list");
+        return fail(m_link.ended() ? "material list held back; the client closed the link"
+                                   : "material list held back; no answer of the client");
+    }
+
+    // The material byte after which the link is cut on purpose.
+    uint64_t cutAt() const
+    {
+        const int nPercent = m_options.nCutAtPercent;
+        if (nPercent <= 0 || nPercent > 100 || m_nTotal == 0)
+            return m_options.nCutAfterBytes;
+        return std::min(m_options.nCutAfterBytes, std::max<uint64_t>(1, m_nTotal * uint64_t(nPercent) / 100));
+    }
+
+    // After the last material byte: the configured status, then the end header is read.
+    EAttempt statusAfterLast()
+    {
+        // The terminal could not keep the last file it took.
+        m_result.files.pop_back();
+        answer(words({8, m_options.nStatusAfterLast}));
+        uint8_t head[32];
+        m_link.read(head, sizeof(head));
+        m_result.strError =
+            "stopped with status " + std::to_string(m_options.nStatusAfterLast) + " after the last byte";
+        return EAttempt::Done;
+    }
+
     EAttempt fail(const std::string& strWhat)
     {
         m_result.strError = m_link.cancelled() ? "cancelled" : strWhat;
@@ -308,7 +356,7 @@ private:
             if (!goOn() || !m_link.read(file.data.data() + nAt, word(len)))
                 return failBool("piece cut short");
             m_nMaterialBytes += word(len);
-            if (m_nMaterialBytes >= m_options.nCutAfterBytes) {
+            if (m_nMaterialBytes >= cutAt()) {
                 m_result.strError = "link cut on purpose";
                 return false;
             }
@@ -324,6 +372,7 @@ private:
     SFetchResult& m_result;
     CPublishLink m_link;
     uint64_t m_nMaterialBytes = 0;
+    uint64_t m_nTotal = 0; // the latest material total the client announced
 };
 
 } // namespace

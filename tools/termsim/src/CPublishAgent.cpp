@@ -143,6 +143,24 @@ void CPublishAgent::setCutAfter(uint64_t nBytes)
     m_options.nCutAfterBytes = nBytes;
 }
 
+void CPublishAgent::setCutAtPercent(int nPercent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.nCutAtPercent = nPercent;
+}
+
+void CPublishAgent::setListDelay(int nMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.nListDelayMs = nMs;
+}
+
+void CPublishAgent::setStatusAfterLast(uint32_t nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.nStatusAfterLast = nStatus;
+}
+
 void CPublishAgent::setScreenshotUploads(bool bOn)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

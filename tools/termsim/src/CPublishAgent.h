@@ -72,7 +72,16 @@ public:
     void setReadTimeout(int nMs);
     // While on, a connected fetch holds back its request (tests fill the connection table with it).
     void setHoldRequest(bool bHold) { m_bHoldRequest = bHold; }
-    void setCutAfter(uint64_t nBytes);   // UINT64_MAX: never
+    void setCutAfter(uint64_t nBytes); // UINT64_MAX: never
+    // 1..100: the link is cut once that share of the material total came
+    // (100: right after the last piece, before the end header); 0: not.
+    void setCutAtPercent(int nPercent);
+    // The material list goes out this late (answers of its own delay
+    // aside); -1: never, the terminal waits for the client to end the link.
+    void setListDelay(int nMs);
+    // Non-zero: after the last material byte the terminal reports this
+    // status (and does not keep the last file), then reads the end header.
+    void setStatusAfterLast(uint32_t nStatus);
     void setScreenshotUploads(bool bOn); // off: the command is taken but no picture sent
     // The status an upgrade ends with (default 1000, success); 0: silent,
     // the link stays open without a status until the agent ends.

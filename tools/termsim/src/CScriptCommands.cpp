@@ -64,8 +64,26 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
                 return true;
             },
             strError);
+    if (strCommand == "publish-cut" && words.size() == 3 && words[2].size() > 1 && words[2].back() == '%' &&
+        number(words[2].substr(0, words[2].size() - 1), nValue) && nValue >= 1 && nValue <= 100)
+        return forEach(
+            words[1], "publish cut",
+            [&](CTerminal& t) {
+                t.publisher().setCutAtPercent(static_cast<int>(nValue));
+                return true;
+            },
+            strError);
+    if ((strCommand == "publish-list-after" && words.size() == 3 && number(words[2], nValue)) ||
+        (strCommand == "publish-list-never" && words.size() == 2))
+        return forEach(
+            words[1], "publish list",
+            [&](CTerminal& t) {
+                t.publisher().setListDelay(words.size() == 2 ? -1 : static_cast<int>(nValue));
+                return true;
+            },
+            strError);
     if ((strCommand == "publish-status" || strCommand == "publish-slow" || strCommand == "publish-cut" ||
-         strCommand == "upgrade-status") &&
+         strCommand == "publish-status-after-last" || strCommand == "upgrade-status") &&
         words.size() == 3 && number(words[2], nValue))
         return forEach(
             words[1], strCommand.c_str(),
@@ -76,6 +94,8 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
                     t.publisher().setUpgradeStatus(static_cast<uint32_t>(nValue));
                 else if (strCommand == "publish-slow")
                     t.publisher().setAnswerDelay(static_cast<int>(nValue));
+                else if (strCommand == "publish-status-after-last")
+                    t.publisher().setStatusAfterLast(static_cast<uint32_t>(nValue));
                 else
                     t.publisher().setCutAfter(static_cast<uint64_t>(nValue));
                 return true;

@@ -90,8 +90,13 @@ TEST_F(ReleaseStatusProcessTest, EachUploadTypeMovesTheTerminalAndThenItsTask)
         const std::string strName = "case " + std::to_string(nCase++);
         auto pTask = releasingTask(strName, c.nBefore, c.nOther, 100 + nCase);
         m_setRemoved.clear();
-        ReleaseStatusProcess::updateReleaseStatus(record(c.nType, 5, 100 + nCase), 10, remover());
+        Datacourt::UploadState result = record(c.nType, 5, 100 + nCase);
+        result.strCause = "cause of " + strName;
+        ReleaseStatusProcess::updateReleaseStatus(result, 10, remover());
         EXPECT_EQ(c.nAfter, terminalState(pTask, 10)) << strName;
+        // A failure the record made carries its cause; no other result leaves one.
+        const bool bFailedHere = c.nAfter == Failed && c.nBefore != Failed;
+        EXPECT_EQ(pTask->deviceFailureCause(10), bFailedHere ? result.strCause : std::string()) << strName;
         EXPECT_EQ(c.nOther, terminalState(pTask, 11)) << strName;
         EXPECT_EQ(c.nTaskState, pTask->getReleaseStatus()) << strName;
         EXPECT_EQ(c.bLinkRemoved, m_setRemoved.count(5) == 1) << strName;

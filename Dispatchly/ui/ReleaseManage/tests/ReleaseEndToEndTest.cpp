@@ -4,7 +4,8 @@
 // ends published, a terminal short of storage is offered Republish and gets
 // the schedule again, a task stays releasing (and its program undeletable)
 // while one terminal still fetches, a refused release says why, and
-// deleting the task removes its rows from "ReleaseDB".
+// deleting the task removes its rows from "ReleaseDB"; a terminal that
+// does not hold the whole package fails with its cause.
 #include "plugin/CDispatchly.h"
 #include "ui/CreateRelease/CReleaseDeviceModel.h"
 #include "model/CReleaseManageFrameModel.h"
@@ -29,6 +30,7 @@
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/CUplinqPublicListener.h>
 #include <Datacourt/CReleaseDbConn.h>
+#include <Datacourt/PublishPackage.h>
 #include <Keel/CMessageLoopForNotify.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTableView.h>
@@ -50,10 +52,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace Dispatchly {
 
@@ -580,6 +585,102 @@ TEST_F(ReleaseEndToEndTest, ARepublishToOneTerminalMakesTheTaskReleasingUntilItE
     EXPECT_TRUE(waitUntil([&] { return storedTask(nTask) == storedFinal(); })) << storedTask(nTask);
     EXPECT_FALSE(CReleaseTaskManager::Instance()->getTask(nTask)->getReleaseTime().empty());
     EXPECT_FALSE(programBeingReleased());
+}
+
+} // namespace Dispatchly
+
+namespace Dispatchly {
+
+// One release to seven terminals, each fetching its own way: a terminal's
+// row reads success only when the terminal has the whole package, byte for
+// byte; every other one fails with its cause, logged once with the
+// terminal's name and address.
+TEST_F(ReleaseEndToEndTest, ATerminalSucceedsOnlyWithTheWholePackageAndEachFailureSaysWhy)
+{
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    const std::string strCut = "The link was cut before the terminal had every file.";
+    const std::string strSendFailed = "Sending to the terminal failed.";
+    const std::string strUnconfirmed = "The link was cut before the terminal confirmed the last file.";
+    const std::string strNoList = "The terminal did not send its material list in time.";
+    const std::string strNoStorage = "The terminal reported failure (status 3: insufficient storage space).";
+    struct SCase
+    {
+        const char* szName;
+        std::function<void(termsim::CPublishAgent&)> behave;
+        std::vector<std::string> causes; // empty: the terminal has the package
+    };
+    const std::vector<SCase> cases = {
+        {"clean", [](termsim::CPublishAgent&) {}, {}},
+        {"cut-end", [](termsim::CPublishAgent& a) { a.setCutAtPercent(100); }, {strUnconfirmed}},
+        // After the first of the two materials' pieces; the receive side or
+        // the sender may notice the cut first.
+        {"cut-middle", [](termsim::CPublishAgent& a) { a.setCutAfter(1); }, {strCut, strSendFailed}},
+        // Slower than the sender's 3 s wait for an answer, within the list wait.
+        {"list-late", [](termsim::CPublishAgent& a) { a.setListDelay(3500); }, {}},
+        {"list-never", [](termsim::CPublishAgent& a) { a.setListDelay(-1); }, {strNoList}},
+        {"status-last", [](termsim::CPublishAgent& a) { a.setStatusAfterLast(3); }, {strNoStorage}},
+        {"status-first", [](termsim::CPublishAgent& a) { a.setStatus(3); }, {strNoStorage}},
+    };
+    ASSERT_TRUE(m_pListener->setMaterialListWait(6000));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        online(cases[i].szName, int(i) + 2);
+        cases[i].behave(agent(i));
+    }
+    const unsigned nSchedule = storeSchedule();
+    Datacourt::PublishPackage package;
+    ASSERT_TRUE(package.buildSchedule(nSchedule));
+    // The package as (kind, id, word 8) -> bytes, material files as stored.
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::string> expected;
+    for (const Datacourt::PublishFile& file : package.files)
+        expected[{file.kind, file.id, file.word8}] =
+            file.kind == Datacourt::PublishFile::MaterialFile ? storedFile(int(file.id)) : file.data;
+    ASSERT_EQ(expected.size(), 7u); // schedule, program, page, two material documents and files
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("behaviours"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; }, 60000)) << taskState(nTask);
+    ASSERT_NO_FATAL_FAILURE(settleNotices());
+    const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const SCase& c = cases[i];
+        SCOPED_TRACE(c.szName);
+        ASSERT_TRUE(agent(i).waitFor([&] { return agent(i).fetches().size() == 1 && !agent(i).fetching(); }, 20000));
+        const uplinqwire::SFetchResult kept = agent(i).fetches().front().result;
+        // Whatever the terminal kept is the package's, byte for byte.
+        size_t nKept = 0;
+        for (const auto& file : kept.files) {
+            const auto it = expected.find({file.nKind, file.nId, file.nWord8});
+            ASSERT_NE(it, expected.end()) << "file " << file.nKind << " " << file.nId;
+            EXPECT_TRUE(std::string(file.data.begin(), file.data.end()) == it->second)
+                << "file " << file.nKind << " " << file.nId << " differs";
+            ++nKept;
+        }
+        const bool bWhole = kept.bComplete && nKept == expected.size();
+        if (c.causes.empty()) {
+            EXPECT_TRUE(bWhole) << kept.strError;
+            EXPECT_EQ(terminalState(nTask, m_vecDevices[i]), Success);
+            EXPECT_TRUE(waitUntil([&] { return statusText(i) == QStringLiteral("publishing succeeded."); }))
+                << statusText(i).toStdString();
+            continue;
+        }
+        EXPECT_FALSE(bWhole);
+        EXPECT_EQ(terminalState(nTask, m_vecDevices[i]), Failed);
+        const std::string strCause = pTask->deviceFailureCause(m_vecDevices[i]);
+        EXPECT_EQ(std::count(c.causes.begin(), c.causes.end(), strCause), 1) << strCause;
+        EXPECT_TRUE(waitUntil([&] {
+            return statusText(i).startsWith(QStringLiteral("publishing failed.")) ||
+                statusText(i) == QStringLiteral("Insufficient storage space.");
+        })) << statusText(i).toStdString();
+        // One log line names the terminal, its address and the cause.
+        const QString strLine =
+            QStringLiteral("terminal \"%1\" (127.0.0.%2) failed").arg(QString::fromLatin1(c.szName)).arg(i + 2);
+        EXPECT_EQ(log.text().count(strLine), 1) << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(strLine + QStringLiteral(" (")) &&
+                    log.text().contains(QString::fromStdString(strCause)))
+            << log.text().toStdString();
+    }
 }
 
 } // namespace Dispatchly

@@ -1184,9 +1184,10 @@ TEST_F(InfoPublishEdgeTest, ScheduleStoppedByTheTerminalKeepsItsStatusAndGetsNoE
     close(iSock);
 }
 
-// A final state or progress 100 read while the terminal still holds the
-// connection answers at once: the slot stays taken until the connection ends,
-// which then frees it itself. Read after the end, it frees the slot at once.
+// A final state read while the terminal still holds the connection answers
+// at once: the slot stays taken until the connection ends, which then frees
+// it itself. Read after the end, it frees the slot at once. Progress 100 (the
+// terminal confirmed the package) comes only with the end of the link.
 TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
 {
     const int iPort = Listen();
@@ -1211,7 +1212,8 @@ TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
         {strOk, Words({6, 0, 0, 0, 0, 0, 0, 0})},
         {Words({8, 3}), ""},
     };
-    // ...and one that needs no material: progress 100 before the end header.
+    // ...and one that needs no material: progress 100 once the terminal took
+    // the end header and closed its link.
     const std::vector<SStep> finished = {
         {PublishRequest(1), strTotal + Header(m_host.vecEntries[0])},
         {strOk, Words({uint32_t(strDoc.size())})},
@@ -1239,6 +1241,14 @@ TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
                                : NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwValue);
         };
         char szPeer[64] = {};
+        if (c.bQueryAfterEnd && c.bProgress) {
+            // Only the end of the link tells (closing it from here would be a
+            // link that did not end in order): progress 100 frees the ended slot.
+            close(iSock);
+            EXPECT_TRUE(WaitProgress(iIndex, 100));
+            EXPECT_TRUE(WaitSlotFree(iIndex));
+            continue;
+        }
         if (c.bQueryAfterEnd) {
             close(iSock);
             ASSERT_TRUE(WaitConnectionEnded(iIndex));
@@ -1247,6 +1257,17 @@ TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
             ASSERT_EQ(finalQuery(), 1);
             EXPECT_EQ(dwValue, c.bProgress ? 100u : 3u);
             EXPECT_EQ(NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)), 0);
+            continue;
+        }
+        if (c.bProgress) {
+            // Every byte went out, but the terminal has not confirmed the
+            // package while it holds its link: no progress 100 yet.
+            ASSERT_EQ(finalQuery(), 1);
+            EXPECT_LT(dwValue, 100u);
+            EXPECT_EQ(NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)), 1);
+            close(iSock);
+            EXPECT_TRUE(WaitProgress(iIndex, 100));
+            EXPECT_TRUE(WaitSlotFree(iIndex));
             continue;
         }
         // The terminal's status is taken on the server's receive thread: the
@@ -1262,6 +1283,83 @@ TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
         // ...until the connection ends and frees it, with no further query.
         close(iSock);
         EXPECT_TRUE(WaitSlotFree(iIndex));
+    }
+}
+
+// A publish is delivered only when the terminal took every byte, the end
+// header too, and closed its link in order; every other ending after the
+// last byte is a failure with its own state, and a schedule's terminal that
+// sends its list late (after the step wait) still gets its materials.
+TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHeader)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(50);
+    ASSERT_EQ(NET_UIPS_SetListWait(m_iHandle, 400), 1);
+    const std::string strMaterial = Bytes(700, 4);
+    m_host.vecEntries = {Material(20, strMaterial)};
+    const std::string strFollow = Words({6, 0, 0, 0, 0, 0, 0, 0});
+    const std::string strEnd = Words({5, 0, 0, 0, 0, 0, 0, 0});
+    const std::vector<SStep> untilList = {{PublishRequest(1), Words({24, 0, 1, 0, 0, 0}) + strFollow}};
+    // The list, then the material up to its last byte (the end header not read).
+    const std::vector<SStep> material = {
+        {Words({12, 5, 20}), Words({24, 0, 1, 0, 0, 700}) + Header(m_host.vecEntries[0])},
+        {Words({0, 1, 0, 0, 0, 0, 0, 0}), Words({700}), true},
+        {Words({8, 1}), strMaterial},
+    };
+    struct SCase
+    {
+        const char *szName;
+        int iListDelayMs;         // the terminal sends its list this late (-1: never)
+        std::string strAfterLast; // written after the last byte
+        bool bReadsEnd;           // reads the end header before it closes
+        uint32_t dwState;
+        bool bDelivered;
+    };
+    const SCase cases[] = {
+        {"takes the end header and closes", 0, "", true, NET_UIPS_STATE_PUBLISHING, true},
+        {"sends its list after the step wait", 200, "", true, NET_UIPS_STATE_PUBLISHING, true},
+        {"closes after the last piece", 0, "", false, NET_UIPS_STATE_PUBLISH_UNCONFIRMED, false},
+        {"reports status 3 after the last byte", 0, Words({8, 3}), true, 3, false},
+        {"never sends its list", -1, "", false, NET_UIPS_STATE_PUBLISH_NO_LIST, false},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.szName);
+        const size_t nBefore = m_host.vecPublishIndexes.size();
+        const int iSock = nettest::ConnectLoopback(iPort);
+        ASSERT_GE(iSock, 0);
+        ASSERT_EQ(RunScript(iSock, untilList, EWriteMode::Whole), Expected(untilList));
+        if (c.iListDelayMs < 0) {
+            // The server gives up on the list and closes the link: nothing more comes.
+            char cByte = 0;
+            timeval tv{10, 0};
+            setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+            EXPECT_EQ(recv(iSock, &cByte, 1, 0), 0);
+        } else {
+            // A slow terminal: its list comes after the sender's wait for an answer ran out.
+            usleep(static_cast<useconds_t>(c.iListDelayMs) * 1000);
+            ASSERT_EQ(RunScript(iSock, material, EWriteMode::Whole), Expected(material));
+            WriteAll(iSock, c.strAfterLast, false);
+            if (c.bReadsEnd) {
+                EXPECT_EQ(nettest::ReadExactly(iSock, strEnd.size()), strEnd);
+            }
+        }
+        ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() > nBefore; }));
+        const int iIndex = m_host.vecPublishIndexes.back();
+        close(iSock);
+        // Until the end shows: a final state, or progress 100 with state 1.
+        uint32_t dwProgress = 0;
+        uint32_t dwState = 0;
+        for (int i = 0; i < 500; ++i) {
+            ASSERT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
+            ASSERT_EQ(NET_UIPS_GetProgress(m_iHandle, iIndex, &dwProgress), 1);
+            if ((dwState != 0 && dwState != 1) || dwProgress == 100) {
+                break;
+            }
+            usleep(10000);
+        }
+        EXPECT_EQ(dwState, c.dwState);
+        EXPECT_EQ(dwProgress == 100, c.bDelivered) << dwProgress;
     }
 }
 

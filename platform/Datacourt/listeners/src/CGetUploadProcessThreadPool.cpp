@@ -31,6 +31,26 @@ int finalType(uint32_t nState)
     }
 }
 
+// Why a final server state failed, in the operator's words.
+QString finalCause(uint32_t nState)
+{
+    switch (nState) {
+    case NET_UIPS_STATE_PUBLISH_LINK_FAIL:
+        return CGetUploadProcessThreadPool::tr("The link was cut before the terminal had every file.");
+    case NET_UIPS_STATE_PUBLISH_UNCONFIRMED:
+        return CGetUploadProcessThreadPool::tr("The link was cut before the terminal confirmed the last file.");
+    case NET_UIPS_STATE_PUBLISH_NO_LIST:
+        return CGetUploadProcessThreadPool::tr("The terminal did not send its material list in time.");
+    case NET_UIPS_STATE_PUBLISH_SEND_FAIL: return CGetUploadProcessThreadPool::tr("Sending to the terminal failed.");
+    case 3:
+        return CGetUploadProcessThreadPool::tr("The terminal reported failure (status 3: insufficient storage space).");
+    case 6:
+        return CGetUploadProcessThreadPool::tr("The terminal reported failure (status 6: a length was not received).");
+    case 7: return CGetUploadProcessThreadPool::tr("The terminal reported failure (status 7: data was not received).");
+    default: return CGetUploadProcessThreadPool::tr("The terminal reported failure (status %1).").arg(nState);
+    }
+}
+
 } // namespace
 
 struct CGetUploadProcessThreadPool::SLink
@@ -40,7 +60,8 @@ struct CGetUploadProcessThreadPool::SLink
     UploadState state;
     std::shared_ptr<SLinkControl> pControl;
     std::shared_ptr<void> pKeepAlive;
-    Clock::time_point tDue; // its next poll; a new link is polled at once
+    std::string strTerminal; // name and address, for the log
+    Clock::time_point tDue;  // its next poll; a new link is polled at once
     Clock::time_point tReported;
     Clock::time_point tChanged;
     int nLastProgress = -1;
@@ -58,9 +79,11 @@ CGetUploadProcessThreadPool::~CGetUploadProcessThreadPool()
 }
 
 void CGetUploadProcessThreadPool::follow(int nListenHandle, int nSlot, const UploadState& first,
-                                         std::shared_ptr<SLinkControl> pControl, std::shared_ptr<void> pKeepAlive)
+                                         const std::string& strTerminal, std::shared_ptr<SLinkControl> pControl,
+                                         std::shared_ptr<void> pKeepAlive)
 {
     SLink link;
+    link.strTerminal = strTerminal;
     link.nListenHandle = nListenHandle;
     link.nSlot = nSlot;
     link.state = first;
@@ -155,11 +178,13 @@ bool CGetUploadProcessThreadPool::poll(SLink& link)
         uint32_t nState = 0;
         uint32_t nProgress = 0;
         if (NET_UIPS_GetUploadState(link.nListenHandle, link.nSlot, &nState) == 0) {
-            logError(QStringLiteral("publish link %1: the listener is gone").arg(state.nLinkHandle));
             state.type = UploadState::Failed;
+            state.strCause = tr("The client's publish listener was closed.").toStdString();
         } else if (nState != NET_UIPS_STATE_NONE && nState != NET_UIPS_STATE_PUBLISHING) {
             // A final state: the slot is freed once the connection has ended.
             state.type = control.bCancelled ? int(UploadState::Canceled) : finalType(nState);
+            if (!control.bCancelled)
+                state.strCause = finalCause(nState).toStdString();
         } else if (control.bCancelled) {
             state.type = UploadState::Canceled;
         } else if (NET_UIPS_GetProgress(link.nListenHandle, link.nSlot, &nProgress) == 1 && nProgress >= 100) {
@@ -183,20 +208,25 @@ bool CGetUploadProcessThreadPool::poll(SLink& link)
             }
             if (tNow - link.tChanged <= std::chrono::seconds(kStallSeconds))
                 return false;
-            logError(QStringLiteral("publish link %1: no progress for %2 s, given up")
-                         .arg(state.nLinkHandle)
-                         .arg(kStallSeconds));
             state.type = UploadState::Failed;
+            state.strCause = tr("The transfer made no progress for %1 s.").arg(kStallSeconds).toStdString();
         }
     }
     // Ended before the last record goes out: a receiver that sees it finds
     // the connection no longer active.
     link.pControl->bEnded = true;
     --m_nActive;
-    logInfo(QStringLiteral("publish link %1 of %2 ended with %3")
-                .arg(state.nLinkHandle)
-                .arg(QString::fromStdString(state.strDevAccount))
-                .arg(state.type));
+    if (state.type == UploadState::Succeeded || state.type == UploadState::Canceled)
+        logInfo(QStringLiteral("publish link %1 of %2 ended with %3")
+                    .arg(state.nLinkHandle)
+                    .arg(QString::fromStdString(state.strDevAccount))
+                    .arg(state.type));
+    else
+        logError(QStringLiteral("publish link %1: the transfer to terminal %2 failed (%3): %4")
+                     .arg(state.nLinkHandle)
+                     .arg(QString::fromStdString(link.strTerminal))
+                     .arg(state.type)
+                     .arg(QString::fromStdString(state.strCause)));
     report(link);
     return true;
 }

@@ -181,7 +181,8 @@ struct CUplinqPublicListener::SPrivate
             desc.wCount = static_cast<uint16_t>(pPackage->entries.size());
             desc.pEntries = pPackage->entries.data();
         }
-        CGetUploadProcessThreadPool::Instance()->follow(nHandle, nSlot, first, pControl, pPackage);
+        const std::string strTerminal = "\"" + pDevice->getName() + "\" (" + strPeer + ")";
+        CGetUploadProcessThreadPool::Instance()->follow(nHandle, nSlot, first, strTerminal, pControl, pPackage);
         return bBuilt ? 1 : 0;
     }
 
@@ -302,6 +303,17 @@ void CUplinqPublicListener::uninitListener()
 int CUplinqPublicListener::listenPort() const
 {
     return m_pPrivate->bInit ? NET_UIPS_GetListenPort(m_pPrivate->nHandle) : 0;
+}
+
+bool CUplinqPublicListener::setMaterialListWait(int nMs)
+{
+    if (!m_pPrivate->bInit || nMs <= 0) {
+        logError(QStringLiteral("public listener: material list wait of %1 ms not set (listening: %2)")
+                     .arg(nMs)
+                     .arg(m_pPrivate->bInit));
+        return false;
+    }
+    return NET_UIPS_SetListWait(m_pPrivate->nHandle, static_cast<uint32_t>(nMs)) == 1;
 }
 
 bool CUplinqPublicListener::removeReleaseLinkData(int nLinkHandle)

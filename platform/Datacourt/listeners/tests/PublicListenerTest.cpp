@@ -404,6 +404,7 @@ TEST_F(PublicListenerTest, InsertedProgramIsFetchedFromTheRegistrationAddress)
     EXPECT_EQ(records.back().nSequence, 77u);
 }
 
+// Each way a fetch can fail ends in its type and cause, also after the last byte.
 TEST_F(PublicListenerTest, TerminalStatusesAndCutLinksEndInTheirTypes)
 {
     struct Case
@@ -411,18 +412,36 @@ TEST_F(PublicListenerTest, TerminalStatusesAndCutLinksEndInTheirTypes)
         const char* szWhat;
         std::function<void(termsim::CPublishAgent&)> prepare;
         std::set<int> types;
+        std::set<std::string> causes; // one of them, as the operator reads it
     };
+    const std::string strNoStorage = "The terminal reported failure (status 3: insufficient storage space).";
     const std::vector<Case> cases = {
         {"insufficient storage",
          [](termsim::CPublishAgent& a) { a.setStatus(uplinqwire::kPublishNoStorage); },
-         {UploadState::NoStorage}},
+         {UploadState::NoStorage},
+         {strNoStorage}},
         {"data not taken",
          [](termsim::CPublishAgent& a) { a.setStatus(uplinqwire::kPublishDataFailed); },
-         {UploadState::DataFailed}},
+         {UploadState::DataFailed},
+         {"The terminal reported failure (status 7: data was not received)."}},
         {"link cut",
          [](termsim::CPublishAgent& a) { a.setCutAfter(1); },
-         {UploadState::Failed, UploadState::SendFailed}},
+         {UploadState::Failed, UploadState::SendFailed},
+         {"The link was cut before the terminal had every file.", "Sending to the terminal failed."}},
+        {"link cut after the last piece",
+         [](termsim::CPublishAgent& a) { a.setCutAtPercent(100); },
+         {UploadState::Failed},
+         {"The link was cut before the terminal confirmed the last file."}},
+        {"insufficient storage after the last byte",
+         [](termsim::CPublishAgent& a) { a.setStatusAfterLast(uplinqwire::kPublishNoStorage); },
+         {UploadState::NoStorage},
+         {strNoStorage}},
+        {"no material list",
+         [](termsim::CPublishAgent& a) { a.setListDelay(-1); },
+         {UploadState::Failed},
+         {"The terminal did not send its material list in time."}},
     };
+    ASSERT_TRUE(m_pListener->setMaterialListWait(1000));
     const unsigned nSchedule = storeSchedule({storeProgram("status")});
     int nHost = 30;
     for (const Case& c : cases) {
@@ -434,6 +453,7 @@ TEST_F(PublicListenerTest, TerminalStatusesAndCutLinksEndInTheirTypes)
         ASSERT_TRUE(pDevice->doScheduleRelease(release(nSchedule, nHost)));
         ASSERT_TRUE(waitFinal(strId));
         EXPECT_EQ(c.types.count(recordsOf(strId).back().type), 1u) << recordsOf(strId).back().type;
+        EXPECT_EQ(c.causes.count(recordsOf(strId).back().strCause), 1u) << recordsOf(strId).back().strCause;
         const std::vector<termsim::SFetchRecord> fetches = m_terminals.back().publisher().fetches();
         const std::vector<termsim::SFetchEnd> ends = m_terminals.back().publisher().fetchEnds();
         ASSERT_FALSE(fetches.empty());

@@ -55,11 +55,15 @@ struct SFetchOptions
     std::string strLocalIp; // the terminal's own address; empty: any
     std::string strServerIp;
     uint16_t nPort = 0;
-    uint32_t nStatus = 0;                             // non-zero: stop the publish with this status
-    int nAnswerDelayMs = 0;                           // a slow terminal waits this long before each answer
-    uint64_t nCutAfterBytes = UINT64_MAX;             // close the link after this many material bytes
-    int nReadTimeoutMs = 10000;                       // one answer of the client
-    int nRetryForMs = 60000;                          // how long a full table is retried
+    uint32_t nStatus = 0;                 // non-zero: stop the publish with this status
+    int nAnswerDelayMs = 0;               // a slow terminal waits this long before each answer
+    uint64_t nCutAfterBytes = UINT64_MAX; // close the link after this many material bytes
+    int nCutAtPercent = 0;         // 1..100: close the link once that share of the material total came (100: after
+                                   // the last piece, before the end header)
+    int nListDelayMs = 0;          // wait this long before the material list; -1: never send it
+    uint32_t nStatusAfterLast = 0; // non-zero: sent after the last material byte, then the end header is read
+    int nReadTimeoutMs = 10000;    // one answer of the client
+    int nRetryForMs = 60000;       // how long a full table is retried
     const std::atomic<bool>* pCancel = nullptr;       // set: the fetch ends, the link is closed
     std::atomic<uint32_t>* pAnswers = nullptr;        // counts the answers the terminal sent
     std::atomic<uint32_t>* pAttempts = nullptr;       // counts the connections tried

@@ -47,9 +47,13 @@ public:
 
     // Follows slot nSlot of listener nListenHandle; first holds the record's
     // fixed fields. A record with a final type is reported at once and ends
-    // the following. pKeepAlive lives until the following ends.
-    void follow(int nListenHandle, int nSlot, const UploadState& first, std::shared_ptr<SLinkControl> pControl,
-                std::shared_ptr<void> pKeepAlive);
+    // the following. strTerminal names the terminal for the log (its name
+    // and address). pKeepAlive lives until the following ends. A transfer
+    // succeeds (100) only when the server reports the package confirmed by
+    // the terminal (progress 100); a failure carries its cause and is logged
+    // once, as an error naming the terminal and the cause.
+    void follow(int nListenHandle, int nSlot, const UploadState& first, const std::string& strTerminal,
+                std::shared_ptr<SLinkControl> pControl, std::shared_ptr<void> pKeepAlive);
     // Ends every following without a last record (waits for the follower
     // thread); later follow calls start it again.
     void stopAll();

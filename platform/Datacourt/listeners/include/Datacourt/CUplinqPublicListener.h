@@ -48,6 +48,10 @@ public:
     void uninitListener();
     // The port listened on; 0 when not listening.
     int listenPort() const;
+    // How long a schedule's fetch waits for the terminal's material list
+    // after the terminal's last answer (60 s; tests shorten it). False when
+    // not listening or for a wait that is not positive.
+    bool setMaterialListWait(int nMs);
 
     // Forgets a connection's bookkeeping; later records of it carry the
     // ignore flag. False for an unknown handle.
