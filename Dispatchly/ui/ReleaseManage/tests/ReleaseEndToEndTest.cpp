@@ -350,7 +350,8 @@ TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetche
     EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Failed);
     // The two terminals' rows follow their own records, in either order.
     ASSERT_TRUE(waitUntil([&] {
-        return statusText(1) == QStringLiteral("publishing failed. Insufficient storage space.");
+        return statusText(1) ==
+            QStringLiteral("publishing failed. The terminal reported failure (status 3: insufficient storage space).");
     })) << statusText(1).toStdString();
     EXPECT_TRUE(waitUntil([&] { return statusText(0) == QStringLiteral("publishing succeeded."); }))
         << statusText(0).toStdString();
@@ -587,10 +588,6 @@ TEST_F(ReleaseEndToEndTest, ARepublishToOneTerminalMakesTheTaskReleasingUntilItE
     EXPECT_FALSE(programBeingReleased());
 }
 
-} // namespace Dispatchly
-
-namespace Dispatchly {
-
 // One release to seven terminals, each fetching its own way: a terminal's
 // row reads success only when the terminal has the whole package, byte for
 // byte; every other one fails with its cause, logged once with the
@@ -669,10 +666,8 @@ TEST_F(ReleaseEndToEndTest, ATerminalSucceedsOnlyWithTheWholePackageAndEachFailu
         EXPECT_EQ(terminalState(nTask, m_vecDevices[i]), Failed);
         const std::string strCause = pTask->deviceFailureCause(m_vecDevices[i]);
         EXPECT_EQ(std::count(c.causes.begin(), c.causes.end(), strCause), 1) << strCause;
-        EXPECT_TRUE(waitUntil([&] {
-            return statusText(i).startsWith(QStringLiteral("publishing failed.")) ||
-                statusText(i) == QStringLiteral("Insufficient storage space.");
-        })) << statusText(i).toStdString();
+        const QString strRow = QStringLiteral("publishing failed. ") + QString::fromStdString(strCause);
+        EXPECT_TRUE(waitUntil([&] { return statusText(i) == strRow; })) << statusText(i).toStdString();
         // One log line names the terminal, its address and the cause.
         const QString strLine =
             QStringLiteral("terminal \"%1\" (127.0.0.%2) failed").arg(QString::fromLatin1(c.szName)).arg(i + 2);
