@@ -1,4 +1,5 @@
 #pragma once
+#include <QHashFunctions>
 #include <QMetaType>
 
 namespace Fleetdeck {
@@ -17,6 +18,11 @@ struct DeviceKey
     }
     bool operator!=(const DeviceKey& other) const { return !(*this == other); }
 };
+
+inline uint qHash(const DeviceKey& key, uint uSeed = 0) noexcept
+{
+    return ::qHash(qMakePair(key.iCategory, key.iDeviceId), uSeed);
+}
 
 // Registers the metatype (once; any thread).
 void registerDeviceKeyMetaType();

@@ -12,6 +12,43 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 ThreeDimDeviceProxyModel::ThreeDimDeviceProxyModel(QObject* pParent) : Loomkit::CMutilColumnFilterProxyModel(pParent)
 {
+    connect(this, &QAbstractItemModel::dataChanged, this, &ThreeDimDeviceProxyModel::keepTicksOfRows);
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int nFirst, int nLast) {
+        if (!parent.isValid())
+            keepTicksOfRows(index(nFirst, ThreeDimDeviceModel::ColumnCheck),
+                            index(nLast, ThreeDimDeviceModel::ColumnCheck));
+    });
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int nFirst, int nLast) {
+                if (parent.isValid())
+                    return;
+                for (int nRow = nFirst; nRow <= nLast; ++nRow)
+                    m_tickedShown.remove(ThreeDimDeviceModel::idOf(index(nRow, ThreeDimDeviceModel::ColumnNumber)));
+            });
+    connect(this, &QAbstractItemModel::modelReset, this, &ThreeDimDeviceProxyModel::recountTicks);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &ThreeDimDeviceProxyModel::recountTicks);
+}
+
+void ThreeDimDeviceProxyModel::keepTicksOfRows(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (!topLeft.isValid() || topLeft.column() != ThreeDimDeviceModel::ColumnCheck)
+        return;
+    for (int nRow = topLeft.row(); nRow <= bottomRight.row(); ++nRow) {
+        const QModelIndex box = index(nRow, ThreeDimDeviceModel::ColumnCheck);
+        const ID id = ThreeDimDeviceModel::idOf(box);
+        if (box.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            m_tickedShown.insert(id);
+        else
+            m_tickedShown.remove(id);
+    }
+}
+
+void ThreeDimDeviceProxyModel::recountTicks()
+{
+    m_tickedShown.clear();
+    if (rowCount() > 0)
+        keepTicksOfRows(index(0, ThreeDimDeviceModel::ColumnCheck),
+                        index(rowCount() - 1, ThreeDimDeviceModel::ColumnCheck));
 }
 
 void ThreeDimDeviceProxyModel::setTimeRange(const QDateTime& begin, const QDateTime& end)
@@ -47,7 +84,8 @@ bool ThreeDimDeviceProxyModel::filterAcceptsRow(int nSourceRow, const QModelInde
 QVector<ID> ThreeDimDeviceProxyModel::tickedIds() const
 {
     QVector<ID> vecID;
-    for (int nRow = 0; nRow < rowCount(); ++nRow) {
+    // Only the order needs the rows; without a tick there is none.
+    for (int nRow = 0; !m_tickedShown.isEmpty() && nRow < rowCount(); ++nRow) {
         const QModelIndex box = index(nRow, ThreeDimDeviceModel::ColumnCheck);
         if (box.data(Qt::CheckStateRole).toInt() == Qt::Checked)
             vecID.append(ThreeDimDeviceModel::idOf(box));
@@ -58,7 +96,9 @@ QVector<ID> ThreeDimDeviceProxyModel::tickedIds() const
 QVariant ThreeDimDeviceProxyModel::headerData(int nSection, Qt::Orientation eOrientation, int nRole) const
 {
     if (nSection == ThreeDimDeviceModel::ColumnCheck && eOrientation == Qt::Horizontal && nRole == Qt::CheckStateRole)
-        return int(ThreeDimDeviceModel::headerState(*this));
+        return int(m_tickedShown.isEmpty()                  ? Qt::Unchecked
+                       : m_tickedShown.size() == rowCount() ? Qt::Checked
+                                                            : Qt::PartiallyChecked);
     return Loomkit::CMutilColumnFilterProxyModel::headerData(nSection, eOrientation, nRole);
 }
 

@@ -12,13 +12,16 @@
 // and its header box stands for those rows (checked when all of them are
 // ticked, partly when some are; setting it ticks or unticks all of them).
 // A ticked device it hides keeps its tick for when it is shown again.
-// GUI thread.
+// The ticked devices among its rows are kept as ticks and rows change (and
+// counted anew after a reset or a new order), so that the header box and a
+// registry event read no row when nothing is ticked. GUI thread.
 #pragma once
 #include "DeviceId.h"
 
 #include <Loomkit/CMutilColumnFilterProxyModel.h>
 
 #include <QDateTime>
+#include <QSet>
 #include <QVector>
 
 namespace Tapsuite {
@@ -38,6 +41,8 @@ public:
 
     // The ticked devices of the rows the filter leaves, in the rows' order.
     QVector<ID> tickedIds() const;
+    // Their number, as kept.
+    int tickedCount() const { return m_tickedShown.size(); }
 
     QVariant headerData(int nSection, Qt::Orientation eOrientation, int nRole = Qt::DisplayRole) const override;
     bool setHeaderData(int nSection, Qt::Orientation eOrientation, const QVariant& value,
@@ -47,6 +52,11 @@ protected:
     bool filterAcceptsRow(int nSourceRow, const QModelIndex& sourceParent) const override;
 
 private:
+    // Notes the ticks of rows (column 0 of this model) in m_tickedShown.
+    void keepTicksOfRows(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void recountTicks();
+
+    QSet<ID> m_tickedShown;
     QDateTime m_begin;
     QDateTime m_end;
     bool m_bTimeFilter = false;

@@ -197,13 +197,14 @@ void ReleaseManageFrame::setUpTaskTable()
     m_pNoAutoSet->UpdateNo(0);
     connect(m_pModel, &CReleaseManageFrameModel::signalReleaseManagerOutEvent, this,
             &ReleaseManageFrame::onReleaseManageEvent);
-    connect(m_pModel, &CReleaseManageFrameModel::signalTicksChanged, this, &ReleaseManageFrame::onTicksOrRowsChanged);
+    connect(m_pModel, &CReleaseManageFrameModel::signalTicksChanged, this, &ReleaseManageFrame::recountTicks);
     // Connected after the view's own: the page has re-paged when these run.
     using M = QAbstractItemModel;
-    for (auto signal : {&M::rowsInserted, &M::rowsRemoved})
-        connect(m_pFilterModel, signal, this, &ReleaseManageFrame::onTicksOrRowsChanged);
-    connect(m_pFilterModel, &M::modelReset, this, &ReleaseManageFrame::onTicksOrRowsChanged);
-    connect(m_pFilterModel, &M::layoutChanged, this, &ReleaseManageFrame::onTicksOrRowsChanged);
+    connect(m_pFilterModel, &M::rowsInserted, this, &ReleaseManageFrame::onSearchedRowsInserted);
+    connect(m_pFilterModel, &M::rowsAboutToBeRemoved, this, &ReleaseManageFrame::onSearchedRowsAboutToBeRemoved);
+    connect(m_pFilterModel, &M::rowsRemoved, this, &ReleaseManageFrame::onTicksOrRowsChanged);
+    connect(m_pFilterModel, &M::modelReset, this, &ReleaseManageFrame::recountTicks);
+    connect(m_pFilterModel, &M::layoutChanged, this, &ReleaseManageFrame::recountTicks);
     // A change of the page's rows (a reset clears the selection silently,
     // a sort moves it) is not the operator's selection: the ticks stay and
     // the selection is made again from them.
@@ -239,7 +240,7 @@ void ReleaseManageFrame::setUpTaskTable()
 
     connect(m_pToolButtonDelete, &QAbstractButton::clicked, this, &ReleaseManageFrame::onDeleteTask);
     connect(this, &ReleaseManageFrame::signalDeleteTask, this, &ReleaseManageFrame::onSignalDeleteTask);
-    onTicksOrRowsChanged();
+    recountTicks();
 }
 
 int ReleaseManageFrame::GetFrameID()
@@ -439,10 +440,46 @@ QModelIndexList ReleaseManageFrame::tickedShownTasks() const
     return listTasks;
 }
 
+int ReleaseManageFrame::taskIdOfSearchedRow(int iRow) const
+{
+    return m_pModel->taskIdOf(m_pFilterModel->mapToSource(m_pFilterModel->index(iRow, 0)));
+}
+
+void ReleaseManageFrame::onSearchedRowsInserted(const QModelIndex& parent, int iFirst, int iLast)
+{
+    if (parent.isValid())
+        return;
+    for (int iRow = iFirst; iRow <= iLast; ++iRow) {
+        const int idTask = taskIdOfSearchedRow(iRow);
+        if (m_pModel->isTicked(idTask))
+            m_setTickedShown.insert(idTask);
+    }
+    onTicksOrRowsChanged();
+}
+
+void ReleaseManageFrame::onSearchedRowsAboutToBeRemoved(const QModelIndex& parent, int iFirst, int iLast)
+{
+    if (parent.isValid())
+        return;
+    for (int iRow = iFirst; iRow <= iLast; ++iRow)
+        m_setTickedShown.remove(taskIdOfSearchedRow(iRow));
+}
+
+void ReleaseManageFrame::recountTicks()
+{
+    m_setTickedShown.clear();
+    for (int iRow = 0; iRow < m_pFilterModel->rowCount(); ++iRow) {
+        const int idTask = taskIdOfSearchedRow(iRow);
+        if (m_pModel->isTicked(idTask))
+            m_setTickedShown.insert(idTask);
+    }
+    onTicksOrRowsChanged();
+}
+
 void ReleaseManageFrame::onTicksOrRowsChanged()
 {
     const int iShown = m_pFilterModel->rowCount();
-    const int iTicked = tickedShownTasks().size();
+    const int iTicked = m_setTickedShown.size();
     m_pToolButtonDelete->setEnabled(iTicked > 0);
     const Qt::CheckState eHeader = iTicked == 0 ? Qt::Unchecked
         : iTicked == iShown                     ? Qt::Checked

@@ -7,6 +7,7 @@
 #include <QItemSelection>
 #include <QModelIndexList>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -86,6 +87,9 @@ public:
         PageTaskList = 2
     };
 
+    // The ticked tasks the search leaves, as kept for Delete and the header box.
+    int tickedCount() const { return m_setTickedShown.size(); }
+
     int GetFrameID() override;
     QString GetFrameTitle() override;
     QPixmap GetFramePixmap() override;
@@ -145,6 +149,12 @@ private:
     static bool isScheduleUnused(int idSchedule);
     // The ticked tasks among those the search leaves, in the list's order.
     QModelIndexList tickedShownTasks() const;
+    // Keep m_setTickedShown as rows come into and leave the search's list,
+    // and count it anew when the ticks, the search or the order change.
+    void onSearchedRowsInserted(const QModelIndex& parent, int iFirst, int iLast);
+    void onSearchedRowsAboutToBeRemoved(const QModelIndex& parent, int iFirst, int iLast);
+    void recountTicks();
+    int taskIdOfSearchedRow(int iRow) const;
     // Delete's state, the header box and the page's row selection after a
     // change of the ticks or of the rows the search leaves.
     void onTicksOrRowsChanged();
@@ -171,6 +181,9 @@ private:
     Loomkit::CShadeFrame* m_pShadeFrame = nullptr;
     CReleaseStatusDialog* m_pStatusDialog = nullptr;
 
+    // The ticked tasks the search leaves: Delete's state and the header box
+    // follow every task row that comes or goes without reading every row.
+    QSet<int> m_setTickedShown;
     int m_idPendingPage = -1;      // a task whose details were opened before its row was listed
     bool m_bModelChanging = false; // selection changes now are not the operator's
     bool m_bBoxPressed = false;    // the press went to a check box cell; so does its release

@@ -261,8 +261,9 @@ void DeviceManageFrame::setUpPage()
     m_pNoAutoSet->UpdateNo(0);
     connect(m_pModel, &CDeviceManageFrameModel::signalDeviceManagerOutEvent, this,
             &DeviceManageFrame::onDeviceManageEvent);
-    connect(m_pModel, &CDeviceManageFrameModel::signalIndexCheckBoxStateChanged, this,
-            &DeviceManageFrame::onIndexCheckBoxStateChanged);
+    // A box ticked by the operator, or a row that changed (a terminal going
+    // offline keeps its tick; the states follow).
+    connect(m_pModel, &QAbstractItemModel::dataChanged, this, &DeviceManageFrame::onRowsChanged);
 
     // The selection only shows the ticks of the page (showTicksOnPage); the
     // operator's clicks tick (onTableClicked).
@@ -290,10 +291,11 @@ void DeviceManageFrame::setUpPage()
     // rows but never ticks: the counts, the header box and the page's
     // selection follow.
     using M = QAbstractItemModel;
-    for (auto signal : {&M::rowsInserted, &M::rowsRemoved})
-        connect(m_pFilterModel, signal, this, &DeviceManageFrame::followTicks);
-    connect(m_pFilterModel, &M::modelReset, this, &DeviceManageFrame::followTicks);
-    connect(m_pFilterModel, &M::layoutChanged, this, &DeviceManageFrame::followTicks);
+    connect(m_pFilterModel, &M::rowsInserted, this, &DeviceManageFrame::onSearchedRowsInserted);
+    connect(m_pFilterModel, &M::rowsAboutToBeRemoved, this, &DeviceManageFrame::onSearchedRowsAboutToBeRemoved);
+    connect(m_pFilterModel, &M::rowsRemoved, this, &DeviceManageFrame::followTicks);
+    connect(m_pFilterModel, &M::modelReset, this, &DeviceManageFrame::recountTicks);
+    connect(m_pFilterModel, &M::layoutChanged, this, &DeviceManageFrame::recountTicks);
     QAbstractItemModel* pPage = m_pListDevicePageTableView->GetPageProxyModel();
     connect(pPage, &M::modelReset, this, &DeviceManageFrame::showTicksOnPage);
     connect(pPage, &M::layoutChanged, this, &DeviceManageFrame::showTicksOnPage);
@@ -452,6 +454,59 @@ void DeviceManageFrame::collectSelectedKeys(bool bOnlineOnly)
     }
 }
 
+void DeviceManageFrame::keepTick(const QModelIndex& row, bool bTicked)
+{
+    DeviceKey key;
+    if (!CDeviceManageFrameModel::getDeviceKey(row, key))
+        return;
+    if (bTicked)
+        m_setTickedShown.insert(key);
+    else
+        m_setTickedShown.remove(key);
+}
+
+void DeviceManageFrame::onRowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    // Ticks live in column 0; a change right of it touches none.
+    if (!topLeft.isValid() || topLeft.column() != CDeviceManageFrameModel::ColumnCheck)
+        return;
+    for (int iRow = topLeft.row(); iRow <= bottomRight.row(); ++iRow) {
+        const QModelIndex row = m_pModel->index(iRow, CDeviceManageFrameModel::ColumnCheck);
+        if (m_pFilterModel->mapFromSource(row).isValid())
+            keepTick(row, row.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    }
+    followTicks();
+}
+
+void DeviceManageFrame::onSearchedRowsInserted(const QModelIndex& parent, int iFirst, int iLast)
+{
+    if (parent.isValid())
+        return;
+    for (int iRow = iFirst; iRow <= iLast; ++iRow) {
+        const QModelIndex row =
+            m_pFilterModel->mapToSource(m_pFilterModel->index(iRow, CDeviceManageFrameModel::ColumnCheck));
+        if (row.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            keepTick(row, true);
+    }
+    followTicks();
+}
+
+void DeviceManageFrame::onSearchedRowsAboutToBeRemoved(const QModelIndex& parent, int iFirst, int iLast)
+{
+    if (parent.isValid())
+        return;
+    for (int iRow = iFirst; iRow <= iLast; ++iRow)
+        keepTick(m_pFilterModel->mapToSource(m_pFilterModel->index(iRow, CDeviceManageFrameModel::ColumnCheck)), false);
+}
+
+void DeviceManageFrame::recountTicks()
+{
+    m_setTickedShown.clear();
+    for (const DeviceKey& key : tickedKeys())
+        m_setTickedShown.insert(key);
+    followTicks();
+}
+
 void DeviceManageFrame::setTicks(const QModelIndexList& rows, Qt::CheckState eState)
 {
     ++m_iTicking;
@@ -489,13 +544,10 @@ void DeviceManageFrame::showTicksOnPage()
 
 void DeviceManageFrame::updateHeaderCheck()
 {
-    const QModelIndexList rows = searchedRows();
-    const auto nTicked = std::count_if(rows.cbegin(), rows.cend(), [](const QModelIndex& row) {
-        return row.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    });
-    const Qt::CheckState eState = nTicked == 0 ? Qt::Unchecked
-        : nTicked == rows.size()               ? Qt::Checked
-                                               : Qt::PartiallyChecked;
+    const int nTicked = tickedCount();
+    const Qt::CheckState eState = nTicked == 0  ? Qt::Unchecked
+        : nTicked == m_pFilterModel->rowCount() ? Qt::Checked
+                                                : Qt::PartiallyChecked;
     if (m_pModel->headerData(CDeviceManageFrameModel::ColumnCheck, Qt::Horizontal, Qt::CheckStateRole).toInt() !=
         eState)
         m_pModel->setHeaderData(CDeviceManageFrameModel::ColumnCheck, Qt::Horizontal, int(eState), Qt::CheckStateRole);
@@ -504,11 +556,8 @@ void DeviceManageFrame::updateHeaderCheck()
 void DeviceManageFrame::onHeaderCheckClicked()
 {
     // The box wrote its own guess; the rows decide.
-    const QModelIndexList rows = searchedRows();
-    const bool bAllTicked = std::all_of(rows.cbegin(), rows.cend(), [](const QModelIndex& row) {
-        return row.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    });
-    setTicks(rows, bAllTicked ? Qt::Unchecked : Qt::Checked);
+    const bool bAllTicked = tickedCount() == m_pFilterModel->rowCount();
+    setTicks(searchedRows(), bAllTicked ? Qt::Unchecked : Qt::Checked);
     updateHeaderCheck();
 }
 
@@ -587,11 +636,10 @@ void DeviceManageFrame::tickRangeOnPage(int iClickedRow)
 
 void DeviceManageFrame::countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const
 {
-    const std::vector<DeviceKey> keys = tickedKeys();
-    iSelected = int(keys.size());
+    iSelected = tickedCount();
     iOnline = 0;
     bAnyOffline = false;
-    for (const DeviceKey& key : keys) {
+    for (const DeviceKey& key : m_setTickedShown) {
         if (key.iCategory != Datacourt::DeviceCategory::ScreenDevice)
             continue; // a hologram device counts neither as online nor as offline
         bool bKnown = false;
@@ -653,13 +701,6 @@ void DeviceManageFrame::updateToolbarStates()
     m_pDeviceOptFrame->show();
     m_pDeviceOptFrame->setOperationEnabled(bAllOnline);
     m_bAllSelectedOnline = bAllOnline;
-}
-
-void DeviceManageFrame::onIndexCheckBoxStateChanged(const QModelIndex&, bool)
-{
-    // A box ticked by the operator, or a row that changed (a terminal going
-    // offline keeps its tick; the states follow).
-    followTicks();
 }
 
 void DeviceManageFrame::onSearchDevice(const QString& strText)

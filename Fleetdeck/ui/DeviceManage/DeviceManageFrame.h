@@ -11,6 +11,7 @@
 
 #include <QModelIndex>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -97,12 +98,21 @@ class VolumeSwitchSet;
 // nor acted on. The header box stands for the same rows: checked when all
 // are ticked, partly when some are; a click ticks them all unless all are
 // ticked, then unticks them all.
+//
+// The toolbar, the header box and the wall follow the ticks at every row
+// event of a registration burst, so what they need is kept as it changes:
+// the keys of the ticked rows the search leaves (m_setTickedShown), updated
+// from the rows that change, come and go, and counted anew only when the
+// search or the order changes. Only the actions read every row.
 class DeviceManageFrame : public Datacourt::CAnimationFrame
 {
     Q_OBJECT
 public:
     explicit DeviceManageFrame(QWidget* pParent = nullptr);
     ~DeviceManageFrame() override;
+
+    // The ticked terminals the search leaves, as kept for the toolbar and the header box.
+    int tickedCount() const { return m_setTickedShown.size(); }
 
     int GetFrameID() override;
     QString GetFrameTitle() override;
@@ -125,7 +135,6 @@ public slots:
     void onDeviceViewChange();
     void onDeviceManageEvent(const Datacourt::DeviceManagerEvent& event);
     void onSearchDevice(const QString& strText);
-    void onIndexCheckBoxStateChanged(const QModelIndex& index, bool bChecked);
     void onItemMouseClicked(const QModelIndex& index);
     void onGetClickRelease(const QModelIndex& index);
     void onThumbnailItemSelectChanged();
@@ -180,6 +189,15 @@ private:
     // The rows (column 0 of the column model) that the search leaves, in the table's order.
     QModelIndexList searchedRows() const;
     void collectSelectedKeys(bool bOnlineOnly);
+    // Keep m_setTickedShown: rows of the column model that changed (their
+    // ticks or their terminals' states), rows the search gains or is about
+    // to lose, and a count anew after a reset or a new order; each follows.
+    void onRowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void onSearchedRowsInserted(const QModelIndex& parent, int iFirst, int iLast);
+    void onSearchedRowsAboutToBeRemoved(const QModelIndex& parent, int iFirst, int iLast);
+    void recountTicks();
+    // Notes a row of the column model in m_setTickedShown as ticked or not.
+    void keepTick(const QModelIndex& row, bool bTicked);
     // Sets the check state of rows of the column model, then follows once.
     void setTicks(const QModelIndexList& rows, Qt::CheckState eState);
     // The table's selection, the header box, the wall and the toolbar after the ticks changed.
@@ -254,6 +272,8 @@ private:
     // Back online's registrations (terminal address, task), made by prepareBackOnline.
     std::vector<std::pair<std::string, std::function<bool()>>> m_vecBackOnline;
     QList<QModelIndex> m_listSelectedIndexes;
+    // The keys of the ticked rows the search leaves.
+    QSet<DeviceKey> m_setTickedShown;
     // Nesting of setTicks: the rows' notices wait for its end.
     int m_iTicking = 0;
     // The last press in the table: its row (column model) and tick, and its modifiers.

@@ -272,24 +272,26 @@ bool CMultiPageThumbnailFrame::showPage(bool bRebuild)
     return true;
 }
 
-QModelIndex CMultiPageThumbnailFrame::rowOfTile(const CThumbnailItem* pTile) const
+QHash<unsigned int, QModelIndex> CMultiPageThumbnailFrame::pageRowsByTerminal() const
+{
+    QHash<unsigned int, QModelIndex> rows;
+    const int iFirst = (m_iCurrentPage - 1) * m_iItemsPerPage;
+    for (int iRow = std::min(iFirst + m_iItemsPerPage, m_pModel->rowCount()) - 1; iRow >= iFirst; --iRow) {
+        const QModelIndex index = m_pModel->index(iRow, 0);
+        rows.insert(index.data(kRoleDeviceId).toUInt(), index); // the first row of a terminal wins
+    }
+    return rows;
+}
+
+QModelIndex CMultiPageThumbnailFrame::rowOfTile(const CThumbnailItem* pTile,
+                                                const QHash<unsigned int, QModelIndex>& pageRows) const
 {
     // The tile's place on the page names its row; a row that moved since is
-    // looked for on the page by its terminal.
-    const int iFirst = (m_iCurrentPage - 1) * m_iItemsPerPage;
-    const auto showsTile = [&](int iRow) {
-        const QModelIndex index = m_pModel->index(iRow, 0);
-        return index.isValid() && index.data(kRoleDeviceId).toUInt() == pTile->info().idDevice ? index : QModelIndex();
-    };
-    const QModelIndex placed = showsTile(iFirst + pTile->info().iPosition);
-    if (placed.isValid())
+    // found on the page by its terminal.
+    const QModelIndex placed = m_pModel->index((m_iCurrentPage - 1) * m_iItemsPerPage + pTile->info().iPosition, 0);
+    if (placed.isValid() && placed.data(kRoleDeviceId).toUInt() == pTile->info().idDevice)
         return placed;
-    for (int iRow = iFirst; iRow < iFirst + m_iItemsPerPage; ++iRow) {
-        const QModelIndex index = showsTile(iRow);
-        if (index.isValid())
-            return index;
-    }
-    return QModelIndex();
+    return pageRows.value(pTile->info().idDevice);
 }
 
 void CMultiPageThumbnailFrame::showTicks()
@@ -298,8 +300,9 @@ void CMultiPageThumbnailFrame::showTicks()
         return;
     {
         const QSignalBlocker blocker(m_pScene);
+        const QHash<unsigned int, QModelIndex> pageRows = pageRowsByTerminal();
         for (CThumbnailItem* pTile : m_pScene->thumbnailItems()) {
-            const QModelIndex row = rowOfTile(pTile);
+            const QModelIndex row = rowOfTile(pTile, pageRows);
             pTile->setSelected(row.isValid() && row.data(Qt::CheckStateRole).toInt() == Qt::Checked);
         }
     }
@@ -486,8 +489,9 @@ void CMultiPageThumbnailFrame::onItemSelectChanged()
         // What the operator chose on this page, taken whole before the ticks
         // it writes come back to the tiles.
         std::vector<std::pair<QPersistentModelIndex, bool>> ticks;
+        const QHash<unsigned int, QModelIndex> pageRows = pageRowsByTerminal();
         for (CThumbnailItem* pTile : tiles) {
-            const QModelIndex row = rowOfTile(pTile);
+            const QModelIndex row = rowOfTile(pTile, pageRows);
             if (row.isValid())
                 ticks.emplace_back(row, pTile->isSelected());
         }

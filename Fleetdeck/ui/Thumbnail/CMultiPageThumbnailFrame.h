@@ -4,12 +4,13 @@
 #include "model/DeviceKey.h"
 
 #include <QFrame>
+#include <QHash>
+#include <QModelIndex>
 
 #include <memory>
 #include <vector>
 
 class QAbstractProxyModel;
-class QModelIndex;
 
 namespace Fleetdeck {
 
@@ -91,8 +92,10 @@ private:
     bool showPage(bool bRebuild);
     bool showsPage(const std::vector<SThumbnailItemInfo>& page) const;
     SThumbnailItemInfo pageItem(int iRow, const QModelIndex& source) const;
+    // The rows (column 0) of the current page by terminal id.
+    QHash<unsigned int, QModelIndex> pageRowsByTerminal() const;
     // The model's row (column 0) that a tile of the current page shows; invalid when gone.
-    QModelIndex rowOfTile(const CThumbnailItem* pTile) const;
+    QModelIndex rowOfTile(const CThumbnailItem* pTile, const QHash<unsigned int, QModelIndex>& pageRows) const;
     void updatePageBar();
     void toast(const QString& strText);
 

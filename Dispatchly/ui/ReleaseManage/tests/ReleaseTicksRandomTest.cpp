@@ -285,6 +285,8 @@ TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
         const Set setActedOn = setTicked & setShown;
         ASSERT_EQ(idsText(driver.shownTicked()), idsText(setActedOn)) << trace();
         ASSERT_EQ(driver.deleteEnabled(), !setActedOn.isEmpty()) << trace();
+        // The count the page keeps as ticks and rows change is a full recount.
+        ASSERT_EQ(page.tickedCount(), setActedOn.size()) << trace();
         const Qt::CheckState eHeader = setActedOn.isEmpty() ? Qt::Unchecked
             : setActedOn == setShown                        ? Qt::Checked
                                                             : Qt::PartiallyChecked;

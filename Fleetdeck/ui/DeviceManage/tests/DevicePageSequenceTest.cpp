@@ -115,6 +115,8 @@ protected:
             : shown.size() == list.size()            ? Qt::Checked
                                                      : Qt::PartiallyChecked;
         ASSERT_EQ(headerBox(), eHeader);
+        // The count the page keeps as ticks and rows change is a full recount.
+        ASSERT_EQ(m_pPage->tickedCount(), int(shown.size()));
         // The toolbar follows the ticks shown.
         size_t nOnline = 0;
         for (int id : shown)

@@ -425,3 +425,65 @@ TEST_F(DevicePageTicksTest, AShiftClickTicksARangeOfThePagesRows)
             clickHeaderBox();
     }
 }
+
+// The count of ticked terminals that the page keeps for its toolbar and
+// header box follows every tick and every row the search gains or loses:
+// terminals leaving while hidden or shown, one arriving, sorting, paging and
+// the wall, each checked against the ticks shown.
+TEST_F(DevicePageTicksTest, TheKeptTickCountFollowsSearchSortPagingAndRowsComingAndGoing)
+{
+    const std::vector<int> ids = offlines("T", 24);
+    int idArrived = -1;
+    const auto leave = [&](int id) {
+        ASSERT_TRUE(screens()->deleteDevice(id));
+        settle();
+    };
+    struct Step
+    {
+        const char* szWhat;
+        std::function<void()> act;
+        int nTicked;
+    };
+    const Step steps[] = {
+        {"the header box", [&] { clickHeaderBox(); }, 24},
+        {"a search for T1", [&] { search(QStringLiteral("T1")); }, 10},
+        {"a ticked terminal the search hides leaves", [&] { leave(ids[1]); }, 10},
+        {"a ticked terminal the search shows leaves", [&] { leave(ids[14]); }, 9},
+        {"a terminal the search shows arrives",
+         [&] {
+             idArrived = offline("T1X", "127.0.3.200");
+             settle();
+         },
+         9},
+        {"its box", [&] { clickBoxOf(idArrived); }, 10},
+        {"sorting by name", [&] { sortBy(CDeviceManageFrameModel::ColumnName); }, 10},
+        {"a box unticked", [&] { clickBox(0); }, 9},
+        {"the search cleared", [&] { clearSearch(); }, 22},
+        {"the next page and a box unticked",
+         [&] {
+             click(pagerButton("buttonNext"));
+             clickBox(0);
+         },
+         21},
+        {"the wall and back",
+         [&] {
+             switchView();
+             switchView();
+         },
+         21},
+        {"a search that leaves nothing", [&] { search(QStringLiteral("zzz")); }, 0},
+    };
+    show();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.szWhat);
+        step.act();
+        EXPECT_EQ(int(shownTicked().size()), step.nTicked);
+        EXPECT_EQ(m_pPage->tickedCount(), step.nTicked);
+        const int nRows = listModel()->rowCount();
+        EXPECT_EQ(headerBox(),
+                  step.nTicked == 0           ? Qt::Unchecked
+                      : step.nTicked == nRows ? Qt::Checked
+                                              : Qt::PartiallyChecked);
+        EXPECT_EQ(enabled("toolButtonDelete"), step.nTicked > 0);
+    }
+}

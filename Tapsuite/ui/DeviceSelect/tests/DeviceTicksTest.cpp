@@ -4,6 +4,7 @@
 // paging, sorting and searching; the page acts on the ticked devices the
 // search leaves, on every page.
 #include "model/ThreeDimDeviceModel.h"
+#include "model/ThreeDimDeviceProxyModel.h"
 #include "tests/HologramDeviceFixture.h"
 #include "ui/DeviceSelect/CMultiPageTableView.h"
 #include "ui/DeviceSelect/CPageTagProxyModel.h"
@@ -485,6 +486,8 @@ TEST_F(DeviceTicks, RandomMovesKeepTheActedOnDevicesTheShownTicks)
                       : actedOn.size() == names.size() ? Qt::Checked
                                                        : Qt::PartiallyChecked,
                   headerBox());
+        // The count the filter keeps as ticks and rows change is a full recount.
+        EXPECT_EQ(actedOn.size(), frame().findChild<ThreeDimDeviceProxyModel*>()->tickedCount());
         EXPECT_EQ(actedOn.size() == 1, frame().isPanelShown());
         if (actedOn.size() == 1 && readable.count(actedOn.front())) {
             EXPECT_EQ(QStringLiteral("Device [%1] contains:").arg(actedOn.front()),
