@@ -106,7 +106,15 @@ DeviceOperationFrame::DeviceOperationFrame(QWidget* pParent) : QFrame(pParent)
     showSettingsUnknown();
 }
 
-DeviceOperationFrame::~DeviceOperationFrame() = default;
+DeviceOperationFrame::~DeviceOperationFrame()
+{
+    // A typed volume that the focus change of the closing window commits
+    // now is no operator's choice any more: the panel goes without sending.
+    m_pVolumeSpinBox->removeEventFilter(this);
+    m_pVolumeSlider->removeEventFilter(this);
+    m_pVolumeSpinBox->disconnect(this);
+    m_pVolumeSlider->disconnect(this);
+}
 
 void DeviceOperationFrame::setupUi()
 {
