@@ -198,6 +198,17 @@ protected:
             EXPECT_EQ(volumesSent(i), std::vector<int>{50}) << "terminal " << i;
         return ids;
     }
+    // With several terminals ticked the panel shows no switch state: the
+    // operator turns a plan switch on (confirmed) before its "Set".
+    void turnOn(const char* szSwitch)
+    {
+        auto* pSwitch = child<Datacourt::CSwitchControlButton>(szSwitch);
+        if (pSwitch->isToggled() && !pSwitch->isUnknown())
+            return;
+        seams()->setNextAnswer(1);
+        click(pSwitch);
+        ASSERT_TRUE(pSwitch->isToggled());
+    }
     QSpinBox* volumeBox() const { return panel()->findChild<QSpinBox*>(QStringLiteral("spinBoxValue")); }
 
     // Types into a field of the add/modify panel.
@@ -1150,7 +1161,9 @@ TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTermina
     }
     show();
     selectDevices({idA, idB});
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
+    turnOn("m_powerSwitchButton");
+    turnOn("m_volumeSwitchButton");
+    ASSERT_TRUE(child("m_powerPlanButton")->isEnabled());
     ASSERT_TRUE(child("m_volumnPlanButton")->isEnabled());
 
     const auto segment = [](QTime begin, QTime end, int iType, int iValue) {
@@ -1254,7 +1267,8 @@ TEST_F(DeviceManagePageTest, PlanEditorsTakeTheSelectedTerminalsInTheTablesOrder
     for (const std::vector<int>& ticked : {ids, std::vector<int>{ids[1], ids[0]}}) {
         SCOPED_TRACE(ticked.front());
         selectDevices(ticked);
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
+        turnOn("m_powerSwitchButton");
+        ASSERT_TRUE(child("m_powerPlanButton")->isEnabled());
         QSignalSpy shown(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameShown);
         seams()->clear();
         click("m_powerPlanButton");
