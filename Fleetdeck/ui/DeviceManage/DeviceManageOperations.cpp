@@ -19,6 +19,7 @@
 #include <Loomkit/LoomkitText.h>
 
 #include <QPointer>
+#include <QTimer>
 
 #include <mutex>
 
