@@ -904,6 +904,37 @@ TEST_F(DeviceManagePageTest, ThePanelShowsNoValueOfATerminalItNoLongerStandsFor)
     }
 }
 
+// A volume typed over an unknown one is committed when the box loses the
+// focus: sent, and shown; the window's closing sends nothing more.
+TEST_F(DeviceManagePageTest, ATypedVolumeIsSentWhenTheBoxLosesTheFocusAndNotAgainAtTheClosing)
+{
+    const int id = online("TERM-A", 2);
+    terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+    show();
+    auto* pSpin = static_cast<Loomkit::CSpinBox*>(volumeBox());
+    auto* pToolbar = child("frame_2");
+    seams()->clear();
+    selectDevices({id});
+    ASSERT_TRUE(vlmtest::waitUntil([&] {
+        return seams()->toasts().contains(
+            QStringLiteral("Get information of device failed. The terminal does not support this operation."));
+    }));
+    ASSERT_TRUE(pSpin->isValueUnknown());
+    QApplication::setActiveWindow(m_pPage); // the toast's window took it
+    QTest::mouseClick(pSpin->findChild<QLineEdit*>(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), pSpin);
+    QTest::keyClicks(pSpin, QStringLiteral("30"));
+    // A click on the page's toolbar, away from its buttons, takes the focus.
+    QTest::mouseClick(pToolbar, Qt::LeftButton, Qt::NoModifier, QPoint(pToolbar->width() - 400, 3));
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), pSpin);
+    EXPECT_EQ(volumesSent(0), std::vector<int>{30});
+    EXPECT_EQ(pSpin->text(), QStringLiteral("30"));
+    m_pPage->close();
+    QApplication::processEvents();
+    EXPECT_EQ(volumesSent(0), std::vector<int>{30});
+}
+
 // The page goes while a typed volume waits in the box (the window's closing
 // commits it): the page is not acted on while it is being destroyed, and
 // nothing is sent for the page that is gone.
