@@ -8,9 +8,14 @@
 // over the value the panel showed; the panel shows a volume only when it was
 // read from the one ticked terminal it stands for or set by the operator
 // since it stands for it (with none or several ticked: only the operator's),
-// and its switches show only the state read from that terminal. The seed is
+// and its switches show only the state read from that terminal. The
+// "Security config" page of "Setting" is opened and applied at random, during
+// its read or after it: a terminal receives only its own read value. The seed is
 // fixed; the environment variable VLM_TEST_SEED gives another.
 #include "DevicePageDriver.h"
+
+#include "ui/RemoteConfig/CBaseConfigWidget.h"
+#include "ui/RemoteConfig/TerminalConfigurationFrame.h"
 
 #include <Datacourt/CSwitchControlButton.h>
 #include <Loomkit/CSpinBox.h>
@@ -18,6 +23,7 @@
 
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTreeWidget>
 
 #include <cstring>
 #include <map>
@@ -70,6 +76,47 @@ protected:
     }
     static bool answers(size_t nTerminal) { return nTerminal % 2 == 0; }
     static int volumeOf(size_t nTerminal) { return 20 + 10 * int(nTerminal); }
+    static int lanprobeOf(size_t nTerminal) { return nTerminal == 1 || nTerminal == 2 ? 1 : 0; }
+    // The LAN discovery switches a terminal was sent, in order.
+    std::vector<int> lanprobeSent(size_t nTerminal)
+    {
+        std::vector<int> values;
+        for (const termsim::SReceived& received : terminal(nTerminal).received()) {
+            tagNET_UPLINQ_DISCOVERY_MODE mode{};
+            if (received.strKind != "command" || received.strText != std::to_string(NET_UCMS_CMD_SET_DISCOVERY) ||
+                received.bytes.size() != sizeof(mode))
+                continue;
+            std::memcpy(&mode, received.bytes.data(), sizeof(mode));
+            values.push_back(mode.nEnable);
+        }
+        return values;
+    }
+
+    // "Setting", "Security config", Apply during the page's read or after it, Cancel.
+    void applySecurityConfig(std::ostream& what)
+    {
+        const std::vector<int> ticked = shownTicked();
+        if (!enabled("toolButtonSetting") || ticked.size() != 1)
+            return;
+        click("toolButtonSetting");
+        auto* pFrame = m_pPage->findChild<TerminalConfigurationFrame*>();
+        auto* pTree = pFrame->findChild<QTreeWidget*>(QStringLiteral("treeWidgetMainFunction"));
+        const QRect item = pTree->visualItemRect(pTree->topLevelItem(0)->child(2));
+        QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        CBaseConfigWidget* pSecurity = pFrame->page(2);
+        ASSERT_TRUE(pSecurity);
+        const bool bAfterTheRead = pick(2) == 0;
+        what << (bAfterTheRead ? " after the read" : " at once");
+        if (bAfterTheRead) {
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSecurity->isLoading(); }));
+        }
+        // Only the configured terminal is ticked in the page's list: it gets its own value back.
+        if (!pSecurity->isLoading())
+            m_lanprobe[indexOf(ticked.front())].push_back(lanprobeOf(indexOf(ticked.front())));
+        QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonApply")), Qt::LeftButton);
+        QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSecurity->isLoading(); }));
+    }
 
     // The operator sets a volume: the ticked terminals are to receive it.
     void expectSent(int iVolume)
@@ -93,8 +140,10 @@ protected:
     void check()
     {
         followStanding();
-        for (size_t i = 0; i < m_vecOnline.size(); ++i)
+        for (size_t i = 0; i < m_vecOnline.size(); ++i) {
             ASSERT_EQ(volumesSent(i), m_sent[i]) << "terminal " << i;
+            ASSERT_EQ(lanprobeSent(i), m_lanprobe[i]) << "terminal " << i;
+        }
         Loomkit::CSpinBox* pBox = volumeBox();
         if (!pBox->isValueUnknown()) {
             const bool bOperators = m_optOperatorVolume && *m_optOperatorVolume == pBox->value();
@@ -131,7 +180,7 @@ protected:
     {
         const int nRows = table()->model()->rowCount();
         const bool bCanSet = volumeBox()->isEnabled() && !shownTicked().empty();
-        switch (pick(7)) {
+        switch (pick(8)) {
         case 0:
         case 1: {
             const int iRow = pick(nRows);
@@ -184,6 +233,10 @@ protected:
                 m_optReadArmed.reset();
             }
             break;
+        case 6:
+            what << "Setting, Security config and Apply";
+            applySecurityConfig(what);
+            break;
         default:
             what << "the page deleted with digits typed, and made again";
             if (bCanSet)
@@ -199,6 +252,7 @@ protected:
 
     std::mt19937 m_random;
     std::map<size_t, std::vector<int>> m_sent;
+    std::map<size_t, std::vector<int>> m_lanprobe;
     std::optional<int> m_optStanding;
     std::optional<int> m_optOperatorVolume;
     // A read is to follow the last click, for this terminal.
@@ -217,6 +271,10 @@ TEST_F(DeviceSettingsSequenceTest, RandomMovesSendAndShowOnlyTheOperatorsOrTheTe
 
     for (size_t i = 0; i < 4; ++i) {
         addOnline("ONL-" + std::to_string(i), int(i) + 2);
+        tagNET_UPLINQ_DISCOVERY_MODE mode{};
+        mode.nEnable = lanprobeOf(i);
+        const auto* pMode = reinterpret_cast<const uint8_t*>(&mode);
+        terminal(i).commands().preset(NET_UCMS_CMD_GET_DISCOVERY, uplinqwire::Bytes(pMode, pMode + sizeof(mode)));
         if (answers(i)) {
             NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
             settings.nVolume = volumeOf(i);
