@@ -97,11 +97,19 @@ DeviceManageFrame::DeviceManageFrame(QWidget* pParent) : CAnimationFrame(pParent
     m_pListRefreshTimer->setSingleShot(true);
     m_pListRefreshTimer->setInterval(kListRefreshMs);
     connect(m_pListRefreshTimer, &QTimer::timeout, this, &DeviceManageFrame::refreshList);
+    m_pSettingsReadTimer = new QTimer(this);
+    m_pSettingsReadTimer->setSingleShot(true);
+    m_pSettingsReadTimer->setInterval(1000);
+    connect(m_pSettingsReadTimer, &QTimer::timeout, this, &DeviceManageFrame::onGetDeviceState);
     setUpPage();
 }
 
 DeviceManageFrame::~DeviceManageFrame()
 {
+    // The page's children outlive this body: a typed volume that the
+    // window's closing commits, or a timer, must find no page to act on.
+    m_pDeviceOptFrame->disconnect(this);
+    m_pSettingsReadTimer->stop();
     // The models go after the views: their last notices find no page.
     if (m_pFilterModel)
         m_pFilterModel->disconnect(this);
@@ -527,6 +535,7 @@ void DeviceManageFrame::followTicks()
     if (m_bWallModelSet)
         m_pDeviceListFrame->showTicks();
     updateToolbarStates();
+    followSettingsTerminal();
 }
 
 void DeviceManageFrame::showTicksOnPage()
@@ -729,7 +738,7 @@ void DeviceManageFrame::onItemMouseClicked(const QModelIndex& index)
 void DeviceManageFrame::onGetClickRelease(const QModelIndex&)
 {
     if (m_bAllSelectedOnline)
-        QTimer::singleShot(1000, this, &DeviceManageFrame::onGetDeviceState);
+        m_pSettingsReadTimer->start();
 }
 
 void DeviceManageFrame::onThumbnailItemSelectChanged()

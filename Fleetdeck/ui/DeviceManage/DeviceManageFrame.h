@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -78,7 +79,16 @@ class VolumeSwitchSet;
 // client run as tasks on the plug-in's work group of eight workers;
 // m_listAddMessage, which they append to, is guarded by m_mutexMessage.
 // signalGetDeviceState (direct) reads one terminal's settings into the
-// operation panel.
+// operation panel. Each job works on its own copy of its terminals; a job
+// asked for while one runs (a timer or a focus change in the overlay's
+// event loop) waits until it has ended.
+//
+// Settings on the panel: the panel stands for one terminal, the only
+// ticked one the search leaves; with none or several it shows no value.
+// It turns unknown the moment it stands for another terminal (or none),
+// and a settings read shows its result only when the panel still stands
+// for the terminal read. So whatever the panel sends was set by the
+// operator over that terminal's own values or over none.
 //
 // Ticks: a tick belongs to the terminal. The column model's check state of a
 // row is the one truth; it survives paging, rows per page, sorting, the wall
@@ -221,12 +231,23 @@ private:
     void openModifyDialog(const Datacourt::DeviceParam& param);
     void modifyDevice();
     void runJob(void (DeviceManageFrame::*pJob)());
+    // Runs a job behind the busy overlay; false when the page went meanwhile.
+    bool runPageJob(const std::function<void()>& job);
     void addJob();
     void deleteJob();
-    void batchJob();
-    void stateJob();
-    void runBatch(int iKind);
-    void applyDefaultParam();
+    // One operation of the panel for the ticked terminals.
+    struct SBatch
+    {
+        int iKind = 0;
+        int iControlType = 0;
+        int iValue = 0;
+        bool bState = false;
+    };
+    void runBatch(const SBatch& batch);
+    void runQueuedBatches();
+    // The panel follows the terminal it stands for (followTicks).
+    void followSettingsTerminal();
+    void applyDefaultParam(bool bRead, const QString& strError);
     void toast(const QString& strText);
     QStringList takeAddMessages();
 
@@ -304,9 +325,13 @@ private:
     AlarmInfoDetails* m_pAlarmDetails = nullptr;
     GeneralAuthenticationConfig* m_pAuthCodeConfig = nullptr;
     tagNET_UPLINQ_DEV_DEFAULT_PARAM m_defaultParam{};
-    bool m_bDefaultParamRead = false;
-    // Why the read failed, taken on the job's thread (the last error is per thread).
-    QString m_strDefaultParamError;
+    // The terminal the panel's settings stand for; none with none or several ticked.
+    std::optional<DeviceKey> m_settingsTerminal;
+    // The settings read a second after a click in the table.
+    QTimer* m_pSettingsReadTimer = nullptr;
+    bool m_bJobRunning = false;
+    // Operations asked for while a job ran, in order.
+    std::vector<SBatch> m_vecQueuedBatches;
     QPersistentModelIndex m_indexOperation;
     bool m_bAllSelectedOnline = false;
     DeviceKey m_keyWallModify{1, -1};

@@ -18,7 +18,9 @@
 #include <Loomkit/CWarningDlg.h>
 #include <Loomkit/LoomkitText.h>
 
-#include <cstring>
+#include <QPointer>
+#include <QTimer>
+
 #include <mutex>
 
 namespace Fleetdeck {
@@ -232,53 +234,72 @@ void DeviceManageFrame::onSignalDeleteDevice(DeviceKey key)
 
 void DeviceManageFrame::onDeviceControl(int iControlType)
 {
-    m_iControlType = iControlType;
-    runBatch(BatchControl);
+    runBatch(SBatch{BatchControl, iControlType, 0, false});
 }
 
 void DeviceManageFrame::onDeviceVolumeChanged(int iVolume)
 {
-    m_iBatchValue = iVolume;
-    runBatch(BatchVolume);
+    runBatch(SBatch{BatchVolume, 0, iVolume, false});
 }
 
 void DeviceManageFrame::onDeviceControlWithState(int iControlType, bool bState)
 {
-    m_iControlType = iControlType;
-    m_bBatchState = bState;
-    runBatch(BatchSwitch);
+    runBatch(SBatch{BatchSwitch, iControlType, 0, bState});
 }
 
 void DeviceManageFrame::onDeviceLightChanged(bool& bAutoLight, int& iLightMode, int& iLevel)
 {
-    m_bBatchState = bAutoLight;
-    m_iBatchValue = bAutoLight ? iLightMode : iLevel;
-    runBatch(BatchBackLight);
+    runBatch(SBatch{BatchBackLight, 0, bAutoLight ? iLightMode : iLevel, bAutoLight});
 }
 
 void DeviceManageFrame::onDefalutPlayEnable(bool bState)
 {
-    m_bBatchState = bState;
-    runBatch(BatchDefaultPlay);
+    runBatch(SBatch{BatchDefaultPlay, 0, 0, bState});
 }
 
-void DeviceManageFrame::runBatch(int iKind)
+bool DeviceManageFrame::runPageJob(const std::function<void()>& job)
 {
-    m_iBatchKind = iKind;
+    const QPointer<DeviceManageFrame> pSelf(this);
+    m_bJobRunning = true;
+    Loomkit::CWaitWatcher::Instance()->RunJob(this, job);
+    if (!pSelf)
+        return false;
+    m_bJobRunning = false;
+    return true;
+}
+
+void DeviceManageFrame::runBatch(const SBatch& batch)
+{
+    // The running job's terminals and values stay as they are; this one follows it.
+    if (m_bJobRunning) {
+        m_vecQueuedBatches.push_back(batch);
+        return;
+    }
     collectSelectedKeys(false);
     if (m_vecDeviceKeys.empty())
         return;
+    m_iBatchKind = batch.iKind;
+    m_iControlType = batch.iControlType;
+    m_iBatchValue = batch.iValue;
+    m_bBatchState = batch.bState;
     m_listFailedInfo.clear();
-    runJob(&DeviceManageFrame::batchJob);
+    if (!runPageJob([this, keys = m_vecDeviceKeys]() {
+            for (const DeviceKey& key : keys)
+                emit signalControlDevice(key);
+        }))
+        return;
     if (!m_listFailedInfo.isEmpty())
         toast(tr("Operate failed!") + QStringLiteral(" ") + tr("The failed device(s) are:") + QStringLiteral("\n") +
               m_listFailedInfo.join(QStringLiteral("\n")));
+    runQueuedBatches();
 }
 
-void DeviceManageFrame::batchJob()
+void DeviceManageFrame::runQueuedBatches()
 {
-    for (const DeviceKey& key : m_vecDeviceKeys)
-        emit signalControlDevice(key);
+    std::vector<SBatch> batches;
+    batches.swap(m_vecQueuedBatches);
+    for (const SBatch& batch : batches)
+        runBatch(batch);
 }
 
 void DeviceManageFrame::onSignalControlDevice(DeviceKey key)
@@ -314,47 +335,62 @@ void DeviceManageFrame::onSignalControlDevice(DeviceKey key)
         m_pDeviceOptFrame->takeBackRefused(DeviceOperationFrame::BackLight);
 }
 
+void DeviceManageFrame::followSettingsTerminal()
+{
+    const std::vector<DeviceKey> keys = tickedKeys();
+    std::optional<DeviceKey> terminal;
+    if (keys.size() == 1)
+        terminal = keys.front();
+    if (terminal == m_settingsTerminal)
+        return;
+    // What the panel showed belongs to another terminal, or to none of those ticked.
+    m_settingsTerminal = terminal;
+    m_pDeviceOptFrame->showSettingsUnknown();
+}
+
 void DeviceManageFrame::onGetDeviceState()
 {
-    collectSelectedKeys(true);
-    if (m_vecDeviceKeys.empty())
+    if (m_bJobRunning) {
+        m_pSettingsReadTimer->start(); // read once the running job has ended
         return;
-    std::memset(&m_defaultParam, 0, sizeof(m_defaultParam));
-    m_bDefaultParamRead = false;
-    m_strDefaultParamError.clear();
-    // What the panel showed belongs to the terminals ticked before.
-    m_pDeviceOptFrame->showSettingsUnknown();
-    runJob(&DeviceManageFrame::stateJob);
-    applyDefaultParam();
+    }
+    followSettingsTerminal();
+    if (!m_settingsTerminal || m_settingsTerminal->iCategory != Datacourt::DeviceCategory::ScreenDevice)
+        return;
+    const auto pTerminal = screens()->findDeviceByID(m_settingsTerminal->iDeviceId);
+    if (!pTerminal || !pTerminal->isOnline())
+        return;
+    const DeviceKey key = *m_settingsTerminal;
+    tagNET_UPLINQ_DEV_DEFAULT_PARAM param{};
+    bool bRead = false;
+    QString strError; // taken on the job's thread: the last error is per thread
+    if (!runPageJob([key, &param, &bRead, &strError]() {
+            const auto pDevice = screens()->findDeviceByID(key.iDeviceId);
+            if (!pDevice)
+                Datacourt::SetLastError(Datacourt::ErrDeviceNotFound);
+            else if (pDevice->getLoginHandle() == -1)
+                Datacourt::SetLastError(Datacourt::ErrDeviceOffline);
+            else
+                bRead = Datacourt::TerminalControl::ucmsGetTerminalParm(param, pDevice->getLoginHandle());
+            if (!bRead)
+                strError = lastErrorText();
+        }))
+        return;
+    // The ticks may have changed meanwhile: the result is shown only for the terminal read.
+    if (m_settingsTerminal == key) {
+        m_defaultParam = param;
+        applyDefaultParam(bRead, strError);
+    }
+    runQueuedBatches();
 }
 
-void DeviceManageFrame::stateJob()
+void DeviceManageFrame::applyDefaultParam(bool bRead, const QString& strError)
 {
-    const auto pDevice = screens()->findDeviceByID(m_vecDeviceKeys.front().iDeviceId);
-    if (!pDevice)
-        Datacourt::SetLastError(Datacourt::ErrDeviceNotFound);
-    else if (pDevice->getLoginHandle() == -1)
-        Datacourt::SetLastError(Datacourt::ErrDeviceOffline);
-    else
-        m_bDefaultParamRead =
-            Datacourt::TerminalControl::ucmsGetTerminalParm(m_defaultParam, pDevice->getLoginHandle());
-    if (!m_bDefaultParamRead)
-        m_strDefaultParamError = lastErrorText();
-}
-
-void DeviceManageFrame::applyDefaultParam()
-{
-    int iSelected = 0;
-    int iOnline = 0;
-    bool bAnyOffline = false;
-    countSelection(iSelected, iOnline, bAnyOffline);
-    if (iSelected == 0 || iOnline != iSelected)
-        return;
     // The read's result decides: a terminal at volume 0 with every switch
     // off answers all zeros, a failed read leaves every value unknown.
-    if (!m_bDefaultParamRead) {
+    if (!bRead) {
         m_pDeviceOptFrame->showSettingsUnknown();
-        toast(tr("Get information of device failed.") + QStringLiteral(" ") + m_strDefaultParamError);
+        toast(tr("Get information of device failed.") + QStringLiteral(" ") + strError);
         return;
     }
     m_pDeviceOptFrame->setVolumeValue(m_defaultParam.nVolume);

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -108,7 +109,15 @@ DeviceOperationFrame::DeviceOperationFrame(QWidget* pParent) : QFrame(pParent)
     showSettingsUnknown();
 }
 
-DeviceOperationFrame::~DeviceOperationFrame() = default;
+DeviceOperationFrame::~DeviceOperationFrame()
+{
+    // A typed volume that the focus change of the closing window commits
+    // now is no operator's choice any more: the panel goes without sending.
+    m_pVolumeSpinBox->removeEventFilter(this);
+    m_pVolumeSlider->removeEventFilter(this);
+    m_pVolumeSpinBox->disconnect(this);
+    m_pVolumeSlider->disconnect(this);
+}
 
 void DeviceOperationFrame::setupUi()
 {
@@ -470,10 +479,7 @@ void DeviceOperationFrame::takeBackRefused(Setting eSetting, bool bSent)
     case Volume:
         if (m_bVolumeSentFromUnknown) {
             endVolumeGesture();
-            const QSignalBlocker blockSlider(m_pVolumeSlider);
-            const QSignalBlocker blockSpinBox(m_pVolumeSpinBox);
-            m_pVolumeSlider->setValueUnknown(true);
-            m_pVolumeSpinBox->setValueUnknown(true);
+            showVolume(true);
         }
         break;
     case BackLight:
@@ -496,12 +502,24 @@ void DeviceOperationFrame::setOperationEnabled(bool bEnabled)
 
 void DeviceOperationFrame::setVolumeValue(int iValue)
 {
+    showVolume(false, iValue);
+}
+
+void DeviceOperationFrame::showVolume(bool bUnknown, int iValue)
+{
     const QSignalBlocker blockSlider(m_pVolumeSlider);
     const QSignalBlocker blockSpinBox(m_pVolumeSpinBox);
-    m_pVolumeSlider->setValueUnknown(false);
-    m_pVolumeSpinBox->setValueUnknown(false);
-    m_pVolumeSlider->setValue(iValue);
-    m_pVolumeSpinBox->setValue(iValue);
+    // The box's own editor reports every text it is given as typed; setting
+    // the value then ends what was typed without a change to commit.
+    const QSignalBlocker blockEditor(m_pVolumeSpinBox->findChild<QLineEdit*>());
+    m_pVolumeSlider->setValueUnknown(bUnknown);
+    m_pVolumeSpinBox->setValueUnknown(bUnknown);
+    if (bUnknown) {
+        m_pVolumeSpinBox->setValue(m_pVolumeSpinBox->minimum());
+    } else {
+        m_pVolumeSlider->setValue(iValue);
+        m_pVolumeSpinBox->setValue(iValue);
+    }
 }
 
 void DeviceOperationFrame::setPowerSwitch(bool bOn)
@@ -529,12 +547,7 @@ void DeviceOperationFrame::setDefaultPlayEnable(bool bEnabled)
 void DeviceOperationFrame::showSettingsUnknown()
 {
     endVolumeGesture();
-    {
-        const QSignalBlocker blockSlider(m_pVolumeSlider);
-        const QSignalBlocker blockSpinBox(m_pVolumeSpinBox);
-        m_pVolumeSlider->setValueUnknown(true);
-        m_pVolumeSpinBox->setValueUnknown(true);
-    }
+    showVolume(true);
     m_backLightWidget->setBackLightUnknown();
     for (Datacourt::CSwitchControlButton* pSwitch :
          {m_powerSwitchButton, m_volumeSwitchButton, m_defalutPlayEnableButton})

@@ -116,6 +116,9 @@ private:
     bool confirmed();
     // A declined switch goes back to what it showed before the click.
     static void putBack(Datacourt::CSwitchControlButton* pSwitch, bool bState);
+    // Shows a volume, or none (bUnknown), and drops digits typed but not
+    // committed: what the box no longer shows is never sent. Emits nothing.
+    void showVolume(bool bUnknown, int iValue = 0);
     bool filterVolumeGesture(QWidget* pControl, QEvent* pEvent);
     void endVolumeGesture();
 

@@ -104,6 +104,7 @@ void CBaseConfigWidget::startLoading()
 {
     if (!m_pPrivate->pLoadingLabel || m_pPrivate->bStopped)
         return;
+    showNothingRead();
     m_pPrivate->pLoadingLabel->setFixedSize(width(), height());
     m_pPrivate->pLoadingLabel->show();
     m_pPrivate->pLoadingLabel->raise();
@@ -325,11 +326,15 @@ void CBaseConfigWidget::showMessages()
 
 bool CBaseConfigWidget::refuseUnknownSetting(bool bUnknown)
 {
-    if (!bUnknown)
+    QString strWhy;
+    if (isLoading())
+        strWhy = tr("The terminal's current setting is still being read, so nothing was sent.");
+    else if (bUnknown)
+        strWhy = tr("The terminal's current setting could not be read, so nothing was sent.");
+    else
         return false;
-    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-        tr("The terminal's current setting could not be read, so nothing was sent."),
-        Loomkit::GetIndependentWindow(this), false, false, false, false);
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strWhy, Loomkit::GetIndependentWindow(this), false,
+                                                                 false, false, false);
     return true;
 }
 

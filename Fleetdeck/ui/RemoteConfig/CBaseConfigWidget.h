@@ -23,7 +23,8 @@ class CheckSelectDevicesModel;
 // reads the terminal's settings in the background and writes its own
 // settings to every terminal ticked in its check list.
 //
-// Load: startLoading covers the page with the loading animation and posts a
+// Load: startLoading makes the page show no read value (showNothingRead),
+// covers it with the loading animation and posts a
 // job to Fleetdeck's work group (8 workers) that runs loadFromDevice and
 // emits signalCallSDKInterfaceInitFinished; the result is delivered queued
 // to the GUI thread, which ends the load there: animation off, collected
@@ -120,10 +121,14 @@ protected:
     bool runBehindWaitWatcher(const std::function<void()>& job);
     // Shows m_listMessages as one toast, each after a line feed; nothing when empty.
     void showMessages();
-    // Apply's guard for a setting whose read failed and that the operator
-    // has not set since: true, with a toast saying so, when bUnknown;
-    // nothing is to be sent then.
+    // Apply's guard for a setting read from the terminal: true, with a toast
+    // saying why, while the page's read runs or when bUnknown (the read
+    // failed and the operator has not set the setting since); nothing is to
+    // be sent then.
     bool refuseUnknownSetting(bool bUnknown);
+    // At every load's start: the widgets that show what the load reads show
+    // no value, never the last terminal's. The base does nothing.
+    virtual void showNothingRead() { }
 
     // Per-terminal texts, translated in the page's own context.
     QString successText(const QString& strName) const;

@@ -88,4 +88,9 @@ bool LogoConfigDlg::applyToDevices()
     return true;
 }
 
+void LogoConfigDlg::showNothingRead()
+{
+    m_enableLogoCBox->setValueUnknown();
+}
+
 } // namespace Fleetdeck

@@ -28,6 +28,9 @@ public:
     bool resetView(bool bSuccess) override;
     bool applyToDevices() override;
 
+protected:
+    void showNothingRead() override;
+
 private:
     void setupUi();
 

@@ -117,4 +117,9 @@ bool SafeConfigDlg::applyToDevices()
     return true;
 }
 
+void SafeConfigDlg::showNothingRead()
+{
+    m_pEnableLanprobeCBox->setValueUnknown();
+}
+
 } // namespace Fleetdeck

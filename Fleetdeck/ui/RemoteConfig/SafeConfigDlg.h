@@ -29,6 +29,9 @@ public:
     bool loadFromDevice() override;
     bool applyToDevices() override;
 
+protected:
+    void showNothingRead() override;
+
 private:
     void buildForm();
 

@@ -152,4 +152,9 @@ bool TerminalDebugConfigDlg::applyToDevices()
     return true;
 }
 
+void TerminalDebugConfigDlg::showNothingRead()
+{
+    m_enableDebugCBox->setValueUnknown();
+}
+
 } // namespace Fleetdeck

@@ -30,6 +30,9 @@ public:
     bool resetView(bool bSuccess) override;
     bool applyToDevices() override;
 
+protected:
+    void showNothingRead() override;
+
 private slots:
     void onCBoxStateChanged(int state);
 

@@ -96,4 +96,9 @@ bool TimeLocConfigDialog::applyToDevices()
     return true;
 }
 
+void TimeLocConfigDialog::showNothingRead()
+{
+    m_selectTimeCombox->setCurrentIndex(-1);
+}
+
 } // namespace Fleetdeck

@@ -179,21 +179,35 @@ protected:
         }
         return volumes;
     }
-    // Two terminals at volume 50, selected, the panel showing their volume.
+    // Two terminals selected: the panel shows no volume of either.
+    std::vector<int> selectTwo()
+    {
+        const std::vector<int> ids = {onlineQuiet("TERM-A", 2), onlineQuiet("TERM-B", 3)};
+        show();
+        selectDevices(ids);
+        EXPECT_TRUE(static_cast<Loomkit::CSpinBox*>(volumeBox())->isValueUnknown());
+        return ids;
+    }
+    // Two terminals selected, the operator's volume 50 sent to both and shown.
     std::vector<int> selectTwoAtVolume50()
     {
-        NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
-        settings.nVolume = 50;
-        const std::vector<int> ids = {onlineQuiet("TERM-A", 2), onlineQuiet("TERM-B", 3)};
+        const std::vector<int> ids = selectTwo();
+        QTest::keyClicks(volumeBox(), QStringLiteral("50"));
+        QTest::keyClick(volumeBox(), Qt::Key_Return);
         for (size_t i = 0; i < ids.size(); ++i)
-            terminal(i).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
-        show();
-        volumeBox()->blockSignals(true);
-        volumeBox()->setValue(77);
-        volumeBox()->blockSignals(false);
-        selectDevices(ids);
-        EXPECT_TRUE(vlmtest::waitUntil([&] { return volumeBox()->value() == 50; }));
+            EXPECT_EQ(volumesSent(i), std::vector<int>{50}) << "terminal " << i;
         return ids;
+    }
+    // With several terminals ticked the panel shows no switch state: the
+    // operator turns a plan switch on (confirmed) before its "Set".
+    void turnOn(const char* szSwitch)
+    {
+        auto* pSwitch = child<Datacourt::CSwitchControlButton>(szSwitch);
+        if (pSwitch->isToggled() && !pSwitch->isUnknown())
+            return;
+        seams()->setNextAnswer(1);
+        click(pSwitch);
+        ASSERT_TRUE(pSwitch->isToggled());
     }
     QSpinBox* volumeBox() const { return panel()->findChild<QSpinBox*>(QStringLiteral("spinBoxValue")); }
 
@@ -667,7 +681,7 @@ TEST_F(DeviceManagePageTest, AVolumeTypedIntoTheBoxGoesToTheSelectedTerminals)
     show();
     QTest::mouseClick(pSearch, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), pSearch);
-    const std::vector<int> ids = selectTwoAtVolume50();
+    const std::vector<int> ids = selectTwo();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
     EXPECT_TRUE(pSearch->text().isEmpty());
 
@@ -740,11 +754,13 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrLeavesItUnknown)
             terminal(0).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(c.record));
         else
             terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
-        panel()->setVolumeValue(77); // shown until the read has ended
+        panel()->setVolumeValue(77); // no terminal's value: gone at the click
         seams()->clear();
         table()->clearSelection();
         selectDevices({id}); // the read follows a second after the click
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return pSpin->value() != 77 || pSpin->isValueUnknown(); })) << c.szWhat;
+        EXPECT_TRUE(pSpin->isValueUnknown()) << c.szWhat;
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSpin->isValueUnknown() || !seams()->toasts().isEmpty(); }))
+            << c.szWhat;
         QApplication::processEvents();
         const char* aSwitches[] = {"m_volumeSwitchButton", "m_powerSwitchButton", "m_defalutPlayEnableButton"};
         if (c.bAnswers) {
@@ -828,6 +844,112 @@ TEST_F(DeviceManagePageTest, AfterAFailedReadOnlyWhatTheOperatorSetsIsSent)
     EXPECT_EQ(volumesSent(0), std::vector<int>{0});
     EXPECT_FALSE(pSpin->isValueUnknown());
     EXPECT_EQ(commandsSent(), std::vector<std::string>{std::to_string(NET_UCMS_CMD_PLAY_VOLUME)});
+}
+
+// The panel stands for the one ticked terminal the search leaves. The moment
+// the ticks name another terminal, several or none, or the search hides the
+// ticked one, it shows no value of the terminal shown before, and its
+// controls send nothing from those values (a step needs a known volume).
+TEST_F(DeviceManagePageTest, ThePanelShowsNoValueOfATerminalItNoLongerStandsFor)
+{
+    NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+    settings.nVolume = 50;
+    settings.nVolumePlanSwitch = 1;
+    settings.nDefaultPlay = 1;
+    const int idA = onlineQuiet("TERM-A", 2);
+    terminal(0).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
+    const int idB = online("TERM-B", 3);
+    terminal(1).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+    show();
+    auto* pSpin = static_cast<Loomkit::CSpinBox*>(volumeBox());
+    const auto switchOf = [&](const char* szName) {
+        return panel()->findChild<Datacourt::CSwitchControlButton*>(QString::fromLatin1(szName));
+    };
+    const auto clickRow = [&](int id, Qt::KeyboardModifiers eModifiers) {
+        const QRect cell = table()->visualRect(table()->model()->index(rowOf(id), 1));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, eModifiers, cell.center());
+    };
+    struct Case
+    {
+        const char* szWhat;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"a click on another row", [&] { clickRow(idB, Qt::NoModifier); }},
+        {"a second row ticked", [&] { clickRow(idB, Qt::ControlModifier); }},
+        {"the tick taken away",
+         [&] { ASSERT_TRUE(vlmtest::clickCheckBox(table(), table()->model()->index(rowOf(idA), 0))); }},
+        {"the ticked row hidden by the search",
+         [&] {
+             auto* pSearch = child<QLineEdit>("lineEditQueryFliter");
+             QTest::keyClicks(pSearch, QStringLiteral("TERM-B"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        child<QLineEdit>("lineEditQueryFliter")->clear();
+        selectDevices({idA});
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSpin->isValueUnknown() && pSpin->value() == 50; }));
+        ASSERT_TRUE(switchOf("m_volumeSwitchButton")->isToggled());
+        c.move();
+        EXPECT_TRUE(pSpin->isValueUnknown());
+        EXPECT_EQ(pSpin->text(), QString());
+        for (const char* szSwitch : {"m_volumeSwitchButton", "m_powerSwitchButton", "m_defalutPlayEnableButton"})
+            EXPECT_TRUE(switchOf(szSwitch)->isUnknown()) << szSwitch;
+        EXPECT_FALSE(panel()->findChild<QWidget*>(QStringLiteral("m_volumnPlanButton"))->isEnabled());
+        QTest::mouseClick(pSpin, Qt::LeftButton, Qt::NoModifier, spinBoxArrow(pSpin, QStyle::SC_SpinBoxUp).center());
+        QApplication::processEvents();
+        EXPECT_TRUE(volumesSent(0).empty());
+        EXPECT_TRUE(volumesSent(1).empty());
+    }
+}
+
+// A volume typed over an unknown one is committed when the box loses the
+// focus: sent, and shown; the window's closing sends nothing more.
+TEST_F(DeviceManagePageTest, ATypedVolumeIsSentWhenTheBoxLosesTheFocusAndNotAgainAtTheClosing)
+{
+    const int id = online("TERM-A", 2);
+    terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+    show();
+    auto* pSpin = static_cast<Loomkit::CSpinBox*>(volumeBox());
+    auto* pToolbar = child("frame_2");
+    seams()->clear();
+    selectDevices({id});
+    ASSERT_TRUE(vlmtest::waitUntil([&] {
+        return seams()->toasts().contains(
+            QStringLiteral("Get information of device failed. The terminal does not support this operation."));
+    }));
+    ASSERT_TRUE(pSpin->isValueUnknown());
+    QApplication::setActiveWindow(m_pPage); // the toast's window took it
+    QTest::mouseClick(pSpin->findChild<QLineEdit*>(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), pSpin);
+    QTest::keyClicks(pSpin, QStringLiteral("30"));
+    // A click on the page's toolbar, away from its buttons, takes the focus.
+    QTest::mouseClick(pToolbar, Qt::LeftButton, Qt::NoModifier, QPoint(pToolbar->width() - 400, 3));
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), pSpin);
+    EXPECT_EQ(volumesSent(0), std::vector<int>{30});
+    EXPECT_EQ(pSpin->text(), QStringLiteral("30"));
+    m_pPage->close();
+    QApplication::processEvents();
+    EXPECT_EQ(volumesSent(0), std::vector<int>{30});
+}
+
+// The page goes while a typed volume waits in the box (the window's closing
+// commits it): the page is not acted on while it is being destroyed, and
+// nothing is sent for the page that is gone.
+TEST_F(DeviceManagePageTest, DeletingThePageWithATypedVolumeSendsNothing)
+{
+    const int id = onlineQuiet("TERM-A", 2);
+    show();
+    selectDevices({id});
+    QTest::mouseClick(volumeBox()->findChild<QLineEdit*>(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), volumeBox());
+    QTest::keyClicks(volumeBox(), QStringLiteral("30"));
+    delete m_pPage;
+    m_pPage = nullptr;
+    QApplication::processEvents();
+    EXPECT_TRUE(volumesSent(0).empty());
 }
 
 // After a failed read, a setting the operator sets and the terminal refuses
@@ -1070,7 +1192,9 @@ TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTermina
     }
     show();
     selectDevices({idA, idB});
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
+    turnOn("m_powerSwitchButton");
+    turnOn("m_volumeSwitchButton");
+    ASSERT_TRUE(child("m_powerPlanButton")->isEnabled());
     ASSERT_TRUE(child("m_volumnPlanButton")->isEnabled());
 
     const auto segment = [](QTime begin, QTime end, int iType, int iValue) {
@@ -1174,7 +1298,8 @@ TEST_F(DeviceManagePageTest, PlanEditorsTakeTheSelectedTerminalsInTheTablesOrder
     for (const std::vector<int>& ticked : {ids, std::vector<int>{ids[1], ids[0]}}) {
         SCOPED_TRACE(ticked.front());
         selectDevices(ticked);
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return child("m_powerPlanButton")->isEnabled(); }));
+        turnOn("m_powerSwitchButton");
+        ASSERT_TRUE(child("m_powerPlanButton")->isEnabled());
         QSignalSpy shown(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameShown);
         seams()->clear();
         click("m_powerPlanButton");

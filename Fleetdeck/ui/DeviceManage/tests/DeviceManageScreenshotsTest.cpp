@@ -1,8 +1,9 @@
 // Draws the device page with simulated terminals, as table and as wall, with
-// a slid-in panel, with the volume box after a click on each arrow and after
-// a typed volume, with the questions before Delete Device and Reboot that
-// count the terminals, with the detail view of a terminal that does not
-// tell its information, and with 2,000 rows, at 1920 x 1080 and 1366 x 768, with
+// a slid-in panel, with the volume box after a click on each arrow, after
+// a typed volume and with no value (two terminals ticked), with the questions
+// before Delete Device and Reboot that count the terminals, with the detail
+// view of a terminal that does not tell its information, and with 2,000
+// rows, at 1920 x 1080 and 1366 x 768, with
 // the program's style and the English words; checks that the toolbar's
 // texts are not cut off, and keeps the pictures in VLM_SCREENSHOT_DIR.
 // Without the variable the tests are skipped (they change the application's
@@ -258,10 +259,12 @@ TEST_F(DeviceManageScreenshotsTest, VolumeBoxAndTheDetailViewOfATerminalWithoutI
         QApplication::setActiveWindow(m_pPage);
         Loomkit::CTableView* pTable = table();
         pTable->clearSelection();
-        for (int iRow = 0; iRow < 2; ++iRow) {
+        const auto clickRow = [&](int iRow, Qt::KeyboardModifiers eModifiers) {
             const QRect cell = pTable->visualRect(pTable->model()->index(iRow, 1));
-            QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
-        }
+            QTest::mouseClick(pTable->viewport(), Qt::LeftButton, eModifiers, cell.center());
+        };
+        // The panel shows the one ticked terminal's volume once it is read.
+        clickRow(0, Qt::NoModifier);
         auto* pBox = m_pPage->findChild<QSpinBox*>(QStringLiteral("spinBoxValue"));
         ASSERT_TRUE(vlmtest::waitUntil([&] { return pBox->value() == 50 && pBox->isEnabled(); }));
         for (const auto& arrow :
@@ -275,6 +278,9 @@ TEST_F(DeviceManageScreenshotsTest, VolumeBoxAndTheDetailViewOfATerminalWithoutI
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("35"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         save(QStringLiteral("devicepage-volume-typed-%1.png").arg(strSize));
+        // A second terminal ticked: the panel shows no value of either.
+        clickRow(1, Qt::ControlModifier);
+        save(QStringLiteral("devicepage-volume-unknown-%1.png").arg(strSize));
 
         auto* pDetails = m_pPage->findChild<ViewTerminalDetails*>();
         QSignalSpy detailsShown(pDetails, &Datacourt::CAnimationBaseFrame::signalFrameShown);

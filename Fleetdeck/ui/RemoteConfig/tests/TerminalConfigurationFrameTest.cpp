@@ -2,11 +2,14 @@
 // reloads at each showing, and Apply/Cancel, driven through the tree and
 // the buttons.
 #include "ui/RemoteConfig/CBaseConfigWidget.h"
+#include "ui/RemoteConfig/ConfigPageRecords.h"
 #include "ui/RemoteConfig/ConfigPages.h"
 #include "ui/RemoteConfig/TerminalConfigurationFrame.h"
 
 #include "RemoteConfigFixture.h"
 
+#include <Loomkit/CCheckBox.h>
+#include <Loomkit/CComboBox.h>
 #include <Loomkit/CShadeFrame.h>
 #include <Uplinqcms/Uplinqcms.h>
 
@@ -239,6 +242,66 @@ TEST_F(TerminalConfigurationFramePagesTest, ApplyReachesOnlyTheShownPageAndCance
     EXPECT_EQ(terminal(0).commands().stored(NET_UCMS_CMD_SET_DISCOVERY), bytesOf(off));
     EXPECT_TRUE(terminal(0).commands().stored(NET_UCMS_CMD_SET_PASSWORD).empty());
     EXPECT_TRUE(seams()->toolTips().isEmpty()); // the password page checked nothing
+}
+
+// While a page reads its terminal, at its first showing and at every later
+// one, it shows no value (neither a default nor the terminal shown before),
+// and Apply sends nothing and says that the setting is still being read.
+// After the read the page shows the terminal's own value.
+TEST_F(TerminalConfigurationFramePagesTest, DuringAReadThePageShowsNoValueAndApplySendsNothing)
+{
+    const int idA = online("Alpha", 11);
+    const int idB = online("Beta", 12);
+    presetSwitch(0, 1);
+    presetSwitch(1, 0);
+    terminal(0).commands().preset(NET_UCMS_CMD_GET_TIME_ZONE, bytesOf(timeZoneRecord(QStringLiteral("GMT+01:00"))));
+    terminal(1).commands().preset(NET_UCMS_CMD_GET_TIME_ZONE, bytesOf(timeZoneRecord(QStringLiteral("GMT+08:00"))));
+    struct Case
+    {
+        const char* szPage;
+        int nIndex;
+        uint32_t nWrite;
+        // What the page shows: "" for no value.
+        std::function<QString(CBaseConfigWidget*)> shown;
+        QString strShownA;
+        QString strShownB;
+    };
+    const auto lanprobe = [](CBaseConfigWidget* pPage) {
+        auto* pBox = pPage->findChild<Loomkit::CCheckBox*>(QStringLiteral("m_enableLanprobeCBox"));
+        return pBox->isValueUnknown() ? QString() : QString::number(pBox->isChecked());
+    };
+    const auto zone = [](CBaseConfigWidget* pPage) {
+        return pPage->findChild<Loomkit::CComboBox*>(QStringLiteral("m_selectTimeCombox"))->currentData().toString();
+    };
+    const Case cases[] = {
+        {"Security config", 2, NET_UCMS_CMD_SET_DISCOVERY, lanprobe, QStringLiteral("1"), QStringLiteral("0")},
+        {"Timezone config", 1, NET_UCMS_CMD_SET_TIME_ZONE, zone, QStringLiteral("GMT+01:00"),
+         QStringLiteral("GMT+08:00")},
+    };
+    const QString strReading =
+        QStringLiteral("The terminal's current setting is still being read, so nothing was sent.");
+    auto* pApply = m_pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonApply"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szPage);
+        // The first showing, then a later one for another terminal.
+        const std::pair<int, QString> showings[] = {{idB, c.strShownB}, {idA, c.strShownA}};
+        for (const auto& showing : showings) {
+            m_pFrame->setDeviceId(showing.first);
+            click(item(0, c.nIndex));
+            CBaseConfigWidget* pPage = m_pFrame->page(c.nIndex);
+            ASSERT_TRUE(pPage && pPage->isLoading());
+            EXPECT_EQ(c.shown(pPage), QString());
+            seams()->clear();
+            QTest::mouseClick(pApply, Qt::LeftButton);
+            EXPECT_EQ(seams()->toasts(), QStringList{strReading});
+            settle(pPage);
+            EXPECT_EQ(c.shown(pPage), showing.second);
+        }
+        for (size_t i = 0; i < 2; ++i) {
+            for (const termsim::SReceived& received : terminal(i).received())
+                EXPECT_NE(received.strText, std::to_string(c.nWrite)) << "terminal " << i;
+        }
+    }
 }
 
 TEST_F(TerminalConfigurationFramePagesTest, TheFrameGoesWhileAPageWaitsOnASilentTerminal)

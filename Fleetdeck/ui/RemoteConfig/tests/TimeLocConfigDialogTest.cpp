@@ -41,7 +41,9 @@ TEST_F(TimeLocConfigDialogTest, SelectorHoldsTheTableAndShowsTheZoneRead)
     EXPECT_TRUE(pPage->isEnabled());
 }
 
-TEST_F(TimeLocConfigDialogTest, AZoneNoEntryCarriesLeavesTheSelectorWithoutAWord)
+// A zone no entry carries shows no zone: never the zone shown before the
+// read, which may be another terminal's.
+TEST_F(TimeLocConfigDialogTest, AZoneNoEntryCarriesShowsNoZoneWithoutAWord)
 {
     const int iId = online("ZONE-2", 92);
     preset(0, NET_UCMS_CMD_GET_TIME_ZONE, timeZoneRecord(QStringLiteral("GMT+08:00")));
@@ -51,7 +53,7 @@ TEST_F(TimeLocConfigDialogTest, AZoneNoEntryCarriesLeavesTheSelectorWithoutAWord
     preset(0, NET_UCMS_CMD_GET_TIME_ZONE, timeZoneRecord(QStringLiteral("gmt+05:45")));
     pPage->startLoading();
     waitLoaded(*pPage);
-    EXPECT_EQ(QStringLiteral("GMT+08:00"), selector(*pPage)->currentData().toString());
+    EXPECT_EQ(-1, selector(*pPage)->currentIndex());
     EXPECT_TRUE(toasts().isEmpty());
 }
 
