@@ -101,6 +101,10 @@ DeviceManageFrame::DeviceManageFrame(QWidget* pParent) : CAnimationFrame(pParent
     m_pSettingsReadTimer->setSingleShot(true);
     m_pSettingsReadTimer->setInterval(1000);
     connect(m_pSettingsReadTimer, &QTimer::timeout, this, &DeviceManageFrame::onGetDeviceState);
+    m_pFollowRowsTimer = new QTimer(this);
+    m_pFollowRowsTimer->setSingleShot(true);
+    m_pFollowRowsTimer->setInterval(0);
+    connect(m_pFollowRowsTimer, &QTimer::timeout, this, &DeviceManageFrame::followTicks);
     setUpPage();
 }
 
@@ -462,15 +466,18 @@ void DeviceManageFrame::collectSelectedKeys(bool bOnlineOnly)
     }
 }
 
-void DeviceManageFrame::keepTick(const QModelIndex& row, bool bTicked)
+bool DeviceManageFrame::keepTick(const QModelIndex& row, bool bTicked)
 {
     DeviceKey key;
     if (!CDeviceManageFrameModel::getDeviceKey(row, key))
-        return;
+        return false;
+    if (bTicked == m_setTickedShown.contains(key))
+        return false;
     if (bTicked)
         m_setTickedShown.insert(key);
     else
         m_setTickedShown.remove(key);
+    return true;
 }
 
 void DeviceManageFrame::onRowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
@@ -478,25 +485,37 @@ void DeviceManageFrame::onRowsChanged(const QModelIndex& topLeft, const QModelIn
     // Ticks live in column 0; a change right of it touches none.
     if (!topLeft.isValid() || topLeft.column() != CDeviceManageFrameModel::ColumnCheck)
         return;
+    bool bTicksChanged = false;
     for (int iRow = topLeft.row(); iRow <= bottomRight.row(); ++iRow) {
         const QModelIndex row = m_pModel->index(iRow, CDeviceManageFrameModel::ColumnCheck);
         if (m_pFilterModel->mapFromSource(row).isValid())
-            keepTick(row, row.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+            bTicksChanged |= keepTick(row, row.data(Qt::CheckStateRole).toInt() == Qt::Checked);
     }
-    followTicks();
+    followRows(bTicksChanged);
+}
+
+void DeviceManageFrame::followRows(bool bTicksChanged)
+{
+    if (bTicksChanged) {
+        followTicks();
+    } else if (m_iTicking == 0) {
+        updateHeaderCheck(); // the rows counted against the ticks changed
+        m_pFollowRowsTimer->start();
+    }
 }
 
 void DeviceManageFrame::onSearchedRowsInserted(const QModelIndex& parent, int iFirst, int iLast)
 {
     if (parent.isValid())
         return;
+    bool bTicksChanged = false;
     for (int iRow = iFirst; iRow <= iLast; ++iRow) {
         const QModelIndex row =
             m_pFilterModel->mapToSource(m_pFilterModel->index(iRow, CDeviceManageFrameModel::ColumnCheck));
         if (row.data(Qt::CheckStateRole).toInt() == Qt::Checked)
-            keepTick(row, true);
+            bTicksChanged |= keepTick(row, true);
     }
-    followTicks();
+    followRows(bTicksChanged);
 }
 
 void DeviceManageFrame::onSearchedRowsAboutToBeRemoved(const QModelIndex& parent, int iFirst, int iLast)
@@ -530,6 +549,7 @@ void DeviceManageFrame::followTicks()
 {
     if (m_iTicking > 0)
         return;
+    m_pFollowRowsTimer->stop();
     showTicksOnPage();
     updateHeaderCheck();
     if (m_bWallModelSet)

@@ -206,8 +206,13 @@ private:
     void onSearchedRowsInserted(const QModelIndex& parent, int iFirst, int iLast);
     void onSearchedRowsAboutToBeRemoved(const QModelIndex& parent, int iFirst, int iLast);
     void recountTicks();
-    // Notes a row of the column model in m_setTickedShown as ticked or not.
-    void keepTick(const QModelIndex& row, bool bTicked);
+    // Notes a row of the column model in m_setTickedShown as ticked or not;
+    // true when that changed the kept ticks.
+    bool keepTick(const QModelIndex& row, bool bTicked);
+    // After rows changed or came: follows at once when the ticks changed,
+    // else once this turn of the event loop ends (a burst of terminals
+    // arriving or changing state costs one pass over the page, not one each).
+    void followRows(bool bTicksChanged);
     // Sets the check state of rows of the column model, then follows once.
     void setTicks(const QModelIndexList& rows, Qt::CheckState eState);
     // The table's selection, the header box, the wall and the toolbar after the ticks changed.
@@ -339,6 +344,7 @@ private:
     // Names the rows showed when the delete started, by key.
     std::vector<std::pair<DeviceKey, std::string>> m_vecDeleteNames;
     QTimer* m_pListRefreshTimer = nullptr;
+    QTimer* m_pFollowRowsTimer = nullptr; // followRows: one pass per event-loop turn
 };
 
 } // namespace Fleetdeck

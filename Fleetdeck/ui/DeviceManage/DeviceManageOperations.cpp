@@ -337,10 +337,10 @@ void DeviceManageFrame::onSignalControlDevice(DeviceKey key)
 
 void DeviceManageFrame::followSettingsTerminal()
 {
-    const std::vector<DeviceKey> keys = tickedKeys();
+    // The kept ticks, not a scan of every row: this runs at every row event.
     std::optional<DeviceKey> terminal;
-    if (keys.size() == 1)
-        terminal = keys.front();
+    if (m_setTickedShown.size() == 1)
+        terminal = *m_setTickedShown.cbegin();
     if (terminal == m_settingsTerminal)
         return;
     // What the panel showed belongs to another terminal, or to none of those ticked.
