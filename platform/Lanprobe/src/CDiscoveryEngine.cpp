@@ -315,19 +315,12 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     return itTarget->bSaysActivated ? LANPROBE_ERR_ALREADY_ACTIVATED : 0;
 }
 
-void CDiscoveryEngine::expectMove(const std::string& strSerial, const SEndpoint& from, uint32_t nAddress)
+void CDiscoveryEngine::expectMove(const std::string& strSerial, uint32_t nAddress)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapDevices.find(strSerial);
-    if (it == m_mapDevices.end())
-        return;
-    it->second.nExpectedAddress = nAddress;
-    if (nAddress == from.nAddress)
-        return;
-    auto& claimants = it->second.claimants;
-    claimants.erase(std::remove_if(claimants.begin(), claimants.end(),
-                                   [&from](const SClaimant& claimant) { return claimant.endpoint == from; }),
-                    claimants.end());
+    if (it != m_mapDevices.end())
+        it->second.nExpectedAddress = nAddress;
 }
 
 void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
@@ -537,8 +530,13 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
         SDevice& device = *pDevice;
         bMoved = !(device.endpoint == from);
         if (bMoved && device.nExpectedAddress == from.nAddress) {
+            // The move this client asked for: the terminal speaks from its new address, not a second one.
             bMoved = false;
             device.nExpectedAddress = 0;
+            for (SClaimant& claimant : device.claimants) {
+                if (claimant.endpoint == device.endpoint)
+                    claimant.endpoint = from;
+            }
         } else if (bMoved) {
             m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
                         device.endpoint.text().c_str());

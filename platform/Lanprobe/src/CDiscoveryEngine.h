@@ -64,9 +64,9 @@ public:
     uint32_t checkActivation(const std::string& strSerial, const uplinqwire::SEndpoint* pConfirmed,
                              LANPROBE_ACTIVATION_CHECK& check, SDeviceAddress& target);
     // A Presence of the serial from this address (its new one after a
-    // network-parameter change) is a move the caller asked for, not marked;
-    // the address it left no longer speaks for it.
-    void expectMove(const std::string& strSerial, const uplinqwire::SEndpoint& from, uint32_t nAddress);
+    // network-parameter change) is a move the caller asked for, not marked:
+    // the address it left then no longer speaks for it.
+    void expectMove(const std::string& strSerial, uint32_t nAddress);
     // This client activated the serial, or changed its parameters or password
     // after it proved its secret, at this address: a known terminal, written
     // to the file at once.

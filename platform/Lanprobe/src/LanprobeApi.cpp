@@ -117,7 +117,7 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
         return deviceResult(answer.nResult);
     SEndpoint known = address.endpoint;
     if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress))
-        engine().expectMove(address.strSerial, address.endpoint, known.nAddress);
+        engine().expectMove(address.strSerial, known.nAddress);
     engine().keepKnown(address.strSerial, known);
     return kLanOk;
 }
