@@ -20,9 +20,6 @@ namespace {
 
 const char* const kHeader = "# Lanprobe known terminals: serial, address:port where this client activated or "
                             "changed it, 1, that address, client. Written by the client.\n";
-// A lock file held this long at most by another writer; then the write is given up (and tried again later).
-constexpr int kLockTries = 200;
-constexpr useconds_t kLockTryGapUs = 10000;
 constexpr size_t kSerialWidth = 48; // the record's field, terminator included
 
 bool safeByte(unsigned char c)
@@ -226,8 +223,10 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
 
 namespace {
 
-// The lock file beside the known terminals' file, held exclusively; -1 when
-// it cannot be had within kLockTries.
+// The lock file beside the known terminals' file, held exclusively; -1
+// when it cannot be had. Its holders are writers of this file only, each
+// for one bounded read, merge and write: a writer waits for the other's
+// turn (in the order the kernel wakes them, so neither starves).
 int lockFile(const std::string& strPath, CWireLog& log)
 {
     const std::string strLock = strPath + ".lock";
@@ -237,16 +236,16 @@ int lockFile(const std::string& strPath, CWireLog& log)
                   std::strerror(errno));
         return -1;
     }
-    for (int n = 0; n < kLockTries; ++n) {
-        if (::flock(nFd, LOCK_EX | LOCK_NB) == 0)
-            return nFd;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            break;
-        ::usleep(kLockTryGapUs);
+    int nResult = 0;
+    do {
+        nResult = ::flock(nFd, LOCK_EX);
+    } while (nResult != 0 && errno == EINTR);
+    if (nResult != 0) {
+        log.write(kLogError, "known terminals %s not written: its lock: %s", strPath.c_str(), std::strerror(errno));
+        ::close(nFd);
+        return -1;
     }
-    log.write(kLogError, "known terminals %s not written: its lock is held by another writer", strPath.c_str());
-    ::close(nFd);
-    return -1;
+    return nFd;
 }
 
 // Writes the data to a new file of mode 0600 that then replaces the file.
