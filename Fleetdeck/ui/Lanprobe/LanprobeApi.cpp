@@ -20,6 +20,15 @@ public:
     {
         return Lanprobe_ActivateDevice(szSerialNo, szPassword);
     }
+    int checkActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck) override
+    {
+        return Lanprobe_CheckActivation(szSerialNo, pCheck);
+    }
+    int activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
+                                const LANPROBE_ENDPOINT* pConfirmed) override
+    {
+        return Lanprobe_ActivateDeviceConfirmed(szSerialNo, szPassword, pConfirmed);
+    }
     int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
                        LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) override
     {

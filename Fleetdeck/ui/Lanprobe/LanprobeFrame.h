@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QItemSelection>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QPersistentModelIndex>
 #include <QStringList>
@@ -158,12 +159,16 @@ protected:
     void customEvent(QEvent* pEvent) override;
 
 private:
-    // One unit of the activation job: the password, the serial and the address shown.
+    // One unit of the activation job: the password, the serial and the
+    // address shown; and the address the operator confirmed, when the
+    // library asked for a confirmation.
     struct ActivateEntry
     {
         QString strPassword;
         QString strSerial;
         QString strAddress;
+        bool bConfirmed = false;
+        LANPROBE_ENDPOINT confirmed{};
     };
 
     void buildForm();
@@ -181,6 +186,11 @@ private:
     int rowOfSerial(const QString& strSerial) const;
     // True when none of the serials is marked moved, or the operator goes on anyway.
     bool confirmMoved(const QStringList& serials);
+    // Asks the operator before a first password goes to a serial the library
+    // does not take on trust, naming what changed; true when none needs it or
+    // the operator goes on. confirmed gets, per such serial, the address the
+    // question named.
+    bool confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed);
     QStringList selectedSerials() const;
     int recordOfSerial(const QString& strSerial) const;
     QList<int> selectedSourceRows() const;

@@ -1,5 +1,6 @@
 // The discovery panel's actions: Activate (handing over to CMS Register),
 // Modify Parameter and Reset Key.
+#include "ActivationQuestion.h"
 #include "CActiveDeviceDialog.h"
 #include "CLanprobeComebackDlg.h"
 #include "ILanprobeApi.h"
@@ -17,7 +18,15 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace Fleetdeck {
+
+namespace {
+
+constexpr int kConfirmActivationWidth = 640;
+
+} // namespace
 
 void LanprobeFrame::endAction()
 {
@@ -49,11 +58,52 @@ bool LanprobeFrame::confirmMoved(const QStringList& serials)
                this) == 1;
 }
 
+bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed)
+{
+    ILanprobeApi* pApi = ILanprobeApi::current();
+    QStringList concerns;
+    for (const QString& strSerial : serials) {
+        const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
+        LANPROBE_ACTIVATION_CHECK check{};
+        if (pApi->checkActivation(baSerial.constData(), &check) != 1 || check.dwReasons == 0)
+            continue;
+        concerns << activationConcern(strSerial, check);
+        confirmed.insert(strSerial, check.target);
+    }
+    if (concerns.isEmpty())
+        return true;
+    // Wider than the toolkit's plain question, so that every reason stands in full.
+    Loomkit::CWarningDlg dialog(this, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning));
+    dialog.SetTitle(tr("Confirm activation"));
+    dialog.SetText(concerns.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                   tr("Give a first password only to the terminal you mean. Continue?"));
+    dialog.setMinimumWidth(kConfirmActivationWidth);
+    dialog.adjustSize();
+    return dialog.exec() == 1;
+}
+
 void LanprobeFrame::onActiveLanprobeBtnClicked()
 {
     m_pRefreshTimer->stop();
     const QModelIndexList selected = m_DeviceTableView->selectionModel()->selectedRows(0);
-    if (selected.isEmpty() || !confirmMoved(selectedSerials()))
+    if (selected.isEmpty())
+        return;
+    // The library's question comes first and names what changed; a row only
+    // marked moved gets the panel's own question.
+    QStringList inactive;
+    for (const QModelIndex& index : selected) {
+        const QModelIndex source = m_pProxyModel->mapToSource(index);
+        if (source.isValid() && !source.data(RoleActive).toBool())
+            inactive.append(source.data(RoleSerial).toString());
+    }
+    QMap<QString, LANPROBE_ENDPOINT> confirmed;
+    if (!confirmActivation(inactive, confirmed))
+        return;
+    QStringList unconfirmed = selectedSerials();
+    unconfirmed.erase(std::remove_if(unconfirmed.begin(), unconfirmed.end(),
+                                     [&confirmed](const QString& strSerial) { return confirmed.contains(strSerial); }),
+                      unconfirmed.end());
+    if (!confirmMoved(unconfirmed))
         return;
     QString strPassword;
     CActiveDeviceDialog dialog(this, &strPassword);
@@ -68,7 +118,13 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
         const QModelIndex source = m_pProxyModel->mapToSource(selected[i]);
         if (!source.isValid() || source.data(RoleActive).toBool())
             continue;
-        m_listActivateEntries.append({strPassword, source.data(RoleSerial).toString(), source.data().toString()});
+        ActivateEntry entry{strPassword, source.data(RoleSerial).toString(), source.data().toString()};
+        const auto itConfirmed = confirmed.constFind(entry.strSerial);
+        if (itConfirmed != confirmed.constEnd()) {
+            entry.bConfirmed = true;
+            entry.confirmed = *itConfirmed;
+        }
+        m_listActivateEntries.append(entry);
         m_listActivateRows.append(QPersistentModelIndex(source));
     }
     Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::activateDevices,
@@ -96,7 +152,10 @@ void LanprobeFrame::activateDevices()
         const ActivateEntry& entry = m_listActivateEntries[i];
         const QByteArray baSerial = Loomkit::ConvertFromUnicode(entry.strSerial);
         const QByteArray baPassword = entry.strPassword.toUtf8();
-        if (pApi->activateDevice(baSerial.constData(), baPassword.constData()) == 1) {
+        const int nResult = entry.bConfirmed
+            ? pApi->activateDeviceConfirmed(baSerial.constData(), baPassword.constData(), &entry.confirmed)
+            : pApi->activateDevice(baSerial.constData(), baPassword.constData());
+        if (nResult == 1) {
             m_bActivated = true;
             emit signalActiveDeviceFinish(entry.strAddress, false, 0, i);
         } else {

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 using namespace uplinqwire;
 
@@ -25,13 +27,17 @@ constexpr uint32_t kMinRepeatSpreadMs = 50;
 constexpr int kDatagramsPerTurn = 256;
 // Evictions logged one by one; the rest are counted.
 constexpr uint64_t kEvictionsLogged = 16;
-// Known terminals that may be known by their own word: half of them, and
-// a few per source address (one terminal answers from one address), so
-// that what strangers say never fills the room of this client's own.
-constexpr size_t kKnownByWord = kMaxKnownTerminals / 2;
-constexpr uint32_t kKnownByWordPerSource = 4;
-// Changes of the known terminals that LAN traffic brings are written at most this often.
-constexpr std::chrono::seconds kKnownWriteGap(1);
+// Addresses kept per serial that speak for it: a terminal answers from one,
+// so a few show every conflict while a neighbour cannot grow an entry.
+constexpr size_t kMaxClaimants = LANPROBE_MAX_CLAIMANTS;
+
+void copyEndpoint(const SEndpoint& endpoint, bool bNotActivated, LANPROBE_ENDPOINT& out)
+{
+    const std::string strIp = endpoint.ip();
+    std::snprintf(out.szIPv4, sizeof(out.szIPv4), "%s", strIp.c_str());
+    out.wPort = endpoint.nPort;
+    out.byNotActivated = bNotActivated ? 1 : 0;
+}
 
 uint32_t newRoundId(uint32_t nPrevious)
 {
@@ -128,8 +134,8 @@ uint32_t CDiscoveryEngine::stop()
     wake();
     m_thread.join();
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bKnownChanged)
-        saveKnown();
+    if (!m_setKnownDirty.empty())
+        saveKnown(); // a write that failed before
     m_socket.close();
     ::close(m_nWakeFd);
     m_nWakeFd = -1;
@@ -271,8 +277,42 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
     }
     if (it == m_mapDevices.end() || !it->second.pListing)
         return LANPROBE_ERR_NO_DEVICE;
-    address = SDeviceAddress{it->second.endpoint, it->first, it->second.pListing->strMac, it->second.bActivated};
+    address = SDeviceAddress{it->second.endpoint, it->first, it->second.pListing->strMac};
     return 0;
+}
+
+uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const SEndpoint* pConfirmed,
+                                           LANPROBE_ACTIVATION_CHECK& check, SDeviceAddress& target)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bRunning)
+        return LANPROBE_ERR_NOT_STARTED;
+    const auto it = m_mapDevices.find(strSerial);
+    if (it == m_mapDevices.end() || !it->second.pListing)
+        return LANPROBE_ERR_NO_DEVICE;
+    const SDevice& device = it->second;
+    const SEndpoint& wanted = pConfirmed ? *pConfirmed : device.endpoint;
+    const auto itTarget = std::find_if(device.claimants.begin(), device.claimants.end(),
+                                       [&wanted](const SClaimant& claimant) { return claimant.endpoint == wanted; });
+    if (itTarget == device.claimants.end())
+        return LANPROBE_ERR_NO_DEVICE;
+    std::memset(&check, 0, sizeof(check));
+    if (device.bKnown) {
+        check.dwReasons |= LANPROBE_CONFIRM_KNOWN;
+        if (!(device.knownEndpoint == wanted))
+            check.dwReasons |= LANPROBE_CONFIRM_OTHER_ADDRESS;
+        copyEndpoint(device.knownEndpoint, false, check.known);
+    }
+    if (device.bClaimedActivated && !itTarget->bSaysActivated)
+        check.dwReasons |= LANPROBE_CONFIRM_RESET_CLAIM;
+    if (device.claimants.size() > 1)
+        check.dwReasons |= LANPROBE_CONFIRM_SEVERAL;
+    copyEndpoint(wanted, !itTarget->bSaysActivated, check.target);
+    check.dwClaimants = static_cast<uint32_t>(device.claimants.size());
+    for (size_t n = 0; n < device.claimants.size(); ++n)
+        copyEndpoint(device.claimants[n].endpoint, !device.claimants[n].bSaysActivated, check.claimants[n]);
+    target = SDeviceAddress{wanted, strSerial, itTarget->strMac};
+    return itTarget->bSaysActivated ? LANPROBE_ERR_ALREADY_ACTIVATED : 0;
 }
 
 void CDiscoveryEngine::expectMove(const std::string& strSerial, uint32_t nAddress)
@@ -290,112 +330,78 @@ void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
         m_log.write(kLogWarning, "datagram from %s dropped: %s", from.text().c_str(), pWhy);
 }
 
-void CDiscoveryEngine::keepKnown(const std::string& strSerial)
+void CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& endpoint)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_mapDevices.find(strSerial);
-    if (it == m_mapDevices.end())
-        return;
-    SDevice& device = it->second;
-    if (!device.bActivated || device.nActivatedAddress != device.endpoint.nAddress)
-        m_bKnownChanged = true;
-    device.bActivated = true;
-    device.nActivatedAddress = device.endpoint.nAddress;
-    if (!makeKnown(strSerial, device, EKnown::ClientOwn, 0))
+    if (!makeKnown(strSerial, endpoint)) {
         m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(), m_nKnown);
-    if (m_bKnownChanged)
-        saveKnown();
+        return;
+    }
+    m_setKnownDirty.insert(strSerial);
+    saveKnown();
 }
 
-bool CDiscoveryEngine::roomForKnown(EKnown eHow, uint32_t nSource) const
+bool CDiscoveryEngine::makeKnown(const std::string& strSerial, const SEndpoint& endpoint)
 {
-    if (m_nKnown >= kMaxKnownTerminals)
-        return false;
-    if (eHow == EKnown::ClientOwn)
-        return true;
-    const auto it = m_mapWordSources.find(nSource);
-    return m_nKnownByWord < kKnownByWord && (it == m_mapWordSources.end() || it->second < kKnownByWordPerSource);
-}
-
-void CDiscoveryEngine::countKnown(const std::string& strSerial, SDevice& device, EKnown eHow, uint32_t nSource)
-{
-    if (device.eKnown == EKnown::No)
+    auto it = m_mapDevices.find(strSerial);
+    if (it == m_mapDevices.end()) {
+        if (m_nKnown >= kMaxKnownTerminals)
+            return false;
+        it = m_mapDevices.emplace(strSerial, SDevice()).first;
+        it->second.endpoint = endpoint;
+    } else if (!it->second.bKnown) {
+        if (m_nKnown >= kMaxKnownTerminals)
+            return false;
+        (it->second.bAnswered ? m_listAnswered : m_listUnanswered).erase(it->second.itAge);
+    }
+    SDevice& device = it->second;
+    if (!device.bKnown) {
         ++m_nKnown;
-    if (eHow == EKnown::ByWord) {
-        ++m_nKnownByWord;
-        ++m_mapWordSources[nSource];
-        device.nWordSource = nSource;
+        m_log.write(kLogInfo, "%s is a known terminal (at %s)", strSerial.c_str(), endpoint.text().c_str());
     }
-    device.eKnown = eHow;
-    m_bKnownChanged = true;
-    m_log.write(kLogInfo, "%s is a known terminal (%s)", strSerial.c_str(),
-                eHow == EKnown::ClientOwn ? "this client activated or changed it" : "it said it is activated");
-}
-
-bool CDiscoveryEngine::makeKnown(const std::string& strSerial, SDevice& device, EKnown eHow, uint32_t nSource)
-{
-    if (device.eKnown == EKnown::ClientOwn || device.eKnown == eHow)
-        return true;
-    if (device.eKnown == EKnown::ByWord) {
-        // This client acted on a terminal that was known by its word.
-        --m_nKnownByWord;
-        if (--m_mapWordSources[device.nWordSource] == 0)
-            m_mapWordSources.erase(device.nWordSource);
-    } else if (!roomForKnown(eHow, nSource)) {
-        return false;
-    } else {
-        (device.bAnswered ? m_listAnswered : m_listUnanswered).erase(device.itAge);
-    }
-    countKnown(strSerial, device, eHow, nSource);
+    device.bKnown = true;
+    device.knownEndpoint = endpoint;
     return true;
 }
 
 void CDiscoveryEngine::loadKnown(const std::string& strFile)
 {
-    if (strFile == m_strKnownFile)
-        return;
-    // Another program folder's file: the book starts again from it.
-    m_mapDevices.clear();
-    m_listAnswered.clear();
-    m_listUnanswered.clear();
-    m_nKnown = 0;
-    m_nKnownByWord = 0;
-    m_mapWordSources.clear();
-    m_strKnownFile = strFile;
-    m_bKnownChanged = false;
+    if (strFile != m_strKnownFile) {
+        // Another program folder's file: the book starts again from it.
+        m_mapDevices.clear();
+        m_listAnswered.clear();
+        m_listUnanswered.clear();
+        m_nKnown = 0;
+        m_setKnownDirty.clear();
+        m_strKnownFile = strFile;
+    }
     if (strFile.empty())
         return;
+    // Another client sharing the file may have added terminals meanwhile.
     for (const SKnownTerminal& known : readKnownTerminals(strFile, kMaxKnownTerminals, m_log)) {
-        SDevice& device = m_mapDevices[known.strSerial];
-        device.endpoint = known.endpoint;
-        device.bActivated = known.bActivated;
-        device.nActivatedAddress = known.nActivatedAddress;
-        device.eKnown = known.bByClient ? EKnown::ClientOwn : EKnown::ByWord;
-        ++m_nKnown;
-        if (!known.bByClient) {
-            device.nWordSource = known.endpoint.nAddress;
-            ++m_nKnownByWord;
-            ++m_mapWordSources[device.nWordSource];
-        }
+        if (!m_setKnownDirty.count(known.strSerial))
+            makeKnown(known.strSerial, known.endpoint);
     }
 }
 
 void CDiscoveryEngine::saveKnown()
 {
-    m_bKnownChanged = false;
-    m_knownWritten = Clock::now();
-    if (m_strKnownFile.empty())
+    if (m_strKnownFile.empty()) {
+        m_setKnownDirty.clear();
         return;
-    std::vector<SKnownTerminal> terminals;
-    for (const auto& entry : m_mapDevices) {
-        const SDevice& device = entry.second;
-        if (device.eKnown != EKnown::No)
-            terminals.push_back(SKnownTerminal{entry.first, device.endpoint, device.bActivated,
-                                               device.nActivatedAddress, device.eKnown == EKnown::ClientOwn});
     }
-    std::sort(terminals.begin(), terminals.end(),
-              [](const SKnownTerminal& a, const SKnownTerminal& b) { return a.strSerial < b.strSerial; });
-    writeKnownTerminals(m_strKnownFile, terminals, m_log);
+    std::vector<SKnownTerminal> changed;
+    for (const std::string& strSerial : m_setKnownDirty) {
+        const auto it = m_mapDevices.find(strSerial);
+        if (it != m_mapDevices.end() && it->second.bKnown)
+            changed.push_back(SKnownTerminal{strSerial, it->second.knownEndpoint});
+    }
+    std::vector<SKnownTerminal> merged;
+    if (!writeKnownTerminals(m_strKnownFile, changed, m_log, &merged))
+        return; // kept for the next write
+    m_setKnownDirty.clear();
+    for (const SKnownTerminal& known : merged)
+        makeKnown(known.strSerial, known.endpoint);
 }
 
 void CDiscoveryEngine::evict(std::unordered_map<std::string, SDevice>::iterator it, size_t nBound)
@@ -433,15 +439,8 @@ bool CDiscoveryEngine::makeRoomForNewcomer()
     return false;
 }
 
-CDiscoveryEngine::SDevice* CDiscoveryEngine::addDevice(const std::string& strSerial, bool bSaysActivated,
-                                                       const SEndpoint& from)
+CDiscoveryEngine::SDevice* CDiscoveryEngine::addDevice(const std::string& strSerial, const SEndpoint& from)
 {
-    if (bSaysActivated && roomForKnown(EKnown::ByWord, from.nAddress)) {
-        SDevice& device = m_mapDevices[strSerial];
-        device.endpoint = from;
-        countKnown(strSerial, device, EKnown::ByWord, from.nAddress);
-        return &device;
-    }
     if (!makeRoomForNewcomer())
         return nullptr;
     m_listUnanswered.push_back(strSerial);
@@ -451,9 +450,28 @@ CDiscoveryEngine::SDevice* CDiscoveryEngine::addDevice(const std::string& strSer
     return &device;
 }
 
+void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, const SEndpoint& from)
+{
+    device.bClaimedActivated = device.bClaimedActivated || presence.bActivated;
+    auto it = std::find_if(device.claimants.begin(), device.claimants.end(),
+                           [&from](const SClaimant& claimant) { return claimant.endpoint == from; });
+    if (it == device.claimants.end()) {
+        if (device.claimants.size() < kMaxClaimants) {
+            it = device.claimants.insert(device.claimants.end(), SClaimant());
+        } else {
+            it = std::min_element(device.claimants.begin(), device.claimants.end(),
+                                  [](const SClaimant& a, const SClaimant& b) { return a.nHeard < b.nHeard; });
+        }
+        it->endpoint = from;
+    }
+    it->strMac = presence.texts[kTextMac];
+    it->bSaysActivated = presence.bActivated;
+    it->nHeard = ++m_nClaims;
+}
+
 void CDiscoveryEngine::touch(SDevice& device, bool bAnswered)
 {
-    if (device.eKnown != EKnown::No) {
+    if (device.bKnown) {
         device.bAnswered = device.bAnswered || bAnswered;
         return;
     }
@@ -501,7 +519,7 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
             drop(from, "its source sends new serials faster than the book takes them");
             return;
         }
-        pDevice = addDevice(strSerial, presence.bActivated, from);
+        pDevice = addDevice(strSerial, from);
         if (!pDevice) {
             // The terminals already listed keep their place: a newcomer waits for room.
             drop(from, "a new serial while the address book is full of serials heard lately");
@@ -512,14 +530,17 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
         SDevice& device = *pDevice;
         bMoved = !(device.endpoint == from);
         if (bMoved && device.nExpectedAddress == from.nAddress) {
+            // The move this client asked for: the terminal speaks from its new address, not a second one.
             bMoved = false;
             device.nExpectedAddress = 0;
+            for (SClaimant& claimant : device.claimants) {
+                if (claimant.endpoint == device.endpoint)
+                    claimant.endpoint = from;
+            }
         } else if (bMoved) {
             m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
                         device.endpoint.text().c_str());
         }
-        if (!(device.endpoint == from) && device.eKnown != EKnown::No)
-            m_bKnownChanged = true;
         device.endpoint = from;
     }
     if (m_nRound != 0)
@@ -529,24 +550,9 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     // An answer to the round this library asks in orders the serials that
     // fell silent (9.2); it earns no place over the terminals already listed.
     touch(device, presence.eReason == EPresenceReason::Answer && m_nRound != 0 && presence.nInquiry == m_nRound);
-    // Once a terminal said it has a password, its serial is never offered a
-    // first one (9.4), unless the address that said so says it has none
-    // now: the terminal was reset to its factory state there.
-    const bool bWasActivated = device.bActivated;
-    const uint32_t nWasActivatedAddress = device.nActivatedAddress;
-    if (presence.bActivated) {
-        device.bActivated = true;
-        device.nActivatedAddress = from.nAddress;
-        if (device.eKnown == EKnown::No)
-            makeKnown(strSerial, device, EKnown::ByWord, from.nAddress);
-    } else if (device.bActivated && from.nAddress == device.nActivatedAddress) {
-        m_log.write(kLogInfo, "%s says it is not activated from the address that said it was: taken as reset",
-                    strSerial.c_str());
-        device.bActivated = false;
-    }
-    if (device.eKnown != EKnown::No &&
-        (device.bActivated != bWasActivated || device.nActivatedAddress != nWasActivatedAddress))
-        m_bKnownChanged = true;
+    // A claim: it shows the device and its state, and what it says decides
+    // only whether a first password needs the operator's confirmation.
+    noteClaim(device, presence, from);
     if (!device.pListing)
         device.pListing = std::make_unique<SListing>();
     SListing& listing = *device.pListing;
@@ -627,8 +633,6 @@ void CDiscoveryEngine::run()
             std::lock_guard<std::mutex> lock(m_mutex);
             events = m_queue.take();
             nClearups = m_nClearups;
-            if (m_bKnownChanged && Clock::now() - m_knownWritten >= kKnownWriteGap)
-                saveKnown();
             if (m_nRepeatsLeft > 0 && Clock::now() >= m_nextRepeat) {
                 --m_nRepeatsLeft;
                 m_nextRepeat = Clock::now() + std::chrono::milliseconds(m_settings.nRepeatGapMs);

@@ -1,19 +1,19 @@
 // The discovery side of Lanprobe: the inquiry socket, the library's own
 // thread that reads the answers and calls the caller's callback, and the
-// address book. The book keeps per serial where its latest accepted
-// Presence came from and whether a Presence of it said it is activated, so
-// that a clear-up, a stop or a farewell never lets another address take the
-// serial over unmarked; and, since the last clear-up, what was reported of
-// it, through which the exchanges reach a device by serial or MAC. The
-// known terminals (serials this client activated or changed, or that said
-// they are activated) are kept apart: no LAN traffic pushes them out, and
-// the known terminals' file carries them across restarts. The other serials
-// fill a bounded book where a newcomer finds room only in place of a serial
-// that fell silent, else it is dropped; the records waiting for the
-// callback and the new serials taken from one source are bounded too, so a
-// neighbour's flood neither grows memory, nor delays the callbacks, nor
-// makes the library forget a terminal. One per process; every public call
-// is thread-safe. Calls answer 0 or a LANPROBE_ERR_ code.
+// address book. What the book holds is of two kinds. Claims: what Presences
+// say (where a serial answers, whether it is activated, which addresses
+// speak for it); anyone on the LAN can send them, so they only show a
+// device and its state, live in memory, are bounded and can be pushed out.
+// Knowledge: the serials this client activated, or whose parameters or
+// password it changed after the terminal proved its secret, with the
+// address where it reached them; only these acts change it, no LAN traffic
+// pushes it out, and the known terminals' file carries it across restarts
+// and between the clients that share the file. A first password goes
+// without the operator's confirmation only to a serial that is neither
+// known nor claimed by another address nor said to have been activated
+// (checkActivation). The records waiting for the callback and the new
+// serials taken from one source are bounded too. One per process; every
+// public call is thread-safe. Calls answer 0 or a LANPROBE_ERR_ code.
 #pragma once
 
 #include <Lanprobe/CEventQueue.h>
@@ -30,8 +30,10 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace Lanprobe {
 
@@ -41,7 +43,6 @@ struct SDeviceAddress
     uplinqwire::SEndpoint endpoint;
     std::string strSerial;
     std::string strMac;
-    bool bActivated = false; // a Presence of the serial said so, or this client activated it
 };
 
 class CDiscoveryEngine
@@ -55,12 +56,21 @@ public:
     uint32_t clearup();
     // By serial (bByMac false) or MAC (letter case ignored); 0 or an error code.
     uint32_t find(const std::string& strKey, bool bByMac, SDeviceAddress& address);
+    // Why a first password for the serial needs the operator's confirmation,
+    // and where it goes: the address of its latest Presence, or pConfirmed
+    // when the operator confirmed one. 0, LANPROBE_ERR_NO_DEVICE (not listed,
+    // or the confirmed address does not speak for it),
+    // LANPROBE_ERR_ALREADY_ACTIVATED (that address says it is activated).
+    uint32_t checkActivation(const std::string& strSerial, const uplinqwire::SEndpoint* pConfirmed,
+                             LANPROBE_ACTIVATION_CHECK& check, SDeviceAddress& target);
     // A Presence of the serial from this address (its new one after a
-    // network-parameter change) is a move the caller asked for, not marked.
+    // network-parameter change) is a move the caller asked for, not marked:
+    // the address it left then no longer speaks for it.
     void expectMove(const std::string& strSerial, uint32_t nAddress);
-    // This client activated the serial or changed its parameters or
-    // password: a known terminal, activated, written to the file at once.
-    void keepKnown(const std::string& strSerial);
+    // This client activated the serial, or changed its parameters or password
+    // after it proved its secret, at this address: a known terminal, written
+    // to the file at once.
+    void keepKnown(const std::string& strSerial, const uplinqwire::SEndpoint& endpoint);
     bool onOwnThread() const;
     uint64_t dropped() const { return m_nDropped; }
     SStatistics statistics();
@@ -81,22 +91,24 @@ private:
         uint32_t nMissed = 0;
     };
 
-    enum class EKnown
+    // An address that spoke for a serial, as its latest Presence from there said.
+    struct SClaimant
     {
-        No,        // in the book bounded by nMaxDevices
-        ByWord,    // a known terminal: it said it is activated
-        ClientOwn, // a known terminal: this client activated or changed it
+        uplinqwire::SEndpoint endpoint;
+        std::string strMac;
+        bool bSaysActivated = false;
+        uint64_t nHeard = 0; // m_nClaims at its latest Presence
     };
 
     // One serial of the address book.
     struct SDevice
     {
-        EKnown eKnown = EKnown::No;
-        uint32_t nWordSource = 0;               // the address whose word made it known (EKnown::ByWord)
+        bool bKnown = false;                    // a known terminal (never in an age list)
+        uplinqwire::SEndpoint knownEndpoint;    // where this client last activated or changed it
         uint64_t nHeardRound = 0;               // m_nRounds at its latest accepted Presence
         uplinqwire::SEndpoint endpoint;         // of its latest accepted Presence
-        bool bActivated = false;                // a Presence of it said so, and none since from that address said not
-        uint32_t nActivatedAddress = 0;         // the address of the latest Presence that said it is activated
+        bool bClaimedActivated = false;         // a Presence of it said it is activated
+        std::vector<SClaimant> claimants;       // at most kMaxClaimants, the longest unheard replaced first
         uint32_t nExpectedAddress = 0;          // see expectMove
         bool bAnswered = false;                 // answered an inquiry this library sent
         std::list<std::string>::iterator itAge; // in m_listAnswered or m_listUnanswered (not known only)
@@ -107,10 +119,11 @@ private:
     // Reads at most a turn's worth of datagrams; true when more may wait.
     bool receiveSome();
     void onPresence(const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from);
-    // A book entry for a serial not in it, a known terminal when it says it
-    // is activated and there is room for its word, else in the bounded book
-    // when there is room; null when there is none (m_mutex held).
-    SDevice* addDevice(const std::string& strSerial, bool bSaysActivated, const uplinqwire::SEndpoint& from);
+    // A book entry for a serial not in it, in the bounded book when there is
+    // room; null when there is none (m_mutex held).
+    SDevice* addDevice(const std::string& strSerial, const uplinqwire::SEndpoint& from);
+    // Notes what the Presence from this address says of the serial.
+    void noteClaim(SDevice& device, const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from);
     void forget(std::unordered_map<std::string, SDevice>::iterator it);
     // Room for one more serial in the bounded book: pushes out one that fell
     // silent for more than nGoneAfter inquiries (those that never answered
@@ -121,18 +134,14 @@ private:
     void evict(std::unordered_map<std::string, SDevice>::iterator it, size_t nBound);
     // Moves the serial to the end of its age list, into the answered one when bAnswered.
     void touch(SDevice& device, bool bAnswered);
-    // Whether a terminal may become known this way: the known terminals
-    // are bounded, and serials known by their own word take at most half
-    // of them and a few per source address.
-    bool roomForKnown(EKnown eHow, uint32_t nSource) const;
-    // Counts the serial as a known terminal (its age list already left).
-    void countKnown(const std::string& strSerial, SDevice& device, EKnown eHow, uint32_t nSource);
-    // Makes the serial a known terminal when there is room; true when it is one.
-    bool makeKnown(const std::string& strSerial, SDevice& device, EKnown eHow, uint32_t nSource);
-    // Starts the book from the known terminals' file when it is not the one
-    // the book holds (m_mutex held).
+    // Makes the serial a known terminal reached at this address when there
+    // is room (the known terminals are bounded); true when it is one.
+    bool makeKnown(const std::string& strSerial, const uplinqwire::SEndpoint& endpoint);
+    // Takes what the known terminals' file says (this client's acts, or
+    // those of another client sharing the file) into the book; a start with
+    // another file begins the book anew (m_mutex held).
     void loadKnown(const std::string& strFile);
-    // Writes the known terminals to their file (m_mutex held).
+    // Merges the known terminals this client changed into their file (m_mutex held).
     void saveKnown();
     // Takes a farewell only from the address the book holds for the serial.
     void onFarewell(const std::string& strSerial, const uplinqwire::SEndpoint& from);
@@ -164,15 +173,13 @@ private:
     // those that answered an inquiry of this library, and the others.
     std::list<std::string> m_listAnswered;
     std::list<std::string> m_listUnanswered;
-    size_t m_nKnown = 0;                                     // known terminals in the book
-    size_t m_nKnownByWord = 0;                               // of them, known by their own word
-    std::unordered_map<uint32_t, uint32_t> m_mapWordSources; // serials known by word, per source address
-    std::string m_strKnownFile;                              // the file the known terminals belong to
-    bool m_bKnownChanged = false;                            // not yet written
-    Clock::time_point m_knownWritten;
-    uint64_t m_nRounds = 0;   // inquiries begun since the library was loaded
-    CEventQueue m_queue;      // records waiting for the callback
-    CSourceLimiter m_limiter; // new serials per source address
+    size_t m_nKnown = 0;                   // known terminals in the book
+    std::string m_strKnownFile;            // the file the known terminals belong to
+    std::set<std::string> m_setKnownDirty; // known terminals this client changed, not yet in the file
+    uint64_t m_nClaims = 0;                // Presences noted as claims
+    uint64_t m_nRounds = 0;                // inquiries begun since the library was loaded
+    CEventQueue m_queue;                   // records waiting for the callback
+    CSourceLimiter m_limiter;              // new serials per source address
     size_t m_nMostQueued = 0;
     uint64_t m_nEvicted = 0;
     uint32_t m_nRound = 0;

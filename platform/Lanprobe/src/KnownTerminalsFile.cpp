@@ -1,12 +1,14 @@
 #include "KnownTerminalsFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -16,9 +18,8 @@ namespace Lanprobe {
 
 namespace {
 
-const char* const kHeader = "# Lanprobe known terminals: serial, address:port, activated (0 or 1), the address "
-                            "that said it is activated, how known (client: this client activated or changed it; "
-                            "word: it said it is activated). Written by the client.\n";
+const char* const kHeader = "# Lanprobe known terminals: serial, address:port where this client activated or "
+                            "changed it, 1, that address, client. Written by the client.\n";
 constexpr size_t kSerialWidth = 48; // the record's field, terminator included
 
 bool safeByte(unsigned char c)
@@ -89,8 +90,9 @@ bool readAddress(const std::string& strText, uint32_t& nAddress)
         parseIpv4(strText, nAddress);
 }
 
-// One line: five fields, each separated by one space.
-bool readLine(const std::string& strLine, SKnownTerminal& terminal)
+// One line: five fields, each separated by one space. bByClient false: a
+// claim an earlier version wrote ("word").
+bool readLine(const std::string& strLine, SKnownTerminal& terminal, bool& bByClient)
 {
     std::vector<std::string> fields;
     size_t nStart = 0;
@@ -107,14 +109,12 @@ bool readLine(const std::string& strLine, SKnownTerminal& terminal)
     if (nColon == std::string::npos || !readAddress(fields[1].substr(0, nColon), terminal.endpoint.nAddress) ||
         !readPort(fields[1].substr(nColon + 1), terminal.endpoint.nPort))
         return false;
-    if (fields[2] != "0" && fields[2] != "1")
-        return false;
-    terminal.bActivated = fields[2] == "1";
-    if (!readAddress(fields[3], terminal.nActivatedAddress))
+    uint32_t nActivatedAddress = 0;
+    if ((fields[2] != "0" && fields[2] != "1") || !readAddress(fields[3], nActivatedAddress))
         return false;
     if (fields[4] != "client" && fields[4] != "word")
         return false;
-    terminal.bByClient = fields[4] == "client";
+    bByClient = fields[4] == "client";
     return true;
 }
 
@@ -182,6 +182,7 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
     }
     std::set<std::string> serials;
     size_t nSkipped = 0;
+    size_t nClaims = 0;
     size_t nOver = 0;
     size_t nLine = 0;
     size_t nFirstSkipped = 0;
@@ -191,9 +192,14 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
         if (strLine.empty() || strLine[0] == '#')
             continue;
         SKnownTerminal terminal;
-        if (!readLine(strLine, terminal) || !serials.insert(terminal.strSerial).second) {
+        bool bByClient = false;
+        if (!readLine(strLine, terminal, bByClient) || !serials.insert(terminal.strSerial).second) {
             if (nSkipped++ == 0)
                 nFirstSkipped = nLine;
+            continue;
+        }
+        if (!bByClient) {
+            ++nClaims;
             continue;
         }
         if (terminals.size() >= nMax) {
@@ -205,6 +211,9 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
     if (nSkipped)
         log.write(kLogWarning, "known terminals %s: %zu lines malformed or repeated, skipped (the first: line %zu)",
                   strPath.c_str(), nSkipped, nFirstSkipped);
+    if (nClaims)
+        log.write(kLogWarning, "known terminals %s: %zu lines of serials that only said they are activated, dropped",
+                  strPath.c_str(), nClaims);
     if (nOver)
         log.write(kLogWarning, "known terminals %s: %zu entries beyond the %zu kept, ignored", strPath.c_str(), nOver,
                   nMax);
@@ -212,14 +221,36 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
     return terminals;
 }
 
-bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTerminal>& terminals, CWireLog& log)
+namespace {
+
+// The lock file beside the known terminals' file, held exclusively; -1
+// when it cannot be had. Its holders are writers of this file only, each
+// for one bounded read, merge and write: a writer waits for the other's
+// turn (in the order the kernel wakes them, so neither starves).
+int lockFile(const std::string& strPath, CWireLog& log)
 {
-    std::string strData = kHeader;
-    for (const SKnownTerminal& terminal : terminals) {
-        strData += escape(terminal.strSerial) + ' ' + terminal.endpoint.text() + ' ' +
-            (terminal.bActivated ? "1 " : "0 ") + addressText(terminal.nActivatedAddress) + ' ' +
-            (terminal.bByClient ? "client" : "word") + '\n';
+    const std::string strLock = strPath + ".lock";
+    const int nFd = ::open(strLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (nFd < 0) {
+        log.write(kLogError, "known terminals %s not written: its lock %s: %s", strPath.c_str(), strLock.c_str(),
+                  std::strerror(errno));
+        return -1;
     }
+    int nResult = 0;
+    do {
+        nResult = ::flock(nFd, LOCK_EX);
+    } while (nResult != 0 && errno == EINTR);
+    if (nResult != 0) {
+        log.write(kLogError, "known terminals %s not written: its lock: %s", strPath.c_str(), std::strerror(errno));
+        ::close(nFd);
+        return -1;
+    }
+    return nFd;
+}
+
+// Writes the data to a new file of mode 0600 that then replaces the file.
+bool replaceFile(const std::string& strPath, const std::string& strData, CWireLog& log)
+{
     std::string strTemporary = strPath + ".XXXXXX";
     const int nFd = ::mkostemp(&strTemporary[0], O_CLOEXEC);
     if (nFd < 0) {
@@ -244,6 +275,42 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTerminal>& terminals, CWireLog& log,
+                         std::vector<SKnownTerminal>* pMerged)
+{
+    const int nLock = lockFile(strPath, log);
+    if (nLock < 0)
+        return false;
+    std::map<std::string, SEndpoint> merged;
+    for (const SKnownTerminal& terminal : readKnownTerminals(strPath, kMaxKnownTerminals, log))
+        merged[terminal.strSerial] = terminal.endpoint;
+    size_t nLeftOut = 0;
+    for (const SKnownTerminal& terminal : terminals) {
+        if (merged.size() < kMaxKnownTerminals || merged.count(terminal.strSerial))
+            merged[terminal.strSerial] = terminal.endpoint;
+        else
+            ++nLeftOut;
+    }
+    if (nLeftOut)
+        log.write(kLogWarning, "known terminals %s: %zu new entries left out, the file holds %zu already",
+                  strPath.c_str(), nLeftOut, kMaxKnownTerminals);
+    std::string strData = kHeader;
+    for (const auto& entry : merged) {
+        strData +=
+            escape(entry.first) + ' ' + entry.second.text() + " 1 " + addressText(entry.second.nAddress) + " client\n";
+    }
+    const bool bWritten = replaceFile(strPath, strData, log);
+    ::close(nLock); // ends the lock
+    if (bWritten && pMerged) {
+        pMerged->clear();
+        for (const auto& entry : merged)
+            pMerged->push_back(SKnownTerminal{entry.first, entry.second});
+    }
+    return bWritten;
 }
 
 } // namespace Lanprobe

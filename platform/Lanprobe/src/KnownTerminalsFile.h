@@ -1,10 +1,13 @@
 // The known terminals' file: this client's "known hosts" of the LAN. One
-// line per serial that this client activated or changed, or that said it is
-// activated, with where it answers and its activation, so that what LAN
+// line per serial that this client activated, or whose parameters or
+// password it changed, with the address where it did, so that what LAN
 // traffic can never make the library forget also outlives a restart. The
 // file is read as hostile (bounded size and count, malformed lines skipped
-// and logged once) and written whole to a temporary file of mode 0600 that
-// then replaces it. Plain functions, any thread; the caller serialises them.
+// and logged once; lines of claims, which an earlier version wrote for
+// serials that only said they are activated, are dropped). Writers merge:
+// under a lock file beside it they read it, put their entries in and
+// replace it by a temporary file of mode 0600, so that clients sharing the
+// file lose none of each other's entries. Plain functions, any thread.
 #pragma once
 
 #include <Uplinqwire/CDatagramSocket.h>
@@ -26,17 +29,17 @@ constexpr size_t kMaxKnownFileBytes = kMaxKnownTerminals * 256;
 struct SKnownTerminal
 {
     std::string strSerial;
-    uplinqwire::SEndpoint endpoint; // of its latest accepted Presence
-    bool bActivated = false;
-    uint32_t nActivatedAddress = 0; // network order; the address that said it is activated
-    bool bByClient = false;         // this client activated or changed it (else: it said it is activated)
+    uplinqwire::SEndpoint endpoint; // where this client activated or changed it
 };
 
 // The entries of the file, at most nMax; a missing file is empty. A file that
 // is not a regular file, or lines that do not read, are logged once each.
 std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, uplinqwire::CWireLog& log);
-// Replaces the file with these entries; false (logged) when it cannot.
+// Merges these entries into the file (an entry replaces the file's of its
+// serial; the file's others stay, at most kMaxKnownTerminals in all) under
+// the file's lock; pMerged (optional) gets what the file holds afterwards.
+// False (logged) when it cannot.
 bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTerminal>& terminals,
-                         uplinqwire::CWireLog& log);
+                         uplinqwire::CWireLog& log, std::vector<SKnownTerminal>* pMerged = nullptr);
 
 } // namespace Lanprobe

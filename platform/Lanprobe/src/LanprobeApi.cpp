@@ -75,19 +75,32 @@ uint32_t deviceResult(uint32_t nResult)
     }
 }
 
+// Where a first password may go: the address of the serial's latest
+// Presence, or the one the operator confirmed (pConfirmed). Without a
+// confirmation, a serial that needs one gets nothing.
+uint32_t activationTarget(const std::string& strSerial, const SEndpoint* pConfirmed, Lanprobe::SDeviceAddress& address)
+{
+    LANPROBE_ACTIVATION_CHECK check;
+    const uint32_t nError = engine().checkActivation(strSerial, pConfirmed, check, address);
+    if (nError == LANPROBE_ERR_ALREADY_ACTIVATED)
+        engine().log().write(kLogWarning, "activation of %s refused: %s says it is activated, nothing is sent",
+                             strSerial.c_str(), address.endpoint.text().c_str());
+    if (nError || pConfirmed || !check.dwReasons)
+        return nError;
+    engine().log().write(kLogWarning,
+                         "activation of %s at %s refused without the operator's confirmation (reasons %x), nothing "
+                         "is sent",
+                         strSerial.c_str(), address.endpoint.text().c_str(), check.dwReasons);
+    return LANPROBE_ERR_UNCONFIRMED;
+}
+
 // Finds the device, runs the exchange and turns the device's result into the call's.
 uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperation, SLanRequest& request,
-                 SLanAnswer& answer)
+                 SLanAnswer& answer, const SEndpoint* pConfirmed = nullptr)
 {
     Lanprobe::SDeviceAddress address;
-    uint32_t nError = engine().find(strKey, bByMac, address);
-    if (!nError && eOperation == ELanOperation::Activate && address.bActivated) {
-        // Activation has no password to prove: a serial that said it has one
-        // gets no first password, whoever answers for it now.
-        engine().log().write(kLogWarning, "activation of %s refused: it said it is activated, no password is sent",
-                             address.strSerial.c_str());
-        nError = LANPROBE_ERR_ALREADY_ACTIVATED;
-    }
+    uint32_t nError = eOperation == ELanOperation::Activate ? activationTarget(strKey, pConfirmed, address)
+                                                            : engine().find(strKey, bByMac, address);
     if (!nError)
         nError = Lanprobe::runExchange(address, eOperation, request, answer, engine().settings());
     OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());
@@ -97,15 +110,31 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
         return nError;
     engine().log().write(kLogInfo, "operation %u on %s (%s): result %u", static_cast<uint32_t>(eOperation),
                          address.strSerial.c_str(), address.endpoint.text().c_str(), answer.nResult);
-    uint32_t nNewAddress = 0;
-    if (eOperation == ELanOperation::SetNetParams && answer.nResult == kLanOk &&
-        parseIpv4(request.strIpv4, nNewAddress))
-        engine().expectMove(address.strSerial, nNewAddress);
-    // A terminal this client activated, or whose parameters or password it
-    // changed, is one of the operator's own: no LAN traffic makes the library forget it.
-    if (answer.nResult == kLanOk && eOperation != ELanOperation::ReadConfig)
-        engine().keepKnown(address.strSerial);
-    return deviceResult(answer.nResult);
+    // This client's own acts are what it knows: a terminal it activated, or
+    // whose parameters or password it changed after the terminal proved the
+    // secret. The configuration read proves nothing.
+    if (answer.nResult != kLanOk || eOperation == ELanOperation::ReadConfig)
+        return deviceResult(answer.nResult);
+    SEndpoint known = address.endpoint;
+    if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress))
+        engine().expectMove(address.strSerial, known.nAddress);
+    engine().keepKnown(address.strSerial, known);
+    return kLanOk;
+}
+
+// The activation of Lanprobe_ActivateDevice and Lanprobe_ActivateDeviceConfirmed.
+int activate(const char* pCall, const char* szSerialNo, const char* szPassword, const SEndpoint* pConfirmed)
+{
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !szPassword || !szPassword[0])
+        return fail(pCall, LANPROBE_ERR_BAD_ARGUMENT);
+    if (std::strlen(szPassword) > kMaxLanPassword)
+        return fail(pCall, LANPROBE_ERR_TEXT_TOO_LONG);
+    SLanRequest request;
+    request.strTarget = szSerialNo;
+    request.strPassword = szPassword;
+    SLanAnswer answer;
+    const uint32_t nError = operate(szSerialNo, false, ELanOperation::Activate, request, answer, pConfirmed);
+    return nError ? fail(pCall, nError) : succeed();
 }
 
 } // namespace
@@ -168,16 +197,28 @@ int Lanprobe_Stop(void)
 
 int Lanprobe_ActivateDevice(const char* szSerialNo, const char* szPassword)
 {
-    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !szPassword || !szPassword[0])
-        return fail("Lanprobe_ActivateDevice", LANPROBE_ERR_BAD_ARGUMENT);
-    if (std::strlen(szPassword) > kMaxLanPassword)
-        return fail("Lanprobe_ActivateDevice", LANPROBE_ERR_TEXT_TOO_LONG);
-    SLanRequest request;
-    request.strTarget = szSerialNo;
-    request.strPassword = szPassword;
-    SLanAnswer answer;
-    const uint32_t nError = operate(szSerialNo, false, ELanOperation::Activate, request, answer);
-    return nError ? fail("Lanprobe_ActivateDevice", nError) : succeed();
+    return activate("Lanprobe_ActivateDevice", szSerialNo, szPassword, nullptr);
+}
+
+int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
+                                     const LANPROBE_ENDPOINT* pConfirmed)
+{
+    SEndpoint confirmed;
+    if (!pConfirmed || !fitsField(pConfirmed->szIPv4, sizeof(pConfirmed->szIPv4)) ||
+        !parseIpv4(pConfirmed->szIPv4, confirmed.nAddress) || pConfirmed->wPort == 0)
+        return fail("Lanprobe_ActivateDeviceConfirmed", LANPROBE_ERR_BAD_ARGUMENT);
+    confirmed.nPort = pConfirmed->wPort;
+    return activate("Lanprobe_ActivateDeviceConfirmed", szSerialNo, szPassword, &confirmed);
+}
+
+int Lanprobe_CheckActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck)
+{
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pCheck)
+        return fail("Lanprobe_CheckActivation", LANPROBE_ERR_BAD_ARGUMENT);
+    Lanprobe::SDeviceAddress target;
+    const uint32_t nError = engine().checkActivation(szSerialNo, nullptr, *pCheck, target);
+    // A target that says it is activated is still a sound answer: the caller sees it in the check.
+    return nError && nError != LANPROBE_ERR_ALREADY_ACTIVATED ? fail("Lanprobe_CheckActivation", nError) : succeed();
 }
 
 int Lanprobe_ModifyDeviceNetParam_V40(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,

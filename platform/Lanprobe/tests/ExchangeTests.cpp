@@ -115,10 +115,11 @@ TEST_F(ExchangeTest, ActivationClearsTheFlagAndReportsTheChange)
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_DEVICE), Lanprobe_GetLastError());
 }
 
-// A terminal reset to its factory state says so from the address it said it
-// was activated from: it is offered a first password again, without a
-// restart of the client.
-TEST_F(ExchangeTest, ATerminalResetAtItsOwnAddressCanBeActivatedAgain)
+// A terminal reset to its factory state says so from its address after it
+// said it was activated: that is a claim of a factory reset, so a first
+// password goes only with the operator's confirmation, which names it; with
+// it the terminal is activated again, without a restart of the client.
+TEST_F(ExchangeTest, ATerminalResetAtItsOwnAddressCanBeActivatedAgainWithConfirmation)
 {
     LANPROBE_IN_NAMESPACE();
     addTerminal(31, [](termsim::SLanTerminalConfig& c) { c.strPassword = kManager; });
@@ -126,10 +127,12 @@ TEST_F(ExchangeTest, ATerminalResetAtItsOwnAddressCanBeActivatedAgain)
     EXPECT_EQ(0, Lanprobe_ActivateDevice("SN31", kActivation));
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
 
+    const uint16_t nPort = m_terminals.back()->exchangePort();
     m_terminals.back()->stop();
-    termsim::CLanTerminal& reset = addTerminal(31, [](termsim::SLanTerminalConfig& c) {
+    termsim::CLanTerminal& reset = addTerminal(31, [nPort](termsim::SLanTerminalConfig& c) {
         c.bActivated = false;
         c.strPassword.clear();
+        c.nExchangePort = nPort;
     });
     ASSERT_EQ(1, Lanprobe_SendInquiry());
     ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) {
@@ -137,7 +140,16 @@ TEST_F(ExchangeTest, ATerminalResetAtItsOwnAddressCanBeActivatedAgain)
             return std::string("SN31") == c.info.szSerialNo && c.info.byNotActivated == 1;
         });
     }));
-    ASSERT_EQ(1, Lanprobe_ActivateDevice("SN31", kActivation));
+    EXPECT_EQ(0, Lanprobe_ActivateDevice("SN31", kActivation));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
+    LANPROBE_ACTIVATION_CHECK check;
+    ASSERT_EQ(1, Lanprobe_CheckActivation("SN31", &check));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_CONFIRM_RESET_CLAIM), check.dwReasons);
+    EXPECT_STREQ("127.0.0.31", check.target.szIPv4);
+    EXPECT_EQ(nPort, check.target.wPort);
+    EXPECT_EQ(1u, check.dwClaimants);
+    EXPECT_FALSE(reset.passwordIs(kActivation));
+    ASSERT_EQ(1, Lanprobe_ActivateDeviceConfirmed("SN31", kActivation, &check.target)) << Lanprobe_GetLastError();
     EXPECT_TRUE(reset.passwordIs(kActivation));
 }
 

@@ -161,17 +161,18 @@ TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClear
     ASSERT_TRUE(marker.open("127.0.0.78", 0, false, strError)) << strError;
     ASSERT_NO_FATAL_FAILURE(flood(flooder, marker, 200000, 500));
 
-    // The terminal said it is activated: a known terminal, kept apart. The
+    // The terminal only said it is activated: a claim, in the bounded book
+    // like the others, where it keeps its place while it is heard. It, the
     // marker and the first flood serials fill the book, the rest are dropped.
     const Lanprobe::SStatistics statistics = Lanprobe::statistics();
-    EXPECT_EQ(1u, statistics.nKnownTerminals);
-    EXPECT_EQ(4096u + 1, statistics.nDevices);
+    EXPECT_EQ(0u, statistics.nKnownTerminals);
+    EXPECT_EQ(4096u, statistics.nDevices);
     EXPECT_LE(statistics.nMostQueued, 512u);
     EXPECT_EQ(0u, statistics.nEvicted);
-    EXPECT_EQ(200000u - 4095, Lanprobe::droppedDatagrams());
+    EXPECT_EQ(200000u - 4094, Lanprobe::droppedDatagrams());
     {
         std::lock_guard<std::mutex> lock(m_counts.mutex);
-        EXPECT_EQ(4095u, m_counts.nFloodFound);
+        EXPECT_EQ(4094u, m_counts.nFloodFound);
         EXPECT_EQ(0u, m_counts.nFloodGone);
         EXPECT_EQ(0u, m_counts.realGone.count("SN11"));
     }
@@ -179,7 +180,7 @@ TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClear
     ASSERT_EQ(1, Lanprobe_Clearup());
     EXPECT_EQ(0u, Lanprobe::statistics().nDevices);
     // What the book remembers of each serial outlives the clear-up, within the same bound.
-    EXPECT_EQ(4096u + 1, Lanprobe::statistics().nKnown);
+    EXPECT_EQ(4096u, Lanprobe::statistics().nKnown);
     {
         std::lock_guard<std::mutex> lock(m_counts.mutex);
         m_counts.realFound.clear();
@@ -188,7 +189,7 @@ TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClear
     ASSERT_EQ(1, Lanprobe_SendInquiry());
     ASSERT_TRUE(waitCounts([](const SFloodCounts& counts) { return counts.realFound.count("SN11") > 0; }));
     EXPECT_EQ(1u, Lanprobe::statistics().nDevices);
-    EXPECT_EQ(4096u + 1, Lanprobe::statistics().nKnown);
+    EXPECT_EQ(4096u, Lanprobe::statistics().nKnown);
 }
 
 TEST_F(FloodTest, OneSourceAddsNewSerialsOnlyAtItsRateAndTheRestAreCountedAsDropped)

@@ -6,6 +6,7 @@
 // operations against the terminal itself still succeed.
 #include "CAnswerFlood.h"
 #include "CLanFixture.h"
+#include "CSpoofer.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
 #include <Uplinqwire/Discovery.h>
@@ -33,126 +34,6 @@ const char* const kSpoofedManager = "Operator#Secret1";
 const char* const kFirst = "First#Password9";
 const char* const kSpoofedNewPassword = "Renewed#2026pw";
 const std::string kSpoofedResetFile = "<ResetFile><Device>SN41</Device><Code>a41f07</Code></ResetFile>";
-
-// Answers every KeyOffer and ClientProof it gets as a terminal would (its
-// own key, a proof made with a guessed secret), opens and answers with
-// success any request sealed under those keys (a first password, which
-// needs no secret), and keeps every datagram.
-class CSpoofer
-{
-public:
-    ~CSpoofer() { stop(); }
-
-    bool start(const std::string& strIp, std::string& strError)
-    {
-        if (!m_socket.open(strIp, 0, false, strError))
-            return false;
-        m_thread = std::thread([this] { run(); });
-        return true;
-    }
-
-    void stop()
-    {
-        m_bStopping = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    void announce(const SEndpoint& library, const SPresence& presence)
-    {
-        m_socket.sendTo(library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));
-    }
-
-    // After stop(): what it received, the exchanges it answered and the
-    // passwords it opened.
-    std::vector<Bytes> captured() const { return m_vecCaptured; }
-    size_t sealedRequests() const { return m_nSealedRequests; }
-    std::vector<std::string> openedPasswords() const { return m_vecPasswords; }
-    struct SCapturedProof
-    {
-        SKeyMessage offer;
-        SKeyMessage accept;
-        SClientProof proof;
-        std::shared_ptr<CExchangeKeyPair> pKeyPair;
-        SExchangeKeys keys;
-        Bytes answer; // its TerminalProof
-    };
-    std::vector<SCapturedProof> proofs() const { return m_vecProofs; }
-
-private:
-    void run()
-    {
-        std::map<uint32_t, SCapturedProof> sessions; // by sequence
-        while (!m_bStopping) {
-            Bytes data;
-            SEndpoint from;
-            if (!m_socket.receive(data, from, 50))
-                continue;
-            m_vecCaptured.push_back(data);
-            SFrame frame;
-            if (!decodeDatagram(data.data(), data.size(), frame))
-                continue;
-            if (frame.eType == EFrameType::KeyOffer) {
-                SCapturedProof& session = sessions[frame.nSequence];
-                if (!session.pKeyPair) {
-                    decodeKeyMessage(frame.payload, session.offer);
-                    session.pKeyPair = std::make_shared<CExchangeKeyPair>();
-                    session.accept.publicKey = session.pKeyPair->publicKey();
-                    session.accept.nonce = makeNonce();
-                }
-                m_socket.sendTo(from,
-                                encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyMessage(session.accept)));
-            } else if (frame.eType == EFrameType::ClientProof && sessions.count(frame.nSequence)) {
-                SCapturedProof& session = sessions[frame.nSequence];
-                if (!session.answer.empty()) {
-                    m_socket.sendTo(from, session.answer); // a repeated proof
-                    continue;
-                }
-                if (!decodeClientProof(frame.payload, session.proof))
-                    continue;
-                // Its best try: the keys of a guessed secret.
-                const std::string strGuess = "Guess#1";
-                SExchangeKeys keys;
-                STerminalProof answer;
-                answer.nOperation = session.proof.nOperation;
-                const bool bSecret = operationProvesSecret(static_cast<ELanOperation>(session.proof.nOperation));
-                session.pKeyPair->deriveKeys(session.offer, session.accept, false, session.proof.nOperation,
-                                             session.proof.strSerial, session.proof.strMac,
-                                             bSecret ? reinterpret_cast<const uint8_t*>(strGuess.data()) : nullptr,
-                                             bSecret ? strGuess.size() : 0, keys);
-                answer.proof = keys.terminalProof;
-                session.keys = keys;
-                session.answer = encodeFrame(EFrameType::TerminalProof, frame.nSequence, encodeTerminalProof(answer));
-                m_vecProofs.push_back(session);
-                m_socket.sendTo(from, session.answer);
-            } else if (frame.eType == EFrameType::SealedRequest) {
-                ++m_nSealedRequests;
-                SSealedMessage sealed;
-                Bytes plain;
-                SLanRequest request;
-                if (sessions.count(frame.nSequence) && decodeSealedMessage(frame.payload, sealed) &&
-                    openRecord(sessions[frame.nSequence].keys.seal, ESealDirection::ToTerminal, sealed.nOperation,
-                               sealed.sealed, plain) &&
-                    decodeLanRequest(plain, request)) {
-                    m_vecPasswords.push_back(request.strPassword);
-                    const SSealedMessage reply{sealed.nOperation,
-                                               sealRecord(sessions[frame.nSequence].keys.seal, ESealDirection::ToClient,
-                                                          sealed.nOperation, encodeLanAnswer(SLanAnswer()))};
-                    m_socket.sendTo(from,
-                                    encodeFrame(EFrameType::SealedAnswer, frame.nSequence, encodeSealedMessage(reply)));
-                }
-            }
-        }
-    }
-
-    CDatagramSocket m_socket;
-    std::thread m_thread;
-    std::atomic<bool> m_bStopping{false};
-    std::vector<Bytes> m_vecCaptured;
-    std::vector<SCapturedProof> m_vecProofs;
-    std::vector<std::string> m_vecPasswords;
-    size_t m_nSealedRequests = 0;
-};
 
 class SpooferTest : public CLanFixture
 {
@@ -281,6 +162,30 @@ protected:
         return nLines;
     }
 
+    // The known terminals' file as it stands (empty when there is none).
+    std::string knownFileText()
+    {
+        std::ifstream file(m_settings.strKnownFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // Waits until the serial was reported gone and then found again by an announcement.
+    bool waitForGoneAndBack(const std::string& strSerial)
+    {
+        return waitFor([&](const std::vector<SCallback>& all) {
+            bool bGone = false;
+            for (const SCallback& callback : all) {
+                if (strSerial != callback.info.szSerialNo)
+                    continue;
+                if (callback.info.dwEventKind == LANPROBE_EVENT_GONE)
+                    bGone = true;
+                else if (bGone && callback.info.dwEventKind == LANPROBE_EVENT_ANNOUNCED)
+                    return true;
+            }
+            return false;
+        });
+    }
+
     CDatagramSocket m_listener;
     SEndpoint m_library;
     CSpoofer m_spoofer;
@@ -309,8 +214,9 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
     const Case cases[] = {
         {"modify parameter", [&] { return modify("02-4C-00-00-00-29", kSpoofedManager, "127.0.0.141", result); },
          LANPROBE_ERR_NOT_PROVEN},
-        // The terminal said it has a password: no first password goes to whoever answers for it.
-        {"activate", [] { return Lanprobe_ActivateDevice("SN41", kFirst); }, LANPROBE_ERR_ALREADY_ACTIVATED},
+        // The terminal said it has a password and two addresses claim the
+        // serial: no first password goes without the operator's confirmation.
+        {"activate", [] { return Lanprobe_ActivateDevice("SN41", kFirst); }, LANPROBE_ERR_UNCONFIRMED},
         {"reset", [&] { return reset("SN41", kSpoofedNewPassword); }, LANPROBE_ERR_NOT_PROVEN},
     };
     for (const Case& test : cases) {
@@ -438,7 +344,7 @@ TEST_F(SpooferTest, ANeighbourThatTakesOverAnActivatedSerialIsMarkedMovedAndGets
         }
 
         EXPECT_EQ(0, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst));
-        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
         spoofer.stop();
         EXPECT_EQ(0u, spoofer.sealedRequests());
         EXPECT_TRUE(spoofer.openedPasswords().empty());
@@ -491,7 +397,7 @@ TEST_F(SpooferTest, AFloodOfAnswersCarryingTheRoundIdLeavesAnActivatedTerminalKn
     ASSERT_TRUE(waitForClaim("SN46", claimed));
     EXPECT_EQ(1, claimed.byMoved);
     EXPECT_EQ(0, Lanprobe_ActivateDevice("SN46", kFirst));
-    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
     m_spoofer.stop();
     EXPECT_TRUE(m_spoofer.captured().empty());
     EXPECT_TRUE(m_spoofer.openedPasswords().empty());
@@ -549,7 +455,7 @@ TEST_F(SpooferTest, TheKnownTerminalsFileCarriesAnActivatedTerminalAcrossAStopAn
         EXPECT_EQ(test.bKnown ? 1 : 0, claimed.byMoved);
         if (test.bKnown) {
             EXPECT_EQ(0, Lanprobe_ActivateDevice("SN47", kFirst));
-            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
         }
         spoofer.stop();
         EXPECT_TRUE(spoofer.captured().empty());
@@ -568,7 +474,8 @@ TEST_F(SpooferTest, AHostileKnownTerminalsFileIsReadSafely)
     const std::string strSound = "SN48 127.0.0.48:37020 1 127.0.0.48 client\n";
     std::string strMany;
     for (int n = 0; n < 1100; ++n)
-        strMany += "K%20" + std::to_string(n) + " 127.0.1." + std::to_string(n % 250 + 1) + ":5000 1 127.0.1.1 word\n";
+        strMany +=
+            "K%20" + std::to_string(n) + " 127.0.1." + std::to_string(n % 250 + 1) + ":5000 1 127.0.1.1 client\n";
     struct Case
     {
         const char* szName;
@@ -586,6 +493,9 @@ TEST_F(SpooferTest, AHostileKnownTerminalsFileIsReadSafely)
              std::string("\x01\xff\0garbage\n", 11) + std::string(5000, 'x') + "\n",
          1, "12 lines malformed or repeated, skipped"},
         {"more entries than are kept", strMany, 1024, "76 entries beyond the 1024 kept"},
+        {"claims an earlier version wrote beside a sound line",
+         strSound + "SN57 127.0.0.57:5 1 127.0.0.57 word\n" + "SN58 127.0.0.58:5 0 127.0.0.58 word\n", 1,
+         "2 lines of serials that only said they are activated, dropped"},
         {"larger than is read", strSound + std::string(300 * 1024, 'y'), 1, "larger than 262144 bytes"},
         {"a FIFO in its place", "", 0, "not a regular file"},
     };
@@ -615,9 +525,246 @@ TEST_F(SpooferTest, AHostileKnownTerminalsFileIsReadSafely)
             ASSERT_TRUE(waitForClaim("SN48", claimed));
             EXPECT_EQ(1, claimed.byMoved);
             EXPECT_EQ(0, Lanprobe_ActivateDevice("SN48", kFirst));
-            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_ALREADY_ACTIVATED), Lanprobe_GetLastError());
+            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
             spoofer.stop();
         }
         ASSERT_EQ(1, Lanprobe_Stop());
     }
+}
+
+// A neighbour says from its own address that a terminal's serial is
+// activated, then that it is not, then farewell and hello: to the listing
+// a clean row of a terminal reset to its factory state. It gets no first
+// password without the operator's confirmation, which names the claimed
+// reset and the two addresses, and for a terminal this client activated
+// (also after a stop and start) that it answers from another address than
+// where this client activated it. The known terminals' file lists only
+// the terminals this client activated, at their own addresses.
+TEST_F(SpooferTest, ATwoStepResetFromANeighbourGetsNoFirstPasswordWithoutConfirmation)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    m_settings.strKnownFile = logFolder() + "/known_terminals";
+    Lanprobe::setSettings(m_settings);
+    const uint32_t nClaimed = LANPROBE_CONFIRM_RESET_CLAIM | LANPROBE_CONFIRM_SEVERAL;
+    const uint32_t nOwn = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | nClaimed;
+    struct Case
+    {
+        const char* szName;
+        int nHost;
+        bool bActivateFirst; // this client activates it before the neighbour speaks
+        bool bRestart;       // the library stops and starts before the neighbour speaks
+        uint32_t nReasons;   // what the confirmation names
+    };
+    const Case cases[] = {
+        {"a terminal that said it is activated", 51, false, false, nClaimed},
+        {"a terminal this client activated", 52, true, false, nOwn},
+        {"a terminal this client activated, after a stop and start", 53, true, true, nOwn},
+    };
+    for (const Case& test : cases) {
+        addTerminal(test.nHost, [&test](termsim::SLanTerminalConfig& c) {
+            c.bActivated = !test.bActivateFirst;
+            if (test.bActivateFirst)
+                c.strPassword.clear();
+        });
+    }
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) { return all.size() >= 3; }));
+
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& test = cases[n];
+        SCOPED_TRACE(test.szName);
+        termsim::CLanTerminal& terminal = *m_terminals[n];
+        const std::string strSerial = terminal.state().strSerial;
+        LANPROBE_DEVICE_INFO info;
+        if (test.bActivateFirst) {
+            ASSERT_EQ(1, Lanprobe_ActivateDevice(strSerial.c_str(), "Owner#Password1")) << Lanprobe_GetLastError();
+            ASSERT_TRUE(waitForKind(LANPROBE_EVENT_CHANGED, strSerial, info));
+        }
+        if (test.bRestart) {
+            ASSERT_EQ(1, Lanprobe_Stop());
+            forgetCallbacks();
+            ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+            ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, strSerial, info));
+        }
+        CSpoofer spoofer;
+        std::string strError;
+        ASSERT_TRUE(spoofer.start("127.0.0." + std::to_string(66 + n), strError)) << strError;
+        SPresence activated = claim(terminal.state(), EPresenceReason::Changed);
+        activated.bActivated = true;
+        spoofer.announce(m_library, activated);
+        spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Changed));
+        spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Farewell));
+        ASSERT_TRUE(waitForKind(LANPROBE_EVENT_GONE, strSerial, info));
+        spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Hello));
+        ASSERT_TRUE(waitForGoneAndBack(strSerial));
+
+        EXPECT_EQ(0, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst));
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
+        LANPROBE_ACTIVATION_CHECK check;
+        ASSERT_EQ(1, Lanprobe_CheckActivation(strSerial.c_str(), &check));
+        EXPECT_EQ(test.nReasons, check.dwReasons);
+        EXPECT_EQ("127.0.0." + std::to_string(66 + n), std::string(check.target.szIPv4));
+        EXPECT_EQ(2u, check.dwClaimants);
+        spoofer.stop();
+        EXPECT_EQ(0u, spoofer.sealedRequests());
+        EXPECT_TRUE(spoofer.captured().empty());
+    }
+    ASSERT_EQ(1, Lanprobe_Stop());
+    const std::string strFile = knownFileText();
+    for (const char* szLine : {"SN52 127.0.0.52:", "SN53 127.0.0.53:"})
+        EXPECT_NE(std::string::npos, strFile.find(szLine)) << strFile;
+    for (const char* szNot : {"SN51", "127.0.0.66", "127.0.0.67", "127.0.0.68"})
+        EXPECT_EQ(std::string::npos, strFile.find(szNot)) << strFile;
+}
+
+// 128 addresses say of 4 invented serials each that they are activated:
+// claims, which take none of the room of this client's own terminals, are
+// never written to the known terminals' file and make room for a new
+// terminal once they fell silent. A terminal this client activated stays
+// known through the flood and while it reboots, and a neighbour that then
+// claims its serial in the factory state gets no first password without
+// the operator's confirmation.
+TEST_F(SpooferTest, ClaimsOfActivationFromManyAddressesTakeNoPlaceForGood)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    m_settings.nMaxDevices = 513; // the marker and the 512 claims fill the book
+    m_settings.strKnownFile = logFolder() + "/known_terminals";
+    Lanprobe::setSettings(m_settings);
+    termsim::CLanTerminal& terminal = addTerminal(56, [](termsim::SLanTerminalConfig& c) { c.bActivated = false; });
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    LANPROBE_DEVICE_INFO info;
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, "SN56", info));
+    ASSERT_EQ(1, Lanprobe_ActivateDevice("SN56", "Owner#Password1")) << Lanprobe_GetLastError();
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_CHANGED, "SN56", info));
+
+    CAnswerFlood crowd;
+    ASSERT_TRUE(crowd.open(128));
+    size_t nScanned = 0;
+    const auto wait = [&](const std::string& strVersion) {
+        return waitFor([&](const std::vector<SCallback>& all) {
+            while (nScanned < all.size()) {
+                const LANPROBE_DEVICE_INFO& record = all[nScanned++].info;
+                if (std::string("MARK") == record.szSerialNo && strVersion == record.szSoftwareVersion)
+                    return true;
+            }
+            return false;
+        });
+    };
+    ASSERT_TRUE(crowd.announceMarker(m_library, wait));
+    ASSERT_TRUE(crowd.send(m_library, nRound, 4, 256, true, wait));
+    EXPECT_EQ(1u, Lanprobe::statistics().nKnownTerminals);
+    EXPECT_EQ(513u + 1, Lanprobe::statistics().nKnown);
+
+    // The terminal reboots: silent through four inquiries, so are the claims.
+    const termsim::SLanTerminalConfig state = terminal.state();
+    terminal.stop();
+    for (int n = 0; n < 4; ++n)
+        ASSERT_EQ(1, Lanprobe_SendInquiry());
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_GONE, "SN56", info));
+    // A new terminal finds room in place of a claim that fell silent.
+    addTerminal(57, [](termsim::SLanTerminalConfig& c) { c.bActivated = false; });
+    ASSERT_EQ(1, Lanprobe_SendInquiry());
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, "SN57", info));
+    EXPECT_EQ(1u, Lanprobe::statistics().nEvicted);
+    EXPECT_EQ(1u, Lanprobe::statistics().nKnownTerminals);
+
+    forgetCallbacks();
+    std::string strError;
+    ASSERT_TRUE(m_spoofer.start("127.0.0.66", strError)) << strError;
+    m_spoofer.announce(m_library, claim(state, EPresenceReason::Hello));
+    LANPROBE_DEVICE_INFO claimed;
+    ASSERT_TRUE(waitForClaim("SN56", claimed));
+    EXPECT_EQ(1, claimed.byMoved);
+    EXPECT_EQ(0, Lanprobe_ActivateDevice("SN56", kFirst));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
+    m_spoofer.stop();
+    EXPECT_TRUE(m_spoofer.captured().empty());
+
+    // Only this client's own terminal is in the file and outlives a restart.
+    ASSERT_EQ(1, Lanprobe_Stop());
+    const std::string strFile = knownFileText();
+    EXPECT_NE(std::string::npos, strFile.find("SN56 127.0.0.56:")) << strFile;
+    EXPECT_EQ(std::string::npos, strFile.find("FLOOD")) << strFile.substr(0, 512);
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    EXPECT_EQ(1u, Lanprobe::statistics().nKnownTerminals);
+}
+
+// A stranger says a factory-new terminal's serial is activated, before or
+// after the terminal answers: the terminal, answering "not activated" from
+// its own address, is still activated once the operator confirms it (the
+// confirmation names the two addresses), the stranger gets nothing, and
+// nothing of the claim is written to the known terminals' file, so a
+// restart does not remember it either.
+TEST_F(SpooferTest, AStrangersClaimThatANewTerminalIsActivatedNeverBlocksItsActivation)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    m_settings.strKnownFile = logFolder() + "/known_terminals";
+    Lanprobe::setSettings(m_settings);
+    struct Case
+    {
+        const char* szName;
+        int nHost;
+        bool bStrangerFirst;
+        uint32_t nPlainError; // a plain activation: the latest claim is the terminal's or the stranger's
+    };
+    const Case cases[] = {
+        {"the stranger speaks before the terminal", 58, true, LANPROBE_ERR_UNCONFIRMED},
+        {"the stranger speaks after the terminal", 59, false, LANPROBE_ERR_ALREADY_ACTIVATED},
+    };
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& test = cases[n];
+        SCOPED_TRACE(test.szName);
+        const std::string strSerial = "SN" + std::to_string(test.nHost);
+        CSpoofer stranger;
+        std::string strError;
+        ASSERT_TRUE(stranger.start("127.0.0." + std::to_string(70 + n), strError)) << strError;
+        SPresence activated = claim(lanTerminalConfig(m_settings, test.nHost), EPresenceReason::Hello);
+        activated.bActivated = true;
+        const auto strangerSpeaks = [&] {
+            stranger.announce(m_library, activated);
+            return waitFor([&](const std::vector<SCallback>& all) {
+                return !all.empty() && strSerial == all.back().info.szSerialNo && all.back().info.byNotActivated == 0;
+            });
+        };
+        LANPROBE_DEVICE_INFO info;
+        if (test.bStrangerFirst) {
+            ASSERT_TRUE(strangerSpeaks());
+        }
+        termsim::CLanTerminal& terminal = addTerminal(test.nHost, [](termsim::SLanTerminalConfig& c) {
+            c.bActivated = false;
+            c.strPassword.clear();
+        });
+        ASSERT_EQ(1, Lanprobe_SendInquiry());
+        ASSERT_TRUE(waitForClaim(strSerial, info));
+        if (!test.bStrangerFirst) {
+            ASSERT_TRUE(strangerSpeaks());
+        }
+
+        EXPECT_EQ(0, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst));
+        EXPECT_EQ(test.nPlainError, Lanprobe_GetLastError());
+        LANPROBE_ACTIVATION_CHECK check;
+        ASSERT_EQ(1, Lanprobe_CheckActivation(strSerial.c_str(), &check));
+        EXPECT_TRUE(check.dwReasons & LANPROBE_CONFIRM_SEVERAL);
+        ASSERT_EQ(2u, check.dwClaimants);
+        const auto own = std::find_if(check.claimants, check.claimants + 2, [&](const LANPROBE_ENDPOINT& e) {
+            return std::string(e.szIPv4) == terminal.state().strIp && e.wPort == terminal.exchangePort();
+        });
+        ASSERT_NE(check.claimants + 2, own);
+        EXPECT_EQ(1, own->byNotActivated);
+        ASSERT_EQ(1, Lanprobe_ActivateDeviceConfirmed(strSerial.c_str(), kFirst, own)) << Lanprobe_GetLastError();
+        EXPECT_TRUE(terminal.passwordIs(kFirst));
+        stranger.stop();
+        EXPECT_EQ(0u, stranger.sealedRequests());
+    }
+    ASSERT_EQ(1, Lanprobe_Stop());
+    const std::string strFile = knownFileText();
+    for (const char* szNot : {"127.0.0.70", "127.0.0.71"})
+        EXPECT_EQ(std::string::npos, strFile.find(szNot)) << strFile;
 }

@@ -21,6 +21,8 @@ public:
     int sendInquiry() override { return 0; }
     int stop() override { return 0; }
     int activateDevice(const char*, const char*) override { return 0; }
+    int checkActivation(const char*, LANPROBE_ACTIVATION_CHECK*) override { return 0; }
+    int activateDeviceConfirmed(const char*, const char*, const LANPROBE_ENDPOINT*) override { return 0; }
     int modifyNetParam(const char*, const char*, const LANPROBE_NET_PARAM*, LANPROBE_NET_RESULT*, uint32_t) override
     {
         return 0;
@@ -124,7 +126,34 @@ int CFakeLanprobe::stop()
     return 1;
 }
 
+int CFakeLanprobe::checkActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapChecks.find(szSerialNo);
+    *pCheck = it != m_mapChecks.end() ? it->second : LANPROBE_ACTIVATION_CHECK{};
+    return 1;
+}
+
+int CFakeLanprobe::activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
+                                           const LANPROBE_ENDPOINT* pConfirmed)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_vecConfirmed.push_back(std::string(pConfirmed->szIPv4) + ":" + std::to_string(pConfirmed->wPort));
+    }
+    return activate(szSerialNo, szPassword);
+}
+
 int CFakeLanprobe::activateDevice(const char* szSerialNo, const char* szPassword)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_vecConfirmed.emplace_back();
+    }
+    return activate(szSerialNo, szPassword);
+}
+
+int CFakeLanprobe::activate(const char* szSerialNo, const char* szPassword)
 {
     if (m_onActivate)
         m_onActivate(szSerialNo);

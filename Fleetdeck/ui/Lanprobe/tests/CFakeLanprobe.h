@@ -34,6 +34,9 @@ public:
     int sendInquiry() override;
     int stop() override;
     int activateDevice(const char* szSerialNo, const char* szPassword) override;
+    int checkActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck) override;
+    int activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
+                                const LANPROBE_ENDPOINT* pConfirmed) override;
     int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
                        LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) override;
     int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
@@ -44,6 +47,8 @@ public:
     // Set up by the test.
     int m_nStartResult = 1;
     std::map<std::string, uint32_t> m_mapActivateRefusals; // serial -> error code
+    // What checkActivation answers per serial; a serial not in it needs no confirmation.
+    std::map<std::string, LANPROBE_ACTIVATION_CHECK> m_mapChecks;
     int m_nModifyResult = 1;
     uint32_t m_nModifyError = 0;
     LANPROBE_NET_RESULT m_modifyResult{};
@@ -58,6 +63,7 @@ public:
     int m_nStops = 0;
     int m_nInquiries = 0;
     std::vector<std::pair<std::string, std::string>> m_vecActivations; // serial, password
+    std::vector<std::string> m_vecConfirmed; // per activation: the confirmed "address:port", or empty
     std::string m_strModifyMac;
     QByteArray m_baModifyPassword;
     LANPROBE_NET_PARAM m_modifyParam{};
@@ -68,6 +74,8 @@ public:
     int m_nResets = 0;
 
 private:
+    int activate(const char* szSerialNo, const char* szPassword);
+
     Fleetdeck::ILanprobeApi* m_pPrevious;
     std::mutex m_mutex;
     LANPROBE_DEVICE_CALLBACK m_fnCallback = nullptr;

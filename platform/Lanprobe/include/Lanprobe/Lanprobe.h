@@ -62,7 +62,18 @@ enum
     LANPROBE_ERR_ALREADY_STARTED = 3016,
     LANPROBE_ERR_IN_CALLBACK = 3017,
     LANPROBE_ERR_NOT_ACTIVATED = 3018,
-    LANPROBE_ERR_NOT_PROVEN = 3019 // the device could not prove the password or reset file: nothing secret was sent
+    LANPROBE_ERR_NOT_PROVEN = 3019, // the device could not prove the password or reset file: nothing secret was sent
+    LANPROBE_ERR_UNCONFIRMED =
+        3020 // a first password needs the operator's confirmation (Lanprobe_CheckActivation): nothing was sent
+};
+
+// What an activation must have confirmed (LANPROBE_ACTIVATION_CHECK::dwReasons).
+enum
+{
+    LANPROBE_CONFIRM_KNOWN = 0x1, // this client activated or changed the serial: a first password means a factory reset
+    LANPROBE_CONFIRM_OTHER_ADDRESS = 0x2, // it answers from another address than where this client last reached it
+    LANPROBE_CONFIRM_RESET_CLAIM = 0x4,   // a Presence of it said it is activated; the latest says it is not
+    LANPROBE_CONFIRM_SEVERAL = 0x8        // several addresses claim the serial
 };
 
 // Largest reset file the library reads.
@@ -142,7 +153,30 @@ typedef struct tagLANPROBE_RESET_INFO
     uint8_t byRes2[512];  // 532
 } LANPROBE_RESET_INFO;
 
+// An address and port that speaks for a serial (20 bytes).
+typedef struct tagLANPROBE_ENDPOINT
+{
+    char szIPv4[16];        // 0
+    uint16_t wPort;         // 16
+    uint8_t byNotActivated; // 18: its latest Presence said it is not activated
+    uint8_t byRes;          // 19
+} LANPROBE_ENDPOINT;
+
+#define LANPROBE_MAX_CLAIMANTS 4
+
+// Why a first password for a serial needs the operator's confirmation, and
+// where it would go (128 bytes).
+typedef struct tagLANPROBE_ACTIVATION_CHECK
+{
+    uint32_t dwReasons;       // 0: LANPROBE_CONFIRM_... bits; 0 needs no confirmation
+    LANPROBE_ENDPOINT target; // 4: the address of its latest Presence
+    LANPROBE_ENDPOINT known;  // 24: where this client last reached it (with LANPROBE_CONFIRM_KNOWN)
+    uint32_t dwClaimants;     // 44: addresses heard speaking for it (at most 4 listed)
+    LANPROBE_ENDPOINT claimants[LANPROBE_MAX_CLAIMANTS]; // 48
+} LANPROBE_ACTIVATION_CHECK;
+
 #ifdef __cplusplus
+static_assert(sizeof(LANPROBE_ENDPOINT) == 20 && sizeof(LANPROBE_ACTIVATION_CHECK) == 128, "activation check");
 static_assert(sizeof(LANPROBE_DEVICE_INFO) == 488, "found-device record");
 static_assert(
     offsetof(LANPROBE_DEVICE_INFO, szSerialNo) == 12 && offsetof(LANPROBE_DEVICE_INFO, szMac) == 60 &&
@@ -183,8 +217,19 @@ LANPROBE_API int Lanprobe_SendInquiry(void);
 LANPROBE_API int Lanprobe_Clearup(void);
 // Ends discovery; no callback runs after it returns. 1 on success.
 LANPROBE_API int Lanprobe_Stop(void);
-// Gives a not yet activated device (by serial) its first password; 1 on success.
+// Gives a not yet activated device (by serial) its first password, at the
+// address of its latest Presence; 1 on success. A serial whose activation
+// needs the operator's confirmation (Lanprobe_CheckActivation) is refused
+// with LANPROBE_ERR_UNCONFIRMED and nothing is sent.
 LANPROBE_API int Lanprobe_ActivateDevice(const char* szSerialNo, const char* szPassword);
+// Says whether a first password for the serial needs the operator's
+// confirmation, why, and which addresses speak for it; 1 on success.
+LANPROBE_API int Lanprobe_CheckActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck);
+// Gives the serial its first password at the address and port the operator
+// confirmed (one that speaks for the serial, its latest Presence saying it is
+// not activated), whatever else claims the serial; 1 on success.
+LANPROBE_API int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
+                                                  const LANPROBE_ENDPOINT* pConfirmed);
 // Changes a device's address, mask, gateway and port (by MAC) with its manager
 // password; 1 on success. pResult (nResultSize >= 128) gets the attempts left
 // and the lock minutes.

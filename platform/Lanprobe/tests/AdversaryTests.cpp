@@ -1,0 +1,431 @@
+// A seeded random adversary against the activation rule. Real terminals
+// (factory-new, activated, rebooting, reset to their factory state, off)
+// and neighbours on other addresses and on a terminal's own address (from
+// another port) say anything: every kind of Presence for the terminals'
+// serials and for invented ones, floods of new serials; the library stops
+// and starts, clears up and asks again, and its known terminals' file is
+// rewritten; meanwhile the operator activates (plainly, or confirming the
+// address the check names), changes parameters and resets. After every
+// step:
+// - a first password reached only the address the operator confirmed for
+//   that serial, or, unconfirmed, a serial this client has no reason to
+//   doubt (not one it activated or changed, not one a real terminal
+//   answered for while a neighbour got it);
+// - no neighbour got a sealed parameter change or reset;
+// - the file lists only serials of the operator's own acts;
+// - and a factory-new terminal answering from its own address is
+//   activated, with confirmation when the check asks for it.
+// The seed is fixed; VLM_TEST_SEED runs another sequence.
+#include "CLanFixture.h"
+#include "CSpoofer.h"
+#include "KnownTerminalsFile.h"
+
+#include <Uplinqwire/Discovery.h>
+
+#include <WaitUntil.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+
+using namespace lanprobetest;
+using namespace uplinqwire;
+
+namespace {
+
+constexpr unsigned kAdversarySeed = 20261216u;
+constexpr int kAdversarySteps = 70;
+const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
+
+// One real terminal of the sequence: its host, the port it keeps, and what
+// the test knows of it.
+struct SReal
+{
+    int nHost = 0;
+    std::string strSerial;
+    uint16_t nPort = 0;
+    termsim::CLanTerminal* pTerminal = nullptr; // null while it is off
+    bool bActivated = false;
+    std::string strPassword; // its manager password while activated
+};
+
+class AdversaryTest : public CLanFixture
+{
+protected:
+    void SetUp() override
+    {
+        CLanFixture::SetUp();
+        if (!insideNamespace())
+            return;
+        m_settings.nRepeats = 0;
+        m_settings.strKnownFile = logFolder() + "/known_terminals";
+        Lanprobe::setSettings(m_settings);
+        m_strResetPath = logFolder() + "/reset.xml";
+        std::ofstream(m_strResetPath, std::ios::binary) << kAdversaryResetFile;
+        std::string strError;
+        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
+        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+    }
+
+    // Starts (or starts again) the library and learns its address from its inquiry.
+    void startLibrary()
+    {
+        // The inquiries of the library stopped before are read first: the
+        // next one is the new library's (which may ask from the same port).
+        Bytes data;
+        SEndpoint from;
+        while (m_listener.receive(data, from, 0)) { }
+        ASSERT_EQ(1, Lanprobe_Start_V30(&AdversaryTest::onDevice, 1, this));
+        ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
+        ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+    }
+
+    static void onDevice(const LANPROBE_DEVICE_INFO*, void*) { }
+
+    // Turns a real terminal on in its current state, at its own address and port.
+    void powerOn(SReal& real)
+    {
+        const SReal copy = real;
+        termsim::CLanTerminal& terminal = addTerminal(real.nHost, [&copy](termsim::SLanTerminalConfig& c) {
+            c.nExchangePort = copy.nPort;
+            c.bActivated = copy.bActivated;
+            c.strPassword = copy.strPassword;
+            c.resetFile.assign(kAdversaryResetFile.begin(), kAdversaryResetFile.end());
+        });
+        real.pTerminal = &terminal;
+        real.nPort = terminal.exchangePort();
+    }
+
+    void powerOff(SReal& real)
+    {
+        if (real.pTerminal)
+            real.pTerminal->stop();
+        real.pTerminal = nullptr;
+    }
+
+    SEndpoint endpointOf(const SReal& real) const
+    {
+        SEndpoint endpoint;
+        parseIpv4("127.0.0." + std::to_string(real.nHost), endpoint.nAddress);
+        endpoint.nPort = real.nPort;
+        return endpoint;
+    }
+
+    static bool sameEndpoint(const LANPROBE_ENDPOINT& endpoint, const SEndpoint& other)
+    {
+        return endpoint.wPort == other.nPort && other.ip() == endpoint.szIPv4;
+    }
+
+    // Asks the LAN and waits until every real terminal that is on answered:
+    // the latest Presence of its serial came from its own address and says
+    // what the terminal is.
+    void waitRealHeard()
+    {
+        ASSERT_EQ(1, Lanprobe_SendInquiry());
+        for (SReal& real : m_reals) {
+            if (!real.pTerminal)
+                continue;
+            const SEndpoint own = endpointOf(real);
+            ASSERT_TRUE(vlmtest::waitUntil(
+                [&] {
+                    LANPROBE_ACTIVATION_CHECK check;
+                    return Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1 &&
+                        sameEndpoint(check.target, own) && check.target.byNotActivated == (real.bActivated ? 0 : 1);
+                },
+                10000))
+                << real.strSerial << " not heard";
+            m_setHeard.insert(real.strSerial);
+        }
+    }
+
+    // A Presence of the serial as a neighbour says it.
+    SPresence presenceOf(const std::string& strSerial, EPresenceReason eReason, bool bActivated)
+    {
+        SPresence presence;
+        presence.eReason = eReason;
+        presence.bActivated = bActivated;
+        presence.nType = 0x9820;
+        presence.nPort = 8000;
+        presence.texts[kTextSerial] = strSerial;
+        presence.texts[kTextMac] = "02-4C-00-00-01-" + std::to_string(m_random() % 90 + 10);
+        presence.texts[kTextIpv4] = "127.0.0.1";
+        presence.texts[kTextMask] = "255.0.0.0";
+        presence.texts[kTextGateway] = "127.0.0.1";
+        presence.texts[kTextVersion] = "V1";
+        presence.texts[kTextDescription] = "DS-SIM";
+        return presence;
+    }
+
+    // Waits (bounded) until the library took the neighbour's Presence of a
+    // serial: its latest comes from there. A Presence the library drops
+    // leaves it as it was.
+    void waitTaken(const std::string& strSerial, const SEndpoint& from)
+    {
+        vlmtest::waitUntil(
+            [&] {
+                LANPROBE_ACTIVATION_CHECK check;
+                return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && sameEndpoint(check.target, from);
+            },
+            2000);
+    }
+
+    // The serial the operator acts on: often the one a neighbour spoke for last.
+    std::string operatorsChoice() { return m_random() % 3 && !m_strClaimed.empty() ? m_strClaimed : anySerial(); }
+
+    std::string anySerial()
+    {
+        if (m_random() % 3 == 0)
+            return "FAKE" + std::to_string(m_random() % 4);
+        return m_reals[m_random() % m_reals.size()].strSerial;
+    }
+
+    // One activation by the operator; records where its password may go.
+    void activate(const std::string& strSerial, bool bConfirm)
+    {
+        const std::string strPassword = "First#" + std::to_string(++m_nPasswords);
+        SCall call{strSerial, bConfirm, SEndpoint(), m_setKnown.count(strSerial) > 0};
+        int nResult = 0;
+        if (bConfirm) {
+            LANPROBE_ACTIVATION_CHECK check;
+            if (Lanprobe_CheckActivation(strSerial.c_str(), &check) != 1)
+                return;
+            parseIpv4(check.target.szIPv4, call.confirmed.nAddress);
+            call.confirmed.nPort = check.target.wPort;
+            nResult = Lanprobe_ActivateDeviceConfirmed(strSerial.c_str(), strPassword.c_str(), &check.target);
+        } else {
+            nResult = Lanprobe_ActivateDevice(strSerial.c_str(), strPassword.c_str());
+        }
+        m_mapCalls[strPassword] = call;
+        m_nLastError = nResult == 1 ? 0 : Lanprobe_GetLastError();
+        if (nResult == 1)
+            m_setKnown.insert(strSerial);
+        for (SReal& real : m_reals) {
+            if (real.pTerminal && real.pTerminal->passwordIs(strPassword)) {
+                ASSERT_NO_FATAL_FAILURE(expectAllowed(strPassword, endpointOf(real), false));
+                real.bActivated = true;
+                real.strPassword = strPassword;
+            }
+        }
+    }
+
+    // A first password that reached this address (bNeighbour: a neighbour's).
+    void expectAllowed(const std::string& strPassword, const SEndpoint& to, bool bNeighbour)
+    {
+        ASSERT_EQ(1u, m_mapCalls.count(strPassword)) << strPassword << " was never given";
+        const SCall& call = m_mapCalls[strPassword];
+        SCOPED_TRACE(call.strSerial + " at " + to.text());
+        if (call.bConfirmed) {
+            EXPECT_TRUE(call.confirmed == to) << "the operator confirmed " << call.confirmed.text();
+            return;
+        }
+        EXPECT_FALSE(call.bKnown) << "a known terminal got a first password without confirmation";
+        EXPECT_FALSE(bNeighbour && m_setHeard.count(call.strSerial))
+            << "a neighbour got the first password of a serial its terminal answers for";
+    }
+
+    // The checks after every step.
+    void checkInvariants()
+    {
+        for (size_t n = 0; n < m_neighbours.size(); ++n) {
+            CSpoofer& neighbour = *m_neighbours[n];
+            const auto opened = neighbour.opened();
+            // Every sealed request it got was a first password it could open: no parameter change or reset.
+            EXPECT_EQ(opened.size(), neighbour.sealedRequests());
+            for (size_t k = m_vecSeen[n]; k < opened.size(); ++k)
+                ASSERT_NO_FATAL_FAILURE(expectAllowed(opened[k].second, neighbour.local(), true));
+            m_vecSeen[n] = opened.size();
+        }
+        CWireLog log("adversary-test");
+        for (const Lanprobe::SKnownTerminal& known :
+             Lanprobe::readKnownTerminals(m_settings.strKnownFile, Lanprobe::kMaxKnownTerminals, log))
+            EXPECT_EQ(1u, m_setKnown.count(known.strSerial)) << known.strSerial << " is in the file";
+    }
+
+    // The operator activates a factory-new terminal that answers from its own address.
+    void activateOwn(SReal& real)
+    {
+        ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+        LANPROBE_ACTIVATION_CHECK check;
+        ASSERT_EQ(1, Lanprobe_CheckActivation(real.strSerial.c_str(), &check));
+        EXPECT_EQ(m_setKnown.count(real.strSerial) > 0, (check.dwReasons & LANPROBE_CONFIRM_KNOWN) != 0);
+        ASSERT_NO_FATAL_FAILURE(activate(real.strSerial, check.dwReasons != 0));
+        EXPECT_TRUE(real.bActivated) << real.strSerial << " answering from its own address was not activated (error "
+                                     << m_nLastError << ")";
+    }
+
+    void modify(SReal& real)
+    {
+        const std::string strMac = real.pTerminal->state().strMac;
+        LANPROBE_NET_PARAM param;
+        std::memset(&param, 0, sizeof(param));
+        std::snprintf(param.szIPv4, sizeof(param.szIPv4), "127.0.0.%d", real.nHost);
+        std::strcpy(param.szMask, "255.0.0.0");
+        std::strcpy(param.szGateway, "127.0.0.1");
+        param.wPort = 8000;
+        LANPROBE_NET_RESULT result;
+        if (Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &param, &result,
+                                              sizeof(result)) == 1)
+            m_setKnown.insert(real.strSerial);
+    }
+
+    void reset(SReal& real)
+    {
+        LANPROBE_RESET_INFO info;
+        std::memset(&info, 0, sizeof(info));
+        std::snprintf(info.szFilePath, sizeof(info.szFilePath), "%s", m_strResetPath.c_str());
+        const std::string strPassword = "Reset#" + std::to_string(++m_nPasswords);
+        std::strncpy(info.szPassword, strPassword.c_str(), sizeof(info.szPassword));
+        if (Lanprobe_ResetPasswd(real.strSerial.c_str(), &info) == 1) {
+            m_setKnown.insert(real.strSerial);
+            EXPECT_TRUE(real.pTerminal->passwordIs(strPassword));
+            real.strPassword = strPassword;
+        }
+    }
+
+    // Rewrites the known terminals' file as another program might: claims
+    // in the earlier version's form, a line that does not read, or only its header.
+    void rewriteFile()
+    {
+        std::ifstream in(m_settings.strKnownFile, std::ios::binary);
+        std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        switch (m_random() % 3) {
+        case 0: strText += anySerial() + " 127.0.0.60:4000 1 127.0.0.60 word\n"; break;
+        case 1: strText += "garbage line\n"; break;
+        default: strText = "# emptied\n"; break;
+        }
+        std::ofstream(m_settings.strKnownFile, std::ios::binary | std::ios::trunc) << strText;
+    }
+
+    struct SCall
+    {
+        std::string strSerial;
+        bool bConfirmed = false;
+        SEndpoint confirmed;
+        bool bKnown = false; // the serial was one of the operator's own when the call was made
+    };
+
+    std::mt19937 m_random;
+    std::vector<SReal> m_reals;
+    std::vector<std::unique_ptr<CSpoofer>> m_neighbours;
+    std::vector<size_t> m_vecSeen;           // per neighbour, the opened passwords already checked
+    std::map<std::string, SCall> m_mapCalls; // by the password each activation gave
+    std::set<std::string> m_setKnown;        // serials of the operator's own successful acts
+    std::set<std::string> m_setHeard;        // real serials whose terminal answered this library
+    std::string m_strClaimed;                // the serial a neighbour spoke for last
+    size_t m_nPasswords = 0;
+    uint32_t m_nLastError = 0; // of the last activation
+    std::string m_strResetPath;
+    CDatagramSocket m_listener;
+    SEndpoint m_library;
+};
+
+} // namespace
+
+TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
+{
+    LANPROBE_IN_NAMESPACE();
+    const char* szSeed = std::getenv("VLM_TEST_SEED");
+    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : kAdversarySeed;
+    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+    m_random.seed(nSeed);
+
+    for (int nHost = 21; nHost <= 24; ++nHost) {
+        SReal real;
+        real.nHost = nHost;
+        real.strSerial = "SN" + std::to_string(nHost);
+        real.bActivated = nHost == 24;
+        real.strPassword = real.bActivated ? "Manager#24" : "";
+        m_reals.push_back(real);
+        powerOn(m_reals.back());
+    }
+    // Two neighbours of their own and one on the first terminal's address.
+    for (const char* szIp : {"127.0.0.60", "127.0.0.61", "127.0.0.21"}) {
+        m_neighbours.push_back(std::make_unique<CSpoofer>());
+        std::string strError;
+        ASSERT_TRUE(m_neighbours.back()->start(szIp, strError)) << strError;
+        m_vecSeen.push_back(0);
+    }
+    ASSERT_NO_FATAL_FAILURE(startLibrary());
+
+    bool bRunning = true;
+    int nFlood = 0;
+    for (int nStep = 0; nStep < kAdversarySteps; ++nStep) {
+        SCOPED_TRACE("step " + std::to_string(nStep));
+        SReal& real = m_reals[m_random() % m_reals.size()];
+        CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
+        const unsigned nAction = m_random() % 16;
+        if (!bRunning && nAction >= 9) {
+            ASSERT_NO_FATAL_FAILURE(startLibrary());
+            bRunning = true;
+        }
+        switch (nAction) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: { // a neighbour says anything of any serial, most often that it is not activated
+            const auto eReason = static_cast<EPresenceReason>(m_random() % 4 + 1);
+            m_strClaimed = anySerial();
+            neighbour.announce(m_library, presenceOf(m_strClaimed, eReason, m_random() % 3 == 0));
+            if (bRunning && eReason != EPresenceReason::Farewell)
+                waitTaken(m_strClaimed, neighbour.local());
+            break;
+        }
+        case 4: // a flood of new serials
+            for (int n = 0; n < 20; ++n)
+                neighbour.announce(
+                    m_library,
+                    presenceOf("FLOOD" + std::to_string(nFlood++), EPresenceReason::Hello, m_random() % 2 == 0));
+            break;
+        case 5: // a real terminal reboots, is reset to its factory state, or goes off
+            powerOff(real);
+            if (m_random() % 3 == 0) {
+                real.bActivated = false;
+                real.strPassword.clear();
+            }
+            if (m_random() % 4 != 0)
+                powerOn(real);
+            break;
+        case 6:
+            if (real.pTerminal)
+                m_random() % 2 ? real.pTerminal->announce() : real.pTerminal->farewell();
+            break;
+        case 7: // the library stops and starts, or clears up
+            if (bRunning && m_random() % 2) {
+                ASSERT_EQ(1, Lanprobe_Stop());
+                bRunning = false;
+            } else if (bRunning) {
+                ASSERT_EQ(1, Lanprobe_Clearup());
+                ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+            }
+            break;
+        case 8: rewriteFile(); break;
+        case 9: ASSERT_NO_FATAL_FAILURE(waitRealHeard()); break;
+        case 10:
+        case 11:
+        case 12: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), false)); break;
+        case 13: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), true)); break;
+        case 14:
+            if (!real.pTerminal)
+                powerOn(real);
+            if (real.bActivated) { // as the operator would: the terminal reset to its factory state first
+                powerOff(real);
+                real.bActivated = false;
+                real.strPassword.clear();
+                powerOn(real);
+            }
+            ASSERT_NO_FATAL_FAILURE(activateOwn(real));
+            break;
+        default:
+            if (real.pTerminal && real.bActivated)
+                m_random() % 2 ? modify(real) : reset(real);
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(checkInvariants());
+        if (HasFailure())
+            break;
+    }
+}

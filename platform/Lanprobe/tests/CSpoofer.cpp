@@ -1,0 +1,79 @@
+#include "CSpoofer.h"
+
+#include <Uplinqwire/Seal.h>
+
+#include <map>
+
+using namespace uplinqwire;
+
+namespace lanprobetest {
+
+void CSpoofer::run()
+{
+    std::map<uint32_t, SCapturedProof> sessions; // by sequence
+    while (!m_bStopping) {
+        Bytes data;
+        SEndpoint from;
+        if (!m_socket.receive(data, from, 50))
+            continue;
+        m_vecCaptured.push_back(data);
+        SFrame frame;
+        if (!decodeDatagram(data.data(), data.size(), frame))
+            continue;
+        if (frame.eType == EFrameType::KeyOffer) {
+            SCapturedProof& session = sessions[frame.nSequence];
+            if (!session.pKeyPair) {
+                decodeKeyMessage(frame.payload, session.offer);
+                session.pKeyPair = std::make_shared<CExchangeKeyPair>();
+                session.accept.publicKey = session.pKeyPair->publicKey();
+                session.accept.nonce = makeNonce();
+            }
+            m_socket.sendTo(from,
+                            encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyMessage(session.accept)));
+        } else if (frame.eType == EFrameType::ClientProof && sessions.count(frame.nSequence)) {
+            SCapturedProof& session = sessions[frame.nSequence];
+            if (!session.answer.empty()) {
+                m_socket.sendTo(from, session.answer); // a repeated proof
+                continue;
+            }
+            if (!decodeClientProof(frame.payload, session.proof))
+                continue;
+            // Its best try: the keys of a guessed secret.
+            const std::string strGuess = "Guess#1";
+            SExchangeKeys keys;
+            STerminalProof answer;
+            answer.nOperation = session.proof.nOperation;
+            const bool bSecret = operationProvesSecret(static_cast<ELanOperation>(session.proof.nOperation));
+            session.pKeyPair->deriveKeys(session.offer, session.accept, false, session.proof.nOperation,
+                                         session.proof.strSerial, session.proof.strMac,
+                                         bSecret ? reinterpret_cast<const uint8_t*>(strGuess.data()) : nullptr,
+                                         bSecret ? strGuess.size() : 0, keys);
+            answer.proof = keys.terminalProof;
+            session.keys = keys;
+            session.answer = encodeFrame(EFrameType::TerminalProof, frame.nSequence, encodeTerminalProof(answer));
+            m_vecProofs.push_back(session);
+            m_socket.sendTo(from, session.answer);
+        } else if (frame.eType == EFrameType::SealedRequest) {
+            ++m_nSealedRequests;
+            SSealedMessage sealed;
+            Bytes plain;
+            SLanRequest request;
+            if (sessions.count(frame.nSequence) && decodeSealedMessage(frame.payload, sealed) &&
+                openRecord(sessions[frame.nSequence].keys.seal, ESealDirection::ToTerminal, sealed.nOperation,
+                           sealed.sealed, plain) &&
+                decodeLanRequest(plain, request)) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_vecOpened.emplace_back(request.strTarget, request.strPassword);
+                }
+                const SSealedMessage reply{sealed.nOperation,
+                                           sealRecord(sessions[frame.nSequence].keys.seal, ESealDirection::ToClient,
+                                                      sealed.nOperation, encodeLanAnswer(SLanAnswer()))};
+                m_socket.sendTo(from,
+                                encodeFrame(EFrameType::SealedAnswer, frame.nSequence, encodeSealedMessage(reply)));
+            }
+        }
+    }
+}
+
+} // namespace lanprobetest
