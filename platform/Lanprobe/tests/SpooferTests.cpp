@@ -118,6 +118,20 @@ protected:
         return Lanprobe_ResetPasswd(szSerial, &info);
     }
 
+    // Waits for the flood's marker record of a version among the callbacks
+    // from nScanned on, moving nScanned past those read.
+    bool waitForMarker(const std::string& strVersion, size_t& nScanned)
+    {
+        return waitFor([&](const std::vector<SCallback>& all) {
+            while (nScanned < all.size()) {
+                const LANPROBE_DEVICE_INFO& record = all[nScanned++].info;
+                if (std::string("MARK") == record.szSerialNo && strVersion == record.szSoftwareVersion)
+                    return true;
+            }
+            return false;
+        });
+    }
+
     // Starts the library and learns its address and round from its first inquiry.
     void startAndListen(uint32_t& nRound)
     {
@@ -375,16 +389,7 @@ TEST_F(SpooferTest, AFloodOfAnswersCarryingTheRoundIdLeavesAnActivatedTerminalKn
     CAnswerFlood crowd;
     ASSERT_TRUE(crowd.open(64));
     size_t nScanned = 0;
-    const auto wait = [&](const std::string& strVersion) {
-        return waitFor([&](const std::vector<SCallback>& all) {
-            while (nScanned < all.size()) {
-                const LANPROBE_DEVICE_INFO& record = all[nScanned++].info;
-                if (std::string("MARK") == record.szSerialNo && strVersion == record.szSoftwareVersion)
-                    return true;
-            }
-            return false;
-        });
-    };
+    const auto wait = [&](const std::string& strVersion) { return waitForMarker(strVersion, nScanned); };
     ASSERT_TRUE(crowd.announceMarker(m_library, wait));
     ASSERT_TRUE(crowd.send(m_library, nRound, 128, 256, false, wait));
     EXPECT_EQ(0u, count(LANPROBE_EVENT_GONE, "SN46"));
@@ -644,16 +649,7 @@ TEST_F(SpooferTest, ClaimsOfActivationFromManyAddressesTakeNoPlaceForGood)
     CAnswerFlood crowd;
     ASSERT_TRUE(crowd.open(128));
     size_t nScanned = 0;
-    const auto wait = [&](const std::string& strVersion) {
-        return waitFor([&](const std::vector<SCallback>& all) {
-            while (nScanned < all.size()) {
-                const LANPROBE_DEVICE_INFO& record = all[nScanned++].info;
-                if (std::string("MARK") == record.szSerialNo && strVersion == record.szSoftwareVersion)
-                    return true;
-            }
-            return false;
-        });
-    };
+    const auto wait = [&](const std::string& strVersion) { return waitForMarker(strVersion, nScanned); };
     ASSERT_TRUE(crowd.announceMarker(m_library, wait));
     ASSERT_TRUE(crowd.send(m_library, nRound, 4, 256, true, wait));
     EXPECT_EQ(1u, Lanprobe::statistics().nKnownTerminals);

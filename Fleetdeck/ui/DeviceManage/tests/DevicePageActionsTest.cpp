@@ -37,18 +37,6 @@ protected:
         click(szButton);
         return strText;
     }
-    // The ids of the online terminals that received a control command since `before`, sorted.
-    std::vector<int> reachedSince(const std::vector<size_t>& before)
-    {
-        std::vector<int> reached;
-        const std::vector<size_t> after = controlsReceived();
-        for (size_t i = 0; i < after.size(); ++i) {
-            if (after[i] > before[i])
-                reached.push_back(m_vecOnline[i]);
-        }
-        std::sort(reached.begin(), reached.end());
-        return reached;
-    }
     // Clicks an action icon of a row of the current page.
     void clickIcon(int iRow, Loomkit::CItemDataRole eRole)
     {

@@ -205,11 +205,9 @@ protected:
         m_vecOnline.push_back(id);
         return id;
     }
-    // The ids of the terminals that a Reboot now reaches, sorted.
-    std::vector<int> rebootReaches()
+    // The ids of the online terminals that received a control command since `before`, sorted.
+    std::vector<int> reachedSince(const std::vector<size_t>& before)
     {
-        const std::vector<size_t> before = controlsReceived();
-        reboot();
         std::vector<int> reached;
         const std::vector<size_t> after = controlsReceived();
         for (size_t i = 0; i < after.size(); ++i) {
@@ -218,5 +216,12 @@ protected:
         }
         std::sort(reached.begin(), reached.end());
         return reached;
+    }
+    // The ids of the terminals that a Reboot now reaches, sorted.
+    std::vector<int> rebootReaches()
+    {
+        const std::vector<size_t> before = controlsReceived();
+        reboot();
+        return reachedSince(before);
     }
 };
