@@ -40,6 +40,7 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
+#include <Loomkit/CWaitWatcher.h>
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <QApplication>
@@ -933,6 +934,50 @@ TEST_F(DeviceManagePageTest, ATypedVolumeIsSentWhenTheBoxLosesTheFocusAndNotAgai
     m_pPage->close();
     QApplication::processEvents();
     EXPECT_EQ(volumesSent(0), std::vector<int>{30});
+}
+
+// A volume typed while the settings read is still to end (the read's busy
+// overlay takes the focus and so commits it) is sent after the read, and the
+// panel keeps showing it over the read's result, whether the read gave the
+// terminal's volume or failed; the window's closing sends nothing more.
+TEST_F(DeviceManagePageTest, AVolumeTypedBeforeTheReadsResultIsSentAfterItAndStaysShown)
+{
+    struct Case
+    {
+        const char* szWhat;
+        bool bRefused;
+    };
+    for (const Case& c : {Case{"read", false}, Case{"refused", true}}) {
+        SCOPED_TRACE(c.szWhat);
+        seams()->clear();
+        const int id = online(std::string("TERM-") + c.szWhat, c.bRefused ? 3 : 2);
+        const size_t nTerminal = m_terminals.size() - 1;
+        NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+        settings.nVolume = 50;
+        terminal(nTerminal).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
+        if (c.bRefused)
+            terminal(nTerminal).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+        if (!m_pPage->isVisible())
+            show();
+        auto* pSpin = static_cast<Loomkit::CSpinBox*>(volumeBox());
+        selectDevices({id});
+        QApplication::setActiveWindow(m_pPage);
+        QTest::mouseClick(pSpin->findChild<QLineEdit*>(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), pSpin);
+        QTest::keyClicks(pSpin, QStringLiteral("30"));
+        ASSERT_TRUE(vlmtest::waitUntil(
+            [&] { return !Loomkit::CWaitWatcher::Instance()->IsBusy() && !volumesSent(nTerminal).empty(); }));
+        QApplication::setActiveWindow(m_pPage);
+        QWidget* pToolbar = child("frame_2");
+        QTest::mouseClick(pToolbar, Qt::LeftButton, Qt::NoModifier, QPoint(pToolbar->width() - 400, 3));
+        QApplication::processEvents();
+        EXPECT_EQ(volumesSent(nTerminal), std::vector<int>{30});
+        EXPECT_EQ(pSpin->text().toStdString(), "30");
+    }
+    m_pPage->close();
+    QApplication::processEvents();
+    for (size_t i = 0; i < m_terminals.size(); ++i)
+        EXPECT_EQ(volumesSent(i), std::vector<int>{30}) << i;
 }
 
 // The page goes while a typed volume waits in the box (the window's closing
