@@ -42,6 +42,13 @@
     </message>
 </context>
 <context>
+    <name>Fleetdeck::CBaseConfigWidget</name>
+    <message>
+        <source>The terminal&apos;s current setting is still being read, so nothing was sent.</source>
+        <translation>The terminal&apos;s current setting is still being read, so nothing was sent.</translation>
+    </message>
+</context>
+<context>
     <name>Fleetdeck::CPlanEditorFrame</name>
     <message>
         <source>ScreenWorkByTime</source>

@@ -87,7 +87,8 @@ class VolumeSwitchSet;
 // ticked one the search leaves; with none or several it shows no value.
 // It turns unknown the moment it stands for another terminal (or none),
 // and a settings read shows its result only when the panel still stands
-// for the terminal read. So whatever the panel sends was set by the
+// for the terminal read, with what the operator set while it ran (sent
+// after it) shown over it. So whatever the panel sends was set by the
 // operator over that terminal's own values or over none.
 //
 // Ticks: a tick belongs to the terminal. The column model's check state of a
@@ -253,6 +254,9 @@ private:
     // The panel follows the terminal it stands for (followTicks).
     void followSettingsTerminal();
     void applyDefaultParam(bool bRead, const QString& strError);
+    // Shows on the panel a setting the operator set while the read ran
+    // (queued, sent after it); bRead: the read gave the terminal's values.
+    void showQueuedSetting(const SBatch& batch, bool bRead);
     void toast(const QString& strText);
     QStringList takeAddMessages();
 

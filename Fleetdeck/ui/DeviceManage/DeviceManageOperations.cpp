@@ -380,8 +380,34 @@ void DeviceManageFrame::onGetDeviceState()
     if (m_settingsTerminal == key) {
         m_defaultParam = param;
         applyDefaultParam(bRead, strError);
+        // What the operator set while the read ran is sent after it: the
+        // panel shows it over what was read before.
+        for (const SBatch& batch : m_vecQueuedBatches)
+            showQueuedSetting(batch, bRead);
     }
     runQueuedBatches();
+}
+
+void DeviceManageFrame::showQueuedSetting(const SBatch& batch, bool bRead)
+{
+    switch (batch.iKind) {
+    case BatchVolume: m_pDeviceOptFrame->setVolumeValue(batch.iValue); break;
+    case BatchSwitch:
+        if (batch.iControlType == 1)
+            m_pDeviceOptFrame->setPowerSwitch(batch.bState);
+        else if (batch.iControlType == 2)
+            m_pDeviceOptFrame->setVolumeSwitch(batch.bState);
+        break;
+    case BatchDefaultPlay: m_pDeviceOptFrame->setDefaultPlayEnable(batch.bState); break;
+    case BatchBackLight:
+        // The batch carries the mode's light mode or the level only; the
+        // other comes from the read, and without one nothing is shown.
+        if (bRead)
+            m_pDeviceOptFrame->setBackLight(batch.bState, batch.bState ? batch.iValue : m_defaultParam.nLightMode,
+                                            batch.bState ? m_defaultParam.nBackLightLevel : batch.iValue);
+        break;
+    default: break;
+    }
 }
 
 void DeviceManageFrame::applyDefaultParam(bool bRead, const QString& strError)

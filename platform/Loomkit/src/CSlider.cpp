@@ -14,7 +14,7 @@ CSlider::CSlider(Qt::Orientation eOrientation, QWidget* pParent) : QSlider(eOrie
 {
     connect(this, &QSlider::sliderReleased, this, [this]() { emit SignalValueChangedReleased(value()); });
     connect(this, &QSlider::valueChanged, this, [this](int nValue) {
-        if (!isSliderDown())
+        if (!isSliderDown() && !m_bChoosing)
             emit SignalValueChangedReleased(nValue);
     });
 }
@@ -46,7 +46,18 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
         const int nSpan = (bHorizontal ? groove.width() : groove.height()) - nHandle;
         const int nAt = (bHorizontal ? pEvent->pos().x() : pEvent->pos().y()) - nStart;
         setValueUnknown(false);
-        setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), nAt, qMax(nSpan, 1), option.upsideDown));
+        const int nChosen =
+            QStyle::sliderValueFromPosition(minimum(), maximum(), nAt, qMax(nSpan, 1), option.upsideDown);
+        // One gesture, one announcement: the release of the handle taken
+        // here announces where it ends; a press that took no handle
+        // announces its value now, unless a step after it already did.
+        m_bChoosing = true;
+        setValue(nChosen);
+        m_bChoosing = false;
+        QSlider::mousePressEvent(pEvent);
+        if (!isSliderDown() && value() == nChosen)
+            emit SignalValueChangedReleased(nChosen);
+        return;
     }
     QSlider::mousePressEvent(pEvent);
 }

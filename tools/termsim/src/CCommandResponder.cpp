@@ -5,7 +5,9 @@
 
 #include <openssl/crypto.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 using namespace uplinqwire;
 
@@ -89,12 +91,19 @@ bool CCommandResponder::answer(const SCommand& command, const Digest& link, SCom
                                std::string& strNote)
 {
     const uint32_t nCode = command.nCommand;
+    int nDelayMs = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_mapSilent[nCode]) {
             strNote = "no answer, as told";
             return false;
         }
+        nDelayMs = m_mapDelayMs[nCode];
+    }
+    if (nDelayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(nDelayMs));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
         const auto refused = m_mapRefused.find(nCode);
         if (refused != m_mapRefused.end() && refused->second != kResultOk) {
             answer.nResult = refused->second;
@@ -181,6 +190,12 @@ void CCommandResponder::silence(uint32_t nCommand, bool bSilent)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mapSilent[nCommand] = bSilent;
+}
+
+void CCommandResponder::delay(uint32_t nCommand, int nMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapDelayMs[nCommand] = nMs;
 }
 
 void CCommandResponder::presetTypicalReads()

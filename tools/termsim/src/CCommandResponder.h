@@ -1,7 +1,7 @@
 // A terminal's answers to terminal commands (docs/terminal-protocols.md,
 // section 3.4): an even code stores its record, the odd code after it reads
 // the stored or preset record back, a read without one is unsupported. A
-// code can be refused with a result or left unanswered. The sealed records
+// code can be refused with a result, answered late or left unanswered. The sealed records
 // (password change, camera associations, key push) are opened with the link
 // key before they are stored, and their reads are answered sealed; camera
 // associations the client wrote are read back with empty camera passwords,
@@ -39,6 +39,9 @@ public:
     // Result 0 answers normally again.
     void refuse(uint32_t nCommand, uint32_t nResult);
     void silence(uint32_t nCommand, bool bSilent);
+    // A slow terminal: nCommand is answered nMs after it came (0: at once);
+    // the terminal takes nothing else meanwhile.
+    void delay(uint32_t nCommand, int nMs);
     // Gives the reads the client's pages make plausible answers, as a
     // terminal out of the box has them: device information (1920 x 1080,
     // horizontal), default parameters (volume 50, backlight automatic,
@@ -64,6 +67,7 @@ private:
     std::set<uint32_t> m_setWritten;                    // records the client wrote, not preset
     std::map<uint32_t, uint32_t> m_mapRefused;
     std::map<uint32_t, bool> m_mapSilent;
+    std::map<uint32_t, int> m_mapDelayMs;
 };
 
 } // namespace termsim

@@ -206,3 +206,37 @@ TEST_F(BackLightWidgetTest, AnEditorDestroyedWhileTheLevelIsBeingTypedAnnouncesN
     delete pEditor;
     EXPECT_EQ(iSent, 0);
 }
+
+// Over an unknown backlight the operator picks manual mode and presses the
+// level slider: the press chooses the level under the pointer and the
+// handle is there to drag; the gesture is announced once, at its release,
+// with the level it ends at.
+TEST_F(BackLightWidgetTest, APressOnTheUnknownLevelIsAnnouncedOnceAtTheRelease)
+{
+    struct Case
+    {
+        const char* szWhat;
+        int iDragSixths; // how far the pointer moves before the release
+    };
+    for (const Case& c : {Case{"a click", 0}, Case{"a press and a drag", 2}}) {
+        m_editor.setBackLightUnknown();
+        clickManual();
+        m_sent.clear();
+        Loomkit::CSlider* pSlider = slider();
+        ASSERT_TRUE(pSlider->isValueUnknown()) << c.szWhat;
+        QPoint point(pSlider->width() / 4, pSlider->height() / 2);
+        QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+        EXPECT_FALSE(pSlider->isValueUnknown()) << c.szWhat;
+        EXPECT_TRUE(m_sent.empty()) << c.szWhat << ": nothing before the release";
+        for (int i = 0; i < c.iDragSixths; ++i) {
+            point += QPoint(pSlider->width() / 6, 0);
+            QMouseEvent move(QEvent::MouseMove, point, pSlider->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(pSlider, &move);
+        }
+        QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, point);
+        EXPECT_EQ(m_sent, (std::vector<BackLight>{{false, modes()->currentData().toInt(), pSlider->value()}}))
+            << c.szWhat;
+        EXPECT_EQ(level()->text(), QString::number(pSlider->value())) << c.szWhat;
+    }
+}

@@ -40,6 +40,7 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
+#include <Loomkit/CWaitWatcher.h>
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <QApplication>
@@ -933,6 +934,64 @@ TEST_F(DeviceManagePageTest, ATypedVolumeIsSentWhenTheBoxLosesTheFocusAndNotAgai
     m_pPage->close();
     QApplication::processEvents();
     EXPECT_EQ(volumesSent(0), std::vector<int>{30});
+}
+
+// A volume typed while the settings read is still to end: when the read's
+// busy overlay takes the focus it commits the volume, which is sent after
+// the read and stays shown over the read's result (the terminal's volume, or
+// none after a refusal); when the focus stays, the read's result drops the
+// digits and nothing is sent. Either way the panel then shows what the
+// terminal has, and the window's closing sends nothing more.
+TEST_F(DeviceManagePageTest, AVolumeTypedBeforeTheReadsResultIsSentAndShownOrDropped)
+{
+    struct Case
+    {
+        const char* szWhat;
+        bool bRefused;
+        const char* szRead; // what the panel shows of the read
+    };
+    std::vector<std::vector<int>> sent;
+    for (const Case& c : {Case{"read", false, "50"}, Case{"refused", true, ""}}) {
+        SCOPED_TRACE(c.szWhat);
+        seams()->clear();
+        const int id = online(std::string("TERM-") + c.szWhat, c.bRefused ? 3 : 2);
+        const size_t nTerminal = m_terminals.size() - 1;
+        NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+        settings.nVolume = 50;
+        terminal(nTerminal).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
+        if (c.bRefused)
+            terminal(nTerminal).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+        if (!m_pPage->isVisible())
+            show();
+        auto* pSpin = static_cast<Loomkit::CSpinBox*>(volumeBox());
+        selectDevices({id});
+        QApplication::setActiveWindow(m_pPage);
+        QTest::mouseClick(pSpin->findChild<QLineEdit*>(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), pSpin);
+        QTest::keyClicks(pSpin, QStringLiteral("30"));
+        const auto readReceived = [&] {
+            for (const termsim::SReceived& received : terminal(nTerminal).received()) {
+                if (received.strKind == "command" && received.strText == std::to_string(NET_UCMS_CMD_GET_DEFAULT_PARAM))
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return readReceived() && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+        QApplication::setActiveWindow(m_pPage);
+        QWidget* pToolbar = child("frame_2");
+        QTest::mouseClick(pToolbar, Qt::LeftButton, Qt::NoModifier, QPoint(pToolbar->width() - 400, 3));
+        QApplication::processEvents();
+        sent.push_back(volumesSent(nTerminal));
+        if (sent.back().empty())
+            EXPECT_EQ(pSpin->text().toStdString(), c.szRead);
+        else
+            EXPECT_EQ(pSpin->text().toStdString(), "30") << testing::PrintToString(sent.back());
+        EXPECT_TRUE(sent.back().empty() || sent.back() == std::vector<int>{30}) << testing::PrintToString(sent.back());
+    }
+    m_pPage->close();
+    QApplication::processEvents();
+    for (size_t i = 0; i < m_terminals.size(); ++i)
+        EXPECT_EQ(volumesSent(i), sent[i]) << i;
 }
 
 // The page goes while a typed volume waits in the box (the window's closing

@@ -1,23 +1,40 @@
 // The device page's settings through random sequences of the operator's
-// moves: four online terminals, two whose settings read answers at once
-// (each with its own volume) and two that refuse it; row clicks, Ctrl-clicks
-// and check boxes, the volume box's up arrow, a typed volume, waiting for
-// the read that follows a click, and the page deleted with digits typed
-// but not committed, then made again. After every move: every volume a
-// terminal received is one the operator set while that terminal was ticked,
-// over the value the panel showed; the panel shows a volume only when it was
-// read from the one ticked terminal it stands for or set by the operator
-// since it stands for it (with none or several ticked: only the operator's),
-// and its switches show only the state read from that terminal. The
-// "Security config" page of "Setting" is opened and applied at random, during
-// its read or after it: a terminal receives only its own read value. The seed is
-// fixed; the environment variable VLM_TEST_SEED gives another.
+// moves. Five online terminals: two answer every settings read at once, one
+// answers it late (within the read's time-out), one never answers it (the
+// read times out; the test shortens the command time-out so that a run stays
+// short) and one refuses it; each that answers has its own volume, switches,
+// backlight, LAN discovery switch and time zone.
+//
+// Moves: row clicks, Ctrl-clicks and check boxes; the operation panel's
+// volume up arrow, a volume typed and committed with Enter or by clicking
+// away, the volume slider, the three switches (the question confirmed or
+// declined), the backlight modes, light mode and level slider; waiting for
+// the read that follows a click; "Setting" with "Security config" or
+// "Timezone config", opened first and again, with Apply at once (during the
+// read), after the read or after the operator's own choice; the page hidden
+// and shown again, or deleted and made again, with or without digits typed
+// in the volume box.
+//
+// After every move: every setting a terminal received is one the operator
+// set while that terminal was ticked (or configured), over what was shown;
+// the panel shows a value only when it was read from the one ticked terminal
+// it stands for or set by the operator since it stands for it (with none or
+// several ticked: only the operator's). The configuration page shows only
+// the configured terminal's read value, the operator's choice or nothing,
+// and Apply sends only what it showed after its read. The seed is fixed; the
+// environment variable VLM_TEST_SEED gives another.
 #include "DevicePageDriver.h"
 
 #include "ui/RemoteConfig/CBaseConfigWidget.h"
+#include "ui/RemoteConfig/ConfigPageRecords.h"
 #include "ui/RemoteConfig/TerminalConfigurationFrame.h"
 
 #include <Datacourt/CSwitchControlButton.h>
+#include <Datacourt/TerminalControl.h>
+#include <Loomkit/CCheckBox.h>
+#include <Loomkit/CComboBox.h>
+#include <Loomkit/CRadioButton.h>
+#include <Loomkit/CSlider.h>
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
@@ -36,32 +53,135 @@ using namespace Fleetdeck;
 namespace {
 
 constexpr unsigned kDefaultSettingsSeed = 20261216u;
-constexpr int kSettingsMoves = 120;
+constexpr int kSettingsMoves = 160;
+// A read that is not answered ends after this; a late answer comes well before it.
+constexpr int kCommandTimeoutMs = 1200;
+constexpr int kLateAnswerMs = 150;
+constexpr size_t kTerminals = 5;
+
+// How a terminal answers the settings reads.
+enum class EAnswer
+{
+    AtOnce,
+    Late,
+    Never,
+    Refused
+};
+constexpr EAnswer kAnswers[kTerminals] = {EAnswer::AtOnce, EAnswer::Late, EAnswer::Never, EAnswer::Refused,
+                                          EAnswer::AtOnce};
+const char* const kZones[kTerminals] = {"GMT+08:00", "GMT+05:45", "GMT+01:00", "GMT", "GMT-03:30"};
+
+// The settings commands a terminal can receive, and how their records read.
+struct SSettingCommand
+{
+    uint32_t nCode;
+    const char* szName;
+};
+const SSettingCommand kSettingCommands[] = {
+    {NET_UCMS_CMD_PLAY_VOLUME, "volume"},     {NET_UCMS_CMD_SWITCH_ENABLE, "switch"},
+    {NET_UCMS_CMD_BACKLIGHT, "backlight"},    {NET_UCMS_CMD_DEFAULT_PLAY, "default play"},
+    {NET_UCMS_CMD_SET_DISCOVERY, "lanprobe"}, {NET_UCMS_CMD_SET_TIME_ZONE, "zone"},
+};
+
+std::string describe(uint32_t nCode, const std::vector<uint8_t>& bytes)
+{
+    for (const SSettingCommand& command : kSettingCommands) {
+        if (command.nCode != nCode)
+            continue;
+        std::string strText = command.szName;
+        if (nCode == NET_UCMS_CMD_SET_TIME_ZONE) {
+            tagNET_UPLINQ_TERM_TIME_ZONE zone{};
+            std::memcpy(&zone, bytes.data(), std::min(bytes.size(), sizeof(zone)));
+            return strText + " " + zoneValueOf(zone).toStdString();
+        }
+        for (size_t n = 0; n + 4 <= bytes.size(); n += 4) {
+            int32_t nValue = 0;
+            std::memcpy(&nValue, bytes.data() + n, 4);
+            strText += " " + std::to_string(nValue);
+        }
+        return strText;
+    }
+    return std::string();
+}
 
 class DeviceSettingsSequenceTest : public DevicePageDriver
 {
 protected:
+    void SetUp() override
+    {
+        DevicePageDriver::SetUp();
+        ASSERT_TRUE(Datacourt::TerminalControl::setCommandTimeoutMs(kCommandTimeoutMs));
+    }
+    void TearDown() override
+    {
+        DevicePageDriver::TearDown();
+        Datacourt::TerminalControl::setCommandTimeoutMs(0);
+    }
+
     int pick(int nBound) { return int(m_random() % unsigned(nBound)); }
 
     Loomkit::CSpinBox* volumeBox() const { return child<Loomkit::CSpinBox>("spinBoxValue"); }
-    Datacourt::CSwitchControlButton* volumeSwitch() const
+    Datacourt::CSwitchControlButton* switchOf(const char* szName) const
     {
-        return child<Datacourt::CSwitchControlButton>("m_volumeSwitchButton");
+        return child<Datacourt::CSwitchControlButton>(szName);
     }
 
-    // The volumes a terminal (by host index) was sent, in order.
-    std::vector<int> volumesSent(size_t nTerminal)
+    static bool answers(size_t nTerminal)
     {
-        std::vector<int> volumes;
-        for (const termsim::SReceived& received : terminal(nTerminal).received()) {
-            NET_UPLINQ_INT_VALUE volume{};
-            if (received.strKind != "command" || received.strText != std::to_string(NET_UCMS_CMD_PLAY_VOLUME) ||
-                received.bytes.size() != sizeof(volume))
-                continue;
-            std::memcpy(&volume, received.bytes.data(), sizeof(volume));
-            volumes.push_back(volume.nValue);
+        return kAnswers[nTerminal] == EAnswer::AtOnce || kAnswers[nTerminal] == EAnswer::Late;
+    }
+    static NET_UPLINQ_DEV_DEFAULT_PARAM settingsOf(size_t nTerminal)
+    {
+        const int i = int(nTerminal);
+        NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+        settings.nVolume = 20 + 10 * i;
+        settings.nVolumePlanSwitch = i == 0 ? 1 : 0;
+        settings.nPowerPlanSwitch = i % 2;
+        settings.nDefaultPlay = (i + 1) % 2;
+        settings.nAutoBackLight = i % 2 == 0 ? 1 : 0;
+        settings.nLightMode = 1 + i % 3;
+        settings.nBackLightLevel = 35 + 5 * i;
+        return settings;
+    }
+    static int lanprobeOf(size_t nTerminal) { return nTerminal == 1 || nTerminal == 4 ? 1 : 0; }
+
+    template<class Record>
+    static uplinqwire::Bytes bytesOf(const Record& record)
+    {
+        const auto* pBytes = reinterpret_cast<const uint8_t*>(&record);
+        return uplinqwire::Bytes(pBytes, pBytes + sizeof(record));
+    }
+    void prepareTerminal(size_t i)
+    {
+        termsim::CCommandResponder& commands = terminal(i).commands();
+        tagNET_UPLINQ_DISCOVERY_MODE mode{};
+        mode.nEnable = lanprobeOf(i);
+        commands.preset(NET_UCMS_CMD_GET_DISCOVERY, bytesOf(mode));
+        commands.preset(NET_UCMS_CMD_GET_TIME_ZONE, bytesOf(timeZoneRecord(QString::fromLatin1(kZones[i]))));
+        commands.preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settingsOf(i)));
+        for (uint32_t nRead :
+             {NET_UCMS_CMD_GET_DISCOVERY, NET_UCMS_CMD_GET_TIME_ZONE, NET_UCMS_CMD_GET_DEFAULT_PARAM}) {
+            switch (kAnswers[i]) {
+            case EAnswer::AtOnce: break;
+            case EAnswer::Late: commands.delay(nRead, kLateAnswerMs); break;
+            case EAnswer::Never: commands.silence(nRead, true); break;
+            case EAnswer::Refused: commands.refuse(nRead, 4); break;
+            }
         }
-        return volumes;
+    }
+
+    // The settings a terminal (by host index) received, in order.
+    std::vector<std::string> settingsReceived(size_t nTerminal)
+    {
+        std::vector<std::string> settings;
+        for (const termsim::SReceived& received : terminal(nTerminal).received()) {
+            if (received.strKind != "command")
+                continue;
+            const std::string strText = describe(uint32_t(std::stoul(received.strText)), received.bytes);
+            if (!strText.empty())
+                settings.push_back(strText);
+        }
+        return settings;
     }
     size_t readsOf(size_t nTerminal)
     {
@@ -74,57 +194,67 @@ protected:
     {
         return size_t(std::find(m_vecOnline.begin(), m_vecOnline.end(), id) - m_vecOnline.begin());
     }
-    static bool answers(size_t nTerminal) { return nTerminal % 2 == 0; }
-    static int volumeOf(size_t nTerminal) { return 20 + 10 * int(nTerminal); }
-    static int lanprobeOf(size_t nTerminal) { return nTerminal == 1 || nTerminal == 2 ? 1 : 0; }
-    // The LAN discovery switches a terminal was sent, in order.
-    std::vector<int> lanprobeSent(size_t nTerminal)
+
+    // What the panel shows, by setting; nothing where it shows no value.
+    using Shown = std::map<std::string, std::optional<std::string>>;
+    std::optional<std::string> switchShown(const char* szName) const
     {
-        std::vector<int> values;
-        for (const termsim::SReceived& received : terminal(nTerminal).received()) {
-            tagNET_UPLINQ_DISCOVERY_MODE mode{};
-            if (received.strKind != "command" || received.strText != std::to_string(NET_UCMS_CMD_SET_DISCOVERY) ||
-                received.bytes.size() != sizeof(mode))
-                continue;
-            std::memcpy(&mode, received.bytes.data(), sizeof(mode));
-            values.push_back(mode.nEnable);
+        Datacourt::CSwitchControlButton* pSwitch = switchOf(szName);
+        if (pSwitch->isUnknown())
+            return std::nullopt;
+        return std::string(pSwitch->isToggled() ? "1" : "0");
+    }
+    std::optional<std::string> backLightShown() const
+    {
+        const bool bAuto = child<Loomkit::CRadioButton>("m_pRadioButtonAutoEnable")->isChecked();
+        const bool bManual = child<Loomkit::CRadioButton>("m_pRadioBackLight")->isChecked();
+        if (bAuto) {
+            auto* pModes = child<Loomkit::CComboBox>("m_pComboBoxLightMode");
+            return "auto " + (pModes->currentIndex() < 0 ? "-" : pModes->currentData().toString().toStdString());
         }
-        return values;
+        if (bManual) {
+            auto* pLevel = child<Loomkit::CSlider>("m_lightHorizontalSlider");
+            return "manual " + (pLevel->isValueUnknown() ? "-" : std::to_string(pLevel->value()));
+        }
+        return std::nullopt;
+    }
+    Shown panelShown() const
+    {
+        Shown shown;
+        shown["volume"] = volumeBox()->isValueUnknown()
+            ? std::nullopt
+            : std::optional<std::string>(std::to_string(volumeBox()->value()));
+        shown["power switch"] = switchShown("m_powerSwitchButton");
+        shown["volume switch"] = switchShown("m_volumeSwitchButton");
+        shown["default play"] = switchShown("m_defalutPlayEnableButton");
+        shown["backlight"] = backLightShown();
+        return shown;
+    }
+    // Whether a shown value is what the terminal's read gave.
+    static bool isRead(size_t nTerminal, const std::string& strSetting, const std::string& strValue)
+    {
+        const NET_UPLINQ_DEV_DEFAULT_PARAM read = settingsOf(nTerminal);
+        if (strSetting == "volume")
+            return strValue == std::to_string(read.nVolume);
+        if (strSetting == "power switch")
+            return strValue == std::to_string(read.nPowerPlanSwitch);
+        if (strSetting == "volume switch")
+            return strValue == std::to_string(read.nVolumePlanSwitch);
+        if (strSetting == "default play")
+            return strValue == std::to_string(read.nDefaultPlay);
+        // Either backlight mode shows the values read for it.
+        return strValue == "auto " + std::to_string(read.nLightMode) ||
+            strValue == "manual " + std::to_string(read.nBackLightLevel);
     }
 
-    // "Setting", "Security config", Apply during the page's read or after it, Cancel.
-    void applySecurityConfig(std::ostream& what)
-    {
-        const std::vector<int> ticked = shownTicked();
-        if (!enabled("toolButtonSetting") || ticked.size() != 1)
-            return;
-        click("toolButtonSetting");
-        auto* pFrame = m_pPage->findChild<TerminalConfigurationFrame*>();
-        auto* pTree = pFrame->findChild<QTreeWidget*>(QStringLiteral("treeWidgetMainFunction"));
-        const QRect item = pTree->visualItemRect(pTree->topLevelItem(0)->child(2));
-        QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
-        CBaseConfigWidget* pSecurity = pFrame->page(2);
-        ASSERT_TRUE(pSecurity);
-        const bool bAfterTheRead = pick(2) == 0;
-        what << (bAfterTheRead ? " after the read" : " at once");
-        if (bAfterTheRead) {
-            ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSecurity->isLoading(); }));
-        }
-        // Only the configured terminal is ticked in the page's list: it gets its own value back.
-        if (!pSecurity->isLoading())
-            m_lanprobe[indexOf(ticked.front())].push_back(lanprobeOf(indexOf(ticked.front())));
-        QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonApply")), Qt::LeftButton);
-        QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSecurity->isLoading(); }));
-    }
-
-    // The operator sets a volume: the ticked terminals are to receive it.
-    void expectSent(int iVolume)
+    // The operator sets a setting: the ticked terminals are to receive it.
+    void expectSent(const std::string& strCommand)
     {
         for (int id : shownTicked())
-            m_sent[indexOf(id)].push_back(iVolume);
-        m_optOperatorVolume = iVolume;
+            m_expected[indexOf(id)].push_back(strCommand);
     }
+    // What the panel shows of a setting now is the operator's.
+    void noteOperators(const std::string& strSetting) { m_operators[strSetting] = panelShown()[strSetting]; }
 
     // The terminal the panel stands for, or none; what the operator set
     // goes with it.
@@ -133,27 +263,22 @@ protected:
         const std::vector<int> ticked = shownTicked();
         const std::optional<int> standing = ticked.size() == 1 ? std::optional<int>(ticked.front()) : std::nullopt;
         if (standing != m_optStanding)
-            m_optOperatorVolume.reset();
+            m_operators.clear();
         m_optStanding = standing;
     }
 
     void check()
     {
         followStanding();
-        for (size_t i = 0; i < m_vecOnline.size(); ++i) {
-            ASSERT_EQ(volumesSent(i), m_sent[i]) << "terminal " << i;
-            ASSERT_EQ(lanprobeSent(i), m_lanprobe[i]) << "terminal " << i;
-        }
-        Loomkit::CSpinBox* pBox = volumeBox();
-        if (!pBox->isValueUnknown()) {
-            const bool bOperators = m_optOperatorVolume && *m_optOperatorVolume == pBox->value();
-            const bool bRead =
-                m_optStanding && answers(indexOf(*m_optStanding)) && pBox->value() == volumeOf(indexOf(*m_optStanding));
-            ASSERT_TRUE(bOperators || bRead) << "the panel shows volume " << pBox->value();
-        }
-        if (!volumeSwitch()->isUnknown()) {
-            ASSERT_TRUE(m_optStanding && answers(indexOf(*m_optStanding))) << "the volume switch shows a state";
-            ASSERT_EQ(volumeSwitch()->isToggled(), indexOf(*m_optStanding) == 0);
+        for (size_t i = 0; i < kTerminals; ++i)
+            ASSERT_EQ(settingsReceived(i), m_expected[i]) << "terminal " << i;
+        for (const auto& shown : panelShown()) {
+            if (!shown.second)
+                continue;
+            const bool bOperators = m_operators[shown.first] == shown.second;
+            const bool bRead = m_optStanding && answers(indexOf(*m_optStanding)) &&
+                isRead(indexOf(*m_optStanding), shown.first, *shown.second);
+            ASSERT_TRUE(bOperators || bRead) << "the panel shows " << shown.first << " " << *shown.second;
         }
     }
 
@@ -175,12 +300,268 @@ protected:
         volumeBox()->selectAll();
         QTest::keyClicks(volumeBox(), strDigits);
     }
+    // A click on the page's toolbar, away from its buttons, takes the focus.
+    void clickAway()
+    {
+        QWidget* pToolbar = child("frame_2");
+        QTest::mouseClick(pToolbar, Qt::LeftButton, Qt::NoModifier, QPoint(pToolbar->width() - 400, 3));
+        QApplication::processEvents();
+    }
+    // A click at a random point of a slider's groove.
+    void clickSlider(QSlider* pSlider)
+    {
+        const int iX = 4 + pick(std::max(1, pSlider->width() - 8));
+        QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(iX, pSlider->height() / 2));
+    }
+
+    // A value set by the panel is one command to each ticked terminal.
+    void volumeMove(std::ostream& what)
+    {
+        const std::optional<std::string> before = panelShown()["volume"];
+        const bool bCanSet = volumeBox()->isEnabled();
+        switch (pick(4)) {
+        case 0:
+            what << "up arrow";
+            QTest::mouseClick(volumeBox(), Qt::LeftButton, Qt::NoModifier, upArrow());
+            break;
+        case 1: {
+            const int iVolume = pick(101);
+            what << "types " << iVolume << " and Enter";
+            if (!bCanSet)
+                return;
+            typeIntoVolumeBox(QString::number(iVolume));
+            QTest::keyClick(volumeBox(), Qt::Key_Return);
+            break;
+        }
+        case 2: {
+            const int iVolume = pick(101);
+            what << "types " << iVolume << " and clicks away";
+            if (!bCanSet)
+                return;
+            typeIntoVolumeBox(QString::number(iVolume));
+            clickAway();
+            break;
+        }
+        default:
+            what << "volume slider";
+            clickSlider(child<QSlider>("sliderVolume"));
+            break;
+        }
+        const std::optional<std::string> after = panelShown()["volume"];
+        // Steps from no value do nothing; a typed value, or a slider press, sets one.
+        if (before && !after) {
+            ADD_FAILURE() << "the volume went from " << *before << " to none";
+            return;
+        }
+        if (after && after != before)
+            expectSent("volume " + *after);
+        if (after != before)
+            noteOperators("volume");
+    }
+
+    void switchMove(std::ostream& what)
+    {
+        struct SSwitch
+        {
+            const char* szName;
+            const char* szSetting;
+            int iCode; // 0: default play
+        };
+        const SSwitch switches[] = {{"m_powerSwitchButton", "power switch", 1},
+                                    {"m_volumeSwitchButton", "volume switch", 2},
+                                    {"m_defalutPlayEnableButton", "default play", 0}};
+        const SSwitch& chosen = switches[pick(3)];
+        const bool bConfirm = pick(3) != 0;
+        what << chosen.szSetting << (bConfirm ? ", confirmed" : ", declined");
+        const std::optional<std::string> before = panelShown()[chosen.szSetting];
+        seams()->setNextAnswer(bConfirm ? 1 : 0);
+        click(switchOf(chosen.szName));
+        seams()->clear(); // an answer no question took goes
+        const std::optional<std::string> after = panelShown()[chosen.szSetting];
+        if (!bConfirm || !switchOf(chosen.szName)->isEnabled()) {
+            ASSERT_EQ(after, before) << "a declined or disabled switch";
+            return;
+        }
+        const std::string strExpected = before ? (*before == "1" ? "0" : "1") : "1";
+        ASSERT_EQ(after, std::optional<std::string>(strExpected));
+        expectSent(chosen.iCode ? "switch " + std::to_string(chosen.iCode) + " " + strExpected
+                                : "default play " + strExpected);
+        noteOperators(chosen.szSetting);
+    }
+
+    void backLightMove(std::ostream& what)
+    {
+        auto* pAuto = child<Loomkit::CRadioButton>("m_pRadioButtonAutoEnable");
+        auto* pManual = child<Loomkit::CRadioButton>("m_pRadioBackLight");
+        auto* pModes = child<Loomkit::CComboBox>("m_pComboBoxLightMode");
+        auto* pLevel = child<Loomkit::CSlider>("m_lightHorizontalSlider");
+        const std::optional<std::string> before = backLightShown();
+        switch (pick(3)) {
+        case 0: {
+            const bool bAuto = pick(2) == 0;
+            what << (bAuto ? "Auto brightness" : "manual backlight");
+            click(bAuto ? pAuto : pManual);
+            break; // switching modes sends nothing
+        }
+        case 1: {
+            what << "the next light mode";
+            if (!pModes->isVisible() || !pModes->isEnabled())
+                return;
+            const int iBefore = pModes->currentIndex();
+            QTest::keyClick(pModes, Qt::Key_Down);
+            if (pModes->currentIndex() != iBefore)
+                expectSent("backlight 1 " + pModes->currentData().toString().toStdString());
+            break;
+        }
+        default: {
+            what << "backlight level slider";
+            if (!pLevel->isVisible() || !pLevel->isEnabled())
+                return;
+            const bool bWasUnknown = pLevel->isValueUnknown();
+            const int iBefore = pLevel->value();
+            clickSlider(pLevel);
+            if (bWasUnknown || pLevel->value() != iBefore)
+                expectSent("backlight 0 " + std::to_string(pLevel->value()));
+            break;
+        }
+        }
+        if (backLightShown() != before)
+            noteOperators("backlight");
+    }
+
+    // "Setting", one of two pages, Apply at some moment, Cancel.
+    void configMove(std::ostream& what)
+    {
+        const std::vector<int> ticked = shownTicked();
+        what << "Setting";
+        if (!enabled("toolButtonSetting") || ticked.empty())
+            return;
+        const size_t nConfigured = indexOf(ticked.front());
+        click("toolButtonSetting");
+        auto* pFrame = m_pPage->findChild<TerminalConfigurationFrame*>();
+        auto* pTree = pFrame->findChild<QTreeWidget*>(QStringLiteral("treeWidgetMainFunction"));
+        const bool bSecurity = pick(2) == 0;
+        const int iKey = bSecurity ? 2 : 1;
+        what << (bSecurity ? ", Security config" : ", Timezone config");
+        const QRect item = pTree->visualItemRect(pTree->topLevelItem(0)->child(iKey));
+        QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        CBaseConfigWidget* pPage = pFrame->page(iKey);
+        ASSERT_TRUE(pPage);
+        auto* pBox = pPage->findChild<Loomkit::CCheckBox*>(QStringLiteral("m_enableLanprobeCBox"));
+        auto* pZones = pPage->findChild<Loomkit::CComboBox*>(QStringLiteral("m_selectTimeCombox"));
+        ASSERT_TRUE(bSecurity ? pBox != nullptr : pZones != nullptr);
+        const auto shown = [&]() -> std::optional<std::string> {
+            if (bSecurity)
+                return pBox->isValueUnknown() ? std::nullopt
+                                              : std::optional<std::string>(pBox->isChecked() ? "1" : "0");
+            return pZones->currentIndex() < 0
+                ? std::nullopt
+                : std::optional<std::string>(pZones->currentData().toString().toStdString());
+        };
+        std::string& strRead = bSecurity ? m_lanprobeStored[nConfigured] : m_zoneStored[nConfigured];
+        std::optional<std::string> operators;
+        const auto checkShown = [&](const char* szWhen) {
+            const std::optional<std::string> value = shown();
+            ASSERT_TRUE(!value || value == operators || (answers(nConfigured) && *value == strRead))
+                << "the page shows " << *value << " " << szWhen;
+        };
+        ASSERT_NO_FATAL_FAILURE(checkShown("when opened"));
+        const int iWhen = pick(3);
+        if (iWhen > 0) {
+            what << ", after the read";
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }, 10000));
+            ASSERT_NO_FATAL_FAILURE(checkShown("after the read"));
+        }
+        if (iWhen == 2 || pick(4) == 0) {
+            what << ", the operator's choice";
+            const std::optional<std::string> before = shown();
+            if (bSecurity)
+                QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, pBox->height() / 2));
+            else
+                QTest::keyClick(pZones, Qt::Key_Down);
+            if (shown() != before)
+                operators = shown();
+            ASSERT_NO_FATAL_FAILURE(checkShown("after the operator's choice"));
+        }
+        // Only the configured terminal is ticked in the page's list; Apply
+        // during the read sends nothing.
+        const std::optional<std::string> atApply = pPage->isLoading() ? std::nullopt : shown();
+        what << (pPage->isLoading() ? ", Apply during the read" : ", Apply");
+        if (atApply) {
+            m_expected[nConfigured].push_back((bSecurity ? "lanprobe " : "zone ") + *atApply);
+            strRead = *atApply; // the terminal keeps it and reads it back
+        }
+        QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonApply")), Qt::LeftButton);
+        QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }, 10000));
+    }
+
+    void waitForTheRead(std::ostream& what)
+    {
+        what << "waits for the read";
+        if (!m_optReadArmed || shownTicked().size() != 1)
+            return;
+        const size_t nTerminal = *m_optReadArmed;
+        ASSERT_TRUE(vlmtest::waitUntil(
+            [&] { return readsOf(nTerminal) > m_nReadsAtArm && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }, 10000));
+        QApplication::processEvents();
+        m_optReadArmed.reset();
+    }
+
+    // The page hidden and shown again, or deleted and made again; digits
+    // typed but not committed go with a deleted page.
+    void closeMove(std::ostream& what)
+    {
+        const bool bDelete = pick(2) == 0;
+        const bool bDigits = volumeBox()->isEnabled() && pick(2) == 0;
+        const int iVolume = pick(101);
+        const std::optional<std::string> before = panelShown()["volume"];
+        if (bDigits) {
+            what << "types " << iVolume << ", ";
+            typeIntoVolumeBox(QString::number(iVolume));
+        }
+        std::vector<std::vector<std::string>> received;
+        for (size_t i = 0; i < kTerminals; ++i)
+            received.push_back(settingsReceived(i));
+        if (bDelete) {
+            what << "the page deleted and made again";
+            delete m_pPage;
+            m_pPage = new DeviceManageFrame;
+            m_pPage->resize(1400, 900);
+            ASSERT_NO_FATAL_FAILURE(show());
+            m_optReadArmed.reset();
+            m_operators.clear();
+            m_optStanding.reset();
+            return;
+        }
+        what << "the page hidden and shown again";
+        const std::vector<int> ticked = shownTicked();
+        m_pPage->hide();
+        QApplication::processEvents();
+        // Leaving the box may commit what was typed: then to every ticked
+        // terminal, as the box shows it, and only when it was a change.
+        const std::string strTyped = "volume " + std::to_string(iVolume);
+        size_t nSent = 0;
+        for (size_t i = 0; i < kTerminals; ++i) {
+            const std::vector<std::string> now = settingsReceived(i);
+            if (now.size() == received[i].size() + 1 && now.back() == strTyped)
+                ++nSent;
+        }
+        if (nSent > 0) {
+            ASSERT_TRUE(bDigits);
+            ASSERT_NE(before, std::optional<std::string>(std::to_string(iVolume)));
+            ASSERT_EQ(nSent, ticked.size());
+            expectSent(strTyped);
+            ASSERT_EQ(panelShown()["volume"], std::optional<std::string>(std::to_string(iVolume)));
+            noteOperators("volume");
+        }
+        ASSERT_NO_FATAL_FAILURE(show());
+    }
 
     void move(std::ostream& what)
     {
         const int nRows = table()->model()->rowCount();
-        const bool bCanSet = volumeBox()->isEnabled() && !shownTicked().empty();
-        switch (pick(8)) {
+        switch (pick(11)) {
         case 0:
         case 1: {
             const int iRow = pick(nRows);
@@ -204,57 +585,25 @@ protected:
             break;
         }
         case 3:
-            what << "up arrow";
-            if (!bCanSet)
-                break;
-            if (!volumeBox()->isValueUnknown() && volumeBox()->value() < 100)
-                expectSent(std::min(100, volumeBox()->value() + 5));
-            QTest::mouseClick(volumeBox(), Qt::LeftButton, Qt::NoModifier, upArrow());
-            break;
-        case 4: {
-            const int iVolume = pick(101);
-            what << "types " << iVolume << " and Enter";
-            if (!bCanSet)
-                break;
-            if (volumeBox()->isValueUnknown() || volumeBox()->value() != iVolume)
-                expectSent(iVolume);
-            typeIntoVolumeBox(QString::number(iVolume));
-            QTest::keyClick(volumeBox(), Qt::Key_Return);
-            break;
-        }
-        case 5:
-            what << "waits for the read";
-            if (m_optReadArmed && shownTicked().size() == 1) {
-                const size_t nTerminal = *m_optReadArmed;
-                ASSERT_TRUE(vlmtest::waitUntil([&] {
-                    return readsOf(nTerminal) > m_nReadsAtArm && !Loomkit::CWaitWatcher::Instance()->IsBusy();
-                }));
-                QApplication::processEvents();
-                m_optReadArmed.reset();
-            }
-            break;
-        case 6:
-            what << "Setting, Security config and Apply";
-            applySecurityConfig(what);
-            break;
-        default:
-            what << "the page deleted with digits typed, and made again";
-            if (bCanSet)
-                typeIntoVolumeBox(QStringLiteral("7"));
-            delete m_pPage;
-            m_pPage = new DeviceManageFrame;
-            m_pPage->resize(1400, 900);
-            ASSERT_NO_FATAL_FAILURE(show());
-            m_optReadArmed.reset();
-            break;
+        case 4: volumeMove(what); break;
+        case 5: switchMove(what); break;
+        case 6: backLightMove(what); break;
+        case 7: waitForTheRead(what); break;
+        case 8:
+        case 9: configMove(what); break;
+        default: closeMove(what); break;
         }
     }
 
     std::mt19937 m_random;
-    std::map<size_t, std::vector<int>> m_sent;
-    std::map<size_t, std::vector<int>> m_lanprobe;
+    // The settings each terminal (by host index) is to have received.
+    std::map<size_t, std::vector<std::string>> m_expected;
     std::optional<int> m_optStanding;
-    std::optional<int> m_optOperatorVolume;
+    // The LAN discovery switch and the time zone each terminal keeps.
+    std::map<size_t, std::string> m_lanprobeStored;
+    std::map<size_t, std::string> m_zoneStored;
+    // The values the operator set since the panel stands for its terminal.
+    std::map<std::string, std::optional<std::string>> m_operators;
     // A read is to follow the last click, for this terminal.
     std::optional<size_t> m_optReadArmed;
     size_t m_nReadsAtArm = 0;
@@ -269,29 +618,19 @@ TEST_F(DeviceSettingsSequenceTest, RandomMovesSendAndShowOnlyTheOperatorsOrTheTe
     SCOPED_TRACE(testing::Message() << "seed " << nSeed << " (VLM_TEST_SEED repeats it)");
     m_random.seed(nSeed);
 
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < kTerminals; ++i) {
         addOnline("ONL-" + std::to_string(i), int(i) + 2);
-        tagNET_UPLINQ_DISCOVERY_MODE mode{};
-        mode.nEnable = lanprobeOf(i);
-        const auto* pMode = reinterpret_cast<const uint8_t*>(&mode);
-        terminal(i).commands().preset(NET_UCMS_CMD_GET_DISCOVERY, uplinqwire::Bytes(pMode, pMode + sizeof(mode)));
-        if (answers(i)) {
-            NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
-            settings.nVolume = volumeOf(i);
-            settings.nVolumePlanSwitch = i == 0 ? 1 : 0;
-            const auto* pBytes = reinterpret_cast<const uint8_t*>(&settings);
-            terminal(i).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM,
-                                          uplinqwire::Bytes(pBytes, pBytes + sizeof(settings)));
-        } else {
-            terminal(i).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
-        }
+        prepareTerminal(i);
+        m_lanprobeStored[i] = std::to_string(lanprobeOf(i));
+        m_zoneStored[i] = kZones[i];
     }
     show();
     ASSERT_NO_FATAL_FAILURE(check());
     std::vector<std::string> moves;
     for (int nMove = 0; nMove < kSettingsMoves; ++nMove) {
         std::ostringstream what;
-        ASSERT_NO_FATAL_FAILURE(move(what)) << "move " << nMove << ": " << what.str();
+        ASSERT_NO_FATAL_FAILURE(move(what))
+            << "move " << nMove << ": " << what.str() << "\nthe moves: " << testing::PrintToString(moves);
         moves.push_back(what.str());
         ASSERT_NO_FATAL_FAILURE(check()) << "after move " << nMove << ": " << what.str()
                                          << "\nthe moves: " << testing::PrintToString(moves);

@@ -11,6 +11,7 @@
 
 #include <openssl/crypto.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -20,6 +21,8 @@
 namespace Datacourt {
 
 namespace {
+
+std::atomic<int> g_nCommandTimeoutMs{kTerminalTimeoutMs};
 
 // A text field of a record: offset and width.
 struct STextField
@@ -265,6 +268,23 @@ bool failSdk(const SCommandRow& row, long lHandle, uint32_t nSdkError, uint32_t 
 
 } // namespace
 
+int commandTimeoutMs()
+{
+    return g_nCommandTimeoutMs.load();
+}
+
+bool setCommandTimeoutMs(int nMs)
+{
+    if (nMs < 0 || nMs > kTerminalTimeoutMs) {
+        logError(QStringLiteral("terminal command time-out of %1 ms refused: 1 to %2, or 0 for the default")
+                     .arg(nMs)
+                     .arg(kTerminalTimeoutMs));
+        return false;
+    }
+    g_nCommandTimeoutMs.store(nMs == 0 ? kTerminalTimeoutMs : nMs);
+    return true;
+}
+
 bool sendTerminalCommand(long lLoginHandle, ETerminalCommand eCommand, const void* pRecord, size_t nSize,
                          std::vector<uint8_t>* pAnswer)
 {
@@ -282,7 +302,7 @@ bool sendTerminalCommand(long lLoginHandle, ETerminalCommand eCommand, const voi
     std::vector<uint8_t> answer(pRow->nAnswerSize == kTextAnswer ? 64 * 1024 : pRow->nAnswerSize);
     NET_UCMS_COMMAND_PARAM param{};
     param.dwCommand = pRow->nCode;
-    param.dwWaitTime = kTerminalTimeoutMs;
+    param.dwWaitTime = static_cast<uint32_t>(commandTimeoutMs());
     param.lpInBuffer = nSize ? pRecord : nullptr;
     param.dwInSize = static_cast<uint32_t>(nSize);
     param.lpOutBuffer = answer.empty() ? nullptr : answer.data();

@@ -5,13 +5,18 @@
 // row here and a thin method where the callers find it.
 //
 // Threads: any thread; a call blocks only its caller, for at most the
-// command's time-out (kTerminalTimeoutMs).
+// command's time-out (commandTimeoutMs, kTerminalTimeoutMs unless a
+// test shortened it).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Datacourt {
+
+// The time-out of every terminal command (TerminalControl::setCommandTimeoutMs).
+int commandTimeoutMs();
+bool setCommandTimeoutMs(int nMs);
 
 enum class ETerminalCommand
 {

@@ -74,4 +74,14 @@ bool TerminalControl::setRecordText(char* pField, size_t nSize, const std::strin
     return putFieldText(pField, nSize, strText, "text");
 }
 
+int TerminalControl::commandTimeoutMs()
+{
+    return Datacourt::commandTimeoutMs();
+}
+
+bool TerminalControl::setCommandTimeoutMs(int nMs)
+{
+    return Datacourt::setCommandTimeoutMs(nMs);
+}
+
 } // namespace Datacourt

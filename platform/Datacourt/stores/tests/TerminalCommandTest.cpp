@@ -239,6 +239,38 @@ TEST_F(TerminalCommandTest, RepublishSendsTheRememberedInsertWithAFreshSequence)
     EXPECT_FALSE(strNoInsert.isEmpty());
 }
 
+// A test may shorten how long a command waits for its answer: an answer
+// later than that is a time-out, the default waits for it again. Only 1 ms
+// to the default time-out is taken (0 gives the default back).
+TEST_F(TerminalCommandTest, TheCommandTimeOutCanBeShortenedAndGivenBack)
+{
+    struct Case
+    {
+        int nMs;
+        bool bTaken;
+        int nAfter;
+    };
+    for (const Case& c : {Case{-1, false, kTerminalTimeoutMs}, Case{kTerminalTimeoutMs + 1, false, kTerminalTimeoutMs},
+                          Case{250, true, 250}, Case{0, true, kTerminalTimeoutMs},
+                          Case{kTerminalTimeoutMs, true, kTerminalTimeoutMs}}) {
+        EXPECT_EQ(TerminalControl::setCommandTimeoutMs(c.nMs), c.bTaken) << c.nMs;
+        EXPECT_EQ(TerminalControl::commandTimeoutMs(), c.nAfter) << c.nMs;
+    }
+
+    struct SDefaultBack
+    {
+        ~SDefaultBack() { TerminalControl::setCommandTimeoutMs(0); }
+    } defaultBack;
+    auto pDevice = online("CMD-T", 48);
+    ASSERT_TRUE(pDevice);
+    terminal().commands().delay(NET_UCMS_CMD_PLAY_VOLUME, 400);
+    ASSERT_TRUE(TerminalControl::setCommandTimeoutMs(50));
+    EXPECT_FALSE(pDevice->doSetDevicePlayVolume(10));
+    EXPECT_EQ(GetLastErrorCode(), ErrDeviceTimeout);
+    ASSERT_TRUE(TerminalControl::setCommandTimeoutMs(0));
+    EXPECT_TRUE(pDevice->doSetDevicePlayVolume(20)) << errorText().toStdString();
+}
+
 TEST_F(TerminalCommandTest, OfflineSilentAndRefusingTerminalsFailWithTheirOwnTexts)
 {
     auto pDevice = online("CMD-6", 36);

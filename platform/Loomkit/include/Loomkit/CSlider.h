@@ -5,7 +5,8 @@
 // A value can be marked unknown (setValueUnknown): the slider then shows no
 // handle (style sheet property valueUnknown) and ignores keys and the wheel,
 // whose steps would start from a value nobody chose; a press puts the value
-// where it points and makes it known. setValue does not end the state: the
+// where it points and makes it known; the handle is then there to drag, and
+// the gesture is announced once, at the release. setValue does not end the state: the
 // owner calls setValueUnknown(false) when it shows a known value.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
@@ -34,6 +35,8 @@ protected:
 
 private:
     bool m_bValueUnknown = false;
+    // A press over an unknown value is setting the value it chose.
+    bool m_bChoosing = false;
 };
 
 } // namespace Loomkit

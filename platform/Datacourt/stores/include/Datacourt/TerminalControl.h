@@ -9,7 +9,7 @@ namespace Datacourt {
 
 // Terminal commands on an uplink login id that the pages call without a
 // device object. Static; any thread; each call blocks its caller until the
-// terminal answered or kTerminalTimeoutMs passed, and on false leaves the
+// terminal answered or the command time-out passed, and on false leaves the
 // calling thread's last error (see CScreenDevice).
 class DATACOURT_EXPORT TerminalControl
 {
@@ -38,6 +38,13 @@ public:
     // Puts a text with its terminator into a record's fixed field; a text
     // that does not fit whole is refused (ErrTextTooLong), never cut.
     static bool setRecordText(char* pField, size_t nSize, const std::string& strText);
+
+    // How long a terminal command waits for the answer: kTerminalTimeoutMs,
+    // unless a test shortened it to see unanswered commands end in a short
+    // run (1 to kTerminalTimeoutMs; 0 gives the default back). Any thread;
+    // commands started afterwards wait the new time.
+    static int commandTimeoutMs();
+    static bool setCommandTimeoutMs(int nMs);
 };
 
 } // namespace Datacourt
