@@ -130,8 +130,9 @@ TEST_F(PagedTableViewTest, ClearingAFilterOverATickedRowThenTurningThePageShowsT
 // them and the page stays in range.
 TEST_F(PagedTableViewTest, RandomChangesAndPageMovesKeepThePageTrue)
 {
-    const char* szSeed = qgetenv("VLM_TEST_SEED").isEmpty() ? nullptr : qgetenv("VLM_TEST_SEED").constData();
-    const unsigned nSeed = szSeed ? unsigned(std::stoul(szSeed)) : 20261216u;
+    // The variable's bytes live as long as seedText, not the call's temporary.
+    const QByteArray seedText = qgetenv("VLM_TEST_SEED");
+    const unsigned nSeed = seedText.isEmpty() ? 20261216u : unsigned(seedText.toULong());
     SCOPED_TRACE(testing::Message() << "seed " << nSeed << " (VLM_TEST_SEED repeats it)");
     std::mt19937 random(nSeed);
     const auto pick = [&random](int nBound) { return int(random() % unsigned(nBound)); };
