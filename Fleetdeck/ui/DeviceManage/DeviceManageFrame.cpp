@@ -734,11 +734,15 @@ void DeviceManageFrame::updateToolbarStates()
 
 void DeviceManageFrame::onSearchDevice(const QString& strText)
 {
+    const std::optional<DeviceKey> before = m_settingsTerminal;
     m_pFilterModel->SetCoustomFilter(QRegExp(strText, Qt::CaseInsensitive, QRegExp::FixedString));
     m_pFilterModel->setFilterRegExp(QRegExp());
     m_pFilterModel->setFilterKeyColumn(CDeviceManageFrameModel::ColumnName);
     m_pListDevicePageTableView->DoPaging();
     followTicks();
+    // A search that leaves one ticked terminal shows its settings, as a click on its row would.
+    if (m_settingsTerminal && m_settingsTerminal != before && m_bAllSelectedOnline)
+        m_pSettingsReadTimer->start();
 }
 
 void DeviceManageFrame::onItemMouseClicked(const QModelIndex& index)

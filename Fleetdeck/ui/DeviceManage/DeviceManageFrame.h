@@ -83,9 +83,11 @@ class VolumeSwitchSet;
 // asked for while one runs (a timer or a focus change in the overlay's
 // event loop) waits until it has ended.
 //
-// Settings on the panel: the panel stands for one terminal, the only
-// ticked one the search leaves; with none or several it shows no value.
-// It turns unknown the moment it stands for another terminal (or none),
+// Settings on the panel: the panel stands for the ticked terminals the
+// search leaves, and reads the settings of the only one; with none or
+// several it shows only what the operator sets for them. It turns unknown
+// the moment the ticked set becomes another one, whatever set it was; a
+// search that leaves one ticked terminal reads it,
 // and a settings read shows its result only when the panel still stands
 // for the terminal read, with what the operator set while it ran (sent
 // after it) shown over it. So whatever the panel sends was set by the
@@ -336,6 +338,8 @@ private:
     tagNET_UPLINQ_DEV_DEFAULT_PARAM m_defaultParam{};
     // The terminal the panel's settings stand for; none with none or several ticked.
     std::optional<DeviceKey> m_settingsTerminal;
+    // The ticked terminals the panel's values were read or set for.
+    QSet<DeviceKey> m_setSettingsTicks;
     // The settings read a second after a click in the table.
     QTimer* m_pSettingsReadTimer = nullptr;
     bool m_bJobRunning = false;

@@ -338,13 +338,13 @@ void DeviceManageFrame::onSignalControlDevice(DeviceKey key)
 void DeviceManageFrame::followSettingsTerminal()
 {
     // The kept ticks, not a scan of every row: this runs at every row event.
-    std::optional<DeviceKey> terminal;
-    if (m_setTickedShown.size() == 1)
-        terminal = *m_setTickedShown.cbegin();
-    if (terminal == m_settingsTerminal)
+    if (m_setTickedShown == m_setSettingsTicks)
         return;
-    // What the panel showed belongs to another terminal, or to none of those ticked.
-    m_settingsTerminal = terminal;
+    // What the panel showed was read from, or set for, other terminals.
+    m_setSettingsTicks = m_setTickedShown;
+    m_settingsTerminal.reset();
+    if (m_setTickedShown.size() == 1)
+        m_settingsTerminal = *m_setTickedShown.cbegin();
     m_pDeviceOptFrame->showSettingsUnknown();
 }
 
@@ -354,6 +354,7 @@ void DeviceManageFrame::onGetDeviceState()
         m_pSettingsReadTimer->start(); // read once the running job has ended
         return;
     }
+    m_pSettingsReadTimer->stop(); // this is the read a timer would start
     followSettingsTerminal();
     if (!m_settingsTerminal || m_settingsTerminal->iCategory != Datacourt::DeviceCategory::ScreenDevice)
         return;

@@ -383,7 +383,8 @@ bool DeviceOperationFrame::filterVolumeGesture(QWidget* pControl, QEvent* pEvent
     case QEvent::KeyPress: bPress = isStepKey(pEvent); break;
     case QEvent::KeyRelease: bRelease = isStepKey(pEvent) && !static_cast<QKeyEvent*>(pEvent)->isAutoRepeat(); break;
     case QEvent::FocusOut:
-    case QEvent::Hide: endVolumeGesture(); break;
+    case QEvent::Hide:
+    case QEvent::WindowBlocked: endVolumeGesture(); break;
     default: break;
     }
     if (bPress && m_pHeldVolumeControl != pControl) {
@@ -408,6 +409,11 @@ void DeviceOperationFrame::endVolumeGesture()
     if (!m_pHeldVolumeControl)
         return;
     m_pHeldVolumeControl = nullptr;
+    // Nothing steps after the gesture's value is sent, also when the
+    // control never got its release (a window took it, or the focus went):
+    // the send's busy dialog runs the event loop, and the control's timers with it.
+    m_pVolumeSpinBox->stopStepping();
+    m_pVolumeSlider->stopStepping();
     // A gesture that chose no value (steps are not offered from an unknown one) sends nothing.
     if (!m_pVolumeSpinBox->isValueUnknown() && m_pVolumeSlider->value() != m_iVolumeAtPress) {
         m_bVolumeSentFromUnknown = m_iVolumeAtPress < 0;

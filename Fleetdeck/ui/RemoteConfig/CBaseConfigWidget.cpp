@@ -105,6 +105,11 @@ void CBaseConfigWidget::startLoading()
     if (!m_pPrivate->pLoadingLabel || m_pPrivate->bStopped)
         return;
     showNothingRead();
+    // The list ticks the terminal now configured, not the one shown before.
+    if (m_pPrivate->pDevicesModel) {
+        m_pPrivate->pDevicesModel->setCurrentDeviceId(m_iDeviceId);
+        m_pPrivate->pDevicesModel->resetChecks();
+    }
     m_pPrivate->pLoadingLabel->setFixedSize(width(), height());
     m_pPrivate->pLoadingLabel->show();
     m_pPrivate->pLoadingLabel->raise();

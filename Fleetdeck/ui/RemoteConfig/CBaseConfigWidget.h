@@ -24,6 +24,7 @@ class CheckSelectDevicesModel;
 // settings to every terminal ticked in its check list.
 //
 // Load: startLoading makes the page show no read value (showNothingRead),
+// ticks the configured terminal alone in its check list,
 // covers it with the loading animation and posts a
 // job to Fleetdeck's work group (8 workers) that runs loadFromDevice and
 // emits signalCallSDKInterfaceInitFinished; the result is delivered queued

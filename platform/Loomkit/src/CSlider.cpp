@@ -31,6 +31,20 @@ void CSlider::setValueUnknown(bool bUnknown)
     update();
 }
 
+void CSlider::stopStepping()
+{
+    setRepeatAction(SliderNoAction);
+    if (isSliderDown())
+        setSliderDown(false);
+}
+
+bool CSlider::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::WindowBlocked)
+        stopStepping();
+    return QSlider::event(pEvent);
+}
+
 void CSlider::mousePressEvent(QMouseEvent* pEvent)
 {
     if (m_bValueUnknown && pEvent->button() == Qt::LeftButton) {

@@ -45,6 +45,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -57,7 +59,9 @@
 #include <QTest>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cstring>
 #include <functional>
@@ -285,6 +289,31 @@ TEST_F(DeviceManagePageTest, SettingSlidesInTheRemoteConfigurationOfTheSelectedT
     EXPECT_TRUE(pPassword->isVisible());
     ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPassword->isLoading(); }));
     EXPECT_EQ(pPassword->devicesModel()->checkedDeviceIds(), std::vector<int>{idB});
+}
+
+// "Setting" shown again for another terminal: from the start of its read,
+// the list of terminals to apply to ticks that terminal, not the one before.
+TEST_F(DeviceManagePageTest, SettingShownAgainTicksItsOwnTerminalFromTheStartOfItsRead)
+{
+    const int idA = onlineQuiet("TERM-A", 2);
+    const int idB = onlineQuiet("TERM-B", 3);
+    show();
+    auto* pFrame = m_pPage->findChild<TerminalConfigurationFrame*>();
+    ASSERT_TRUE(pFrame);
+    for (int id : {idA, idB}) {
+        SCOPED_TRACE(id);
+        selectDevices({id});
+        QSignalSpy shown(pFrame, &Datacourt::CAnimationBaseFrame::signalFrameShown);
+        QTest::mouseClick(child<QAbstractButton>("toolButtonSetting"), Qt::LeftButton);
+        CBaseConfigWidget* pPassword = pFrame->page(0);
+        ASSERT_TRUE(pPassword);
+        ASSERT_TRUE(pPassword->isLoading());
+        EXPECT_EQ(pPassword->devicesModel()->checkedDeviceIds(), std::vector<int>{id});
+        ASSERT_TRUE(shown.count() == 1 || shown.wait(5000));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPassword->isLoading(); }));
+        EXPECT_EQ(pPassword->devicesModel()->checkedDeviceIds(), std::vector<int>{id});
+        QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+    }
 }
 
 TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndHidesTheSearch)
@@ -674,6 +703,72 @@ TEST_F(DeviceManagePageTest, AVolumeArrowSendsOneValuePerClickOrHoldToEachTermin
     }
 }
 
+// One click on a volume arrow sends one step, whatever comes between its
+// press and its release: the window losing the keys while the button is
+// down (another window activated) with the release then lost to the busy
+// dialog of the send, or the event loop stalled past the auto-repeat's delay
+// so that its timer comes before the release. The press and the release go
+// through the windows, as the display delivers them.
+TEST_F(DeviceManagePageTest, AVolumeArrowClickSendsOneStepWhateverComesBeforeItsRelease)
+{
+    selectTwoAtVolume50();
+    QSpinBox* pBox = volumeBox();
+    QWindow* pWindow = m_pPage->windowHandle();
+    ASSERT_TRUE(pWindow);
+    const QPoint arrow = pBox->mapTo(m_pPage, spinBoxArrow(pBox, QStyle::SC_SpinBoxUp).center());
+    const auto release = [&] { QTest::mouseRelease(pWindow, Qt::LeftButton, Qt::NoModifier, arrow); };
+    const int iRepeatDelay = pBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, pBox);
+    const int iRepeatRate = pBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, pBox);
+    struct Case
+    {
+        const char* szWhat;
+        std::function<void()> releaseSomehow;
+    };
+    const Case cases[] = {
+        {"the window deactivated, the release lost to the busy dialog",
+         [&] {
+             // The send outlasts the auto-repeat's delay, and the release
+             // never reaches the page (the busy dialog's window holds the pointer).
+             for (size_t i = 0; i < 2; ++i)
+                 terminal(i).commands().delay(NET_UCMS_CMD_PLAY_VOLUME, iRepeatDelay + 2 * iRepeatRate);
+             const size_t nBefore = volumesSent(0).size();
+             QApplication::setActiveWindow(nullptr);
+             EXPECT_TRUE(vlmtest::waitUntil(
+                 [&] { return volumesSent(0).size() > nBefore && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+             QApplication::setActiveWindow(m_pPage);
+             for (size_t i = 0; i < 2; ++i)
+                 terminal(i).commands().delay(NET_UCMS_CMD_PLAY_VOLUME, 0);
+         }},
+        {"the event loop stalled past the auto-repeat's delay",
+         [&] {
+             QElapsedTimer stall;
+             stall.start();
+             while (stall.elapsed() < iRepeatDelay + 2 * iRepeatRate) { }
+             QApplication::processEvents(); // the timers that are due, before the release
+             release();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const std::vector<int> before[] = {volumesSent(0), volumesSent(1)};
+        const int iStart = pBox->value();
+        QTest::mousePress(pWindow, Qt::LeftButton, Qt::NoModifier, arrow);
+        ASSERT_EQ(pBox->value(), iStart + 5);
+        c.releaseSomehow();
+        // Steps that went on by themselves would show within a few repeats.
+        EXPECT_FALSE(vlmtest::waitUntil(
+            [&] { return pBox->value() != iStart + 5 || volumesSent(0).size() > before[0].size() + 1; },
+            iRepeatDelay + 4 * iRepeatRate));
+        for (size_t i = 0; i < 2; ++i) {
+            std::vector<int> sent = before[i];
+            sent.push_back(iStart + 5);
+            EXPECT_EQ(volumesSent(i), sent) << "terminal " << i;
+        }
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            release(); // the button the display still holds down
+    }
+}
+
 // A volume is typed into the box the operator clicked, not into the search
 // box that had the keys before, and goes to the selected terminals on Enter.
 TEST_F(DeviceManagePageTest, AVolumeTypedIntoTheBoxGoesToTheSelectedTerminals)
@@ -903,6 +998,109 @@ TEST_F(DeviceManagePageTest, ThePanelShowsNoValueOfATerminalItNoLongerStandsFor)
         EXPECT_TRUE(volumesSent(0).empty());
         EXPECT_TRUE(volumesSent(1).empty());
     }
+}
+
+// With several terminals ticked the panel shows only what the operator set
+// for them. The moment the ticked set becomes another one (a row ticked, one
+// of three unticked, a search hiding or showing a ticked row) it shows no
+// value, and an arrow has nothing to step from: nothing is sent.
+TEST_F(DeviceManagePageTest, ThePanelShowsNoValueOnceTheTickedSetChanges)
+{
+    const int idA = onlineQuiet("TERM-A", 2);
+    const int idB = onlineQuiet("TERM-B", 3);
+    const int idC = onlineQuiet("TERM-C", 4);
+    const int idD = onlineQuiet("UNIT-D", 5);
+    show();
+    auto* pSpin = static_cast<Loomkit::CSpinBox*>(volumeBox());
+    auto* pSearch = child<QLineEdit>("lineEditQueryFliter");
+    const auto switchOf = [&](const char* szName) {
+        return panel()->findChild<Datacourt::CSwitchControlButton*>(QString::fromLatin1(szName));
+    };
+    const char* aSwitches[] = {"m_powerSwitchButton", "m_volumeSwitchButton", "m_defalutPlayEnableButton"};
+    auto* pAutoLight = panel()->findChild<QAbstractButton*>(QStringLiteral("m_pRadioButtonAutoEnable"));
+    auto* pManualLight = panel()->findChild<QAbstractButton*>(QStringLiteral("m_pRadioBackLight"));
+    struct Case
+    {
+        const char* szWhat;
+        std::vector<int> ticked;
+        const char* szSearchBefore;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a third row ticked",
+         {idA, idB},
+         "",
+         [&] {
+             const QRect cell = table()->visualRect(table()->model()->index(rowOf(idC), 1));
+             QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+         }},
+        {"one of three unticked",
+         {idA, idB, idC},
+         "",
+         [&] { ASSERT_TRUE(vlmtest::clickCheckBox(table(), table()->model()->index(rowOf(idC), 0))); }},
+        {"the search hides a ticked row",
+         {idA, idB, idD},
+         "",
+         [&] { QTest::keyClicks(pSearch, QStringLiteral("TERM")); }},
+        {"the search cleared shows a ticked row again", {idA, idB, idD}, "TERM", [&] { pSearch->clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        pSearch->clear();
+        selectDevices(c.ticked);
+        QTest::keyClicks(pSearch, QString::fromLatin1(c.szSearchBefore));
+        QApplication::setActiveWindow(m_pPage);
+        QTest::mouseClick(pSpin->findChild<QLineEdit*>(), Qt::LeftButton);
+        pSpin->selectAll();
+        QTest::keyClicks(pSpin, QStringLiteral("100"));
+        QTest::keyClick(pSpin, Qt::Key_Return);
+        for (const char* szSwitch : aSwitches) {
+            seams()->setNextAnswer(1);
+            click(switchOf(szSwitch));
+            ASSERT_TRUE(switchOf(szSwitch)->isToggled() && !switchOf(szSwitch)->isUnknown()) << szSwitch;
+        }
+        click(pManualLight);
+        ASSERT_EQ(pSpin->value(), 100);
+        std::vector<std::vector<int>> before;
+        for (size_t i = 0; i < 4; ++i)
+            before.push_back(volumesSent(i));
+
+        c.change();
+        EXPECT_TRUE(pSpin->isValueUnknown());
+        EXPECT_EQ(pSpin->text(), QString());
+        for (const char* szSwitch : aSwitches)
+            EXPECT_TRUE(switchOf(szSwitch)->isUnknown()) << szSwitch;
+        EXPECT_FALSE(pAutoLight->isChecked() || pManualLight->isChecked());
+        QTest::mouseClick(pSpin, Qt::LeftButton, Qt::NoModifier, spinBoxArrow(pSpin, QStyle::SC_SpinBoxDown).center());
+        QApplication::processEvents();
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(volumesSent(i), before[i]) << "terminal " << i;
+    }
+}
+
+// A search that leaves one of the ticked terminals reads its settings, as a
+// click on its row would: the panel shows them without a click.
+TEST_F(DeviceManagePageTest, ASearchLeavingOneTickedTerminalReadsItsSettings)
+{
+    NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+    settings.nVolume = 35;
+    settings.nPowerPlanSwitch = 1;
+    onlineQuiet("TERM-A", 2);
+    terminal(0).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, bytesOf(settings));
+    onlineQuiet("UNIT-B", 3);
+    show();
+    auto* pSpin = static_cast<Loomkit::CSpinBox*>(volumeBox());
+    // The header box ticks both: no row click, so no read is on its way.
+    QHeaderView* pHeader = table()->horizontalHeader();
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(pHeader->sectionViewportPosition(0) + 16, pHeader->height() / 2));
+    ASSERT_EQ(m_pPage->tickedCount(), 2);
+    ASSERT_TRUE(pSpin->isValueUnknown());
+    QTest::keyClicks(child<QLineEdit>("lineEditQueryFliter"), QStringLiteral("TERM"));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSpin->isValueUnknown(); }, 5000));
+    EXPECT_EQ(pSpin->value(), 35);
+    EXPECT_TRUE(
+        panel()->findChild<Datacourt::CSwitchControlButton*>(QStringLiteral("m_powerSwitchButton"))->isToggled());
 }
 
 // A volume typed over an unknown one is committed when the box loses the

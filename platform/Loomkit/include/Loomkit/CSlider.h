@@ -8,6 +8,10 @@
 // where it points and makes it known; the handle is then there to drag, and
 // the gesture is announced once, at the release. setValue does not end the state: the
 // owner calls setValueUnknown(false) when it shows a known value.
+//
+// A press held on the groove pages on only while the slider still has the
+// button: it stops when its window is blocked by a modal dialog (which
+// takes the release) and when its owner calls stopStepping.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QSlider>
@@ -24,11 +28,14 @@ public:
     // Emits nothing.
     void setValueUnknown(bool bUnknown);
     bool isValueUnknown() const { return m_bValueUnknown; }
+    // Ends the repeated steps of a held press and lets go of the handle.
+    void stopStepping();
 
 signals:
     void SignalValueChangedReleased(int nValue);
 
 protected:
+    bool event(QEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
