@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +232,21 @@ protected:
         QSignalSpy shown(dialog(), &Datacourt::CAnimationBaseFrame::signalFrameShown);
         click();
         ASSERT_TRUE(shown.count() == 1 || shown.wait(5000));
+    }
+};
+
+// The page on a real display (X, under a plain window manager): the busy
+// dialogs are windows of their own that the window manager activates and
+// gives back. Elsewhere (offscreen, no display) its cases skip themselves;
+// the ctest entry fleetdeck_tests.display (label display) runs them.
+class DevicePageDisplayTest : public DeviceManagePageTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display with a window manager (ctest -L display under Xvfb)";
+        DeviceManagePageTest::SetUp();
     }
 };
 
@@ -767,6 +783,36 @@ TEST_F(DeviceManagePageTest, AVolumeArrowClickSendsOneStepWhateverComesBeforeIts
         if (QGuiApplication::mouseButtons() & Qt::LeftButton)
             release(); // the button the display still holds down
     }
+}
+
+// Three clicks on the up arrow of the real window send three steps, one
+// each, while every send's busy dialog (the terminals answer late) takes
+// the window manager's focus and gives it back; nothing steps on after them.
+TEST_F(DevicePageDisplayTest, ThreeClicksOnTheVolumeArrowSendThreeSteps)
+{
+    selectTwoAtVolume50();
+    QSpinBox* pBox = volumeBox();
+    QWindow* pWindow = m_pPage->windowHandle();
+    ASSERT_TRUE(pWindow);
+    const int iRepeatDelay = pBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, pBox);
+    const int iRepeatRate = pBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, pBox);
+    for (size_t i = 0; i < 2; ++i)
+        terminal(i).commands().delay(NET_UCMS_CMD_PLAY_VOLUME, iRepeatDelay);
+    const QPoint arrow = pBox->mapTo(m_pPage, spinBoxArrow(pBox, QStyle::SC_SpinBoxUp).center());
+    for (int iClick = 1; iClick <= 3; ++iClick) {
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return QGuiApplication::focusWindow() == pWindow; }, 10000))
+            << "click " << iClick;
+        QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, arrow);
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            return volumesSent(0).size() == size_t(1 + iClick) && !Loomkit::CWaitWatcher::Instance()->IsBusy();
+        })) << "click "
+            << iClick;
+    }
+    EXPECT_FALSE(vlmtest::waitUntil([&] { return pBox->value() != 65 || volumesSent(1).size() > 4; },
+                                    iRepeatDelay + 4 * iRepeatRate));
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(volumesSent(i), (std::vector<int>{50, 55, 60, 65})) << "terminal " << i;
+    EXPECT_EQ(pBox->value(), 65);
 }
 
 // A volume is typed into the box the operator clicked, not into the search
