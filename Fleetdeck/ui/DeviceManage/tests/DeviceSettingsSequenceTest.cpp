@@ -5,9 +5,11 @@
 // short) and one refuses it; each that answers has its own volume, switches,
 // backlight, LAN discovery switch and time zone.
 //
-// Moves: row clicks, Ctrl-clicks and check boxes; the operation panel's
-// volume up arrow, a volume typed and committed with Enter or by clicking
-// away, the volume slider, the three switches (the question confirmed or
+// Moves: row clicks, Ctrl-clicks and check boxes (one or several ticked); a
+// search that hides or shows ticked rows, and its clearing; the operation
+// panel's volume up arrow, clicked at once or with the event loop stalled
+// past the auto-repeat's delay between its press and its release, a volume
+// typed and committed with Enter or by clicking away, the volume slider, the three switches (the question confirmed or
 // declined), the backlight modes, light mode and level slider; waiting for
 // the read that follows a click; "Setting" with "Security config" or
 // "Timezone config", opened first and again, with Apply at once (during the
@@ -16,10 +18,11 @@
 // in the volume box.
 //
 // After every move: every setting a terminal received is one the operator
-// set while that terminal was ticked (or configured), over what was shown;
-// the panel shows a value only when it was read from the one ticked terminal
-// it stands for or set by the operator since it stands for it (with none or
-// several ticked: only the operator's). The configuration page shows only
+// set while exactly the terminals ticked (those the search leaves) were
+// ticked, or configured, over what was shown; a click on an arrow is one
+// step; the panel shows a value only when it was read from the one ticked
+// terminal it stands for or set by the operator since the ticked set became
+// what it is (with none or several ticked: only the operator's). The configuration page shows only
 // the configured terminal's read value, the operator's choice or nothing,
 // and Apply sends only what it showed after its read. The seed is fixed; the
 // environment variable VLM_TEST_SEED gives another.
@@ -38,6 +41,7 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
+#include <QElapsedTimer>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTreeWidget>
@@ -257,14 +261,14 @@ protected:
     void noteOperators(const std::string& strSetting) { m_operators[strSetting] = panelShown()[strSetting]; }
 
     // The terminal the panel stands for, or none; what the operator set
-    // goes with it.
+    // goes with the ticked set it was set for.
     void followStanding()
     {
-        const std::vector<int> ticked = shownTicked();
-        const std::optional<int> standing = ticked.size() == 1 ? std::optional<int>(ticked.front()) : std::nullopt;
-        if (standing != m_optStanding)
+        const std::vector<int> ticked = sorted(shownTicked());
+        if (ticked != m_vecTickedSet)
             m_operators.clear();
-        m_optStanding = standing;
+        m_vecTickedSet = ticked;
+        m_optStanding = ticked.size() == 1 ? std::optional<int>(ticked.front()) : std::nullopt;
     }
 
     void check()
@@ -314,16 +318,43 @@ protected:
         QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(iX, pSlider->height() / 2));
     }
 
+    // A click on the up arrow; with bStall the event loop stalls past the
+    // auto-repeat's delay between the press and the release, so that the
+    // repeat's timer comes first.
+    void clickUpArrow(bool bStall)
+    {
+        QTest::mousePress(volumeBox(), Qt::LeftButton, Qt::NoModifier, upArrow());
+        if (bStall) {
+            const int iDelay =
+                volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, volumeBox());
+            QElapsedTimer stall;
+            stall.start();
+            while (stall.elapsed() < iDelay + Loomkit::CSpinBox::kLateStepMs + 50) { }
+            QApplication::processEvents();
+        }
+        QTest::mouseRelease(volumeBox(), Qt::LeftButton, Qt::NoModifier, upArrow());
+        QApplication::processEvents();
+    }
+
     // A value set by the panel is one command to each ticked terminal.
     void volumeMove(std::ostream& what)
     {
         const std::optional<std::string> before = panelShown()["volume"];
         const bool bCanSet = volumeBox()->isEnabled();
-        switch (pick(4)) {
+        switch (pick(5)) {
         case 0:
-            what << "up arrow";
-            QTest::mouseClick(volumeBox(), Qt::LeftButton, Qt::NoModifier, upArrow());
+        case 4: {
+            const bool bStall = pick(2) == 0;
+            what << (bStall ? "up arrow, the event loop stalled before its release" : "up arrow");
+            clickUpArrow(bStall);
+            const std::optional<std::string> after = panelShown()["volume"];
+            // One click, one step (none from no value, none past the top).
+            if (before && after && std::stoi(*after) != std::min(100, std::stoi(*before) + 5)) {
+                ADD_FAILURE() << "one click stepped from " << *before << " to " << *after;
+                return;
+            }
             break;
+        }
         case 1: {
             const int iVolume = pick(101);
             what << "types " << iVolume << " and Enter";
@@ -496,6 +527,31 @@ protected:
         ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }, 10000));
     }
 
+    // A search that hides or shows ticked rows, or its clearing; a search
+    // that leaves one ticked terminal reads it.
+    void searchMove(std::ostream& what)
+    {
+        const QString terms[] = {QString(), QStringLiteral("ONL"), QStringLiteral("ONL-1"), QStringLiteral("ONL-3"),
+                                 QStringLiteral("zzz")};
+        const QString strTerm = terms[pick(5)];
+        const std::vector<int> before = shownTicked();
+        if (strTerm.isEmpty()) {
+            what << "clear the search";
+            if (!searchBox()->text().isEmpty())
+                clearSearch();
+        } else {
+            what << "search " << strTerm.toStdString();
+            search(strTerm);
+        }
+        const std::vector<int> after = shownTicked();
+        if (after.size() == 1 && after != before) {
+            m_optReadArmed = indexOf(after.front());
+            m_nReadsAtArm = readsOf(*m_optReadArmed);
+        } else if (after.size() != 1) {
+            m_optReadArmed.reset();
+        }
+    }
+
     void waitForTheRead(std::ostream& what)
     {
         what << "waits for the read";
@@ -561,9 +617,11 @@ protected:
     void move(std::ostream& what)
     {
         const int nRows = table()->model()->rowCount();
-        switch (pick(11)) {
+        switch (pick(12)) {
         case 0:
         case 1: {
+            if (nRows == 0)
+                return searchMove(what);
             const int iRow = pick(nRows);
             const bool bCtrl = pick(2) == 0;
             what << (bCtrl ? "Ctrl-click on row " : "click on row ") << iRow;
@@ -577,6 +635,8 @@ protected:
             break;
         }
         case 2: {
+            if (nRows == 0)
+                return searchMove(what);
             const int iRow = pick(nRows);
             what << "box of row " << iRow;
             clickBox(iRow);
@@ -591,6 +651,7 @@ protected:
         case 7: waitForTheRead(what); break;
         case 8:
         case 9: configMove(what); break;
+        case 10: searchMove(what); break;
         default: closeMove(what); break;
         }
     }
@@ -599,6 +660,8 @@ protected:
     // The settings each terminal (by host index) is to have received.
     std::map<size_t, std::vector<std::string>> m_expected;
     std::optional<int> m_optStanding;
+    // The ticked terminals the search leaves, sorted, at the last check.
+    std::vector<int> m_vecTickedSet;
     // The LAN discovery switch and the time zone each terminal keeps.
     std::map<size_t, std::string> m_lanprobeStored;
     std::map<size_t, std::string> m_zoneStored;
