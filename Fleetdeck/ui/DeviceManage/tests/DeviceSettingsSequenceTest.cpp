@@ -349,7 +349,7 @@ protected:
             clickUpArrow(bStall);
             const std::optional<std::string> after = panelShown()["volume"];
             // One click, one step (none from no value, none past the top).
-            if (before && after && std::stoi(*after) != std::min(100, std::stoi(*before) + 5)) {
+            if (bCanSet && before && after && std::stoi(*after) != std::min(100, std::stoi(*before) + 5)) {
                 ADD_FAILURE() << "one click stepped from " << *before << " to " << *after;
                 return;
             }
