@@ -32,6 +32,7 @@
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CToolPushButton.h>
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -602,6 +603,14 @@ bool DeviceManageFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
         m_indexPressed = toModelIndex(viewIndex.sibling(viewIndex.row(), CDeviceManageFrameModel::ColumnCheck));
         m_iPressedTick = m_indexPressed.data(Qt::CheckStateRole).toInt();
         m_ePressModifiers = pMouse->modifiers();
+        if (m_bReleaseLost) {
+            // The busy dialog of a job this press started took its release.
+            m_bReleaseLost = false;
+            QCoreApplication::postEvent(pWatched,
+                                        new QMouseEvent(QEvent::MouseButtonRelease, pMouse->localPos(),
+                                                        pMouse->windowPos(), pMouse->screenPos(), pMouse->button(),
+                                                        Qt::NoButton, pMouse->modifiers()));
+        }
     }
     return CAnimationFrame::eventFilter(pWatched, pEvent);
 }

@@ -343,6 +343,8 @@ private:
     // The settings read a second after a click in the table.
     QTimer* m_pSettingsReadTimer = nullptr;
     bool m_bJobRunning = false;
+    // A job's busy dialog took the release of the press that started it.
+    bool m_bReleaseLost = false;
     // Operations asked for while a job ran, in order.
     std::vector<SBatch> m_vecQueuedBatches;
     QPersistentModelIndex m_indexOperation;

@@ -18,6 +18,7 @@
 #include <Loomkit/CWarningDlg.h>
 #include <Loomkit/LoomkitText.h>
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -260,11 +261,20 @@ void DeviceManageFrame::onDefalutPlayEnable(bool bState)
 bool DeviceManageFrame::runPageJob(const std::function<void()>& job)
 {
     const QPointer<DeviceManageFrame> pSelf(this);
+    const bool bHeld = QGuiApplication::mouseButtons() & Qt::LeftButton;
     m_bJobRunning = true;
     Loomkit::CWaitWatcher::Instance()->RunJob(this, job);
     if (!pSelf)
         return false;
     m_bJobRunning = false;
+    // A job started by a press (a typed volume the press's focus change
+    // commits) whose release the busy dialog took: the press, still on its
+    // way to the table, is a whole click (eventFilter). Only for this turn
+    // of the event loop.
+    if (bHeld && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        m_bReleaseLost = true;
+        QTimer::singleShot(0, this, [this] { m_bReleaseLost = false; });
+    }
     return true;
 }
 

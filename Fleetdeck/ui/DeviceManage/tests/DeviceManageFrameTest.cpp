@@ -1124,6 +1124,45 @@ TEST_F(DeviceManagePageTest, ThePanelShowsNoValueOnceTheTickedSetChanges)
     }
 }
 
+// A click on a row that ends a typed volume: the volume goes to the
+// terminal ticked when it was typed, and the clicked row is ticked, although
+// the click's release came while the send ran behind its busy dialog.
+TEST_F(DeviceManagePageTest, ARowClickThatEndsATypedVolumeTicksItsRow)
+{
+    const int idA = onlineQuiet("TERM-A", 2);
+    const int idB = onlineQuiet("TERM-B", 3);
+    show();
+    auto* pSpin = static_cast<Loomkit::CSpinBox*>(volumeBox());
+    selectDevices({idA});
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSpin->isValueUnknown(); }));
+    terminal(0).commands().delay(NET_UCMS_CMD_PLAY_VOLUME, 300);
+    QApplication::setActiveWindow(m_pPage);
+    QTest::mouseClick(pSpin->findChild<QLineEdit*>(), Qt::LeftButton);
+    pSpin->selectAll();
+    QTest::keyClicks(pSpin, QStringLiteral("30"));
+
+    QWindow* pWindow = m_pPage->windowHandle();
+    const QPoint rowB =
+        table()->viewport()->mapTo(m_pPage, table()->visualRect(table()->model()->index(rowOf(idB), 1)).center());
+    QTimer releaser;
+    releaser.setInterval(0);
+    QObject::connect(&releaser, &QTimer::timeout, [&] {
+        if (!Loomkit::CWaitWatcher::Instance()->IsBusy())
+            return;
+        QTest::mouseRelease(pWindow, Qt::LeftButton, Qt::NoModifier, rowB);
+        releaser.stop();
+    });
+    releaser.start();
+    QTest::mousePress(pWindow, Qt::LeftButton, Qt::NoModifier, rowB);
+    ASSERT_TRUE(
+        vlmtest::waitUntil([&] { return !volumesSent(0).empty() && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(volumesSent(0), std::vector<int>{30});
+    EXPECT_TRUE(volumesSent(1).empty());
+    EXPECT_EQ(selectedIds(), std::vector<int>{idB});
+    EXPECT_EQ(m_pPage->tickedCount(), 1);
+}
+
 // A search that leaves one of the ticked terminals reads its settings, as a
 // click on its row would: the panel shows them without a click.
 TEST_F(DeviceManagePageTest, ASearchLeavingOneTickedTerminalReadsItsSettings)
