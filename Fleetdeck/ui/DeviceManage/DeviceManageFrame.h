@@ -87,11 +87,11 @@ class VolumeSwitchSet;
 // search leaves, and reads the settings of the only one; with none or
 // several it shows only what the operator sets for them. It turns unknown
 // the moment the ticked set becomes another one, whatever set it was; a
-// search that leaves one ticked terminal reads it,
-// and a settings read shows its result only when the panel still stands
-// for the terminal read, with what the operator set while it ran (sent
-// after it) shown over it. So whatever the panel sends was set by the
-// operator over that terminal's own values or over none.
+// search that leaves one ticked terminal reads it; and a settings read
+// shows its result only when the panel still stands for the terminal read,
+// with what the operator set while it ran (sent after it) shown over it.
+// So whatever the panel sends was set by the operator, for the terminals
+// ticked then, over that terminal's own values or over none.
 //
 // Ticks: a tick belongs to the terminal. The column model's check state of a
 // row is the one truth; it survives paging, rows per page, sorting, the wall

@@ -42,7 +42,10 @@ class BackLightWidget;
 //   click, a hold or a drag on the slider, and a click, a hold or a held
 //   step key on the spin box's arrows, is one change sent on the release
 //   (a hold steps at the toolkit's repeat rate meanwhile); a key or the
-//   wheel on the slider and the wheel on the spin box send at once; a value
+//   wheel on the slider and the wheel on the spin box send at once; a
+//   gesture that loses its control (the focus gone, the window blocked by a
+//   modal dialog that takes the release, the control hidden) ends there and
+//   stops the control's steps before it is sent, so a click is one step; a value
 //   typed into the spin box is sent on Enter or when it loses the focus,
 //   never per digit;
 // - signalBackLight(auto, mode, level): relayed from the backlight editor;
