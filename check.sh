@@ -11,6 +11,12 @@
 #            (build/sanitize), and its tests run there, with the fuzz targets
 #            (XML readers, publish stream, discovery datagrams) run once over
 #            their seed corpus.
+#  clock     The release and schedule tests (dispatchly_tests,
+#            timeweave_tests) run once more with the process clock moved by
+#            faketime to a day where bit 31 of the clock's millisecond low
+#            word is set and to one where it is clear, so that no result
+#            depends on the day the tests run. Built in the normal build
+#            folder (./test.sh's).
 #  headers   Every public header compiles on its own (target vlm_header_check).
 #  tidy      clang-tidy with the tree's .clang-tidy, every finding an error,
 #            over the shipped sources changed since the commit recorded in
@@ -34,6 +40,11 @@ VLM_SANITIZED_TESTS=(
 )
 # Fuzz targets (vlm_fuzz_target) whose corpus run is part of the check.
 VLM_SANITIZED_FUZZ_TARGETS=(datacourt_xml_fuzzer schedule_export_fuzzer uips_stream_fuzzer lanprobe_datagram_fuzzer)
+
+# The test binaries of the release and schedule roads, run at moved dates.
+VLM_CLOCK_TESTS=(dispatchly_tests timeweave_tests)
+# "<date> <bit 31 of the millisecond low word then>", local time at noon.
+VLM_CLOCK_DATES=("2026-12-20 12:00:00 1" "2027-01-15 12:00:00 0")
 
 # The C++ sources and headers under version control, NUL-separated. Build
 # folders are not tracked; the tree holds no third-party code.
@@ -126,6 +137,27 @@ vlm_check_tidy_all() {
     vlm_tidy
 }
 
+vlm_check_clock() {
+    cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja -DBUILD_TESTING=ON > /dev/null
+    cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target "${VLM_CLOCK_TESTS[@]}"
+    local labels
+    labels="^($(IFS='|'; echo "${VLM_CLOCK_TESTS[*]}"))\$"
+    local entry day bit ms
+    for entry in "${VLM_CLOCK_DATES[@]}"; do
+        day="${entry% *}"
+        bit="${entry##* }"
+        # Only the wall clock moves: time-outs keep the real monotonic clock.
+        ms="$(FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$day" date +%s%3N)"
+        if [ $(((ms >> 31) & 1)) -ne "$bit" ]; then
+            echo "check.sh: at $day the clock reads $ms ms, whose bit 31 is not $bit; choose another day." >&2
+            return 1
+        fi
+        echo "check.sh: release and schedule tests with the clock at $day ($ms ms, bit 31 $bit)."
+        (cd "$VLM_BUILD" && QT_QPA_PLATFORM=offscreen FAKETIME_DONT_FAKE_MONOTONIC=1 \
+            faketime -f "@$day" ctest --output-on-failure --no-tests=error -j "$(vlm_jobs)" -L "$labels" "$@")
+    done
+}
+
 vlm_check_headers() {
     cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja > /dev/null
     cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target vlm_header_check
@@ -134,7 +166,7 @@ vlm_check_headers() {
 vlm_install_packages
 
 case "${1:-}" in
-format | logging | sanitize | headers | tidy | tidy-all)
+format | logging | sanitize | clock | headers | tidy | tidy-all)
     check="${1//-/_}"
     shift
     "vlm_check_$check" "$@"
@@ -143,8 +175,9 @@ format | logging | sanitize | headers | tidy | tidy-all)
     vlm_check_format
     vlm_check_logging
     vlm_check_sanitize "$@"
+    vlm_check_clock
     vlm_check_tidy
     vlm_check_headers
-    echo "check.sh: format, logging, sanitizer tests, clang-tidy and header check passed."
+    echo "check.sh: format, logging, sanitizer tests, moved-clock tests, clang-tidy and header check passed."
     ;;
 esac

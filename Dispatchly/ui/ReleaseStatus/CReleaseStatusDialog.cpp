@@ -285,15 +285,21 @@ void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& st
         return;
     const auto pDevice = screens()->findDeviceByDevAccount(struReleaseState.strDevAccount);
     const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
+    if (!pDevice)
+        return;
     // A settled task takes no more records, save those of its own release to
     // the terminal: the release tracking hears the same record and may have
-    // settled the task with it a moment before it reaches this dialog.
-    if (pTask && pTask->getReleaseStatus() != Releasing && pTask->getReleaseStatus() != Canceled &&
-        !(pDevice &&
-          pTask->belongsToRelease(pDevice->getID(), struReleaseState.nKind, struReleaseState.nSourceId,
-                                  struReleaseState.nSequence)))
+    // settled the task with it a moment before it reaches this dialog. A
+    // record of an earlier release to the terminal (the transfer a
+    // republish replaced) is never shown: the terminal is not in its state.
+    const int nDevice = pDevice->getID();
+    const bool bOwnRelease = pTask &&
+        pTask->belongsToRelease(nDevice, struReleaseState.nKind, struReleaseState.nSourceId,
+                                struReleaseState.nSequence);
+    if (pTask && pTask->getReleaseStatus() != Releasing && pTask->getReleaseStatus() != Canceled && !bOwnRelease)
         return;
-    if (!pDevice)
+    if (pTask &&
+        pTask->replacedRelease(nDevice, struReleaseState.nKind, struReleaseState.nSourceId, struReleaseState.nSequence))
         return;
     // The transfer of a terminal cancelled here may still report on its way
     // out; the row keeps saying it was cancelled until a republish starts a
@@ -409,15 +415,16 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));
         setButtons(nRow, true, false);
     }
+    // The new release's sequence is recorded before it is sent: only the
+    // terminal's reports of that release move the row from here on.
+    const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
+    pTask->setDeviceSequence(nDevice, Datacourt::CDatacourt::recordSequence(lSequence));
     bool bSent = false;
     if (nType == InsertProgram) {
         KEEL_LOG_DEBUG("republishing program insert");
-        pTask->forgetDeviceSequence(nDevice);
-        bSent = pDevice->doRepublishProgramInsert();
+        bSent = pDevice->doRepublishProgramInsert(lSequence);
     } else {
         KEEL_LOG_DEBUG("republishing schedule");
-        const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
-        pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
         bSent = pDevice->doReScheduleRelease(pTask->getSourceId(), lSequence);
     }
     if (bSent) {

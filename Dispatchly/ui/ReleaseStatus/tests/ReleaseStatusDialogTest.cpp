@@ -10,6 +10,7 @@
 #include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 
 #include <CLogCapture.h>
+#include <CTestClock.h>
 
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Loomkit/CProgressBar.h>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <atomic>
 #include <thread>
@@ -501,6 +503,76 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
     EXPECT_EQ(strFailed, text(0, 2).toStdString());
     m_pDialog->showTask(nTask);
     EXPECT_EQ(strFailed, text(0, 2).toStdString());
+}
+
+// A republish's sequence comes from the clock. Whatever the clock reads,
+// on either side of the wraps of its low 32 bits (2^31 and 2^32 ms), the
+// number the terminal receives is the one its report is matched with, also
+// when the clock passes a wrap while the terminal fetches; a report that
+// names another release moves nothing.
+TEST_F(ReleaseStatusDialogTest, ARepublishEndsWithItsTerminalsReportAtEveryClockValue)
+{
+    constexpr int64_t kHigh = int64_t(0x1a2) << 32; // December 2026
+    const int64_t aClock[] = {kHigh + 0x7ffffff0, kHigh + 0x80000010, kHigh + 0xfffffff0, kHigh + 0x100000010};
+    const int nDevice = online("hall", 2);
+    KeelTest::CTestClock clock(aClock[0]);
+    for (const int64_t nClock : aClock) {
+        for (const int nKind : {int(Schedule), int(InsertProgram)}) {
+            // Each republish at a time of its own: the clock stands still otherwise.
+            const int64_t nAt = nClock + (nKind == InsertProgram ? 8 : 0);
+            SCOPED_TRACE(testing::Message() << std::hex << nAt << " kind " << nKind);
+            clock.set(nAt);
+            const int nTask = createTask(nKind, {nDevice}, 33);
+            setState(nTask, nDevice, Failed);
+            manager()->getTask(nTask)->setTaskReleaseStatus(Failed, "2031-01-01 10:05:00");
+            if (nKind == InsertProgram) {
+                // The program the terminal was given before, which a republish sends again.
+                tagNET_UPLINQ_INSERT_TEXT_INFO insert{};
+                insert.nProgramID = 33;
+                ASSERT_TRUE(screens()->findDeviceByID(nDevice)->doDeviceControlProgramInsert(9000, insert));
+            }
+            m_pDialog->showTask(nTask);
+            ASSERT_TRUE(republishShown(0));
+
+            click(m_pDialog->operationWidget(0)->republishButton(), 1);
+            uint32_t nSent = 0;
+            if (nKind == InsertProgram) {
+                const uplinqwire::Bytes record = terminal(0).commands().stored(NET_UCMS_CMD_INSERT_PROGRAM);
+                ASSERT_GE(record.size(), 80u);
+                std::memcpy(&nSent, record.data() + offsetof(NET_UPLINQ_INSERT_PROGRAM, struInsert.nSequence),
+                            sizeof(nSent));
+            } else {
+                const uplinqwire::Bytes record = terminal(0).commands().stored(NET_UCMS_CMD_RESCHEDULE);
+                ASSERT_EQ(8u, record.size());
+                std::memcpy(&nSent, record.data() + 4, sizeof(nSent));
+            }
+            EXPECT_EQ(uint32_t(nAt), nSent);
+            ASSERT_EQ(QStringLiteral("publishing..."), text(0, 2));
+
+            clock.advance(0x40); // the wrap may pass while the terminal fetches
+            Datacourt::UploadState report;
+            report.strDevAccount = "hall";
+            report.nLinkHandle = 5;
+            report.type = 100;
+            report.nProgress = 100;
+            report.nKind = nKind == InsertProgram ? 2 : 1;
+            report.nSourceId = 33;
+            for (const uint32_t nOther : {nSent ^ 0x80000000u, nSent - 1}) {
+                report.nSequence = nOther;
+                ReleaseStatusProcess::updateReleaseStatus(report, nDevice, nullptr);
+                emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(report);
+            }
+            EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
+            EXPECT_EQ(QStringLiteral("publishing..."), text(0, 2));
+            report.nSequence = nSent;
+            ReleaseStatusProcess::updateReleaseStatus(report, nDevice, nullptr);
+            emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(report);
+            EXPECT_EQ(Success, deviceState(nTask, nDevice));
+            EXPECT_EQ(Success, manager()->getTask(nTask)->getReleaseStatus());
+            EXPECT_TRUE(waitUntil([&] { return text(0, 2) == QStringLiteral("publishing succeeded."); }))
+                << text(0, 2).toStdString();
+        }
+    }
 }
 
 TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetchTimeOut)
