@@ -265,7 +265,12 @@ Loomkit::CProgressBar* CReleaseStatusDialog::ensureProgressBar(int nRow)
 
 void CReleaseStatusDialog::removeProgressBar(int nRow)
 {
-    m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
+    // The view only schedules a widget taken from its cell for deletion and
+    // leaves it shown where it was until then: hide it at once.
+    if (Loomkit::CProgressBar* pBar = progressBar(nRow)) {
+        pBar->hide();
+        m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
+    }
     m_pRowModel->item(nRow, ColumnProgress)->setText(QString());
 }
 

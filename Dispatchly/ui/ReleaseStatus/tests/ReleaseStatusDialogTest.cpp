@@ -26,8 +26,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace Dispatchly {
@@ -87,6 +88,13 @@ protected:
     {
         Loomkit::CProgressBar* pBar = m_pDialog->progressBar(nRow);
         return pBar ? pBar->value() : -1;
+    }
+    // Progress bars that would be drawn: a bar taken from its cell must not
+    // stay behind over the table.
+    int barsShown() const
+    {
+        const auto bars = m_pDialog->findChildren<Loomkit::CProgressBar*>();
+        return int(std::count_if(bars.begin(), bars.end(), [](QWidget* pBar) { return !pBar->isHidden(); }));
     }
     // A record of no release (kind 0) unless a schedule source is given.
     static void upload(const std::string& strAccount, int nCode, int nProgress, bool bIgnore = false,
@@ -310,6 +318,7 @@ TEST_F(ReleaseStatusDialogTest, EachEndReadsTheSameLiveAndAfterARestart)
         EXPECT_EQ(aCases[i].nBar, bar(int(i))) << aCases[i].szName;
         EXPECT_EQ(aCases[i].nBar < 0 ? "" : "not publishing", text(int(i), 3).toStdString()) << aCases[i].szName;
     }
+    EXPECT_EQ(1, barsShown());
 
     manager()->uninit();
     manager()->loadTasks();
@@ -318,6 +327,7 @@ TEST_F(ReleaseStatusDialogTest, EachEndReadsTheSameLiveAndAfterARestart)
         EXPECT_EQ(aCases[i].strText, text(int(i), 2).toStdString()) << aCases[i].szName;
         EXPECT_EQ(aCases[i].nBar, bar(int(i))) << aCases[i].szName;
     }
+    EXPECT_EQ(1, barsShown());
 }
 
 // A transfer result changes the terminal and announces only the task (the
