@@ -196,14 +196,19 @@ void CReleaseStatusDialog::showStoredState(int nRow, const ReleaseDeviceInfo& de
         ensureProgressBar(nRow)->setValue(100);
         setButtons(nRow, false, false);
         break;
-    case Failed: setButtons(nRow, false, true); break;
+    case Failed:
     case Canceled:
-        m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
-        m_pRowModel->item(nRow, ColumnProgress)->setText(QString());
+        removeProgressBar(nRow);
         setButtons(nRow, false, true);
         break;
-    case Releasing: setButtons(nRow, true, false); break;
-    default: setButtons(nRow, false, false); break;
+    case Releasing:
+        ensureProgressBar(nRow);
+        setButtons(nRow, true, false);
+        break;
+    default:
+        ensureProgressBar(nRow);
+        setButtons(nRow, false, false);
+        break;
     }
 }
 
@@ -254,7 +259,19 @@ Loomkit::CProgressBar* CReleaseStatusDialog::ensureProgressBar(int nRow)
     pBar->setRange(0, 100);
     pBar->setValue(0);
     m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), pBar);
+    m_pRowModel->item(nRow, ColumnProgress)->setText(tr("not publishing"));
     return pBar;
+}
+
+void CReleaseStatusDialog::removeProgressBar(int nRow)
+{
+    // The view only schedules a widget taken from its cell for deletion and
+    // leaves it shown where it was until then: hide it at once.
+    if (Loomkit::CProgressBar* pBar = progressBar(nRow)) {
+        pBar->hide();
+        m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
+    }
+    m_pRowModel->item(nRow, ColumnProgress)->setText(QString());
 }
 
 void CReleaseStatusDialog::setButtons(int nRow, bool bCancel, bool bRepublish)
@@ -313,12 +330,16 @@ void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& st
     for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow) {
         if (m_pRowModel->item(nRow, ColumnNo)->data(kDeviceIdRole).toUInt() != idDevice)
             continue;
-        ensureProgressBar(nRow)->setValue(struReleaseState.nProgress);
+        const bool bEnded = nCode >= Datacourt::UploadState::Failed && nCode <= Datacourt::UploadState::SendFailed;
+        if (bEnded)
+            removeProgressBar(nRow); // as the stored failure or cancel shows it
+        else
+            ensureProgressBar(nRow)->setValue(struReleaseState.nProgress);
         if (nCode == Datacourt::UploadState::None || nCode == Datacourt::UploadState::Succeeded)
             setButtons(nRow, false, false);
         else if (nCode == Datacourt::UploadState::Publishing)
             setButtons(nRow, true, false);
-        else if (nCode >= Datacourt::UploadState::Failed && nCode <= Datacourt::UploadState::SendFailed)
+        else if (bEnded)
             setButtons(nRow, false, true);
         if (!strText.isEmpty()) {
             setStateText(nRow, strText);
@@ -378,6 +399,7 @@ void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
     const int nRow = findRow(idDevice);
     if (nRow >= 0) {
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Canceled));
+        removeProgressBar(nRow);
         setButtons(nRow, false, true);
     }
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("cancel release success."), window());

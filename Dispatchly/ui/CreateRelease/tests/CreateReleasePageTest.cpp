@@ -339,7 +339,9 @@ TEST_F(CreateReleasePageTest, ExportPathMustBeGivenAndAtMost255Characters)
             EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toolTips().isEmpty());
             // The export of a schedule that does not exist ends with its error.
             EXPECT_TRUE(waitUntil([&] {
-                return toasts().contains(QStringLiteral("Export error. The schedule to export does not exist."));
+                return toasts().contains(
+                    QStringLiteral("Export error. The schedule to export does not exist. Nothing in %1 was changed.")
+                        .arg(c.strPath));
             })) << toasts().join('\n').toStdString();
             EXPECT_TRUE(pExport->isEnabled());
         }
@@ -391,10 +393,14 @@ TEST_F(CreateReleasePageTest, ExportShowsItsOwnCauseAndANewPageStartsAfresh)
                   "Export the complete.Please pull out the u disk and insert the Velmora screen to play.")},
               toasts());
     exportTo(nOrphan);
-    EXPECT_EQ(QStringList{QStringLiteral("Export error. Program 4711 named by the schedule cannot be found.")},
+    EXPECT_EQ(QStringList{QStringLiteral("Export error. Schedule \"orphan\" plays a program that is no longer in the "
+                                         "program library. Nothing in %1 was changed.")
+                              .arg(drive.path())},
               toasts());
     EXPECT_EQ(0, pProgress->value());
-    EXPECT_TRUE(QDir(drive.path() + QStringLiteral("/infoData")).entryList(QDir::Files).isEmpty());
+    // The earlier export stays as it was.
+    EXPECT_EQ(QStringList{QStringLiteral("schedule_%1.xml").arg(nEmpty)},
+              QDir(drive.path() + QStringLiteral("/infoData")).entryList(QDir::Files));
 }
 
 // Terminals registered from the discovery panel are named by their address:

@@ -482,7 +482,7 @@ TEST_F(ReleaseEndToEndTest, AnEventWindowsPicturesIconsAndPromptAudiosReachTheTe
 // A page that names a material the store does not have cannot be released:
 // no package is offered, and the terminal and the task end failed. Task
 // Details names the material, its page and its program, live and after a
-// restart.
+// restart, as the operator knows them (no internal numbers).
 TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
 {
     online("hall", 2);
@@ -497,8 +497,8 @@ TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
     m_pUI->showDetail(nTask);
     ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; })) << taskState(nTask);
     EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Failed);
-    const std::string strFailed = "publishing failed. Material " + std::to_string(nMissing) + " named by page " +
-        std::to_string(page.id) + " of program " + std::to_string(m_nProgram) + " cannot be found.";
+    const std::string strFailed =
+        "publishing failed. A material on page 1 of program \"lobby\" is no longer in the material library.";
     EXPECT_TRUE(waitUntil([&] { return statusText(0).toStdString() == strFailed; })) << statusText(0).toStdString();
     EXPECT_FALSE(statusDialog()->operationWidget(statusRow(0))->cancelButton()->isEnabled());
     CReleaseTaskManager::Instance()->uninit();
