@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QVector>
 #include <QWindow>
 
 #include <cstdlib>
@@ -52,27 +53,42 @@ protected:
     CWindowTitle* m_pTitle = nullptr;
 };
 
-// Whether the screen shows the widget as it draws itself, at nine in ten of
-// its pixels (a blinking text cursor may differ).
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 12;
+}
+
+// Whether the screen shows the widget as it draws itself, at nine in ten
+// of its pixels (a blinking text cursor may differ), wherever the window
+// system put it: the position a window believes it has can lag behind.
 bool screenShows(QWidget* pWidget)
 {
     const QImage own = pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint topLeft = pWidget->mapToGlobal(QPoint(0, 0));
-    const QImage shown = pWidget->screen()
-                             ->grabWindow(0, topLeft.x(), topLeft.y(), pWidget->width(), pWidget->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    if (own.size() != shown.size())
-        return false;
-    int nSame = 0;
-    for (int y = 0; y < own.height(); ++y) {
-        for (int x = 0; x < own.width(); ++x) {
-            const QRgb a = own.pixel(x, y), b = shown.pixel(x, y);
-            nSame +=
-                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 12;
+    const QImage shown = pWidget->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const int nW = own.width(), nH = own.height();
+    // Pixels spread over the picture rule most places out at once.
+    QVector<QPoint> samples;
+    for (int i = 0; i < 16; ++i)
+        samples << QPoint(i * (nW - 1) / 15, (i * 7 % 16) * (nH - 1) / 15);
+    for (int y = 0; y + nH <= shown.height(); ++y) {
+        for (int x = 0; x + nW <= shown.width(); ++x) {
+            int nMissed = 0;
+            for (const QPoint& sample : samples)
+                nMissed += !near(own.pixel(sample), shown.pixel(x + sample.x(), y + sample.y()));
+            if (nMissed > 2)
+                continue;
+            int nSame = 0;
+            for (int v = 0; v < nH; ++v) {
+                const auto* pOwn = reinterpret_cast<const QRgb*>(own.constScanLine(v));
+                const auto* pShown = reinterpret_cast<const QRgb*>(shown.constScanLine(y + v)) + x;
+                for (int u = 0; u < nW; ++u)
+                    nSame += near(pOwn[u], pShown[u]);
+            }
+            if (nSame * 10 >= nW * nH * 9)
+                return true;
         }
     }
-    return nSame * 10 >= own.width() * own.height() * 9;
+    return false;
 }
 
 } // namespace
