@@ -17,11 +17,11 @@
 #            .ci/tidy-base (a changed header through one source that includes
 #            it); all of them when .clang-tidy itself changed. Compile
 #            commands from the sanitizer build's configuration.
-#  display   The tests that need a real display (ctest label display: the
-#            screen lock, the operation panel's arrows) built in the normal
-#            build folder and run on Xvfb at 1920x1080 under openbox, a
-#            plain window manager without compositing (QT_QPA_PLATFORM=xcb);
-#            ./test.sh runs them offscreen, where they skip.
+#  display   The tests that need a real display (ctest label display, such
+#            as the screen lock's) built in the normal build folder and run
+#            on Xvfb at 1920x1080 under openbox, a plain window manager
+#            without compositing (QT_QPA_PLATFORM=xcb); ./test.sh runs them
+#            offscreen, where they skip. Extra arguments go to its ctest.
 # ./check.sh tidy-all runs clang-tidy over every shipped source (about 42
 # minutes on two cores); when it passes, record its commit in .ci/tidy-base.
 # ./check.sh runs them all; extra arguments go to the sanitizer run's ctest
