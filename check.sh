@@ -23,6 +23,11 @@
 #            .ci/tidy-base (a changed header through one source that includes
 #            it); all of them when .clang-tidy itself changed. Compile
 #            commands from the sanitizer build's configuration.
+#  display   The tests that need a real display (ctest label display, such
+#            as the screen lock's) built in the normal build folder and run
+#            on Xvfb at 1920x1080 under openbox, a plain window manager
+#            without compositing (QT_QPA_PLATFORM=xcb); ./test.sh runs them
+#            offscreen, where they skip. Extra arguments go to its ctest.
 # ./check.sh tidy-all runs clang-tidy over every shipped source (about 42
 # minutes on two cores); when it passes, record its commit in .ci/tidy-base.
 # ./check.sh runs them all; extra arguments go to the sanitizer run's ctest
@@ -163,10 +168,18 @@ vlm_check_headers() {
     cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target vlm_header_check
 }
 
+vlm_check_display() {
+    cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja -DBUILD_TESTING=ON > /dev/null
+    cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target vlm_display_tests
+    (cd "$VLM_BUILD" && QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" \
+        "$VLM_ROOT/tools/scripts/with-window-manager.sh" \
+        ctest --output-on-failure --no-tests=error -L display "$@")
+}
+
 vlm_install_packages
 
 case "${1:-}" in
-format | logging | sanitize | clock | headers | tidy | tidy-all)
+format | logging | sanitize | clock | headers | tidy | tidy-all | display)
     check="${1//-/_}"
     shift
     "vlm_check_$check" "$@"
@@ -178,6 +191,7 @@ format | logging | sanitize | clock | headers | tidy | tidy-all)
     vlm_check_clock
     vlm_check_tidy
     vlm_check_headers
-    echo "check.sh: format, logging, sanitizer tests, moved-clock tests, clang-tidy and header check passed."
+    vlm_check_display
+    echo "check.sh: format, logging, sanitizer tests, moved-clock tests, clang-tidy, header check and display tests passed."
     ;;
 esac

@@ -117,6 +117,11 @@ void CLockDlg::initLoginUser()
     m_pUserEdit->setText(m_strUserName);
 }
 
+void CLockDlg::focusPassword()
+{
+    m_pPassword->setFocus(Qt::OtherFocusReason);
+}
+
 int CLockDlg::retryDelayMs(int nFailures)
 {
     if (nFailures <= kFreeAttempts)
