@@ -43,7 +43,8 @@ QLabel* formLabel(const char* szName, const char* szText, QWidget* pParent)
 {
     auto* pLabel = new QLabel(QCoreApplication::translate("CLockDlgUi", szText), pParent);
     pLabel->setObjectName(QString::fromLatin1(szName));
-    pLabel->setFixedSize(70, 24);
+    // 70 px, or wider where the font needs it: a cut label reads "Iser Name:".
+    pLabel->setFixedSize(std::max(70, pLabel->sizeHint().width()), 24);
     pLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return pLabel;
