@@ -11,12 +11,23 @@
 #            (build/sanitize), and its tests run there, with the fuzz targets
 #            (XML readers, publish stream, discovery datagrams) run once over
 #            their seed corpus.
+#  clock     The release and schedule tests (dispatchly_tests,
+#            timeweave_tests) run once more with the process clock moved by
+#            faketime to a day where bit 31 of the clock's millisecond low
+#            word is set and to one where it is clear, so that no result
+#            depends on the day the tests run. Built in the normal build
+#            folder (./test.sh's).
 #  headers   Every public header compiles on its own (target vlm_header_check).
 #  tidy      clang-tidy with the tree's .clang-tidy, every finding an error,
 #            over the shipped sources changed since the commit recorded in
 #            .ci/tidy-base (a changed header through one source that includes
 #            it); all of them when .clang-tidy itself changed. Compile
 #            commands from the sanitizer build's configuration.
+#  display   The tests that need a real display (ctest label display, such
+#            as the screen lock's) built in the normal build folder and run
+#            on Xvfb at 1920x1080 under openbox, a plain window manager
+#            without compositing (QT_QPA_PLATFORM=xcb); ./test.sh runs them
+#            offscreen, where they skip. Extra arguments go to its ctest.
 # ./check.sh tidy-all runs clang-tidy over every shipped source (about 42
 # minutes on two cores); when it passes, record its commit in .ci/tidy-base.
 # ./check.sh runs them all; extra arguments go to the sanitizer run's ctest
@@ -34,6 +45,11 @@ VLM_SANITIZED_TESTS=(
 )
 # Fuzz targets (vlm_fuzz_target) whose corpus run is part of the check.
 VLM_SANITIZED_FUZZ_TARGETS=(datacourt_xml_fuzzer schedule_export_fuzzer uips_stream_fuzzer lanprobe_datagram_fuzzer)
+
+# The test binaries of the release and schedule roads, run at moved dates.
+VLM_CLOCK_TESTS=(dispatchly_tests timeweave_tests)
+# "<date> <bit 31 of the millisecond low word then>", local time at noon.
+VLM_CLOCK_DATES=("2026-12-20 12:00:00 1" "2027-01-15 12:00:00 0")
 
 # The C++ sources and headers under version control, NUL-separated. Build
 # folders are not tracked; the tree holds no third-party code.
@@ -126,15 +142,44 @@ vlm_check_tidy_all() {
     vlm_tidy
 }
 
+vlm_check_clock() {
+    cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja -DBUILD_TESTING=ON > /dev/null
+    cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target "${VLM_CLOCK_TESTS[@]}"
+    local labels
+    labels="^($(IFS='|'; echo "${VLM_CLOCK_TESTS[*]}"))\$"
+    local entry day bit ms
+    for entry in "${VLM_CLOCK_DATES[@]}"; do
+        day="${entry% *}"
+        bit="${entry##* }"
+        # Only the wall clock moves: time-outs keep the real monotonic clock.
+        ms="$(FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$day" date +%s%3N)"
+        if [ $(((ms >> 31) & 1)) -ne "$bit" ]; then
+            echo "check.sh: at $day the clock reads $ms ms, whose bit 31 is not $bit; choose another day." >&2
+            return 1
+        fi
+        echo "check.sh: release and schedule tests with the clock at $day ($ms ms, bit 31 $bit)."
+        (cd "$VLM_BUILD" && QT_QPA_PLATFORM=offscreen FAKETIME_DONT_FAKE_MONOTONIC=1 \
+            faketime -f "@$day" ctest --output-on-failure --no-tests=error -j "$(vlm_jobs)" -L "$labels" "$@")
+    done
+}
+
 vlm_check_headers() {
     cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja > /dev/null
     cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target vlm_header_check
 }
 
+vlm_check_display() {
+    cmake -S "$VLM_ROOT" -B "$VLM_BUILD" -G Ninja -DBUILD_TESTING=ON > /dev/null
+    cmake --build "$VLM_BUILD" -j "$(vlm_jobs)" --target vlm_display_tests
+    (cd "$VLM_BUILD" && QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" \
+        "$VLM_ROOT/tools/scripts/with-window-manager.sh" \
+        ctest --output-on-failure --no-tests=error -L display "$@")
+}
+
 vlm_install_packages
 
 case "${1:-}" in
-format | logging | sanitize | headers | tidy | tidy-all)
+format | logging | sanitize | clock | headers | tidy | tidy-all | display)
     check="${1//-/_}"
     shift
     "vlm_check_$check" "$@"
@@ -143,8 +188,10 @@ format | logging | sanitize | headers | tidy | tidy-all)
     vlm_check_format
     vlm_check_logging
     vlm_check_sanitize "$@"
+    vlm_check_clock
     vlm_check_tidy
     vlm_check_headers
-    echo "check.sh: format, logging, sanitizer tests, clang-tidy and header check passed."
+    vlm_check_display
+    echo "check.sh: format, logging, sanitizer tests, moved-clock tests, clang-tidy, header check and display tests passed."
     ;;
 esac

@@ -180,6 +180,25 @@ function(vlm_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
 endfunction()
 
+# vlm_display_tests(<name>): the cases of the test binary <name> whose suite
+# ends in DisplayTest also run as the ctest entry <name>.display (label
+# display) on the display the environment names, one such entry at a time:
+# ./check.sh display runs them under Xvfb with a plain window manager. Under
+# the usual offscreen run they skip themselves (tools/testmain/DisplayTest.h).
+# The target vlm_display_tests builds every binary registered so.
+function(vlm_display_tests name)
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
+    if(NOT TARGET vlm_display_tests)
+        add_custom_target(vlm_display_tests)
+    endif()
+    add_dependencies(vlm_display_tests ${name})
+    add_test(NAME ${name}.display COMMAND ${name} --gtest_filter=*DisplayTest.*
+        WORKING_DIRECTORY "${VLM_TEST_FOLDER}")
+    set_tests_properties(${name}.display PROPERTIES LABELS display RESOURCE_LOCK display TIMEOUT 300)
+endfunction()
+
 # vlm_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <folder>): a fuzz
 # target, whose sources define LLVMFuzzerTestOneInput, with its seed corpus.
 # With VLM_LIBFUZZER it is a libFuzzer program (<name> <corpus copy>).

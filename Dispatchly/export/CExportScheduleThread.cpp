@@ -17,9 +17,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Dispatchly {
 
@@ -57,8 +62,9 @@ bool getMaterialInfoById(MaterialRecord& record, int nMaterialId)
 
 // Empty when the material can be exported as the page names it, else why
 // not (for the log): the store does not know it, or its file is gone.
-// bFile: whether its file goes into the folder.
-QString materialFault(const Datacourt::PageMaterial& material, bool& bFile)
+// bFile: whether its file goes into the folder; strName: its file's name
+// when the store knows it.
+QString materialFault(const Datacourt::PageMaterial& material, bool& bFile, QString& strName)
 {
     bFile = false;
     std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
@@ -66,11 +72,36 @@ QString materialFault(const Datacourt::PageMaterial& material, bool& bFile)
     const auto pInfo = weakInfo.lock();
     if (!pInfo)
         return QStringLiteral("which is not stored");
+    strName = pInfo->getNameIncludeSuffixQString();
     const QString strFile = pInfo->getPorgramResourceFilePathQString();
     bFile = material.sendsFile() && Datacourt::MaterialType::hasFile(pInfo->getProgramResourceType());
     if (bFile && !QFileInfo(strFile).isFile())
         return QStringLiteral("whose file %1 is missing").arg(strFile);
     return QString();
+}
+
+// A name beside the export folder that nothing has: "<path>/<prefix><random>".
+QString freeSibling(const QString& strPath, const char* szPrefix)
+{
+    QString strName;
+    struct stat info;
+    do {
+        strName = strPath + QLatin1Char('/') + QLatin1String(szPrefix) +
+            QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (::lstat(QFile::encodeName(strName).constData(), &info) == 0);
+    return strName;
+}
+
+// The renames in the folder reach the drive (a drive pulled after the
+// export ended holds the new package under its name).
+void syncFolder(const QString& strFolder)
+{
+    const int nFd = ::open(QFile::encodeName(strFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nFd < 0 || ::fsync(nFd) != 0)
+        KEEL_LOG_WARN("Export: \"%s\" cannot be flushed: %s", qUtf8Printable(strFolder),
+                      qUtf8Printable(qt_error_string(errno)));
+    if (nFd >= 0)
+        ::close(nFd);
 }
 
 } // namespace
@@ -96,23 +127,45 @@ bool CExportScheduleThread::startExport(int nScheduleId, QString strPath)
 
 void CExportScheduleThread::fail(const QString& strText)
 {
+    if (m_bFailed)
+        return;
     m_bFailed = true;
-    emit signalError(strText);
+    m_strFailure = strText;
 }
 
 void CExportScheduleThread::run()
 {
     m_bFailed = false;
+    m_strFailure.clear();
+    m_strEarlierMoved.clear();
+    m_strExportFolder.clear();
     m_nMaterialTotal = 0;
     m_nMaterialsDone = 0;
     m_setCopied.clear();
     m_setDocuments.clear();
     m_mapNamed.clear();
-    if (exportSchedule() && verifyExport()) {
+    m_strTarget = tr("%1/%2").arg(m_strPath, QStringLiteral("infoData"));
+    if (exportSchedule() && verifyExport() && replaceTarget()) {
         emit signalOver();
         return;
     }
-    removeWritten();
+    emit signalError(failureText());
+}
+
+QString CExportScheduleThread::failureText()
+{
+    // The run's own folder goes; "infoData" was never touched (or was put back).
+    const bool bRemoved = m_strExportFolder.isEmpty() || removeExportFolder(m_strExportFolder);
+    QString strLeft;
+    if (!m_strEarlierMoved.isEmpty())
+        strLeft = tr("The earlier export was moved to %1.").arg(m_strEarlierMoved);
+    else if (!bRemoved)
+        strLeft = tr("The unfinished export %1 could not be removed; %2 was not changed.")
+                      .arg(m_strExportFolder, m_strTarget);
+    else
+        strLeft = tr("Nothing in %1 was changed.").arg(m_strPath);
+    m_strExportFolder.clear();
+    return m_strFailure + QLatin1Char(' ') + strLeft;
 }
 
 void CExportScheduleThread::expect(const QString& strName)
@@ -123,8 +176,10 @@ void CExportScheduleThread::expect(const QString& strName)
 bool CExportScheduleThread::writeDocument(const std::string& strText, const QString& strName)
 {
     m_mapNamed[strName] = -1; // named, and from now on possibly written
-    if (!writeExportFile(strText, m_strExportFolder, strName)) {
-        fail(tr("write export file error."));
+    QString strCause;
+    if (!writeExportFile(strText, m_strExportFolder, strName, &strCause)) {
+        fail(tr("write export file error.") + QLatin1Char(' ') +
+             tr("%1 could not be written to %2: %3.").arg(strName, m_strTarget, strCause));
         return false;
     }
     m_mapNamed[strName] = static_cast<qint64>(std::strlen(strText.c_str()));
@@ -144,31 +199,75 @@ bool CExportScheduleThread::verifyExport()
     return true;
 }
 
-void CExportScheduleThread::removeWritten()
+bool CExportScheduleThread::replaceTarget()
 {
-    // Only what this run may have written: the operator's other files stay.
-    for (const auto& named : m_mapNamed) {
-        const QString strPath = m_strExportFolder + QLatin1Char('/') + named.first;
-        if (QFileInfo(strPath).isFile() && !QFile::remove(strPath))
-            KEEL_LOG_ERROR("Export: \"%s\" of the failed export cannot be removed", qUtf8Printable(strPath));
+    const QByteArray target = QFile::encodeName(m_strTarget);
+    const QByteArray staging = QFile::encodeName(m_strExportFolder);
+    struct stat info;
+    if (::lstat(target.constData(), &info) != 0) {
+        if (errno != ENOENT || ::rename(staging.constData(), target.constData()) != 0)
+            return failReplace(errno);
+        m_strExportFolder.clear();
+        syncFolder(m_strPath);
+        return true;
+    }
+    if (!S_ISDIR(info.st_mode)) // made a link or a file during the run: left alone
+        return failReplace(ENOTDIR);
+    // Two renames, not an exchange: the drives this is for (FAT) know no
+    // exchange. The earlier package goes only once the new one is in place.
+    const QString strEarlier = freeSibling(m_strPath, ".infoData.old-");
+    const QByteArray earlier = QFile::encodeName(strEarlier);
+    if (::rename(target.constData(), earlier.constData()) != 0)
+        return failReplace(errno);
+    if (::rename(staging.constData(), target.constData()) != 0) {
+        const int nError = errno;
+        if (::rename(earlier.constData(), target.constData()) != 0) {
+            KEEL_LOG_ERROR("Export: the earlier \"%s\" cannot be put back from \"%s\": %s", target.constData(),
+                           earlier.constData(), qUtf8Printable(qt_error_string(errno)));
+            m_strEarlierMoved = strEarlier;
+        }
+        return failReplace(nError);
+    }
+    m_strExportFolder.clear();
+    syncFolder(m_strPath);
+    // The new package is whole in place; an earlier one that stays is logged.
+    removeExportFolder(strEarlier);
+    return true;
+}
+
+bool CExportScheduleThread::failReplace(int nError)
+{
+    const QString strCause = qt_error_string(nError);
+    KEEL_LOG_ERROR("Export: \"%s\" cannot be replaced by \"%s\": %s", qUtf8Printable(m_strTarget),
+                   qUtf8Printable(m_strExportFolder), qUtf8Printable(strCause));
+    fail(tr("%1 could not be replaced: %2.").arg(m_strTarget, strCause));
+    return false;
+}
+
+bool CExportScheduleThread::makeStagingFolder()
+{
+    for (;;) {
+        const QString strFolder = freeSibling(m_strPath, ".infoData.new-");
+        if (::mkdir(QFile::encodeName(strFolder).constData(), 0777) == 0) {
+            m_strExportFolder = strFolder;
+            return true;
+        }
+        if (errno != EEXIST) {
+            KEEL_LOG_INFO("Export: folder \"%s\" cannot be made: %s", qUtf8Printable(strFolder),
+                          qUtf8Printable(qt_error_string(errno)));
+            return false;
+        }
     }
 }
 
 bool CExportScheduleThread::exportSchedule()
 {
-    m_strExportFolder = tr("%1/%2").arg(m_strPath, QStringLiteral("infoData"));
-    if (QFileInfo(m_strExportFolder).isSymLink()) {
-        KEEL_LOG_INFO("Export: \"%s\" is a symbolic link; refused", qUtf8Printable(m_strExportFolder));
+    const QFileInfo target(m_strTarget);
+    if (target.isSymLink() || (target.exists() && !target.isDir())) {
+        KEEL_LOG_INFO("Export: \"%s\" is a symbolic link or no folder; refused", qUtf8Printable(m_strTarget));
         fail(tr("Create local folder failure."));
         return false;
     }
-    clearExportFolder(m_strExportFolder);
-    if (!makeExportFolder(m_strExportFolder)) {
-        KEEL_LOG_INFO("Export: folder \"%s\" cannot be made", qUtf8Printable(m_strExportFolder));
-        fail(tr("Create local folder failure."));
-        return false;
-    }
-
     Datacourt::ScheduleEditorInfo stored;
     if (!Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->queryByID(static_cast<unsigned>(m_nScheduleId),
                                                                                  stored)) {
@@ -196,6 +295,13 @@ bool CExportScheduleThread::exportSchedule()
         fail(tr("parse schedule xml file error."));
         return false;
     }
+    // Folders are made only for a schedule that reads.
+    if (!makeExportFolder(m_strPath) || !makeStagingFolder()) {
+        KEEL_LOG_INFO("Export: no folder can be made in \"%s\"", qUtf8Printable(m_strPath));
+        fail(tr("Create local folder failure."));
+        return false;
+    }
+    m_strScheduleName = QString::fromStdString(schedule.name);
     m_nMaterialTotal = countScheduleMaterials(schedule);
     m_nMaterialsDone = 0;
     if (!writeDocument(strDocument, QStringLiteral("schedule_%1.xml").arg(schedule.id)))
@@ -217,7 +323,7 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
     if (!Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, nProgramId)) {
         // Its documents would be missing: a terminal would take the schedule and fail on it.
         KEEL_LOG_ERROR("Export: schedule %d plays program %d, which is not stored", m_nScheduleId, nProgramId);
-        fail(tr("Program %1 named by the schedule cannot be found.").arg(nProgramId));
+        fail(tr("Schedule \"%1\" plays a program that is no longer in the program library.").arg(m_strScheduleName));
         return false;
     }
     program.PageList.setCreateSplitPage(true);
@@ -230,16 +336,18 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
             return false;
         KEEL_LOG_DEBUG("add Page XML, Page id = %d", page.id);
     }
-    for (const Page& page : program.PageList)
+    for (size_t nPage = 0; nPage < program.PageList.size(); ++nPage) {
+        const Page& page = program.PageList[nPage];
         for (const Datacourt::PageMaterial& material : Datacourt::pageMaterials(page)) {
             if (m_setDocuments.count(material.nId) != 0)
                 continue;
             bool bFile = false;
-            const QString strFault = materialFault(material, bFile);
+            QString strName;
+            const QString strFault = materialFault(material, bFile, strName);
             if (!strFault.isEmpty()) {
                 KEEL_LOG_ERROR("Export: page %d of program %d names material %d, %s", page.id, nProgramId, material.nId,
                                qUtf8Printable(strFault));
-                fail(Datacourt::missingMaterialText(material.nId, page.id, nProgramId));
+                fail(Datacourt::missingMaterialText(strName, page, int(nPage) + 1, program.programName));
                 return false;
             }
             expect(QStringLiteral("material_%1.xml").arg(material.nId));
@@ -252,13 +360,12 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
             else
                 KEEL_LOG_ERROR("Export: material document %d not written", material.nId);
         }
+    }
     for (const Page& page : program.PageList)
         for (const Datacourt::PageMaterial& material : Datacourt::pageMaterials(page))
-            if (material.sendsFile() && !exportMatrialFileToLocal(material.nId, isCountedMaterial(material))) {
-                KEEL_LOG_ERROR("Export: material file %d not copied", material.nId);
-                if (m_bFailed)
-                    return false;
-            }
+            if (material.sendsFile() && !exportMatrialFileToLocal(material.nId, isCountedMaterial(material)) &&
+                m_bFailed)
+                return false;
     return true;
 }
 
@@ -292,8 +399,11 @@ bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCoun
         const QString strSource = Loomkit::ConvertToUnicode(strLocal);
         const QString strName = QString::number(nMaterialId);
         m_mapNamed[strName] = -1;
-        if (!QFile::copy(strSource, m_strExportFolder + QStringLiteral("//") + strName)) {
-            fail(tr("copy material file error."));
+        QString strCause;
+        if (!copyExportFile(strSource, m_strExportFolder, strName, strCause)) {
+            fail(tr("copy material file error.") + QLatin1Char(' ') +
+                 tr("Material \"%1\" could not be copied to %2: %3.")
+                     .arg(pInfo->getNameIncludeSuffixQString(), m_strTarget, strCause));
             return false;
         }
         m_mapNamed[strName] = QFileInfo(strSource).size();

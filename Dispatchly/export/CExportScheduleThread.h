@@ -17,12 +17,15 @@ namespace Dispatchly {
 // cause: the folder cannot be made or is a link, the schedule is unknown or
 // does not read, it plays a program that is not stored, a page names a
 // material the store does not know or whose file is gone, a document or
-// file cannot be written). signalOver comes only once the folder has been
-// checked to hold every document and file the run named, whole; a run that
-// fails removes the files it wrote (nothing else), so no half package is
-// left for a terminal. The materials are those the pages name
-// (Datacourt::pageMaterials); each material's document is written and its
-// file copied once per run. The run uses absolute paths only.
+// file cannot be written, naming the file and the system's error).
+// The new package is written into a folder of its own beside "infoData"
+// and checked to hold every document and file the run named, whole; only
+// then does it take the place of "infoData" (two renames) and signalOver
+// follows. A run that fails removes its own folder and leaves "infoData"
+// and the rest of the path as it found them, and its message says so. The
+// materials are those the pages name (Datacourt::pageMaterials); each
+// material's document is written and its file copied once per run. The run
+// uses absolute paths only and never follows a link out of the folder.
 class CExportScheduleThread : public QThread
 {
     Q_OBJECT
@@ -54,34 +57,46 @@ protected:
     void run() override;
 
 private:
-    // Each answers false when the run must end (signalError sent).
+    // Each answers false when the run must end (the failure noted).
     bool exportSchedule();
+    bool makeStagingFolder();
     bool exportProgramDataToFile(int nProgramId);
     bool exportMaterialDataToFile(int nMaterialId);
     bool exportMatrialFileToLocal(int nMaterialId, bool bCounted);
     void reportProgress();
+    // Notes the run's failure (the first one counts); sent at the run's end.
     void fail(const QString& strText);
     // A file the folder must hold at the end (size not known yet).
     void expect(const QString& strName);
-    // Writes a document of the folder and notes its size; false (signalError
-    // sent) when it cannot be written.
+    // Writes a document of the folder and notes its size; false (failure
+    // noted) when it cannot be written.
     bool writeDocument(const std::string& strText, const QString& strName);
-    // Every named file is in the folder with the size written; else
-    // signalError naming the first one missing.
+    // Every named file is in the folder with the size written; else the
+    // failure names the first one missing.
     bool verifyExport();
-    void removeWritten();
+    // The whole new package takes the place of "infoData".
+    bool replaceTarget();
+    bool failReplace(int nError);
+    // The failure and what the run left behind.
+    QString failureText();
 
     int m_nScheduleId = 0;
     QString m_strPath;
-    QString m_strExportFolder;
+    QString m_strTarget;       // "<path>/infoData"
+    QString m_strExportFolder; // the run's own folder beside it; empty once gone
+    QString m_strScheduleName;
     int m_nMaterialTotal = 0;
     int m_nMaterialsDone = 0;
     std::set<int> m_setDocuments; // material documents written in this run
     std::set<int> m_setCopied;    // material files copied in this run
     // Every file of the folder the run named, with the size written (-1:
-    // not written yet); removed again when the run fails.
+    // not written yet).
     std::map<QString, qint64> m_mapNamed;
     bool m_bFailed = false;
+    QString m_strFailure;
+    // Where the earlier package is when it could not be put back; empty
+    // while "infoData" is as the run found it.
+    QString m_strEarlierMoved;
 };
 
 } // namespace Dispatchly

@@ -6,12 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Dispatchly {
 
 namespace {
+
+std::atomic<ExportWriteFunction> g_pWrite{&::write};
 
 // Removes one entry without following links: a link or file is unlinked,
 // a real folder emptied first and then removed.
@@ -28,32 +33,122 @@ bool removeEntry(const QFileInfo& entry)
     return QDir().rmdir(strPath) && bOk;
 }
 
-} // namespace
-
-bool writeExportFile(const std::string& strText, const QString& strFolder, const QString& strName)
+// A new file in place of any file of that name; -1 with the system's error.
+int createTarget(const QByteArray& target, QString& strCause)
 {
-    const QString strTarget = strFolder + QStringLiteral("//") + strName;
-    if (!QDir(strFolder).exists() && !QDir().mkpath(strFolder)) {
-        KEEL_LOG_ERROR("Export: folder \"%s\" cannot be made", qUtf8Printable(strFolder));
-        return false;
+    if (::unlink(target.constData()) != 0 && errno != ENOENT) {
+        strCause = qt_error_string(errno);
+        return -1;
     }
-    QFile::remove(strTarget);
-    QFile file(strTarget);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        KEEL_LOG_ERROR("Export: \"%s\" cannot be opened: %s", qUtf8Printable(strTarget),
-                       qUtf8Printable(file.errorString()));
-        return false;
-    }
-    const qint64 nLength = static_cast<qint64>(std::strlen(strText.c_str()));
-    const qint64 nWritten = file.write(strText.c_str(), nLength);
-    if (nWritten == 0)
-        KEEL_LOG_DEBUG("write file failed");
-    file.close();
-    if (nWritten != nLength || file.error() != QFileDevice::NoError) {
-        KEEL_LOG_ERROR("Export: \"%s\" not written completely", qUtf8Printable(strTarget));
-        return false;
+    const int nFd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (nFd < 0)
+        strCause = qt_error_string(errno);
+    return nFd;
+}
+
+bool writeAll(int nFd, const char* pData, size_t nBytes, QString& strCause)
+{
+    const ExportWriteFunction pWrite = g_pWrite.load();
+    while (nBytes > 0) {
+        const ssize_t nWritten = pWrite(nFd, pData, nBytes);
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0) {
+            // A write that takes nothing without an error makes no progress either.
+            strCause = qt_error_string(nWritten < 0 ? errno : EIO);
+            return false;
+        }
+        pData += nWritten;
+        nBytes -= static_cast<size_t>(nWritten);
     }
     return true;
+}
+
+// Flushes the file to the drive and closes it: a drive may tell of a full
+// disk or a failure only here.
+bool finishTarget(int nFd, QString& strCause)
+{
+    bool bOk = ::fsync(nFd) == 0;
+    if (!bOk)
+        strCause = qt_error_string(errno);
+    if (::close(nFd) != 0 && bOk) {
+        strCause = qt_error_string(errno);
+        bOk = false;
+    }
+    return bOk;
+}
+
+// Writes the target with fill (false with the cause when it fails); a
+// target that is not whole is removed. The callers log.
+template<class Fill>
+bool writeTarget(const QString& strTarget, QString& strCause, Fill fill)
+{
+    const QString strFolder = QFileInfo(strTarget).path();
+    if (!QDir(strFolder).exists() && !QDir().mkpath(strFolder)) {
+        strCause = QStringLiteral("the folder cannot be made");
+        return false;
+    }
+    const QByteArray target = QFile::encodeName(strTarget);
+    const int nFd = createTarget(target, strCause);
+    if (nFd < 0)
+        return false;
+    bool bOk = fill(nFd, strCause);
+    QString strFinish;
+    if (!finishTarget(nFd, strFinish) && bOk) {
+        strCause = strFinish;
+        bOk = false;
+    }
+    if (!bOk)
+        ::unlink(target.constData());
+    return bOk;
+}
+
+} // namespace
+
+void setExportWriteFunction(ExportWriteFunction pWrite)
+{
+    g_pWrite.store(pWrite ? pWrite : &::write);
+}
+
+bool writeExportFile(const std::string& strText, const QString& strFolder, const QString& strName, QString* pCause)
+{
+    const QString strTarget = strFolder + QStringLiteral("//") + strName;
+    QString strCause;
+    const bool bOk = writeTarget(strTarget, strCause, [&](int nFd, QString& strError) {
+        return writeAll(nFd, strText.c_str(), std::strlen(strText.c_str()), strError);
+    });
+    if (!bOk)
+        KEEL_LOG_ERROR("Export: \"%s\" cannot be written: %s", qUtf8Printable(strTarget), qUtf8Printable(strCause));
+    if (pCause)
+        *pCause = strCause;
+    return bOk;
+}
+
+bool copyExportFile(const QString& strSource, const QString& strFolder, const QString& strName, QString& strCause)
+{
+    const QString strTarget = strFolder + QStringLiteral("//") + strName;
+    strCause.clear();
+    QFile source(strSource);
+    const bool bOk =
+        source.open(QIODevice::ReadOnly) && writeTarget(strTarget, strCause, [&](int nFd, QString& strError) {
+            char aBuffer[64 * 1024];
+            for (;;) {
+                const qint64 nRead = source.read(aBuffer, sizeof(aBuffer));
+                if (nRead == 0)
+                    return true;
+                if (nRead < 0 || !writeAll(nFd, aBuffer, static_cast<size_t>(nRead), strError)) {
+                    if (nRead < 0)
+                        strError = source.errorString();
+                    return false;
+                }
+            }
+        });
+    if (!bOk && strCause.isEmpty())
+        strCause = source.errorString(); // the source could not be opened
+    if (!bOk)
+        KEEL_LOG_ERROR("Export: \"%s\" cannot be copied to \"%s\": %s", qUtf8Printable(strSource),
+                       qUtf8Printable(strTarget), qUtf8Printable(strCause));
+    return bOk;
 }
 
 bool clearExportFolder(const QString& strFolder)
@@ -73,6 +168,19 @@ bool clearExportFolder(const QString& strFolder)
     if (!bOk)
         KEEL_LOG_ERROR("Export: \"%s\" could not be emptied completely", qUtf8Printable(strFolder));
     return bOk;
+}
+
+bool removeExportFolder(const QString& strFolder)
+{
+    const QFileInfo folder(strFolder);
+    if (!folder.exists() && !folder.isSymLink())
+        return true;
+    const QByteArray path = QFile::encodeName(strFolder);
+    if (folder.isSymLink() || !folder.isDir() ? ::unlink(path.constData()) == 0
+                                              : clearExportFolder(strFolder) && ::rmdir(path.constData()) == 0)
+        return true;
+    KEEL_LOG_ERROR("Export: \"%s\" could not be removed completely", qUtf8Printable(strFolder));
+    return false;
 }
 
 bool makeExportFolder(const QString& strFolder)

@@ -1,20 +1,38 @@
 #pragma once
 // File work of the schedule export; callable from any thread. Paths are
-// absolute: the process's current directory is never touched.
+// absolute: the process's current directory is never touched. Files are
+// made new (never written through a link) and flushed to the drive before
+// they count as written, so a drive that fills up or fails says so here.
 #include <QString>
 
 #include <string>
+#include <sys/types.h>
 
 namespace Dispatchly {
 
+// The call that puts bytes into an export file (::write unless set): tests
+// put a drive that fills up in its place. Set it only while no export runs;
+// null sets ::write again.
+using ExportWriteFunction = ssize_t (*)(int nFd, const void* pData, size_t nBytes);
+void setExportWriteFunction(ExportWriteFunction pWrite);
+
 // Writes the text's bytes (up to its first zero byte) as folder "//" name,
 // replacing an existing file and making the folder with its parents. False
-// (logged) when the file cannot be made or not all bytes were written.
-bool writeExportFile(const std::string& strText, const QString& strFolder, const QString& strName);
+// (logged with the file and the system's error) when the file cannot be made
+// or not all bytes reached the drive; the system's error text then goes to
+// pCause and no part of the file stays.
+bool writeExportFile(const std::string& strText, const QString& strFolder, const QString& strName,
+                     QString* pCause = nullptr);
+// Copies the file strSource as folder "//" name, replacing an existing file.
+// False (logged as writeExportFile) with the system's error text in strCause.
+bool copyExportFile(const QString& strSource, const QString& strFolder, const QString& strName, QString& strCause);
 // Empties the folder and keeps it: files, hidden ones and sub-folders go;
 // symbolic links are removed themselves, never followed. False (logged)
 // when the folder does not exist, is itself a link, or an entry stays.
 bool clearExportFolder(const QString& strFolder);
+// Removes the folder with everything in it, never following a link (a link
+// given is removed itself). False (logged) when anything stays.
+bool removeExportFolder(const QString& strFolder);
 // False for an empty text; true when the folder exists or could be made.
 bool makeExportFolder(const QString& strFolder);
 

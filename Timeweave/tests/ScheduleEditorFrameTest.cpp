@@ -2,6 +2,7 @@
 // programs on its left, over a program folder seeded by contentseed.
 #include "plugin/CScheduleEditorAppUI.h"
 #include "ui/ScheduleEditor/ScheduleEditorFrame.h"
+#include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
 
 #include "TestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -223,6 +225,29 @@ TEST_F(ScheduleEditorFrameTest, EveryAbstractWidgetCallResetsThePageUntilItIsGon
     }
     m_pPage.reset();
     EXPECT_EQ(appUI.abstractWidget(), nullptr);
+}
+
+// The host asks for the page again for each new schedule: the calendar
+// starts at its first row, wherever the last schedule's was left.
+TEST_F(ScheduleEditorFrameTest, ANewSchedulePageOpensScrolledToTheCalendarsStart)
+{
+    std::unique_ptr<ScheduleEditorFrame> pOwn = std::move(m_pPage);
+    m_pTester.reset();
+    Timeweave::CScheduleEditorAppUI appUI;
+    ovixhub::IAbstractWidget* pWidget = appUI.abstractWidget();
+    ASSERT_NE(pWidget, nullptr);
+    m_pPage.reset(static_cast<ScheduleEditorFrame*>(pWidget->widget()));
+    m_pPage->show();
+    auto* pView = m_pPage->findChild<Timeweave::CScheduleTimeGraphicsView*>();
+    ASSERT_NE(pView, nullptr);
+    QScrollBar* pBar = pView->verticalScrollBar();
+    ASSERT_GT(pBar->maximum(), pBar->minimum()) << "a day of ten-minute rows is taller than the page";
+    for (int nPage = 0; nPage < 3; ++nPage)
+        QTest::keyClick(pView, Qt::Key_PageDown);
+    ASSERT_GT(pBar->value(), pBar->minimum());
+
+    EXPECT_EQ(appUI.abstractWidget(), pWidget);
+    EXPECT_EQ(pBar->value(), pBar->minimum());
 }
 
 TEST_F(ScheduleEditorFrameTest, ExitAsksAndLeavesOnlyWhenConfirmed)

@@ -111,10 +111,11 @@ void showMidRelease(CReleaseStatusDialog& dialog, const SFleet& fleet)
         const char* szAccount;
         int nCode, nProgress;
         const char* szCause;
-    } aRecords[] = {{"lobby-1", 101, 40, ""},
-                    {"lobby-2", 102, 0, "Material 11 named by page 1 of program 2 cannot be found."},
-                    {"cafe", 103, 12, ""},
-                    {"lift", 101, 75, ""}};
+    } aRecords[] = {
+        {"lobby-1", 101, 40, ""},
+        {"lobby-2", 102, 0, "The file of material \"lobby.png\" on page 1 of program \"lobby\" cannot be found."},
+        {"cafe", 103, 12, ""},
+        {"lift", 101, 75, ""}};
     for (const auto& record : aRecords) {
         Datacourt::UploadState state;
         state.strDevAccount = record.szAccount;

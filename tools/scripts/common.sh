@@ -18,7 +18,7 @@ VLM_PACKAGES=(
     libmicrohttpd-dev libcurl4-openssl-dev libzip-dev
     libavformat-dev libavcodec-dev libswscale-dev
     googletest libgtest-dev libgmock-dev
-    xvfb xauth fonts-liberation2 fonts-wqy-microhei
+    xvfb xauth openbox fonts-liberation2 fonts-wqy-microhei faketime
 )
 
 vlm_install_packages() {

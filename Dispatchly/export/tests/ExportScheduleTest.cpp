@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Datacourt;
@@ -64,6 +66,37 @@ QSet<QString> entriesOf(const QString& strFolder)
     const QStringList list =
         QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return QSet<QString>(list.begin(), list.end());
+}
+
+// Name and bytes of every file in the folder.
+QMap<QString, QByteArray> contentsOf(const QString& strFolder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& strName : entriesOf(strFolder)) {
+        QFile file(strFolder + QLatin1Char('/') + strName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(strName);
+        contents.insert(strName, file.readAll());
+    }
+    return contents;
+}
+
+// A drive that fills up while the file of this name is written: the file
+// takes its first few bytes, then the drive is full (ENOSPC).
+QString g_strFillsAt;
+
+ssize_t fillingDrive(int nFd, const void* pData, size_t nBytes)
+{
+    const qint64 nRoom = 16;
+    const QString strTarget = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(nFd)).symLinkTarget();
+    struct stat info;
+    if (QFileInfo(strTarget).fileName() == g_strFillsAt && ::fstat(nFd, &info) == 0) {
+        if (info.st_size >= nRoom) {
+            errno = ENOSPC;
+            return -1;
+        }
+        nBytes = std::min(nBytes, static_cast<size_t>(nRoom - info.st_size));
+    }
+    return ::write(nFd, pData, nBytes);
 }
 
 // What one run reported.
@@ -174,6 +207,18 @@ protected:
         QCoreApplication::processEvents();
         run.bCurrentDirKept = run.bCurrentDirKept && QDir::currentPath() == strCurrent;
         return run;
+    }
+
+    // What every failed run adds: it changed nothing.
+    QString unchanged() const { return QStringLiteral(" Nothing in %1 was changed.").arg(m_strPath); }
+
+    QString storedFile(int nMaterialId) const
+    {
+        std::weak_ptr<CProgramResourceInfo> weakInfo;
+        single<CProgramResourceManager>()->getResourceInfoByID(weakInfo, nMaterialId);
+        const auto pInfo = weakInfo.lock();
+        EXPECT_TRUE(pInfo) << nMaterialId;
+        return pInfo ? pInfo->getPorgramResourceFilePathQString() : QString();
     }
 
     QMap<std::string, int> m_mapIds;
@@ -297,7 +342,7 @@ TEST_F(ExportScheduleTest, LeftoversGoAndLinksAreRemovedWithoutFollowingThem)
     ASSERT_EQ(0, symlink(qPrintable(folder() + QStringLiteral("/elsewhere")), qPrintable(m_strExport)));
     EXPECT_FALSE(clearExportFolder(m_strExport));
     const SRun refused = exportSchedule(static_cast<int>(nId));
-    EXPECT_EQ(QStringList{QStringLiteral("Create local folder failure.")}, refused.errors);
+    EXPECT_EQ(QStringList{QStringLiteral("Create local folder failure.") + unchanged()}, refused.errors);
     EXPECT_EQ(0, refused.nOver);
     EXPECT_TRUE(QFileInfo::exists(strKeep));
     EXPECT_EQ(QSet<QString>{QStringLiteral("keep.txt")}, entriesOf(folder() + QStringLiteral("/elsewhere")));
@@ -328,22 +373,20 @@ TEST_F(ExportScheduleTest, UnknownOrUnreadableSchedulesEndWithAnError)
 
     ASSERT_TRUE(QFile::remove(strDocument));
     const SRun missing = exportSchedule(static_cast<int>(nId));
-    EXPECT_EQ(QStringList{QStringLiteral("open schedule xml file error.")}, missing.errors);
+    EXPECT_EQ(QStringList{QStringLiteral("open schedule xml file error.") + unchanged()}, missing.errors);
     EXPECT_EQ(0, missing.nOver);
 }
 
-// An export that cannot write the whole package fails with its own cause and
-// removes what it wrote, so that no terminal takes a half package; the
+// An export that cannot write the whole package fails with its own cause,
+// naming the material, page and program as the operator knows them, and
+// leaves nothing of its own, so that no terminal takes a half package; the
 // operator's other files on the drive stay.
 TEST_F(ExportScheduleTest, AnExportThatCannotBeWholeFailsWithItsCauseAndLeavesNothing)
 {
-    std::weak_ptr<CProgramResourceInfo> weakInfo;
-    single<CProgramResourceManager>()->getResourceInfoByID(weakInfo, m_mapIds["g"]);
-    const auto pInfo = weakInfo.lock();
-    ASSERT_TRUE(pInfo);
-    const QString strGone = pInfo->getPorgramResourceFilePathQString();
+    const QString strGone = storedFile(m_mapIds["g"]);
     std::vector<int> vecMaterials;
     Page page = eventWindowPage(QStringLiteral("gone-"), vecMaterials);
+    page.PageBasicInfo.pageName = "Welcome";
     const int nMissing = vecMaterials.back() + 100;
     page.WindowsList.front().EventParam.maskAudioNo = nMissing;
     const int nGone = saveProgram("gone", page);
@@ -357,15 +400,13 @@ TEST_F(ExportScheduleTest, AnExportThatCannotBeWholeFailsWithItsCauseAndLeavesNo
     const Case aCases[] = {
         {"a material's file is gone",
          {m_nFirst, m_nSecond},
-         QStringLiteral("Material %1 named by page 1 of program %2 cannot be found.")
-             .arg(m_mapIds["g"])
-             .arg(m_nSecond)},
+         QStringLiteral("The file of material \"g.png\" on page 1 of program \"two\" cannot be found.")},
         {"a page names a material not stored",
          {m_nFirst, nGone},
-         QStringLiteral("Material %1 named by page 1 of program %2 cannot be found.").arg(nMissing).arg(nGone)},
+         QStringLiteral("A material on page \"Welcome\" of program \"gone\" is no longer in the material library.")},
         {"a program is not stored",
          {m_nFirst, 4711},
-         QStringLiteral("Program 4711 named by the schedule cannot be found.")},
+         QStringLiteral("Schedule \"schedule loop\" plays a program that is no longer in the program library.")},
     };
     ASSERT_TRUE(QFile::remove(strGone));
     ASSERT_TRUE(QDir().mkpath(m_strExport));
@@ -379,12 +420,88 @@ TEST_F(ExportScheduleTest, AnExportThatCannotBeWholeFailsWithItsCauseAndLeavesNo
         schedule.scheduleType = "loop";
         schedule.loopPrograms = c.vecPrograms;
         const SRun run = exportSchedule(static_cast<int>(saveSchedule(schedule)));
-        EXPECT_EQ(QStringList{c.strError}, run.errors);
+        EXPECT_EQ(QStringList{c.strError + unchanged()}, run.errors);
         EXPECT_EQ(0, run.nOver);
         EXPECT_TRUE(entriesOf(m_strExport).isEmpty())
             << qPrintable(QStringList(entriesOf(m_strExport).values()).join(", "));
-        EXPECT_TRUE(QFileInfo::exists(notes.fileName()));
+        EXPECT_EQ((QSet<QString>{QStringLiteral("infoData"), QStringLiteral("notes.txt")}), entriesOf(m_strPath))
+            << qPrintable(QStringList(entriesOf(m_strPath).values()).join(", "));
     }
+}
+
+// A failed export leaves the folder as it found it: the package of an
+// earlier export, and a file there that the failing run never names, stay
+// byte for byte, and nothing of the failed run is left beside them. When
+// the drive fills up the message and the log line name the file and the
+// system's error. Only a whole package replaces the earlier one.
+TEST_F(ExportScheduleTest, AFailedExportLeavesTheFolderAsItFoundIt)
+{
+    ScheduleXML::ScheduleInfo first;
+    first.scheduleType = "defaultSchedule";
+    first.defaultProgramId = m_nFirst;
+    const SRun earlier = exportSchedule(static_cast<int>(saveSchedule(first)));
+    ASSERT_EQ(1, earlier.nOver) << qPrintable(earlier.errors.join(", "));
+    writeFile(QStringLiteral("drive/infoData/schedule_999.xml"), "<PlaySchedule/>");
+    const QMap<QString, QByteArray> before = contentsOf(m_strExport);
+    ASSERT_EQ(filesOf(m_nFirst).size() + 2, before.size());
+
+    ScheduleXML::ScheduleInfo second;
+    second.scheduleType = "defaultSchedule";
+    second.defaultProgramId = m_nSecond;
+    const unsigned nSecond = saveSchedule(second);
+    const QString strPicture = storedFile(m_mapIds["g"]);
+    const QString strMoved = folder() + QStringLiteral("/moved.png");
+    const QString strFile = QString::number(m_mapIds["g"]);
+    const QString strDocument = QStringLiteral("program_%1.xml").arg(m_nSecond);
+    struct Case
+    {
+        const char* szWhat;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        QString strError;
+        QString strLogged; // part of the log's error line
+    };
+    const Case aCases[] = {
+        {"a material's file was moved away", [&] { ASSERT_TRUE(QFile::rename(strPicture, strMoved)); },
+         [&] { ASSERT_TRUE(QFile::rename(strMoved, strPicture)); },
+         QStringLiteral("The file of material \"g.png\" on page 1 of program \"two\" cannot be found."),
+         QStringLiteral("names material %1, whose file %2 is missing").arg(strFile, strPicture)},
+        {"the drive fills up while a material file is copied", [&] { g_strFillsAt = strFile; },
+         [&] { g_strFillsAt.clear(); },
+         QStringLiteral("copy material file error. Material \"g.png\" could not be copied to %1: "
+                        "No space left on device.")
+             .arg(m_strExport),
+         QStringLiteral("\"%1\" cannot be copied to \"").arg(strPicture)},
+        {"the drive fills up while a document is written", [&] { g_strFillsAt = strDocument; },
+         [&] { g_strFillsAt.clear(); },
+         QStringLiteral("write export file error. %1 could not be written to %2: No space left on device.")
+             .arg(strDocument, m_strExport),
+         QStringLiteral("//%1\" cannot be written: No space left on device").arg(strDocument)},
+    };
+    setExportWriteFunction(&fillingDrive);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        c.arrange();
+        KeelTest::CLogCapture log;
+        ASSERT_TRUE(log.isValid());
+        const SRun run = exportSchedule(static_cast<int>(nSecond));
+        c.undo();
+        EXPECT_EQ(QStringList{c.strError + unchanged()}, run.errors);
+        EXPECT_EQ(0, run.nOver);
+        EXPECT_TRUE(contentsOf(m_strExport) == before)
+            << qPrintable(QStringList(contentsOf(m_strExport).keys()).join(", "));
+        EXPECT_EQ(QSet<QString>{QStringLiteral("infoData")}, entriesOf(m_strPath))
+            << qPrintable(QStringList(entriesOf(m_strPath).values()).join(", "));
+        EXPECT_TRUE(log.text().contains(c.strLogged)) << qPrintable(log.text());
+    }
+    setExportWriteFunction(nullptr);
+
+    const SRun whole = exportSchedule(static_cast<int>(nSecond));
+    EXPECT_EQ(1, whole.nOver) << qPrintable(whole.errors.join(", "));
+    QSet<QString> expected = filesOf(m_nSecond);
+    expected << QStringLiteral("schedule_%1.xml").arg(nSecond);
+    EXPECT_EQ(expected, entriesOf(m_strExport));
+    EXPECT_EQ(QSet<QString>{QStringLiteral("infoData")}, entriesOf(m_strPath));
 }
 
 TEST_F(ExportScheduleTest, AnEventWindowsPicturesIconsAndPromptAudiosAreAllExported)
@@ -461,9 +578,9 @@ TEST_F(ExportScheduleTest, APageNamingAMissingMaterialFailsTheExport)
     schedule.scheduleType = "defaultSchedule";
     schedule.defaultProgramId = saveProgram("gone", page);
     const SRun run = exportSchedule(static_cast<int>(saveSchedule(schedule)));
-    EXPECT_EQ(QStringList{QStringLiteral("Material %1 named by page 1 of program %2 cannot be found.")
-                              .arg(nMissing)
-                              .arg(schedule.defaultProgramId)},
+    EXPECT_EQ(QStringList{QStringLiteral("A material on page 1 of program \"gone\" is no longer in the material "
+                                         "library.") +
+                          unchanged()},
               run.errors);
     EXPECT_EQ(0, run.nOver);
 }

@@ -25,7 +25,7 @@ struct CReleaseTask::SPrivate
     int m_nReleaseStatus = NotRelease;
     ReleaseTaskInfo m_info;
     std::vector<ReleaseDeviceInfo> m_vecDevices;
-    std::map<int, unsigned> m_mapSequences; // terminal id -> release command's sequence
+    std::map<int, uint32_t> m_mapSequences; // terminal id -> release command's sequence
     std::atomic<bool> m_bDropped{false};
     // Posted notices hold weak references from here; they die with the task.
     Keel::CWeakReferenceOwner m_weakOwner;
@@ -41,6 +41,17 @@ struct CReleaseTask::SPrivate
     {
         return std::find_if(m_vecDevices.begin(), m_vecDevices.end(),
                             [nDeviceId](const ReleaseDeviceInfo& device) { return device.nDeviceId == nDeviceId; });
+    }
+    // The task has the terminal and releases that source: publish kind 1, a
+    // schedule, for types 1 and 2; kind 2, a program, for type 3. The caller
+    // holds the lock.
+    bool releasesTo(int nDeviceId, unsigned nKind, unsigned nSourceId)
+    {
+        const unsigned nTaskKind = m_nReleaseType == Schedule || m_nReleaseType == Program ? 1u
+            : m_nReleaseType == InsertProgram                                              ? 2u
+                                                                                           : 0u;
+        return nTaskKind != 0 && nTaskKind == nKind && static_cast<unsigned>(m_info.nSourceId) == nSourceId &&
+            find(nDeviceId) != m_vecDevices.end();
     }
 };
 
@@ -296,32 +307,31 @@ bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, Rele
     return storeTaskState(eTaskState, isFinishedReleaseStatus(eTaskState) ? currentReleaseTime() : std::string());
 }
 
-void CReleaseTask::setDeviceSequence(int nDeviceId, unsigned nSequence)
+void CReleaseTask::setDeviceSequence(int nDeviceId, uint32_t nSequence)
 {
     std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
     m_pPrivate->m_mapSequences[nDeviceId] = nSequence;
 }
 
-void CReleaseTask::forgetDeviceSequence(int nDeviceId)
-{
-    std::unique_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    m_pPrivate->m_mapSequences.erase(nDeviceId);
-}
-
-bool CReleaseTask::belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, unsigned nSequence) const
+bool CReleaseTask::belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, uint32_t nSequence) const
 {
     std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
-    const int nType = m_pPrivate->m_nReleaseType;
-    const unsigned nTaskKind = nType == Schedule || nType == Program ? 1u : nType == InsertProgram ? 2u : 0u;
-    if (nTaskKind == 0 || nTaskKind != nKind || static_cast<unsigned>(m_pPrivate->m_info.nSourceId) != nSourceId)
-        return false;
-    if (m_pPrivate->find(nDeviceId) == m_pPrivate->m_vecDevices.end())
+    if (!m_pPrivate->releasesTo(nDeviceId, nKind, nSourceId))
         return false;
     const auto it = m_pPrivate->m_mapSequences.find(nDeviceId);
     return it == m_pPrivate->m_mapSequences.end() || it->second == nSequence;
 }
 
-bool CReleaseTask::sentSequence(int nDeviceId, unsigned nSequence) const
+bool CReleaseTask::replacedRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, uint32_t nSequence) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    if (!m_pPrivate->releasesTo(nDeviceId, nKind, nSourceId))
+        return false;
+    const auto it = m_pPrivate->m_mapSequences.find(nDeviceId);
+    return it != m_pPrivate->m_mapSequences.end() && it->second != nSequence;
+}
+
+bool CReleaseTask::sentSequence(int nDeviceId, uint32_t nSequence) const
 {
     std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
     const auto it = m_pPrivate->m_mapSequences.find(nDeviceId);

@@ -8,6 +8,7 @@
 #include <ovixhub/CEntity.h>
 #include <ovixhub/ID.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,20 +98,23 @@ public:
     bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState,
                              const std::string& strCause = std::string());
 
-    // The sequence number of the release command sent to a terminal; the
-    // release job records it so that transfer results find their release.
-    void setDeviceSequence(int nDeviceId, unsigned nSequence);
-    // For a command whose number the command layer draws itself (the
-    // republish of an inserted program): results match by source alone.
-    void forgetDeviceSequence(int nDeviceId);
+    // The sequence number of the release command sent to a terminal, the 32
+    // bits the record carries (CDatacourt::recordSequence); the release job
+    // and a republish record it so that transfer results find their release.
+    void setDeviceSequence(int nDeviceId, uint32_t nSequence);
     // Whether a transfer result belongs to this task's release to that
     // terminal: the task has the terminal, releases that source (publish
     // kind 1, a schedule, for types 1 and 2; kind 2, a program, for type 3)
-    // and, when a sequence was recorded for the terminal, with that number.
-    bool belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, unsigned nSequence) const;
+    // and, when a sequence was recorded for the terminal (none is after a
+    // restart), with those same 32 bits.
+    bool belongsToRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, uint32_t nSequence) const;
+    // Whether a transfer result is of an earlier release of this task's
+    // source to that terminal: kind and source agree, but the task recorded
+    // another number for its release command since.
+    bool replacedRelease(int nDeviceId, unsigned nKind, unsigned nSourceId, uint32_t nSequence) const;
     // Whether the task recorded nSequence as the number of its release
     // command to that terminal (setDeviceSequence).
-    bool sentSequence(int nDeviceId, unsigned nSequence) const;
+    bool sentSequence(int nDeviceId, uint32_t nSequence) const;
 
     // Captions (insert-text tasks), on the caller's thread.
     // Writes the caption as the task's document "releaseTask/insertCharacter_<id>"

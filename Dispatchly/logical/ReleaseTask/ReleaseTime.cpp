@@ -1,5 +1,7 @@
 #include "ReleaseTime.h"
 
+#include <Keel/WallClock.h>
+
 #include <QDateTime>
 
 #include <cstdio>
@@ -7,9 +9,14 @@
 
 namespace Dispatchly {
 
+QDateTime releaseNow()
+{
+    return QDateTime::fromMSecsSinceEpoch(Keel::wallClockMs());
+}
+
 std::string currentReleaseTime()
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(Keel::wallClockMs() / 1000);
     std::tm local{};
     localtime_r(&now, &local);
     char szText[80] = {};

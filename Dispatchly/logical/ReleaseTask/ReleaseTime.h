@@ -5,6 +5,9 @@ class QDateTime;
 
 namespace Dispatchly {
 
+// The present local time, from Keel's wall clock (which tests set).
+QDateTime releaseNow();
+
 // The present local time as "yyyy-MM-dd hh:mm:ss" (24-hour clock).
 std::string currentReleaseTime();
 

@@ -80,13 +80,13 @@ void CreateScheduleReleseTask::initialise()
     f.treeViewSelectDevice->header()->setSectionsClickable(true);
 
     f.checkBoxEffectiveTime->setChecked(false);
-    f.dtEffectiveTime->setDateTime(QDateTime::currentDateTime());
+    f.dtEffectiveTime->setDateTime(releaseNow());
     f.dtEffectiveTime->setEnabled(false);
     f.spinBoxHour->setRange(0, 24);
     f.spinBoxMin->setRange(0, 60);
     f.spinBoxSec->setRange(0, 60);
     f.spinBoxSec->setValue(60);
-    f.dtEndTime->setDateTime(QDateTime::currentDateTime().addSecs(kEndTimeLeadSeconds));
+    f.dtEndTime->setDateTime(releaseNow().addSecs(kEndTimeLeadSeconds));
     for (const auto& item : {std::make_pair(tr("Duration(H/m/s)"), 0), std::make_pair(tr("End Time"), 1)}) {
         f.comboBoxSettingType->addItem(item.first, item.second);
         f.comboBoxSettingType->setItemData(f.comboBoxSettingType->count() - 1, item.first, Qt::ToolTipRole);
@@ -154,7 +154,7 @@ void CreateScheduleReleseTask::setReleaseMode(int nMode)
     f.progressBarExport->setValue(0);
     fillExportPaths();
 
-    f.dtEffectiveTime->setDateTime(QDateTime::currentDateTime());
+    f.dtEffectiveTime->setDateTime(releaseNow());
     f.checkBoxEffectiveTime->setChecked(false);
     f.dtEffectiveTime->setEnabled(false);
     for (QWidget* pWidget : {static_cast<QWidget*>(f.labelSettingTitle), static_cast<QWidget*>(f.frameEffectiveTime),
@@ -227,7 +227,7 @@ void CreateScheduleReleseTask::onInsertPlayTimeTypeChanged(int iIndex)
     f.spinBoxSec->setVisible(bDuration);
     f.dtEndTime->setVisible(!bDuration);
     if (!bDuration)
-        f.dtEndTime->setDateTime(QDateTime::currentDateTime().addSecs(kEndTimeLeadSeconds));
+        f.dtEndTime->setDateTime(releaseNow().addSecs(kEndTimeLeadSeconds));
 }
 
 void CreateScheduleReleseTask::onEffectiveTimeCheckStateChanged(int iState)
@@ -265,7 +265,7 @@ bool CreateScheduleReleseTask::checkReleaseInfo(ReleaseTaskInfo& info)
         info.strEffectiveTime.clear();
         if (f.checkBoxEffectiveTime->isChecked()) {
             const QDateTime dtChosen = f.dtEffectiveTime->dateTime();
-            if (dtChosen < QDateTime::currentDateTime()) {
+            if (dtChosen < releaseNow()) {
                 toast(tr("The effective time must be greater than the current time."));
                 return false;
             }
@@ -286,7 +286,7 @@ bool CreateScheduleReleseTask::checkReleaseInfo(ReleaseTaskInfo& info)
             const QDateTime dtEnd = f.dtEndTime->dateTime();
             info.nInsertDuration = 0;
             info.strInsertEndTime = utcPlus8Text(dtEnd);
-            if (!(QDateTime::currentDateTime() < dtEnd)) {
+            if (!(releaseNow() < dtEnd)) {
                 toast(tr("The interrupt end time must be greater than the current time."));
                 return false;
             }

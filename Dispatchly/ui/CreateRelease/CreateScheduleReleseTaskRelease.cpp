@@ -101,7 +101,7 @@ void CreateScheduleReleseTask::releaseToDevice(const ReleaseDeviceJob& job, ovix
         tagNET_UPLINQ_POST_SCHEDULE record;
         if (!fillScheduleRecord(job, releaseServerAddress(), releaseServerPort(), record))
             return fail("the schedule record cannot hold the client address or the effective time");
-        pTask->setDeviceSequence(nDevice, recordSequence(job.lSequence));
+        pTask->setDeviceSequence(nDevice, Datacourt::CDatacourt::recordSequence(job.lSequence));
         if (!pDevice->doScheduleRelease(record))
             return fail(job.nReleaseMode == Program ? "the program's quick release was refused"
                                                     : "the schedule release was refused");
@@ -113,7 +113,7 @@ void CreateScheduleReleseTask::releaseToDevice(const ReleaseDeviceJob& job, ovix
         tagNET_UPLINQ_INSERT_TEXT_INFO record;
         if (!fillInsertRecord(job, lSequence, record))
             return fail("the insert record cannot hold the end time");
-        pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
+        pTask->setDeviceSequence(nDevice, Datacourt::CDatacourt::recordSequence(lSequence));
         if (!pDevice->doDeviceControlProgramInsert(releaseServerPort(), record))
             return fail("the program insert was refused");
         ReleaseStatusProcess::watchFetchStart(job.nTaskId, nDevice);

@@ -1,5 +1,6 @@
 #include "ReleaseRecords.h"
 
+#include <Datacourt/CDatacourt.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/DatacourtError.h>
 #include <Keel/CLog.h>
@@ -44,11 +45,6 @@ int releaseServerPort()
     return pPorts->enableMap ? pPorts->externSchedulePort : pPorts->schedulePort;
 }
 
-uint32_t recordSequence(long lSequence)
-{
-    return static_cast<uint32_t>(lSequence);
-}
-
 bool fillScheduleRecord(const ReleaseDeviceJob& job, const std::string& strAddress, int nPort,
                         tagNET_UPLINQ_POST_SCHEDULE& out)
 {
@@ -58,7 +54,7 @@ bool fillScheduleRecord(const ReleaseDeviceJob& job, const std::string& strAddre
         return false;
     out.nServerPort = nPort;
     out.nScheduleID = job.nSourceId;
-    out.nSequence = static_cast<int32_t>(recordSequence(job.lSequence));
+    out.nSequence = static_cast<int32_t>(Datacourt::CDatacourt::recordSequence(job.lSequence));
     out.nDefaultProgram = job.bDefaultProgram ? 1 : 0;
     return true;
 }
@@ -75,7 +71,7 @@ bool fillInsertRecord(const ReleaseDeviceJob& job, long lSequence, tagNET_UPLINQ
     } else {
         out.nDuration = job.nInsertDuration;
     }
-    out.nSequence = static_cast<int32_t>(recordSequence(lSequence));
+    out.nSequence = static_cast<int32_t>(Datacourt::CDatacourt::recordSequence(lSequence));
     return true;
 }
 

@@ -15,9 +15,6 @@ namespace Dispatchly {
 std::string releaseServerAddress();
 int releaseServerPort();
 
-// The 32-bit sequence number a record carries for a sequence from the clock.
-uint32_t recordSequence(long lSequence);
-
 // Fills the schedule-release record (zeroed first). False, logged and with
 // the thread's last error ErrTextTooLong, when the address or the effective
 // time does not fit its 32-byte field: a text is never cut.

@@ -196,14 +196,19 @@ void CReleaseStatusDialog::showStoredState(int nRow, const ReleaseDeviceInfo& de
         ensureProgressBar(nRow)->setValue(100);
         setButtons(nRow, false, false);
         break;
-    case Failed: setButtons(nRow, false, true); break;
+    case Failed:
     case Canceled:
-        m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
-        m_pRowModel->item(nRow, ColumnProgress)->setText(QString());
+        removeProgressBar(nRow);
         setButtons(nRow, false, true);
         break;
-    case Releasing: setButtons(nRow, true, false); break;
-    default: setButtons(nRow, false, false); break;
+    case Releasing:
+        ensureProgressBar(nRow);
+        setButtons(nRow, true, false);
+        break;
+    default:
+        ensureProgressBar(nRow);
+        setButtons(nRow, false, false);
+        break;
     }
 }
 
@@ -254,7 +259,19 @@ Loomkit::CProgressBar* CReleaseStatusDialog::ensureProgressBar(int nRow)
     pBar->setRange(0, 100);
     pBar->setValue(0);
     m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), pBar);
+    m_pRowModel->item(nRow, ColumnProgress)->setText(tr("not publishing"));
     return pBar;
+}
+
+void CReleaseStatusDialog::removeProgressBar(int nRow)
+{
+    // The view only schedules a widget taken from its cell for deletion and
+    // leaves it shown where it was until then: hide it at once.
+    if (Loomkit::CProgressBar* pBar = progressBar(nRow)) {
+        pBar->hide();
+        m_pTable->setIndexWidget(m_pRowModel->index(nRow, ColumnProgress), nullptr);
+    }
+    m_pRowModel->item(nRow, ColumnProgress)->setText(QString());
 }
 
 void CReleaseStatusDialog::setButtons(int nRow, bool bCancel, bool bRepublish)
@@ -285,15 +302,21 @@ void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& st
         return;
     const auto pDevice = screens()->findDeviceByDevAccount(struReleaseState.strDevAccount);
     const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
+    if (!pDevice)
+        return;
     // A settled task takes no more records, save those of its own release to
     // the terminal: the release tracking hears the same record and may have
-    // settled the task with it a moment before it reaches this dialog.
-    if (pTask && pTask->getReleaseStatus() != Releasing && pTask->getReleaseStatus() != Canceled &&
-        !(pDevice &&
-          pTask->belongsToRelease(pDevice->getID(), struReleaseState.nKind, struReleaseState.nSourceId,
-                                  struReleaseState.nSequence)))
+    // settled the task with it a moment before it reaches this dialog. A
+    // record of an earlier release to the terminal (the transfer a
+    // republish replaced) is never shown: the terminal is not in its state.
+    const int nDevice = pDevice->getID();
+    const bool bOwnRelease = pTask &&
+        pTask->belongsToRelease(nDevice, struReleaseState.nKind, struReleaseState.nSourceId,
+                                struReleaseState.nSequence);
+    if (pTask && pTask->getReleaseStatus() != Releasing && pTask->getReleaseStatus() != Canceled && !bOwnRelease)
         return;
-    if (!pDevice)
+    if (pTask &&
+        pTask->replacedRelease(nDevice, struReleaseState.nKind, struReleaseState.nSourceId, struReleaseState.nSequence))
         return;
     // The transfer of a terminal cancelled here may still report on its way
     // out; the row keeps saying it was cancelled until a republish starts a
@@ -307,12 +330,16 @@ void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& st
     for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow) {
         if (m_pRowModel->item(nRow, ColumnNo)->data(kDeviceIdRole).toUInt() != idDevice)
             continue;
-        ensureProgressBar(nRow)->setValue(struReleaseState.nProgress);
+        const bool bEnded = nCode >= Datacourt::UploadState::Failed && nCode <= Datacourt::UploadState::SendFailed;
+        if (bEnded)
+            removeProgressBar(nRow); // as the stored failure or cancel shows it
+        else
+            ensureProgressBar(nRow)->setValue(struReleaseState.nProgress);
         if (nCode == Datacourt::UploadState::None || nCode == Datacourt::UploadState::Succeeded)
             setButtons(nRow, false, false);
         else if (nCode == Datacourt::UploadState::Publishing)
             setButtons(nRow, true, false);
-        else if (nCode >= Datacourt::UploadState::Failed && nCode <= Datacourt::UploadState::SendFailed)
+        else if (bEnded)
             setButtons(nRow, false, true);
         if (!strText.isEmpty()) {
             setStateText(nRow, strText);
@@ -372,6 +399,7 @@ void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
     const int nRow = findRow(idDevice);
     if (nRow >= 0) {
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Canceled));
+        removeProgressBar(nRow);
         setButtons(nRow, false, true);
     }
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("cancel release success."), window());
@@ -409,15 +437,16 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));
         setButtons(nRow, true, false);
     }
+    // The new release's sequence is recorded before it is sent: only the
+    // terminal's reports of that release move the row from here on.
+    const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
+    pTask->setDeviceSequence(nDevice, Datacourt::CDatacourt::recordSequence(lSequence));
     bool bSent = false;
     if (nType == InsertProgram) {
         KEEL_LOG_DEBUG("republishing program insert");
-        pTask->forgetDeviceSequence(nDevice);
-        bSent = pDevice->doRepublishProgramInsert();
+        bSent = pDevice->doRepublishProgramInsert(lSequence);
     } else {
         KEEL_LOG_DEBUG("republishing schedule");
-        const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
-        pTask->setDeviceSequence(nDevice, recordSequence(lSequence));
         bSent = pDevice->doReScheduleRelease(pTask->getSourceId(), lSequence);
     }
     if (bSent) {

@@ -84,7 +84,11 @@ private:
     void buildForm();
     int addRow(ovixhub::ID idDevice);
     int findRow(ovixhub::ID idDevice) const;
+    // The progress cell: a bar while the terminal has not ended or once it
+    // succeeded; none (an empty cell) once it failed or was cancelled, live
+    // and after a restart alike, as the progress reached is not stored.
     Loomkit::CProgressBar* ensureProgressBar(int nRow);
+    void removeProgressBar(int nRow);
     // Republish is never offered for a caption task.
     void setButtons(int nRow, bool bCancel, bool bRepublish);
     // The whole text, also as the cell's tool tip; the row grows to show it.

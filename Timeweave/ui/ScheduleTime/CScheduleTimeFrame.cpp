@@ -153,6 +153,8 @@ void CScheduleTimeFrame::resetSettings()
     m_rangeEnd = m_rangeBegin.addDays(6);
     form.m_pDataTimeEdit->setDate(m_rangeBegin, m_rangeEnd);
     onChangedCollocaMethod(form.m_pComboBoxCollocaMethod->currentIndex());
+    // A new schedule starts at its calendar's start, not where the last one was left.
+    m_pView->showStart();
     connectSettings(true);
     onTimeItemChange();
 }

@@ -36,7 +36,7 @@ public:
     explicit CScheduleTimeFrame(QWidget* pParent = nullptr);
     ~CScheduleTimeFrame() override;
 
-    // Day, "10 minutes", today .. today + 6, no blocks.
+    // Day, "10 minutes", today .. today + 6, no blocks, scrolled to the start.
     void resetSettings();
     // Empties the calendar and resets the playlists.
     void clearPrograms();

@@ -11,6 +11,7 @@
 #include <QDataStream>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -105,6 +106,12 @@ void CScheduleTimeGraphicsView::relayout()
     m_pScene->update();
     viewport()->update();
     m_pScene->relayoutBlocks();
+}
+
+void CScheduleTimeGraphicsView::showStart()
+{
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void CScheduleTimeGraphicsView::hoverDrag(QDragMoveEvent* pEvent)

@@ -28,6 +28,8 @@ public:
     // Mode 0 Day, 1 Week, 2 Custom; range for Custom only.
     void setCalendar(int nMode, int nInterval, const QDateTime& dtBegin, const QDateTime& dtEnd);
     void relayout();
+    // Scrolls to the calendar's first row and column.
+    void showStart();
     // Days of the stored range, -1 when it is no acceptable range.
     int dayCount() const;
     static int rowsForInterval(int nInterval);

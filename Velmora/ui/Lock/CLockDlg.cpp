@@ -43,7 +43,8 @@ QLabel* formLabel(const char* szName, const char* szText, QWidget* pParent)
 {
     auto* pLabel = new QLabel(QCoreApplication::translate("CLockDlgUi", szText), pParent);
     pLabel->setObjectName(QString::fromLatin1(szName));
-    pLabel->setFixedSize(70, 24);
+    // 70 px, or wider where the font needs it: a cut label reads "Iser Name:".
+    pLabel->setFixedSize(std::max(70, pLabel->sizeHint().width()), 24);
     pLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return pLabel;
@@ -115,6 +116,11 @@ void CLockDlg::initLoginUser()
         return;
     m_strUserName = QString::fromStdString(pUser->GetName());
     m_pUserEdit->setText(m_strUserName);
+}
+
+void CLockDlg::focusPassword()
+{
+    m_pPassword->setFocus(Qt::OtherFocusReason);
 }
 
 int CLockDlg::retryDelayMs(int nFailures)

@@ -26,6 +26,8 @@ public:
 
     // The wait after nFailures failed attempts in a row, in milliseconds.
     static int retryDelayMs(int nFailures);
+    // Puts the keyboard in the password edit, the only one typed into.
+    void focusPassword();
 
 public slots:
     void OnClickOk();

@@ -5,10 +5,10 @@
 #include <Loomkit/LoomkitWindow.h>
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QStyle>
 
 namespace Velmora {
 
@@ -16,7 +16,9 @@ CLockWnd::CLockWnd(QWidget* parent) : QDialog(parent)
 {
     resize(lockedWindow()->size());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowOpacity(0.2);
+    // The tint is painted at 0.2 rather than set as the window's opacity,
+    // which would fade the unlock form inside the overlay as well.
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 CLockWnd::~CLockWnd() = default;
@@ -27,31 +29,56 @@ QWidget* CLockWnd::lockedWindow()
     return pWindow ? pWindow : this;
 }
 
+QRect CLockWnd::shownArea() const
+{
+    const QRect rcGlobal(mapToGlobal(QPoint(0, 0)), size());
+    const QRect rcShown = screen() ? rcGlobal.intersected(screen()->availableGeometry()) : QRect();
+    return rcShown.isEmpty() ? rect() : rcShown.translated(-rcGlobal.topLeft());
+}
+
 void CLockWnd::mousePressEvent(QMouseEvent* event)
 {
-    Q_UNUSED(event);
-    m_pLockDlg = new CLockDlg(lockedWindow());
-    const int nW = width(), nH = height();
-    const int nw = m_pLockDlg->width(), nh = m_pLockDlg->height();
-    const QRect rcCentred(mapToGlobal(QPoint(nW / 2 - nw / 2, nH / 2 - nh / 2)),
-                          mapToGlobal(QPoint(nw / 2 + nW / 2, nh / 2 + nH / 2)));
-    if (!QGuiApplication::primaryScreen()->availableGeometry().contains(rcCentred))
-        Loomkit::MoveToScreenCenter(m_pLockDlg);
-    const bool bUnlocked = m_pLockDlg->exec() == QDialog::Accepted;
-    // Each press opens a fresh dialog; the finished one is not kept.
-    delete m_pLockDlg;
+    event->accept();
+    if (!m_pLockDlg) {
+        m_pLockDlg = new CLockDlg(this);
+        // Part of the overlay's window, not a window of its own; opaque over the tint.
+        m_pLockDlg->setWindowFlags(Qt::Widget);
+        m_pLockDlg->setAutoFillBackground(true);
+        connect(m_pLockDlg, &QDialog::finished, this, &CLockWnd::onFormFinished);
+        // A window grows to its layout's minimum by itself, a child does not.
+        const QSize formSize = m_pLockDlg->size().expandedTo(m_pLockDlg->minimumSizeHint());
+        m_pLockDlg->setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, formSize, shownArea()));
+        m_pLockDlg->show();
+        update();
+    }
+    activateWindow();
+    m_pLockDlg->focusPassword();
+}
+
+void CLockWnd::onFormFinished(int nResult)
+{
+    // Finished from inside the form's own button handling: it goes later.
+    m_pLockDlg->deleteLater();
     m_pLockDlg = nullptr;
-    if (bUnlocked)
+    if (nResult == QDialog::Accepted)
         accept();
+    else
+        update();
 }
 
 void CLockWnd::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
-    // Seen faintly through a compositing desktop; without one the overlay is
-    // opaque, and its picture and text are all the operator sees.
+    // A faint tint over a compositing desktop; without one the overlay is
+    // opaque, and its picture, text and form are all the operator sees.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(QStringLiteral("#1E2023")));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    QColor tint(QStringLiteral("#1E2023"));
+    tint.setAlphaF(0.2);
+    painter.fillRect(rect(), tint);
+    if (m_pLockDlg)
+        return; // the form takes the padlock's place
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QPixmap picture(QStringLiteral(":/VLM/Images/Lock/locked.png"));
     const QString strHint = tr("The screen is locked. Click anywhere to unlock it.");
     QFont font = painter.font();

@@ -5,8 +5,10 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 using namespace uplinqwire;
@@ -21,6 +23,15 @@ constexpr uint32_t kGetStatusXml = 0x0141;
 constexpr uint32_t kGetDeviceInfo = 0x0143;
 constexpr uint32_t kGetKeyCap = 0x0145;
 constexpr uint32_t kSetUplinqKey = 0x0146;
+// The commands whose record is one value or a pair of values.
+constexpr uint32_t kValueCommands[] = {0x0130, 0x0132, 0x0138};
+constexpr uint32_t kPairCommands[] = {0x0134, 0x0136, 0x013E};
+
+template<size_t N>
+bool among(uint32_t nCommand, const uint32_t (&codes)[N])
+{
+    return std::find(std::begin(codes), std::end(codes), nCommand) != std::end(codes);
+}
 
 uint32_t pairCode(uint32_t nCommand)
 {
@@ -85,6 +96,22 @@ int normalMember(const std::string& strJson)
 CCommandResponder::CCommandResponder(std::string strDeviceId, KeySink keySink)
     : m_strDeviceId(std::move(strDeviceId)), m_keySink(std::move(keySink))
 {
+}
+
+std::string CCommandResponder::describe(const SCommand& command)
+{
+    std::string strText =
+        "Command " + std::to_string(command.nCommand) + ", record " + std::to_string(command.record.size()) + " bytes";
+    NET_UPLINQ_INT_VALUE value{};
+    NET_UPLINQ_INT_PAIR pair{};
+    if (among(command.nCommand, kValueCommands) && command.record.size() == sizeof(value)) {
+        std::memcpy(&value, command.record.data(), sizeof(value));
+        strText += ", value " + std::to_string(value.nValue);
+    } else if (among(command.nCommand, kPairCommands) && command.record.size() == sizeof(pair)) {
+        std::memcpy(&pair, command.record.data(), sizeof(pair));
+        strText += ", values " + std::to_string(pair.nFirst) + " " + std::to_string(pair.nSecond);
+    }
+    return strText;
 }
 
 bool CCommandResponder::answer(const SCommand& command, const Digest& link, SCommandAnswer& answer,

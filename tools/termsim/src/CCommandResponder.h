@@ -29,6 +29,12 @@ public:
 
     CCommandResponder(std::string strDeviceId, KeySink keySink);
 
+    // The command as the log names it: its code, its record's size and, for
+    // a command that carries values (volume, control code, switches,
+    // backlight, default play, republish), the values, e.g. "Command 306,
+    // record 4 bytes, value 35".
+    static std::string describe(const uplinqwire::SCommand& command);
+
     // Answers one command; false when the terminal stays silent. strNote
     // says in words what happened (never a key).
     bool answer(const uplinqwire::SCommand& command, const uplinqwire::Digest& link, uplinqwire::SCommandAnswer& answer,

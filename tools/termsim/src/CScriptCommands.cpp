@@ -5,6 +5,9 @@ namespace termsim {
 
 namespace {
 
+// A late answer beyond this is a silent terminal (command-silent).
+constexpr long kLongestLateAnswerMs = 600000;
+
 bool number(const std::string& strText, long& nValue)
 {
     try {
@@ -143,6 +146,14 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
             words[1], "command refusal",
             [&](CTerminal& t) {
                 t.commands().refuse(code, static_cast<uint32_t>(nValue));
+                return true;
+            },
+            strError);
+    if (strCommand == "command-late" && words.size() == 4 && number(words[3], nValue) && nValue <= kLongestLateAnswerMs)
+        return forEach(
+            words[1], "late command answer",
+            [&](CTerminal& t) {
+                t.commands().delay(code, static_cast<int>(nValue));
                 return true;
             },
             strError);

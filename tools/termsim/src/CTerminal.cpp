@@ -281,8 +281,7 @@ void CTerminal::onCommand(const SFrame& frame)
         log("malformed Command ignored");
         return;
     }
-    log("<- Command " + std::to_string(command.nCommand) + ", record " + std::to_string(command.record.size()) +
-        " bytes");
+    log("<- " + CCommandResponder::describe(command));
     // What was received is kept as it travelled: a sealed record stays sealed.
     keep("command", std::to_string(command.nCommand), command.record);
     SCommandAnswer answer;

@@ -3,6 +3,9 @@
 // of the client's pages, and the secrets they never give back.
 #include <CCommandResponder.h>
 #include <CPublishAgent.h>
+#include <RecordBytes.h>
+#include <CScript.h>
+#include <CTerminal.h>
 
 #include <Uplinqrecords/UplinqCommandRecords.h>
 #include <Uplinqwire/Seal.h>
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -209,4 +214,62 @@ TEST(TermsimRules, TheTypicalStatusFollowsTheTerminalsOwnStateAlarm)
     responder.preset(0x0141, uplinqwire::Bytes(strOwn.begin(), strOwn.end()));
     responder.noteStateAlarm(R"({"Normal":true})");
     EXPECT_EQ(state(), "fault");
+}
+
+// The log names what a command carried: the values of a command that
+// carries values, the record's size alone for any other.
+TEST(TermsimRules, TheLogNamesTheValuesACommandCarries)
+{
+    struct Case
+    {
+        uint32_t nCommand;
+        uplinqwire::Bytes record;
+        std::string strLogged;
+    };
+    const Case cases[] = {
+        {0x0132, termsim::bytesOf(NET_UPLINQ_INT_VALUE{35}), "Command 306, record 4 bytes, value 35"},
+        {0x0130, termsim::bytesOf(NET_UPLINQ_INT_VALUE{7}), "Command 304, record 4 bytes, value 7"},
+        {0x0138, termsim::bytesOf(NET_UPLINQ_INT_VALUE{0}), "Command 312, record 4 bytes, value 0"},
+        {0x0134, termsim::bytesOf(NET_UPLINQ_INT_PAIR{2, 1}), "Command 308, record 8 bytes, values 2 1"},
+        {0x0136, termsim::bytesOf(NET_UPLINQ_INT_PAIR{0, 60}), "Command 310, record 8 bytes, values 0 60"},
+        {0x013E, termsim::bytesOf(NET_UPLINQ_INT_PAIR{17, -3}), "Command 318, record 8 bytes, values 17 -3"},
+        {0x0132, uplinqwire::Bytes{35, 0, 0}, "Command 306, record 3 bytes"},
+        {0x0108, termsim::bytesOf(NET_UPLINQ_INT_VALUE{1}), "Command 264, record 4 bytes"},
+        {0x013C, uplinqwire::Bytes{}, "Command 316, record 0 bytes"},
+    };
+    for (const Case& c : cases) {
+        uplinqwire::SCommand command;
+        command.nCommand = c.nCommand;
+        command.record = c.record;
+        EXPECT_EQ(termsim::CCommandResponder::describe(command), c.strLogged);
+    }
+}
+
+// command-late answers the code that much later; a line without a time in
+// range is refused.
+TEST(TermsimRules, CommandLateAnswersTheCodeLate)
+{
+    for (const char* szBad : {"command-late T 0x0132", "command-late T 0x0132 -5", "command-late T 0x0132 600001",
+                              "command-late T 0x0132 soon", "command-late U 0x0132 100"}) {
+        std::ostringstream log;
+        termsim::CScript script(log);
+        std::istringstream text(std::string("terminal T\n") + szBad + "\n");
+        std::string strError;
+        EXPECT_FALSE(script.run(text, strError)) << szBad;
+    }
+
+    std::ostringstream log;
+    termsim::CScript script(log);
+    std::istringstream text("terminal T\ncommand-late T 0x0132 300\n");
+    std::string strError;
+    ASSERT_TRUE(script.run(text, strError)) << strError;
+    uplinqwire::SCommand command;
+    command.nCommand = 0x0132;
+    command.record = termsim::bytesOf(NET_UPLINQ_INT_VALUE{35});
+    uplinqwire::SCommandAnswer answer;
+    std::string strNote;
+    const auto tStart = std::chrono::steady_clock::now();
+    EXPECT_TRUE(script.terminal("T")->commands().answer(command, uplinqwire::Digest{}, answer, strNote));
+    EXPECT_GE(std::chrono::steady_clock::now() - tStart, std::chrono::milliseconds(300));
+    EXPECT_EQ(answer.nResult, 0u) << strNote;
 }

@@ -6,6 +6,7 @@
 #include "ReleaseFixture.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
 
+#include <CTestClock.h>
 #include <ZoneGuard.h>
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Keel/CSingleton.h>
@@ -184,7 +185,8 @@ TEST_F(CreateReleasePageTest, RefusalsComeInTheirOrderAndCreateNothing)
         std::function<void()> prepare;
         const char* szToast;
     };
-    const QDateTime dtNow = QDateTime::currentDateTime();
+    const KeelTest::CTestClock clock(QDateTime(QDate(2029, 3, 4), QTime(9, 30), Qt::UTC).toMSecsSinceEpoch());
+    const QDateTime dtNow = QDateTime::fromMSecsSinceEpoch(clock.now());
     const Case aCases[] = {
         {"no name, no terminal", Schedule, false, false, [] {}, "The task name cannot be empty."},
         {"no terminal", Schedule, true, false, [] {}, "Please select the device to be published."},
@@ -204,7 +206,7 @@ TEST_F(CreateReleasePageTest, RefusalsComeInTheirOrderAndCreateNothing)
          },
          "The time interval cannot be less than or equal to 10."},
         {"end time now", InsertProgram, true, true,
-         [&] { child<QDateTimeEdit>("dtEndTime")->setDateTime(QDateTime::currentDateTime().addSecs(-1)); },
+         [&] { child<QDateTimeEdit>("dtEndTime")->setDateTime(dtNow.addSecs(-1)); },
          "The interrupt end time must be greater than the current time."},
     };
     for (const Case& c : aCases) {
@@ -272,6 +274,8 @@ TEST_F(CreateReleasePageTest, TimesGoToTheTerminalsAsUtcPlus8WhateverTheLocalZon
 {
     // A zone three hours east of UTC, without summer time.
     const ZoneGuard zone("XYZ-3");
+    // Five days before the times typed, whatever today's date.
+    const KeelTest::CTestClock clock(QDateTime(QDate(2031, 5, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
     online("hall", 2);
     ASSERT_TRUE(waitUntil([&] { return m_pPage->deviceModel()->rowCount() == 1; }));
     const QDateTime dtLocal(QDate(2031, 5, 6), QTime(22, 15, 30), Qt::LocalTime);
@@ -335,7 +339,9 @@ TEST_F(CreateReleasePageTest, ExportPathMustBeGivenAndAtMost255Characters)
             EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toolTips().isEmpty());
             // The export of a schedule that does not exist ends with its error.
             EXPECT_TRUE(waitUntil([&] {
-                return toasts().contains(QStringLiteral("Export error. The schedule to export does not exist."));
+                return toasts().contains(
+                    QStringLiteral("Export error. The schedule to export does not exist. Nothing in %1 was changed.")
+                        .arg(c.strPath));
             })) << toasts().join('\n').toStdString();
             EXPECT_TRUE(pExport->isEnabled());
         }
@@ -387,10 +393,14 @@ TEST_F(CreateReleasePageTest, ExportShowsItsOwnCauseAndANewPageStartsAfresh)
                   "Export the complete.Please pull out the u disk and insert the Velmora screen to play.")},
               toasts());
     exportTo(nOrphan);
-    EXPECT_EQ(QStringList{QStringLiteral("Export error. Program 4711 named by the schedule cannot be found.")},
+    EXPECT_EQ(QStringList{QStringLiteral("Export error. Schedule \"orphan\" plays a program that is no longer in the "
+                                         "program library. Nothing in %1 was changed.")
+                              .arg(drive.path())},
               toasts());
     EXPECT_EQ(0, pProgress->value());
-    EXPECT_TRUE(QDir(drive.path() + QStringLiteral("/infoData")).entryList(QDir::Files).isEmpty());
+    // The earlier export stays as it was.
+    EXPECT_EQ(QStringList{QStringLiteral("schedule_%1.xml").arg(nEmpty)},
+              QDir(drive.path() + QStringLiteral("/infoData")).entryList(QDir::Files));
 }
 
 // Terminals registered from the discovery panel are named by their address:

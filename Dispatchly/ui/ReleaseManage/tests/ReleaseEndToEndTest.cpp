@@ -19,6 +19,7 @@
 #include "model/ReleaseTaskRoles.h"
 
 #include <CLogCapture.h>
+#include <CTestClock.h>
 #include <WaitUntil.h>
 #include <CTerminal.h>
 #include <ReleaseFolderTest.h>
@@ -58,6 +59,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <tuple>
 
 namespace Dispatchly {
@@ -82,6 +84,18 @@ protected:
         ReleaseFolderTest::SetUp();
         if (HasFatalFailure())
             return;
+        ASSERT_NO_FATAL_FAILURE(startClient());
+    }
+
+    void TearDown() override
+    {
+        stopClient();
+        ReleaseFolderTest::TearDown();
+    }
+
+    // The release plug-in and its page, as the client starts and ends them.
+    void startClient()
+    {
         ASSERT_TRUE(m_plugin.init());
         m_pUI = m_plugin.newManagerUI();
         ASSERT_TRUE(m_pUI);
@@ -90,15 +104,15 @@ protected:
         m_pPage->resize(1366, 768);
         m_pPage->show();
     }
-
-    void TearDown() override
+    void stopClient()
     {
         if (m_pUI) {
             delete m_pUI->widget();
             m_plugin.deleteManagerUI(m_pUI);
+            m_pUI = nullptr;
+            m_pPage = nullptr;
         }
         m_plugin.uninit();
-        ReleaseFolderTest::TearDown();
     }
 
     // A registered, online terminal on 127.0.0.<nHost> that fetches what it is released.
@@ -157,12 +171,13 @@ protected:
         return nId;
     }
 
-    // Releases the schedule from the creation page to every terminal, as
-    // the operator does; the new task's id.
-    int releaseFromThePage(unsigned nSchedule, const QString& strName)
+    // Releases the schedule (or with the quick release's command, the
+    // program) from the creation page to every terminal, as the operator
+    // does; the new task's id.
+    int releaseFromThePage(unsigned nSource, const QString& strName, int nCommand = 1)
     {
         QSignalSpy finished(m_pPage, &ReleaseManageFrame::signalReleaseFinished);
-        m_pUI->handleCommand(1, int(nSchedule));
+        m_pUI->handleCommand(nCommand, int(nSource));
         EXPECT_EQ(m_pPage->currentStackPage(), ReleaseManageFrame::PageCreateRelease);
         auto* pCreate = m_pPage->findChild<CreateScheduleReleseTask*>();
         auto* pName = pCreate->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName"));
@@ -271,7 +286,9 @@ TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeleting
         EXPECT_EQ(terminalState(nTask, nDevice), Success);
     for (size_t i = 0; i < m_terminals.size(); ++i) {
         EXPECT_EQ(m_terminals.terminal(i).commands().stored(NET_UCMS_CMD_POST_SCHEDULE).size(), 88u) << i;
-        ASSERT_EQ(agent(i).fetches().size(), 1u) << i;
+        // The terminal records its fetch on its own thread, maybe after the client's state.
+        ASSERT_TRUE(agent(i).waitFor([&] { return agent(i).fetches().size() == 1 && !agent(i).fetching(); }, 10000))
+            << i;
         EXPECT_TRUE(agent(i).fetches().front().result.bComplete) << i;
     }
     auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
@@ -378,7 +395,7 @@ TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetche
     EXPECT_TRUE(agent(1).fetches().back().result.bComplete);
     EXPECT_EQ(agent(1).fetches().back().request.nSequence, uint32_t(aPair[1]));
     EXPECT_NE(agent(1).fetches().back().request.nSequence, agent(1).fetches().front().request.nSequence);
-    EXPECT_EQ(agent(0).fetches().size(), 1u);
+    EXPECT_TRUE(agent(0).waitFor([&] { return agent(0).fetches().size() == 1 && !agent(0).fetching(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return statusText(1) == QStringLiteral("publishing succeeded."); }));
     EXPECT_FALSE(pGate->republishButton()->isVisible());
 }
@@ -424,7 +441,7 @@ TEST_F(ReleaseEndToEndTest, CancellingASlowlyFetchingTerminalEndsItsTransferWhil
     ASSERT_TRUE(waitUntil([&] {
         return !m_pListener->isTaskActive() && Datacourt::CGetUploadProcessThreadPool::Instance()->activeCount() == 0;
     }));
-    ASSERT_EQ(agent(0).fetches().size(), 1u);
+    ASSERT_TRUE(agent(0).waitFor([&] { return agent(0).fetches().size() == 1 && !agent(0).fetching(); }, 10000));
     EXPECT_TRUE(agent(0).fetches().front().result.bComplete);
     auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
     ASSERT_TRUE(waitUntil([&] {
@@ -448,7 +465,7 @@ TEST_F(ReleaseEndToEndTest, AnEventWindowsPicturesIconsAndPromptAudiosReachTheTe
     const int nTask = releaseFromThePage(nSchedule, QStringLiteral("event"));
     ASSERT_GT(nTask, 0);
     ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Success; })) << taskState(nTask);
-    ASSERT_EQ(agent(0).fetches().size(), 1u);
+    ASSERT_TRUE(agent(0).waitFor([&] { return agent(0).fetches().size() == 1 && !agent(0).fetching(); }, 10000));
     const uplinqwire::SFetchResult result = agent(0).fetches().front().result;
     EXPECT_TRUE(result.bComplete) << result.strError;
     std::map<std::pair<uint32_t, uint32_t>, std::string> received; // (kind, id) -> bytes
@@ -465,7 +482,7 @@ TEST_F(ReleaseEndToEndTest, AnEventWindowsPicturesIconsAndPromptAudiosReachTheTe
 // A page that names a material the store does not have cannot be released:
 // no package is offered, and the terminal and the task end failed. Task
 // Details names the material, its page and its program, live and after a
-// restart.
+// restart, as the operator knows them (no internal numbers).
 TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
 {
     online("hall", 2);
@@ -480,8 +497,8 @@ TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
     m_pUI->showDetail(nTask);
     ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; })) << taskState(nTask);
     EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Failed);
-    const std::string strFailed = "publishing failed. Material " + std::to_string(nMissing) + " named by page " +
-        std::to_string(page.id) + " of program " + std::to_string(m_nProgram) + " cannot be found.";
+    const std::string strFailed =
+        "publishing failed. A material on page 1 of program \"lobby\" is no longer in the material library.";
     EXPECT_TRUE(waitUntil([&] { return statusText(0).toStdString() == strFailed; })) << statusText(0).toStdString();
     EXPECT_FALSE(statusDialog()->operationWidget(statusRow(0))->cancelButton()->isEnabled());
     CReleaseTaskManager::Instance()->uninit();
@@ -677,5 +694,108 @@ TEST_F(ReleaseEndToEndTest, ATerminalSucceedsOnlyWithTheWholePackageAndEachFailu
             << log.text().toStdString();
     }
 }
+
+// A program's quick release to two terminals; the operator cancels one of
+// them while it fetches and republishes it from its row. At clock values on
+// both sides of the wraps of the sequence's low 32 bits the republish ends
+// published in the row, the list and "ReleaseDB", and the program can be
+// deleted after. When the client restarts during the republish, the task is
+// stored canceled at exit and a republish after the restart ends the same.
+struct SQuickReleaseCase
+{
+    const char* szWhat;
+    int64_t nClock; // ms since 1970
+    bool bRestart;
+};
+void PrintTo(const SQuickReleaseCase& c, std::ostream* pOut)
+{
+    *pOut << c.szWhat;
+}
+
+class QuickReleaseRepublishTest : public ReleaseEndToEndTest, public testing::WithParamInterface<SQuickReleaseCase>
+{
+protected:
+    // Republish on the gate's row; the row then reads "publishing...".
+    void republishGate()
+    {
+        ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
+        ASSERT_TRUE(pGate && pGate->republishButton()->isVisible());
+        Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+        QTest::mouseClick(pGate->republishButton(), Qt::LeftButton);
+        EXPECT_EQ(statusText(1).toStdString(), "publishing...");
+    }
+};
+
+TEST_P(QuickReleaseRepublishTest, EndsPublishedAndLeavesTheProgramDeletable)
+{
+    const SQuickReleaseCase& c = GetParam();
+    KeelTest::CTestClock clock(c.nClock);
+    online("hall", 2);
+    online("gate", 3);
+    storeSchedule();
+    agent(1).setAnswerDelay(2000); // the gate fetches slowly
+
+    const int nTask = releaseFromThePage(m_nProgram, QStringLiteral("quick"), 2);
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(waitUntil([&] { return terminalState(nTask, m_vecDevices[0]) == Success; }));
+    ASSERT_TRUE(waitUntil([&] { return agent(1).fetching() && statusRow(1) >= 0; }));
+    ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
+    ASSERT_TRUE(pGate && pGate->cancelButton()->isEnabled());
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    QTest::mouseClick(pGate->cancelButton(), Qt::LeftButton);
+    ASSERT_EQ(statusText(1).toStdString(), "publishing canceled.");
+    ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 1 && !agent(1).fetching(); }, 10000));
+    agent(1).setAnswerDelay(0);
+
+    clock.advance(0x20); // a wrap may pass between the release and its republish
+    size_t nFetches = 1;
+    if (c.bRestart) {
+        agent(1).setHoldRequest(true);
+        ASSERT_NO_FATAL_FAILURE(republishGate());
+        ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetching(); }, 10000));
+        stopClient();
+        EXPECT_EQ(storedTask(nTask).substr(0, 2), "4 ");
+        ASSERT_NO_FATAL_FAILURE(startClient());
+        agent(1).setHoldRequest(false);
+        ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 2 && !agent(1).fetching(); }, 10000));
+        nFetches = 2;
+        m_pUI->showDetail(nTask);
+        EXPECT_EQ(statusText(1).toStdString(), "publishing canceled.");
+        EXPECT_EQ(taskState(nTask), Canceled);
+    }
+    ASSERT_NO_FATAL_FAILURE(republishGate());
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Success; }))
+        << "task " << taskState(nTask) << ", gate " << terminalState(nTask, m_vecDevices[1]);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[1]), Success);
+    ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == nFetches + 1; }, 10000));
+    const termsim::SFetchRecord last = agent(1).fetches().back();
+    EXPECT_TRUE(last.result.bComplete);
+    // The republish's number is the clock's, bit 31 of its low word included.
+    EXPECT_LT(last.request.nSequence - uint32_t(c.nClock), 0x100u) << std::hex << last.request.nSequence;
+
+    EXPECT_TRUE(waitUntil([&] { return statusText(1) == QStringLiteral("publishing succeeded."); }))
+        << statusText(1).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return listed(CReleaseManageFrameModel::ColumnStatus) == QStringLiteral("Published(published successfully)");
+    })) << listed(CReleaseManageFrameModel::ColumnStatus).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return storedTask(nTask) == "2 '" + CReleaseTaskManager::Instance()->getTask(nTask)->getReleaseTime() + "'";
+    })) << storedTask(nTask);
+    EXPECT_FALSE(programBeingReleased());
+    EXPECT_TRUE(single<Datacourt::CProgramBasicInfoManager>()->deleteProgramByID(m_nProgram));
+}
+
+constexpr int64_t kClockHigh = int64_t(0x1a2) << 32; // December 2026
+INSTANTIATE_TEST_SUITE_P(ClockWraps, QuickReleaseRepublishTest,
+                         testing::Values(SQuickReleaseCase{"BelowBit31", kClockHigh + 0x7fffff00, false},
+                                         SQuickReleaseCase{"Bit31Set", kClockHigh + 0x80000100, false},
+                                         SQuickReleaseCase{"Below2To32", kClockHigh + 0xffffff00, false},
+                                         SQuickReleaseCase{"Above2To32", kClockHigh + 0x100000100, false},
+                                         SQuickReleaseCase{"Bit31SetWithARestart", kClockHigh + 0x80000100, true},
+                                         SQuickReleaseCase{"Bit31ClearWithARestart", kClockHigh + 0x100000100, true}),
+                         [](const testing::TestParamInfo<SQuickReleaseCase>& info) {
+                             return std::string(info.param.szWhat);
+                         });
 
 } // namespace Dispatchly

@@ -10,6 +10,7 @@
 #include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 
 #include <CLogCapture.h>
+#include <CTestClock.h>
 
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Loomkit/CProgressBar.h>
@@ -26,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <thread>
 
 namespace Dispatchly {
@@ -88,6 +91,13 @@ protected:
         Loomkit::CProgressBar* pBar = m_pDialog->progressBar(nRow);
         return pBar ? pBar->value() : -1;
     }
+    // Progress bars that would be drawn: a bar taken from its cell must not
+    // stay behind over the table.
+    int barsShown() const
+    {
+        const auto bars = m_pDialog->findChildren<Loomkit::CProgressBar*>();
+        return int(std::count_if(bars.begin(), bars.end(), [](QWidget* pBar) { return !pBar->isHidden(); }));
+    }
     // A record of no release (kind 0) unless a schedule source is given.
     static void upload(const std::string& strAccount, int nCode, int nProgress, bool bIgnore = false,
                        unsigned nScheduleId = 0, unsigned nSequence = 0)
@@ -124,8 +134,8 @@ TEST_F(ReleaseStatusDialogTest, RowsFollowTheStoredStates)
         bool bCancel, bRepublish;
     };
     const Row aRows[] = {
-        {NotRelease, "not release", 0, false, false},   {Success, "publishing succeeded.", 100, false, false},
-        {Failed, "publishing failed.", 0, false, true}, {Canceled, "publishing canceled.", -1, false, true},
+        {NotRelease, "not release", 0, false, false},    {Success, "publishing succeeded.", 100, false, false},
+        {Failed, "publishing failed.", -1, false, true}, {Canceled, "publishing canceled.", -1, false, true},
         {Releasing, "publishing...", 0, true, false},
     };
     std::vector<int> vecDevices;
@@ -199,7 +209,7 @@ TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
     };
     const Case aCases[] = {
         {"hall", 101, 40, false, 0, "publishing...", 40, true, false},
-        {"gate", 103, 10, false, 1, "publishing failed. Insufficient storage space.", 10, false, true},
+        {"gate", 103, 10, false, 1, "publishing failed. Insufficient storage space.", -1, false, true},
         {"gate", 101, 70, true, -1, nullptr, 0, false, false}, // flagged: settled already
         {"nobody", 102, 0, false, -1, nullptr, 0, false, false},
         {"hall", 999, 55, false, 0, "publishing...", 55, true, false}, // unknown code: text and buttons stay
@@ -230,7 +240,7 @@ TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
         manager()->getTask(nTask)->setTaskReleaseStatus(eState, "2031-01-01 10:05:00");
         upload("gate", 101, 80);
         EXPECT_EQ("publishing failed. Insufficient storage space.", text(1, 2).toStdString()) << eState;
-        EXPECT_EQ(10, bar(1));
+        EXPECT_EQ(-1, bar(1));
     }
     // ... save a result of its own release to that terminal (schedule 5), which
     // the release tracking may have applied to the task a moment earlier;
@@ -248,7 +258,9 @@ TEST_F(ReleaseStatusDialogTest, UploadRecordsMoveTheRowsWhileTheTaskIsOpen)
 
 // Every way a terminal ends reads the same while the task is open (from
 // its upload record and the task's notice) and after a restart (from
-// "ReleaseDB"): one wording per state, a failure with its cause.
+// "ReleaseDB"): one wording per state, a failure with its cause, and one
+// progress cell per state: a full bar for a success, none for a terminal
+// that failed or was cancelled, whatever progress it had reached.
 TEST_F(ReleaseStatusDialogTest, EachEndReadsTheSameLiveAndAfterARestart)
 {
     const std::string strMaterial = "Material 11 named by page 1 of program 2 cannot be found.";
@@ -259,14 +271,15 @@ TEST_F(ReleaseStatusDialogTest, EachEndReadsTheSameLiveAndAfterARestart)
         int nCode; // the transfer's record; 0: the release job failed with the cause
         std::string strCause;
         std::string strText;
+        int nBar; // -1: no progress bar
     };
     const Case aCases[] = {
-        {"hall", 100, "", "publishing succeeded."},
-        {"gate", 103, "", "publishing failed. Insufficient storage space."},
-        {"yard", 102, "", "publishing failed."},
-        {"dock", 102, strMaterial, "publishing failed. " + strMaterial},
-        {"roof", 0, strRefused, "publishing failed. " + strRefused},
-        {"door", 104, "", "publishing canceled."},
+        {"hall", 100, "", "publishing succeeded.", 100},
+        {"gate", 103, "", "publishing failed. Insufficient storage space.", -1},
+        {"yard", 102, "", "publishing failed.", -1},
+        {"dock", 102, strMaterial, "publishing failed. " + strMaterial, -1},
+        {"roof", 0, strRefused, "publishing failed. " + strRefused, -1},
+        {"door", 104, "", "publishing canceled.", -1},
     };
     std::vector<int> vecDevices;
     for (const Case& c : aCases)
@@ -297,12 +310,26 @@ TEST_F(ReleaseStatusDialogTest, EachEndReadsTheSameLiveAndAfterARestart)
             << text(int(i), 2).toStdString();
     }
     ASSERT_EQ(Failed, manager()->getTask(nTask)->getReleaseStatus());
+    EXPECT_TRUE(waitUntil([&] {
+        for (size_t i = 0; i < vecDevices.size(); ++i)
+            if (bar(int(i)) != aCases[i].nBar)
+                return false;
+        return true;
+    }));
+    for (size_t i = 0; i < vecDevices.size(); ++i) {
+        EXPECT_EQ(aCases[i].nBar, bar(int(i))) << aCases[i].szName;
+        EXPECT_EQ(aCases[i].nBar < 0 ? "" : "not publishing", text(int(i), 3).toStdString()) << aCases[i].szName;
+    }
+    EXPECT_EQ(1, barsShown());
 
     manager()->uninit();
     manager()->loadTasks();
     m_pDialog->showTask(nTask);
-    for (size_t i = 0; i < vecDevices.size(); ++i)
+    for (size_t i = 0; i < vecDevices.size(); ++i) {
         EXPECT_EQ(aCases[i].strText, text(int(i), 2).toStdString()) << aCases[i].szName;
+        EXPECT_EQ(aCases[i].nBar, bar(int(i))) << aCases[i].szName;
+    }
+    EXPECT_EQ(1, barsShown());
 }
 
 // A transfer result changes the terminal and announces only the task (the
@@ -432,6 +459,7 @@ TEST_F(ReleaseStatusDialogTest, CancelSendsByTaskKindAndMarksTheTerminalCanceled
         }
         EXPECT_EQ(Canceled, deviceState(nTask, nDevice));
         EXPECT_EQ("publishing canceled.", text(0, 2).toStdString());
+        EXPECT_EQ(-1, bar(0));
         EXPECT_FALSE(cancelEnabled(0));
         EXPECT_TRUE(republishShown(0));
         EXPECT_EQ(QStringList{QStringLiteral("cancel release success.")}, toasts());
@@ -440,6 +468,7 @@ TEST_F(ReleaseStatusDialogTest, CancelSendsByTaskKindAndMarksTheTerminalCanceled
         for (const int nCode : {101, 100}) {
             upload("hall", nCode, 60, false, c.nKind == Schedule ? 5 : 0);
             EXPECT_EQ("publishing canceled.", text(0, 2).toStdString()) << nCode;
+            EXPECT_EQ(-1, bar(0)) << nCode;
             EXPECT_TRUE(republishShown(0));
         }
     }
@@ -482,6 +511,8 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
     EXPECT_EQ(Releasing, pTask->getReleaseStatus());
     EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
     EXPECT_EQ("publishing...", text(0, 2).toStdString());
+    // The failed row had no bar: the new release's starts at 0.
+    EXPECT_TRUE(waitUntil([&] { return bar(0) == 0; })) << bar(0);
     EXPECT_TRUE(cancelEnabled(0));
     EXPECT_FALSE(republishShown(0));
     EXPECT_TRUE(toasts().isEmpty());
@@ -501,6 +532,76 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
     EXPECT_EQ(strFailed, text(0, 2).toStdString());
     m_pDialog->showTask(nTask);
     EXPECT_EQ(strFailed, text(0, 2).toStdString());
+}
+
+// A republish's sequence comes from the clock. Whatever the clock reads,
+// on either side of the wraps of its low 32 bits (2^31 and 2^32 ms), the
+// number the terminal receives is the one its report is matched with, also
+// when the clock passes a wrap while the terminal fetches; a report that
+// names another release moves nothing.
+TEST_F(ReleaseStatusDialogTest, ARepublishEndsWithItsTerminalsReportAtEveryClockValue)
+{
+    constexpr int64_t kHigh = int64_t(0x1a2) << 32; // December 2026
+    const int64_t aClock[] = {kHigh + 0x7ffffff0, kHigh + 0x80000010, kHigh + 0xfffffff0, kHigh + 0x100000010};
+    const int nDevice = online("hall", 2);
+    KeelTest::CTestClock clock(aClock[0]);
+    for (const int64_t nClock : aClock) {
+        for (const int nKind : {int(Schedule), int(InsertProgram)}) {
+            // Each republish at a time of its own: the clock stands still otherwise.
+            const int64_t nAt = nClock + (nKind == InsertProgram ? 8 : 0);
+            SCOPED_TRACE(testing::Message() << std::hex << nAt << " kind " << nKind);
+            clock.set(nAt);
+            const int nTask = createTask(nKind, {nDevice}, 33);
+            setState(nTask, nDevice, Failed);
+            manager()->getTask(nTask)->setTaskReleaseStatus(Failed, "2031-01-01 10:05:00");
+            if (nKind == InsertProgram) {
+                // The program the terminal was given before, which a republish sends again.
+                tagNET_UPLINQ_INSERT_TEXT_INFO insert{};
+                insert.nProgramID = 33;
+                ASSERT_TRUE(screens()->findDeviceByID(nDevice)->doDeviceControlProgramInsert(9000, insert));
+            }
+            m_pDialog->showTask(nTask);
+            ASSERT_TRUE(republishShown(0));
+
+            click(m_pDialog->operationWidget(0)->republishButton(), 1);
+            uint32_t nSent = 0;
+            if (nKind == InsertProgram) {
+                const uplinqwire::Bytes record = terminal(0).commands().stored(NET_UCMS_CMD_INSERT_PROGRAM);
+                ASSERT_GE(record.size(), 80u);
+                std::memcpy(&nSent, record.data() + offsetof(NET_UPLINQ_INSERT_PROGRAM, struInsert.nSequence),
+                            sizeof(nSent));
+            } else {
+                const uplinqwire::Bytes record = terminal(0).commands().stored(NET_UCMS_CMD_RESCHEDULE);
+                ASSERT_EQ(8u, record.size());
+                std::memcpy(&nSent, record.data() + 4, sizeof(nSent));
+            }
+            EXPECT_EQ(uint32_t(nAt), nSent);
+            ASSERT_EQ(QStringLiteral("publishing..."), text(0, 2));
+
+            clock.advance(0x40); // the wrap may pass while the terminal fetches
+            Datacourt::UploadState report;
+            report.strDevAccount = "hall";
+            report.nLinkHandle = 5;
+            report.type = 100;
+            report.nProgress = 100;
+            report.nKind = nKind == InsertProgram ? 2 : 1;
+            report.nSourceId = 33;
+            for (const uint32_t nOther : {nSent ^ 0x80000000u, nSent - 1}) {
+                report.nSequence = nOther;
+                ReleaseStatusProcess::updateReleaseStatus(report, nDevice, nullptr);
+                emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(report);
+            }
+            EXPECT_EQ(Releasing, deviceState(nTask, nDevice));
+            EXPECT_EQ(QStringLiteral("publishing..."), text(0, 2));
+            report.nSequence = nSent;
+            ReleaseStatusProcess::updateReleaseStatus(report, nDevice, nullptr);
+            emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(report);
+            EXPECT_EQ(Success, deviceState(nTask, nDevice));
+            EXPECT_EQ(Success, manager()->getTask(nTask)->getReleaseStatus());
+            EXPECT_TRUE(waitUntil([&] { return text(0, 2) == QStringLiteral("publishing succeeded."); }))
+                << text(0, 2).toStdString();
+        }
+    }
 }
 
 TEST_F(ReleaseStatusDialogTest, ARepublishThatIsNeverFetchedEndsFailedAtTheFetchTimeOut)

@@ -7,11 +7,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace Velmora {
 namespace {
@@ -44,17 +43,16 @@ protected:
         QTest::mouseClick(pDialog->GetConfirmBtn(), Qt::LeftButton);
     }
 
-    // Runs pDrive on the unlock dialog that the next press on the overlay opens.
-    void pressOverlay(CLockWnd& lock, std::function<void(CLockDlg*)> pDrive)
+    // The unlock form that a press on the overlay shows inside it.
+    static CLockDlg* pressOverlay(CLockWnd& lock, const QPoint& pos = QPoint(10, 10))
     {
-        QTimer::singleShot(0, &m_window, [this, pDrive] {
-            CLockDlg* pDialog = m_window.findChild<CLockDlg*>();
-            ASSERT_NE(nullptr, pDialog);
-            pDrive(pDialog);
-            if (pDialog->isVisible()) // never leave the nested loop running
-                pDialog->reject();
-        });
-        QTest::mouseClick(&lock, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTest::mouseClick(&lock, Qt::LeftButton, Qt::NoModifier, pos);
+        CLockDlg* pShown = nullptr;
+        for (CLockDlg* pForm : lock.findChildren<CLockDlg*>()) {
+            if (pForm->isVisible())
+                pShown = pForm;
+        }
+        return pShown;
     }
 
     QWidget m_window;
@@ -114,20 +112,48 @@ TEST_F(LockTest, OverlaySurvivesEscapeCloseCancelAndAWrongPassword)
     EXPECT_FALSE(lock.close());
     EXPECT_TRUE(lock.isVisible());
 
-    pressOverlay(lock, [](CLockDlg* pDialog) {
-        confirm(pDialog, QStringLiteral("wrong1234"));
-        EXPECT_TRUE(pDialog->isVisible());
-        QTest::mouseClick(pDialog->GetCancelBtn(), Qt::LeftButton);
-    });
+    CLockDlg* pForm = pressOverlay(lock);
+    ASSERT_NE(nullptr, pForm);
+    confirm(pForm, QStringLiteral("wrong1234"));
+    EXPECT_TRUE(pForm->isVisible());
+    const QPointer<CLockDlg> pCancelled(pForm);
+    QTest::mouseClick(pForm->GetCancelBtn(), Qt::LeftButton);
     EXPECT_TRUE(lock.isVisible());
-    EXPECT_EQ(nullptr, m_window.findChild<CLockDlg*>());
+    EXPECT_FALSE(pForm->isVisible());
+    // It goes once control is back in an event loop, as the lock's exec() is.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pCancelled.isNull()) << "a cancelled form goes";
 
-    pressOverlay(lock, [](CLockDlg* pDialog) {
-        EXPECT_EQ(QString(), edit(pDialog, "pPassword")->text()); // a fresh dialog
-        confirm(pDialog, kPassword);
-    });
+    pForm = pressOverlay(lock);
+    ASSERT_NE(nullptr, pForm);
+    EXPECT_EQ(QString(), edit(pForm, "pPassword")->text()); // a fresh form
+    confirm(pForm, kPassword);
     EXPECT_FALSE(lock.isVisible());
     EXPECT_EQ(QDialog::Accepted, lock.result());
+}
+
+// The form is centred on the part of the overlay that the screen shows.
+TEST_F(LockTest, TheFormIsCentredOnWhatTheScreenShowsOfTheOverlay)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        QPoint overlayAt;
+        QRect shown; // global
+    } cases[] = {
+        {available.topLeft(), QRect(available.topLeft(), m_window.size())},
+        {available.topLeft() - QPoint(300, 0), QRect(available.topLeft(), m_window.size() - QSize(300, 0))},
+    };
+    for (const auto& c : cases) {
+        CLockWnd lock(&m_window);
+        lock.move(c.overlayAt);
+        lock.open();
+        CLockDlg* pForm = pressOverlay(lock, lock.mapFromGlobal(c.shown.topLeft() + QPoint(5, 5)));
+        ASSERT_NE(nullptr, pForm) << c.overlayAt.x() << "," << c.overlayAt.y();
+        const QPoint offCentre = pForm->mapToGlobal(pForm->rect().center()) - c.shown.center();
+        EXPECT_LE(offCentre.manhattanLength(), 1) << c.overlayAt.x() << "," << c.overlayAt.y();
+        lock.accept();
+    }
 }
 
 TEST_F(LockTest, OverlayShowsItsPadlockAndHowToUnlock)
@@ -147,6 +173,35 @@ TEST_F(LockTest, OverlayShowsItsPadlockAndHowToUnlock)
     EXPECT_GT(lightPixels(QRect(centre.x() - 44, centre.y() - 80, 88, 90)), 200) << "padlock";
     EXPECT_GT(lightPixels(QRect(0, centre.y() + 10, shown.width(), 60)), 100) << "hint";
     EXPECT_EQ(lightPixels(QRect(0, 0, shown.width(), 100)), 0);
+    lock.accept();
+}
+
+// The overlay with its form over a window the size of the screen: the form
+// is wholly inside, and around it the padlock and hint are gone, so no part
+// of them peeks out. Kept as a picture when asked, once per screen size:
+//   VLM_SCREENSHOT_DIR=<folder> QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24"
+//       build/tests/velmora_tests --gtest_filter=LockTest.TheFormTakesThePadlocksPlace
+TEST_F(LockTest, TheFormTakesThePadlocksPlace)
+{
+    m_window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    CLockWnd lock(&m_window);
+    lock.move(m_window.geometry().topLeft());
+    lock.open();
+    CLockDlg* pForm = pressOverlay(lock);
+    ASSERT_NE(nullptr, pForm);
+    EXPECT_TRUE(lock.rect().contains(pForm->geometry()));
+    const QImage shown = lock.grab().toImage();
+    int nLight = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            nLight += !pForm->geometry().contains(x, y) && shown.pixelColor(x, y).lightness() > 180;
+    }
+    EXPECT_EQ(0, nLight);
+    const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+    if (!strFolder.isEmpty()) {
+        EXPECT_TRUE(
+            shown.save(QStringLiteral("%1/LockForm-%2x%3.png").arg(strFolder).arg(shown.width()).arg(shown.height())));
+    }
     lock.accept();
 }
 

@@ -1,5 +1,9 @@
 #include "TitleBarTestSupport.h"
 
+#include "ui/Lock/CLockDlg.h"
+#include "ui/Lock/CLockWnd.h"
+#include "ui/TitleBar/CWindowTitle.h"
+
 #include <Datacourt/CClientPropertyMgr.h>
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
@@ -7,12 +11,17 @@
 #include <Frontledger/CClientConfigManager.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
+#include <WaitUntil.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace VelmoraTest {
@@ -95,6 +104,98 @@ void onNextModal(std::function<void(QWidget*)> pCheck)
         pCheck(pModal);
     });
     pTimer->start();
+}
+
+std::unique_ptr<QWidget> makeTitledWindow(Velmora::CWindowTitle** ppTitle)
+{
+    auto pWindow = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    auto* pLayout = new QVBoxLayout(pWindow.get());
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    *ppTitle = new Velmora::CWindowTitle(pWindow.get());
+    (*ppTitle)->SetTitleText(QStringLiteral("Plakard Lite"));
+    pLayout->addWidget(*ppTitle);
+    pLayout->addStretch();
+    return pWindow;
+}
+
+namespace {
+
+// Selects what the focused edit holds and types the text over it, then
+// Enter, every key going where the keyboard focus is.
+void typeAndEnter(const QString& strText)
+{
+    if (QWidget* pFocus = QApplication::focusWidget())
+        QTest::keyClick(pFocus, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar ch : strText) {
+        if (QWidget* pFocus = QApplication::focusWidget())
+            QTest::sendKeyEvent(QTest::Click, pFocus, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    if (QWidget* pFocus = QApplication::focusWidget())
+        QTest::keyClick(pFocus, Qt::Key_Return);
+}
+
+QList<Velmora::CLockDlg*> shownForms(Velmora::CLockWnd* pLock)
+{
+    QList<Velmora::CLockDlg*> shown;
+    for (Velmora::CLockDlg* pForm : pLock->findChildren<Velmora::CLockDlg*>()) {
+        if (pForm->isVisible())
+            shown << pForm;
+    }
+    return shown;
+}
+
+// A click on the overlay, as the operator's; a form that runs a modal loop
+// of its own is noted and closed, so the walk goes on.
+void clickOverlay(Velmora::CLockWnd* pLock, const QPoint& pos, SLockWalk& walk)
+{
+    QTimer::singleShot(0, pLock, [&walk] {
+        if (auto* pForm = qobject_cast<Velmora::CLockDlg*>(QApplication::activeModalWidget())) {
+            walk.bFormRanItsOwnLoop = true;
+            pForm->reject();
+        }
+    });
+    QTest::mouseClick(pLock, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+} // namespace
+
+SLockWalk walkTheLock(Velmora::CWindowTitle* pTitle, const QString& strPassword, const SLockWalkChecks& checks)
+{
+    SLockWalk walk;
+    onNextModal([&](QWidget* pModal) {
+        auto* pLock = qobject_cast<Velmora::CLockWnd*>(pModal);
+        if (!pLock) {
+            static_cast<QDialog*>(pModal)->accept();
+            return;
+        }
+        if (!QTest::qWaitForWindowExposed(pLock)) {
+            pLock->accept();
+            return;
+        }
+        clickOverlay(pLock, QPoint(20, 20), walk);
+        clickOverlay(pLock, QPoint(pLock->width() - 20, pLock->height() - 20), walk);
+        const QList<Velmora::CLockDlg*> forms = shownForms(pLock);
+        walk.nFormsShown = forms.size();
+        if (forms.size() == 1) {
+            if (checks.whileShown)
+                checks.whileShown(pLock, forms.first());
+            auto* pPassword = forms.first()->findChild<QLineEdit*>(QStringLiteral("pPassword"));
+            walk.bPasswordHasKeyboard =
+                pPassword && vlmtest::waitUntil([pPassword] { return QApplication::focusWidget() == pPassword; }, 5000);
+        }
+        Loomkit::CTestSeams::Instance()->clear();
+        typeAndEnter(strPassword + QStringLiteral("x"));
+        walk.wrongPasswordToasts = Loomkit::CTestSeams::Instance()->toasts();
+        walk.bLockedAfterWrongPassword = pLock->isVisible();
+        if (checks.afterWrongPassword && walk.bLockedAfterWrongPassword)
+            checks.afterWrongPassword(pLock);
+        typeAndEnter(strPassword);
+        walk.bUnlocked = !pLock->isVisible() && pLock->result() == QDialog::Accepted;
+        if (pLock->isVisible())
+            pLock->accept(); // never leave the lock's loop running
+    });
+    QTest::mouseClick(pTitle->findChild<QToolButton*>(QStringLiteral("m_pLockBtn")), Qt::LeftButton);
+    return walk;
 }
 
 } // namespace VelmoraTest

@@ -1,12 +1,21 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 class QPoint;
+class QToolButton;
 class QWidget;
+
+namespace Velmora {
+class CLockDlg;
+class CLockWnd;
+class CWindowTitle;
+} // namespace Velmora
 
 namespace VelmoraTest {
 
@@ -36,5 +45,37 @@ void onNextModal(std::function<void(QWidget*)> pCheck);
 // Delivers a mouse move without a pressed button to the widget, as mouse
 // tracking does (one event, through the widget's event filters).
 void moveMouse(QWidget* pWidget, const QPoint& pos);
+
+// A frameless window with the title bar on top, as the main window holds
+// it; *ppTitle is set to the bar.
+std::unique_ptr<QWidget> makeTitledWindow(Velmora::CWindowTitle** ppTitle);
+
+// What an operator meets who locks the screen with the title bar's lock
+// button, clicks the overlay twice, types a wrong password and Enter, then
+// the right one and Enter, every key going where the keyboard focus is.
+struct SLockWalk
+{
+    int nFormsShown = 0; // unlock forms shown inside the overlay after the two clicks
+    bool bPasswordHasKeyboard = false;
+    bool bFormRanItsOwnLoop = false; // a form ran a modal loop of its own (and was closed)
+    QStringList wrongPasswordToasts;
+    bool bLockedAfterWrongPassword = false;
+    bool bUnlocked = false; // the lock accepted and ended
+};
+
+// What a test looks at on the way, besides what the walk records.
+struct SLockWalkChecks
+{
+    // Once the form is up, before anything is typed.
+    std::function<void(Velmora::CLockWnd*, Velmora::CLockDlg*)> whileShown;
+    // After the wrong password and Enter, the lock still up.
+    std::function<void(Velmora::CLockWnd*)> afterWrongPassword;
+};
+
+// Walks the lock of the bar's window with the stored password strPassword.
+// The walk never leaves the lock running: when the password does not end
+// it, it ends it itself (and says so in bUnlocked).
+SLockWalk walkTheLock(Velmora::CWindowTitle* pTitle, const QString& strPassword,
+                      const SLockWalkChecks& checks = SLockWalkChecks());
 
 } // namespace VelmoraTest

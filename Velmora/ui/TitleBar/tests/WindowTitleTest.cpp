@@ -21,7 +21,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <memory>
 
 using namespace Velmora;
@@ -36,14 +35,8 @@ protected:
     {
         TitleBarFixture::SetUp();
         ASSERT_TRUE(FLK_Init());
-        m_pWindow = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+        m_pWindow = VelmoraTest::makeTitledWindow(&m_pTitle);
         m_pWindow->resize(1024, 600);
-        auto* pLayout = new QVBoxLayout(m_pWindow.get());
-        pLayout->setContentsMargins(0, 0, 0, 0);
-        m_pTitle = new CWindowTitle(m_pWindow.get());
-        m_pTitle->SetTitleText(QStringLiteral("Plakard Lite"));
-        pLayout->addWidget(m_pTitle);
-        pLayout->addStretch();
         m_pWindow->show();
         m_pWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
@@ -264,6 +257,21 @@ TEST_F(WindowTitleTest, LockButtonRunsTheScreenLockAtTheBarsTopRightCorner)
     EXPECT_EQ(QStringLiteral("Velmora::CLockWnd"), strClass);
     EXPECT_EQ(m_pWindow.get(), pParent);
     EXPECT_EQ(m_pTitle->mapToGlobal(QPoint(m_pTitle->width(), 0)), topRight);
+}
+
+// The lock is lifted through its form, shown inside the overlay: one form
+// however often the overlay is clicked, the keyboard in its password edit,
+// a wrong password refused with its notice, the right one ending the lock.
+TEST_F(WindowTitleTest, TheLockIsLiftedThroughItsFormWithTheStoredPasswordOnly)
+{
+    const VelmoraTest::SLockWalk walk = VelmoraTest::walkTheLock(m_pTitle, QStringLiteral("Admin#2020"));
+    EXPECT_FALSE(walk.bFormRanItsOwnLoop);
+    EXPECT_EQ(1, walk.nFormsShown);
+    EXPECT_TRUE(walk.bPasswordHasKeyboard);
+    EXPECT_EQ("In correct username or password, please try again.",
+              walk.wrongPasswordToasts.join(QLatin1Char('|')).toStdString());
+    EXPECT_TRUE(walk.bLockedAfterWrongPassword);
+    EXPECT_TRUE(walk.bUnlocked);
 }
 
 // A loss and a resume raised on the device SDK's thread reach the bar on

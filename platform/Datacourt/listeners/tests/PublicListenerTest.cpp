@@ -454,9 +454,14 @@ TEST_F(PublicListenerTest, TerminalStatusesAndCutLinksEndInTheirTypes)
         ASSERT_TRUE(waitFinal(strId));
         EXPECT_EQ(c.types.count(recordsOf(strId).back().type), 1u) << recordsOf(strId).back().type;
         EXPECT_EQ(c.causes.count(recordsOf(strId).back().strCause), 1u) << recordsOf(strId).back().strCause;
-        const std::vector<termsim::SFetchRecord> fetches = m_terminals.back().publisher().fetches();
-        const std::vector<termsim::SFetchEnd> ends = m_terminals.back().publisher().fetchEnds();
-        ASSERT_FALSE(fetches.empty());
+        // The terminal records its fetch on its own thread, after or before
+        // the client's final state: wait for the record itself.
+        termsim::CPublishAgent& publisher = m_terminals.back().publisher();
+        ASSERT_TRUE(publisher.waitFor(
+            [&] { return !publisher.fetches().empty() && publisher.fetchEnds().size() == publisher.fetches().size(); },
+            20000));
+        const std::vector<termsim::SFetchRecord> fetches = publisher.fetches();
+        const std::vector<termsim::SFetchEnd> ends = publisher.fetchEnds();
         ASSERT_EQ(ends.size(), fetches.size());
         EXPECT_FALSE(ends.back().bComplete);
         EXPECT_EQ(ends.back().strError, fetches.back().result.strError);

@@ -1,8 +1,8 @@
 #include "Datacourt/CDatacourt.h"
 
 #include <Keel/FileUtil.h>
+#include <Keel/WallClock.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
@@ -12,8 +12,6 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-
-#include <atomic>
 
 namespace Datacourt {
 
@@ -111,14 +109,13 @@ int CDatacourt::generateRandomIndex(int nUpper)
 
 long CDatacourt::getSequeceByTime()
 {
-    static std::atomic<long> s_last{0};
-    const long nNow = static_cast<long>(QDateTime::currentMSecsSinceEpoch());
-    long nLast = s_last.load();
-    long nNext = 0;
-    do {
-        nNext = nNow > nLast ? nNow : nLast + 1;
-    } while (!s_last.compare_exchange_weak(nLast, nNext));
-    return nNext;
+    static_assert(sizeof(long) >= sizeof(int64_t), "a clock sequence needs 64 bits");
+    return static_cast<long>(Keel::nextClockSequence());
+}
+
+uint32_t CDatacourt::recordSequence(long lSequence)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(lSequence) & 0xFFFFFFFFu);
 }
 
 } // namespace Datacourt

@@ -43,10 +43,10 @@ bool sendPair(long lHandle, ETerminalCommand eCommand, int nFirst, int nSecond)
     return sendTerminalRecord(lHandle, eCommand, record);
 }
 
-// The 32-bit sequence of a record, from the clock-based sequence.
-int32_t recordSequence(long lSequence)
+// The record's signed field carries the sequence's 32 bits as they are.
+int32_t wireSequence(long lSequence)
 {
-    return static_cast<int32_t>(lSequence & 0x7FFFFFFF);
+    return static_cast<int32_t>(CDatacourt::recordSequence(lSequence));
 }
 
 std::string fieldText(const char* pField, size_t nSize)
@@ -168,10 +168,15 @@ bool CScreenDevice::doCancelRelease()
 
 bool CScreenDevice::doReScheduleRelease(int nScheduleId, long lSequence)
 {
-    return sendPair(getLoginHandle(), ETerminalCommand::Reschedule, nScheduleId, recordSequence(lSequence));
+    return sendPair(getLoginHandle(), ETerminalCommand::Reschedule, nScheduleId, wireSequence(lSequence));
 }
 
 bool CScreenDevice::doRepublishProgramInsert()
+{
+    return doRepublishProgramInsert(CDatacourt::getSequeceByTime());
+}
+
+bool CScreenDevice::doRepublishProgramInsert(long lSequence)
 {
     NET_UPLINQ_INSERT_PROGRAM command{};
     {
@@ -181,7 +186,7 @@ bool CScreenDevice::doRepublishProgramInsert()
                             QStringLiteral("republish on device %1: no inserted program was sent").arg(getID()));
         command = m_pCommandState->insert;
     }
-    command.struInsert.nSequence = recordSequence(CDatacourt::getSequeceByTime());
+    command.struInsert.nSequence = wireSequence(lSequence);
     return sendTerminalRecord(getLoginHandle(), ETerminalCommand::InsertProgram, command);
 }
 

@@ -79,13 +79,22 @@ std::vector<PageMaterial> pageMaterials(const Page& page)
     return std::move(walk.m_materials);
 }
 
-QString missingMaterialText(int nMaterialId, int nPageId, int nProgramId)
+QString missingMaterialText(const QString& strMaterialName, const Page& page, int nPagePlace,
+                            const std::string& strProgramName)
 {
-    return QCoreApplication::translate("Datacourt::PageMaterial",
-                                       "Material %1 named by page %2 of program %3 cannot be found.")
-        .arg(nMaterialId)
-        .arg(nPageId)
-        .arg(nProgramId);
+    const char* const szContext = "Datacourt::PageMaterial";
+    const QString strPage = page.PageBasicInfo.pageName.empty()
+        ? QCoreApplication::translate(szContext, "page %1").arg(nPagePlace)
+        : QCoreApplication::translate(szContext, "page \"%1\"")
+              .arg(QString::fromStdString(page.PageBasicInfo.pageName));
+    const QString strProgram = QString::fromStdString(strProgramName);
+    if (strMaterialName.isEmpty())
+        return QCoreApplication::translate(szContext,
+                                           "A material on %1 of program \"%2\" is no longer in the material library.")
+            .arg(strPage, strProgram);
+    return QCoreApplication::translate(szContext,
+                                       "The file of material \"%1\" on %2 of program \"%3\" cannot be found.")
+        .arg(strMaterialName, strPage, strProgram);
 }
 
 } // namespace Datacourt

@@ -88,14 +88,16 @@ public:
         for (const Page& page : program.PageList)
             addDocument(PublishFile::PageDoc, uint32_t(page.id), nProgramId, genTinyXmlDoc(page, kDocumentVersion));
         std::vector<PublishFile> files; // after the program's documents
-        for (const Page& page : program.PageList) {
+        for (size_t nPage = 0; nPage < program.PageList.size(); ++nPage) {
+            const Page& page = program.PageList[nPage];
             for (const PageMaterial& material : pageMaterials(page)) {
                 if (!m_materials.insert(material.nId).second)
                     continue;
-                const QString strFault = addMaterial(material, files);
+                QString strName;
+                const QString strFault = addMaterial(material, files, strName);
                 if (strFault.isEmpty())
                     continue;
-                m_strCause = missingMaterialText(material.nId, page.id, int(nProgramId)).toStdString();
+                m_strCause = missingMaterialText(strName, page, int(nPage) + 1, program.programName).toStdString();
                 return failWith(ErrMaterialNotFound,
                                 QStringLiteral("publish package: page %1 of program %2 names material %3, %4")
                                     .arg(page.id)
@@ -121,8 +123,9 @@ public:
 
 private:
     // Adds the material's document and, when it travels with one, its file
-    // to files; empty, else why the material cannot be sent.
-    QString addMaterial(const PageMaterial& material, std::vector<PublishFile>& files)
+    // to files; empty, else why the material cannot be sent (strName: its
+    // file's name when the library holds it).
+    QString addMaterial(const PageMaterial& material, std::vector<PublishFile>& files, QString& strName)
     {
         MaterialRecord record;
         std::weak_ptr<CProgramResourceInfo> weak;
@@ -131,6 +134,7 @@ private:
         const auto pInfo = weak.lock();
         if (!pInfo || !pStore->getMaterialInfoByID(record, material.nId))
             return QStringLiteral("which is not stored");
+        strName = pInfo->getNameIncludeSuffixQString();
         const bool bHasFile = MaterialType::hasFile(pInfo->getProgramResourceType());
         if (bHasFile && material.sendsFile()) {
             const QFileInfo info(pInfo->getPorgramResourceFilePathQString());

@@ -2,6 +2,7 @@
 #include <Datacourt/DatacourtExport.h>
 #include <QMap>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,9 +46,15 @@ public:
 
     // A uniformly drawn number in 0..nUpper-1 (0 when nUpper < 1).
     static int generateRandomIndex(int nUpper);
-    // A sequence number from the clock (milliseconds since 1970), strictly
-    // increasing within a run even when called faster than the clock ticks.
+    // A sequence number from the clock (Keel's wall clock, milliseconds
+    // since 1970), strictly increasing within a run even when called faster
+    // than the clock ticks.
     static long getSequeceByTime();
+    // The sequence number a terminal command record carries for a sequence
+    // from the clock: its low 32 bits. Records send these bits in their
+    // signed field as they are, and a terminal's report names its release
+    // by the same 32 bits, so senders and matchers all go through here.
+    static uint32_t recordSequence(long lSequence);
 };
 
 } // namespace Datacourt

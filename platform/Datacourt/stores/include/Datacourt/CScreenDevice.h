@@ -51,6 +51,9 @@ public:
     // Sends the remembered inserted program again with a fresh sequence
     // number; fails with ErrNoInsertedProgram when there is none.
     bool doRepublishProgramInsert();
+    // The same with the given clock sequence (CDatacourt::getSequeceByTime),
+    // for a caller that records the release's sequence before sending.
+    bool doRepublishProgramInsert(long lSequence);
 
     // Reads a terminal's hardware facts (versions, screen size, install
     // type) on its login handle; the registry calls it once after the

@@ -6,6 +6,7 @@
 // terminal gets the same materials from either. Any thread.
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace Datacourt {
@@ -39,8 +40,12 @@ struct DATACOURT_EXPORT PageMaterial
 DATACOURT_EXPORT std::vector<PageMaterial> pageMaterials(const ProgramModuleNameSpace::Page& page);
 
 // What the operator reads when a page names a material that cannot go with
-// it (not stored, or its file is gone): the release and the export say the
-// same, naming the material, the page and the program.
-DATACOURT_EXPORT QString missingMaterialText(int nMaterialId, int nPageId, int nProgramId);
+// it: the release and the export say the same, naming things as the
+// operator knows them: the material's file (strMaterialName; empty when the
+// material library no longer holds the material), the page by its name
+// (else by its place in the program, counted from 1) and the program by its
+// name.
+DATACOURT_EXPORT QString missingMaterialText(const QString& strMaterialName, const ProgramModuleNameSpace::Page& page,
+                                             int nPagePlace, const std::string& strProgramName);
 
 } // namespace Datacourt
