@@ -23,6 +23,7 @@
 
 #include <CDirectLoginService.h>
 #include <CheckBoxClick.h>
+#include <DisplayTest.h>
 
 #include <Datacourt/CAnimationBaseFrame.h>
 #include <Datacourt/CMultiPageTableView.h>
@@ -237,15 +238,13 @@ protected:
 
 // The page on a real display (X, under a plain window manager): the busy
 // dialogs are windows of their own that the window manager activates and
-// gives back. Elsewhere (offscreen, no display) its cases skip themselves;
-// the ctest entry fleetdeck_tests.display (label display) runs them.
+// gives back. Elsewhere (offscreen, no display) its cases skip themselves.
 class DevicePageDisplayTest : public DeviceManagePageTest
 {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display with a window manager (ctest -L display under Xvfb)";
+        VLM_SKIP_WITHOUT_DISPLAY();
         DeviceManagePageTest::SetUp();
     }
 };
