@@ -34,6 +34,7 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -603,8 +604,9 @@ bool DeviceManageFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
         m_indexPressed = toModelIndex(viewIndex.sibling(viewIndex.row(), CDeviceManageFrameModel::ColumnCheck));
         m_iPressedTick = m_indexPressed.data(Qt::CheckStateRole).toInt();
         m_ePressModifiers = pMouse->modifiers();
-        if (m_bReleaseLost) {
-            // The busy dialog of a job this press started took its release.
+        // The busy dialog of a job this press started took its release (a
+        // press that comes after it finds the button held).
+        if (m_bReleaseLost && !(QGuiApplication::mouseButtons() & pMouse->button())) {
             m_bReleaseLost = false;
             QCoreApplication::postEvent(pWatched,
                                         new QMouseEvent(QEvent::MouseButtonRelease, pMouse->localPos(),
