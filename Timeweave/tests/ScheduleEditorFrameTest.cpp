@@ -65,12 +65,25 @@ protected:
     {
         m_pTester.reset();
         m_pPage.reset();
+        m_pFixturePage.reset();
         programStore()->unInitManager();
         // The toasts it showed outlive the page: they go with the test.
         for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
             pToast->close();
         Loomkit::CTestSeams::Instance()->clear();
         ProgramFolderTest::TearDown();
+    }
+
+    // The page as the host gets it from the plug-in's app UI takes the place
+    // of the fixture's own, which lives on until the test ends.
+    void showTheHostsPage(Timeweave::CScheduleEditorAppUI& appUI, ovixhub::IAbstractWidget*& pWidget)
+    {
+        m_pFixturePage = std::move(m_pPage);
+        m_pTester.reset();
+        pWidget = appUI.abstractWidget();
+        ASSERT_NE(pWidget, nullptr);
+        m_pPage.reset(static_cast<ScheduleEditorFrame*>(pWidget->widget()));
+        m_pPage->show();
     }
 
     // Stores a program with a one-colour thumbnail and returns its id.
@@ -108,6 +121,7 @@ protected:
 
     unsigned m_nPictured = 0;
     std::unique_ptr<ScheduleEditorFrame> m_pPage;
+    std::unique_ptr<ScheduleEditorFrame> m_pFixturePage; // set aside for the host's page
     std::unique_ptr<QAbstractItemModelTester> m_pTester;
 };
 
@@ -209,13 +223,9 @@ TEST_F(ScheduleEditorFrameTest, TwoSelectedRowsDragAsItemModelRowsWithTheirThree
 
 TEST_F(ScheduleEditorFrameTest, EveryAbstractWidgetCallResetsThePageUntilItIsGone)
 {
-    std::unique_ptr<ScheduleEditorFrame> pOwn = std::move(m_pPage);
-    m_pTester.reset();
     Timeweave::CScheduleEditorAppUI appUI;
-    ovixhub::IAbstractWidget* pWidget = appUI.abstractWidget();
-    ASSERT_NE(pWidget, nullptr);
-    m_pPage.reset(static_cast<ScheduleEditorFrame*>(pWidget->widget()));
-    m_pPage->show();
+    ovixhub::IAbstractWidget* pWidget = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showTheHostsPage(appUI, pWidget));
     for (int nVisit = 0; nVisit < 2; ++nVisit) {
         clickRow(0);
         clickRow(2, Qt::ControlModifier);
@@ -231,13 +241,9 @@ TEST_F(ScheduleEditorFrameTest, EveryAbstractWidgetCallResetsThePageUntilItIsGon
 // starts at its first row, wherever the last schedule's was left.
 TEST_F(ScheduleEditorFrameTest, ANewSchedulePageOpensScrolledToTheCalendarsStart)
 {
-    std::unique_ptr<ScheduleEditorFrame> pOwn = std::move(m_pPage);
-    m_pTester.reset();
     Timeweave::CScheduleEditorAppUI appUI;
-    ovixhub::IAbstractWidget* pWidget = appUI.abstractWidget();
-    ASSERT_NE(pWidget, nullptr);
-    m_pPage.reset(static_cast<ScheduleEditorFrame*>(pWidget->widget()));
-    m_pPage->show();
+    ovixhub::IAbstractWidget* pWidget = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showTheHostsPage(appUI, pWidget));
     auto* pView = m_pPage->findChild<Timeweave::CScheduleTimeGraphicsView*>();
     ASSERT_NE(pView, nullptr);
     QScrollBar* pBar = pView->verticalScrollBar();

@@ -28,29 +28,15 @@ using namespace Velmora;
 
 namespace {
 
-class ScreenLockDisplayTest : public VelmoraTest::TitleBarFixture
+class ScreenLockDisplayTest : public VelmoraTest::TitledWindowFixture
 {
 protected:
     void SetUp() override
     {
-        TitleBarFixture::SetUp();
-        ASSERT_TRUE(FLK_Init());
+        TitledWindowFixture::SetUp();
         VLM_SKIP_WITHOUT_DISPLAY();
-        m_pWindow = VelmoraTest::makeTitledWindow(&m_pTitle);
-        m_pWindow->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        m_pWindow->show();
-        m_pWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
+        ASSERT_NO_FATAL_FAILURE(showWindow(QGuiApplication::primaryScreen()->availableGeometry()));
     }
-    void TearDown() override
-    {
-        m_pWindow.reset();
-        FLK_Cleanup();
-        TitleBarFixture::TearDown();
-    }
-
-    std::unique_ptr<QWidget> m_pWindow;
-    CWindowTitle* m_pTitle = nullptr;
 };
 
 bool near(QRgb a, QRgb b)

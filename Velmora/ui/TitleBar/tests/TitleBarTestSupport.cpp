@@ -8,6 +8,7 @@
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CLocalUserManager.h>
+#include <Fieldlink/Fieldlink.h>
 #include <Frontledger/CClientConfigManager.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -106,16 +108,32 @@ void onNextModal(std::function<void(QWidget*)> pCheck)
     pTimer->start();
 }
 
-std::unique_ptr<QWidget> makeTitledWindow(Velmora::CWindowTitle** ppTitle)
+void TitledWindowFixture::SetUp()
 {
-    auto pWindow = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
-    auto* pLayout = new QVBoxLayout(pWindow.get());
+    TitleBarFixture::SetUp();
+    ASSERT_TRUE(FLK_Init());
+    m_pWindow = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    auto* pLayout = new QVBoxLayout(m_pWindow.get());
     pLayout->setContentsMargins(0, 0, 0, 0);
-    *ppTitle = new Velmora::CWindowTitle(pWindow.get());
-    (*ppTitle)->SetTitleText(QStringLiteral("Plakard Lite"));
-    pLayout->addWidget(*ppTitle);
+    m_pTitle = new Velmora::CWindowTitle(m_pWindow.get());
+    m_pTitle->SetTitleText(QStringLiteral("Plakard Lite"));
+    pLayout->addWidget(m_pTitle);
     pLayout->addStretch();
-    return pWindow;
+}
+
+void TitledWindowFixture::TearDown()
+{
+    m_pWindow.reset();
+    FLK_Cleanup();
+    TitleBarFixture::TearDown();
+}
+
+void TitledWindowFixture::showWindow(const QRect& geometry)
+{
+    m_pWindow->setGeometry(geometry);
+    m_pWindow->show();
+    m_pWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QPoint;
+class QRect;
 class QToolButton;
 class QWidget;
 
@@ -47,8 +48,19 @@ void onNextModal(std::function<void(QWidget*)> pCheck);
 void moveMouse(QWidget* pWidget, const QPoint& pos);
 
 // A frameless window with the title bar on top, as the main window holds
-// it; *ppTitle is set to the bar.
-std::unique_ptr<QWidget> makeTitledWindow(Velmora::CWindowTitle** ppTitle);
+// it, with the device SDK started for the bar; shown by showWindow.
+class TitledWindowFixture : public TitleBarFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Shows the window at that place and size and waits until it is active.
+    void showWindow(const QRect& geometry);
+
+    std::unique_ptr<QWidget> m_pWindow;
+    Velmora::CWindowTitle* m_pTitle = nullptr;
+};
 
 // What an operator meets who locks the screen with the title bar's lock
 // button, clicks the overlay twice, types a wrong password and Enter, then

@@ -28,24 +28,13 @@ using namespace Velmora;
 namespace {
 
 // A frameless window with the title bar on top, as the main window holds it.
-class WindowTitleTest : public VelmoraTest::TitleBarFixture
+class WindowTitleTest : public VelmoraTest::TitledWindowFixture
 {
 protected:
     void SetUp() override
     {
-        TitleBarFixture::SetUp();
-        ASSERT_TRUE(FLK_Init());
-        m_pWindow = VelmoraTest::makeTitledWindow(&m_pTitle);
-        m_pWindow->resize(1024, 600);
-        m_pWindow->show();
-        m_pWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
-    }
-    void TearDown() override
-    {
-        m_pWindow.reset();
-        FLK_Cleanup();
-        TitleBarFixture::TearDown();
+        TitledWindowFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showWindow(QRect(0, 0, 1024, 600)));
     }
 
     QToolButton* button(const char* szName) const { return m_pTitle->findChild<QToolButton*>(QLatin1String(szName)); }
@@ -57,9 +46,6 @@ protected:
         }
         return nullptr;
     }
-
-    std::unique_ptr<QWidget> m_pWindow;
-    CWindowTitle* m_pTitle = nullptr;
 };
 
 } // namespace
