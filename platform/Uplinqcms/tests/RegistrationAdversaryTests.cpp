@@ -50,8 +50,8 @@ constexpr milliseconds kScenario{4000};
 constexpr milliseconds kSlack{4000};
 constexpr int kMaxAway = 3;
 constexpr milliseconds kHijackRetry{10};
-constexpr milliseconds kHijackBoot{500}; // a hijacked terminal is off this long past its old link's drop
-constexpr milliseconds kHijackHold{1500};
+constexpr milliseconds kHijackBoot{500};  // a hijacked terminal is off this long past its old link's drop
+constexpr milliseconds kHijackHold{3000}; // a same-address try waits up to 1 s for the link to end
 
 enum class EReturn
 {
@@ -136,6 +136,7 @@ struct SHijack
     Clock::time_point nextTry;
     std::unique_ptr<CFrameLink> link;
     long nLoginId = 0;
+    Clock::time_point heldSince;
     Clock::time_point lastHeartbeat;
     Clock::time_point releaseAt;
     bool bRefusedWhileHeld = false;
@@ -292,7 +293,7 @@ protected:
             return;
         }
         if (m_hijack.bHolding && &m_reals[m_hijack.nReal] == &real && !m_hijack.bRefusedWhileHeld &&
-            real.attempt.started >= m_hijack.lastHeartbeat - kHeartbeatEvery) {
+            real.attempt.started >= m_hijack.heldSince) {
             m_hijack.bRefusedWhileHeld = true;
             m_hijack.firstRefusedWhileHeld = Clock::now();
         }
@@ -343,6 +344,7 @@ protected:
                     hijack.bHolding = true;
                     hijack.link = std::move(hijack.attempt.link);
                     hijack.nLoginId = m_mapLastLogin[real.strId];
+                    hijack.heldSince = now;
                     hijack.lastHeartbeat = now;
                     hijack.releaseAt = now + kHijackHold;
                     ++m_nHijacks;
@@ -374,6 +376,7 @@ protected:
                 int(kSlack.count()));
             EXPECT_GE(m_mapNoticesOf[hijack.nLoginId], 1)
                 << "the party holding " << real.strId << " at the shared address went untold";
+            ++m_nHijacksTold;
         }
         hijack.link->send(EFrameType::Offline, hijack.link->nextSequence(), Bytes());
         hijack.link.reset();
@@ -545,6 +548,7 @@ protected:
     uint32_t m_nKeptNotices = 0;
     int m_nSummaries = 0;
     int m_nHijacks = 0;
+    int m_nHijacksTold = 0; // hijacks whose terminal tried while the party held its id
     int m_nSpent = 0;
     int m_nMoves = 0;
     int m_nReturns = 0; // real terminals back after they left
@@ -581,7 +585,7 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     EXPECT_TRUE(allOnline());
     expectConflictsTold();
     EXPECT_GT(m_nReturns, 0);
-    EXPECT_GT(m_nHijacks, 0);
+    EXPECT_GT(m_nHijacksTold, 0);
     EXPECT_GT(m_nSpent, 0);
     EXPECT_GT(m_nAttacks, 0);
     RecordProperty("returns", m_nReturns);
@@ -589,5 +593,6 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     RecordProperty("attacks", m_nAttacks);
     RecordProperty("notices", int(m_nNotices));
     RecordProperty("hijacks", m_nHijacks);
+    RecordProperty("hijacks told", m_nHijacksTold);
     RecordProperty("spent", m_nSpent);
 }
