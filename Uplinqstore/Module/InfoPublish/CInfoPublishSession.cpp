@@ -588,7 +588,8 @@ bool CInfoPublishSession::StepStream(int iIndex)
             s.ePhase = EStreamPhase::Discard;
         } else {
             // The screenshot's rate counts from its command on.
-            s.shotRate.Start(std::chrono::steady_clock::now());
+            s.tShotStart = std::chrono::steady_clock::now();
+            s.shotRate.Start(s.tShotStart);
             s.shotRate.Count(nAvail - 16);
             s.ePhase = EStreamPhase::ShotRequest;
         }
@@ -717,7 +718,14 @@ void CInfoPublishSession::CheckShotRate(int iIndex)
     if (!InShot(s.ePhase) || s.bReleased) {
         return;
     }
-    if (s.shotRate.TooSlow(std::chrono::steady_clock::now())) {
+    const auto tNow = std::chrono::steady_clock::now();
+    if (tNow - s.tShotStart > std::chrono::milliseconds(m_dwShotTimeLimitMs.load())) {
+        CORE_LOG_ERR("[%d]screenshot of %s (index %u) took longer than %u ms; the link is closed", iIndex, s.szPeer,
+                     s.dwShotInfo, m_dwShotTimeLimitMs.load());
+        CloseShot(iIndex);
+        return;
+    }
+    if (s.shotRate.TooSlow(tNow)) {
         CORE_LOG_ERR("[%d]screenshot of %s (index %u) came slower than %u bytes/s; the link is closed", iIndex,
                      s.szPeer, s.dwShotInfo, s.shotRate.MinRate());
         CloseShot(iIndex);

@@ -622,9 +622,9 @@ EShotEnd PacedScreenshot(int iPort, const char *szSource, uint32_t dwIndex, cons
     return eEnd;
 }
 
-// A requested screenshot is cut by the minimum rate alone, never by a
-// deadline at an assumed rate: one whose bytes keep the rate is stored byte
-// for byte however long it takes, one below the rate is cut and nothing is
+// Within its time limit, a requested screenshot is cut by the minimum rate
+// alone, never by a deadline at an assumed rate: one whose bytes keep the
+// rate is stored byte for byte, one below the rate is cut and nothing is
 // stored. Scaled down: the floor is 2,000 bytes a second over 1 s windows and
 // each picture is 32,000 bytes (four terminals at once, a few seconds).
 TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsCutByTheMinimumRateNotByADeadline)
@@ -677,6 +677,28 @@ TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsCutByTheMinimumRateNotByADeadli
         } else {
             EXPECT_TRUE(it == stored.end()) << cases[i].szWhat << ": stored";
         }
+    }
+}
+
+// One screenshot may take no longer than its time limit, however well it
+// keeps the minimum rate, so a terminal just above the rate cannot hold a
+// screenshot slot for hours. Scaled down: a 2 s limit, 32,000 bytes.
+TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsCutAtItsTimeLimitWhateverItsRate)
+{
+    const CBodyLimits limits(2000, 1000);
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetShotTimeLimit(2000);
+    struct SCase
+    {
+        uint32_t dwRate;
+        EShotEnd eEnd;
+    };
+    const SCase cases[] = {{40000, EShotEnd::Acknowledged}, {8000, EShotEnd::Cut}};
+    uint32_t dwIndex = 30;
+    for (const SCase &c : cases) {
+        EXPECT_EQ(int(PacedScreenshot(iPort, "127.0.9.30", dwIndex++, Bytes(32000, 7), c.dwRate)), int(c.eEnd))
+            << c.dwRate << " bytes/s";
     }
 }
 
