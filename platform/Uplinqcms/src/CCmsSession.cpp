@@ -120,6 +120,10 @@ bool CCmsSession::claimDeviceId()
         claim = state.claimDevice(strDeviceId, m_nLoginId, m_strPeerAddress);
     if (claim.taken()) {
         state.refusals().Succeeded(refusalKey());
+        // A terminal that moved was refused while its id was kept for its
+        // old address: its notice does not count against the budget.
+        if (state.takeToldRefusal(refusalKey()))
+            state.notices().RefundAt(CFailureThrottle::NowMs());
         return true;
     }
     if (claim.holder && claim.holder->peerAddress() == m_strPeerAddress) {
@@ -162,6 +166,8 @@ void CCmsSession::refuseClaim(const std::string& strDeviceId, const std::string&
         eVerdict = holder->takeConflictNotice(nNowMs, nFailures == 1) ? CNoticeBudget::EVerdict::Given : eVerdict;
     else if (nFailures == 1)
         eVerdict = state.notices().TakeAt(nNowMs);
+    if (!holder && eVerdict == CNoticeBudget::EVerdict::Given)
+        state.noteToldRefusal(refusalKey());
     const std::string strWhy = "device " + strDeviceId +
         (nHolderLoginId != 0
              ? " is registered on a live link from " + strHolder + " (login id " + std::to_string(nHolderLoginId) + ")"

@@ -215,6 +215,41 @@ TEST_F(CUplinqFixture, ATerminalThatMovedRegistersAtItsFirstTryAfterTheGraceTime
     EXPECT_EQ(nResult, uint32_t(kResultOk));
 }
 
+// A terminal that moved (a new lease) is told of while its id is kept for
+// its old address, but once it takes the id the rules accepted the move:
+// its notice is given back, so moves do not spend the budget that bounds
+// what attackers can make the client tell.
+TEST_F(CUplinqFixture, AMoveTheRulesAcceptSpendsNoNotice)
+{
+    const auto grace = std::chrono::milliseconds(1500);
+    ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(uint32_t(grace.count())));
+    const std::string strCode = m_host.generalCode();
+    termsim::CTerminal& mover = makeTerminal("DEV-LEASE", 92, strCode, false);
+    termsim::CTerminal& kept = makeTerminal("DEV-GONE", 93, strCode, false);
+    ASSERT_TRUE(mover.registerOnline());
+    ASSERT_TRUE(kept.registerOnline());
+    mover.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == 1; }));
+    std::unique_ptr<CFrameLink> link;
+    uint32_t nResult = kNoAnswer;
+    for (int nTry = 0; nTry < 400 && nResult != kResultOk; ++nTry) {
+        nResult = tryRegister("127.0.0.94", "DEV-LEASE", strCode, link);
+        if (nResult != kResultOk)
+            m_host.waitFor([] { return false; }, 50);
+    }
+    ASSERT_EQ(nResult, uint32_t(kResultOk));
+    ASSERT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(1)) << "the move was told of while refused";
+
+    kept.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == 2; }));
+    spendFromManyAddresses("DEV-GONE", 6, strCode);
+    size_t nTold = 0;
+    for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE))
+        nTold += std::string(event.record.szDeviceID) == "DEV-GONE" ? 1 : 0;
+    EXPECT_EQ(nTold, size_t(CNoticeBudget::kNotices)) << "the whole budget is left for others";
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_NOTICES_WITHHELD), size_t(1));
+}
+
 // The budget: kNotices in a window, then one summary, then nothing until the
 // window (opened by its first notice) is over.
 TEST(NoticeBudget, GivesItsNoticesThenOneSummaryPerWindow)

@@ -20,6 +20,14 @@ CNoticeBudget::EVerdict CNoticeBudget::TakeAt(uint64_t ullNowMs)
     return m_dwTaken == m_dwNotices + 1 ? EVerdict::Exhausted : EVerdict::Withheld;
 }
 
+void CNoticeBudget::RefundAt(uint64_t ullNowMs)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const bool bInWindow = m_bOpen && (ullNowMs < m_ullWindowStartMs || ullNowMs - m_ullWindowStartMs < m_ullWindowMs);
+    if (bInWindow && m_dwTaken > 0 && m_dwTaken <= m_dwNotices)
+        --m_dwTaken;
+}
+
 uint64_t CNoticeBudget::WindowLeftAt(uint64_t ullNowMs)
 {
     std::lock_guard<std::mutex> guard(m_lock);

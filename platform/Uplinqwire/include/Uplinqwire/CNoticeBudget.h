@@ -30,6 +30,9 @@ public:
     };
 
     EVerdict TakeAt(uint64_t ullNowMs);
+    // Gives back a notice of the current window, when it has not yet been
+    // spent (the summary not yet told): what it told turned out to be allowed.
+    void RefundAt(uint64_t ullNowMs);
     // Milliseconds until the current window closes (0 when none is open).
     uint64_t WindowLeftAt(uint64_t ullNowMs);
     // Opens a fresh budget.
