@@ -206,7 +206,9 @@ protected:
         std::memcpy(&notice, event.answer.data(), sizeof(notice));
         const long nHolder = long(notice.dwHolderLoginID);
         if (nHolder == 0) {
-            EXPECT_LE(++m_nKeptNotices, CNoticeBudget::kNotices) << "notices of kept ids past the budget";
+            // A move the rules accept gives its notice back.
+            EXPECT_LE(++m_nKeptNotices, CNoticeBudget::kNotices + uint32_t(m_nMoves))
+                << "notices of kept ids past the budget";
             return;
         }
         EXPECT_LE(++m_mapNoticesOf[nHolder], int(kLiveLinkNotices))
