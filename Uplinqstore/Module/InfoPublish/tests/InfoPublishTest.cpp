@@ -1309,9 +1309,11 @@ TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
 }
 
 // A publish is delivered only when the terminal took every byte, the end
-// header too, and closed its link in order; every other ending after the
-// last byte is a failure with its own state, and a schedule's terminal that
-// sends its list late (after the step wait) still gets its materials.
+// header too, and closed its link in order, wholly (not only its sending
+// half: a terminal that half-closes may still reset the link, unread bytes
+// and all); every other ending after the last byte is a failure with its own
+// state, and a schedule's terminal that sends its list late (after the step
+// wait) still gets its materials.
 TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHeader)
 {
     const int iPort = Listen();
@@ -1337,11 +1339,16 @@ TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHead
         bool bReadsEnd;           // reads the end header before it closes
         uint32_t dwState;
         bool bDelivered;
+        int iHalfCloseMs = -1; // closes its sending half first, the whole link this much later
     };
     const SCase cases[] = {
         {"takes the end header and closes", 0, "", true, NET_UIPS_STATE_PUBLISHING, true},
         {"sends its list after the step wait", 200, "", true, NET_UIPS_STATE_PUBLISHING, true},
         {"closes after the last piece", 0, "", false, NET_UIPS_STATE_PUBLISH_UNCONFIRMED, false},
+        {"half-closes after the last piece and resets later", 0, "", false, NET_UIPS_STATE_PUBLISH_UNCONFIRMED, false,
+         300},
+        {"takes the end header, half-closes and closes later", 0, "", true, NET_UIPS_STATE_PUBLISH_UNCONFIRMED, false,
+         300},
         {"reports status 3 after the last byte", 0, Words({8, 3}), true, 3, false},
         {"never sends its list", -1, "", false, NET_UIPS_STATE_PUBLISH_NO_LIST, false},
     };
@@ -1368,6 +1375,10 @@ TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHead
         }
         ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() > nBefore; }));
         const int iIndex = m_host.vecPublishIndexes.back();
+        if (c.iHalfCloseMs >= 0) {
+            shutdown(iSock, SHUT_WR);
+            usleep(static_cast<useconds_t>(c.iHalfCloseMs) * 1000);
+        }
         close(iSock);
         // Until the end shows: a final state, or progress 100 with state 1.
         uint32_t dwProgress = 0;
