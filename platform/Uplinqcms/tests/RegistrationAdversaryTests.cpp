@@ -461,16 +461,33 @@ protected:
         m_hijack.nextTry = Clock::now();
     }
 
-    // More tries than the notice budget holds, each from a fresh address.
-    void spendBudget()
+    // More tries than the notice budget holds, each from a fresh address:
+    // at a real terminal's id (bKept false), or at an id the attacker itself
+    // registered and left with a goodbye, so that it is kept for its address
+    // (the refusals the shared budget bounds).
+    void spendBudget(bool bKept)
     {
         for (const STry& spend : m_spends) {
             if (spend.running())
                 return;
         }
-        const std::string strId = targetFor(SAttacker{std::string(), std::string(), STry()});
+        std::string strId = bKept ? "KEPT-" + std::to_string(m_nSpent) : targetFor(SAttacker());
         if (strId.empty())
             return;
+        if (bKept) {
+            std::unique_ptr<CFrameLink> link;
+            if (tryRegister("127.0.3.250", strId, m_strCode, link) != kResultOk)
+                return;
+            link->send(EFrameType::Offline, link->nextSequence(), Bytes());
+            const bool bEnded = m_host.waitFor(
+                [&] {
+                    readEvents();
+                    return m_mapOfflineSeen.count(m_mapLastLogin[strId]) != 0;
+                },
+                int(kSlack.count()));
+            if (!bEnded)
+                return;
+        }
         m_spends.resize(CNoticeBudget::kNotices + 1);
         for (STry& spend : m_spends) {
             const std::string strAddress =
@@ -492,7 +509,7 @@ protected:
         if (nMove == 2)
             return startHijack();
         if (nMove == 3)
-            return spendBudget();
+            return spendBudget(pick(2) == 0);
         SAttacker& attacker = m_attackers[size_t(pick(int(m_attackers.size())))];
         if (attacker.attempt.running())
             return;
@@ -571,7 +588,8 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     for (const SReal& real : m_reals)
         m_setRealIds.insert(real.strId);
 
-    startHijack(); // at least one; the schedule may pick more
+    startHijack();     // at least one of each; the schedule may pick more
+    spendBudget(true); // the kept ids' budget spent from the start
     const auto scenarioEnd = Clock::now() + kScenario;
     while (Clock::now() < scenarioEnd && !HasFailure()) {
         tick();
