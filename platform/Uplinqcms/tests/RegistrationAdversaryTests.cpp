@@ -7,15 +7,17 @@
 // shared address takes a terminal's id there at its loss of power (it tries
 // every 10 ms, heartbeats once it holds the id, and lets it go after a
 // while), and a burst of tries from more fresh addresses than the notice
-// budget holds spends it. Checked all along: no other address ever takes a
-// real terminal's id; a real terminal's try made once its id is free for it
-// registers, and each return stays within its bound; no conflict on a live
-// real terminal's id, nor a party holding one at its address, goes untold;
-// notices stay within their bounds (one per live link, the budget for kept
-// ids) and none is about a terminal's own return. An attacker that goes for
-// the id of a terminal while it moves is left out: once the grace time of the
-// old address is over, anyone with the key may take that id (what the
-// general code allows). The seed is fixed; VLM_TEST_SEED gives another.
+// budget holds spends it (at a real terminal's id, or at one the attacker
+// left with a goodbye, kept for its address). Checked all along: no other
+// address ever takes a real terminal's id; a real terminal's try made once
+// its id is free for it registers, and each return stays within its bound;
+// no conflict on a live real terminal's id, nor a party holding one at its
+// address, goes untold; notices stay within their bounds (a few per live
+// link, the budget for kept ids) and none is about a terminal's own return.
+// An attacker that goes for the id of a terminal while it moves is left out:
+// once the grace time of the old address is over, anyone with the key may
+// take that id (what the general code allows). The seed is fixed;
+// VLM_TEST_SEED gives another.
 #include "CUplinqFixture.h"
 
 #include <Uplinqwire/CFrameLink.h>
