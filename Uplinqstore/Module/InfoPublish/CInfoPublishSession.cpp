@@ -62,27 +62,53 @@ bool InShot(EStreamPhase ePhase)
         ePhase == EStreamPhase::ShotNotice;
 }
 
-// Whether the peer closed the link in order (no reset) and its system
-// acknowledged every byte sent on it, waiting up to dwWaitMs for
+// The peer's TCP state and the bytes sent to it not yet acknowledged; false
+// when the socket cannot tell.
+bool LinkState(int iSocket, uint8_t &byState, int &iUnacked)
+{
+    tcp_info info{};
+    socklen_t nInfo = sizeof(info);
+    // Unacknowledged bytes first: a reset leaves them counted, so a zero here
+    // is the peer's acknowledgement, and the state read after it tells
+    // whether a reset came meanwhile.
+    if (ioctl(iSocket, SIOCOUTQ, &iUnacked) != 0 || getsockopt(iSocket, IPPROTO_TCP, TCP_INFO, &info, &nInfo) != 0) {
+        return false;
+    }
+    byState = info.tcpi_state;
+    return true;
+}
+
+// Whether the peer closed the link in order (no reset) and wholly, and its
+// system acknowledged every byte sent on it, waiting up to dwWaitMs for
 // acknowledgements still under way. A peer that closes with bytes unread, or
 // before bytes sent to it arrived, resets the link instead, so its
-// acknowledgements never all come.
+// acknowledgements never all come. A peer that closed only its sending half
+// may still have bytes unread and reset the link later: so once everything
+// is acknowledged, one byte more is sent, which a wholly closed peer answers
+// with a reset and a half-closed one acknowledges; only the reset confirms.
 bool PeerTookEverything(int iSocket, uint32_t dwWaitMs)
 {
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwWaitMs);
+    bool bProbed = false;
     for (;;) {
-        // Unacknowledged bytes first: a reset leaves them counted, so a zero
-        // here is the peer's acknowledgement, and the state read after it
-        // tells whether a reset came meanwhile.
+        uint8_t byState = 0;
         int iUnacked = 0;
-        tcp_info info{};
-        socklen_t nInfo = sizeof(info);
-        if (ioctl(iSocket, SIOCOUTQ, &iUnacked) != 0 ||
-            getsockopt(iSocket, IPPROTO_TCP, TCP_INFO, &info, &nInfo) != 0 || info.tcpi_state != TCP_CLOSE_WAIT) {
+        if (!LinkState(iSocket, byState, iUnacked)) {
             return false;
         }
+        if (byState != TCP_CLOSE_WAIT) {
+            return bProbed && byState == TCP_CLOSE; // the probe's reset: wholly closed
+        }
         if (iUnacked == 0) {
-            return true;
+            if (bProbed) {
+                return false; // the probe was taken: only half closed
+            }
+            const char cProbe = 0;
+            if (send(iSocket, &cProbe, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+                return false;
+            }
+            bProbed = true;
+            continue;
         }
         if (std::chrono::steady_clock::now() >= tEnd) {
             return false;
@@ -588,7 +614,8 @@ bool CInfoPublishSession::StepStream(int iIndex)
             s.ePhase = EStreamPhase::Discard;
         } else {
             // The screenshot's rate counts from its command on.
-            s.shotRate.Start(std::chrono::steady_clock::now());
+            s.tShotStart = std::chrono::steady_clock::now();
+            s.shotRate.Start(s.tShotStart);
             s.shotRate.Count(nAvail - 16);
             s.ePhase = EStreamPhase::ShotRequest;
         }
@@ -717,7 +744,14 @@ void CInfoPublishSession::CheckShotRate(int iIndex)
     if (!InShot(s.ePhase) || s.bReleased) {
         return;
     }
-    if (s.shotRate.TooSlow(std::chrono::steady_clock::now())) {
+    const auto tNow = std::chrono::steady_clock::now();
+    if (tNow - s.tShotStart > std::chrono::milliseconds(m_dwShotTimeLimitMs.load())) {
+        CORE_LOG_ERR("[%d]screenshot of %s (index %u) took longer than %u ms; the link is closed", iIndex, s.szPeer,
+                     s.dwShotInfo, m_dwShotTimeLimitMs.load());
+        CloseShot(iIndex);
+        return;
+    }
+    if (s.shotRate.TooSlow(tNow)) {
         CORE_LOG_ERR("[%d]screenshot of %s (index %u) came slower than %u bytes/s; the link is closed", iIndex,
                      s.szPeer, s.dwShotInfo, s.shotRate.MinRate());
         CloseShot(iIndex);

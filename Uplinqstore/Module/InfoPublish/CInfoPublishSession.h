@@ -17,9 +17,8 @@
 // picture byte; the host's request admits that one upload), within a
 // smaller budget of slots of its own (in all and per address), and only
 // while its bytes come at the storage server's minimum rate
-// (CRateFloor): the host's request bounds when an upload may begin, the rate
-// alone how long it may take, so a slow terminal that keeps the rate is never
-// cut. So screenshots never take the slots that release fetches need, nor
+// (CRateFloor) and within a time limit of its own: the host's request bounds
+// when an upload may begin, the rate and the limit how long it may take. So screenshots never take the slots that release fetches need, nor
 // hold their own without sending.
 #pragma once
 
@@ -125,6 +124,7 @@ struct SInfoPublishSlot
     std::string strPending;
     CShotFile shot;
     CRateFloor shotRate;
+    std::chrono::steady_clock::time_point tShotStart; // the screenshot's command came
     uint32_t dwPicLen = 0;
     uint32_t dwShotInfo = 0;
     uint32_t dwShotNotice = 0;
@@ -182,6 +182,11 @@ public:
     // its whole request (10000 ms); it is checked at each receive event of
     // the connection, also when its receive wait runs out.
     void SetFirstCommandWait(uint32_t dwMs) { m_dwFirstCommandMs = dwMs; }
+    // How long one screenshot may take from its command to its last byte,
+    // whatever its rate (600000 ms: 10 MiB at 17.5 KiB/s), so that a
+    // terminal keeping just above the minimum rate cannot hold a screenshot
+    // slot for hours.
+    void SetShotTimeLimit(uint32_t dwMs) { m_dwShotTimeLimitMs = dwMs; }
     static int LinkCallback(void *pUser, SERVER_LINK_DATA *pData);
 
 private:
@@ -279,6 +284,7 @@ private:
     std::atomic<uint32_t> m_dwStepWaitMs{3000};
     std::atomic<uint32_t> m_dwListWaitMs{60000};
     std::atomic<uint32_t> m_dwFirstCommandMs{10000};
+    std::atomic<uint32_t> m_dwShotTimeLimitMs{600000};
     std::mutex m_slotLock;
     std::condition_variable m_slotFreed;
     std::vector<SInfoPublishSlot> m_vecSlots;

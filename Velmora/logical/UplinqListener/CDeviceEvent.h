@@ -20,7 +20,11 @@ public:
         // A registration as a device whose id is registered on a live link
         // was refused: the login id is the live link's; the device record
         // names the id, the terminal-state record carries the notice.
-        KindIdInUse = 4
+        KindIdInUse = 4,
+        // Refused registrations of kept ids are past the notice budget: the
+        // device record names the id refused then; the terminal-state record
+        // carries the summary for that device's row.
+        KindNoticesWithheld = 5
     };
 
     CDeviceEvent(long nLoginId, int nKind);

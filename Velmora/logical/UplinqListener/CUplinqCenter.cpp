@@ -284,6 +284,10 @@ void CUplinqCenter::processDeviceEventData(long nLoginId, uint32_t nKind, void* 
         if (pRecord && pIn && nInLen >= sizeof(NET_UCMS_ID_IN_USE))
             onIdInUse(pRecord, pIn);
         break;
+    case NET_UCMS_DEV_NOTICES_WITHHELD:
+        if (pRecord && pIn && nInLen >= sizeof(NET_UCMS_NOTICES_WITHHELD))
+            onNoticesWithheld(pRecord, pIn);
+        break;
     default: break;
     }
 }
@@ -390,11 +394,11 @@ void CUplinqCenter::onIdInUse(const void* pOut, const void* pIn)
     const std::string strDeviceId = fieldText(record.szDeviceID, sizeof(record.szDeviceID));
     const std::string strRefused = fieldText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress));
     const std::string strHolder = fieldText(notice.szHolderAddress, sizeof(notice.szHolderAddress));
-    // The SDK tells of each refused address and id once (until they have
-    // been quiet for a while), within a budget of notices for all addresses,
-    // and never of a terminal's own return from the live link's address: a
-    // try once a second makes one warning and one alarm, many addresses no
-    // more than the budget.
+    // The SDK tells of a live id's conflict at the first refusal of each
+    // claimant, within a bound per live link, and of a claim from the live
+    // link's own address only once that link showed it lives (a second party
+    // there, never a terminal's own return); refusals of an id kept after
+    // its link ended come within a budget for all addresses.
     if (notice.dwHolderLoginID == 0) {
         // The id's link ended moments ago: no live row to mark.
         KEEL_LOG_WARN("A registration as device %s from %s was refused: the device's link from %s ended moments "
@@ -402,19 +406,51 @@ void CUplinqCenter::onIdInUse(const void* pOut, const void* pIn)
                       strDeviceId.c_str(), strRefused.c_str(), strHolder.c_str());
         return;
     }
-    KEEL_LOG_WARN("A second registration as device %s from %s was refused: the device is registered from %s "
-                  "(login id %u).",
-                  strDeviceId.c_str(), strRefused.c_str(), strHolder.c_str(), notice.dwHolderLoginID);
+    const bool bSameAddress = strRefused == strHolder;
+    SUplinqTerminalState state;
+    if (bSameAddress) {
+        KEEL_LOG_WARN("Two parties at %s claim device %s: a registration as it from that address was refused while "
+                      "its link from there (login id %u) lives.",
+                      strRefused.c_str(), strDeviceId.c_str(), notice.dwHolderLoginID);
+        state.strThirdText = "Two parties at " + strRefused +
+            " claim this device: a registration as it from that address was refused while its link from there "
+            "lives. One of them may not be this terminal.";
+    } else {
+        KEEL_LOG_WARN("A second registration as device %s from %s was refused: the device is registered from %s "
+                      "(login id %u).",
+                      strDeviceId.c_str(), strRefused.c_str(), strHolder.c_str(), notice.dwHolderLoginID);
+        state.strThirdText = "A second registration as this device from " + strRefused +
+            " was refused while it is registered from " + strHolder + ".";
+    }
     SUplinqDeviceInfo info;
     info.strDeviceId = strDeviceId;
     info.strDevAddress = strRefused;
-    SUplinqTerminalState state;
     state.bState = false;
     state.strDevAccount = strDeviceId;
     state.strDevAddress = strRefused;
-    state.strThirdText = "A second registration as this device from " + strRefused +
-        " was refused while it is registered from " + strHolder + ".";
     auto* pEvent = new CDeviceEvent(static_cast<long>(notice.dwHolderLoginID), CDeviceEvent::KindIdInUse);
+    pEvent->setDeviceInfo(info);
+    pEvent->setAlarmInfo(state);
+    pushEvent(pEvent);
+}
+
+void CUplinqCenter::onNoticesWithheld(const void* pOut, const void* pIn)
+{
+    const auto& record = *static_cast<const NET_UPLINQ_DEV_REG_INFO*>(pOut);
+    const auto& withheld = *static_cast<const NET_UCMS_NOTICES_WITHHELD*>(pIn);
+    const std::string strDeviceId = fieldText(record.szDeviceID, sizeof(record.szDeviceID));
+    const std::string strText = "Registrations refused for ids kept after their links ended come faster than they "
+                                "are told: " +
+        std::to_string(withheld.dwNoticesTold) + " were told, further ones are not told for " +
+        std::to_string(withheld.dwSecondsLeft) + " s; the refusal that found them spent was for this device.";
+    KEEL_LOG_WARN("Device %s: %s", strDeviceId.c_str(), strText.c_str());
+    SUplinqDeviceInfo info;
+    info.strDeviceId = strDeviceId;
+    SUplinqTerminalState state;
+    state.bState = false;
+    state.strDevAccount = strDeviceId;
+    state.strThirdText = strText;
+    auto* pEvent = new CDeviceEvent(0, CDeviceEvent::KindNoticesWithheld);
     pEvent->setDeviceInfo(info);
     pEvent->setAlarmInfo(state);
     pushEvent(pEvent);

@@ -102,6 +102,7 @@ private:
     void onSessionKey(const void* pOut);
     void onAddressQuery(void* pIn, uint32_t nInLen);
     void onIdInUse(const void* pOut, const void* pIn);
+    void onNoticesWithheld(const void* pOut, const void* pIn);
     void announcePorts(bool bHeld);
 
     bool m_bStarted = false;

@@ -134,8 +134,10 @@ void CUplinqServerListener::apply(CUplinqEventPool* pEvent)
     default:
         // An offline event without a device record still ends the session
         // of whichever device holds its login id; a refused second
-        // registration shows on that device's row.
-        if (pEvent->eventType() == CDeviceEvent::KindOffline || pEvent->eventType() == CDeviceEvent::KindIdInUse) {
+        // registration and the notice budget's summary show on their
+        // device's row.
+        if (pEvent->eventType() == CDeviceEvent::KindOffline || pEvent->eventType() == CDeviceEvent::KindIdInUse ||
+            pEvent->eventType() == CDeviceEvent::KindNoticesWithheld) {
             TSyncProcessDevice(Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance(),
                                Datacourt::DeviceCategory::ScreenDevice, pEvent);
             TSyncProcessDevice(Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance(),

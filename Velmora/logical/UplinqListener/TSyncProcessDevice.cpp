@@ -93,6 +93,7 @@ bool TSyncProcessDevice(TRegistry* pRegistry, int nCategory, const CUplinqEventP
             pDevice->setLoginHandle(-1);
         break;
     case CDeviceEvent::KindTerminalState:
+    case CDeviceEvent::KindNoticesWithheld:
         if (const auto pDevice = pRegistry->findDeviceByDevAccount(pEvent->deviceId()))
             applyAlarm(pRegistry, pDevice->getID(), pEvent->terminalState());
         else

@@ -120,17 +120,25 @@ bool CCmsSession::claimDeviceId()
         claim = state.claimDevice(strDeviceId, m_nLoginId, m_strPeerAddress);
     if (claim.taken()) {
         state.refusals().Succeeded(refusalKey());
+        // A terminal that moved was refused while its id was kept for its
+        // old address: its notice does not count against the budget.
+        if (state.takeToldRefusal(refusalKey()))
+            state.notices().RefundAt(CFailureThrottle::NowMs());
         return true;
     }
     if (claim.holder && claim.holder->peerAddress() == m_strPeerAddress) {
         // The terminal's own return while its old link (left open by a loss
-        // of power, say) has not yet missed its heartbeats: refused until
-        // that link is dropped, but neither slowed nor told, so its first
-        // try after the drop registers. No other address can take the id
-        // meanwhile: the link lives, then the id is kept for this address.
+        // of power, say) has not yet missed its heartbeats, or a second party
+        // behind the same address: nothing at the link tells them apart. It
+        // is refused until that link is dropped, not slowed, so a terminal's
+        // first try after the drop registers; the live link tells which it
+        // was: a frame on it after this refusal is a second party's, told at
+        // once. No other address can take the id meanwhile: the link lives,
+        // then the id is kept for this address.
+        claim.holder->noteSameAddressClaim(m_nLoginId, m_record);
         const std::string strWhy = "device " + strDeviceId +
-            " is still registered on its old link from this address (login id " +
-            std::to_string(claim.holder->loginId()) + "), dropped once it misses its heartbeats";
+            " is still registered on a link from this address (login id " + std::to_string(claim.holder->loginId()) +
+            "), dropped once it misses its heartbeats; told as a second party here if that link lives on";
         refuse(kResultBusy, strWhy.c_str(), kLogDebug);
         return false;
     }
@@ -148,10 +156,18 @@ void CCmsSession::refuseClaim(const std::string& strDeviceId, const std::string&
     const uint64_t nNowMs = CFailureThrottle::NowMs();
     const uint64_t nWait = refusals.FailedAt(refusalKey(), nNowMs);
     const uint32_t nFailures = refusals.Failures(refusalKey());
-    // Told at the first refusal of this address and id, within the budget of
-    // the whole process.
-    const CNoticeBudget::EVerdict eVerdict =
-        nFailures == 1 ? state.notices().TakeAt(nNowMs) : CNoticeBudget::EVerdict::Withheld;
+    // A conflict on a live id is told whoever else spent notices, within the
+    // live link's own bound, so bounded by the registered ids; a kept id's
+    // refusal at the first of its address and id, within the budget of the
+    // whole process.
+    std::shared_ptr<CCmsSession> holder = nHolderLoginId != 0 ? state.session(nHolderLoginId) : nullptr;
+    CNoticeBudget::EVerdict eVerdict = CNoticeBudget::EVerdict::Withheld;
+    if (holder)
+        eVerdict = holder->takeConflictNotice(nNowMs, nFailures == 1) ? CNoticeBudget::EVerdict::Given : eVerdict;
+    else if (nFailures == 1)
+        eVerdict = state.notices().TakeAt(nNowMs);
+    if (!holder && eVerdict == CNoticeBudget::EVerdict::Given)
+        state.noteToldRefusal(refusalKey());
     const std::string strWhy = "device " + strDeviceId +
         (nHolderLoginId != 0
              ? " is registered on a live link from " + strHolder + " (login id " + std::to_string(nHolderLoginId) + ")"
@@ -165,13 +181,65 @@ void CCmsSession::refuseClaim(const std::string& strDeviceId, const std::string&
         putText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress), m_strPeerAddress);
         callback(NET_UCMS_DEV_ID_IN_USE, &notice, sizeof(notice));
     } else if (eVerdict == CNoticeBudget::EVerdict::Exhausted) {
+        NET_UCMS_NOTICES_WITHHELD withheld{};
+        withheld.dwNoticesTold = CNoticeBudget::kNotices;
+        withheld.dwSecondsLeft = static_cast<uint32_t>(state.notices().WindowLeftAt(nNowMs) / 1000);
         sdkLog().write(kLogWarning,
-                       "refused registrations: the %u notices of this window are told; further refusals are "
-                       "neither told to the host nor logged above debug level for %llu s",
-                       CNoticeBudget::kNotices,
-                       static_cast<unsigned long long>(state.notices().WindowLeftAt(nNowMs) / 1000));
+                       "refused registrations of kept ids: the %u notices of this window are told; further ones "
+                       "are neither told to the host nor logged above debug level for %u s",
+                       withheld.dwNoticesTold, withheld.dwSecondsLeft);
+        callback(NET_UCMS_DEV_NOTICES_WITHHELD, &withheld, sizeof(withheld));
     }
     refuse(kResultBusy, strWhy.c_str(), eVerdict == CNoticeBudget::EVerdict::Given ? kLogWarning : kLogDebug);
+}
+
+bool CCmsSession::takeConflictNotice(uint64_t ullNowMs, bool bFirst)
+{
+    std::lock_guard<std::mutex> lock(m_conflictMutex);
+    const bool bQuiet =
+        !m_bConflictTold || (ullNowMs >= m_ullConflictToldMs && ullNowMs - m_ullConflictToldMs >= kConflictRepeatMs);
+    if (!bFirst && !bQuiet)
+        return false;
+    if (m_conflictNotices.TakeAt(ullNowMs) != CNoticeBudget::EVerdict::Given)
+        return false;
+    m_bConflictTold = true;
+    m_ullConflictToldMs = ullNowMs;
+    return true;
+}
+
+void CCmsSession::noteSameAddressClaim(long nLoginId, const NET_UPLINQ_DEV_REG_INFO& record)
+{
+    std::lock_guard<std::mutex> lock(m_claimMutex);
+    m_claim.bPending = true; // bToldBefore stays
+    m_claim.tRefused = std::chrono::steady_clock::now();
+    m_claim.nLoginId = nLoginId;
+    m_claim.record = record;
+}
+
+void CCmsSession::tellSameAddressClaim(std::chrono::steady_clock::time_point tArrived)
+{
+    SSameAddressClaim claim;
+    {
+        std::lock_guard<std::mutex> lock(m_claimMutex);
+        if (!m_claim.bPending || tArrived <= m_claim.tRefused)
+            return;
+        claim = m_claim;
+        m_claim.bPending = false;
+        m_claim.bToldBefore = true;
+    }
+    const bool bTold = takeConflictNotice(CFailureThrottle::NowMs(), !claim.bToldBefore);
+    sdkLog().write(bTold ? kLogWarning : kLogDebug,
+                   "device %s: a second party at %s claims this id (login id %ld refused) while its link from there "
+                   "(login id %ld) lives",
+                   claim.record.szDeviceID, m_strPeerAddress.c_str(), claim.nLoginId, m_nLoginId);
+    if (!bTold)
+        return;
+    NET_UCMS_ID_IN_USE notice{};
+    notice.dwHolderLoginID = static_cast<uint32_t>(m_nLoginId);
+    putText(notice.szHolderAddress, sizeof(notice.szHolderAddress), m_strPeerAddress);
+    putText(notice.szRefusedAddress, sizeof(notice.szRefusedAddress), m_strPeerAddress);
+    m_context.fnCallback(claim.nLoginId, NET_UCMS_DEV_ID_IN_USE, &claim.record, sizeof(claim.record), &notice,
+                         sizeof(notice), m_context.pUserData);
 }
 
 bool CCmsSession::waitEnded(int nTimeoutMs)
@@ -227,6 +295,8 @@ void CCmsSession::run()
         for (;;) {
             SFrame frame;
             const ERecv eResult = m_pLink->receive(frame, m_nIdleTimeoutMs);
+            if (eResult == ERecv::Ok && frame.eType != EFrameType::Offline)
+                tellSameAddressClaim(std::chrono::steady_clock::now());
             if (eResult == ERecv::Bad)
                 sdkLog().write(kLogWarning, "device %s: bad frame (%s), link closed", m_record.szDeviceID,
                                m_pLink->lastProblem().c_str());

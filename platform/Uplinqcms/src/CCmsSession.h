@@ -7,10 +7,12 @@
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <Uplinqwire/CFrameLink.h>
+#include <Uplinqwire/CNoticeBudget.h>
 #include <Uplinqwire/CPendingReplies.h>
 #include <Uplinqwire/Messages.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -58,6 +60,18 @@ public:
     // False when the session had already ended (its removal may still be on
     // its way from the link's thread).
     bool forceLogout();
+    // A registration from this link's own address was refused while this
+    // link lives (the claimant's thread): the terminal's own return if this
+    // link stays silent, a second party at the address if it does not. Told
+    // as such once a frame arrives on this link after the refusal.
+    void noteSameAddressClaim(long nLoginId, const NET_UPLINQ_DEV_REG_INFO& record);
+    // Whether a conflict on this live link's id is told now: the first of a
+    // claimant (bFirst), or any once the link has not been told of one for
+    // kConflictRepeatMs; at most kConflictNotices a kConflictRepeatMs per
+    // live link, however many claimants there are (any thread).
+    bool takeConflictNotice(uint64_t ullNowMs, bool bFirst);
+    static constexpr uint32_t kConflictNotices = 4;
+    static constexpr uint64_t kConflictRepeatMs = 60000;
 
 private:
     enum class EPhase
@@ -81,6 +95,9 @@ private:
     void refuseClaim(const std::string& strDeviceId, const std::string& strHolder, long nHolderLoginId);
     // This registration's key in the refusal throttle (address and device id).
     std::string refusalKey() const;
+    // On the link's thread, after a frame other than Offline arrived at
+    // tArrived: tells of a same-address claim refused before it.
+    void tellSameAddressClaim(std::chrono::steady_clock::time_point tArrived);
     bool waitEnded(int nTimeoutMs);
     void setPhase(EPhase ePhase);
     bool handleFrame(uplinqwire::SFrame& frame);
@@ -105,6 +122,21 @@ private:
     EPhase m_ePhase = EPhase::Registering;
     std::thread::id m_runThread;
     uplinqwire::CPendingReplies m_pending;
+    // The last same-address claim refused and not yet told (m_claimMutex).
+    struct SSameAddressClaim
+    {
+        bool bPending = false;
+        bool bToldBefore = false; // a second party at the address was told of on this link
+        std::chrono::steady_clock::time_point tRefused;
+        long nLoginId = 0;
+        NET_UPLINQ_DEV_REG_INFO record{};
+    };
+    std::mutex m_claimMutex;
+    SSameAddressClaim m_claim;
+    std::mutex m_conflictMutex;
+    bool m_bConflictTold = false;
+    uint64_t m_ullConflictToldMs = 0;
+    uplinqwire::CNoticeBudget m_conflictNotices{kConflictNotices, kConflictRepeatMs};
 };
 
 } // namespace uplinqcms

@@ -129,11 +129,26 @@ void CCmsState::dropFreeIds()
         it = it->second.nLoginId == 0 && it->second.tKeptUntil <= now ? m_mapDeviceHolders.erase(it) : std::next(it);
 }
 
+void CCmsState::noteToldRefusal(const std::string& strKey)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_setToldRefusals.size() >= kMaxToldRefusals)
+        m_setToldRefusals.clear(); // 16 a window: only a very long run fills it
+    m_setToldRefusals.insert(strKey);
+}
+
+bool CCmsState::takeToldRefusal(const std::string& strKey)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_setToldRefusals.erase(strKey) != 0;
+}
+
 void CCmsState::forgetRefusals()
 {
     m_refusals.Clear();
     m_notices.Clear();
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_setToldRefusals.clear();
     for (auto it = m_mapDeviceHolders.begin(); it != m_mapDeviceHolders.end();)
         it = it->second.nLoginId == 0 ? m_mapDeviceHolders.erase(it) : std::next(it);
 }

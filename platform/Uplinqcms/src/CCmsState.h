@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 
 namespace uplinqcms {
@@ -58,6 +59,11 @@ public:
     uplinqwire::CFailureThrottle& refusals() { return m_refusals; }
     // The notices of refused registrations, bounded for the whole process.
     uplinqwire::CNoticeBudget& notices() { return m_notices; }
+    // The refusals (refusalKey) of kept ids told from the budget: when that
+    // address then takes the id (a move the rules accept), its notice is
+    // given back (takeToldRefusal answers whether there was one).
+    void noteToldRefusal(const std::string& strKey);
+    bool takeToldRefusal(const std::string& strKey);
     // Forgets kept ids, refused registrations and spent notices (the SDK's Fini).
     void forgetRefusals();
     // The storage login handed to terminals; an empty user means none.
@@ -85,6 +91,8 @@ private:
     std::map<std::string, SHolder> m_mapDeviceHolders; // device id -> its holder
     uplinqwire::CFailureThrottle m_refusals;
     uplinqwire::CNoticeBudget m_notices;
+    std::set<std::string> m_setToldRefusals; // at most kMaxToldRefusals
+    static constexpr size_t kMaxToldRefusals = 4096;
     std::string m_strStorageUser;
     std::string m_strStoragePassword;
 };

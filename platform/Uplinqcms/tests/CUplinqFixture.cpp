@@ -1,4 +1,5 @@
 #include "CUplinqFixture.h"
+#include <Uplinqwire/CNoticeBudget.h>
 #include <Uplinqwire/Messages.h>
 
 #include <cstring>
@@ -112,4 +113,13 @@ uint32_t CUplinqFixture::tryRegister(const std::string& strLocalIp, const std::s
     if (frame.eType == EFrameType::Refused)
         return decodeU32(frame.payload, nReason) ? nReason : kNoAnswer;
     return frame.eType == EFrameType::Registered ? uint32_t(kResultOk) : kNoAnswer;
+}
+
+void CUplinqFixture::spendFromManyAddresses(const std::string& strDeviceId, int nNet, const std::string& strKey)
+{
+    for (uint32_t nHost = 1; nHost <= uplinqwire::CNoticeBudget::kNotices + 1; ++nHost) {
+        std::unique_ptr<uplinqwire::CFrameLink> link;
+        EXPECT_EQ(tryRegister("127.0." + std::to_string(nNet) + "." + std::to_string(nHost), strDeviceId, strKey, link),
+                  uint32_t(uplinqwire::kResultBusy));
+    }
 }

@@ -31,9 +31,14 @@ protected:
     // host is not told it): kResultOk with link the registered link, the
     // reason the SDK refused it with, or kNoAnswer.
     static constexpr uint32_t kNoAnswer = 0xFFFFFFFFu;
+    // The notices one live link's conflicts may make in a minute.
+    static constexpr uint32_t kLiveLinkNotices = 4;
     uint32_t tryRegister(const std::string& strLocalIp, const std::string& strDeviceId, const std::string& strKey,
                          std::unique_ptr<uplinqwire::CFrameLink>& link);
     long loginIdOf(termsim::CTerminal& terminal);
+    // Refused registrations as strDeviceId from one more address than the
+    // notice budget holds (127.0.<nNet>.1 and on), each expected refused.
+    void spendFromManyAddresses(const std::string& strDeviceId, int nNet, const std::string& strKey);
     // Listens for registrations again (terminals made after it use the new
     // port) with the grace time given: how long the id of a link that ended
     // stays kept for its address (0: the link's heartbeat window).

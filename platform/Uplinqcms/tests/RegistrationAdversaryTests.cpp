@@ -3,13 +3,21 @@
 // goodbye), move to a new address, or sit behind one shared address; the
 // duplicates of two of their ids and attackers holding the general code, at
 // other addresses and at the shared one, try real and invented ids in
-// between. Checked all along: no other address ever takes a real terminal's
-// id; a real terminal's try made once its id is free for it registers, and
-// each return stays within its bound; notices stay within the budget and
-// none is about a terminal's own return. An attacker that goes for the id of
-// a terminal while it moves is left out: once the grace time of the old
-// address is over, anyone with the key may take that id (what the general
-// code allows). The seed is fixed; VLM_TEST_SEED gives another.
+// between. Two moves have the attacker's full reach: a party behind the
+// shared address takes a terminal's id there at its loss of power (it tries
+// every 10 ms, heartbeats once it holds the id, and lets it go after a
+// while), and a burst of tries from more fresh addresses than the notice
+// budget holds spends it (at a real terminal's id, or at one the attacker
+// left with a goodbye, kept for its address). Checked all along: no other
+// address ever takes a real terminal's id; a real terminal's try made once
+// its id is free for it registers, and each return stays within its bound;
+// no conflict on a live real terminal's id, nor a party holding one at its
+// address, goes untold; notices stay within their bounds (a few per live
+// link, the budget for kept ids) and none is about a terminal's own return.
+// An attacker that goes for the id of a terminal while it moves is left out:
+// once the grace time of the old address is over, anyone with the key may
+// take that id (what the general code allows). The seed is fixed;
+// VLM_TEST_SEED gives another.
 #include "CUplinqFixture.h"
 
 #include <Uplinqwire/CFrameLink.h>
@@ -43,6 +51,9 @@ constexpr milliseconds kScenario{4000};
 // What a loaded machine may add to a bound: thread starts, handshakes, timers.
 constexpr milliseconds kSlack{4000};
 constexpr int kMaxAway = 3;
+constexpr milliseconds kHijackRetry{10};
+constexpr milliseconds kHijackBoot{500};  // a hijacked terminal is off this long past its old link's drop
+constexpr milliseconds kHijackHold{3000}; // a same-address try waits up to 1 s for the link to end
 
 enum class EReturn
 {
@@ -116,6 +127,24 @@ struct SAttacker
     STry attempt;
 };
 
+// A party behind the shared address going for a real terminal's id there
+// from its loss of power on.
+struct SHijack
+{
+    size_t nReal = 0;
+    bool bActive = false;
+    bool bHolding = false;
+    STry attempt;
+    Clock::time_point nextTry;
+    std::unique_ptr<CFrameLink> link;
+    long nLoginId = 0;
+    Clock::time_point heldSince;
+    Clock::time_point lastHeartbeat;
+    Clock::time_point releaseAt;
+    bool bRefusedWhileHeld = false;
+    Clock::time_point firstRefusedWhileHeld;
+};
+
 class RegistrationAdversary : public CUplinqFixture
 {
 protected:
@@ -125,6 +154,9 @@ protected:
             finish(real.attempt);
         for (SAttacker& attacker : m_attackers)
             finish(attacker.attempt);
+        finish(m_hijack.attempt);
+        for (STry& spend : m_spends)
+            finish(spend);
         CUplinqFixture::TearDown();
     }
 
@@ -161,24 +193,53 @@ protected:
                 m_mapOfflineSeen.emplace(event.nLoginId, Clock::now());
             else if (event.nKind == NET_UCMS_DEV_ID_IN_USE)
                 onNotice(event);
+            else if (event.nKind == NET_UCMS_DEV_NOTICES_WITHHELD)
+                onSummary();
         }
     }
+
+    void onSummary() { EXPECT_LE(++m_nSummaries, 1) << "the budget's summary told twice in a window"; }
 
     void onNotice(const SDeviceEventRecord& event)
     {
         ++m_nNotices;
-        EXPECT_LE(m_nNotices, CNoticeBudget::kNotices) << "notices past the budget";
         NET_UCMS_ID_IN_USE notice{};
         ASSERT_EQ(event.answer.size(), sizeof(notice));
         std::memcpy(&notice, event.answer.data(), sizeof(notice));
-        EXPECT_STRNE(notice.szHolderAddress, notice.szRefusedAddress)
+        const long nHolder = long(notice.dwHolderLoginID);
+        if (nHolder == 0) {
+            // A move the rules accept gives its notice back.
+            EXPECT_LE(++m_nKeptNotices, CNoticeBudget::kNotices + uint32_t(m_nMoves))
+                << "notices of kept ids past the budget";
+            return;
+        }
+        EXPECT_LE(++m_mapNoticesOf[nHolder], int(kLiveLinkNotices))
+            << "live link " << nHolder << " told more often than its bound";
+        EXPECT_FALSE(std::strcmp(notice.szHolderAddress, notice.szRefusedAddress) == 0 &&
+                     m_setSilentLogins.count(nHolder) != 0)
             << "a notice of device " << event.record.szDeviceID << "'s own return";
+    }
+
+    // Every conflict on a live real terminal's link was told, unless that
+    // link was left silent too soon after it to show it lives.
+    void expectConflictsTold()
+    {
+        readEvents();
+        for (const auto& [nLogin, attacked] : m_mapAttacked) {
+            const auto left = m_mapLeftAt.find(nLogin);
+            const bool bShownLive = left == m_mapLeftAt.end() || left->second - attacked > 2 * kHeartbeatEvery;
+            if (bShownLive) {
+                EXPECT_GE(m_mapNoticesOf[nLogin], 1) << "a conflict on live link " << nLogin << " went untold";
+            }
+        }
     }
 
     // Whether a real terminal's id is free for it now: its old link was
     // dropped and, from a new address, the old address's grace time is over.
     bool idFreeFor(const SReal& real) const
     {
+        if (m_hijack.bActive && &m_reals[m_hijack.nReal] == &real)
+            return false; // the party may take it first
         const auto it = m_mapOfflineSeen.find(real.nOldLoginId);
         if (it == m_mapOfflineSeen.end())
             return false;
@@ -202,16 +263,18 @@ protected:
     }
 
     // A real terminal loses its power or says goodbye, and comes back.
-    void leave(SReal& real)
+    void leave(SReal& real, int nReturn)
     {
         readEvents();
         real.nOldLoginId = m_mapLastLogin[real.strId];
-        real.eReturn = static_cast<EReturn>(pick(4));
+        real.eReturn = static_cast<EReturn>(nReturn);
+        m_mapLeftAt[real.nOldLoginId] = Clock::now();
         if (real.eReturn == EReturn::RebootAfterGoodbye || real.eReturn == EReturn::MoveAfterGoodbye) {
             real.link->send(EFrameType::Offline, real.link->nextSequence(), Bytes());
             real.link.reset();
         } else {
             m_vecSilent.push_back(std::move(real.link)); // open and silent until the SDK drops it
+            m_setSilentLogins.insert(real.nOldLoginId);
         }
         if (moves(real.eReturn))
             real.strAddress = "127.0.3." + std::to_string(++m_nMoves);
@@ -233,22 +296,99 @@ protected:
             real.lastHeartbeat = Clock::now();
             return;
         }
+        if (m_hijack.bHolding && &m_reals[m_hijack.nReal] == &real && !m_hijack.bRefusedWhileHeld &&
+            real.attempt.started >= m_hijack.heldSince) {
+            m_hijack.bRefusedWhileHeld = true;
+            m_hijack.firstRefusedWhileHeld = Clock::now();
+        }
         EXPECT_FALSE(real.attempt.bFreeAtStart) << real.strId << " refused (" << nResult << ") after its "
                                                 << returnName(real.eReturn) << " although its id was free for it";
         EXPECT_EQ(nResult, uint32_t(kResultBusy)) << real.strId;
         real.nextTry = real.attempt.started + kRetry;
     }
 
-    void onAttackerResult(SAttacker& attacker)
+    void onAttackerResult(STry& attempt, const std::string& strAddress)
     {
-        const uint32_t nResult = attacker.attempt.result.get();
-        const bool bRealId = m_setRealIds.count(attacker.attempt.strId) != 0;
+        const uint32_t nResult = attempt.result.get();
+        const bool bRealId = m_setRealIds.count(attempt.strId) != 0;
         if (nResult == kResultOk) {
-            EXPECT_FALSE(bRealId) << attacker.strAddress << " took the id " << attacker.attempt.strId;
-            m_vecSilent.push_back(std::move(attacker.attempt.link));
+            EXPECT_FALSE(bRealId) << strAddress << " took the id " << attempt.strId;
+            readEvents();
+            m_setSilentLogins.insert(m_mapLastLogin[attempt.strId]);
+            m_vecSilent.push_back(std::move(attempt.link));
         } else if (bRealId) {
-            EXPECT_EQ(nResult, uint32_t(kResultBusy)) << attacker.strAddress << " as " << attacker.attempt.strId;
+            EXPECT_EQ(nResult, uint32_t(kResultBusy)) << strAddress << " as " << attempt.strId;
+            // The first refusals of an address and id reach the claim; later
+            // ones may be refused by its wait alone, already told.
+            if (++m_mapPairRefusals[strAddress + ' ' + attempt.strId] > 3)
+                return;
+            readEvents();
+            for (const SReal& real : m_reals) {
+                const bool bHijacked = m_hijack.bActive && &m_reals[m_hijack.nReal] == &real;
+                if (real.strId == attempt.strId && real.bOnline && !bHijacked)
+                    m_mapAttacked.emplace(m_mapLastLogin[real.strId], Clock::now());
+            }
         }
+    }
+
+    // The party behind the shared address: tries until it holds the id,
+    // heartbeats while it holds it, then says goodbye; the terminal's tries
+    // meanwhile must be told as a second party there.
+    void tickHijack()
+    {
+        SHijack& hijack = m_hijack;
+        if (!hijack.bActive)
+            return;
+        SReal& real = m_reals[hijack.nReal];
+        const auto now = Clock::now();
+        if (!hijack.bHolding) {
+            if (hijack.attempt.done()) {
+                if (hijack.attempt.result.get() == kResultOk) {
+                    readEvents();
+                    hijack.bHolding = true;
+                    hijack.link = std::move(hijack.attempt.link);
+                    hijack.nLoginId = m_mapLastLogin[real.strId];
+                    hijack.heldSince = now;
+                    hijack.lastHeartbeat = now;
+                    hijack.releaseAt = now + kHijackHold;
+                    ++m_nHijacks;
+                } else {
+                    hijack.nextTry = hijack.attempt.started + kHijackRetry;
+                }
+            }
+            if (real.bOnline) { // the terminal came first
+                finish(hijack.attempt);
+                hijack = SHijack();
+                return;
+            }
+            if (!hijack.bHolding && !hijack.attempt.running() && now >= hijack.nextTry)
+                start(hijack.attempt, m_strShared, real.strId, false);
+            return;
+        }
+        if (now - hijack.lastHeartbeat >= kHeartbeatEvery) {
+            hijack.link->send(EFrameType::Heartbeat, hijack.link->nextSequence(), Bytes());
+            hijack.lastHeartbeat = now;
+        }
+        if (now < hijack.releaseAt)
+            return;
+        if (hijack.bRefusedWhileHeld && now - hijack.firstRefusedWhileHeld > 2 * kHeartbeatEvery) {
+            m_host.waitFor(
+                [&] {
+                    readEvents();
+                    return m_mapNoticesOf[hijack.nLoginId] > 0;
+                },
+                int(kSlack.count()));
+            EXPECT_GE(m_mapNoticesOf[hijack.nLoginId], 1)
+                << "the party holding " << real.strId << " at the shared address went untold";
+            ++m_nHijacksTold;
+        }
+        hijack.link->send(EFrameType::Offline, hijack.link->nextSequence(), Bytes());
+        hijack.link.reset();
+        // The terminal is back within its bound from the goodbye.
+        real.nOldLoginId = hijack.nLoginId;
+        real.eReturn = EReturn::RebootAfterGoodbye;
+        real.awaySince = now;
+        hijack = SHijack();
     }
 
     // Heartbeats, results, new events and the real terminals' retries.
@@ -268,8 +408,13 @@ protected:
         }
         for (SAttacker& attacker : m_attackers) {
             if (attacker.attempt.done())
-                onAttackerResult(attacker);
+                onAttackerResult(attacker.attempt, attacker.strAddress);
         }
+        for (STry& spend : m_spends) {
+            if (spend.done())
+                onAttackerResult(spend, "127.0.4+.x");
+        }
+        tickHijack();
     }
 
     // The ids an attacker at strAddress may go for: invented ones, and real
@@ -279,7 +424,9 @@ protected:
         std::vector<std::string> ids;
         for (const SReal& real : m_reals) {
             const bool bMoving = !real.bOnline && moves(real.eReturn);
+            // Not at the terminal's own address: a party there is the hijack's move.
             const bool bAllowed = !bMoving && real.strAddress != attacker.strAddress &&
+                !(m_hijack.bActive && &m_reals[m_hijack.nReal] == &real) &&
                 (attacker.strOnlyId.empty() || attacker.strOnlyId == real.strId);
             if (bAllowed)
                 ids.push_back(real.strId);
@@ -289,18 +436,82 @@ protected:
         return ids.empty() ? std::string() : ids[size_t(pick(int(ids.size())))];
     }
 
+    int awayCount() const
+    {
+        int nAway = 0;
+        for (const SReal& real : m_reals)
+            nAway += real.bOnline ? 0 : 1;
+        return nAway;
+    }
+
+    // A terminal behind the shared address loses its power, and a party
+    // there goes for its id.
+    void startHijack()
+    {
+        std::vector<size_t> candidates;
+        for (size_t i = 0; i < m_reals.size(); ++i) {
+            if (m_reals[i].bOnline && m_reals[i].strAddress == m_strShared)
+                candidates.push_back(i);
+        }
+        if (m_hijack.bActive || candidates.empty() || awayCount() >= kMaxAway)
+            return;
+        m_hijack.nReal = candidates[size_t(pick(int(candidates.size())))];
+        SReal& real = m_reals[m_hijack.nReal];
+        leave(real, int(EReturn::Reboot));
+        real.nextTry = real.awaySince + kWindow + kHijackBoot; // off for a while: the party comes first
+        m_hijack.bActive = true;
+        m_hijack.nextTry = Clock::now();
+    }
+
+    // More tries than the notice budget holds, each from a fresh address:
+    // at a real terminal's id (bKept false), or at an id the attacker itself
+    // registered and left with a goodbye, so that it is kept for its address
+    // (the refusals the shared budget bounds).
+    void spendBudget(bool bKept)
+    {
+        for (const STry& spend : m_spends) {
+            if (spend.running())
+                return;
+        }
+        std::string strId = bKept ? "KEPT-" + std::to_string(m_nSpent) : targetFor(SAttacker());
+        if (strId.empty())
+            return;
+        if (bKept) {
+            std::unique_ptr<CFrameLink> link;
+            if (tryRegister("127.0.3.250", strId, m_strCode, link) != kResultOk)
+                return;
+            link->send(EFrameType::Offline, link->nextSequence(), Bytes());
+            const bool bEnded = m_host.waitFor(
+                [&] {
+                    readEvents();
+                    return m_mapOfflineSeen.count(m_mapLastLogin[strId]) != 0;
+                },
+                int(kSlack.count()));
+            if (!bEnded)
+                return;
+        }
+        m_spends.resize(CNoticeBudget::kNotices + 1);
+        for (STry& spend : m_spends) {
+            const std::string strAddress =
+                "127.0." + std::to_string(4 + m_nSpent / 250) + "." + std::to_string(1 + m_nSpent % 250);
+            ++m_nSpent;
+            start(spend, strAddress, strId, false);
+        }
+    }
+
     void act()
     {
-        const int nMove = pick(10);
+        const int nMove = pick(12);
         if (nMove < 2) {
-            int nAway = 0;
-            for (const SReal& real : m_reals)
-                nAway += real.bOnline ? 0 : 1;
             SReal& real = m_reals[size_t(pick(int(m_reals.size())))];
-            if (real.bOnline && nAway < kMaxAway)
-                leave(real);
+            if (real.bOnline && awayCount() < kMaxAway)
+                leave(real, pick(4));
             return;
         }
+        if (nMove == 2)
+            return startHijack();
+        if (nMove == 3)
+            return spendBudget(pick(2) == 0);
         SAttacker& attacker = m_attackers[size_t(pick(int(m_attackers.size())))];
         if (attacker.attempt.running())
             return;
@@ -321,7 +532,11 @@ protected:
             if (attacker.attempt.done())
                 return true;
         }
-        return false;
+        for (const STry& spend : m_spends) {
+            if (spend.done())
+                return true;
+        }
+        return m_hijack.attempt.done();
     }
 
     bool allOnline() const
@@ -342,8 +557,20 @@ protected:
     std::vector<std::unique_ptr<CFrameLink>> m_vecSilent; // power lost, or an attacker's own registration
     std::map<std::string, long> m_mapLastLogin;           // device id -> its last login online
     std::map<long, Clock::time_point> m_mapOfflineSeen;   // login id -> when its offline event was read
+    std::vector<STry> m_spends;
+    SHijack m_hijack;
+    std::set<long> m_setSilentLogins;                // links left open and silent
+    std::map<long, Clock::time_point> m_mapLeftAt;   // a real terminal's login -> when it left
+    std::map<long, Clock::time_point> m_mapAttacked; // a live real terminal's login -> its first refused claimant
+    std::map<long, int> m_mapNoticesOf;              // a live link's login -> notices about it
+    std::map<std::string, int> m_mapPairRefusals;    // "address id" -> refusals
     size_t m_nEventsRead = 0;
     uint32_t m_nNotices = 0;
+    uint32_t m_nKeptNotices = 0;
+    int m_nSummaries = 0;
+    int m_nHijacks = 0;
+    int m_nHijacksTold = 0; // hijacks whose terminal tried while the party held its id
+    int m_nSpent = 0;
     int m_nMoves = 0;
     int m_nReturns = 0; // real terminals back after they left
     int m_nAttacks = 0;
@@ -363,6 +590,8 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     for (const SReal& real : m_reals)
         m_setRealIds.insert(real.strId);
 
+    startHijack();     // at least one of each; the schedule may pick more
+    spendBudget(true); // the kept ids' budget spent from the start
     const auto scenarioEnd = Clock::now() + kScenario;
     while (Clock::now() < scenarioEnd && !HasFailure()) {
         tick();
@@ -376,10 +605,16 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
         m_host.waitFor([this] { return anyDone(); }, 20);
     }
     EXPECT_TRUE(allOnline());
+    expectConflictsTold();
     EXPECT_GT(m_nReturns, 0);
+    EXPECT_GT(m_nHijacksTold, 0);
+    EXPECT_GT(m_nSpent, 0);
     EXPECT_GT(m_nAttacks, 0);
     RecordProperty("returns", m_nReturns);
     RecordProperty("moves", m_nMoves);
     RecordProperty("attacks", m_nAttacks);
     RecordProperty("notices", int(m_nNotices));
+    RecordProperty("hijacks", m_nHijacks);
+    RecordProperty("hijacks told", m_nHijacksTold);
+    RecordProperty("spent", m_nSpent);
 }

@@ -8,7 +8,9 @@
 #include <Uplinqwire/CNoticeBudget.h>
 #include <Uplinqwire/Messages.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 using namespace uplinqwire;
 
@@ -80,19 +82,109 @@ TEST_F(CUplinqFixture, ADuplicateIdBehindASharedAddressHoldsBackNoOtherTerminalT
     EXPECT_TRUE(holder.online());
 }
 
-// Many addresses trying a live terminal's id make no more notices (events
-// to the host, warnings) than the budget, not one per address.
+// Many addresses trying a live terminal's id make no more notices than the
+// live link's bound (4 a minute), not one per address; refusals of an id kept after its link ended
+// make no more than the budget, then one summary told to the host.
 TEST_F(CUplinqFixture, RefusalNoticesAreBoundedInTotalNotOnlyPerAddress)
 {
+    ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(60000));
     const std::string strCode = m_host.generalCode();
     termsim::CTerminal& holder = makeTerminal("DEV-MANY", 80, strCode, false);
     ASSERT_TRUE(holder.registerOnline());
-    for (uint32_t nHost = 1; nHost <= CNoticeBudget::kNotices + 8; ++nHost) {
-        std::unique_ptr<CFrameLink> link;
-        EXPECT_EQ(tryRegister("127.0.1." + std::to_string(nHost), "DEV-MANY", strCode, link), uint32_t(kResultBusy));
-    }
-    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(CNoticeBudget::kNotices));
+    spendFromManyAddresses("DEV-MANY", 1, strCode);
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(kLiveLinkNotices));
     EXPECT_TRUE(holder.online());
+
+    holder.goOffline(); // its id is now kept for its address
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == 1; }));
+    spendFromManyAddresses("DEV-MANY", 2, strCode);
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(kLiveLinkNotices + CNoticeBudget::kNotices));
+    const std::vector<SDeviceEventRecord> summaries = m_host.eventsOf(NET_UCMS_DEV_NOTICES_WITHHELD);
+    ASSERT_EQ(summaries.size(), size_t(1));
+    NET_UCMS_NOTICES_WITHHELD summary{};
+    ASSERT_EQ(summaries[0].answer.size(), sizeof(summary));
+    std::memcpy(&summary, summaries[0].answer.data(), sizeof(summary));
+    EXPECT_EQ(summary.dwNoticesTold, CNoticeBudget::kNotices);
+    EXPECT_GT(summary.dwSecondsLeft, 0u);
+    EXPECT_LE(summary.dwSecondsLeft, CNoticeBudget::kWindowMs / 1000);
+    EXPECT_STREQ(summaries[0].record.szDeviceID, "DEV-MANY");
+}
+
+// However the notice budget was spent (a live id's refusals from many
+// addresses, a kept id's), a conflict on another live id is told.
+TEST_F(CUplinqFixture, AConflictOnALiveIdIsToldWhateverSpentTheNoticeBudget)
+{
+    ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(60000));
+    const std::string strCode = m_host.generalCode();
+    termsim::CTerminal& spentOn = makeTerminal("DEV-SPENT", 81, strCode, false);
+    termsim::CTerminal& kept = makeTerminal("DEV-KEPT", 82, strCode, false);
+    termsim::CTerminal& live = makeTerminal("DEV-LIVE", 83, strCode, false);
+    for (termsim::CTerminal* pTerminal : {&spentOn, &kept, &live})
+        ASSERT_TRUE(pTerminal->registerOnline());
+    kept.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == 1; }));
+    spendFromManyAddresses("DEV-SPENT", 3, strCode);
+    spendFromManyAddresses("DEV-KEPT", 4, strCode);
+
+    std::unique_ptr<CFrameLink> link;
+    ASSERT_EQ(tryRegister("127.0.5.1", "DEV-LIVE", strCode, link), uint32_t(kResultBusy));
+    size_t nTold = 0;
+    for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE)) {
+        NET_UCMS_ID_IN_USE notice{};
+        std::memcpy(&notice, event.answer.data(), std::min(event.answer.size(), sizeof(notice)));
+        if (std::string(event.record.szDeviceID) == "DEV-LIVE") {
+            ++nTold;
+            EXPECT_EQ(long(notice.dwHolderLoginID), loginIdOf(live));
+            EXPECT_STREQ(notice.szRefusedAddress, "127.0.5.1");
+        }
+    }
+    EXPECT_EQ(nTold, size_t(1));
+    EXPECT_TRUE(live.online());
+}
+
+// Behind the address of a terminal (a site behind NAT), a second party with
+// the general code tries the terminal's id again and again; when the
+// terminal loses power it registers as soon as the old link is dropped and
+// heartbeats. Nothing at the link tells it from the terminal, but the
+// terminal's tries after it are told as a second party at that address as
+// soon as the second party's link shows it lives, once for that link; a
+// terminal whose old link stays silent is never told (the reboot test).
+TEST_F(CUplinqFixture, ASecondPartyAtATerminalsAddressIsToldOnceItsLinkShowsItLives)
+{
+    m_host.setHeartbeat(1, 2); // a silent link is dropped after 2 s
+    const std::string strCode = m_host.generalCode();
+    const std::string strShared = "127.0.0.61";
+    std::unique_ptr<CFrameLink> terminal;
+    ASSERT_EQ(tryRegister(strShared, "DEV-NAT", strCode, terminal), uint32_t(kResultOk));
+    const std::unique_ptr<CFrameLink> silent = std::move(terminal); // power lost
+    std::unique_ptr<CFrameLink> party;
+    uint32_t nResult = kNoAnswer;
+    for (int nTry = 0; nTry < 200 && nResult != kResultOk; ++nTry) {
+        nResult = tryRegister(strShared, "DEV-NAT", strCode, party);
+        if (nResult != kResultOk)
+            m_host.waitFor([] { return false; }, 50);
+    }
+    ASSERT_EQ(nResult, uint32_t(kResultOk));
+    const long nPartyLogin = m_host.eventsOf(NET_UCMS_DEV_ONLINE).back().nLoginId;
+    EXPECT_TRUE(m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE).empty()) << "told while the old link was silent";
+
+    // The terminal is back; the party heartbeats on.
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        EXPECT_EQ(tryRegister(strShared, "DEV-NAT", strCode, terminal), uint32_t(kResultBusy));
+        ASSERT_TRUE(party->send(EFrameType::Heartbeat, party->nextSequence(), Bytes()));
+        SFrame ack;
+        ASSERT_EQ(party->receive(ack, 5000), ERecv::Ok);
+    }
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_ID_IN_USE) > 0; }));
+    const std::vector<SDeviceEventRecord> notices = m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE);
+    EXPECT_EQ(notices.size(), size_t(1)) << "once for the live link";
+    NET_UCMS_ID_IN_USE notice{};
+    ASSERT_EQ(notices[0].answer.size(), sizeof(notice));
+    std::memcpy(&notice, notices[0].answer.data(), sizeof(notice));
+    EXPECT_EQ(long(notice.dwHolderLoginID), nPartyLogin);
+    EXPECT_STREQ(notice.szHolderAddress, strShared.c_str());
+    EXPECT_STREQ(notice.szRefusedAddress, strShared.c_str());
+    EXPECT_STREQ(notices[0].record.szDeviceID, "DEV-NAT");
 }
 
 // A terminal that said goodbye and comes back from a new address (a new
@@ -123,6 +215,41 @@ TEST_F(CUplinqFixture, ATerminalThatMovedRegistersAtItsFirstTryAfterTheGraceTime
     EXPECT_EQ(nResult, uint32_t(kResultOk));
 }
 
+// A terminal that moved (a new lease) is told of while its id is kept for
+// its old address, but once it takes the id the rules accepted the move:
+// its notice is given back, so moves do not spend the budget that bounds
+// what attackers can make the client tell.
+TEST_F(CUplinqFixture, AMoveTheRulesAcceptSpendsNoNotice)
+{
+    const auto grace = std::chrono::milliseconds(1500);
+    ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(uint32_t(grace.count())));
+    const std::string strCode = m_host.generalCode();
+    termsim::CTerminal& mover = makeTerminal("DEV-LEASE", 92, strCode, false);
+    termsim::CTerminal& kept = makeTerminal("DEV-GONE", 93, strCode, false);
+    ASSERT_TRUE(mover.registerOnline());
+    ASSERT_TRUE(kept.registerOnline());
+    mover.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == 1; }));
+    std::unique_ptr<CFrameLink> link;
+    uint32_t nResult = kNoAnswer;
+    for (int nTry = 0; nTry < 400 && nResult != kResultOk; ++nTry) {
+        nResult = tryRegister("127.0.0.94", "DEV-LEASE", strCode, link);
+        if (nResult != kResultOk)
+            m_host.waitFor([] { return false; }, 50);
+    }
+    ASSERT_EQ(nResult, uint32_t(kResultOk));
+    ASSERT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(1)) << "the move was told of while refused";
+
+    kept.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == 2; }));
+    spendFromManyAddresses("DEV-GONE", 6, strCode);
+    size_t nTold = 0;
+    for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE))
+        nTold += std::string(event.record.szDeviceID) == "DEV-GONE" ? 1 : 0;
+    EXPECT_EQ(nTold, size_t(CNoticeBudget::kNotices)) << "the whole budget is left for others";
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_NOTICES_WITHHELD), size_t(1));
+}
+
 // The budget: kNotices in a window, then one summary, then nothing until the
 // window (opened by its first notice) is over.
 TEST(NoticeBudget, GivesItsNoticesThenOneSummaryPerWindow)
@@ -137,7 +264,8 @@ TEST(NoticeBudget, GivesItsNoticesThenOneSummaryPerWindow)
         CNoticeBudget::EVerdict eVerdict;
     };
     const SCase cases[] = {
-        {ullStart + 100, CNoticeBudget::EVerdict::Exhausted},
+        {ullStart - 1, CNoticeBudget::EVerdict::Exhausted}, // read before the window opened: in it
+        {ullStart + 100, CNoticeBudget::EVerdict::Withheld},
         {ullStart + 200, CNoticeBudget::EVerdict::Withheld},
         {ullStart + CNoticeBudget::kWindowMs - 1, CNoticeBudget::EVerdict::Withheld},
         {ullStart + CNoticeBudget::kWindowMs, CNoticeBudget::EVerdict::Given}, // a new window

@@ -622,9 +622,9 @@ EShotEnd PacedScreenshot(int iPort, const char *szSource, uint32_t dwIndex, cons
     return eEnd;
 }
 
-// A requested screenshot is cut by the minimum rate alone, never by a
-// deadline at an assumed rate: one whose bytes keep the rate is stored byte
-// for byte however long it takes, one below the rate is cut and nothing is
+// Within its time limit, a requested screenshot is cut by the minimum rate
+// alone, never by a deadline at an assumed rate: one whose bytes keep the
+// rate is stored byte for byte, one below the rate is cut and nothing is
 // stored. Scaled down: the floor is 2,000 bytes a second over 1 s windows and
 // each picture is 32,000 bytes (four terminals at once, a few seconds).
 TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsCutByTheMinimumRateNotByADeadline)
@@ -677,6 +677,28 @@ TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsCutByTheMinimumRateNotByADeadli
         } else {
             EXPECT_TRUE(it == stored.end()) << cases[i].szWhat << ": stored";
         }
+    }
+}
+
+// One screenshot may take no longer than its time limit, however well it
+// keeps the minimum rate, so a terminal just above the rate cannot hold a
+// screenshot slot for hours. Scaled down: a 2 s limit, 32,000 bytes.
+TEST_F(InfoPublishEdgeTest, RequestedScreenshotIsCutAtItsTimeLimitWhateverItsRate)
+{
+    const CBodyLimits limits(2000, 1000);
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetShotTimeLimit(2000);
+    struct SCase
+    {
+        uint32_t dwRate;
+        EShotEnd eEnd;
+    };
+    const SCase cases[] = {{40000, EShotEnd::Acknowledged}, {8000, EShotEnd::Cut}};
+    uint32_t dwIndex = 30;
+    for (const SCase &c : cases) {
+        EXPECT_EQ(int(PacedScreenshot(iPort, "127.0.9.30", dwIndex++, Bytes(32000, 7), c.dwRate)), int(c.eEnd))
+            << c.dwRate << " bytes/s";
     }
 }
 
@@ -1287,9 +1309,11 @@ TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
 }
 
 // A publish is delivered only when the terminal took every byte, the end
-// header too, and closed its link in order; every other ending after the
-// last byte is a failure with its own state, and a schedule's terminal that
-// sends its list late (after the step wait) still gets its materials.
+// header too, and closed its link in order, wholly (not only its sending
+// half: a terminal that half-closes may still reset the link, unread bytes
+// and all); every other ending after the last byte is a failure with its own
+// state, and a schedule's terminal that sends its list late (after the step
+// wait) still gets its materials.
 TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHeader)
 {
     const int iPort = Listen();
@@ -1315,11 +1339,16 @@ TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHead
         bool bReadsEnd;           // reads the end header before it closes
         uint32_t dwState;
         bool bDelivered;
+        int iHalfCloseMs = -1; // closes its sending half first, the whole link this much later
     };
     const SCase cases[] = {
         {"takes the end header and closes", 0, "", true, NET_UIPS_STATE_PUBLISHING, true},
         {"sends its list after the step wait", 200, "", true, NET_UIPS_STATE_PUBLISHING, true},
         {"closes after the last piece", 0, "", false, NET_UIPS_STATE_PUBLISH_UNCONFIRMED, false},
+        {"half-closes after the last piece and resets later", 0, "", false, NET_UIPS_STATE_PUBLISH_UNCONFIRMED, false,
+         300},
+        {"takes the end header, half-closes and closes later", 0, "", true, NET_UIPS_STATE_PUBLISH_UNCONFIRMED, false,
+         300},
         {"reports status 3 after the last byte", 0, Words({8, 3}), true, 3, false},
         {"never sends its list", -1, "", false, NET_UIPS_STATE_PUBLISH_NO_LIST, false},
     };
@@ -1346,6 +1375,10 @@ TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHead
         }
         ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() > nBefore; }));
         const int iIndex = m_host.vecPublishIndexes.back();
+        if (c.iHalfCloseMs >= 0) {
+            shutdown(iSock, SHUT_WR);
+            usleep(static_cast<useconds_t>(c.iHalfCloseMs) * 1000);
+        }
         close(iSock);
         // Until the end shows: a final state, or progress 100 with state 1.
         uint32_t dwProgress = 0;

@@ -44,12 +44,15 @@ protected:
         return pEvent;
     }
 
-    static CDeviceEvent* state(const std::string& strAccount, bool bNormal)
+    // A terminal's state; or, with KindNoticesWithheld and no device type,
+    // the registration notices' summary naming the account.
+    static CDeviceEvent* state(const std::string& strAccount, bool bNormal, int nKind = CDeviceEvent::KindTerminalState,
+                               int nType = 1)
     {
-        auto* pEvent = new CDeviceEvent(99, CDeviceEvent::KindTerminalState);
+        auto* pEvent = new CDeviceEvent(99, nKind);
         SUplinqDeviceInfo info;
         info.strDeviceId = strAccount;
-        info.nDeviceType = 1;
+        info.nDeviceType = nType;
         SUplinqTerminalState terminal;
         terminal.bState = bNormal;
         terminal.strDevAccount = strAccount;
@@ -169,6 +172,11 @@ TEST_F(DeliveryTest, TerminalStateSetsAndClearsTheAlarm)
     // A state for an account nobody has changes nothing.
     deliver({state("NOBODY", false)});
     EXPECT_EQ(pDevice->getWorkState(), 1);
+    // The registration notices' summary marks the row of the id it names,
+    // whatever registry that row is in.
+    deliver({state("ACC-G", false, CDeviceEvent::KindNoticesWithheld, 0)});
+    EXPECT_EQ(pDevice->getWorkState(), 0);
+    EXPECT_EQ(pDevice->getDeviceAlarm().strDetail, "screen dark");
 }
 
 TEST_F(DeliveryTest, UnmappedDeviceTypeChangesNothingAndItsObjectReturns)

@@ -329,6 +329,70 @@ TEST_F(CenterCallbackTest, AlarmsBecomeTerminalStateEvents)
                               "names no device."));
 }
 
+// The registration SDK's notices reach the rows as alarms: a conflict on a
+// live id on the live link's row (a second party at the terminal's own
+// address in words of its own), the spent budget's summary on the row of
+// the id refused then; an id kept after its link ended is a warning only.
+TEST_F(CenterCallbackTest, RegistrationNoticesBecomeAlarmsOnTheirRows)
+{
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    struct Case
+    {
+        uint32_t nKind;
+        uint32_t nHolderLogin;
+        const char* szHolder;
+        const char* szRefused;
+        int nEventKind; // -1: none
+        const char* szAlarm;
+        const char* szLog;
+    };
+    const Case cases[] = {
+        {NET_UCMS_DEV_ID_IN_USE, 31, "10.0.0.2", "10.0.0.9", CDeviceEvent::KindIdInUse,
+         "A second registration as this device from 10.0.0.9 was refused while it is registered from 10.0.0.2.",
+         "A second registration as device DEV-N from 10.0.0.9 was refused: the device is registered from 10.0.0.2 "
+         "(login id 31)."},
+        {NET_UCMS_DEV_ID_IN_USE, 32, "10.0.0.3", "10.0.0.3", CDeviceEvent::KindIdInUse,
+         "Two parties at 10.0.0.3 claim this device: a registration as it from that address was refused while its "
+         "link from there lives. One of them may not be this terminal.",
+         "Two parties at 10.0.0.3 claim device DEV-N: a registration as it from that address was refused while its "
+         "link from there (login id 32) lives."},
+        {NET_UCMS_DEV_ID_IN_USE, 0, "10.0.0.4", "10.0.0.9", -1, "",
+         "A registration as device DEV-N from 10.0.0.9 was refused: the device's link from 10.0.0.4 ended moments "
+         "ago"},
+        {NET_UCMS_DEV_NOTICES_WITHHELD, 0, "", "", CDeviceEvent::KindNoticesWithheld,
+         "Registrations refused for ids kept after their links ended come faster than they are told: 16 were told, "
+         "further ones are not told for 600 s; the refusal that found them spent was for this device.",
+         "Device DEV-N: Registrations refused for ids kept after their links ended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szLog);
+        const size_t nBefore = m_listener.events().size();
+        NET_UPLINQ_DEV_REG_INFO record = registration("DEV-N", '5', "", false);
+        NET_UCMS_ID_IN_USE notice{};
+        notice.dwHolderLoginID = c.nHolderLogin;
+        std::strcpy(notice.szHolderAddress, c.szHolder);
+        std::strcpy(notice.szRefusedAddress, c.szRefused);
+        NET_UCMS_NOTICES_WITHHELD withheld{16, 600};
+        const bool bInUse = c.nKind == NET_UCMS_DEV_ID_IN_USE;
+        CUplinqCenter::deviceEventCallback(77, c.nKind, &record, sizeof(record),
+                                           bInUse ? static_cast<void*>(&notice) : static_cast<void*>(&withheld),
+                                           bInUse ? sizeof(notice) : sizeof(withheld), &m_center);
+        const auto events = delivered();
+        EXPECT_TRUE(log.text().contains(QString("WARN ") + c.szLog)) << log.text().toStdString();
+        ASSERT_EQ(events.size(), nBefore + (c.nEventKind < 0 ? 0 : 1));
+        if (c.nEventKind < 0)
+            continue;
+        const SRecordedEvent& event = events.back();
+        EXPECT_EQ(event.nKind, c.nEventKind);
+        EXPECT_EQ(event.nLoginId, long(c.nHolderLogin));
+        EXPECT_EQ(event.device.strDeviceId, "DEV-N");
+        EXPECT_FALSE(event.state.bState);
+        EXPECT_EQ(event.state.strDevAccount, "DEV-N");
+        EXPECT_EQ(event.state.strThirdText, c.szAlarm);
+    }
+}
+
 TEST_F(CenterCallbackTest, CallbacksWithoutUserDataOrBuffersDoNothing)
 {
     NET_UPLINQ_DEV_REG_INFO record = registration("DEV", '5', "", false);

@@ -66,9 +66,11 @@ struct CGetUploadProcessThreadPool::SLink
     Clock::time_point tChanged;
     int nLastProgress = -1;
     bool bReported = false;
+    bool bGivenUp = false; // no progress for kStallSeconds: closed, its end awaited
+    Clock::time_point tGivenUp;
 };
 
-CGetUploadProcessThreadPool::CGetUploadProcessThreadPool()
+CGetUploadProcessThreadPool::CGetUploadProcessThreadPool() : m_clock(&Clock::now)
 {
     qRegisterMetaType<Datacourt::UploadState>("Datacourt::UploadState");
 }
@@ -89,8 +91,8 @@ void CGetUploadProcessThreadPool::follow(int nListenHandle, int nSlot, const Upl
     link.state = first;
     link.pControl = std::move(pControl);
     link.pKeepAlive = std::move(pKeepAlive);
-    link.tChanged = Clock::now();
     std::lock_guard<std::mutex> lock(m_mutex);
+    link.tChanged = m_clock();
     ++m_nActive;
     m_vecNew.push_back(std::move(link));
     if (!m_bRunning) {
@@ -101,6 +103,12 @@ void CGetUploadProcessThreadPool::follow(int nListenHandle, int nSlot, const Upl
         m_thread = std::thread([this] { run(); });
     }
     m_wake.notify_one();
+}
+
+void CGetUploadProcessThreadPool::setClock(ClockFn clock)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clock = clock ? std::move(clock) : ClockFn(&Clock::now);
 }
 
 void CGetUploadProcessThreadPool::stopAll()
@@ -164,6 +172,17 @@ void CGetUploadProcessThreadPool::run()
     }
 }
 
+Clock::time_point CGetUploadProcessThreadPool::clock()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_clock();
+}
+
+std::string CGetUploadProcessThreadPool::stallCause()
+{
+    return tr("The transfer made no progress for %1 s.").arg(kStallSeconds).toStdString();
+}
+
 void CGetUploadProcessThreadPool::report(SLink& link)
 {
     link.state.byIgnore = link.pControl->bForgotten ? 1 : 0;
@@ -182,17 +201,24 @@ bool CGetUploadProcessThreadPool::poll(SLink& link)
             state.strCause = tr("The client's publish listener was closed.").toStdString();
         } else if (nState != NET_UIPS_STATE_NONE && nState != NET_UIPS_STATE_PUBLISHING) {
             // A final state: the slot is freed once the connection has ended.
-            state.type = control.bCancelled ? int(UploadState::Canceled) : finalType(nState);
+            state.type = control.bCancelled ? int(UploadState::Canceled)
+                                            : (link.bGivenUp ? int(UploadState::Failed) : finalType(nState));
             if (!control.bCancelled)
-                state.strCause = finalCause(nState).toStdString();
+                state.strCause = link.bGivenUp ? stallCause() : finalCause(nState).toStdString();
         } else if (control.bCancelled) {
             state.type = UploadState::Canceled;
+        } else if (link.bGivenUp) {
+            // Closed: its record waits for the server to end the connection.
+            if (clock() - link.tGivenUp < std::chrono::milliseconds(kGiveUpWaitMs))
+                return false;
+            state.type = UploadState::Failed;
+            state.strCause = stallCause();
         } else if (NET_UIPS_GetProgress(link.nListenHandle, link.nSlot, &nProgress) == 1 && nProgress >= 100) {
             state.type = UploadState::Succeeded;
             state.nProgress = 100;
         } else {
             state.type = UploadState::Publishing;
-            const Clock::time_point tNow = Clock::now();
+            const Clock::time_point tNow = clock();
             if (int(nProgress) != link.nLastProgress) {
                 link.tChanged = tNow;
                 state.nProgress = int(nProgress);
@@ -208,8 +234,12 @@ bool CGetUploadProcessThreadPool::poll(SLink& link)
             }
             if (tNow - link.tChanged <= std::chrono::seconds(kStallSeconds))
                 return false;
-            state.type = UploadState::Failed;
-            state.strCause = tr("The transfer made no progress for %1 s.").arg(kStallSeconds).toStdString();
+            // Given up: the server is told to close the connection, whose
+            // end then frees its slot; the terminal learns it at once.
+            link.bGivenUp = true;
+            link.tGivenUp = tNow;
+            NET_UIPS_CloseConnection(link.nListenHandle, link.nSlot);
+            return false;
         }
     }
     // Ended before the last record goes out: a receiver that sees it finds

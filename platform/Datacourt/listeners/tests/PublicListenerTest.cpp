@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -109,9 +110,11 @@ FileMap fetchedFiles(const uplinqwire::SFetchResult& result)
 }
 
 // A terminal's publish connection written by hand: it asks for schedule
-// nSchedule as strAccount, answers the first document header with the status
-// "no storage" and then holds the connection open. Answers the socket, -1 on failure.
-int fetchAndHoldOpen(int nPort, const std::string& strAccount, unsigned nSchedule)
+// nSchedule as strAccount, answers the first document header with nStatus
+// ("no storage"; 0: nothing, a terminal that stalls) and then holds the
+// connection open. Answers the socket, -1 on failure.
+int fetchAndHoldOpen(int nPort, const std::string& strAccount, unsigned nSchedule,
+                     uint32_t nStatus = uplinqwire::kPublishNoStorage)
 {
     const int nSock = socket(AF_INET, SOCK_STREAM, 0);
     if (nSock < 0)
@@ -134,7 +137,7 @@ int fetchAndHoldOpen(int nPort, const std::string& strAccount, unsigned nSchedul
     request.replace(44, strAccount.size(), strAccount);
     std::string status(8, '\0');
     putWord(status, 0, 8);
-    putWord(status, 4, uplinqwire::kPublishNoStorage);
+    putWord(status, 4, nStatus);
     // The material total (24 bytes) and the first document header (32 bytes) come first.
     char answer[56];
     size_t nRead = 0;
@@ -144,7 +147,7 @@ int fetchAndHoldOpen(int nPort, const std::string& strAccount, unsigned nSchedul
     while (bOk && nRead < sizeof(answer) && (r = recv(nSock, answer + nRead, sizeof(answer) - nRead, 0)) > 0)
         nRead += size_t(r);
     bOk = bOk && nRead == sizeof(answer) &&
-        send(nSock, status.data(), status.size(), MSG_NOSIGNAL) == ssize_t(status.size());
+        (nStatus == 0 || send(nSock, status.data(), status.size(), MSG_NOSIGNAL) == ssize_t(status.size()));
     if (!bOk) {
         close(nSock);
         return -1;
@@ -219,6 +222,7 @@ protected:
     {
         m_terminals.clear();
         CUplinqPublicListener::DeleteInstance();
+        CGetUploadProcessThreadPool::Instance()->setClock(nullptr);
         m_host.stop();
         single<CScreenShotRequests>()->clear();
         single<CPortConfigManager>()->UnInitManager();
@@ -669,6 +673,38 @@ TEST_F(PublicListenerTest, LinksEndWhileAnEndedLinksConnectionStaysOpen)
     EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const UploadState& r) { return r.isFinal(); }), 1)
         << describe(held);
     close(nHeld);
+}
+
+// A terminal that stops answering is given up after the stall time of the
+// follower's clock: the client closes its connection (the terminal sees the
+// end at once, not when the server's own waits run out) and the link is no
+// longer active.
+TEST_F(PublicListenerTest, AStalledTransferIsClosedWhenItIsGivenUp)
+{
+    std::atomic<int64_t> nAheadMs{0};
+    CGetUploadProcessThreadPool* pPool = CGetUploadProcessThreadPool::Instance();
+    pPool->setClock([&] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(nAheadMs.load()); });
+    const unsigned nSchedule = storeSchedule({storeProgram("stalled")});
+    ASSERT_TRUE(online("STALL", 60));
+    const int nSock = fetchAndHoldOpen(m_nPort, "STALL", nSchedule, 0);
+    ASSERT_GE(nSock, 0);
+    ASSERT_TRUE(waitUntil([&] { return !recordsOf("STALL").empty(); }));
+    nAheadMs = (CGetUploadProcessThreadPool::kStallSeconds + 1) * 1000;
+    ASSERT_TRUE(waitFinal("STALL"));
+    const auto records = recordsOf("STALL");
+    EXPECT_EQ(records.back().type, UploadState::Failed) << describe(records);
+    EXPECT_EQ(records.back().strCause, "The transfer made no progress for 120 s.");
+    // The terminal reads what was sent, then the end of its link.
+    timeval timeout{3, 0};
+    setsockopt(nSock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    char buffer[4096];
+    ssize_t r = 0;
+    while ((r = recv(nSock, buffer, sizeof(buffer), 0)) > 0) { }
+    const int nError = errno;
+    EXPECT_TRUE(r == 0 || nError == ECONNRESET) << "still open: " << nError;
+    EXPECT_FALSE(m_pListener->isTaskActive());
+    EXPECT_EQ(pPool->activeCount(), 0);
+    close(nSock);
 }
 
 TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)

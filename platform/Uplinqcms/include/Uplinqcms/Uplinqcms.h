@@ -5,11 +5,13 @@
 // session. A device id belongs to one live session at a time: a second
 // registration under it is refused while the first link lives, and from
 // another address for a grace time after it ended (the host hears of a
-// registration from another address with NET_UCMS_DEV_ID_IN_USE, once per
-// address and id, at most 16 notices a 15-minute window in all; an address that
-// keeps trying for an id held elsewhere is slowed as failed logins are).
-// A registration from the address of the id's live link is the terminal's
-// own return: refused until that link ends, neither told nor slowed.
+// conflict on a live id with NET_UCMS_DEV_ID_IN_USE, at most 4 a minute per
+// live link, and of refusals of a kept id within a budget of 16 notices
+// a 15-minute window; an address that keeps trying for an id held elsewhere
+// is slowed as failed logins are). A registration from the address of the
+// id's live link is refused until that link ends, not slowed; it is the
+// terminal's own return while that link stays silent, and told as a second
+// party at that address as soon as the link shows it lives.
 // Plain C functions; every call
 // that fails sets the calling thread's last error (NET_UCMS_GetLastError).
 //
@@ -44,12 +46,20 @@ enum
     NET_UCMS_DEV_ADDRESS_QUERY = 5,   // out: registration record; in: answer text buffer
     NET_UCMS_DEV_STORAGE_LOGIN = 6,   // out: registration record; in: NET_UCMS_STORAGE_LOGIN, zeroed, for the
                                       // terminal's own login (left empty: the login of NET_UCMS_SetStorageLogin)
-    NET_UCMS_DEV_ID_IN_USE = 7        // a notice: out: the record of a registration that proved its key while
+    NET_UCMS_DEV_ID_IN_USE = 7,       // a notice: out: the record of a registration that proved its key while
                                       // its device id is registered on a live link, or kept for another address
-                                      // after its link ended, from another address; in: NET_UCMS_ID_IN_USE,
-                                      // filled by the SDK. Given once per refused address and device id (until
-                                      // they have been quiet for 15 minutes), at most 16 a 15-minute window in
-                                      // all; the registration is refused (result 5) whatever the answer.
+                                      // after its link ended; in: NET_UCMS_ID_IN_USE, filled by the SDK. The
+                                      // registration is refused (result 5) whatever the answer. A live id's
+                                      // conflict is told at the first refusal of each claimant, and again when
+                                      // the link was told of none for a minute, at most 4 a minute per live
+                                      // link: from another address at its refusal; from the live link's own
+                                      // address (a second party there, or the terminal's own return) once the
+                                      // live link shows it lives, by a frame after that refusal. A
+                                      // kept id's refusal is told once per refused address and device id (until
+                                      // they have been quiet for 15 minutes), at most 16 a 15-minute window in all.
+    NET_UCMS_DEV_NOTICES_WITHHELD = 8 // a notice: out: the record of the refused registration that found the
+                                      // 16 notices of the window spent; in: NET_UCMS_NOTICES_WITHHELD. Once a
+                                      // window: later refusals of kept ids are not told until it ends.
 };
 
 // What the notice NET_UCMS_DEV_ID_IN_USE tells (in-process): the login id
@@ -62,6 +72,15 @@ typedef struct tagNET_UCMS_ID_IN_USE
     char szHolderAddress[64];
     char szRefusedAddress[64];
 } NET_UCMS_ID_IN_USE;
+
+// What the notice NET_UCMS_DEV_NOTICES_WITHHELD tells: the notices of
+// refused registrations of kept ids told in this window, and the seconds
+// until the window ends and they are told again.
+typedef struct tagNET_UCMS_NOTICES_WITHHELD
+{
+    uint32_t dwNoticesTold;
+    uint32_t dwSecondsLeft;
+} NET_UCMS_NOTICES_WITHHELD;
 
 // Size of the answer buffer of the address query (text and terminator).
 #define NET_UCMS_ADDRESS_ANSWER_SIZE 1024
@@ -206,6 +225,7 @@ static_assert(sizeof(NET_UCMS_PTXML_PARAM) == 96, "XML request record layout");
 static_assert(sizeof(NET_UCMS_XML_PARAM) == 88, "pass-through record layout");
 static_assert(sizeof(NET_UCMS_COMMAND_PARAM) == 56, "command record layout");
 static_assert(sizeof(NET_UCMS_ID_IN_USE) == 132, "in-use notice layout");
+static_assert(sizeof(NET_UCMS_NOTICES_WITHHELD) == 8, "withheld notice layout");
 #endif
 
 UPLINQCMS_API int NET_UCMS_Init(void);

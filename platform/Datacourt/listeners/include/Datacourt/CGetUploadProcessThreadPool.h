@@ -6,6 +6,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -31,8 +33,12 @@ class DATACOURT_EXPORT CGetUploadProcessThreadPool : public QObject,
 public:
     static constexpr int kPollMs = 100;
     static constexpr int kReportPeriodMs = 300;
-    // A connection that shows no change for this long is given up (102).
+    // A connection that shows no change for this long is given up (102):
+    // it is closed, and its record goes out once the server has ended it
+    // (which frees its slot), or kGiveUpWaitMs after the close at the latest.
     static constexpr int kStallSeconds = 120;
+    static constexpr int kGiveUpWaitMs = 5000;
+    using ClockFn = std::function<std::chrono::steady_clock::time_point()>;
 
     // Shared between the listener and the follower for one connection.
     struct SLinkControl
@@ -58,6 +64,9 @@ public:
     // thread); later follow calls start it again.
     void stopAll();
     int activeCount() const { return m_nActive; }
+    // The follower's clock (tests move it; empty: the steady clock). Set it
+    // while nothing is followed.
+    void setClock(ClockFn clock);
 
 signals:
     void signalUploadStateUpdate(const Datacourt::UploadState& state);
@@ -69,6 +78,8 @@ private:
     bool poll(SLink& link);
     // Reports the link's record, flagged when the release was settled.
     void report(SLink& link);
+    std::chrono::steady_clock::time_point clock();
+    static std::string stallCause();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -77,6 +88,7 @@ private:
     std::thread m_thread;
     bool m_bRunning = false; // the follower thread has not left its loop (under m_mutex)
     std::atomic<bool> m_bStop{false};
+    ClockFn m_clock;
     std::atomic<int> m_nActive{0};
 };
 
