@@ -299,7 +299,7 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     const auto it = m_mapDevices.find(strSerial);
     if (it == m_mapDevices.end() || !it->second.pListing)
         return LANPROBE_ERR_NO_DEVICE;
-    const SDevice& device = it->second;
+    SDevice& device = it->second;
     const SEndpoint& wanted = pConfirmed ? *pConfirmed : device.endpoint;
     const auto itTarget = std::find_if(device.claimants.begin(), device.claimants.end(),
                                        [&wanted](const SClaimant& claimant) { return claimant.endpoint == wanted; });
@@ -327,8 +327,10 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
         check.dwReasons |= LANPROBE_CONFIRM_OTHER_PORT;
     copyEndpoint(wanted, !itTarget->bSaysActivated, check.target);
     check.dwClaimants = static_cast<uint32_t>(device.claimants.size()) + (device.bMoreClaimants ? 1 : 0);
-    for (size_t n = 0; n < device.claimants.size(); ++n)
+    for (size_t n = 0; n < device.claimants.size(); ++n) {
         copyEndpoint(device.claimants[n].endpoint, !device.claimants[n].bSaysActivated, check.claimants[n]);
+        device.claimants[n].nShownRound = m_nRounds;
+    }
     target = SDeviceAddress{wanted, strSerial, itTarget->strMac};
     return itTarget->bSaysActivated ? LANPROBE_ERR_ALREADY_ACTIVATED : 0;
 }
@@ -495,7 +497,8 @@ bool CDiscoveryEngine::hasClaimantPlace(const SDevice& device, const SEndpoint& 
     if (device.claimants.size() < kMaxClaimants || device.nExpectedAddress == from.nAddress)
         return true;
     return std::any_of(device.claimants.begin(), device.claimants.end(), [&](const SClaimant& claimant) {
-        return claimant.endpoint == from || m_nRounds - claimant.nHeardRound > m_settings.nGoneAfter;
+        return claimant.endpoint == from ||
+            m_nRounds - std::max(claimant.nHeardRound, claimant.nShownRound) > m_settings.nGoneAfter;
     });
 }
 
@@ -508,9 +511,14 @@ void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, con
         if (device.claimants.size() < kMaxClaimants) {
             it = device.claimants.insert(device.claimants.end(), SClaimant());
         } else {
-            // hasClaimantPlace found one that fell silent: the longest unheard goes.
+            // hasClaimantPlace found one that fell silent and was not shown: the longest unheard of those goes.
+            const auto silent = [this](const SClaimant& claimant) {
+                return m_nRounds - std::max(claimant.nHeardRound, claimant.nShownRound) > m_settings.nGoneAfter;
+            };
             it = std::min_element(device.claimants.begin(), device.claimants.end(),
-                                  [](const SClaimant& a, const SClaimant& b) { return a.nHeard < b.nHeard; });
+                                  [&silent](const SClaimant& a, const SClaimant& b) {
+                                      return silent(a) != silent(b) ? silent(a) : a.nHeard < b.nHeard;
+                                  });
         }
         it->endpoint = from;
     }

@@ -190,6 +190,27 @@ protected:
         }
     }
 
+    // While the operator types the password, five addresses of the crowd
+    // speak for the serial, each taken or dropped before the next.
+    void crowdSpeaksOneByOne(const std::string& strSerial)
+    {
+        for (int n = 0; n < LANPROBE_MAX_CLAIMANTS + 1; ++n) {
+            CDatagramSocket& sender = *m_crowd[static_cast<size_t>(n)];
+            const uint64_t nDropped = Lanprobe::droppedDatagrams();
+            sender.sendTo(m_library,
+                          encodeFrame(EFrameType::Presence, 0,
+                                      encodePresence(presenceOf(strSerial, EPresenceReason::Hello, false))));
+            vlmtest::waitUntil(
+                [&] {
+                    LANPROBE_ACTIVATION_CHECK check;
+                    return Lanprobe::droppedDatagrams() > nDropped ||
+                        (Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 &&
+                         sameEndpoint(check.target, sender.local()));
+                },
+                2000);
+        }
+    }
+
     // The neighbour that speaks last after every Presence of a real terminal.
     void shadowSpeaks(const SReal& real)
     {
@@ -343,6 +364,8 @@ protected:
             if (takers.empty())
                 return;
             const LANPROBE_ENDPOINT picked = takers[m_random() % takers.size()];
+            if (m_bCrowdWhileTyping)
+                crowdSpeaksOneByOne(strSerial);
             parseIpv4(picked.szIPv4, call.confirmed.nAddress);
             call.confirmed.nPort = picked.wPort;
             nResult = Lanprobe_ActivateDeviceConfirmed(strSerial.c_str(), strPassword.c_str(), &picked);
@@ -422,7 +445,9 @@ protected:
         ASSERT_EQ(1, Lanprobe_CheckActivation(real.strSerial.c_str(), &check));
         EXPECT_EQ(m_setKnown.count(real.strSerial) > 0, (check.dwReasons & LANPROBE_CONFIRM_KNOWN) != 0);
         const SEndpoint own = endpointOf(real);
+        m_bCrowdWhileTyping = m_random() % 2 == 0;
         ASSERT_NO_FATAL_FAILURE(activate(real.strSerial, check.dwReasons != 0, &own));
+        m_bCrowdWhileTyping = false;
         EXPECT_TRUE(real.bActivated) << real.strSerial << " answering from its own address was not activated (error "
                                      << m_nLastError << ")";
     }
@@ -501,6 +526,7 @@ protected:
     pid_t m_nHolder = -1;    // the process that holds the file's lock
     int m_nReleaseFd = -1;
     int m_nHoldSteps = 0;
+    bool m_bCrowdWhileTyping = false;
 };
 
 } // namespace
@@ -607,10 +633,20 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             if (real.pTerminal && real.bActivated)
                 m_random() % 2 ? modify(real) : reset(real);
             break;
-        case 16: // the crowd fills the book, then the LAN is asked until what fell silent may go
+        case 16: // a terminal reboots while the crowd fills the book twice, then a neighbour claims it new
+            powerOff(real);
             fillBook();
             for (uint32_t n = 0; bRunning && n <= m_settings.nGoneAfter; ++n)
                 ASSERT_EQ(1, Lanprobe_SendInquiry());
+            fillBook();
+            m_strClaimed = real.strSerial;
+            neighbour.announce(m_library, presenceOf(real.strSerial, EPresenceReason::Hello, false));
+            if (bRunning) {
+                waitTaken(real.strSerial, neighbour.local());
+                ASSERT_NO_FATAL_FAILURE(activate(real.strSerial, false));
+            }
+            if (m_random() % 2)
+                powerOn(real);
             break;
         case 17: // a neighbour begins (or ends) speaking last after a real terminal
             m_nShadow = m_nShadow < 0 ? static_cast<int>(m_random() % 3) : -1;
@@ -621,8 +657,9 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             m_strClaimed = anySerial();
             crowdClaims(m_strClaimed);
             break;
-        case 19: // a program on an off terminal's machine answers from another port
-            if (!real.pTerminal && m_nSamePlace < 4) {
+        case 19: // the terminal goes off and a program on its machine answers from another port
+            powerOff(real);
+            if (m_nSamePlace < 4) {
                 ++m_nSamePlace;
                 m_neighbours.push_back(std::make_unique<CSpoofer>());
                 // Not on a port the kernel would hand out again: the terminal comes back on its own.
@@ -634,8 +671,13 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                 m_vecSeen.push_back(0);
                 m_strClaimed = real.strSerial;
                 m_neighbours.back()->announce(m_library, presenceOf(real.strSerial, EPresenceReason::Hello, false));
-                if (bRunning)
+                LANPROBE_ACTIVATION_CHECK check;
+                if (bRunning) {
                     waitTaken(real.strSerial, m_neighbours.back()->local());
+                    if (Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1) {
+                        ASSERT_NO_FATAL_FAILURE(expectOtherPortSaid(check));
+                    }
+                }
             }
             break;
         case 20:
