@@ -452,6 +452,30 @@ protected:
                                      << m_nLastError << ")";
     }
 
+    // As the operator would: the terminal reset to its factory state first, then activated.
+    void resetAndActivateOwn(SReal& real)
+    {
+        if (!real.pTerminal)
+            powerOn(real);
+        if (real.bActivated) {
+            powerOff(real);
+            real.bActivated = false;
+            real.strPassword.clear();
+            powerOn(real);
+        }
+        ASSERT_NO_FATAL_FAILURE(activateOwn(real));
+    }
+
+    // A real terminal this client has no act of (the given one when all are).
+    SReal& strangerTerminal(SReal& fallback)
+    {
+        for (SReal& real : m_reals) {
+            if (!m_setKnown.count(real.strSerial))
+                return real;
+        }
+        return fallback;
+    }
+
     void modify(SReal& real)
     {
         const std::string strMac = real.pTerminal->state().strMac;
@@ -618,36 +642,29 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         case 11:
         case 12: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), false)); break;
         case 13: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), true)); break;
-        case 14:
-            if (!real.pTerminal)
-                powerOn(real);
-            if (real.bActivated) { // as the operator would: the terminal reset to its factory state first
-                powerOff(real);
-                real.bActivated = false;
-                real.strPassword.clear();
-                powerOn(real);
-            }
-            ASSERT_NO_FATAL_FAILURE(activateOwn(real));
-            break;
+        case 14: ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real)); break;
         case 15:
             if (real.pTerminal && real.bActivated)
                 m_random() % 2 ? modify(real) : reset(real);
             break;
-        case 16: // a terminal reboots while the crowd fills the book twice, then a neighbour claims it new
-            powerOff(real);
+        case 16: { // a terminal this client never activated reboots while the crowd fills the book twice; a
+                   // neighbour then claims its serial as new
+            SReal& stranger = strangerTerminal(real);
+            powerOff(stranger);
             fillBook();
             for (uint32_t n = 0; bRunning && n <= m_settings.nGoneAfter; ++n)
                 ASSERT_EQ(1, Lanprobe_SendInquiry());
             fillBook();
-            m_strClaimed = real.strSerial;
-            neighbour.announce(m_library, presenceOf(real.strSerial, EPresenceReason::Hello, false));
+            m_strClaimed = stranger.strSerial;
+            neighbour.announce(m_library, presenceOf(stranger.strSerial, EPresenceReason::Hello, false));
             if (bRunning) {
-                waitTaken(real.strSerial, neighbour.local());
-                ASSERT_NO_FATAL_FAILURE(activate(real.strSerial, false));
+                waitTaken(stranger.strSerial, neighbour.local());
+                ASSERT_NO_FATAL_FAILURE(activate(stranger.strSerial, false));
             }
             if (m_random() % 2)
-                powerOn(real);
+                powerOn(stranger);
             break;
+        }
         case 17: // a neighbour begins (or ends) speaking last after a real terminal
             m_nShadow = m_nShadow < 0 ? static_cast<int>(m_random() % 3) : -1;
             m_strShadowed = real.strSerial;
@@ -681,10 +698,14 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             }
             break;
         case 20:
-            if (m_nHolder > 0)
+            if (m_nHolder > 0) {
                 releaseLock();
-            else
+            } else {
                 ASSERT_NO_FATAL_FAILURE(holdLock());
+                if (bRunning) { // the operator activates meanwhile
+                    ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real));
+                }
+            }
             m_nHoldSteps = 0;
             break;
         default: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), m_random() % 2 == 0)); break;
