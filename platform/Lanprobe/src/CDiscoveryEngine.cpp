@@ -328,8 +328,11 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     copyEndpoint(wanted, !itTarget->bSaysActivated, check.target);
     check.dwClaimants = static_cast<uint32_t>(device.claimants.size()) + (device.bMoreClaimants ? 1 : 0);
     for (size_t n = 0; n < device.claimants.size(); ++n) {
-        copyEndpoint(device.claimants[n].endpoint, !device.claimants[n].bSaysActivated, check.claimants[n]);
-        device.claimants[n].nShownRound = m_nRounds;
+        SClaimant& claimant = device.claimants[n];
+        copyEndpoint(claimant.endpoint, !claimant.bSaysActivated, check.claimants[n]);
+        // One heard lately is held for the operator's confirmation; a silent one is not kept alive by looking.
+        if (m_nRounds - claimant.nHeardRound <= m_settings.nGoneAfter)
+            claimant.nShownRound = m_nRounds;
     }
     target = SDeviceAddress{wanted, strSerial, itTarget->strMac};
     return itTarget->bSaysActivated ? LANPROBE_ERR_ALREADY_ACTIVATED : 0;

@@ -101,7 +101,7 @@ private:
         bool bSaysActivated = false;
         uint64_t nHeard = 0;      // m_nClaims at its latest Presence
         uint64_t nHeardRound = 0; // m_nRounds at its latest Presence
-        uint64_t nShownRound = 0; // m_nRounds when a check last listed it (the operator may be confirming it)
+        uint64_t nShownRound = 0; // m_nRounds when a check listed it heard lately (the operator may be confirming it)
     };
 
     // One serial of the address book.
@@ -129,7 +129,7 @@ private:
     SDevice* addDevice(const std::string& strSerial, const uplinqwire::SEndpoint& from);
     // Whether a Presence of the serial from this address finds a claimant
     // place: its own, a free one, or one that fell silent for more than
-    // nGoneAfter inquiries and was not listed by a check meanwhile. Addresses
+    // nGoneAfter inquiries and was not listed, heard lately, by a check meanwhile. Addresses
     // heard or shown lately are never pushed out, so newcomers cannot push
     // out the address the operator is confirming.
     bool hasClaimantPlace(const SDevice& device, const uplinqwire::SEndpoint& from) const;

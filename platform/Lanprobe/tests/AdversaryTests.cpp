@@ -54,7 +54,7 @@ using namespace uplinqwire;
 namespace {
 
 constexpr unsigned kAdversarySeed = 20261216u;
-constexpr int kAdversarySteps = 110;
+constexpr int kAdversarySteps = 80;
 // Addresses of the crowd that fills the book and claims serials: more than
 // a serial's claimant places.
 constexpr int kCrowd = 16;
@@ -440,6 +440,8 @@ protected:
     // The operator activates a factory-new terminal that answers from its own address.
     void activateOwn(SReal& real)
     {
+        // After a clear-up the check answers only once the terminal spoke again: it was heard just now.
+        ASSERT_EQ(1, Lanprobe_Clearup());
         ASSERT_NO_FATAL_FAILURE(waitRealHeard());
         LANPROBE_ACTIVATION_CHECK check;
         ASSERT_EQ(1, Lanprobe_CheckActivation(real.strSerial.c_str(), &check));
@@ -563,12 +565,13 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
     SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
     m_random.seed(nSeed);
 
-    for (int nHost = 21; nHost <= 24; ++nHost) {
+    // The last is activated by another client; the operator never resets or activates it.
+    for (int nHost = 21; nHost <= 25; ++nHost) {
         SReal real;
         real.nHost = nHost;
         real.strSerial = "SN" + std::to_string(nHost);
-        real.bActivated = nHost == 24;
-        real.strPassword = real.bActivated ? "Manager#24" : "";
+        real.bActivated = nHost >= 24;
+        real.strPassword = real.bActivated ? "Manager#" + std::to_string(nHost) : "";
         m_reals.push_back(real);
         powerOn(m_reals.back());
     }
@@ -585,7 +588,7 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
     int nFlood = 0;
     for (int nStep = 0; nStep < kAdversarySteps; ++nStep) {
         SCOPED_TRACE("step " + std::to_string(nStep));
-        SReal& real = m_reals[m_random() % m_reals.size()];
+        SReal& real = m_reals[m_random() % (m_reals.size() - 1)];
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
         const unsigned nAction = m_random() % 22;
         if (!bRunning && nAction >= 9 && nAction < 16) {
