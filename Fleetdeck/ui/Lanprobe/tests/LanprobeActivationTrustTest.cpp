@@ -304,8 +304,9 @@ TEST_F(LanprobeActivationTrustTest, Screenshots)
         GTEST_SKIP() << "VLM_SCREENSHOT_DIR not set";
     for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
         createPanelInPage(size);
-        m_fake.m_mapChecks["T3"] = takenOverCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS |
-                                                  LANPROBE_CONFIRM_RESET_CLAIM | LANPROBE_CONFIRM_SEVERAL);
+        m_fake.m_mapChecks["T3"] =
+            takenOverCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_RESET_CLAIM |
+                           LANPROBE_CONFIRM_SEVERAL | LANPROBE_CONFIRM_FLOODED);
         feed({inactive("T3", "10.0.0.66")});
         clickRow(QStringLiteral("T3"));
         seams()->clearDefaultAnswer();
