@@ -654,10 +654,18 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                    // neighbour then claims its serial as new
             SReal& stranger = strangerTerminal(real);
             powerOff(stranger);
-            fillBook();
-            for (uint32_t n = 0; bRunning && n <= m_settings.nGoneAfter; ++n)
-                ASSERT_EQ(1, Lanprobe_SendInquiry());
-            fillBook();
+            // Twice: the book full, then silent through the inquiries that let newcomers push it out.
+            for (int nRound = 0; nRound < 2; ++nRound) {
+                fillBook();
+                vlmtest::waitUntil(
+                    [this] {
+                        const Lanprobe::SStatistics statistics = Lanprobe::statistics();
+                        return statistics.nKnown - statistics.nKnownTerminals >= m_settings.nMaxDevices;
+                    },
+                    2000);
+                for (uint32_t n = 0; bRunning && n <= m_settings.nGoneAfter; ++n)
+                    ASSERT_EQ(1, Lanprobe_SendInquiry());
+            }
             m_strClaimed = stranger.strSerial;
             neighbour.announce(m_library, presenceOf(stranger.strSerial, EPresenceReason::Hello, false));
             if (bRunning) {
