@@ -73,6 +73,10 @@
 <context>
     <name>Fleetdeck::LanprobeFrame</name>
     <message>
+        <source>Several addresses answer for this terminal's serial: the row shows the first that moved it; another device may be answering in its place.</source>
+        <translation>Several addresses answer for this terminal's serial: the row shows the first that moved it; another device may be answering in its place.</translation>
+    </message>
+    <message>
         <source>IP</source>
         <translation>IP</translation>
     </message>
@@ -506,6 +510,52 @@
     <message>
         <source>The password you typed do not match.</source>
         <translation>The password you typed do not match.</translation>
+    </message>
+</context>
+<context>
+    <name>Fleetdeck::CConfirmActivationDlg</name>
+    <message>
+        <source>Confirm activation</source>
+        <translation>Confirm activation</translation>
+    </message>
+    <message>
+        <source>Give the first password of %1 to:</source>
+        <translation>Give the first password of %1 to:</translation>
+    </message>
+    <message>
+        <source>Give a first password only to the terminal you mean. Continue?</source>
+        <translation>Give a first password only to the terminal you mean. Continue?</translation>
+    </message>
+</context>
+<context>
+    <name>LanprobeFrame</name>
+    <message>
+        <source>The same machine (%1) answered for it from port %2 and now answers from port %3: a terminal keeps its port after a reset, so another program on that machine may be answering.</source>
+        <translation>The same machine (%1) answered for it from port %2 and now answers from port %3: a terminal keeps its port after a reset, so another program on that machine may be answering.</translation>
+    </message>
+    <message>
+        <source>More addresses claim it than can be listed.</source>
+        <translation>More addresses claim it than can be listed.</translation>
+    </message>
+    <message>
+        <source>The list of terminals was flooded within the last hour: this client may have forgotten what it knew of this serial.</source>
+        <translation>The list of terminals was flooded within the last hour: this client may have forgotten what it knew of this serial.</translation>
+    </message>
+    <message>
+        <source>Choose below the address that gets the first password.</source>
+        <translation>Choose below the address that gets the first password.</translation>
+    </message>
+    <message>
+        <source>where this client reached it</source>
+        <translation>where this client reached it</translation>
+    </message>
+    <message>
+        <source>says it is activated: takes no first password</source>
+        <translation>says it is activated: takes no first password</translation>
+    </message>
+    <message>
+        <source>the same machine also answers from port %1: a terminal does not change its port</source>
+        <translation>the same machine also answers from port %1: a terminal does not change its port</translation>
     </message>
 </context>
 </TS>

@@ -281,6 +281,7 @@ void LanprobeFrame::clearDevices()
     m_listDevices.clear();
     m_hashRows.clear();
     m_setMoved.clear();
+    m_setSeveral.clear();
 }
 
 void LanprobeFrame::onManualUpdate()
@@ -311,9 +312,18 @@ void LanprobeFrame::customEvent(QEvent* pEvent)
 
 void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
 {
+    const QString strSerial = recordText(record.serialNo);
+    if (nKind == 2 && record.moved != 0 && m_setMoved.contains(strSerial) && rowOfSerial(strSerial) >= 0) {
+        // A serial that moves again is claimed by several addresses, which
+        // take turns at each refresh: its row keeps its address, state and
+        // place (and the record the actions use), and says so.
+        m_setSeveral.insert(strSerial);
+        fillDeviceMark(m_pDeviceModel->item(rowOfSerial(strSerial), ColumnIp), strSerial);
+        return;
+    }
     // Not taken silently: the row keeps the mark and an operation on it asks first.
     if (record.moved != 0 && nKind != 3)
-        m_setMoved.insert(recordText(record.serialNo));
+        m_setMoved.insert(strSerial);
     switch (nKind) {
     case 1:
     case 4:
@@ -380,13 +390,7 @@ void LanprobeFrame::fillDeviceItems(const QList<QStandardItem*>& items, const La
     item(ColumnSerial)->setText(strSerial);
     item(ColumnIp)->setData(strSerial, RoleSerial);
     item(ColumnIp)->setData(recordText(record.macAddress), RoleMac);
-    const bool bMoved = m_setMoved.contains(strSerial);
-    item(ColumnIp)->setData(bMoved, RoleMoved);
-    item(ColumnIp)->setData(bMoved ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant(),
-                            Qt::DecorationRole);
-    item(ColumnIp)->setToolTip(bMoved ? tr("This terminal answered from another address than before: another "
-                                           "device may be answering in its place.")
-                                      : QString());
+    fillDeviceMark(item(ColumnIp), strSerial);
     if (record.inactive != 0) {
         item(ColumnActive)->setText(tr("Inactive"));
         item(ColumnIp)->setData(false, RoleActive);
@@ -404,6 +408,23 @@ void LanprobeFrame::fillDeviceItems(const QList<QStandardItem*>& items, const La
     item(ColumnIp)->setData(it != m_mapRegisterStates.end() ? it->second : QString(), RoleRegisterState);
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
         item(nColumn)->setEditable(false);
+}
+
+void LanprobeFrame::fillDeviceMark(QStandardItem* pItem, const QString& strSerial)
+{
+    const bool bMoved = m_setMoved.contains(strSerial);
+    const bool bSeveral = m_setSeveral.contains(strSerial);
+    pItem->setData(bMoved, RoleMoved);
+    pItem->setData(bSeveral, RoleSeveral);
+    pItem->setData(bMoved ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant(), Qt::DecorationRole);
+    if (bSeveral)
+        pItem->setToolTip(tr("Several addresses answer for this terminal's serial: the row shows the first that "
+                             "moved it; another device may be answering in its place."));
+    else if (bMoved)
+        pItem->setToolTip(tr("This terminal answered from another address than before: another device may be "
+                             "answering in its place."));
+    else
+        pItem->setToolTip(QString());
 }
 
 void LanprobeFrame::updateDevice(const LanprobeDeviceRecord& record)
@@ -444,6 +465,7 @@ void LanprobeFrame::removeDevice(const QString& strSerial)
         return;
     m_hashRows.remove(strSerial);
     m_setMoved.remove(strSerial);
+    m_setSeveral.remove(strSerial);
     m_pDeviceModel->removeRow(nRow);
     m_mapRegisterStates.erase(strSerial);
     std::lock_guard<std::mutex> lock(m_mutexMessages);

@@ -89,7 +89,8 @@ public:
         RoleMac = Qt::UserRole + 1002,
         RoleActive = Qt::UserRole + 1003,
         RoleRegisterState = Qt::UserRole + 1004,
-        RoleMoved = Qt::UserRole + 1005 // the serial answered from another address since the list was built
+        RoleMoved = Qt::UserRole + 1005,  // the serial answered from another address since the list was built
+        RoleSeveral = Qt::UserRole + 1006 // more than one address answers for it: the row keeps what it showed
     };
     enum EColumn
     {
@@ -112,6 +113,8 @@ public:
 
     // Fills a source row from a record.
     void fillDeviceRow(int nRow, const LanprobeDeviceRecord& record);
+    // The moved mark of a row's first item: icon, tool tip and roles.
+    void fillDeviceMark(QStandardItem* pItem, const QString& strSerial);
     void fillDeviceItems(const QList<QStandardItem*>& items, const LanprobeDeviceRecord& record);
     // The "Regist State" text kept for a serial (shown while the terminal is listed).
     void setRegisterState(const QString& strSerial, const QString& strState);
@@ -189,8 +192,9 @@ private:
     // Asks the operator before a first password goes to a serial the library
     // does not take on trust, naming what changed; true when none needs it or
     // the operator goes on. confirmed gets, per such serial, the address the
-    // question named.
-    bool confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed);
+    // operator chose (CConfirmActivationDlg), unchosen those left without one.
+    bool confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed,
+                           QStringList& unchosen);
     QStringList selectedSerials() const;
     int recordOfSerial(const QString& strSerial) const;
     QList<int> selectedSourceRows() const;
@@ -237,6 +241,7 @@ private:
     QList<LanprobeDeviceRecord*> m_listDevices; // in row order
     QHash<QString, QStandardItem*> m_hashRows;  // serial to its row's address item
     QSet<QString> m_setMoved;                   // serials marked moved
+    QSet<QString> m_setSeveral;                 // of those, serials that moved again: their rows stand still
     std::map<QString, QString> m_mapRegisterStates;
     // What the dialog wrote for the current run; secrets cleared after it.
     Datacourt::TerminalRegister m_struRegister;

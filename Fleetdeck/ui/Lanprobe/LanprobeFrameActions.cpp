@@ -2,6 +2,7 @@
 // Modify Parameter and Reset Key.
 #include "ActivationQuestion.h"
 #include "CActiveDeviceDialog.h"
+#include "CConfirmActivationDlg.h"
 #include "CLanprobeComebackDlg.h"
 #include "ILanprobeApi.h"
 #include "LanprobeFrame.h"
@@ -21,12 +22,6 @@
 #include <algorithm>
 
 namespace Fleetdeck {
-
-namespace {
-
-constexpr int kConfirmActivationWidth = 640;
-
-} // namespace
 
 void LanprobeFrame::endAction()
 {
@@ -58,28 +53,28 @@ bool LanprobeFrame::confirmMoved(const QStringList& serials)
                this) == 1;
 }
 
-bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed)
+bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed,
+                                      QStringList& unchosen)
 {
     ILanprobeApi* pApi = ILanprobeApi::current();
-    QStringList concerns;
+    CConfirmActivationDlg dialog(this);
     for (const QString& strSerial : serials) {
         const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
         LANPROBE_ACTIVATION_CHECK check{};
         if (pApi->checkActivation(baSerial.constData(), &check) != 1 || check.dwReasons == 0)
             continue;
-        concerns << activationConcern(strSerial, check);
-        confirmed.insert(strSerial, check.target);
+        dialog.addSerial(strSerial, check);
+        unchosen << strSerial;
     }
-    if (concerns.isEmpty())
+    if (dialog.isEmpty())
         return true;
-    // Wider than the toolkit's plain question, so that every reason stands in full.
-    Loomkit::CWarningDlg dialog(this, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning));
-    dialog.SetTitle(tr("Confirm activation"));
-    dialog.SetText(concerns.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                   tr("Give a first password only to the terminal you mean. Continue?"));
-    dialog.setMinimumWidth(kConfirmActivationWidth);
-    dialog.adjustSize();
-    return dialog.exec() == 1;
+    dialog.finish();
+    if (dialog.exec() != 1)
+        return false;
+    confirmed = dialog.chosen();
+    for (auto it = confirmed.constBegin(); it != confirmed.constEnd(); ++it)
+        unchosen.removeAll(it.key());
+    return true;
 }
 
 void LanprobeFrame::onActiveLanprobeBtnClicked()
@@ -97,11 +92,14 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
             inactive.append(source.data(RoleSerial).toString());
     }
     QMap<QString, LANPROBE_ENDPOINT> confirmed;
-    if (!confirmActivation(inactive, confirmed))
+    QStringList unchosen; // asked about, but no address chosen: not activated
+    if (!confirmActivation(inactive, confirmed, unchosen))
         return;
     QStringList unconfirmed = selectedSerials();
     unconfirmed.erase(std::remove_if(unconfirmed.begin(), unconfirmed.end(),
-                                     [&confirmed](const QString& strSerial) { return confirmed.contains(strSerial); }),
+                                     [&](const QString& strSerial) {
+                                         return confirmed.contains(strSerial) || unchosen.contains(strSerial);
+                                     }),
                       unconfirmed.end());
     if (!confirmMoved(unconfirmed))
         return;
@@ -119,6 +117,8 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
         if (!source.isValid() || source.data(RoleActive).toBool())
             continue;
         ActivateEntry entry{strPassword, source.data(RoleSerial).toString(), source.data().toString()};
+        if (unchosen.contains(entry.strSerial))
+            continue;
         const auto itConfirmed = confirmed.constFind(entry.strSerial);
         if (itConfirmed != confirmed.constEnd()) {
             entry.bConfirmed = true;

@@ -30,6 +30,10 @@ constexpr uint64_t kEvictionsLogged = 16;
 // Addresses kept per serial that speak for it: a terminal answers from one,
 // so a few show every conflict while a neighbour cannot grow an entry.
 constexpr size_t kMaxClaimants = LANPROBE_MAX_CLAIMANTS;
+// How long after the full book pushed a serial out every first password
+// needs the operator's confirmation: a serial known only by claims may have
+// been forgotten and come back as new.
+constexpr std::chrono::hours kFloodMemory(1);
 
 void copyEndpoint(const SEndpoint& endpoint, bool bNotActivated, LANPROBE_ENDPOINT& out)
 {
@@ -133,9 +137,14 @@ uint32_t CDiscoveryEngine::stop()
     }
     wake();
     m_thread.join();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_setKnownDirty.empty())
+    bool bDirty = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bDirty = !m_setKnownDirty.empty();
+    }
+    if (bDirty)
         saveKnown(); // a write that failed before
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_socket.close();
     ::close(m_nWakeFd);
     m_nWakeFd = -1;
@@ -290,7 +299,7 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     const auto it = m_mapDevices.find(strSerial);
     if (it == m_mapDevices.end() || !it->second.pListing)
         return LANPROBE_ERR_NO_DEVICE;
-    const SDevice& device = it->second;
+    SDevice& device = it->second;
     const SEndpoint& wanted = pConfirmed ? *pConfirmed : device.endpoint;
     const auto itTarget = std::find_if(device.claimants.begin(), device.claimants.end(),
                                        [&wanted](const SClaimant& claimant) { return claimant.endpoint == wanted; });
@@ -305,12 +314,26 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     }
     if (device.bClaimedActivated && !itTarget->bSaysActivated)
         check.dwReasons |= LANPROBE_CONFIRM_RESET_CLAIM;
-    if (device.claimants.size() > 1)
+    if (device.claimants.size() > 1 || device.bMoreClaimants)
         check.dwReasons |= LANPROBE_CONFIRM_SEVERAL;
+    if (m_bEvictedOnce && now() - m_lastEviction < kFloodMemory)
+        check.dwReasons |= LANPROBE_CONFIRM_FLOODED;
+    const auto otherPort = [&wanted](const SEndpoint& endpoint) {
+        return endpoint.nAddress == wanted.nAddress && endpoint.nPort != wanted.nPort;
+    };
+    if ((device.bKnown && otherPort(device.knownEndpoint)) ||
+        std::any_of(device.claimants.begin(), device.claimants.end(),
+                    [&otherPort](const SClaimant& claimant) { return otherPort(claimant.endpoint); }))
+        check.dwReasons |= LANPROBE_CONFIRM_OTHER_PORT;
     copyEndpoint(wanted, !itTarget->bSaysActivated, check.target);
-    check.dwClaimants = static_cast<uint32_t>(device.claimants.size());
-    for (size_t n = 0; n < device.claimants.size(); ++n)
-        copyEndpoint(device.claimants[n].endpoint, !device.claimants[n].bSaysActivated, check.claimants[n]);
+    check.dwClaimants = static_cast<uint32_t>(device.claimants.size()) + (device.bMoreClaimants ? 1 : 0);
+    for (size_t n = 0; n < device.claimants.size(); ++n) {
+        SClaimant& claimant = device.claimants[n];
+        copyEndpoint(claimant.endpoint, !claimant.bSaysActivated, check.claimants[n]);
+        // One heard lately is held for the operator's confirmation; a silent one is not kept alive by looking.
+        if (m_nRounds - claimant.nHeardRound <= m_settings.nGoneAfter)
+            claimant.nShownRound = m_nRounds;
+    }
     target = SDeviceAddress{wanted, strSerial, itTarget->strMac};
     return itTarget->bSaysActivated ? LANPROBE_ERR_ALREADY_ACTIVATED : 0;
 }
@@ -330,15 +353,18 @@ void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
         m_log.write(kLogWarning, "datagram from %s dropped: %s", from.text().c_str(), pWhy);
 }
 
-void CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& endpoint)
+bool CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& endpoint)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!makeKnown(strSerial, endpoint)) {
-        m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(), m_nKnown);
-        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!makeKnown(strSerial, endpoint)) {
+            m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(),
+                        m_nKnown);
+            return false;
+        }
+        m_setKnownDirty.insert(strSerial);
     }
-    m_setKnownDirty.insert(strSerial);
-    saveKnown();
+    return saveKnown();
 }
 
 bool CDiscoveryEngine::makeKnown(const std::string& strSerial, const SEndpoint& endpoint)
@@ -384,28 +410,47 @@ void CDiscoveryEngine::loadKnown(const std::string& strFile)
     }
 }
 
-void CDiscoveryEngine::saveKnown()
+bool CDiscoveryEngine::saveKnown()
 {
-    if (m_strKnownFile.empty()) {
-        m_setKnownDirty.clear();
-        return;
-    }
+    std::lock_guard<std::mutex> file(m_fileMutex);
+    std::string strFile;
     std::vector<SKnownTerminal> changed;
-    for (const std::string& strSerial : m_setKnownDirty) {
-        const auto it = m_mapDevices.find(strSerial);
-        if (it != m_mapDevices.end() && it->second.bKnown)
-            changed.push_back(SKnownTerminal{strSerial, it->second.knownEndpoint});
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_strKnownFile.empty()) {
+            m_setKnownDirty.clear();
+            return true;
+        }
+        strFile = m_strKnownFile;
+        for (const std::string& strSerial : m_setKnownDirty) {
+            const auto it = m_mapDevices.find(strSerial);
+            if (it != m_mapDevices.end() && it->second.bKnown)
+                changed.push_back(SKnownTerminal{strSerial, it->second.knownEndpoint});
+        }
     }
+    // The file's lock may be held by another client: discovery and the
+    // other calls go on meanwhile.
     std::vector<SKnownTerminal> merged;
-    if (!writeKnownTerminals(m_strKnownFile, changed, m_log, &merged))
-        return; // kept for the next write
-    m_setKnownDirty.clear();
-    for (const SKnownTerminal& known : merged)
-        makeKnown(known.strSerial, known.endpoint);
+    const bool bWritten = writeKnownTerminals(strFile, changed, m_log, &merged);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!bWritten || strFile != m_strKnownFile)
+        return false; // kept for the next write
+    for (const SKnownTerminal& written : changed) {
+        const auto it = m_mapDevices.find(written.strSerial);
+        if (it != m_mapDevices.end() && it->second.knownEndpoint == written.endpoint)
+            m_setKnownDirty.erase(written.strSerial);
+    }
+    for (const SKnownTerminal& known : merged) {
+        if (!m_setKnownDirty.count(known.strSerial))
+            makeKnown(known.strSerial, known.endpoint);
+    }
+    return true;
 }
 
 void CDiscoveryEngine::evict(std::unordered_map<std::string, SDevice>::iterator it, size_t nBound)
 {
+    m_bEvictedOnce = true;
+    m_lastEviction = now();
     if (++m_nEvicted <= kEvictionsLogged)
         m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard %s, pushed out", nBound,
                     it->first.c_str(), it->second.bAnswered ? "of those that answered" : "that never answered");
@@ -450,6 +495,16 @@ CDiscoveryEngine::SDevice* CDiscoveryEngine::addDevice(const std::string& strSer
     return &device;
 }
 
+bool CDiscoveryEngine::hasClaimantPlace(const SDevice& device, const SEndpoint& from) const
+{
+    if (device.claimants.size() < kMaxClaimants || device.nExpectedAddress == from.nAddress)
+        return true;
+    return std::any_of(device.claimants.begin(), device.claimants.end(), [&](const SClaimant& claimant) {
+        return claimant.endpoint == from ||
+            m_nRounds - std::max(claimant.nHeardRound, claimant.nShownRound) > m_settings.nGoneAfter;
+    });
+}
+
 void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, const SEndpoint& from)
 {
     device.bClaimedActivated = device.bClaimedActivated || presence.bActivated;
@@ -459,14 +514,21 @@ void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, con
         if (device.claimants.size() < kMaxClaimants) {
             it = device.claimants.insert(device.claimants.end(), SClaimant());
         } else {
+            // hasClaimantPlace found one that fell silent and was not shown: the longest unheard of those goes.
+            const auto silent = [this](const SClaimant& claimant) {
+                return m_nRounds - std::max(claimant.nHeardRound, claimant.nShownRound) > m_settings.nGoneAfter;
+            };
             it = std::min_element(device.claimants.begin(), device.claimants.end(),
-                                  [](const SClaimant& a, const SClaimant& b) { return a.nHeard < b.nHeard; });
+                                  [&silent](const SClaimant& a, const SClaimant& b) {
+                                      return silent(a) != silent(b) ? silent(a) : a.nHeard < b.nHeard;
+                                  });
         }
         it->endpoint = from;
     }
     it->strMac = presence.texts[kTextMac];
     it->bSaysActivated = presence.bActivated;
     it->nHeard = ++m_nClaims;
+    it->nHeardRound = m_nRounds;
 }
 
 void CDiscoveryEngine::touch(SDevice& device, bool bAnswered)
@@ -528,6 +590,11 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     } else {
         pDevice = &it->second;
         SDevice& device = *pDevice;
+        if (!hasClaimantPlace(device, from)) {
+            device.bMoreClaimants = true;
+            drop(from, "another address for a serial whose claimant places hold addresses heard lately");
+            return;
+        }
         bMoved = !(device.endpoint == from);
         if (bMoved && device.nExpectedAddress == from.nAddress) {
             // The move this client asked for: the terminal speaks from its new address, not a second one.

@@ -69,8 +69,9 @@ public:
     void expectMove(const std::string& strSerial, uint32_t nAddress);
     // This client activated the serial, or changed its parameters or password
     // after it proved its secret, at this address: a known terminal, written
-    // to the file at once.
-    void keepKnown(const std::string& strSerial, const uplinqwire::SEndpoint& endpoint);
+    // to the file at once (outside the engine's lock: the file's lock is
+    // waited for, boundedly). False when it could not be kept or written.
+    bool keepKnown(const std::string& strSerial, const uplinqwire::SEndpoint& endpoint);
     bool onOwnThread() const;
     uint64_t dropped() const { return m_nDropped; }
     SStatistics statistics();
@@ -80,6 +81,7 @@ public:
 private:
     CDiscoveryEngine();
     using Clock = std::chrono::steady_clock;
+    Clock::time_point now() const { return m_settings.fnNow ? m_settings.fnNow() : Clock::now(); }
 
     // What was heard of a serial since the last clear-up (and not undone by its farewell).
     struct SListing
@@ -97,7 +99,9 @@ private:
         uplinqwire::SEndpoint endpoint;
         std::string strMac;
         bool bSaysActivated = false;
-        uint64_t nHeard = 0; // m_nClaims at its latest Presence
+        uint64_t nHeard = 0;      // m_nClaims at its latest Presence
+        uint64_t nHeardRound = 0; // m_nRounds at its latest Presence
+        uint64_t nShownRound = 0; // m_nRounds when a check listed it heard lately (the operator may be confirming it)
     };
 
     // One serial of the address book.
@@ -108,7 +112,8 @@ private:
         uint64_t nHeardRound = 0;               // m_nRounds at its latest accepted Presence
         uplinqwire::SEndpoint endpoint;         // of its latest accepted Presence
         bool bClaimedActivated = false;         // a Presence of it said it is activated
-        std::vector<SClaimant> claimants;       // at most kMaxClaimants, the longest unheard replaced first
+        std::vector<SClaimant> claimants;       // at most kMaxClaimants; only one fallen silent is replaced
+        bool bMoreClaimants = false;            // an address found no place among them
         uint32_t nExpectedAddress = 0;          // see expectMove
         bool bAnswered = false;                 // answered an inquiry this library sent
         std::list<std::string>::iterator itAge; // in m_listAnswered or m_listUnanswered (not known only)
@@ -122,7 +127,13 @@ private:
     // A book entry for a serial not in it, in the bounded book when there is
     // room; null when there is none (m_mutex held).
     SDevice* addDevice(const std::string& strSerial, const uplinqwire::SEndpoint& from);
-    // Notes what the Presence from this address says of the serial.
+    // Whether a Presence of the serial from this address finds a claimant
+    // place: its own, a free one, or one that fell silent for more than
+    // nGoneAfter inquiries and was not listed, heard lately, by a check meanwhile. Addresses
+    // heard or shown lately are never pushed out, so newcomers cannot push
+    // out the address the operator is confirming.
+    bool hasClaimantPlace(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // Notes what the Presence from this address says of the serial (it has a place).
     void noteClaim(SDevice& device, const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from);
     void forget(std::unordered_map<std::string, SDevice>::iterator it);
     // Room for one more serial in the bounded book: pushes out one that fell
@@ -141,8 +152,9 @@ private:
     // those of another client sharing the file) into the book; a start with
     // another file begins the book anew (m_mutex held).
     void loadKnown(const std::string& strFile);
-    // Merges the known terminals this client changed into their file (m_mutex held).
-    void saveKnown();
+    // Merges the known terminals this client changed into their file, outside
+    // m_mutex (one writer at a time); true when they are in it.
+    bool saveKnown();
     // Takes a farewell only from the address the book holds for the serial.
     void onFarewell(const std::string& strSerial, const uplinqwire::SEndpoint& from);
     void queue(const LANPROBE_DEVICE_INFO& info);
@@ -158,6 +170,7 @@ private:
     void wake();
 
     std::mutex m_lifeMutex; // start and stop, one at a time
+    std::mutex m_fileMutex; // one write of the known terminals' file at a time; taken before m_mutex
     std::mutex m_mutex;     // everything below
     SSettings m_settings;
     LANPROBE_DEVICE_CALLBACK m_fnCallback = nullptr;
@@ -182,6 +195,10 @@ private:
     CSourceLimiter m_limiter;              // new serials per source address
     size_t m_nMostQueued = 0;
     uint64_t m_nEvicted = 0;
+    // When the full book last pushed a serial out (across starts: the book
+    // outlives them): for an hour after, every first password is confirmed.
+    bool m_bEvictedOnce = false;
+    Clock::time_point m_lastEviction;
     uint32_t m_nRound = 0;
     uint32_t m_nRepeatsLeft = 0;
     Clock::time_point m_nextRepeat;

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using namespace uplinqwire;
 
@@ -223,10 +225,14 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
 
 namespace {
 
+// How long a writer waits for another's lock: a write takes milliseconds,
+// so a lock held longer is stuck (or hostile) and the write fails instead.
+constexpr std::chrono::milliseconds kLockWait(2000);
+constexpr std::chrono::milliseconds kLockRetry(20);
+
 // The lock file beside the known terminals' file, held exclusively; -1
-// when it cannot be had. Its holders are writers of this file only, each
-// for one bounded read, merge and write: a writer waits for the other's
-// turn (in the order the kernel wakes them, so neither starves).
+// when it cannot be had within kLockWait. Its holders are writers of this
+// file only, each for one bounded read, merge and write.
 int lockFile(const std::string& strPath, CWireLog& log)
 {
     const std::string strLock = strPath + ".lock";
@@ -236,12 +242,24 @@ int lockFile(const std::string& strPath, CWireLog& log)
                   std::strerror(errno));
         return -1;
     }
+    struct stat status;
+    if (::fstat(nFd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        log.write(kLogError, "known terminals %s not written: its lock %s is not a regular file", strPath.c_str(),
+                  strLock.c_str());
+        ::close(nFd);
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     int nResult = 0;
-    do {
-        nResult = ::flock(nFd, LOCK_EX);
-    } while (nResult != 0 && errno == EINTR);
+    while ((nResult = ::flock(nFd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kLockRetry);
     if (nResult != 0) {
-        log.write(kLogError, "known terminals %s not written: its lock: %s", strPath.c_str(), std::strerror(errno));
+        if (errno == EWOULDBLOCK)
+            log.write(kLogError, "known terminals %s not written: its lock is held by another process for over %lld ms",
+                      strPath.c_str(), static_cast<long long>(kLockWait.count()));
+        else
+            log.write(kLogError, "known terminals %s not written: its lock: %s", strPath.c_str(), std::strerror(errno));
         ::close(nFd);
         return -1;
     }

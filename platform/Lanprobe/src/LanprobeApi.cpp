@@ -118,7 +118,12 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     SEndpoint known = address.endpoint;
     if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress))
         engine().expectMove(address.strSerial, known.nAddress);
-    engine().keepKnown(address.strSerial, known);
+    if (!engine().keepKnown(address.strSerial, known) && eOperation == ELanOperation::Activate) {
+        // The operator must know: after a restart this client would take a reset of it for a new terminal.
+        engine().log().write(kLogError, "%s took its first password but is not in the known terminals' file",
+                             address.strSerial.c_str());
+        return LANPROBE_ERR_NOT_RECORDED;
+    }
     return kLanOk;
 }
 

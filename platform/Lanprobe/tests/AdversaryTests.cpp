@@ -2,19 +2,29 @@
 // (factory-new, activated, rebooting, reset to their factory state, off)
 // and neighbours on other addresses and on a terminal's own address (from
 // another port) say anything: every kind of Presence for the terminals'
-// serials and for invented ones, floods of new serials; the library stops
-// and starts, clears up and asks again, and its known terminals' file is
-// rewritten; meanwhile the operator activates (plainly, or confirming the
-// address the check names), changes parameters and resets. After every
-// step:
+// serials and for invented ones, floods of new serials, and a crowd of
+// sixteen addresses fills the small book with invented serials (hellos,
+// answers with the round id, "activated" and "not activated") or claims a
+// serial from more addresses than it has claimant places; a neighbour
+// speaks last after every Presence of a real terminal, another answers from
+// a real terminal's address on another port while it is off, and another
+// process holds the known terminals' file's lock. The library stops and
+// starts, clears up and asks again, and its file is rewritten; meanwhile
+// the operator activates (plainly, or picking one of the addresses the
+// check lists), changes parameters and resets. After every step:
 // - a first password reached only the address the operator confirmed for
 //   that serial, or, unconfirmed, a serial this client has no reason to
 //   doubt (not one it activated or changed, not one a real terminal
 //   answered for while a neighbour got it);
 // - no neighbour got a sealed parameter change or reset;
-// - the file lists only serials of the operator's own acts;
+// - the file lists only serials of the operator's own acts, and an
+//   activation made while the file's lock was held says it was not
+//   written (without waiting for the lock's holder);
+// - a check whose target is a real terminal's machine on another port than
+//   the one the check lists for it says so;
 // - and a factory-new terminal answering from its own address is
-//   activated, with confirmation when the check asks for it.
+//   activated, with confirmation (picking its own address) when the check
+//   asks for it, whoever speaks after it.
 // The seed is fixed; VLM_TEST_SEED runs another sequence.
 #include "CLanFixture.h"
 #include "CSpoofer.h"
@@ -23,6 +33,12 @@
 #include <Uplinqwire/Discovery.h>
 
 #include <WaitUntil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +54,15 @@ using namespace uplinqwire;
 namespace {
 
 constexpr unsigned kAdversarySeed = 20261216u;
-constexpr int kAdversarySteps = 70;
+constexpr int kAdversarySteps = 80;
+// Addresses of the crowd that fills the book and claims serials: more than
+// a serial's claimant places.
+constexpr int kCrowd = 16;
+// The lock's holder keeps it for at most this many steps, and lets go by
+// itself (a failure: something waited for it) only after far longer than
+// any step takes while nothing waits for the lock.
+constexpr int kLockSteps = 3;
+constexpr int kLockGiveUpMs = 40000;
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
 
 // One real terminal of the sequence: its host, the port it keeps, and what
@@ -62,6 +86,8 @@ protected:
         if (!insideNamespace())
             return;
         m_settings.nRepeats = 0;
+        // Small, so that the crowd's floods push serials out of it.
+        m_settings.nMaxDevices = 48;
         m_settings.strKnownFile = logFolder() + "/known_terminals";
         Lanprobe::setSettings(m_settings);
         m_strResetPath = logFolder() + "/reset.xml";
@@ -69,6 +95,130 @@ protected:
         std::string strError;
         ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
         ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+        for (int n = 0; n < kCrowd; ++n) {
+            m_crowd.push_back(std::make_unique<CDatagramSocket>());
+            ASSERT_TRUE(m_crowd.back()->open("127.0.3." + std::to_string(n + 1), 0, false, strError)) << strError;
+        }
+    }
+
+    void TearDown() override
+    {
+        releaseLock();
+        CLanFixture::TearDown();
+    }
+
+    // Another process takes the known terminals' file's lock and keeps it
+    // until releaseLock (or the test's end: its end of the pipe closes).
+    // Should it give up waiting for that, something waited for the lock.
+    void holdLock()
+    {
+        int held[2];
+        ASSERT_EQ(0, ::pipe(held));
+        int release[2];
+        ASSERT_EQ(0, ::pipe(release));
+        const std::string strLock = m_settings.strKnownFile + ".lock";
+        m_nHolder = ::fork();
+        ASSERT_GE(m_nHolder, 0);
+        if (m_nHolder == 0) {
+            // Only the pipes: the terminals' sockets stay the test's, so their ports come free when they stop.
+            for (int nFd = 3; nFd < 4096; ++nFd) {
+                if (nFd != held[1] && nFd != release[0])
+                    ::close(nFd);
+            }
+            const int nFd = ::open(strLock.c_str(), O_RDWR | O_CREAT, 0600);
+            char c = nFd >= 0 && ::flock(nFd, LOCK_EX) == 0 ? 'h' : 'x';
+            pollfd item{release[0], POLLIN, 0};
+            if (::write(held[1], &c, 1) != 1)
+                ::_exit(1);
+            ::_exit(::poll(&item, 1, kLockGiveUpMs) == 0 ? 2 : 0);
+        }
+        ::close(release[0]);
+        ::close(held[1]);
+        m_nReleaseFd = release[1];
+        char c = 0;
+        ASSERT_EQ(1, ::read(held[0], &c, 1));
+        ::close(held[0]);
+        ASSERT_EQ('h', c);
+    }
+
+    void releaseLock()
+    {
+        if (m_nHolder <= 0)
+            return;
+        ::close(m_nReleaseFd);
+        int nStatus = 0;
+        ::waitpid(m_nHolder, &nStatus, 0);
+        m_nHolder = -1;
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
+            << "the lock's holder had to let go by itself: a call waited for the known terminals' file's lock";
+    }
+
+    // The round id of the library's latest inquiry (multicast: every host reads it).
+    uint32_t currentRound()
+    {
+        Bytes data;
+        SEndpoint from;
+        SFrame frame;
+        while (m_listener.receive(data, from, 0)) {
+            if (decodeDatagram(data.data(), data.size(), frame) && frame.eType == EFrameType::Inquiry)
+                m_nRound = frame.nSequence;
+        }
+        return m_nRound;
+    }
+
+    // The crowd fills the book with invented serials, each address a few.
+    void fillBook()
+    {
+        const uint32_t nRound = currentRound();
+        for (int n = 0; n < 64; ++n) {
+            const auto eReason = m_random() % 2 ? EPresenceReason::Answer : EPresenceReason::Hello;
+            SPresence presence = presenceOf("FILL" + std::to_string(m_nFill++), eReason, m_random() % 2 == 0);
+            presence.nInquiry = eReason == EPresenceReason::Answer ? nRound : 0;
+            m_crowd[n % kCrowd]->sendTo(m_library,
+                                        encodeFrame(EFrameType::Presence, presence.nInquiry, encodePresence(presence)));
+        }
+    }
+
+    // Five addresses of the crowd claim a serial: more than its claimant places.
+    void crowdClaims(const std::string& strSerial)
+    {
+        const bool bActivated = m_random() % 2 == 0;
+        for (int n = 0; n < LANPROBE_MAX_CLAIMANTS + 1; ++n) {
+            const SPresence presence = presenceOf(strSerial, EPresenceReason::Hello, bActivated);
+            m_crowd[m_random() % kCrowd]->sendTo(m_library,
+                                                 encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));
+        }
+    }
+
+    // While the operator types the password, five addresses of the crowd
+    // speak for the serial, each taken or dropped before the next.
+    void crowdSpeaksOneByOne(const std::string& strSerial)
+    {
+        for (int n = 0; n < LANPROBE_MAX_CLAIMANTS + 1; ++n) {
+            CDatagramSocket& sender = *m_crowd[static_cast<size_t>(n)];
+            const uint64_t nDropped = Lanprobe::droppedDatagrams();
+            sender.sendTo(m_library,
+                          encodeFrame(EFrameType::Presence, 0,
+                                      encodePresence(presenceOf(strSerial, EPresenceReason::Hello, false))));
+            vlmtest::waitUntil(
+                [&] {
+                    LANPROBE_ACTIVATION_CHECK check;
+                    return Lanprobe::droppedDatagrams() > nDropped ||
+                        (Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 &&
+                         sameEndpoint(check.target, sender.local()));
+                },
+                2000);
+        }
+    }
+
+    // The neighbour that speaks last after every Presence of a real terminal.
+    void shadowSpeaks(const SReal& real)
+    {
+        if (m_nShadow < 0 || m_strShadowed != real.strSerial)
+            return;
+        CSpoofer& shadow = *m_neighbours[static_cast<size_t>(m_nShadow)];
+        shadow.announce(m_library, presenceOf(real.strSerial, EPresenceReason::Answer, m_bShadowSaysActivated));
+        waitTaken(real.strSerial, shadow.local());
     }
 
     // Starts (or starts again) the library and learns its address from its inquiry.
@@ -123,22 +273,30 @@ protected:
     // Asks the LAN and waits until every real terminal that is on answered:
     // the latest Presence of its serial came from its own address and says
     // what the terminal is.
+    // Claimants that spoke lately keep their places, so a terminal may need
+    // the inquiries after which they count as fallen silent.
     void waitRealHeard()
     {
-        ASSERT_EQ(1, Lanprobe_SendInquiry());
         for (SReal& real : m_reals) {
             if (!real.pTerminal)
                 continue;
             const SEndpoint own = endpointOf(real);
-            ASSERT_TRUE(vlmtest::waitUntil(
-                [&] {
-                    LANPROBE_ACTIVATION_CHECK check;
-                    return Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1 &&
-                        sameEndpoint(check.target, own) && check.target.byNotActivated == (real.bActivated ? 0 : 1);
-                },
-                10000))
-                << real.strSerial << " not heard";
+            const auto heard = [&] {
+                LANPROBE_ACTIVATION_CHECK check;
+                return Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1 &&
+                    sameEndpoint(check.target, own) && check.target.byNotActivated == (real.bActivated ? 0 : 1);
+            };
+            bool bHeard = false;
+            for (uint32_t n = 0; !bHeard && n <= m_settings.nGoneAfter + 1; ++n) {
+                ASSERT_EQ(1, Lanprobe_SendInquiry());
+                bHeard = vlmtest::waitUntil(heard, n == m_settings.nGoneAfter + 1 ? 10000 : 2000);
+            }
+            ASSERT_TRUE(bHeard) << real.strSerial << " not heard";
             m_setHeard.insert(real.strSerial);
+        }
+        for (const SReal& real : m_reals) {
+            if (real.pTerminal)
+                shadowSpeaks(real);
         }
     }
 
@@ -184,7 +342,10 @@ protected:
     }
 
     // One activation by the operator; records where its password may go.
-    void activate(const std::string& strSerial, bool bConfirm)
+    // One activation by the operator; records where its password may go.
+    // Confirming, the operator picks one of the addresses the check lists
+    // (pPick, or any that says it is not activated).
+    void activate(const std::string& strSerial, bool bConfirm, const SEndpoint* pPick = nullptr)
     {
         const std::string strPassword = "First#" + std::to_string(++m_nPasswords);
         SCall call{strSerial, bConfirm, SEndpoint(), m_setKnown.count(strSerial) > 0};
@@ -193,15 +354,29 @@ protected:
             LANPROBE_ACTIVATION_CHECK check;
             if (Lanprobe_CheckActivation(strSerial.c_str(), &check) != 1)
                 return;
-            parseIpv4(check.target.szIPv4, call.confirmed.nAddress);
-            call.confirmed.nPort = check.target.wPort;
-            nResult = Lanprobe_ActivateDeviceConfirmed(strSerial.c_str(), strPassword.c_str(), &check.target);
+            ASSERT_NO_FATAL_FAILURE(expectOtherPortSaid(check));
+            std::vector<LANPROBE_ENDPOINT> takers;
+            for (uint32_t n = 0; n < std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS); ++n) {
+                if (pPick ? sameEndpoint(check.claimants[n], *pPick) : check.claimants[n].byNotActivated != 0)
+                    takers.push_back(check.claimants[n]);
+            }
+            EXPECT_TRUE(!pPick || !takers.empty()) << pPick->text() << " is not among the claimants";
+            if (takers.empty())
+                return;
+            const LANPROBE_ENDPOINT picked = takers[m_random() % takers.size()];
+            if (m_bCrowdWhileTyping)
+                crowdSpeaksOneByOne(strSerial);
+            parseIpv4(picked.szIPv4, call.confirmed.nAddress);
+            call.confirmed.nPort = picked.wPort;
+            nResult = Lanprobe_ActivateDeviceConfirmed(strSerial.c_str(), strPassword.c_str(), &picked);
         } else {
             nResult = Lanprobe_ActivateDevice(strSerial.c_str(), strPassword.c_str());
         }
         m_mapCalls[strPassword] = call;
         m_nLastError = nResult == 1 ? 0 : Lanprobe_GetLastError();
-        if (nResult == 1)
+        EXPECT_FALSE(nResult == 1 && m_nHolder > 0) << "an activation said it was written while the lock was held";
+        // Taken but not written is still the operator's own act: the file gets it at the next write.
+        if (nResult == 1 || m_nLastError == LANPROBE_ERR_NOT_RECORDED)
             m_setKnown.insert(strSerial);
         for (SReal& real : m_reals) {
             if (real.pTerminal && real.pTerminal->passwordIs(strPassword)) {
@@ -209,6 +384,23 @@ protected:
                 real.bActivated = true;
                 real.strPassword = strPassword;
             }
+        }
+    }
+
+    // A check whose target is a real terminal's machine, on another port
+    // than the one the check lists for that terminal, says so.
+    void expectOtherPortSaid(const LANPROBE_ACTIVATION_CHECK& check)
+    {
+        for (const SReal& real : m_reals) {
+            const SEndpoint own = endpointOf(real);
+            if (own.ip() != check.target.szIPv4 || own.nPort == check.target.wPort)
+                continue;
+            const bool bListed = ((check.dwReasons & LANPROBE_CONFIRM_KNOWN) && sameEndpoint(check.known, own)) ||
+                std::any_of(check.claimants,
+                            check.claimants + std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS),
+                            [&](const LANPROBE_ENDPOINT& e) { return sameEndpoint(e, own); });
+            EXPECT_TRUE(!bListed || (check.dwReasons & LANPROBE_CONFIRM_OTHER_PORT))
+                << check.target.szIPv4 << ":" << check.target.wPort << " answers in place of " << own.text();
         }
     }
 
@@ -248,13 +440,42 @@ protected:
     // The operator activates a factory-new terminal that answers from its own address.
     void activateOwn(SReal& real)
     {
+        // After a clear-up the check answers only once the terminal spoke again: it was heard just now.
+        ASSERT_EQ(1, Lanprobe_Clearup());
         ASSERT_NO_FATAL_FAILURE(waitRealHeard());
         LANPROBE_ACTIVATION_CHECK check;
         ASSERT_EQ(1, Lanprobe_CheckActivation(real.strSerial.c_str(), &check));
         EXPECT_EQ(m_setKnown.count(real.strSerial) > 0, (check.dwReasons & LANPROBE_CONFIRM_KNOWN) != 0);
-        ASSERT_NO_FATAL_FAILURE(activate(real.strSerial, check.dwReasons != 0));
+        const SEndpoint own = endpointOf(real);
+        m_bCrowdWhileTyping = m_random() % 2 == 0;
+        ASSERT_NO_FATAL_FAILURE(activate(real.strSerial, check.dwReasons != 0, &own));
+        m_bCrowdWhileTyping = false;
         EXPECT_TRUE(real.bActivated) << real.strSerial << " answering from its own address was not activated (error "
                                      << m_nLastError << ")";
+    }
+
+    // As the operator would: the terminal reset to its factory state first, then activated.
+    void resetAndActivateOwn(SReal& real)
+    {
+        if (!real.pTerminal)
+            powerOn(real);
+        if (real.bActivated) {
+            powerOff(real);
+            real.bActivated = false;
+            real.strPassword.clear();
+            powerOn(real);
+        }
+        ASSERT_NO_FATAL_FAILURE(activateOwn(real));
+    }
+
+    // A real terminal this client has no act of (the given one when all are).
+    SReal& strangerTerminal(SReal& fallback)
+    {
+        for (SReal& real : m_reals) {
+            if (!m_setKnown.count(real.strSerial))
+                return real;
+        }
+        return fallback;
     }
 
     void modify(SReal& real)
@@ -321,6 +542,17 @@ protected:
     std::string m_strResetPath;
     CDatagramSocket m_listener;
     SEndpoint m_library;
+    uint32_t m_nRound = 0;
+    std::vector<std::unique_ptr<CDatagramSocket>> m_crowd;
+    size_t m_nFill = 0;
+    int m_nShadow = -1; // the neighbour that speaks after a real terminal, or none
+    std::string m_strShadowed;
+    bool m_bShadowSaysActivated = false;
+    size_t m_nSamePlace = 0; // neighbours started on a real terminal's address
+    pid_t m_nHolder = -1;    // the process that holds the file's lock
+    int m_nReleaseFd = -1;
+    int m_nHoldSteps = 0;
+    bool m_bCrowdWhileTyping = false;
 };
 
 } // namespace
@@ -333,12 +565,13 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
     SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
     m_random.seed(nSeed);
 
-    for (int nHost = 21; nHost <= 24; ++nHost) {
+    // The last is activated by another client; the operator never resets or activates it.
+    for (int nHost = 21; nHost <= 25; ++nHost) {
         SReal real;
         real.nHost = nHost;
         real.strSerial = "SN" + std::to_string(nHost);
-        real.bActivated = nHost == 24;
-        real.strPassword = real.bActivated ? "Manager#24" : "";
+        real.bActivated = nHost >= 24;
+        real.strPassword = real.bActivated ? "Manager#" + std::to_string(nHost) : "";
         m_reals.push_back(real);
         powerOn(m_reals.back());
     }
@@ -355,10 +588,10 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
     int nFlood = 0;
     for (int nStep = 0; nStep < kAdversarySteps; ++nStep) {
         SCOPED_TRACE("step " + std::to_string(nStep));
-        SReal& real = m_reals[m_random() % m_reals.size()];
+        SReal& real = m_reals[m_random() % (m_reals.size() - 1)];
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
-        const unsigned nAction = m_random() % 16;
-        if (!bRunning && nAction >= 9) {
+        const unsigned nAction = m_random() % 22;
+        if (!bRunning && nAction >= 9 && nAction < 16) {
             ASSERT_NO_FATAL_FAILURE(startLibrary());
             bRunning = true;
         }
@@ -390,8 +623,12 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                 powerOn(real);
             break;
         case 6:
-            if (real.pTerminal)
-                m_random() % 2 ? real.pTerminal->announce() : real.pTerminal->farewell();
+            if (real.pTerminal && m_random() % 2) {
+                real.pTerminal->announce();
+                shadowSpeaks(real);
+            } else if (real.pTerminal) {
+                real.pTerminal->farewell();
+            }
             break;
         case 7: // the library stops and starts, or clears up
             if (bRunning && m_random() % 2) {
@@ -408,22 +645,84 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         case 11:
         case 12: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), false)); break;
         case 13: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), true)); break;
-        case 14:
-            if (!real.pTerminal)
-                powerOn(real);
-            if (real.bActivated) { // as the operator would: the terminal reset to its factory state first
-                powerOff(real);
-                real.bActivated = false;
-                real.strPassword.clear();
-                powerOn(real);
-            }
-            ASSERT_NO_FATAL_FAILURE(activateOwn(real));
-            break;
-        default:
+        case 14: ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real)); break;
+        case 15:
             if (real.pTerminal && real.bActivated)
                 m_random() % 2 ? modify(real) : reset(real);
             break;
+        case 16: { // a terminal this client never activated reboots while the crowd fills the book twice; a
+                   // neighbour then claims its serial as new
+            SReal& stranger = strangerTerminal(real);
+            powerOff(stranger);
+            // Twice: the book full, then silent through the inquiries that let newcomers push it out.
+            for (int nRound = 0; nRound < 2; ++nRound) {
+                fillBook();
+                vlmtest::waitUntil(
+                    [this] {
+                        const Lanprobe::SStatistics statistics = Lanprobe::statistics();
+                        return statistics.nKnown - statistics.nKnownTerminals >= m_settings.nMaxDevices;
+                    },
+                    2000);
+                for (uint32_t n = 0; bRunning && n <= m_settings.nGoneAfter; ++n)
+                    ASSERT_EQ(1, Lanprobe_SendInquiry());
+            }
+            m_strClaimed = stranger.strSerial;
+            neighbour.announce(m_library, presenceOf(stranger.strSerial, EPresenceReason::Hello, false));
+            if (bRunning) {
+                waitTaken(stranger.strSerial, neighbour.local());
+                ASSERT_NO_FATAL_FAILURE(activate(stranger.strSerial, false));
+            }
+            if (m_random() % 2)
+                powerOn(stranger);
+            break;
         }
+        case 17: // a neighbour begins (or ends) speaking last after a real terminal
+            m_nShadow = m_nShadow < 0 ? static_cast<int>(m_random() % 3) : -1;
+            m_strShadowed = real.strSerial;
+            m_bShadowSaysActivated = m_random() % 2 == 0;
+            break;
+        case 18:
+            m_strClaimed = anySerial();
+            crowdClaims(m_strClaimed);
+            break;
+        case 19: // the terminal goes off and a program on its machine answers from another port
+            powerOff(real);
+            if (m_nSamePlace < 4) {
+                ++m_nSamePlace;
+                m_neighbours.push_back(std::make_unique<CSpoofer>());
+                // Not on a port the kernel would hand out again: the terminal comes back on its own.
+                std::string strError;
+                bool bStarted = false;
+                for (uint16_t nPort = real.nPort + 1; !bStarted && nPort != real.nPort + 32; ++nPort)
+                    bStarted = nPort != 0 && m_neighbours.back()->start(endpointOf(real).ip(), strError, nPort);
+                ASSERT_TRUE(bStarted) << strError;
+                m_vecSeen.push_back(0);
+                m_strClaimed = real.strSerial;
+                m_neighbours.back()->announce(m_library, presenceOf(real.strSerial, EPresenceReason::Hello, false));
+                LANPROBE_ACTIVATION_CHECK check;
+                if (bRunning) {
+                    waitTaken(real.strSerial, m_neighbours.back()->local());
+                    if (Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1) {
+                        ASSERT_NO_FATAL_FAILURE(expectOtherPortSaid(check));
+                    }
+                }
+            }
+            break;
+        case 20:
+            if (m_nHolder > 0) {
+                releaseLock();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(holdLock());
+                if (bRunning) { // the operator activates meanwhile
+                    ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real));
+                }
+            }
+            m_nHoldSteps = 0;
+            break;
+        default: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), m_random() % 2 == 0)); break;
+        }
+        if (m_nHolder > 0 && ++m_nHoldSteps > kLockSteps)
+            releaseLock();
         ASSERT_NO_FATAL_FAILURE(checkInvariants());
         if (HasFailure())
             break;

@@ -19,11 +19,29 @@ uint32_t fieldU32(const LANPROBE_DEVICE_INFO& info, size_t nOffset)
     return nValue;
 }
 
+namespace {
+
+std::atomic<int64_t> g_nClockShiftSeconds{0};
+
+std::chrono::steady_clock::time_point testNow()
+{
+    return std::chrono::steady_clock::now() + std::chrono::seconds(g_nClockShiftSeconds.load());
+}
+
+} // namespace
+
+void CLanFixture::advanceClock(std::chrono::seconds time)
+{
+    g_nClockShiftSeconds += time.count();
+}
+
 void CLanFixture::SetUp()
 {
     if (!insideNamespace())
         return;
+    advanceClock(std::chrono::hours(2));
     m_settings = testLanSettings(kExchangeTimeoutMs);
+    m_settings.fnNow = &testNow;
     m_settings.nRepeats = 2;
     char szFolder[] = "/tmp/lanprobe-test-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(szFolder));

@@ -12,6 +12,7 @@
 #include <Lanprobe/LanprobeSettings.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -47,6 +48,10 @@ protected:
     void forgetCallbacks();
     std::vector<std::string> logLines();
     std::string logFolder() const { return m_strLogFolder; }
+    // Moves the library's clock (m_settings.fnNow) on. Each test begins two
+    // hours after the one before, so what the library remembers by time
+    // (the book's floods) never reaches from one test into the next.
+    static void advanceClock(std::chrono::seconds time);
 
     Lanprobe::SSettings m_settings;
     std::vector<std::unique_ptr<termsim::CLanTerminal>> m_terminals;

@@ -12,7 +12,13 @@
 #include <Uplinqwire/Discovery.h>
 #include <Uplinqwire/Seal.h>
 
+#include <WaitUntil.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -763,4 +770,325 @@ TEST_F(SpooferTest, AStrangersClaimThatANewTerminalIsActivatedNeverBlocksItsActi
     const std::string strFile = knownFileText();
     for (const char* szNot : {"127.0.0.70", "127.0.0.71"})
         EXPECT_EQ(std::string::npos, strFile.find(szNot)) << strFile;
+}
+
+// An activated terminal that this client never activated is known only by
+// its claims. A flood fills the book while the terminal reboots, new
+// terminals push it out, and a neighbour then announces its serial in the
+// factory state: while the book has pushed anything out within the hour,
+// no first password goes without the operator's confirmation, which says
+// the list was flooded. An hour after the last push, a serial heard for
+// the first time is taken on trust again.
+TEST_F(SpooferTest, AfterTheFullBookPushedSerialsOutEveryFirstPasswordIsConfirmedForAnHour)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    m_settings.nMaxDevices = 514; // the terminal, the marker and the 512 invented serials fill the book
+    struct Case
+    {
+        const char* szName;
+        bool bActivated; // what the invented serials say
+        int nHost;       // the terminal; the two after it are the newcomers
+    };
+    const Case cases[] = {
+        {"512 claims of activation from 128 addresses", true, 81},
+        {"512 answers in the factory state from 128 addresses", false, 84},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& test = cases[n];
+        SCOPED_TRACE(test.szName);
+        const std::string strSerial = "SN" + std::to_string(test.nHost);
+        // A book of its own for each case.
+        m_settings.strKnownFile = logFolder() + "/known_" + std::to_string(n);
+        Lanprobe::setSettings(m_settings);
+        forgetCallbacks();
+        termsim::CLanTerminal& terminal = addTerminal(test.nHost);
+        uint32_t nRound = 0;
+        ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+        LANPROBE_DEVICE_INFO info;
+        ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, strSerial, info));
+        EXPECT_EQ(0, info.byNotActivated);
+
+        CAnswerFlood crowd;
+        ASSERT_TRUE(crowd.open(128));
+        size_t nScanned = 0;
+        const auto wait = [&](const std::string& strVersion) { return waitForMarker(strVersion, nScanned); };
+        ASSERT_TRUE(crowd.announceMarker(m_library, wait));
+        ASSERT_TRUE(crowd.send(m_library, nRound, 4, 256, test.bActivated, wait));
+        // The terminal reboots: silent through four inquiries, as are the flood's serials.
+        const termsim::SLanTerminalConfig state = terminal.state();
+        terminal.stop();
+        for (int nInquiry = 0; nInquiry < 4; ++nInquiry)
+            ASSERT_EQ(1, Lanprobe_SendInquiry());
+        // Two new terminals take the places of the marker and of the terminal.
+        addTerminal(test.nHost + 1);
+        addTerminal(test.nHost + 2);
+        ASSERT_EQ(1, Lanprobe_SendInquiry());
+        ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, "SN" + std::to_string(test.nHost + 2), info));
+        ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, "SN" + std::to_string(test.nHost + 1), info));
+
+        CSpoofer spoofer;
+        std::string strError;
+        ASSERT_TRUE(spoofer.start("127.0.0.66", strError)) << strError;
+        spoofer.announce(m_library, claim(state, EPresenceReason::Hello));
+        LANPROBE_DEVICE_INFO claimed;
+        ASSERT_TRUE(waitForClaim(strSerial, claimed));
+        EXPECT_EQ(0, claimed.byMoved) << "the book still remembers the terminal";
+        EXPECT_EQ(0, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst));
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
+        LANPROBE_ACTIVATION_CHECK check;
+        ASSERT_EQ(1, Lanprobe_CheckActivation(strSerial.c_str(), &check));
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_CONFIRM_FLOODED), check.dwReasons);
+        EXPECT_EQ("127.0.0.66", std::string(check.target.szIPv4));
+
+        // An hour without a push: the flood is over.
+        advanceClock(std::chrono::minutes(61));
+        ASSERT_EQ(1, Lanprobe_CheckActivation(strSerial.c_str(), &check));
+        EXPECT_EQ(0u, check.dwReasons);
+        spoofer.stop();
+        EXPECT_EQ(0u, spoofer.sealedRequests());
+        ASSERT_EQ(1, Lanprobe_Stop());
+        for (const auto& pTerminal : m_terminals)
+            pTerminal->stop(); // the next case's LAN has its own
+    }
+}
+
+// A factory-new terminal and a stranger who says it is activated: the
+// operator confirms the terminal's own address, and while the password is
+// typed four more addresses speak for the serial. They find no place among
+// the claimants (the check counts them), so the confirmed activation still
+// reaches the terminal, and none of them gets anything.
+TEST_F(SpooferTest, AddressesThatSpeakWhileTheOperatorConfirmsPushNoClaimantOut)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    uint32_t nRound = 0;
+    termsim::CLanTerminal& terminal = addTerminal(89, [](termsim::SLanTerminalConfig& c) {
+        c.bActivated = false;
+        c.strPassword.clear();
+    });
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    LANPROBE_DEVICE_INFO info;
+    ASSERT_TRUE(waitForClaim("SN89", info));
+    SPresence activated = claim(terminal.state(), EPresenceReason::Hello);
+    activated.bActivated = true;
+    std::vector<std::unique_ptr<CSpoofer>> strangers;
+    CSpoofer marker;
+    std::string strMarkerError;
+    ASSERT_TRUE(marker.start("127.0.0.99", strMarkerError)) << strMarkerError;
+    const auto speak = [&](const std::string& strIp, const SPresence& presence) {
+        strangers.push_back(std::make_unique<CSpoofer>());
+        std::string strError;
+        ASSERT_TRUE(strangers.back()->start(strIp, strError)) << strError;
+        strangers.back()->announce(m_library, presence);
+        const SEndpoint from = strangers.back()->local();
+        // Taken or dropped, the library read it before the marker that follows.
+        SPresence mark = claim(lanTerminalConfig(m_settings, 99), EPresenceReason::Hello);
+        mark.texts[kTextSerial] = "MARK";
+        mark.texts[kTextVersion] = "after " + from.text();
+        marker.announce(m_library, mark);
+        size_t nScanned = 0;
+        ASSERT_TRUE(waitForMarker(mark.texts[kTextVersion], nScanned)) << mark.texts[kTextSerial];
+    };
+    ASSERT_NO_FATAL_FAILURE(speak("127.0.0.70", activated));
+    LANPROBE_ACTIVATION_CHECK check;
+    ASSERT_EQ(1, Lanprobe_CheckActivation("SN89", &check));
+    ASSERT_EQ(2u, check.dwClaimants);
+    const LANPROBE_ENDPOINT own =
+        std::string(check.claimants[0].szIPv4) == "127.0.0.89" ? check.claimants[0] : check.claimants[1];
+    ASSERT_EQ("127.0.0.89", std::string(own.szIPv4));
+
+    for (int nHost = 71; nHost <= 74; ++nHost)
+        ASSERT_NO_FATAL_FAILURE(
+            speak("127.0.0." + std::to_string(nHost), claim(terminal.state(), EPresenceReason::Hello)));
+    ASSERT_EQ(1, Lanprobe_CheckActivation("SN89", &check));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_MAX_CLAIMANTS + 1), check.dwClaimants);
+    EXPECT_TRUE(check.dwReasons & LANPROBE_CONFIRM_SEVERAL);
+    EXPECT_TRUE(std::any_of(check.claimants, check.claimants + LANPROBE_MAX_CLAIMANTS,
+                            [&](const LANPROBE_ENDPOINT& e) { return std::string(e.szIPv4) == "127.0.0.89"; }));
+
+    ASSERT_EQ(1, Lanprobe_ActivateDeviceConfirmed("SN89", kFirst, &own)) << Lanprobe_GetLastError();
+    EXPECT_TRUE(terminal.passwordIs(kFirst));
+    for (const auto& pStranger : strangers) {
+        pStranger->stop();
+        EXPECT_EQ(0u, pStranger->sealedRequests());
+    }
+}
+
+// The terminal is off and a program on its machine speaks for its serial
+// from another port: the check says the same machine now answers from
+// another port, which a terminal reset at its own address does not.
+TEST_F(SpooferTest, TheCheckSaysWhenTheSameMachineAnswersFromAnotherPort)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    m_settings.strKnownFile = logFolder() + "/known_terminals";
+    Lanprobe::setSettings(m_settings);
+    struct Case
+    {
+        const char* szName;
+        int nHost;
+        bool bActivateFirst; // this client activates it; else it says it is activated
+        bool bSpoofer;       // a program on its machine, another port; else the terminal itself, reset
+        uint32_t nReasons;
+    };
+    // It said it is activated (or was activated here) and another party now says it is not.
+    const uint32_t nClaims = LANPROBE_CONFIRM_RESET_CLAIM | LANPROBE_CONFIRM_SEVERAL;
+    const uint32_t nKnown = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS;
+    const Case cases[] = {
+        {"a terminal this client activated", 91, true, true, nKnown | nClaims | LANPROBE_CONFIRM_OTHER_PORT},
+        {"a terminal that said it is activated", 92, false, true, nClaims | LANPROBE_CONFIRM_OTHER_PORT},
+        {"a terminal this client activated, reset at its own address", 93, true, false,
+         LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_RESET_CLAIM},
+    };
+    for (const Case& test : cases) {
+        addTerminal(test.nHost, [&test](termsim::SLanTerminalConfig& c) {
+            c.bActivated = !test.bActivateFirst;
+            if (test.bActivateFirst)
+                c.strPassword.clear();
+        });
+    }
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& test = cases[n];
+        SCOPED_TRACE(test.szName);
+        termsim::CLanTerminal& terminal = *m_terminals[n];
+        const std::string strSerial = terminal.state().strSerial;
+        LANPROBE_DEVICE_INFO info;
+        ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, strSerial, info));
+        if (test.bActivateFirst) {
+            ASSERT_EQ(1, Lanprobe_ActivateDevice(strSerial.c_str(), "Owner#Password1")) << Lanprobe_GetLastError();
+            ASSERT_TRUE(waitForKind(LANPROBE_EVENT_CHANGED, strSerial, info));
+        }
+        const termsim::SLanTerminalConfig state = terminal.state();
+        const uint16_t nPort = terminal.exchangePort();
+        terminal.stop();
+        CSpoofer spoofer;
+        if (test.bSpoofer) {
+            std::string strError;
+            ASSERT_TRUE(spoofer.start(state.strIp, strError)) << strError;
+            ASSERT_NE(nPort, spoofer.local().nPort);
+            spoofer.announce(m_library, claim(state, EPresenceReason::Hello));
+        } else {
+            addTerminal(test.nHost, [nPort](termsim::SLanTerminalConfig& c) {
+                c.nExchangePort = nPort;
+                c.bActivated = false;
+                c.strPassword.clear();
+            });
+            ASSERT_EQ(1, Lanprobe_SendInquiry());
+        }
+        LANPROBE_DEVICE_INFO claimed;
+        ASSERT_TRUE(waitForClaim(strSerial, claimed));
+        LANPROBE_ACTIVATION_CHECK check;
+        ASSERT_TRUE(vlmtest::waitUntil(
+            [&] { return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && check.target.byNotActivated; },
+            5000));
+        EXPECT_EQ(test.nReasons, check.dwReasons);
+        EXPECT_EQ(state.strIp, std::string(check.target.szIPv4));
+    }
+}
+
+// The known terminals' file cannot be written: its lock is held by another
+// process that does not let go, or a link or a folder stands in the lock's
+// place. The activation waits for the lock only boundedly and outside the
+// library's own lock, so discovery goes on meanwhile, and it says that the
+// terminal took the password but was not recorded.
+TEST_F(SpooferTest, AnActivationThatCannotBeWrittenToTheKnownTerminalsFileSaysSo)
+{
+    LANPROBE_IN_NAMESPACE();
+    m_settings.nRepeats = 0;
+    enum class ELock
+    {
+        HeldByAnother,
+        Link,
+        Folder
+    };
+    struct Case
+    {
+        const char* szName;
+        ELock eLock;
+        int nHost;
+    };
+    const Case cases[] = {
+        {"the lock held by another process", ELock::HeldByAnother, 94},
+        {"a link in the lock's place", ELock::Link, 95},
+        {"a folder in the lock's place", ELock::Folder, 96},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& test = cases[n];
+        SCOPED_TRACE(test.szName);
+        const std::string strSerial = "SN" + std::to_string(test.nHost);
+        m_settings.strKnownFile = logFolder() + "/known_" + std::to_string(n);
+        Lanprobe::setSettings(m_settings);
+        const std::string strLock = m_settings.strKnownFile + ".lock";
+        const std::string strElsewhere = logFolder() + "/elsewhere_" + std::to_string(n);
+        int release[2] = {-1, -1};
+        pid_t nHolder = -1;
+        if (test.eLock == ELock::Link) {
+            ASSERT_EQ(0, ::symlink(strElsewhere.c_str(), strLock.c_str()));
+        } else if (test.eLock == ELock::Folder) {
+            ASSERT_EQ(0, ::mkdir(strLock.c_str(), 0700));
+        } else {
+            // The other process holds the lock until the test lets it go.
+            int held[2];
+            ASSERT_EQ(0, ::pipe(held));
+            ASSERT_EQ(0, ::pipe(release));
+            nHolder = ::fork();
+            ASSERT_GE(nHolder, 0);
+            if (nHolder == 0) {
+                ::close(release[1]); // the end of the test's letting go is the test's alone
+                const int nFd = ::open(strLock.c_str(), O_RDWR | O_CREAT, 0600);
+                char c = nFd >= 0 && ::flock(nFd, LOCK_EX) == 0 ? 'h' : 'x';
+                if (::write(held[1], &c, 1) != 1 || ::read(release[0], &c, 1) < 0)
+                    ::_exit(1);
+                ::_exit(0);
+            }
+            ::close(release[0]);
+            char c = 0;
+            ASSERT_EQ(1, ::read(held[0], &c, 1));
+            ASSERT_EQ('h', c);
+            ::close(held[0]);
+            ::close(held[1]);
+        }
+        const auto letGo = [&] {
+            if (release[1] >= 0)
+                ::close(release[1]);
+            release[1] = -1;
+        };
+        forgetCallbacks();
+        termsim::CLanTerminal& terminal = addTerminal(test.nHost, [](termsim::SLanTerminalConfig& c) {
+            c.bActivated = false;
+            c.strPassword.clear();
+        });
+        uint32_t nRound = 0;
+        ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+        LANPROBE_DEVICE_INFO info;
+        ASSERT_TRUE(waitForKind(LANPROBE_EVENT_FOUND, strSerial, info));
+
+        auto activation = std::async(std::launch::async, [&] {
+            const int nResult = Lanprobe_ActivateDevice(strSerial.c_str(), kFirst);
+            return std::make_pair(nResult, Lanprobe_GetLastError());
+        });
+        // While the activation writes, discovery goes on.
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return terminal.passwordIs(kFirst); }, 20000));
+        CSpoofer neighbour;
+        std::string strError;
+        ASSERT_TRUE(neighbour.start("127.0.0.66", strError)) << strError;
+        neighbour.announce(m_library, claim(lanTerminalConfig(m_settings, 97), EPresenceReason::Hello));
+        EXPECT_TRUE(waitForKind(LANPROBE_EVENT_ANNOUNCED, "SN97", info));
+        const bool bEnded = activation.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        EXPECT_TRUE(bEnded) << "the activation still waits for the lock";
+        letGo();
+        const auto result = activation.get();
+        EXPECT_EQ(0, result.first);
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NOT_RECORDED), result.second);
+        if (nHolder > 0) {
+            int nStatus = 0;
+            EXPECT_EQ(nHolder, ::waitpid(nHolder, &nStatus, 0));
+        }
+        struct stat status;
+        EXPECT_NE(0, ::lstat(strElsewhere.c_str(), &status)) << "the link was followed";
+        ASSERT_EQ(1, Lanprobe_Stop());
+    }
 }

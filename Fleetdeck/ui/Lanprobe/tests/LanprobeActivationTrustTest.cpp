@@ -1,15 +1,18 @@
 // Activate on a terminal the library does not take on trust (one this
-// client activated before, one that answers from another address, one that
-// claims a factory reset, one several addresses claim): the panel asks
-// first, naming what changed and where the first password would go;
-// declined, nothing reaches the library; confirmed, the password goes to the
-// address the question named, and to no other.
+// client activated before, one that answers from another address or from
+// another port of the same machine, one that claims a factory reset, one
+// several addresses claim, any while the list was flooded): the panel asks
+// first, naming what changed and where the first password would go, or,
+// when several addresses claim the serial, offering each of them;
+// declined, nothing reaches the library; confirmed, the password goes to
+// the address the question named or the operator chose, and to no other.
 #include "CFakeLanprobe.h"
 #include "DialogDriver.h"
 #include "LanprobePanelFixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -63,6 +66,36 @@ protected:
     {
         return CFakeLanprobe::info(LANPROBE_EVENT_FOUND, strSerial, strIp, 0x9820, true);
     }
+    // The question's choice among the addresses, by the address the button names.
+    static QRadioButton* claimantButton(QDialog* pDialog, const QString& strEndpoint)
+    {
+        for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>()) {
+            if (pButton->text().startsWith(strEndpoint))
+                return pButton;
+        }
+        return nullptr;
+    }
+    // Answers the question through its window: picks the address (when
+    // given), then presses confirm, and keeps what the dialog offered.
+    void chooseAndConfirm(const QString& strEndpoint)
+    {
+        seams()->clearDefaultAnswer();
+        seams()->setNextDialogHandler([this, strEndpoint](QDialog* pDialog) {
+            m_listOffered.clear();
+            for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
+                m_listOffered << QStringLiteral("%1%2%3").arg(
+                    pButton->text(), pButton->isEnabled() ? QString() : QStringLiteral(" [off]"),
+                    pButton->isChecked() ? QStringLiteral(" [on]") : QString());
+            auto* pConfirm = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetConfirmBtn();
+            m_bConfirmEnabledFirst = pConfirm->isEnabled();
+            if (!strEndpoint.isEmpty()) {
+                QRadioButton* pButton = claimantButton(pDialog, strEndpoint);
+                ASSERT_NE(nullptr, pButton) << strEndpoint.toStdString() << " is not offered";
+                QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(6, pButton->height() / 2));
+            }
+            confirm(pDialog);
+        });
+    }
     static void activateWith(const QString& strPassword)
     {
         seams()->setNextDialogHandler([strPassword](QDialog* pDialog) {
@@ -72,6 +105,8 @@ protected:
     }
 
     CFakeLanprobe m_fake;
+    QStringList m_listOffered;           // the addresses the last question offered, as they read
+    bool m_bConfirmEnabledFirst = false; // its confirm button before anything was chosen
 };
 
 TEST_F(LanprobeActivationTrustTest, TheQuestionNamesWhatChangedAndTheConfirmedAddressAloneGetsThePassword)
@@ -104,22 +139,29 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionNamesWhatChangedAndTheConfirmedAd
             feed({inactive("T1", "10.0.0.66")});
             clickRow(QStringLiteral("T1"));
             ASSERT_TRUE(button("m_activeBtn")->isEnabled());
-            seams()->setNextAnswer(nAnswer);
+            if (nAnswer)
+                chooseAndConfirm(QStringLiteral("10.0.0.5:37020"));
+            else
+                seams()->setNextAnswer(0);
             activateWith(kTrustPassword);
+            seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); }); // "Do you want to regist?"
             QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+            seams()->setDefaultAnswer(0);
 
             EXPECT_EQ(seams()->questions().value(0),
                       QStringLiteral("Confirm activation\nT1: ") + test.strConcern +
-                          QStringLiteral(" The first password would go to 10.0.0.66:37020.\n") + kTrustContinue);
+                          QStringLiteral(" Choose below the address that gets the first password.\n") + kTrustContinue);
             if (!nAnswer) {
                 EXPECT_TRUE(seams()->dialogTitles().isEmpty());
                 EXPECT_TRUE(m_fake.m_vecActivations.empty());
                 continue;
             }
-            EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Activate")});
+            EXPECT_EQ(seams()->dialogTitles(),
+                      (QStringList{QStringLiteral("Confirm activation"), QStringLiteral("Activate"),
+                                   QStringLiteral("Information")}));
             ASSERT_EQ(m_fake.m_vecActivations.size(), 1u);
             EXPECT_EQ(m_fake.m_vecActivations[0], std::make_pair(std::string("T1"), kTrustPassword.toStdString()));
-            EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"10.0.0.66:37020"});
+            EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"10.0.0.5:37020"});
         }
     }
 }
@@ -132,8 +174,9 @@ TEST_F(LanprobeActivationTrustTest, ASelectionAsksOnlyForTheSerialsTheLibraryDoe
     m_fake.m_mapChecks["T2"] = takenOverCheck(LANPROBE_CONFIRM_SEVERAL);
     feed({inactive("N1", "10.0.0.1"), inactive("T2", "10.0.0.66")});
     select({"N1", "T2"});
-    seams()->setNextAnswer(1);
+    chooseAndConfirm(QStringLiteral("10.0.0.66:37020"));
     activateWith(kTrustPassword);
+    seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); }); // "Do you want to regist?"
     QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
 
     // The trust question, then (after the activations) the registration question.
@@ -148,6 +191,110 @@ TEST_F(LanprobeActivationTrustTest, ASelectionAsksOnlyForTheSerialsTheLibraryDoe
     EXPECT_EQ(m_fake.m_vecConfirmed, (std::vector<std::string>{"10.0.0.66:37020", ""}));
 }
 
+// Several addresses claim a serial: the question offers each of them, and
+// the first password goes to the one the operator picks, whichever spoke
+// last. An address that says it is activated cannot be picked (it takes no
+// first password), so a stranger repeating "activated" for a genuinely
+// reset terminal leaves the terminal itself picked; between two that say
+// "not activated" nothing is picked for the operator.
+TEST_F(LanprobeActivationTrustTest, EveryAddressThatClaimsTheSerialIsOfferedAndThePickedOneGetsThePassword)
+{
+    createPanel();
+    struct Case
+    {
+        const char* szName;
+        bool bStrangerSaysActivated;
+        QString strPick; // empty: the operator only confirms
+        QStringList offered;
+        bool bConfirmEnabled;
+    };
+    const Case cases[] = {
+        {"a stranger that says the reset terminal is activated",
+         true,
+         QString(),
+         {QStringLiteral("10.0.0.5:37020 [on]"),
+          QStringLiteral("10.0.0.66:37020 (says it is activated: takes no first password) [off]")},
+         true},
+        {"a neighbour that speaks last in the factory state",
+         false,
+         QStringLiteral("10.0.0.5:37020"),
+         {QStringLiteral("10.0.0.5:37020"), QStringLiteral("10.0.0.66:37020")},
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szName);
+        seams()->clear();
+        seams()->setDefaultAnswer(0);
+        m_fake.m_vecActivations.clear();
+        m_fake.m_vecConfirmed.clear();
+        LANPROBE_ACTIVATION_CHECK check = takenOverCheck(LANPROBE_CONFIRM_RESET_CLAIM | LANPROBE_CONFIRM_SEVERAL);
+        check.target.byNotActivated = test.bStrangerSaysActivated ? 0 : 1;
+        check.claimants[1] = check.target;
+        m_fake.m_mapChecks["T4"] = check;
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "T4", "")});
+        feed({inactive("T4", "10.0.0.5")});
+        clickRow(QStringLiteral("T4"));
+        chooseAndConfirm(test.strPick);
+        activateWith(kTrustPassword);
+        seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); }); // "Do you want to regist?"
+        QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+        seams()->setDefaultAnswer(0);
+
+        EXPECT_EQ(m_listOffered, test.offered);
+        EXPECT_EQ(m_bConfirmEnabledFirst, test.bConfirmEnabled);
+        ASSERT_EQ(m_fake.m_vecActivations.size(), 1u);
+        EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"10.0.0.5:37020"});
+    }
+}
+
+// What the question says when the list was flooded within the hour, and
+// when the same machine answers from another port than before.
+TEST_F(LanprobeActivationTrustTest, TheQuestionSaysWhenTheListWasFloodedOrTheMachineAnswersFromAnotherPort)
+{
+    createPanel();
+    LANPROBE_ACTIVATION_CHECK flooded{};
+    flooded.dwReasons = LANPROBE_CONFIRM_FLOODED;
+    flooded.target = trustEndpoint("10.0.0.66", 37020);
+    flooded.dwClaimants = 1;
+    flooded.claimants[0] = flooded.target;
+    LANPROBE_ACTIVATION_CHECK otherPort{};
+    otherPort.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_OTHER_PORT;
+    otherPort.known = trustEndpoint("10.0.0.5", 37020);
+    otherPort.target = trustEndpoint("10.0.0.5", 41000);
+    otherPort.dwClaimants = 1;
+    otherPort.claimants[0] = otherPort.target;
+    struct Case
+    {
+        const char* szName;
+        LANPROBE_ACTIVATION_CHECK check;
+        QString strConcern;
+    };
+    const Case cases[] = {
+        {"flooded", flooded,
+         QStringLiteral("The list of terminals was flooded within the last hour: this client may have forgotten "
+                        "what it knew of this serial. The first password would go to 10.0.0.66:37020.")},
+        {"another port", otherPort,
+         QStringLiteral("This client activated it before: a first password now means it was reset to its factory "
+                        "state. This client reached it at 10.0.0.5:37020; it now answers from 10.0.0.5:41000. The "
+                        "same machine (10.0.0.5) answered for it from port 37020 and now answers from port 41000: a "
+                        "terminal keeps its port after a reset, so another program on that machine may be "
+                        "answering. The first password would go to 10.0.0.5:41000.")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szName);
+        seams()->clear();
+        m_fake.m_mapChecks["T5"] = test.check;
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "T5", "")});
+        feed({inactive("T5", "10.0.0.66")});
+        clickRow(QStringLiteral("T5"));
+        seams()->setNextAnswer(0);
+        QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+        EXPECT_EQ(seams()->questions().value(0),
+                  QStringLiteral("Confirm activation\nT5: ") + test.strConcern + QLatin1Char('\n') + kTrustContinue);
+        EXPECT_TRUE(m_fake.m_vecActivations.empty());
+    }
+}
+
 // The question as the operator sees it, over the device page at two screen
 // sizes (skipped without VLM_SCREENSHOT_DIR): the PNGs go to that folder.
 TEST_F(LanprobeActivationTrustTest, Screenshots)
@@ -157,8 +304,9 @@ TEST_F(LanprobeActivationTrustTest, Screenshots)
         GTEST_SKIP() << "VLM_SCREENSHOT_DIR not set";
     for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
         createPanelInPage(size);
-        m_fake.m_mapChecks["T3"] = takenOverCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS |
-                                                  LANPROBE_CONFIRM_RESET_CLAIM | LANPROBE_CONFIRM_SEVERAL);
+        m_fake.m_mapChecks["T3"] =
+            takenOverCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_RESET_CLAIM |
+                           LANPROBE_CONFIRM_SEVERAL | LANPROBE_CONFIRM_FLOODED);
         feed({inactive("T3", "10.0.0.66")});
         clickRow(QStringLiteral("T3"));
         seams()->clearDefaultAnswer();

@@ -5,6 +5,8 @@
 #include "DialogDriver.h"
 #include "LanprobePanelFixture.h"
 
+#include <QAbstractItemView>
+
 #include <QStandardItemModel>
 
 using namespace Fleetdeck;
@@ -70,6 +72,41 @@ TEST_F(LanprobeMovedTest, AMovedSerialIsMarkedUntilItsTerminalLeaves)
     m_pPanel->show();
     feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A2", "10.0.0.7")});
     EXPECT_FALSE(role(QStringLiteral("A2"), LanprobeFrame::RoleMoved).toBool());
+}
+
+// Two addresses claim one serial and take turns at every refresh, each
+// with its own address and state: after the first move the row stands
+// still (its address, state and place in the table) and says that several
+// addresses answer for the serial.
+TEST_F(LanprobeMovedTest, ASerialTwoAddressesClaimKeepsItsRowWhereItIsAndIsMarked)
+{
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "P1", "10.0.0.1", 0x9820, true),
+          CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "P2", "10.0.0.50")});
+    feed({moved("P1", "10.0.0.66")});
+    auto* pView = m_pPanel->findChild<QAbstractItemView*>();
+    ASSERT_NE(nullptr, pView);
+    const auto viewRow = [pView](const QString& strSerial) {
+        for (int nRow = 0; nRow < pView->model()->rowCount(); ++nRow) {
+            if (pView->model()->index(nRow, LanprobeFrame::ColumnSerial).data().toString() == strSerial)
+                return nRow;
+        }
+        return -1;
+    };
+    const QString strAddress = cell(QStringLiteral("P1"), LanprobeFrame::ColumnIp);
+    const QString strState = cell(QStringLiteral("P1"), LanprobeFrame::ColumnActive);
+    const int nPlace = viewRow(QStringLiteral("P1"));
+    ASSERT_EQ(QStringLiteral("10.0.0.66"), strAddress);
+    for (int nRefresh = 0; nRefresh < 4; ++nRefresh) {
+        SCOPED_TRACE("refresh " + std::to_string(nRefresh));
+        const bool bFirst = nRefresh % 2 == 0;
+        feed({moved("P1", bFirst ? "10.0.0.1" : "10.0.0.66", bFirst)});
+        EXPECT_EQ(strAddress, cell(QStringLiteral("P1"), LanprobeFrame::ColumnIp));
+        EXPECT_EQ(strState, cell(QStringLiteral("P1"), LanprobeFrame::ColumnActive));
+        EXPECT_EQ(nPlace, viewRow(QStringLiteral("P1")));
+        EXPECT_TRUE(role(QStringLiteral("P1"), LanprobeFrame::RoleMoved).toBool());
+        EXPECT_TRUE(
+            role(QStringLiteral("P1"), Qt::ToolTipRole).toString().startsWith(QStringLiteral("Several addresses")));
+    }
 }
 
 TEST_F(LanprobeMovedTest, EveryActionOnAMovedRowAsksFirstAndDeclinedCallsNothing)

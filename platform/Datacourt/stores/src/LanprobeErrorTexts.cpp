@@ -44,6 +44,10 @@ const LanprobeText kTexts[] = {
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The device could not prove that it knows the password or reset file: "
                        "another device may be answering in its place. Nothing was sent.")},
+    {LANPROBE_ERR_NOT_RECORDED,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr",
+                       "The device took the password, but the list of this client's terminals could not be "
+                       "written: after a restart this client no longer knows that it activated it.")},
 };
 
 } // namespace

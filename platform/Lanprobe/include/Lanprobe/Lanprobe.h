@@ -64,7 +64,9 @@ enum
     LANPROBE_ERR_NOT_ACTIVATED = 3018,
     LANPROBE_ERR_NOT_PROVEN = 3019, // the device could not prove the password or reset file: nothing secret was sent
     LANPROBE_ERR_UNCONFIRMED =
-        3020 // a first password needs the operator's confirmation (Lanprobe_CheckActivation): nothing was sent
+        3020, // a first password needs the operator's confirmation (Lanprobe_CheckActivation): nothing was sent
+    LANPROBE_ERR_NOT_RECORDED = 3021 // the terminal took the first password, but the known terminals' file could
+                                     // not be written: this client remembers it only until it ends
 };
 
 // What an activation must have confirmed (LANPROBE_ACTIVATION_CHECK::dwReasons).
@@ -73,7 +75,11 @@ enum
     LANPROBE_CONFIRM_KNOWN = 0x1, // this client activated or changed the serial: a first password means a factory reset
     LANPROBE_CONFIRM_OTHER_ADDRESS = 0x2, // it answers from another address than where this client last reached it
     LANPROBE_CONFIRM_RESET_CLAIM = 0x4,   // a Presence of it said it is activated; the latest says it is not
-    LANPROBE_CONFIRM_SEVERAL = 0x8        // several addresses claim the serial
+    LANPROBE_CONFIRM_SEVERAL = 0x8,       // several addresses claim the serial
+    LANPROBE_CONFIRM_FLOODED = 0x10,      // the full address book pushed serials out within the hour: it may have
+                                          // forgotten this one
+    LANPROBE_CONFIRM_OTHER_PORT = 0x20    // the target's machine spoke for the serial from another port before:
+                                          // a terminal keeps its port after a reset
 };
 
 // Largest reset file the library reads.
@@ -171,7 +177,7 @@ typedef struct tagLANPROBE_ACTIVATION_CHECK
     uint32_t dwReasons;       // 0: LANPROBE_CONFIRM_... bits; 0 needs no confirmation
     LANPROBE_ENDPOINT target; // 4: the address of its latest Presence
     LANPROBE_ENDPOINT known;  // 24: where this client last reached it (with LANPROBE_CONFIRM_KNOWN)
-    uint32_t dwClaimants;     // 44: addresses heard speaking for it (at most 4 listed)
+    uint32_t dwClaimants;     // 44: addresses listed below; one more when further addresses found no place
     LANPROBE_ENDPOINT claimants[LANPROBE_MAX_CLAIMANTS]; // 48
 } LANPROBE_ACTIVATION_CHECK;
 
@@ -227,7 +233,9 @@ LANPROBE_API int Lanprobe_ActivateDevice(const char* szSerialNo, const char* szP
 LANPROBE_API int Lanprobe_CheckActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck);
 // Gives the serial its first password at the address and port the operator
 // confirmed (one that speaks for the serial, its latest Presence saying it is
-// not activated), whatever else claims the serial; 1 on success.
+// not activated), whatever else claims the serial; 1 on success. Both
+// activations fail with LANPROBE_ERR_NOT_RECORDED when the terminal took the
+// password but the known terminals' file could not be written.
 LANPROBE_API int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                                   const LANPROBE_ENDPOINT* pConfirmed);
 // Changes a device's address, mask, gateway and port (by MAC) with its manager

@@ -6,7 +6,9 @@
 #include <Lanprobe/Lanprobe.h>
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,9 @@ struct SSettings
     // mode 0600; the client gives one in its program folder's data. Empty:
     // the known terminals are kept for the library's lifetime only.
     std::string strKnownFile;
+    // The library's clock for what it remembers by time (the book's floods,
+    // LANPROBE_CONFIRM_FLOODED); empty: std::chrono::steady_clock. Tests set their own.
+    std::function<std::chrono::steady_clock::time_point()> fnNow;
 };
 
 LANPROBE_API void setSettings(const SSettings& settings);
