@@ -55,6 +55,14 @@ protected:
         ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
     }
 
+    // A known terminals' file of the test's own, every datagram sent once.
+    void useKnownFile(const std::string& strName = "known_terminals")
+    {
+        m_settings.nRepeats = 0;
+        m_settings.strKnownFile = logFolder() + "/" + strName;
+        Lanprobe::setSettings(m_settings);
+    }
+
     // Starts the library, finds the terminals and learns the library's address from its inquiry.
     void discover()
     {
@@ -423,9 +431,7 @@ TEST_F(SpooferTest, AFloodOfAnswersCarryingTheRoundIdLeavesAnActivatedTerminalKn
 TEST_F(SpooferTest, TheKnownTerminalsFileCarriesAnActivatedTerminalAcrossAStopAndStart)
 {
     LANPROBE_IN_NAMESPACE();
-    m_settings.nRepeats = 0;
-    m_settings.strKnownFile = logFolder() + "/known_terminals";
-    Lanprobe::setSettings(m_settings);
+    useKnownFile();
     termsim::CLanTerminal& terminal = addTerminal(47, [](termsim::SLanTerminalConfig& c) { c.bActivated = false; });
     uint32_t nRound = 0;
     ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
@@ -555,9 +561,7 @@ TEST_F(SpooferTest, AHostileKnownTerminalsFileIsReadSafely)
 TEST_F(SpooferTest, ATwoStepResetFromANeighbourGetsNoFirstPasswordWithoutConfirmation)
 {
     LANPROBE_IN_NAMESPACE();
-    m_settings.nRepeats = 0;
-    m_settings.strKnownFile = logFolder() + "/known_terminals";
-    Lanprobe::setSettings(m_settings);
+    useKnownFile();
     const uint32_t nClaimed = LANPROBE_CONFIRM_RESET_CLAIM | LANPROBE_CONFIRM_SEVERAL;
     const uint32_t nOwn = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | nClaimed;
     struct Case
@@ -641,10 +645,8 @@ TEST_F(SpooferTest, ATwoStepResetFromANeighbourGetsNoFirstPasswordWithoutConfirm
 TEST_F(SpooferTest, ClaimsOfActivationFromManyAddressesTakeNoPlaceForGood)
 {
     LANPROBE_IN_NAMESPACE();
-    m_settings.nRepeats = 0;
     m_settings.nMaxDevices = 513; // the marker and the 512 claims fill the book
-    m_settings.strKnownFile = logFolder() + "/known_terminals";
-    Lanprobe::setSettings(m_settings);
+    useKnownFile();
     termsim::CLanTerminal& terminal = addTerminal(56, [](termsim::SLanTerminalConfig& c) { c.bActivated = false; });
     uint32_t nRound = 0;
     ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
@@ -705,9 +707,7 @@ TEST_F(SpooferTest, ClaimsOfActivationFromManyAddressesTakeNoPlaceForGood)
 TEST_F(SpooferTest, AStrangersClaimThatANewTerminalIsActivatedNeverBlocksItsActivation)
 {
     LANPROBE_IN_NAMESPACE();
-    m_settings.nRepeats = 0;
-    m_settings.strKnownFile = logFolder() + "/known_terminals";
-    Lanprobe::setSettings(m_settings);
+    useKnownFile();
     struct Case
     {
         const char* szName;
@@ -782,7 +782,6 @@ TEST_F(SpooferTest, AStrangersClaimThatANewTerminalIsActivatedNeverBlocksItsActi
 TEST_F(SpooferTest, AfterTheFullBookPushedSerialsOutEveryFirstPasswordIsConfirmedForAnHour)
 {
     LANPROBE_IN_NAMESPACE();
-    m_settings.nRepeats = 0;
     m_settings.nMaxDevices = 514; // the terminal, the marker and the 512 invented serials fill the book
     struct Case
     {
@@ -799,8 +798,7 @@ TEST_F(SpooferTest, AfterTheFullBookPushedSerialsOutEveryFirstPasswordIsConfirme
         SCOPED_TRACE(test.szName);
         const std::string strSerial = "SN" + std::to_string(test.nHost);
         // A book of its own for each case.
-        m_settings.strKnownFile = logFolder() + "/known_" + std::to_string(n);
-        Lanprobe::setSettings(m_settings);
+        useKnownFile("known_" + std::to_string(n));
         forgetCallbacks();
         termsim::CLanTerminal& terminal = addTerminal(test.nHost);
         uint32_t nRound = 0;
@@ -921,9 +919,7 @@ TEST_F(SpooferTest, AddressesThatSpeakWhileTheOperatorConfirmsPushNoClaimantOut)
 TEST_F(SpooferTest, TheCheckSaysWhenTheSameMachineAnswersFromAnotherPort)
 {
     LANPROBE_IN_NAMESPACE();
-    m_settings.nRepeats = 0;
-    m_settings.strKnownFile = logFolder() + "/known_terminals";
-    Lanprobe::setSettings(m_settings);
+    useKnownFile();
     struct Case
     {
         const char* szName;
@@ -997,7 +993,6 @@ TEST_F(SpooferTest, TheCheckSaysWhenTheSameMachineAnswersFromAnotherPort)
 TEST_F(SpooferTest, AnActivationThatCannotBeWrittenToTheKnownTerminalsFileSaysSo)
 {
     LANPROBE_IN_NAMESPACE();
-    m_settings.nRepeats = 0;
     enum class ELock
     {
         HeldByAnother,
@@ -1019,8 +1014,7 @@ TEST_F(SpooferTest, AnActivationThatCannotBeWrittenToTheKnownTerminalsFileSaysSo
         const Case& test = cases[n];
         SCOPED_TRACE(test.szName);
         const std::string strSerial = "SN" + std::to_string(test.nHost);
-        m_settings.strKnownFile = logFolder() + "/known_" + std::to_string(n);
-        Lanprobe::setSettings(m_settings);
+        useKnownFile("known_" + std::to_string(n));
         const std::string strLock = m_settings.strKnownFile + ".lock";
         const std::string strElsewhere = logFolder() + "/elsewhere_" + std::to_string(n);
         int release[2] = {-1, -1};
