@@ -55,6 +55,17 @@ protected:
         ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
     }
 
+    // A terminal this client is to activate (factory state, no password),
+    // or one that says it is activated already.
+    termsim::CLanTerminal& addTerminalToActivate(int nHost, bool bActivateHere)
+    {
+        return addTerminal(nHost, [bActivateHere](termsim::SLanTerminalConfig& c) {
+            c.bActivated = !bActivateHere;
+            if (bActivateHere)
+                c.strPassword.clear();
+        });
+    }
+
     // A known terminals' file of the test's own, every datagram sent once.
     void useKnownFile(const std::string& strName = "known_terminals")
     {
@@ -578,11 +589,7 @@ TEST_F(SpooferTest, ATwoStepResetFromANeighbourGetsNoFirstPasswordWithoutConfirm
         {"a terminal this client activated, after a stop and start", 53, true, true, nOwn},
     };
     for (const Case& test : cases) {
-        addTerminal(test.nHost, [&test](termsim::SLanTerminalConfig& c) {
-            c.bActivated = !test.bActivateFirst;
-            if (test.bActivateFirst)
-                c.strPassword.clear();
-        });
+        addTerminalToActivate(test.nHost, test.bActivateFirst);
     }
     uint32_t nRound = 0;
     ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
@@ -938,11 +945,7 @@ TEST_F(SpooferTest, TheCheckSaysWhenTheSameMachineAnswersFromAnotherPort)
          LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_RESET_CLAIM},
     };
     for (const Case& test : cases) {
-        addTerminal(test.nHost, [&test](termsim::SLanTerminalConfig& c) {
-            c.bActivated = !test.bActivateFirst;
-            if (test.bActivateFirst)
-                c.strPassword.clear();
-        });
+        addTerminalToActivate(test.nHost, test.bActivateFirst);
     }
     uint32_t nRound = 0;
     ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
