@@ -17,11 +17,14 @@ QString tr(const char* szText)
 
 } // namespace
 
+QString endpointIpText(const LANPROBE_ENDPOINT& endpoint)
+{
+    return QString::fromLatin1(endpoint.szIPv4, static_cast<int>(::strnlen(endpoint.szIPv4, sizeof(endpoint.szIPv4))));
+}
+
 QString endpointText(const LANPROBE_ENDPOINT& endpoint)
 {
-    const QString strIp =
-        QString::fromLatin1(endpoint.szIPv4, static_cast<int>(::strnlen(endpoint.szIPv4, sizeof(endpoint.szIPv4))));
-    return QStringLiteral("%1:%2").arg(strIp).arg(endpoint.wPort);
+    return QStringLiteral("%1:%2").arg(endpointIpText(endpoint)).arg(endpoint.wPort);
 }
 
 namespace {
@@ -45,14 +48,20 @@ uint16_t earlierPort(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATIO
     return 0;
 }
 
-QString ipText(const LANPROBE_ENDPOINT& endpoint)
-{
-    return QString::fromLatin1(endpoint.szIPv4, static_cast<int>(::strnlen(endpoint.szIPv4, sizeof(endpoint.szIPv4))));
-}
-
 } // namespace
 
-QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check, bool bChoose)
+QList<LANPROBE_ENDPOINT> claimantsOf(const LANPROBE_ACTIVATION_CHECK& check)
+{
+    QList<LANPROBE_ENDPOINT> result;
+    const uint32_t nListed = std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS);
+    for (uint32_t n = 0; n < nListed; ++n)
+        result << check.claimants[n];
+    if (result.isEmpty())
+        result << check.target;
+    return result;
+}
+
+QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check)
 {
     QStringList lines;
     if (check.dwReasons & LANPROBE_CONFIRM_KNOWN)
@@ -60,31 +69,36 @@ QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CH
     if (check.dwReasons & LANPROBE_CONFIRM_OTHER_ADDRESS)
         lines << tr("This client reached it at %1; it now answers from %2.")
                      .arg(endpointText(check.known), endpointText(check.target));
+    else if (check.dwReasons & LANPROBE_CONFIRM_KNOWN)
+        lines << tr("This client knows it at %1.").arg(endpointText(check.known));
+    else
+        lines << tr("This client knows it at no address.");
     const uint16_t nEarlierPort = earlierPort(check.target, check);
     if ((check.dwReasons & LANPROBE_CONFIRM_OTHER_PORT) && nEarlierPort != 0)
         lines << tr("The same machine (%1) answered for it from port %2 and now answers from port %3: a terminal "
                     "keeps its port after a reset, so another program on that machine may be answering.")
-                     .arg(ipText(check.target))
+                     .arg(endpointIpText(check.target))
                      .arg(nEarlierPort)
                      .arg(check.target.wPort);
     if (check.dwReasons & LANPROBE_CONFIRM_RESET_CLAIM)
         lines << tr("It said it is activated and now says it is not (a claimed factory reset).");
+    const QList<LANPROBE_ENDPOINT> claimants = claimantsOf(check);
     if (check.dwReasons & LANPROBE_CONFIRM_SEVERAL) {
-        QStringList claimants;
-        const uint32_t nListed = std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS);
-        for (uint32_t n = 0; n < nListed; ++n)
-            claimants << endpointText(check.claimants[n]);
-        lines << tr("Several addresses claim this serial: %1.").arg(claimants.join(QStringLiteral(", ")));
+        QStringList addresses;
+        for (const LANPROBE_ENDPOINT& endpoint : claimants)
+            addresses << endpointText(endpoint);
+        lines << tr("Several addresses claim this serial: %1.").arg(addresses.join(QStringLiteral(", ")));
         if (check.dwClaimants > LANPROBE_MAX_CLAIMANTS)
             lines << tr("More addresses claim it than can be listed.");
     }
     if (check.dwReasons & LANPROBE_CONFIRM_FLOODED)
         lines << tr("The list of terminals was flooded within the last hour: this client may have forgotten "
                     "what it knew of this serial.");
-    if (bChoose)
-        lines << tr("Choose below the address that gets the first password.");
+    if (std::none_of(claimants.begin(), claimants.end(),
+                     [](const LANPROBE_ENDPOINT& endpoint) { return endpoint.byNotActivated != 0; }))
+        lines << tr("Every address that claims it says it is activated: none takes a first password.");
     else
-        lines << tr("The first password would go to %1.").arg(endpointText(check.target));
+        lines << tr("Choose below the address that gets the first password.");
     return strSerial + QStringLiteral(": ") + lines.join(QLatin1Char(' '));
 }
 
@@ -97,12 +111,13 @@ QString claimantText(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATIO
         notes << tr("where this client reached it");
     if (endpoint.byNotActivated == 0)
         notes << tr("says it is activated: takes no first password");
+    else
+        notes << tr("says it is not activated");
     const uint16_t nEarlierPort = earlierPort(endpoint, check);
     if (nEarlierPort != 0)
         notes
             << tr("the same machine also answers from port %1: a terminal does not change its port").arg(nEarlierPort);
-    return notes.isEmpty() ? endpointText(endpoint)
-                           : QStringLiteral("%1 (%2)").arg(endpointText(endpoint), notes.join(QStringLiteral("; ")));
+    return QStringLiteral("%1 (%2)").arg(endpointText(endpoint), notes.join(QStringLiteral("; ")));
 }
 
 } // namespace Fleetdeck

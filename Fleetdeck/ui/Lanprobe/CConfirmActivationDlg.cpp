@@ -37,37 +37,23 @@ CConfirmActivationDlg::CConfirmActivationDlg(QWidget* pParent)
 void CConfirmActivationDlg::addSerial(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check)
 {
     m_listSerials << strSerial;
+    m_listConcerns << activationConcern(strSerial, check);
     SChoice choice;
     choice.strSerial = strSerial;
-    choice.target = check.target;
-    const uint32_t nListed = std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS);
-    const bool bChoose = nListed > 1;
-    m_listConcerns << activationConcern(strSerial, check, bChoose);
-    if (!bChoose) {
-        m_listChoices << choice;
-        return;
-    }
     auto* pLabel = new QLabel(tr("Give the first password of %1 to:").arg(strSerial));
     pLabel->setWordWrap(true);
     m_pChoiceLayout->addWidget(pLabel);
     choice.pGroup = new QButtonGroup(this);
-    QRadioButton* pOnlyOne = nullptr;
-    int nTakers = 0;
-    for (uint32_t n = 0; n < nListed; ++n) {
-        const LANPROBE_ENDPOINT& endpoint = check.claimants[n];
+    for (const LANPROBE_ENDPOINT& endpoint : claimantsOf(check)) {
+        const int nId = choice.listEndpoints.size();
         auto* pButton = new QRadioButton(claimantText(endpoint, check));
-        pButton->setObjectName(QStringLiteral("m_pClaimant_%1_%2").arg(strSerial).arg(n));
+        pButton->setObjectName(QStringLiteral("m_pClaimant_%1_%2").arg(strSerial).arg(nId));
         pButton->setEnabled(endpoint.byNotActivated != 0);
-        if (endpoint.byNotActivated != 0) {
-            ++nTakers;
-            pOnlyOne = pButton;
-        }
-        choice.pGroup->addButton(pButton, static_cast<int>(n));
+        choice.bTakers = choice.bTakers || endpoint.byNotActivated != 0;
+        choice.pGroup->addButton(pButton, nId);
         choice.listEndpoints << endpoint;
         m_pChoiceLayout->addWidget(pButton);
     }
-    if (nTakers == 1)
-        pOnlyOne->setChecked(true);
     connect(choice.pGroup, &QButtonGroup::idClicked, this, &CConfirmActivationDlg::updateConfirm);
     m_listChoices << choice;
 }
@@ -84,9 +70,7 @@ QMap<QString, LANPROBE_ENDPOINT> CConfirmActivationDlg::chosen() const
 {
     QMap<QString, LANPROBE_ENDPOINT> result;
     for (const SChoice& choice : m_listChoices) {
-        if (!choice.pGroup)
-            result.insert(choice.strSerial, choice.target);
-        else if (choice.pGroup->checkedId() >= 0)
+        if (choice.pGroup->checkedId() >= 0)
             result.insert(choice.strSerial, choice.listEndpoints.value(choice.pGroup->checkedId()));
     }
     return result;
@@ -95,7 +79,7 @@ QMap<QString, LANPROBE_ENDPOINT> CConfirmActivationDlg::chosen() const
 void CConfirmActivationDlg::updateConfirm()
 {
     GetConfirmBtn()->setEnabled(std::all_of(m_listChoices.begin(), m_listChoices.end(), [](const SChoice& choice) {
-        return !choice.pGroup || choice.pGroup->checkedId() >= 0;
+        return !choice.bTakers || choice.pGroup->checkedId() >= 0;
     }));
 }
 

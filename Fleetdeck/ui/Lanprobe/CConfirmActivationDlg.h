@@ -1,11 +1,13 @@
 // The "Confirm activation" question: what changed for each serial that the
-// Lanprobe library does not take on trust (activationConcern) and, for a
-// serial that several addresses claim, the choice among them. The first
-// password goes to the address the operator picks, never by default to
-// the one that spoke last: an address that says it is activated takes no
-// first password and cannot be picked, and only when one address alone
-// can take it is it picked already. Confirm stays disabled until every
-// serial has its address. GUI thread.
+// Lanprobe library does not take on trust (activationConcern), where this
+// client knows it, and the choice among the addresses that claim it, each
+// with what it says. The first password goes to the address the operator
+// picks, never to one chosen for the operator (not the one that spoke
+// last, nor the only one that can take it): nothing is picked when the
+// dialog opens. An address that says it is activated takes no first
+// password and cannot be picked. Confirm stays disabled until every serial
+// that some address can take has its address; a serial that none can take
+// stays without one. GUI thread.
 #pragma once
 
 #include <Lanprobe/Lanprobe.h>
@@ -40,9 +42,9 @@ private:
     struct SChoice
     {
         QString strSerial;
-        QButtonGroup* pGroup = nullptr;         // null: one address, the check's target
-        LANPROBE_ENDPOINT target{};             // without a group
+        QButtonGroup* pGroup = nullptr;
         QList<LANPROBE_ENDPOINT> listEndpoints; // by the group's button id
+        bool bTakers = false;                   // some address can take the first password
     };
 
     void updateConfirm();

@@ -123,9 +123,14 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionNamesWhatChangedAndTheConfirmedAd
          QStringLiteral("This client activated it before: a first password now means it was reset to its factory "
                         "state. This client reached it at 10.0.0.5:37020; it now answers from 10.0.0.66:37020.")},
         {"a claimed factory reset", LANPROBE_CONFIRM_RESET_CLAIM,
-         QStringLiteral("It said it is activated and now says it is not (a claimed factory reset).")},
+         QStringLiteral("This client knows it at no address. It said it is activated and now says it is not (a "
+                        "claimed factory reset).")},
         {"several addresses claim it", LANPROBE_CONFIRM_SEVERAL,
-         QStringLiteral("Several addresses claim this serial: 10.0.0.5:37020, 10.0.0.66:37020.")},
+         QStringLiteral("This client knows it at no address. Several addresses claim this serial: 10.0.0.5:37020, "
+                        "10.0.0.66:37020.")},
+        {"this client activated it at the address that answers", LANPROBE_CONFIRM_KNOWN,
+         QStringLiteral("This client activated it before: a first password now means it was reset to its factory "
+                        "state. This client knows it at 10.0.0.5:37020.")},
     };
     for (const Case& test : cases) {
         m_fake.m_mapChecks["T1"] = takenOverCheck(test.nReasons);
@@ -191,12 +196,10 @@ TEST_F(LanprobeActivationTrustTest, ASelectionAsksOnlyForTheSerialsTheLibraryDoe
     EXPECT_EQ(m_fake.m_vecConfirmed, (std::vector<std::string>{"10.0.0.66:37020", ""}));
 }
 
-// Several addresses claim a serial: the question offers each of them, and
-// the first password goes to the one the operator picks, whichever spoke
-// last. An address that says it is activated cannot be picked (it takes no
-// first password), so a stranger repeating "activated" for a genuinely
-// reset terminal leaves the terminal itself picked; between two that say
-// "not activated" nothing is picked for the operator.
+// Several addresses claim a serial: the question offers each of them with
+// what it says, and the first password goes to the one the operator picks,
+// whichever spoke last. An address that says it is activated cannot be
+// picked (it takes no first password); nothing is picked for the operator.
 TEST_F(LanprobeActivationTrustTest, EveryAddressThatClaimsTheSerialIsOfferedAndThePickedOneGetsThePassword)
 {
     createPanel();
@@ -204,21 +207,22 @@ TEST_F(LanprobeActivationTrustTest, EveryAddressThatClaimsTheSerialIsOfferedAndT
     {
         const char* szName;
         bool bStrangerSaysActivated;
-        QString strPick; // empty: the operator only confirms
+        QString strPick;
         QStringList offered;
         bool bConfirmEnabled;
     };
     const Case cases[] = {
         {"a stranger that says the reset terminal is activated",
          true,
-         QString(),
-         {QStringLiteral("10.0.0.5:37020 [on]"),
+         QStringLiteral("10.0.0.5:37020"),
+         {QStringLiteral("10.0.0.5:37020 (says it is not activated)"),
           QStringLiteral("10.0.0.66:37020 (says it is activated: takes no first password) [off]")},
-         true},
+         false},
         {"a neighbour that speaks last in the factory state",
          false,
          QStringLiteral("10.0.0.5:37020"),
-         {QStringLiteral("10.0.0.5:37020"), QStringLiteral("10.0.0.66:37020")},
+         {QStringLiteral("10.0.0.5:37020 (says it is not activated)"),
+          QStringLiteral("10.0.0.66:37020 (says it is not activated)")},
          false},
     };
     for (const Case& test : cases) {
@@ -271,14 +275,15 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionSaysWhenTheListWasFloodedOrTheMac
     };
     const Case cases[] = {
         {"flooded", flooded,
-         QStringLiteral("The list of terminals was flooded within the last hour: this client may have forgotten "
-                        "what it knew of this serial. The first password would go to 10.0.0.66:37020.")},
+         QStringLiteral("This client knows it at no address. The list of terminals was flooded within the last "
+                        "hour: this client may have forgotten what it knew of this serial. Choose below the address "
+                        "that gets the first password.")},
         {"another port", otherPort,
          QStringLiteral("This client activated it before: a first password now means it was reset to its factory "
                         "state. This client reached it at 10.0.0.5:37020; it now answers from 10.0.0.5:41000. The "
                         "same machine (10.0.0.5) answered for it from port 37020 and now answers from port 41000: a "
                         "terminal keeps its port after a reset, so another program on that machine may be "
-                        "answering. The first password would go to 10.0.0.5:41000.")},
+                        "answering. Choose below the address that gets the first password.")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.szName);
@@ -291,6 +296,102 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionSaysWhenTheListWasFloodedOrTheMac
         QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
         EXPECT_EQ(seams()->questions().value(0),
                   QStringLiteral("Confirm activation\nT5: ") + test.strConcern + QLatin1Char('\n') + kTrustContinue);
+        EXPECT_TRUE(m_fake.m_vecActivations.empty());
+    }
+}
+
+// Whatever the addresses that claim a serial say, and however few of them
+// can take a first password, the question picks none for the operator: a
+// Continue pressed before a pick sends nothing anywhere. The question says
+// where this client knows the serial, if anywhere, and what each address says.
+TEST_F(LanprobeActivationTrustTest, NoAddressIsChosenForTheOperatorWhenAReasonApplies)
+{
+    createPanel();
+    const auto said = [](const char* szIp, bool bNotActivated) {
+        LANPROBE_ENDPOINT endpoint = trustEndpoint(szIp, 37020);
+        endpoint.byNotActivated = bNotActivated ? 1 : 0;
+        return endpoint;
+    };
+    // This client activated the terminal at 10.0.0.5, which still says so; a
+    // spoofer at 10.0.0.66 claims a factory reset (two-step reset, holdout).
+    LANPROBE_ACTIVATION_CHECK spoofer{};
+    spoofer.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_RESET_CLAIM |
+        LANPROBE_CONFIRM_SEVERAL;
+    spoofer.known = said("10.0.0.5", false);
+    spoofer.target = said("10.0.0.66", true);
+    spoofer.dwClaimants = 2;
+    spoofer.claimants[0] = spoofer.known;
+    spoofer.claimants[1] = spoofer.target;
+    // Three say "activated", one "not activated", and one more found no place.
+    LANPROBE_ACTIVATION_CHECK threeToOne{};
+    threeToOne.dwReasons = LANPROBE_CONFIRM_RESET_CLAIM | LANPROBE_CONFIRM_SEVERAL;
+    threeToOne.target = said("10.0.0.69", true);
+    threeToOne.dwClaimants = 5;
+    threeToOne.claimants[0] = said("10.0.0.66", false);
+    threeToOne.claimants[1] = said("10.0.0.67", false);
+    threeToOne.claimants[2] = said("10.0.0.68", false);
+    threeToOne.claimants[3] = threeToOne.target;
+    // One address alone: this client's own terminal, reset; and one while the list was flooded.
+    LANPROBE_ACTIVATION_CHECK reset{};
+    reset.dwReasons = LANPROBE_CONFIRM_KNOWN;
+    reset.known = said("10.0.0.5", true);
+    reset.target = reset.known;
+    reset.dwClaimants = 1;
+    reset.claimants[0] = reset.target;
+    LANPROBE_ACTIVATION_CHECK flooded = reset;
+    flooded.dwReasons = LANPROBE_CONFIRM_FLOODED;
+    flooded.known = LANPROBE_ENDPOINT{};
+    struct Case
+    {
+        const char* szName;
+        LANPROBE_ACTIVATION_CHECK check;
+        QString strKnown; // what the question says of where this client knows the serial
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"a spoofer beside the terminal this client activated",
+         spoofer,
+         QStringLiteral("This client reached it at 10.0.0.5:37020; it now answers from 10.0.0.66:37020."),
+         {QStringLiteral("10.0.0.5:37020 (where this client reached it; says it is activated: takes no first "
+                         "password) [off]"),
+          QStringLiteral("10.0.0.66:37020 (says it is not activated)")}},
+        {"three say activated, one not",
+         threeToOne,
+         QStringLiteral("This client knows it at no address."),
+         {QStringLiteral("10.0.0.66:37020 (says it is activated: takes no first password) [off]"),
+          QStringLiteral("10.0.0.67:37020 (says it is activated: takes no first password) [off]"),
+          QStringLiteral("10.0.0.68:37020 (says it is activated: takes no first password) [off]"),
+          QStringLiteral("10.0.0.69:37020 (says it is not activated)")}},
+        {"this client's terminal reset, one address",
+         reset,
+         QStringLiteral("This client knows it at 10.0.0.5:37020."),
+         {QStringLiteral("10.0.0.5:37020 (where this client reached it; says it is not activated)")}},
+        {"one address while the list was flooded",
+         flooded,
+         QStringLiteral("This client knows it at no address."),
+         {QStringLiteral("10.0.0.5:37020 (says it is not activated)")}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szName);
+        seams()->clear();
+        seams()->setDefaultAnswer(0);
+        m_fake.m_vecActivations.clear();
+        m_fake.m_mapChecks["T6"] = test.check;
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "T6", "")});
+        feed({inactive("T6", test.check.target.szIPv4)});
+        clickRow(QStringLiteral("T6"));
+        ASSERT_TRUE(button("m_activeBtn")->isEnabled());
+        chooseAndConfirm(QString()); // Continue without a pick
+        activateWith(kTrustPassword);
+        seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); }); // "Do you want to regist?"
+        QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+        seams()->setDefaultAnswer(0);
+
+        EXPECT_EQ(m_listOffered, test.offered);
+        EXPECT_FALSE(m_bConfirmEnabledFirst);
+        EXPECT_TRUE(seams()->questions().value(0).contains(test.strKnown))
+            << seams()->questions().value(0).toStdString();
+        EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Confirm activation")});
         EXPECT_TRUE(m_fake.m_vecActivations.empty());
     }
 }
