@@ -282,6 +282,7 @@ void LanprobeFrame::clearDevices()
     m_hashRows.clear();
     m_setMoved.clear();
     m_setSeveral.clear();
+    m_setClaimedInactive.clear();
 }
 
 void LanprobeFrame::onManualUpdate()
@@ -318,6 +319,7 @@ void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
         // take turns at each refresh: its row keeps its address, state and
         // place (and the record the actions use), and says so.
         m_setSeveral.insert(strSerial);
+        noteClaim(strSerial, record);
         fillDeviceMark(m_pDeviceModel->item(rowOfSerial(strSerial), ColumnIp), strSerial);
         return;
     }
@@ -337,6 +339,22 @@ void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
     case 3: removeDevice(recordText(record.serialNo)); break;
     default: break;
     }
+    const int nRow = rowOfSerial(strSerial);
+    if (nKind != 3 && nRow >= 0) {
+        noteClaim(strSerial, record);
+        fillDeviceMark(m_pDeviceModel->item(nRow, ColumnIp), strSerial);
+    }
+}
+
+void LanprobeFrame::noteClaim(const QString& strSerial, const LanprobeDeviceRecord& record)
+{
+    // A marked serial's claimants take turns and the row keeps one of them:
+    // a "not activated" stands until this client activates the serial, so
+    // that no "activated" from another address hides it.
+    if (record.inactive != 0)
+        m_setClaimedInactive.insert(strSerial);
+    else if (!m_setMoved.contains(strSerial))
+        m_setClaimedInactive.remove(strSerial);
 }
 
 int LanprobeFrame::recordOfSerial(const QString& strSerial) const
@@ -414,17 +432,23 @@ void LanprobeFrame::fillDeviceMark(QStandardItem* pItem, const QString& strSeria
 {
     const bool bMoved = m_setMoved.contains(strSerial);
     const bool bSeveral = m_setSeveral.contains(strSerial);
+    const bool bClaimedInactive = bMoved && m_setClaimedInactive.contains(strSerial);
     pItem->setData(bMoved, RoleMoved);
     pItem->setData(bSeveral, RoleSeveral);
+    pItem->setData(bClaimedInactive, RoleClaimedInactive);
     pItem->setData(bMoved ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant(), Qt::DecorationRole);
+    QString strTip;
     if (bSeveral)
-        pItem->setToolTip(tr("Several addresses answer for this terminal's serial: the row shows the first that "
-                             "moved it; another device may be answering in its place."));
+        strTip = tr("Several addresses answer for this terminal's serial: the row shows the first that "
+                    "moved it; another device may be answering in its place.");
     else if (bMoved)
-        pItem->setToolTip(tr("This terminal answered from another address than before: another device may be "
-                             "answering in its place."));
-    else
-        pItem->setToolTip(QString());
+        strTip = tr("This terminal answered from another address than before: another device may be "
+                    "answering in its place.");
+    if (bClaimedInactive)
+        strTip += QLatin1Char(' ') +
+            tr("An address that claims it says it is not activated: Activate asks which address gets the first "
+               "password.");
+    pItem->setToolTip(strTip);
 }
 
 void LanprobeFrame::updateDevice(const LanprobeDeviceRecord& record)
@@ -466,6 +490,7 @@ void LanprobeFrame::removeDevice(const QString& strSerial)
     m_hashRows.remove(strSerial);
     m_setMoved.remove(strSerial);
     m_setSeveral.remove(strSerial);
+    m_setClaimedInactive.remove(strSerial);
     m_pDeviceModel->removeRow(nRow);
     m_mapRegisterStates.erase(strSerial);
     std::lock_guard<std::mutex> lock(m_mutexMessages);
@@ -571,21 +596,30 @@ void LanprobeFrame::updateButtons()
     if (rows.isEmpty())
         return;
     int nActivated = 0;
+    int nOffered = 0;
     for (int nRow : rows) {
         // By serial: while a terminal is removed its record goes before its row.
         const int nRecord = recordOfSerial(m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString());
         if (nRecord < 0 || !isActionType(m_listDevices[nRecord]->deviceType))
             return;
         // The row's state: an activation marks it before the library reports the terminal again.
-        if (m_pDeviceModel->item(nRow, ColumnIp)->data(RoleActive).toBool())
+        const QModelIndex source = m_pDeviceModel->index(nRow, ColumnIp);
+        if (source.data(RoleActive).toBool())
             ++nActivated;
+        if (offersActivation(source))
+            ++nOffered;
     }
-    if (nActivated == 0) {
-        m_activeBtn->setEnabled(true);
-    } else if (nActivated == rows.size()) {
+    // A disputed row (shown "Active", claimed "not activated") offers both.
+    m_activeBtn->setEnabled(nOffered == rows.size());
+    if (nActivated == rows.size()) {
         for (QPushButton* pButton : {m_cmsRegBtn, m_modifyParaBtn, m_resetKeyBtn, m_getRegistState})
             pButton->setEnabled(true);
     }
+}
+
+bool LanprobeFrame::offersActivation(const QModelIndex& source) const
+{
+    return !source.data(RoleActive).toBool() || source.data(RoleClaimedInactive).toBool();
 }
 
 void LanprobeFrame::onRegisterStateUpdate(int)

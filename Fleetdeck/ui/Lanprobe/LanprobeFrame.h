@@ -61,7 +61,8 @@ namespace Fleetdeck {
 // the answers come in. A refresh takes no row away, so the selection, the
 // current row and the scroll offset stay as they were. The buttons follow the
 // selected rows' state, also when it changes under the selection (an
-// activation marks its rows "Active" at once).
+// activation marks its rows "Active" at once). A marked row that some
+// claimant says is not activated offers Activate whatever state it shows.
 //
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
@@ -89,8 +90,11 @@ public:
         RoleMac = Qt::UserRole + 1002,
         RoleActive = Qt::UserRole + 1003,
         RoleRegisterState = Qt::UserRole + 1004,
-        RoleMoved = Qt::UserRole + 1005,  // the serial answered from another address since the list was built
-        RoleSeveral = Qt::UserRole + 1006 // more than one address answers for it: the row keeps what it showed
+        RoleMoved = Qt::UserRole + 1005,   // the serial answered from another address since the list was built
+        RoleSeveral = Qt::UserRole + 1006, // more than one address answers for it: the row keeps what it showed
+        // Marked, and an address that claims it said "not activated" (since it
+        // was listed or this client activated it): Activate is offered.
+        RoleClaimedInactive = Qt::UserRole + 1007
     };
     enum EColumn
     {
@@ -163,8 +167,9 @@ protected:
 
 private:
     // One unit of the activation job: the password, the serial and the
-    // address shown; and the address the operator confirmed, when the
-    // library asked for a confirmation.
+    // address its results name (the row's, or the one the operator
+    // confirmed); and the confirmed address, when the library asked for a
+    // confirmation.
     struct ActivateEntry
     {
         QString strPassword;
@@ -186,6 +191,8 @@ private:
     // One turn: applies up to a few hundred waiting records, and plans the next turn while more wait.
     void applyWaitingRecords();
     void applyRecord(const LanprobeDeviceRecord& record, int nKind);
+    // Keeps what the record says of the serial's activation (m_setClaimedInactive).
+    void noteClaim(const QString& strSerial, const LanprobeDeviceRecord& record);
     int rowOfSerial(const QString& strSerial) const;
     // True when none of the serials is marked moved, or the operator goes on anyway.
     bool confirmMoved(const QStringList& serials);
@@ -200,6 +207,10 @@ private:
     QList<int> selectedSourceRows() const;
     // Enables the actions that the selected rows allow.
     void updateButtons();
+    // The row is not activated, or a claimant of its marked serial says so.
+    bool offersActivation(const QModelIndex& source) const;
+    // The activation's registration question, naming where confirmed passwords went.
+    QString registerQuestion() const;
     int currentSourceRow() const;
     // Starts an action on the current row's terminal: its record and serial,
     // or -1 when there is none or the operator declined a moved one.
@@ -242,6 +253,9 @@ private:
     QHash<QString, QStandardItem*> m_hashRows;  // serial to its row's address item
     QSet<QString> m_setMoved;                   // serials marked moved
     QSet<QString> m_setSeveral;                 // of those, serials that moved again: their rows stand still
+    // Listed serials whose latest record, or (once marked) any record since
+    // this client activated them, said "not activated".
+    QSet<QString> m_setClaimedInactive;
     std::map<QString, QString> m_mapRegisterStates;
     // What the dialog wrote for the current run; secrets cleared after it.
     Datacourt::TerminalRegister m_struRegister;
@@ -254,6 +268,9 @@ private:
     QList<ActivateEntry> m_listActivateEntries;
     // Persistent: discovery events may add and remove rows while the job runs.
     QList<QPersistentModelIndex> m_listActivateRows;
+    // Serial to the address that took its confirmed first password, from the
+    // last activation until its registration run: the run logs in there.
+    QMap<QString, QString> m_mapActivatedAt;
     QTimer* m_pRefreshTimer = nullptr;
     // Records from the library's thread not yet applied (see Threads above).
     std::mutex m_mutexWaiting;

@@ -88,7 +88,7 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
     QStringList inactive;
     for (const QModelIndex& index : selected) {
         const QModelIndex source = m_pProxyModel->mapToSource(index);
-        if (source.isValid() && !source.data(RoleActive).toBool())
+        if (source.isValid() && offersActivation(source))
             inactive.append(source.data(RoleSerial).toString());
     }
     QMap<QString, LANPROBE_ENDPOINT> confirmed;
@@ -112,17 +112,20 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
 
     m_listActivateEntries.clear();
     m_listActivateRows.clear();
+    m_mapActivatedAt.clear();
     for (int i = selected.size() - 1; i >= 0; --i) {
         const QModelIndex source = m_pProxyModel->mapToSource(selected[i]);
-        if (!source.isValid() || source.data(RoleActive).toBool())
+        if (!source.isValid() || !offersActivation(source))
             continue;
         ActivateEntry entry{strPassword, source.data(RoleSerial).toString(), source.data().toString()};
         if (unchosen.contains(entry.strSerial))
             continue;
         const auto itConfirmed = confirmed.constFind(entry.strSerial);
         if (itConfirmed != confirmed.constEnd()) {
+            // The results name where the password went, not the row's address.
             entry.bConfirmed = true;
             entry.confirmed = *itConfirmed;
+            entry.strAddress = endpointIpText(entry.confirmed);
         }
         m_listActivateEntries.append(entry);
         m_listActivateRows.append(QPersistentModelIndex(source));
@@ -135,13 +138,25 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
     // are taken now, in the order they came, so the rows are marked (and
     // those that left the LAN removed) before CMS Register reads them.
     QCoreApplication::sendPostedEvents(this);
-    if (m_bActivated &&
-        Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("The Device is actived, Do you want to regist?"),
-                                               this) == 1) {
+    if (m_bActivated && Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), registerQuestion(), this) == 1) {
         onCMSRegisterBtnClicked();
+        m_mapActivatedAt.clear();
         return;
     }
+    m_mapActivatedAt.clear();
     endAction();
+}
+
+QString LanprobeFrame::registerQuestion() const
+{
+    const QString strQuestion = tr("The Device is actived, Do you want to regist?");
+    if (m_mapActivatedAt.isEmpty())
+        return strQuestion;
+    QStringList places;
+    for (auto it = m_mapActivatedAt.constBegin(); it != m_mapActivatedAt.constEnd(); ++it)
+        places << tr("%1 at %2").arg(it.key(), it.value());
+    return strQuestion + QLatin1Char('\n') +
+        tr("Registration goes where the first password went: %1.").arg(places.join(QStringLiteral(", ")));
 }
 
 void LanprobeFrame::activateDevices()
@@ -182,12 +197,18 @@ void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, con
                                                                  false, false, false, false);
     if (iID < 0 || iID >= m_listActivateRows.size())
         return;
+    const ActivateEntry& entry = m_listActivateEntries[iID];
+    if (entry.bConfirmed)
+        m_mapActivatedAt.insert(entry.strSerial, entry.strAddress);
+    // This client's activation answers every "not activated" heard so far.
+    m_setClaimedInactive.remove(entry.strSerial);
     // A row that discovery removed meanwhile is left alone.
     const QPersistentModelIndex& row = m_listActivateRows[iID];
     if (!row.isValid())
         return;
     m_pDeviceModel->item(row.row(), ColumnActive)->setText(tr("Active"));
     m_pDeviceModel->item(row.row(), ColumnIp)->setData(true, RoleActive);
+    fillDeviceMark(m_pDeviceModel->item(row.row(), ColumnIp), entry.strSerial);
 }
 
 int LanprobeFrame::startActionOnCurrent(QString& strSerial)

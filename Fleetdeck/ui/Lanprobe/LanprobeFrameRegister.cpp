@@ -97,7 +97,11 @@ QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QM
         target.strSerial = strSerial;
         target.bActive = source.data(RoleActive).toBool();
         target.login.nLoginType = 0;
-        target.login.strIp = recordBytes(device.ipv4Address).toStdString();
+        // Right after an activation: where the confirmed first password went, not the row's address.
+        const auto itActivated = m_mapActivatedAt.constFind(strSerial);
+        target.login.strIp = itActivated != m_mapActivatedAt.constEnd()
+            ? Loomkit::ConvertFromUnicode(*itActivated).toStdString()
+            : recordBytes(device.ipv4Address).toStdString();
         target.login.wPort = static_cast<unsigned short>(device.port & 0xFFFF);
         target.login.strUserName = "admin";
         target.login.strPassword = m_struRegister.strTerminalPassword;

@@ -6,8 +6,13 @@
 #include "LanprobePanelFixture.h"
 
 #include <QAbstractItemView>
+#include <QRadioButton>
 
 #include <QStandardItemModel>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 
 using namespace Fleetdeck;
 
@@ -107,6 +112,87 @@ TEST_F(LanprobeMovedTest, ASerialTwoAddressesClaimKeepsItsRowWhereItIsAndIsMarke
         EXPECT_TRUE(
             role(QStringLiteral("P1"), Qt::ToolTipRole).toString().startsWith(QStringLiteral("Several addresses")));
     }
+}
+
+// A terminal in its factory state (10.0.0.1) and a spoofer that says
+// "activated" for its serial (10.0.0.66) take turns in seeded random order,
+// either answering first: once the terminal's "not activated" was heard,
+// Activate stays offered whatever the row keeps, until this client
+// activates the serial; the question lists each address with what it says.
+TEST_F(LanprobeMovedTest, AMarkedSerialThatAClaimantSaysIsNotActivatedOffersActivate)
+{
+    const char* szSeed = std::getenv("VLM_TEST_SEED");
+    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 1150u;
+    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+    std::mt19937 random(nSeed);
+    const std::string strTerminal = "10.0.0.1";
+    const std::string strSpoofer = "10.0.0.66";
+    for (int nRun = 0; nRun < 40; ++nRun) {
+        SCOPED_TRACE("run " + std::to_string(nRun));
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "R1", "")});
+        const bool bTerminalFirst = nRun % 2 == 0;
+        std::string strLast = bTerminalFirst ? strTerminal : strSpoofer;
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "R1", strLast, 0x9820, bTerminalFirst)});
+        bool bHeardNotActivated = bTerminalFirst;
+        clickRow(QStringLiteral("R1"));
+        EXPECT_EQ(bHeardNotActivated, button("m_activeBtn")->isEnabled());
+        for (int nStep = 0; nStep < 25; ++nStep) {
+            const bool bTerminal = random() % 2 == 0;
+            const std::string& strIp = bTerminal ? strTerminal : strSpoofer;
+            if (strIp == strLast)
+                continue; // the library reports a change only
+            feed({moved("R1", strIp, bTerminal)});
+            strLast = strIp;
+            bHeardNotActivated = bHeardNotActivated || bTerminal;
+            ASSERT_EQ(bHeardNotActivated, button("m_activeBtn")->isEnabled())
+                << "step " << nStep << ", row shows "
+                << cell(QStringLiteral("R1"), LanprobeFrame::ColumnIp).toStdString() << " "
+                << cell(QStringLiteral("R1"), LanprobeFrame::ColumnActive).toStdString();
+        }
+    }
+
+    // Activated through the question, at the address the operator picks.
+    feed({moved("R1", strTerminal, true), moved("R1", strSpoofer, false)});
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = LANPROBE_CONFIRM_RESET_CLAIM | LANPROBE_CONFIRM_SEVERAL;
+    check.dwClaimants = 2;
+    std::snprintf(check.claimants[0].szIPv4, sizeof(check.claimants[0].szIPv4), "%s", strTerminal.c_str());
+    check.claimants[0].wPort = 37020;
+    check.claimants[0].byNotActivated = 1;
+    std::snprintf(check.claimants[1].szIPv4, sizeof(check.claimants[1].szIPv4), "%s", strSpoofer.c_str());
+    check.claimants[1].wPort = 37020;
+    check.target = check.claimants[1];
+    m_fake.m_mapChecks["R1"] = check;
+    clickRow(QStringLiteral("R1"));
+    ASSERT_TRUE(button("m_activeBtn")->isEnabled());
+    seams()->clear();
+    QStringList offered;
+    seams()->setNextDialogHandler([&offered](QDialog* pDialog) {
+        for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
+            offered << pButton->text();
+        QRadioButton* pTerminal = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_R1_0"));
+        ASSERT_NE(nullptr, pTerminal);
+        QTest::mouseClick(pTerminal, Qt::LeftButton, {}, QPoint(6, pTerminal->height() / 2));
+        confirm(pDialog);
+    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(pDialog,
+                 {{"m_pPasswordLEdit", QStringLiteral("Activate#2026")},
+                  {"m_pPasswordVerLEdit", QStringLiteral("Activate#2026")}});
+        confirm(pDialog);
+    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); }); // "Do you want to regist?"
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+    seams()->setDefaultAnswer(0);
+    EXPECT_EQ(offered,
+              (QStringList{QStringLiteral("10.0.0.1:37020 (says it is not activated)"),
+                           QStringLiteral("10.0.0.66:37020 (says it is activated: takes no first password)")}));
+    EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"10.0.0.1:37020"});
+    // Activated here: Activate waits for the next "not activated".
+    clickRow(QStringLiteral("R1"));
+    EXPECT_FALSE(button("m_activeBtn")->isEnabled());
+    feed({moved("R1", strTerminal, true)});
+    EXPECT_TRUE(button("m_activeBtn")->isEnabled());
 }
 
 TEST_F(LanprobeMovedTest, EveryActionOnAMovedRowAsksFirstAndDeclinedCallsNothing)

@@ -27,10 +27,12 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <cstdio>
 #include <cstring>
 
 using namespace Fleetdeck;
@@ -387,6 +389,63 @@ TEST_F(LanprobeRegisterTest, ARowWhoseActivationFailedIsNotAddedButStillRegister
                     QStringLiteral("\nSuccessful registration of 127.0.0.80\nSuccessful registration of 127.0.0.81")))
         << qPrintable(seams()->toasts().join('|'));
     EXPECT_FALSE(anySelected());
+}
+
+// The row shows another address than the one the operator gave the first
+// password to (a second device answers for the serial): the result, the
+// registration question and the registration itself name and reach the
+// address that took the password, not the row's.
+TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheResultAndTheRegistrationGoWhereThePasswordWent)
+{
+    addTerminal({84, kAdminPassword.toStdString(), false});
+    LANPROBE_DEVICE_INFO other =
+        CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, serial(84).toStdString(), "127.0.0.85", 0x9820, true);
+    other.dwPort = m_services[0]->port();
+    other.byMoved = 1;
+    m_fake.deliver({other});
+    QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+    ASSERT_EQ(m_pPanel->deviceModel()->item(row(serial(84)), LanprobeFrame::ColumnIp)->text(),
+              QStringLiteral("127.0.0.85"));
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
+    check.dwClaimants = 2;
+    for (int n = 0; n < 2; ++n) {
+        std::snprintf(check.claimants[n].szIPv4, sizeof(check.claimants[n].szIPv4), "127.0.0.%d", 84 + n);
+        check.claimants[n].wPort = 37020;
+        check.claimants[n].byNotActivated = 1;
+    }
+    check.target = check.claimants[1];
+    m_fake.m_mapChecks[serial(84).toStdString()] = check;
+    select({84});
+    seams()->setNextDialogHandler([](QDialog* pDialog) { // "Confirm activation": the terminal's own address
+        QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_SN84_0"));
+        ASSERT_NE(nullptr, pPick);
+        QTest::mouseClick(pPick, Qt::LeftButton, {}, QPoint(6, pPick->height() / 2));
+        confirm(pDialog);
+    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(pDialog, {{"m_pPasswordLEdit", kAdminPassword}, {"m_pPasswordVerLEdit", kAdminPassword}});
+        confirm(pDialog);
+    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) { confirm(pDialog); }); // "Do you want to regist?"
+    seams()->setNextDialogHandler([](QDialog* pDialog) { confirm(pDialog); }); // the row is marked moved
+    answerDialog(kAdminPassword);
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+
+    EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"127.0.0.84:37020"});
+    const QStringList toasts = seams()->toasts();
+    EXPECT_TRUE(toasts.contains(QStringLiteral("127.0.0.84The device is activated."))) << qPrintable(toasts.join('|'));
+    EXPECT_TRUE(seams()->questions().contains(
+        QStringLiteral("Information\nThe Device is actived, Do you want to regist?\nRegistration goes where the "
+                       "first password went: SN84 at 127.0.0.84.")))
+        << qPrintable(seams()->questions().join('|'));
+    EXPECT_TRUE(toasts.contains(QStringLiteral("\nSuccessful registration of 127.0.0.84")))
+        << qPrintable(toasts.join('|'));
+    EXPECT_EQ(m_services[0]->settings().nServerPort, int(m_host.port()));
+    EXPECT_TRUE(screenRegistry()->findDeviceByDevIp("127.0.0.84"));
+    EXPECT_FALSE(screenRegistry()->findDeviceByDevIp("127.0.0.85"));
+    for (const QString& strToast : toasts)
+        EXPECT_FALSE(strToast.contains(QStringLiteral("127.0.0.85"))) << strToast.toStdString();
 }
 
 TEST_F(LanprobeRegisterTest, AHostWithAnotherPasswordSeesALoginAttemptButNoSecret)
