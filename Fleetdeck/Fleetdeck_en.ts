@@ -73,6 +73,18 @@
 <context>
     <name>Fleetdeck::LanprobeFrame</name>
     <message>
+        <source>An address that claims it says it is not activated: Activate asks which address gets the first password.</source>
+        <translation>An address that claims it says it is not activated: Activate asks which address gets the first password.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 at %2</translation>
+    </message>
+    <message>
+        <source>Registration goes where the first password went: %1.</source>
+        <translation>Registration goes where the first password went: %1.</translation>
+    </message>
+    <message>
         <source>Several addresses answer for this terminal's serial: the row shows the first that moved it; another device may be answering in its place.</source>
         <translation>Several addresses answer for this terminal's serial: the row shows the first that moved it; another device may be answering in its place.</translation>
     </message>
@@ -556,6 +568,22 @@
     <message>
         <source>the same machine also answers from port %1: a terminal does not change its port</source>
         <translation>the same machine also answers from port %1: a terminal does not change its port</translation>
+    </message>
+    <message>
+        <source>This client knows it at %1.</source>
+        <translation>This client knows it at %1.</translation>
+    </message>
+    <message>
+        <source>This client knows it at no address.</source>
+        <translation>This client knows it at no address.</translation>
+    </message>
+    <message>
+        <source>Every address that claims it says it is activated: none takes a first password.</source>
+        <translation>Every address that claims it says it is activated: none takes a first password.</translation>
+    </message>
+    <message>
+        <source>says it is not activated</source>
+        <translation>says it is not activated</translation>
     </message>
 </context>
 </TS>

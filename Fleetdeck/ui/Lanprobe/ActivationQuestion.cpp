@@ -102,7 +102,7 @@ QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CH
     return strSerial + QStringLiteral(": ") + lines.join(QLatin1Char(' '));
 }
 
-QString claimantText(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check)
+QString claimantNotes(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check)
 {
     QStringList notes;
     if ((check.dwReasons & LANPROBE_CONFIRM_KNOWN) &&
@@ -117,7 +117,7 @@ QString claimantText(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATIO
     if (nEarlierPort != 0)
         notes
             << tr("the same machine also answers from port %1: a terminal does not change its port").arg(nEarlierPort);
-    return QStringLiteral("%1 (%2)").arg(endpointText(endpoint), notes.join(QStringLiteral("; ")));
+    return notes.join(QStringLiteral("; "));
 }
 
 } // namespace Fleetdeck

@@ -23,9 +23,9 @@ QString endpointIpText(const LANPROBE_ENDPOINT& endpoint);
 QList<LANPROBE_ENDPOINT> claimantsOf(const LANPROBE_ACTIVATION_CHECK& check);
 // One paragraph for the serial, naming every reason of the check and the
 // address this client knows it at, if any; the operator then picks the
-// address (claimantText).
+// address (claimantNotes).
 QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check);
-// One address that claims the serial, with what it says and what speaks against it.
-QString claimantText(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check);
+// What one address that claims the serial says and what speaks against it.
+QString claimantNotes(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check);
 
 } // namespace Fleetdeck

@@ -3,6 +3,7 @@
 #include "ActivationQuestion.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,15 +45,27 @@ void CConfirmActivationDlg::addSerial(const QString& strSerial, const LANPROBE_A
     pLabel->setWordWrap(true);
     m_pChoiceLayout->addWidget(pLabel);
     choice.pGroup = new QButtonGroup(this);
+    // The addresses in one column, what each says in the next, aligned.
+    auto* pGrid = new QGridLayout;
+    pGrid->setColumnStretch(1, 1);
+    m_pChoiceLayout->addLayout(pGrid);
     for (const LANPROBE_ENDPOINT& endpoint : claimantsOf(check)) {
         const int nId = choice.listEndpoints.size();
-        auto* pButton = new QRadioButton(claimantText(endpoint, check));
+        // The address on the button, what it says beside it and wrapped:
+        // a radio button's text would run off a 1366 px screen.
+        auto* pButton = new QRadioButton(endpointText(endpoint));
         pButton->setObjectName(QStringLiteral("m_pClaimant_%1_%2").arg(strSerial).arg(nId));
-        pButton->setEnabled(endpoint.byNotActivated != 0);
-        choice.bTakers = choice.bTakers || endpoint.byNotActivated != 0;
+        auto* pNotes = new QLabel(QStringLiteral("(%1)").arg(claimantNotes(endpoint, check)));
+        pNotes->setObjectName(pButton->objectName() + QStringLiteral("_notes"));
+        pNotes->setWordWrap(true);
+        const bool bTaker = endpoint.byNotActivated != 0;
+        pButton->setEnabled(bTaker);
+        pNotes->setEnabled(bTaker);
+        choice.bTakers = choice.bTakers || bTaker;
         choice.pGroup->addButton(pButton, nId);
         choice.listEndpoints << endpoint;
-        m_pChoiceLayout->addWidget(pButton);
+        pGrid->addWidget(pButton, nId, 0, Qt::AlignTop);
+        pGrid->addWidget(pNotes, nId, 1);
     }
     connect(choice.pGroup, &QButtonGroup::idClicked, this, &CConfirmActivationDlg::updateConfirm);
     m_listChoices << choice;

@@ -4,8 +4,10 @@
 #include <Loomkit/CBaseDialogWithBottom.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <utility>
@@ -23,6 +25,14 @@ inline void typeInto(QDialog* pDialog, const std::vector<std::pair<const char*, 
         pEdit->clear();
         QTest::keyClicks(pEdit, field.second);
     }
+}
+
+// An address the activation question offers, as it reads: the address and,
+// in parentheses, what the label beside it says.
+inline QString choiceText(QRadioButton* pButton)
+{
+    auto* pNotes = pButton->parentWidget()->findChild<QLabel*>(pButton->objectName() + QStringLiteral("_notes"));
+    return pNotes ? QStringLiteral("%1 %2").arg(pButton->text(), pNotes->text()) : pButton->text();
 }
 
 inline void confirm(QDialog* pDialog)

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -84,7 +85,7 @@ protected:
             m_listOffered.clear();
             for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
                 m_listOffered << QStringLiteral("%1%2%3").arg(
-                    pButton->text(), pButton->isEnabled() ? QString() : QStringLiteral(" [off]"),
+                    choiceText(pButton), pButton->isEnabled() ? QString() : QStringLiteral(" [off]"),
                     pButton->isChecked() ? QStringLiteral(" [on]") : QString());
             auto* pConfirm = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetConfirmBtn();
             m_bConfirmEnabledFirst = pConfirm->isEnabled();
@@ -397,39 +398,68 @@ TEST_F(LanprobeActivationTrustTest, NoAddressIsChosenForTheOperatorWhenAReasonAp
 }
 
 // The question as the operator sees it, over the device page at two screen
-// sizes (skipped without VLM_SCREENSHOT_DIR): the PNGs go to that folder.
+// sizes, with two claimants and with five (one without a place), every
+// choice in full (skipped without VLM_SCREENSHOT_DIR): the PNGs go to that folder.
 TEST_F(LanprobeActivationTrustTest, Screenshots)
 {
     const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
     if (strFolder.isEmpty())
         GTEST_SKIP() << "VLM_SCREENSHOT_DIR not set";
+    LANPROBE_ACTIVATION_CHECK two =
+        takenOverCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_RESET_CLAIM |
+                       LANPROBE_CONFIRM_SEVERAL | LANPROBE_CONFIRM_FLOODED);
+    two.claimants[0].byNotActivated = 0;
+    LANPROBE_ACTIVATION_CHECK five = two;
+    five.dwClaimants = 5;
+    five.claimants[2] = trustEndpoint("10.0.0.5", 41000);
+    five.claimants[3] = trustEndpoint("192.168.100.200", 65535);
+    five.claimants[3].byNotActivated = 0;
     for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
-        createPanelInPage(size);
-        m_fake.m_mapChecks["T3"] =
-            takenOverCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_RESET_CLAIM |
-                           LANPROBE_CONFIRM_SEVERAL | LANPROBE_CONFIRM_FLOODED);
-        feed({inactive("T3", "10.0.0.66")});
-        clickRow(QStringLiteral("T3"));
-        seams()->clearDefaultAnswer();
-        seams()->setRunWithoutDialogs(false);
-        bool bGrabbed = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* pDialog = QApplication::activeModalWidget();
-            ASSERT_NE(nullptr, pDialog);
-            const QString strName =
-                QStringLiteral("%1/activation-question-%2x%3").arg(strFolder).arg(size.width()).arg(size.height());
-            bGrabbed = pDialog->grab().save(strName + QStringLiteral(".png")) &&
-                m_pPage->grab().save(strName + QStringLiteral("-page.png"));
-            static_cast<QDialog*>(pDialog)->reject();
-        });
-        QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
-        EXPECT_TRUE(bGrabbed);
-        EXPECT_TRUE(m_fake.m_vecActivations.empty());
-        seams()->setDefaultAnswer(0);
-        seams()->setRunWithoutDialogs(true);
-        m_pTester.reset();
-        static_cast<void>(m_pPanel.release()); // a child of the page, which deletes it
-        m_pPage.reset();
+        for (const LANPROBE_ACTIVATION_CHECK& check : {two, five}) {
+            createPanelInPage(size);
+            m_fake.m_mapChecks["T3"] = check;
+            feed({inactive("T3", "10.0.0.66")});
+            clickRow(QStringLiteral("T3"));
+            seams()->clearDefaultAnswer();
+            seams()->setRunWithoutDialogs(false);
+            bool bGrabbed = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* pDialog = QApplication::activeModalWidget();
+                ASSERT_NE(nullptr, pDialog);
+                QDir().mkpath(strFolder);
+                const QString strName = QStringLiteral("%1/activation-question-%2-%3x%4")
+                                            .arg(strFolder)
+                                            .arg(check.dwClaimants)
+                                            .arg(size.width())
+                                            .arg(size.height());
+                bGrabbed = pDialog->grab().save(strName + QStringLiteral(".png")) &&
+                    m_pPage->grab().save(strName + QStringLiteral("-page.png"));
+                // Nothing cut off: the dialog stands within the screen, each choice in full.
+                const QRect screen = pDialog->screen()->geometry();
+                EXPECT_TRUE(screen.contains(pDialog->frameGeometry())) << size.width() << "x" << size.height();
+                for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
+                    EXPECT_GE(pButton->width(), pButton->sizeHint().width()) << pButton->text().toStdString();
+                for (QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
+                    if (!pLabel->isVisible() || pLabel->text().isEmpty())
+                        continue;
+                    const int nNeeded =
+                        pLabel->wordWrap() ? pLabel->heightForWidth(pLabel->width()) : pLabel->sizeHint().height();
+                    EXPECT_GE(pLabel->height(), nNeeded) << pLabel->text().toStdString();
+                    if (!pLabel->wordWrap()) {
+                        EXPECT_GE(pLabel->width(), pLabel->sizeHint().width()) << pLabel->text().toStdString();
+                    }
+                }
+                static_cast<QDialog*>(pDialog)->reject();
+            });
+            QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+            EXPECT_TRUE(bGrabbed);
+            EXPECT_TRUE(m_fake.m_vecActivations.empty());
+            seams()->setDefaultAnswer(0);
+            seams()->setRunWithoutDialogs(true);
+            m_pTester.reset();
+            static_cast<void>(m_pPanel.release()); // a child of the page, which deletes it
+            m_pPage.reset();
+        }
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(LanprobeMovedTest, AMarkedSerialThatAClaimantSaysIsNotActivatedOffersActi
     QStringList offered;
     seams()->setNextDialogHandler([&offered](QDialog* pDialog) {
         for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
-            offered << pButton->text();
+            offered << choiceText(pButton);
         QRadioButton* pTerminal = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_R1_0"));
         ASSERT_NE(nullptr, pTerminal);
         QTest::mouseClick(pTerminal, Qt::LeftButton, {}, QPoint(6, pTerminal->height() / 2));
