@@ -397,6 +397,49 @@ TEST_F(LanprobeActivationTrustTest, NoAddressIsChosenForTheOperatorWhenAReasonAp
     }
 }
 
+// A selection with a serial that no address can take (each says it is
+// activated) and one that the operator must pick an address for: Continue
+// waits for the pick, and only the picked serial gets the password.
+TEST_F(LanprobeActivationTrustTest, ASerialNoAddressCanTakeLeavesContinueToTheOthers)
+{
+    createPanel();
+    LANPROBE_ACTIVATION_CHECK none = takenOverCheck(LANPROBE_CONFIRM_SEVERAL);
+    none.claimants[0].byNotActivated = 0;
+    none.claimants[1].byNotActivated = 0;
+    none.target = none.claimants[1];
+    m_fake.m_mapChecks["T8"] = none;
+    m_fake.m_mapChecks["T9"] = takenOverCheck(LANPROBE_CONFIRM_SEVERAL);
+    feed({inactive("T8", "10.0.0.66"), inactive("T9", "10.0.0.67")});
+    select({"T8", "T9"});
+    bool bEnabledBeforePick = true;
+    bool bEnabledAfterPick = false;
+    seams()->clearDefaultAnswer();
+    seams()->setNextDialogHandler([&](QDialog* pDialog) {
+        auto* pConfirm = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetConfirmBtn();
+        bEnabledBeforePick = pConfirm->isEnabled();
+        QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_T9_1"));
+        ASSERT_NE(nullptr, pPick);
+        QTest::mouseClick(pPick, Qt::LeftButton, {}, QPoint(6, pPick->height() / 2));
+        bEnabledAfterPick = pConfirm->isEnabled();
+        confirm(pDialog);
+    });
+    activateWith(kTrustPassword);
+    seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); }); // "Do you want to regist?"
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+    seams()->setDefaultAnswer(0);
+
+    EXPECT_FALSE(bEnabledBeforePick);
+    EXPECT_TRUE(bEnabledAfterPick);
+    EXPECT_TRUE(seams()->questions().value(0).contains(
+        QStringLiteral("T8: This client knows it at no address. Several addresses claim this serial: 10.0.0.5:37020, "
+                       "10.0.0.66:37020. Every address that claims it says it is activated: none takes a first "
+                       "password.")))
+        << seams()->questions().value(0).toStdString();
+    ASSERT_EQ(m_fake.m_vecActivations.size(), 1u);
+    EXPECT_EQ(m_fake.m_vecActivations[0].first, "T9");
+    EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"10.0.0.66:37020"});
+}
+
 // The question as the operator sees it, over the device page at two screen
 // sizes, with two claimants and with five (one without a place), every
 // choice in full (skipped without VLM_SCREENSHOT_DIR): the PNGs go to that folder.
