@@ -33,6 +33,8 @@ protected:
     static constexpr uint32_t kNoAnswer = 0xFFFFFFFFu;
     // The notices one live link's conflicts may make in a minute.
     static constexpr uint32_t kLiveLinkNotices = 4;
+    // The notices of second parties at one live link's own address in a minute.
+    static constexpr uint32_t kSecondPartyNotices = 1;
     uint32_t tryRegister(const std::string& strLocalIp, const std::string& strDeviceId, const std::string& strKey,
                          std::unique_ptr<uplinqwire::CFrameLink>& link);
     long loginIdOf(termsim::CTerminal& terminal);

@@ -187,6 +187,54 @@ TEST_F(CUplinqFixture, ASecondPartyAtATerminalsAddressIsToldOnceItsLinkShowsItLi
     EXPECT_STREQ(notices[0].record.szDeviceID, "DEV-NAT");
 }
 
+// A party at a live link's own address (a second party behind a terminal's
+// NAT address: one that took a powered-off terminal's id there, or a clone
+// of a live terminal) is told once the link shows it lives, however many
+// other addresses spent that link's notices before: a sweep of decoys
+// around the link's bound. The decoys themselves are told within it.
+TEST_F(CUplinqFixture, ASecondPartyAtALiveLinksAddressIsToldWhateverOtherAddressesSpent)
+{
+    const std::string strCode = m_host.generalCode();
+    const std::string strShared = "127.0.0.62";
+    const uint32_t decoyCounts[] = {0, kLiveLinkNotices - 1, kLiveLinkNotices, kLiveLinkNotices + 1,
+                                    2 * kLiveLinkNotices};
+    int nNet = 10;
+    for (const uint32_t nDecoys : decoyCounts) {
+        SCOPED_TRACE(std::to_string(nDecoys) + " decoys");
+        const std::string strId = "DEV-HELD-" + std::to_string(nDecoys);
+        std::unique_ptr<CFrameLink> holder;
+        ASSERT_EQ(tryRegister(strShared, strId, strCode, holder), uint32_t(kResultOk));
+        const long nHolderLogin = m_host.eventsOf(NET_UCMS_DEV_ONLINE).back().nLoginId;
+        ++nNet;
+        for (uint32_t nDecoy = 1; nDecoy <= nDecoys; ++nDecoy) {
+            std::unique_ptr<CFrameLink> decoy;
+            EXPECT_EQ(
+                tryRegister("127.0." + std::to_string(nNet) + "." + std::to_string(nDecoy), strId, strCode, decoy),
+                uint32_t(kResultBusy));
+        }
+        std::unique_ptr<CFrameLink> second;
+        EXPECT_EQ(tryRegister(strShared, strId, strCode, second), uint32_t(kResultBusy));
+        ASSERT_TRUE(holder->send(EFrameType::Heartbeat, holder->nextSequence(), Bytes()));
+        SFrame ack;
+        ASSERT_EQ(holder->receive(ack, 5000), ERecv::Ok);
+        const auto noticesOf = [&](bool bSameAddress) {
+            size_t nCount = 0;
+            for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE)) {
+                NET_UCMS_ID_IN_USE notice{};
+                std::memcpy(&notice, event.answer.data(), std::min(event.answer.size(), sizeof(notice)));
+                const bool bSame = std::string(notice.szRefusedAddress) == notice.szHolderAddress;
+                if (strId == event.record.szDeviceID && long(notice.dwHolderLoginID) == nHolderLogin &&
+                    bSame == bSameAddress)
+                    ++nCount;
+            }
+            return nCount;
+        };
+        EXPECT_TRUE(m_host.waitFor([&] { return noticesOf(true) > 0; })) << "the second party went untold";
+        EXPECT_EQ(noticesOf(true), size_t(1));
+        EXPECT_EQ(noticesOf(false), size_t(std::min(nDecoys, kLiveLinkNotices)));
+    }
+}
+
 // A terminal that said goodbye and comes back from a new address (a new
 // lease) is refused while its id is kept for the old one, and its refusals
 // there do not hold it back: its first try after the grace time registers.
