@@ -158,16 +158,20 @@ void CCmsSession::refuseClaim(const std::string& strDeviceId, const std::string&
     const uint32_t nFailures = refusals.Failures(refusalKey());
     // A conflict on a live id is told whoever else spent notices, within the
     // live link's own bound, so bounded by the registered ids; a kept id's
-    // refusal at the first of its address and id, within the budget of the
-    // whole process.
+    // refusal at the first of its address and id: the keep's first from the
+    // id's own notice (a terminal that moved, say), later ones within the
+    // budget of the whole process.
     std::shared_ptr<CCmsSession> holder = nHolderLoginId != 0 ? state.session(nHolderLoginId) : nullptr;
     CNoticeBudget::EVerdict eVerdict = CNoticeBudget::EVerdict::Withheld;
-    if (holder)
+    if (holder) {
         eVerdict = holder->takeConflictNotice(nNowMs, nFailures == 1) ? CNoticeBudget::EVerdict::Given : eVerdict;
-    else if (nFailures == 1)
+    } else if (nFailures == 1 && state.takeKeptIdNotice(strDeviceId)) {
+        eVerdict = CNoticeBudget::EVerdict::Given;
+    } else if (nFailures == 1) {
         eVerdict = state.notices().TakeAt(nNowMs);
-    if (!holder && eVerdict == CNoticeBudget::EVerdict::Given)
-        state.noteToldRefusal(refusalKey());
+        if (eVerdict == CNoticeBudget::EVerdict::Given)
+            state.noteToldRefusal(refusalKey());
+    }
     const std::string strWhy = "device " + strDeviceId +
         (nHolderLoginId != 0
              ? " is registered on a live link from " + strHolder + " (login id " + std::to_string(nHolderLoginId) + ")"

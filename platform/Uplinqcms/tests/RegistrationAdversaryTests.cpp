@@ -19,7 +19,8 @@
 // at a live link's address (the party holding a terminal's id, or a clone)
 // is told within the heartbeat window of its refusal whatever the decoys
 // spent; notices stay within their bounds (a few per live
-// link, the budget for kept ids) and none is about a terminal's own return.
+// link, one for each time an id is kept, then the budget) and none is about
+// a terminal's own return.
 // An attacker that goes for the id of a terminal while it moves is left out:
 // once the grace time of the old address is over, anyone with the key may
 // take that id (what the general code allows). The seed is fixed;
@@ -216,7 +217,7 @@ protected:
             if (event.nKind == NET_UCMS_DEV_ONLINE)
                 m_mapLastLogin[event.record.szDeviceID] = event.nLoginId;
             else if (event.nKind == NET_UCMS_DEV_OFFLINE)
-                m_mapOfflineSeen.emplace(event.nLoginId, Clock::now());
+                m_mapOfflineSeen.emplace(event.nLoginId, Clock::now()); // and its id is kept
             else if (event.nKind == NET_UCMS_DEV_ID_IN_USE)
                 onNotice(event);
             else if (event.nKind == NET_UCMS_DEV_NOTICES_WITHHELD)
@@ -234,9 +235,7 @@ protected:
         std::memcpy(&notice, event.answer.data(), sizeof(notice));
         const long nHolder = long(notice.dwHolderLoginID);
         if (nHolder == 0) {
-            // A move the rules accept gives its notice back.
-            EXPECT_LE(++m_nKeptNotices, CNoticeBudget::kNotices + uint32_t(m_nMoves))
-                << "notices of kept ids past the budget";
+            ++m_nKeptNotices; // checked at the end, once every link's end was read
             return;
         }
         if (std::strcmp(notice.szHolderAddress, notice.szRefusedAddress) != 0) {
@@ -617,7 +616,7 @@ protected:
             if (!bEnded)
                 return;
         }
-        m_spends.resize(CNoticeBudget::kNotices + 1);
+        m_spends.resize(kKeptIdNotices + CNoticeBudget::kNotices + 1); // past a kept id's own notice and the budget
         for (STry& spend : m_spends) {
             const std::string strAddress =
                 "127.0." + std::to_string(4 + m_nSpent / 250) + "." + std::to_string(1 + m_nSpent % 250);
@@ -748,6 +747,10 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     }
     EXPECT_TRUE(allOnline());
     expectConflictsTold();
+    // Each time an id is kept its own notice, then the budget (a move the
+    // rules accept gives its notice back).
+    EXPECT_LE(m_nKeptNotices, m_mapOfflineSeen.size() + CNoticeBudget::kNotices + uint32_t(m_nMoves))
+        << "notices of kept ids past their bound";
     EXPECT_GT(m_nReturns, 0);
     EXPECT_GT(m_nHijacksTold, 0);
     EXPECT_GT(m_nSpent, 0);

@@ -84,7 +84,7 @@ TEST_F(CUplinqFixture, ADuplicateIdBehindASharedAddressHoldsBackNoOtherTerminalT
 
 // Many addresses trying a live terminal's id make no more notices than the
 // live link's bound (4 a minute), not one per address; refusals of an id kept after its link ended
-// make no more than the budget, then one summary told to the host.
+// make no more than the kept id's own notice and the budget, then one summary told to the host.
 TEST_F(CUplinqFixture, RefusalNoticesAreBoundedInTotalNotOnlyPerAddress)
 {
     ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(60000));
@@ -98,7 +98,8 @@ TEST_F(CUplinqFixture, RefusalNoticesAreBoundedInTotalNotOnlyPerAddress)
     holder.goOffline(); // its id is now kept for its address
     ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == 1; }));
     spendFromManyAddresses("DEV-MANY", 2, strCode);
-    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(kLiveLinkNotices + CNoticeBudget::kNotices));
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE),
+              size_t(kLiveLinkNotices + kKeptIdNotices + CNoticeBudget::kNotices));
     const std::vector<SDeviceEventRecord> summaries = m_host.eventsOf(NET_UCMS_DEV_NOTICES_WITHHELD);
     ASSERT_EQ(summaries.size(), size_t(1));
     NET_UCMS_NOTICES_WITHHELD summary{};
@@ -264,9 +265,8 @@ TEST_F(CUplinqFixture, ATerminalThatMovedRegistersAtItsFirstTryAfterTheGraceTime
 }
 
 // A terminal that moved (a new lease) is told of while its id is kept for
-// its old address, but once it takes the id the rules accepted the move:
-// its notice is given back, so moves do not spend the budget that bounds
-// what attackers can make the client tell.
+// its old address, from the kept id's own notice, so the move does not spend
+// the budget that bounds what attackers can make the client tell.
 TEST_F(CUplinqFixture, AMoveTheRulesAcceptSpendsNoNotice)
 {
     const auto grace = std::chrono::milliseconds(1500);
@@ -294,7 +294,52 @@ TEST_F(CUplinqFixture, AMoveTheRulesAcceptSpendsNoNotice)
     size_t nTold = 0;
     for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE))
         nTold += std::string(event.record.szDeviceID) == "DEV-GONE" ? 1 : 0;
-    EXPECT_EQ(nTold, size_t(CNoticeBudget::kNotices)) << "the whole budget is left for others";
+    EXPECT_EQ(nTold, size_t(kKeptIdNotices + CNoticeBudget::kNotices)) << "the whole budget is left for others";
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_NOTICES_WITHHELD), size_t(1));
+}
+
+// More terminals than the budget holds move at once (a DHCP server handing
+// out new leases): each is told once while its id is kept for its old
+// address, from that kept id's own notice, so the moves neither reach the
+// budget's summary nor spend it: a flood at a kept id afterwards still gets
+// the whole budget, then its one summary.
+TEST_F(CUplinqFixture, ManyMovesTheRulesAcceptAtOnceSpendNoNotice)
+{
+    const auto grace = std::chrono::milliseconds(1500);
+    ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(uint32_t(grace.count())));
+    const std::string strCode = m_host.generalCode();
+    const int nMovers = int(CNoticeBudget::kNotices) + 1;
+    std::vector<termsim::CTerminal*> movers;
+    for (int i = 0; i < nMovers; ++i) {
+        movers.push_back(&makeTerminal("DEV-LEASE-" + std::to_string(i), 100 + i, strCode, false));
+        ASSERT_TRUE(movers.back()->registerOnline());
+    }
+    for (termsim::CTerminal* pMover : movers)
+        pMover->goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == size_t(nMovers); }));
+    std::vector<std::unique_ptr<CFrameLink>> links(movers.size());
+    std::vector<bool> moved(movers.size(), false);
+    for (int nRound = 0; nRound < 100 && std::count(moved.begin(), moved.end(), false) > 0; ++nRound) {
+        for (size_t i = 0; i < movers.size(); ++i) {
+            if (!moved[i])
+                moved[i] = tryRegister("127.0.14." + std::to_string(i + 1), "DEV-LEASE-" + std::to_string(i), strCode,
+                                       links[i]) == kResultOk;
+        }
+        m_host.waitFor([] { return false; }, 50); // the terminals' retry interval
+    }
+    ASSERT_EQ(std::count(moved.begin(), moved.end(), true), nMovers);
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_NOTICES_WITHHELD), size_t(0)) << "the moves reached the budget's summary";
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(nMovers)) << "each move told once while refused";
+
+    termsim::CTerminal& kept = makeTerminal("DEV-LEFT", 99, strCode, false);
+    ASSERT_TRUE(kept.registerOnline());
+    kept.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == size_t(nMovers + 1); }));
+    spendFromManyAddresses("DEV-LEFT", 15, strCode);
+    size_t nTold = 0;
+    for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE))
+        nTold += std::string(event.record.szDeviceID) == "DEV-LEFT" ? 1 : 0;
+    EXPECT_EQ(nTold, size_t(kKeptIdNotices + CNoticeBudget::kNotices)) << "the whole budget is left for others";
     EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_NOTICES_WITHHELD), size_t(1));
 }
 
