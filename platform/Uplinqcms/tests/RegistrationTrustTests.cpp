@@ -371,3 +371,25 @@ TEST(NoticeBudget, GivesItsNoticesThenOneSummaryPerWindow)
     EXPECT_EQ(budget.WindowLeftAt(ullStart), 0u);
     EXPECT_EQ(budget.TakeAt(ullStart), CNoticeBudget::EVerdict::Given);
 }
+
+// The allowances of one live link (its second parties' and other addresses'
+// conflicts) are budgets of their own size and a minute's window: a sweep
+// around the count and around the window's end.
+TEST_F(CUplinqFixture, ALinksAllowancesGiveTheirNoticesPerMinute)
+{
+    const uint64_t ullMinute = 60000;
+    for (const uint32_t nNotices : {kSecondPartyNotices, kLiveLinkNotices}) {
+        SCOPED_TRACE(std::to_string(nNotices) + " a minute");
+        CNoticeBudget budget(nNotices, ullMinute);
+        const uint64_t ullStart = 1000;
+        for (uint32_t i = 0; i < nNotices; ++i)
+            EXPECT_EQ(budget.TakeAt(ullStart + i), CNoticeBudget::EVerdict::Given) << i;
+        EXPECT_EQ(budget.TakeAt(ullStart + nNotices), CNoticeBudget::EVerdict::Exhausted);
+        for (const uint64_t ullAt : {ullStart + 1, ullStart + ullMinute - 2, ullStart + ullMinute - 1})
+            EXPECT_EQ(budget.TakeAt(ullAt), CNoticeBudget::EVerdict::Withheld) << ullAt;
+        EXPECT_EQ(budget.TakeAt(ullStart + ullMinute), CNoticeBudget::EVerdict::Given) << "a new minute";
+        for (uint32_t i = 1; i < nNotices; ++i)
+            EXPECT_EQ(budget.TakeAt(ullStart + ullMinute + 1), CNoticeBudget::EVerdict::Given) << i;
+        EXPECT_EQ(budget.TakeAt(ullStart + ullMinute + 1), CNoticeBudget::EVerdict::Exhausted);
+    }
+}
