@@ -31,6 +31,7 @@
 #include <Uplinqwire/CNoticeBudget.h>
 #include <Uplinqwire/Messages.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -214,14 +215,16 @@ protected:
     {
         for (const SDeviceEventRecord& event : m_host.eventsFrom(m_nEventsRead)) {
             ++m_nEventsRead;
-            if (event.nKind == NET_UCMS_DEV_ONLINE)
+            if (event.nKind == NET_UCMS_DEV_ONLINE) {
                 m_mapLastLogin[event.record.szDeviceID] = event.nLoginId;
-            else if (event.nKind == NET_UCMS_DEV_OFFLINE)
-                m_mapOfflineSeen.emplace(event.nLoginId, Clock::now()); // and its id is kept
-            else if (event.nKind == NET_UCMS_DEV_ID_IN_USE)
+            } else if (event.nKind == NET_UCMS_DEV_OFFLINE) {
+                m_mapOfflineSeen.emplace(event.nLoginId, Clock::now());
+                ++m_mapKeepsOf[event.record.szDeviceID]; // its id is now kept
+            } else if (event.nKind == NET_UCMS_DEV_ID_IN_USE) {
                 onNotice(event);
-            else if (event.nKind == NET_UCMS_DEV_NOTICES_WITHHELD)
+            } else if (event.nKind == NET_UCMS_DEV_NOTICES_WITHHELD) {
                 onSummary();
+            }
         }
     }
 
@@ -235,7 +238,7 @@ protected:
         std::memcpy(&notice, event.answer.data(), sizeof(notice));
         const long nHolder = long(notice.dwHolderLoginID);
         if (nHolder == 0) {
-            ++m_nKeptNotices; // checked at the end, once every link's end was read
+            ++m_mapKeptNoticesOf[event.record.szDeviceID]; // checked at the end, once every link's end was read
             return;
         }
         if (std::strcmp(notice.szHolderAddress, notice.szRefusedAddress) != 0) {
@@ -704,7 +707,8 @@ protected:
     std::map<std::string, int> m_mapPairRefusals;             // "address id" -> refusals
     size_t m_nEventsRead = 0;
     uint32_t m_nNotices = 0;
-    uint32_t m_nKeptNotices = 0;
+    std::map<std::string, int> m_mapKeptNoticesOf; // device id -> notices of its refusals while kept
+    std::map<std::string, int> m_mapKeepsOf;       // device id -> the times its link ended
     int m_nSummaries = 0;
     int m_nHijacks = 0;
     int m_nHijacksTold = 0; // hijacks whose terminal tried while the party held its id
@@ -748,9 +752,12 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     EXPECT_TRUE(allOnline());
     expectConflictsTold();
     // Each time an id is kept its own notice, then the budget (a move the
-    // rules accept gives its notice back).
-    EXPECT_LE(m_nKeptNotices, m_mapOfflineSeen.size() + CNoticeBudget::kNotices + uint32_t(m_nMoves))
-        << "notices of kept ids past their bound";
+    // rules accept gives its notice back; the moves here are told from
+    // their kept ids' own notices, no other address goes for those ids).
+    uint32_t nFromBudget = 0;
+    for (const auto& [strId, nNotices] : m_mapKeptNoticesOf)
+        nFromBudget += uint32_t(std::max(0, nNotices - m_mapKeepsOf[strId]));
+    EXPECT_LE(nFromBudget, CNoticeBudget::kNotices) << "notices of kept ids past their own and the budget";
     EXPECT_GT(m_nReturns, 0);
     EXPECT_GT(m_nHijacksTold, 0);
     EXPECT_GT(m_nSpent, 0);
