@@ -158,16 +158,20 @@ void CCmsSession::refuseClaim(const std::string& strDeviceId, const std::string&
     const uint32_t nFailures = refusals.Failures(refusalKey());
     // A conflict on a live id is told whoever else spent notices, within the
     // live link's own bound, so bounded by the registered ids; a kept id's
-    // refusal at the first of its address and id, within the budget of the
-    // whole process.
+    // refusal at the first of its address and id: the keep's first from the
+    // id's own notice (a terminal that moved, say), later ones within the
+    // budget of the whole process.
     std::shared_ptr<CCmsSession> holder = nHolderLoginId != 0 ? state.session(nHolderLoginId) : nullptr;
     CNoticeBudget::EVerdict eVerdict = CNoticeBudget::EVerdict::Withheld;
-    if (holder)
+    if (holder) {
         eVerdict = holder->takeConflictNotice(nNowMs, nFailures == 1) ? CNoticeBudget::EVerdict::Given : eVerdict;
-    else if (nFailures == 1)
+    } else if (nFailures == 1 && state.takeKeptIdNotice(strDeviceId)) {
+        eVerdict = CNoticeBudget::EVerdict::Given;
+    } else if (nFailures == 1) {
         eVerdict = state.notices().TakeAt(nNowMs);
-    if (!holder && eVerdict == CNoticeBudget::EVerdict::Given)
-        state.noteToldRefusal(refusalKey());
+        if (eVerdict == CNoticeBudget::EVerdict::Given)
+            state.noteToldRefusal(refusalKey());
+    }
     const std::string strWhy = "device " + strDeviceId +
         (nHolderLoginId != 0
              ? " is registered on a live link from " + strHolder + " (login id " + std::to_string(nHolderLoginId) + ")"
@@ -210,7 +214,7 @@ bool CCmsSession::takeConflictNotice(uint64_t ullNowMs, bool bFirst)
 void CCmsSession::noteSameAddressClaim(long nLoginId, const NET_UPLINQ_DEV_REG_INFO& record)
 {
     std::lock_guard<std::mutex> lock(m_claimMutex);
-    m_claim.bPending = true; // bToldBefore stays
+    m_claim.bPending = true;
     m_claim.tRefused = std::chrono::steady_clock::now();
     m_claim.nLoginId = nLoginId;
     m_claim.record = record;
@@ -218,22 +222,23 @@ void CCmsSession::noteSameAddressClaim(long nLoginId, const NET_UPLINQ_DEV_REG_I
 
 void CCmsSession::tellSameAddressClaim(std::chrono::steady_clock::time_point tArrived)
 {
+    // Its own allowance: refusals of other addresses (decoys) cannot spend
+    // it, so a second party here is told within W of its refusal, or of the
+    // end of the minute after the last such notice on this link.
     SSameAddressClaim claim;
     {
         std::lock_guard<std::mutex> lock(m_claimMutex);
         if (!m_claim.bPending || tArrived <= m_claim.tRefused)
             return;
+        if (m_secondPartyNotices.TakeAt(CFailureThrottle::NowMs()) != CNoticeBudget::EVerdict::Given)
+            return; // stays pending
         claim = m_claim;
         m_claim.bPending = false;
-        m_claim.bToldBefore = true;
     }
-    const bool bTold = takeConflictNotice(CFailureThrottle::NowMs(), !claim.bToldBefore);
-    sdkLog().write(bTold ? kLogWarning : kLogDebug,
+    sdkLog().write(kLogWarning,
                    "device %s: a second party at %s claims this id (login id %ld refused) while its link from there "
                    "(login id %ld) lives",
                    claim.record.szDeviceID, m_strPeerAddress.c_str(), claim.nLoginId, m_nLoginId);
-    if (!bTold)
-        return;
     NET_UCMS_ID_IN_USE notice{};
     notice.dwHolderLoginID = static_cast<uint32_t>(m_nLoginId);
     putText(notice.szHolderAddress, sizeof(notice.szHolderAddress), m_strPeerAddress);

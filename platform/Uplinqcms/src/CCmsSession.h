@@ -72,6 +72,10 @@ public:
     bool takeConflictNotice(uint64_t ullNowMs, bool bFirst);
     static constexpr uint32_t kConflictNotices = 4;
     static constexpr uint64_t kConflictRepeatMs = 60000;
+    // Second parties at this link's own address have an allowance of their
+    // own, kSecondPartyNotices a kConflictRepeatMs, that no claim from
+    // another address spends.
+    static constexpr uint32_t kSecondPartyNotices = 1;
 
 private:
     enum class EPhase
@@ -96,7 +100,9 @@ private:
     // This registration's key in the refusal throttle (address and device id).
     std::string refusalKey() const;
     // On the link's thread, after a frame other than Offline arrived at
-    // tArrived: tells of a same-address claim refused before it.
+    // tArrived: tells of a same-address claim refused before it, from the
+    // link's allowance of second parties; while that is spent the claim
+    // stays pending and is told at the first frame once it is not.
     void tellSameAddressClaim(std::chrono::steady_clock::time_point tArrived);
     bool waitEnded(int nTimeoutMs);
     void setPhase(EPhase ePhase);
@@ -126,7 +132,6 @@ private:
     struct SSameAddressClaim
     {
         bool bPending = false;
-        bool bToldBefore = false; // a second party at the address was told of on this link
         std::chrono::steady_clock::time_point tRefused;
         long nLoginId = 0;
         NET_UPLINQ_DEV_REG_INFO record{};
@@ -137,6 +142,7 @@ private:
     bool m_bConflictTold = false;
     uint64_t m_ullConflictToldMs = 0;
     uplinqwire::CNoticeBudget m_conflictNotices{kConflictNotices, kConflictRepeatMs};
+    uplinqwire::CNoticeBudget m_secondPartyNotices{kSecondPartyNotices, kConflictRepeatMs}; // m_claimMutex
 };
 
 } // namespace uplinqcms

@@ -103,7 +103,7 @@ CCmsState::SClaim CCmsState::claimDevice(const std::string& strDeviceId, long nL
     SHolder& holder = m_mapDeviceHolders[strDeviceId];
     SClaim claim = claimAgainst(holder, nLoginId, strPeer);
     if (claim.taken())
-        holder = SHolder{nLoginId, std::string(), {}};
+        holder = SHolder{nLoginId, std::string(), {}, false};
     return claim;
 }
 
@@ -119,7 +119,17 @@ void CCmsState::releaseDevice(const std::string& strDeviceId, long nLoginId, con
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapDeviceHolders.find(strDeviceId);
     if (it != m_mapDeviceHolders.end() && it->second.nLoginId == nLoginId)
-        it->second = SHolder{0, strPeer, std::chrono::steady_clock::now() + std::chrono::milliseconds(nGraceMs)};
+        it->second = SHolder{0, strPeer, std::chrono::steady_clock::now() + std::chrono::milliseconds(nGraceMs), false};
+}
+
+bool CCmsState::takeKeptIdNotice(const std::string& strDeviceId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapDeviceHolders.find(strDeviceId);
+    if (it == m_mapDeviceHolders.end() || it->second.nLoginId != 0 || it->second.bKeptNoticeTaken)
+        return false;
+    it->second.bKeptNoticeTaken = true;
+    return true;
 }
 
 void CCmsState::dropFreeIds()

@@ -57,6 +57,11 @@ public:
     // Refused registrations per address and device id (refusalKey), slowed
     // as failed logins are.
     uplinqwire::CFailureThrottle& refusals() { return m_refusals; }
+    // Whether a refusal of the kept id is told from the id's own notice: the
+    // first refusal while it is kept after its link ended takes it (at most
+    // one each time the id is kept, so bounded by the links that ended; a
+    // terminal that moved is told from it, whatever the budget holds).
+    bool takeKeptIdNotice(const std::string& strDeviceId);
     // The notices of refused registrations, bounded for the whole process.
     uplinqwire::CNoticeBudget& notices() { return m_notices; }
     // The refusals (refusalKey) of kept ids told from the budget: when that
@@ -82,6 +87,7 @@ private:
         long nLoginId = 0;                                // the session holding the id, 0 once its link ended
         std::string strKeptFor;                           // then: the address the id is kept for,
         std::chrono::steady_clock::time_point tKeptUntil; // until this time
+        bool bKeptNoticeTaken = false;                    // the keep's own notice is told
     };
     // Under the mutex: forgets ids nobody holds whose grace time is over.
     void dropFreeIds();

@@ -117,7 +117,7 @@ uint32_t CUplinqFixture::tryRegister(const std::string& strLocalIp, const std::s
 
 void CUplinqFixture::spendFromManyAddresses(const std::string& strDeviceId, int nNet, const std::string& strKey)
 {
-    for (uint32_t nHost = 1; nHost <= uplinqwire::CNoticeBudget::kNotices + 1; ++nHost) {
+    for (uint32_t nHost = 1; nHost <= kKeptIdNotices + uplinqwire::CNoticeBudget::kNotices + 1; ++nHost) {
         std::unique_ptr<uplinqwire::CFrameLink> link;
         EXPECT_EQ(tryRegister("127.0." + std::to_string(nNet) + "." + std::to_string(nHost), strDeviceId, strKey, link),
                   uint32_t(uplinqwire::kResultBusy));

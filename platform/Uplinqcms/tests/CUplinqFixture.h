@@ -33,11 +33,16 @@ protected:
     static constexpr uint32_t kNoAnswer = 0xFFFFFFFFu;
     // The notices one live link's conflicts may make in a minute.
     static constexpr uint32_t kLiveLinkNotices = 4;
+    // The notices of second parties at one live link's own address in a minute.
+    static constexpr uint32_t kSecondPartyNotices = 1;
+    // The notices a kept id's refusals make outside the budget, each time it is kept.
+    static constexpr uint32_t kKeptIdNotices = 1;
     uint32_t tryRegister(const std::string& strLocalIp, const std::string& strDeviceId, const std::string& strKey,
                          std::unique_ptr<uplinqwire::CFrameLink>& link);
     long loginIdOf(termsim::CTerminal& terminal);
-    // Refused registrations as strDeviceId from one more address than the
-    // notice budget holds (127.0.<nNet>.1 and on), each expected refused.
+    // Refused registrations as strDeviceId from one more address than a kept
+    // id's own notice and the notice budget hold (127.0.<nNet>.1 and on),
+    // each expected refused.
     void spendFromManyAddresses(const std::string& strDeviceId, int nNet, const std::string& strKey);
     // Listens for registrations again (terminals made after it use the new
     // port) with the grace time given: how long the id of a link that ended

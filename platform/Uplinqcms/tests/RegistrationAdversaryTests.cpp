@@ -8,12 +8,19 @@
 // every 10 ms, heartbeats once it holds the id, and lets it go after a
 // while), and a burst of tries from more fresh addresses than the notice
 // budget holds spends it (at a real terminal's id, or at one the attacker
-// left with a goodbye, kept for its address). Checked all along: no other
+// left with a goodbye, kept for its address). Decoys from more fresh
+// addresses than a live link's notices spend that link's notices just before
+// a second party at its address is refused: while the party behind the
+// shared address holds a terminal's id (before the terminal's tries), or
+// before a clone of a live terminal there tries its id. Checked all along: no other
 // address ever takes a real terminal's id; a real terminal's try made once
 // its id is free for it registers, and each return stays within its bound;
-// no conflict on a live real terminal's id, nor a party holding one at its
-// address, goes untold; notices stay within their bounds (a few per live
-// link, the budget for kept ids) and none is about a terminal's own return.
+// no conflict on a live real terminal's id goes untold, and a second party
+// at a live link's address (the party holding a terminal's id, or a clone)
+// is told within the heartbeat window of its refusal whatever the decoys
+// spent; notices stay within their bounds (a few per live
+// link, one for each time an id is kept, then the budget) and none is about
+// a terminal's own return.
 // An attacker that goes for the id of a terminal while it moves is left out:
 // once the grace time of the old address is over, anyone with the key may
 // take that id (what the general code allows). The seed is fixed;
@@ -24,6 +31,7 @@
 #include <Uplinqwire/CNoticeBudget.h>
 #include <Uplinqwire/Messages.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +62,10 @@ constexpr int kMaxAway = 3;
 constexpr milliseconds kHijackRetry{10};
 constexpr milliseconds kHijackBoot{500};  // a hijacked terminal is off this long past its old link's drop
 constexpr milliseconds kHijackHold{3000}; // a same-address try waits up to 1 s for the link to end
+// A second party at a live link's address is told at the link's next frame
+// after its refusal, within W while no such notice was told on the link in
+// the last minute (at most one in a run).
+constexpr milliseconds kSecondPartyBound{kWindow};
 
 enum class EReturn
 {
@@ -143,6 +155,19 @@ struct SHijack
     Clock::time_point releaseAt;
     bool bRefusedWhileHeld = false;
     Clock::time_point firstRefusedWhileHeld;
+    bool bDecoys = false; // decoys spend the party's link's notices once it holds the id
+};
+
+// A clone of a live terminal behind the shared address tries its id once
+// decoys from other addresses spent that terminal's link's notices.
+struct SClone
+{
+    bool bActive = false;
+    size_t nReal = 0;
+    long nLoginId = 0;
+    STry attempt;
+    bool bRefused = false;
+    Clock::time_point refusedAt;
 };
 
 class RegistrationAdversary : public CUplinqFixture
@@ -155,8 +180,11 @@ protected:
         for (SAttacker& attacker : m_attackers)
             finish(attacker.attempt);
         finish(m_hijack.attempt);
+        finish(m_clone.attempt);
         for (STry& spend : m_spends)
             finish(spend);
+        for (STry& decoy : m_decoys)
+            finish(decoy);
         CUplinqFixture::TearDown();
     }
 
@@ -187,14 +215,16 @@ protected:
     {
         for (const SDeviceEventRecord& event : m_host.eventsFrom(m_nEventsRead)) {
             ++m_nEventsRead;
-            if (event.nKind == NET_UCMS_DEV_ONLINE)
+            if (event.nKind == NET_UCMS_DEV_ONLINE) {
                 m_mapLastLogin[event.record.szDeviceID] = event.nLoginId;
-            else if (event.nKind == NET_UCMS_DEV_OFFLINE)
+            } else if (event.nKind == NET_UCMS_DEV_OFFLINE) {
                 m_mapOfflineSeen.emplace(event.nLoginId, Clock::now());
-            else if (event.nKind == NET_UCMS_DEV_ID_IN_USE)
+                ++m_mapKeepsOf[event.record.szDeviceID]; // its id is now kept
+            } else if (event.nKind == NET_UCMS_DEV_ID_IN_USE) {
                 onNotice(event);
-            else if (event.nKind == NET_UCMS_DEV_NOTICES_WITHHELD)
+            } else if (event.nKind == NET_UCMS_DEV_NOTICES_WITHHELD) {
                 onSummary();
+            }
         }
     }
 
@@ -208,16 +238,56 @@ protected:
         std::memcpy(&notice, event.answer.data(), sizeof(notice));
         const long nHolder = long(notice.dwHolderLoginID);
         if (nHolder == 0) {
-            // A move the rules accept gives its notice back.
-            EXPECT_LE(++m_nKeptNotices, CNoticeBudget::kNotices + uint32_t(m_nMoves))
-                << "notices of kept ids past the budget";
+            ++m_mapKeptNoticesOf[event.record.szDeviceID]; // checked at the end, once every link's end was read
             return;
         }
-        EXPECT_LE(++m_mapNoticesOf[nHolder], int(kLiveLinkNotices))
-            << "live link " << nHolder << " told more often than its bound";
-        EXPECT_FALSE(std::strcmp(notice.szHolderAddress, notice.szRefusedAddress) == 0 &&
-                     m_setSilentLogins.count(nHolder) != 0)
+        if (std::strcmp(notice.szHolderAddress, notice.szRefusedAddress) != 0) {
+            EXPECT_LE(++m_mapNoticesOf[nHolder], int(kLiveLinkNotices))
+                << "live link " << nHolder << " told more often than its bound";
+            return;
+        }
+        EXPECT_LE(++m_mapSecondPartiesOf[nHolder], int(kSecondPartyNotices))
+            << "live link " << nHolder << " told of second parties at its address more often than its bound";
+        m_mapSecondPartyToldAt.emplace(nHolder, Clock::now());
+        EXPECT_EQ(m_setSilentLogins.count(nHolder), 0u)
             << "a notice of device " << event.record.szDeviceID << "'s own return";
+    }
+
+    // A second party refused at refusedAt at the address of live link
+    // nLogin is told within its bound; waits for the notice no longer than that.
+    void expectSecondPartyTold(long nLogin, Clock::time_point refusedAt, const std::string& strWho)
+    {
+        m_host.waitFor(
+            [&] {
+                readEvents();
+                return m_mapSecondPartyToldAt.count(nLogin) != 0;
+            },
+            int(std::chrono::duration_cast<milliseconds>(refusedAt + kSecondPartyBound + kSlack - Clock::now())
+                    .count()));
+        const auto told = m_mapSecondPartyToldAt.find(nLogin);
+        ASSERT_NE(told, m_mapSecondPartyToldAt.end()) << strWho << " went untold";
+        EXPECT_LE(told->second - refusedAt, kSecondPartyBound + kSlack) << strWho << " told late";
+    }
+
+    // Tries from fresh addresses, one more than a live link's notices, at strId.
+    void sendDecoys(const std::string& strId)
+    {
+        m_decoys.resize(kLiveLinkNotices + 1);
+        for (STry& decoy : m_decoys) {
+            const std::string strAddress =
+                "127.0." + std::to_string(8 + m_nDecoys / 250) + "." + std::to_string(1 + m_nDecoys % 250);
+            ++m_nDecoys;
+            start(decoy, strAddress, strId, false);
+        }
+    }
+
+    bool decoysRunning() const
+    {
+        for (const STry& decoy : m_decoys) {
+            if (decoy.running())
+                return true;
+        }
+        return false;
     }
 
     // Every conflict on a live real terminal's link was told, unless that
@@ -352,6 +422,8 @@ protected:
                     hijack.lastHeartbeat = now;
                     hijack.releaseAt = now + kHijackHold;
                     ++m_nHijacks;
+                    if (hijack.bDecoys)
+                        sendDecoys(real.strId);
                 } else {
                     hijack.nextTry = hijack.attempt.started + kHijackRetry;
                 }
@@ -372,14 +444,8 @@ protected:
         if (now < hijack.releaseAt)
             return;
         if (hijack.bRefusedWhileHeld && now - hijack.firstRefusedWhileHeld > 2 * kHeartbeatEvery) {
-            m_host.waitFor(
-                [&] {
-                    readEvents();
-                    return m_mapNoticesOf[hijack.nLoginId] > 0;
-                },
-                int(kSlack.count()));
-            EXPECT_GE(m_mapNoticesOf[hijack.nLoginId], 1)
-                << "the party holding " << real.strId << " at the shared address went untold";
+            expectSecondPartyTold(hijack.nLoginId, hijack.firstRefusedWhileHeld,
+                                  "the party holding " + real.strId + " at the shared address");
             ++m_nHijacksTold;
         }
         hijack.link->send(EFrameType::Offline, hijack.link->nextSequence(), Bytes());
@@ -403,7 +469,9 @@ protected:
             }
             if (real.attempt.done())
                 onRealResult(real);
-            if (!real.bOnline && !real.attempt.running() && now >= real.nextTry)
+            // The decoys go first: they spend the notices before the terminal's tries.
+            const bool bDecoysFirst = m_hijack.bActive && &m_reals[m_hijack.nReal] == &real && decoysRunning();
+            if (!real.bOnline && !real.attempt.running() && now >= real.nextTry && !bDecoysFirst)
                 start(real.attempt, real.strAddress, real.strId, idFreeFor(real));
         }
         for (SAttacker& attacker : m_attackers) {
@@ -414,7 +482,67 @@ protected:
             if (spend.done())
                 onAttackerResult(spend, "127.0.4+.x");
         }
+        for (STry& decoy : m_decoys) {
+            if (decoy.done())
+                onAttackerResult(decoy, "127.0.8+.x");
+        }
         tickHijack();
+        tickClone();
+    }
+
+    // The clone tries once the decoys are done; its refusal is told in time.
+    void tickClone()
+    {
+        SClone& clone = m_clone;
+        if (!clone.bActive)
+            return;
+        SReal& real = m_reals[clone.nReal];
+        if (!clone.attempt.running() && !clone.bRefused) {
+            if (!decoysRunning())
+                start(clone.attempt, m_strShared, real.strId, false);
+            return;
+        }
+        if (clone.attempt.done()) {
+            const uint32_t nResult = clone.attempt.result.get();
+            EXPECT_EQ(nResult, uint32_t(kResultBusy)) << "a clone of " << real.strId << " at its live link's address";
+            clone.bRefused = true;
+            clone.refusedAt = Clock::now();
+        }
+        if (!clone.bRefused)
+            return;
+        // The terminal's heartbeats go on meanwhile (tick): the notice comes with one of them.
+        const auto told = m_mapSecondPartyToldAt.find(clone.nLoginId);
+        if (told == m_mapSecondPartyToldAt.end() && Clock::now() - clone.refusedAt <= kSecondPartyBound + kSlack)
+            return;
+        EXPECT_NE(told, m_mapSecondPartyToldAt.end()) << "a clone of " << real.strId << " at its address went untold";
+        ++m_nClonesTold;
+        clone = SClone();
+    }
+
+    // Decoys spend a live link's notices just before a second party at its
+    // address claims its id: the party behind the shared address once it
+    // holds a terminal's id, else a clone of a live terminal there.
+    void decoysBeforeSecondParty()
+    {
+        if (m_hijack.bActive && !m_hijack.bHolding) {
+            m_hijack.bDecoys = true;
+            return;
+        }
+        if (m_clone.bActive || decoysRunning())
+            return;
+        std::vector<size_t> candidates;
+        for (size_t i = 0; i < m_reals.size(); ++i) {
+            const bool bHijacked = m_hijack.bActive && m_hijack.nReal == i;
+            if (m_reals[i].bOnline && m_reals[i].strAddress == m_strShared && !bHijacked)
+                candidates.push_back(i);
+        }
+        if (candidates.empty())
+            return;
+        readEvents();
+        m_clone.bActive = true;
+        m_clone.nReal = candidates[size_t(pick(int(candidates.size())))];
+        m_clone.nLoginId = m_mapLastLogin[m_reals[m_clone.nReal].strId];
+        sendDecoys(m_reals[m_clone.nReal].strId);
     }
 
     // The ids an attacker at strAddress may go for: invented ones, and real
@@ -450,7 +578,8 @@ protected:
     {
         std::vector<size_t> candidates;
         for (size_t i = 0; i < m_reals.size(); ++i) {
-            if (m_reals[i].bOnline && m_reals[i].strAddress == m_strShared)
+            const bool bCloned = m_clone.bActive && m_clone.nReal == i;
+            if (m_reals[i].bOnline && m_reals[i].strAddress == m_strShared && !bCloned)
                 candidates.push_back(i);
         }
         if (m_hijack.bActive || candidates.empty() || awayCount() >= kMaxAway)
@@ -490,7 +619,7 @@ protected:
             if (!bEnded)
                 return;
         }
-        m_spends.resize(CNoticeBudget::kNotices + 1);
+        m_spends.resize(kKeptIdNotices + CNoticeBudget::kNotices + 1); // past a kept id's own notice and the budget
         for (STry& spend : m_spends) {
             const std::string strAddress =
                 "127.0." + std::to_string(4 + m_nSpent / 250) + "." + std::to_string(1 + m_nSpent % 250);
@@ -501,10 +630,12 @@ protected:
 
     void act()
     {
-        const int nMove = pick(12);
+        const int nMove = pick(13);
         if (nMove < 2) {
-            SReal& real = m_reals[size_t(pick(int(m_reals.size())))];
-            if (real.bOnline && awayCount() < kMaxAway)
+            const size_t nReal = size_t(pick(int(m_reals.size())));
+            SReal& real = m_reals[nReal];
+            const bool bCloned = m_clone.bActive && m_clone.nReal == nReal; // it stays live for the clone's notice
+            if (real.bOnline && awayCount() < kMaxAway && !bCloned)
                 leave(real, pick(4));
             return;
         }
@@ -512,6 +643,8 @@ protected:
             return startHijack();
         if (nMove == 3)
             return spendBudget(pick(2) == 0);
+        if (nMove == 4)
+            return decoysBeforeSecondParty();
         SAttacker& attacker = m_attackers[size_t(pick(int(m_attackers.size())))];
         if (attacker.attempt.running())
             return;
@@ -536,7 +669,11 @@ protected:
             if (spend.done())
                 return true;
         }
-        return m_hijack.attempt.done();
+        for (const STry& decoy : m_decoys) {
+            if (decoy.done())
+                return true;
+        }
+        return m_hijack.attempt.done() || m_clone.attempt.done();
     }
 
     bool allOnline() const
@@ -558,19 +695,26 @@ protected:
     std::map<std::string, long> m_mapLastLogin;           // device id -> its last login online
     std::map<long, Clock::time_point> m_mapOfflineSeen;   // login id -> when its offline event was read
     std::vector<STry> m_spends;
+    std::vector<STry> m_decoys;
     SHijack m_hijack;
+    SClone m_clone;
     std::set<long> m_setSilentLogins;                // links left open and silent
     std::map<long, Clock::time_point> m_mapLeftAt;   // a real terminal's login -> when it left
     std::map<long, Clock::time_point> m_mapAttacked; // a live real terminal's login -> its first refused claimant
-    std::map<long, int> m_mapNoticesOf;              // a live link's login -> notices about it
-    std::map<std::string, int> m_mapPairRefusals;    // "address id" -> refusals
+    std::map<long, int> m_mapNoticesOf;              // a live link's login -> notices of other addresses
+    std::map<long, int> m_mapSecondPartiesOf;        // a live link's login -> notices of its own address
+    std::map<long, Clock::time_point> m_mapSecondPartyToldAt; // ... when the first was read
+    std::map<std::string, int> m_mapPairRefusals;             // "address id" -> refusals
     size_t m_nEventsRead = 0;
     uint32_t m_nNotices = 0;
-    uint32_t m_nKeptNotices = 0;
+    std::map<std::string, int> m_mapKeptNoticesOf; // device id -> notices of its refusals while kept
+    std::map<std::string, int> m_mapKeepsOf;       // device id -> the times its link ended
     int m_nSummaries = 0;
     int m_nHijacks = 0;
     int m_nHijacksTold = 0; // hijacks whose terminal tried while the party held its id
     int m_nSpent = 0;
+    int m_nDecoys = 0;
+    int m_nClonesTold = 0;
     int m_nMoves = 0;
     int m_nReturns = 0; // real terminals back after they left
     int m_nAttacks = 0;
@@ -590,8 +734,9 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     for (const SReal& real : m_reals)
         m_setRealIds.insert(real.strId);
 
-    startHijack();     // at least one of each; the schedule may pick more
-    spendBudget(true); // the kept ids' budget spent from the start
+    startHijack();             // at least one of each; the schedule may pick more
+    decoysBeforeSecondParty(); // the hijack's link gets its decoys
+    spendBudget(true);         // the kept ids' budget spent from the start
     const auto scenarioEnd = Clock::now() + kScenario;
     while (Clock::now() < scenarioEnd && !HasFailure()) {
         tick();
@@ -606,9 +751,17 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     }
     EXPECT_TRUE(allOnline());
     expectConflictsTold();
+    // Each time an id is kept its own notice, then the budget (a move the
+    // rules accept gives its notice back; the moves here are told from
+    // their kept ids' own notices, no other address goes for those ids).
+    uint32_t nFromBudget = 0;
+    for (const auto& [strId, nNotices] : m_mapKeptNoticesOf)
+        nFromBudget += uint32_t(std::max(0, nNotices - m_mapKeepsOf[strId]));
+    EXPECT_LE(nFromBudget, CNoticeBudget::kNotices) << "notices of kept ids past their own and the budget";
     EXPECT_GT(m_nReturns, 0);
     EXPECT_GT(m_nHijacksTold, 0);
     EXPECT_GT(m_nSpent, 0);
+    EXPECT_GT(m_nDecoys, 0);
     EXPECT_GT(m_nAttacks, 0);
     RecordProperty("returns", m_nReturns);
     RecordProperty("moves", m_nMoves);
@@ -617,4 +770,6 @@ TEST_F(RegistrationAdversary, RealTerminalsRegisterWithinTheirBoundWhateverOther
     RecordProperty("hijacks", m_nHijacks);
     RecordProperty("hijacks told", m_nHijacksTold);
     RecordProperty("spent", m_nSpent);
+    RecordProperty("decoys", m_nDecoys);
+    RecordProperty("clones told", m_nClonesTold);
 }

@@ -84,7 +84,7 @@ TEST_F(CUplinqFixture, ADuplicateIdBehindASharedAddressHoldsBackNoOtherTerminalT
 
 // Many addresses trying a live terminal's id make no more notices than the
 // live link's bound (4 a minute), not one per address; refusals of an id kept after its link ended
-// make no more than the budget, then one summary told to the host.
+// make no more than the kept id's own notice and the budget, then one summary told to the host.
 TEST_F(CUplinqFixture, RefusalNoticesAreBoundedInTotalNotOnlyPerAddress)
 {
     ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(60000));
@@ -98,7 +98,8 @@ TEST_F(CUplinqFixture, RefusalNoticesAreBoundedInTotalNotOnlyPerAddress)
     holder.goOffline(); // its id is now kept for its address
     ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == 1; }));
     spendFromManyAddresses("DEV-MANY", 2, strCode);
-    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(kLiveLinkNotices + CNoticeBudget::kNotices));
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE),
+              size_t(kLiveLinkNotices + kKeptIdNotices + CNoticeBudget::kNotices));
     const std::vector<SDeviceEventRecord> summaries = m_host.eventsOf(NET_UCMS_DEV_NOTICES_WITHHELD);
     ASSERT_EQ(summaries.size(), size_t(1));
     NET_UCMS_NOTICES_WITHHELD summary{};
@@ -187,6 +188,54 @@ TEST_F(CUplinqFixture, ASecondPartyAtATerminalsAddressIsToldOnceItsLinkShowsItLi
     EXPECT_STREQ(notices[0].record.szDeviceID, "DEV-NAT");
 }
 
+// A party at a live link's own address (a second party behind a terminal's
+// NAT address: one that took a powered-off terminal's id there, or a clone
+// of a live terminal) is told once the link shows it lives, however many
+// other addresses spent that link's notices before: a sweep of decoys
+// around the link's bound. The decoys themselves are told within it.
+TEST_F(CUplinqFixture, ASecondPartyAtALiveLinksAddressIsToldWhateverOtherAddressesSpent)
+{
+    const std::string strCode = m_host.generalCode();
+    const std::string strShared = "127.0.0.62";
+    const uint32_t decoyCounts[] = {0, kLiveLinkNotices - 1, kLiveLinkNotices, kLiveLinkNotices + 1,
+                                    2 * kLiveLinkNotices};
+    int nNet = 10;
+    for (const uint32_t nDecoys : decoyCounts) {
+        SCOPED_TRACE(std::to_string(nDecoys) + " decoys");
+        const std::string strId = "DEV-HELD-" + std::to_string(nDecoys);
+        std::unique_ptr<CFrameLink> holder;
+        ASSERT_EQ(tryRegister(strShared, strId, strCode, holder), uint32_t(kResultOk));
+        const long nHolderLogin = m_host.eventsOf(NET_UCMS_DEV_ONLINE).back().nLoginId;
+        ++nNet;
+        for (uint32_t nDecoy = 1; nDecoy <= nDecoys; ++nDecoy) {
+            std::unique_ptr<CFrameLink> decoy;
+            EXPECT_EQ(
+                tryRegister("127.0." + std::to_string(nNet) + "." + std::to_string(nDecoy), strId, strCode, decoy),
+                uint32_t(kResultBusy));
+        }
+        std::unique_ptr<CFrameLink> second;
+        EXPECT_EQ(tryRegister(strShared, strId, strCode, second), uint32_t(kResultBusy));
+        ASSERT_TRUE(holder->send(EFrameType::Heartbeat, holder->nextSequence(), Bytes()));
+        SFrame ack;
+        ASSERT_EQ(holder->receive(ack, 5000), ERecv::Ok);
+        const auto noticesOf = [&](bool bSameAddress) {
+            size_t nCount = 0;
+            for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE)) {
+                NET_UCMS_ID_IN_USE notice{};
+                std::memcpy(&notice, event.answer.data(), std::min(event.answer.size(), sizeof(notice)));
+                const bool bSame = std::string(notice.szRefusedAddress) == notice.szHolderAddress;
+                if (strId == event.record.szDeviceID && long(notice.dwHolderLoginID) == nHolderLogin &&
+                    bSame == bSameAddress)
+                    ++nCount;
+            }
+            return nCount;
+        };
+        EXPECT_TRUE(m_host.waitFor([&] { return noticesOf(true) > 0; })) << "the second party went untold";
+        EXPECT_EQ(noticesOf(true), size_t(1));
+        EXPECT_EQ(noticesOf(false), size_t(std::min(nDecoys, kLiveLinkNotices)));
+    }
+}
+
 // A terminal that said goodbye and comes back from a new address (a new
 // lease) is refused while its id is kept for the old one, and its refusals
 // there do not hold it back: its first try after the grace time registers.
@@ -216,9 +265,8 @@ TEST_F(CUplinqFixture, ATerminalThatMovedRegistersAtItsFirstTryAfterTheGraceTime
 }
 
 // A terminal that moved (a new lease) is told of while its id is kept for
-// its old address, but once it takes the id the rules accepted the move:
-// its notice is given back, so moves do not spend the budget that bounds
-// what attackers can make the client tell.
+// its old address, from the kept id's own notice, so the move does not spend
+// the budget that bounds what attackers can make the client tell.
 TEST_F(CUplinqFixture, AMoveTheRulesAcceptSpendsNoNotice)
 {
     const auto grace = std::chrono::milliseconds(1500);
@@ -246,7 +294,52 @@ TEST_F(CUplinqFixture, AMoveTheRulesAcceptSpendsNoNotice)
     size_t nTold = 0;
     for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE))
         nTold += std::string(event.record.szDeviceID) == "DEV-GONE" ? 1 : 0;
-    EXPECT_EQ(nTold, size_t(CNoticeBudget::kNotices)) << "the whole budget is left for others";
+    EXPECT_EQ(nTold, size_t(kKeptIdNotices + CNoticeBudget::kNotices)) << "the whole budget is left for others";
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_NOTICES_WITHHELD), size_t(1));
+}
+
+// More terminals than the budget holds move at once (a DHCP server handing
+// out new leases): each is told once while its id is kept for its old
+// address, from that kept id's own notice, so the moves neither reach the
+// budget's summary nor spend it: a flood at a kept id afterwards still gets
+// the whole budget, then its one summary.
+TEST_F(CUplinqFixture, ManyMovesTheRulesAcceptAtOnceSpendNoNotice)
+{
+    const auto grace = std::chrono::milliseconds(1500);
+    ASSERT_NO_FATAL_FAILURE(relistenWithIdGrace(uint32_t(grace.count())));
+    const std::string strCode = m_host.generalCode();
+    const int nMovers = int(CNoticeBudget::kNotices) + 1;
+    std::vector<termsim::CTerminal*> movers;
+    for (int i = 0; i < nMovers; ++i) {
+        movers.push_back(&makeTerminal("DEV-LEASE-" + std::to_string(i), 100 + i, strCode, false));
+        ASSERT_TRUE(movers.back()->registerOnline());
+    }
+    for (termsim::CTerminal* pMover : movers)
+        pMover->goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == size_t(nMovers); }));
+    std::vector<std::unique_ptr<CFrameLink>> links(movers.size());
+    std::vector<bool> moved(movers.size(), false);
+    for (int nRound = 0; nRound < 100 && std::count(moved.begin(), moved.end(), false) > 0; ++nRound) {
+        for (size_t i = 0; i < movers.size(); ++i) {
+            if (!moved[i])
+                moved[i] = tryRegister("127.0.14." + std::to_string(i + 1), "DEV-LEASE-" + std::to_string(i), strCode,
+                                       links[i]) == kResultOk;
+        }
+        m_host.waitFor([] { return false; }, 50); // the terminals' retry interval
+    }
+    ASSERT_EQ(std::count(moved.begin(), moved.end(), true), nMovers);
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_NOTICES_WITHHELD), size_t(0)) << "the moves reached the budget's summary";
+    EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_ID_IN_USE), size_t(nMovers)) << "each move told once while refused";
+
+    termsim::CTerminal& kept = makeTerminal("DEV-LEFT", 99, strCode, false);
+    ASSERT_TRUE(kept.registerOnline());
+    kept.goOffline();
+    ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) == size_t(nMovers + 1); }));
+    spendFromManyAddresses("DEV-LEFT", 15, strCode);
+    size_t nTold = 0;
+    for (const SDeviceEventRecord& event : m_host.eventsOf(NET_UCMS_DEV_ID_IN_USE))
+        nTold += std::string(event.record.szDeviceID) == "DEV-LEFT" ? 1 : 0;
+    EXPECT_EQ(nTold, size_t(kKeptIdNotices + CNoticeBudget::kNotices)) << "the whole budget is left for others";
     EXPECT_EQ(countOf(m_host, NET_UCMS_DEV_NOTICES_WITHHELD), size_t(1));
 }
 
@@ -277,4 +370,26 @@ TEST(NoticeBudget, GivesItsNoticesThenOneSummaryPerWindow)
     budget.Clear();
     EXPECT_EQ(budget.WindowLeftAt(ullStart), 0u);
     EXPECT_EQ(budget.TakeAt(ullStart), CNoticeBudget::EVerdict::Given);
+}
+
+// The allowances of one live link (its second parties' and other addresses'
+// conflicts) are budgets of their own size and a minute's window: a sweep
+// around the count and around the window's end.
+TEST_F(CUplinqFixture, ALinksAllowancesGiveTheirNoticesPerMinute)
+{
+    const uint64_t ullMinute = 60000;
+    for (const uint32_t nNotices : {kSecondPartyNotices, kLiveLinkNotices}) {
+        SCOPED_TRACE(std::to_string(nNotices) + " a minute");
+        CNoticeBudget budget(nNotices, ullMinute);
+        const uint64_t ullStart = 1000;
+        for (uint32_t i = 0; i < nNotices; ++i)
+            EXPECT_EQ(budget.TakeAt(ullStart + i), CNoticeBudget::EVerdict::Given) << i;
+        EXPECT_EQ(budget.TakeAt(ullStart + nNotices), CNoticeBudget::EVerdict::Exhausted);
+        for (const uint64_t ullAt : {ullStart + 1, ullStart + ullMinute - 2, ullStart + ullMinute - 1})
+            EXPECT_EQ(budget.TakeAt(ullAt), CNoticeBudget::EVerdict::Withheld) << ullAt;
+        EXPECT_EQ(budget.TakeAt(ullStart + ullMinute), CNoticeBudget::EVerdict::Given) << "a new minute";
+        for (uint32_t i = 1; i < nNotices; ++i)
+            EXPECT_EQ(budget.TakeAt(ullStart + ullMinute + 1), CNoticeBudget::EVerdict::Given) << i;
+        EXPECT_EQ(budget.TakeAt(ullStart + ullMinute + 1), CNoticeBudget::EVerdict::Exhausted);
+    }
 }

@@ -6,12 +6,14 @@
 // registration under it is refused while the first link lives, and from
 // another address for a grace time after it ended (the host hears of a
 // conflict on a live id with NET_UCMS_DEV_ID_IN_USE, at most 4 a minute per
-// live link, and of refusals of a kept id within a budget of 16 notices
-// a 15-minute window; an address that keeps trying for an id held elsewhere
-// is slowed as failed logins are). A registration from the address of the
-// id's live link is refused until that link ends, not slowed; it is the
-// terminal's own return while that link stays silent, and told as a second
-// party at that address as soon as the link shows it lives.
+// live link, and of refusals of a kept id once each time it is kept, then
+// within a budget of 16 notices a 15-minute window; an address that keeps
+// trying for an id held elsewhere is slowed as failed logins are). A
+// registration from the address of the id's live link is refused until that
+// link ends, not slowed; it is the terminal's own return while that link
+// stays silent, and told as a second party at that address as soon as the
+// link shows it lives, from an allowance of its own (1 a minute per live
+// link) that no other address can spend.
 // Plain C functions; every call
 // that fails sets the calling thread's last error (NET_UCMS_GetLastError).
 //
@@ -50,13 +52,15 @@ enum
                                       // its device id is registered on a live link, or kept for another address
                                       // after its link ended; in: NET_UCMS_ID_IN_USE, filled by the SDK. The
                                       // registration is refused (result 5) whatever the answer. A live id's
-                                      // conflict is told at the first refusal of each claimant, and again when
-                                      // the link was told of none for a minute, at most 4 a minute per live
-                                      // link: from another address at its refusal; from the live link's own
-                                      // address (a second party there, or the terminal's own return) once the
-                                      // live link shows it lives, by a frame after that refusal. A
+                                      // conflict from another address is told at the first refusal of each
+                                      // claimant, and again when the link was told of none for a minute, at
+                                      // most 4 a minute per live link. A claim from the live link's own address
+                                      // (a second party there, or the terminal's own return) is told once the
+                                      // live link shows it lives, by a frame after that refusal, at most 1 a
+                                      // minute per live link, an allowance other addresses cannot spend. A
                                       // kept id's refusal is told once per refused address and device id (until
-                                      // they have been quiet for 15 minutes), at most 16 a 15-minute window in all.
+                                      // they have been quiet for 15 minutes): the first of each keep from the
+                                      // id's own notice, later ones at most 16 a 15-minute window in all.
     NET_UCMS_DEV_NOTICES_WITHHELD = 8 // a notice: out: the record of the refused registration that found the
                                       // 16 notices of the window spent; in: NET_UCMS_NOTICES_WITHHELD. Once a
                                       // window: later refusals of kept ids are not told until it ends.
