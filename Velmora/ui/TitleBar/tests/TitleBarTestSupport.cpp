@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRect>
@@ -192,6 +193,7 @@ SLockWalk walkTheLock(Velmora::CWindowTitle* pTitle, const QString& strPassword,
         }
         clickOverlay(pLock, QPoint(20, 20), walk);
         clickOverlay(pLock, QPoint(pLock->width() - 20, pLock->height() - 20), walk);
+        Loomkit::CTestSeams::Instance()->clear();
         const QList<Velmora::CLockDlg*> forms = shownForms(pLock);
         walk.nFormsShown = forms.size();
         if (forms.size() == 1) {
@@ -201,14 +203,19 @@ SLockWalk walkTheLock(Velmora::CWindowTitle* pTitle, const QString& strPassword,
             walk.bPasswordHasKeyboard =
                 pPassword && vlmtest::waitUntil([pPassword] { return QApplication::focusWidget() == pPassword; }, 5000);
         }
-        Loomkit::CTestSeams::Instance()->clear();
         typeAndEnter(strPassword + QStringLiteral("x"));
-        walk.wrongPasswordToasts = Loomkit::CTestSeams::Instance()->toasts();
         walk.bLockedAfterWrongPassword = pLock->isVisible();
-        if (checks.afterWrongPassword && walk.bLockedAfterWrongPassword)
-            checks.afterWrongPassword(pLock);
+        const QList<Velmora::CLockDlg*> formsAfter = shownForms(pLock);
+        if (formsAfter.size() == 1) {
+            auto* pNotice = formsAfter.first()->findChild<QLabel*>(QStringLiteral("m_pLabelNotice"));
+            if (pNotice && pNotice->isVisible())
+                walk.wrongPasswordNotice = pNotice->text();
+            if (checks.afterWrongPassword && walk.bLockedAfterWrongPassword)
+                checks.afterWrongPassword(pLock, formsAfter.first());
+        }
         typeAndEnter(strPassword);
         walk.bUnlocked = !pLock->isVisible() && pLock->result() == QDialog::Accepted;
+        walk.toasts = Loomkit::CTestSeams::Instance()->toasts();
         if (pLock->isVisible())
             pLock->accept(); // never leave the lock's loop running
     });
