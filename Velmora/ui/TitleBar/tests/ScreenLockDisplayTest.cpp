@@ -176,3 +176,46 @@ TEST_F(ScreenLockDisplayTest, TheUnlockFormIsOnTopTakesTheKeyboardAndEndsTheLock
         vlmtest::waitUntil([this] { return QGuiApplication::focusWindow() == m_pWindow->windowHandle(); }, 10000))
         << "the window gets the keyboard back";
 }
+
+// Failures in a row up to the longest wait: the form says how long it
+// waits, counting down, and the screen shows it there while OK is disabled.
+TEST_F(ScreenLockDisplayTest, TheWaitAfterFailuresShowsOnTheForm)
+{
+    qint64 nNowMs = 1000000;
+    CLockDlg::setClock([&nNowMs] { return nNowMs; });
+    const QString strRefusal = QStringLiteral("In correct username or password, please try again.");
+    auto waitText = [&strRefusal](int nSeconds) {
+        return strRefusal +
+            QStringLiteral("\nToo many failed attempts. Please wait %1 seconds before trying again.").arg(nSeconds);
+    };
+    bool bWaitShown = false;
+    bool bCountedDown = false;
+    bool bOkDisabled = false;
+    VelmoraTest::SLockWalkChecks checks;
+    checks.afterWrongPassword = [&](CLockWnd*, CLockDlg* pForm) {
+        auto* pNotice = pForm->findChild<QLabel*>(QStringLiteral("m_pLabelNotice"));
+        ASSERT_NE(nullptr, pNotice);
+        // The walk made the first failure; the ninth starts the longest wait.
+        for (int nFailures = 2; nFailures <= 9; ++nFailures) {
+            nNowMs += CLockDlg::retryDelayMs(nFailures - 1);
+            ASSERT_TRUE(vlmtest::waitUntil([pForm] { return pForm->GetConfirmBtn()->isEnabled(); }, 5000));
+            VelmoraTest::typeAndEnter(QStringLiteral("wrong"));
+        }
+        bOkDisabled = !pForm->GetConfirmBtn()->isEnabled();
+        bWaitShown = pNotice->text() == waitText(60) &&
+            vlmtest::waitUntil([pForm, pNotice] { return screenShowsNotice(pForm, pNotice); }, 10000);
+        keepScreenshot(pForm, QStringLiteral("LockWait"));
+        nNowMs += 1500;
+        bCountedDown = vlmtest::waitUntil([&] { return pNotice->text() == waitText(59); }, 5000) &&
+            vlmtest::waitUntil([pForm, pNotice] { return screenShowsNotice(pForm, pNotice); }, 10000);
+        nNowMs += 60000;
+        EXPECT_TRUE(vlmtest::waitUntil([pForm] { return pForm->GetConfirmBtn()->isEnabled(); }, 5000));
+    };
+    const VelmoraTest::SLockWalk walk = VelmoraTest::walkTheLock(m_pTitle, QStringLiteral("Admin#2020"), checks);
+    CLockDlg::setClock(CLockDlg::ClockFn());
+    EXPECT_TRUE(bOkDisabled);
+    EXPECT_TRUE(bWaitShown) << "the screen does not show the wait on the form";
+    EXPECT_TRUE(bCountedDown) << "the wait does not count down on the screen";
+    EXPECT_TRUE(walk.bUnlocked);
+    EXPECT_EQ("", walk.toasts.join(QLatin1Char('|')).toStdString());
+}

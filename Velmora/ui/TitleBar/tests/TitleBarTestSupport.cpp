@@ -137,10 +137,6 @@ void TitledWindowFixture::showWindow(const QRect& geometry)
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
 }
 
-namespace {
-
-// Selects what the focused edit holds and types the text over it, then
-// Enter, every key going where the keyboard focus is.
 void typeAndEnter(const QString& strText)
 {
     if (QWidget* pFocus = QApplication::focusWidget())
@@ -152,6 +148,8 @@ void typeAndEnter(const QString& strText)
     if (QWidget* pFocus = QApplication::focusWidget())
         QTest::keyClick(pFocus, Qt::Key_Return);
 }
+
+namespace {
 
 QList<Velmora::CLockDlg*> shownForms(Velmora::CLockWnd* pLock)
 {

@@ -85,6 +85,10 @@ struct SLockWalkChecks
     std::function<void(Velmora::CLockWnd*, Velmora::CLockDlg*)> afterWrongPassword;
 };
 
+// Selects what the focused edit holds and types the text over it, then
+// Enter, every key going where the keyboard focus is.
+void typeAndEnter(const QString& strText);
+
 // Walks the lock of the bar's window with the stored password strPassword.
 // The walk never leaves the lock running: when the password does not end
 // it, it ends it itself (and says so in bUnlocked).
