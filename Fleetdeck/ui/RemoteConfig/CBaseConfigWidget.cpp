@@ -110,6 +110,9 @@ void CBaseConfigWidget::startLoading()
         m_pPrivate->pDevicesModel->setCurrentDeviceId(m_iDeviceId);
         m_pPrivate->pDevicesModel->resetChecks();
     }
+    // The read's end clears the search; clearing it now too keeps the list
+    // filtered by what the box shows during the read as well.
+    clearSearch();
     m_pPrivate->pLoadingLabel->setFixedSize(width(), height());
     m_pPrivate->pLoadingLabel->show();
     m_pPrivate->pLoadingLabel->raise();
@@ -170,11 +173,16 @@ bool CBaseConfigWidget::resetView(bool)
         m_pPrivate->pDevicesModel->setCurrentDeviceId(m_iDeviceId);
         m_pPrivate->pDevicesModel->resetChecks();
     }
+    clearSearch();
+    return true;
+}
+
+void CBaseConfigWidget::clearSearch()
+{
     if (m_pPrivate->pSearch) {
         m_pPrivate->pSearch->clear();
         m_pPrivate->pView->ResetFilterModel();
     }
-    return true;
 }
 
 void CBaseConfigWidget::setCurrentDeviceId(const int& id)

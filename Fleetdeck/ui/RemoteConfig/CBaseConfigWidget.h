@@ -24,7 +24,8 @@ class CheckSelectDevicesModel;
 // settings to every terminal ticked in its check list.
 //
 // Load: startLoading makes the page show no read value (showNothingRead),
-// ticks the configured terminal alone in its check list,
+// ticks the configured terminal alone in its check list, empties the search
+// box with the list's filter,
 // covers it with the loading animation and posts a
 // job to Fleetdeck's work group (8 workers) that runs loadFromDevice and
 // emits signalCallSDKInterfaceInitFinished; the result is delivered queued
@@ -154,6 +155,8 @@ protected:
 
 private:
     void postLoad();
+    // Empties the search box and shows the whole check list.
+    void clearSearch();
     bool waitUntilLoaded();
     // True when every terminal took the settings.
     bool writeEach(const WriteCommand& write);

@@ -1,6 +1,5 @@
 #include "CLockDlg.h"
 
-#include <Datacourt/CInformationMgr.h>
 #include <Datacourt/CLocalUserManager.h>
 #include <Keel/CLog.h>
 #include <Keel/CSingleton.h>
@@ -9,13 +8,15 @@
 #include <Loomkit/CValidateLineEdit.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace Velmora {
 
@@ -24,19 +25,36 @@ namespace {
 constexpr int kFreeAttempts = 2;
 constexpr int kFirstDelayMs = 1000;
 constexpr int kLongestDelayMs = 60000;
+// Often enough that the seconds shown are never a whole second behind.
+constexpr int kCountdownTickMs = 100;
+constexpr int kNoticeWidth = 320; // the width of the name and password rows
 
 // Failed unlock attempts in a row; process-wide, so that opening a new
 // dialog or a new lock does not start the count afresh. GUI thread.
 struct UnlockAttempts
 {
     int nFailures = 0;
-    QDeadlineTimer retryAt{0};
+    qint64 nRetryAtMs = 0; // on the lock's clock
 };
 
 UnlockAttempts& attempts()
 {
     static UnlockAttempts s_attempts;
     return s_attempts;
+}
+
+CLockDlg::ClockFn& clockSource()
+{
+    static CLockDlg::ClockFn s_clock;
+    return s_clock;
+}
+
+qint64 clockMs()
+{
+    if (clockSource())
+        return clockSource()();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 QLabel* formLabel(const char* szName, const char* szText, QWidget* pParent)
@@ -68,10 +86,10 @@ CLockDlg::CLockDlg(QWidget* parent) : Loomkit::CBaseDialogWithBottom(parent)
     initLoginUser();
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(OnClickOk()));
 
-    m_pRetryTimer = new QTimer(this);
-    m_pRetryTimer->setSingleShot(true);
-    connect(m_pRetryTimer, &QTimer::timeout, this, &CLockDlg::onRetryAllowed);
-    holdWhileWaiting();
+    m_pWaitTimer = new QTimer(this);
+    m_pWaitTimer->setInterval(kCountdownTickMs);
+    connect(m_pWaitTimer, &QTimer::timeout, this, &CLockDlg::refreshWait);
+    refreshWait();
 }
 
 CLockDlg::~CLockDlg() = default;
@@ -105,6 +123,23 @@ void CLockDlg::setupUi()
     pInner->addWidget(formLabel("label_2", QT_TRANSLATE_NOOP("CLockDlgUi", "Password:"), pForm), 2, 0);
     pInner->addWidget(m_pPassword, 2, 1);
     QWidget::setTabOrder(m_pUserEdit, m_pPassword);
+
+    m_pNotice = new QLabel(pForm);
+    m_pNotice->setObjectName(QStringLiteral("m_pLabelNotice"));
+    m_pNotice->setTextFormat(Qt::PlainText);
+    m_pNotice->setWordWrap(true);
+    m_pNotice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pNotice->setStyleSheet(QStringLiteral("color: #F25E5E;"));
+    // Room for the longest notice from the start: the form does not grow
+    // inside the overlay, and a notice that moves the edits would jump.
+    const QString strLongest = tr("In correct username or password, please try again.") + QLatin1Char('\n') +
+        tr("Too many failed attempts. Please wait %1 seconds before trying again.").arg(kLongestDelayMs / 1000);
+    m_pNotice->ensurePolished(); // the font the notice is drawn with
+    m_pNotice->setFixedSize(
+        kNoticeWidth,
+        m_pNotice->fontMetrics().boundingRect(QRect(0, 0, kNoticeWidth, 0), Qt::TextWordWrap, strLongest).height());
+    pInner->addItem(new QSpacerItem(188, 10), 3, 0, 1, 2);
+    pInner->addWidget(m_pNotice, 4, 0, 1, 2);
 }
 
 void CLockDlg::initLoginUser()
@@ -131,31 +166,47 @@ int CLockDlg::retryDelayMs(int nFailures)
     return std::min(kFirstDelayMs << nDoublings, kLongestDelayMs);
 }
 
-bool CLockDlg::holdWhileWaiting()
+void CLockDlg::setClock(ClockFn clock)
 {
-    const qint64 nRemaining = attempts().retryAt.remainingTime();
-    if (nRemaining <= 0)
-        return false;
-    GetConfirmBtn()->setEnabled(false);
-    m_pRetryTimer->start(static_cast<int>(nRemaining));
-    return true;
+    clockSource() = std::move(clock);
+    attempts() = UnlockAttempts();
 }
 
-void CLockDlg::onRetryAllowed()
+void CLockDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (!holdWhileWaiting())
-        GetConfirmBtn()->setEnabled(true);
+    const bool bEnter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!bEnter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        Loomkit::CBaseDialogWithBottom::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (GetConfirmBtn()->isEnabled())
+        GetConfirmBtn()->click();
 }
 
-void CLockDlg::notify(const QString& strText)
+bool CLockDlg::refreshWait()
 {
-    Loomkit::CUiSingleton<Datacourt::CInformationMgr>::Instance()->ShowInformationAtScreenRightBottom(strText, this,
-                                                                                                      false, false);
+    const qint64 nRemainingMs = attempts().nRetryAtMs - clockMs();
+    const bool bWaiting = nRemainingMs > 0;
+    GetConfirmBtn()->setEnabled(!bWaiting);
+    QStringList lines;
+    if (!m_strRefusal.isEmpty())
+        lines << m_strRefusal;
+    if (bWaiting) {
+        lines << tr("Too many failed attempts. Please wait %1 seconds before trying again.")
+                     .arg((nRemainingMs + 999) / 1000);
+        if (!m_pWaitTimer->isActive())
+            m_pWaitTimer->start();
+    } else {
+        m_pWaitTimer->stop();
+    }
+    m_pNotice->setText(lines.join(QLatin1Char('\n')));
+    return bWaiting;
 }
 
 void CLockDlg::OnClickOk()
 {
-    if (holdWhileWaiting())
+    if (refreshWait())
         return;
     const Datacourt::LocalUserPtr pUser = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance()->GetLoginUser();
     // Unlocking needs a logged-in user whose stored password the typed one verifies.
@@ -168,14 +219,10 @@ void CLockDlg::OnClickOk()
     }
     UnlockAttempts& state = attempts();
     ++state.nFailures;
-    state.retryAt.setRemainingTime(retryDelayMs(state.nFailures));
+    state.nRetryAtMs = clockMs() + retryDelayMs(state.nFailures);
     KEEL_LOG_INFO("Unlock refused: failed attempt %d in a row.", state.nFailures);
-    notify(tr("In correct username or password, please try again."));
-    const int nDelayMs = retryDelayMs(state.nFailures);
-    if (nDelayMs > 0)
-        notify(
-            tr("Too many failed attempts. Please wait %1 seconds before trying again.").arg((nDelayMs + 999) / 1000));
-    holdWhileWaiting();
+    m_strRefusal = tr("In correct username or password, please try again.");
+    refreshWait();
 }
 
 } // namespace Velmora

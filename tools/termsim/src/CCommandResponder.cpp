@@ -1,4 +1,5 @@
 #include "CCommandResponder.h"
+#include "FieldText.h"
 #include "RecordBytes.h"
 
 #include <Uplinqwire/Seal.h>
@@ -23,8 +24,11 @@ constexpr uint32_t kGetStatusXml = 0x0141;
 constexpr uint32_t kGetDeviceInfo = 0x0143;
 constexpr uint32_t kGetKeyCap = 0x0145;
 constexpr uint32_t kSetUplinqKey = 0x0146;
+constexpr uint32_t kSetTimeZone = 0x011A;
 // The commands whose record is one value or a pair of values.
-constexpr uint32_t kValueCommands[] = {0x0130, 0x0132, 0x0138};
+constexpr uint32_t kValueCommands[] = {0x0108, 0x0130, 0x0132, 0x0138};
+static_assert(sizeof(NET_UPLINQ_DISCOVERY_MODE) == sizeof(NET_UPLINQ_INT_VALUE),
+              "the LAN discovery switch is one value");
 constexpr uint32_t kPairCommands[] = {0x0134, 0x0136, 0x013E};
 
 template<size_t N>
@@ -104,12 +108,16 @@ std::string CCommandResponder::describe(const SCommand& command)
         "Command " + std::to_string(command.nCommand) + ", record " + std::to_string(command.record.size()) + " bytes";
     NET_UPLINQ_INT_VALUE value{};
     NET_UPLINQ_INT_PAIR pair{};
+    NET_UPLINQ_TERM_TIME_ZONE zone{};
     if (among(command.nCommand, kValueCommands) && command.record.size() == sizeof(value)) {
         std::memcpy(&value, command.record.data(), sizeof(value));
         strText += ", value " + std::to_string(value.nValue);
     } else if (among(command.nCommand, kPairCommands) && command.record.size() == sizeof(pair)) {
         std::memcpy(&pair, command.record.data(), sizeof(pair));
         strText += ", values " + std::to_string(pair.nFirst) + " " + std::to_string(pair.nSecond);
+    } else if (command.nCommand == kSetTimeZone && command.record.size() == sizeof(zone)) {
+        std::memcpy(&zone, command.record.data(), sizeof(zone));
+        strText += ", time zone \"" + loggedFieldText(zone.szTimeZone, sizeof(zone.szTimeZone)) + "\"";
     }
     return strText;
 }

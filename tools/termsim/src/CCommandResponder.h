@@ -30,9 +30,10 @@ public:
     CCommandResponder(std::string strDeviceId, KeySink keySink);
 
     // The command as the log names it: its code, its record's size and, for
-    // a command that carries values (volume, control code, switches,
-    // backlight, default play, republish), the values, e.g. "Command 306,
-    // record 4 bytes, value 35".
+    // a command that carries values (volume, control code, switches, LAN
+    // discovery, backlight, default play, republish, time zone), the values,
+    // e.g. "Command 306, record 4 bytes, value 35". A record holding a
+    // password is named by its size alone.
     static std::string describe(const uplinqwire::SCommand& command);
 
     // Answers one command; false when the terminal stays silent. strNote

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -216,8 +217,22 @@ TEST(TermsimRules, TheTypicalStatusFollowsTheTerminalsOwnStateAlarm)
     EXPECT_EQ(state(), "fault");
 }
 
+namespace {
+
+// A time-zone record holding the text as it travels: at most the field's
+// 32 bytes, a terminator only when the text is shorter.
+uplinqwire::Bytes zoneRecord(const std::string& strZone)
+{
+    NET_UPLINQ_TERM_TIME_ZONE zone{};
+    std::memcpy(zone.szTimeZone, strZone.data(), std::min(strZone.size(), sizeof(zone.szTimeZone)));
+    return termsim::bytesOf(zone);
+}
+
+} // namespace
+
 // The log names what a command carried: the values of a command that
-// carries values, the record's size alone for any other.
+// carries values, the record's size alone for any other (a password's
+// record among them).
 TEST(TermsimRules, TheLogNamesTheValuesACommandCarries)
 {
     struct Case
@@ -234,7 +249,18 @@ TEST(TermsimRules, TheLogNamesTheValuesACommandCarries)
         {0x0136, termsim::bytesOf(NET_UPLINQ_INT_PAIR{0, 60}), "Command 310, record 8 bytes, values 0 60"},
         {0x013E, termsim::bytesOf(NET_UPLINQ_INT_PAIR{17, -3}), "Command 318, record 8 bytes, values 17 -3"},
         {0x0132, uplinqwire::Bytes{35, 0, 0}, "Command 306, record 3 bytes"},
-        {0x0108, termsim::bytesOf(NET_UPLINQ_INT_VALUE{1}), "Command 264, record 4 bytes"},
+        {0x0108, termsim::bytesOf(NET_UPLINQ_DISCOVERY_MODE{1}), "Command 264, record 4 bytes, value 1"},
+        {0x0108, termsim::bytesOf(NET_UPLINQ_DISCOVERY_MODE{0}), "Command 264, record 4 bytes, value 0"},
+        {0x0108, uplinqwire::Bytes{1, 0}, "Command 264, record 2 bytes"},
+        {0x011A, zoneRecord("GMT+08:00"), "Command 282, record 32 bytes, time zone \"GMT+08:00\""},
+        {0x011A, zoneRecord(""), "Command 282, record 32 bytes, time zone \"\""},
+        // A field filled to its end has no terminator: the text stops there.
+        {0x011A, zoneRecord("GMT-03:30 Newfoundland Standard!"),
+         "Command 282, record 32 bytes, time zone \"GMT-03:30 Newfoundland Standard!\""},
+        // Control bytes never reach the log as they are.
+        {0x011A, zoneRecord("GMT\n+01\x1b[2J"), "Command 282, record 32 bytes, time zone \"GMT?+01?[2J\""},
+        {0x011A, uplinqwire::Bytes(31, 'G'), "Command 282, record 31 bytes"},
+        {0x0106, uplinqwire::Bytes(92, 'p'), "Command 262, record 92 bytes"},
         {0x013C, uplinqwire::Bytes{}, "Command 316, record 0 bytes"},
     };
     for (const Case& c : cases) {

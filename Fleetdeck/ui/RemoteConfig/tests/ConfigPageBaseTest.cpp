@@ -210,6 +210,55 @@ TEST_F(ConfigPageBaseTest, ASearchFiltersByTheTrimmedTextAndTheNextLoadClearsIt)
     EXPECT_EQ(visibleRows(), 3);
 }
 
+// The filter the search box shows is the one the list applies, during a
+// read and after it: the next showing's read starts with neither.
+TEST_F(ConfigPageBaseTest, TheListIsFilteredByWhatTheSearchBoxShowsDuringAndAfterARead)
+{
+    const int idA = online("Alpha", 11);
+    online("Beta", 12);
+    online("Alphorn", 13);
+    makePage(idA);
+    ASSERT_TRUE(load());
+    // The rows the box's text leaves, counted over the whole list.
+    auto expectedRows = [this] {
+        const QString strText = m_pPage->m_pSearch->text().trimmed();
+        int nRows = 0;
+        for (int i = 0; i < m_pPage->devicesModel()->rowCount(); ++i)
+            nRows += m_pPage->devicesModel()->index(i, 0).data().toString().contains(strText, Qt::CaseInsensitive);
+        return nRows;
+    };
+    auto search = [this](const QString& strText) {
+        m_pPage->m_pSearch->clear();
+        QTest::keyClicks(m_pPage->m_pSearch, strText);
+        QTest::keyClick(m_pPage->m_pSearch, Qt::Key_Return);
+    };
+    search(QStringLiteral("beta"));
+    ASSERT_EQ(visibleRows(), 1);
+
+    QSignalSpy ended(m_pPage.get(), &CBaseConfigWidget::signalLoadEnded);
+    m_pPage->m_gate.close();
+    m_pPage->startLoading(); // the page shown again
+    EXPECT_EQ(m_pPage->m_pSearch->text().toStdString(), "");
+    EXPECT_EQ(visibleRows(), expectedRows());
+    EXPECT_EQ(visibleRows(), 3);
+    m_pPage->m_gate.open();
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
+    EXPECT_EQ(m_pPage->m_pSearch->text().toStdString(), "");
+    EXPECT_EQ(visibleRows(), expectedRows());
+
+    // A search made during a read: the read's end clears the box and the filter together.
+    ended.clear();
+    m_pPage->m_gate.close();
+    m_pPage->startLoading();
+    search(QStringLiteral(" alp"));
+    EXPECT_EQ(visibleRows(), expectedRows());
+    EXPECT_EQ(visibleRows(), 2);
+    m_pPage->m_gate.open();
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !ended.isEmpty(); }));
+    EXPECT_EQ(m_pPage->m_pSearch->text().toStdString(), "");
+    EXPECT_EQ(visibleRows(), expectedRows());
+}
+
 TEST_F(ConfigPageBaseTest, ApplyReportsEachTickedTerminalInOrderInOneToast)
 {
     const int idA = online("Alpha", 11);

@@ -4,13 +4,17 @@
 #include "ui/Lock/CLockWnd.h"
 
 #include <Loomkit/CTestSeams.h>
+#include <WaitUntil.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include <vector>
 
 namespace Velmora {
 namespace {
@@ -43,6 +47,13 @@ protected:
         QTest::mouseClick(pDialog->GetConfirmBtn(), Qt::LeftButton);
     }
 
+    // What the form says on itself, below the password.
+    static QString notice(CLockDlg* pDialog)
+    {
+        auto* pLabel = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelNotice"));
+        return pLabel && pLabel->isVisible() ? pLabel->text() : QStringLiteral("(no notice shown)");
+    }
+
     // The unlock form that a press on the overlay shows inside it.
     static CLockDlg* pressOverlay(CLockWnd& lock, const QPoint& pos = QPoint(10, 10))
     {
@@ -68,9 +79,8 @@ TEST_F(LockTest, UnlockNeedsTheExactStoredPassword)
     for (const QString& strWrong : {QString(), QStringLiteral("abcdef12\u00e9"), QStringLiteral("Abcdef12")}) {
         confirm(&dialog, strWrong);
         EXPECT_TRUE(dialog.isVisible()) << qPrintable(strWrong);
-        EXPECT_EQ(dialog.tr("In correct username or password, please try again."),
-                  Loomkit::CTestSeams::Instance()->toasts().value(0));
-        Loomkit::CTestSeams::Instance()->clear();
+        EXPECT_TRUE(notice(&dialog).startsWith(dialog.tr("In correct username or password, please try again.")))
+            << qPrintable(notice(&dialog));
         if (!dialog.GetConfirmBtn()->isEnabled())
             break;
     }
@@ -89,6 +99,138 @@ TEST_F(LockTest, WaitAfterFailuresGrowsToALimit)
     const std::pair<int, int> cases[] = {{1, 0}, {2, 0}, {3, 1000}, {4, 2000}, {5, 4000}, {9, 60000}, {1000, 60000}};
     for (const auto& c : cases)
         EXPECT_EQ(c.second, CLockDlg::retryDelayMs(c.first)) << c.first;
+}
+
+// The lock's clock, moved by the test; the count of failures starts afresh.
+class LockWaitTest : public LockTest
+{
+protected:
+    void SetUp() override
+    {
+        LockTest::SetUp();
+        CLockDlg::setClock([this] { return m_nNowMs; });
+        Loomkit::CTestSeams::Instance()->clear();
+    }
+    void TearDown() override
+    {
+        CLockDlg::setClock(CLockDlg::ClockFn());
+        LockTest::TearDown();
+    }
+
+    // Types a password into the form and presses Enter, as the operator does.
+    static void typeAndEnter(CLockDlg* pForm, const QString& strPassword)
+    {
+        QLineEdit* pPassword = edit(pForm, "pPassword");
+        pPassword->clear();
+        UiTest::typeText(pPassword, strPassword);
+        QTest::keyClick(pPassword, Qt::Key_Return);
+    }
+
+    static QString waitText(int nSeconds)
+    {
+        return CLockDlg::tr("Too many failed attempts. Please wait %1 seconds before trying again.").arg(nSeconds);
+    }
+
+    qint64 m_nNowMs = 5000000;
+};
+
+const QString kRefusal = QStringLiteral("In correct username or password, please try again.");
+
+// Each refusal is said on the form; from the third one the wait is said
+// there too, with the seconds left counting down on the lock's clock, and
+// OK is disabled exactly while it runs. Swept over the failures up to past
+// the longest wait and around each second of the countdown.
+TEST_F(LockWaitTest, TheFormSaysWhyItRefusesAndHowLongItWaits)
+{
+    CLockWnd lock(&m_window);
+    lock.open();
+    CLockDlg* pForm = pressOverlay(lock);
+    ASSERT_NE(nullptr, pForm);
+    EXPECT_EQ("", notice(pForm).toStdString());
+    for (int nFailures = 1; nFailures <= 10; ++nFailures) {
+        typeAndEnter(pForm, QStringLiteral("wrong%1").arg(nFailures));
+        ASSERT_TRUE(lock.isVisible());
+        const int nDelayMs = CLockDlg::retryDelayMs(nFailures);
+        if (nDelayMs == 0) {
+            EXPECT_EQ(kRefusal.toStdString(), notice(pForm).toStdString()) << nFailures;
+            EXPECT_TRUE(pForm->GetConfirmBtn()->isEnabled()) << nFailures;
+            continue;
+        }
+        const qint64 nStartMs = m_nNowMs;
+        std::vector<int> offsets = {0,           1, 999, 1000, 1001, nDelayMs - 1001, nDelayMs - 1000, nDelayMs - 999,
+                                    nDelayMs - 1};
+        for (int nOffsetMs : offsets) {
+            if (nOffsetMs < 0 || nOffsetMs >= nDelayMs)
+                continue;
+            m_nNowMs = nStartMs + nOffsetMs;
+            const QString strExpected = kRefusal + QLatin1Char('\n') + waitText((nDelayMs - nOffsetMs + 999) / 1000);
+            EXPECT_TRUE(vlmtest::waitUntil([&] { return notice(pForm) == strExpected; }, 5000))
+                << nFailures << " failures, " << nOffsetMs << " ms: " << qPrintable(notice(pForm));
+            EXPECT_FALSE(pForm->GetConfirmBtn()->isEnabled()) << nFailures << " failures, " << nOffsetMs << " ms";
+        }
+        // Enter during the wait does nothing, not even with the right password.
+        typeAndEnter(pForm, kPassword);
+        EXPECT_TRUE(lock.isVisible()) << nFailures;
+        m_nNowMs = nStartMs + nDelayMs;
+        EXPECT_TRUE(vlmtest::waitUntil([&] { return pForm->GetConfirmBtn()->isEnabled(); }, 5000)) << nFailures;
+        EXPECT_EQ(kRefusal.toStdString(), notice(pForm).toStdString()) << nFailures;
+    }
+    typeAndEnter(pForm, kPassword);
+    EXPECT_FALSE(lock.isVisible());
+    EXPECT_EQ(QDialog::Accepted, lock.result());
+    // Everything was said on the form: no notice is left to pop up now.
+    EXPECT_EQ("", Loomkit::CTestSeams::Instance()->toasts().join(QLatin1Char('|')).toStdString());
+}
+
+// A form opened while a wait runs (the earlier one cancelled) says why its
+// OK is disabled before anything is typed.
+TEST_F(LockWaitTest, AFormOpenedDuringAWaitSaysSo)
+{
+    CLockWnd lock(&m_window);
+    lock.open();
+    CLockDlg* pForm = pressOverlay(lock);
+    ASSERT_NE(nullptr, pForm);
+    for (int i = 0; i < 3; ++i)
+        typeAndEnter(pForm, QStringLiteral("wrong"));
+    QTest::mouseClick(pForm->GetCancelBtn(), Qt::LeftButton);
+    m_nNowMs += 400;
+    pForm = pressOverlay(lock);
+    ASSERT_NE(nullptr, pForm);
+    EXPECT_EQ(waitText(1).toStdString(), notice(pForm).toStdString());
+    EXPECT_FALSE(pForm->GetConfirmBtn()->isEnabled());
+    m_nNowMs += 600;
+    EXPECT_TRUE(vlmtest::waitUntil([&] { return pForm->GetConfirmBtn()->isEnabled(); }, 5000));
+    EXPECT_EQ("", notice(pForm).toStdString());
+    typeAndEnter(pForm, kPassword);
+    EXPECT_EQ(QDialog::Accepted, lock.result());
+    EXPECT_EQ("", Loomkit::CTestSeams::Instance()->toasts().join(QLatin1Char('|')).toStdString());
+}
+
+// Enter in the password edit confirms, also after the mouse has been on
+// the form's buttons (a button that had the keyboard once must not keep
+// Enter from confirming).
+TEST_F(LockWaitTest, EnterConfirmsAfterAClickOnEitherButton)
+{
+    const char* const buttons[] = {"OK", "Cancel"};
+    for (const char* szButton : buttons) {
+        CLockWnd lock(&m_window);
+        lock.open();
+        CLockDlg* pForm = pressOverlay(lock);
+        ASSERT_NE(nullptr, pForm) << szButton;
+        if (QString::fromLatin1(szButton) == QLatin1String("OK")) {
+            edit(pForm, "pPassword")->clear();
+            UiTest::typeText(edit(pForm, "pPassword"), QStringLiteral("wrong"));
+            QTest::mouseClick(pForm->GetConfirmBtn(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(pForm->GetCancelBtn(), Qt::LeftButton);
+            pForm = pressOverlay(lock);
+            ASSERT_NE(nullptr, pForm) << szButton;
+        }
+        QTest::mouseClick(edit(pForm, "pPassword"), Qt::LeftButton);
+        typeAndEnter(pForm, kPassword);
+        EXPECT_EQ(QDialog::Accepted, lock.result()) << szButton;
+        lock.accept();
+    }
 }
 
 TEST_F(LockTest, NobodyLoggedInNeverUnlocks)

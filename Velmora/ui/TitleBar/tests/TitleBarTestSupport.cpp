@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRect>
@@ -136,10 +137,6 @@ void TitledWindowFixture::showWindow(const QRect& geometry)
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
 }
 
-namespace {
-
-// Selects what the focused edit holds and types the text over it, then
-// Enter, every key going where the keyboard focus is.
 void typeAndEnter(const QString& strText)
 {
     if (QWidget* pFocus = QApplication::focusWidget())
@@ -151,6 +148,8 @@ void typeAndEnter(const QString& strText)
     if (QWidget* pFocus = QApplication::focusWidget())
         QTest::keyClick(pFocus, Qt::Key_Return);
 }
+
+namespace {
 
 QList<Velmora::CLockDlg*> shownForms(Velmora::CLockWnd* pLock)
 {
@@ -192,6 +191,7 @@ SLockWalk walkTheLock(Velmora::CWindowTitle* pTitle, const QString& strPassword,
         }
         clickOverlay(pLock, QPoint(20, 20), walk);
         clickOverlay(pLock, QPoint(pLock->width() - 20, pLock->height() - 20), walk);
+        Loomkit::CTestSeams::Instance()->clear();
         const QList<Velmora::CLockDlg*> forms = shownForms(pLock);
         walk.nFormsShown = forms.size();
         if (forms.size() == 1) {
@@ -201,14 +201,19 @@ SLockWalk walkTheLock(Velmora::CWindowTitle* pTitle, const QString& strPassword,
             walk.bPasswordHasKeyboard =
                 pPassword && vlmtest::waitUntil([pPassword] { return QApplication::focusWidget() == pPassword; }, 5000);
         }
-        Loomkit::CTestSeams::Instance()->clear();
         typeAndEnter(strPassword + QStringLiteral("x"));
-        walk.wrongPasswordToasts = Loomkit::CTestSeams::Instance()->toasts();
         walk.bLockedAfterWrongPassword = pLock->isVisible();
-        if (checks.afterWrongPassword && walk.bLockedAfterWrongPassword)
-            checks.afterWrongPassword(pLock);
+        const QList<Velmora::CLockDlg*> formsAfter = shownForms(pLock);
+        if (formsAfter.size() == 1) {
+            auto* pNotice = formsAfter.first()->findChild<QLabel*>(QStringLiteral("m_pLabelNotice"));
+            if (pNotice && pNotice->isVisible())
+                walk.wrongPasswordNotice = pNotice->text();
+            if (checks.afterWrongPassword && walk.bLockedAfterWrongPassword)
+                checks.afterWrongPassword(pLock, formsAfter.first());
+        }
         typeAndEnter(strPassword);
         walk.bUnlocked = !pLock->isVisible() && pLock->result() == QDialog::Accepted;
+        walk.toasts = Loomkit::CTestSeams::Instance()->toasts();
         if (pLock->isVisible())
             pLock->accept(); // never leave the lock's loop running
     });

@@ -70,7 +70,8 @@ struct SLockWalk
     int nFormsShown = 0; // unlock forms shown inside the overlay after the two clicks
     bool bPasswordHasKeyboard = false;
     bool bFormRanItsOwnLoop = false; // a form ran a modal loop of its own (and was closed)
-    QStringList wrongPasswordToasts;
+    QString wrongPasswordNotice;     // what the form said on itself after the wrong password
+    QStringList toasts;              // the toasts raised from the lock's start to its end
     bool bLockedAfterWrongPassword = false;
     bool bUnlocked = false; // the lock accepted and ended
 };
@@ -80,9 +81,13 @@ struct SLockWalkChecks
 {
     // Once the form is up, before anything is typed.
     std::function<void(Velmora::CLockWnd*, Velmora::CLockDlg*)> whileShown;
-    // After the wrong password and Enter, the lock still up.
-    std::function<void(Velmora::CLockWnd*)> afterWrongPassword;
+    // After the wrong password and Enter, the lock and its form still up.
+    std::function<void(Velmora::CLockWnd*, Velmora::CLockDlg*)> afterWrongPassword;
 };
+
+// Selects what the focused edit holds and types the text over it, then
+// Enter, every key going where the keyboard focus is.
+void typeAndEnter(const QString& strText);
 
 // Walks the lock of the bar's window with the stored password strPassword.
 // The walk never leaves the lock running: when the password does not end

@@ -247,15 +247,16 @@ TEST_F(WindowTitleTest, LockButtonRunsTheScreenLockAtTheBarsTopRightCorner)
 
 // The lock is lifted through its form, shown inside the overlay: one form
 // however often the overlay is clicked, the keyboard in its password edit,
-// a wrong password refused with its notice, the right one ending the lock.
+// a wrong password refused on the form itself (a toast could lie under the
+// overlay and show only after the unlock), the right one ending the lock.
 TEST_F(WindowTitleTest, TheLockIsLiftedThroughItsFormWithTheStoredPasswordOnly)
 {
     const VelmoraTest::SLockWalk walk = VelmoraTest::walkTheLock(m_pTitle, QStringLiteral("Admin#2020"));
     EXPECT_FALSE(walk.bFormRanItsOwnLoop);
     EXPECT_EQ(1, walk.nFormsShown);
     EXPECT_TRUE(walk.bPasswordHasKeyboard);
-    EXPECT_EQ("In correct username or password, please try again.",
-              walk.wrongPasswordToasts.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ("In correct username or password, please try again.", walk.wrongPasswordNotice.toStdString());
+    EXPECT_EQ("", walk.toasts.join(QLatin1Char('|')).toStdString());
     EXPECT_TRUE(walk.bLockedAfterWrongPassword);
     EXPECT_TRUE(walk.bUnlocked);
 }
