@@ -32,6 +32,7 @@ bool askRemoveEarlierExport(QWidget* pParent, const QString& strTarget, qint64 n
     QPointer<Loomkit::CWarningDlg> pDialog = new Loomkit::CWarningDlg(
         pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning));
     pDialog->setObjectName(QStringLiteral("exportRoomQuestion"));
+    pDialog->setMinimumWidth(480); // the long path and sizes read in a few lines
     pDialog->SetTitle(tr("Not enough room on the drive"));
     pDialog->SetText(strText);
     pDialog->SetConfirmBtnText(tr("Remove and export"));
