@@ -168,9 +168,8 @@ void CExportScheduleThread::run()
 
 void CExportScheduleThread::removeStaleFolders()
 {
-    const QFileInfoList entries =
-        QDir(m_strPath).entryInfoList({QStringLiteral(".infoData.new-*")},
-                                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(m_strPath).entryInfoList(
+        {QStringLiteral(".infoData.new-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QStringList stayed;
     for (const QFileInfo& entry : entries)
         if (!removeExportFolder(entry.absoluteFilePath())) // a link goes itself, never followed
@@ -224,8 +223,8 @@ bool CExportScheduleThread::fitsDrive()
         return false;
     }
     if (!m_bRemoveEarlierFirst) {
-        KEEL_LOG_INFO("Export: %lld bytes fit into \"%s\" only without the earlier export", static_cast<long long>(nNeeded),
-                      qUtf8Printable(m_strPath));
+        KEEL_LOG_INFO("Export: %lld bytes fit into \"%s\" only without the earlier export",
+                      static_cast<long long>(nNeeded), qUtf8Printable(m_strPath));
         m_bAsked = true;
         emit signalEarlierInTheWay(nNeeded, room.nFree, nEarlier);
         return false;

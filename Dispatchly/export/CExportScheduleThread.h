@@ -110,14 +110,14 @@ private:
     int m_nScheduleId = 0;
     QString m_strPath;
     bool m_bRemoveEarlierFirst = false;
-    bool m_bMeasuring = false;    // going through the package without writing
+    bool m_bMeasuring = false; // going through the package without writing
     // What became of the earlier package when the run removed it first;
     // empty while the run has not touched it.
     QString m_strEarlierGone;
-    bool m_bAsked = false;        // signalEarlierInTheWay ends the run
+    bool m_bAsked = false;                             // signalEarlierInTheWay ends the run
     std::map<int, std::string> m_mapMaterialDocuments; // made while measuring
-    QString m_strTarget;       // "<path>/infoData"
-    QString m_strExportFolder; // the run's own folder beside it; empty once gone
+    QString m_strTarget;                               // "<path>/infoData"
+    QString m_strExportFolder;                         // the run's own folder beside it; empty once gone
     QString m_strScheduleName;
     int m_nMaterialTotal = 0;
     int m_nMaterialsDone = 0;

@@ -775,8 +775,9 @@ TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsName
     writeFile(QStringLiteral("drive/notes.txt"), "the operator's");
     ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/elsewhere")));
     writeFile(QStringLiteral("elsewhere/keep.txt"), "keep");
-    ASSERT_EQ(0, symlink(qPrintable(folder() + QStringLiteral("/elsewhere")),
-                         qPrintable(m_strPath + QStringLiteral("/.infoData.new-11111111"))));
+    ASSERT_EQ(0,
+              symlink(qPrintable(folder() + QStringLiteral("/elsewhere")),
+                      qPrintable(m_strPath + QStringLiteral("/.infoData.new-11111111"))));
 
     const SRun run = exportSchedule(nId);
     EXPECT_EQ(1, run.nOver) << qPrintable(run.errors.join(", "));
@@ -793,9 +794,10 @@ TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsName
     const SRun stays = exportSchedule(nId);
     setExportRemoveFunction(nullptr);
     EXPECT_EQ(1, stays.nOver) << qPrintable(stays.errors.join(", "));
-    EXPECT_EQ(QStringList{QStringLiteral("An unfinished earlier export could not be removed from the drive: %1.")
-                              .arg(strStuck)},
-              stays.notes);
+    EXPECT_EQ(
+        QStringList{
+            QStringLiteral("An unfinished earlier export could not be removed from the drive: %1.").arg(strStuck)},
+        stays.notes);
     EXPECT_TRUE(QFileInfo(strStuck).isDir());
 }
 

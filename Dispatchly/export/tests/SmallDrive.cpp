@@ -37,8 +37,8 @@ ssize_t smallWrite(int nFd, const void* pData, size_t nBytes)
     const QString strTarget = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(nFd)).symLinkTarget();
     // Only whole free units can be taken.
     const qint64 nFree = std::max<qint64>(g_nSmallCapacity - roomOfFolder(g_strSmallFolder, CSmallDrive::kUnit), 0);
-    qint64 nFits = roomOfFile(info.st_size, CSmallDrive::kUnit) + nFree / CSmallDrive::kUnit * CSmallDrive::kUnit -
-        info.st_size;
+    qint64 nFits =
+        roomOfFile(info.st_size, CSmallDrive::kUnit) + nFree / CSmallDrive::kUnit * CSmallDrive::kUnit - info.st_size;
     if (!g_strSmallFillsAt.isEmpty() && QFileInfo(strTarget).fileName() == g_strSmallFillsAt)
         nFits = std::min<qint64>(nFits, 16 - info.st_size);
     if (nFits <= 0) {

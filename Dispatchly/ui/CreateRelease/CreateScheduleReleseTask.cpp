@@ -330,7 +330,8 @@ void CreateScheduleReleseTask::onExportBtnClicked()
                 &CreateScheduleReleseTask::onExportScheduleStateUpdate);
         connect(m_pExportObject, &CExportScheduleObject::signalExportEarlierInTheWay, this,
                 &CreateScheduleReleseTask::onExportEarlierInTheWay);
-        connect(m_pExportObject, &CExportScheduleObject::signalExportNote, this, [](const QString& strText) { toast(strText); });
+        connect(m_pExportObject, &CExportScheduleObject::signalExportNote, this,
+                [](const QString& strText) { toast(strText); });
     }
     if (m_pExportObject->startExport(m_nSourceId, strPath)) {
         m_strExportPath = strPath;

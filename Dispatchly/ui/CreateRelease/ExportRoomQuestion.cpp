@@ -18,8 +18,7 @@ QString tr(const char* szText)
 
 } // namespace
 
-bool askRemoveEarlierExport(QWidget* pParent, const QString& strTarget, qint64 nNeeded, qint64 nFree,
-                            qint64 nEarlier)
+bool askRemoveEarlierExport(QWidget* pParent, const QString& strTarget, qint64 nNeeded, qint64 nFree, qint64 nEarlier)
 {
     QString strNeeded;
     QString strFree;
@@ -29,8 +28,8 @@ bool askRemoveEarlierExport(QWidget* pParent, const QString& strTarget, qint64 n
            "The new export fits once the earlier one is removed.\n\n"
            "Remove the earlier export first? It is then gone, also if the new export fails.")
             .arg(strNeeded, strFree, strTarget, sizeText(nEarlier));
-    QPointer<Loomkit::CWarningDlg> pDialog = new Loomkit::CWarningDlg(
-        pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning));
+    QPointer<Loomkit::CWarningDlg> pDialog =
+        new Loomkit::CWarningDlg(pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning));
     pDialog->setObjectName(QStringLiteral("exportRoomQuestion"));
     pDialog->setMinimumWidth(480); // the long path and sizes read in a few lines
     pDialog->SetTitle(tr("Not enough room on the drive"));

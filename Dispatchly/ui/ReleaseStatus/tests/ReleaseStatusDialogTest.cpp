@@ -615,8 +615,9 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
         record.strCause = strCause;
         ReleaseStatusProcess::updateReleaseStatus(record, nDevice, nullptr);
         emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(record);
-        ASSERT_TRUE(waitUntil([&] { return text(0, 2) == QStringLiteral("publishing failed. Program 4 cannot be found."); }))
-            << text(0, 2).toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return text(0, 2) == QStringLiteral("publishing failed. Program 4 cannot be found.");
+        })) << text(0, 2).toStdString();
         for (int nShowing = 0; nShowing < 2; ++nShowing) {
             SCOPED_TRACE(nShowing == 0 ? "live" : "after a restart");
             EXPECT_TRUE(republishShown(0));
