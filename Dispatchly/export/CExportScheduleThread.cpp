@@ -181,7 +181,7 @@ void CExportScheduleThread::removeStaleFolders()
 
 qint64 CExportScheduleThread::neededRoom(qint64 nBlock) const
 {
-    qint64 nRoom = roomOfFile(1, nBlock); // the folder itself
+    qint64 nRoom = roomOfFolderEntries(static_cast<qint64>(m_mapNamed.size()), nBlock);
     for (const auto& named : m_mapNamed)
         nRoom += roomOfFile(std::max<qint64>(named.second, 0), nBlock);
     return nRoom;
@@ -336,8 +336,9 @@ bool CExportScheduleThread::replaceTarget()
     }
     m_strExportFolder.clear();
     syncFolder(m_strPath);
-    // The new package is whole in place; an earlier one that stays is logged.
-    removeExportFolder(strEarlier);
+    // The new package is whole in place; an earlier one that stays is named.
+    if (!removeExportFolder(strEarlier))
+        emit signalNote(tr("The earlier export could not be removed from the drive: %1.").arg(strEarlier));
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <sys/statvfs.h>
@@ -54,14 +53,19 @@ qint64 roomOfFile(qint64 nSize, qint64 nBlock)
     return (nSize + nBlock - 1) / nBlock * nBlock;
 }
 
+qint64 roomOfFolderEntries(qint64 nEntries, qint64 nBlock)
+{
+    return roomOfFile((nEntries + 1) * 64, nBlock);
+}
+
 qint64 roomOfFolder(const QString& strFolder, qint64 nBlock)
 {
     const QFileInfo folder(strFolder);
     if (folder.isSymLink() || !folder.isDir())
         return 0;
-    qint64 nRoom = std::max<qint64>(nBlock, 1);
     const QFileInfoList entries =
         QDir(strFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    qint64 nRoom = roomOfFolderEntries(entries.size(), nBlock);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink())
             continue;

@@ -23,7 +23,11 @@ ExportDriveRoom exportDriveRoom(const QString& strFolder);
 
 // What a file of that size takes on a drive of that allocation unit.
 qint64 roomOfFile(qint64 nSize, qint64 nBlock);
-// What the folder takes with everything in it: its own unit, each file
+// What a folder's own entries take for that many names: 64 bytes each
+// (a FAT drive's long and short name of an export's file names) and one
+// for the folder, rounded up to whole units.
+qint64 roomOfFolderEntries(qint64 nEntries, qint64 nBlock);
+// What the folder takes with everything in it: its entries, each file
 // rounded up to whole units, each sub-folder as the folder. A link takes
 // nothing and is never followed; 0 when the folder does not exist.
 qint64 roomOfFolder(const QString& strFolder, qint64 nBlock);

@@ -757,6 +757,16 @@ int removeButStuck(const char* szPath)
     return ::remove(szPath);
 }
 
+// The earlier package moved aside cannot be removed.
+int removeButOld(const char* szPath)
+{
+    if (QString::fromLocal8Bit(szPath).contains(QLatin1String(".infoData.old-"))) {
+        errno = EBUSY;
+        return -1;
+    }
+    return ::remove(szPath);
+}
+
 } // namespace
 
 // Unfinished folders that earlier runs left (".infoData.new-...") go with
@@ -799,6 +809,18 @@ TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsName
             QStringLiteral("An unfinished earlier export could not be removed from the drive: %1.").arg(strStuck)},
         stays.notes);
     EXPECT_TRUE(QFileInfo(strStuck).isDir());
+
+    // The earlier package, once replaced, cannot be removed: named too.
+    setExportRemoveFunction(&removeButOld);
+    const SRun old = exportSchedule(nId);
+    setExportRemoveFunction(nullptr);
+    EXPECT_EQ(1, old.nOver) << qPrintable(old.errors.join(", "));
+    ASSERT_EQ(1, old.notes.size());
+    const QString strPrefix =
+        QStringLiteral("The earlier export could not be removed from the drive: %1/.infoData.old-").arg(m_strPath);
+    EXPECT_TRUE(old.notes.at(0).startsWith(strPrefix)) << qPrintable(old.notes.at(0));
+    const QString strOld = old.notes.at(0).mid(strPrefix.size() - 14).chopped(1);
+    EXPECT_TRUE(entriesOf(m_strPath).contains(strOld)) << qPrintable(strOld);
 }
 
 TEST(ExportRoom, SizesReadAsTheOperatorReadsThemAndDifferWhenTheyDiffer)
