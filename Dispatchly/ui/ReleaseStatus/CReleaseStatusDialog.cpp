@@ -291,8 +291,9 @@ void CReleaseStatusDialog::setButtons(int nRow, bool bCancel, bool bRepublish)
 
 void CReleaseStatusDialog::checkTaskSource()
 {
+    const QString strBefore = m_strSourceMissing;
     m_strSourceMissing = missingReleaseSource(m_nShownTaskKind, m_nShownSourceId);
-    if (!m_strSourceMissing.isEmpty())
+    if (!m_strSourceMissing.isEmpty() && m_strSourceMissing != strBefore)
         KEEL_LOG_INFO("Release task %d: no republish: %s", m_nShownTaskId, qUtf8Printable(m_strSourceMissing));
 }
 
@@ -341,7 +342,7 @@ void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& st
     const int nCode = struReleaseState.type;
     const QString strText = recordText(struReleaseState);
     if (nCode >= Datacourt::UploadState::Failed && nCode <= Datacourt::UploadState::SendFailed)
-        checkTaskSource(); // Republish is offered again
+        checkTaskSource(); // the ended row offers Republish: is its content still there?
     for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow) {
         if (m_pRowModel->item(nRow, ColumnNo)->data(kDeviceIdRole).toUInt() != idDevice)
             continue;
@@ -380,7 +381,6 @@ void CReleaseStatusDialog::onReleaseTaskEvent(const ReleaseTaskEvent& eventDevic
     const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
     if (!pTask)
         return;
-    checkTaskSource();
     // A task notice refreshes every row: the upload record that ended a
     // terminal may have come before this task was shown, its row then taken
     // from the state stored a moment earlier.

@@ -31,8 +31,8 @@ struct ReleaseDeviceInfo;
 // Caption tasks (kind 4) never offer Republish: their caption is sent from
 // the caption page, not fetched. A task whose schedule or program is no
 // longer stored shows Republish disabled, the reason as its tool tip
-// (missingReleaseSource, checked when the task is shown and whenever a
-// terminal of it ends), live and after a restart alike.
+// (missingReleaseSource, checked when the task is shown, when a transfer of
+// it ends and at a click on Republish), live and after a restart alike.
 //
 // Owns its form and the row model. GUI thread: the upload records and the
 // notices (notify loop thread) reach it queued.
