@@ -10,6 +10,22 @@ CExportScheduleObject::CExportScheduleObject(QObject* pParent)
     connect(m_pThread, &CExportScheduleThread::signalOver, this, &CExportScheduleObject::signalExportOver);
     connect(m_pThread, &CExportScheduleThread::signalStateUpdate, this,
             &CExportScheduleObject::signalExportScheduleStateUpdate);
+    // Passed on once the thread has ended, so that a receiver can start the
+    // next run at once.
+    connect(m_pThread, &CExportScheduleThread::signalEarlierInTheWay, this,
+            [this](qint64 nNeeded, qint64 nFree, qint64 nEarlier) {
+                m_bAsking = true;
+                m_nNeeded = nNeeded;
+                m_nFree = nFree;
+                m_nEarlier = nEarlier;
+            });
+    connect(m_pThread, &QThread::finished, this, [this] {
+        if (!m_bAsking)
+            return;
+        m_bAsking = false;
+        emit signalExportEarlierInTheWay(m_nNeeded, m_nFree, m_nEarlier);
+    });
+    connect(m_pThread, &CExportScheduleThread::signalNote, this, &CExportScheduleObject::signalExportNote);
 }
 
 CExportScheduleObject::~CExportScheduleObject()
@@ -18,9 +34,9 @@ CExportScheduleObject::~CExportScheduleObject()
     delete m_pThread;
 }
 
-bool CExportScheduleObject::startExport(int scheduleId, QString path)
+bool CExportScheduleObject::startExport(int scheduleId, QString path, bool bRemoveEarlierFirst)
 {
-    return m_pThread->startExport(scheduleId, std::move(path));
+    return m_pThread->startExport(scheduleId, std::move(path), bRemoveEarlierFirst);
 }
 
 } // namespace Dispatchly

@@ -1,6 +1,7 @@
 #include "CExportScheduleThread.h"
 
 #include "ExportFiles.h"
+#include "ExportRoom.h"
 #include "ExportWalk.h"
 #include "XmlHelpers.h"
 
@@ -15,6 +16,7 @@
 
 #include <Datacourt/PageMaterials.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -115,12 +117,13 @@ CExportScheduleThread::~CExportScheduleThread()
     wait();
 }
 
-bool CExportScheduleThread::startExport(int nScheduleId, QString strPath)
+bool CExportScheduleThread::startExport(int nScheduleId, QString strPath, bool bRemoveEarlierFirst)
 {
     if (isRunning())
         return false;
     m_nScheduleId = nScheduleId;
     m_strPath = std::move(strPath);
+    m_bRemoveEarlierFirst = bRemoveEarlierFirst;
     start(QThread::InheritPriority);
     return true;
 }
@@ -133,23 +136,117 @@ void CExportScheduleThread::fail(const QString& strText)
     m_strFailure = strText;
 }
 
-void CExportScheduleThread::run()
+void CExportScheduleThread::resetPass()
 {
-    m_bFailed = false;
-    m_strFailure.clear();
-    m_strEarlierMoved.clear();
-    m_strExportFolder.clear();
     m_nMaterialTotal = 0;
     m_nMaterialsDone = 0;
     m_setCopied.clear();
     m_setDocuments.clear();
     m_mapNamed.clear();
+}
+
+void CExportScheduleThread::run()
+{
+    m_bFailed = false;
+    m_bAsked = false;
+    m_bMeasuring = false;
+    m_strFailure.clear();
+    m_strEarlierMoved.clear();
+    m_strEarlierGone.clear();
+    m_strExportFolder.clear();
+    m_mapMaterialDocuments.clear();
+    resetPass();
     m_strTarget = tr("%1/%2").arg(m_strPath, QStringLiteral("infoData"));
-    if (exportSchedule() && verifyExport() && replaceTarget()) {
+    removeStaleFolders();
+    if (fitsDrive() && exportSchedule() && verifyExport() && replaceTarget()) {
         emit signalOver();
         return;
     }
-    emit signalError(failureText());
+    if (!m_bAsked)
+        emit signalError(failureText());
+}
+
+void CExportScheduleThread::removeStaleFolders()
+{
+    const QFileInfoList entries = QDir(m_strPath).entryInfoList(
+        {QStringLiteral(".infoData.new-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList stayed;
+    for (const QFileInfo& entry : entries)
+        if (!removeExportFolder(entry.absoluteFilePath())) // a link goes itself, never followed
+            stayed << entry.absoluteFilePath();
+    if (!stayed.isEmpty())
+        emit signalNote(tr("An unfinished earlier export could not be removed from the drive: %1.")
+                            .arg(stayed.join(QStringLiteral(", "))));
+}
+
+qint64 CExportScheduleThread::neededRoom(qint64 nBlock) const
+{
+    qint64 nRoom = roomOfFolderEntries(static_cast<qint64>(m_mapNamed.size()), nBlock);
+    for (const auto& named : m_mapNamed)
+        nRoom += roomOfFile(std::max<qint64>(named.second, 0), nBlock);
+    return nRoom;
+}
+
+QString CExportScheduleThread::roomRefusal(qint64 nNeeded, qint64 nFree, qint64 nEarlier) const
+{
+    QString strNeeded;
+    QString strFree;
+    if (nEarlier <= 0) {
+        sizesText(nNeeded, nFree, strNeeded, strFree);
+        return tr("The export needs %1 on the drive, but %2 has only %3 free.").arg(strNeeded, m_strPath, strFree);
+    }
+    QString strWithout;
+    sizesText(nNeeded, nFree + nEarlier, strNeeded, strWithout);
+    return tr("The export needs %1 on the drive, but %2 has only %3 free, %4 with the earlier export removed.")
+        .arg(strNeeded, m_strPath, sizeText(nFree), strWithout);
+}
+
+bool CExportScheduleThread::fitsDrive()
+{
+    m_bMeasuring = true;
+    const bool bWhole = exportSchedule();
+    m_bMeasuring = false;
+    if (!bWhole)
+        return false;
+    ExportDriveRoom room = exportDriveRoom(m_strPath);
+    const qint64 nNeeded = neededRoom(room.nBlock);
+    if (room.nFree < 0 || nNeeded <= room.nFree) {
+        resetPass();
+        return true;
+    }
+    const qint64 nEarlier = roomOfFolder(m_strTarget, room.nBlock);
+    if (nEarlier == 0 || nNeeded > room.nFree + nEarlier) {
+        KEEL_LOG_ERROR("Export: %lld bytes do not fit into \"%s\" (%lld free, %lld in the earlier export)",
+                       static_cast<long long>(nNeeded), qUtf8Printable(m_strPath), static_cast<long long>(room.nFree),
+                       static_cast<long long>(nEarlier));
+        fail(roomRefusal(nNeeded, room.nFree, nEarlier));
+        return false;
+    }
+    if (!m_bRemoveEarlierFirst) {
+        KEEL_LOG_INFO("Export: %lld bytes fit into \"%s\" only without the earlier export",
+                      static_cast<long long>(nNeeded), qUtf8Printable(m_strPath));
+        m_bAsked = true;
+        emit signalEarlierInTheWay(nNeeded, room.nFree, nEarlier);
+        return false;
+    }
+    KEEL_LOG_INFO("Export: the earlier \"%s\" is removed first, as the operator chose", qUtf8Printable(m_strTarget));
+    if (!removeExportFolder(m_strTarget)) {
+        m_strEarlierGone = tr("The earlier export in %1 was removed in part.").arg(m_strTarget);
+        fail(tr("The earlier export could not be removed completely."));
+        return false;
+    }
+    m_strEarlierGone = tr("The earlier export in %1 was removed before writing.").arg(m_strTarget);
+    syncFolder(m_strPath);
+    room = exportDriveRoom(m_strPath);
+    const qint64 nStillNeeded = neededRoom(room.nBlock);
+    resetPass();
+    if (room.nFree >= 0 && nStillNeeded > room.nFree) {
+        KEEL_LOG_ERROR("Export: %lld bytes do not fit into \"%s\" (%lld free)", static_cast<long long>(nStillNeeded),
+                       qUtf8Printable(m_strPath), static_cast<long long>(room.nFree));
+        fail(roomRefusal(nStillNeeded, room.nFree, 0));
+        return false;
+    }
+    return true;
 }
 
 QString CExportScheduleThread::failureText()
@@ -159,9 +256,14 @@ QString CExportScheduleThread::failureText()
     QString strLeft;
     if (!m_strEarlierMoved.isEmpty())
         strLeft = tr("The earlier export was moved to %1.").arg(m_strEarlierMoved);
+    else if (!bRemoved && !m_strEarlierGone.isEmpty())
+        strLeft = tr("The unfinished export %1 could not be removed.").arg(m_strExportFolder) + QLatin1Char(' ') +
+            m_strEarlierGone;
     else if (!bRemoved)
         strLeft = tr("The unfinished export %1 could not be removed; %2 was not changed.")
                       .arg(m_strExportFolder, m_strTarget);
+    else if (!m_strEarlierGone.isEmpty())
+        strLeft = m_strEarlierGone;
     else
         strLeft = tr("Nothing in %1 was changed.").arg(m_strPath);
     m_strExportFolder.clear();
@@ -175,6 +277,10 @@ void CExportScheduleThread::expect(const QString& strName)
 
 bool CExportScheduleThread::writeDocument(const std::string& strText, const QString& strName)
 {
+    if (m_bMeasuring) {
+        m_mapNamed[strName] = static_cast<qint64>(std::strlen(strText.c_str()));
+        return true;
+    }
     m_mapNamed[strName] = -1; // named, and from now on possibly written
     QString strCause;
     if (!writeExportFile(strText, m_strExportFolder, strName, &strCause)) {
@@ -230,8 +336,9 @@ bool CExportScheduleThread::replaceTarget()
     }
     m_strExportFolder.clear();
     syncFolder(m_strPath);
-    // The new package is whole in place; an earlier one that stays is logged.
-    removeExportFolder(strEarlier);
+    // The new package is whole in place; an earlier one that stays is named.
+    if (!removeExportFolder(strEarlier))
+        emit signalNote(tr("The earlier export could not be removed from the drive: %1.").arg(strEarlier));
     return true;
 }
 
@@ -295,8 +402,8 @@ bool CExportScheduleThread::exportSchedule()
         fail(tr("parse schedule xml file error."));
         return false;
     }
-    // Folders are made only for a schedule that reads.
-    if (!makeExportFolder(m_strPath) || !makeStagingFolder()) {
+    // Folders are made only for a schedule that reads, and only to write.
+    if (!m_bMeasuring && (!makeExportFolder(m_strPath) || !makeStagingFolder())) {
         KEEL_LOG_INFO("Export: no folder can be made in \"%s\"", qUtf8Printable(m_strPath));
         fail(tr("Create local folder failure."));
         return false;
@@ -306,10 +413,12 @@ bool CExportScheduleThread::exportSchedule()
     m_nMaterialsDone = 0;
     if (!writeDocument(strDocument, QStringLiteral("schedule_%1.xml").arg(schedule.id)))
         return false;
-    ExportScheduleState state;
-    state.nState = 2;
-    state.nProgress = 10;
-    emit signalStateUpdate(state);
+    if (!m_bMeasuring) {
+        ExportScheduleState state;
+        state.nState = 2;
+        state.nProgress = 10;
+        emit signalStateUpdate(state);
+    }
 
     for (int nProgramId : scheduleProgramIds(schedule))
         if (!exportProgramDataToFile(nProgramId))
@@ -371,11 +480,15 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
 
 bool CExportScheduleThread::exportMaterialDataToFile(int nMaterialId)
 {
-    MaterialRecord record;
-    if (!getMaterialInfoById(record, nMaterialId))
-        return false;
-    return writeDocument(Datacourt::genTinyXmlDoc(record, kDocumentVersion),
-                         QStringLiteral("material_%1.xml").arg(nMaterialId));
+    // The encryption text reads the whole file: made once per run.
+    auto found = m_mapMaterialDocuments.find(nMaterialId);
+    if (found == m_mapMaterialDocuments.end()) {
+        MaterialRecord record;
+        if (!getMaterialInfoById(record, nMaterialId))
+            return false;
+        found = m_mapMaterialDocuments.emplace(nMaterialId, Datacourt::genTinyXmlDoc(record, kDocumentVersion)).first;
+    }
+    return writeDocument(found->second, QStringLiteral("material_%1.xml").arg(nMaterialId));
 }
 
 bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCounted)
@@ -398,6 +511,11 @@ bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCoun
         utf8ToLocal(strLocal, pInfo->getPorgramResourceFilePath().c_str());
         const QString strSource = Loomkit::ConvertToUnicode(strLocal);
         const QString strName = QString::number(nMaterialId);
+        if (m_bMeasuring) {
+            m_mapNamed[strName] = QFileInfo(strSource).size();
+            m_setCopied.insert(nMaterialId);
+            return true;
+        }
         m_mapNamed[strName] = -1;
         QString strCause;
         if (!copyExportFile(strSource, m_strExportFolder, strName, strCause)) {
@@ -409,7 +527,8 @@ bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCoun
         m_mapNamed[strName] = QFileInfo(strSource).size();
         m_setCopied.insert(nMaterialId);
     }
-    reportProgress();
+    if (!m_bMeasuring)
+        reportProgress();
     KEEL_LOG_DEBUG("add Material file, Material id = %d", nMaterialId);
     return true;
 }

@@ -13,11 +13,22 @@ namespace Dispatchly {
 // into "<path>/infoData" for a removable drive, on a thread of its own.
 // startExport is called on the GUI thread; the signals are emitted from the
 // export thread (queued to receivers on the GUI thread). Every run ends
-// with exactly one signalOver (complete) or signalError (failed, with its
+// with exactly one signalOver (complete), signalEarlierInTheWay (nothing
+// written: the package fits only once the earlier one is gone) or
+// signalError (failed, with its
 // cause: the folder cannot be made or is a link, the schedule is unknown or
 // does not read, it plays a program that is not stored, a page names a
-// material the store does not know or whose file is gone, a document or
-// file cannot be written, naming the file and the system's error).
+// material the store does not know or whose file is gone, the package does
+// not fit the drive, a document or file cannot be written, naming the file
+// and the system's error).
+// Before writing, the run goes through the package without writing and
+// compares the room it takes with the drive's free room (exportDriveRoom):
+// the new package must fit beside the earlier one. A run started with
+// bRemoveEarlierFirst removes the earlier "infoData" first when the new
+// package fits only then; should it fail afterwards, the earlier package is
+// gone and its message says so. Unfinished folders of earlier runs
+// (".infoData.new-...") are removed first; one that stays is named by
+// signalNote before the run's end.
 // The new package is written into a folder of its own beside "infoData"
 // and checked to hold every document and file the run named, whole; only
 // then does it take the place of "infoData" (two renames) and signalOver
@@ -46,11 +57,17 @@ public:
     ~CExportScheduleThread() override;
 
     // False while an export runs (nothing changes); otherwise starts one.
-    bool startExport(int nScheduleId, QString strPath);
+    bool startExport(int nScheduleId, QString strPath, bool bRemoveEarlierFirst = false);
 
 signals:
     void signalError(QString qstrErrorInfo);
     void signalOver();
+    // The new package (nNeeded bytes) does not fit beside the earlier one
+    // (nEarlier bytes) in the drive's free room (nFree bytes) but fits once
+    // the earlier one is gone. Nothing was written.
+    void signalEarlierInTheWay(qint64 nNeeded, qint64 nFree, qint64 nEarlier);
+    // Something the operator should know stays on the drive.
+    void signalNote(QString strText);
     void signalStateUpdate(CExportScheduleThread::ExportScheduleState struExportScheduleState);
 
 protected:
@@ -59,6 +76,14 @@ protected:
 private:
     // Each answers false when the run must end (the failure noted).
     bool exportSchedule();
+    // Unfinished folders of earlier runs go; one that stays is noted.
+    void removeStaleFolders();
+    // The package goes through without writing and fits the drive (the
+    // earlier package removed first when asked and needed); false when the
+    // run must end (failed, or the operator is asked).
+    bool fitsDrive();
+    qint64 neededRoom(qint64 nBlock) const;
+    QString roomRefusal(qint64 nNeeded, qint64 nFree, qint64 nEarlier) const;
     bool makeStagingFolder();
     bool exportProgramDataToFile(int nProgramId);
     bool exportMaterialDataToFile(int nMaterialId);
@@ -79,11 +104,20 @@ private:
     bool failReplace(int nError);
     // The failure and what the run left behind.
     QString failureText();
+    // Forgets what a pass through the package named, for the next pass.
+    void resetPass();
 
     int m_nScheduleId = 0;
     QString m_strPath;
-    QString m_strTarget;       // "<path>/infoData"
-    QString m_strExportFolder; // the run's own folder beside it; empty once gone
+    bool m_bRemoveEarlierFirst = false;
+    bool m_bMeasuring = false; // going through the package without writing
+    // What became of the earlier package when the run removed it first;
+    // empty while the run has not touched it.
+    QString m_strEarlierGone;
+    bool m_bAsked = false;                             // signalEarlierInTheWay ends the run
+    std::map<int, std::string> m_mapMaterialDocuments; // made while measuring
+    QString m_strTarget;                               // "<path>/infoData"
+    QString m_strExportFolder;                         // the run's own folder beside it; empty once gone
     QString m_strScheduleName;
     int m_nMaterialTotal = 0;
     int m_nMaterialsDone = 0;

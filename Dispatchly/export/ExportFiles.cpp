@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,12 @@ namespace Dispatchly {
 namespace {
 
 std::atomic<ExportWriteFunction> g_pWrite{&::write};
+std::atomic<ExportRemoveFunction> g_pRemove{&::remove};
+
+bool removePath(const QString& strPath)
+{
+    return g_pRemove.load()(QFile::encodeName(strPath).constData()) == 0;
+}
 
 // Removes one entry without following links: a link or file is unlinked,
 // a real folder emptied first and then removed.
@@ -24,13 +31,13 @@ bool removeEntry(const QFileInfo& entry)
 {
     const QString strPath = entry.absoluteFilePath();
     if (entry.isSymLink() || !entry.isDir())
-        return ::unlink(QFile::encodeName(strPath).constData()) == 0;
+        return removePath(strPath);
     bool bOk = true;
     const QFileInfoList entries =
         QDir(strPath).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& child : entries)
         bOk = removeEntry(child) && bOk;
-    return QDir().rmdir(strPath) && bOk;
+    return removePath(strPath) && bOk;
 }
 
 // A new file in place of any file of that name; -1 with the system's error.
@@ -110,6 +117,11 @@ void setExportWriteFunction(ExportWriteFunction pWrite)
     g_pWrite.store(pWrite ? pWrite : &::write);
 }
 
+void setExportRemoveFunction(ExportRemoveFunction pRemove)
+{
+    g_pRemove.store(pRemove ? pRemove : &::remove);
+}
+
 bool writeExportFile(const std::string& strText, const QString& strFolder, const QString& strName, QString* pCause)
 {
     const QString strTarget = strFolder + QStringLiteral("//") + strName;
@@ -175,9 +187,8 @@ bool removeExportFolder(const QString& strFolder)
     const QFileInfo folder(strFolder);
     if (!folder.exists() && !folder.isSymLink())
         return true;
-    const QByteArray path = QFile::encodeName(strFolder);
-    if (folder.isSymLink() || !folder.isDir() ? ::unlink(path.constData()) == 0
-                                              : clearExportFolder(strFolder) && ::rmdir(path.constData()) == 0)
+    if (folder.isSymLink() || !folder.isDir() ? removePath(strFolder)
+                                              : clearExportFolder(strFolder) && removePath(strFolder))
         return true;
     KEEL_LOG_ERROR("Export: \"%s\" could not be removed completely", qUtf8Printable(strFolder));
     return false;

@@ -15,6 +15,11 @@ namespace Dispatchly {
 // null sets ::write again.
 using ExportWriteFunction = ssize_t (*)(int nFd, const void* pData, size_t nBytes);
 void setExportWriteFunction(ExportWriteFunction pWrite);
+// The call that removes a file, a link (itself) or an empty folder of the
+// export's folders (::remove unless set): tests put an entry that cannot be
+// removed in its place. Set it only while no export runs; null sets ::remove.
+using ExportRemoveFunction = int (*)(const char* szPath);
+void setExportRemoveFunction(ExportRemoveFunction pRemove);
 
 // Writes the text's bytes (up to its first zero byte) as folder "//" name,
 // replacing an existing file and making the folder with its parents. False

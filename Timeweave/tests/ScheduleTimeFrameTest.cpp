@@ -333,6 +333,71 @@ TEST_F(ScheduleTimeFrameTest, ATimeTypedOverTheWholeBoxIsTheTimeTypedOrRefusedWi
     }
 }
 
+// A start typed over the whole start box at or after the block's end moves
+// the block there, keeping its length, when it then still ends within the
+// day (a block reaching midnight ends at 23:59:59) and overlaps no other
+// block; otherwise the notice says why and the block stays. A start before
+// the end only moves the start, as before. Swept around the day's end and
+// around the next block's start.
+TEST_F(ScheduleTimeFrameTest, AStartTypedAfterTheEndMovesTheBlockKeepingItsLength)
+{
+    CScheduleTimeItem* pNext = place(0, QTime(14, 0), 5);
+    ASSERT_NE(pNext, nullptr);
+    editTimes(QTime(14, 0), QTime(15, 0));
+    CScheduleTimeItem* pBlock = place(0, QTime(10, 0), 4);
+    ASSERT_NE(pBlock, nullptr);
+    ASSERT_EQ(scene()->selectedBlock(), pBlock);
+    const QString kOverlap = QStringLiteral("Program time should not overlap.");
+    const auto pastMidnight = [](const char* szStart) {
+        return QStringLiteral("The program cannot start at %1: it plays 60 minutes and would end after the end of the "
+                              "day.")
+            .arg(QLatin1String(szStart));
+    };
+    const struct
+    {
+        const char* szTyped;
+        QTime start, end; // invalid: refused, the block stays at 10:00-11:00
+        QString strNotice;
+    } cases[] = {
+        {"11:00", {11, 0}, {12, 0}, {}},
+        {"12:30", {12, 30}, {13, 30}, {}},
+        {"12:59", {12, 59}, {13, 59}, {}},
+        {"13:00", {13, 0}, {14, 0}, {}},
+        {"13:01", {}, {}, kOverlap},
+        {"14:30", {}, {}, kOverlap},
+        {"15:00", {15, 0}, {16, 0}, {}},
+        {"22:59", {22, 59}, {23, 59}, {}},
+        {"23:00", {23, 0}, {23, 59, 59}, {}},
+        {"23:01", {}, {}, pastMidnight("23:01")},
+        {"23:59", {}, {}, pastMidnight("23:59")},
+        {"10:30", {10, 30}, {11, 0}, {}},
+        {"10:55", {}, {}, kTenMinutes},
+    };
+    auto* pBox = child<QTimeEdit>("m_pTimeEditSatrt");
+    auto* pText = pBox->findChild<QLineEdit*>();
+    ASSERT_NE(pText, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szTyped);
+        editTimes(QTime(10, 0), QTime(11, 0));
+        ASSERT_EQ(pBlock->timesOfDay(), qMakePair(QTime(10, 0), QTime(11, 0)));
+        Loomkit::CTestSeams::Instance()->clear();
+        QApplication::setActiveWindow(m_pFrame.get());
+        QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
+        ASSERT_TRUE(pBox->hasFocus());
+        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pBox, QLatin1String(c.szTyped));
+        QTest::keyClick(pBox, Qt::Key_Return);
+        const QPair<QTime, QTime> wanted =
+            c.start.isValid() ? qMakePair(c.start, c.end) : qMakePair(QTime(10, 0), QTime(11, 0));
+        EXPECT_EQ(pBlock->timesOfDay(), wanted);
+        EXPECT_EQ(pBox->time(), wanted.first);
+        EXPECT_EQ(child<QTimeEdit>("m_pTimeEditEnd")->time(), wanted.second);
+        EXPECT_EQ(toasts().join('|').toStdString(), c.strNotice.toStdString());
+        EXPECT_EQ(pNext->timesOfDay(), qMakePair(QTime(14, 0), QTime(15, 0)));
+    }
+}
+
 // The side panel shows both time boxes and their labels whole, whatever the
 // font makes of the labels, at the screen sizes operators use; a long
 // program name does not widen it.

@@ -4,10 +4,12 @@
 // terminals (termsim) registered with a loopback uplink listener.
 //   release_gallery [--size 1920x1080]                 interactive (creation page)
 //   release_gallery --size 1366x768 --screenshot <dir>  writes create_mode1.png ..
-//       create_mode4.png, create_usb.png, status_dialog.png and task_list.png, exits
+//       create_mode4.png, create_usb.png, export_question.png, status_dialog.png and
+//       task_list.png, exits
 #include "ui/ReleaseStatus/CReleaseStatusDialog.h"
 #include "logical/ReleaseTask/CReleaseTaskManager.h"
 #include "ui/CreateRelease/CreateScheduleReleseTask.h"
+#include "ui/CreateRelease/ExportRoomQuestion.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
 #include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 #include "model/CReleaseManageFrameModel.h"
@@ -26,12 +28,15 @@
 #include <Keel/CMessageLoopForNotify.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CShadeFrame.h>
+#include <Loomkit/CTestSeams.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -209,6 +214,19 @@ int main(int argc, char** argv)
             gallerykit::settle();
             if (!page.grab().save(folder.filePath(QStringLiteral("create_usb.png"))))
                 nResult = 1;
+            // The question of an export that fits only without the earlier one, over the page.
+            Loomkit::CTestSeams::Instance()->setNextDialogHandler([&](QDialog* pQuestion) {
+                gallerykit::settle();
+                QPixmap shot = page.grab();
+                QPainter painter(&shot);
+                painter.drawPixmap(pQuestion->mapToGlobal(QPoint(0, 0)) - page.mapToGlobal(QPoint(0, 0)),
+                                   pQuestion->grab());
+                painter.end();
+                if (!shot.save(folder.filePath(QStringLiteral("export_question.png"))))
+                    nResult = 1;
+            });
+            askRemoveEarlierExport(&page, QStringLiteral("/media/operator/SIGNAGE/infoData"), 2202009, 1048576,
+                                   2097152);
 
             QWidget host;
             host.resize(size);

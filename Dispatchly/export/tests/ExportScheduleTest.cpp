@@ -1,5 +1,7 @@
 #include "export/CExportScheduleObject.h"
 #include "export/ExportFiles.h"
+#include "export/ExportRoom.h"
+#include "export/tests/SmallDrive.h"
 #include "export/ExportWalk.h"
 #include "export/XmlHelpers.h"
 
@@ -104,6 +106,9 @@ struct SRun
 {
     QList<int> progress;
     QStringList errors;
+    QStringList notes;
+    // needed, free and earlier room of each signalExportEarlierInTheWay
+    QList<QList<qint64>> asked;
     int nOver = 0;
     bool bCurrentDirKept = true;
 };
@@ -182,7 +187,7 @@ protected:
     }
 
     // Waits for signalOver or signalError; with bUntilOver, for signalOver.
-    SRun exportSchedule(int nScheduleId, bool bUntilOver = false)
+    SRun exportSchedule(int nScheduleId, bool bUntilOver = false, bool bRemoveEarlierFirst = false)
     {
         SRun run;
         const QString strCurrent = QDir::currentPath();
@@ -198,11 +203,18 @@ protected:
         QObject::connect(&exporter, &CExportScheduleObject::signalExportError, &exporter,
                          [&](QString strError) { run.errors << strError; });
         QObject::connect(&exporter, &CExportScheduleObject::signalExportOver, &exporter, [&]() { ++run.nOver; });
-        EXPECT_TRUE(exporter.startExport(nScheduleId, m_strPath));
+        QObject::connect(&exporter, &CExportScheduleObject::signalExportNote, &exporter,
+                         [&](QString strNote) { run.notes << strNote; });
+        QObject::connect(&exporter, &CExportScheduleObject::signalExportEarlierInTheWay, &exporter,
+                         [&](qint64 nNeeded, qint64 nFree, qint64 nEarlier) {
+                             run.asked << QList<qint64>{nNeeded, nFree, nEarlier};
+                         });
+        EXPECT_TRUE(exporter.startExport(nScheduleId, m_strPath, bRemoveEarlierFirst));
         QElapsedTimer timer;
         timer.start();
-        // Every run ends with exactly one of the two.
-        while (run.nOver == 0 && (bUntilOver || run.errors.isEmpty()) && timer.elapsed() < 60000)
+        // Every run ends with exactly one of the three.
+        while (run.nOver == 0 && (bUntilOver || (run.errors.isEmpty() && run.asked.isEmpty())) &&
+               timer.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QCoreApplication::processEvents();
         run.bCurrentDirKept = run.bCurrentDirKept && QDir::currentPath() == strCurrent;
@@ -583,6 +595,248 @@ TEST_F(ExportScheduleTest, APageNamingAMissingMaterialFailsTheExport)
                           unchanged()},
               run.errors);
     EXPECT_EQ(0, run.nOver);
+}
+
+// The export goes through its package before writing and compares what it
+// takes with the drive's free room, as the drive counts it (whole units):
+// the new package must fit beside the earlier one. Where it fits only once
+// the earlier one is gone, the run asks with both sizes; where it does not
+// fit at all, it refuses with both. Either way nothing was written. Swept
+// byte by byte around both thresholds.
+TEST_F(ExportScheduleTest, AnExportThatDoesNotFitTheDriveSaysSoBeforeWriting)
+{
+    ScheduleXML::ScheduleInfo small;
+    small.scheduleType = "defaultSchedule";
+    small.defaultProgramId = m_nSecond;
+    const int nSmall = static_cast<int>(saveSchedule(small));
+    ScheduleXML::ScheduleInfo big;
+    big.scheduleType = "defaultSchedule";
+    big.defaultProgramId = m_nFirst;
+    const int nBig = static_cast<int>(saveSchedule(big));
+    const qint64 nUnit = CSmallDrive::kUnit;
+    CSmallDrive drive(m_strPath, qint64(1) << 40);
+    ASSERT_EQ(1, exportSchedule(nBig).nOver);
+    const qint64 nNeeded = roomOfFolder(m_strExport, nUnit);
+
+    struct Case
+    {
+        qint64 nFree;
+        const char* szWhere;
+    };
+    std::vector<Case> vecCases;
+    for (qint64 nStep = -2; nStep <= 2; ++nStep)
+        vecCases.push_back({nNeeded + nStep, "around fitting beside the earlier export"});
+    std::vector<qint64> vecWithout; // filled once the earlier export's room is known
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        drive.setCapacity(qint64(1) << 40);
+        ASSERT_EQ(1, exportSchedule(nSmall).nOver);
+        const qint64 nEarlier = roomOfFolder(m_strExport, nUnit);
+        ASSERT_LT(nEarlier, nNeeded);
+        if (nRound == 0) {
+            for (qint64 nStep = -2; nStep <= 2; ++nStep)
+                vecCases.push_back({nNeeded - nEarlier + nStep, "around fitting without the earlier export"});
+            vecCases.push_back({0, "a full drive"});
+        }
+        for (const Case& c : vecCases) {
+            SCOPED_TRACE(testing::Message() << c.szWhere << ", free " << c.nFree);
+            drive.setCapacity(qint64(1) << 40);
+            if (!QFileInfo::exists(m_strExport + QStringLiteral("/schedule_%1.xml").arg(nSmall))) {
+                ASSERT_EQ(1, exportSchedule(nSmall).nOver);
+            }
+            const QMap<QString, QByteArray> before = contentsOf(m_strExport);
+            drive.setCapacity(drive.used() + c.nFree);
+            const SRun run = exportSchedule(nBig);
+            if (c.nFree >= nNeeded) {
+                EXPECT_EQ(1, run.nOver) << qPrintable(run.errors.join(", "));
+                EXPECT_TRUE(run.asked.isEmpty());
+                EXPECT_TRUE(QFileInfo::exists(m_strExport + QStringLiteral("/schedule_%1.xml").arg(nBig)));
+            } else {
+                EXPECT_EQ(0, run.nOver);
+                EXPECT_TRUE(run.progress.isEmpty());
+                EXPECT_TRUE(contentsOf(m_strExport) == before);
+                if (c.nFree + nEarlier >= nNeeded) {
+                    EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join(", "));
+                    EXPECT_EQ((QList<QList<qint64>>{{nNeeded, c.nFree, nEarlier}}), run.asked);
+                } else {
+                    QString strNeeded;
+                    QString strWithout;
+                    sizesText(nNeeded, c.nFree + nEarlier, strNeeded, strWithout);
+                    EXPECT_EQ(QStringList{QStringLiteral("The export needs %1 on the drive, but %2 has only %3 free, "
+                                                         "%4 with the earlier export removed.")
+                                              .arg(strNeeded, m_strPath, sizeText(c.nFree), strWithout) +
+                                          unchanged()},
+                              run.errors);
+                    EXPECT_TRUE(run.asked.isEmpty());
+                }
+            }
+            EXPECT_EQ(QSet<QString>{QStringLiteral("infoData")}, entriesOf(m_strPath));
+        }
+    }
+
+    // Without an earlier export the new one must fit the free room.
+    drive.setCapacity(qint64(1) << 40);
+    ASSERT_TRUE(removeExportFolder(m_strExport));
+    for (qint64 nFree : {nNeeded - 1, nNeeded}) {
+        drive.setCapacity(drive.used() + nFree);
+        const SRun run = exportSchedule(nBig);
+        EXPECT_EQ(nFree == nNeeded ? 1 : 0, run.nOver) << nFree;
+        if (nFree < nNeeded) {
+            QString strNeeded;
+            QString strFree;
+            sizesText(nNeeded, nFree, strNeeded, strFree);
+            EXPECT_EQ(QStringList{QStringLiteral("The export needs %1 on the drive, but %2 has only %3 free.")
+                                      .arg(strNeeded, m_strPath, strFree) +
+                                  unchanged()},
+                      run.errors);
+            EXPECT_TRUE(entriesOf(m_strPath).isEmpty());
+        }
+    }
+}
+
+// The operator chose to remove the earlier export first: it goes before
+// writing, and a run that fails afterwards says that it is gone. A package
+// that does not fit even then is refused and the earlier one stays.
+TEST_F(ExportScheduleTest, RemovingTheEarlierExportFirstMakesRoomAndAFailureSaysItIsGone)
+{
+    ScheduleXML::ScheduleInfo small;
+    small.scheduleType = "defaultSchedule";
+    small.defaultProgramId = m_nSecond;
+    const int nSmall = static_cast<int>(saveSchedule(small));
+    ScheduleXML::ScheduleInfo big;
+    big.scheduleType = "defaultSchedule";
+    big.defaultProgramId = m_nFirst;
+    const int nBig = static_cast<int>(saveSchedule(big));
+    const qint64 nUnit = CSmallDrive::kUnit;
+    CSmallDrive drive(m_strPath, qint64(1) << 40);
+    ASSERT_EQ(1, exportSchedule(nBig).nOver);
+    const qint64 nNeeded = roomOfFolder(m_strExport, nUnit);
+    ASSERT_EQ(1, exportSchedule(nSmall).nOver);
+    const qint64 nEarlier = roomOfFolder(m_strExport, nUnit);
+    const QMap<QString, QByteArray> before = contentsOf(m_strExport);
+    const auto freeOf = [&](qint64 nFree) { drive.setCapacity(drive.used() + nFree); };
+
+    freeOf(nNeeded - nEarlier - 1);
+    const SRun refused = exportSchedule(nBig, false, true);
+    EXPECT_EQ(1, refused.errors.size());
+    EXPECT_TRUE(refused.errors.value(0).endsWith(unchanged())) << qPrintable(refused.errors.value(0));
+    EXPECT_TRUE(contentsOf(m_strExport) == before);
+
+    const QString strDocument = QStringLiteral("program_%1.xml").arg(m_nFirst);
+    drive.fillAt(strDocument);
+    freeOf(nNeeded - nEarlier);
+    const SRun failed = exportSchedule(nBig, false, true);
+    EXPECT_EQ(0, failed.nOver);
+    EXPECT_EQ(QStringList{QStringLiteral("write export file error. %1 could not be written to %2: No space left on "
+                                         "device. The earlier export in %2 was removed before writing.")
+                              .arg(strDocument, m_strExport)},
+              failed.errors);
+    EXPECT_TRUE(entriesOf(m_strPath).isEmpty());
+
+    drive.fillAt(QString());
+    drive.setCapacity(qint64(1) << 40);
+    ASSERT_EQ(1, exportSchedule(nSmall).nOver);
+    freeOf(nNeeded - nEarlier);
+    const SRun whole = exportSchedule(nBig, false, true);
+    EXPECT_EQ(1, whole.nOver) << qPrintable(whole.errors.join(", "));
+    EXPECT_TRUE(whole.asked.isEmpty());
+    QSet<QString> expected = filesOf(m_nFirst);
+    expected << QStringLiteral("schedule_%1.xml").arg(nBig);
+    EXPECT_EQ(expected, entriesOf(m_strExport));
+    EXPECT_EQ(QSet<QString>{QStringLiteral("infoData")}, entriesOf(m_strPath));
+}
+
+namespace {
+
+// Entries whose name holds "stuck" cannot be removed.
+int removeButStuck(const char* szPath)
+{
+    if (QString::fromLocal8Bit(szPath).contains(QLatin1String("stuck"))) {
+        errno = EBUSY;
+        return -1;
+    }
+    return ::remove(szPath);
+}
+
+// The earlier package moved aside cannot be removed.
+int removeButOld(const char* szPath)
+{
+    if (QString::fromLocal8Bit(szPath).contains(QLatin1String(".infoData.old-"))) {
+        errno = EBUSY;
+        return -1;
+    }
+    return ::remove(szPath);
+}
+
+} // namespace
+
+// Unfinished folders that earlier runs left (".infoData.new-...") go with
+// the next export, a link of that name itself and never what it points to;
+// nothing else beside them is touched. One that cannot be removed is named.
+TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsNamed)
+{
+    ScheduleXML::ScheduleInfo schedule;
+    schedule.scheduleType = "defaultSchedule";
+    schedule.defaultProgramId = m_nSecond;
+    const int nId = static_cast<int>(saveSchedule(schedule));
+    ASSERT_TRUE(QDir().mkpath(m_strPath + QStringLiteral("/.infoData.new-0badf00d/sub")));
+    writeFile(QStringLiteral("drive/.infoData.new-0badf00d/sub/page_1_1.xml"), "half");
+    writeFile(QStringLiteral("drive/.infoData.new-0badf00d/.hidden"), "half");
+    writeFile(QStringLiteral("drive/.infoData.old-12345678"), "kept");
+    writeFile(QStringLiteral("drive/notes.txt"), "the operator's");
+    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/elsewhere")));
+    writeFile(QStringLiteral("elsewhere/keep.txt"), "keep");
+    ASSERT_EQ(0,
+              symlink(qPrintable(folder() + QStringLiteral("/elsewhere")),
+                      qPrintable(m_strPath + QStringLiteral("/.infoData.new-11111111"))));
+
+    const SRun run = exportSchedule(nId);
+    EXPECT_EQ(1, run.nOver) << qPrintable(run.errors.join(", "));
+    EXPECT_TRUE(run.notes.isEmpty()) << qPrintable(run.notes.join(", "));
+    EXPECT_EQ((QSet<QString>{QStringLiteral("infoData"), QStringLiteral(".infoData.old-12345678"),
+                             QStringLiteral("notes.txt")}),
+              entriesOf(m_strPath));
+    EXPECT_EQ(QSet<QString>{QStringLiteral("keep.txt")}, entriesOf(folder() + QStringLiteral("/elsewhere")));
+
+    const QString strStuck = m_strPath + QStringLiteral("/.infoData.new-stuck");
+    ASSERT_TRUE(QDir().mkpath(strStuck));
+    writeFile(QStringLiteral("drive/.infoData.new-stuck/material_1.xml"), "half");
+    setExportRemoveFunction(&removeButStuck);
+    const SRun stays = exportSchedule(nId);
+    setExportRemoveFunction(nullptr);
+    EXPECT_EQ(1, stays.nOver) << qPrintable(stays.errors.join(", "));
+    EXPECT_EQ(
+        QStringList{
+            QStringLiteral("An unfinished earlier export could not be removed from the drive: %1.").arg(strStuck)},
+        stays.notes);
+    EXPECT_TRUE(QFileInfo(strStuck).isDir());
+
+    // The earlier package, once replaced, cannot be removed: named too.
+    setExportRemoveFunction(&removeButOld);
+    const SRun old = exportSchedule(nId);
+    setExportRemoveFunction(nullptr);
+    EXPECT_EQ(1, old.nOver) << qPrintable(old.errors.join(", "));
+    ASSERT_EQ(1, old.notes.size());
+    const QString strPrefix =
+        QStringLiteral("The earlier export could not be removed from the drive: %1/.infoData.old-").arg(m_strPath);
+    EXPECT_TRUE(old.notes.at(0).startsWith(strPrefix)) << qPrintable(old.notes.at(0));
+    const QString strOld = old.notes.at(0).mid(strPrefix.size() - 14).chopped(1);
+    EXPECT_TRUE(entriesOf(m_strPath).contains(strOld)) << qPrintable(strOld);
+}
+
+TEST(ExportRoom, SizesReadAsTheOperatorReadsThemAndDifferWhenTheyDiffer)
+{
+    EXPECT_EQ(QStringLiteral("512 bytes"), sizeText(512));
+    EXPECT_EQ(QStringLiteral("2.0 MiB"), sizeText(2 * 1024 * 1024));
+    QString strFirst;
+    QString strSecond;
+    sizesText(3 * 1024 * 1024, 2 * 1024 * 1024, strFirst, strSecond);
+    EXPECT_EQ(QStringLiteral("3.0 MiB"), strFirst);
+    EXPECT_EQ(QStringLiteral("2.0 MiB"), strSecond);
+    sizesText(2 * 1024 * 1024 + 1, 2 * 1024 * 1024, strFirst, strSecond);
+    EXPECT_EQ(QStringLiteral("2097153 bytes"), strFirst);
+    EXPECT_EQ(QStringLiteral("2097152 bytes"), strSecond);
+    for (qint64 nSize : {0, 1, 511, 512, 513, 1024})
+        EXPECT_EQ((nSize + 511) / 512 * 512, roomOfFile(nSize, 512)) << nSize;
 }
 
 TEST(ExportXml, ParseCodesAndSiblingSearch)

@@ -4,6 +4,7 @@
 #include "CReleaseDeviceFilter.h"
 #include "CReleaseDeviceModel.h"
 #include "CreateScheduleReleseTaskForm.h"
+#include "ExportRoomQuestion.h"
 #include "control/ReleaseThreadPool/DispatchlyWorkGroup.h"
 #include "export/ExportVolumes.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
@@ -327,9 +328,26 @@ void CreateScheduleReleseTask::onExportBtnClicked()
                 &CreateScheduleReleseTask::onExportError);
         connect(m_pExportObject, &CExportScheduleObject::signalExportScheduleStateUpdate, this,
                 &CreateScheduleReleseTask::onExportScheduleStateUpdate);
+        connect(m_pExportObject, &CExportScheduleObject::signalExportEarlierInTheWay, this,
+                &CreateScheduleReleseTask::onExportEarlierInTheWay);
+        connect(m_pExportObject, &CExportScheduleObject::signalExportNote, this,
+                [](const QString& strText) { toast(strText); });
     }
-    if (m_pExportObject->startExport(m_nSourceId, strPath))
+    if (m_pExportObject->startExport(m_nSourceId, strPath)) {
+        m_strExportPath = strPath;
         f.pushButtonExport->setEnabled(false);
+    }
+}
+
+void CreateScheduleReleseTask::onExportEarlierInTheWay(qint64 nNeeded, qint64 nFree, qint64 nEarlier)
+{
+    // The run ended without writing; a cancel leaves the drive as it is.
+    const QString strTarget = m_strExportPath + QStringLiteral("/infoData");
+    if (askRemoveEarlierExport(this, strTarget, nNeeded, nFree, nEarlier) &&
+        m_pExportObject->startExport(m_nSourceId, m_strExportPath, true))
+        return;
+    m_pForm->pushButtonExport->setEnabled(true);
+    m_pForm->progressBarExport->setValue(0);
 }
 
 void CreateScheduleReleseTask::onExportOver()

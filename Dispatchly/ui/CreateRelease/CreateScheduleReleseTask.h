@@ -83,6 +83,8 @@ public slots:
     void onExportBtnClicked();
     void onExportOver();
     void onExportError(const QString& qstrErrorInfo);
+    // The export fits only once the earlier one is gone: the operator decides.
+    void onExportEarlierInTheWay(qint64 nNeeded, qint64 nFree, qint64 nEarlier);
     void onExportScheduleStateUpdate(CExportScheduleThread::ExportScheduleState struExportScheduleState);
     void onSignalReleaseCmdFinished(ovixhub::ID idDevice, const std::string& strServerIp);
 
@@ -107,6 +109,7 @@ private:
     CReleaseDeviceModel* m_pDeviceModel = nullptr;
     CReleaseDeviceFilter* m_pOnlineFilter = nullptr;
     CExportScheduleObject* m_pExportObject = nullptr;
+    QString m_strExportPath; // of the export running or last run
 };
 
 } // namespace Dispatchly

@@ -5,6 +5,7 @@
 #include "logical/ReleaseTask/ReleaseDeviceInfo.h"
 #include "ReleaseOperationProxy.h"
 #include "ui/CreateRelease/ReleaseRecords.h"
+#include "logical/ReleaseTask/ReleaseSource.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
 #include "logical/ReleaseTask/ReleaseTexts.h"
 #include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
@@ -173,6 +174,8 @@ void CReleaseStatusDialog::showTask(int idTask)
     }
     m_nShownTaskId = idTask;
     m_nShownTaskKind = pTask->getReleaseType();
+    m_nShownSourceId = pTask->getSourceId();
+    checkTaskSource();
     m_pLabelTaskName->setText(Loomkit::ConvertToUnicode(pTask->getTaskName()));
     m_pRowModel->removeRows(0, m_pRowModel->rowCount());
 
@@ -280,7 +283,18 @@ void CReleaseStatusDialog::setButtons(int nRow, bool bCancel, bool bRepublish)
     if (!pProxy)
         return;
     pProxy->cancelButton()->setEnabled(bCancel);
-    pProxy->republishButton()->setVisible(bRepublish && m_nShownTaskKind != InsertText);
+    QPushButton* pRepublish = pProxy->republishButton();
+    pRepublish->setVisible(bRepublish && m_nShownTaskKind != InsertText);
+    pRepublish->setEnabled(m_strSourceMissing.isEmpty());
+    pRepublish->setToolTip(m_strSourceMissing);
+}
+
+void CReleaseStatusDialog::checkTaskSource()
+{
+    const QString strBefore = m_strSourceMissing;
+    m_strSourceMissing = missingReleaseSource(m_nShownTaskKind, m_nShownSourceId);
+    if (!m_strSourceMissing.isEmpty() && m_strSourceMissing != strBefore)
+        KEEL_LOG_INFO("Release task %d: no republish: %s", m_nShownTaskId, qUtf8Printable(m_strSourceMissing));
 }
 
 void CReleaseStatusDialog::setStateText(int nRow, const QString& strText)
@@ -327,6 +341,8 @@ void CReleaseStatusDialog::onReleaseStateUpdate(const Datacourt::UploadState& st
     const auto idDevice = static_cast<ovixhub::ID>(pDevice->getID());
     const int nCode = struReleaseState.type;
     const QString strText = recordText(struReleaseState);
+    if (nCode >= Datacourt::UploadState::Failed && nCode <= Datacourt::UploadState::SendFailed)
+        checkTaskSource(); // the ended row offers Republish: is its content still there?
     for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow) {
         if (m_pRowModel->item(nRow, ColumnNo)->data(kDeviceIdRole).toUInt() != idDevice)
             continue;
@@ -409,6 +425,18 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
 {
     Q_UNUSED(iRow) // the row is looked up by terminal id
     KEEL_LOG_DEBUG("onRepublishing");
+    // Deleted while the rows were shown: nothing to send, say why at once.
+    checkTaskSource();
+    if (!m_strSourceMissing.isEmpty()) {
+        for (int nRow = 0; nRow < m_pRowModel->rowCount(); ++nRow)
+            if (ReleaseOperationProxy* pProxy = operationWidget(nRow)) {
+                pProxy->republishButton()->setEnabled(false);
+                pProxy->republishButton()->setToolTip(m_strSourceMissing);
+            }
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+            tr("republishing failed.") + QStringLiteral(" ") + m_strSourceMissing, window());
+        return;
+    }
     std::shared_ptr<Datacourt::CScreenDevice> pDevice;
     CReleaseTaskManager::TaskPtr pTask;
     if (!confirmedTarget(this, tr("Information"), tr("Are you sure you want to republishing?"), idDevice,

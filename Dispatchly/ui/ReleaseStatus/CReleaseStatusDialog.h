@@ -29,7 +29,10 @@ struct ReleaseDeviceInfo;
 // observer while shown): every notice shows the rows' stored states. A
 // state reads the same live and after a restart (deviceStateText). Cancels or republishes single terminals.
 // Caption tasks (kind 4) never offer Republish: their caption is sent from
-// the caption page, not fetched.
+// the caption page, not fetched. A task whose schedule or program is no
+// longer stored shows Republish disabled, the reason as its tool tip
+// (missingReleaseSource, checked when the task is shown, when a transfer of
+// it ends and at a click on Republish), live and after a restart alike.
 //
 // Owns its form and the row model. GUI thread: the upload records and the
 // notices (notify loop thread) reach it queued.
@@ -89,8 +92,11 @@ private:
     // and after a restart alike, as the progress reached is not stored.
     Loomkit::CProgressBar* ensureProgressBar(int nRow);
     void removeProgressBar(int nRow);
-    // Republish is never offered for a caption task.
+    // Republish is never offered for a caption task, and not enabled while
+    // the task's content is gone.
     void setButtons(int nRow, bool bCancel, bool bRepublish);
+    // Looks again whether the shown task's content is stored.
+    void checkTaskSource();
     // The whole text, also as the cell's tool tip; the row grows to show it.
     void setStateText(int nRow, const QString& strText);
     // A row as the terminal's stored state and cause say (deviceStateText).
@@ -104,6 +110,8 @@ private:
     QStandardItemModel* m_pRowModel = nullptr;
     int m_nShownTaskId = -1;
     int m_nShownTaskKind = 0;
+    int m_nShownSourceId = 0;
+    QString m_strSourceMissing; // why a republish cannot send the task's content
     // The task this dialog observes (at most one registration, left on the
     // object itself even once the manager no longer lists it).
     Keel::CScopedRefptr<CReleaseTask> m_pObservedTask;

@@ -27,6 +27,8 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace Timeweave {
@@ -36,6 +38,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcSchedule, "vlm.timeweave.schedule")
 
 const QString kDateKey = QStringLiteral("yyyy.MM.dd");
+constexpr int kSecondsPerDay = 24 * 3600;
 
 int minutesOfDay(const QTime& time)
 {
@@ -285,14 +288,38 @@ bool CScheduleTimeFrame::checkTimes(int nStart, int nEnd) const
 void CScheduleTimeFrame::onTimechange()
 {
     CScheduleTimeItem* pBlock = m_pScene->selectedBlock();
-    if (!pBlock || !sender())
+    if (!pBlock || !sender() || m_bApplyingTimes)
         return;
-    const QTime start = m_pForm->m_pTimeEditSatrt->time();
-    const QTime end = m_pForm->m_pTimeEditEnd->time();
+    // A notice takes the focus from the box, which then finishes its
+    // editing again on the same times: one notice is enough.
+    const QScopedValueRollback<bool> applying(m_bApplyingTimes, true);
+    const QTime typedStart = m_pForm->m_pTimeEditSatrt->time();
+    const QTime start(typedStart.hour(), typedStart.minute());
+    QTime end = m_pForm->m_pTimeEditEnd->time();
+    end = QTime(end.hour(), end.minute());
+    // A start typed at or after the end moves the block there, keeping its
+    // length, so that a block is moved later by its start as it is moved
+    // earlier; it must still end within the day.
+    if (sender() == m_pForm->m_pTimeEditSatrt && minutesOfDay(start) >= minutesOfDay(end)) {
+        const QPair<QTime, QTime> times = pBlock->timesOfDay();
+        const int nLength = times.first.secsTo(times.second);
+        const int nEnd = start.msecsSinceStartOfDay() / 1000 + nLength;
+        if (nEnd > kSecondsPerDay) {
+            Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+                tr("The program cannot start at %1: it plays %2 minutes and would end after the end of the day.")
+                    .arg(start.toString(QStringLiteral("hh:mm")))
+                    .arg((nLength + 59) / 60),
+                parentWidget());
+            showSelectedTimes();
+            return;
+        }
+        // A block reaching the end of the day ends at its last second.
+        end = QTime::fromMSecsSinceStartOfDay(std::min(nEnd, kSecondsPerDay - 1) * 1000);
+    }
     if (checkTimes(minutesOfDay(start), minutesOfDay(end)))
-        pBlock->setTimesOfDay(QTime(start.hour(), start.minute()), QTime(end.hour(), end.minute()));
-    else
-        showSelectedTimes();
+        pBlock->setTimesOfDay(start, end);
+    // Both boxes show the block's times: a moved block's end changed too.
+    showSelectedTimes();
 }
 
 void CScheduleTimeFrame::onTypedTimeRefused(const QString& strTyped)

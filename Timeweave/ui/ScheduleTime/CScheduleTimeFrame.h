@@ -76,6 +76,7 @@ private:
     CBroadcastFrame* m_pBroadcast = nullptr;
     QDate m_rangeBegin;
     QDate m_rangeEnd;
+    bool m_bApplyingTimes = false; // onTimechange runs
 };
 
 } // namespace Timeweave

@@ -4,6 +4,8 @@
 #include "ui/CreateRelease/CReleaseDeviceModel.h"
 #include "ui/CreateRelease/CreateScheduleReleseTask.h"
 #include "ReleaseFixture.h"
+#include "export/ExportRoom.h"
+#include "export/tests/SmallDrive.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
 
 #include <CTestClock.h>
@@ -11,6 +13,7 @@
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
+#include <Loomkit/CWarningDlg.h>
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <QAbstractButton>
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -401,6 +405,92 @@ TEST_F(CreateReleasePageTest, ExportShowsItsOwnCauseAndANewPageStartsAfresh)
     // The earlier export stays as it was.
     EXPECT_EQ(QStringList{QStringLiteral("schedule_%1.xml").arg(nEmpty)},
               QDir(drive.path() + QStringLiteral("/infoData")).entryList(QDir::Files));
+}
+
+// A new export that fits the drive only once the earlier one is gone asks
+// first, with both sizes and that the earlier one is then gone also if the
+// export fails: Cancel leaves the drive as it was, "Remove and export"
+// writes the new one in its place.
+TEST_F(CreateReleasePageTest, AnExportThatFitsOnlyWithoutTheEarlierOneAsksFirst)
+{
+    QTemporaryDir drive;
+    ASSERT_TRUE(drive.isValid());
+    const QString strTarget = drive.path() + QStringLiteral("/infoData");
+    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+    ASSERT_TRUE(pSchedules->initManager());
+    const std::shared_ptr<void> stopSchedules(nullptr, [pSchedules](void*) { pSchedules->unInitManager(); });
+    unsigned nSmall = 0;
+    unsigned nBig = 0;
+    for (unsigned* pId : {&nSmall, &nBig}) {
+        Datacourt::ScheduleXML::ScheduleInfo schedule;
+        schedule.name = pId == &nSmall ? std::string("small") : std::string(3000, 'b');
+        schedule.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
+        ASSERT_TRUE(pSchedules->writeScheduleFile(schedule, pId));
+    }
+    CSmallDrive smallDrive(drive.path(), qint64(1) << 40);
+
+    m_pPage->show();
+    auto* pCombo = child<QComboBox>("comboBoxExportPath");
+    auto* pExport = child<QAbstractButton>("pushButtonExport");
+    auto* pProgress = child<QProgressBar>("progressBarExport");
+    Loomkit::CTestSeams* pSeams = Loomkit::CTestSeams::Instance();
+    QStringList asked;
+    // Clicks Export for the schedule; the question, if any, is answered
+    // with the button that press chooses.
+    const auto exportTo = [&](unsigned nSchedule, std::function<QAbstractButton*(Loomkit::CWarningDlg*)> press) {
+        m_pPage->setSourceId(int(nSchedule));
+        m_pPage->setReleaseMode(Schedule);
+        choose("comboBoxReleaseType", 1);
+        pCombo->setFocus();
+        pCombo->lineEdit()->selectAll();
+        QTest::keyClicks(pCombo->lineEdit(), drive.path());
+        pSeams->clear();
+        asked.clear();
+        pSeams->setNextDialogHandler([&](QDialog* pDialog) {
+            auto* pQuestion = qobject_cast<Loomkit::CWarningDlg*>(pDialog);
+            ASSERT_TRUE(pQuestion);
+            asked << pQuestion->GetTitle() + QLatin1Char('\n') + pQuestion->GetText();
+            QTest::mouseClick(press(pQuestion), Qt::LeftButton);
+        });
+        QTest::mouseClick(pExport, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return pExport->isEnabled() && (!asked.isEmpty() || !toasts().isEmpty()); }));
+        EXPECT_TRUE(waitUntil([&] { return pExport->isEnabled(); }));
+    };
+    const auto cancel = [](Loomkit::CWarningDlg* pQuestion) { return pQuestion->GetCancelBtn(); };
+    const auto remove = [](Loomkit::CWarningDlg* pQuestion) { return pQuestion->GetConfirmBtn(); };
+
+    exportTo(nBig, cancel);
+    const qint64 nNeeded = roomOfFolder(strTarget, CSmallDrive::kUnit);
+    exportTo(nSmall, cancel);
+    ASSERT_EQ(QStringList{QStringLiteral("schedule_%1.xml").arg(nSmall)}, QDir(strTarget).entryList(QDir::Files));
+    const qint64 nEarlier = roomOfFolder(strTarget, CSmallDrive::kUnit);
+    const qint64 nFree = nNeeded - nEarlier;
+    smallDrive.setCapacity(smallDrive.used() + nFree);
+    QString strNeeded;
+    QString strFree;
+    sizesText(nNeeded, nFree, strNeeded, strFree);
+    const QString strQuestion =
+        QStringLiteral("Not enough room on the drive\nThe new export needs %1, but the drive has only %2 free beside "
+                       "the earlier export in %3 (%4). The new export fits once the earlier one is removed.\n\n"
+                       "Remove the earlier export first? It is then gone, also if the new export fails.")
+            .arg(strNeeded, strFree, strTarget, sizeText(nEarlier));
+
+    exportTo(nBig, cancel);
+    EXPECT_EQ(QStringList{strQuestion}, asked);
+    EXPECT_TRUE(toasts().isEmpty()) << qPrintable(toasts().join(", "));
+    EXPECT_EQ(0, pProgress->value());
+    EXPECT_EQ(QStringList{QStringLiteral("schedule_%1.xml").arg(nSmall)}, QDir(strTarget).entryList(QDir::Files));
+    EXPECT_EQ(QStringList{QStringLiteral("infoData")},
+              QDir(drive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    exportTo(nBig, remove);
+    EXPECT_EQ(QStringList{strQuestion}, asked);
+    EXPECT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "Export the complete.Please pull out the u disk and insert the Velmora screen to play.")},
+              toasts());
+    EXPECT_EQ(100, pProgress->value());
+    EXPECT_EQ(QStringList{QStringLiteral("schedule_%1.xml").arg(nBig)}, QDir(strTarget).entryList(QDir::Files));
 }
 
 // Terminals registered from the discovery panel are named by their address:

@@ -13,6 +13,9 @@
 #include <CTestClock.h>
 
 #include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Keel/CSingleton.h>
 #include <Loomkit/CProgressBar.h>
 #include <Loomkit/CShadeFrame.h>
 #include <Loomkit/CTestSeams.h>
@@ -532,6 +535,124 @@ TEST_F(ReleaseStatusDialogTest, RepublishSendsTheScheduleAgainWithAFreshSequence
     EXPECT_EQ(strFailed, text(0, 2).toStdString());
     m_pDialog->showTask(nTask);
     EXPECT_EQ(strFailed, text(0, 2).toStdString());
+}
+
+// Republish of a task whose content is gone would fail at once, every
+// time: it stays shown but disabled, the reason as its tool tip, while the
+// row keeps the stored failure; so too after a restart and when the
+// terminal's failure arrives while the task is shown. A schedule task
+// whose schedule or one of whose programs is gone, and a cut-in whose
+// program is gone; a task whose content is all there offers Republish.
+TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
+{
+    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+    auto* pPrograms = Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
+    ASSERT_TRUE(pSchedules->initManager());
+    ASSERT_TRUE(pPrograms->initManager());
+    const std::shared_ptr<void> stopStores(nullptr, [&](void*) {
+        pSchedules->unInitManager();
+        pPrograms->unInitManager();
+    });
+    const auto saveProgram = [&](const std::string& strName) {
+        Datacourt::ProgramModuleNameSpace::Program program;
+        program.programName = strName;
+        Datacourt::ProgramModuleNameSpace::Page page;
+        page.id = 1;
+        program.PageList = {page};
+        EXPECT_TRUE(pPrograms->saveProgram(program, QImage()));
+        return int(program.id);
+    };
+    const auto saveSchedule = [&](int nProgramId) {
+        Datacourt::ScheduleXML::ScheduleInfo schedule;
+        schedule.name = "plays " + std::to_string(nProgramId);
+        schedule.scheduleType = Datacourt::ScheduleXML::kTypeDefault;
+        schedule.defaultProgramId = nProgramId;
+        unsigned nId = 0;
+        EXPECT_TRUE(pSchedules->writeScheduleFile(schedule, &nId));
+        return int(nId);
+    };
+    const int nKept = saveProgram("kept");
+    const int nDropped = saveProgram("dropped");
+    const int nCutIn = saveProgram("cut in");
+    const int nWhole = saveSchedule(nKept);
+    const int nPlaysDropped = saveSchedule(nDropped);
+    const int nGone = saveSchedule(nKept);
+    ASSERT_TRUE(pSchedules->deleteScheduleEditorInfoByID(unsigned(nGone)));
+    ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nDropped)));
+    ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nCutIn)));
+    struct Case
+    {
+        const char* szWhat;
+        int nKind;
+        int nSource;
+        QString strReason; // empty: Republish offered
+    };
+    const Case aCases[] = {
+        {"all there", Schedule, nWhole, QString()},
+        {"a program of the schedule is gone", Schedule, nPlaysDropped,
+         QStringLiteral("Program %1 of this task no longer exists.").arg(nDropped)},
+        {"the quick release's schedule is gone", Program, nGone,
+         QStringLiteral("Schedule %1 of this task no longer exists.").arg(nGone)},
+        {"the cut-in program is gone", InsertProgram, nCutIn,
+         QStringLiteral("Program %1 of this task no longer exists.").arg(nCutIn)},
+    };
+    const int nDevice = online("hall", 2);
+    const std::string strCause = "Program 4 cannot be found.";
+    const auto republish = [&] { return m_pDialog->operationWidget(0)->republishButton(); };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        const int nTask = createTask(c.nKind, {nDevice}, c.nSource);
+        setState(nTask, nDevice, Releasing);
+        m_pDialog->showTask(nTask);
+        // Live: the terminal's failure arrives while the task is shown.
+        Datacourt::UploadState record;
+        record.strDevAccount = "hall";
+        record.nLinkHandle = 1;
+        record.type = 102;
+        record.nProgress = 30;
+        record.nKind = c.nKind == InsertProgram ? 2 : 1;
+        record.nSourceId = unsigned(c.nSource);
+        record.strCause = strCause;
+        ReleaseStatusProcess::updateReleaseStatus(record, nDevice, nullptr);
+        emit Datacourt::CGetUploadProcessThreadPool::Instance()->signalUploadStateUpdate(record);
+        ASSERT_TRUE(waitUntil([&] {
+            return text(0, 2) == QStringLiteral("publishing failed. Program 4 cannot be found.");
+        })) << text(0, 2).toStdString();
+        for (int nShowing = 0; nShowing < 2; ++nShowing) {
+            SCOPED_TRACE(nShowing == 0 ? "live" : "after a restart");
+            EXPECT_TRUE(republishShown(0));
+            EXPECT_EQ(c.strReason.isEmpty(), republish()->isEnabled());
+            EXPECT_EQ(c.strReason, republish()->toolTip());
+            EXPECT_EQ(QStringLiteral("publishing failed. Program 4 cannot be found."), text(0, 2));
+            Loomkit::CTestSeams::Instance()->clear();
+            if (!c.strReason.isEmpty()) {
+                // A click on it asks nothing and sends nothing.
+                click(republish(), 1);
+                EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
+                EXPECT_EQ(Failed, deviceState(nTask, nDevice));
+                Loomkit::CTestSeams::Instance()->clear();
+            }
+            manager()->uninit();
+            manager()->loadTasks();
+            m_pDialog->showTask(nTask);
+        }
+    }
+
+    // Deleted while the task is shown: a click says why and sends nothing.
+    const int nLater = saveProgram("later");
+    const int nTask = createTask(InsertProgram, {nDevice}, nLater);
+    setState(nTask, nDevice, Failed);
+    m_pDialog->showTask(nTask);
+    ASSERT_TRUE(republish()->isEnabled());
+    ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nLater)));
+    Loomkit::CTestSeams::Instance()->clear();
+    click(republish(), 1);
+    const QString strReason = QStringLiteral("Program %1 of this task no longer exists.").arg(nLater);
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
+    EXPECT_EQ(QStringList{QStringLiteral("republishing failed. ") + strReason}, toasts());
+    EXPECT_FALSE(republish()->isEnabled());
+    EXPECT_EQ(strReason, republish()->toolTip());
+    EXPECT_EQ(Failed, deviceState(nTask, nDevice));
 }
 
 // A republish's sequence comes from the clock. Whatever the clock reads,
