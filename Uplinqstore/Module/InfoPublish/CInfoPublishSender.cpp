@@ -14,6 +14,7 @@
 #include "Base/Utils/CoreLog.h"
 #include "Module/InfoPublish/CInfoPublishSession.h"
 #include "Module/InfoPublish/PublishWords.h"
+#include "Module/InfoPublish/SentNotTaken.h"
 #include "zpr/ZprRuntime.h"
 
 namespace Uplinqstore {
@@ -134,14 +135,25 @@ void CInfoPublishSession::SetProgress(int iIndex)
     if (qwTotal == 0) {
         return;
     }
-    uint32_t dwProgress = static_cast<uint32_t>(static_cast<double>(s.qwSent) * 100.0 / static_cast<double>(qwTotal));
+    // What the terminal took, not what was handed to the socket: a terminal
+    // that stops reading leaves the rest unacknowledged in the socket. The
+    // count is read before the socket, so bytes sent in between are never
+    // counted as taken (the socket's headers and length words only make it less).
+    const uint64_t qwSent = s.qwSent;
+    int iUnacked = 0;
+    if (!SentNotTaken(s.iSocket, iUnacked)) {
+        return;
+    }
+    const uint64_t qwTaken = qwSent - std::min<uint64_t>(qwSent, static_cast<uint64_t>(std::max(iUnacked, 0)));
+    uint32_t dwProgress = static_cast<uint32_t>(static_cast<double>(qwTaken) * 100.0 / static_cast<double>(qwTotal));
     // 100 is the terminal's word, not the sender's: an upgrade's when the
     // terminal reports success, a publish's when the terminal confirmed the
     // package (ConfirmDelivery). It is final (the terminal's word may come
-    // before the sender's last update).
+    // before the sender's last update). What was taken never shrinks, so a
+    // reading older than the last one is dropped.
     dwProgress = std::min<uint32_t>(dwProgress, 99);
     uint32_t dwOld = s.dwProgress;
-    while (dwOld != 100 && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) { }
+    while (dwOld != 100 && dwOld < dwProgress && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) { }
 }
 
 int CInfoPublishSession::SendDocuments(int iIndex)
@@ -212,6 +224,8 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
             if (tLeft.count() <= 0) {
                 return false;
             }
+            // The terminal may have taken more of what was sent meanwhile.
+            SetProgress(iIndex);
             const int iReady = uqzpr::ZPR_WaitSocket(s.iSocket, uqzpr::ZPR_WAIT_READ, static_cast<int>(tLeft.count()));
             if (iReady >= 0) {
                 continue;

@@ -1,7 +1,9 @@
 // The information-publish server at the wire: a test terminal on loopback
 // exchanges screenshots, publish packages and upgrades byte for byte, writing
 // whole messages, one byte at a time or several messages merged.
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -1394,6 +1396,65 @@ TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHead
         EXPECT_EQ(dwState, c.dwState);
         EXPECT_EQ(dwProgress == 100, c.bDelivered) << dwProgress;
     }
+}
+
+// The largest send buffer the system lets a TCP socket grow to (tcp_wmem's third value).
+size_t LargestSendBuffer()
+{
+    std::ifstream in("/proc/sys/net/ipv4/tcp_wmem");
+    size_t nMin = 0;
+    size_t nDefault = 0;
+    size_t nMax = 0;
+    in >> nMin >> nDefault >> nMax;
+    return nMax != 0 ? nMax : size_t(4) << 20;
+}
+
+// A publish's progress counts what the terminal took, never what waits in
+// the client's socket: a terminal that stops reading and answering without
+// closing shows no progress beyond the bytes its system acknowledged (read or
+// held unread), while the sender goes on handing pieces to its socket until
+// the socket has had no room for the send time-out.
+TEST_F(InfoPublishEdgeTest, ProgressCountsOnlyWhatATerminalThatStopsReadingTook)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    // The sender does not wait for the answers that never come, so it fills its socket at once.
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(1);
+    // More than the client's socket holds, however far the system lets it grow.
+    const size_t nTotal = LargestSendBuffer() + (size_t(1) << 20);
+    m_host.vecEntries = {Material(20, Bytes(nTotal, 5))};
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    ASSERT_TRUE(WriteAll(iSock, PublishRequest(2), false));
+    // The terminal reads the start of the package, then stops.
+    const size_t nRead = 256 * 1024;
+    ASSERT_EQ(nettest::ReadExactly(iSock, nRead).size(), nRead);
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+    const int iIndex = m_host.vecPublishIndexes.back();
+    uint32_t dwState = 0;
+    uint32_t dwProgress = 0;
+    uint32_t dwMost = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
+        ASSERT_EQ(NET_UIPS_GetProgress(m_iHandle, iIndex, &dwProgress), 1);
+        dwMost = std::max(dwMost, dwProgress);
+        if (dwState != NET_UIPS_STATE_NONE && dwState != NET_UIPS_STATE_PUBLISHING) {
+            break;
+        }
+        // Wakes at once should the link end.
+        pollfd pfd{iSock, POLLRDHUP, 0};
+        poll(&pfd, 1, 10);
+    }
+    EXPECT_EQ(dwState, NET_UIPS_STATE_PUBLISH_SEND_FAIL);
+    // What the terminal's system took: read, or acknowledged and held unread
+    // (asked after the progress, so it is never less than when that was read).
+    int iUnread = 0;
+    ASSERT_EQ(ioctl(iSock, SIOCINQ, &iUnread), 0);
+    const uint64_t qwTaken = nRead + static_cast<uint64_t>(iUnread);
+    EXPECT_LE(dwMost, qwTaken * 100 / nTotal) << "taken " << qwTaken << " of " << nTotal;
+    // What it read counts (less the words around the pieces).
+    EXPECT_GE(dwProgress, (nRead - 4096) * 100 / nTotal);
+    close(iSock);
 }
 
 TEST_F(InfoPublishEdgeTest, ConnectionClosedDuringTheDocumentsIsNoSuccess)
