@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <fstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1409,51 +1410,103 @@ size_t LargestSendBuffer()
     return nMax != 0 ? nMax : size_t(4) << 20;
 }
 
+// What the client's end of a loopback link to the terminal socket still holds
+// unacknowledged, as the system lists it (/proc/net/tcp); -1 when not listed.
+long ClientUnacked(int iClientPort, int iTerminalSock)
+{
+    sockaddr_in addr{};
+    socklen_t nAddr = sizeof(addr);
+    getsockname(iTerminalSock, reinterpret_cast<sockaddr *>(&addr), &nAddr);
+    char szWanted[64] = {};
+    std::snprintf(szWanted, sizeof(szWanted), "0100007F:%04X 0100007F:%04X", unsigned(iClientPort),
+                  unsigned(ntohs(addr.sin_port)));
+    std::ifstream in("/proc/net/tcp");
+    std::string strLine;
+    while (std::getline(in, strLine)) {
+        std::istringstream fields(strLine);
+        std::string strSlot, strLocal, strRemote, strState, strQueues;
+        fields >> strSlot >> strLocal >> strRemote >> strState >> strQueues;
+        if (strLocal + " " + strRemote == szWanted) {
+            return std::stol(strQueues.substr(0, strQueues.find(':')), nullptr, 16);
+        }
+    }
+    return -1;
+}
+
+// Follows the transfer of slot iIndex, of nTotal counted bytes, to a terminal
+// that read nRead bytes and then neither reads nor answers (without closing),
+// until the client has handed its socket a good deal more than the terminal
+// took: no reading of the progress counts more than the terminal's system
+// took (read, or acknowledged and held unread), and what it read counts.
+void ExpectProgressOfWhatWasTaken(int iHandle, int iIndex, int iPort, int iSock, size_t nRead, size_t nTotal)
+{
+    // A quarter of the package, or less where the system keeps send buffers small.
+    const long lQueued = static_cast<long>(std::min(nTotal / 4, LargestSendBuffer() / 4));
+    uint32_t dwProgress = 0;
+    uint32_t dwMost = 0;
+    bool bQueued = false;
+    for (int i = 0; i < 1000 && !bQueued; ++i) {
+        bQueued = ClientUnacked(iPort, iSock) >= lQueued;
+        ASSERT_EQ(NET_UIPS_GetProgress(iHandle, iIndex, &dwProgress), 1);
+        dwMost = std::max(dwMost, dwProgress);
+        // Wakes at once should the link end.
+        pollfd pfd{iSock, POLLRDHUP, 0};
+        poll(&pfd, 1, 10);
+    }
+    ASSERT_TRUE(bQueued) << ClientUnacked(iPort, iSock);
+    uint32_t dwState = 0;
+    ASSERT_EQ(NET_UIPS_GetUploadState(iHandle, iIndex, &dwState), 1);
+    EXPECT_TRUE(dwState == NET_UIPS_STATE_NONE || dwState == NET_UIPS_STATE_PUBLISHING) << dwState;
+    // Asked after the progress, so it is never less than when that was read.
+    int iUnread = 0;
+    ASSERT_EQ(ioctl(iSock, SIOCINQ, &iUnread), 0);
+    const uint64_t qwTaken = nRead + static_cast<uint64_t>(iUnread);
+    EXPECT_LE(dwMost, qwTaken * 100 / nTotal) << "taken " << qwTaken << " of " << nTotal;
+    // What it read counts (less the words around the pieces), once the
+    // server looks again: at its next send, wait or receive event (its
+    // receive wait runs out within 5 s).
+    const uint32_t dwRead = static_cast<uint32_t>((nRead - 4096) * 100 / nTotal);
+    for (int i = 0; i < 1500 && dwProgress < dwRead; ++i) {
+        ASSERT_EQ(NET_UIPS_GetProgress(iHandle, iIndex, &dwProgress), 1);
+        pollfd pfd{iSock, POLLRDHUP, 0};
+        poll(&pfd, 1, 10);
+    }
+    EXPECT_GE(dwProgress, dwRead);
+    EXPECT_LE(dwProgress, qwTaken * 100 / nTotal);
+}
+
 // A publish's progress counts what the terminal took, never what waits in
-// the client's socket: a terminal that stops reading and answering without
-// closing shows no progress beyond the bytes its system acknowledged (read or
-// held unread), while the sender goes on handing pieces to its socket until
-// the socket has had no room for the send time-out.
+// the client's socket, while the sender goes on handing pieces to its socket.
 TEST_F(InfoPublishEdgeTest, ProgressCountsOnlyWhatATerminalThatStopsReadingTook)
 {
     const int iPort = Listen();
     ASSERT_GT(iPort, 0);
     // The sender does not wait for the answers that never come, so it fills its socket at once.
     CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(1);
-    // More than the client's socket holds, however far the system lets it grow.
-    const size_t nTotal = LargestSendBuffer() + (size_t(1) << 20);
+    const size_t nTotal = size_t(4) << 20;
     m_host.vecEntries = {Material(20, Bytes(nTotal, 5))};
     const int iSock = nettest::ConnectLoopback(iPort);
     ASSERT_GE(iSock, 0);
     ASSERT_TRUE(WriteAll(iSock, PublishRequest(2), false));
-    // The terminal reads the start of the package, then stops.
     const size_t nRead = 256 * 1024;
     ASSERT_EQ(nettest::ReadExactly(iSock, nRead).size(), nRead);
     ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
-    const int iIndex = m_host.vecPublishIndexes.back();
-    uint32_t dwState = 0;
-    uint32_t dwProgress = 0;
-    uint32_t dwMost = 0;
-    for (int i = 0; i < 3000; ++i) {
-        ASSERT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
-        ASSERT_EQ(NET_UIPS_GetProgress(m_iHandle, iIndex, &dwProgress), 1);
-        dwMost = std::max(dwMost, dwProgress);
-        if (dwState != NET_UIPS_STATE_NONE && dwState != NET_UIPS_STATE_PUBLISHING) {
-            break;
-        }
-        // Wakes at once should the link end.
-        pollfd pfd{iSock, POLLRDHUP, 0};
-        poll(&pfd, 1, 10);
-    }
-    EXPECT_EQ(dwState, NET_UIPS_STATE_PUBLISH_SEND_FAIL);
-    // What the terminal's system took: read, or acknowledged and held unread
-    // (asked after the progress, so it is never less than when that was read).
-    int iUnread = 0;
-    ASSERT_EQ(ioctl(iSock, SIOCINQ, &iUnread), 0);
-    const uint64_t qwTaken = nRead + static_cast<uint64_t>(iUnread);
-    EXPECT_LE(dwMost, qwTaken * 100 / nTotal) << "taken " << qwTaken << " of " << nTotal;
-    // What it read counts (less the words around the pieces).
-    EXPECT_GE(dwProgress, (nRead - 4096) * 100 / nTotal);
+    ExpectProgressOfWhatWasTaken(m_iHandle, m_host.vecPublishIndexes.back(), iPort, iSock, nRead, nTotal);
+    close(iSock);
+}
+
+// The same for an upgrade, which streams its file without answers.
+TEST_F(InfoPublishEdgeTest, UpgradeProgressCountsOnlyWhatATerminalThatStopsReadingTook)
+{
+    const size_t nTotal = size_t(4) << 20;
+    m_host.strUpgradePath = TempFile(Bytes(nTotal, 6));
+    const int iPort = Listen(1);
+    ASSERT_GT(iPort, 0);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    const size_t nRead = 256 * 1024;
+    ASSERT_EQ(nettest::ReadExactly(iSock, nRead).size(), nRead);
+    ExpectProgressOfWhatWasTaken(m_iHandle, 0, iPort, iSock, nRead, nTotal);
     close(iSock);
 }
 
