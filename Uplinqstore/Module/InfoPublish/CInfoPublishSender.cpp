@@ -135,16 +135,22 @@ void CInfoPublishSession::SetProgress(int iIndex)
     if (qwTotal == 0) {
         return;
     }
-    // What the terminal took, not what was handed to the socket: a terminal
-    // that stops reading leaves the rest unacknowledged in the socket. The
-    // count is read before the socket, so bytes sent in between are never
-    // counted as taken (the socket's headers and length words only make it less).
-    const uint64_t qwSent = s.qwSent;
-    int iUnacked = 0;
-    if (!SentNotTaken(s.iSocket, iUnacked)) {
-        return;
+    // What the terminal took, not what was handed to the socket. A publish's
+    // terminal answers after each piece once it read it, so the answers taken
+    // tell. An upgrade's answers nothing per piece: its system's
+    // acknowledgements tell, the count read before the socket, so bytes sent
+    // in between are never counted as taken.
+    uint64_t qwTaken = 0;
+    if (s.dwCommand == kCmdPublish) {
+        qwTaken = s.answers.Confirmed();
+    } else {
+        const uint64_t qwSent = s.qwSent;
+        int iUnacked = 0;
+        if (!SentNotTaken(s.iSocket, iUnacked)) {
+            return;
+        }
+        qwTaken = qwSent - std::min<uint64_t>(qwSent, static_cast<uint64_t>(std::max(iUnacked, 0)));
     }
-    const uint64_t qwTaken = qwSent - std::min<uint64_t>(qwSent, static_cast<uint64_t>(std::max(iUnacked, 0)));
     uint32_t dwProgress = static_cast<uint32_t>(static_cast<double>(qwTaken) * 100.0 / static_cast<double>(qwTotal));
     // 100 is the terminal's word, not the sender's: an upgrade's when the
     // terminal reports success, a publish's when the terminal confirmed the
@@ -199,6 +205,7 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
     for (;;) {
         if (s.signals.TakeStep()) {
             s.watch.Arrived(std::chrono::steady_clock::now() - tStart, bWatch);
+            SetProgress(iIndex);
             return true;
         }
         if (s.signals.IsExit()) {
@@ -224,8 +231,6 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
             if (tLeft.count() <= 0) {
                 return false;
             }
-            // The terminal may have taken more of what was sent meanwhile.
-            SetProgress(iIndex);
             const int iReady = uqzpr::ZPR_WaitSocket(s.iSocket, uqzpr::ZPR_WAIT_READ, static_cast<int>(tLeft.count()));
             if (iReady >= 0) {
                 continue;
@@ -246,7 +251,7 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
 bool CInfoPublishSession::WaitAnswer(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
-    s.answers.Ask();
+    s.answers.Ask(s.qwSent);
     TakeAnswer(iIndex);
     return !s.signals.IsExit();
 }
@@ -387,7 +392,7 @@ void CInfoPublishSession::SendSchedule(int iIndex)
         SendFileHeader(iIndex, nullptr, kKindMaterialsFollow) == 0) {
         return;
     }
-    s.answers.Ask();
+    s.answers.Ask(s.qwSent);
     // A terminal that stopped the publish (its status is the state), or sent
     // no list, gets no end header: the publish is not finished.
     if (!WaitMaterialList(iIndex)) {

@@ -539,8 +539,8 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
     CheckFirstCommand(iIndex);
     CheckShotRate(iIndex);
     if (!s.bReleased) {
-        // Also once everything went out (or while an upgrade's sender waits
-        // for room): the terminal's acknowledgements move the progress.
+        // Answers taken here, and an upgrade's acknowledgements (also while
+        // its sender waits for room), move the progress.
         SetProgress(iIndex);
     }
     return 1;

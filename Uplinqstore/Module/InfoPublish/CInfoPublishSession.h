@@ -270,10 +270,11 @@ private:
     int SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry);
     const NET_UIPS_FILE_ENTRY *FindMaterial(int iIndex, uint32_t dwId) const;
     // The progress of a publish or upgrade by the bytes counted (materials,
-    // the upgrade file) that the terminal has taken: sent and acknowledged by
-    // its system, never those still queued in the socket. It only grows and
-    // stops at 99 (100 is the terminal's confirmation). Called by the sender
-    // and on the receive thread, from any of them.
+    // the upgrade file) that the terminal has taken, never those still queued
+    // in the socket: for a publish those its answers confirm, for an upgrade
+    // those its system acknowledged. It only grows and stops at 99 (100 is
+    // the terminal's confirmation). Called by the sender and on the receive
+    // thread, from any of them.
     void SetProgress(int iIndex);
     uint32_t PieceSize() const;
     void SendPublish(int iIndex);

@@ -1,7 +1,7 @@
 // What a connection's socket still holds of the bytes sent on it: the bytes
 // its peer's system has not acknowledged yet (queued or under way). The
-// publish session reads it to confirm a delivery, and the senders to count
-// only what the terminal took.
+// publish session reads it to confirm a delivery, and an upgrade's progress
+// to count only what the terminal took.
 #pragma once
 
 #include <linux/sockios.h>

@@ -1433,69 +1433,91 @@ long ClientUnacked(int iClientPort, int iTerminalSock)
     return -1;
 }
 
-// Follows the transfer of slot iIndex, of nTotal counted bytes, to a terminal
-// that read nRead bytes and then neither reads nor answers (without closing),
-// until the client has handed its socket a good deal more than the terminal
-// took: no reading of the progress counts more than the terminal's system
-// took (read, or acknowledged and held unread), and what it read counts.
-void ExpectProgressOfWhatWasTaken(int iHandle, int iIndex, int iPort, int iSock, size_t nRead, size_t nTotal)
+// Follows the transfer of slot iIndex to a terminal that neither reads nor
+// answers any more (without closing) until the client has handed its socket
+// a good deal more than the terminal took (a quarter of the nTotal counted
+// bytes, or less where the system keeps send buffers small); the most
+// progress read meanwhile, 101 when the client did not get that far.
+uint32_t MostProgressWhileTheClientQueues(int iHandle, int iIndex, int iPort, int iSock, size_t nTotal)
 {
-    // A quarter of the package, or less where the system keeps send buffers small.
     const long lQueued = static_cast<long>(std::min(nTotal / 4, LargestSendBuffer() / 4));
-    uint32_t dwProgress = 0;
     uint32_t dwMost = 0;
-    bool bQueued = false;
-    for (int i = 0; i < 1000 && !bQueued; ++i) {
-        bQueued = ClientUnacked(iPort, iSock) >= lQueued;
-        ASSERT_EQ(NET_UIPS_GetProgress(iHandle, iIndex, &dwProgress), 1);
+    for (int i = 0; i < 1000; ++i) {
+        const bool bQueued = ClientUnacked(iPort, iSock) >= lQueued;
+        uint32_t dwProgress = 0;
+        if (NET_UIPS_GetProgress(iHandle, iIndex, &dwProgress) != 1) {
+            return 101;
+        }
         dwMost = std::max(dwMost, dwProgress);
+        if (bQueued) {
+            return dwMost;
+        }
         // Wakes at once should the link end.
         pollfd pfd{iSock, POLLRDHUP, 0};
         poll(&pfd, 1, 10);
     }
-    ASSERT_TRUE(bQueued) << ClientUnacked(iPort, iSock);
-    uint32_t dwState = 0;
-    ASSERT_EQ(NET_UIPS_GetUploadState(iHandle, iIndex, &dwState), 1);
-    EXPECT_TRUE(dwState == NET_UIPS_STATE_NONE || dwState == NET_UIPS_STATE_PUBLISHING) << dwState;
-    // Asked after the progress, so it is never less than when that was read.
-    int iUnread = 0;
-    ASSERT_EQ(ioctl(iSock, SIOCINQ, &iUnread), 0);
-    const uint64_t qwTaken = nRead + static_cast<uint64_t>(iUnread);
-    EXPECT_LE(dwMost, qwTaken * 100 / nTotal) << "taken " << qwTaken << " of " << nTotal;
-    // What it read counts (less the words around the pieces), once the
-    // server looks again: at its next send, wait or receive event (its
-    // receive wait runs out within 5 s).
-    const uint32_t dwRead = static_cast<uint32_t>((nRead - 4096) * 100 / nTotal);
-    for (int i = 0; i < 1500 && dwProgress < dwRead; ++i) {
-        ASSERT_EQ(NET_UIPS_GetProgress(iHandle, iIndex, &dwProgress), 1);
+    return 101;
+}
+
+// Waits until the slot's progress reads dwWanted; the last reading.
+uint32_t WaitForProgress(int iHandle, int iIndex, int iSock, uint32_t dwWanted)
+{
+    uint32_t dwProgress = 0;
+    for (int i = 0; i < 1500 && NET_UIPS_GetProgress(iHandle, iIndex, &dwProgress) == 1 && dwProgress < dwWanted; ++i) {
         pollfd pfd{iSock, POLLRDHUP, 0};
         poll(&pfd, 1, 10);
     }
-    EXPECT_GE(dwProgress, dwRead);
-    EXPECT_LE(dwProgress, qwTaken * 100 / nTotal);
+    return dwProgress;
 }
 
-// A publish's progress counts what the terminal took, never what waits in
-// the client's socket, while the sender goes on handing pieces to its socket.
+// A publish's progress counts the material the terminal read, as its answers
+// confirm, never what waits in the client's socket or in the terminal's: a
+// terminal that takes a few pieces and then neither reads nor answers keeps
+// the progress of those pieces while the sender goes on handing pieces to
+// its socket.
 TEST_F(InfoPublishEdgeTest, ProgressCountsOnlyWhatATerminalThatStopsReadingTook)
 {
     const int iPort = Listen();
     ASSERT_GT(iPort, 0);
-    // The sender does not wait for the answers that never come, so it fills its socket at once.
-    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(1);
+    // The terminal answers at once, so the sender waits for each answer and
+    // its progress follows them.
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(1000);
     const size_t nTotal = size_t(4) << 20;
     m_host.vecEntries = {Material(20, Bytes(nTotal, 5))};
     const int iSock = nettest::ConnectLoopback(iPort);
     ASSERT_GE(iSock, 0);
     ASSERT_TRUE(WriteAll(iSock, PublishRequest(2), false));
-    const size_t nRead = 256 * 1024;
-    ASSERT_EQ(nettest::ReadExactly(iSock, nRead).size(), nRead);
+    ASSERT_EQ(nettest::ReadExactly(iSock, 24 + 32),
+              Words({24, 0, 1, 0, 0, uint32_t(nTotal)}) + Header(m_host.vecEntries[0]));
+    ASSERT_TRUE(WriteAll(iSock, Words({0, 1, 0, 0, 0, 0, 0, 0}), false));
+    const std::string strOk = Words({8, 1});
+    size_t nRead = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::string strLength = nettest::ReadExactly(iSock, 4);
+        ASSERT_EQ(strLength.size(), 4u);
+        const uint32_t dwLength = ReadWordAt(strLength, 0);
+        ASSERT_TRUE(WriteAll(iSock, strOk, false));
+        ASSERT_EQ(nettest::ReadExactly(iSock, dwLength).size(), dwLength);
+        ASSERT_TRUE(WriteAll(iSock, strOk, false));
+        nRead += dwLength;
+    }
     ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
-    ExpectProgressOfWhatWasTaken(m_iHandle, m_host.vecPublishIndexes.back(), iPort, iSock, nRead, nTotal);
+    const int iIndex = m_host.vecPublishIndexes.back();
+    const uint32_t dwRead = static_cast<uint32_t>(nRead * 100 / nTotal);
+    ASSERT_EQ(WaitForProgress(m_iHandle, iIndex, iSock, dwRead), dwRead);
+    // From here the terminal neither reads nor answers, and the sender goes
+    // on without its answers at once.
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(1);
+    EXPECT_EQ(MostProgressWhileTheClientQueues(m_iHandle, iIndex, iPort, iSock, nTotal), dwRead);
+    uint32_t dwState = 0;
+    ASSERT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
+    EXPECT_EQ(dwState, NET_UIPS_STATE_PUBLISHING);
     close(iSock);
 }
 
-// The same for an upgrade, which streams its file without answers.
+// An upgrade streams its file without answers: its progress counts what the
+// terminal's system acknowledged (read, or held unread), never what waits in
+// the client's socket.
 TEST_F(InfoPublishEdgeTest, UpgradeProgressCountsOnlyWhatATerminalThatStopsReadingTook)
 {
     const size_t nTotal = size_t(4) << 20;
@@ -1506,7 +1528,18 @@ TEST_F(InfoPublishEdgeTest, UpgradeProgressCountsOnlyWhatATerminalThatStopsReadi
     ASSERT_GE(iSock, 0);
     const size_t nRead = 256 * 1024;
     ASSERT_EQ(nettest::ReadExactly(iSock, nRead).size(), nRead);
-    ExpectProgressOfWhatWasTaken(m_iHandle, 0, iPort, iSock, nRead, nTotal);
+    const uint32_t dwMost = MostProgressWhileTheClientQueues(m_iHandle, 0, iPort, iSock, nTotal);
+    // Asked after the progress, so it is never less than when that was read.
+    int iUnread = 0;
+    ASSERT_EQ(ioctl(iSock, SIOCINQ, &iUnread), 0);
+    const uint64_t qwTaken = nRead + static_cast<uint64_t>(iUnread);
+    EXPECT_LE(dwMost, qwTaken * 100 / nTotal) << "taken " << qwTaken << " of " << nTotal;
+    // What it read counts (less the length word), once the server looks again:
+    // at its next send or receive event (its receive wait runs out within 5 s).
+    const uint32_t dwRead = static_cast<uint32_t>((nRead - 4) * 100 / nTotal);
+    const uint32_t dwLast = WaitForProgress(m_iHandle, 0, iSock, dwRead);
+    EXPECT_GE(dwLast, dwRead);
+    EXPECT_LE(dwLast, qwTaken * 100 / nTotal);
     close(iSock);
 }
 
