@@ -10,10 +10,20 @@ void CAnswerOrder::AskResume()
     m_dwOffset = 0;
 }
 
-void CAnswerOrder::Ask()
+void CAnswerOrder::Ask(uint64_t qwCounted)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_dwAsked;
+    const uint64_t qwLatest = m_confirms.empty() ? m_qwConfirmed : m_confirms.back().second;
+    if (qwCounted > qwLatest) {
+        m_confirms.emplace_back(m_dwAsked, qwCounted);
+    }
+}
+
+uint64_t CAnswerOrder::Confirmed()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_qwConfirmed;
 }
 
 uint32_t CAnswerOrder::ResumeOffset()
@@ -50,6 +60,10 @@ void CAnswerOrder::TakeLocked()
     while (!m_resumes.empty() && m_resumes.front() <= m_dwTaken) {
         m_resumes.pop_front();
     }
+    while (!m_confirms.empty() && m_confirms.front().first <= m_dwTaken) {
+        m_qwConfirmed = m_confirms.front().second;
+        m_confirms.pop_front();
+    }
 }
 
 void CAnswerOrder::Reset()
@@ -60,6 +74,8 @@ void CAnswerOrder::Reset()
     m_resumes.clear();
     m_dwLatestResume = 0;
     m_dwOffset = 0;
+    m_confirms.clear();
+    m_qwConfirmed = 0;
 }
 
 } // namespace Uplinqstore

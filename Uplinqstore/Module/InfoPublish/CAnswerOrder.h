@@ -4,6 +4,9 @@
 // cannot tell a resume notice by the sender's current step: the sending side
 // numbers the answers it asks for and marks those that answer a material
 // header, and the reading side counts the answers it takes.
+// An answer is sent only once the terminal read everything before it, so the
+// answers taken also tell how many of the counted bytes (the materials') the
+// terminal has read: those sent before the latest answer taken was asked for.
 // Thread-safe; a publish asks and takes on the connection's receive thread
 // (the sender runs there), so the lock is never contended.
 #pragma once
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace Uplinqstore {
 
@@ -20,8 +24,8 @@ public:
     // Sending side: the next answer asked for answers a material header (a resume
     // notice); the offset held of that material starts at 0.
     void AskResume();
-    // Sending side: one more answer is asked for.
-    void Ask();
+    // Sending side: one more answer is asked for, after qwCounted counted bytes went out.
+    void Ask(uint64_t qwCounted);
     // Sending side: the offset a resume notice gave for the latest material header.
     uint32_t ResumeOffset();
 
@@ -32,6 +36,8 @@ public:
     // Reading side: a resume notice taken; its offset counts only when it
     // answers the latest material header.
     void TakeResume(uint32_t dwOffset);
+    // Reading side: the counted bytes the terminal has read, by the answers taken.
+    uint64_t Confirmed();
 
     void Reset();
 
@@ -45,6 +51,11 @@ private:
     std::deque<uint32_t> m_resumes;
     uint32_t m_dwLatestResume = 0;
     uint32_t m_dwOffset = 0;
+    // Asked answers not taken yet that confirm more counted bytes: the
+    // answer's number and the counted bytes sent before it was asked for (at
+    // most one per piece sent).
+    std::deque<std::pair<uint32_t, uint64_t>> m_confirms;
+    uint64_t m_qwConfirmed = 0;
 };
 
 } // namespace Uplinqstore

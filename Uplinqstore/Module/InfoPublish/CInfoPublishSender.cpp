@@ -14,6 +14,7 @@
 #include "Base/Utils/CoreLog.h"
 #include "Module/InfoPublish/CInfoPublishSession.h"
 #include "Module/InfoPublish/PublishWords.h"
+#include "Module/InfoPublish/SentNotTaken.h"
 #include "zpr/ZprRuntime.h"
 
 namespace Uplinqstore {
@@ -134,14 +135,31 @@ void CInfoPublishSession::SetProgress(int iIndex)
     if (qwTotal == 0) {
         return;
     }
-    uint32_t dwProgress = static_cast<uint32_t>(static_cast<double>(s.qwSent) * 100.0 / static_cast<double>(qwTotal));
+    // What the terminal took, not what was handed to the socket. A publish's
+    // terminal answers after each piece once it read it, so the answers taken
+    // tell. An upgrade's answers nothing per piece: its system's
+    // acknowledgements tell, the count read before the socket, so bytes sent
+    // in between are never counted as taken.
+    uint64_t qwTaken = 0;
+    if (s.dwCommand == kCmdPublish) {
+        qwTaken = s.answers.Confirmed();
+    } else {
+        const uint64_t qwSent = s.qwSent;
+        int iUnacked = 0;
+        if (!SentNotTaken(s.iSocket, iUnacked)) {
+            return;
+        }
+        qwTaken = qwSent - std::min<uint64_t>(qwSent, static_cast<uint64_t>(std::max(iUnacked, 0)));
+    }
+    uint32_t dwProgress = static_cast<uint32_t>(static_cast<double>(qwTaken) * 100.0 / static_cast<double>(qwTotal));
     // 100 is the terminal's word, not the sender's: an upgrade's when the
     // terminal reports success, a publish's when the terminal confirmed the
     // package (ConfirmDelivery). It is final (the terminal's word may come
-    // before the sender's last update).
+    // before the sender's last update). What was taken never shrinks, so a
+    // reading older than the last one is dropped.
     dwProgress = std::min<uint32_t>(dwProgress, 99);
     uint32_t dwOld = s.dwProgress;
-    while (dwOld != 100 && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) { }
+    while (dwOld != 100 && dwOld < dwProgress && !s.dwProgress.compare_exchange_weak(dwOld, dwProgress)) { }
 }
 
 int CInfoPublishSession::SendDocuments(int iIndex)
@@ -187,6 +205,7 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
     for (;;) {
         if (s.signals.TakeStep()) {
             s.watch.Arrived(std::chrono::steady_clock::now() - tStart, bWatch);
+            SetProgress(iIndex);
             return true;
         }
         if (s.signals.IsExit()) {
@@ -232,7 +251,7 @@ bool CInfoPublishSession::TakeAnswer(int iIndex)
 bool CInfoPublishSession::WaitAnswer(int iIndex)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
-    s.answers.Ask();
+    s.answers.Ask(s.qwSent);
     TakeAnswer(iIndex);
     return !s.signals.IsExit();
 }
@@ -373,7 +392,7 @@ void CInfoPublishSession::SendSchedule(int iIndex)
         SendFileHeader(iIndex, nullptr, kKindMaterialsFollow) == 0) {
         return;
     }
-    s.answers.Ask();
+    s.answers.Ask(s.qwSent);
     // A terminal that stopped the publish (its status is the state), or sent
     // no list, gets no end header: the publish is not finished.
     if (!WaitMaterialList(iIndex)) {

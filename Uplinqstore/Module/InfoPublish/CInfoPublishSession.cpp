@@ -1,11 +1,9 @@
 #include "Module/InfoPublish/CInfoPublishSession.h"
 
 #include <fcntl.h>
-#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 
 #include "Base/Utils/CoreLog.h"
 #include "Module/InfoPublish/PublishWords.h"
+#include "Module/InfoPublish/SentNotTaken.h"
 
 namespace Uplinqstore {
 
@@ -71,7 +70,7 @@ bool LinkState(int iSocket, uint8_t &byState, int &iUnacked)
     // Unacknowledged bytes first: a reset leaves them counted, so a zero here
     // is the peer's acknowledgement, and the state read after it tells
     // whether a reset came meanwhile.
-    if (ioctl(iSocket, SIOCOUTQ, &iUnacked) != 0 || getsockopt(iSocket, IPPROTO_TCP, TCP_INFO, &info, &nInfo) != 0) {
+    if (!SentNotTaken(iSocket, iUnacked) || getsockopt(iSocket, IPPROTO_TCP, TCP_INFO, &info, &nInfo) != 0) {
         return false;
     }
     byState = info.tcpi_state;
@@ -539,6 +538,11 @@ int CInfoPublishSession::ProcessRecvData(SERVER_LINK_DATA *pData)
     }
     CheckFirstCommand(iIndex);
     CheckShotRate(iIndex);
+    if (!s.bReleased) {
+        // Answers taken here, and an upgrade's acknowledgements (also while
+        // its sender waits for room), move the progress.
+        SetProgress(iIndex);
+    }
     return 1;
 }
 

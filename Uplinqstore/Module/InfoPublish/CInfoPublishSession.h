@@ -94,6 +94,8 @@ struct SInfoPublishSlot
     // the terminal confirms it (ConfirmDelivery).
     std::atomic<int> bEndSent{0};
     std::atomic<uint64_t> qwTotal{0};
+    // The counted bytes handed to the socket (and those a resume notice says
+    // the terminal holds); progress counts those the terminal took (SetProgress).
     std::atomic<uint64_t> qwSent{0};
     std::chrono::steady_clock::time_point tReleased;
     std::chrono::steady_clock::time_point tAccepted;
@@ -267,6 +269,12 @@ private:
     bool WaitMaterialList(int iIndex);
     int SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry);
     const NET_UIPS_FILE_ENTRY *FindMaterial(int iIndex, uint32_t dwId) const;
+    // The progress of a publish or upgrade by the bytes counted (materials,
+    // the upgrade file) that the terminal has taken, never those still queued
+    // in the socket: for a publish those its answers confirm, for an upgrade
+    // those its system acknowledged. It only grows and stops at 99 (100 is
+    // the terminal's confirmation). Called by the sender and on the receive
+    // thread, from any of them.
     void SetProgress(int iIndex);
     uint32_t PieceSize() const;
     void SendPublish(int iIndex);

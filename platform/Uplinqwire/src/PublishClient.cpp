@@ -148,6 +148,20 @@ public:
         return true;
     }
 
+    // Neither reads nor writes until the fetch is cancelled or the client
+    // ends the link (its end or reset arrives); the bytes the client sends
+    // meanwhile stay unread.
+    void stall()
+    {
+        while (!cancelled()) {
+            pollfd pfd{m_nSocket, POLLRDHUP, 0};
+            if (::poll(&pfd, 1, kPollSliceMs) == 1 && (pfd.revents & (POLLRDHUP | POLLERR | POLLHUP)) != 0) {
+                m_bEnded = true;
+                return;
+            }
+        }
+    }
+
     bool cancelled() const { return m_pCancel != nullptr && m_pCancel->load(); }
     bool ended() const { return m_bEnded; }
 
@@ -258,6 +272,15 @@ private:
         return std::min(m_options.nCutAfterBytes, std::max<uint64_t>(1, m_nTotal * uint64_t(nPercent) / 100));
     }
 
+    // The material byte after which the terminal stalls on purpose.
+    uint64_t stallAt() const
+    {
+        const int nPercent = m_options.nStallAtPercent;
+        if (nPercent <= 0 || nPercent > 100 || m_nTotal == 0)
+            return UINT64_MAX;
+        return std::max<uint64_t>(1, m_nTotal * uint64_t(nPercent) / 100);
+    }
+
     // After the last material byte: the configured status, then the end header is read.
     EAttempt statusAfterLast()
     {
@@ -358,6 +381,12 @@ private:
             m_nMaterialBytes += word(len);
             if (m_nMaterialBytes >= cutAt()) {
                 m_result.strError = "link cut on purpose";
+                return false;
+            }
+            if (m_nMaterialBytes >= stallAt()) {
+                m_link.stall();
+                m_result.strError = m_link.ended() ? "stalled on purpose until the client ended the link"
+                                                   : "stalled on purpose until cancelled";
                 return false;
             }
             if (file.data.size() < nLength && !goOn())

@@ -149,6 +149,12 @@ void CPublishAgent::setCutAtPercent(int nPercent)
     m_options.nCutAtPercent = nPercent;
 }
 
+void CPublishAgent::setStallAtPercent(int nPercent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.nStallAtPercent = nPercent;
+}
+
 void CPublishAgent::setListDelay(int nMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -76,6 +76,10 @@ public:
     // 1..100: the link is cut once that share of the material total came
     // (100: right after the last piece, before the end header); 0: not.
     void setCutAtPercent(int nPercent);
+    // 1..100: once that share of the material total came, the terminal
+    // neither reads nor answers any more and holds its link (until the
+    // fetch is cancelled or the client ends the link); 0: not.
+    void setStallAtPercent(int nPercent);
     // The material list goes out this late (answers of its own delay
     // aside); -1: never, the terminal waits for the client to end the link.
     void setListDelay(int nMs);

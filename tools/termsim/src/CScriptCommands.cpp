@@ -67,12 +67,16 @@ bool CScript::commandStep(const std::vector<std::string>& words, bool& bHandled,
                 return true;
             },
             strError);
-    if (strCommand == "publish-cut" && words.size() == 3 && words[2].size() > 1 && words[2].back() == '%' &&
-        number(words[2].substr(0, words[2].size() - 1), nValue) && nValue >= 1 && nValue <= 100)
+    if ((strCommand == "publish-cut" || strCommand == "publish-stall") && words.size() == 3 && words[2].size() > 1 &&
+        words[2].back() == '%' && number(words[2].substr(0, words[2].size() - 1), nValue) && nValue >= 1 &&
+        nValue <= 100)
         return forEach(
-            words[1], "publish cut",
+            words[1], strCommand == "publish-cut" ? "publish cut" : "publish stall",
             [&](CTerminal& t) {
-                t.publisher().setCutAtPercent(static_cast<int>(nValue));
+                if (strCommand == "publish-cut")
+                    t.publisher().setCutAtPercent(static_cast<int>(nValue));
+                else
+                    t.publisher().setStallAtPercent(static_cast<int>(nValue));
                 return true;
             },
             strError);

@@ -193,3 +193,21 @@ TEST_F(PublishScriptTest, EachFetchWordEndsTheFetchAsScripted)
         EXPECT_EQ(end.second, c.bDelivered);
     }
 }
+
+// publish-stall takes a share of the material total from 1 to 100 %, like publish-cut's share.
+TEST_F(PublishScriptTest, TheStallWordTakesAShareFromOneToAHundredPercent)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"0%", false},  {"1%", true},    {"2%", true},  {"50%", true}, {"99%", true},
+        {"100%", true}, {"101%", false}, {"50", false}, {"%", false},  {"-1%", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        std::ostringstream log;
+        termsim::CScript script(log);
+        std::istringstream text(std::string("server 127.0.0.1 7660 56660\nterminal T ip=127.0.0.70\npublish-stall T ") +
+                                c.first + "\n");
+        std::string strError;
+        EXPECT_EQ(script.run(text, strError), c.second) << strError;
+    }
+}

@@ -1,7 +1,9 @@
 // The information-publish server at the wire: a test terminal on loopback
 // exchanges screenshots, publish packages and upgrades byte for byte, writing
 // whole messages, one byte at a time or several messages merged.
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <fstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1394,6 +1397,150 @@ TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHead
         EXPECT_EQ(dwState, c.dwState);
         EXPECT_EQ(dwProgress == 100, c.bDelivered) << dwProgress;
     }
+}
+
+// The largest send buffer the system lets a TCP socket grow to (tcp_wmem's third value).
+size_t LargestSendBuffer()
+{
+    std::ifstream in("/proc/sys/net/ipv4/tcp_wmem");
+    size_t nMin = 0;
+    size_t nDefault = 0;
+    size_t nMax = 0;
+    in >> nMin >> nDefault >> nMax;
+    return nMax != 0 ? nMax : size_t(4) << 20;
+}
+
+// What the client's end of a loopback link to the terminal socket still holds
+// unacknowledged, as the system lists it (/proc/net/tcp); -1 when not listed.
+long ClientUnacked(int iClientPort, int iTerminalSock)
+{
+    sockaddr_in addr{};
+    socklen_t nAddr = sizeof(addr);
+    getsockname(iTerminalSock, reinterpret_cast<sockaddr *>(&addr), &nAddr);
+    char szWanted[64] = {};
+    std::snprintf(szWanted, sizeof(szWanted), "0100007F:%04X 0100007F:%04X", unsigned(iClientPort),
+                  unsigned(ntohs(addr.sin_port)));
+    std::ifstream in("/proc/net/tcp");
+    std::string strLine;
+    while (std::getline(in, strLine)) {
+        std::istringstream fields(strLine);
+        std::string strSlot, strLocal, strRemote, strState, strQueues;
+        fields >> strSlot >> strLocal >> strRemote >> strState >> strQueues;
+        if (strLocal + " " + strRemote == szWanted) {
+            return std::stol(strQueues.substr(0, strQueues.find(':')), nullptr, 16);
+        }
+    }
+    return -1;
+}
+
+// Follows the transfer of slot iIndex to a terminal that neither reads nor
+// answers any more (without closing) until the client has handed its socket
+// a good deal more than the terminal took (a quarter of the nTotal counted
+// bytes, or less where the system keeps send buffers small); the most
+// progress read meanwhile, 101 when the client did not get that far.
+uint32_t MostProgressWhileTheClientQueues(int iHandle, int iIndex, int iPort, int iSock, size_t nTotal)
+{
+    const long lQueued = static_cast<long>(std::min(nTotal / 4, LargestSendBuffer() / 4));
+    uint32_t dwMost = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const bool bQueued = ClientUnacked(iPort, iSock) >= lQueued;
+        uint32_t dwProgress = 0;
+        if (NET_UIPS_GetProgress(iHandle, iIndex, &dwProgress) != 1) {
+            return 101;
+        }
+        dwMost = std::max(dwMost, dwProgress);
+        if (bQueued) {
+            return dwMost;
+        }
+        // Wakes at once should the link end.
+        pollfd pfd{iSock, POLLRDHUP, 0};
+        poll(&pfd, 1, 10);
+    }
+    return 101;
+}
+
+// Waits until the slot's progress reads dwWanted; the last reading.
+uint32_t WaitForProgress(int iHandle, int iIndex, int iSock, uint32_t dwWanted)
+{
+    uint32_t dwProgress = 0;
+    for (int i = 0; i < 1500 && NET_UIPS_GetProgress(iHandle, iIndex, &dwProgress) == 1 && dwProgress < dwWanted; ++i) {
+        pollfd pfd{iSock, POLLRDHUP, 0};
+        poll(&pfd, 1, 10);
+    }
+    return dwProgress;
+}
+
+// A publish's progress counts the material the terminal read, as its answers
+// confirm, never what waits in the client's socket or in the terminal's: a
+// terminal that takes a few pieces and then neither reads nor answers keeps
+// the progress of those pieces while the sender goes on handing pieces to
+// its socket.
+TEST_F(InfoPublishEdgeTest, ProgressCountsOnlyWhatATerminalThatStopsReadingTook)
+{
+    const int iPort = Listen();
+    ASSERT_GT(iPort, 0);
+    // The terminal answers at once, so the sender waits for each answer and
+    // its progress follows them.
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(1000);
+    const size_t nTotal = size_t(4) << 20;
+    m_host.vecEntries = {Material(20, Bytes(nTotal, 5))};
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    ASSERT_TRUE(WriteAll(iSock, PublishRequest(2), false));
+    ASSERT_EQ(nettest::ReadExactly(iSock, 24 + 32),
+              Words({24, 0, 1, 0, 0, uint32_t(nTotal)}) + Header(m_host.vecEntries[0]));
+    ASSERT_TRUE(WriteAll(iSock, Words({0, 1, 0, 0, 0, 0, 0, 0}), false));
+    const std::string strOk = Words({8, 1});
+    size_t nRead = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::string strLength = nettest::ReadExactly(iSock, 4);
+        ASSERT_EQ(strLength.size(), 4u);
+        const uint32_t dwLength = ReadWordAt(strLength, 0);
+        ASSERT_TRUE(WriteAll(iSock, strOk, false));
+        ASSERT_EQ(nettest::ReadExactly(iSock, dwLength).size(), dwLength);
+        ASSERT_TRUE(WriteAll(iSock, strOk, false));
+        nRead += dwLength;
+    }
+    ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+    const int iIndex = m_host.vecPublishIndexes.back();
+    const uint32_t dwRead = static_cast<uint32_t>(nRead * 100 / nTotal);
+    ASSERT_EQ(WaitForProgress(m_iHandle, iIndex, iSock, dwRead), dwRead);
+    // From here the terminal neither reads nor answers, and the sender goes
+    // on without its answers at once.
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(1);
+    EXPECT_EQ(MostProgressWhileTheClientQueues(m_iHandle, iIndex, iPort, iSock, nTotal), dwRead);
+    uint32_t dwState = 0;
+    ASSERT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
+    EXPECT_EQ(dwState, NET_UIPS_STATE_PUBLISHING);
+    close(iSock);
+}
+
+// An upgrade streams its file without answers: its progress counts what the
+// terminal's system acknowledged (read, or held unread), never what waits in
+// the client's socket.
+TEST_F(InfoPublishEdgeTest, UpgradeProgressCountsOnlyWhatATerminalThatStopsReadingTook)
+{
+    const size_t nTotal = size_t(4) << 20;
+    m_host.strUpgradePath = TempFile(Bytes(nTotal, 6));
+    const int iPort = Listen(1);
+    ASSERT_GT(iPort, 0);
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    const size_t nRead = 256 * 1024;
+    ASSERT_EQ(nettest::ReadExactly(iSock, nRead).size(), nRead);
+    const uint32_t dwMost = MostProgressWhileTheClientQueues(m_iHandle, 0, iPort, iSock, nTotal);
+    // Asked after the progress, so it is never less than when that was read.
+    int iUnread = 0;
+    ASSERT_EQ(ioctl(iSock, SIOCINQ, &iUnread), 0);
+    const uint64_t qwTaken = nRead + static_cast<uint64_t>(iUnread);
+    EXPECT_LE(dwMost, qwTaken * 100 / nTotal) << "taken " << qwTaken << " of " << nTotal;
+    // What it read counts (less the length word), once the server looks again:
+    // at its next send or receive event (its receive wait runs out within 5 s).
+    const uint32_t dwRead = static_cast<uint32_t>((nRead - 4) * 100 / nTotal);
+    const uint32_t dwLast = WaitForProgress(m_iHandle, 0, iSock, dwRead);
+    EXPECT_GE(dwLast, dwRead);
+    EXPECT_LE(dwLast, qwTaken * 100 / nTotal);
+    close(iSock);
 }
 
 TEST_F(InfoPublishEdgeTest, ConnectionClosedDuringTheDocumentsIsNoSuccess)

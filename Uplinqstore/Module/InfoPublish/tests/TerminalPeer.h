@@ -35,6 +35,15 @@ inline void PutWordAt(std::string &s, size_t nAt, uint32_t w)
     s.replace(nAt, 4, Words({w}));
 }
 
+inline uint32_t ReadWordAt(const std::string &s, size_t nAt)
+{
+    uint32_t w = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        w = (w << 8) | static_cast<unsigned char>(s[nAt + i]);
+    }
+    return w;
+}
+
 enum class EWriteMode
 {
     Whole,

@@ -243,13 +243,14 @@ protected:
     termsim::CPublishAgent& agent(size_t nIndex = 0) { return m_terminals.terminal(nIndex).publisher(); }
 
     // A program of one page: a background picture, a picture-and-sound
-    // window and a clock window with its own picture.
-    unsigned storeProgram(const QString& strName)
+    // window (its sound nChimeMs long, 16 bytes a millisecond) and a clock
+    // window with its own picture.
+    unsigned storeProgram(const QString& strName, int nChimeMs = 400)
     {
         auto* pMaterials = single<CProgramResourceManager>();
         const int nBack = pMaterials->addStaticMaterial(writePng(strName + "-back.png", 64, 48), false);
         const int nPic = pMaterials->addStaticMaterial(writePng(strName + "-pic.png", 120, 90), false);
-        const int nWav = pMaterials->addStaticMaterial(writeWav(strName + "-chime.wav", 400), false);
+        const int nWav = pMaterials->addStaticMaterial(writeWav(strName + "-chime.wav", nChimeMs), false);
         const int nClock = pMaterials->addStaticMaterial(writePng(strName + "-clock.png", 30, 30), false);
         EXPECT_GT(nBack, 0);
         EXPECT_GT(nWav, 0);
@@ -705,6 +706,39 @@ TEST_F(PublicListenerTest, AStalledTransferIsClosedWhenItIsGivenUp)
     EXPECT_FALSE(m_pListener->isTaskActive());
     EXPECT_EQ(pPool->activeCount(), 0);
     close(nSock);
+}
+
+// A terminal that stops reading and answering without closing its link
+// keeps the progress its answers confirmed, below the share at which it
+// stopped, while the client may still hand it pieces; the client gives its
+// link up by the stall rule, with that cause, and the terminal sees its link end.
+TEST_F(PublicListenerTest, ATerminalThatStopsReadingShowsOnlyWhatItTookUntilItIsGivenUp)
+{
+    std::atomic<int64_t> nAheadMs{0};
+    CGetUploadProcessThreadPool* pPool = CGetUploadProcessThreadPool::Instance();
+    pPool->setClock([&] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(nAheadMs.load()); });
+    // A chime of 4 MiB: one piece is less than 1 % of the material total.
+    const unsigned nSchedule = storeSchedule({storeProgram("halted", 262144)});
+    auto pDevice = online("HALT", 62);
+    ASSERT_TRUE(pDevice);
+    constexpr int kStallPercent = 40;
+    agent().setStallAtPercent(kStallPercent);
+    ASSERT_TRUE(pDevice->doScheduleRelease(release(nSchedule, 11)));
+    // Its answers confirmed everything before the piece it stopped after.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto records = recordsOf("HALT");
+        return !records.empty() && records.back().nProgress >= kStallPercent - 1;
+    })) << describe(recordsOf("HALT"));
+    nAheadMs = (CGetUploadProcessThreadPool::kStallSeconds + 1) * 1000;
+    ASSERT_TRUE(waitFinal("HALT"));
+    const auto records = recordsOf("HALT");
+    for (const UploadState& record : records)
+        EXPECT_LT(record.nProgress, kStallPercent);
+    EXPECT_EQ(records.back().type, UploadState::Failed) << describe(records);
+    EXPECT_EQ(records.back().strCause, "The transfer made no progress for 120 s.");
+    ASSERT_TRUE(agent().waitFor([&] { return agent().fetches().size() == 1; }, 20000));
+    EXPECT_EQ(agent().fetches().front().result.strError, "stalled on purpose until the client ended the link");
+    EXPECT_FALSE(m_pListener->isTaskActive());
 }
 
 TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)

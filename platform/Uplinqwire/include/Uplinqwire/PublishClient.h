@@ -60,6 +60,8 @@ struct SFetchOptions
     uint64_t nCutAfterBytes = UINT64_MAX; // close the link after this many material bytes
     int nCutAtPercent = 0;         // 1..100: close the link once that share of the material total came (100: after
                                    // the last piece, before the end header)
+    int nStallAtPercent = 0;       // 1..100: once that share of the material total came (at a piece's end),
+                                   // neither read nor answer any more, holding the link until cancelled or ended
     int nListDelayMs = 0;          // wait this long before the material list; -1: never send it
     uint32_t nStatusAfterLast = 0; // non-zero: sent after the last material byte, then the end header is read
     int nReadTimeoutMs = 10000;    // one answer of the client
