@@ -7,6 +7,7 @@
 
 #include <Datacourt/CBaseDeviceManager.h>
 #include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/CInformationMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CLog.h>
 
@@ -137,15 +138,30 @@ void CUplinqServerListener::apply(CUplinqEventPool* pEvent)
         // registration and the notice budget's summary show on their
         // device's row.
         if (pEvent->eventType() == CDeviceEvent::KindOffline || pEvent->eventType() == CDeviceEvent::KindIdInUse ||
+            pEvent->eventType() == CDeviceEvent::KindSecondParty ||
             pEvent->eventType() == CDeviceEvent::KindNoticesWithheld) {
             TSyncProcessDevice(Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance(),
                                Datacourt::DeviceCategory::ScreenDevice, pEvent);
             TSyncProcessDevice(Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance(),
                                Datacourt::DeviceCategory::HologramDevice, pEvent);
         }
+        if (pEvent->eventType() == CDeviceEvent::KindNoticesWithheld)
+            showSummaryWithoutRow(*pEvent);
         break;
     }
     CEventMemPoolBase<CUplinqEventPool>::release(pEvent);
+}
+
+void CUplinqServerListener::showSummaryWithoutRow(const CUplinqEventPool& event)
+{
+    if (Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(event.deviceId()) ||
+        Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance()->findDeviceByDevAccount(event.deviceId()))
+        return;
+    // At most one summary a window: it stays until the operator closes it.
+    Datacourt::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
+        QString::fromUtf8(event.terminalState().strThirdText.c_str()) + QLatin1Char(' ') +
+            tr("No device of this client has that id."),
+        nullptr, true, true);
 }
 
 } // namespace Velmora
