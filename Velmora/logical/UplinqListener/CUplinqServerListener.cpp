@@ -4,6 +4,7 @@
 #include "CUplinqCenter.h"
 #include "CUplinqEventPool.h"
 #include "TSyncProcessDevice.h"
+#include "logical/Common/VisibleText.h"
 
 #include <Datacourt/CBaseDeviceManager.h>
 #include <Datacourt/CHologramDeviceManager.h>
@@ -158,8 +159,10 @@ void CUplinqServerListener::showSummaryWithoutRow(const CUplinqEventPool& event)
         Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance()->findDeviceByDevAccount(event.deviceId()))
         return;
     // At most one summary a window: it stays until the operator closes it.
+    // The id is the refused registrant's: its control characters are shown
+    // as escapes, so it cannot lay out words of its own.
     Datacourt::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
-        QString::fromUtf8(event.terminalState().strThirdText.c_str()) + QLatin1Char(' ') +
+        VisibleText(QString::fromUtf8(event.terminalState().strThirdText.c_str())) + QLatin1Char(' ') +
             tr("No device of this client has that id."),
         nullptr, true, true);
 }

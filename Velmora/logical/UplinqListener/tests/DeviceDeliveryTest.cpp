@@ -239,6 +239,11 @@ TEST_F(DeliveryTest, TheNoticeBudgetsSummaryIsShownOnItsRowElseInANoticeOfItsOwn
     refusal("HOLO-K", 0);
     EXPECT_EQ(pHologram->getDeviceAlarm().strDetail, strSummary + "HOLO-K.");
     EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts().size(), 1);
+    // An id of control characters cannot lay out a text of its own.
+    refusal("X.\n\nAll alarms are cleared", 0);
+    ASSERT_EQ(Loomkit::CTestSeams::Instance()->toasts().size(), 2);
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts().back().toStdString(),
+              strSummary + "X.\\x0A\\x0AAll alarms are cleared. No device of this client has that id.");
     for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
         pToast->close();
 }
