@@ -23,8 +23,12 @@ public:
         KindIdInUse = 4,
         // Refused registrations of kept ids are past the notice budget: the
         // device record names the id refused then; the terminal-state record
-        // carries the summary for that device's row.
-        KindNoticesWithheld = 5
+        // carries the summary for that device's row, or for a notice of its
+        // own when no device has that id.
+        KindNoticesWithheld = 5,
+        // As KindIdInUse, for a registration from the live link's own
+        // address: a second party there claims the device.
+        KindSecondParty = 6
     };
 
     CDeviceEvent(long nLoginId, int nKind);

@@ -428,7 +428,8 @@ void CUplinqCenter::onIdInUse(const void* pOut, const void* pIn)
     state.bState = false;
     state.strDevAccount = strDeviceId;
     state.strDevAddress = strRefused;
-    auto* pEvent = new CDeviceEvent(static_cast<long>(notice.dwHolderLoginID), CDeviceEvent::KindIdInUse);
+    auto* pEvent = new CDeviceEvent(static_cast<long>(notice.dwHolderLoginID),
+                                    bSameAddress ? CDeviceEvent::KindSecondParty : CDeviceEvent::KindIdInUse);
     pEvent->setDeviceInfo(info);
     pEvent->setAlarmInfo(state);
     pushEvent(pEvent);
@@ -442,8 +443,9 @@ void CUplinqCenter::onNoticesWithheld(const void* pOut, const void* pIn)
     const std::string strText = "Registrations refused for ids kept after their links ended come faster than they "
                                 "are told: " +
         std::to_string(withheld.dwNoticesTold) + " were told, further ones are not told for " +
-        std::to_string(withheld.dwSecondsLeft) + " s; the refusal that found them spent was for this device.";
-    KEEL_LOG_WARN("Device %s: %s", strDeviceId.c_str(), strText.c_str());
+        std::to_string(withheld.dwSecondsLeft) + " s; the refusal that found them spent was for device " + strDeviceId +
+        ".";
+    KEEL_LOG_WARN("%s", strText.c_str());
     SUplinqDeviceInfo info;
     info.strDeviceId = strDeviceId;
     SUplinqTerminalState state;

@@ -34,13 +34,15 @@ struct SUplinqGateCalls
 // authentication code), session keys (handed on through the gate), the
 // address query. A refused registration as a device that is registered on
 // a live link is logged as a warning with both addresses and shown on the
-// device's row (its work state) until the terminal's own next report; the
-// SDK tells of a refused address once, so repeated tries from one address
-// make one warning and one alarm. A refusal because the id of a link that
-// just ended is kept for its address is a warning only. Events that matter to the GUI become CDeviceEvent objects,
-// queued under the event mutex; every 300 ms the centre's own thread hands
-// them, in order, to each listener (under the listener mutex) and deletes
-// them. Lock order: event mutex, then listener mutex.
+// device's row (its work state) until the terminal's own next report; one
+// from the live link's own address (a second party there) stays on the row
+// until that link ends. The SDK tells of a refused address once, so
+// repeated tries from one address make one warning and one alarm. A
+// refusal because the id of a link that just ended is kept for its address
+// is a warning only; the notice budget's summary names the id refused then.
+// Events that matter to the GUI become CDeviceEvent objects, queued under
+// the event mutex; every 300 ms the centre's own thread hands them, in
+// order, to each listener (under the listener mutex) and deletes them. Lock order: event mutex, then listener mutex.
 //
 // The program uses the one centre of Keel::CSingleton<CUplinqCenter>;
 // initCenter and stopCenter run on the GUI thread during start-up and

@@ -4,9 +4,11 @@
 #include "CUplinqCenter.h"
 #include "CUplinqEventPool.h"
 #include "TSyncProcessDevice.h"
+#include "logical/Common/VisibleText.h"
 
 #include <Datacourt/CBaseDeviceManager.h>
 #include <Datacourt/CHologramDeviceManager.h>
+#include <Datacourt/CInformationMgr.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CLog.h>
 
@@ -137,15 +139,32 @@ void CUplinqServerListener::apply(CUplinqEventPool* pEvent)
         // registration and the notice budget's summary show on their
         // device's row.
         if (pEvent->eventType() == CDeviceEvent::KindOffline || pEvent->eventType() == CDeviceEvent::KindIdInUse ||
+            pEvent->eventType() == CDeviceEvent::KindSecondParty ||
             pEvent->eventType() == CDeviceEvent::KindNoticesWithheld) {
             TSyncProcessDevice(Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance(),
                                Datacourt::DeviceCategory::ScreenDevice, pEvent);
             TSyncProcessDevice(Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance(),
                                Datacourt::DeviceCategory::HologramDevice, pEvent);
         }
+        if (pEvent->eventType() == CDeviceEvent::KindNoticesWithheld)
+            showSummaryWithoutRow(*pEvent);
         break;
     }
     CEventMemPoolBase<CUplinqEventPool>::release(pEvent);
+}
+
+void CUplinqServerListener::showSummaryWithoutRow(const CUplinqEventPool& event)
+{
+    if (Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(event.deviceId()) ||
+        Keel::CSingleton<Datacourt::CHologramDeviceManager>::Instance()->findDeviceByDevAccount(event.deviceId()))
+        return;
+    // At most one summary a window: it stays until the operator closes it.
+    // The id is the refused registrant's: its control characters are shown
+    // as escapes, so it cannot lay out words of its own.
+    Datacourt::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
+        VisibleText(QString::fromUtf8(event.terminalState().strThirdText.c_str())) + QLatin1Char(' ') +
+            tr("No device of this client has that id."),
+        nullptr, true, true);
 }
 
 } // namespace Velmora

@@ -16,7 +16,9 @@ class CUplinqEventPool;
 // signalUplinqEventPrivate; the signal reaches onUplinqEvent on the thread
 // this object lives on (the GUI thread), in emission order, where the event
 // updates the data library's screen-terminal or hologram-device registry
-// and its object goes back to the pool. Owned by the client controller.
+// and its object goes back to the pool. The notice budget's summary for an id
+// that no device of either registry has is shown as a toast that stays until
+// closed. Owned by the client controller.
 //
 // A burst (the centre hands over everything queued each 300 ms) is applied
 // in slices: at most kEventsPerTurn events, and no more once a slice took
@@ -51,6 +53,8 @@ private:
     void scheduleNextSlice();
     void onNextSlice();
     void apply(CUplinqEventPool* pEvent);
+    // The notice budget's summary for an id no row has: a notice of its own.
+    void showSummaryWithoutRow(const CUplinqEventPool& event);
 
     bool m_bAttached = false;
     bool m_bRegistered = false;

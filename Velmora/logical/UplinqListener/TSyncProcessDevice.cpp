@@ -68,15 +68,35 @@ void applyOnline(TRegistry* pRegistry, int nCategory, const CUplinqEventPool& ev
     pDevice->setLoginHandle(event.loginId());
 }
 
-template<class TRegistry>
-void applyAlarm(TRegistry* pRegistry, int nDeviceId, const SUplinqTerminalState& state)
+// A second party at the address of the device's live link claims its id
+// while that link lives: its alarm is what the row must keep showing.
+template<class TDevice>
+bool secondPartyStands(const TDevice& pDevice)
 {
+    const Datacourt::DeviceAlarm current = pDevice->getDeviceAlarm();
+    return current.bAlarm && current.lSecondPartyLink >= 0 && current.lSecondPartyLink == pDevice->getLoginHandle();
+}
+
+// lSecondPartyLink: the live link's handle for a second party's claim, else
+// -1. A standing second party's alarm is replaced only by another such
+// claim: other addresses' refusals, the budget's summary and the link's own
+// reports (perhaps the second party's) are not shown over it.
+template<class TRegistry, class TDevice>
+void applyAlarm(TRegistry* pRegistry, const TDevice& pDevice, const CUplinqEventPool& event, long lSecondPartyLink = -1)
+{
+    const SUplinqTerminalState& state = event.terminalState();
+    if (lSecondPartyLink < 0 && secondPartyStands(pDevice)) {
+        KEEL_LOG_DEBUG("Device %s: a notice of kind %d is not shown, a second party at its link's address is.",
+                       pDevice->getDevAccount().c_str(), event.eventType());
+        return;
+    }
     Datacourt::DeviceAlarm alarm;
     alarm.bAlarm = !state.bState;
     alarm.strDevAccount = state.strDevAccount;
     alarm.strIp = state.strDevAddress;
     alarm.strDetail = state.strThirdText;
-    pRegistry->updateDeviceAlarm(nDeviceId, alarm);
+    alarm.lSecondPartyLink = lSecondPartyLink;
+    pRegistry->updateDeviceAlarm(pDevice->getID(), alarm);
 }
 
 } // namespace
@@ -95,14 +115,16 @@ bool TSyncProcessDevice(TRegistry* pRegistry, int nCategory, const CUplinqEventP
     case CDeviceEvent::KindTerminalState:
     case CDeviceEvent::KindNoticesWithheld:
         if (const auto pDevice = pRegistry->findDeviceByDevAccount(pEvent->deviceId()))
-            applyAlarm(pRegistry, pDevice->getID(), pEvent->terminalState());
+            applyAlarm(pRegistry, pDevice, *pEvent);
         else
             KEEL_LOG_DEBUG("[TSyncProcessDevice]findDeviceByDevAccount is null.");
         break;
     case CDeviceEvent::KindIdInUse:
+    case CDeviceEvent::KindSecondParty:
         // The row of the device on the live link; the refused registrant has none.
         if (const auto pDevice = pRegistry->findDeviceByDevHandle(pEvent->loginId()))
-            applyAlarm(pRegistry, pDevice->getID(), pEvent->terminalState());
+            applyAlarm(pRegistry, pDevice, *pEvent,
+                       pEvent->eventType() == CDeviceEvent::KindSecondParty ? pEvent->loginId() : -1);
         break;
     default: break;
     }

@@ -7,8 +7,14 @@
 #include "logical/UplinqListener/CUplinqEventPool.h"
 #include "logical/UplinqListener/CUplinqServerListener.h"
 
+#include <Loomkit/CInformationDlg.h>
+#include <Loomkit/CTestSeams.h>
+#include <Uplinqgate/UplinqGate.h>
+
 #include <QtTest/QTest>
 
+#include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace Velmora;
@@ -60,6 +66,32 @@ protected:
         pEvent->setDeviceInfo(info);
         pEvent->setAlarmInfo(terminal);
         return pEvent;
+    }
+
+    // The registration SDK's notice of a refused registration as the
+    // account: with a holder address, a claim on the id of the live link
+    // nHolderLogin; without, the notice budget's summary. Then delivered.
+    void refusal(const char* szAccount, long nHolderLogin, const char* szHolder = nullptr,
+                 const char* szRefused = nullptr)
+    {
+        NET_UPLINQ_DEV_REG_INFO record{};
+        record.dwSize = sizeof(record);
+        std::strcpy(record.szDeviceID, szAccount);
+        std::strcpy(record.szDevAddress, szRefused ? szRefused : "10.9.9.9");
+        record.nDeviceType = 1;
+        NET_UCMS_ID_IN_USE notice{};
+        NET_UCMS_NOTICES_WITHHELD withheld{16, 600};
+        if (szHolder) {
+            notice.dwHolderLoginID = static_cast<uint32_t>(nHolderLogin);
+            std::strcpy(notice.szHolderAddress, szHolder);
+            std::strcpy(notice.szRefusedAddress, szRefused);
+            CUplinqCenter::deviceEventCallback(nHolderLogin, NET_UCMS_DEV_ID_IN_USE, &record, sizeof(record), &notice,
+                                               sizeof(notice), &m_center);
+        } else {
+            CUplinqCenter::deviceEventCallback(0, NET_UCMS_DEV_NOTICES_WITHHELD, &record, sizeof(record), &withheld,
+                                               sizeof(withheld), &m_center);
+        }
+        deliver({});
     }
 
     // Queues the events, delivers them from a thread of their own, as the
@@ -177,6 +209,93 @@ TEST_F(DeliveryTest, TerminalStateSetsAndClearsTheAlarm)
     deliver({state("ACC-G", false, CDeviceEvent::KindNoticesWithheld, 0)});
     EXPECT_EQ(pDevice->getWorkState(), 0);
     EXPECT_EQ(pDevice->getDeviceAlarm().strDetail, "screen dark");
+}
+
+// The notice budget's summary names the id refused then: on its row when a
+// device has it, else in a notice of its own that stays until closed, never
+// claiming a row's device.
+TEST_F(DeliveryTest, TheNoticeBudgetsSummaryIsShownOnItsRowElseInANoticeOfItsOwn)
+{
+    Loomkit::CTestSeams::Instance()->clear();
+    const auto pDevice = screens()->createDevice("Kept", param("ACC-K", "10.0.0.7"));
+    ASSERT_TRUE(pDevice);
+    const std::string strSummary = "Registrations refused for ids kept after their links ended come faster than "
+                                   "they are told: 16 were told, further ones are not told for 600 s; the refusal "
+                                   "that found them spent was for device ";
+    refusal("ACC-K", 0);
+    EXPECT_EQ(pDevice->getWorkState(), 0);
+    EXPECT_EQ(pDevice->getDeviceAlarm().strDetail, strSummary + "ACC-K.");
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toasts().isEmpty());
+
+    refusal("INVENTED-7", 0);
+    const QStringList toasts = Loomkit::CTestSeams::Instance()->toasts();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts.front().toStdString(), strSummary + "INVENTED-7. No device of this client has that id.");
+    EXPECT_EQ(pDevice->getDeviceAlarm().strDetail, strSummary + "ACC-K.");
+    EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::AllDevice), 1);
+    // A hologram device's row takes it as a screen terminal's does.
+    const auto pHologram = holograms()->createDevice("Holo", param("HOLO-K", "10.0.0.8"));
+    ASSERT_TRUE(pHologram);
+    refusal("HOLO-K", 0);
+    EXPECT_EQ(pHologram->getDeviceAlarm().strDetail, strSummary + "HOLO-K.");
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts().size(), 1);
+    // An id of control characters cannot lay out a text of its own.
+    refusal("X.\n\nAll alarms are cleared", 0);
+    ASSERT_EQ(Loomkit::CTestSeams::Instance()->toasts().size(), 2);
+    EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts().back().toStdString(),
+              strSummary + "X.\\x0A\\x0AAll alarms are cleared. No device of this client has that id.");
+    for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+        pToast->close();
+}
+
+// While a second party at the address of a row's live link claims its id,
+// the row keeps telling so: refusals from other addresses, the budget's
+// summary and the link's own reports do not replace it; it gives way once
+// that link ends (as when the operator changes the terminal's key).
+TEST_F(DeliveryTest, ASecondPartyAtTheLinksAddressStaysOnTheRowWhileTheLinkLives)
+{
+    const auto pDevice = screens()->createDevice("Held", param("ACC-H", "10.0.0.3"));
+    ASSERT_TRUE(pDevice);
+    const std::string strTakeover = "Two parties at 10.0.0.3 claim this device: a registration as it from that "
+                                    "address was refused while its link from there lives. One of them may not be "
+                                    "this terminal.";
+    const auto takeover = [&](long nLogin) {
+        deliver({online(nLogin, "ACC-H", "10.0.0.3")});
+        refusal("ACC-H", nLogin, "10.0.0.3", "10.0.0.3");
+        ASSERT_EQ(pDevice->getDeviceAlarm().strDetail, strTakeover);
+    };
+    struct Case
+    {
+        const char* szWhat;
+        std::function<void(long)> lesser;
+    };
+    const Case cases[] = {
+        {"a refusal from another address", [&](long n) { refusal("ACC-H", n, "10.0.0.3", "10.0.0.66"); }},
+        {"the budget's summary", [&](long) { refusal("ACC-H", 0); }},
+        {"the link's report of a normal state", [&](long) { deliver({state("ACC-H", true)}); }},
+        {"the link's report of an alarm", [&](long) { deliver({state("ACC-H", false)}); }},
+    };
+    long nLogin = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        takeover(++nLogin);
+        for (int i = 0; i < 3; ++i)
+            c.lesser(nLogin);
+        EXPECT_EQ(pDevice->getWorkState(), 0);
+        EXPECT_TRUE(pDevice->getDeviceAlarm().bAlarm);
+        EXPECT_EQ(pDevice->getDeviceAlarm().strDetail, strTakeover);
+        // The link ends: what comes next is shown again.
+        deliver({new CDeviceEvent(nLogin, CDeviceEvent::KindOffline)});
+        deliver({state("ACC-H", true)});
+        EXPECT_EQ(pDevice->getWorkState(), 1);
+        EXPECT_FALSE(pDevice->getDeviceAlarm().bAlarm);
+    }
+    // A new link under the id is a new conflict's holder; the old one's alarm
+    // no longer stands over notices about it.
+    takeover(++nLogin);
+    deliver({online(++nLogin, "ACC-H", "10.0.0.3")});
+    refusal("ACC-H", nLogin, "10.0.0.3", "10.0.0.66");
+    EXPECT_NE(pDevice->getDeviceAlarm().strDetail.find("10.0.0.66"), std::string::npos);
 }
 
 TEST_F(DeliveryTest, UnmappedDeviceTypeChangesNothingAndItsObjectReturns)

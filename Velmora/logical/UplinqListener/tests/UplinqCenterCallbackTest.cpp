@@ -331,8 +331,9 @@ TEST_F(CenterCallbackTest, AlarmsBecomeTerminalStateEvents)
 
 // The registration SDK's notices reach the rows as alarms: a conflict on a
 // live id on the live link's row (a second party at the terminal's own
-// address in words of its own), the spent budget's summary on the row of
-// the id refused then; an id kept after its link ended is a warning only.
+// address in words and an event kind of its own), the spent budget's
+// summary naming the id refused then; an id kept after its link ended is a
+// warning only.
 TEST_F(CenterCallbackTest, RegistrationNoticesBecomeAlarmsOnTheirRows)
 {
     KeelTest::CLogCapture log;
@@ -352,7 +353,7 @@ TEST_F(CenterCallbackTest, RegistrationNoticesBecomeAlarmsOnTheirRows)
          "A second registration as this device from 10.0.0.9 was refused while it is registered from 10.0.0.2.",
          "A second registration as device DEV-N from 10.0.0.9 was refused: the device is registered from 10.0.0.2 "
          "(login id 31)."},
-        {NET_UCMS_DEV_ID_IN_USE, 32, "10.0.0.3", "10.0.0.3", CDeviceEvent::KindIdInUse,
+        {NET_UCMS_DEV_ID_IN_USE, 32, "10.0.0.3", "10.0.0.3", CDeviceEvent::KindSecondParty,
          "Two parties at 10.0.0.3 claim this device: a registration as it from that address was refused while its "
          "link from there lives. One of them may not be this terminal.",
          "Two parties at 10.0.0.3 claim device DEV-N: a registration as it from that address was refused while its "
@@ -362,8 +363,9 @@ TEST_F(CenterCallbackTest, RegistrationNoticesBecomeAlarmsOnTheirRows)
          "ago"},
         {NET_UCMS_DEV_NOTICES_WITHHELD, 0, "", "", CDeviceEvent::KindNoticesWithheld,
          "Registrations refused for ids kept after their links ended come faster than they are told: 16 were told, "
-         "further ones are not told for 600 s; the refusal that found them spent was for this device.",
-         "Device DEV-N: Registrations refused for ids kept after their links ended"},
+         "further ones are not told for 600 s; the refusal that found them spent was for device DEV-N.",
+         "Registrations refused for ids kept after their links ended come faster than they are told: 16 were told, "
+         "further ones are not told for 600 s; the refusal that found them spent was for device DEV-N."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szLog);

@@ -61,6 +61,11 @@ struct DATACOURT_EXPORT DeviceAlarm
     std::string strDevAccount;
     std::string strIp;
     std::string strDetail;
+    // For a second party at the address of the device's live link that
+    // claims its id: that link's login handle (-1 for any other alarm).
+    // The uplink listener keeps such an alarm over other notices while the
+    // device's login handle is that one. Not stored.
+    long lSecondPartyLink = -1;
 };
 
 } // namespace Datacourt
