@@ -45,7 +45,7 @@ QString missingReleaseSource(int nReleaseType, int nSourceId)
     if (nSourceId <= 0 || !pSchedules->readScheduleFile(static_cast<unsigned>(nSourceId), schedule))
         return sourceText("Schedule %1 of this task no longer exists.").arg(nSourceId);
     for (const int nProgramId : scheduleProgramIds(schedule)) {
-        const QString strMissing = missingProgram(nProgramId);
+        QString strMissing = missingProgram(nProgramId);
         if (!strMissing.isEmpty())
             return strMissing;
     }

@@ -149,7 +149,7 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
 
 QString LanprobeFrame::registerQuestion() const
 {
-    const QString strQuestion = tr("The Device is actived, Do you want to regist?");
+    QString strQuestion = tr("The Device is actived, Do you want to regist?");
     if (m_mapActivatedAt.isEmpty())
         return strQuestion;
     QStringList places;
