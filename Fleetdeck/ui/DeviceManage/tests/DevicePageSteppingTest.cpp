@@ -17,6 +17,7 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -95,6 +96,7 @@ protected:
     // The manual backlight with a level typed into its field, not finished.
     void typeLevelUnfinished(const QString& strLevel)
     {
+        QApplication::setActiveWindow(m_pPage); // a toast may have taken it
         click("m_pRadioBackLight");
         QTest::mouseClick(levelField(), Qt::LeftButton);
         levelField()->selectAll();
@@ -195,6 +197,70 @@ TEST_F(DevicePageSteppingTest, AClickThatCommitsATypedLevelIsOneStepSentToTheTer
         EXPECT_EQ(allVolumesSent(), expected) << "a click on another row sends it nothing";
         EXPECT_EQ(volumeBox()->value(), 55);
     }
+}
+
+// The same press, its release coming after the level's busy dialog has
+// gone (the terminal never answers the level; the send times out): the
+// press steps for the time held by its events' times, and ends at its
+// release.
+TEST_F(DevicePageSteppingTest, APressHeldAcrossTheBusyDialogOfATypedLevelStepsForTheTimeHeld)
+{
+    ASSERT_TRUE(Datacourt::TerminalControl::setCommandTimeoutMs(600));
+    const auto restore = qScopeGuard([] { Datacourt::TerminalControl::setCommandTimeoutMs(0); });
+    ASSERT_NO_FATAL_FAILURE(tickOnly({0}));
+    for (const bool bSlider : {false, true}) {
+        for (const int nHeld : {40, 700, 1500}) {
+            SCOPED_TRACE(testing::Message() << (bSlider ? "slider" : "up arrow") << ", held " << nHeld << " ms");
+            const int iStart = bSlider ? 0 : 20;
+            panel()->setVolumeValue(iStart);
+            ASSERT_NO_FATAL_FAILURE(typeLevelUnfinished(QString::number(10 + nHeld / 100)));
+            const std::vector<std::vector<int>> before = allVolumesSent();
+            terminal(0).commands().silence(NET_UCMS_CMD_BACKLIGHT, true);
+            QWidget* pControl = control(bSlider);
+            const ulong nPress = m_nTime;
+            m_nTime += 10000;
+            vlmtest::mouseAt(QEvent::MouseButtonPress, pControl, upPoint(bSlider), nPress);
+            terminal(0).commands().silence(NET_UCMS_CMD_BACKLIGHT, false);
+            seams()->clear(); // the toast of the level that timed out
+            vlmtest::stallTimersOf(pControl, nHeld);
+            vlmtest::mouseAt(QEvent::MouseButtonRelease, pControl, upPoint(bSlider), nPress + ulong(nHeld));
+            QApplication::processEvents();
+            const int iExpected = std::min(
+                100, iStart + step(bSlider) * vlmtest::stepsHeld(nHeld, repeatDelay(bSlider), repeatInterval(bSlider)));
+            EXPECT_EQ(volumeBox()->value(), iExpected);
+            vlmtest::stallTimersOf(pControl, 2000);
+            QApplication::processEvents();
+            EXPECT_EQ(volumeBox()->value(), iExpected) << "it stepped on after the release";
+            std::vector<std::vector<int>> expected = before;
+            expected[0].push_back(iExpected);
+            EXPECT_EQ(allVolumesSent(), expected);
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        }
+    }
+}
+
+// A step key held on the volume box while the ticked set changes under it
+// (a row unticked through the list's model): the gesture ends there, and
+// its value goes to the terminals ticked when it began, not to those
+// ticked now.
+TEST_F(DevicePageSteppingTest, AGesturesValueGoesToTheTerminalsTickedWhenItBegan)
+{
+    ASSERT_NO_FATAL_FAILURE(tickOnly({0, 1}));
+    QTest::mouseClick(volumeBox()->findChild<QLineEdit*>(), Qt::LeftButton);
+    volumeBox()->selectAll();
+    QTest::keyClicks(volumeBox(), QStringLiteral("50"));
+    QTest::keyClick(volumeBox(), Qt::Key_Return);
+    ASSERT_EQ(allVolumesSent(), (std::vector<std::vector<int>>{{50}, {50}, {}}));
+
+    QTest::keyPress(volumeBox(), Qt::Key_Up);
+    ASSERT_EQ(volumeBox()->value(), 55);
+    const QModelIndex rowB = table()->model()->index(rowOf(m_vecOnline[1]), 0);
+    ASSERT_TRUE(table()->model()->setData(rowB, Qt::Unchecked, Qt::CheckStateRole));
+    QApplication::processEvents();
+    ASSERT_EQ(shownTicked(), std::vector<int>{m_vecOnline[0]});
+    QTest::keyRelease(volumeBox(), Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(allVolumesSent(), (std::vector<std::vector<int>>{{50, 55}, {50, 55}, {}}));
 }
 
 // Across the sweep of stalls between a press and the handling of its
