@@ -12,7 +12,14 @@ CSlider::CSlider(QWidget* pParent) : CSlider(Qt::Horizontal, pParent)
 
 CSlider::CSlider(Qt::Orientation eOrientation, QWidget* pParent) : QSlider(eOrientation, pParent)
 {
-    connect(this, &QSlider::sliderReleased, this, [this]() { emit SignalValueChangedReleased(value()); });
+    connect(this, &QSlider::sliderPressed, this, [this]() { m_nValueAtGrab = value(); });
+    connect(this, &QSlider::sliderReleased, this, [this]() {
+        // A handle taken and let go where it was is no change.
+        const bool bAnnounce = m_bChosenAtGrab || value() != m_nValueAtGrab;
+        m_bChosenAtGrab = false;
+        if (bAnnounce)
+            emit SignalValueChangedReleased(value());
+    });
     connect(this, &QSlider::valueChanged, this, [this](int nValue) {
         if (!isSliderDown() && !m_bChoosing)
             emit SignalValueChangedReleased(nValue);
@@ -81,11 +88,15 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
         m_bChoosing = true;
         setValue(nChosen);
         m_bChoosing = false;
+        m_bChosenAtGrab = true;
         QSlider::mousePressEvent(pEvent);
         if (bWholeClick)
-            stopStepping(); // a whole click: the value chosen
-        if (!isSliderDown() && value() == nChosen)
-            emit SignalValueChangedReleased(nChosen);
+            stopStepping(); // a whole click: the handle's release announces the value chosen
+        if (m_bChosenAtGrab && !isSliderDown()) {
+            m_bChosenAtGrab = false;
+            if (value() == nChosen)
+                emit SignalValueChangedReleased(nChosen);
+        }
         return;
     }
     const int nBefore = value();

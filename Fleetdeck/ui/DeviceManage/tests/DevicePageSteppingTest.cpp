@@ -8,7 +8,7 @@
 
 #include "tests/SliderParts.h"
 #include "tests/SpinBoxParts.h"
-#include "tests/TimedMouse.h"
+#include <TimedMouse.h>
 
 #include "ui/DeviceOperation/DeviceOperationFrame.h"
 

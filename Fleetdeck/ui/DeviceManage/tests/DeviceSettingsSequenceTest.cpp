@@ -33,7 +33,7 @@
 
 #include "tests/SliderParts.h"
 #include "tests/SpinBoxParts.h"
-#include "tests/TimedMouse.h"
+#include <TimedMouse.h>
 
 #include "ui/RemoteConfig/CBaseConfigWidget.h"
 #include "ui/RemoteConfig/ConfigPageRecords.h"

@@ -1,7 +1,7 @@
 #include "ui/DeviceOperation/DeviceOperationFrame.h"
 #include "tests/SliderParts.h"
 #include "tests/SpinBoxParts.h"
-#include "tests/TimedMouse.h"
+#include <TimedMouse.h>
 
 #include <WaitUntil.h>
 

@@ -1,5 +1,6 @@
 // Styled slider. SignalValueChangedReleased(value) is emitted when a drag
-// ends and for every change made without dragging (keys, clicks on the
+// that moved the handle ends (a handle let go where it was taken is no
+// change) and for every change made without dragging (keys, clicks on the
 // groove, setValue), so listeners see final values only. GUI thread.
 //
 // A value can be marked unknown (setValueUnknown): the slider then shows no
@@ -55,6 +56,9 @@ private:
     bool m_bValueUnknown = false;
     // A press over an unknown value is setting the value it chose.
     bool m_bChoosing = false;
+    // The value when the handle was taken; the press chose it over an unknown one.
+    int m_nValueAtGrab = 0;
+    bool m_bChosenAtGrab = false;
     // A press paging on the groove; its pages are counted at the release.
     CStepGesture m_gesture{kPageRepeatDelayMs, kPageRepeatIntervalMs};
     bool m_bGrabbing = false; // the mouse taken for the release
