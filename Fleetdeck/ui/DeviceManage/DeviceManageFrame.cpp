@@ -344,6 +344,8 @@ void DeviceManageFrame::setUpPage()
     connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalDeviceControl, this, &DeviceManageFrame::onDeviceControl);
     connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalDevicePlayVolumeChanged, this,
             &DeviceManageFrame::onDeviceVolumeChanged);
+    connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalVolumeGestureHeld, this,
+            &DeviceManageFrame::onVolumeGestureHeld);
     connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalBackLight, this, &DeviceManageFrame::onDeviceLightChanged);
     connect(m_pDeviceOptFrame, &DeviceOperationFrame::signalDeviceControlWithState, this,
             &DeviceManageFrame::onDeviceControlWithState);

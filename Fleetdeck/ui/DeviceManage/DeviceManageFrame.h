@@ -172,6 +172,7 @@ public slots:
     void onDeviceControl(int iControlType);
     void onDeviceControlWithState(int iControlType, bool bState);
     void onDeviceVolumeChanged(int iVolume);
+    void onVolumeGestureHeld(bool bHeld);
     void onDeviceLightChanged(bool& bAutoLight, int& iLightMode, int& iLevel);
     void onDefalutPlayEnable(bool bState);
     void onSignalControlDevice(Fleetdeck::DeviceKey key);
@@ -250,6 +251,8 @@ private:
         int iControlType = 0;
         int iValue = 0;
         bool bState = false;
+        // The terminals it goes to; none given: those ticked when it runs.
+        std::optional<std::vector<DeviceKey>> optKeys;
     };
     void runBatch(const SBatch& batch);
     void runQueuedBatches();
@@ -347,6 +350,8 @@ private:
     bool m_bReleaseLost = false;
     // Operations asked for while a job ran, in order.
     std::vector<SBatch> m_vecQueuedBatches;
+    // The terminals ticked when the panel's volume gesture began, while it lasts.
+    std::optional<std::vector<DeviceKey>> m_optGestureKeys;
     QPersistentModelIndex m_indexOperation;
     bool m_bAllSelectedOnline = false;
     DeviceKey m_keyWallModify{1, -1};

@@ -235,27 +235,36 @@ void DeviceManageFrame::onSignalDeleteDevice(DeviceKey key)
 
 void DeviceManageFrame::onDeviceControl(int iControlType)
 {
-    runBatch(SBatch{BatchControl, iControlType, 0, false});
+    runBatch(SBatch{BatchControl, iControlType, 0, false, std::nullopt});
 }
 
 void DeviceManageFrame::onDeviceVolumeChanged(int iVolume)
 {
-    runBatch(SBatch{BatchVolume, 0, iVolume, false});
+    runBatch(SBatch{BatchVolume, 0, iVolume, false, m_optGestureKeys});
+}
+
+void DeviceManageFrame::onVolumeGestureHeld(bool bHeld)
+{
+    // A gesture's value goes to the terminals ticked when it began, also
+    // when the ticks changed before it ended.
+    m_optGestureKeys.reset();
+    if (bHeld)
+        m_optGestureKeys = tickedKeys();
 }
 
 void DeviceManageFrame::onDeviceControlWithState(int iControlType, bool bState)
 {
-    runBatch(SBatch{BatchSwitch, iControlType, 0, bState});
+    runBatch(SBatch{BatchSwitch, iControlType, 0, bState, std::nullopt});
 }
 
 void DeviceManageFrame::onDeviceLightChanged(bool& bAutoLight, int& iLightMode, int& iLevel)
 {
-    runBatch(SBatch{BatchBackLight, 0, bAutoLight ? iLightMode : iLevel, bAutoLight});
+    runBatch(SBatch{BatchBackLight, 0, bAutoLight ? iLightMode : iLevel, bAutoLight, std::nullopt});
 }
 
 void DeviceManageFrame::onDefalutPlayEnable(bool bState)
 {
-    runBatch(SBatch{BatchDefaultPlay, 0, 0, bState});
+    runBatch(SBatch{BatchDefaultPlay, 0, 0, bState, std::nullopt});
 }
 
 bool DeviceManageFrame::runPageJob(const std::function<void()>& job)
@@ -285,7 +294,10 @@ void DeviceManageFrame::runBatch(const SBatch& batch)
         m_vecQueuedBatches.push_back(batch);
         return;
     }
-    collectSelectedKeys(false);
+    if (batch.optKeys)
+        m_vecDeviceKeys = *batch.optKeys;
+    else
+        collectSelectedKeys(false);
     if (m_vecDeviceKeys.empty())
         return;
     m_iBatchKind = batch.iKind;

@@ -378,7 +378,8 @@ bool DeviceOperationFrame::filterVolumeGesture(QWidget* pControl, QEvent* pEvent
     bool bPress = false;
     bool bRelease = false;
     switch (pEvent->type()) {
-    case QEvent::MouseButtonPress: bPress = true; break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: bPress = true; break;
     case QEvent::MouseButtonRelease: bRelease = true; break;
     case QEvent::KeyPress: bPress = isStepKey(pEvent); break;
     case QEvent::KeyRelease: bRelease = isStepKey(pEvent) && !static_cast<QKeyEvent*>(pEvent)->isAutoRepeat(); break;
@@ -387,21 +388,43 @@ bool DeviceOperationFrame::filterVolumeGesture(QWidget* pControl, QEvent* pEvent
     case QEvent::WindowBlocked: endVolumeGesture(); break;
     default: break;
     }
+    if (m_bDelivering)
+        return false;
     if (bPress && m_pHeldVolumeControl != pControl) {
         endVolumeGesture();
         m_pHeldVolumeControl = pControl;
         // From an unknown volume whatever the gesture ends at is a change.
         m_iVolumeAtPress = m_pVolumeSpinBox->isValueUnknown() ? -1 : m_pVolumeSlider->value();
-    } else if (bRelease && m_pHeldVolumeControl == pControl && !m_bReleasing) {
-        // The control ends its steps with the release first (the filter
-        // lets it through then); the gesture is sent once after it.
-        m_bReleasing = true;
-        QCoreApplication::sendEvent(pControl, pEvent);
-        m_bReleasing = false;
+        emit signalVolumeGestureHeld(true);
+        if (pEvent->type() != QEvent::MouseButtonPress && pEvent->type() != QEvent::MouseButtonDblClick)
+            return false;
+        // A press that holds nothing (no step offered, or one whose release
+        // was handled before it: a whole click) ends its gesture at once.
+        deliver(pControl, pEvent);
+        if (!isPressHeld(pControl))
+            endVolumeGesture();
+        return true;
+    }
+    if (bRelease && m_pHeldVolumeControl == pControl) {
+        // The control counts its steps at the release first; the gesture
+        // is sent once after it.
+        deliver(pControl, pEvent);
         endVolumeGesture();
         return true;
     }
     return false;
+}
+
+void DeviceOperationFrame::deliver(QWidget* pControl, QEvent* pEvent)
+{
+    m_bDelivering = true;
+    QCoreApplication::sendEvent(pControl, pEvent);
+    m_bDelivering = false;
+}
+
+bool DeviceOperationFrame::isPressHeld(const QWidget* pControl) const
+{
+    return pControl == m_pVolumeSpinBox ? m_pVolumeSpinBox->isPressHeld() : m_pVolumeSlider->isPressHeld();
 }
 
 void DeviceOperationFrame::endVolumeGesture()
@@ -419,6 +442,7 @@ void DeviceOperationFrame::endVolumeGesture()
         m_bVolumeSentFromUnknown = m_iVolumeAtPress < 0;
         emit signalDevicePlayVolumeChanged(m_pVolumeSlider->value());
     }
+    emit signalVolumeGestureHeld(false);
 }
 
 void DeviceOperationFrame::onSliderValueChanged(int iValue)
@@ -513,6 +537,13 @@ void DeviceOperationFrame::setVolumeValue(int iValue)
 
 void DeviceOperationFrame::showVolume(bool bUnknown, int iValue)
 {
+    if (m_pHeldVolumeControl) {
+        // A value shown during a gesture is the terminal's (or one already
+        // sent): the gesture stops where it is, and only a change from it is sent.
+        m_pVolumeSpinBox->stopStepping();
+        m_pVolumeSlider->stopStepping();
+        m_iVolumeAtPress = bUnknown ? -1 : iValue;
+    }
     const QSignalBlocker blockSlider(m_pVolumeSlider);
     const QSignalBlocker blockSpinBox(m_pVolumeSpinBox);
     // The box's own editor reports every text it is given as typed; setting

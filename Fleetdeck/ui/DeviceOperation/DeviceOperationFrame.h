@@ -48,6 +48,11 @@ class BackLightWidget;
 //   stops the control's steps before it is sent, so a click is one step; a value
 //   typed into the spin box is sent on Enter or when it loses the focus,
 //   never per digit;
+//   the gesture rule of the stepping controls is in
+//   docs/remote-configuration.md ("The stepping gesture");
+// - signalVolumeGestureHeld(held): true when a gesture of the volume
+//   controls begins (the terminals ticked then are the ones its value is
+//   for), false when it has ended, after its value if it sent one;
 // - signalBackLight(auto, mode, level): relayed from the backlight editor;
 // - signalDefaultPlay(enable): the default-play switch.
 class DeviceOperationFrame : public QFrame
@@ -99,6 +104,7 @@ signals:
     void signalDeviceControlWithState(int iControlType, bool bState);
     void signalPlanControl(int iControlType);
     void signalDevicePlayVolumeChanged(int iValue);
+    void signalVolumeGestureHeld(bool bHeld);
     void signalBackLight(bool& bAutoLightEnable, int& iLightMode, int& iBacksLightLevel);
     void signalDefaultPlay(bool bEnable);
 
@@ -123,6 +129,9 @@ private:
     // committed: what the box no longer shows is never sent. Emits nothing.
     void showVolume(bool bUnknown, int iValue = 0);
     bool filterVolumeGesture(QWidget* pControl, QEvent* pEvent);
+    // Hands an event to a volume control past this filter.
+    void deliver(QWidget* pControl, QEvent* pEvent);
+    bool isPressHeld(const QWidget* pControl) const;
     void endVolumeGesture();
 
     // The code of the last switch, plan or button operation.
@@ -131,7 +140,7 @@ private:
     // steps are sent on the release, as one change from the value it had at
     // the press.
     QWidget* m_pHeldVolumeControl = nullptr;
-    bool m_bReleasing = false; // the release is being handed to the control
+    bool m_bDelivering = false; // an event is being handed to the control
     int m_iVolumeAtPress = 0;
     // The last volume sent was chosen over an unknown one.
     bool m_bVolumeSentFromUnknown = false;

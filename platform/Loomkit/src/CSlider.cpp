@@ -12,7 +12,14 @@ CSlider::CSlider(QWidget* pParent) : CSlider(Qt::Horizontal, pParent)
 
 CSlider::CSlider(Qt::Orientation eOrientation, QWidget* pParent) : QSlider(eOrientation, pParent)
 {
-    connect(this, &QSlider::sliderReleased, this, [this]() { emit SignalValueChangedReleased(value()); });
+    connect(this, &QSlider::sliderPressed, this, [this]() { m_nValueAtGrab = value(); });
+    connect(this, &QSlider::sliderReleased, this, [this]() {
+        // A handle taken and let go where it was is no change.
+        const bool bAnnounce = m_bChosenAtGrab || value() != m_nValueAtGrab;
+        m_bChosenAtGrab = false;
+        if (bAnnounce)
+            emit SignalValueChangedReleased(value());
+    });
     connect(this, &QSlider::valueChanged, this, [this](int nValue) {
         if (!isSliderDown() && !m_bChoosing)
             emit SignalValueChangedReleased(nValue);
@@ -31,8 +38,17 @@ void CSlider::setValueUnknown(bool bUnknown)
     update();
 }
 
+void CSlider::releaseGrab()
+{
+    if (m_bGrabbing)
+        releaseMouse();
+    m_bGrabbing = false;
+}
+
 void CSlider::stopStepping()
 {
+    m_gesture.cancel();
+    releaseGrab();
     setRepeatAction(SliderNoAction);
     if (isSliderDown())
         setSliderDown(false);
@@ -40,6 +56,8 @@ void CSlider::stopStepping()
 
 bool CSlider::event(QEvent* pEvent)
 {
+    if (pEvent->type() == QEvent::WindowBlocked || pEvent->type() == QEvent::WindowUnblocked)
+        m_gesture.noteWindowBlocked(pEvent->type() == QEvent::WindowBlocked);
     if (pEvent->type() == QEvent::WindowBlocked)
         stopStepping();
     return QSlider::event(pEvent);
@@ -47,6 +65,8 @@ bool CSlider::event(QEvent* pEvent)
 
 void CSlider::mousePressEvent(QMouseEvent* pEvent)
 {
+    const CStepGesture::EPress ePress = m_gesture.takePress(pEvent);
+    const bool bWholeClick = ePress == CStepGesture::EPress::WholeClick;
     if (m_bValueUnknown && pEvent->button() == Qt::LeftButton) {
         // No handle to take and no value to step from: the press chooses the
         // value under the pointer, and the handle is then there to drag.
@@ -68,12 +88,45 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
         m_bChoosing = true;
         setValue(nChosen);
         m_bChoosing = false;
+        m_bChosenAtGrab = true;
         QSlider::mousePressEvent(pEvent);
-        if (!isSliderDown() && value() == nChosen)
-            emit SignalValueChangedReleased(nChosen);
+        if (bWholeClick)
+            stopStepping(); // a whole click: the handle's release announces the value chosen
+        if (m_bChosenAtGrab && !isSliderDown()) {
+            m_bChosenAtGrab = false;
+            if (value() == nChosen)
+                emit SignalValueChangedReleased(nChosen);
+        }
         return;
     }
+    const int nBefore = value();
     QSlider::mousePressEvent(pEvent);
+    if (pEvent->button() != Qt::LeftButton)
+        return;
+    if (bWholeClick) {
+        stopStepping(); // a whole click: one page, or the handle let go
+        return;
+    }
+    if (ePress == CStepGesture::EPress::HeldReleaseLost && isPressHeld()) {
+        grabMouse();
+        m_bGrabbing = true;
+    }
+    // The base paged once and pages on while held, or took the handle.
+    const SliderAction eAction = repeatAction();
+    if (eAction == SliderPageStepAdd || eAction == SliderPageStepSub)
+        m_gesture.begin(pEvent, nBefore, eAction == SliderPageStepAdd ? 1 : -1);
+}
+
+void CSlider::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    const bool bCounted = m_gesture.isActive() && pEvent->button() == Qt::LeftButton;
+    releaseGrab();
+    QSlider::mouseReleaseEvent(pEvent);
+    if (!bCounted)
+        return;
+    const int nValue = m_gesture.finish(pEvent, pageStep(), minimum(), maximum());
+    if (nValue != value())
+        setValue(nValue);
 }
 
 void CSlider::keyPressEvent(QKeyEvent* pEvent)

@@ -42,8 +42,17 @@ QAbstractSpinBox::StepEnabled CSpinBox::stepEnabled() const
     return m_bValueUnknown ? StepNone : QSpinBox::stepEnabled();
 }
 
+void CSpinBox::releaseGrab()
+{
+    if (m_bGrabbing)
+        releaseMouse();
+    m_bGrabbing = false;
+}
+
 void CSpinBox::stopStepping()
 {
+    m_gesture.cancel();
+    releaseGrab();
     if (!m_bMouseStepping)
         return;
     m_bMouseStepping = false;
@@ -55,7 +64,8 @@ void CSpinBox::stopStepping()
 bool CSpinBox::event(QEvent* pEvent)
 {
     switch (pEvent->type()) {
-    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked: m_gesture.noteWindowBlocked(false); break;
+    case QEvent::WindowBlocked: m_gesture.noteWindowBlocked(true); [[fallthrough]];
     case QEvent::FocusOut:
     case QEvent::Hide:
     case QEvent::EnabledChange: stopStepping(); break;
@@ -67,37 +77,38 @@ bool CSpinBox::event(QEvent* pEvent)
 void CSpinBox::mousePressEvent(QMouseEvent* pEvent)
 {
     stopStepping();
-    m_bMouseStepping = pEvent->button() == Qt::LeftButton;
-    m_bFirstRepeat = true;
-    m_sinceStep.start();
+    const CStepGesture::EPress ePress = m_gesture.takePress(pEvent);
+    const int nBefore = value();
     QSpinBox::mousePressEvent(pEvent);
+    // The base took the first step when the press was on an arrow that steps.
+    if (pEvent->button() != Qt::LeftButton || value() == nBefore)
+        return;
+    m_bMouseStepping = true;
+    if (ePress == CStepGesture::EPress::WholeClick) {
+        stopStepping(); // a whole click: this one step
+        return;
+    }
+    if (ePress == CStepGesture::EPress::HeldReleaseLost) {
+        grabMouse();
+        m_bGrabbing = true;
+    }
+    // The repeat times of the style the base steps by.
+    m_gesture.setRepeatTimes(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this),
+                             style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
+    m_gesture.begin(pEvent, nBefore, value() > nBefore ? 1 : -1);
 }
 
 void CSpinBox::mouseReleaseEvent(QMouseEvent* pEvent)
 {
+    const bool bCounted = m_gesture.isActive() && pEvent->button() == Qt::LeftButton;
+    releaseGrab();
     m_bMouseStepping = false;
     QSpinBox::mouseReleaseEvent(pEvent);
-}
-
-void CSpinBox::timerEvent(QTimerEvent* pEvent)
-{
-    m_bInTimer = true;
-    QSpinBox::timerEvent(pEvent);
-    m_bInTimer = false;
-}
-
-void CSpinBox::stepBy(int nSteps)
-{
-    if (m_bInTimer && m_bMouseStepping) {
-        const int nDue = style()->styleHint(m_bFirstRepeat ? QStyle::SH_SpinBox_ClickAutoRepeatThreshold
-                                                           : QStyle::SH_SpinBox_ClickAutoRepeatRate,
-                                            nullptr, this);
-        const bool bLate = m_sinceStep.restart() > nDue + kLateStepMs;
-        m_bFirstRepeat = false;
-        if (bLate)
-            return;
-    }
-    QSpinBox::stepBy(nSteps);
+    if (!bCounted)
+        return;
+    const int nValue = m_gesture.finish(pEvent, singleStep(), minimum(), maximum());
+    if (nValue != value())
+        setValue(nValue);
 }
 
 } // namespace Loomkit

@@ -10,6 +10,7 @@
 #include <Loomkit/CRangeDateTimeEdit.h>
 #include <Loomkit/CDateTimeEdit.h>
 #include <Loomkit/CSearchLineEdit.h>
+#include <Loomkit/CSlider.h>
 #include <Loomkit/CStatusLineEdit.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTreeView.h>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -455,3 +457,46 @@ TEST(WidgetTest, TreeViewReportsTheRightPixmapClick)
 }
 
 } // namespace
+
+// The slider announces a value once per change: a handle taken and let go
+// where it was announces nothing, one dragged announces where it ends, and
+// a press over an unknown value announces the value it chose.
+TEST(WidgetTest, SliderAnnouncesAHandleReleasedOnlyWhenItMovedOrChoseAValue)
+{
+    Loomkit::CSlider slider(Qt::Horizontal);
+    slider.setRange(0, 100);
+    slider.resize(200, 30);
+    slider.show();
+    QSignalSpy announced(&slider, &Loomkit::CSlider::SignalValueChangedReleased);
+    const auto handleCentre = [&] {
+        QStyleOptionSlider option;
+        option.initFrom(&slider);
+        option.orientation = slider.orientation();
+        option.minimum = slider.minimum();
+        option.maximum = slider.maximum();
+        option.sliderPosition = slider.value();
+        option.sliderValue = slider.value();
+        return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center();
+    };
+    slider.setValue(40);
+    announced.clear();
+
+    QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, handleCentre());
+    EXPECT_EQ(announced.count(), 0) << "a handle let go where it was taken";
+
+    const QPoint from = handleCentre();
+    QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 0), slider.mapToGlobal(from + QPoint(30, 0)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&slider, &move);
+    QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
+    ASSERT_EQ(announced.count(), 1) << "a handle dragged";
+    EXPECT_EQ(announced.at(0).at(0).toInt(), slider.value());
+    EXPECT_GT(slider.value(), 40);
+
+    announced.clear();
+    slider.setValueUnknown(true);
+    QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
+    ASSERT_EQ(announced.count(), 1) << "a press over an unknown value";
+    EXPECT_EQ(announced.at(0).at(0).toInt(), slider.value());
+}

@@ -701,8 +701,12 @@ TEST_F(DeviceManagePageTest, AVolumeArrowSendsOneValuePerClickOrHoldToEachTermin
         const int iStart = pBox->value();
         const QPoint arrow = spinBoxArrow(pBox, c.arrow).center();
         if (c.bHold) {
+            QElapsedTimer held;
+            held.start();
             QTest::mousePress(pBox, Qt::LeftButton, Qt::NoModifier, arrow);
             ASSERT_TRUE(vlmtest::waitUntil([&] { return pBox->value() >= iStart + 20; })) << c.szWhat;
+            // The release's time says how long the button was held.
+            QTest::lastMouseTimestamp += int(held.elapsed());
             QTest::mouseRelease(pBox, Qt::LeftButton, Qt::NoModifier, arrow);
         } else {
             QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, arrow);

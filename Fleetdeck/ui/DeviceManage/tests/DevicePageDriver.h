@@ -31,6 +31,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -196,6 +197,20 @@ protected:
             counts.push_back(n);
         }
         return counts;
+    }
+    // The volumes an online terminal (by host index) was sent, in order.
+    std::vector<int> volumesSent(size_t nTerminal)
+    {
+        std::vector<int> volumes;
+        for (const termsim::SReceived& received : terminal(nTerminal).received()) {
+            NET_UPLINQ_INT_VALUE volume{};
+            if (received.strKind != "command" || received.strText != std::to_string(NET_UCMS_CMD_PLAY_VOLUME) ||
+                received.bytes.size() != sizeof(volume))
+                continue;
+            std::memcpy(&volume, received.bytes.data(), sizeof(volume));
+            volumes.push_back(volume.nValue);
+        }
+        return volumes;
     }
     // The online terminals' ids, by host index.
     std::vector<int> m_vecOnline;

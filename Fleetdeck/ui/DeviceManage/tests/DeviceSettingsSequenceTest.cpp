@@ -7,9 +7,11 @@
 //
 // Moves: row clicks, Ctrl-clicks and check boxes (one or several ticked); a
 // search that hides or shows ticked rows, and its clearing; the operation
-// panel's volume up arrow, clicked at once or with the event loop stalled
-// past the auto-repeat's delay between its press and its release, a volume
-// typed and committed with Enter or by clicking away, the volume slider, the three switches (the question confirmed or
+// panel's volume up arrow and a page on the volume slider's groove, each a
+// click or a hold by the events' times, with the event loop stalled from 0
+// to 2 s between the press and the release, also with a backlight level
+// typed and left unfinished before the press; a volume typed and committed
+// with Enter or by clicking away, the volume slider, the three switches (the question confirmed or
 // declined), the backlight modes, light mode and level slider; waiting for
 // the read that follows a click; "Setting" with "Security config" or
 // "Timezone config", opened first and again, with Apply at once (during the
@@ -19,14 +21,19 @@
 //
 // After every move: every setting a terminal received is one the operator
 // set while exactly the terminals ticked (those the search leaves) were
-// ticked, or configured, over what was shown; a click on an arrow is one
-// step; the panel shows a value only when it was read from the one ticked
+// ticked, or configured, over what was shown; a press on an arrow or on the
+// slider's groove steps as often as its events' times say (a click once),
+// and its value goes only to the terminals ticked when it began; the panel shows a value only when it was read from the one ticked
 // terminal it stands for or set by the operator since the ticked set became
 // what it is (with none or several ticked: only the operator's). The configuration page shows only
 // the configured terminal's read value, the operator's choice or nothing,
 // and Apply sends only what it showed after its read. The seed is fixed; the
 // environment variable VLM_TEST_SEED gives another.
 #include "DevicePageDriver.h"
+
+#include "tests/SliderParts.h"
+#include "tests/SpinBoxParts.h"
+#include <TimedMouse.h>
 
 #include "ui/RemoteConfig/CBaseConfigWidget.h"
 #include "ui/RemoteConfig/ConfigPageRecords.h"
@@ -41,9 +48,7 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
-#include <QElapsedTimer>
 #include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -286,17 +291,6 @@ protected:
         }
     }
 
-    QPoint upArrow() const
-    {
-        QStyleOptionSpinBox option;
-        option.initFrom(volumeBox());
-        option.subControls = QStyle::SC_SpinBoxUp;
-        option.frame = true;
-        return volumeBox()
-            ->style()
-            ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, volumeBox())
-            .center();
-    }
     void typeIntoVolumeBox(const QString& strDigits)
     {
         QApplication::setActiveWindow(m_pPage);
@@ -318,43 +312,111 @@ protected:
         QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(iX, pSlider->height() / 2));
     }
 
-    // A click on the up arrow; with bStall the event loop stalls past the
-    // auto-repeat's delay between the press and the release, so that the
-    // repeat's timer comes first.
-    void clickUpArrow(bool bStall)
+    // A press on the volume box's up arrow, or on an end of the volume
+    // slider's groove, with the event loop stalled 0 to 2 s before the
+    // release, held as a click (20 to 90 ms by the events' times) or for the
+    // stall; a step from a known value goes as far as the time held says.
+    void steppingPress(bool bSlider, std::ostream& what)
     {
-        QTest::mousePress(volumeBox(), Qt::LeftButton, Qt::NoModifier, upArrow());
-        if (bStall) {
-            const int iDelay =
-                volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, volumeBox());
-            QElapsedTimer stall;
-            stall.start();
-            while (stall.elapsed() < iDelay + Loomkit::CSpinBox::kLateStepMs + 50) { }
-            QApplication::processEvents();
+        QWidget* pControl =
+            bSlider ? static_cast<QWidget*>(child<QSlider>("sliderVolume")) : static_cast<QWidget*>(volumeBox());
+        const bool bUp = !bSlider || pick(2) == 0;
+        QPoint at = spinBoxArrow(volumeBox(), QStyle::SC_SpinBoxUp).center();
+        int iStep = 5;
+        int nDelay = volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, volumeBox());
+        int nInterval = volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, volumeBox());
+        if (bSlider) {
+            auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
+            const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
+            at = QPoint(bUp ? groove.right() - 2 : groove.left() + 2, groove.center().y());
+            iStep = pSlider->pageStep();
+            nDelay = Loomkit::CSlider::kPageRepeatDelayMs;
+            nInterval = Loomkit::CSlider::kPageRepeatIntervalMs;
         }
-        QTest::mouseRelease(volumeBox(), Qt::LeftButton, Qt::NoModifier, upArrow());
+        const int nStall = pick(2001);
+        const bool bClick = pick(2) == 0;
+        const int nHeld = bClick ? 20 + pick(71) : nStall;
+        std::ostringstream press;
+        press << (bSlider ? (bUp ? "slider page up" : "slider page down") : "up arrow") << ", stalled " << nStall
+              << " ms, held " << nHeld << " ms";
+        what << press.str();
+        const std::optional<std::string> before = panelShown()["volume"];
+        const bool bCanStep = volumeBox()->isEnabled() && before;
+        // The press goes where the operator sees the control: a panel that
+        // slides away over it (the configuration's) has gone first.
+        const auto reachable = [&] {
+            QWidget* pWindow = pControl->window();
+            return pWindow->childAt(pControl->mapTo(pWindow, at)) == pControl;
+        };
+        if (!vlmtest::waitUntil(reachable, 5000)) {
+            ADD_FAILURE() << press.str() << ": the control is covered";
+            return;
+        }
+        const ulong nPress = vlmtest::nextMouseTime();
+        vlmtest::mouseAt(QEvent::MouseButtonPress, pControl, at, nPress);
+        vlmtest::stallTimersOf(pControl, nStall);
+        vlmtest::mouseAt(QEvent::MouseButtonRelease, pControl, at, nPress + ulong(nHeld));
         QApplication::processEvents();
+        const std::optional<std::string> after = panelShown()["volume"];
+        if (!bCanStep || !after)
+            return;
+        const int iSteps = vlmtest::stepsHeld(nHeld, nDelay, nInterval);
+        const int iExpected = std::clamp(std::stoi(*before) + (bUp ? 1 : -1) * iStep * iSteps, 0, 100);
+        if (std::stoi(*after) != iExpected)
+            ADD_FAILURE() << press.str() << ": stepped from " << *before << " to " << *after;
+    }
+
+    // A backlight level typed and left unfinished before a stepping press:
+    // the press may finish it, for the terminals ticked then, and then steps.
+    void typedLevelThenPress(std::ostream& what)
+    {
+        auto* pLevelField = child<QLineEdit>("m_lightLineEdit");
+        const std::vector<std::vector<std::string>> before = [&] {
+            std::vector<std::vector<std::string>> received;
+            for (size_t i = 0; i < kTerminals; ++i)
+                received.push_back(settingsReceived(i));
+            return received;
+        }();
+        const std::optional<std::string> backLightBefore = backLightShown();
+        if (pLevelField->isVisible() && pLevelField->isEnabled()) {
+            const int iLevel = pick(101);
+            what << "types level " << iLevel << " unfinished, ";
+            QTest::mouseClick(pLevelField, Qt::LeftButton);
+            pLevelField->selectAll();
+            QTest::keyClicks(pLevelField, QString::number(iLevel));
+        }
+        std::vector<size_t> expectedBefore;
+        for (size_t i = 0; i < kTerminals; ++i)
+            expectedBefore.push_back(m_expected[i].size());
+        volumeMove(what, pick(2) == 0 ? 1 : 2);
+        // A finished level went with the press, before any volume, to the
+        // terminals ticked, as the panel shows it.
+        const std::optional<std::string> backLightAfter = backLightShown();
+        for (size_t i = 0; i < kTerminals; ++i) {
+            const std::vector<std::string> now = settingsReceived(i);
+            auto at = m_expected[i].begin() + std::ptrdiff_t(expectedBefore[i]);
+            for (size_t n = before[i].size(); n < now.size(); ++n) {
+                if (now[n].rfind("backlight", 0) != 0)
+                    continue;
+                ASSERT_TRUE(backLightAfter && now[n] == "backlight 0 " + backLightAfter->substr(7))
+                    << now[n] << " went to terminal " << i;
+                at = m_expected[i].insert(at, now[n]) + 1;
+            }
+        }
+        if (backLightAfter != backLightBefore)
+            noteOperators("backlight");
     }
 
     // A value set by the panel is one command to each ticked terminal.
-    void volumeMove(std::ostream& what)
+    // eKind: 0 random, 1 the up arrow, 2 a slider page.
+    void volumeMove(std::ostream& what, int eKind = 0)
     {
         const std::optional<std::string> before = panelShown()["volume"];
         const bool bCanSet = volumeBox()->isEnabled();
-        switch (pick(5)) {
+        switch (eKind ? (eKind == 1 ? 0 : 5) : pick(6)) {
         case 0:
-        case 4: {
-            const bool bStall = pick(2) == 0;
-            what << (bStall ? "up arrow, the event loop stalled before its release" : "up arrow");
-            clickUpArrow(bStall);
-            const std::optional<std::string> after = panelShown()["volume"];
-            // One click, one step (none from no value, none past the top).
-            if (bCanSet && before && after && std::stoi(*after) != std::min(100, std::stoi(*before) + 5)) {
-                ADD_FAILURE() << "one click stepped from " << *before << " to " << *after;
-                return;
-            }
-            break;
-        }
+        case 4: steppingPress(false, what); break;
+        case 5: steppingPress(true, what); break;
         case 1: {
             const int iVolume = pick(101);
             what << "types " << iVolume << " and Enter";
@@ -617,7 +679,7 @@ protected:
     void move(std::ostream& what)
     {
         const int nRows = table()->model()->rowCount();
-        switch (pick(12)) {
+        switch (pick(13)) {
         case 0:
         case 1: {
             if (nRows == 0)
@@ -652,6 +714,7 @@ protected:
         case 8:
         case 9: configMove(what); break;
         case 10: searchMove(what); break;
+        case 11: typedLevelThenPress(what); break;
         default: closeMove(what); break;
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/DeviceOperation/DeviceOperationFrame.h"
 #include "tests/SliderParts.h"
 #include "tests/SpinBoxParts.h"
+#include <TimedMouse.h>
 
 #include <WaitUntil.h>
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -254,10 +256,14 @@ TEST_F(DeviceOperationFrameTest, OneChangeSendsOneVolumeFromEitherControl)
     volumes.clear();
     const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
     const QPoint point(groove.right() - 2, groove.center().y());
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
     ASSERT_TRUE(vlmtest::waitUntil(
         [&] { return pSlider->value() >= 45 + 3 * pSlider->pageStep() || pSlider->value() == 100; }));
     EXPECT_EQ(0, volumes.count());
+    // The release's time says how long the button was held.
+    QTest::lastMouseTimestamp += int(held.elapsed());
     QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, point);
     ASSERT_EQ(1, volumes.count());
     EXPECT_EQ(pSlider->value(), volumes.at(0).at(0).toInt());
@@ -300,9 +306,13 @@ TEST_F(DeviceOperationFrameTest, AnArrowOfTheVolumeBoxSendsOnceAClickOrAHold)
         // Held until it stepped three times more at the toolkit's rate.
         m_panel.setVolumeValue(50);
         volumes.clear();
+        QElapsedTimer held;
+        held.start();
         QTest::mousePress(pSpinBox, Qt::LeftButton, Qt::NoModifier, arrow);
         ASSERT_TRUE(vlmtest::waitUntil([&] { return (pSpinBox->value() - 50) / c.iStep >= 4; })) << c.key;
         EXPECT_EQ(0, volumes.count()) << c.key;
+        // The release's time says how long the button was held.
+        QTest::lastMouseTimestamp += int(held.elapsed());
         QTest::mouseRelease(pSpinBox, Qt::LeftButton, Qt::NoModifier, arrow);
         ASSERT_EQ(1, volumes.count()) << c.key;
         const int iReleased = pSpinBox->value();
@@ -325,6 +335,32 @@ TEST_F(DeviceOperationFrameTest, AnArrowOfTheVolumeBoxSendsOnceAClickOrAHold)
         EXPECT_NE(50, pSpinBox->value()) << c.key;
     }
     EXPECT_TRUE(seams()->questions().isEmpty());
+}
+
+// A press on an arrow while the panel shows no volume steps nothing; a
+// value the page shows before its release (a settings read that answered
+// at once) is the terminal's, and the release sends nothing.
+TEST_F(DeviceOperationFrameTest, AnArrowPressedOverNoVolumeSendsNothingWhenAValueArrivesBeforeItsRelease)
+{
+    QApplication::setActiveWindow(&m_panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_panel));
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    auto* pSpinBox = child<QSpinBox>("spinBoxValue");
+    for (const QStyle::SubControl arrow : {QStyle::SC_SpinBoxDown, QStyle::SC_SpinBoxUp}) {
+        for (const int nHeldMs : {40, 700}) {
+            m_panel.showSettingsUnknown();
+            volumes.clear();
+            const QPoint at = spinBoxArrow(pSpinBox, arrow).center();
+            const ulong nPress = vlmtest::nextMouseTime();
+            vlmtest::mouseAt(QEvent::MouseButtonPress, pSpinBox, at, nPress);
+            m_panel.setVolumeValue(55);
+            vlmtest::stallTimersOf(pSpinBox, nHeldMs);
+            vlmtest::mouseAt(QEvent::MouseButtonRelease, pSpinBox, at, nPress + ulong(nHeldMs));
+            QApplication::processEvents();
+            EXPECT_EQ(0, volumes.count()) << arrow << " held " << nHeldMs;
+            EXPECT_EQ(55, pSpinBox->value()) << arrow << " held " << nHeldMs;
+        }
+    }
 }
 
 // A volume typed into the box: a click gives it the keys, and the value is

@@ -1,5 +1,6 @@
 // Styled slider. SignalValueChangedReleased(value) is emitted when a drag
-// ends and for every change made without dragging (keys, clicks on the
+// that moved the handle ends (a handle let go where it was taken is no
+// change) and for every change made without dragging (keys, clicks on the
 // groove, setValue), so listeners see final values only. GUI thread.
 //
 // A value can be marked unknown (setValueUnknown): the slider then shows no
@@ -9,10 +10,14 @@
 // the gesture is announced once, at the release. setValue does not end the state: the
 // owner calls setValueUnknown(false) when it shows a known value.
 //
-// A press held on the groove pages on only while the slider still has the
-// button: it stops when its window is blocked by a modal dialog (which
-// takes the release) and when its owner calls stopStepping.
+// A press on the groove pages by the toolkit's one rule (CStepGesture): a
+// click is one page, a hold pages for as long as the button was held by the
+// events' times, however late the event loop handles them. It pages on only
+// while the slider still has the button: it stops where it is when its
+// window is blocked by a modal dialog (which takes the release) and when
+// its owner calls stopStepping.
 #pragma once
+#include <Loomkit/CStepGesture.h>
 #include <Loomkit/LoomkitGlobal.h>
 #include <QSlider>
 
@@ -30,6 +35,12 @@ public:
     bool isValueUnknown() const { return m_bValueUnknown; }
     // Ends the repeated steps of a held press and lets go of the handle.
     void stopStepping();
+    // A press is held: paging on the groove or dragging the handle.
+    bool isPressHeld() const { return isSliderDown() || repeatAction() != SliderNoAction; }
+
+    // The repeat times of a press held on the groove (those the base pages by).
+    static constexpr int kPageRepeatDelayMs = 500;
+    static constexpr int kPageRepeatIntervalMs = 50;
 
 signals:
     void SignalValueChangedReleased(int nValue);
@@ -37,6 +48,7 @@ signals:
 protected:
     bool event(QEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
 
@@ -44,6 +56,13 @@ private:
     bool m_bValueUnknown = false;
     // A press over an unknown value is setting the value it chose.
     bool m_bChoosing = false;
+    // The value when the handle was taken; the press chose it over an unknown one.
+    int m_nValueAtGrab = 0;
+    bool m_bChosenAtGrab = false;
+    // A press paging on the groove; its pages are counted at the release.
+    CStepGesture m_gesture{kPageRepeatDelayMs, kPageRepeatIntervalMs};
+    bool m_bGrabbing = false; // the mouse taken for the release
+    void releaseGrab();
 };
 
 } // namespace Loomkit

@@ -6,15 +6,16 @@
 // value nobody chose; a value typed and committed by the operator, or
 // setValue after setValueUnknown(false), makes it known again.
 //
-// An arrow held with the mouse steps on only while the box still has the
-// button: it stops when its window is blocked by a modal dialog (which
+// An arrow pressed with the mouse steps by the toolkit's one rule
+// (CStepGesture): a click is one step, a hold steps for as long as the
+// button was held by the events' times, however late the event loop
+// handles them. It steps on only while the box still has the button: it
+// stops where it is when its window is blocked by a modal dialog (which
 // takes the release), when it loses the focus, is hidden or disabled, and
-// when its owner calls stopStepping. An auto-repeat step whose timer comes
-// late (the event loop stalled, and a release may be waiting behind it) is
-// dropped: a click is one step however late its release is handled.
+// when its owner calls stopStepping.
 #pragma once
+#include <Loomkit/CStepGesture.h>
 #include <Loomkit/LoomkitGlobal.h>
-#include <QElapsedTimer>
 #include <QSpinBox>
 
 namespace Loomkit {
@@ -29,12 +30,10 @@ public:
     void setValueUnknown(bool bUnknown);
     bool isValueUnknown() const { return m_bValueUnknown; }
 
-    // Ends the steps of an arrow held with the mouse, as its release would.
+    // Ends the steps of an arrow held with the mouse where they are.
     void stopStepping();
-    void stepBy(int nSteps) override;
-
-    // A repeat step this much later than due is dropped.
-    static constexpr int kLateStepMs = 100;
+    // An arrow is held with the mouse and steps.
+    bool isPressHeld() const { return m_bMouseStepping; }
 
 protected:
     QString textFromValue(int nValue) const override;
@@ -42,15 +41,14 @@ protected:
     bool event(QEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
-    void timerEvent(QTimerEvent* pEvent) override;
 
 private:
     bool m_bValueUnknown = false;
-    // An arrow is held with the mouse; the time since its last step.
+    // An arrow is held with the mouse; its steps are counted at the release.
     bool m_bMouseStepping = false;
-    bool m_bFirstRepeat = false;
-    QElapsedTimer m_sinceStep;
-    bool m_bInTimer = false;
+    CStepGesture m_gesture{0, 0};
+    bool m_bGrabbing = false; // the mouse taken for the release
+    void releaseGrab();
 };
 
 } // namespace Loomkit

@@ -1,0 +1,316 @@
+// The operation panel's stepping controls on the whole page, driven through
+// its window with the input events' own times: a click on the volume arrow
+// or on the slider's groove is one step, a hold steps for the time the
+// button was held by those times, whatever the event loop was doing
+// between the press and the release and wherever the keys were before, and
+// the value shown goes to the terminals ticked when the gesture began.
+#include "DevicePageDriver.h"
+
+#include "tests/SliderParts.h"
+#include "tests/SpinBoxParts.h"
+#include <TimedMouse.h>
+
+#include "ui/DeviceOperation/DeviceOperationFrame.h"
+
+#include <Datacourt/TerminalControl.h>
+#include <Loomkit/CSlider.h>
+#include <Loomkit/CSpinBox.h>
+#include <Loomkit/CWaitWatcher.h>
+
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Fleetdeck;
+
+namespace {
+
+constexpr int kVolumeStep = 5;
+
+// The settings read of a terminal at this volume, its backlight manual.
+uplinqwire::Bytes settingsAtVolume(int nVolume)
+{
+    NET_UPLINQ_DEV_DEFAULT_PARAM settings{};
+    settings.nVolume = nVolume;
+    settings.nBackLightLevel = 60;
+    const auto* pBytes = reinterpret_cast<const uint8_t*>(&settings);
+    return uplinqwire::Bytes(pBytes, pBytes + sizeof(settings));
+}
+
+// The sweep of the time between a press and the handling of its release:
+// every 10 ms around the repeat delay, coarser elsewhere, up to 2 s.
+std::vector<int> stallsAround(int nRepeatDelayMs)
+{
+    std::vector<int> stalls;
+    for (int nMs = 0; nMs <= 2000; nMs += 100)
+        stalls.push_back(nMs);
+    for (int nMs = nRepeatDelayMs - 100; nMs <= nRepeatDelayMs + 200; nMs += 10)
+        stalls.push_back(nMs);
+    std::sort(stalls.begin(), stalls.end());
+    stalls.erase(std::unique(stalls.begin(), stalls.end()), stalls.end());
+    return stalls;
+}
+
+class DevicePageSteppingTest : public DevicePageDriver
+{
+protected:
+    // Terminals A (volume 35), B (volume 55) and C (volume 75), online.
+    void SetUp() override
+    {
+        DevicePageDriver::SetUp();
+        for (size_t i = 0; i < 3; ++i) {
+            addOnline("STEP-" + std::to_string(i), int(i) + 2);
+            terminal(i).commands().preset(NET_UCMS_CMD_GET_DEFAULT_PARAM, settingsAtVolume(35 + 20 * int(i)));
+        }
+        m_pPage->resize(1400, 900);
+        ASSERT_NO_FATAL_FAILURE(show());
+        m_nTime = vlmtest::nextMouseTime();
+    }
+
+    DeviceOperationFrame* panel() const { return child<DeviceOperationFrame>("deviceOptFrame"); }
+    Loomkit::CSpinBox* volumeBox() const { return child<Loomkit::CSpinBox>("spinBoxValue"); }
+    Loomkit::CSlider* volumeSlider() const { return child<Loomkit::CSlider>("sliderVolume"); }
+    QLineEdit* levelField() const { return child<QLineEdit>("m_lightLineEdit"); }
+
+    // Ticks exactly these terminals (by host index) with clicks on their
+    // rows and waits for the settings read that one ticked terminal starts.
+    void tickOnly(const std::vector<size_t>& terminals)
+    {
+        for (size_t i = 0; i < terminals.size(); ++i) {
+            const int iRow = rowOf(m_vecOnline[terminals[i]]);
+            ASSERT_GE(iRow, 0);
+            clickCell(iRow, CDeviceManageFrameModel::ColumnName, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        }
+        std::vector<int> ids;
+        for (size_t i : terminals)
+            ids.push_back(m_vecOnline[i]);
+        ASSERT_EQ(sorted(shownTicked()), sorted(ids));
+        if (terminals.size() == 1) {
+            ASSERT_TRUE(vlmtest::waitUntil(
+                [&] { return !volumeBox()->isValueUnknown() && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+        }
+        QApplication::processEvents();
+    }
+
+    // The manual backlight with a level typed into its field, not finished.
+    void typeLevelUnfinished(const QString& strLevel)
+    {
+        QApplication::setActiveWindow(m_pPage); // a toast may have taken it
+        click("m_pRadioBackLight");
+        QTest::mouseClick(levelField(), Qt::LeftButton);
+        levelField()->selectAll();
+        QTest::keyClicks(levelField(), strLevel);
+        ASSERT_EQ(QApplication::focusWidget(), levelField());
+    }
+
+    // Where a press steps the volume up: the box's up arrow, or the right
+    // end of the slider's groove.
+    QWidget* control(bool bSlider) const
+    {
+        return bSlider ? static_cast<QWidget*>(volumeSlider()) : static_cast<QWidget*>(volumeBox());
+    }
+    QPoint upPoint(bool bSlider) const
+    {
+        if (!bSlider)
+            return spinBoxArrow(volumeBox(), QStyle::SC_SpinBoxUp).center();
+        const QRect groove = sliderPart(volumeSlider(), QStyle::SC_SliderGroove);
+        return QPoint(groove.right() - 2, groove.center().y());
+    }
+    int step(bool bSlider) const { return bSlider ? volumeSlider()->pageStep() : kVolumeStep; }
+    int repeatDelay(bool bSlider) const
+    {
+        return bSlider
+            ? Loomkit::CSlider::kPageRepeatDelayMs
+            : volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, volumeBox());
+    }
+    int repeatInterval(bool bSlider) const
+    {
+        return bSlider ? Loomkit::CSlider::kPageRepeatIntervalMs
+                       : volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, volumeBox());
+    }
+
+    // A press at the next event time; the event loop then stalls nStallMs
+    // (the control's timers fire as they came due) before the release,
+    // whose time says the button was held nHeldMs.
+    void stalledPress(bool bSlider, int nStallMs, int nHeldMs)
+    {
+        QWidget* pControl = control(bSlider);
+        const ulong nPress = m_nTime;
+        m_nTime += 10000;
+        vlmtest::mouseAt(QEvent::MouseButtonPress, pControl, upPoint(bSlider), nPress);
+        vlmtest::stallTimersOf(pControl, nStallMs);
+        vlmtest::mouseAt(QEvent::MouseButtonRelease, pControl, upPoint(bSlider), nPress + ulong(nHeldMs));
+        QApplication::processEvents();
+    }
+
+    std::vector<std::vector<int>> allVolumesSent()
+    {
+        std::vector<std::vector<int>> sent;
+        for (size_t i = 0; i < m_vecOnline.size(); ++i)
+            sent.push_back(volumesSent(i));
+        return sent;
+    }
+
+    ulong m_nTime = 0;
+};
+
+// A click on the volume arrow or on the slider while the backlight level
+// field holds a typed level: the press's focus change commits the level,
+// whose send's busy job takes the click's release. The click is one step,
+// sent at once to the terminal ticked; nothing steps on after it, and a
+// click on another terminal's row sends that terminal nothing.
+TEST_F(DevicePageSteppingTest, AClickThatCommitsATypedLevelIsOneStepSentToTheTerminalTicked)
+{
+    for (const bool bSlider : {false, true}) {
+        SCOPED_TRACE(bSlider ? "slider" : "up arrow");
+        ASSERT_NO_FATAL_FAILURE(tickOnly({0}));
+        ASSERT_EQ(volumeBox()->value(), 35);
+        ASSERT_NO_FATAL_FAILURE(typeLevelUnfinished(QStringLiteral("13")));
+        const std::vector<std::vector<int>> before = allVolumesSent();
+        // The level's send outlasts the click: its release comes during the job.
+        terminal(0).commands().delay(NET_UCMS_CMD_BACKLIGHT, 300);
+        QWidget* pControl = control(bSlider);
+        const ulong nPress = m_nTime;
+        m_nTime += 10000;
+        bool bReleased = false;
+        QTimer::singleShot(0, m_pPage, [&] {
+            vlmtest::mouseAt(QEvent::MouseButtonRelease, pControl, upPoint(bSlider), nPress + 60);
+            bReleased = true;
+        });
+        vlmtest::mouseAt(QEvent::MouseButtonPress, pControl, upPoint(bSlider), nPress);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return bReleased && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+        terminal(0).commands().delay(NET_UCMS_CMD_BACKLIGHT, 0);
+        QApplication::processEvents();
+
+        const int iStepped = 35 + step(bSlider);
+        EXPECT_EQ(volumeBox()->value(), iStepped);
+        // Two seconds of the control's timers change nothing any more.
+        vlmtest::stallTimersOf(pControl, 2000);
+        QApplication::processEvents();
+        EXPECT_EQ(volumeBox()->value(), iStepped);
+        std::vector<std::vector<int>> expected = before;
+        expected[0].push_back(iStepped);
+        EXPECT_EQ(allVolumesSent(), expected);
+
+        ASSERT_NO_FATAL_FAILURE(tickOnly({1}));
+        EXPECT_EQ(allVolumesSent(), expected) << "a click on another row sends it nothing";
+        EXPECT_EQ(volumeBox()->value(), 55);
+    }
+}
+
+// The same press, its release coming after the level's busy dialog has
+// gone (the terminal never answers the level; the send times out): the
+// press steps for the time held by its events' times, and ends at its
+// release.
+TEST_F(DevicePageSteppingTest, APressHeldAcrossTheBusyDialogOfATypedLevelStepsForTheTimeHeld)
+{
+    ASSERT_TRUE(Datacourt::TerminalControl::setCommandTimeoutMs(600));
+    const auto restore = qScopeGuard([] { Datacourt::TerminalControl::setCommandTimeoutMs(0); });
+    ASSERT_NO_FATAL_FAILURE(tickOnly({0}));
+    for (const bool bSlider : {false, true}) {
+        for (const int nHeld : {40, 700, 1500}) {
+            SCOPED_TRACE(testing::Message() << (bSlider ? "slider" : "up arrow") << ", held " << nHeld << " ms");
+            const int iStart = bSlider ? 0 : 20;
+            panel()->setVolumeValue(iStart);
+            ASSERT_NO_FATAL_FAILURE(typeLevelUnfinished(QString::number(10 + nHeld / 100)));
+            const std::vector<std::vector<int>> before = allVolumesSent();
+            terminal(0).commands().silence(NET_UCMS_CMD_BACKLIGHT, true);
+            QWidget* pControl = control(bSlider);
+            const ulong nPress = m_nTime;
+            m_nTime += 10000;
+            vlmtest::mouseAt(QEvent::MouseButtonPress, pControl, upPoint(bSlider), nPress);
+            terminal(0).commands().silence(NET_UCMS_CMD_BACKLIGHT, false);
+            seams()->clear(); // the toast of the level that timed out
+            vlmtest::stallTimersOf(pControl, nHeld);
+            vlmtest::mouseAt(QEvent::MouseButtonRelease, pControl, upPoint(bSlider), nPress + ulong(nHeld));
+            QApplication::processEvents();
+            const int iExpected = std::min(
+                100, iStart + step(bSlider) * vlmtest::stepsHeld(nHeld, repeatDelay(bSlider), repeatInterval(bSlider)));
+            EXPECT_EQ(volumeBox()->value(), iExpected);
+            vlmtest::stallTimersOf(pControl, 2000);
+            QApplication::processEvents();
+            EXPECT_EQ(volumeBox()->value(), iExpected) << "it stepped on after the release";
+            std::vector<std::vector<int>> expected = before;
+            expected[0].push_back(iExpected);
+            EXPECT_EQ(allVolumesSent(), expected);
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        }
+    }
+}
+
+// A step key held on the volume box while the ticked set changes under it
+// (a row unticked through the list's model): the gesture ends there, and
+// its value goes to the terminals ticked when it began, not to those
+// ticked now.
+TEST_F(DevicePageSteppingTest, AGesturesValueGoesToTheTerminalsTickedWhenItBegan)
+{
+    ASSERT_NO_FATAL_FAILURE(tickOnly({0, 1}));
+    QTest::mouseClick(volumeBox()->findChild<QLineEdit*>(), Qt::LeftButton);
+    volumeBox()->selectAll();
+    QTest::keyClicks(volumeBox(), QStringLiteral("50"));
+    QTest::keyClick(volumeBox(), Qt::Key_Return);
+    ASSERT_EQ(allVolumesSent(), (std::vector<std::vector<int>>{{50}, {50}, {}}));
+
+    QTest::keyPress(volumeBox(), Qt::Key_Up);
+    ASSERT_EQ(volumeBox()->value(), 55);
+    const QModelIndex rowB = table()->model()->index(rowOf(m_vecOnline[1]), 0);
+    ASSERT_TRUE(table()->model()->setData(rowB, Qt::Unchecked, Qt::CheckStateRole));
+    QApplication::processEvents();
+    ASSERT_EQ(shownTicked(), std::vector<int>{m_vecOnline[0]});
+    QTest::keyRelease(volumeBox(), Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(allVolumesSent(), (std::vector<std::vector<int>>{{50, 55}, {50, 55}, {}}));
+}
+
+// Across the sweep of stalls between a press and the handling of its
+// release, for the arrow and the slider, with the keys first in the search
+// box, in the volume box and in the backlight level field (a typed level
+// that the press commits): a click (held 40 ms by the events' times) is one
+// step, a hold released on time steps for the time held; the value shown
+// is sent once to the two terminals ticked, and nothing steps on after it.
+TEST_F(DevicePageSteppingTest, EveryPressStepsForTheTimeHeldWhateverTheStallAndTheFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(tickOnly({0, 1}));
+    struct SFocus
+    {
+        const char* szWhere;
+        std::function<void()> put;
+    };
+    const SFocus focuses[] = {
+        {"search box", [&] { QTest::mouseClick(searchBox(), Qt::LeftButton); }},
+        {"volume box", [&] { QTest::mouseClick(volumeBox()->findChild<QLineEdit*>(), Qt::LeftButton); }},
+        {"level field", [&] { typeLevelUnfinished(QStringLiteral("13")); }},
+    };
+    for (const SFocus& focus : focuses) {
+        for (const bool bSlider : {false, true}) {
+            for (const int nStall : stallsAround(repeatDelay(bSlider))) {
+                for (const bool bClick : {true, false}) {
+                    const int nHeld = bClick ? 40 : nStall;
+                    SCOPED_TRACE(testing::Message()
+                                 << (bSlider ? "slider" : "up arrow") << ", keys in the " << focus.szWhere << ", stall "
+                                 << nStall << " ms, held " << nHeld << " ms");
+                    const int iStart = bSlider ? 0 : 20;
+                    panel()->setVolumeValue(iStart);
+                    focus.put();
+                    const std::vector<std::vector<int>> before = allVolumesSent();
+                    stalledPress(bSlider, nStall, nHeld);
+                    const int iExpected = std::min(
+                        100,
+                        iStart +
+                            step(bSlider) * vlmtest::stepsHeld(nHeld, repeatDelay(bSlider), repeatInterval(bSlider)));
+                    ASSERT_EQ(volumeBox()->value(), iExpected);
+                    vlmtest::stallTimersOf(control(bSlider), 2000);
+                    QApplication::processEvents();
+                    ASSERT_EQ(volumeBox()->value(), iExpected) << "it stepped on after the release";
+                    std::vector<std::vector<int>> expected = before;
+                    expected[0].push_back(iExpected);
+                    expected[1].push_back(iExpected);
+                    ASSERT_EQ(allVolumesSent(), expected);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
