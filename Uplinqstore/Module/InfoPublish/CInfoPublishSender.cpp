@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "Base/Utils/CoreLog.h"
@@ -103,6 +104,40 @@ int CInfoPublishSession::SendAll(int iIndex, const char *pData, uint32_t dwLen, 
     return 1;
 }
 
+int CInfoPublishSession::SendOrEnd(int iIndex, const char *pData, uint32_t dwLen, bool bCount)
+{
+    if (SendAll(iIndex, pData, dwLen, bCount) != 0) {
+        return 1;
+    }
+    // A stop (the terminal's status, the host's close) cuts a send short: the send did not fail.
+    if (!m_vecSlots[iIndex].signals.IsExit()) {
+        FailLink(iIndex, "a send to the terminal failed (nothing taken within the send time-out, or the link broke)");
+    }
+    return 0;
+}
+
+void CInfoPublishSession::FailLink(int iIndex, const std::string &strCause)
+{
+    SInfoPublishSlot &s = m_vecSlots[iIndex];
+    if (s.bFailed.exchange(true)) {
+        return;
+    }
+    // An upgrade's terminal names no account.
+    CORE_LOG_ERR("[%d]%s to terminal \"%s\" at %s failed: %s; the link is closed", iIndex,
+                 s.dwCommand == kCmdUpgrade ? "upgrade" : "publish", s.szAccount[0] != '\0' ? s.szAccount : "-",
+                 s.szPeer, strCause.c_str());
+    s.signals.SetExit();
+    if (s.dwCommand == kCmdPublish) {
+        // On the receive thread: what the terminal sends until the end shows
+        // is not taken (a status would replace the failure's state).
+        s.ePhase = EStreamPhase::Discard;
+    }
+    // A terminal that stopped reading would never see an end queued behind
+    // the bytes it does not take: the close resets the link instead.
+    uqzpr::ZPR_SetLinger(s.iSocket, 0);
+    shutdown(s.iSocket, SHUT_RDWR);
+}
+
 int CInfoPublishSession::SendWords(int iIndex, std::initializer_list<uint32_t> words)
 {
     char buf[32];
@@ -111,7 +146,7 @@ int CInfoPublishSession::SendWords(int iIndex, std::initializer_list<uint32_t> w
         PutWord(buf + dwLen, w);
         dwLen += 4;
     }
-    return SendAll(iIndex, buf, dwLen, false);
+    return SendOrEnd(iIndex, buf, dwLen, false);
 }
 
 int CInfoPublishSession::SendFileHeader(int iIndex, const NET_UIPS_FILE_ENTRY *pEntry, uint32_t dwKind)
@@ -174,7 +209,7 @@ int CInfoPublishSession::SendDocuments(int iIndex)
             return 0;
         }
         if (entry.pData == nullptr && entry.dwLength != 0) {
-            CORE_LOG_ERR("[%d]SendDocuments entry %u has no bytes", iIndex, entry.dwId);
+            FailLink(iIndex, "document " + std::to_string(entry.dwId) + " of the package has no bytes");
             return 0;
         }
         // A stop (exit signal) ends the documents: a wait cut short by it is no answer.
@@ -184,7 +219,7 @@ int CInfoPublishSession::SendDocuments(int iIndex)
         if (SendWords(iIndex, {entry.dwLength}) == 0 || !WaitAnswer(iIndex)) {
             return 0;
         }
-        if (entry.dwLength != 0 && SendAll(iIndex, entry.pData, entry.dwLength, false) == 0) {
+        if (entry.dwLength != 0 && SendOrEnd(iIndex, entry.pData, entry.dwLength, false) == 0) {
             return 0;
         }
         WaitAnswer(iIndex);
@@ -302,8 +337,8 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
     std::copy(entry.szPath, entry.szPath + sizeof(entry.szPath), szPath);
     const int iFile = open(szPath, O_RDONLY | O_CLOEXEC);
     if (iFile < 0) {
-        CORE_LOG_ERR("[%d]SendMaterial cannot open material %u", iIndex, entry.dwId);
         CoreBase_SetLastError(kErrFile);
+        FailLink(iIndex, "material " + std::to_string(entry.dwId) + " cannot be opened");
         return -1;
     }
     CFileCloser closer(iFile);
@@ -321,13 +356,15 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
     if (fstat(iFile, &st) != 0) {
         CoreBase_SetLastError(kErrFileLen);
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        FailLink(iIndex, "the length of material " + std::to_string(entry.dwId) + " cannot be read");
         return 0;
     }
     const uint64_t qwLength = static_cast<uint64_t>(st.st_size);
     if (dwOffset > qwLength) {
-        CORE_LOG_ERR("[%d]SendMaterial resume offset %u beyond length %llu", iIndex, dwOffset,
-                     static_cast<unsigned long long>(qwLength));
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        FailLink(iIndex,
+                 "the resume offset " + std::to_string(dwOffset) + " lies beyond the " + std::to_string(qwLength) +
+                     " bytes of material " + std::to_string(entry.dwId));
         return 0;
     }
     s.qwSent += dwOffset;
@@ -342,9 +379,9 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
         if (ReadAt(iFile, buf.data(), dwLen, qwPos)) {
             return true;
         }
-        CORE_LOG_ERR("[%d]SendMaterial read of material %u failed", iIndex, entry.dwId);
         CoreBase_SetLastError(kErrFile);
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        FailLink(iIndex, "material " + std::to_string(entry.dwId) + " cannot be read at " + std::to_string(qwPos));
         return false;
     };
     uint32_t dwLen = 0;
@@ -361,7 +398,7 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
             return 0;
         }
         WaitAnswer(iIndex);
-        if (SendAll(iIndex, buf.data(), dwLen, true) == 0) {
+        if (SendOrEnd(iIndex, buf.data(), dwLen, true) == 0) {
             s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
             return 0;
         }
@@ -488,12 +525,13 @@ void CInfoPublishSession::UpgradeSend(int iIndex, int iFile, uint32_t dwLength)
         }
         const uint32_t dwLen = std::min(dwLength - dwPos, dwPiece);
         if (!ReadAt(iFile, buf.data(), dwLen, dwPos)) {
-            CORE_LOG_ERR("[%d]UpgradeSend read failed at %u of %u", iIndex, dwPos, dwLength);
             CoreBase_SetLastError(kErrFile);
             s.dwState = NET_UIPS_STATE_UPGRADE_FAIL;
+            FailLink(iIndex,
+                     "the upgrade file cannot be read at " + std::to_string(dwPos) + " of " + std::to_string(dwLength));
             return;
         }
-        if (SendAll(iIndex, buf.data(), dwLen, true) == 0) {
+        if (SendOrEnd(iIndex, buf.data(), dwLen, true) == 0) {
             s.dwState = NET_UIPS_STATE_UPGRADE_FAIL;
             return;
         }

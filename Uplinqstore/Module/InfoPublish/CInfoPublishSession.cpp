@@ -118,6 +118,17 @@ bool PeerTookEverything(int iSocket, uint32_t dwWaitMs)
     }
 }
 
+// The device account a publish request names (a zero-padded field), for
+// the log: printable characters only, so the terminal cannot forge lines.
+void KeepAccount(SInfoPublishSlot &s, const uint8_t (&byAccount)[32])
+{
+    size_t n = 0;
+    for (; n < sizeof(byAccount) && byAccount[n] != 0; ++n) {
+        s.szAccount[n] = byAccount[n] > 0x20 && byAccount[n] < 0x7F ? char(byAccount[n]) : '?';
+    }
+    s.szAccount[n] = '\0';
+}
+
 void PutWordLE(char *p, uint32_t v)
 {
     p[0] = char(v);
@@ -387,6 +398,8 @@ int CInfoPublishSession::CreateRecvUnit(const SERVER_LINK_DATA &data)
     s.iSocket = data.iSocket;
     s.iRecvIndex = data.iIndex;
     snprintf(s.szPeer, sizeof(s.szPeer), "%s", data.szPeerAddr);
+    s.szAccount[0] = '\0';
+    s.bFailed = false;
     s.signals.Reset();
     s.answers.Reset();
     s.watch.Reset();
@@ -841,6 +854,7 @@ void CInfoPublishSession::HandlePublishRequest(int iIndex)
     req.dwWord40 = ReadWord(p + 40);
     memcpy(req.byRequest, p + 44, sizeof(req.byRequest));
     req.dwWord76 = ReadWord(p + 76);
+    KeepAccount(s, req.byRequest);
     {
         // Taken under the slot lock, as a command is: a request that reaches
         // its handling after its connection was cut asks the host nothing,
@@ -897,9 +911,7 @@ bool CInfoPublishSession::HandlePublishTalk(int iIndex)
     const uint32_t dwStatus = ReadWord(p + 4);
     if (dwStatus == 5) {
         if (dwLen < 8 || dwLen > kMaxListBytes || (dwLen - 8) % 4 != 0) {
-            CORE_LOG_ERR("[%d]ProcessSchedulePublish material list length %u invalid", iIndex, dwLen);
-            s.signals.SetExit();
-            s.ePhase = EStreamPhase::Discard;
+            FailLink(iIndex, "the material list's length " + std::to_string(dwLen) + " is invalid");
             return true;
         }
         if (nAvail < dwLen) {

@@ -117,6 +117,11 @@ struct SInfoPublishSlot
     std::atomic<int> iRecvIndex{-1};
     // The peer's address, written at the accept under the slot lock.
     char szPeer[128] = {};
+    // The device account its publish request names, printable characters
+    // only (others '?'), for the log; the receive thread's.
+    char szAccount[33] = {};
+    // The server gave the exchange up and ended the link (FailLink).
+    std::atomic<bool> bFailed{false};
     CSlotSignals signals;
     CAnswerOrder answers;
     // The sender's: whether it watches for the next answer before it sleeps.
@@ -240,6 +245,15 @@ private:
     void TakeStatus(int iIndex, uint32_t dwStatus);
     // A publish or upgrade whose link broke before it finished ends in failure.
     void MarkLinkEnded(int iIndex);
+    // Ends the link of an exchange the server gives up on its own side (a
+    // send that failed, a file of the package, a malformed answer), once:
+    // logs the cause with the terminal's account and address, stops the
+    // exchange and resets the link, dropping what is still queued for the
+    // terminal, so that one that keeps holding its link sees it end at once
+    // and the receive side releases the slot. The state already given (8,
+    // 1002) stays; otherwise the link's end gives it. Called on the thread
+    // that sends: a publish's receive thread, an upgrade's sender.
+    void FailLink(int iIndex, const std::string &strCause);
     // At the end of a publish link whose end header went out: the publish is
     // delivered (progress 100) when the terminal closed its link in order and
     // its system took every byte sent, which a terminal that closes without
@@ -252,6 +266,9 @@ private:
     // Senders.
     int Send(int iSocket, const void *pData, uint32_t dwLen);
     int SendAll(int iIndex, const char *pData, uint32_t dwLen, bool bCount);
+    // A send of the package or of the upgrade file: one that fails, other
+    // than by a stop under way, ends the link (FailLink).
+    int SendOrEnd(int iIndex, const char *pData, uint32_t dwLen, bool bCount);
     int SendWords(int iIndex, std::initializer_list<uint32_t> words);
     int SendFileHeader(int iIndex, const NET_UIPS_FILE_ENTRY *pEntry, uint32_t dwKind);
     int SendMaterialTotal(int iIndex, uint64_t qwTotal);
