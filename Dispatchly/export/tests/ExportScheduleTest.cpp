@@ -169,6 +169,14 @@ protected:
         EXPECT_TRUE(single<CPlayScheduleEditor>()->writeScheduleFile(schedule, &nId));
         return nId;
     }
+    // A default schedule that plays one program; its id.
+    int saveDefaultSchedule(int nProgramId)
+    {
+        ScheduleXML::ScheduleInfo schedule;
+        schedule.scheduleType = "defaultSchedule";
+        schedule.defaultProgramId = nProgramId;
+        return static_cast<int>(saveSchedule(schedule));
+    }
 
     QSet<QString> filesOf(int nProgramId) const
     {
@@ -605,14 +613,8 @@ TEST_F(ExportScheduleTest, APageNamingAMissingMaterialFailsTheExport)
 // byte by byte around both thresholds.
 TEST_F(ExportScheduleTest, AnExportThatDoesNotFitTheDriveSaysSoBeforeWriting)
 {
-    ScheduleXML::ScheduleInfo small;
-    small.scheduleType = "defaultSchedule";
-    small.defaultProgramId = m_nSecond;
-    const int nSmall = static_cast<int>(saveSchedule(small));
-    ScheduleXML::ScheduleInfo big;
-    big.scheduleType = "defaultSchedule";
-    big.defaultProgramId = m_nFirst;
-    const int nBig = static_cast<int>(saveSchedule(big));
+    const int nSmall = saveDefaultSchedule(m_nSecond);
+    const int nBig = saveDefaultSchedule(m_nFirst);
     const qint64 nUnit = CSmallDrive::kUnit;
     CSmallDrive drive(m_strPath, qint64(1) << 40);
     ASSERT_EQ(1, exportSchedule(nBig).nOver);
@@ -698,14 +700,8 @@ TEST_F(ExportScheduleTest, AnExportThatDoesNotFitTheDriveSaysSoBeforeWriting)
 // that does not fit even then is refused and the earlier one stays.
 TEST_F(ExportScheduleTest, RemovingTheEarlierExportFirstMakesRoomAndAFailureSaysItIsGone)
 {
-    ScheduleXML::ScheduleInfo small;
-    small.scheduleType = "defaultSchedule";
-    small.defaultProgramId = m_nSecond;
-    const int nSmall = static_cast<int>(saveSchedule(small));
-    ScheduleXML::ScheduleInfo big;
-    big.scheduleType = "defaultSchedule";
-    big.defaultProgramId = m_nFirst;
-    const int nBig = static_cast<int>(saveSchedule(big));
+    const int nSmall = saveDefaultSchedule(m_nSecond);
+    const int nBig = saveDefaultSchedule(m_nFirst);
     const qint64 nUnit = CSmallDrive::kUnit;
     CSmallDrive drive(m_strPath, qint64(1) << 40);
     ASSERT_EQ(1, exportSchedule(nBig).nOver);

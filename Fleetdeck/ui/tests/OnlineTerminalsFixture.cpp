@@ -5,8 +5,11 @@
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
+#include <Uplinqcms/Uplinqcms.h>
 
 #include <QCoreApplication>
+
+#include <cstring>
 
 #include <TestPorts.h>
 
@@ -46,4 +49,18 @@ int OnlineTerminalsFixture::online(const std::string& strId, int nHost, const st
     const auto pDevice = m_terminals.add(strId, nHost, record,
                                          [](termsim::CTerminal& terminal) { terminal.publisher().setEnabled(true); });
     return pDevice ? pDevice->getID() : -1;
+}
+
+std::vector<int> OnlineTerminalsFixture::volumesSent(size_t nTerminal)
+{
+    std::vector<int> volumes;
+    for (const termsim::SReceived& received : terminal(nTerminal).received()) {
+        NET_UPLINQ_INT_VALUE volume{};
+        if (received.strKind != "command" || received.strText != std::to_string(NET_UCMS_CMD_PLAY_VOLUME) ||
+            received.bytes.size() != sizeof(volume))
+            continue;
+        std::memcpy(&volume, received.bytes.data(), sizeof(volume));
+        volumes.push_back(volume.nValue);
+    }
+    return volumes;
 }

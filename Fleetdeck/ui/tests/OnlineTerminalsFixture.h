@@ -24,6 +24,8 @@ protected:
     // in the screen registry (whose record has strRecordKey); its id there.
     int online(const std::string& strId, int nHost, const std::string& strRecordKey = std::string());
     termsim::CTerminal& terminal(size_t nIndex) { return m_terminals.terminal(nIndex); }
+    // The volumes a terminal (by index) was sent, in order.
+    std::vector<int> volumesSent(size_t nTerminal);
 
     CUplinkTestHost m_host;
     COnlineTerminals m_terminals{m_host};

@@ -172,20 +172,6 @@ protected:
         return ids;
     }
 
-    // The volumes a terminal was sent, in order.
-    std::vector<int> volumesSent(size_t nTerminal)
-    {
-        std::vector<int> volumes;
-        for (const termsim::SReceived& received : terminal(nTerminal).received()) {
-            NET_UPLINQ_INT_VALUE volume{};
-            if (received.strKind != "command" || received.strText != std::to_string(NET_UCMS_CMD_PLAY_VOLUME) ||
-                received.bytes.size() != sizeof(volume))
-                continue;
-            std::memcpy(&volume, received.bytes.data(), sizeof(volume));
-            volumes.push_back(volume.nValue);
-        }
-        return volumes;
-    }
     // Two terminals selected: the panel shows no volume of either.
     std::vector<int> selectTwo()
     {

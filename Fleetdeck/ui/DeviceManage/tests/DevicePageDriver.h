@@ -198,20 +198,6 @@ protected:
         }
         return counts;
     }
-    // The volumes an online terminal (by host index) was sent, in order.
-    std::vector<int> volumesSent(size_t nTerminal)
-    {
-        std::vector<int> volumes;
-        for (const termsim::SReceived& received : terminal(nTerminal).received()) {
-            NET_UPLINQ_INT_VALUE volume{};
-            if (received.strKind != "command" || received.strText != std::to_string(NET_UCMS_CMD_PLAY_VOLUME) ||
-                received.bytes.size() != sizeof(volume))
-                continue;
-            std::memcpy(&volume, received.bytes.data(), sizeof(volume));
-            volumes.push_back(volume.nValue);
-        }
-        return volumes;
-    }
     // The online terminals' ids, by host index.
     std::vector<int> m_vecOnline;
     int addOnline(const std::string& strId, int nHost)
