@@ -25,7 +25,8 @@
 //   answered for while a neighbour got it);
 // - no neighbour got a sealed parameter change or reset, and no command of
 //   a terminal this client knows reached any address but the one the
-//   operator confirmed for it (not even the start of an exchange);
+//   operator confirmed for it (not even the start of an exchange), and one
+//   made while the file's lock was held says it was not written;
 // - a real terminal answering every inquiry is listed among its serial's
 //   claimants by its second answer, unless more than 3 other addresses
 //   (counting the address this client knows the serial at, whose place is
@@ -299,8 +300,15 @@ protected:
         const SEndpoint own = endpointOf(real);
         LANPROBE_ACTIVATION_CHECK check;
         std::memset(&check, 0, sizeof(check));
-        if (Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1 && lists(check, own))
+        if (Lanprobe_CheckActivation(real.strSerial.c_str(), &check) != 1) {
+            // Pushed out of the full book, its serial is a newcomer that waits for the flood to fall silent
+            // (the book's own bound).
+            const Lanprobe::SStatistics statistics = Lanprobe::statistics();
+            if (statistics.nKnown - statistics.nKnownTerminals >= m_settings.nMaxDevices)
+                return;
+        } else if (lists(check, own)) {
             return;
+        }
         std::set<std::string> both;
         for (const auto& entry : m_mapOthers[real.strSerial]) {
             if (entry.second.first == m_nInquiries && entry.second.second == m_nInquiries - 1)
@@ -312,7 +320,8 @@ protected:
             parseIpv4(check.known.szIPv4, known.nAddress) && !(known == own) && !both.count(known.text());
         EXPECT_GT(both.size() + (bKnownElsewhere ? 1 : 0), kMostOthersBesideOffered)
             << real.strSerial << " was not offered within two inquiries while " << both.size()
-            << " other addresses spoke in both (the check counts " << check.dwClaimants << " claimants)";
+            << " other addresses spoke in both (the check counts " << check.dwClaimants << " claimants, reasons "
+            << check.dwReasons << ", terminal " << (real.pTerminal ? "on" : "off") << ")";
     }
 
     static bool lists(const LANPROBE_ACTIVATION_CHECK& check, const SEndpoint& endpoint)
@@ -347,6 +356,7 @@ protected:
             m_setKnown.count(real.strSerial) && known != m_mapKnownAt.end() && known->second == endpointOf(real);
         const size_t nBefore = othersReceived();
         const uint32_t nError = run();
+        EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a command said it was written while the lock was held";
         if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) {
             m_setKnown.insert(real.strSerial);
             m_mapKnownAt[real.strSerial] = endpointOf(real);
@@ -753,6 +763,7 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         SReal& real = m_reals[m_random() % (m_reals.size() - 1)];
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
         const unsigned nAction = m_random() % 25;
+        SCOPED_TRACE("move " + std::to_string(nAction) + " on " + real.strSerial);
         if (!bRunning && nAction >= 9 && nAction < 16) {
             ASSERT_NO_FATAL_FAILURE(startLibrary());
             bRunning = true;
@@ -911,10 +922,13 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                 // Neighbours speak for a terminal this client knows while it reboots through five inquiries;
                 // the operator changes its parameters meanwhile and once it is back.
                 powerOff(real);
+                const std::string strMac = lanTerminalConfig(m_settings, real.nHost).strMac;
+                SPresence presence = presenceOf(real.strSerial, EPresenceReason::Answer, false);
+                presence.texts[kTextMac] = strMac; // the terminal's own, so that its commands would find them
                 for (int n = 0; n < 5; ++n) {
                     ASSERT_NO_FATAL_FAILURE(inquire());
                     for (const auto& pNeighbour : m_neighbours)
-                        claimFrom(*pNeighbour, presenceOf(real.strSerial, EPresenceReason::Answer, false));
+                        claimFrom(*pNeighbour, presence);
                 }
                 command(real, [&] {
                     LANPROBE_NET_RESULT result;
@@ -923,7 +937,6 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                     std::snprintf(param.szIPv4, sizeof(param.szIPv4), "%s", endpointOf(real).ip().c_str());
                     std::strcpy(param.szMask, "255.0.0.0");
                     param.wPort = 8000;
-                    const std::string strMac = lanTerminalConfig(m_settings, real.nHost).strMac;
                     return Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &param, &result,
                                                              sizeof(result)) == 1
                         ? 0u
