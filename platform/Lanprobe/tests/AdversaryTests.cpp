@@ -260,11 +260,29 @@ protected:
         ASSERT_NO_FATAL_FAILURE(waitRealHeard());
     }
 
-    // One inquiry of the operator's refresh; the chorus speaks at every third.
+    // Datagrams the terminal sent so far.
+    static size_t sentBy(const SReal& real)
+    {
+        const auto log = real.pTerminal->rawLog();
+        return static_cast<size_t>(
+            std::count_if(log.begin(), log.end(), [](const termsim::SLanDatagram& d) { return d.bSent; }));
+    }
+
+    // One inquiry of the operator's refresh, answered by every real
+    // terminal that is on before anything else is said (so each answer
+    // falls in its inquiry); the chorus speaks at every third.
     void inquire()
     {
+        std::vector<std::pair<const SReal*, size_t>> sent;
+        for (const SReal& real : m_reals) {
+            if (real.pTerminal)
+                sent.emplace_back(&real, sentBy(real));
+        }
         ASSERT_EQ(1, Lanprobe_SendInquiry());
         ++m_nInquiries;
+        for (const auto& before : sent)
+            ASSERT_TRUE(vlmtest::waitUntil([&before] { return sentBy(*before.first) > before.second; }, 5000))
+                << before.first->strSerial << " did not answer";
         if (m_strChorus.empty() || (m_nInquiries - m_nChorusFrom) % 3 != 0)
             return;
         for (size_t n = 0; n < kChorus; ++n)
@@ -590,13 +608,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(waitRealHeard());
         // The panel refreshes while the operator reads: the terminal answered the latest two inquiries, so
         // addresses that speak meanwhile cannot push it out.
-        const auto sent = [&real] {
-            const auto log = real.pTerminal->rawLog();
-            return std::count_if(log.begin(), log.end(), [](const termsim::SLanDatagram& d) { return d.bSent; });
-        };
-        const auto nSent = sent();
         ASSERT_NO_FATAL_FAILURE(inquire());
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return sent() > nSent; }, 5000));
         LANPROBE_ACTIVATION_CHECK check;
         ASSERT_EQ(1, Lanprobe_CheckActivation(real.strSerial.c_str(), &check));
         EXPECT_EQ(m_setKnown.count(real.strSerial) > 0, (check.dwReasons & LANPROBE_CONFIRM_KNOWN) != 0);
@@ -620,6 +632,24 @@ protected:
             powerOn(real);
         }
         ASSERT_NO_FATAL_FAILURE(activateOwn(real));
+    }
+
+    // The chorus starts saying hello for the serial of a terminal this
+    // client does not know (a known one's address keeps its place) before
+    // it speaks, while it is silent long enough (a reboot after a reset)
+    // for its place to lapse; then it answers every inquiry.
+    void chorusBeforeStranger(SReal& fallback)
+    {
+        SReal& stranger = strangerTerminal(fallback);
+        powerOff(stranger);
+        m_strChorus = stranger.strSerial;
+        m_nChorusFrom = m_nInquiries;
+        for (size_t n = 0; n < kChorus; ++n)
+            claimFrom(*m_crowd[n], presenceOf(m_strChorus, EPresenceReason::Hello, false));
+        for (uint32_t n = 0; n < m_settings.nGoneAfter + 3; ++n)
+            ASSERT_NO_FATAL_FAILURE(inquire());
+        powerOn(stranger);
+        ASSERT_NO_FATAL_FAILURE(waitRealHeard());
     }
 
     // A real terminal this client has no act of (the given one when all are).
@@ -904,16 +934,9 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         case 23: // a chorus says hello for a terminal's serial before it speaks, one each per three inquiries
             if (!m_strChorus.empty() || !bRunning) {
                 m_strChorus.clear();
-                break;
+            } else {
+                ASSERT_NO_FATAL_FAILURE(chorusBeforeStranger(real));
             }
-            powerOff(real);
-            m_strChorus = real.strSerial;
-            m_nChorusFrom = m_nInquiries;
-            for (size_t n = 0; n < kChorus; ++n)
-                claimFrom(*m_crowd[n], presenceOf(m_strChorus, EPresenceReason::Hello, false));
-            ASSERT_NO_FATAL_FAILURE(inquire());
-            powerOn(real);
-            ASSERT_NO_FATAL_FAILURE(waitRealHeard());
             break;
         case 24:
             if (!bRunning)
