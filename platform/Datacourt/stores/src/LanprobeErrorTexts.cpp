@@ -46,8 +46,8 @@ const LanprobeText kTexts[] = {
                        "another device may be answering in its place. Nothing was sent.")},
     {LANPROBE_ERR_NOT_RECORDED,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
-                       "The device took the password, but the list of this client's terminals could not be "
-                       "written: after a restart this client no longer knows that it activated it.")},
+                       "The device took the password or the change, but the list of this client's terminals "
+                       "could not be written: after a restart this client no longer knows what it did.")},
 };
 
 } // namespace
