@@ -383,6 +383,15 @@ bool CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& 
             return false;
         }
         m_setKnownDirty.insert(strSerial);
+        // The terminal may have spoken from the address this act moved it to
+        // before the act was recorded: that Presence is what its record shows now.
+        SDevice& device = m_mapDevices.find(strSerial)->second;
+        if (device.pListing && device.pListing->pWithheld && device.pListing->withheldFrom == endpoint) {
+            const SPresence withheld = *device.pListing->pWithheld;
+            device.pListing->pWithheld.reset();
+            device.pListing->bMarked = false;
+            report(device, withheld, endpoint, false);
+        }
     }
     return saveKnown();
 }
@@ -714,6 +723,12 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     // A claim: it shows the device and its state, and what it says decides
     // only whether a first password needs the operator's confirmation.
     noteClaim(device, presence, from);
+    report(device, presence, from, bMoved);
+}
+
+void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const SEndpoint& from, bool bMoved)
+{
+    const std::string& strSerial = presence.texts[kTextSerial];
     if (!device.pListing)
         device.pListing = std::make_unique<SListing>();
     SListing& listing = *device.pListing;
@@ -726,6 +741,8 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     const bool bFromCommand = !device.bKnown || commandEndpoint(device) == from;
     if (!bFromCommand) {
         bMoved = true;
+        listing.pWithheld = std::make_unique<SPresence>(presence);
+        listing.withheldFrom = from;
         if (listing.bReported && listing.bFromCommand) {
             if (!listing.bMarked) {
                 listing.bMarked = true;
@@ -736,8 +753,10 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
             return;
         }
         shown.texts[kTextIpv4] = commandEndpoint(device).ip();
-    } else if (device.bKnown) {
-        bMoved = false;
+    } else {
+        listing.pWithheld.reset();
+        if (device.bKnown)
+            bMoved = false;
     }
     listing.strMac = presence.texts[kTextMac];
     LANPROBE_DEVICE_INFO info;

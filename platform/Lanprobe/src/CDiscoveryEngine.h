@@ -103,6 +103,12 @@ private:
         uint32_t nMissed = 0;
         bool bFromCommand = false; // a known terminal's: the presence came from where its commands go
         bool bMarked = false;      // a known terminal's: another address's claim was reported moved
+        // A known terminal's: the latest Presence from another address than
+        // where its commands go, not shown; shown once this client's own act
+        // makes that address known (a parameter change whose terminal spoke
+        // from its new address before the change was recorded).
+        std::unique_ptr<uplinqwire::SPresence> pWithheld;
+        uplinqwire::SEndpoint withheldFrom;
     };
 
     // The latest two inquiries (m_nRounds) in which an address spoke for a serial.
@@ -158,6 +164,10 @@ private:
     // Reads at most a turn's worth of datagrams; true when more may wait.
     bool receiveSome();
     void onPresence(const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from);
+    // Reports what a Presence that found a claimant place shows of the
+    // serial: a new or changed record, or a known terminal's record marked
+    // moved (bMoved: the Presence came from another address than the last).
+    void report(SDevice& device, const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from, bool bMoved);
     // A book entry for a serial not in it, in the bounded book when there is
     // room; null when there is none (m_mutex held).
     SDevice* addDevice(const std::string& strSerial, const uplinqwire::SEndpoint& from);
