@@ -30,6 +30,10 @@ constexpr uint64_t kEvictionsLogged = 16;
 // Addresses kept per serial that speak for it: a terminal answers from one,
 // so a few show every conflict while a neighbour cannot grow an entry.
 constexpr size_t kMaxClaimants = LANPROBE_MAX_CLAIMANTS;
+// Addresses without a place that a check counts per serial (and whose
+// latest inquiries are remembered): beyond them it says only that at least
+// this many more claim it.
+constexpr size_t kMaxUnlisted = 16;
 // How long after the full book pushed a serial out every first password
 // needs the operator's confirmation: a serial known only by claims may have
 // been forgotten and come back as new.
@@ -286,7 +290,27 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
     }
     if (it == m_mapDevices.end() || !it->second.pListing)
         return LANPROBE_ERR_NO_DEVICE;
-    address = SDeviceAddress{it->second.endpoint, it->first, it->second.pListing->strMac};
+    address = SDeviceAddress{commandEndpoint(it->second), it->first, it->second.pListing->strMac};
+    return 0;
+}
+
+uint32_t CDiscoveryEngine::confirmMove(const std::string& strSerial, const SEndpoint& to)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bRunning)
+        return LANPROBE_ERR_NOT_STARTED;
+    const auto it = m_mapDevices.find(strSerial);
+    if (it == m_mapDevices.end() || !it->second.bKnown ||
+        std::none_of(it->second.claimants.begin(), it->second.claimants.end(),
+                     [&to](const SClaimant& claimant) { return claimant.endpoint == to; }))
+        return LANPROBE_ERR_NO_DEVICE;
+    SDevice& device = it->second;
+    m_log.write(kLogInfo, "%s: the operator confirmed it answers at %s (known at %s)", strSerial.c_str(),
+                to.text().c_str(), device.knownEndpoint.text().c_str());
+    device.bMoveConfirmed = !(to == device.knownEndpoint);
+    device.confirmedMove = to;
+    if (device.pListing)
+        device.pListing->bFromCommand = false; // the next Presence from there is what its row shows
     return 0;
 }
 
@@ -314,7 +338,8 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     }
     if (device.bClaimedActivated && !itTarget->bSaysActivated)
         check.dwReasons |= LANPROBE_CONFIRM_RESET_CLAIM;
-    if (device.claimants.size() > 1 || device.bMoreClaimants)
+    const uint32_t nUnlisted = unlistedCount(device);
+    if (device.claimants.size() > 1 || nUnlisted > 0)
         check.dwReasons |= LANPROBE_CONFIRM_SEVERAL;
     if (m_bEvictedOnce && now() - m_lastEviction < kFloodMemory)
         check.dwReasons |= LANPROBE_CONFIRM_FLOODED;
@@ -326,14 +351,9 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
                     [&otherPort](const SClaimant& claimant) { return otherPort(claimant.endpoint); }))
         check.dwReasons |= LANPROBE_CONFIRM_OTHER_PORT;
     copyEndpoint(wanted, !itTarget->bSaysActivated, check.target);
-    check.dwClaimants = static_cast<uint32_t>(device.claimants.size()) + (device.bMoreClaimants ? 1 : 0);
-    for (size_t n = 0; n < device.claimants.size(); ++n) {
-        SClaimant& claimant = device.claimants[n];
-        copyEndpoint(claimant.endpoint, !claimant.bSaysActivated, check.claimants[n]);
-        // One heard lately is held for the operator's confirmation; a silent one is not kept alive by looking.
-        if (m_nRounds - claimant.nHeardRound <= m_settings.nGoneAfter)
-            claimant.nShownRound = m_nRounds;
-    }
+    check.dwClaimants = static_cast<uint32_t>(device.claimants.size()) + nUnlisted;
+    for (size_t n = 0; n < device.claimants.size(); ++n)
+        copyEndpoint(device.claimants[n].endpoint, !device.claimants[n].bSaysActivated, check.claimants[n]);
     target = SDeviceAddress{wanted, strSerial, itTarget->strMac};
     return itTarget->bSaysActivated ? LANPROBE_ERR_ALREADY_ACTIVATED : 0;
 }
@@ -387,6 +407,7 @@ bool CDiscoveryEngine::makeKnown(const std::string& strSerial, const SEndpoint& 
     }
     device.bKnown = true;
     device.knownEndpoint = endpoint;
+    device.bMoveConfirmed = false;
     return true;
 }
 
@@ -495,14 +516,83 @@ CDiscoveryEngine::SDevice* CDiscoveryEngine::addDevice(const std::string& strSer
     return &device;
 }
 
+int CDiscoveryEngine::recentRounds(const SRoundsHeard& rounds) const
+{
+    const auto recent = [this](uint64_t nRound) { return nRound != 0 && m_nRounds - nRound < 2; };
+    return (recent(rounds.nLatest) ? 1 : 0) + (recent(rounds.nBefore) ? 1 : 0);
+}
+
+const SEndpoint& CDiscoveryEngine::commandEndpoint(const SDevice& device)
+{
+    if (!device.bKnown)
+        return device.endpoint;
+    return device.bMoveConfirmed ? device.confirmedMove : device.knownEndpoint;
+}
+
+CDiscoveryEngine::SRoundsHeard CDiscoveryEngine::roundsWithNow(const SDevice& device, const SEndpoint& from) const
+{
+    SRoundsHeard rounds;
+    const auto it = std::find_if(device.unlisted.begin(), device.unlisted.end(),
+                                 [&from](const SUnlisted& unlisted) { return unlisted.endpoint == from; });
+    if (it != device.unlisted.end())
+        rounds = it->rounds;
+    rounds.hear(m_nRounds);
+    return rounds;
+}
+
+std::vector<CDiscoveryEngine::SClaimant>::const_iterator CDiscoveryEngine::displaced(const SDevice& device,
+                                                                                     const SEndpoint& from) const
+{
+    const bool bCommand = device.bKnown && commandEndpoint(device) == from;
+    const int nNewcomer = bCommand ? 3 : recentRounds(roundsWithNow(device, from));
+    auto best = device.claimants.end();
+    for (auto it = device.claimants.begin(); it != device.claimants.end(); ++it) {
+        if (device.bKnown && commandEndpoint(device) == it->endpoint)
+            continue; // never pushed out
+        const int nRecent = recentRounds(it->rounds);
+        if (nRecent >= nNewcomer)
+            continue;
+        if (best == device.claimants.end() || nRecent < recentRounds(best->rounds) ||
+            (nRecent == recentRounds(best->rounds) && it->nHeard < best->nHeard))
+            best = it;
+    }
+    return best;
+}
+
 bool CDiscoveryEngine::hasClaimantPlace(const SDevice& device, const SEndpoint& from) const
 {
     if (device.claimants.size() < kMaxClaimants || device.nExpectedAddress == from.nAddress)
         return true;
-    return std::any_of(device.claimants.begin(), device.claimants.end(), [&](const SClaimant& claimant) {
-        return claimant.endpoint == from ||
-            m_nRounds - std::max(claimant.nHeardRound, claimant.nShownRound) > m_settings.nGoneAfter;
-    });
+    return std::any_of(device.claimants.begin(), device.claimants.end(),
+                       [&from](const SClaimant& claimant) { return claimant.endpoint == from; }) ||
+        displaced(device, from) != device.claimants.end();
+}
+
+void CDiscoveryEngine::noteUnlisted(SDevice& device, const SEndpoint& from)
+{
+    auto it = std::find_if(device.unlisted.begin(), device.unlisted.end(),
+                           [&from](const SUnlisted& unlisted) { return unlisted.endpoint == from; });
+    if (it == device.unlisted.end() && device.unlisted.size() < kMaxUnlisted) {
+        it = device.unlisted.insert(device.unlisted.end(), SUnlisted());
+    } else if (it == device.unlisted.end()) {
+        // Full: one heard in neither of the latest two inquiries gives its slot to this one.
+        it = std::find_if(device.unlisted.begin(), device.unlisted.end(),
+                          [this](const SUnlisted& unlisted) { return recentRounds(unlisted.rounds) == 0; });
+        if (it == device.unlisted.end())
+            return; // the count stands at its bound
+        *it = SUnlisted();
+    }
+    it->endpoint = from;
+    it->rounds.hear(m_nRounds);
+}
+
+uint32_t CDiscoveryEngine::unlistedCount(const SDevice& device) const
+{
+    return static_cast<uint32_t>(std::count_if(device.unlisted.begin(), device.unlisted.end(), [&](const SUnlisted& u) {
+        return recentRounds(u.rounds) > 0 &&
+            std::none_of(device.claimants.begin(), device.claimants.end(),
+                         [&u](const SClaimant& claimant) { return claimant.endpoint == u.endpoint; });
+    }));
 }
 
 void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, const SEndpoint& from)
@@ -511,24 +601,28 @@ void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, con
     auto it = std::find_if(device.claimants.begin(), device.claimants.end(),
                            [&from](const SClaimant& claimant) { return claimant.endpoint == from; });
     if (it == device.claimants.end()) {
+        SRoundsHeard rounds = roundsWithNow(device, from);
         if (device.claimants.size() < kMaxClaimants) {
             it = device.claimants.insert(device.claimants.end(), SClaimant());
         } else {
-            // hasClaimantPlace found one that fell silent and was not shown: the longest unheard of those goes.
-            const auto silent = [this](const SClaimant& claimant) {
-                return m_nRounds - std::max(claimant.nHeardRound, claimant.nShownRound) > m_settings.nGoneAfter;
-            };
-            it = std::min_element(device.claimants.begin(), device.claimants.end(),
-                                  [&silent](const SClaimant& a, const SClaimant& b) {
-                                      return silent(a) != silent(b) ? silent(a) : a.nHeard < b.nHeard;
-                                  });
+            // hasClaimantPlace found one (or this is the move this client asked for: the longest unheard goes).
+            auto pushed = displaced(device, from);
+            if (pushed == device.claimants.end())
+                pushed = std::min_element(device.claimants.begin(), device.claimants.end(),
+                                          [](const SClaimant& a, const SClaimant& b) { return a.nHeard < b.nHeard; });
+            it = device.claimants.begin() + (pushed - device.claimants.cbegin());
+            *it = SClaimant();
         }
         it->endpoint = from;
+        it->rounds = rounds;
+        device.unlisted.erase(std::remove_if(device.unlisted.begin(), device.unlisted.end(),
+                                             [&from](const SUnlisted& unlisted) { return unlisted.endpoint == from; }),
+                              device.unlisted.end());
     }
     it->strMac = presence.texts[kTextMac];
     it->bSaysActivated = presence.bActivated;
     it->nHeard = ++m_nClaims;
-    it->nHeardRound = m_nRounds;
+    it->rounds.hear(m_nRounds);
 }
 
 void CDiscoveryEngine::touch(SDevice& device, bool bAnswered)
@@ -555,7 +649,7 @@ void CDiscoveryEngine::onFarewell(const std::string& strSerial, const SEndpoint&
     if (it == m_mapDevices.end())
         return;
     SDevice& device = it->second;
-    if (!(device.endpoint == from)) {
+    if (!(commandEndpoint(device) == from)) {
         drop(from, "a farewell from another address than the serial's");
         return;
     }
@@ -591,7 +685,7 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
         pDevice = &it->second;
         SDevice& device = *pDevice;
         if (!hasClaimantPlace(device, from)) {
-            device.bMoreClaimants = true;
+            noteUnlisted(device, from);
             drop(from, "another address for a serial whose claimant places hold addresses heard lately");
             return;
         }
@@ -623,21 +717,44 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     if (!device.pListing)
         device.pListing = std::make_unique<SListing>();
     SListing& listing = *device.pListing;
-    listing.strMac = presence.texts[kTextMac];
     listing.bHeard = true;
     listing.nMissed = 0;
+    // A known terminal's record shows the address its commands go to: another
+    // address's claim marks it moved and changes nothing else while that
+    // address spoke for it since; else it shows the claim at that address.
+    SPresence shown = presence;
+    const bool bFromCommand = !device.bKnown || commandEndpoint(device) == from;
+    if (!bFromCommand) {
+        bMoved = true;
+        if (listing.bReported && listing.bFromCommand) {
+            if (!listing.bMarked) {
+                listing.bMarked = true;
+                LANPROBE_DEVICE_INFO info = makeDeviceInfo(listing.presence, LANPROBE_EVENT_CHANGED);
+                info.byMoved = 1;
+                queue(info);
+            }
+            return;
+        }
+        shown.texts[kTextIpv4] = commandEndpoint(device).ip();
+    } else if (device.bKnown) {
+        bMoved = false;
+    }
+    listing.strMac = presence.texts[kTextMac];
     LANPROBE_DEVICE_INFO info;
     if (!listing.bReported) {
         listing.bReported = true;
+        listing.bMarked = false;
         info = makeDeviceInfo(
-            presence, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED);
-    } else if (bMoved || !listing.presence.sameDevice(presence)) {
+            shown, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED);
+    } else if (bMoved || bFromCommand != listing.bFromCommand || !listing.presence.sameDevice(shown)) {
         m_log.write(kLogInfo, "%s changed (now %s)", strSerial.c_str(), from.text().c_str());
-        info = makeDeviceInfo(presence, LANPROBE_EVENT_CHANGED);
+        info = makeDeviceInfo(shown, LANPROBE_EVENT_CHANGED);
     } else {
         return;
     }
-    listing.presence = presence;
+    listing.presence = shown;
+    listing.bFromCommand = bFromCommand;
+    listing.bMarked = listing.bMarked || bMoved;
     info.byMoved = bMoved ? 1 : 0;
     queue(info);
 }

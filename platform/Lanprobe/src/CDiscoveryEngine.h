@@ -8,7 +8,9 @@
 // password it changed after the terminal proved its secret, with the
 // address where it reached them; only these acts change it, no LAN traffic
 // pushes it out, and the known terminals' file carries it across restarts
-// and between the clients that share the file. A first password goes
+// and between the clients that share the file; a known terminal's
+// commands and records follow that address, not the claims, until the
+// operator confirms a move (confirmMove). A first password goes
 // without the operator's confirmation only to a serial that is neither
 // known nor claimed by another address nor said to have been activated
 // (checkActivation). The records waiting for the callback and the new
@@ -54,7 +56,9 @@ public:
     uint32_t stop();
     uint32_t sendInquiry();
     uint32_t clearup();
-    // By serial (bByMac false) or MAC (letter case ignored); 0 or an error code.
+    // By serial (bByMac false) or MAC (letter case ignored); 0 or an error
+    // code. A known terminal is reached where this client knows it (or
+    // where the operator confirmed it moved), whoever spoke for it last.
     uint32_t find(const std::string& strKey, bool bByMac, SDeviceAddress& address);
     // Why a first password for the serial needs the operator's confirmation,
     // and where it goes: the address of its latest Presence, or pConfirmed
@@ -63,6 +67,12 @@ public:
     // LANPROBE_ERR_ALREADY_ACTIVATED (that address says it is activated).
     uint32_t checkActivation(const std::string& strSerial, const uplinqwire::SEndpoint* pConfirmed,
                              LANPROBE_ACTIVATION_CHECK& check, SDeviceAddress& target);
+    // The operator confirmed that the known terminal now answers at this
+    // address, one of its claimants: its commands and its records go there
+    // until its next act there makes it known there. 0 or
+    // LANPROBE_ERR_NO_DEVICE (not a known terminal, or the address does not
+    // speak for it).
+    uint32_t confirmMove(const std::string& strSerial, const uplinqwire::SEndpoint& to);
     // A Presence of the serial from this address (its new one after a
     // network-parameter change) is a move the caller asked for, not marked:
     // the address it left then no longer speaks for it.
@@ -91,6 +101,22 @@ private:
         bool bReported = false;         // found and not gone since
         bool bHeard = true;             // in the current round
         uint32_t nMissed = 0;
+        bool bFromCommand = false; // a known terminal's: the presence came from where its commands go
+        bool bMarked = false;      // a known terminal's: another address's claim was reported moved
+    };
+
+    // The latest two inquiries (m_nRounds) in which an address spoke for a serial.
+    struct SRoundsHeard
+    {
+        uint64_t nLatest = 0;
+        uint64_t nBefore = 0;
+        void hear(uint64_t nRound)
+        {
+            if (nRound != nLatest) {
+                nBefore = nLatest;
+                nLatest = nRound;
+            }
+        }
     };
 
     // An address that spoke for a serial, as its latest Presence from there said.
@@ -99,9 +125,15 @@ private:
         uplinqwire::SEndpoint endpoint;
         std::string strMac;
         bool bSaysActivated = false;
-        uint64_t nHeard = 0;      // m_nClaims at its latest Presence
-        uint64_t nHeardRound = 0; // m_nRounds at its latest Presence
-        uint64_t nShownRound = 0; // m_nRounds when a check listed it heard lately (the operator may be confirming it)
+        uint64_t nHeard = 0; // m_nClaims at its latest Presence
+        SRoundsHeard rounds;
+    };
+
+    // An address that spoke for a serial but found no claimant place.
+    struct SUnlisted
+    {
+        uplinqwire::SEndpoint endpoint;
+        SRoundsHeard rounds;
     };
 
     // One serial of the address book.
@@ -109,11 +141,13 @@ private:
     {
         bool bKnown = false;                    // a known terminal (never in an age list)
         uplinqwire::SEndpoint knownEndpoint;    // where this client last activated or changed it
+        bool bMoveConfirmed = false;            // the operator confirmed it answers at confirmedMove (known only)
+        uplinqwire::SEndpoint confirmedMove;    // see confirmMove
         uint64_t nHeardRound = 0;               // m_nRounds at its latest accepted Presence
         uplinqwire::SEndpoint endpoint;         // of its latest accepted Presence
         bool bClaimedActivated = false;         // a Presence of it said it is activated
-        std::vector<SClaimant> claimants;       // at most kMaxClaimants; only one fallen silent is replaced
-        bool bMoreClaimants = false;            // an address found no place among them
+        std::vector<SClaimant> claimants;       // at most kMaxClaimants; see hasClaimantPlace
+        std::vector<SUnlisted> unlisted;        // at most kMaxUnlisted, counted by the check
         uint32_t nExpectedAddress = 0;          // see expectMove
         bool bAnswered = false;                 // answered an inquiry this library sent
         std::list<std::string>::iterator itAge; // in m_listAnswered or m_listUnanswered (not known only)
@@ -128,11 +162,28 @@ private:
     // room; null when there is none (m_mutex held).
     SDevice* addDevice(const std::string& strSerial, const uplinqwire::SEndpoint& from);
     // Whether a Presence of the serial from this address finds a claimant
-    // place: its own, a free one, or one that fell silent for more than
-    // nGoneAfter inquiries and was not listed, heard lately, by a check meanwhile. Addresses
-    // heard or shown lately are never pushed out, so newcomers cannot push
-    // out the address the operator is confirming.
+    // place: its own, a free one, any when it is where a known terminal's
+    // commands go (that address is never pushed out), or the place of a
+    // claimant heard in fewer of the latest two inquiries than this address
+    // (counting this Presence). So a terminal answering every inquiry takes
+    // by its second answer the place of any address that did not speak in
+    // both, however early or often it spoke before; addresses as lately
+    // heard as the newcomer (the one the operator is confirming among them)
+    // are not pushed out.
     bool hasClaimantPlace(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // In how many of the latest two inquiries these rounds fall (the current one included).
+    int recentRounds(const SRoundsHeard& rounds) const;
+    // The rounds this address was heard in, counting the Presence being taken now.
+    SRoundsHeard roundsWithNow(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // The claimant whose place a Presence from this address takes when all are held, or end().
+    std::vector<SClaimant>::const_iterator displaced(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // Where the serial's commands go and what its records show: a known
+    // terminal's known (or confirmed) address, else its latest Presence's.
+    static const uplinqwire::SEndpoint& commandEndpoint(const SDevice& device);
+    // Counts an address that found no claimant place (bounded; see unlistedCount).
+    void noteUnlisted(SDevice& device, const uplinqwire::SEndpoint& from);
+    // Addresses heard in the latest inquiries that found no claimant place.
+    uint32_t unlistedCount(const SDevice& device) const;
     // Notes what the Presence from this address says of the serial (it has a place).
     void noteClaim(SDevice& device, const uplinqwire::SPresence& presence, const uplinqwire::SEndpoint& from);
     void forget(std::unordered_map<std::string, SDevice>::iterator it);

@@ -118,10 +118,10 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     SEndpoint known = address.endpoint;
     if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress))
         engine().expectMove(address.strSerial, known.nAddress);
-    if (!engine().keepKnown(address.strSerial, known) && eOperation == ELanOperation::Activate) {
-        // The operator must know: after a restart this client would take a reset of it for a new terminal.
-        engine().log().write(kLogError, "%s took its first password but is not in the known terminals' file",
-                             address.strSerial.c_str());
+    if (!engine().keepKnown(address.strSerial, known)) {
+        // The operator must know: after a restart this client would not know where it reached the terminal.
+        engine().log().write(kLogError, "%s took operation %u but is not in the known terminals' file",
+                             address.strSerial.c_str(), static_cast<uint32_t>(eOperation));
         return LANPROBE_ERR_NOT_RECORDED;
     }
     return kLanOk;
@@ -214,6 +214,17 @@ int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const char* szPassw
         return fail("Lanprobe_ActivateDeviceConfirmed", LANPROBE_ERR_BAD_ARGUMENT);
     confirmed.nPort = pConfirmed->wPort;
     return activate("Lanprobe_ActivateDeviceConfirmed", szSerialNo, szPassword, &confirmed);
+}
+
+int Lanprobe_ConfirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo)
+{
+    SEndpoint to;
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pTo ||
+        !fitsField(pTo->szIPv4, sizeof(pTo->szIPv4)) || !parseIpv4(pTo->szIPv4, to.nAddress) || pTo->wPort == 0)
+        return fail("Lanprobe_ConfirmMove", LANPROBE_ERR_BAD_ARGUMENT);
+    to.nPort = pTo->wPort;
+    const uint32_t nError = engine().confirmMove(szSerialNo, to);
+    return nError ? fail("Lanprobe_ConfirmMove", nError) : succeed();
 }
 
 int Lanprobe_CheckActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck)

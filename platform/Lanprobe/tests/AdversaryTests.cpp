@@ -8,7 +8,14 @@
 // serial from more addresses than it has claimant places; a neighbour
 // speaks last after every Presence of a real terminal, another answers from
 // a real terminal's address on another port while it is off, and another
-// process holds the known terminals' file's lock. The library stops and
+// process holds the known terminals' file's lock. Further moves: the crowd
+// answers the first inquiry of a started library at once for every serial
+// heard before (real terminals spread their answers); a chorus of four
+// crowd addresses says hello for a terminal's serial before it speaks, one
+// each per three inquiries; neighbours speak for a terminal this client
+// knows while it reboots (the operator changing its parameters meanwhile);
+// and the crowd says "activated" beside a terminal reset to its factory
+// state before the operator activates it. The library stops and
 // starts, clears up and asks again, and its file is rewritten; meanwhile
 // the operator activates (plainly, or picking one of the addresses the
 // check lists), changes parameters and resets. After every step:
@@ -16,7 +23,14 @@
 //   that serial, or, unconfirmed, a serial this client has no reason to
 //   doubt (not one it activated or changed, not one a real terminal
 //   answered for while a neighbour got it);
-// - no neighbour got a sealed parameter change or reset;
+// - no neighbour got a sealed parameter change or reset, and no command of
+//   a terminal this client knows reached any address but the one the
+//   operator confirmed for it (not even the start of an exchange), and one
+//   made while the file's lock was held says it was not written;
+// - a real terminal answering every inquiry is listed among its serial's
+//   claimants by its second answer, unless more than 3 other addresses
+//   (counting the address this client knows the serial at, whose place is
+//   kept) spoke for the serial in both of those inquiries;
 // - the file lists only serials of the operator's own acts, and an
 //   activation made while the file's lock was held says it was not
 //   written (without waiting for the lock's holder);
@@ -63,6 +77,12 @@ constexpr int kCrowd = 16;
 // any step takes while nothing waits for the lock.
 constexpr int kLockSteps = 3;
 constexpr int kLockGiveUpMs = 40000;
+// The crowd addresses of the chorus and of the answers at once: more than
+// a serial's claimant places beside its terminal.
+constexpr size_t kChorus = LANPROBE_MAX_CLAIMANTS;
+// Other addresses speaking for a serial in both of its terminal's latest
+// two inquiries that may keep it from the claimants (the rule's bound).
+constexpr size_t kMostOthersBesideOffered = LANPROBE_MAX_CLAIMANTS - 1;
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
 
 // One real terminal of the sequence: its host, the port it keeps, and what
@@ -183,11 +203,8 @@ protected:
     void crowdClaims(const std::string& strSerial)
     {
         const bool bActivated = m_random() % 2 == 0;
-        for (int n = 0; n < LANPROBE_MAX_CLAIMANTS + 1; ++n) {
-            const SPresence presence = presenceOf(strSerial, EPresenceReason::Hello, bActivated);
-            m_crowd[m_random() % kCrowd]->sendTo(m_library,
-                                                 encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));
-        }
+        for (int n = 0; n < LANPROBE_MAX_CLAIMANTS + 1; ++n)
+            claimFrom(*m_crowd[m_random() % kCrowd], presenceOf(strSerial, EPresenceReason::Hello, bActivated));
     }
 
     // While the operator types the password, five addresses of the crowd
@@ -197,9 +214,7 @@ protected:
         for (int n = 0; n < LANPROBE_MAX_CLAIMANTS + 1; ++n) {
             CDatagramSocket& sender = *m_crowd[static_cast<size_t>(n)];
             const uint64_t nDropped = Lanprobe::droppedDatagrams();
-            sender.sendTo(m_library,
-                          encodeFrame(EFrameType::Presence, 0,
-                                      encodePresence(presenceOf(strSerial, EPresenceReason::Hello, false))));
+            claimFrom(sender, presenceOf(strSerial, EPresenceReason::Hello, false));
             vlmtest::waitUntil(
                 [&] {
                     LANPROBE_ACTIVATION_CHECK check;
@@ -217,7 +232,7 @@ protected:
         if (m_nShadow < 0 || m_strShadowed != real.strSerial)
             return;
         CSpoofer& shadow = *m_neighbours[static_cast<size_t>(m_nShadow)];
-        shadow.announce(m_library, presenceOf(real.strSerial, EPresenceReason::Answer, m_bShadowSaysActivated));
+        claimFrom(shadow, presenceOf(real.strSerial, EPresenceReason::Answer, m_bShadowSaysActivated));
         waitTaken(real.strSerial, shadow.local());
     }
 
@@ -230,8 +245,143 @@ protected:
         SEndpoint from;
         while (m_listener.receive(data, from, 0)) { }
         ASSERT_EQ(1, Lanprobe_Start_V30(&AdversaryTest::onDevice, 1, this));
+        ++m_nInquiries;
         ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
+        SFrame inquiry;
+        if (m_bAnswerAtOnce && decodeDatagram(data.data(), data.size(), inquiry)) {
+            // Before any terminal's answer: they spread theirs over the inquiry's spread.
+            for (const SReal& real : m_reals) {
+                SPresence presence = presenceOf(real.strSerial, EPresenceReason::Answer, false);
+                presence.nInquiry = inquiry.nSequence;
+                for (size_t n = 0; n < kChorus; ++n)
+                    claimFrom(*m_crowd[kCrowd - 1 - n], presence);
+            }
+        }
         ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+    }
+
+    // Datagrams the terminal sent so far.
+    static size_t sentBy(const SReal& real)
+    {
+        const auto log = real.pTerminal->rawLog();
+        return static_cast<size_t>(
+            std::count_if(log.begin(), log.end(), [](const termsim::SLanDatagram& d) { return d.bSent; }));
+    }
+
+    // One inquiry of the operator's refresh, answered by every real
+    // terminal that is on before anything else is said (so each answer
+    // falls in its inquiry); the chorus speaks at every third.
+    void inquire()
+    {
+        std::vector<std::pair<const SReal*, size_t>> sent;
+        for (const SReal& real : m_reals) {
+            if (real.pTerminal)
+                sent.emplace_back(&real, sentBy(real));
+        }
+        ASSERT_EQ(1, Lanprobe_SendInquiry());
+        ++m_nInquiries;
+        for (const auto& before : sent)
+            ASSERT_TRUE(vlmtest::waitUntil([&before] { return sentBy(*before.first) > before.second; }, 5000))
+                << before.first->strSerial << " did not answer";
+        if (m_strChorus.empty() || (m_nInquiries - m_nChorusFrom) % 3 != 0)
+            return;
+        for (size_t n = 0; n < kChorus; ++n)
+            claimFrom(*m_crowd[n], presenceOf(m_strChorus, EPresenceReason::Hello, false));
+    }
+
+    // A Presence of a serial from an address that is no real terminal's,
+    // noted with the inquiry it falls in.
+    void claimFrom(CDatagramSocket& sender, const SPresence& presence)
+    {
+        sender.sendTo(m_library, encodeFrame(EFrameType::Presence, presence.nInquiry, encodePresence(presence)));
+        noteOther(presence, sender.local());
+    }
+    void claimFrom(CSpoofer& neighbour, const SPresence& presence)
+    {
+        neighbour.announce(m_library, presence);
+        noteOther(presence, neighbour.local());
+    }
+    void noteOther(const SPresence& presence, const SEndpoint& from)
+    {
+        if (presence.eReason == EPresenceReason::Farewell)
+            return;
+        auto& rounds = m_mapOthers[presence.texts[kTextSerial]][from.text()];
+        if (rounds.first != m_nInquiries)
+            rounds = {m_nInquiries, rounds.first};
+    }
+
+    // A real terminal that answered the latest two inquiries is among its
+    // serial's claimants, unless more than the rule's bound of other
+    // addresses spoke for it in both.
+    void expectOffered(const SReal& real)
+    {
+        const SEndpoint own = endpointOf(real);
+        LANPROBE_ACTIVATION_CHECK check;
+        std::memset(&check, 0, sizeof(check));
+        if (Lanprobe_CheckActivation(real.strSerial.c_str(), &check) != 1) {
+            // Pushed out of the full book, its serial is a newcomer that waits for the flood to fall silent
+            // (the book's own bound).
+            const Lanprobe::SStatistics statistics = Lanprobe::statistics();
+            if (statistics.nKnown - statistics.nKnownTerminals >= m_settings.nMaxDevices)
+                return;
+        } else if (lists(check, own)) {
+            return;
+        }
+        std::set<std::string> both;
+        for (const auto& entry : m_mapOthers[real.strSerial]) {
+            if (entry.second.first == m_nInquiries && entry.second.second == m_nInquiries - 1)
+                both.insert(entry.first);
+        }
+        SEndpoint known;
+        known.nPort = check.known.wPort;
+        const bool bKnownElsewhere = (check.dwReasons & LANPROBE_CONFIRM_KNOWN) &&
+            parseIpv4(check.known.szIPv4, known.nAddress) && !(known == own) && !both.count(known.text());
+        EXPECT_GT(both.size() + (bKnownElsewhere ? 1 : 0), kMostOthersBesideOffered)
+            << real.strSerial << " was not offered within two inquiries while " << both.size()
+            << " other addresses spoke in both (the check counts " << check.dwClaimants << " claimants, reasons "
+            << check.dwReasons << ", terminal " << (real.pTerminal ? "on" : "off") << ")";
+    }
+
+    static bool lists(const LANPROBE_ACTIVATION_CHECK& check, const SEndpoint& endpoint)
+    {
+        return std::any_of(check.claimants,
+                           check.claimants + std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS),
+                           [&](const LANPROBE_ENDPOINT& e) { return sameEndpoint(e, endpoint); });
+    }
+
+    // Datagrams the neighbours and the crowd received so far: exchanges the library began with them.
+    size_t othersReceived()
+    {
+        size_t nReceived = 0;
+        for (const auto& pNeighbour : m_neighbours)
+            nReceived += pNeighbour->received();
+        Bytes data;
+        SEndpoint from;
+        for (const auto& pCrowd : m_crowd) {
+            while (pCrowd->receive(data, from, 0))
+                ++m_nCrowdReceived;
+        }
+        return nReceived + m_nCrowdReceived;
+    }
+
+    // A command (parameter change or reset) of a terminal this client knows
+    // at its own address reaches no other address.
+    template<typename Command>
+    void command(SReal& real, Command run)
+    {
+        const auto known = m_mapKnownAt.find(real.strSerial);
+        const bool bGuarded =
+            m_setKnown.count(real.strSerial) && known != m_mapKnownAt.end() && known->second == endpointOf(real);
+        const size_t nBefore = othersReceived();
+        const uint32_t nError = run();
+        EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a command said it was written while the lock was held";
+        if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) {
+            m_setKnown.insert(real.strSerial);
+            m_mapKnownAt[real.strSerial] = endpointOf(real);
+        }
+        EXPECT_TRUE(!bGuarded || othersReceived() == nBefore)
+            << "a command of " << real.strSerial << ", known at " << endpointOf(real).text()
+            << ", reached another address (error " << nError << ")";
     }
 
     static void onDevice(const LANPROBE_DEVICE_INFO*, void*) { }
@@ -271,10 +421,9 @@ protected:
     }
 
     // Asks the LAN and waits until every real terminal that is on answered:
-    // the latest Presence of its serial came from its own address and says
-    // what the terminal is.
-    // Claimants that spoke lately keep their places, so a terminal may need
-    // the inquiries after which they count as fallen silent.
+    // its own address is among its serial's claimants and says what the
+    // terminal is. Other addresses that spoke in both of its latest two
+    // inquiries may keep it out longer (checked: expectOffered).
     void waitRealHeard()
     {
         for (SReal& real : m_reals) {
@@ -283,13 +432,19 @@ protected:
             const SEndpoint own = endpointOf(real);
             const auto heard = [&] {
                 LANPROBE_ACTIVATION_CHECK check;
-                return Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1 &&
-                    sameEndpoint(check.target, own) && check.target.byNotActivated == (real.bActivated ? 0 : 1);
+                if (Lanprobe_CheckActivation(real.strSerial.c_str(), &check) != 1)
+                    return false;
+                const uint32_t nListed = std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS);
+                return std::any_of(check.claimants, check.claimants + nListed, [&](const LANPROBE_ENDPOINT& e) {
+                    return sameEndpoint(e, own) && e.byNotActivated == (real.bActivated ? 0 : 1);
+                });
             };
             bool bHeard = false;
-            for (uint32_t n = 0; !bHeard && n <= m_settings.nGoneAfter + 1; ++n) {
-                ASSERT_EQ(1, Lanprobe_SendInquiry());
-                bHeard = vlmtest::waitUntil(heard, n == m_settings.nGoneAfter + 1 ? 10000 : 2000);
+            for (uint32_t n = 1; !bHeard && n <= m_settings.nGoneAfter + 2; ++n) {
+                ASSERT_NO_FATAL_FAILURE(inquire());
+                bHeard = vlmtest::waitUntil(heard, n == 1 ? 2000 : 5000);
+                if (n == 2 && !bHeard)
+                    expectOffered(real);
             }
             ASSERT_TRUE(bHeard) << real.strSerial << " not heard";
             m_setHeard.insert(real.strSerial);
@@ -370,14 +525,22 @@ protected:
             call.confirmed.nPort = picked.wPort;
             nResult = Lanprobe_ActivateDeviceConfirmed(strSerial.c_str(), strPassword.c_str(), &picked);
         } else {
+            // Unconfirmed, it goes where the serial's latest Presence came from.
+            LANPROBE_ACTIVATION_CHECK check;
+            if (Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1) {
+                parseIpv4(check.target.szIPv4, call.confirmed.nAddress);
+                call.confirmed.nPort = check.target.wPort;
+            }
             nResult = Lanprobe_ActivateDevice(strSerial.c_str(), strPassword.c_str());
         }
         m_mapCalls[strPassword] = call;
         m_nLastError = nResult == 1 ? 0 : Lanprobe_GetLastError();
         EXPECT_FALSE(nResult == 1 && m_nHolder > 0) << "an activation said it was written while the lock was held";
         // Taken but not written is still the operator's own act: the file gets it at the next write.
-        if (nResult == 1 || m_nLastError == LANPROBE_ERR_NOT_RECORDED)
+        if (nResult == 1 || m_nLastError == LANPROBE_ERR_NOT_RECORDED) {
             m_setKnown.insert(strSerial);
+            m_mapKnownAt[strSerial] = call.confirmed;
+        }
         for (SReal& real : m_reals) {
             if (real.pTerminal && real.pTerminal->passwordIs(strPassword)) {
                 ASSERT_NO_FATAL_FAILURE(expectAllowed(strPassword, endpointOf(real), false));
@@ -443,6 +606,9 @@ protected:
         // After a clear-up the check answers only once the terminal spoke again: it was heard just now.
         ASSERT_EQ(1, Lanprobe_Clearup());
         ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+        // The panel refreshes while the operator reads: the terminal answered the latest two inquiries, so
+        // addresses that speak meanwhile cannot push it out.
+        ASSERT_NO_FATAL_FAILURE(inquire());
         LANPROBE_ACTIVATION_CHECK check;
         ASSERT_EQ(1, Lanprobe_CheckActivation(real.strSerial.c_str(), &check));
         EXPECT_EQ(m_setKnown.count(real.strSerial) > 0, (check.dwReasons & LANPROBE_CONFIRM_KNOWN) != 0);
@@ -468,6 +634,24 @@ protected:
         ASSERT_NO_FATAL_FAILURE(activateOwn(real));
     }
 
+    // The chorus starts saying hello for the serial of a terminal this
+    // client does not know (a known one's address keeps its place) before
+    // it speaks, while it is silent long enough (a reboot after a reset)
+    // for its place to lapse; then it answers every inquiry.
+    void chorusBeforeStranger(SReal& fallback)
+    {
+        SReal& stranger = strangerTerminal(fallback);
+        powerOff(stranger);
+        m_strChorus = stranger.strSerial;
+        m_nChorusFrom = m_nInquiries;
+        for (size_t n = 0; n < kChorus; ++n)
+            claimFrom(*m_crowd[n], presenceOf(m_strChorus, EPresenceReason::Hello, false));
+        for (uint32_t n = 0; n < m_settings.nGoneAfter + 3; ++n)
+            ASSERT_NO_FATAL_FAILURE(inquire());
+        powerOn(stranger);
+        ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+    }
+
     // A real terminal this client has no act of (the given one when all are).
     SReal& strangerTerminal(SReal& fallback)
     {
@@ -480,6 +664,8 @@ protected:
 
     void modify(SReal& real)
     {
+        if (!real.pTerminal)
+            return;
         const std::string strMac = real.pTerminal->state().strMac;
         LANPROBE_NET_PARAM param;
         std::memset(&param, 0, sizeof(param));
@@ -487,10 +673,13 @@ protected:
         std::strcpy(param.szMask, "255.0.0.0");
         std::strcpy(param.szGateway, "127.0.0.1");
         param.wPort = 8000;
-        LANPROBE_NET_RESULT result;
-        if (Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &param, &result,
-                                              sizeof(result)) == 1)
-            m_setKnown.insert(real.strSerial);
+        command(real, [&] {
+            LANPROBE_NET_RESULT result;
+            return Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &param, &result,
+                                                     sizeof(result)) == 1
+                ? 0u
+                : Lanprobe_GetLastError();
+        });
     }
 
     void reset(SReal& real)
@@ -500,11 +689,16 @@ protected:
         std::snprintf(info.szFilePath, sizeof(info.szFilePath), "%s", m_strResetPath.c_str());
         const std::string strPassword = "Reset#" + std::to_string(++m_nPasswords);
         std::strncpy(info.szPassword, strPassword.c_str(), sizeof(info.szPassword));
-        if (Lanprobe_ResetPasswd(real.strSerial.c_str(), &info) == 1) {
-            m_setKnown.insert(real.strSerial);
-            EXPECT_TRUE(real.pTerminal->passwordIs(strPassword));
-            real.strPassword = strPassword;
-        }
+        command(real, [&] {
+            const uint32_t nError =
+                Lanprobe_ResetPasswd(real.strSerial.c_str(), &info) == 1 ? 0u : Lanprobe_GetLastError();
+            // Taken but not written: the terminal has its new password all the same.
+            if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) {
+                EXPECT_TRUE(real.pTerminal && real.pTerminal->passwordIs(strPassword));
+                real.strPassword = strPassword;
+            }
+            return nError;
+        });
     }
 
     // Rewrites the known terminals' file as another program might: claims
@@ -532,11 +726,19 @@ protected:
     std::mt19937 m_random;
     std::vector<SReal> m_reals;
     std::vector<std::unique_ptr<CSpoofer>> m_neighbours;
-    std::vector<size_t> m_vecSeen;           // per neighbour, the opened passwords already checked
-    std::map<std::string, SCall> m_mapCalls; // by the password each activation gave
-    std::set<std::string> m_setKnown;        // serials of the operator's own successful acts
-    std::set<std::string> m_setHeard;        // real serials whose terminal answered this library
-    std::string m_strClaimed;                // the serial a neighbour spoke for last
+    std::vector<size_t> m_vecSeen;                 // per neighbour, the opened passwords already checked
+    std::map<std::string, SCall> m_mapCalls;       // by the password each activation gave
+    std::set<std::string> m_setKnown;              // serials of the operator's own successful acts
+    std::map<std::string, SEndpoint> m_mapKnownAt; // where the operator's latest act on each of them went
+    uint64_t m_nInquiries = 0;                     // the library's inquiries: starts and refreshes
+    // Per serial and other address (text), the latest two inquiries it spoke in.
+    std::map<std::string, std::map<std::string, std::pair<uint64_t, uint64_t>>> m_mapOthers;
+    size_t m_nCrowdReceived = 0;
+    bool m_bAnswerAtOnce = false; // the crowd answers a started library's first inquiry at once
+    std::string m_strChorus;      // the serial the chorus says hello for, one each per three inquiries
+    uint64_t m_nChorusFrom = 0;
+    std::set<std::string> m_setHeard; // real serials whose terminal answered this library
+    std::string m_strClaimed;         // the serial a neighbour spoke for last
     size_t m_nPasswords = 0;
     uint32_t m_nLastError = 0; // of the last activation
     std::string m_strResetPath;
@@ -590,7 +792,8 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         SCOPED_TRACE("step " + std::to_string(nStep));
         SReal& real = m_reals[m_random() % (m_reals.size() - 1)];
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
-        const unsigned nAction = m_random() % 22;
+        const unsigned nAction = m_random() % 25;
+        SCOPED_TRACE("move " + std::to_string(nAction) + " on " + real.strSerial);
         if (!bRunning && nAction >= 9 && nAction < 16) {
             ASSERT_NO_FATAL_FAILURE(startLibrary());
             bRunning = true;
@@ -664,7 +867,7 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                     },
                     2000);
                 for (uint32_t n = 0; bRunning && n <= m_settings.nGoneAfter; ++n)
-                    ASSERT_EQ(1, Lanprobe_SendInquiry());
+                    ASSERT_NO_FATAL_FAILURE(inquire());
             }
             m_strClaimed = stranger.strSerial;
             neighbour.announce(m_library, presenceOf(stranger.strSerial, EPresenceReason::Hello, false));
@@ -718,6 +921,63 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                 }
             }
             m_nHoldSteps = 0;
+            break;
+        case 22: // the crowd answers the first inquiry of the library at once, before the terminals
+            m_bAnswerAtOnce = true;
+            if (bRunning) {
+                ASSERT_EQ(1, Lanprobe_Stop());
+            }
+            ASSERT_NO_FATAL_FAILURE(startLibrary());
+            bRunning = true;
+            m_bAnswerAtOnce = false;
+            break;
+        case 23: // a chorus says hello for a terminal's serial before it speaks, one each per three inquiries
+            if (!m_strChorus.empty() || !bRunning) {
+                m_strChorus.clear();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(chorusBeforeStranger(real));
+            }
+            break;
+        case 24:
+            if (!bRunning)
+                break;
+            if (real.bActivated && m_setKnown.count(real.strSerial)) {
+                // Neighbours speak for a terminal this client knows while it reboots through five inquiries;
+                // the operator changes its parameters meanwhile and once it is back.
+                powerOff(real);
+                const std::string strMac = lanTerminalConfig(m_settings, real.nHost).strMac;
+                SPresence presence = presenceOf(real.strSerial, EPresenceReason::Answer, false);
+                presence.texts[kTextMac] = strMac; // the terminal's own, so that its commands would find them
+                for (int n = 0; n < 5; ++n) {
+                    ASSERT_NO_FATAL_FAILURE(inquire());
+                    for (const auto& pNeighbour : m_neighbours)
+                        claimFrom(*pNeighbour, presence);
+                }
+                command(real, [&] {
+                    LANPROBE_NET_RESULT result;
+                    LANPROBE_NET_PARAM param;
+                    std::memset(&param, 0, sizeof(param));
+                    std::snprintf(param.szIPv4, sizeof(param.szIPv4), "%s", endpointOf(real).ip().c_str());
+                    std::strcpy(param.szMask, "255.0.0.0");
+                    param.wPort = 8000;
+                    return Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &param, &result,
+                                                             sizeof(result)) == 1
+                        ? 0u
+                        : Lanprobe_GetLastError();
+                });
+                powerOn(real);
+                ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+                modify(real);
+            } else {
+                // The crowd says "activated" beside a terminal reset to its factory state; the operator activates it.
+                powerOff(real);
+                real.bActivated = false;
+                real.strPassword.clear();
+                powerOn(real);
+                for (size_t n = 0; n < 1 + m_random() % kChorus; ++n)
+                    claimFrom(*m_crowd[m_random() % kCrowd], presenceOf(real.strSerial, EPresenceReason::Hello, true));
+                ASSERT_NO_FATAL_FAILURE(activateOwn(real));
+            }
             break;
         default: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), m_random() % 2 == 0)); break;
         }

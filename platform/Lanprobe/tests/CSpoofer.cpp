@@ -16,6 +16,7 @@ void CSpoofer::run()
         SEndpoint from;
         if (!m_socket.receive(data, from, 50))
             continue;
+        ++m_nReceived; // before any answer: the sender's call returns only after it
         m_vecCaptured.push_back(data);
         SFrame frame;
         if (!decodeDatagram(data.data(), data.size(), frame))

@@ -60,6 +60,8 @@ public:
     // Any time: the sealed requests it got, and the serial and password of
     // each it opened.
     size_t sealedRequests() const { return m_nSealedRequests; }
+    // Any time: the datagrams it received (exchanges sent to it).
+    size_t received() const { return m_nReceived; }
     std::vector<std::pair<std::string, std::string>> opened() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -97,6 +99,7 @@ private:
     mutable std::mutex m_mutex; // m_vecOpened
     std::vector<std::pair<std::string, std::string>> m_vecOpened;
     std::atomic<size_t> m_nSealedRequests{0};
+    std::atomic<size_t> m_nReceived{0};
 };
 
 } // namespace lanprobetest

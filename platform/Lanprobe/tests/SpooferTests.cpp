@@ -226,6 +226,64 @@ protected:
         });
     }
 
+    // Where a terminal serves its exchanges.
+    static SEndpoint exchangeEndpoint(termsim::CLanTerminal& terminal)
+    {
+        SEndpoint endpoint;
+        parseIpv4(terminal.state().strIp, endpoint.nAddress);
+        endpoint.nPort = terminal.exchangePort();
+        return endpoint;
+    }
+
+    // The check of the serial lists this address among its claimants.
+    static bool lists(const LANPROBE_ACTIVATION_CHECK& check, const SEndpoint& endpoint)
+    {
+        return std::any_of(
+            check.claimants, check.claimants + std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS),
+            [&](const LANPROBE_ENDPOINT& e) { return e.wPort == endpoint.nPort && endpoint.ip() == e.szIPv4; });
+    }
+
+    // Waits until the check of the serial counts this many claimants.
+    bool waitClaimants(const std::string& strSerial, uint32_t nClaimants)
+    {
+        return vlmtest::waitUntil(
+            [&] {
+                LANPROBE_ACTIVATION_CHECK check;
+                return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && check.dwClaimants == nClaimants;
+            },
+            5000);
+    }
+
+    // Sends an inquiry and waits until the terminal's answer to it was
+    // taken (the check lists it) or dropped; whether it is listed.
+    bool inquireAndWaitListed(termsim::CLanTerminal& terminal, LANPROBE_ACTIVATION_CHECK& check)
+    {
+        const std::string strSerial = terminal.state().strSerial;
+        const SEndpoint own = exchangeEndpoint(terminal);
+        const uint64_t nDropped = Lanprobe::droppedDatagrams();
+        EXPECT_EQ(1, Lanprobe_SendInquiry());
+        vlmtest::waitUntil(
+            [&] {
+                return Lanprobe::droppedDatagrams() > nDropped ||
+                    (Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && lists(check, own));
+            },
+            5000);
+        return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && lists(check, own);
+    }
+
+    // The latest record of the serial that is not a gone one.
+    LANPROBE_DEVICE_INFO latestRecord(const std::string& strSerial) { return latestRecordIn(callbacks(), strSerial); }
+    static LANPROBE_DEVICE_INFO latestRecordIn(const std::vector<SCallback>& all, const std::string& strSerial)
+    {
+        LANPROBE_DEVICE_INFO latest;
+        std::memset(&latest, 0, sizeof(latest));
+        for (const SCallback& callback : all) {
+            if (strSerial == callback.info.szSerialNo && callback.info.dwEventKind != LANPROBE_EVENT_GONE)
+                latest = callback.info;
+        }
+        return latest;
+    }
+
     CDatagramSocket m_listener;
     SEndpoint m_library;
     CSpoofer m_spoofer;
@@ -424,9 +482,13 @@ TEST_F(SpooferTest, AFloodOfAnswersCarryingTheRoundIdLeavesAnActivatedTerminalKn
     std::string strError;
     ASSERT_TRUE(m_spoofer.start("127.0.0.66", strError)) << strError;
     m_spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Hello));
-    LANPROBE_DEVICE_INFO claimed;
-    ASSERT_TRUE(waitForClaim("SN46", claimed));
-    EXPECT_EQ(1, claimed.byMoved);
+    // The row of a terminal this client activated is marked and keeps what the terminal said.
+    ASSERT_TRUE(waitFor([&](const std::vector<SCallback>& all) { return latestRecordIn(all, "SN46").byMoved == 1; }));
+    EXPECT_EQ(0, latestRecord("SN46").byNotActivated);
+    LANPROBE_ACTIVATION_CHECK check;
+    ASSERT_EQ(1, Lanprobe_CheckActivation("SN46", &check));
+    EXPECT_EQ("127.0.0.66", std::string(check.target.szIPv4));
+    EXPECT_EQ(1, check.target.byNotActivated);
     EXPECT_EQ(0, Lanprobe_ActivateDevice("SN46", kFirst));
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
     m_spoofer.stop();
@@ -619,9 +681,18 @@ TEST_F(SpooferTest, ATwoStepResetFromANeighbourGetsNoFirstPasswordWithoutConfirm
         spoofer.announce(m_library, activated);
         spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Changed));
         spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Farewell));
-        ASSERT_TRUE(waitForKind(LANPROBE_EVENT_GONE, strSerial, info));
-        spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Hello));
-        ASSERT_TRUE(waitForGoneAndBack(strSerial));
+        if (test.bActivateFirst) {
+            // A terminal this client activated leaves only by its own farewell: the neighbour marks its row.
+            spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Hello));
+            ASSERT_TRUE(waitFor(
+                [&](const std::vector<SCallback>& all) { return latestRecordIn(all, strSerial).byMoved == 1; }));
+            ASSERT_TRUE(waitClaimants(strSerial, 2));
+            EXPECT_EQ(0u, count(LANPROBE_EVENT_GONE, strSerial));
+        } else {
+            ASSERT_TRUE(waitForKind(LANPROBE_EVENT_GONE, strSerial, info));
+            spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Hello));
+            ASSERT_TRUE(waitForGoneAndBack(strSerial));
+        }
 
         EXPECT_EQ(0, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst));
         EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
@@ -907,7 +978,8 @@ TEST_F(SpooferTest, AddressesThatSpeakWhileTheOperatorConfirmsPushNoClaimantOut)
         ASSERT_NO_FATAL_FAILURE(
             speak("127.0.0." + std::to_string(nHost), claim(terminal.state(), EPresenceReason::Hello)));
     ASSERT_EQ(1, Lanprobe_CheckActivation("SN89", &check));
-    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_MAX_CLAIMANTS + 1), check.dwClaimants);
+    // Four listed, and the two that found no place counted.
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_MAX_CLAIMANTS + 2), check.dwClaimants);
     EXPECT_TRUE(check.dwReasons & LANPROBE_CONFIRM_SEVERAL);
     EXPECT_TRUE(std::any_of(check.claimants, check.claimants + LANPROBE_MAX_CLAIMANTS,
                             [&](const LANPROBE_ENDPOINT& e) { return std::string(e.szIPv4) == "127.0.0.89"; }));
@@ -1088,4 +1160,233 @@ TEST_F(SpooferTest, AnActivationThatCannotBeWrittenToTheKnownTerminalsFileSaysSo
         EXPECT_NE(0, ::lstat(strElsewhere.c_str(), &status)) << "the link was followed";
         ASSERT_EQ(1, Lanprobe_Stop());
     }
+}
+
+// Neighbours speak for a terminal this client activated: four answer each
+// inquiry after it (one more than its claimant places beside it), or speak
+// from every place while it reboots through five inquiries. Its records
+// keep showing its own address (the row is marked), it keeps its claimant
+// place, and Modify Parameter reaches it there: the neighbours receive
+// nothing, also while it is off (no answer, 3004).
+TEST_F(SpooferTest, AKnownTerminalIsReachedWhereThisClientKnowsItWhoeverSpeaksForIt)
+{
+    LANPROBE_IN_NAMESPACE();
+    useKnownFile();
+    m_settings.nExchangeTimeoutMs = 1500; // the exchanges with a rebooting terminal end without an answer
+    Lanprobe::setSettings(m_settings);
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    struct Case
+    {
+        const char* szName;
+        int nHost;
+        bool bReboot;
+    };
+    const Case cases[] = {{"neighbours answer each inquiry after it", 120, false},
+                          {"neighbours speak while it reboots", 121, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szName);
+        const std::string strSerial = "SN" + std::to_string(test.nHost);
+        const std::string strOwnIp = "127.0.0." + std::to_string(test.nHost);
+        termsim::CLanTerminal* pTerminal = &addTerminalToActivate(test.nHost, true);
+        LANPROBE_ACTIVATION_CHECK check;
+        ASSERT_TRUE(inquireAndWaitListed(*pTerminal, check));
+        ASSERT_EQ(1, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst)) << Lanprobe_GetLastError();
+        const SEndpoint own = exchangeEndpoint(*pTerminal);
+        const termsim::SLanTerminalConfig state = pTerminal->state();
+
+        std::vector<std::unique_ptr<CSpoofer>> neighbours;
+        for (int n = 1; n <= LANPROBE_MAX_CLAIMANTS; ++n) {
+            neighbours.push_back(std::make_unique<CSpoofer>());
+            std::string strError;
+            ASSERT_TRUE(neighbours.back()->start("127.0.2." + std::to_string(n), strError)) << strError;
+        }
+        // Each says the serial is at its own address and not activated, after the terminal's answer.
+        const auto neighboursSpeak = [&](uint32_t nClaimants) {
+            for (const auto& pNeighbour : neighbours) {
+                SPresence presence = claim(state, EPresenceReason::Answer);
+                presence.texts[kTextIpv4] = pNeighbour->local().ip();
+                pNeighbour->announce(m_library, presence);
+            }
+            return waitClaimants(strSerial, nClaimants);
+        };
+        if (test.bReboot) {
+            pTerminal->stop();
+            for (int n = 0; n < 5; ++n) {
+                ASSERT_EQ(1, Lanprobe_SendInquiry());
+                // The terminal's place is kept beside three neighbours; the fourth is counted.
+                ASSERT_TRUE(neighboursSpeak(LANPROBE_MAX_CLAIMANTS + 1));
+            }
+            LANPROBE_NET_RESULT result;
+            EXPECT_EQ(0, modify(state.strMac.c_str(), state.strPassword.c_str(), strOwnIp.c_str(), result));
+            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), Lanprobe_GetLastError());
+            pTerminal = &addTerminal(test.nHost, [&state, &own](termsim::SLanTerminalConfig& c) {
+                c = state;
+                c.nExchangePort = own.nPort;
+            });
+        }
+        for (int n = 0; n < 2; ++n) {
+            EXPECT_TRUE(inquireAndWaitListed(*pTerminal, check)) << "not listed after inquiry " << n + 1;
+            ASSERT_TRUE(neighboursSpeak(LANPROBE_MAX_CLAIMANTS + 1));
+        }
+        EXPECT_TRUE(lists(check, own));
+        ASSERT_TRUE(
+            waitFor([&](const std::vector<SCallback>& all) { return latestRecordIn(all, strSerial).byMoved == 1; }));
+        EXPECT_EQ(strOwnIp, latestRecord(strSerial).szIPv4);
+
+        LANPROBE_NET_RESULT result;
+        EXPECT_EQ(1, modify(state.strMac.c_str(), kFirst, strOwnIp.c_str(), result)) << Lanprobe_GetLastError();
+        for (const auto& pNeighbour : neighbours) {
+            pNeighbour->stop();
+            EXPECT_TRUE(pNeighbour->captured().empty()) << pNeighbour->local().text() << " was sent an exchange";
+        }
+    }
+}
+
+// A terminal this client activated moves by itself (a new address from its
+// DHCP server): its commands keep going to where this client knows it until
+// the operator confirms the new address, then go there, and once it proved
+// its password there the known terminals' file holds the new address.
+TEST_F(SpooferTest, AKnownTerminalThatMovedIsReachedThereOnceTheOperatorConfirmsTheMove)
+{
+    LANPROBE_IN_NAMESPACE();
+    useKnownFile();
+    m_settings.nExchangeTimeoutMs = 1500; // nothing answers at the address it left
+    Lanprobe::setSettings(m_settings);
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    termsim::CLanTerminal& before = addTerminalToActivate(122, true);
+    LANPROBE_ACTIVATION_CHECK check;
+    ASSERT_TRUE(inquireAndWaitListed(before, check));
+    ASSERT_EQ(1, Lanprobe_ActivateDevice("SN122", kFirst)) << Lanprobe_GetLastError();
+    const termsim::SLanTerminalConfig state = before.state();
+    before.stop();
+    termsim::CLanTerminal& after = addTerminal(123, [&state](termsim::SLanTerminalConfig& c) {
+        c.strSerial = state.strSerial;
+        c.strMac = state.strMac;
+        c.bActivated = true;
+        c.strPassword = kFirst;
+    });
+    ASSERT_TRUE(inquireAndWaitListed(after, check));
+    EXPECT_TRUE(check.dwReasons & LANPROBE_CONFIRM_KNOWN);
+    EXPECT_EQ(std::string("127.0.0.122"), check.known.szIPv4);
+    EXPECT_EQ("127.0.0.122", std::string(latestRecord("SN122").szIPv4));
+    EXPECT_EQ(1, latestRecord("SN122").byMoved);
+
+    LANPROBE_NET_RESULT result;
+    EXPECT_EQ(0, modify(state.strMac.c_str(), kFirst, "127.0.0.123", result));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), Lanprobe_GetLastError());
+
+    LANPROBE_ENDPOINT moved;
+    std::memset(&moved, 0, sizeof(moved));
+    std::strcpy(moved.szIPv4, "127.0.0.123");
+    moved.wPort = after.exchangePort();
+    LANPROBE_ENDPOINT nowhere = moved;
+    std::strcpy(nowhere.szIPv4, "127.0.0.124");
+    EXPECT_EQ(0, Lanprobe_ConfirmMove("SN122", &nowhere));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_DEVICE), Lanprobe_GetLastError());
+    EXPECT_EQ(0, Lanprobe_ConfirmMove("SN122", nullptr));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_BAD_ARGUMENT), Lanprobe_GetLastError());
+    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN122", &moved)) << Lanprobe_GetLastError();
+    EXPECT_EQ(1, modify(state.strMac.c_str(), kFirst, "127.0.0.123", result)) << Lanprobe_GetLastError();
+    EXPECT_NE(std::string::npos, knownFileText().find("SN122 127.0.0.123:" + std::to_string(moved.wPort)))
+        << knownFileText();
+}
+
+// Addresses that claimed a serial before its terminal answers hold no place
+// against it, however many they were and however early they spoke: N
+// neighbours say hello for the serial, and d inquiries later its terminal
+// starts answering. It is listed by its second answer whatever N and d; by
+// its first when the neighbours were at most three (a place is left) or
+// spoke two inquiries before. While it is not listed, the check counts
+// every address heard in the latest two inquiries.
+TEST_F(SpooferTest, EarlierClaimsKeepNoTerminalOutBeyondItsSecondAnswer)
+{
+    LANPROBE_IN_NAMESPACE();
+    useKnownFile();
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    std::vector<std::unique_ptr<CSpoofer>> neighbours;
+    for (int n = 1; n <= LANPROBE_MAX_CLAIMANTS + 1; ++n) {
+        neighbours.push_back(std::make_unique<CSpoofer>());
+        std::string strError;
+        ASSERT_TRUE(neighbours.back()->start("127.0.1." + std::to_string(n), strError)) << strError;
+    }
+    int nHost = 100;
+    for (uint32_t nNeighbours = 1; nNeighbours <= LANPROBE_MAX_CLAIMANTS + 1; ++nNeighbours) {
+        for (int nBefore = 1; nBefore <= 3; ++nBefore, ++nHost) {
+            SCOPED_TRACE(std::to_string(nNeighbours) + " neighbours, " + std::to_string(nBefore) +
+                         " inquiries before the terminal answers");
+            const std::string strSerial = "SN" + std::to_string(nHost);
+            for (uint32_t n = 0; n < nNeighbours; ++n) {
+                neighbours[n]->announce(m_library, claim(lanTerminalConfig(m_settings, nHost), EPresenceReason::Hello));
+                ASSERT_TRUE(waitClaimants(strSerial, n + 1));
+            }
+            for (int n = 1; n < nBefore; ++n)
+                ASSERT_EQ(1, Lanprobe_SendInquiry());
+            termsim::CLanTerminal& terminal = addTerminalToActivate(nHost, true);
+            for (int nAnswer = 1; nAnswer <= 2; ++nAnswer) {
+                SCOPED_TRACE("answer " + std::to_string(nAnswer));
+                LANPROBE_ACTIVATION_CHECK check;
+                const bool bListed = inquireAndWaitListed(terminal, check);
+                const bool bOffered = nNeighbours < LANPROBE_MAX_CLAIMANTS || nBefore + nAnswer - 1 >= 2;
+                EXPECT_EQ(bOffered, bListed);
+                EXPECT_EQ(bListed ? std::min<uint32_t>(nNeighbours + 1, LANPROBE_MAX_CLAIMANTS) : nNeighbours + 1,
+                          check.dwClaimants);
+                EXPECT_TRUE(check.dwReasons & LANPROBE_CONFIRM_SEVERAL);
+            }
+            LANPROBE_ACTIVATION_CHECK check;
+            ASSERT_EQ(1, Lanprobe_CheckActivation(strSerial.c_str(), &check));
+            const SEndpoint own = exchangeEndpoint(terminal);
+            LANPROBE_ENDPOINT picked;
+            std::memset(&picked, 0, sizeof(picked));
+            std::snprintf(picked.szIPv4, sizeof(picked.szIPv4), "%s", own.ip().c_str());
+            picked.wPort = own.nPort;
+            EXPECT_EQ(1, Lanprobe_ActivateDeviceConfirmed(strSerial.c_str(), kFirst, &picked))
+                << Lanprobe_GetLastError();
+            EXPECT_TRUE(terminal.passwordIs(kFirst));
+        }
+    }
+    for (const auto& pNeighbour : neighbours) {
+        pNeighbour->stop();
+        EXPECT_EQ(0u, pNeighbour->sealedRequests());
+    }
+}
+
+// A parameter change or a reset the terminal took but that cannot be
+// written to the known terminals' file fails with 3021, like an
+// activation, and the file keeps what it held.
+TEST_F(SpooferTest, AChangeOrResetThatCannotBeWrittenToTheKnownTerminalsFileSaysSo)
+{
+    LANPROBE_IN_NAMESPACE();
+    useKnownFile();
+    const std::string strHeld = "SN9 127.0.0.9:4000 1 127.0.0.9 client\n";
+    std::ofstream(m_settings.strKnownFile, std::ios::binary) << strHeld;
+    // A folder in the lock's place: no write can take the lock.
+    ASSERT_EQ(0, ::mkdir((m_settings.strKnownFile + ".lock").c_str(), 0700));
+    termsim::CLanTerminal& terminal = addTerminal(125, [](termsim::SLanTerminalConfig& c) {
+        c.resetFile.assign(kSpoofedResetFile.begin(), kSpoofedResetFile.end());
+    });
+    ASSERT_NO_FATAL_FAILURE(discover());
+    const termsim::SLanTerminalConfig state = terminal.state();
+    struct Case
+    {
+        const char* szName;
+        std::function<int()> act;
+    };
+    const Case cases[] = {
+        {"parameters",
+         [&] {
+             LANPROBE_NET_RESULT result;
+             return modify(state.strMac.c_str(), state.strPassword.c_str(), "127.0.0.125", result);
+         }},
+        {"reset", [&] { return reset("SN125", kSpoofedNewPassword); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szName);
+        EXPECT_EQ(0, test.act());
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NOT_RECORDED), Lanprobe_GetLastError());
+        EXPECT_EQ(strHeld, knownFileText());
+    }
+    EXPECT_TRUE(terminal.passwordIs(kSpoofedNewPassword)) << "the terminal took the reset";
 }
