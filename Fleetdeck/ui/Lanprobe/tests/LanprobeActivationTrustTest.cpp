@@ -440,6 +440,44 @@ TEST_F(LanprobeActivationTrustTest, ASerialNoAddressCanTakeLeavesContinueToTheOt
     EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"10.0.0.66:37020"});
 }
 
+// More addresses claim a serial than the question can list: it says how
+// many more, across the whole range the library counts (16 beyond the
+// listed 4); at the top of that range the number is not known.
+TEST_F(LanprobeActivationTrustTest, TheQuestionSaysHowManyMoreAddressesClaimTheSerial)
+{
+    createPanel();
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
+    for (uint32_t n = 0; n < LANPROBE_MAX_CLAIMANTS; ++n)
+        check.claimants[n] = trustEndpoint(("10.0.0." + std::to_string(60 + n)).c_str(), 37020);
+    check.target = check.claimants[0];
+    const QString strListed = QStringLiteral(
+        "T5: This client knows it at no address. Several addresses claim this serial: 10.0.0.60:37020, "
+        "10.0.0.61:37020, 10.0.0.62:37020, 10.0.0.63:37020.");
+    feed({inactive("T5", "10.0.0.60")});
+    for (uint32_t nClaimants = LANPROBE_MAX_CLAIMANTS; nClaimants <= LANPROBE_MAX_CLAIMANTS + 16; ++nClaimants) {
+        SCOPED_TRACE(std::to_string(nClaimants) + " claimants");
+        check.dwClaimants = nClaimants;
+        m_fake.m_mapChecks["T5"] = check;
+        const uint32_t nMore = nClaimants - LANPROBE_MAX_CLAIMANTS;
+        QString strMore;
+        if (nMore == 1)
+            strMore = QStringLiteral(" 1 more address claims it than can be listed.");
+        else if (nMore >= 16)
+            strMore = QStringLiteral(" More addresses claim it than can be listed.");
+        else if (nMore > 1)
+            strMore = QStringLiteral(" %1 more addresses claim it than can be listed.").arg(nMore);
+        seams()->clear();
+        clickRow(QStringLiteral("T5"));
+        seams()->setNextAnswer(0);
+        QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+        EXPECT_EQ(seams()->questions().value(0),
+                  QStringLiteral("Confirm activation\n") + strListed + strMore +
+                      QStringLiteral(" Choose below the address that gets the first password.\n") + kTrustContinue);
+        EXPECT_TRUE(m_fake.m_vecActivations.empty());
+    }
+}
+
 // The question as the operator sees it, over the device page at two screen
 // sizes, with two claimants and with five (one without a place), every
 // choice in full (skipped without VLM_SCREENSHOT_DIR): the PNGs go to that folder.
