@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,13 +17,13 @@ namespace Fleetdeck {
 namespace {
 
 // Wider than the toolkit's plain question, so that every reason stands in full.
-constexpr int kConfirmActivationWidth = 640;
+constexpr int kConfirmActivationWidth = 760;
 
 } // namespace
 
 CConfirmActivationDlg::CConfirmActivationDlg(QWidget* pParent, Purpose purpose)
-    : Loomkit::CWarningDlg(pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning))
-    , m_purpose(purpose)
+    : Loomkit::CWarningDlg(pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning)),
+      m_purpose(purpose)
 {
     SetTitle(purpose == Purpose::Move ? tr("Confirm move") : tr("Confirm activation"));
     auto* pChoices = new QWidget(this);
@@ -77,11 +78,15 @@ void CConfirmActivationDlg::addSerial(const QString& strSerial, const LANPROBE_A
 
 void CConfirmActivationDlg::finish(const QString& strQuestion)
 {
-    SetText(m_listConcerns.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-            (strQuestion.isEmpty() ? tr("Give a first password only to the terminal you mean. Continue?")
-                                   : strQuestion));
+    SetText(
+        m_listConcerns.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+        (strQuestion.isEmpty() ? tr("Give a first password only to the terminal you mean. Continue?") : strQuestion));
     updateConfirm();
     adjustSize();
+    // A window's size hint ignores its wrapped labels' height for its width:
+    // taken from the layout, each reason and choice stands in full.
+    if (layout() && layout()->hasHeightForWidth())
+        resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
 }
 
 QMap<QString, LANPROBE_ENDPOINT> CConfirmActivationDlg::chosen() const

@@ -64,9 +64,9 @@ public:
     int m_nStops = 0;
     int m_nInquiries = 0;
     std::vector<std::pair<std::string, std::string>> m_vecActivations; // serial, password
-    std::vector<std::string> m_vecConfirmed; // per activation: the confirmed "address:port", or empty
-    std::vector<std::string> m_vecMoves;              // per confirmed move: "serial address:port"
-    std::vector<std::string> m_vecModifyTargets;      // per change: the latest move before it, or "known"
+    std::vector<std::string> m_vecConfirmed;     // per activation: the confirmed "address:port", or empty
+    std::vector<std::string> m_vecMoves;         // per confirmed move: "serial address:port"
+    std::vector<std::string> m_vecModifyTargets; // per change: the latest move before it, or "known"
     std::string m_strModifyMac;
     QByteArray m_baModifyPassword;
     LANPROBE_NET_PARAM m_modifyParam{};

@@ -269,10 +269,11 @@ TEST_F(LanprobeKnownMoveTest, TheOperatorPicksWhereAKnownTerminalMovedAndModifyG
                              "you choose below where it moved. Several addresses claim this serial: 10.0.0.5:37020, "
                              "10.0.0.7:37020, 10.0.0.66:37020.\n") +
                   kQuestion.mid(kQuestion.indexOf(QLatin1Char('\n')) + 1).arg(QStringLiteral("K1")));
-    EXPECT_EQ(m_listOffered, (QStringList{QStringLiteral("10.0.0.5:37020 (where this client reached it; says it is "
-                                                         "activated)"),
-                                          QStringLiteral("10.0.0.7:37020 (says it is activated)"),
-                                          QStringLiteral("10.0.0.66:37020 (says it is activated)")}));
+    EXPECT_EQ(m_listOffered,
+              (QStringList{QStringLiteral("10.0.0.5:37020 (where this client reached it; says it is "
+                                          "activated)"),
+                           QStringLiteral("10.0.0.7:37020 (says it is activated)"),
+                           QStringLiteral("10.0.0.66:37020 (says it is activated)")}));
     EXPECT_FALSE(m_bConfirmEnabledFirst);
     EXPECT_EQ(m_fake.m_vecMoves, std::vector<std::string>{"K1 10.0.0.7:37020"});
     EXPECT_EQ(m_fake.m_vecModifyTargets, std::vector<std::string>{"K1 10.0.0.7:37020"});
