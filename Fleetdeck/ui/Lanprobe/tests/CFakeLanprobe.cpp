@@ -148,6 +148,9 @@ int CFakeLanprobe::activateDeviceConfirmed(const char* szSerialNo, const char* s
 int CFakeLanprobe::confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    t_nLastError = m_nMoveRefusal;
+    if (m_nMoveRefusal != 0)
+        return 0;
     m_vecMoves.push_back(std::string(szSerialNo) + " " + pTo->szIPv4 + ":" + std::to_string(pTo->wPort));
     return 1;
 }

@@ -50,6 +50,7 @@ public:
     std::map<std::string, uint32_t> m_mapActivateRefusals; // serial -> error code
     // What checkActivation answers per serial; a serial not in it needs no confirmation.
     std::map<std::string, LANPROBE_ACTIVATION_CHECK> m_mapChecks;
+    uint32_t m_nMoveRefusal = 0; // confirmMove fails with it when set
     int m_nModifyResult = 1;
     uint32_t m_nModifyError = 0;
     LANPROBE_NET_RESULT m_modifyResult{};

@@ -303,6 +303,21 @@ TEST_F(LanprobeKnownMoveTest, CancelledNothingIsSentAndTheKnownAddressKeepsTheCo
     EXPECT_EQ(m_fake.m_vecModifyTargets, std::vector<std::string>{"known"});
 }
 
+// The library refuses the move (the address stopped speaking for the
+// serial meanwhile): the operator is told and the action does not run.
+TEST_F(LanprobeKnownMoveTest, ARefusedMoveIsToldAndTheActionDoesNotRun)
+{
+    m_fake.m_nMoveRefusal = LANPROBE_ERR_NO_DEVICE;
+    clickRow(QStringLiteral("K1"));
+    seams()->clear();
+    answerMove(QStringLiteral("10.0.0.7:37020"));
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Confirm move")});
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("K1Operate failed.(%1)").arg(LANPROBE_ERR_NO_DEVICE)});
+    EXPECT_TRUE(m_fake.m_vecMoves.empty());
+    EXPECT_EQ(0, m_fake.m_nModifies);
+}
+
 TEST_F(LanprobeMovedTest, EveryActionOnAMovedRowAsksFirstAndDeclinedCallsNothing)
 {
     struct Case
