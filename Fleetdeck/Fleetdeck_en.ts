@@ -531,6 +531,14 @@
         <translation>Confirm activation</translation>
     </message>
     <message>
+        <source>Confirm move</source>
+        <translation>Confirm move</translation>
+    </message>
+    <message>
+        <source>Send the commands of %1 to:</source>
+        <translation>Send the commands of %1 to:</translation>
+    </message>
+    <message>
         <source>Give the first password of %1 to:</source>
         <translation>Give the first password of %1 to:</translation>
     </message>
@@ -548,6 +556,22 @@
     <message>
         <source>More addresses claim it than can be listed.</source>
         <translation>More addresses claim it than can be listed.</translation>
+    </message>
+    <message>
+        <source>1 more address claims it than can be listed.</source>
+        <translation>1 more address claims it than can be listed.</translation>
+    </message>
+    <message>
+        <source>%1 more addresses claim it than can be listed.</source>
+        <translation>%1 more addresses claim it than can be listed.</translation>
+    </message>
+    <message>
+        <source>This client knows it at %1: its commands go there unless you choose below where it moved.</source>
+        <translation>This client knows it at %1: its commands go there unless you choose below where it moved.</translation>
+    </message>
+    <message>
+        <source>says it is activated</source>
+        <translation>says it is activated</translation>
     </message>
     <message>
         <source>The list of terminals was flooded within the last hour: this client may have forgotten what it knew of this serial.</source>

@@ -48,6 +48,38 @@ uint16_t earlierPort(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATIO
     return 0;
 }
 
+bool sameEndpoint(const LANPROBE_ENDPOINT& a, const LANPROBE_ENDPOINT& b)
+{
+    return ::strncmp(a.szIPv4, b.szIPv4, sizeof(a.szIPv4)) == 0 && a.wPort == b.wPort;
+}
+
+// How many more addresses claim the serial than the check lists: the
+// library counts at most kMaxCounted of them, so at that count the number
+// is not known.
+QString unlistedText(const LANPROBE_ACTIVATION_CHECK& check)
+{
+    constexpr uint32_t kMaxCounted = 16;
+    const uint32_t nMore = check.dwClaimants - LANPROBE_MAX_CLAIMANTS;
+    if (nMore >= kMaxCounted)
+        return tr("More addresses claim it than can be listed.");
+    if (nMore == 1)
+        return tr("1 more address claims it than can be listed.");
+    return tr("%1 more addresses claim it than can be listed.").arg(nMore);
+}
+
+// Who claims the serial, when several addresses do.
+QStringList severalText(const LANPROBE_ACTIVATION_CHECK& check, const QList<LANPROBE_ENDPOINT>& claimants)
+{
+    QStringList lines;
+    QStringList addresses;
+    for (const LANPROBE_ENDPOINT& endpoint : claimants)
+        addresses << endpointText(endpoint);
+    lines << tr("Several addresses claim this serial: %1.").arg(addresses.join(QStringLiteral(", ")));
+    if (check.dwClaimants > LANPROBE_MAX_CLAIMANTS)
+        lines << unlistedText(check);
+    return lines;
+}
+
 } // namespace
 
 QList<LANPROBE_ENDPOINT> claimantsOf(const LANPROBE_ACTIVATION_CHECK& check)
@@ -83,14 +115,8 @@ QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CH
     if (check.dwReasons & LANPROBE_CONFIRM_RESET_CLAIM)
         lines << tr("It said it is activated and now says it is not (a claimed factory reset).");
     const QList<LANPROBE_ENDPOINT> claimants = claimantsOf(check);
-    if (check.dwReasons & LANPROBE_CONFIRM_SEVERAL) {
-        QStringList addresses;
-        for (const LANPROBE_ENDPOINT& endpoint : claimants)
-            addresses << endpointText(endpoint);
-        lines << tr("Several addresses claim this serial: %1.").arg(addresses.join(QStringLiteral(", ")));
-        if (check.dwClaimants > LANPROBE_MAX_CLAIMANTS)
-            lines << tr("More addresses claim it than can be listed.");
-    }
+    if (check.dwReasons & LANPROBE_CONFIRM_SEVERAL)
+        lines << severalText(check, claimants);
     if (check.dwReasons & LANPROBE_CONFIRM_FLOODED)
         lines << tr("The list of terminals was flooded within the last hour: this client may have forgotten "
                     "what it knew of this serial.");
@@ -102,14 +128,32 @@ QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CH
     return strSerial + QStringLiteral(": ") + lines.join(QLatin1Char(' '));
 }
 
-QString claimantNotes(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check)
+bool claimedElsewhere(const LANPROBE_ACTIVATION_CHECK& check)
+{
+    if (!(check.dwReasons & LANPROBE_CONFIRM_KNOWN))
+        return false;
+    const QList<LANPROBE_ENDPOINT> claimants = claimantsOf(check);
+    return std::any_of(claimants.begin(), claimants.end(),
+                       [&check](const LANPROBE_ENDPOINT& endpoint) { return !sameEndpoint(endpoint, check.known); });
+}
+
+QString moveConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check)
+{
+    QStringList lines;
+    lines << tr("This client knows it at %1: its commands go there unless you choose below where it moved.")
+                 .arg(endpointText(check.known));
+    lines << severalText(check, claimantsOf(check));
+    return strSerial + QStringLiteral(": ") + lines.join(QLatin1Char(' '));
+}
+
+QString claimantNotes(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check, bool bFirstPassword)
 {
     QStringList notes;
-    if ((check.dwReasons & LANPROBE_CONFIRM_KNOWN) &&
-        ::strncmp(check.known.szIPv4, endpoint.szIPv4, sizeof(endpoint.szIPv4)) == 0 &&
-        check.known.wPort == endpoint.wPort)
+    if ((check.dwReasons & LANPROBE_CONFIRM_KNOWN) && sameEndpoint(check.known, endpoint))
         notes << tr("where this client reached it");
-    if (endpoint.byNotActivated == 0)
+    if (endpoint.byNotActivated == 0 && !bFirstPassword)
+        notes << tr("says it is activated");
+    else if (endpoint.byNotActivated == 0)
         notes << tr("says it is activated: takes no first password");
     else
         notes << tr("says it is not activated");

@@ -25,7 +25,16 @@ QList<LANPROBE_ENDPOINT> claimantsOf(const LANPROBE_ACTIVATION_CHECK& check);
 // address this client knows it at, if any; the operator then picks the
 // address (claimantNotes).
 QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check);
-// What one address that claims the serial says and what speaks against it.
-QString claimantNotes(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check);
+// The question before a known terminal's commands go to another address
+// that claims it: where this client knows it and who else claims it; the
+// operator then picks where it moved (claimantNotes).
+QString moveConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check);
+// A known terminal (LANPROBE_CONFIRM_KNOWN) that some address other than
+// the one where this client knows it claims.
+bool claimedElsewhere(const LANPROBE_ACTIVATION_CHECK& check);
+// What one address that claims the serial says and what speaks against it;
+// for a first password (bFirstPassword) also whether it can take one.
+QString claimantNotes(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check,
+                      bool bFirstPassword = true);
 
 } // namespace Fleetdeck

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,14 +17,15 @@ namespace Fleetdeck {
 namespace {
 
 // Wider than the toolkit's plain question, so that every reason stands in full.
-constexpr int kConfirmActivationWidth = 640;
+constexpr int kConfirmActivationWidth = 760;
 
 } // namespace
 
-CConfirmActivationDlg::CConfirmActivationDlg(QWidget* pParent)
-    : Loomkit::CWarningDlg(pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning))
+CConfirmActivationDlg::CConfirmActivationDlg(QWidget* pParent, Purpose purpose)
+    : Loomkit::CWarningDlg(pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning)),
+      m_purpose(purpose)
 {
-    SetTitle(tr("Confirm activation"));
+    SetTitle(purpose == Purpose::Move ? tr("Confirm move") : tr("Confirm activation"));
     auto* pChoices = new QWidget(this);
     pChoices->setObjectName(QStringLiteral("m_pClaimantChoices"));
     m_pChoiceLayout = new QVBoxLayout(pChoices);
@@ -38,10 +40,12 @@ CConfirmActivationDlg::CConfirmActivationDlg(QWidget* pParent)
 void CConfirmActivationDlg::addSerial(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check)
 {
     m_listSerials << strSerial;
-    m_listConcerns << activationConcern(strSerial, check);
+    const bool bMove = m_purpose == Purpose::Move;
+    m_listConcerns << (bMove ? moveConcern(strSerial, check) : activationConcern(strSerial, check));
     SChoice choice;
     choice.strSerial = strSerial;
-    auto* pLabel = new QLabel(tr("Give the first password of %1 to:").arg(strSerial));
+    auto* pLabel = new QLabel(bMove ? tr("Send the commands of %1 to:").arg(strSerial)
+                                    : tr("Give the first password of %1 to:").arg(strSerial));
     pLabel->setWordWrap(true);
     m_pChoiceLayout->addWidget(pLabel);
     choice.pGroup = new QButtonGroup(this);
@@ -55,10 +59,11 @@ void CConfirmActivationDlg::addSerial(const QString& strSerial, const LANPROBE_A
         // a radio button's text would run off a 1366 px screen.
         auto* pButton = new QRadioButton(endpointText(endpoint));
         pButton->setObjectName(QStringLiteral("m_pClaimant_%1_%2").arg(strSerial).arg(nId));
-        auto* pNotes = new QLabel(QStringLiteral("(%1)").arg(claimantNotes(endpoint, check)));
+        auto* pNotes = new QLabel(QStringLiteral("(%1)").arg(claimantNotes(endpoint, check, !bMove)));
         pNotes->setObjectName(pButton->objectName() + QStringLiteral("_notes"));
         pNotes->setWordWrap(true);
-        const bool bTaker = endpoint.byNotActivated != 0;
+        // A moved terminal keeps its state: any claimant may be where it went.
+        const bool bTaker = bMove || endpoint.byNotActivated != 0;
         pButton->setEnabled(bTaker);
         pNotes->setEnabled(bTaker);
         choice.bTakers = choice.bTakers || bTaker;
@@ -71,12 +76,17 @@ void CConfirmActivationDlg::addSerial(const QString& strSerial, const LANPROBE_A
     m_listChoices << choice;
 }
 
-void CConfirmActivationDlg::finish()
+void CConfirmActivationDlg::finish(const QString& strQuestion)
 {
-    SetText(m_listConcerns.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-            tr("Give a first password only to the terminal you mean. Continue?"));
+    SetText(
+        m_listConcerns.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+        (strQuestion.isEmpty() ? tr("Give a first password only to the terminal you mean. Continue?") : strQuestion));
     updateConfirm();
     adjustSize();
+    // A window's size hint ignores its wrapped labels' height for its width:
+    // taken from the layout, each reason and choice stands in full.
+    if (layout() && layout()->hasHeightForWidth())
+        resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
 }
 
 QMap<QString, LANPROBE_ENDPOINT> CConfirmActivationDlg::chosen() const

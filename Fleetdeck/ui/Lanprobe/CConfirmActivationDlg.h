@@ -8,6 +8,10 @@
 // password and cannot be picked. Confirm stays disabled until every serial
 // that some address can take has its address; a serial that none can take
 // stays without one. GUI thread.
+//
+// The same choice serves a known terminal claimed at another address than
+// where this client knows it (Purpose::Move): the operator picks where it
+// moved, any address that claims it; nothing is picked when it opens.
 #pragma once
 
 #include <Lanprobe/Lanprobe.h>
@@ -27,15 +31,22 @@ class CConfirmActivationDlg : public Loomkit::CWarningDlg
     Q_OBJECT
 
 public:
-    explicit CConfirmActivationDlg(QWidget* pParent);
+    enum class Purpose
+    {
+        Activation, // where a first password goes
+        Move        // where a known terminal's commands go
+    };
+
+    explicit CConfirmActivationDlg(QWidget* pParent, Purpose purpose = Purpose::Activation);
 
     // A serial the library asked about, with the library's check.
     void addSerial(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check);
     bool isEmpty() const { return m_listSerials.isEmpty(); }
-    // Once every serial is added: the question's text and buttons.
-    void finish();
-    // Where each serial's first password goes, once confirmed; a serial
-    // without a chosen address is not activated.
+    // Once every serial is added: the question's text (ending with
+    // strQuestion, or the activation's own) and buttons.
+    void finish(const QString& strQuestion = QString());
+    // Where each serial's first password (or commands) go, once confirmed;
+    // a serial without a chosen address is not activated.
     QMap<QString, LANPROBE_ENDPOINT> chosen() const;
 
 private:
@@ -49,6 +60,7 @@ private:
 
     void updateConfirm();
 
+    const Purpose m_purpose;
     QStringList m_listSerials;
     QStringList m_listConcerns;
     QList<SChoice> m_listChoices;

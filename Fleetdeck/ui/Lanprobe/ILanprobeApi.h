@@ -19,6 +19,7 @@ public:
     virtual int checkActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck) = 0;
     virtual int activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                         const LANPROBE_ENDPOINT* pConfirmed) = 0;
+    virtual int confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo) = 0;
     virtual int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
                                LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) = 0;
     virtual int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,

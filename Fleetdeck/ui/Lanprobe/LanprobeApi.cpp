@@ -29,6 +29,10 @@ public:
     {
         return Lanprobe_ActivateDeviceConfirmed(szSerialNo, szPassword, pConfirmed);
     }
+    int confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo) override
+    {
+        return Lanprobe_ConfirmMove(szSerialNo, pTo);
+    }
     int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
                        LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) override
     {

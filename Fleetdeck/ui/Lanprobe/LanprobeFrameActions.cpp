@@ -45,12 +45,39 @@ bool LanprobeFrame::confirmMoved(const QStringList& serials)
             moved.append(strSerial);
     if (moved.isEmpty())
         return true;
-    return Loomkit::CWarningDlg::CheckMessageInfo(
-               tr("Information"),
-               tr("%1 answered from another address than before: another device may be answering in its place. "
-                  "Continue?")
-                   .arg(moved.join(QStringLiteral(", "))),
-               this) == 1;
+    const QString strQuestion =
+        tr("%1 answered from another address than before: another device may be answering in its place. "
+           "Continue?")
+            .arg(moved.join(QStringLiteral(", ")));
+    // A known terminal claimed elsewhere: the operator picks where it moved,
+    // or its commands stay where this client knows it.
+    ILanprobeApi* pApi = ILanprobeApi::current();
+    CConfirmActivationDlg dialog(this, CConfirmActivationDlg::Purpose::Move);
+    QMap<QString, LANPROBE_ENDPOINT> known;
+    for (const QString& strSerial : moved) {
+        const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
+        LANPROBE_ACTIVATION_CHECK check{};
+        if (pApi->checkActivation(baSerial.constData(), &check) != 1 || !claimedElsewhere(check))
+            continue;
+        dialog.addSerial(strSerial, check);
+        known.insert(strSerial, check.known);
+    }
+    if (dialog.isEmpty())
+        return Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strQuestion, this) == 1;
+    dialog.finish(strQuestion);
+    if (dialog.exec() != 1)
+        return false;
+    const QMap<QString, LANPROBE_ENDPOINT> chosen = dialog.chosen();
+    for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
+        if (endpointText(*it) == endpointText(known.value(it.key())))
+            continue; // it stays where this client knows it
+        const QByteArray baSerial = Loomkit::ConvertFromUnicode(it.key());
+        if (pApi->confirmMove(baSerial.constData(), &*it) != 1) {
+            onSignalActiveDeviceFinish(it.key(), true, static_cast<int>(pApi->lastError()));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed,

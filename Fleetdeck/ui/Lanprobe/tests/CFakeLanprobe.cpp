@@ -23,6 +23,7 @@ public:
     int activateDevice(const char*, const char*) override { return 0; }
     int checkActivation(const char*, LANPROBE_ACTIVATION_CHECK*) override { return 0; }
     int activateDeviceConfirmed(const char*, const char*, const LANPROBE_ENDPOINT*) override { return 0; }
+    int confirmMove(const char*, const LANPROBE_ENDPOINT*) override { return 0; }
     int modifyNetParam(const char*, const char*, const LANPROBE_NET_PARAM*, LANPROBE_NET_RESULT*, uint32_t) override
     {
         return 0;
@@ -144,6 +145,16 @@ int CFakeLanprobe::activateDeviceConfirmed(const char* szSerialNo, const char* s
     return activate(szSerialNo, szPassword);
 }
 
+int CFakeLanprobe::confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    t_nLastError = m_nMoveRefusal;
+    if (m_nMoveRefusal != 0)
+        return 0;
+    m_vecMoves.push_back(std::string(szSerialNo) + " " + pTo->szIPv4 + ":" + std::to_string(pTo->wPort));
+    return 1;
+}
+
 int CFakeLanprobe::activateDevice(const char* szSerialNo, const char* szPassword)
 {
     {
@@ -168,6 +179,10 @@ int CFakeLanprobe::modifyNetParam(const char* szMac, const char* szPassword, con
                                   LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
 {
     ++m_nModifies;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_vecModifyTargets.push_back(m_vecMoves.empty() ? std::string("known") : m_vecMoves.back());
+    }
     m_strModifyMac = szMac;
     m_baModifyPassword = szPassword;
     m_modifyParam = *pParam;

@@ -37,6 +37,7 @@ public:
     int checkActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck) override;
     int activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                 const LANPROBE_ENDPOINT* pConfirmed) override;
+    int confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo) override;
     int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
                        LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) override;
     int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
@@ -49,6 +50,7 @@ public:
     std::map<std::string, uint32_t> m_mapActivateRefusals; // serial -> error code
     // What checkActivation answers per serial; a serial not in it needs no confirmation.
     std::map<std::string, LANPROBE_ACTIVATION_CHECK> m_mapChecks;
+    uint32_t m_nMoveRefusal = 0; // confirmMove fails with it when set
     int m_nModifyResult = 1;
     uint32_t m_nModifyError = 0;
     LANPROBE_NET_RESULT m_modifyResult{};
@@ -63,7 +65,9 @@ public:
     int m_nStops = 0;
     int m_nInquiries = 0;
     std::vector<std::pair<std::string, std::string>> m_vecActivations; // serial, password
-    std::vector<std::string> m_vecConfirmed; // per activation: the confirmed "address:port", or empty
+    std::vector<std::string> m_vecConfirmed;     // per activation: the confirmed "address:port", or empty
+    std::vector<std::string> m_vecMoves;         // per confirmed move: "serial address:port"
+    std::vector<std::string> m_vecModifyTargets; // per change: the latest move before it, or "known"
     std::string m_strModifyMac;
     QByteArray m_baModifyPassword;
     LANPROBE_NET_PARAM m_modifyParam{};

@@ -105,6 +105,45 @@ protected:
         });
     }
 
+    // Presses the button with the question's window up, grabs it and the
+    // page to <strFolder>/<strStem>-<size>.png and checks nothing is cut
+    // off, then cancels it.
+    void grabQuestion(const char* szButton, const QString& strFolder, const QString& strStem, const QSize& size)
+    {
+        seams()->clearDefaultAnswer();
+        seams()->setRunWithoutDialogs(false);
+        bool bGrabbed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* pDialog = QApplication::activeModalWidget();
+            ASSERT_NE(nullptr, pDialog);
+            QDir().mkpath(strFolder);
+            const QString strName =
+                QStringLiteral("%1/%2-%3x%4").arg(strFolder, strStem).arg(size.width()).arg(size.height());
+            bGrabbed = pDialog->grab().save(strName + QStringLiteral(".png")) &&
+                m_pPage->grab().save(strName + QStringLiteral("-page.png"));
+            // Nothing cut off: the dialog stands within the screen, each choice in full.
+            const QRect screen = pDialog->screen()->geometry();
+            EXPECT_TRUE(screen.contains(pDialog->frameGeometry())) << size.width() << "x" << size.height();
+            for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
+                EXPECT_GE(pButton->width(), pButton->sizeHint().width()) << pButton->text().toStdString();
+            for (QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
+                if (!pLabel->isVisible() || pLabel->text().isEmpty())
+                    continue;
+                const int nNeeded =
+                    pLabel->wordWrap() ? pLabel->heightForWidth(pLabel->width()) : pLabel->sizeHint().height();
+                EXPECT_GE(pLabel->height(), nNeeded) << pLabel->text().toStdString();
+                if (!pLabel->wordWrap()) {
+                    EXPECT_GE(pLabel->width(), pLabel->sizeHint().width()) << pLabel->text().toStdString();
+                }
+            }
+            static_cast<QDialog*>(pDialog)->reject();
+        });
+        QTest::mouseClick(button(szButton), Qt::LeftButton);
+        EXPECT_TRUE(bGrabbed);
+        seams()->setDefaultAnswer(0);
+        seams()->setRunWithoutDialogs(true);
+    }
+
     CFakeLanprobe m_fake;
     QStringList m_listOffered;           // the addresses the last question offered, as they read
     bool m_bConfirmEnabledFirst = false; // its confirm button before anything was chosen
@@ -440,6 +479,44 @@ TEST_F(LanprobeActivationTrustTest, ASerialNoAddressCanTakeLeavesContinueToTheOt
     EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"10.0.0.66:37020"});
 }
 
+// More addresses claim a serial than the question can list: it says how
+// many more, across the whole range the library counts (16 beyond the
+// listed 4); at the top of that range the number is not known.
+TEST_F(LanprobeActivationTrustTest, TheQuestionSaysHowManyMoreAddressesClaimTheSerial)
+{
+    createPanel();
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
+    for (uint32_t n = 0; n < LANPROBE_MAX_CLAIMANTS; ++n)
+        check.claimants[n] = trustEndpoint(("10.0.0." + std::to_string(60 + n)).c_str(), 37020);
+    check.target = check.claimants[0];
+    const QString strListed =
+        QStringLiteral("T5: This client knows it at no address. Several addresses claim this serial: 10.0.0.60:37020, "
+                       "10.0.0.61:37020, 10.0.0.62:37020, 10.0.0.63:37020.");
+    feed({inactive("T5", "10.0.0.60")});
+    for (uint32_t nClaimants = LANPROBE_MAX_CLAIMANTS; nClaimants <= LANPROBE_MAX_CLAIMANTS + 16; ++nClaimants) {
+        SCOPED_TRACE(std::to_string(nClaimants) + " claimants");
+        check.dwClaimants = nClaimants;
+        m_fake.m_mapChecks["T5"] = check;
+        const uint32_t nMore = nClaimants - LANPROBE_MAX_CLAIMANTS;
+        QString strMore;
+        if (nMore == 1)
+            strMore = QStringLiteral(" 1 more address claims it than can be listed.");
+        else if (nMore >= 16)
+            strMore = QStringLiteral(" More addresses claim it than can be listed.");
+        else if (nMore > 1)
+            strMore = QStringLiteral(" %1 more addresses claim it than can be listed.").arg(nMore);
+        seams()->clear();
+        clickRow(QStringLiteral("T5"));
+        seams()->setNextAnswer(0);
+        QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+        EXPECT_EQ(seams()->questions().value(0),
+                  QStringLiteral("Confirm activation\n") + strListed + strMore +
+                      QStringLiteral(" Choose below the address that gets the first password.\n") + kTrustContinue);
+        EXPECT_TRUE(m_fake.m_vecActivations.empty());
+    }
+}
+
 // The question as the operator sees it, over the device page at two screen
 // sizes, with two claimants and with five (one without a place), every
 // choice in full (skipped without VLM_SCREENSHOT_DIR): the PNGs go to that folder.
@@ -463,46 +540,43 @@ TEST_F(LanprobeActivationTrustTest, Screenshots)
             m_fake.m_mapChecks["T3"] = check;
             feed({inactive("T3", "10.0.0.66")});
             clickRow(QStringLiteral("T3"));
-            seams()->clearDefaultAnswer();
-            seams()->setRunWithoutDialogs(false);
-            bool bGrabbed = false;
-            QTimer::singleShot(0, [&] {
-                QWidget* pDialog = QApplication::activeModalWidget();
-                ASSERT_NE(nullptr, pDialog);
-                QDir().mkpath(strFolder);
-                const QString strName = QStringLiteral("%1/activation-question-%2-%3x%4")
-                                            .arg(strFolder)
-                                            .arg(check.dwClaimants)
-                                            .arg(size.width())
-                                            .arg(size.height());
-                bGrabbed = pDialog->grab().save(strName + QStringLiteral(".png")) &&
-                    m_pPage->grab().save(strName + QStringLiteral("-page.png"));
-                // Nothing cut off: the dialog stands within the screen, each choice in full.
-                const QRect screen = pDialog->screen()->geometry();
-                EXPECT_TRUE(screen.contains(pDialog->frameGeometry())) << size.width() << "x" << size.height();
-                for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
-                    EXPECT_GE(pButton->width(), pButton->sizeHint().width()) << pButton->text().toStdString();
-                for (QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
-                    if (!pLabel->isVisible() || pLabel->text().isEmpty())
-                        continue;
-                    const int nNeeded =
-                        pLabel->wordWrap() ? pLabel->heightForWidth(pLabel->width()) : pLabel->sizeHint().height();
-                    EXPECT_GE(pLabel->height(), nNeeded) << pLabel->text().toStdString();
-                    if (!pLabel->wordWrap()) {
-                        EXPECT_GE(pLabel->width(), pLabel->sizeHint().width()) << pLabel->text().toStdString();
-                    }
-                }
-                static_cast<QDialog*>(pDialog)->reject();
-            });
-            QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
-            EXPECT_TRUE(bGrabbed);
+            grabQuestion("m_activeBtn", strFolder, QStringLiteral("activation-question-%1").arg(check.dwClaimants),
+                         size);
             EXPECT_TRUE(m_fake.m_vecActivations.empty());
-            seams()->setDefaultAnswer(0);
-            seams()->setRunWithoutDialogs(true);
             m_pTester.reset();
             static_cast<void>(m_pPanel.release()); // a child of the page, which deletes it
             m_pPage.reset();
         }
+    }
+}
+
+// The move question of a known terminal claimed at other addresses (one
+// more finding no place), at two screen sizes (skipped without
+// VLM_SCREENSHOT_DIR): the PNGs go to that folder.
+TEST_F(LanprobeActivationTrustTest, MoveScreenshots)
+{
+    const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+    if (strFolder.isEmpty())
+        GTEST_SKIP() << "VLM_SCREENSHOT_DIR not set";
+    LANPROBE_ACTIVATION_CHECK check =
+        takenOverCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL);
+    check.dwClaimants = 5;
+    check.claimants[0].byNotActivated = 0;
+    check.claimants[1].byNotActivated = 0;
+    check.claimants[2] = trustEndpoint("10.0.0.5", 41000);
+    check.claimants[3] = trustEndpoint("192.168.100.200", 65535);
+    for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        createPanelInPage(size);
+        m_fake.m_mapChecks["T4"] = check;
+        LANPROBE_DEVICE_INFO moved = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "T4", "10.0.0.5");
+        moved.byMoved = 1;
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "T4", "10.0.0.5"), moved});
+        clickRow(QStringLiteral("T4"));
+        grabQuestion("m_modifyParaBtn", strFolder, QStringLiteral("move-question"), size);
+        EXPECT_EQ(0, m_fake.m_nModifies);
+        m_pTester.reset();
+        static_cast<void>(m_pPanel.release()); // a child of the page, which deletes it
+        m_pPage.reset();
     }
 }
 

@@ -195,6 +195,129 @@ TEST_F(LanprobeMovedTest, AMarkedSerialThatAClaimantSaysIsNotActivatedOffersActi
     EXPECT_TRUE(button("m_activeBtn")->isEnabled());
 }
 
+// A terminal this client knows at 10.0.0.5 moved (DHCP) to 10.0.0.7, and a
+// spoofer at 10.0.0.66 claims its serial too: each action on its row
+// offers every claimant, none chosen, naming where this client knows it;
+// the operator's pick alone is confirmed as the move, before the action.
+class LanprobeKnownMoveTest : public LanprobeMovedTest
+{
+protected:
+    static LANPROBE_ENDPOINT endpoint(const char* szIp)
+    {
+        LANPROBE_ENDPOINT result{};
+        std::snprintf(result.szIPv4, sizeof(result.szIPv4), "%s", szIp);
+        result.wPort = 37020;
+        return result;
+    }
+    void SetUp() override
+    {
+        LanprobeMovedTest::SetUp();
+        LANPROBE_ACTIVATION_CHECK check{};
+        check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
+        check.known = endpoint("10.0.0.5");
+        check.target = endpoint("10.0.0.66");
+        check.dwClaimants = 3;
+        check.claimants[0] = check.known;
+        check.claimants[1] = endpoint("10.0.0.7");
+        check.claimants[2] = check.target;
+        m_fake.m_mapChecks["K1"] = check;
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5"), moved("K1", "10.0.0.5")});
+    }
+    // Answers the move question: keeps what it offered, picks the address
+    // (when given) and confirms, or cancels.
+    void answerMove(const QString& strPick)
+    {
+        seams()->setNextDialogHandler([this, strPick](QDialog* pDialog) {
+            m_listOffered.clear();
+            for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
+                m_listOffered << choiceText(pButton) + (pButton->isChecked() ? QStringLiteral(" [on]") : QString());
+            auto* pConfirm = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetConfirmBtn();
+            m_bConfirmEnabledFirst = pConfirm->isEnabled();
+            if (strPick.isEmpty()) {
+                cancel(pDialog);
+                return;
+            }
+            for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>()) {
+                if (pButton->text() == strPick)
+                    QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(6, pButton->height() / 2));
+            }
+            confirm(pDialog);
+        });
+    }
+    static void modifyWith(const QString& strPassword)
+    {
+        seams()->setNextDialogHandler([strPassword](QDialog* pDialog) {
+            typeInto(pDialog, {{"m_pLineEditPassword", strPassword}});
+            confirm(pDialog);
+        });
+    }
+
+    QStringList m_listOffered;
+    bool m_bConfirmEnabledFirst = true;
+};
+
+TEST_F(LanprobeKnownMoveTest, TheOperatorPicksWhereAKnownTerminalMovedAndModifyGoesThereAlone)
+{
+    clickRow(QStringLiteral("K1"));
+    seams()->clear();
+    answerMove(QStringLiteral("10.0.0.7:37020"));
+    modifyWith(QStringLiteral("Manager#1"));
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+
+    EXPECT_EQ(seams()->questions().value(0),
+              QStringLiteral("Confirm move\nK1: This client knows it at 10.0.0.5:37020: its commands go there unless "
+                             "you choose below where it moved. Several addresses claim this serial: 10.0.0.5:37020, "
+                             "10.0.0.7:37020, 10.0.0.66:37020.\n") +
+                  kQuestion.mid(kQuestion.indexOf(QLatin1Char('\n')) + 1).arg(QStringLiteral("K1")));
+    EXPECT_EQ(m_listOffered,
+              (QStringList{QStringLiteral("10.0.0.5:37020 (where this client reached it; says it is "
+                                          "activated)"),
+                           QStringLiteral("10.0.0.7:37020 (says it is activated)"),
+                           QStringLiteral("10.0.0.66:37020 (says it is activated)")}));
+    EXPECT_FALSE(m_bConfirmEnabledFirst);
+    EXPECT_EQ(m_fake.m_vecMoves, std::vector<std::string>{"K1 10.0.0.7:37020"});
+    EXPECT_EQ(m_fake.m_vecModifyTargets, std::vector<std::string>{"K1 10.0.0.7:37020"});
+}
+
+// Cancelled, no action runs and no move is confirmed, whichever button
+// asked; the known address picked, the action runs with no move.
+TEST_F(LanprobeKnownMoveTest, CancelledNothingIsSentAndTheKnownAddressKeepsTheCommands)
+{
+    for (const char* szButton : {"m_modifyParaBtn", "m_resetKeyBtn", "m_cmsRegBtn"}) {
+        SCOPED_TRACE(szButton);
+        clickRow(QStringLiteral("K1"));
+        seams()->clear();
+        answerMove(QString());
+        QTest::mouseClick(button(szButton), Qt::LeftButton);
+        EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Confirm move")});
+        EXPECT_TRUE(m_fake.m_vecMoves.empty());
+        EXPECT_EQ(0, m_fake.m_nModifies);
+        EXPECT_EQ(0, m_fake.m_nResets);
+    }
+    clickRow(QStringLiteral("K1"));
+    seams()->clear();
+    answerMove(QStringLiteral("10.0.0.5:37020"));
+    modifyWith(QStringLiteral("Manager#1"));
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    EXPECT_TRUE(m_fake.m_vecMoves.empty());
+    EXPECT_EQ(m_fake.m_vecModifyTargets, std::vector<std::string>{"known"});
+}
+
+// The library refuses the move (the address stopped speaking for the
+// serial meanwhile): the operator is told and the action does not run.
+TEST_F(LanprobeKnownMoveTest, ARefusedMoveIsToldAndTheActionDoesNotRun)
+{
+    m_fake.m_nMoveRefusal = LANPROBE_ERR_NO_DEVICE;
+    clickRow(QStringLiteral("K1"));
+    seams()->clear();
+    answerMove(QStringLiteral("10.0.0.7:37020"));
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Confirm move")});
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("K1Operate failed.(%1)").arg(LANPROBE_ERR_NO_DEVICE)});
+    EXPECT_TRUE(m_fake.m_vecMoves.empty());
+    EXPECT_EQ(0, m_fake.m_nModifies);
+}
+
 TEST_F(LanprobeMovedTest, EveryActionOnAMovedRowAsksFirstAndDeclinedCallsNothing)
 {
     struct Case
