@@ -1293,6 +1293,46 @@ TEST_F(SpooferTest, AKnownTerminalThatMovedIsReachedThereOnceTheOperatorConfirms
         << knownFileText();
 }
 
+// A terminal this client activated is reset and comes back at another
+// address, which the operator gives the first password: its record then
+// shows that address, also when the terminal says nothing after the
+// password (its Presence from there came before the activation made the
+// address known).
+TEST_F(SpooferTest, AfterAConfirmedActivationTheRecordShowsTheAddressThePasswordWentTo)
+{
+    LANPROBE_IN_NAMESPACE();
+    useKnownFile();
+    uint32_t nRound = 0;
+    ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
+    termsim::CLanTerminal& terminal = addTerminalToActivate(127, true);
+    LANPROBE_ACTIVATION_CHECK check;
+    ASSERT_TRUE(inquireAndWaitListed(terminal, check));
+    ASSERT_EQ(1, Lanprobe_ActivateDevice("SN127", kFirst)) << Lanprobe_GetLastError();
+    const termsim::SLanTerminalConfig state = terminal.state();
+    terminal.stop();
+    CSpoofer reset;
+    std::string strError;
+    ASSERT_TRUE(reset.start("127.0.0.128", strError)) << strError;
+    SPresence hello = claim(state, EPresenceReason::Hello);
+    hello.texts[kTextIpv4] = "127.0.0.128";
+    reset.announce(m_library, hello);
+    ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) { return latestRecordIn(all, "SN127").byMoved == 1; }));
+    EXPECT_EQ("127.0.0.127", std::string(latestRecord("SN127").szIPv4));
+    ASSERT_EQ(1, Lanprobe_CheckActivation("SN127", &check));
+    const LANPROBE_ENDPOINT* pBegin = check.claimants;
+    const LANPROBE_ENDPOINT* pEnd = pBegin + std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS);
+    const LANPROBE_ENDPOINT* pReset =
+        std::find_if(pBegin, pEnd, [](const LANPROBE_ENDPOINT& e) { return std::string(e.szIPv4) == "127.0.0.128"; });
+    ASSERT_NE(pEnd, pReset);
+    ASSERT_EQ(1, Lanprobe_ActivateDeviceConfirmed("SN127", kFirst, pReset)) << Lanprobe_GetLastError();
+    EXPECT_TRUE(waitFor([](const std::vector<SCallback>& all) {
+        const LANPROBE_DEVICE_INFO info = latestRecordIn(all, "SN127");
+        return std::string(info.szIPv4) == "127.0.0.128" && info.byMoved == 0;
+    })) << latestRecord("SN127").szIPv4;
+    reset.stop();
+    EXPECT_EQ(1u, reset.sealedRequests());
+}
+
 // Addresses that claimed a serial before its terminal answers hold no place
 // against it, however many they were and however early they spoke: N
 // neighbours say hello for the serial, and d inquiries later its terminal
