@@ -178,6 +178,24 @@ protected:
         return static_cast<int>(saveSchedule(schedule));
     }
 
+    // A small and a big default schedule; the big one exported once to
+    // measure the room its package takes on the test's drive (whole units).
+    struct STwoSchedules
+    {
+        int nSmall = 0;
+        int nBig = 0;
+        qint64 nNeeded = 0;
+    };
+    STwoSchedules twoSchedulesMeasured()
+    {
+        STwoSchedules two;
+        two.nSmall = saveDefaultSchedule(m_nSecond);
+        two.nBig = saveDefaultSchedule(m_nFirst);
+        if (exportSchedule(two.nBig).nOver == 1)
+            two.nNeeded = roomOfFolder(m_strExport, CSmallDrive::kUnit);
+        return two;
+    }
+
     QSet<QString> filesOf(int nProgramId) const
     {
         QSet<QString> files = {QStringLiteral("program_%1.xml").arg(nProgramId),
@@ -613,12 +631,13 @@ TEST_F(ExportScheduleTest, APageNamingAMissingMaterialFailsTheExport)
 // byte by byte around both thresholds.
 TEST_F(ExportScheduleTest, AnExportThatDoesNotFitTheDriveSaysSoBeforeWriting)
 {
-    const int nSmall = saveDefaultSchedule(m_nSecond);
-    const int nBig = saveDefaultSchedule(m_nFirst);
-    const qint64 nUnit = CSmallDrive::kUnit;
     CSmallDrive drive(m_strPath, qint64(1) << 40);
-    ASSERT_EQ(1, exportSchedule(nBig).nOver);
-    const qint64 nNeeded = roomOfFolder(m_strExport, nUnit);
+    const STwoSchedules two = twoSchedulesMeasured();
+    ASSERT_GT(two.nNeeded, 0);
+    const int nSmall = two.nSmall;
+    const int nBig = two.nBig;
+    const qint64 nUnit = CSmallDrive::kUnit;
+    const qint64 nNeeded = two.nNeeded;
 
     struct Case
     {
@@ -700,12 +719,13 @@ TEST_F(ExportScheduleTest, AnExportThatDoesNotFitTheDriveSaysSoBeforeWriting)
 // that does not fit even then is refused and the earlier one stays.
 TEST_F(ExportScheduleTest, RemovingTheEarlierExportFirstMakesRoomAndAFailureSaysItIsGone)
 {
-    const int nSmall = saveDefaultSchedule(m_nSecond);
-    const int nBig = saveDefaultSchedule(m_nFirst);
-    const qint64 nUnit = CSmallDrive::kUnit;
     CSmallDrive drive(m_strPath, qint64(1) << 40);
-    ASSERT_EQ(1, exportSchedule(nBig).nOver);
-    const qint64 nNeeded = roomOfFolder(m_strExport, nUnit);
+    const STwoSchedules two = twoSchedulesMeasured();
+    ASSERT_GT(two.nNeeded, 0);
+    const int nSmall = two.nSmall;
+    const int nBig = two.nBig;
+    const qint64 nUnit = CSmallDrive::kUnit;
+    const qint64 nNeeded = two.nNeeded;
     ASSERT_EQ(1, exportSchedule(nSmall).nOver);
     const qint64 nEarlier = roomOfFolder(m_strExport, nUnit);
     const QMap<QString, QByteArray> before = contentsOf(m_strExport);
