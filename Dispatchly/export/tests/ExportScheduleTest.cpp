@@ -634,10 +634,6 @@ TEST_F(ExportScheduleTest, AnExportThatDoesNotFitTheDriveSaysSoBeforeWriting)
     CSmallDrive drive(m_strPath, qint64(1) << 40);
     const STwoSchedules two = twoSchedulesMeasured();
     ASSERT_GT(two.nNeeded, 0);
-    const int nSmall = two.nSmall;
-    const int nBig = two.nBig;
-    const qint64 nUnit = CSmallDrive::kUnit;
-    const qint64 nNeeded = two.nNeeded;
 
     struct Case
     {
@@ -646,42 +642,42 @@ TEST_F(ExportScheduleTest, AnExportThatDoesNotFitTheDriveSaysSoBeforeWriting)
     };
     std::vector<Case> vecCases;
     for (qint64 nStep = -2; nStep <= 2; ++nStep)
-        vecCases.push_back({nNeeded + nStep, "around fitting beside the earlier export"});
+        vecCases.push_back({two.nNeeded + nStep, "around fitting beside the earlier export"});
     std::vector<qint64> vecWithout; // filled once the earlier export's room is known
     for (int nRound = 0; nRound < 2; ++nRound) {
         drive.setCapacity(qint64(1) << 40);
-        ASSERT_EQ(1, exportSchedule(nSmall).nOver);
-        const qint64 nEarlier = roomOfFolder(m_strExport, nUnit);
-        ASSERT_LT(nEarlier, nNeeded);
+        ASSERT_EQ(1, exportSchedule(two.nSmall).nOver);
+        const qint64 nEarlier = roomOfFolder(m_strExport, CSmallDrive::kUnit);
+        ASSERT_LT(nEarlier, two.nNeeded);
         if (nRound == 0) {
             for (qint64 nStep = -2; nStep <= 2; ++nStep)
-                vecCases.push_back({nNeeded - nEarlier + nStep, "around fitting without the earlier export"});
+                vecCases.push_back({two.nNeeded - nEarlier + nStep, "around fitting without the earlier export"});
             vecCases.push_back({0, "a full drive"});
         }
         for (const Case& c : vecCases) {
             SCOPED_TRACE(testing::Message() << c.szWhere << ", free " << c.nFree);
             drive.setCapacity(qint64(1) << 40);
-            if (!QFileInfo::exists(m_strExport + QStringLiteral("/schedule_%1.xml").arg(nSmall))) {
-                ASSERT_EQ(1, exportSchedule(nSmall).nOver);
+            if (!QFileInfo::exists(m_strExport + QStringLiteral("/schedule_%1.xml").arg(two.nSmall))) {
+                ASSERT_EQ(1, exportSchedule(two.nSmall).nOver);
             }
             const QMap<QString, QByteArray> before = contentsOf(m_strExport);
             drive.setCapacity(drive.used() + c.nFree);
-            const SRun run = exportSchedule(nBig);
-            if (c.nFree >= nNeeded) {
+            const SRun run = exportSchedule(two.nBig);
+            if (c.nFree >= two.nNeeded) {
                 EXPECT_EQ(1, run.nOver) << qPrintable(run.errors.join(", "));
                 EXPECT_TRUE(run.asked.isEmpty());
-                EXPECT_TRUE(QFileInfo::exists(m_strExport + QStringLiteral("/schedule_%1.xml").arg(nBig)));
+                EXPECT_TRUE(QFileInfo::exists(m_strExport + QStringLiteral("/schedule_%1.xml").arg(two.nBig)));
             } else {
                 EXPECT_EQ(0, run.nOver);
                 EXPECT_TRUE(run.progress.isEmpty());
                 EXPECT_TRUE(contentsOf(m_strExport) == before);
-                if (c.nFree + nEarlier >= nNeeded) {
+                if (c.nFree + nEarlier >= two.nNeeded) {
                     EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join(", "));
-                    EXPECT_EQ((QList<QList<qint64>>{{nNeeded, c.nFree, nEarlier}}), run.asked);
+                    EXPECT_EQ((QList<QList<qint64>>{{two.nNeeded, c.nFree, nEarlier}}), run.asked);
                 } else {
                     QString strNeeded;
                     QString strWithout;
-                    sizesText(nNeeded, c.nFree + nEarlier, strNeeded, strWithout);
+                    sizesText(two.nNeeded, c.nFree + nEarlier, strNeeded, strWithout);
                     EXPECT_EQ(QStringList{QStringLiteral("The export needs %1 on the drive, but %2 has only %3 free, "
                                                          "%4 with the earlier export removed.")
                                               .arg(strNeeded, m_strPath, sizeText(c.nFree), strWithout) +
@@ -697,14 +693,14 @@ TEST_F(ExportScheduleTest, AnExportThatDoesNotFitTheDriveSaysSoBeforeWriting)
     // Without an earlier export the new one must fit the free room.
     drive.setCapacity(qint64(1) << 40);
     ASSERT_TRUE(removeExportFolder(m_strExport));
-    for (qint64 nFree : {nNeeded - 1, nNeeded}) {
+    for (qint64 nFree : {two.nNeeded - 1, two.nNeeded}) {
         drive.setCapacity(drive.used() + nFree);
-        const SRun run = exportSchedule(nBig);
-        EXPECT_EQ(nFree == nNeeded ? 1 : 0, run.nOver) << nFree;
-        if (nFree < nNeeded) {
+        const SRun run = exportSchedule(two.nBig);
+        EXPECT_EQ(nFree == two.nNeeded ? 1 : 0, run.nOver) << nFree;
+        if (nFree < two.nNeeded) {
             QString strNeeded;
             QString strFree;
-            sizesText(nNeeded, nFree, strNeeded, strFree);
+            sizesText(two.nNeeded, nFree, strNeeded, strFree);
             EXPECT_EQ(QStringList{QStringLiteral("The export needs %1 on the drive, but %2 has only %3 free.")
                                       .arg(strNeeded, m_strPath, strFree) +
                                   unchanged()},
@@ -722,25 +718,21 @@ TEST_F(ExportScheduleTest, RemovingTheEarlierExportFirstMakesRoomAndAFailureSays
     CSmallDrive drive(m_strPath, qint64(1) << 40);
     const STwoSchedules two = twoSchedulesMeasured();
     ASSERT_GT(two.nNeeded, 0);
-    const int nSmall = two.nSmall;
-    const int nBig = two.nBig;
-    const qint64 nUnit = CSmallDrive::kUnit;
-    const qint64 nNeeded = two.nNeeded;
-    ASSERT_EQ(1, exportSchedule(nSmall).nOver);
-    const qint64 nEarlier = roomOfFolder(m_strExport, nUnit);
+    ASSERT_EQ(1, exportSchedule(two.nSmall).nOver);
+    const qint64 nEarlier = roomOfFolder(m_strExport, CSmallDrive::kUnit);
     const QMap<QString, QByteArray> before = contentsOf(m_strExport);
     const auto freeOf = [&](qint64 nFree) { drive.setCapacity(drive.used() + nFree); };
 
-    freeOf(nNeeded - nEarlier - 1);
-    const SRun refused = exportSchedule(nBig, false, true);
+    freeOf(two.nNeeded - nEarlier - 1);
+    const SRun refused = exportSchedule(two.nBig, false, true);
     EXPECT_EQ(1, refused.errors.size());
     EXPECT_TRUE(refused.errors.value(0).endsWith(unchanged())) << qPrintable(refused.errors.value(0));
     EXPECT_TRUE(contentsOf(m_strExport) == before);
 
     const QString strDocument = QStringLiteral("program_%1.xml").arg(m_nFirst);
     drive.fillAt(strDocument);
-    freeOf(nNeeded - nEarlier);
-    const SRun failed = exportSchedule(nBig, false, true);
+    freeOf(two.nNeeded - nEarlier);
+    const SRun failed = exportSchedule(two.nBig, false, true);
     EXPECT_EQ(0, failed.nOver);
     EXPECT_EQ(QStringList{QStringLiteral("write export file error. %1 could not be written to %2: No space left on "
                                          "device. The earlier export in %2 was removed before writing.")
@@ -750,13 +742,13 @@ TEST_F(ExportScheduleTest, RemovingTheEarlierExportFirstMakesRoomAndAFailureSays
 
     drive.fillAt(QString());
     drive.setCapacity(qint64(1) << 40);
-    ASSERT_EQ(1, exportSchedule(nSmall).nOver);
-    freeOf(nNeeded - nEarlier);
-    const SRun whole = exportSchedule(nBig, false, true);
+    ASSERT_EQ(1, exportSchedule(two.nSmall).nOver);
+    freeOf(two.nNeeded - nEarlier);
+    const SRun whole = exportSchedule(two.nBig, false, true);
     EXPECT_EQ(1, whole.nOver) << qPrintable(whole.errors.join(", "));
     EXPECT_TRUE(whole.asked.isEmpty());
     QSet<QString> expected = filesOf(m_nFirst);
-    expected << QStringLiteral("schedule_%1.xml").arg(nBig);
+    expected << QStringLiteral("schedule_%1.xml").arg(two.nBig);
     EXPECT_EQ(expected, entriesOf(m_strExport));
     EXPECT_EQ(QSet<QString>{QStringLiteral("infoData")}, entriesOf(m_strPath));
 }
