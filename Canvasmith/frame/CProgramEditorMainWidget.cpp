@@ -6,6 +6,7 @@
 #include "dialogs/GreenHandGuide.h"
 #include "frame/CProgramEditorMainWidgetForm.h"
 #include "page/CProgramEditCommons.h"
+#include "page/CProgramPageScene.h"
 #include "properties/CPagePropertyWidget.h"
 #include "properties/CWindowPropertyWidget.h"
 
@@ -237,6 +238,9 @@ bool CProgramEditorMainWidget::prepareSave()
     }
     if (CWindowPropertyWidget* pWindowPane = m_pProgramArea->windowPropertyWidget())
         pWindowPane->clearEditFocus();
+    // A text still being typed on the canvas is stored with the program too.
+    if (CProgramPageScene* pScene = m_pProgramArea->getCurrentScene())
+        pScene->finishTextEditing();
     return true;
 }
 

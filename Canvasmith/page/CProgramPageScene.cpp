@@ -197,6 +197,13 @@ void CProgramPageScene::finishEditingAndClearSelection()
     clearSelectionAndReport();
 }
 
+void CProgramPageScene::finishTextEditing()
+{
+    for (QGraphicsItem* pItem : items())
+        if (auto* pText = dynamic_cast<CDocumentWindowItem*>(pItem); pText && pText->isEditing())
+            pText->finishEditing();
+}
+
 QList<CProgramWindowBaseItem*> CProgramPageScene::getSelectedWindowItems() const
 {
     return m_pSelectionPool->selectedItems();

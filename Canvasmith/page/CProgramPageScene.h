@@ -74,6 +74,8 @@ public:
     void loadPageTemplate(Datacourt::ProgramModuleNameSpace::Page templatePage);
     void updateWindowSizeLimits();
     void finishEditingAndClearSelection();
+    // Stores the text of every text window still being edited; the selection stays.
+    void finishTextEditing();
 
     QList<CProgramWindowBaseItem*> getSelectedWindowItems() const;
     // The window items in layer order (bottom first).

@@ -8,6 +8,7 @@
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/DatacourtError.h>
 #include <Datacourt/MaterialType.h>
 #include <Datacourt/ProgramDocument.h>
 #include <Keel/CLog.h>
@@ -16,6 +17,7 @@
 
 #include <Datacourt/PageMaterials.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,30 +38,22 @@ namespace {
 
 const char* const kDocumentVersion = "v2.0";
 
-// The material's document record, completed with its encryption text.
-bool getMaterialInfoById(MaterialRecord& record, int nMaterialId)
+// Empty when the exported file is the one its document states, else how it
+// differs (for the log).
+QString differenceFromStated(const QString& strPath, const MaterialRecord& stated)
 {
-    auto* pMaterials = Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance();
-    if (!pMaterials->getMaterialInfoByID(record, nMaterialId)) {
-        KEEL_LOG_ERROR("Export: material %d is not stored", nMaterialId);
-        return false;
-    }
-    std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
-    pMaterials->getResourceInfoByID(weakInfo, nMaterialId);
-    const auto pInfo = weakInfo.lock();
-    if (!pInfo) {
-        KEEL_LOG_ERROR("Export: material %d has no resource information", nMaterialId);
-        return false;
-    }
-    record.encryptText.clear();
-    if (Datacourt::MaterialType::hasFile(pInfo->getProgramResourceType())) {
-        record.encryptText = Datacourt::CMaterialEncrypt::genEncrpty(pInfo->getPorgramResourceFilePath());
-        if (record.encryptText.empty()) {
-            KEEL_LOG_ERROR("Export: the encryption text of material %d cannot be made", nMaterialId);
-            return false;
-        }
-    }
-    return true;
+    QFile file(strPath);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QStringLiteral("it cannot be read back: %1").arg(file.errorString());
+    const std::string strChecksum = hash.result().toHex().toStdString();
+    if (file.size() == static_cast<qint64>(stated.fileSize) && strChecksum == stated.encryptText)
+        return QString();
+    return QStringLiteral("it is %1 bytes (SHA-256 %2), its document states %3 bytes (SHA-256 %4)")
+        .arg(file.size())
+        .arg(QString::fromStdString(strChecksum))
+        .arg(stated.fileSize)
+        .arg(QString::fromStdString(stated.encryptText));
 }
 
 // Empty when the material can be exported as the page names it, else why
@@ -154,7 +148,7 @@ void CExportScheduleThread::run()
     m_strEarlierMoved.clear();
     m_strEarlierGone.clear();
     m_strExportFolder.clear();
-    m_mapMaterialDocuments.clear();
+    m_mapStated.clear();
     resetPass();
     m_strTarget = tr("%1/%2").arg(m_strPath, QStringLiteral("infoData"));
     removeStaleFolders();
@@ -462,12 +456,15 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
             expect(QStringLiteral("material_%1.xml").arg(material.nId));
             if (bFile)
                 expect(QString::number(material.nId));
-            if (exportMaterialDataToFile(material.nId))
-                m_setDocuments.insert(material.nId);
-            else if (m_bFailed)
+            if (!exportMaterialDataToFile(material.nId)) {
+                // The store said why in the log; the operator reads which material of which page.
+                if (!m_bFailed)
+                    fail(Datacourt::GetLastErrorCode() == Datacourt::ErrMaterialChanged
+                             ? Datacourt::changedMaterialText(strName, page, int(nPage) + 1, program.programName)
+                             : Datacourt::missingMaterialText(strName, page, int(nPage) + 1, program.programName));
                 return false;
-            else
-                KEEL_LOG_ERROR("Export: material document %d not written", material.nId);
+            }
+            m_setDocuments.insert(material.nId);
         }
     }
     for (const Page& page : program.PageList)
@@ -480,15 +477,16 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
 
 bool CExportScheduleThread::exportMaterialDataToFile(int nMaterialId)
 {
-    // The encryption text reads the whole file: made once per run.
-    auto found = m_mapMaterialDocuments.find(nMaterialId);
-    if (found == m_mapMaterialDocuments.end()) {
+    // The checksum reads the whole file: made once per run.
+    auto found = m_mapStated.find(nMaterialId);
+    if (found == m_mapStated.end()) {
         MaterialRecord record;
-        if (!getMaterialInfoById(record, nMaterialId))
+        if (!Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->getMaterialDocument(record, nMaterialId))
             return false;
-        found = m_mapMaterialDocuments.emplace(nMaterialId, Datacourt::genTinyXmlDoc(record, kDocumentVersion)).first;
+        found = m_mapStated.emplace(nMaterialId, record).first;
     }
-    return writeDocument(found->second, QStringLiteral("material_%1.xml").arg(nMaterialId));
+    return writeDocument(Datacourt::genTinyXmlDoc(found->second, kDocumentVersion),
+                         QStringLiteral("material_%1.xml").arg(nMaterialId));
 }
 
 bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCounted)
@@ -507,12 +505,18 @@ bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCoun
         return true;
     // A material used again in this run is in the folder already.
     if (m_setCopied.count(nMaterialId) == 0) {
+        // Its document was made before its file (exportProgramDataToFile).
+        const auto stated = m_mapStated.find(nMaterialId);
+        if (stated == m_mapStated.end()) {
+            KEEL_LOG_ERROR("Export: material %d has no document", nMaterialId);
+            return false;
+        }
         std::string strLocal;
         utf8ToLocal(strLocal, pInfo->getPorgramResourceFilePath().c_str());
         const QString strSource = Loomkit::ConvertToUnicode(strLocal);
         const QString strName = QString::number(nMaterialId);
         if (m_bMeasuring) {
-            m_mapNamed[strName] = QFileInfo(strSource).size();
+            m_mapNamed[strName] = static_cast<qint64>(stated->second.fileSize);
             m_setCopied.insert(nMaterialId);
             return true;
         }
@@ -524,7 +528,17 @@ bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCoun
                      .arg(pInfo->getNameIncludeSuffixQString(), m_strTarget, strCause));
             return false;
         }
-        m_mapNamed[strName] = QFileInfo(strSource).size();
+        // The file exported is the one its document states, whatever changed it meanwhile.
+        const QString strDifference =
+            differenceFromStated(m_strExportFolder + QLatin1Char('/') + strName, stated->second);
+        if (!strDifference.isEmpty()) {
+            KEEL_LOG_ERROR("Export: material %d was exported unlike its document: %s", nMaterialId,
+                           qUtf8Printable(strDifference));
+            fail(tr("The file of material \"%1\" changed while it was exported.")
+                     .arg(pInfo->getNameIncludeSuffixQString()));
+            return false;
+        }
+        m_mapNamed[strName] = static_cast<qint64>(stated->second.fileSize);
         m_setCopied.insert(nMaterialId);
     }
     if (!m_bMeasuring)

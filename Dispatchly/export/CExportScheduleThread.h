@@ -1,4 +1,6 @@
 #pragma once
+#include <Datacourt/ProgramDocument.h>
+
 #include <QMetaType>
 #include <QString>
 #include <QThread>
@@ -115,7 +117,8 @@ private:
     // empty while the run has not touched it.
     QString m_strEarlierGone;
     bool m_bAsked = false;                             // signalEarlierInTheWay ends the run
-    std::map<int, std::string> m_mapMaterialDocuments; // made while measuring
+    // The materials' records as their documents state them (made while measuring).
+    std::map<int, Datacourt::ProgramModuleNameSpace::MaterialRecord> m_mapStated;
     QString m_strTarget;                               // "<path>/infoData"
     QString m_strExportFolder;                         // the run's own folder beside it; empty once gone
     QString m_strScheduleName;

@@ -11,11 +11,13 @@
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/ProgramDocument.h>
 #include <Keel/CSingleton.h>
 #include <Keel/Error.h>
 
 #include <QMap>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -602,6 +604,38 @@ TEST_F(ExportScheduleTest, UnsetPicturesAndAudiosAreNoMaterialsAndLogNoError)
                              QStringLiteral("page_%1_1.xml").arg(schedule.defaultProgramId),
                              QStringLiteral("material_%1.xml").arg(strBack), strBack}),
               entriesOf(m_strExport));
+}
+
+// Texts written after they were stored, typed or imported, are exported as
+// they are now: each material document states the size and checksum of the
+// file exported beside it.
+TEST_F(ExportScheduleTest, EditedTextsAreExportedAsTheirDocumentsStateThem)
+{
+    auto* pStore = single<CProgramResourceManager>();
+    const int nTyped = pStore->addTextMaterial(QStringLiteral("O"));
+    ASSERT_TRUE(pStore->modifyTextMaterial(unsigned(nTyped), QStringLiteral("Opening hours: 9 to 17 daily.")));
+    const int nImported = pStore->addStaticMaterial(
+        writeFile(QStringLiteral("office.txt"), "Harbour office: open on weekdays from 9 to 5.30pm"), false);
+    ASSERT_TRUE(pStore->modifyTextMaterial(unsigned(nImported),
+                                           QStringLiteral("Harbour office: open on weekdays from 9 to 5.30pm, Sat 9")));
+    Page page;
+    page.id = 1;
+    Windows texts = window("static", "document");
+    texts.PlayItemList = {item(nTyped), item(nImported)};
+    page.WindowsList = {texts};
+    const SRun run = exportSchedule(saveDefaultSchedule(saveProgram("texts", page)));
+    ASSERT_EQ(1, run.nOver) << qPrintable(run.errors.join(", "));
+    for (int nId : {nTyped, nImported}) {
+        QFile document(m_strExport + QStringLiteral("/material_%1.xml").arg(nId));
+        QFile exported(m_strExport + QStringLiteral("/%1").arg(nId));
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly) && exported.open(QIODevice::ReadOnly)) << nId;
+        MaterialRecord stated;
+        ASSERT_TRUE(parseTinyXmlDoc(document.readAll().toStdString(), stated)) << nId;
+        const QByteArray bytes = exported.readAll();
+        EXPECT_EQ(qint64(stated.fileSize), bytes.size()) << nId;
+        EXPECT_EQ(stated.encryptText, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString())
+            << nId;
+    }
 }
 
 // A page that names a material the store does not have ends the export with

@@ -59,6 +59,8 @@ const ErrorText kErrorTexts[] = {
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device list can only be changed from the main thread.")},
     {ModuleDatacourt, ErrDeviceNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device does not exist.")},
     {ModuleDatacourt, ErrDeviceExists, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The device already exists.")},
+    {ModuleDatacourt, ErrMaterialChanged,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The material's file has changed since it was stored.")},
     {ModuleDatacourt, ErrDeviceOffline,
      QT_TRANSLATE_NOOP("CErrorInfoMgr", "The terminal is offline or not logged in.")},
     {ModuleDatacourt, ErrDeviceTimeout,

@@ -7,11 +7,14 @@
 #include "ContentDb.h"
 #include "DcLog.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <mutex>
@@ -31,6 +34,11 @@ const char kMaterialTables[] = "CREATE TABLE IF NOT EXISTS Material ("
                                " Size INTEGER NOT NULL);";
 
 constexpr int kThumbnailSide = 160;
+// Bytes copied at a time into a material file.
+constexpr qint64 kCopyChunk = 64 * 1024;
+// How often a material's record is read again when the store rewrote its
+// file while the file was being checked.
+constexpr int kDescribeTries = 3;
 
 QString materialFolder()
 {
@@ -44,9 +52,11 @@ QString thumbnailFolder()
 } // namespace
 
 CProgramResourceInfo::CProgramResourceInfo(int nId, int nType, std::string strName, std::string strFilePath,
-                                           std::string strThumbnailPath, int nDuration, qint64 nSize)
+                                           std::string strThumbnailPath, int nDuration, qint64 nSize,
+                                           std::string strChecksum)
     : m_nId(nId), m_nType(nType), m_strName(std::move(strName)), m_strFilePath(std::move(strFilePath)),
-      m_strThumbnailPath(std::move(strThumbnailPath)), m_nDuration(nDuration), m_nSize(nSize)
+      m_strThumbnailPath(std::move(strThumbnailPath)), m_nDuration(nDuration), m_nSize(nSize),
+      m_strChecksum(std::move(strChecksum))
 {
 }
 
@@ -80,7 +90,8 @@ struct CProgramResourceManager::SPrivate
         return std::any_of(entries.begin(), entries.end(),
                            [&](const Entry& e) { return e.pInfo->getNameIncludeSuffix() == strName; });
     }
-    static std::shared_ptr<CProgramResourceInfo> makeInfo(const CSqliteDb::Row& row)
+    static std::shared_ptr<CProgramResourceInfo> makeInfo(const CSqliteDb::Row& row,
+                                                          const std::string& strChecksum = std::string())
     {
         const QString strFile = row[3].toString();
         const QString strThumb = row[5].toString();
@@ -88,16 +99,89 @@ struct CProgramResourceManager::SPrivate
             row[0].toInt(), row[2].toInt(), row[1].toString().toStdString(),
             strFile.isEmpty() ? std::string() : (materialFolder() + QLatin1Char('/') + strFile).toStdString(),
             strThumb.isEmpty() ? std::string() : (thumbnailFolder() + QLatin1Char('/') + strThumb).toStdString(),
-            row[6].toInt(), row[7].toLongLong());
+            row[6].toInt(), row[7].toLongLong(), strChecksum);
     }
-    // Adds the row and its entry; the id comes from the database under the lock.
-    int insert(const QString& strName, int nType, const QString& strSuffix, const QString& strSource,
-               const QByteArray* pContent, const QString& strSourceFile, const QImage& thumbnail, int nDuration);
+    // Adds the row and its entry, its file written from source; the id
+    // comes from the database under the lock.
+    int insert(const QString& strName, int nType, const QString& strSuffix, const QString& strSource, QIODevice& source,
+               const QImage& thumbnail, int nDuration);
+    // The one way a material file is written: the bytes of source become the
+    // file at strPath in one step (a new file put in place of any earlier
+    // one, so a reader holding the earlier one reads it whole), measured as
+    // they are written. False (last error set, logged) when it cannot be
+    // written; the earlier file then stays.
+    static bool writeFile(const QString& strPath, QIODevice& source, qint64& nSize, std::string& strChecksum);
+    // Rewrites a stored text's file and records its size and checksum with
+    // it, under the lock, so no reader sees the one without the other.
+    bool rewriteText(int nId, const QByteArray& content);
 };
 
+bool CProgramResourceManager::SPrivate::writeFile(const QString& strPath, QIODevice& source, qint64& nSize,
+                                                  std::string& strChecksum)
+{
+    nSize = 0;
+    strChecksum.clear();
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return failWith(ErrFileWrite,
+                        QStringLiteral("materials: cannot write %1: %2").arg(strPath, file.errorString()));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk;
+    for (;;) {
+        chunk = source.read(kCopyChunk);
+        if (chunk.isEmpty())
+            break;
+        if (file.write(chunk) != chunk.size()) {
+            file.cancelWriting();
+            return failWith(ErrFileWrite,
+                            QStringLiteral("materials: cannot write %1: %2").arg(strPath, file.errorString()));
+        }
+        hash.addData(chunk);
+        nSize += chunk.size();
+    }
+    if (!source.atEnd()) {
+        file.cancelWriting();
+        return failWith(
+            ErrFileWrite,
+            QStringLiteral("materials: the source of %1 cannot be read: %2").arg(strPath, source.errorString()));
+    }
+    if (!file.commit())
+        return failWith(ErrFileWrite,
+                        QStringLiteral("materials: cannot write %1: %2").arg(strPath, file.errorString()));
+    strChecksum = hash.result().toHex().toStdString();
+    return true;
+}
+
+bool CProgramResourceManager::SPrivate::rewriteText(int nId, const QByteArray& content)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!ready("text change"))
+        return false;
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [nId](const Entry& e) { return e.pInfo->id() == nId; });
+    if (it == entries.end() || it->pInfo->getProgramResourceType() != MaterialType::Document)
+        return failWith(ErrMaterialNotFound, QStringLiteral("materials: text material %1 does not exist").arg(nId));
+    const CProgramResourceInfo& old = *it->pInfo;
+    QBuffer source;
+    source.setData(content);
+    source.open(QIODevice::ReadOnly);
+    qint64 nSize = 0;
+    std::string strChecksum;
+    if (!writeFile(old.getPorgramResourceFilePathQString(), source, nSize, strChecksum))
+        return false;
+    // The entry describes the file on disk whatever the database says.
+    it->pInfo = std::make_shared<CProgramResourceInfo>(
+        old.id(), old.getProgramResourceType(), old.getNameIncludeSuffix(), old.getPorgramResourceFilePath(),
+        old.getPorgramResourceThumbnailPath().toStdString(), old.getProgramResourceDuration(), nSize, strChecksum);
+    if (!db.exec("UPDATE Material SET Size = ? WHERE ID = ?", {nSize, nId}))
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("materials: the size of %1 was not stored: %2").arg(nId).arg(db.lastError()));
+    return true;
+}
+
 int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType, const QString& strSuffix,
-                                              const QString& strSource, const QByteArray* pContent,
-                                              const QString& strSourceFile, const QImage& thumbnail, int nDuration)
+                                              const QString& strSource, QIODevice& source, const QImage& thumbnail,
+                                              int nDuration)
 {
     int nId;
     {
@@ -115,9 +199,9 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
     // The stored names come from the id alone: two imports never share one.
     const QString strFileName = QStringLiteral("M%1.%2").arg(nId).arg(strSuffix);
     const QString strFilePath = materialFolder() + QLatin1Char('/') + strFileName;
-    bool bOk = pContent ? writeFileAtomic(strFilePath, *pContent) : QFile::copy(strSourceFile, strFilePath);
-    if (!bOk && !pContent)
-        failWith(ErrFileWrite, QStringLiteral("materials: cannot copy %1 to %2").arg(strSourceFile, strFilePath));
+    qint64 nSize = 0;
+    std::string strChecksum;
+    bool bOk = writeFile(strFilePath, source, nSize, strChecksum);
     QString strThumbName;
     if (bOk && !thumbnail.isNull()) {
         strThumbName = QStringLiteral("T%1.png").arg(nId);
@@ -129,7 +213,6 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const qint64 nSize = QFileInfo(strFilePath).size();
         if (bOk &&
             !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ? WHERE ID = ?",
                      {strFileName, textValue(strThumbName), nSize, nId})) {
@@ -142,7 +225,7 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
             return -1;
         }
         CSqliteDb::Row row = {nId, strName, nType, strFileName, strSource, strThumbName, nDuration, nSize};
-        entries.push_back({makeInfo(row), strSource});
+        entries.push_back({makeInfo(row, strChecksum), strSource});
     }
     // Told outside the lock: a receiver may read the store.
     emit CMaterialStoreEvents::Instance()->signalMaterialsChanged();
@@ -207,6 +290,22 @@ std::vector<std::weak_ptr<CProgramResourceInfo>> CProgramResourceManager::getAll
     return infos;
 }
 
+namespace {
+
+ProgramModuleNameSpace::MaterialRecord recordOf(const CProgramResourceInfo& info)
+{
+    ProgramModuleNameSpace::MaterialRecord record;
+    record.id = info.id();
+    record.materialName = info.getNameIncludeSuffix();
+    record.materialType = MaterialType::type2String(info.getProgramResourceType());
+    record.fileName = QFileInfo(info.getPorgramResourceFilePathQString()).fileName().toStdString();
+    record.fileSize = static_cast<unsigned>(info.getProgramResourceSize());
+    record.duration = info.getProgramResourceDuration();
+    return record;
+}
+
+} // namespace
+
 bool CProgramResourceManager::getMaterialInfoByID(ProgramModuleNameSpace::MaterialRecord& record, int nId) const
 {
     record = ProgramModuleNameSpace::MaterialRecord();
@@ -215,13 +314,65 @@ bool CProgramResourceManager::getMaterialInfoByID(ProgramModuleNameSpace::Materi
     auto pInfo = weak.lock();
     if (!pInfo)
         return failWith(ErrMaterialNotFound, QStringLiteral("materials: material %1 does not exist").arg(nId));
-    record.id = nId;
-    record.materialName = pInfo->getNameIncludeSuffix();
-    record.materialType = MaterialType::type2String(pInfo->getProgramResourceType());
-    record.fileName = QFileInfo(pInfo->getPorgramResourceFilePathQString()).fileName().toStdString();
-    record.fileSize = static_cast<unsigned>(pInfo->getProgramResourceSize());
-    record.duration = pInfo->getProgramResourceDuration();
+    record = recordOf(*pInfo);
     return true;
+}
+
+bool CProgramResourceManager::getMaterialDocument(ProgramModuleNameSpace::MaterialRecord& record, int nId) const
+{
+    record = ProgramModuleNameSpace::MaterialRecord();
+    for (int nTry = 0; nTry < kDescribeTries; ++nTry) {
+        std::shared_ptr<CProgramResourceInfo> pInfo;
+        qint64 nFileSize = -1;
+        {
+            // The record and the file's size are read together: a rewrite
+            // by the store changes both under the lock.
+            std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+            pInfo = m_pPrivate->find(nId);
+            if (pInfo) {
+                const QFileInfo file(pInfo->getPorgramResourceFilePathQString());
+                nFileSize = file.isFile() ? file.size() : -1;
+            }
+        }
+        if (!pInfo)
+            return failWith(ErrMaterialNotFound, QStringLiteral("materials: material %1 does not exist").arg(nId));
+        ProgramModuleNameSpace::MaterialRecord described = recordOf(*pInfo);
+        if (!MaterialType::hasFile(pInfo->getProgramResourceType())) {
+            record = described;
+            return true;
+        }
+        const QString strPath = pInfo->getPorgramResourceFilePathQString();
+        if (nFileSize < 0)
+            return failWith(ErrMaterialNotFound,
+                            QStringLiteral("materials: the file %1 of material %2 is missing").arg(strPath).arg(nId));
+        described.encryptText = CMaterialEncrypt::genEncrpty(pInfo->getPorgramResourceFilePath());
+        if (described.encryptText.empty())
+            return failWith(
+                ErrMaterialNotFound,
+                QStringLiteral("materials: the file %1 of material %2 cannot be read").arg(strPath).arg(nId));
+        {
+            std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+            if (m_pPrivate->find(nId) != pInfo)
+                continue; // rewritten meanwhile: read again
+        }
+        const std::string& strRecorded = pInfo->getProgramResourceChecksum();
+        if (nFileSize != pInfo->getProgramResourceSize() ||
+            (!strRecorded.empty() && strRecorded != described.encryptText))
+            return failWith(
+                ErrMaterialChanged,
+                QStringLiteral("materials: the file %1 of material %2 is %3 bytes (SHA-256 %4), but the "
+                               "store wrote %5 bytes (SHA-256 %6)")
+                    .arg(strPath)
+                    .arg(nId)
+                    .arg(nFileSize)
+                    .arg(QString::fromStdString(described.encryptText))
+                    .arg(pInfo->getProgramResourceSize())
+                    .arg(strRecorded.empty() ? QStringLiteral("not recorded") : QString::fromStdString(strRecorded)));
+        record = described;
+        return true;
+    }
+    return failWith(ErrMaterialChanged,
+                    QStringLiteral("materials: the file of material %1 was rewritten while it was described").arg(nId));
 }
 
 bool CProgramResourceManager::isMaterialNameExist(const QString& strBaseName, const QString& strLowerSuffix) const
@@ -282,25 +433,27 @@ int CProgramResourceManager::addStaticMaterial(const QString& strPath, bool bNam
             for (int n = 1; m_pPrivate->nameUsed(strName.toStdString()); ++n)
                 strName = QStringLiteral("%1 (%2).%3").arg(fileInfo.completeBaseName()).arg(n).arg(strSuffix);
     }
-    return m_pPrivate->insert(strName, nType, strSuffix, fileInfo.absoluteFilePath(), nullptr,
-                              fileInfo.absoluteFilePath(), thumbnail, nDuration);
+    QFile source(fileInfo.absoluteFilePath());
+    if (!source.open(QIODevice::ReadOnly)) {
+        failWith(ErrFileWrite,
+                 QStringLiteral("materials: import: %1 cannot be read: %2").arg(strPath, source.errorString()));
+        return -1;
+    }
+    return m_pPrivate->insert(strName, nType, strSuffix, fileInfo.absoluteFilePath(), source, thumbnail, nDuration);
 }
 
 int CProgramResourceManager::addTextMaterial(const QString& strText)
 {
-    const QByteArray content = strText.toUtf8();
+    QBuffer source;
+    source.setData(strText.toUtf8());
+    source.open(QIODevice::ReadOnly);
     return m_pPrivate->insert(QStringLiteral("text.txt"), MaterialType::Document, QStringLiteral("txt"), QString(),
-                              &content, QString(), QImage(), 0);
+                              source, QImage(), 0);
 }
 
 bool CProgramResourceManager::modifyTextMaterial(unsigned nId, const QString& strText)
 {
-    std::weak_ptr<CProgramResourceInfo> weak;
-    getResourceInfoByID(weak, static_cast<int>(nId));
-    auto pInfo = weak.lock();
-    if (!pInfo || pInfo->getProgramResourceType() != MaterialType::Document)
-        return failWith(ErrMaterialNotFound, QStringLiteral("materials: text material %1 does not exist").arg(nId));
-    return writeFileAtomic(pInfo->getPorgramResourceFilePathQString(), strText.toUtf8());
+    return m_pPrivate->rewriteText(static_cast<int>(nId), strText.toUtf8());
 }
 
 bool CProgramResourceManager::getDocumentTextByID(QString& strText, int nId) const

@@ -79,14 +79,25 @@ std::vector<PageMaterial> pageMaterials(const Page& page)
     return std::move(walk.m_materials);
 }
 
+namespace {
+
+const char* const kTextContext = "Datacourt::PageMaterial";
+
+// The page as the operator knows it: by its name, else by its place.
+QString pageText(const Page& page, int nPagePlace)
+{
+    return page.PageBasicInfo.pageName.empty() ? QCoreApplication::translate(kTextContext, "page %1").arg(nPagePlace)
+                                               : QCoreApplication::translate(kTextContext, "page \"%1\"")
+                                                     .arg(QString::fromStdString(page.PageBasicInfo.pageName));
+}
+
+} // namespace
+
 QString missingMaterialText(const QString& strMaterialName, const Page& page, int nPagePlace,
                             const std::string& strProgramName)
 {
-    const char* const szContext = "Datacourt::PageMaterial";
-    const QString strPage = page.PageBasicInfo.pageName.empty()
-        ? QCoreApplication::translate(szContext, "page %1").arg(nPagePlace)
-        : QCoreApplication::translate(szContext, "page \"%1\"")
-              .arg(QString::fromStdString(page.PageBasicInfo.pageName));
+    const char* const szContext = kTextContext;
+    const QString strPage = pageText(page, nPagePlace);
     const QString strProgram = QString::fromStdString(strProgramName);
     if (strMaterialName.isEmpty())
         return QCoreApplication::translate(szContext,
@@ -95,6 +106,15 @@ QString missingMaterialText(const QString& strMaterialName, const Page& page, in
     return QCoreApplication::translate(szContext,
                                        "The file of material \"%1\" on %2 of program \"%3\" cannot be found.")
         .arg(strMaterialName, strPage, strProgram);
+}
+
+QString changedMaterialText(const QString& strMaterialName, const Page& page, int nPagePlace,
+                            const std::string& strProgramName)
+{
+    return QCoreApplication::translate(kTextContext,
+                                       "The file of material \"%1\" on %2 of program \"%3\" has changed since it "
+                                       "was stored.")
+        .arg(strMaterialName, pageText(page, nPagePlace), QString::fromStdString(strProgramName));
 }
 
 } // namespace Datacourt

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <iterator>
 #include <set>
@@ -97,8 +96,11 @@ public:
                 const QString strFault = addMaterial(material, files, strName);
                 if (strFault.isEmpty())
                     continue;
-                m_strCause = missingMaterialText(strName, page, int(nPage) + 1, program.programName).toStdString();
-                return failWith(ErrMaterialNotFound,
+                const bool bChanged = GetLastErrorCode() == ErrMaterialChanged;
+                m_strCause = (bChanged ? changedMaterialText(strName, page, int(nPage) + 1, program.programName)
+                                       : missingMaterialText(strName, page, int(nPage) + 1, program.programName))
+                                 .toStdString();
+                return failWith(bChanged ? ErrMaterialChanged : ErrMaterialNotFound,
                                 QStringLiteral("publish package: page %1 of program %2 names material %3, %4")
                                     .arg(page.id)
                                     .arg(nProgramId)
@@ -123,32 +125,34 @@ public:
 
 private:
     // Adds the material's document and, when it travels with one, its file
-    // to files; empty, else why the material cannot be sent (strName: its
-    // file's name when the library holds it).
+    // to files: the document states the size and checksum of that file (the
+    // store checks them against the file). Empty, else why the material
+    // cannot be sent, with the last error set: ErrMaterialChanged when its
+    // file is no longer the one the store wrote (strName: its file's name
+    // when the library holds it).
     QString addMaterial(const PageMaterial& material, std::vector<PublishFile>& files, QString& strName)
     {
-        MaterialRecord record;
         std::weak_ptr<CProgramResourceInfo> weak;
         const auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
         pStore->getResourceInfoByID(weak, material.nId);
         const auto pInfo = weak.lock();
-        if (!pInfo || !pStore->getMaterialInfoByID(record, material.nId))
+        if (!pInfo) {
+            SetLastError(ErrMaterialNotFound);
             return QStringLiteral("which is not stored");
+        }
         strName = pInfo->getNameIncludeSuffixQString();
-        const bool bHasFile = MaterialType::hasFile(pInfo->getProgramResourceType());
-        if (bHasFile && material.sendsFile()) {
-            const QFileInfo info(pInfo->getPorgramResourceFilePathQString());
-            if (!info.isFile())
-                return QStringLiteral("whose file %1 is missing").arg(info.filePath());
+        MaterialRecord record;
+        if (!pStore->getMaterialDocument(record, material.nId))
+            return GetLastErrorCode() == ErrMaterialChanged ? QStringLiteral("whose file changed since it was stored")
+                                                            : QStringLiteral("whose file is missing or unreadable");
+        if (MaterialType::hasFile(pInfo->getProgramResourceType()) && material.sendsFile()) {
             PublishFile file;
             file.kind = PublishFile::MaterialFile;
             file.id = uint32_t(material.nId);
             file.path = pInfo->getPorgramResourceFilePath();
-            file.length = uint64_t(info.size());
+            file.length = record.fileSize;
             files.push_back(std::move(file));
         }
-        if (bHasFile)
-            record.encryptText = CMaterialEncrypt::genEncrpty(pInfo->getPorgramResourceFilePath());
         addDocument(PublishFile::MaterialDoc, uint32_t(material.nId), 0, genTinyXmlDoc(record, kDocumentVersion));
         return QString();
     }

@@ -32,12 +32,12 @@ TEST(ErrorInfoTest, EveryCodeHasItsOwnText)
 {
     CErrorInfoMgr errors;
     QSet<QString> texts;
-    for (int nCode = ErrInvalidArgument; nCode <= ErrBadDocument; ++nCode) {
+    for (int nCode = ErrInvalidArgument; nCode <= ErrMaterialChanged; ++nCode) {
         const QString strText = errors.GetErrorInfoByCode(ModuleDatacourt, nCode);
         EXPECT_FALSE(strText.contains("error")) << nCode << " has only the generic text";
         texts.insert(strText);
     }
-    EXPECT_EQ(ErrBadDocument, texts.size());
+    EXPECT_EQ(ErrMaterialChanged, texts.size());
     EXPECT_TRUE(errors.GetErrorInfoByCode(ModuleUplinq, 17).contains("17"));
     errors.RegisterErrorText(ModuleUplinq, 17, "Terminal is offline.");
     EXPECT_EQ("Terminal is offline.", errors.GetErrorInfoByCode(ModuleUplinq, 17));

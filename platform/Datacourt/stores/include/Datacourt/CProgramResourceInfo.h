@@ -10,12 +10,15 @@ class DATACOURT_EXPORT CProgramResourceInfo
 {
 public:
     CProgramResourceInfo(int nId, int nType, std::string strName, std::string strFilePath, std::string strThumbnailPath,
-                         int nDuration, qint64 nSize);
+                         int nDuration, qint64 nSize, std::string strChecksum = std::string());
 
     int id() const { return m_nId; }
     int getProgramResourceType() const { return m_nType; }         // MaterialType
     int getProgramResourceDuration() const { return m_nDuration; } // seconds
-    qint64 getProgramResourceSize() const { return m_nSize; }
+    qint64 getProgramResourceSize() const { return m_nSize; }      // bytes of the file as the store wrote it
+    // Hex SHA-256 of the file as the store wrote it in this run; empty when
+    // the file was written before the store started.
+    const std::string& getProgramResourceChecksum() const { return m_strChecksum; }
     // Original name with suffix (UTF-8 / QString).
     const std::string& getNameIncludeSuffix() const { return m_strName; }
     QString getNameIncludeSuffixQString() const { return QString::fromStdString(m_strName); }
@@ -34,6 +37,7 @@ private:
     std::string m_strThumbnailPath;
     int m_nDuration;
     qint64 m_nSize;
+    std::string m_strChecksum;
 };
 
 } // namespace Datacourt

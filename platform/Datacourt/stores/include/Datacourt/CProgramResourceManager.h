@@ -16,6 +16,9 @@ namespace Datacourt {
 // Store of the materials: index in the "Velmo" database, files under
 // "<program folder>/ProgramResources/Materials/" with names the store makes
 // ("M<id>.<suffix>"), thumbnails under "ProgramResources/Thumbnails/".
+// Every material file is written here, by one step that puts the whole new
+// file in place and records its size (stored) and checksum (kept for the
+// run) with it: an import, a typed text and every edit of a text.
 // One per process (Keel::CSingleton); started and stopped on the GUI
 // thread; every other call is thread-safe (imports run on pool threads).
 // Every addition and deletion is announced by CMaterialStoreEvents.
@@ -33,8 +36,15 @@ public:
     // The material imported from exactly this source path, or stored at it.
     void getResourceInfoByPath(std::weak_ptr<CProgramResourceInfo>& info, const QString& strPath) const;
     std::vector<std::weak_ptr<CProgramResourceInfo>> getAllResourceInfo() const;
-    // The document record of a material; false when unknown.
+    // The document record of a material, without its checksum; false when unknown.
     bool getMaterialInfoByID(ProgramModuleNameSpace::MaterialRecord& record, int nId) const;
+    // The record as a release or an export states it: with the checksum of
+    // its file, checked against what the store wrote. False (last error
+    // set, logged) when the material is unknown or its file is missing or
+    // unreadable (ErrMaterialNotFound), or when the file is no longer the one
+    // the store wrote: another size, or another checksum than the one it
+    // recorded (ErrMaterialChanged).
+    bool getMaterialDocument(ProgramModuleNameSpace::MaterialRecord& record, int nId) const;
     // Whether a material named "<base>.<suffix>" is stored.
     bool isMaterialNameExist(const QString& strBaseName, const QString& strLowerSuffix) const;
     // First stored picture (the default button background); empty when none.
@@ -44,6 +54,8 @@ public:
     // the stored name gets a " (n)" suffix. New id, or -1 (last error set).
     int addStaticMaterial(const QString& strPath, bool bNameExists);
     int addTextMaterial(const QString& strText);
+    // Rewrites a stored text (UTF-8); false (last error set) when it is no
+    // stored text or cannot be written (the earlier text then stays).
     bool modifyTextMaterial(unsigned nId, const QString& strText);
     bool getDocumentTextByID(QString& strText, int nId) const;
     bool deleteMaterialByID(int nId);

@@ -47,6 +47,7 @@ enum DatacourtErrorCode : int
     ErrWrongThread = 26,
     ErrDeviceNotFound = 27,
     ErrDeviceExists = 28,
+    ErrMaterialChanged = 29, // a material's file is not the one the store wrote
     // Terminal commands and direct device logins.
     ErrDeviceOffline = 60,     // offline, or no login handle
     ErrDeviceTimeout = 61,     // no answer within the time-out

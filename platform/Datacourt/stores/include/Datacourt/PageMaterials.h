@@ -47,5 +47,9 @@ DATACOURT_EXPORT std::vector<PageMaterial> pageMaterials(const ProgramModuleName
 // name.
 DATACOURT_EXPORT QString missingMaterialText(const QString& strMaterialName, const ProgramModuleNameSpace::Page& page,
                                              int nPagePlace, const std::string& strProgramName);
+// The same when the material's file is no longer the one the store wrote
+// (CProgramResourceManager::getMaterialDocument, ErrMaterialChanged).
+DATACOURT_EXPORT QString changedMaterialText(const QString& strMaterialName, const ProgramModuleNameSpace::Page& page,
+                                             int nPagePlace, const std::string& strProgramName);
 
 } // namespace Datacourt

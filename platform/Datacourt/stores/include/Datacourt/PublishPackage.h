@@ -44,7 +44,9 @@ struct DATACOURT_EXPORT PublishPackage
 
     // False (last error set, logged, cause set, no files) when the schedule
     // or a program is not stored, its document cannot be read, or a page
-    // names a material that is not stored or whose file is missing.
+    // names a material that is not stored, whose file is missing, or whose
+    // file is no longer the one the store wrote (ErrMaterialChanged): a
+    // material's document states the size and checksum of the file sent.
     bool buildSchedule(unsigned nScheduleId);
     bool buildProgram(unsigned nProgramId);
     // Bytes of the material files.

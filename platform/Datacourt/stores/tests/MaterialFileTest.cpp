@@ -1,0 +1,185 @@
+// What the material store records of a material's file, and what a release
+// package states of it: every road that writes the file (a typed text, its
+// edits, an imported text and its edits) leaves the recorded size of the
+// bytes written, kept across a restart, and the package's material document
+// states the size and checksum of the file it sends; a file changed behind
+// the store's back (longer, or the same length with other bytes) makes the
+// package fail, naming the material.
+#include "ContentFolderTest.h"
+
+#include <Datacourt/CProgramBasicInfoManager.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/DatacourtError.h>
+#include <Datacourt/ProgramDocument.h>
+#include <Datacourt/PublishPackage.h>
+
+#include <Keel/CSingleton.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Datacourt;
+using namespace Datacourt::ProgramModuleNameSpace;
+
+namespace {
+
+CProgramResourceManager* store()
+{
+    return Keel::CSingleton<CProgramResourceManager>::Instance();
+}
+
+QString storedPath(int nId)
+{
+    std::weak_ptr<CProgramResourceInfo> weak;
+    store()->getResourceInfoByID(weak, nId);
+    const auto pInfo = weak.lock();
+    return pInfo ? pInfo->getPorgramResourceFilePathQString() : QString();
+}
+
+QByteArray storedBytes(int nId)
+{
+    QFile file(storedPath(nId));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A stored program of one page ("front") whose text window plays the material.
+unsigned storeProgramOf(int nMaterial, const std::string& strName)
+{
+    Program program;
+    program.programName = strName;
+    Page page;
+    page.id = 1;
+    page.PageBasicInfo.initDefault();
+    page.PageBasicInfo.pageName = "front";
+    Windows text;
+    text.id = 1;
+    text.WinMaterialInfo.materialType = "static";
+    text.WinMaterialInfo.staticMaterialType = "document";
+    PlayItem item;
+    item.id = 1;
+    item.materialNo = nMaterial;
+    text.PlayItemList.push_back(item);
+    page.WindowsList = {text};
+    program.PageList.push_back(page);
+    EXPECT_TRUE(Keel::CSingleton<CProgramBasicInfoManager>::Instance()->saveProgram(program, QImage()));
+    return program.id;
+}
+
+// The package's document and file of the material.
+bool packaged(const PublishPackage& package, int nId, MaterialRecord& record, const PublishFile*& pFile)
+{
+    pFile = nullptr;
+    bool bDocument = false;
+    for (const PublishFile& file : package.files) {
+        if (file.id != uint32_t(nId))
+            continue;
+        if (file.kind == PublishFile::MaterialDoc)
+            bDocument = parseTinyXmlDoc(file.data, record);
+        if (file.kind == PublishFile::MaterialFile)
+            pFile = &file;
+    }
+    return bDocument && pFile;
+}
+
+class MaterialFileTest : public ContentFolderTest
+{ };
+
+} // namespace
+
+TEST_F(MaterialFileTest, EveryWriteOfATextRecordsTheSizeOfTheBytesWrittenAndTheReleaseStatesIt)
+{
+    const QByteArray imported = "Harbour office: open on weekdays from nine to five";
+    const int nImported = store()->addStaticMaterial(writeFile(QStringLiteral("office.txt"), imported), false);
+    ASSERT_GT(nImported, 0);
+    const int nTyped = store()->addTextMaterial(QStringLiteral("O"));
+    ASSERT_GT(nTyped, 0);
+    const unsigned nImportedProgram = storeProgramOf(nImported, "office");
+    const unsigned nTypedProgram = storeProgramOf(nTyped, "hours");
+
+    struct SStep
+    {
+        const char* szWhat;
+        int nId;
+        unsigned nProgram;
+        QString strText; // written by modifyTextMaterial; empty: as imported or added
+    };
+    const SStep steps[] = {
+        {"imported", nImported, nImportedProgram, QString()},
+        {"imported, then edited longer", nImported, nImportedProgram,
+         QStringLiteral("Harbour office: open on weekdays from nine to half past five")},
+        {"imported, then edited shorter", nImported, nImportedProgram, QStringLiteral("Closed")},
+        {"typed: its first key", nTyped, nTypedProgram, QString()},
+        {"typed on", nTyped, nTypedProgram, QStringLiteral("Opening hours: 9 to 17 daily.")},
+        {"typed with characters of several bytes", nTyped, nTypedProgram,
+         QStringLiteral("\u00d6ffnungszeiten: t\u00e4glich \u2013 9 bis 17")},
+        {"emptied", nTyped, nTypedProgram, QStringLiteral("")},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.szWhat);
+        if (!step.strText.isNull()) {
+            ASSERT_TRUE(store()->modifyTextMaterial(unsigned(step.nId), step.strText));
+        }
+        const QByteArray bytes = storedBytes(step.nId);
+        if (!step.strText.isNull()) {
+            EXPECT_EQ(bytes, step.strText.toUtf8());
+        }
+        MaterialRecord record;
+        ASSERT_TRUE(store()->getMaterialInfoByID(record, step.nId));
+        EXPECT_EQ(qint64(record.fileSize), bytes.size());
+
+        PublishPackage package;
+        ASSERT_TRUE(package.buildProgram(step.nProgram)) << package.strCause;
+        MaterialRecord stated;
+        const PublishFile* pFile = nullptr;
+        ASSERT_TRUE(packaged(package, step.nId, stated, pFile));
+        EXPECT_EQ(qint64(stated.fileSize), bytes.size());
+        EXPECT_EQ(pFile->length, uint64_t(bytes.size()));
+        EXPECT_EQ(stated.encryptText,
+                  QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString());
+    }
+
+    // The sizes are the stored ones, not only those of this run.
+    ASSERT_TRUE(store()->unInitManager());
+    ASSERT_TRUE(store()->initManager());
+    for (int nId : {nImported, nTyped}) {
+        MaterialRecord record;
+        ASSERT_TRUE(store()->getMaterialInfoByID(record, nId));
+        EXPECT_EQ(qint64(record.fileSize), storedBytes(nId).size()) << nId;
+    }
+}
+// Each way a file can change behind the store: the package is refused and
+// its cause names the material; nothing of the store changes.
+TEST_F(MaterialFileTest, AFileChangedBehindTheStoreFailsTheReleaseNamingTheMaterial)
+{
+    struct SCase
+    {
+        const char* szWhat;
+        QByteArray written; // over the stored file, in place
+    };
+    const SCase cases[] = {
+        {"longer", "Opening hours: 9 to 17 daily, and on Sundays"},
+        {"shorter", "Opening"},
+        {"the same length, other bytes", "Opening hours: 8 to 16 daily."},
+        {"emptied", ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const int nId = store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
+        ASSERT_GT(nId, 0);
+        const unsigned nProgram = storeProgramOf(nId, std::string("hours ") + c.szWhat);
+        {
+            QFile file(storedPath(nId));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.written), c.written.size());
+        }
+        PublishPackage package;
+        EXPECT_FALSE(package.buildProgram(nProgram));
+        EXPECT_TRUE(package.files.empty());
+        EXPECT_EQ(package.strCause,
+                  "The file of material \"text.txt\" on page \"front\" of program \"hours " + std::string(c.szWhat) +
+                      "\" has changed since it was stored.");
+        EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
+        EXPECT_EQ(storedBytes(nId), c.written);
+    }
+}
