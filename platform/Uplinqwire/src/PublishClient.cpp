@@ -33,6 +33,25 @@ void putWord(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v);
 }
 
+// The number of a material document's first <fileSize> element; false
+// when it has none or it is no decimal number of at most 19 digits.
+bool statedFileSize(const std::vector<uint8_t>& document, uint64_t& nSize)
+{
+    static const std::string kOpen = "<fileSize>";
+    const auto begin = std::search(document.begin(), document.end(), kOpen.begin(), kOpen.end());
+    if (begin == document.end())
+        return false;
+    nSize = 0;
+    int nDigits = 0;
+    auto it = begin + std::ptrdiff_t(kOpen.size());
+    for (; it != document.end() && *it != '<'; ++it) {
+        if (*it < '0' || *it > '9' || ++nDigits > 19)
+            return false;
+        nSize = nSize * 10 + uint64_t(*it - '0');
+    }
+    return nDigits > 0 && it != document.end();
+}
+
 uint32_t word(const uint8_t* p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -228,8 +247,12 @@ public:
                     return EAttempt::Done;
                 if (!receiveMaterial(file, nLength))
                     return EAttempt::Failed;
+                if (!receivedAsStated())
+                    return stopAfterMaterial(kPublishLengthFailed, m_result.strError);
                 if (m_options.nStatusAfterLast != 0 && m_nTotal != 0 && m_nMaterialBytes >= m_nTotal)
-                    return statusAfterLast();
+                    return stopAfterMaterial(m_options.nStatusAfterLast,
+                                             "stopped with status " + std::to_string(m_options.nStatusAfterLast) +
+                                                 " after the last byte");
                 break;
             case kFileScheduleDoc:
             case kFileProgramDoc:
@@ -281,17 +304,36 @@ private:
         return std::max<uint64_t>(1, m_nTotal * uint64_t(nPercent) / 100);
     }
 
-    // After the last material byte: the configured status, then the end header is read.
-    EAttempt statusAfterLast()
+    // After a material's last byte: the terminal does not keep the file, it
+    // reports the status, then reads the client's next header.
+    EAttempt stopAfterMaterial(uint32_t nStatus, const std::string& strWhy)
     {
-        // The terminal could not keep the last file it took.
         m_result.files.pop_back();
-        answer(words({8, m_options.nStatusAfterLast}));
+        answer(words({8, nStatus}));
         uint8_t head[32];
         m_link.read(head, sizeof(head));
-        m_result.strError =
-            "stopped with status " + std::to_string(m_options.nStatusAfterLast) + " after the last byte";
+        m_result.strError = strWhy;
         return EAttempt::Done;
+    }
+
+    // Whether the material file just received has the size its material
+    // document stated (true when no document of it came, or it states
+    // none); else strError says how they differ.
+    bool receivedAsStated()
+    {
+        const SPublishedFile& material = m_result.files.back();
+        for (const SPublishedFile& file : m_result.files) {
+            if (file.nKind != kFileMaterialDoc || file.nId != material.nId)
+                continue;
+            uint64_t nStated = 0;
+            if (!statedFileSize(file.data, nStated) || nStated == material.data.size())
+                return true;
+            m_result.strError = "material " + std::to_string(material.nId) + ": its document states " +
+                std::to_string(nStated) + " bytes, " + std::to_string(material.data.size()) +
+                " came; refused with status " + std::to_string(kPublishLengthFailed);
+            return false;
+        }
+        return true;
     }
 
     EAttempt fail(const std::string& strWhat)

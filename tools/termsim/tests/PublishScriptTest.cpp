@@ -23,7 +23,8 @@ namespace {
 
 // The publish server's host: offers a schedule of one document and two
 // materials (their documents and 100,000-byte files) and keeps the slot of
-// each publish it accepted.
+// each publish it accepted. The material documents state nothing unless a
+// test sets them.
 class CPublishHost
 {
 public:
@@ -38,8 +39,8 @@ public:
             m_vecFiles.push_back(szName);
         }
         m_vecEntries.push_back(document(1, 1, m_strSchedule));
-        m_vecEntries.push_back(document(7, 20, m_strMaterialDoc));
-        m_vecEntries.push_back(document(7, 21, m_strMaterialDoc));
+        m_vecEntries.push_back(document(7, 20, m_aMaterialDocs[0]));
+        m_vecEntries.push_back(document(7, 21, m_aMaterialDocs[1]));
         for (size_t i = 0; i < m_vecFiles.size(); ++i) {
             NET_UIPS_FILE_ENTRY entry{};
             entry.dwKind = 4;
@@ -81,6 +82,16 @@ public:
 
     size_t fileCount() const { return m_vecEntries.size(); }
 
+    // The documents of materials 20 and 21 from the next publish on; set
+    // while no publish runs.
+    void setMaterialDocuments(const std::string& strFirst, const std::string& strSecond)
+    {
+        m_aMaterialDocs[0] = strFirst;
+        m_aMaterialDocs[1] = strSecond;
+        for (size_t i = 0; i < 2; ++i)
+            m_vecEntries[1 + i] = document(7, 20 + uint32_t(i), m_aMaterialDocs[i]);
+    }
+
 private:
     static NET_UIPS_FILE_ENTRY document(uint32_t nKind, uint32_t nId, const std::string& strBytes)
     {
@@ -93,7 +104,7 @@ private:
     }
 
     const std::string m_strSchedule = "<schedule/>";
-    const std::string m_strMaterialDoc = "<material/>";
+    std::string m_aMaterialDocs[2] = {"<material/>", "<material/>"};
     std::vector<std::string> m_vecFiles;
     std::vector<NET_UIPS_FILE_ENTRY> m_vecEntries;
     std::mutex m_mutex;
@@ -209,5 +220,63 @@ TEST_F(PublishScriptTest, TheStallWordTakesAShareFromOneToAHundredPercent)
                                 c.first + "\n");
         std::string strError;
         EXPECT_EQ(script.run(text, strError), c.second) << strError;
+    }
+}
+
+// A terminal keeps a material only when it came with the size its document
+// states: after the last byte of one that differs it reports status 6 (a
+// length not taken) and keeps neither it nor what would follow; a document
+// that states no size lets any size through.
+TEST_F(PublishScriptTest, AMaterialOfAnotherSizeThanItsDocumentStatesIsRefused)
+{
+    const auto stating = [](const std::string& strSize) {
+        return "<Material version=\"v2.0\"><id>2</id><fileName>M2.txt</fileName><fileSize>" + strSize +
+            "</fileSize><duration>0</duration></Material>";
+    };
+    struct SCase
+    {
+        const char* szWhat;
+        std::string strFirst; // material 20's document
+        std::string strSecond;
+        size_t nFilesKept;
+        uint32_t nState;
+        std::string strError;
+    };
+    const size_t nAll = m_host.fileCount();
+    const std::string strRefused = " came; refused with status 6";
+    const SCase cases[] = {
+        {"both as stated", stating("100000"), stating("100000"), nAll, NET_UIPS_STATE_PUBLISHING, ""},
+        {"no size stated", "<material/>", stating(""), nAll, NET_UIPS_STATE_PUBLISHING, ""},
+        {"not a number", stating("1e5"), stating("-100000"), nAll, NET_UIPS_STATE_PUBLISHING, ""},
+        {"the first one byte short", stating("99999"), stating("100000"), nAll - 2, 6,
+         "material 20: its document states 99999 bytes, 100000" + strRefused},
+        {"the second one byte over", stating("100000"), stating("100001"), nAll - 1, 6,
+         "material 21: its document states 100001 bytes, 100000" + strRefused},
+        {"stated empty", stating("0"), stating("100000"), nAll - 2, 6,
+         "material 20: its document states 0 bytes, 100000" + strRefused},
+        {"stated 2^32 more", stating("4295067296"), stating("100000"), nAll - 2, 6,
+         "material 20: its document states 4295067296 bytes, 100000" + strRefused},
+    };
+    int nHost = 80;
+    size_t nPublish = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        m_host.setMaterialDocuments(c.strFirst, c.strSecond);
+        std::ostringstream log;
+        termsim::CScript script(log);
+        std::istringstream text("server 127.0.0.1 7660 56660\nterminal T ip=127.0.0." + std::to_string(nHost++) +
+                                "\nfetch T schedule 1 " + std::to_string(m_nPort) + "\nwait-fetched T 1 30000\n");
+        std::string strError;
+        ASSERT_TRUE(script.run(text, strError)) << strError << "\n" << log.str();
+        const std::vector<termsim::SFetchRecord> fetches = script.terminal("T")->publisher().fetches();
+        ASSERT_EQ(fetches.size(), 1u);
+        EXPECT_EQ(fetches.front().result.files.size(), c.nFilesKept);
+        EXPECT_EQ(fetches.front().result.bComplete, c.strError.empty());
+        EXPECT_EQ(fetches.front().result.strError, c.strError);
+        const int nSlot = m_host.slot(nPublish++);
+        ASSERT_GE(nSlot, 0);
+        const auto end = serverEnd(nSlot);
+        EXPECT_EQ(end.first, c.nState);
+        EXPECT_EQ(end.second, c.strError.empty());
     }
 }
