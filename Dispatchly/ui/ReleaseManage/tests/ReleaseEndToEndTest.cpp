@@ -23,6 +23,7 @@
 #include <WaitUntil.h>
 #include <CTerminal.h>
 #include <ReleaseFolderTest.h>
+#include <StatedMaterials.h>
 
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Datacourt/CMultiPageTableView.h>
@@ -131,8 +132,9 @@ protected:
 
     termsim::CPublishAgent& agent(size_t i) { return m_terminals.terminal(i).publisher(); }
 
-    // A one-page program with a picture and a sound, in a daily schedule.
-    unsigned storeSchedule()
+    // A one-page program with a picture and a sound, and a text window when
+    // texts are given, in a daily schedule.
+    unsigned storeSchedule(const std::vector<int>& vecTexts = {})
     {
         auto* pMaterials = single<Datacourt::CProgramResourceManager>();
         const int nPicture = pMaterials->addStaticMaterial(writePng("lobby.png", 120, 90), false);
@@ -140,17 +142,22 @@ protected:
         Content::Page page;
         page.id = 1;
         page.PageBasicInfo.initDefault();
-        Content::Windows media;
-        media.id = 1;
-        media.WinMaterialInfo.materialType = "static";
-        media.WinMaterialInfo.staticMaterialType = "picture";
-        for (int nMaterial : {nPicture, nSound}) {
-            Content::PlayItem item;
-            item.id = nMaterial;
-            item.materialNo = nMaterial;
-            media.PlayItemList.push_back(item);
-        }
-        page.WindowsList = {media};
+        const auto window = [](int nId, const char* szType, const std::vector<int>& vecMaterials) {
+            Content::Windows window;
+            window.id = nId;
+            window.WinMaterialInfo.materialType = "static";
+            window.WinMaterialInfo.staticMaterialType = szType;
+            for (int nMaterial : vecMaterials) {
+                Content::PlayItem item;
+                item.id = nMaterial;
+                item.materialNo = nMaterial;
+                window.PlayItemList.push_back(item);
+            }
+            return window;
+        };
+        page.WindowsList = {window(1, "picture", {nPicture, nSound})};
+        if (!vecTexts.empty())
+            page.WindowsList.push_back(window(2, "document", vecTexts));
         return storeSchedule(page);
     }
 
@@ -225,6 +232,13 @@ protected:
         const int nRow = statusRow(nTerminal);
         return nRow < 0 ? QString() : statusDialog()->rowModel()->item(nRow, 2)->text();
     }
+    // Every material file the terminal received is nMaterials files as their documents state them.
+    static void expectAsStated(const uplinqwire::SFetchResult& received, int nMaterials)
+    {
+        const SStatedMaterials stated = compareStatedMaterials(received);
+        EXPECT_EQ(stated.nCompared, nMaterials);
+        EXPECT_EQ(stated.strMismatches, "");
+    }
     // The bytes of a stored material's file.
     static std::string storedFile(int nMaterialId)
     {
@@ -274,9 +288,14 @@ TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeleting
 {
     online("hall", 2);
     online("gate", 3);
-    const unsigned nSchedule = storeSchedule();
+    // A text typed into its window, then edited: the store wrote its file twice.
+    auto* pMaterials = single<Datacourt::CProgramResourceManager>();
+    const int nText = pMaterials->addTextMaterial(QStringLiteral("O"));
+    ASSERT_TRUE(pMaterials->modifyTextMaterial(unsigned(nText), QStringLiteral("Opening hours: 9 to 17 daily.")));
+    const unsigned nSchedule = storeSchedule(std::vector<int>{nText});
 
-    // Both terminals take the 88-byte release record and fetch the schedule.
+    // Both terminals take the 88-byte release record and fetch the schedule,
+    // each material file as its document states it.
     const int nTask = releaseFromThePage(nSchedule, QStringLiteral("lobby"));
     ASSERT_GT(nTask, 0);
     m_pUI->showDetail(nTask);
@@ -290,6 +309,7 @@ TEST_F(ReleaseEndToEndTest, AScheduleReleasedFromThePageEndsPublishedAndDeleting
         ASSERT_TRUE(agent(i).waitFor([&] { return agent(i).fetches().size() == 1 && !agent(i).fetching(); }, 10000))
             << i;
         EXPECT_TRUE(agent(i).fetches().front().result.bComplete) << i;
+        expectAsStated(agent(i).fetches().front().result, 3);
     }
     auto* pModel = m_pPage->findChild<CReleaseManageFrameModel*>();
     ASSERT_TRUE(waitUntil([&] {
@@ -393,6 +413,7 @@ TEST_F(ReleaseEndToEndTest, ATerminalShortOfStorageIsOfferedRepublishWhichFetche
     ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 2; }, 10000));
     EXPECT_FALSE(agent(1).fetches().front().result.bComplete);
     EXPECT_TRUE(agent(1).fetches().back().result.bComplete);
+    expectAsStated(agent(1).fetches().back().result, 2);
     EXPECT_EQ(agent(1).fetches().back().request.nSequence, uint32_t(aPair[1]));
     EXPECT_NE(agent(1).fetches().back().request.nSequence, agent(1).fetches().front().request.nSequence);
     EXPECT_TRUE(agent(0).waitFor([&] { return agent(0).fetches().size() == 1 && !agent(0).fetching(); }, 10000));
@@ -468,6 +489,7 @@ TEST_F(ReleaseEndToEndTest, AnEventWindowsPicturesIconsAndPromptAudiosReachTheTe
     ASSERT_TRUE(agent(0).waitFor([&] { return agent(0).fetches().size() == 1 && !agent(0).fetching(); }, 10000));
     const uplinqwire::SFetchResult result = agent(0).fetches().front().result;
     EXPECT_TRUE(result.bComplete) << result.strError;
+    expectAsStated(result, int(vecMaterials.size()));
     std::map<std::pair<uint32_t, uint32_t>, std::string> received; // (kind, id) -> bytes
     for (const auto& file : result.files)
         received[{file.nKind, file.nId}] = std::string(file.data.begin(), file.data.end());
