@@ -638,6 +638,37 @@ TEST_F(ExportScheduleTest, EditedTextsAreExportedAsTheirDocumentsStateThem)
     }
 }
 
+// A text whose file changed behind the store (another length, or the same
+// length with other bytes) ends the export with an error that names it, its
+// page and its program; nothing is written.
+TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
+{
+    for (const QByteArray& written : {QByteArray("Opening hours: 9 to 17 daily, Sundays too."),
+                                      QByteArray("Opening hours: 8 to 16 daily.")}) {
+        SCOPED_TRACE(written.constData());
+        const int nText = single<CProgramResourceManager>()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
+        Page page;
+        page.id = 1;
+        page.PageBasicInfo.pageName = "front";
+        Windows texts = window("static", "document");
+        texts.PlayItemList = {item(nText)};
+        page.WindowsList = {texts};
+        const int nSchedule = saveDefaultSchedule(saveProgram("texts " + std::to_string(written.size()), page));
+        QFile file(storedFile(nText));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(written), written.size());
+        file.close();
+        const SRun run = exportSchedule(nSchedule);
+        EXPECT_EQ(QStringList{QStringLiteral("The file of material \"text.txt\" on page \"front\" of program \"texts %1\" "
+                                             "has changed since it was stored.")
+                                  .arg(written.size()) +
+                              unchanged()},
+                  run.errors);
+        EXPECT_EQ(0, run.nOver);
+        EXPECT_FALSE(QFileInfo::exists(m_strExport));
+    }
+}
+
 // A page that names a material the store does not have ends the export with
 // an error that names the material and the page; no completion follows.
 TEST_F(ExportScheduleTest, APageNamingAMissingMaterialFailsTheExport)

@@ -536,6 +536,35 @@ TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
         EXPECT_FALSE(fetch.result.bComplete);
 }
 
+// A text whose file changed behind the store cannot be released: the
+// terminal and the task end failed, and Task Details names the material,
+// its page and its program.
+TEST_F(ReleaseEndToEndTest, AReleaseOfATextChangedBehindTheStoreFailsNamingIt)
+{
+    online("hall", 2);
+    auto* pMaterials = single<Datacourt::CProgramResourceManager>();
+    const int nText = pMaterials->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
+    const unsigned nSchedule = storeSchedule(std::vector<int>{nText});
+    std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
+    pMaterials->getResourceInfoByID(weakInfo, nText);
+    ASSERT_TRUE(weakInfo.lock());
+    QFile file(weakInfo.lock()->getPorgramResourceFilePathQString());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(" Closed on Sundays."), 19);
+    file.close();
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("changed"));
+    ASSERT_GT(nTask, 0);
+    m_pUI->showDetail(nTask);
+    ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; })) << taskState(nTask);
+    EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Failed);
+    const std::string strFailed = "publishing failed. The file of material \"text.txt\" on page 1 of program "
+                                  "\"lobby\" has changed since it was stored.";
+    EXPECT_TRUE(waitUntil([&] { return statusText(0).toStdString() == strFailed; })) << statusText(0).toStdString();
+    for (const termsim::SFetchRecord& fetch : agent(0).fetches())
+        EXPECT_FALSE(fetch.result.bComplete);
+}
+
 // One terminal refuses the release command, the other fetches slowly: the
 // task is releasing, without a release time, in the list and in
 // "ReleaseDB", and its program cannot be deleted, until the slow terminal
