@@ -329,7 +329,8 @@ const NET_UIPS_FILE_ENTRY *CInfoPublishSession::FindMaterial(int iIndex, uint32_
 }
 
 // Header, resume notice and pieces of one material file. 1 sent, 0 send or
-// file failure (state 8 set), -1 the file could not be opened.
+// file failure or a file of another length than its entry announces (state
+// 8 set, nothing of it sent), -1 the file could not be opened.
 int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &entry)
 {
     SInfoPublishSlot &s = m_vecSlots[iIndex];
@@ -342,6 +343,25 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
         return -1;
     }
     CFileCloser closer(iFile);
+    struct stat st
+    { };
+    if (fstat(iFile, &st) != 0) {
+        CoreBase_SetLastError(kErrFileLen);
+        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        FailLink(iIndex, "the length of material " + std::to_string(entry.dwId) + " cannot be read");
+        return 0;
+    }
+    // The terminal takes the file by the length its header announces: a file
+    // that changed since the host described it is not sent.
+    const uint64_t qwLength = static_cast<uint64_t>(st.st_size);
+    if (qwLength != entry.dwLength) {
+        CoreBase_SetLastError(kErrFileLen);
+        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+        FailLink(iIndex,
+                 "material " + std::to_string(entry.dwId) + " is " + std::to_string(qwLength) + " bytes, " +
+                     std::to_string(entry.dwLength) + " were announced");
+        return 0;
+    }
     s.dwState = NET_UIPS_STATE_PUBLISHING;
     s.answers.AskResume();
     if (SendFileHeader(iIndex, &entry, 0) == 0) {
@@ -351,15 +371,6 @@ int CInfoPublishSession::SendMaterial(int iIndex, const NET_UIPS_FILE_ENTRY &ent
     WaitAnswer(iIndex);
     // SendPublishMaterial: resume at the offset the terminal holds (0 when its notice is late).
     const uint32_t dwOffset = s.answers.ResumeOffset();
-    struct stat st
-    { };
-    if (fstat(iFile, &st) != 0) {
-        CoreBase_SetLastError(kErrFileLen);
-        s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
-        FailLink(iIndex, "the length of material " + std::to_string(entry.dwId) + " cannot be read");
-        return 0;
-    }
-    const uint64_t qwLength = static_cast<uint64_t>(st.st_size);
     if (dwOffset > qwLength) {
         s.dwState = NET_UIPS_STATE_PUBLISH_SEND_FAIL;
         FailLink(iIndex,

@@ -1631,7 +1631,8 @@ bool PeerSawTheEnd(int iSock, int iWaitMs)
 }
 
 // An exchange the server gives up on its own side (a send, a file of the
-// package, a malformed answer) ends the link at once, whatever the terminal
+// package that cannot be opened or whose length is not the one announced,
+// a malformed answer) ends the link at once, whatever the terminal
 // does: one that keeps holding its link, reading nothing more, sees it end,
 // the state tells why, and the slot is free again once that state is read.
 TEST_F(InfoPublishEdgeTest, AnExchangeTheServerGivesUpEndsItsLinkAndFreesTheSlot)
@@ -1658,6 +1659,12 @@ TEST_F(InfoPublishEdgeTest, AnExchangeTheServerGivesUpEndsItsLinkAndFreesTheSlot
     std::snprintf(missing.szPath, sizeof(missing.szPath), "%s", "/nonexistent/uips_missing_material");
     const NET_UIPS_FILE_ENTRY large = Material(20, strLarge);
     const NET_UIPS_FILE_ENTRY small = Material(21, Bytes(3000, 2));
+    // Files that changed after the host described them: the terminal would
+    // take them by the length announced.
+    NET_UIPS_FILE_ENTRY grown = Material(22, Bytes(3001, 3));
+    grown.dwLength = 3000;
+    NET_UIPS_FILE_ENTRY shrunk = Material(23, Bytes(2999, 4));
+    shrunk.dwLength = 3000;
     const std::vector<SCase> cases = {
         // The sender goes on without waiting for answers, so the sockets fill up.
         {"a send finds no room within its time-out",
@@ -1677,6 +1684,8 @@ TEST_F(InfoPublishEdgeTest, AnExchangeTheServerGivesUpEndsItsLinkAndFreesTheSlot
          56,
          NET_UIPS_STATE_PUBLISH_SEND_FAIL},
         {"a material file that cannot be opened", 0, 3000, {missing}, 2, {}, 24, NET_UIPS_STATE_PUBLISH_LINK_FAIL},
+        {"a material file longer than announced", 0, 3000, {grown}, 2, {}, 24, NET_UIPS_STATE_PUBLISH_SEND_FAIL},
+        {"a material file shorter than announced", 0, 3000, {shrunk}, 2, {}, 24, NET_UIPS_STATE_PUBLISH_SEND_FAIL},
         {"a document without bytes", 0, 3000, {noBytes}, 2, {}, 24, NET_UIPS_STATE_PUBLISH_LINK_FAIL},
         {"a material list of an invalid length",
          0,
