@@ -150,7 +150,7 @@ private:
             file.kind = PublishFile::MaterialFile;
             file.id = uint32_t(material.nId);
             file.path = pInfo->getPorgramResourceFilePath();
-            file.length = record.fileSize;
+            file.length = uint64_t(pInfo->getProgramResourceSize()); // the size checked, not cut to the document's
             files.push_back(std::move(file));
         }
         addDocument(PublishFile::MaterialDoc, uint32_t(material.nId), 0, genTinyXmlDoc(record, kDocumentVersion));
