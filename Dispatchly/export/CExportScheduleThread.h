@@ -116,11 +116,11 @@ private:
     // What became of the earlier package when the run removed it first;
     // empty while the run has not touched it.
     QString m_strEarlierGone;
-    bool m_bAsked = false;                             // signalEarlierInTheWay ends the run
+    bool m_bAsked = false;     // signalEarlierInTheWay ends the run
+    QString m_strTarget;       // "<path>/infoData"
+    QString m_strExportFolder; // the run's own folder beside it; empty once gone
     // The materials' records as their documents state them (made while measuring).
     std::map<int, Datacourt::ProgramModuleNameSpace::MaterialRecord> m_mapStated;
-    QString m_strTarget;                               // "<path>/infoData"
-    QString m_strExportFolder;                         // the run's own folder beside it; empty once gone
     QString m_strScheduleName;
     int m_nMaterialTotal = 0;
     int m_nMaterialsDone = 0;

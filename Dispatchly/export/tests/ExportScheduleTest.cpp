@@ -643,10 +643,11 @@ TEST_F(ExportScheduleTest, EditedTextsAreExportedAsTheirDocumentsStateThem)
 // page and its program; nothing is written.
 TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
 {
-    for (const QByteArray& written : {QByteArray("Opening hours: 9 to 17 daily, Sundays too."),
-                                      QByteArray("Opening hours: 8 to 16 daily.")}) {
+    for (const QByteArray& written :
+         {QByteArray("Opening hours: 9 to 17 daily, Sundays too."), QByteArray("Opening hours: 8 to 16 daily.")}) {
         SCOPED_TRACE(written.constData());
-        const int nText = single<CProgramResourceManager>()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
+        const int nText =
+            single<CProgramResourceManager>()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
         Page page;
         page.id = 1;
         page.PageBasicInfo.pageName = "front";
@@ -659,11 +660,12 @@ TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
         ASSERT_EQ(file.write(written), written.size());
         file.close();
         const SRun run = exportSchedule(nSchedule);
-        EXPECT_EQ(QStringList{QStringLiteral("The file of material \"text.txt\" on page \"front\" of program \"texts %1\" "
-                                             "has changed since it was stored.")
-                                  .arg(written.size()) +
-                              unchanged()},
-                  run.errors);
+        EXPECT_EQ(
+            QStringList{QStringLiteral("The file of material \"text.txt\" on page \"front\" of program \"texts %1\" "
+                                       "has changed since it was stored.")
+                            .arg(written.size()) +
+                        unchanged()},
+            run.errors);
         EXPECT_EQ(0, run.nOver);
         EXPECT_FALSE(QFileInfo::exists(m_strExport));
     }
