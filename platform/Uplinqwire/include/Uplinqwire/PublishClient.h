@@ -90,7 +90,10 @@ std::vector<uint8_t> publishRequestBytes(const SPublishRequest& request);
 
 // Fetches a package. A connection closed by the client before its first
 // answer (a full connection table) is tried again after 100 ms, doubling up
-// to 2 s, until nRetryForMs have passed.
+// to 2 s, until nRetryForMs have passed. A material file of another size
+// than the <fileSize> of its material document is refused after its last
+// byte with status 6 (kPublishLengthFailed): it is not kept, the fetch ends
+// incomplete and strError names the material and both sizes.
 SFetchResult fetchPackage(const SPublishRequest& request, const SFetchOptions& options);
 
 // Uploads one picture for request index nIndex; true when the client
