@@ -1,5 +1,6 @@
 #include "Datacourt/CProgramResourceManager.h"
 
+#include "Datacourt/CErrorInfoMgr.h"
 #include "Datacourt/CMaterialStoreEvents.h"
 #include "Datacourt/DatacourtError.h"
 #include "Datacourt/MaterialType.h"
@@ -7,7 +8,6 @@
 #include "ContentDb.h"
 #include "DcLog.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -252,10 +252,13 @@ int CProgramResourceManager::addStaticMaterial(const QString& strPath, bool bNam
         failWith(ErrMaterialType, QStringLiteral("materials: import: %1 is no material kind").arg(strPath));
         return -1;
     }
-    QString strMessage;
-    if ((nType == MaterialType::Picture || nType == MaterialType::Audio) &&
-        !ProgramResourceFunction::isPicResOverLimit(strPath, strMessage)) {
-        failWith(ErrMaterialOverLimit, QStringLiteral("materials: import of %1 refused: %2").arg(strPath, strMessage));
+    const int nRefusal = nType == MaterialType::Picture || nType == MaterialType::Audio
+        ? ProgramResourceFunction::limitRefusal(strPath)
+        : ErrNone;
+    if (nRefusal != ErrNone) {
+        failWith(nRefusal,
+                 QStringLiteral("materials: import of %1 refused: %2")
+                     .arg(strPath, CErrorInfoMgr::Instance()->GetErrorInfoByCode(ModuleDatacourt, nRefusal)));
         return -1;
     }
     int nDuration = 0;
@@ -264,7 +267,8 @@ int CProgramResourceManager::addStaticMaterial(const QString& strPath, bool bNam
     if (nType == MaterialType::Audio || nType == MaterialType::Video) {
         CFFmpegVideoDuration probe;
         if (!probe.openVideo(strLocal, false)) {
-            failWith(ErrMaterialType, QStringLiteral("materials: import: %1 is no readable media file").arg(strPath));
+            failWith(ErrMediaUnreadable,
+                     QStringLiteral("materials: import: %1 is no readable media file").arg(strPath));
             return -1;
         }
         nDuration = probe.videoDuration();
@@ -343,34 +347,28 @@ bool CProgramResourceManager::deleteMaterialByID(int nId)
     return true;
 }
 
+int ProgramResourceFunction::limitRefusal(const QString& strPath)
+{
+    const QFileInfo info(strPath);
+    if (MaterialType::suffix2Type(info.suffix().toStdString()) == MaterialType::Audio)
+        return info.size() > kMaxAudioBytes ? ErrAudioTooLarge : ErrNone;
+    if (info.size() > kMaxPictureBytes)
+        return ErrPictureTooLarge;
+    const QSize size = QImageReader(strPath).size();
+    if (!size.isValid())
+        return ErrPictureUnreadable;
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return ErrPictureTooWide;
+    return ErrNone;
+}
+
 bool ProgramResourceFunction::isPicResOverLimit(const QString& strPath, QString& strMessage)
 {
     strMessage.clear();
-    const QFileInfo info(strPath);
-    const int nType = MaterialType::suffix2Type(info.suffix().toStdString());
-    if (nType == MaterialType::Audio) {
-        if (info.size() > kMaxAudioBytes)
-            strMessage = QCoreApplication::translate("ProgramResourceFunction", "The audio file must not exceed %1 MB.")
-                             .arg(kMaxAudioBytes >> 20);
-        return strMessage.isEmpty();
-    }
-    if (info.size() > kMaxPictureBytes) {
-        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 MB.")
-                         .arg(kMaxPictureBytes >> 20);
-        return false;
-    }
-    const QSize size = QImageReader(strPath).size();
-    if (!size.isValid()) {
-        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture cannot be read.");
-        return false;
-    }
-    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        strMessage =
-            QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 by %1 pixels.")
-                .arg(kMaxPictureSide);
-        return false;
-    }
-    return true;
+    const int nRefusal = limitRefusal(strPath);
+    if (nRefusal != ErrNone)
+        strMessage = CErrorInfoMgr::Instance()->GetErrorInfoByCode(ModuleDatacourt, nRefusal);
+    return nRefusal == ErrNone;
 }
 
 } // namespace Datacourt

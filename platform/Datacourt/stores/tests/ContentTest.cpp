@@ -442,12 +442,13 @@ TEST_F(ContentTest, MaterialsOverTheLimitsOrOfUnknownKindAreRefused)
     EXPECT_FALSE(ProgramResourceFunction::isPicResOverLimit(strWide, strMessage));
     EXPECT_FALSE(strMessage.isEmpty());
     EXPECT_EQ(pStore->addStaticMaterial(strWide, false), -1);
-    EXPECT_EQ(GetLastErrorCode(), ErrMaterialOverLimit);
+    EXPECT_EQ(GetLastErrorCode(), ErrPictureTooWide);
     EXPECT_TRUE(ProgramResourceFunction::isPicResOverLimit(writePng(QStringLiteral("ok.png"), 10, 10), strMessage));
 
     EXPECT_EQ(pStore->addStaticMaterial(writeFile(QStringLiteral("a.exe"), "x"), false), -1);
     EXPECT_EQ(GetLastErrorCode(), ErrMaterialType);
     EXPECT_EQ(pStore->addStaticMaterial(writeFile(QStringLiteral("broken.mp4"), "not a video"), false), -1);
+    EXPECT_EQ(GetLastErrorCode(), ErrMediaUnreadable);
     EXPECT_EQ(pStore->addStaticMaterial(QStringLiteral("/nonexistent/x.png"), false), -1);
     EXPECT_TRUE(pStore->getAllResourceInfo().empty());
 }
