@@ -8,6 +8,7 @@
 #include "ContentDb.h"
 #include "DcLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -90,6 +91,9 @@ struct CProgramResourceManager::SPrivate
             strThumb.isEmpty() ? std::string() : (thumbnailFolder() + QLatin1Char('/') + strThumb).toStdString(),
             row[6].toInt(), row[7].toLongLong());
     }
+    // Drops the rows of imports that ended before their file was recorded
+    // (the program was killed) and what they had written; under the lock.
+    void removeHalfMadeImports();
     // Adds the row and its entry; the id comes from the database under the lock.
     int insert(const QString& strName, int nType, const QString& strSuffix, const QString& strSource,
                const QByteArray* pContent, const QString& strSourceFile, const QImage& thumbnail, int nDuration);
@@ -149,6 +153,29 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
     return nId;
 }
 
+void CProgramResourceManager::SPrivate::removeHalfMadeImports()
+{
+    std::vector<CSqliteDb::Row> rows;
+    if (!db.query("SELECT ID FROM Material WHERE FileName = ''", {}, rows)) {
+        logError(QStringLiteral("materials: cannot look for unfinished imports: %1").arg(db.lastError()));
+        return;
+    }
+    for (const auto& row : rows) {
+        const int nId = row[0].toInt();
+        // The names come from the id alone (insert); the suffix is not recorded yet.
+        QDir materials(materialFolder());
+        for (const QString& strFile :
+             materials.entryList({QStringLiteral("M%1.*").arg(nId)}, QDir::Files | QDir::Hidden | QDir::System))
+            materials.remove(strFile);
+        QFile::remove(thumbnailFolder() + QStringLiteral("/T%1.png").arg(nId));
+        if (db.exec("DELETE FROM Material WHERE ID = ?", {nId}))
+            logInfo(QStringLiteral("materials: removed the unfinished import %1").arg(nId));
+        else
+            logError(
+                QStringLiteral("materials: cannot remove the unfinished import %1: %2").arg(nId).arg(db.lastError()));
+    }
+}
+
 CProgramResourceManager::CProgramResourceManager() : CManagerShell("CProgramResourceManager"), m_pPrivate(new SPrivate)
 {
 }
@@ -161,6 +188,7 @@ bool CProgramResourceManager::initManager()
     m_pPrivate->entries.clear();
     if (!openContentDb(m_pPrivate->db, "Velmo", kMaterialTables, "materials"))
         return false;
+    m_pPrivate->removeHalfMadeImports();
     std::vector<CSqliteDb::Row> rows;
     if (!m_pPrivate->db.query("SELECT ID, Name, Type, FileName, SourcePath, Thumbnail, Duration, Size FROM Material"
                               " WHERE FileName != '' ORDER BY ID",
