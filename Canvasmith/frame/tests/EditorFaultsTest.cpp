@@ -15,7 +15,9 @@
 
 #include <Datacourt/CProgramPreviewFrame.h>
 #include <Datacourt/MultiMaterialWidget.h>
+#include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/ProgramWindowType.h>
+#include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractButton>
@@ -257,6 +259,44 @@ TEST_F(CProgramEditorFrameTest, ThePreviewShowsTheCanvasIconsOfLiveVideoAndPdfWi
                 colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 8) << half.x();
     }
+}
+
+// A program whose materials a release would stop at says so when it is
+// opened and when it is saved, naming each material as the release does.
+TEST_F(CProgramEditorFrameTest, OpeningOrSavingAProgramNamesTheMaterialsItCannotRelease)
+{
+    ASSERT_TRUE(createProgram(QStringLiteral("Lobby")));
+    const QList<int> ids = m_pFrame->materialList()->importFiles({writePng(QStringLiteral("sea.png"), 40, 30),
+                                                                  writePng(QStringLiteral("sky.png"), 40, 30),
+                                                                  writePng(QStringLiteral("sun.png"), 40, 30)});
+    ASSERT_EQ(ids.size(), 3);
+    CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+    for (int i = 0; i < ids.size(); ++i)
+        pScene->createWindowWithMaterials(QPointF(20 + 400 * i, 20), {{ids[i], ProgramWindowType::Picture, false, -1}});
+    Loomkit::CTestSeams::Instance()->clear();
+    click("saveBtn");
+    EXPECT_EQ(toasts().join('|').toStdString(), "Save program success.");
+    const std::vector<int> programs = storedIds();
+    ASSERT_EQ(programs.size(), 1u);
+
+    // The file of one is removed, another leaves the material library.
+    auto* pMaterials = Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance();
+    std::weak_ptr<Datacourt::CProgramResourceInfo> sea;
+    pMaterials->getResourceInfoByID(sea, ids[0]);
+    ASSERT_TRUE(sea.lock());
+    ASSERT_TRUE(QFile::remove(sea.lock()->getPorgramResourceFilePathQString()));
+    ASSERT_TRUE(pMaterials->deleteMaterialByID(ids[1]));
+    const QString strWarning =
+        QStringLiteral("Some materials of this program cannot be released:\n"
+                       "The file of material \"sea.png\" on page \"New Page_1\" of program \"Lobby\" cannot be found.\n"
+                       "A material on page \"New Page_1\" of program \"Lobby\" is no longer in the material library.");
+
+    Loomkit::CTestSeams::Instance()->clear();
+    ASSERT_TRUE(m_pFrame->openProgram(programs.front()));
+    EXPECT_EQ(toasts().join('|').toStdString(), strWarning.toStdString());
+    Loomkit::CTestSeams::Instance()->clear();
+    click("saveBtn");
+    EXPECT_EQ(toasts().join('|').toStdString(), ("Save program success.|" + strWarning).toStdString());
 }
 
 } // namespace Canvasmith

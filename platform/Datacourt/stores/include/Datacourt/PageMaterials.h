@@ -5,6 +5,7 @@
 // release package (PublishPackage) and the schedule export alike, so a
 // terminal gets the same materials from either. Any thread.
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -47,5 +48,11 @@ DATACOURT_EXPORT std::vector<PageMaterial> pageMaterials(const ProgramModuleName
 // name.
 DATACOURT_EXPORT QString missingMaterialText(const QString& strMaterialName, const ProgramModuleNameSpace::Page& page,
                                              int nPagePlace, const std::string& strProgramName);
+
+// The text above for every material of the program that the material
+// library no longer holds or whose file is gone (when its file travels with
+// it), once per material, in page order: what a release of the program
+// would stop at. Any thread.
+DATACOURT_EXPORT QStringList missingProgramMaterials(const ProgramModuleNameSpace::Program& program);
 
 } // namespace Datacourt
