@@ -261,6 +261,60 @@ TEST_F(CProgramEditorFrameTest, ThePreviewShowsTheCanvasIconsOfLiveVideoAndPdfWi
     }
 }
 
+// A live-video window and a PDF window without thumbnail show their icon
+// over the whole window in the preview, as the canvas does: the icon's
+// ground reaches both sides of the window.
+TEST_F(CProgramEditorFrameTest, ThePreviewDrawsTheIconOfALiveVideoOrPdfWindowOverTheWholeWindow)
+{
+    ASSERT_TRUE(createProgram());
+    const QString strPdf = writeFile(QStringLiteral("manual.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"));
+    const QList<int> ids = m_pFrame->materialList()->importFiles({strPdf});
+    ASSERT_EQ(ids.size(), 1);
+    struct Case
+    {
+        MaterialDropInfo drop;
+        QRgb ground; // of the kind's icon
+    };
+    const Case cases[] = {{{1, ProgramWindowType::LiveVideo, true, -1}, qRgb(0x2B, 0x30, 0x36)},
+                          {{ids.front(), ProgramWindowType::Pdf, false, -1}, qRgb(0xF5, 0xF5, 0xF5)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drop.windowType);
+        CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+        pScene->createWindowWithMaterials(QPointF(100, 100), {c.drop});
+        const auto pPage = m_pFrame->programArea()->getCurrentPageDataContainer();
+        auto program = m_pFrame->programArea()->program();
+        program.PageList.clear();
+        program.PageList.push_back(pPage->toPage());
+        ASSERT_EQ(program.PageList[0].WindowsList.size(), 1u);
+        const auto& position = program.PageList[0].WindowsList[0].Position;
+
+        Datacourt::CProgramPreviewFrame preview;
+        preview.setProgramInfo(program);
+        preview.resize(960, 600);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        QWidget* pCanvas = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"));
+        ASSERT_NE(pCanvas, nullptr);
+        const QImage image = pCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The window as the preview places it: stored units of 1920 on the
+        // program's area, which keeps the program's 16:9 in the canvas.
+        QRect area(QPoint(0, 0), QSize(1920, 1080).scaled(image.size(), Qt::KeepAspectRatio));
+        area.moveCenter(image.rect().center());
+        const auto scaledX = [&](int nValue) { return area.x() + nValue * area.width() / 1920; };
+        const int nLeft = scaledX(position.positionX);
+        const int nRight = scaledX(position.positionX + position.width);
+        const int nMiddle = area.y() + (position.positionY + position.height / 2) * area.height() / 1920;
+        for (const int x : {nLeft + 3, nRight - 4}) {
+            const QRgb pixel = image.pixel(x, nMiddle);
+            EXPECT_LT(qAbs(qRed(pixel) - qRed(c.ground)) + qAbs(qGreen(pixel) - qGreen(c.ground)) +
+                          qAbs(qBlue(pixel) - qBlue(c.ground)),
+                      8)
+                << "x " << x << " of " << nLeft << ".." << nRight << ": " << std::hex << pixel;
+        }
+        pPage->deleteWindowByIndex(0);
+    }
+}
+
 // A program whose materials a release would stop at says so when it is
 // opened and when it is saved, naming each material as the release does.
 TEST_F(CProgramEditorFrameTest, OpeningOrSavingAProgramNamesTheMaterialsItCannotRelease)
