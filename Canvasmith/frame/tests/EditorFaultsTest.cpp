@@ -68,6 +68,23 @@ QImage onScreen(const QWidget* pWidget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// The editor's current page as the preview dialog draws it (null when the
+// dialog did not show); program gets the record previewed.
+QImage previewOfCurrentPage(const CProgramEditorMainWidget& frame, Datacourt::ProgramModuleNameSpace::Program& program)
+{
+    program = frame.programArea()->program();
+    program.PageList.clear();
+    program.PageList.push_back(frame.programArea()->getCurrentPageDataContainer()->toPage());
+    Datacourt::CProgramPreviewFrame preview;
+    preview.setProgramInfo(program);
+    preview.resize(960, 600);
+    preview.show();
+    QWidget* pCanvas = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"));
+    if (!QTest::qWaitForWindowExposed(&preview) || !pCanvas)
+        return QImage();
+    return pCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 TEST_F(CProgramEditorFrameTest, PageTabButtonsHavePicturesToolTipsAndAnUprightCloseCross)
@@ -235,20 +252,11 @@ TEST_F(CProgramEditorFrameTest, ThePreviewShowsTheCanvasIconsOfLiveVideoAndPdfWi
     CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
     pScene->createWindowWithMaterials(QPointF(0, 0), {{1, ProgramWindowType::LiveVideo, true, -1}});
     pScene->createWindowWithMaterials(QPointF(1000, 500), {{ids.front(), ProgramWindowType::Pdf, false, -1}});
-    const auto pPage = m_pFrame->programArea()->getCurrentPageDataContainer();
-    ASSERT_EQ(pPage->getWindowCount(), 2);
+    ASSERT_EQ(m_pFrame->programArea()->getCurrentPageDataContainer()->getWindowCount(), 2);
 
-    auto program = m_pFrame->programArea()->program();
-    program.PageList.clear();
-    program.PageList.push_back(pPage->toPage());
-    Datacourt::CProgramPreviewFrame preview;
-    preview.setProgramInfo(program);
-    preview.resize(960, 600);
-    preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    QWidget* pCanvas = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"));
-    ASSERT_NE(pCanvas, nullptr);
-    const QImage image = pCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Datacourt::ProgramModuleNameSpace::Program program;
+    const QImage image = previewOfCurrentPage(*m_pFrame, program);
+    ASSERT_FALSE(image.isNull());
     // Each window's half of the canvas holds more than the plain box, its
     // frame and the page's ground.
     for (const auto& half : {QRect(0, 0, image.width() / 2, image.height() / 2),
@@ -281,21 +289,11 @@ TEST_F(CProgramEditorFrameTest, ThePreviewDrawsTheIconOfALiveVideoOrPdfWindowOve
         SCOPED_TRACE(c.drop.windowType);
         CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
         pScene->createWindowWithMaterials(QPointF(100, 100), {c.drop});
-        const auto pPage = m_pFrame->programArea()->getCurrentPageDataContainer();
-        auto program = m_pFrame->programArea()->program();
-        program.PageList.clear();
-        program.PageList.push_back(pPage->toPage());
+        Datacourt::ProgramModuleNameSpace::Program program;
+        const QImage image = previewOfCurrentPage(*m_pFrame, program);
+        ASSERT_FALSE(image.isNull());
         ASSERT_EQ(program.PageList[0].WindowsList.size(), 1u);
         const auto& position = program.PageList[0].WindowsList[0].Position;
-
-        Datacourt::CProgramPreviewFrame preview;
-        preview.setProgramInfo(program);
-        preview.resize(960, 600);
-        preview.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-        QWidget* pCanvas = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"));
-        ASSERT_NE(pCanvas, nullptr);
-        const QImage image = pCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // The window as the preview places it: stored units of 1920 on the
         // program's area, which keeps the program's 16:9 in the canvas.
         QRect area(QPoint(0, 0), QSize(1920, 1080).scaled(image.size(), Qt::KeepAspectRatio));
@@ -311,7 +309,7 @@ TEST_F(CProgramEditorFrameTest, ThePreviewDrawsTheIconOfALiveVideoOrPdfWindowOve
                       8)
                 << "x " << x << " of " << nLeft << ".." << nRight << ": " << std::hex << pixel;
         }
-        pPage->deleteWindowByIndex(0);
+        m_pFrame->programArea()->getCurrentPageDataContainer()->deleteWindowByIndex(0);
     }
 }
 
