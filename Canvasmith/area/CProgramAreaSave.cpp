@@ -4,6 +4,7 @@
 // lists and hands the record to the program store.
 #include "area/BusyOverlay.h"
 #include "area/CProgramArea.h"
+#include "area/MissingMaterialsNotice.h"
 #include "area/ProgramPageEntry.h"
 #include "canvas/CProgramWindowBaseItem.h"
 #include "canvas/CScaleSquareItem.h"
@@ -69,6 +70,7 @@ int CProgramArea::save()
         return -1;
     }
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(areaText("Save program success."), this);
+    showMissingMaterials(m_program, this);
     takeBaseline();
     return static_cast<int>(m_program.id);
 }

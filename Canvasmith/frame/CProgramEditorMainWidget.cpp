@@ -2,6 +2,7 @@
 
 #include "area/BusyOverlay.h"
 #include "area/CProgramArea.h"
+#include "area/MissingMaterialsNotice.h"
 #include "dialogs/CProgramConfigDlg.h"
 #include "dialogs/GreenHandGuide.h"
 #include "frame/CProgramEditorMainWidgetForm.h"
@@ -165,6 +166,7 @@ bool CProgramEditorMainWidget::openProgram(int id)
     updateProgramTitle(program.programName, program.programType, program.Resolution.resolutionName);
     m_pProgramArea->setProgram(program);
     showProgramInMaterialList(program.Resolution.imageWidth, program.Resolution.imageHeight);
+    showMissingMaterials(program, this);
     return true;
 }
 

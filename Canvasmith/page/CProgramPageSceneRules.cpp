@@ -153,6 +153,13 @@ bool CProgramPageScene::checkMutualExclusion(int iWindowType, QString& strMessag
         return found == counts.end() ? 0 : found->second;
     };
     bool bRefused = false;
+    // Two groups may give one reason (an app beside the realStream kind and
+    // beside the localInput kind, both live video): each reason is told once.
+    const auto refuse = [&strMessage, &bRefused](const QString& strReason) {
+        bRefused = true;
+        if (!strMessage.contains(strReason))
+            strMessage += strReason;
+    };
     for (const ExclusionGroup& group : toExclusionGroups()) {
         if (group.limit > 0) {
             // Two kinds of one window type (realStream and localInput are
@@ -166,24 +173,24 @@ bool CProgramPageScene::checkMutualExclusion(int iWindowType, QString& strMessag
                 iSum += count(iType);
             if (iSum <= group.limit)
                 continue;
-            bRefused = true;
-            strMessage += tr("OPERATION REFUSED:") + "\n";
-            strMessage += tr("The following windows allow only %1 at the same time:")
-                              .arg(static_cast<unsigned>(group.limit), 0, 10) +
+            QString strReason = tr("OPERATION REFUSED:") + "\n" +
+                tr("The following windows allow only %1 at the same time:")
+                    .arg(static_cast<unsigned>(group.limit), 0, 10) +
                 "\n";
             for (int iType : vecTypes)
-                strMessage += tr("[%1]").arg(typeName(iType));
+                strReason += tr("[%1]").arg(typeName(iType));
+            refuse(strReason);
         } else if (group.limit == 0) {
             int iPresent = 0;
             for (int iKind : group.windowTypes) {
                 if (count(iKind) < 1 || ++iPresent <= 1)
                     continue;
-                bRefused = true;
-                strMessage += tr("OPERATION REFUSED:") + "\n";
-                strMessage += tr("[%1] is mutually exclusive with these windows:").arg(typeName(iKind)) + "\n";
+                QString strReason = tr("OPERATION REFUSED:") + "\n" +
+                    tr("[%1] is mutually exclusive with these windows:").arg(typeName(iKind)) + "\n";
                 for (int iOther : group.windowTypes)
                     if (iOther != iKind)
-                        strMessage += tr("[%1]").arg(typeName(iOther));
+                        strReason += tr("[%1]").arg(typeName(iOther));
+                refuse(strReason);
             }
         }
     }

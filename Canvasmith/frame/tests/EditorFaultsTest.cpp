@@ -15,7 +15,9 @@
 
 #include <Datacourt/CProgramPreviewFrame.h>
 #include <Datacourt/MultiMaterialWidget.h>
+#include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/ProgramWindowType.h>
+#include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractButton>
@@ -64,6 +66,23 @@ QImage onScreen(const QWidget* pWidget)
     return pWindow->grab(QRect(pWidget->mapTo(pWindow, QPoint(0, 0)), pWidget->size()))
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The editor's current page as the preview dialog draws it (null when the
+// dialog did not show); program gets the record previewed.
+QImage previewOfCurrentPage(const CProgramEditorMainWidget& frame, Datacourt::ProgramModuleNameSpace::Program& program)
+{
+    program = frame.programArea()->program();
+    program.PageList.clear();
+    program.PageList.push_back(frame.programArea()->getCurrentPageDataContainer()->toPage());
+    Datacourt::CProgramPreviewFrame preview;
+    preview.setProgramInfo(program);
+    preview.resize(960, 600);
+    preview.show();
+    QWidget* pCanvas = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"));
+    if (!QTest::qWaitForWindowExposed(&preview) || !pCanvas)
+        return QImage();
+    return pCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -233,20 +252,11 @@ TEST_F(CProgramEditorFrameTest, ThePreviewShowsTheCanvasIconsOfLiveVideoAndPdfWi
     CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
     pScene->createWindowWithMaterials(QPointF(0, 0), {{1, ProgramWindowType::LiveVideo, true, -1}});
     pScene->createWindowWithMaterials(QPointF(1000, 500), {{ids.front(), ProgramWindowType::Pdf, false, -1}});
-    const auto pPage = m_pFrame->programArea()->getCurrentPageDataContainer();
-    ASSERT_EQ(pPage->getWindowCount(), 2);
+    ASSERT_EQ(m_pFrame->programArea()->getCurrentPageDataContainer()->getWindowCount(), 2);
 
-    auto program = m_pFrame->programArea()->program();
-    program.PageList.clear();
-    program.PageList.push_back(pPage->toPage());
-    Datacourt::CProgramPreviewFrame preview;
-    preview.setProgramInfo(program);
-    preview.resize(960, 600);
-    preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    QWidget* pCanvas = preview.findChild<QWidget*>(QStringLiteral("previewCanvas"));
-    ASSERT_NE(pCanvas, nullptr);
-    const QImage image = pCanvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Datacourt::ProgramModuleNameSpace::Program program;
+    const QImage image = previewOfCurrentPage(*m_pFrame, program);
+    ASSERT_FALSE(image.isNull());
     // Each window's half of the canvas holds more than the plain box, its
     // frame and the page's ground.
     for (const auto& half : {QRect(0, 0, image.width() / 2, image.height() / 2),
@@ -257,6 +267,88 @@ TEST_F(CProgramEditorFrameTest, ThePreviewShowsTheCanvasIconsOfLiveVideoAndPdfWi
                 colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 8) << half.x();
     }
+}
+
+// A live-video window and a PDF window without thumbnail show their icon
+// over the whole window in the preview, as the canvas does: the icon's
+// ground reaches both sides of the window.
+TEST_F(CProgramEditorFrameTest, ThePreviewDrawsTheIconOfALiveVideoOrPdfWindowOverTheWholeWindow)
+{
+    ASSERT_TRUE(createProgram());
+    const QString strPdf = writeFile(QStringLiteral("manual.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"));
+    const QList<int> ids = m_pFrame->materialList()->importFiles({strPdf});
+    ASSERT_EQ(ids.size(), 1);
+    struct Case
+    {
+        MaterialDropInfo drop;
+        QRgb ground; // of the kind's icon
+    };
+    const Case cases[] = {{{1, ProgramWindowType::LiveVideo, true, -1}, qRgb(0x2B, 0x30, 0x36)},
+                          {{ids.front(), ProgramWindowType::Pdf, false, -1}, qRgb(0xF5, 0xF5, 0xF5)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drop.windowType);
+        CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+        pScene->createWindowWithMaterials(QPointF(100, 100), {c.drop});
+        Datacourt::ProgramModuleNameSpace::Program program;
+        const QImage image = previewOfCurrentPage(*m_pFrame, program);
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(program.PageList[0].WindowsList.size(), 1u);
+        const auto& position = program.PageList[0].WindowsList[0].Position;
+        // The window as the preview places it: stored units of 1920 on the
+        // program's area, which keeps the program's 16:9 in the canvas.
+        QRect area(QPoint(0, 0), QSize(1920, 1080).scaled(image.size(), Qt::KeepAspectRatio));
+        area.moveCenter(image.rect().center());
+        const auto scaledX = [&](int nValue) { return area.x() + nValue * area.width() / 1920; };
+        const int nLeft = scaledX(position.positionX);
+        const int nRight = scaledX(position.positionX + position.width);
+        const int nMiddle = area.y() + (position.positionY + position.height / 2) * area.height() / 1920;
+        for (const int x : {nLeft + 3, nRight - 4}) {
+            const QRgb pixel = image.pixel(x, nMiddle);
+            EXPECT_LT(qAbs(qRed(pixel) - qRed(c.ground)) + qAbs(qGreen(pixel) - qGreen(c.ground)) +
+                          qAbs(qBlue(pixel) - qBlue(c.ground)),
+                      8)
+                << "x " << x << " of " << nLeft << ".." << nRight << ": " << std::hex << pixel;
+        }
+        m_pFrame->programArea()->getCurrentPageDataContainer()->deleteWindowByIndex(0);
+    }
+}
+
+// A program whose materials a release would stop at says so when it is
+// opened and when it is saved, naming each material as the release does.
+TEST_F(CProgramEditorFrameTest, OpeningOrSavingAProgramNamesTheMaterialsItCannotRelease)
+{
+    ASSERT_TRUE(createProgram(QStringLiteral("Lobby")));
+    const QList<int> ids = m_pFrame->materialList()->importFiles({writePng(QStringLiteral("sea.png"), 40, 30),
+                                                                  writePng(QStringLiteral("sky.png"), 40, 30),
+                                                                  writePng(QStringLiteral("sun.png"), 40, 30)});
+    ASSERT_EQ(ids.size(), 3);
+    CProgramPageScene* pScene = m_pFrame->programArea()->getCurrentScene();
+    for (int i = 0; i < ids.size(); ++i)
+        pScene->createWindowWithMaterials(QPointF(20 + 400 * i, 20), {{ids[i], ProgramWindowType::Picture, false, -1}});
+    Loomkit::CTestSeams::Instance()->clear();
+    click("saveBtn");
+    EXPECT_EQ(toasts().join('|').toStdString(), "Save program success.");
+    const std::vector<int> programs = storedIds();
+    ASSERT_EQ(programs.size(), 1u);
+
+    // The file of one is removed, another leaves the material library.
+    auto* pMaterials = Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance();
+    std::weak_ptr<Datacourt::CProgramResourceInfo> sea;
+    pMaterials->getResourceInfoByID(sea, ids[0]);
+    ASSERT_TRUE(sea.lock());
+    ASSERT_TRUE(QFile::remove(sea.lock()->getPorgramResourceFilePathQString()));
+    ASSERT_TRUE(pMaterials->deleteMaterialByID(ids[1]));
+    const QString strWarning =
+        QStringLiteral("Some materials of this program cannot be released:\n"
+                       "The file of material \"sea.png\" on page \"New Page_1\" of program \"Lobby\" cannot be found.\n"
+                       "A material on page \"New Page_1\" of program \"Lobby\" is no longer in the material library.");
+
+    Loomkit::CTestSeams::Instance()->clear();
+    ASSERT_TRUE(m_pFrame->openProgram(programs.front()));
+    EXPECT_EQ(toasts().join('|').toStdString(), strWarning.toStdString());
+    Loomkit::CTestSeams::Instance()->clear();
+    click("saveBtn");
+    EXPECT_EQ(toasts().join('|').toStdString(), ("Save program success.|" + strWarning).toStdString());
 }
 
 } // namespace Canvasmith

@@ -59,6 +59,10 @@ TEST_F(PageSceneTest, CreationRulesRefuseWithTheirTexts)
         {"picture beside an app", {T::App}, T::Picture, exclusionText(T::Picture, T::App)},
         {"app beside a picture", {T::Picture}, T::App, exclusionText(T::Picture, T::App)},
         {"audio beside a video", {T::Video}, T::Audio, exclusionText(T::Audio, T::Video)},
+        // Two groups (realStream and localInput kinds) give the same reason: told once.
+        {"audio beside a live video", {T::LiveVideo}, T::Audio, exclusionText(T::LiveVideo, T::Audio)},
+        {"live video beside an audio", {T::Audio}, T::LiveVideo, exclusionText(T::LiveVideo, T::Audio)},
+        {"live video beside an app", {T::App}, T::LiveVideo, exclusionText(T::LiveVideo, T::App)},
         {"fifth of the shared group", {T::Video, T::Video, T::Video, T::LiveVideo}, T::LiveVideo, sharedLimitText()},
         {"picture beside the shared group", {T::Video, T::Video, T::Video, T::LiveVideo}, T::Picture, QString()},
         {"fourth video", {T::Video, T::Video, T::Video}, T::Video, QString()},
@@ -75,7 +79,7 @@ TEST_F(PageSceneTest, CreationRulesRefuseWithTheirTexts)
         Loomkit::CTestSeams::Instance()->clear();
         const bool bCreated = addWindow(testCase.enumCandidate, QPointF(10, 10)) != nullptr;
         EXPECT_EQ(bCreated, testCase.strToast.isEmpty());
-        EXPECT_EQ(toasts(), testCase.strToast.isEmpty() ? QStringList() : QStringList(testCase.strToast));
+        EXPECT_EQ(toasts().join('|').toStdString(), testCase.strToast.toStdString());
         EXPECT_EQ(m_pPage->getWindowCount(), itemCount());
     }
 }

@@ -17,9 +17,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -385,6 +387,55 @@ TEST_F(PagePanePictureTest, PictureOverTheLimitsShowsTheStoreMessageAndChangesNo
     EXPECT_EQ(m_pInfo->getBackgroundPictureId(), iOld);
     EXPECT_EQ(field()->text(), QString("old.png"));
     EXPECT_EQ(materialCount(), nMaterials);
+}
+
+// A file refused for what it is names the same cause on every road: the
+// page's picture chooser and the material list's Import button.
+TEST_F(PagePanePictureTest, EveryRoadNamesTheRealCauseOfARefusedFile)
+{
+    // A file of the given length whose bytes are not read (the length alone refuses it).
+    const auto sized = [this](const char* pszName, qint64 nBytes) {
+        QFile file(writeFile(QString::fromLatin1(pszName), QByteArray()));
+        EXPECT_TRUE(file.resize(nBytes));
+        return file.fileName();
+    };
+    struct Case
+    {
+        QString strPath;
+        const char* pszCause;
+        bool bPicture; // offered to the page's picture chooser too
+    };
+    const Case cases[] = {
+        {writeFile(QStringLiteral("torn.png"), QByteArray("\x89PNG\r\n\x1a\n not a picture")),
+         "The picture cannot be read.", true},
+        {writeFile(QStringLiteral("empty.jpg"), QByteArray()), "The picture cannot be read.", true},
+        {writePng(QStringLiteral("wide.png"), 7681, 2), "The picture must not exceed 7680 by 7680 pixels.", true},
+        {writePng(QStringLiteral("tall.png"), 2, 7681), "The picture must not exceed 7680 by 7680 pixels.", true},
+        {sized("huge.bmp", (50LL << 20) + 1), "The picture must not exceed 50 MB.", true},
+        {sized("long.wav", (100LL << 20) + 1), "The audio file must not exceed 100 MB.", false},
+        {writeFile(QStringLiteral("torn.mp4"), QByteArray("not a video")), "The audio or video file cannot be read.",
+         false},
+    };
+    const int iOld = addPictureMaterial(QStringLiteral("old.png"), 20, 20);
+    m_pInfo->setBackgroundPictureId(iOld);
+    Datacourt::MultiMaterialWidget list;
+    for (const Case& c : cases) {
+        const QString strName = QFileInfo(c.strPath).fileName();
+        SCOPED_TRACE(strName.toStdString());
+        const size_t nMaterials = materialCount();
+        if (c.bPicture) {
+            Loomkit::CTestSeams::Instance()->clear();
+            choose(c.strPath);
+            EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(), QStringList{QString::fromLatin1(c.pszCause)});
+            EXPECT_EQ(m_pInfo->getBackgroundPictureId(), iOld);
+        }
+        Loomkit::CTestSeams::Instance()->clear();
+        Loomkit::CTestSeams::Instance()->setNextFileName(c.strPath);
+        QTest::mouseClick(list.importButton(), Qt::LeftButton);
+        EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(),
+                  QStringList{QStringLiteral("Add material %1 failed. %2").arg(strName, QLatin1String(c.pszCause))});
+        EXPECT_EQ(materialCount(), nMaterials);
+    }
 }
 
 TEST_F(PagePanePictureTest, RefusedImportShowsTheReasonEmptiesTheFieldAndKeepsThePicture)

@@ -241,13 +241,13 @@ std::string CReleaseTask::deviceFailureCause(int nDeviceId) const
     return it == m_pPrivate->m_vecDevices.end() ? std::string() : it->strCause;
 }
 
-bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState)
+bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState, const std::string& strCause)
 {
     std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
-    return storeUnfinishedDeviceStatus(nDeviceId, eState);
+    return storeUnfinishedDeviceStatus(nDeviceId, eState, strCause);
 }
 
-bool CReleaseTask::storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState)
+bool CReleaseTask::storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState, const std::string& strCause)
 {
     {
         std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
@@ -256,7 +256,7 @@ bool CReleaseTask::storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eSta
             it->nReleaseStatus == eState)
             return false;
     }
-    return storeDeviceStatus(nDeviceId, eState, std::string());
+    return storeDeviceStatus(nDeviceId, eState, strCause);
 }
 
 bool CReleaseTask::storeTransferResult(int nDeviceId, ReleaseStatus eState, const std::string& strCause)
@@ -277,8 +277,8 @@ bool CReleaseTask::storeTransferResult(int nDeviceId, ReleaseStatus eState, cons
 
 bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState, const std::string& strCause)
 {
-    // A cause tells only of the failure it came with.
-    const std::string strKept = eState == Failed ? strCause : std::string();
+    // A cause tells only of the failure or cancel it came with.
+    const std::string strKept = eState == Failed || eState == Canceled ? strCause : std::string();
     if (!updateReleaseDeviceStatus(getId(), nDeviceId, eState, strKept)) {
         KEEL_LOG_ERROR("Release task %d: state %d of terminal %d not stored", getId(), static_cast<int>(eState),
                        nDeviceId);

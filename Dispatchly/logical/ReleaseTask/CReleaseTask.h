@@ -85,8 +85,10 @@ public:
     std::string deviceFailureCause(int nDeviceId) const;
     // A change that must not overrule a final state: only a terminal at 1
     // or 5 is changed and stored; no notice, the task state stays. True
-    // when the terminal changed.
-    bool setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState);
+    // when the terminal changed. strCause is stored with a failure (3) or a
+    // cancel (4): why it ended so.
+    bool setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState,
+                                   const std::string& strCause = std::string());
     // A transfer result, in one step against concurrent changes: the
     // terminal as setUnfinishedDeviceStatus, except that a success (2) also
     // replaces a failure (3): a terminal whose link broke tries again, and
@@ -147,10 +149,10 @@ private:
     int derivedStateLocked() const;
     // These expect the store lock held and take the reader-writer lock themselves.
     bool storeTaskState(ReleaseStatus eState, std::string strReleaseTime);
-    bool storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState);
+    bool storeUnfinishedDeviceStatus(int nDeviceId, ReleaseStatus eState, const std::string& strCause);
     bool storeTransferResult(int nDeviceId, ReleaseStatus eState, const std::string& strCause);
-    // Stores a listed terminal's state, and its cause when it failed (else
-    // an empty one), in "ReleaseDB", then in memory; false (logged) when the
+    // Stores a listed terminal's state, and its cause when it failed or was
+    // canceled (else an empty one), in "ReleaseDB", then in memory; false (logged) when the
     // store failed. The caller holds the store lock.
     bool storeDeviceStatus(int nDeviceId, ReleaseStatus eState, const std::string& strCause);
     // setDeviceReleaseStatus with the cause stored for a failure.

@@ -1,6 +1,7 @@
 #include "CReleaseTaskManager.h"
 
 #include "ReleaseDb.h"
+#include "ReleaseTexts.h"
 #include "ReleaseTime.h"
 #include "export/ExportWalk.h"
 
@@ -23,15 +24,17 @@ namespace {
 
 constexpr Keel::Error::ErrorCode kTaskNameUsed{11, 400};
 
-// A releasing task and its terminals still on their way end canceled.
+// A releasing task and its terminals still on their way end canceled; the
+// terminals' cause says that the client ended, not the operator.
 void cancelUnfinishedWork(const CReleaseTaskManager::TaskPtr& pTask)
 {
     if (pTask->getReleaseStatus() != Releasing)
         return;
     std::vector<int> vecDeviceIds;
     pTask->getDeviceIds(vecDeviceIds);
+    const std::string strCause = clientEndedCause();
     for (int nDeviceId : vecDeviceIds)
-        pTask->setUnfinishedDeviceStatus(nDeviceId, Canceled);
+        pTask->setUnfinishedDeviceStatus(nDeviceId, Canceled, strCause);
     pTask->setTaskReleaseStatus(Canceled, currentReleaseTime());
 }
 

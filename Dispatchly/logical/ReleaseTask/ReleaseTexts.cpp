@@ -13,6 +13,12 @@ QString translated(const char* szText)
     return QCoreApplication::translate("Dispatchly::CReleaseStatusDialog", szText);
 }
 
+// The state's words followed by the cause when there is one.
+QString withCause(const QString& strState, const std::string& strCause)
+{
+    return strCause.empty() ? strState : strState + QStringLiteral(" ") + QString::fromStdString(strCause);
+}
+
 } // namespace
 
 QString uploadCodeText(int nCode)
@@ -43,8 +49,12 @@ std::string transferFailureCause(const Datacourt::UploadState& record)
 
 QString failedText(const std::string& strCause)
 {
-    const QString strFailed = uploadCodeText(Datacourt::UploadState::Failed);
-    return strCause.empty() ? strFailed : strFailed + QStringLiteral(" ") + QString::fromStdString(strCause);
+    return withCause(uploadCodeText(Datacourt::UploadState::Failed), strCause);
+}
+
+std::string clientEndedCause()
+{
+    return translated("The client ended during the release.").toStdString();
 }
 
 QString deviceStateText(int nState, const std::string& strCause)
@@ -53,7 +63,7 @@ QString deviceStateText(int nState, const std::string& strCause)
     case NotRelease: return translated("not release");
     case Success: return uploadCodeText(Datacourt::UploadState::Succeeded);
     case Failed: return failedText(strCause);
-    case Canceled: return uploadCodeText(Datacourt::UploadState::Canceled);
+    case Canceled: return withCause(uploadCodeText(Datacourt::UploadState::Canceled), strCause);
     case Releasing: return uploadCodeText(Datacourt::UploadState::Publishing);
     default: return QString();
     }

@@ -20,8 +20,11 @@ std::string transferFailureCause(const Datacourt::UploadState& record);
 // "publishing failed.", followed by the cause when there is one.
 QString failedText(const std::string& strCause);
 // The one wording of a terminal's state: "not release", "publishing
-// succeeded.", the failed text with its cause, "publishing canceled." or
-// "publishing..."; empty for values that are no state.
+// succeeded.", the failed text with its cause, "publishing canceled." with
+// its cause, or "publishing..."; empty for values that are no state.
 QString deviceStateText(int nState, const std::string& strCause);
+// The cause stored with a release the client did not see to its end: it
+// was shut down, or it ended without shutting down, while releasing (UTF-8).
+std::string clientEndedCause();
 
 } // namespace Dispatchly

@@ -8,6 +8,7 @@
 #include <Loomkit/CCheckBox.h>
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace Velmora {
@@ -25,6 +26,13 @@ ModifyAutoLoginDlg::ModifyAutoLoginDlg(QWidget* parent) : Loomkit::CBaseDialogWi
     m_pAutoLoginReg->setMinimumSize(90, 24);
     m_pAutoLoginReg->setSizePolicy(QSizePolicy::Expanding, m_pAutoLoginReg->sizePolicy().verticalPolicy());
     pGrid->addWidget(m_pAutoLoginReg, 0, 0);
+    m_pNoSavedPassword = new QLabel(tr("Automatic login needs a saved password. Tick \"Save Password\" at the next "
+                                       "login, then switch automatic login on here."),
+                                    pForm);
+    m_pNoSavedPassword->setObjectName(QStringLiteral("m_pNoSavedPassword"));
+    m_pNoSavedPassword->setWordWrap(true);
+    m_pNoSavedPassword->setTextFormat(Qt::PlainText);
+    pGrid->addWidget(m_pNoSavedPassword, 1, 0);
 
     setFixedSize(320, 180);
     SetTitle(tr("Modify Auto Login"));
@@ -37,12 +45,14 @@ ModifyAutoLoginDlg::ModifyAutoLoginDlg(QWidget* parent) : Loomkit::CBaseDialogWi
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(onClickOK()));
 
     const Datacourt::LocalUserPtr pUser = Keel::CSingleton<Datacourt::CLocalUserManager>::Instance()->GetLoginUser();
-    if (pUser && pUser->IsRememberPassword()) {
-        m_pAutoLoginReg->setEnabled(true);
-        m_pAutoLoginReg->setChecked(pUser->IsAutoLogin());
-    } else {
-        m_pAutoLoginReg->setEnabled(false);
-    }
+    const bool bRemembered = pUser && pUser->IsRememberPassword();
+    m_pAutoLoginReg->setEnabled(bRemembered);
+    m_pAutoLoginReg->setChecked(bRemembered && pUser->IsAutoLogin());
+    // Without it the dialog says why the box cannot be ticked, and grows to
+    // hold the whole note.
+    m_pNoSavedPassword->setVisible(!bRemembered);
+    if (!bRemembered)
+        setFixedHeight(qMax(height(), heightForWidth(width())));
 }
 
 ModifyAutoLoginDlg::~ModifyAutoLoginDlg() = default;

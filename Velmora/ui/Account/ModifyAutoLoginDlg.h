@@ -1,6 +1,8 @@
 #pragma once
 #include <Loomkit/CBaseDialogWithBottom.h>
 
+class QLabel;
+
 namespace Loomkit {
 class CCheckBox;
 }
@@ -9,8 +11,9 @@ namespace Velmora {
 
 // "Modify Auto Login": switches automatic login of the logged-in user on or
 // off. Only possible while the user's password is remembered; otherwise the
-// box is disabled and saving stores nothing. A failed store shows a notice
-// and keeps the dialog open. Owns its form. GUI thread only; run with exec().
+// box is disabled, a note under it says why, and saving stores nothing. A
+// failed store shows a notice and keeps the dialog open. Owns its form.
+// GUI thread only; run with exec().
 class ModifyAutoLoginDlg : public Loomkit::CBaseDialogWithBottom
 {
     Q_OBJECT
@@ -23,6 +26,7 @@ public slots:
 
 private:
     Loomkit::CCheckBox* m_pAutoLoginReg = nullptr;
+    QLabel* m_pNoSavedPassword = nullptr;
 };
 
 } // namespace Velmora

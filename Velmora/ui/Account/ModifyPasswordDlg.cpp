@@ -191,6 +191,7 @@ void ModifyPasswordDlg::onClickOK()
         refuse(m_pLineEditNewPassword, tr("The new password can not be same as old password."), true);
         return;
     }
+    const bool bWasRemembered = pUser->IsRememberPassword();
     if (!pUser->SetUserInfos(pUser->GetName(), strNew.toStdString(), pUser->GetRemark(), pUser->GetRole())) {
         const QString strError = Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo();
         KEEL_LOG_ERROR("Changing the password of the logged-in user failed: %s", strError.toUtf8().constData());
@@ -203,6 +204,17 @@ void ModifyPasswordDlg::onClickOK()
         KEEL_LOG_ERROR("Withdrawing the remembered login failed: %s",
                        Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo().toUtf8().constData());
     accept();
+    // Told beside the window the operator returns to: the dialog is closed.
+    // What was switched off stays on the screen until the operator closes it.
+    auto* pNotices = Loomkit::CUiSingleton<Datacourt::CInformationMgr>::Instance();
+    if (bWasRemembered)
+        pNotices->ShowInformationAtScreenRightBottom(
+            tr("The password has been changed. The saved password and automatic login are turned off: tick "
+               "\"Save Password\" at the next login to save the new password."),
+            parentWidget(), true, true);
+    else
+        pNotices->ShowInformationAtScreenRightBottom(tr("The password has been changed."), parentWidget(), false,
+                                                     false);
 }
 
 } // namespace Velmora

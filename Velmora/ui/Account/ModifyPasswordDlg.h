@@ -19,8 +19,8 @@ class PasswordStatusLineEdit;
 // strength of the new one, the confirmation, and that the new one differs
 // from the old; the first failing check shows a tip at its field and keeps
 // the dialog open with the input. A stored change also withdraws the
-// remembered login and automatic login; a failed store shows a notice,
-// keeps the dialog open and changes nothing. Passwords are UTF-8 throughout.
+// remembered login and automatic login, and a notice says so; a failed
+// store shows a notice, keeps the dialog open and changes nothing. Passwords are UTF-8 throughout.
 // Owns its form (Qt children). GUI thread only; run with exec().
 class ModifyPasswordDlg : public Loomkit::CBaseDialogWithBottom
 {

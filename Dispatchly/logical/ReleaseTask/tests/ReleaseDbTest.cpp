@@ -93,10 +93,11 @@ TEST_F(ReleaseDbTest, AnOlderDatabaseIsUpgradedKeepingItsRowsAndThenKeepsCauses)
     ASSERT_TRUE(pTask);
     EXPECT_EQ("Insufficient storage space.", pTask->deviceFailureCause(5));
     EXPECT_EQ("", pTask->deviceFailureCause(4));
-    // Another state clears the cause, in the store too.
+    // Another state clears the cause, in the store too (read before a
+    // restart, which would cancel the releasing terminal with a cause of its own).
     ASSERT_TRUE(pTask->setDeviceReleaseStatus(5, Releasing));
-    restart();
-    EXPECT_EQ("", manager()->getTask(1)->deviceFailureCause(5));
+    EXPECT_EQ("", pTask->deviceFailureCause(5));
+    EXPECT_EQ(std::vector<std::string>{""}, column("SELECT Cause FROM ReleaseDevice WHERE DeviceID = 5"));
 }
 
 TEST_F(ReleaseDbTest, FailedStatementsAnswerFalse)

@@ -1,4 +1,5 @@
 #include "ReleaseTaskFixture.h"
+#include "logical/ReleaseTask/ReleaseTexts.h"
 
 #include <Datacourt/CPlayScheduleEditor.h>
 #include <Keel/CSingleton.h>
@@ -111,6 +112,9 @@ TEST_F(ReleaseTaskManagerTest, UninitCancelsReleasingTasksAndTheirUnfinishedTerm
     EXPECT_EQ((std::vector<std::string>{"4", "3"}), column("SELECT ReleaseStatus FROM ReleaseTask ORDER BY ID"));
     EXPECT_EQ((std::vector<std::string>{"2", "4", "4", "3"}),
               column("SELECT ReleaseStatus FROM ReleaseDevice ORDER BY ID"));
+    const std::string strEnded = "The client ended during the release.";
+    EXPECT_EQ((std::vector<std::string>{"", strEnded, strEnded, ""}),
+              column("SELECT Cause FROM ReleaseDevice ORDER BY ID"));
     EXPECT_FALSE(column("SELECT ReleaseTime FROM ReleaseTask WHERE ID = 1").front().empty());
     manager()->uninit(); // a second uninit does nothing
     ASSERT_TRUE(manager()->loadTasks());
@@ -138,6 +142,18 @@ TEST_F(ReleaseTaskManagerTest, ATaskCutShortByTheEndOfTheProgramIsLoadedCanceled
     EXPECT_EQ((std::vector<std::string>{"4"}), column("SELECT ReleaseStatus FROM ReleaseTask"));
     EXPECT_EQ((std::vector<std::string>{"2", "4", "4"}), column("SELECT ReleaseStatus FROM ReleaseDevice ORDER BY ID"));
     EXPECT_FALSE(column("SELECT ReleaseTime FROM ReleaseTask").front().empty());
+    // What the operator reads of each terminal says the client ended, not
+    // that anyone cancelled; the finished terminal keeps its own end.
+    const std::string strEnded = "The client ended during the release.";
+    EXPECT_EQ((std::vector<std::string>{"", strEnded, strEnded}),
+              column("SELECT Cause FROM ReleaseDevice ORDER BY ID"));
+    const char* const aszRead[] = {"publishing succeeded.", "publishing canceled. The client ended during the release.",
+                                   "publishing canceled. The client ended during the release."};
+    for (int nDevice = 1; nDevice <= 3; ++nDevice) {
+        ReleaseDeviceInfo device;
+        ASSERT_TRUE(pLoaded->findReleaseDevice(nDevice, device));
+        EXPECT_EQ(aszRead[nDevice - 1], deviceStateText(device.nReleaseStatus, device.strCause).toStdString());
+    }
 }
 
 TEST_F(ReleaseTaskManagerTest, ADatabaseThatRefusesWritesMakesCreateTaskFailCleanly)

@@ -812,7 +812,8 @@ TEST_P(QuickReleaseRepublishTest, EndsPublishedAndLeavesTheProgramDeletable)
         ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 2 && !agent(1).fetching(); }, 10000));
         nFetches = 2;
         m_pUI->showDetail(nTask);
-        EXPECT_EQ(statusText(1).toStdString(), "publishing canceled.");
+        // Not the operator's cancel: the client ended during the republish.
+        EXPECT_EQ(statusText(1).toStdString(), "publishing canceled. The client ended during the release.");
         EXPECT_EQ(taskState(nTask), Canceled);
     }
     ASSERT_NO_FATAL_FAILURE(republishGate());

@@ -335,6 +335,31 @@ TEST_F(ReleaseStatusDialogTest, EachEndReadsTheSameLiveAndAfterARestart)
     EXPECT_EQ(1, barsShown());
 }
 
+// A client shut down while releasing cancels the terminals still on their
+// way; after the restart their rows say the client ended, while an operator's
+// cancel reads as before.
+TEST_F(ReleaseStatusDialogTest, TerminalsLeftByAClientThatEndedSaySo)
+{
+    const int nHall = registered("hall", 2);
+    const int nGate = registered("gate", 3);
+    const int nDoor = registered("door", 4);
+    const int nRoof = registered("roof", 5);
+    const int nTask = createTask(Schedule, {nHall, nGate, nDoor, nRoof});
+    setState(nTask, nHall, Success);
+    setState(nTask, nGate, Releasing);
+    setState(nTask, nRoof, Canceled); // by the operator
+    m_pDialog->showTask(nTask);
+    EXPECT_EQ("publishing canceled.", text(3, 2).toStdString());
+
+    manager()->uninit();
+    ASSERT_TRUE(manager()->loadTasks());
+    m_pDialog->showTask(nTask);
+    const char* const aszRead[] = {"publishing succeeded.", "publishing canceled. The client ended during the release.",
+                                   "publishing canceled. The client ended during the release.", "publishing canceled."};
+    for (int nRow = 0; nRow < 4; ++nRow)
+        EXPECT_EQ(aszRead[nRow], text(nRow, 2).toStdString()) << nRow;
+}
+
 // A transfer result changes the terminal and announces only the task (the
 // dialog may have missed the record, shown before the task was): the task's
 // notice brings the row to the terminal's stored state.

@@ -3,10 +3,15 @@
 #include "ui/Account/ModifyAutoLoginDlg.h"
 #include "ui/Account/ModifyPasswordDlg.h"
 
+#include <Loomkit/CFile.h>
+#include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CStatusLineEdit.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +33,13 @@ protected:
         ASSERT_TRUE(userManager()->CreateUser("admin", kOld.toStdString(), 0, "Super Admin,can not delete."));
         ASSERT_TRUE(userManager()->UserLogin("admin", kOld.toStdString()));
         ASSERT_TRUE(user()->UpdateRememberInfo(true, true));
+    }
+
+    void TearDown() override
+    {
+        for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
+            pToast->close();
+        ProgramFolderFixture::TearDown();
     }
 
     Datacourt::LocalUserPtr user() { return userManager()->GetLoginUser(); }
@@ -166,6 +178,84 @@ TEST_F(AccountDialogsTest, AChangedPasswordIsTheOnlyOneThatWorks)
     EXPECT_TRUE(userManager()->UserLogin("admin", "Ne\xC3\xBC-pass12"));
     EXPECT_EQ("Super Admin,can not delete.", user()->GetRemark());
     EXPECT_EQ(0, user()->GetRole());
+}
+
+TEST_F(AccountDialogsTest, AChangedPasswordSaysWhatItTurnedOff)
+{
+    struct Case
+    {
+        bool bRemembered;
+        bool bAutoLogin;
+        const char* szNotice;
+    };
+    const char* const szTurnedOff = "The password has been changed. The saved password and automatic login are "
+                                    "turned off: tick \"Save Password\" at the next login to save the new password.";
+    const Case cases[] = {
+        {true, true, szTurnedOff},
+        {true, false, szTurnedOff},
+        {false, false, "The password has been changed."},
+    };
+    QString strOld = kOld;
+    int nRound = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szNotice);
+        ASSERT_TRUE(user()->UpdateRememberInfo(c.bRemembered, c.bAutoLogin));
+        const QString strNew = QStringLiteral("Newpass1%1").arg(++nRound);
+        ModifyPasswordDlg dialog(&m_window);
+        dialog.show();
+        submit(dialog, strOld, strNew, strNew);
+        EXPECT_EQ(QDialog::Accepted, dialog.result());
+        EXPECT_EQ(QStringList{dialog.tr(c.szNotice)}, Loomkit::CTestSeams::Instance()->toasts());
+        EXPECT_FALSE(user()->IsRememberPassword());
+        EXPECT_FALSE(user()->IsAutoLogin());
+        strOld = strNew;
+    }
+}
+
+TEST_F(AccountDialogsTest, AfterAPasswordChangeTheAutoLoginDialogSaysWhyItsBoxCannotBeTicked)
+{
+    // The toolkit's application style sheet, as the program loads it.
+    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+    {
+        ModifyPasswordDlg change(&m_window);
+        change.show();
+        submit(change, kOld, QStringLiteral("Newpass12"), QStringLiteral("Newpass12"));
+        ASSERT_EQ(QDialog::Accepted, change.result());
+    }
+    ModifyAutoLoginDlg dialog(&m_window);
+    dialog.show();
+    auto* pBox = dialog.findChild<QAbstractButton*>(QStringLiteral("m_pAutoLoginReg"));
+    auto* pNote = dialog.findChild<QLabel*>(QStringLiteral("m_pNoSavedPassword"));
+    ASSERT_NE(pNote, nullptr);
+    EXPECT_TRUE(pNote->isVisible());
+    EXPECT_EQ(dialog.tr("Automatic login needs a saved password. Tick \"Save Password\" at the next login, then "
+                        "switch automatic login on here."),
+              pNote->text());
+    // The whole note is shown inside the dialog.
+    EXPECT_GE(pNote->height(), pNote->heightForWidth(pNote->width()));
+    EXPECT_TRUE(dialog.rect().contains(QRect(pNote->mapTo(&dialog, QPoint()), pNote->size())));
+
+    // The box looks other than one that can be ticked, and cannot be ticked.
+    const QImage disabled = pBox->grab().toImage();
+    pBox->setEnabled(true);
+    const QImage enabled = pBox->grab().toImage();
+    pBox->setEnabled(false);
+    EXPECT_NE(enabled, disabled);
+    QTest::mouseClick(pBox, Qt::LeftButton);
+    EXPECT_FALSE(pBox->isChecked());
+    qApp->setStyleSheet(QString());
+
+    QTest::mouseClick(dialog.GetConfirmBtn(), Qt::LeftButton);
+    EXPECT_EQ(QDialog::Accepted, dialog.result());
+    EXPECT_FALSE(user()->IsRememberPassword());
+    EXPECT_FALSE(user()->IsAutoLogin());
+
+    // With a saved password the note is not shown.
+    ASSERT_TRUE(user()->UpdateRememberInfo(true, false));
+    ModifyAutoLoginDlg remembered(&m_window);
+    remembered.show();
+    EXPECT_FALSE(remembered.findChild<QLabel*>(QStringLiteral("m_pNoSavedPassword"))->isVisible());
 }
 
 TEST_F(AccountDialogsTest, AFailedStoreIsShownAndKeepsTheDialogAndTheRememberedLogin)

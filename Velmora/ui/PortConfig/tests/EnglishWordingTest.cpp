@@ -53,6 +53,13 @@ TEST_F(EnglishWordingTest, OwnTextsComeOutUnchanged)
         {szChangePassword, "Modify Login Password"},
         {"Velmora::ModifyAutoLoginDlg", "save"},
         {"Velmora::ModifyAutoLoginDlg", "Auto Login"},
+        {"Velmora::ModifyAutoLoginDlg",
+         "Automatic login needs a saved password. Tick \"Save Password\" at the "
+         "next login, then switch automatic login on here."},
+        {szChangePassword, "The password has been changed."},
+        {szChangePassword,
+         "The password has been changed. The saved password and automatic login are turned off: "
+         "tick \"Save Password\" at the next login to save the new password."},
         {"Velmora::PasswordStatusLineEdit", "show plain text"},
         {"Velmora::PasswordStatusLineEdit", "show cipher text"},
         {szPortForm, "NIC%1"},

@@ -1,5 +1,6 @@
 #include "Datacourt/CErrorInfoMgr.h"
 
+#include "Datacourt/CProgramResourceManager.h"
 #include "Datacourt/DatacourtError.h"
 #include "LanprobeErrorTexts.h"
 
@@ -50,7 +51,14 @@ const ErrorText kErrorTexts[] = {
     {ModuleDatacourt, ErrProgramNameExists, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The program name already exists.")},
     {ModuleDatacourt, ErrFileWrite, QT_TRANSLATE_NOOP("CErrorInfoMgr", "Failed to write the file.")},
     {ModuleDatacourt, ErrMaterialNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The material does not exist.")},
-    {ModuleDatacourt, ErrMaterialOverLimit, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The material exceeds the limits.")},
+    // A limit of ProgramResourceFunction stands for %1 (materialLimit).
+    {ModuleDatacourt, ErrPictureTooLarge, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The picture must not exceed %1 MB.")},
+    {ModuleDatacourt, ErrPictureTooWide,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The picture must not exceed %1 by %1 pixels.")},
+    {ModuleDatacourt, ErrPictureUnreadable, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The picture cannot be read.")},
+    {ModuleDatacourt, ErrAudioTooLarge, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The audio file must not exceed %1 MB.")},
+    {ModuleDatacourt, ErrMediaUnreadable,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr", "The audio or video file cannot be read.")},
     {ModuleDatacourt, ErrMaterialType, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The material type is not supported.")},
     {ModuleDatacourt, ErrScheduleNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The schedule does not exist.")},
     {ModuleDatacourt, ErrTemplateNotFound, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The template does not exist.")},
@@ -120,6 +128,19 @@ const ErrorText kErrorTexts[] = {
     {ModuleXmlRefused, 5, QT_TRANSLATE_NOOP("CErrorInfoMgr", "The document or answer is not well-formed XML.")},
 };
 
+// The limit that a material refusal's text names; 0 for every other code.
+qint64 materialLimit(int nModule, int nCode)
+{
+    if (nModule != ModuleDatacourt)
+        return 0;
+    switch (nCode) {
+    case ErrPictureTooLarge: return ProgramResourceFunction::kMaxPictureBytes >> 20;
+    case ErrPictureTooWide: return ProgramResourceFunction::kMaxPictureSide;
+    case ErrAudioTooLarge: return ProgramResourceFunction::kMaxAudioBytes >> 20;
+    default: return 0;
+    }
+}
+
 quint64 key(int nModule, int nCode)
 {
     return (static_cast<quint64>(static_cast<quint32>(nModule)) << 32) | static_cast<quint32>(nCode);
@@ -153,8 +174,11 @@ QString CErrorInfoMgr::GetErrorInfoByCode(int nModule, int nCode) const
             return it.value();
     }
     for (const ErrorText& entry : kErrorTexts) {
-        if (entry.nModule == nModule && entry.nCode == nCode)
-            return QCoreApplication::translate("CErrorInfoMgr", entry.szText);
+        if (entry.nModule != nModule || entry.nCode != nCode)
+            continue;
+        const QString strText = QCoreApplication::translate("CErrorInfoMgr", entry.szText);
+        const qint64 nLimit = materialLimit(nModule, nCode);
+        return nLimit ? strText.arg(nLimit) : strText;
     }
     if (nModule == ModuleTerminal)
         return QCoreApplication::translate("CErrorInfoMgr", "The terminal refused the operation (result %1).")

@@ -1,5 +1,6 @@
 #include "Datacourt/CProgramResourceManager.h"
 
+#include "Datacourt/CErrorInfoMgr.h"
 #include "Datacourt/CMaterialStoreEvents.h"
 #include "Datacourt/DatacourtError.h"
 #include "Datacourt/MaterialType.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -101,6 +103,9 @@ struct CProgramResourceManager::SPrivate
             strThumb.isEmpty() ? std::string() : (thumbnailFolder() + QLatin1Char('/') + strThumb).toStdString(),
             row[6].toInt(), row[7].toLongLong(), strChecksum);
     }
+    // Drops the rows of imports that ended before their file was recorded
+    // (the program was killed) and what they had written; under the lock.
+    void removeHalfMadeImports();
     // Adds the row and its entry, its file written from source; the id
     // comes from the database under the lock.
     int insert(const QString& strName, int nType, const QString& strSuffix, const QString& strSource, QIODevice& source,
@@ -232,6 +237,29 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
     return nId;
 }
 
+void CProgramResourceManager::SPrivate::removeHalfMadeImports()
+{
+    std::vector<CSqliteDb::Row> rows;
+    if (!db.query("SELECT ID FROM Material WHERE FileName = ''", {}, rows)) {
+        logError(QStringLiteral("materials: cannot look for unfinished imports: %1").arg(db.lastError()));
+        return;
+    }
+    for (const auto& row : rows) {
+        const int nId = row[0].toInt();
+        // The names come from the id alone (insert); the suffix is not recorded yet.
+        QDir materials(materialFolder());
+        for (const QString& strFile :
+             materials.entryList({QStringLiteral("M%1.*").arg(nId)}, QDir::Files | QDir::Hidden | QDir::System))
+            materials.remove(strFile);
+        QFile::remove(thumbnailFolder() + QStringLiteral("/T%1.png").arg(nId));
+        if (db.exec("DELETE FROM Material WHERE ID = ?", {nId}))
+            logInfo(QStringLiteral("materials: removed the unfinished import %1").arg(nId));
+        else
+            logError(
+                QStringLiteral("materials: cannot remove the unfinished import %1: %2").arg(nId).arg(db.lastError()));
+    }
+}
+
 CProgramResourceManager::CProgramResourceManager() : CManagerShell("CProgramResourceManager"), m_pPrivate(new SPrivate)
 {
 }
@@ -244,6 +272,7 @@ bool CProgramResourceManager::initManager()
     m_pPrivate->entries.clear();
     if (!openContentDb(m_pPrivate->db, "Velmo", kMaterialTables, "materials"))
         return false;
+    m_pPrivate->removeHalfMadeImports();
     std::vector<CSqliteDb::Row> rows;
     if (!m_pPrivate->db.query("SELECT ID, Name, Type, FileName, SourcePath, Thumbnail, Duration, Size FROM Material"
                               " WHERE FileName != '' ORDER BY ID",
@@ -403,10 +432,13 @@ int CProgramResourceManager::addStaticMaterial(const QString& strPath, bool bNam
         failWith(ErrMaterialType, QStringLiteral("materials: import: %1 is no material kind").arg(strPath));
         return -1;
     }
-    QString strMessage;
-    if ((nType == MaterialType::Picture || nType == MaterialType::Audio) &&
-        !ProgramResourceFunction::isPicResOverLimit(strPath, strMessage)) {
-        failWith(ErrMaterialOverLimit, QStringLiteral("materials: import of %1 refused: %2").arg(strPath, strMessage));
+    const int nRefusal = nType == MaterialType::Picture || nType == MaterialType::Audio
+        ? ProgramResourceFunction::limitRefusal(strPath)
+        : ErrNone;
+    if (nRefusal != ErrNone) {
+        failWith(nRefusal,
+                 QStringLiteral("materials: import of %1 refused: %2")
+                     .arg(strPath, CErrorInfoMgr::Instance()->GetErrorInfoByCode(ModuleDatacourt, nRefusal)));
         return -1;
     }
     int nDuration = 0;
@@ -415,7 +447,8 @@ int CProgramResourceManager::addStaticMaterial(const QString& strPath, bool bNam
     if (nType == MaterialType::Audio || nType == MaterialType::Video) {
         CFFmpegVideoDuration probe;
         if (!probe.openVideo(strLocal, false)) {
-            failWith(ErrMaterialType, QStringLiteral("materials: import: %1 is no readable media file").arg(strPath));
+            failWith(ErrMediaUnreadable,
+                     QStringLiteral("materials: import: %1 is no readable media file").arg(strPath));
             return -1;
         }
         nDuration = probe.videoDuration();
@@ -496,34 +529,28 @@ bool CProgramResourceManager::deleteMaterialByID(int nId)
     return true;
 }
 
+int ProgramResourceFunction::limitRefusal(const QString& strPath)
+{
+    const QFileInfo info(strPath);
+    if (MaterialType::suffix2Type(info.suffix().toStdString()) == MaterialType::Audio)
+        return info.size() > kMaxAudioBytes ? ErrAudioTooLarge : ErrNone;
+    if (info.size() > kMaxPictureBytes)
+        return ErrPictureTooLarge;
+    const QSize size = QImageReader(strPath).size();
+    if (!size.isValid())
+        return ErrPictureUnreadable;
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return ErrPictureTooWide;
+    return ErrNone;
+}
+
 bool ProgramResourceFunction::isPicResOverLimit(const QString& strPath, QString& strMessage)
 {
     strMessage.clear();
-    const QFileInfo info(strPath);
-    const int nType = MaterialType::suffix2Type(info.suffix().toStdString());
-    if (nType == MaterialType::Audio) {
-        if (info.size() > kMaxAudioBytes)
-            strMessage = QCoreApplication::translate("ProgramResourceFunction", "The audio file must not exceed %1 MB.")
-                             .arg(kMaxAudioBytes >> 20);
-        return strMessage.isEmpty();
-    }
-    if (info.size() > kMaxPictureBytes) {
-        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 MB.")
-                         .arg(kMaxPictureBytes >> 20);
-        return false;
-    }
-    const QSize size = QImageReader(strPath).size();
-    if (!size.isValid()) {
-        strMessage = QCoreApplication::translate("ProgramResourceFunction", "The picture cannot be read.");
-        return false;
-    }
-    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        strMessage =
-            QCoreApplication::translate("ProgramResourceFunction", "The picture must not exceed %1 by %1 pixels.")
-                .arg(kMaxPictureSide);
-        return false;
-    }
-    return true;
+    const int nRefusal = limitRefusal(strPath);
+    if (nRefusal != ErrNone)
+        strMessage = CErrorInfoMgr::Instance()->GetErrorInfoByCode(ModuleDatacourt, nRefusal);
+    return nRefusal == ErrNone;
 }
 
 } // namespace Datacourt

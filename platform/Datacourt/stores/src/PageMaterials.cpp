@@ -1,13 +1,19 @@
 #include "Datacourt/PageMaterials.h"
 
+#include "Datacourt/CProgramResourceManager.h"
+#include "Datacourt/MaterialType.h"
 #include "Datacourt/ProgramWindowType.h"
+
+#include <Keel/CSingleton.h>
 
 #include <MaterialVocabulary.h>
 #include <ReleaseVocabulary.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <initializer_list>
+#include <set>
 
 namespace Datacourt {
 
@@ -115,6 +121,30 @@ QString changedMaterialText(const QString& strMaterialName, const Page& page, in
                                        "The file of material \"%1\" on %2 of program \"%3\" has changed since it "
                                        "was stored.")
         .arg(strMaterialName, pageText(page, nPagePlace), QString::fromStdString(strProgramName));
+}
+
+QStringList missingProgramMaterials(const Program& program)
+{
+    const auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
+    QStringList listMissing;
+    std::set<int> checked;
+    for (size_t nPage = 0; nPage < program.PageList.size(); ++nPage) {
+        const Page& page = program.PageList[nPage];
+        for (const PageMaterial& material : pageMaterials(page)) {
+            if (!checked.insert(material.nId).second)
+                continue;
+            std::weak_ptr<CProgramResourceInfo> weak;
+            pStore->getResourceInfoByID(weak, material.nId);
+            const auto pInfo = weak.lock();
+            if (pInfo &&
+                (!material.sendsFile() || !MaterialType::hasFile(pInfo->getProgramResourceType()) ||
+                 QFileInfo(pInfo->getPorgramResourceFilePathQString()).isFile()))
+                continue;
+            listMissing << missingMaterialText(pInfo ? pInfo->getNameIncludeSuffixQString() : QString(), page,
+                                               int(nPage) + 1, program.programName);
+        }
+    }
+    return listMissing;
 }
 
 } // namespace Datacourt

@@ -217,6 +217,29 @@ bool runStatement(const char* szDatabase, const char* szStatement)
     return bOk;
 }
 
+// The single number a query answers; -1 when it cannot be read.
+int countRows(const char* szDatabase, const char* szQuery)
+{
+    sqlite3* pDb = nullptr;
+    int nCount = -1;
+    sqlite3_stmt* pStmt = nullptr;
+    if (sqlite3_open_v2(CDatacourt::databasePath(szDatabase).toUtf8().constData(), &pDb, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(pDb, szQuery, -1, &pStmt, nullptr) == SQLITE_OK && sqlite3_step(pStmt) == SQLITE_ROW)
+        nCount = sqlite3_column_int(pStmt, 0);
+    sqlite3_finalize(pStmt);
+    sqlite3_close(pDb);
+    return nCount;
+}
+
+// Writes a file at a full path and answers the path.
+QString writeAt(const QString& strPath, const QByteArray& data)
+{
+    QFile file(strPath);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(data) == data.size()) << strPath.toStdString();
+    return strPath;
+}
+
 } // namespace
 
 TEST_F(ContentTest, StoredDocumentIsReadByteForByte)
@@ -442,14 +465,62 @@ TEST_F(ContentTest, MaterialsOverTheLimitsOrOfUnknownKindAreRefused)
     EXPECT_FALSE(ProgramResourceFunction::isPicResOverLimit(strWide, strMessage));
     EXPECT_FALSE(strMessage.isEmpty());
     EXPECT_EQ(pStore->addStaticMaterial(strWide, false), -1);
-    EXPECT_EQ(GetLastErrorCode(), ErrMaterialOverLimit);
+    EXPECT_EQ(GetLastErrorCode(), ErrPictureTooWide);
     EXPECT_TRUE(ProgramResourceFunction::isPicResOverLimit(writePng(QStringLiteral("ok.png"), 10, 10), strMessage));
 
     EXPECT_EQ(pStore->addStaticMaterial(writeFile(QStringLiteral("a.exe"), "x"), false), -1);
     EXPECT_EQ(GetLastErrorCode(), ErrMaterialType);
     EXPECT_EQ(pStore->addStaticMaterial(writeFile(QStringLiteral("broken.mp4"), "not a video"), false), -1);
+    EXPECT_EQ(GetLastErrorCode(), ErrMediaUnreadable);
     EXPECT_EQ(pStore->addStaticMaterial(QStringLiteral("/nonexistent/x.png"), false), -1);
     EXPECT_TRUE(pStore->getAllResourceInfo().empty());
+}
+
+// An import killed after its row was made and before its file was recorded
+// leaves that row, part of the file and perhaps the thumbnail; the next start
+// removes them and keeps every finished material.
+TEST_F(ContentTest, AnImportCutShortIsRemovedAtTheNextStart)
+{
+    auto* pStore = single<CProgramResourceManager>();
+    const int nKept = pStore->addStaticMaterial(writePng(QStringLiteral("kept.png"), 12, 12), false);
+    ASSERT_GT(nKept, 0);
+    std::weak_ptr<CProgramResourceInfo> weak;
+    pStore->getResourceInfoByID(weak, nKept);
+    ASSERT_TRUE(weak.lock());
+    const QString strKeptFile = weak.lock()->getPorgramResourceFilePathQString();
+    const QString strMaterials = QFileInfo(strKeptFile).absolutePath();
+    const QString strThumbnails = QFileInfo(weak.lock()->getPorgramResourceThumbnailPath()).absolutePath();
+    ASSERT_TRUE(pStore->unInitManager());
+
+    // What the import had written when it was killed, by how far it got.
+    struct Cut
+    {
+        const char* szFile;      // in the material folder; null: not begun
+        const char* szThumbnail; // in the thumbnail folder; null: not made
+    };
+    const Cut cuts[] = {{nullptr, nullptr}, {"M%1.png", nullptr}, {"M%1.png", "T%1.png"}, {"M%1.wav", nullptr}};
+    std::vector<QString> vecLeft;
+    for (const Cut& cut : cuts) {
+        ASSERT_TRUE(runStatement("Velmo",
+                                 "INSERT INTO Material (Name, Type, FileName, SourcePath, Thumbnail, Duration,"
+                                 " Size) VALUES ('cut.png', 1, '', '/media/cut.png', '', 0, 0)"));
+        const int nId = nKept + 1 + int(&cut - cuts);
+        if (cut.szFile)
+            vecLeft.push_back(writeAt(strMaterials + '/' + QString::fromLatin1(cut.szFile).arg(nId), "\x89PN"));
+        if (cut.szThumbnail)
+            vecLeft.push_back(writeAt(strThumbnails + '/' + QString::fromLatin1(cut.szThumbnail).arg(nId), "x"));
+    }
+
+    ASSERT_TRUE(pStore->initManager());
+    for (const QString& strLeft : vecLeft)
+        EXPECT_FALSE(QFileInfo::exists(strLeft)) << strLeft.toStdString();
+    EXPECT_EQ(countRows("Velmo", "SELECT COUNT(*) FROM Material"), 1);
+    EXPECT_EQ(pStore->getAllResourceInfo().size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(strKeptFile));
+    // The next import is whole and listed.
+    const int nNext = pStore->addStaticMaterial(writePng(QStringLiteral("next.png"), 8, 8), false);
+    ASSERT_GT(nNext, 0);
+    EXPECT_EQ(pStore->getAllResourceInfo().size(), 2u);
 }
 
 TEST_F(ContentTest, ConcurrentScheduleWritersEachLearnTheirOwnId)

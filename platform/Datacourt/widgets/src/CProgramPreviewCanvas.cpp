@@ -177,10 +177,16 @@ void CProgramPreviewCanvas::paintEvent(QPaintEvent* /*pEvent*/)
             if (picture.isNull() && icon.isNull()) {
                 // Clocks, countdowns, web pages, audio and apps: the picture of their kind.
                 KindPicture::paintWindow(painter, type, rect);
+            } else if (picture.isNull()) {
+                // Live video and a PDF without thumbnail: their icon fills the
+                // whole window, as on the canvas.
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(rect, icon);
+                painter.restore();
             } else {
-                // Live video and a PDF without thumbnail show their icon, as on the canvas.
                 painter.fillRect(rect, QColor(0x3a, 0x3a, 0x3a));
-                drawFitted(painter, rect, picture.isNull() ? icon : picture);
+                drawFitted(painter, rect, picture);
             }
         }
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));

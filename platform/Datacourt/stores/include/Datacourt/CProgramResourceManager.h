@@ -71,7 +71,13 @@ struct DATACOURT_EXPORT ProgramResourceFunction
     static constexpr int kMaxPictureSide = 7680;           // pixels, each side
     static constexpr qint64 kMaxPictureBytes = 50LL << 20; // 50 MiB
     static constexpr qint64 kMaxAudioBytes = 100LL << 20;  // 100 MiB
-    // False refuses the file; strMessage then holds the text for the operator.
+    // Why a picture or audio file may not become a material: the error code
+    // of the refusal (DatacourtError.h), ErrNone when it may. A file that is
+    // not audio is judged as a picture. The store's import and every chooser
+    // decide by this.
+    static int limitRefusal(const QString& strPath);
+    // False refuses the file; strMessage then holds the refusal's error text,
+    // the same that a refused import leaves as the last error.
     static bool isPicResOverLimit(const QString& strPath, QString& strMessage);
 };
 

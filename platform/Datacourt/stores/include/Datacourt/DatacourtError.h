@@ -39,7 +39,7 @@ enum DatacourtErrorCode : int
     ErrProgramNameExists = 18,
     ErrFileWrite = 19,
     ErrMaterialNotFound = 20,
-    ErrMaterialOverLimit = 21,
+    ErrPictureTooLarge = 21, // 21, 29 to 32: why a file cannot become a material
     ErrMaterialType = 22,
     ErrScheduleNotFound = 23,
     ErrTemplateNotFound = 24,
@@ -47,7 +47,11 @@ enum DatacourtErrorCode : int
     ErrWrongThread = 26,
     ErrDeviceNotFound = 27,
     ErrDeviceExists = 28,
-    ErrMaterialChanged = 29, // a material's file is not the one the store wrote
+    ErrPictureTooWide = 29,
+    ErrPictureUnreadable = 30,
+    ErrAudioTooLarge = 31,
+    ErrMediaUnreadable = 32, // an audio or video file FFmpeg cannot open
+    ErrMaterialChanged = 33, // a material's file is not the one the store wrote
     // Terminal commands and direct device logins.
     ErrDeviceOffline = 60,     // offline, or no login handle
     ErrDeviceTimeout = 61,     // no answer within the time-out

@@ -5,6 +5,7 @@
 // release package (PublishPackage) and the schedule export alike, so a
 // terminal gets the same materials from either. Any thread.
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -51,5 +52,11 @@ DATACOURT_EXPORT QString missingMaterialText(const QString& strMaterialName, con
 // (CProgramResourceManager::getMaterialDocument, ErrMaterialChanged).
 DATACOURT_EXPORT QString changedMaterialText(const QString& strMaterialName, const ProgramModuleNameSpace::Page& page,
                                              int nPagePlace, const std::string& strProgramName);
+
+// The text above for every material of the program that the material
+// library no longer holds or whose file is gone (when its file travels with
+// it), once per material, in page order: what a release of the program
+// would stop at. Any thread.
+DATACOURT_EXPORT QStringList missingProgramMaterials(const ProgramModuleNameSpace::Program& program);
 
 } // namespace Datacourt
