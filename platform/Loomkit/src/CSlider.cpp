@@ -108,7 +108,10 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
         // here announces where it ends; a press that took no handle
         // announces its value now, unless a step after it already did.
         m_bChoosing = true;
-        setValue(nChosen);
+        if (nChosen == value())
+            emit valueChanged(nChosen); // known now: a change, though the hidden position was there
+        else
+            setValue(nChosen);
         m_bChoosing = false;
         m_bChosenAtGrab = true;
         QSlider::mousePressEvent(pEvent);

@@ -418,6 +418,28 @@ TEST_F(DeviceOperationFrameTest, AReadShowingTheValueAGestureBeganFromChangesNot
     }
 }
 
+// A press on the slider while the panel shows no volume chooses the value
+// under the pointer and sends it, also where the hidden handle last was.
+TEST_F(DeviceOperationFrameTest, APressOnTheSliderOverNoVolumeSendsTheValueUnderThePointerWhereverItIs)
+{
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    auto* pSpinBox = child<QSpinBox>("spinBoxValue");
+    auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
+    for (const int iHidden : {0, 40, 100}) {
+        m_panel.setVolumeValue(iHidden);
+        m_panel.showSettingsUnknown();
+        const QPoint at = sliderPart(pSlider, QStyle::SC_SliderHandle, iHidden).center();
+        volumes.clear();
+        QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_FALSE(pSlider->isValueUnknown()) << iHidden;
+        const int iChosen = pSlider->value();
+        EXPECT_LE(std::abs(iChosen - iHidden), 1) << iHidden;
+        EXPECT_EQ(pSpinBox->value(), iChosen) << iHidden;
+        ASSERT_EQ(volumes.count(), 1) << iHidden;
+        EXPECT_EQ(volumes.at(0).at(0).toInt(), iChosen) << iHidden;
+    }
+}
+
 // A volume typed into the box: a click gives it the keys, and the value is
 // sent on Enter or when the box loses the focus, once.
 TEST_F(DeviceOperationFrameTest, AVolumeTypedIntoTheBoxIsSentOnEnterOrWhenLeavingIt)
