@@ -48,8 +48,8 @@ class BackLightWidget;
 //   one step its press proves and stops the control's steps before it is
 //   sent; a press on the slider's groove never goes past the pointer; a
 //   value shown during a gesture that is the one it began from changes
-//   nothing of it; a value typed into the spin box is sent on Enter or when it loses the focus,
-//   never per digit;
+//   nothing of it; a value typed into the spin box is sent on Enter or when
+//   it loses the focus, never per digit;
 //   the gesture rule of the stepping controls is in
 //   docs/remote-configuration.md ("The stepping gesture");
 // - signalVolumeGestureHeld(held): true when a gesture of the volume

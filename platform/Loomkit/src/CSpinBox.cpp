@@ -55,8 +55,7 @@ void CSpinBox::stopStepping()
     if (m_bMouseStepping) {
         m_bMouseStepping = false;
         // The base ends its steps and its repeat timers at a release.
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QSpinBox::mouseReleaseEvent(&release);
     }
     if (!m_gesture.isActive())

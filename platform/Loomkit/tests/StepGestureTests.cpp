@@ -94,11 +94,20 @@ TEST(StepGestureTest, ThePressesValueIsOneDecisionOfItsStartStepStopBoundsAndTim
         int nValue;
     };
     const SCase cases[] = {
-        {13, 10, 0, 100, 41, 2000, 41},        {16, 10, 0, 100, 37, 600, 37},      {16, 10, 0, 100, 37, 40, 26},
-        {55, 10, 0, 100, 94, std::nullopt, 65}, {55, 5, 0, 100, std::nullopt, std::nullopt, 60},
-        {55, 5, 0, 100, std::nullopt, 2000, 100}, {13, -10, 0, 100, 5, 40, 5},      {13, -10, 0, 100, 5, 2000, 5},
-        {98, 5, 0, 100, std::nullopt, 40, 100}, {2, -5, 0, 100, std::nullopt, 40, 0}, {40, 10, 0, 100, 40, 2000, 40},
-        {40, 10, 0, 100, 30, 2000, 40},         {0, 10, 0, 100, 100, 2000, 100},    {100, -10, 0, 100, 0, 600, 60},
+        {13, 10, 0, 100, 41, 2000, 41},
+        {16, 10, 0, 100, 37, 600, 37},
+        {16, 10, 0, 100, 37, 40, 26},
+        {55, 10, 0, 100, 94, std::nullopt, 65},
+        {55, 5, 0, 100, std::nullopt, std::nullopt, 60},
+        {55, 5, 0, 100, std::nullopt, 2000, 100},
+        {13, -10, 0, 100, 5, 40, 5},
+        {13, -10, 0, 100, 5, 2000, 5},
+        {98, 5, 0, 100, std::nullopt, 40, 100},
+        {2, -5, 0, 100, std::nullopt, 40, 0},
+        {40, 10, 0, 100, 40, 2000, 40},
+        {40, 10, 0, 100, 30, 2000, 40},
+        {0, 10, 0, 100, 100, 2000, 100},
+        {100, -10, 0, 100, 0, 600, 60},
     };
     for (const SCase& c : cases) {
         const Loomkit::CStepGesture::SPress press{c.nStart, c.nStep, c.nMinimum, c.nMaximum, c.optStop};
@@ -259,10 +268,9 @@ TEST(StepGestureTest, AHoldOnTheGroovePagesTowardThePointerAndStopsUnderItWherev
                 QTest::lastMouseTimestamp = int(nTime) + nHeld - 1;
                 QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, at);
                 nTime += 10000;
-                const int nExpected = steppedOneByOne(
-                    nStart, nStop > nStart ? 10 : -10, nStop,
-                    vlmtest::stepsHeld(nHeld, Loomkit::CSlider::kPageRepeatDelayMs,
-                                       Loomkit::CSlider::kPageRepeatIntervalMs));
+                const int nExpected = steppedOneByOne(nStart, nStop > nStart ? 10 : -10, nStop,
+                                                      vlmtest::stepsHeld(nHeld, Loomkit::CSlider::kPageRepeatDelayMs,
+                                                                         Loomkit::CSlider::kPageRepeatIntervalMs));
                 ASSERT_EQ(pSlider->value(), nExpected);
                 ASSERT_EQ(nShown, nExpected) << "shown while held";
                 ++nChecked;

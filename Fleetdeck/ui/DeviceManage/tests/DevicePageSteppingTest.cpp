@@ -197,6 +197,22 @@ protected:
         return handle.left() <= at.x() && at.x() <= handle.right();
     }
 
+    // After a press whose busy job has ended: the volume shows iValue, two
+    // seconds of the control's timers change nothing any more, and terminal
+    // nTerminal received iValue after what every terminal had before; what
+    // the terminals have received.
+    std::vector<std::vector<int>> expectEndedAt(int iValue, QWidget* pControl, size_t nTerminal,
+                                                std::vector<std::vector<int>> expected)
+    {
+        EXPECT_EQ(volumeBox()->value(), iValue);
+        vlmtest::stallTimersOf(pControl, 2000);
+        QApplication::processEvents();
+        EXPECT_EQ(volumeBox()->value(), iValue) << "it stepped on";
+        expected[nTerminal].push_back(iValue);
+        EXPECT_EQ(allVolumesSent(), expected);
+        return expected;
+    }
+
     std::vector<std::vector<int>> allVolumesSent()
     {
         std::vector<std::vector<int>> sent;
@@ -237,14 +253,7 @@ TEST_F(DevicePageSteppingTest, AClickThatCommitsATypedLevelIsOneStepSentToTheTer
         QApplication::processEvents();
 
         const int iStepped = 35 + step(bSlider);
-        EXPECT_EQ(volumeBox()->value(), iStepped);
-        // Two seconds of the control's timers change nothing any more.
-        vlmtest::stallTimersOf(pControl, 2000);
-        QApplication::processEvents();
-        EXPECT_EQ(volumeBox()->value(), iStepped);
-        std::vector<std::vector<int>> expected = before;
-        expected[0].push_back(iStepped);
-        EXPECT_EQ(allVolumesSent(), expected);
+        const std::vector<std::vector<int>> expected = expectEndedAt(iStepped, pControl, 0, before);
 
         ASSERT_NO_FATAL_FAILURE(tickOnly({1}));
         EXPECT_EQ(allVolumesSent(), expected) << "a click on another row sends it nothing";
@@ -426,8 +435,8 @@ TEST_F(DevicePageSteppingTest, AReadWhoseBusyDialogTakesAStalledClicksReleaseKee
     const auto restore = qScopeGuard([this] { seams()->setRunWithoutDialogs(true); });
     for (const bool bSlider : {false, true}) {
         for (const int nStall : {100, 600, 1500}) {
-            SCOPED_TRACE(testing::Message() << (bSlider ? "slider" : "up arrow") << ", the read due after " << nStall
-                                            << " ms of stall");
+            SCOPED_TRACE(testing::Message()
+                         << (bSlider ? "slider" : "up arrow") << ", the read due after " << nStall << " ms of stall");
             ASSERT_NO_FATAL_FAILURE(tickOnly({0}));
             ASSERT_NO_FATAL_FAILURE(tickOnly({1}));
             ASSERT_EQ(volumeBox()->value(), 55);
@@ -452,14 +461,7 @@ TEST_F(DevicePageSteppingTest, AReadWhoseBusyDialogTakesAStalledClicksReleaseKee
             terminal(1).commands().delay(NET_UCMS_CMD_GET_DEFAULT_PARAM, 0);
             QApplication::processEvents();
 
-            const int iStepped = 55 + step(bSlider);
-            EXPECT_EQ(volumeBox()->value(), iStepped);
-            vlmtest::stallTimersOf(pControl, 2000);
-            QApplication::processEvents();
-            EXPECT_EQ(volumeBox()->value(), iStepped) << "it stepped on";
-            std::vector<std::vector<int>> expected = before;
-            expected[1].push_back(iStepped);
-            EXPECT_EQ(allVolumesSent(), expected);
+            expectEndedAt(55 + step(bSlider), pControl, 1, before);
             EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         }
     }

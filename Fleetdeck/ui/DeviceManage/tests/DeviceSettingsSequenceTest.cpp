@@ -381,7 +381,7 @@ protected:
         const bool bReadDue = pick(3) == 0 && optReadOf && answers(*optReadOf) && shownTicked().size() == 1;
         std::ostringstream press;
         press << (bSlider ? "slider pressed at " + std::to_string(at.x() - groove.left()) + " of " +
-                        std::to_string(groove.width())
+                          std::to_string(groove.width())
                           : std::string("up arrow"))
               << ", stalled " << nStall << " ms, held " << nHeld << " ms";
         const std::optional<std::string> before = panelShown()["volume"];
