@@ -351,13 +351,16 @@ protected:
     // A press on the volume box's up arrow, or at any place of the volume
     // slider's groove, with the event loop stalled 0 to 2 s before the
     // release, held as a click (20 to 90 ms by the events' times) or for the
-    // stall, sometimes with the read a click on a row started coming due
-    // during the stall; a step from a known value goes as far as the time
-    // held says, on the groove never past the pointer; a read that shows
-    // the value the press began from changes nothing of it. False when a
-    // read showed another value during it: the press stopped there, and
-    // nothing is sent.
-    bool steppingPress(bool bSlider, std::ostream& what)
+    // stall. A read a click on a row started and that still waits comes due
+    // during the stall or else before the press: its busy dialog, if it
+    // comes up during the press, takes the release, and the press keeps its
+    // one step; answered during the press without one, a read that shows
+    // the value the press began from changes nothing of it, another stops
+    // it there. A step from a known value goes as far as the time held
+    // says, on the groove never past the pointer. False when nothing was
+    // sent and the read's value shows.
+    // before: what the panel showed before the move, then before the press.
+    bool steppingPress(bool bSlider, std::ostream& what, std::optional<std::string>& before)
     {
         QWidget* pControl =
             bSlider ? static_cast<QWidget*>(child<QSlider>("sliderVolume")) : static_cast<QWidget*>(volumeBox());
@@ -384,7 +387,13 @@ protected:
                           std::to_string(groove.width())
                           : std::string("up arrow"))
               << ", stalled " << nStall << " ms, held " << nHeld << " ms";
-        const std::optional<std::string> before = panelShown()["volume"];
+        // A read still waiting that is not to come due during the press
+        // answers before it: none may answer after the press, by the clock.
+        if (!bReadDue && readComesDue()) {
+            press << ", the read due before it";
+            m_optReadArmed.reset();
+        }
+        before = panelShown()["volume"];
         const bool bCanStep = volumeBox()->isEnabled() && before;
         // The press goes where the operator sees the control: a panel that
         // slides away over it (the configuration's) has gone first.
@@ -497,16 +506,16 @@ protected:
     // eKind: 0 random, 1 the up arrow, 2 a slider page.
     void volumeMove(std::ostream& what, int eKind = 0)
     {
-        const std::optional<std::string> before = panelShown()["volume"];
+        std::optional<std::string> before = panelShown()["volume"];
         const bool bCanSet = volumeBox()->isEnabled();
         switch (eKind ? (eKind == 1 ? 0 : 5) : pick(6)) {
         case 0:
         case 4:
-            if (!steppingPress(false, what))
+            if (!steppingPress(false, what, before))
                 return; // the terminal's read value, nothing sent
             break;
         case 5:
-            if (!steppingPress(true, what))
+            if (!steppingPress(true, what, before))
                 return;
             break;
         case 1: {
