@@ -1,19 +1,23 @@
 #pragma once
-// Where a slider's style draws one of its parts (handle, groove), for tests
-// that press and drag it with the mouse. GUI thread.
+// Where a slider's style draws one of its parts (handle, groove), at its
+// value or at another, for tests that press and drag it with the mouse.
+// GUI thread.
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-inline QRect sliderPart(QSlider* pSlider, QStyle::SubControl part)
+#include <optional>
+
+inline QRect sliderPart(QSlider* pSlider, QStyle::SubControl part, std::optional<int> optValue = std::nullopt)
 {
+    const int nValue = optValue.value_or(pSlider->value());
     QStyleOptionSlider option;
     option.initFrom(pSlider);
     option.orientation = pSlider->orientation();
     option.minimum = pSlider->minimum();
     option.maximum = pSlider->maximum();
-    option.sliderPosition = pSlider->value();
-    option.sliderValue = pSlider->value();
+    option.sliderPosition = nValue;
+    option.sliderValue = nValue;
     option.subControls = QStyle::SC_All;
     return pSlider->style()->subControlRect(QStyle::CC_Slider, &option, part, pSlider);
 }

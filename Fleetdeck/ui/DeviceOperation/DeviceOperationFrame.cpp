@@ -431,12 +431,14 @@ void DeviceOperationFrame::endVolumeGesture()
 {
     if (!m_pHeldVolumeControl)
         return;
-    m_pHeldVolumeControl = nullptr;
     // Nothing steps after the gesture's value is sent, also when the
     // control never got its release (a window took it, or the focus went):
-    // the send's busy dialog runs the event loop, and the control's timers with it.
+    // the send's busy dialog runs the event loop, and the control's timers
+    // with it. Such a gesture keeps the one step its press proves, still as
+    // part of the gesture.
     m_pVolumeSpinBox->stopStepping();
     m_pVolumeSlider->stopStepping();
+    m_pHeldVolumeControl = nullptr;
     // A gesture that chose no value (steps are not offered from an unknown one) sends nothing.
     if (!m_pVolumeSpinBox->isValueUnknown() && m_pVolumeSlider->value() != m_iVolumeAtPress) {
         m_bVolumeSentFromUnknown = m_iVolumeAtPress < 0;
@@ -539,7 +541,11 @@ void DeviceOperationFrame::showVolume(bool bUnknown, int iValue)
 {
     if (m_pHeldVolumeControl) {
         // A value shown during a gesture is the terminal's (or one already
-        // sent): the gesture stops where it is, and only a change from it is sent.
+        // sent). The very value the gesture began from changes nothing of
+        // it; another stops it where it is, and only a change from that
+        // value is sent.
+        if (!bUnknown && iValue == m_iVolumeAtPress)
+            return;
         m_pVolumeSpinBox->stopStepping();
         m_pVolumeSlider->stopStepping();
         m_iVolumeAtPress = bUnknown ? -1 : iValue;

@@ -44,10 +44,12 @@ class BackLightWidget;
 //   (a hold steps at the toolkit's repeat rate meanwhile); a key or the
 //   wheel on the slider and the wheel on the spin box send at once; a
 //   gesture that loses its control (the focus gone, the window blocked by a
-//   modal dialog that takes the release, the control hidden) ends there and
-//   stops the control's steps before it is sent, so a click is one step; a value
-//   typed into the spin box is sent on Enter or when it loses the focus,
-//   never per digit;
+//   modal dialog that takes the release, the control hidden) ends with the
+//   one step its press proves and stops the control's steps before it is
+//   sent; a press on the slider's groove never goes past the pointer; a
+//   value shown during a gesture that is the one it began from changes
+//   nothing of it; a value typed into the spin box is sent on Enter or when
+//   it loses the focus, never per digit;
 //   the gesture rule of the stepping controls is in
 //   docs/remote-configuration.md ("The stepping gesture");
 // - signalVolumeGestureHeld(held): true when a gesture of the volume

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimerEvent>
 
 namespace Loomkit {
 
@@ -47,20 +48,51 @@ void CSlider::releaseGrab()
 
 void CSlider::stopStepping()
 {
-    m_gesture.cancel();
+    m_pageTimer.stop();
     releaseGrab();
     setRepeatAction(SliderNoAction);
     if (isSliderDown())
         setSliderDown(false);
+    if (!m_gesture.isActive())
+        return;
+    // The release never came: the events prove the press's page only.
+    const int nValue = m_gesture.finishWithoutRelease();
+    if (nValue != value())
+        setValue(nValue);
 }
 
 bool CSlider::event(QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::WindowBlocked || pEvent->type() == QEvent::WindowUnblocked)
         m_gesture.noteWindowBlocked(pEvent->type() == QEvent::WindowBlocked);
-    if (pEvent->type() == QEvent::WindowBlocked)
-        stopStepping();
+    switch (pEvent->type()) {
+    case QEvent::WindowBlocked:
+    case QEvent::Hide:
+    case QEvent::EnabledChange: stopStepping(); break;
+    default: break;
+    }
     return QSlider::event(pEvent);
+}
+
+int CSlider::valueUnder(QPoint pos) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const bool bHorizontal = orientation() == Qt::Horizontal;
+    const int nHandle = bHorizontal ? handle.width() : handle.height();
+    const int nStart = (bHorizontal ? groove.x() : groove.y()) + nHandle / 2;
+    const int nSpan = (bHorizontal ? groove.width() : groove.height()) - nHandle;
+    const int nAt = (bHorizontal ? pos.x() : pos.y()) - nStart;
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), nAt, qMax(nSpan, 1), option.upsideDown);
+}
+
+bool CSlider::isOnGroove(QPoint pos) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->hitTestComplexControl(QStyle::CC_Slider, &option, pos, this) == QStyle::SC_SliderGroove;
 }
 
 void CSlider::mousePressEvent(QMouseEvent* pEvent)
@@ -70,23 +102,16 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
     if (m_bValueUnknown && pEvent->button() == Qt::LeftButton) {
         // No handle to take and no value to step from: the press chooses the
         // value under the pointer, and the handle is then there to drag.
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-        const bool bHorizontal = orientation() == Qt::Horizontal;
-        const int nHandle = bHorizontal ? handle.width() : handle.height();
-        const int nStart = (bHorizontal ? groove.x() : groove.y()) + nHandle / 2;
-        const int nSpan = (bHorizontal ? groove.width() : groove.height()) - nHandle;
-        const int nAt = (bHorizontal ? pEvent->pos().x() : pEvent->pos().y()) - nStart;
         setValueUnknown(false);
-        const int nChosen =
-            QStyle::sliderValueFromPosition(minimum(), maximum(), nAt, qMax(nSpan, 1), option.upsideDown);
+        const int nChosen = valueUnder(pEvent->pos());
         // One gesture, one announcement: the release of the handle taken
         // here announces where it ends; a press that took no handle
         // announces its value now, unless a step after it already did.
         m_bChoosing = true;
-        setValue(nChosen);
+        if (nChosen == value())
+            emit valueChanged(nChosen); // known now: a change, though the hidden position was there
+        else
+            setValue(nChosen);
         m_bChoosing = false;
         m_bChosenAtGrab = true;
         QSlider::mousePressEvent(pEvent);
@@ -99,32 +124,68 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
         }
         return;
     }
-    const int nBefore = value();
-    QSlider::mousePressEvent(pEvent);
-    if (pEvent->button() != Qt::LeftButton)
-        return;
-    if (bWholeClick) {
-        stopStepping(); // a whole click: one page, or the handle let go
+    if (pEvent->button() != Qt::LeftButton || !isOnGroove(pEvent->pos())) {
+        QSlider::mousePressEvent(pEvent);
+        if (pEvent->button() != Qt::LeftButton)
+            return;
+        if (bWholeClick) {
+            stopStepping(); // a whole click: the handle let go
+        } else if (ePress == CStepGesture::EPress::HeldReleaseLost && isSliderDown()) {
+            grabMouse();
+            m_bGrabbing = true;
+        }
         return;
     }
-    if (ePress == CStepGesture::EPress::HeldReleaseLost && isPressHeld()) {
+    // A press on the groove pages toward the pointer and stops under it.
+    const int nPointer = valueUnder(pEvent->pos());
+    if (nPointer == value())
+        return;
+    CStepGesture::SPress press;
+    press.nStart = value();
+    press.nStep = nPointer > value() ? pageStep() : -pageStep();
+    press.nMinimum = minimum();
+    press.nMaximum = maximum();
+    press.optStopAt = nPointer;
+    pEvent->accept();
+    if (bWholeClick) {
+        setValue(CStepGesture::valueAfter(press, 1)); // a whole click: one page
+        return;
+    }
+    if (ePress == CStepGesture::EPress::HeldReleaseLost) {
         grabMouse();
         m_bGrabbing = true;
     }
-    // The base paged once and pages on while held, or took the handle.
-    const SliderAction eAction = repeatAction();
-    if (eAction == SliderPageStepAdd || eAction == SliderPageStepSub)
-        m_gesture.begin(pEvent, nBefore, eAction == SliderPageStepAdd ? 1 : -1);
+    m_gesture.begin(pEvent, press);
+    m_nPagesShown = 1;
+    m_pageTimer.start(kPageRepeatDelayMs, this);
+    setValue(CStepGesture::valueAfter(press, m_nPagesShown));
+}
+
+void CSlider::timerEvent(QTimerEvent* pEvent)
+{
+    if (pEvent->timerId() != m_pageTimer.timerId()) {
+        QSlider::timerEvent(pEvent);
+        return;
+    }
+    if (m_nPagesShown == 1)
+        m_pageTimer.start(kPageRepeatIntervalMs, this);
+    ++m_nPagesShown;
+    const CStepGesture::SPress& press = m_gesture.press();
+    setValue(CStepGesture::valueAfter(press, m_nPagesShown));
+    // Under the pointer (or at the end) the paging stops; the press is still held.
+    if (CStepGesture::valueAfter(press, m_nPagesShown + 1) == value())
+        m_pageTimer.stop();
 }
 
 void CSlider::mouseReleaseEvent(QMouseEvent* pEvent)
 {
-    const bool bCounted = m_gesture.isActive() && pEvent->button() == Qt::LeftButton;
     releaseGrab();
-    QSlider::mouseReleaseEvent(pEvent);
-    if (!bCounted)
+    if (!m_gesture.isActive() || pEvent->button() != Qt::LeftButton) {
+        QSlider::mouseReleaseEvent(pEvent);
         return;
-    const int nValue = m_gesture.finish(pEvent, pageStep(), minimum(), maximum());
+    }
+    m_pageTimer.stop();
+    const int nValue = m_gesture.finish(pEvent);
     if (nValue != value())
         setValue(nValue);
 }

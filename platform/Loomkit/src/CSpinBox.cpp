@@ -51,14 +51,19 @@ void CSpinBox::releaseGrab()
 
 void CSpinBox::stopStepping()
 {
-    m_gesture.cancel();
     releaseGrab();
-    if (!m_bMouseStepping)
+    if (m_bMouseStepping) {
+        m_bMouseStepping = false;
+        // The base ends its steps and its repeat timers at a release.
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QSpinBox::mouseReleaseEvent(&release);
+    }
+    if (!m_gesture.isActive())
         return;
-    m_bMouseStepping = false;
-    // The base ends its steps and its repeat timers at a release.
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QSpinBox::mouseReleaseEvent(&release);
+    // The release never came: the events prove the press's step only.
+    const int nValue = m_gesture.finishWithoutRelease();
+    if (nValue != value())
+        setValue(nValue);
 }
 
 bool CSpinBox::event(QEvent* pEvent)
@@ -95,7 +100,12 @@ void CSpinBox::mousePressEvent(QMouseEvent* pEvent)
     // The repeat times of the style the base steps by.
     m_gesture.setRepeatTimes(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this),
                              style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
-    m_gesture.begin(pEvent, nBefore, value() > nBefore ? 1 : -1);
+    CStepGesture::SPress press;
+    press.nStart = nBefore;
+    press.nStep = value() > nBefore ? singleStep() : -singleStep();
+    press.nMinimum = minimum();
+    press.nMaximum = maximum();
+    m_gesture.begin(pEvent, press);
 }
 
 void CSpinBox::mouseReleaseEvent(QMouseEvent* pEvent)
@@ -106,7 +116,7 @@ void CSpinBox::mouseReleaseEvent(QMouseEvent* pEvent)
     QSpinBox::mouseReleaseEvent(pEvent);
     if (!bCounted)
         return;
-    const int nValue = m_gesture.finish(pEvent, singleStep(), minimum(), maximum());
+    const int nValue = m_gesture.finish(pEvent);
     if (nValue != value())
         setValue(nValue);
 }

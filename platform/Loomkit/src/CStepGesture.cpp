@@ -24,6 +24,25 @@ int CStepGesture::stepsForHold(qint64 nHeldMs) const
     return int(qMin<qint64>(2 + (nHeldMs - m_nRepeatDelayMs) / m_nRepeatIntervalMs, 1 << 20));
 }
 
+int CStepGesture::valueAfter(const SPress& press, qint64 nSteps)
+{
+    // The farthest the steps go: the control's bound, or where its paging
+    // stops if that comes first.
+    int nEnd = press.nStep >= 0 ? press.nMaximum : press.nMinimum;
+    if (press.optStopAt)
+        nEnd = press.nStep >= 0 ? qMin(nEnd, *press.optStopAt) : qMax(nEnd, *press.optStopAt);
+    const qint64 nValue = press.nStart + qMax<qint64>(0, nSteps) * press.nStep;
+    const qint64 nStepped = press.nStep >= 0 ? qMin<qint64>(nValue, qMax(nEnd, press.nStart))
+                                             : qMax<qint64>(nValue, qMin(nEnd, press.nStart));
+    return int(qBound<qint64>(press.nMinimum, nStepped, press.nMaximum));
+}
+
+int CStepGesture::valueOf(const SPress& press, std::optional<qint64> optHeldMs) const
+{
+    // Without its release nothing proves the button was held past the press.
+    return valueAfter(press, optHeldMs ? stepsForHold(*optHeldMs) : 1);
+}
+
 qint64 CStepGesture::heldMs(ulong nPressTime, ulong nReleaseTime)
 {
     // The difference of the low 32 bits is right across their wrap.
@@ -49,20 +68,23 @@ CStepGesture::EPress CStepGesture::takePress(const QMouseEvent* pPress)
     return bBlocked ? EPress::HeldReleaseLost : EPress::Held;
 }
 
-void CStepGesture::begin(const QMouseEvent* pPress, int nStartValue, int nStepSign)
+void CStepGesture::begin(const QMouseEvent* pPress, const SPress& press)
 {
     m_bActive = true;
     m_nPressTime = pPress->timestamp();
-    m_nStartValue = nStartValue;
-    m_nStepSign = nStepSign;
+    m_press = press;
 }
 
-int CStepGesture::finish(const QMouseEvent* pRelease, int nStep, int nMinimum, int nMaximum)
+int CStepGesture::finish(const QMouseEvent* pRelease)
 {
     m_bActive = false;
-    const qint64 nSteps = stepsForHold(heldMs(m_nPressTime, pRelease->timestamp()));
-    const qint64 nValue = m_nStartValue + m_nStepSign * nSteps * nStep;
-    return int(qBound<qint64>(nMinimum, nValue, nMaximum));
+    return valueOf(m_press, heldMs(m_nPressTime, pRelease->timestamp()));
+}
+
+int CStepGesture::finishWithoutRelease()
+{
+    m_bActive = false;
+    return valueOf(m_press, std::nullopt);
 }
 
 } // namespace Loomkit

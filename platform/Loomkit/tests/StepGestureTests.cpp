@@ -1,7 +1,9 @@
 // The toolkit's one rule for a press on a stepping control (CStepGesture,
 // CSpinBox's arrows, CSlider's groove): a click is one step, a hold steps
 // for the time between the press's and the release's event times, whatever
-// the control's repeat timers did meanwhile.
+// the control's repeat timers did meanwhile, never past the control's
+// bounds nor past the value under the pointer on a slider's groove; a
+// press that loses its release keeps its one step.
 #include <Loomkit/CSlider.h>
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CStepGesture.h>
@@ -9,12 +11,14 @@
 #include <TimedMouse.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QStyleOptionSpinBox>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,6 +44,98 @@ void pressHeld(QWidget* pControl, QPoint at, ulong nPress, int nHeldMs)
     vlmtest::stallTimersOf(pControl, nHeldMs);
     QTest::lastMouseTimestamp = int(nPress) + nHeldMs - 1;
     QTest::mouseRelease(pControl, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The value after nSteps steps from nStart in 0 to 100, one at a time: a
+// step that would reach or pass the stop ends there, one that would pass a
+// bound ends at it.
+int steppedOneByOne(int nStart, int nStep, std::optional<int> optStop, int nSteps)
+{
+    const bool bUp = nStep > 0;
+    if (optStop && (bUp ? *optStop < nStart : *optStop > nStart))
+        return nStart; // the pointer behind the start: nothing to page toward
+    int nValue = nStart;
+    for (int n = 0; n < nSteps; ++n) {
+        const int nNext = nValue + nStep;
+        if (optStop && (bUp ? nNext >= *optStop : nNext <= *optStop))
+            return std::clamp(*optStop, 0, 100);
+        if (nNext > 100 || nNext < 0)
+            return bUp ? 100 : 0;
+        nValue = nNext;
+    }
+    return nValue;
+}
+
+// Where the slider's handle is drawn at a value.
+QRect handleAt(Loomkit::CSlider* pSlider, int nValue)
+{
+    QStyleOptionSlider option;
+    option.initFrom(pSlider);
+    option.orientation = pSlider->orientation();
+    option.minimum = pSlider->minimum();
+    option.maximum = pSlider->maximum();
+    option.sliderPosition = nValue;
+    option.sliderValue = nValue;
+    option.subControls = QStyle::SC_All;
+    return pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider);
+}
+
+// The pure decision against the steps taken one by one: starts across the
+// range, steps up and down, with and without a stop on either side, held
+// from 0 to 2 s, and a press that lost its release (one step).
+TEST(StepGestureTest, ThePressesValueIsOneDecisionOfItsStartStepStopBoundsAndTimeHeld)
+{
+    const Loomkit::CStepGesture gesture(500, 50);
+    struct SCase
+    {
+        int nStart, nStep, nMinimum, nMaximum;
+        std::optional<int> optStop;
+        std::optional<qint64> optHeld;
+        int nValue;
+    };
+    const SCase cases[] = {
+        {13, 10, 0, 100, 41, 2000, 41},
+        {16, 10, 0, 100, 37, 600, 37},
+        {16, 10, 0, 100, 37, 40, 26},
+        {55, 10, 0, 100, 94, std::nullopt, 65},
+        {55, 5, 0, 100, std::nullopt, std::nullopt, 60},
+        {55, 5, 0, 100, std::nullopt, 2000, 100},
+        {13, -10, 0, 100, 5, 40, 5},
+        {13, -10, 0, 100, 5, 2000, 5},
+        {98, 5, 0, 100, std::nullopt, 40, 100},
+        {2, -5, 0, 100, std::nullopt, 40, 0},
+        {40, 10, 0, 100, 40, 2000, 40},
+        {40, 10, 0, 100, 30, 2000, 40},
+        {0, 10, 0, 100, 100, 2000, 100},
+        {100, -10, 0, 100, 0, 600, 60},
+    };
+    for (const SCase& c : cases) {
+        const Loomkit::CStepGesture::SPress press{c.nStart, c.nStep, c.nMinimum, c.nMaximum, c.optStop};
+        EXPECT_EQ(gesture.valueOf(press, c.optHeld), c.nValue)
+            << c.nStart << " step " << c.nStep << " stop " << c.optStop.value_or(-1) << " held "
+            << c.optHeld.value_or(-1);
+    }
+    for (int nStart = 0; nStart <= 100; nStart += 3) {
+        for (const int nStep : {5, 10, -5, -10}) {
+            for (int nStop = -1; nStop <= 100; ++nStop) {
+                // -1: no stop (an arrow); a stop lies where its paging goes.
+                if (nStop >= 0 && (nStep > 0 ? nStop <= nStart : nStop >= nStart))
+                    continue;
+                const std::optional<int> optStop = nStop < 0 ? std::nullopt : std::optional<int>(nStop);
+                const Loomkit::CStepGesture::SPress press{nStart, nStep, 0, 100, optStop};
+                for (int nSteps = 0; nSteps <= 25; ++nSteps)
+                    ASSERT_EQ(Loomkit::CStepGesture::valueAfter(press, nSteps),
+                              steppedOneByOne(nStart, nStep, optStop, nSteps))
+                        << nStart << " step " << nStep << " stop " << nStop << " steps " << nSteps;
+                for (qint64 nHeld = 0; nHeld <= 2000; nHeld += 10)
+                    ASSERT_EQ(gesture.valueOf(press, nHeld),
+                              steppedOneByOne(nStart, nStep, optStop, gesture.stepsForHold(nHeld)))
+                        << nStart << " step " << nStep << " stop " << nStop << " held " << nHeld;
+                ASSERT_EQ(gesture.valueOf(press, std::nullopt), steppedOneByOne(nStart, nStep, optStop, 1))
+                    << nStart << " step " << nStep << " stop " << nStop << " without a release";
+            }
+        }
+    }
 }
 
 TEST(StepGestureTest, AHoldStepsAtTheRepeatDelayAndEveryIntervalAfterIt)
@@ -121,6 +217,130 @@ TEST(StepGestureTest, TheArrowAndTheGrooveStepForTheTimeHeldWhateverTheirTimersD
         ASSERT_EQ(pSlider->value(), nExpected) << "groove held " << nHeld;
         vlmtest::stallTimersOf(pSlider, 2000);
         ASSERT_EQ(pSlider->value(), nExpected) << "groove held " << nHeld << ": it paged on";
+    }
+}
+
+// The slider's groove pressed at every place, from starts below, inside and
+// above the range pressed, held from a click to 2 s by the events' times
+// with the loop stalled as long: while held the handle pages toward the
+// pointer and stops under it, and the release leaves it where it was shown
+// (never past the pointer, however long the hold); its value is the pages
+// the time held gives, one by one, up to the pointer.
+TEST(StepGestureTest, AHoldOnTheGroovePagesTowardThePointerAndStopsUnderItWhereverPressed)
+{
+    QWidget window;
+    auto* pSlider = new Loomkit::CSlider(Qt::Horizontal, &window);
+    pSlider->setGeometry(0, 0, 148, 30);
+    pSlider->setRange(0, 100);
+    pSlider->setPageStep(10);
+    window.resize(160, 40);
+    window.show();
+    const QRect groove = [&] {
+        QStyleOptionSlider option;
+        option.initFrom(pSlider);
+        option.orientation = Qt::Horizontal;
+        option.maximum = 100;
+        return pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, pSlider);
+    }();
+    ASSERT_GT(groove.width(), 100) << groove.x() << " " << groove.width();
+    const std::vector<int> held = {0, 40, 499, 500, 549, 550, 600, 700, 1000, 2000};
+    ulong nTime = 100000;
+    int nChecked = 0;
+    for (const int nStart : {0, 13, 16, 55, 100}) {
+        for (int nX = groove.left(); nX <= groove.right(); ++nX) {
+            const QPoint at(nX, pSlider->height() / 2);
+            if (handleAt(pSlider, nStart).contains(at))
+                continue; // a press on the handle takes it
+            // Where a long hold stops: under the pointer.
+            pSlider->setValue(nStart);
+            pressHeld(pSlider, at, nTime, 5000);
+            nTime += 10000;
+            const int nStop = pSlider->value();
+            ASSERT_TRUE(handleAt(pSlider, nStop).left() <= nX && nX <= handleAt(pSlider, nStop).right())
+                << "from " << nStart << " pressed at " << nX << ": stopped at " << nStop;
+            for (const int nHeld : held) {
+                SCOPED_TRACE(testing::Message() << "from " << nStart << " pressed at " << nX << ", held " << nHeld);
+                pSlider->setValue(nStart);
+                QTest::lastMouseTimestamp = int(nTime) - 1;
+                QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, at);
+                vlmtest::stallTimersOf(pSlider, nHeld);
+                const int nShown = pSlider->value();
+                QTest::lastMouseTimestamp = int(nTime) + nHeld - 1;
+                QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, at);
+                nTime += 10000;
+                const int nExpected = steppedOneByOne(nStart, nStop > nStart ? 10 : -10, nStop,
+                                                      vlmtest::stepsHeld(nHeld, Loomkit::CSlider::kPageRepeatDelayMs,
+                                                                         Loomkit::CSlider::kPageRepeatIntervalMs));
+                ASSERT_EQ(pSlider->value(), nExpected);
+                ASSERT_EQ(nShown, nExpected) << "shown while held";
+                ++nChecked;
+                vlmtest::stallTimersOf(pSlider, 2000);
+                ASSERT_EQ(pSlider->value(), nExpected) << "it paged on";
+            }
+        }
+    }
+    // Every place but under the handle, for every start and time held.
+    EXPECT_GT(nChecked, 5 * (groove.width() - 20) * int(held.size()));
+}
+
+// A press held past the repeat delay (the control's timer stepped on) whose
+// release a modal dialog takes: the gesture ends at the dialog with the one
+// step its press proves, and nothing steps on.
+TEST(StepGestureTest, APressThatLosesItsReleaseToADialogKeepsItsOneStep)
+{
+    QWidget window;
+    auto* pSpinBox = new Loomkit::CSpinBox(&window);
+    pSpinBox->setGeometry(0, 0, 80, 30);
+    pSpinBox->setRange(0, 100);
+    pSpinBox->setSingleStep(5);
+    auto* pSlider = new Loomkit::CSlider(Qt::Horizontal, &window);
+    pSlider->setGeometry(0, 40, 148, 30);
+    pSlider->setRange(0, 100);
+    pSlider->setPageStep(10);
+    window.resize(160, 80);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QStyleOptionSpinBox spinOption;
+    spinOption.initFrom(pSpinBox);
+    spinOption.subControls = QStyle::SC_SpinBoxUp;
+    spinOption.frame = true;
+    const QPoint arrow = pSpinBox->mapTo(
+        &window,
+        pSpinBox->style()->subControlRect(QStyle::CC_SpinBox, &spinOption, QStyle::SC_SpinBoxUp, pSpinBox).center());
+    const QPoint grooveAt = pSlider->mapTo(&window, QPoint(pSlider->width() * 94 / 100, pSlider->height() / 2));
+    struct SCase
+    {
+        QWidget* pControl;
+        QPoint at;
+        int nStart;
+        int nStepped;
+    };
+    ulong nTime = vlmtest::nextMouseTime();
+    for (const SCase& c : {SCase{pSpinBox, arrow, 55, 60}, SCase{pSlider, grooveAt, 55, 65}}) {
+        for (const int nStall : {100, 499, 500, 700, 2000}) {
+            SCOPED_TRACE(testing::Message() << c.pControl->metaObject()->className() << ", dialog after " << nStall);
+            if (c.pControl == pSpinBox)
+                pSpinBox->setValue(c.nStart);
+            else
+                pSlider->setValue(c.nStart);
+            QTest::lastMouseTimestamp = int(nTime) - 1;
+            QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, c.at);
+            vlmtest::stallTimersOf(c.pControl, nStall);
+            QDialog dialog(&window);
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            QTest::lastMouseTimestamp = int(nTime); // released 1 ms after the press
+            QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, c.at);
+            dialog.hide();
+            QApplication::processEvents();
+            nTime += 10000;
+            const auto value = [&] { return c.pControl == pSpinBox ? pSpinBox->value() : pSlider->value(); };
+            EXPECT_EQ(value(), c.nStepped);
+            vlmtest::stallTimersOf(c.pControl, 2000);
+            EXPECT_EQ(value(), c.nStepped) << "it stepped on";
+        }
     }
 }
 

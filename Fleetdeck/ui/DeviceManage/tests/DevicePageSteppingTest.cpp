@@ -1,9 +1,11 @@
 // The operation panel's stepping controls on the whole page, driven through
 // its window with the input events' own times: a click on the volume arrow
 // or on the slider's groove is one step, a hold steps for the time the
-// button was held by those times, whatever the event loop was doing
-// between the press and the release and wherever the keys were before, and
-// the value shown goes to the terminals ticked when the gesture began.
+// button was held by those times (on the groove never past the pointer),
+// whatever the event loop was doing between the press and the release and
+// wherever the keys were before, a press whose release a busy dialog took
+// keeps its one step, and the value shown goes to the terminals ticked when
+// the gesture began.
 #include "DevicePageDriver.h"
 
 #include "tests/SliderParts.h"
@@ -17,10 +19,12 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
+#include <QAbstractEventDispatcher>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 using namespace Fleetdeck;
 
@@ -51,6 +55,28 @@ std::vector<int> stallsAround(int nRepeatDelayMs)
     stalls.erase(std::unique(stalls.begin(), stalls.end()), stalls.end());
     return stalls;
 }
+
+// Runs a call once the watched widget's window has been blocked by a modal
+// dialog, from that dialog's event loop.
+class CBlockedWatch : public QObject
+{
+public:
+    CBlockedWatch(QWidget* pWatched, std::function<void()> fnCall) : m_fnCall(std::move(fnCall))
+    {
+        pWatched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::WindowBlocked && m_fnCall) {
+            pWatched->removeEventFilter(this);
+            QTimer::singleShot(0, this, std::exchange(m_fnCall, nullptr));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_fnCall;
+};
 
 class DevicePageSteppingTest : public DevicePageDriver
 {
@@ -144,6 +170,49 @@ protected:
         QApplication::processEvents();
     }
 
+    // The settings read that a click on a row starts a second later comes
+    // due now, as in a loop that stalled past it.
+    void readComesDue()
+    {
+        for (QTimer* pTimer : m_pPage->findChildren<QTimer*>()) {
+            if (!pTimer->isActive() || pTimer->interval() != 1000)
+                continue;
+            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(pTimer);
+            ASSERT_FALSE(timers.isEmpty());
+            QTimerEvent due(timers.front().timerId);
+            QCoreApplication::sendEvent(pTimer, &due);
+            return;
+        }
+        FAIL() << "no read is due";
+    }
+    // The place of the slider's groove at nPercent of its length.
+    QPoint grooveAt(int nPercent) const
+    {
+        const QRect groove = sliderPart(volumeSlider(), QStyle::SC_SliderGroove);
+        return QPoint(groove.left() + groove.width() * nPercent / 100, groove.center().y());
+    }
+    bool handleCovers(int iValue, QPoint at) const
+    {
+        const QRect handle = sliderPart(volumeSlider(), QStyle::SC_SliderHandle, iValue);
+        return handle.left() <= at.x() && at.x() <= handle.right();
+    }
+
+    // After a press whose busy job has ended: the volume shows iValue, two
+    // seconds of the control's timers change nothing any more, and terminal
+    // nTerminal received iValue after what every terminal had before; what
+    // the terminals have received.
+    std::vector<std::vector<int>> expectEndedAt(int iValue, QWidget* pControl, size_t nTerminal,
+                                                std::vector<std::vector<int>> expected)
+    {
+        EXPECT_EQ(volumeBox()->value(), iValue);
+        vlmtest::stallTimersOf(pControl, 2000);
+        QApplication::processEvents();
+        EXPECT_EQ(volumeBox()->value(), iValue) << "it stepped on";
+        expected[nTerminal].push_back(iValue);
+        EXPECT_EQ(allVolumesSent(), expected);
+        return expected;
+    }
+
     std::vector<std::vector<int>> allVolumesSent()
     {
         std::vector<std::vector<int>> sent;
@@ -184,14 +253,7 @@ TEST_F(DevicePageSteppingTest, AClickThatCommitsATypedLevelIsOneStepSentToTheTer
         QApplication::processEvents();
 
         const int iStepped = 35 + step(bSlider);
-        EXPECT_EQ(volumeBox()->value(), iStepped);
-        // Two seconds of the control's timers change nothing any more.
-        vlmtest::stallTimersOf(pControl, 2000);
-        QApplication::processEvents();
-        EXPECT_EQ(volumeBox()->value(), iStepped);
-        std::vector<std::vector<int>> expected = before;
-        expected[0].push_back(iStepped);
-        EXPECT_EQ(allVolumesSent(), expected);
+        const std::vector<std::vector<int>> expected = expectEndedAt(iStepped, pControl, 0, before);
 
         ASSERT_NO_FATAL_FAILURE(tickOnly({1}));
         EXPECT_EQ(allVolumesSent(), expected) << "a click on another row sends it nothing";
@@ -309,6 +371,98 @@ TEST_F(DevicePageSteppingTest, EveryPressStepsForTheTimeHeldWhateverTheStallAndT
                     ASSERT_EQ(allVolumesSent(), expected);
                 }
             }
+        }
+    }
+}
+
+// A press held on the volume slider's groove, at places across it, from
+// volumes below, inside and above the place: while held the handle pages
+// toward the pointer and stops under it; the release leaves the value shown
+// while held, and that value is what the ticked terminal receives. The two
+// holds the operator reported first: 13 pressed at 40 % for 2 s, 16 at
+// 36 % for 0.6 s.
+TEST_F(DevicePageSteppingTest, AHoldOnTheGrooveSendsTheValueUnderThePointerNeverPastIt)
+{
+    ASSERT_NO_FATAL_FAILURE(tickOnly({0}));
+    struct SPress
+    {
+        int iStart;
+        int nPercent;
+        int nHeld;
+    };
+    std::vector<SPress> presses = {{13, 40, 2000}, {16, 36, 600}};
+    for (int nPercent = 0; nPercent <= 100; nPercent += 3) {
+        for (const int iStart : {0, 55, 100}) {
+            for (const int nHeld : {40, 600, 2000})
+                presses.push_back({iStart, nPercent, nHeld});
+        }
+    }
+    for (const SPress& press : presses) {
+        SCOPED_TRACE(testing::Message() << "from " << press.iStart << ", pressed at " << press.nPercent << " %, held "
+                                        << press.nHeld << " ms");
+        panel()->setVolumeValue(press.iStart);
+        const QPoint at = grooveAt(press.nPercent);
+        if (handleCovers(press.iStart, at))
+            continue; // a press on the handle takes it
+        const std::vector<std::vector<int>> before = allVolumesSent();
+        const ulong nPress = m_nTime;
+        m_nTime += 10000;
+        vlmtest::mouseAt(QEvent::MouseButtonPress, volumeSlider(), at, nPress);
+        vlmtest::stallTimersOf(volumeSlider(), press.nHeld);
+        const int iShown = volumeBox()->value();
+        vlmtest::mouseAt(QEvent::MouseButtonRelease, volumeSlider(), at, nPress + ulong(press.nHeld));
+        QApplication::processEvents();
+        ASSERT_EQ(volumeBox()->value(), iShown) << "the release moved it";
+        ASSERT_TRUE(press.nHeld < 2000 || handleCovers(iShown, at)) << "a long hold stopped at " << iShown;
+        vlmtest::stallTimersOf(volumeSlider(), 2000);
+        QApplication::processEvents();
+        ASSERT_EQ(volumeBox()->value(), iShown) << "it paged on";
+        std::vector<std::vector<int>> expected = before;
+        expected[0].push_back(iShown);
+        ASSERT_EQ(allVolumesSent(), expected);
+    }
+}
+
+// The settings read that a click on the row starts a second later comes
+// due while the loop is stalled between a click's press and its release
+// (1 ms apart by their times), before or after the control's repeat delay:
+// its busy dialog takes the release. The click keeps the one step its press
+// proves (the arrow's 5, the groove's page toward 94), which the terminal
+// receives after the read, and nothing steps on.
+TEST_F(DevicePageSteppingTest, AReadWhoseBusyDialogTakesAStalledClicksReleaseKeepsItsOneStep)
+{
+    seams()->setRunWithoutDialogs(false);
+    const auto restore = qScopeGuard([this] { seams()->setRunWithoutDialogs(true); });
+    for (const bool bSlider : {false, true}) {
+        for (const int nStall : {100, 600, 1500}) {
+            SCOPED_TRACE(testing::Message()
+                         << (bSlider ? "slider" : "up arrow") << ", the read due after " << nStall << " ms of stall");
+            ASSERT_NO_FATAL_FAILURE(tickOnly({0}));
+            ASSERT_NO_FATAL_FAILURE(tickOnly({1}));
+            ASSERT_EQ(volumeBox()->value(), 55);
+            // Another click on the row: its read comes a second later.
+            clickCell(rowOf(m_vecOnline[1]), CDeviceManageFrameModel::ColumnName);
+            terminal(1).commands().delay(NET_UCMS_CMD_GET_DEFAULT_PARAM, 200);
+            const std::vector<std::vector<int>> before = allVolumesSent();
+            QWidget* pControl = control(bSlider);
+            const QPoint at = bSlider ? grooveAt(94) : upPoint(false);
+            const ulong nPress = m_nTime;
+            m_nTime += 10000;
+            vlmtest::mouseAt(QEvent::MouseButtonPress, pControl, at, nPress);
+            vlmtest::stallTimersOf(pControl, nStall);
+            // The release, handled once the dialog has blocked the window.
+            bool bReleased = false;
+            CBlockedWatch watch(pControl, [&] {
+                vlmtest::mouseAt(QEvent::MouseButtonRelease, pControl, at, nPress + 1);
+                bReleased = true;
+            });
+            ASSERT_NO_FATAL_FAILURE(readComesDue());
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return bReleased && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+            terminal(1).commands().delay(NET_UCMS_CMD_GET_DEFAULT_PARAM, 0);
+            QApplication::processEvents();
+
+            expectEndedAt(55 + step(bSlider), pControl, 1, before);
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         }
     }
 }

@@ -7,9 +7,11 @@
 //
 // Moves: row clicks, Ctrl-clicks and check boxes (one or several ticked); a
 // search that hides or shows ticked rows, and its clearing; the operation
-// panel's volume up arrow and a page on the volume slider's groove, each a
-// click or a hold by the events' times, with the event loop stalled from 0
-// to 2 s between the press and the release, also with a backlight level
+// panel's volume up arrow and a press at any place of the volume slider's
+// groove, each a click or a hold by the events' times, with the event loop
+// stalled from 0 to 2 s between the press and the release, sometimes with
+// the read a row click started coming due during the stall, also with a
+// backlight level
 // typed and left unfinished before the press; a volume typed and committed
 // with Enter or by clicking away, the volume slider, the three switches (the question confirmed or
 // declined), the backlight modes, light mode and level slider; waiting for
@@ -23,6 +25,8 @@
 // set while exactly the terminals ticked (those the search leaves) were
 // ticked, or configured, over what was shown; a press on an arrow or on the
 // slider's groove steps as often as its events' times say (a click once),
+// on the groove toward the pointer and never past it, and a read during it
+// that shows the value it began from changes nothing of it,
 // and its value goes only to the terminals ticked when it began; the panel shows a value only when it was read from the one ticked
 // terminal it stands for or set by the operator since the ticked set became
 // what it is (with none or several ticked: only the operator's). The configuration page shows only
@@ -48,7 +52,9 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
+#include <QAbstractEventDispatcher>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -112,6 +118,19 @@ std::string describe(uint32_t nCode, const std::vector<uint8_t>& bytes)
     }
     return std::string();
 }
+
+// Counts the times a widget's window was blocked by a modal dialog while
+// it watches.
+struct SBlockedCount : QObject
+{
+    explicit SBlockedCount(QWidget* pWatched) { pWatched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        nBlocked += pEvent->type() == QEvent::WindowBlocked;
+        return false;
+    }
+    int nBlocked = 0;
+};
 
 class DeviceSettingsSequenceTest : public DevicePageDriver
 {
@@ -312,23 +331,47 @@ protected:
         QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(iX, pSlider->height() / 2));
     }
 
-    // A press on the volume box's up arrow, or on an end of the volume
+    // The settings read a click on a row starts a second later, if one is
+    // waiting, comes due now (as in a loop stalled past it); true if it did.
+    bool readComesDue()
+    {
+        for (QTimer* pTimer : m_pPage->findChildren<QTimer*>()) {
+            if (!pTimer->isActive() || pTimer->interval() != 1000)
+                continue;
+            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(pTimer);
+            if (timers.isEmpty())
+                return false;
+            QTimerEvent due(timers.front().timerId);
+            QCoreApplication::sendEvent(pTimer, &due);
+            return true;
+        }
+        return false;
+    }
+
+    // A press on the volume box's up arrow, or at any place of the volume
     // slider's groove, with the event loop stalled 0 to 2 s before the
     // release, held as a click (20 to 90 ms by the events' times) or for the
-    // stall; a step from a known value goes as far as the time held says.
-    void steppingPress(bool bSlider, std::ostream& what)
+    // stall. A read a click on a row started and that still waits comes due
+    // during the stall or else before the press: its busy dialog, if it
+    // comes up during the press, takes the release, and the press keeps its
+    // one step; answered during the press without one, a read that shows
+    // the value the press began from changes nothing of it, another stops
+    // it there. A step from a known value goes as far as the time held
+    // says, on the groove never past the pointer. False when nothing was
+    // sent and the read's value shows.
+    // before: what the panel showed before the move, then before the press.
+    bool steppingPress(bool bSlider, std::ostream& what, std::optional<std::string>& before)
     {
         QWidget* pControl =
             bSlider ? static_cast<QWidget*>(child<QSlider>("sliderVolume")) : static_cast<QWidget*>(volumeBox());
-        const bool bUp = !bSlider || pick(2) == 0;
+        auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
         QPoint at = spinBoxArrow(volumeBox(), QStyle::SC_SpinBoxUp).center();
         int iStep = 5;
         int nDelay = volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, volumeBox());
         int nInterval = volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, volumeBox());
+        const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
         if (bSlider) {
-            auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
-            const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
-            at = QPoint(bUp ? groove.right() - 2 : groove.left() + 2, groove.center().y());
+            at = QPoint(groove.left() + pick(groove.width()), groove.center().y());
             iStep = pSlider->pageStep();
             nDelay = Loomkit::CSlider::kPageRepeatDelayMs;
             nInterval = Loomkit::CSlider::kPageRepeatIntervalMs;
@@ -336,11 +379,21 @@ protected:
         const int nStall = pick(2001);
         const bool bClick = pick(2) == 0;
         const int nHeld = bClick ? 20 + pick(71) : nStall;
+        // Only a read that answers: one that fails shows no value at all.
+        const std::optional<size_t> optReadOf = m_optReadArmed;
+        const bool bReadDue = pick(3) == 0 && optReadOf && answers(*optReadOf) && shownTicked().size() == 1;
         std::ostringstream press;
-        press << (bSlider ? (bUp ? "slider page up" : "slider page down") : "up arrow") << ", stalled " << nStall
-              << " ms, held " << nHeld << " ms";
-        what << press.str();
-        const std::optional<std::string> before = panelShown()["volume"];
+        press << (bSlider ? "slider pressed at " + std::to_string(at.x() - groove.left()) + " of " +
+                          std::to_string(groove.width())
+                          : std::string("up arrow"))
+              << ", stalled " << nStall << " ms, held " << nHeld << " ms";
+        // A read still waiting that is not to come due during the press
+        // answers before it: none may answer after the press, by the clock.
+        if (!bReadDue && readComesDue()) {
+            press << ", the read due before it";
+            m_optReadArmed.reset();
+        }
+        before = panelShown()["volume"];
         const bool bCanStep = volumeBox()->isEnabled() && before;
         // The press goes where the operator sees the control: a panel that
         // slides away over it (the configuration's) has gone first.
@@ -349,21 +402,63 @@ protected:
             return pWindow->childAt(pControl->mapTo(pWindow, at)) == pControl;
         };
         if (!vlmtest::waitUntil(reachable, 5000)) {
+            what << press.str();
             ADD_FAILURE() << press.str() << ": the control is covered";
-            return;
+            return true;
         }
         const ulong nPress = vlmtest::nextMouseTime();
         vlmtest::mouseAt(QEvent::MouseButtonPress, pControl, at, nPress);
-        vlmtest::stallTimersOf(pControl, nStall);
+        vlmtest::stallTimersOf(pControl, nStall / 2);
+        // Whether the read's busy dialog came up (a read answered at once
+        // may end before it shows).
+        SBlockedCount blocked(pControl);
+        const bool bRead = bReadDue && readComesDue();
+        if (bRead) {
+            press << ", the read due during it" << (blocked.nBlocked > 0 ? " (its busy dialog)" : "");
+            m_optReadArmed.reset();
+        }
+        vlmtest::stallTimersOf(pControl, nStall - nStall / 2);
         vlmtest::mouseAt(QEvent::MouseButtonRelease, pControl, at, nPress + ulong(nHeld));
         QApplication::processEvents();
+        what << press.str();
         const std::optional<std::string> after = panelShown()["volume"];
+        const std::string strRead = optReadOf ? std::to_string(settingsOf(*optReadOf).nVolume) : std::string();
+        // A read's busy dialog that came up during the press took its
+        // release: the press keeps its one step, sent after the read; an
+        // arrow over no value stepped nothing, and the read's value shows.
+        // A read that answered during the press without one and showed
+        // another value than the press began from stopped it there.
+        const bool bDialog = bRead && blocked.nBlocked > 0;
+        if (bRead && (bDialog ? !before && !bSlider : before != std::optional<std::string>(strRead))) {
+            if (after != std::optional<std::string>(strRead))
+                ADD_FAILURE() << press.str() << ": a read of " << strRead << " during it, then "
+                              << after.value_or("none");
+            return false;
+        }
         if (!bCanStep || !after)
-            return;
-        const int iSteps = vlmtest::stepsHeld(nHeld, nDelay, nInterval);
-        const int iExpected = std::clamp(std::stoi(*before) + (bUp ? 1 : -1) * iStep * iSteps, 0, 100);
-        if (std::stoi(*after) != iExpected)
-            ADD_FAILURE() << press.str() << ": stepped from " << *before << " to " << *after;
+            return true;
+        const int iBefore = std::stoi(*before);
+        const int iAfter = std::stoi(*after);
+        if (bSlider && sliderPart(pSlider, QStyle::SC_SliderHandle, iBefore).contains(at))
+            return true; // a press on the handle takes it
+        const int iSteps = bDialog ? 1 : vlmtest::stepsHeld(nHeld, nDelay, nInterval);
+        if (!bSlider) {
+            if (iAfter != std::clamp(iBefore + iStep * iSteps, 0, 100))
+                ADD_FAILURE() << press.str() << ": stepped from " << *before << " to " << *after;
+            return true;
+        }
+        // The groove: toward the pointer, never past it; a run of pages
+        // that would reach it ends under it.
+        const QRect beforeHandle = sliderPart(pSlider, QStyle::SC_SliderHandle, iBefore);
+        const bool bUp = at.x() > beforeHandle.center().x();
+        const int iPlain = std::clamp(iBefore + (bUp ? 1 : -1) * iStep * iSteps, 0, 100);
+        const QRect plain = sliderPart(pSlider, QStyle::SC_SliderHandle, iPlain);
+        const QRect reached = sliderPart(pSlider, QStyle::SC_SliderHandle, iAfter);
+        const bool bShort = bUp ? plain.right() < at.x() : plain.left() > at.x();
+        const bool bUnderPointer = reached.left() <= at.x() && at.x() <= reached.right();
+        if (bShort ? iAfter != iPlain : !bUnderPointer)
+            ADD_FAILURE() << press.str() << ": paged from " << *before << " to " << *after;
+        return true;
     }
 
     // A backlight level typed and left unfinished before a stepping press:
@@ -411,12 +506,18 @@ protected:
     // eKind: 0 random, 1 the up arrow, 2 a slider page.
     void volumeMove(std::ostream& what, int eKind = 0)
     {
-        const std::optional<std::string> before = panelShown()["volume"];
+        std::optional<std::string> before = panelShown()["volume"];
         const bool bCanSet = volumeBox()->isEnabled();
         switch (eKind ? (eKind == 1 ? 0 : 5) : pick(6)) {
         case 0:
-        case 4: steppingPress(false, what); break;
-        case 5: steppingPress(true, what); break;
+        case 4:
+            if (!steppingPress(false, what, before))
+                return; // the terminal's read value, nothing sent
+            break;
+        case 5:
+            if (!steppingPress(true, what, before))
+                return;
+            break;
         case 1: {
             const int iVolume = pick(101);
             what << "types " << iVolume << " and Enter";

@@ -363,6 +363,83 @@ TEST_F(DeviceOperationFrameTest, AnArrowPressedOverNoVolumeSendsNothingWhenAValu
     }
 }
 
+// A settings read that answers while an arrow or the slider's groove is
+// pressed (a click, or a hold past the repeat delay) and shows the very
+// value the press began from changes nothing of the gesture: its steps are
+// shown and sent at the release. A read that shows another value stops the
+// gesture there, and the release sends nothing.
+TEST_F(DeviceOperationFrameTest, AReadShowingTheValueAGestureBeganFromChangesNothingOfIt)
+{
+    QApplication::setActiveWindow(&m_panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_panel));
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    auto* pSpinBox = child<QSpinBox>("spinBoxValue");
+    auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
+    const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
+    struct SControl
+    {
+        QWidget* pControl;
+        QPoint at;
+        int nStep;
+        int nDelay;
+        int nInterval;
+    };
+    const SControl controls[] = {
+        {pSpinBox, spinBoxArrow(pSpinBox, QStyle::SC_SpinBoxUp).center(), 5,
+         pSpinBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, pSpinBox),
+         pSpinBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, pSpinBox)},
+        {pSlider, QPoint(groove.left() + groove.width() * 94 / 100, groove.center().y()), 10,
+         Loomkit::CSlider::kPageRepeatDelayMs, Loomkit::CSlider::kPageRepeatIntervalMs},
+    };
+    for (const SControl& c : controls) {
+        for (const int nHeldMs : {40, 600}) {
+            for (const int iRead : {55, 70}) {
+                SCOPED_TRACE(testing::Message() << c.pControl->objectName().toStdString() << ", held " << nHeldMs
+                                                << ", a read of " << iRead << " during it");
+                m_panel.setVolumeValue(55);
+                volumes.clear();
+                const ulong nPress = vlmtest::nextMouseTime();
+                vlmtest::mouseAt(QEvent::MouseButtonPress, c.pControl, c.at, nPress);
+                m_panel.setVolumeValue(iRead);
+                vlmtest::stallTimersOf(c.pControl, nHeldMs);
+                vlmtest::mouseAt(QEvent::MouseButtonRelease, c.pControl, c.at, nPress + ulong(nHeldMs));
+                QApplication::processEvents();
+                if (iRead != 55) {
+                    EXPECT_EQ(pSpinBox->value(), iRead);
+                    EXPECT_EQ(volumes.count(), 0);
+                    continue;
+                }
+                const int iExpected = 55 + c.nStep * vlmtest::stepsHeld(nHeldMs, c.nDelay, c.nInterval);
+                EXPECT_EQ(pSpinBox->value(), iExpected);
+                ASSERT_EQ(volumes.count(), 1);
+                EXPECT_EQ(volumes.at(0).at(0).toInt(), iExpected);
+            }
+        }
+    }
+}
+
+// A press on the slider while the panel shows no volume chooses the value
+// under the pointer and sends it, also where the hidden handle last was.
+TEST_F(DeviceOperationFrameTest, APressOnTheSliderOverNoVolumeSendsTheValueUnderThePointerWhereverItIs)
+{
+    QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
+    auto* pSpinBox = child<QSpinBox>("spinBoxValue");
+    auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
+    for (const int iHidden : {0, 40, 100}) {
+        m_panel.setVolumeValue(iHidden);
+        m_panel.showSettingsUnknown();
+        const QPoint at = sliderPart(pSlider, QStyle::SC_SliderHandle, iHidden).center();
+        volumes.clear();
+        QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_FALSE(pSlider->isValueUnknown()) << iHidden;
+        const int iChosen = pSlider->value();
+        EXPECT_LE(std::abs(iChosen - iHidden), 1) << iHidden;
+        EXPECT_EQ(pSpinBox->value(), iChosen) << iHidden;
+        ASSERT_EQ(volumes.count(), 1) << iHidden;
+        EXPECT_EQ(volumes.at(0).at(0).toInt(), iChosen) << iHidden;
+    }
+}
+
 // A volume typed into the box: a click gives it the keys, and the value is
 // sent on Enter or when the box loses the focus, once.
 TEST_F(DeviceOperationFrameTest, AVolumeTypedIntoTheBoxIsSentOnEnterOrWhenLeavingIt)

@@ -10,15 +10,18 @@
 // the gesture is announced once, at the release. setValue does not end the state: the
 // owner calls setValueUnknown(false) when it shows a known value.
 //
-// A press on the groove pages by the toolkit's one rule (CStepGesture): a
-// click is one page, a hold pages for as long as the button was held by the
-// events' times, however late the event loop handles them. It pages on only
-// while the slider still has the button: it stops where it is when its
-// window is blocked by a modal dialog (which takes the release) and when
-// its owner calls stopStepping.
+// A press on the groove pages toward the pointer by the toolkit's one rule
+// (CStepGesture): a click is one page, a hold pages for as long as the
+// button was held by the events' times, however late the event loop
+// handles them, and no page goes past the value under the pointer: paging
+// stops there. It pages on only while the slider still has the button: when
+// its window is blocked by a modal dialog (which takes the release), when it
+// is hidden or disabled and when its owner calls stopStepping, the press
+// ends with the one page its events prove.
 #pragma once
 #include <Loomkit/CStepGesture.h>
 #include <Loomkit/LoomkitGlobal.h>
+#include <QBasicTimer>
 #include <QSlider>
 
 namespace Loomkit {
@@ -36,7 +39,7 @@ public:
     // Ends the repeated steps of a held press and lets go of the handle.
     void stopStepping();
     // A press is held: paging on the groove or dragging the handle.
-    bool isPressHeld() const { return isSliderDown() || repeatAction() != SliderNoAction; }
+    bool isPressHeld() const { return isSliderDown() || m_gesture.isActive(); }
 
     // The repeat times of a press held on the groove (those the base pages by).
     static constexpr int kPageRepeatDelayMs = 500;
@@ -49,6 +52,7 @@ protected:
     bool event(QEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void timerEvent(QTimerEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
 
@@ -61,8 +65,15 @@ private:
     bool m_bChosenAtGrab = false;
     // A press paging on the groove; its pages are counted at the release.
     CStepGesture m_gesture{kPageRepeatDelayMs, kPageRepeatIntervalMs};
+    // Pages the operator sees while the press is held, one more at each
+    // tick of the repeat timer.
+    QBasicTimer m_pageTimer;
+    int m_nPagesShown = 0;
     bool m_bGrabbing = false; // the mouse taken for the release
     void releaseGrab();
+    // The value the pointer is over, and whether it is over the groove.
+    int valueUnder(QPoint pos) const;
+    bool isOnGroove(QPoint pos) const;
 };
 
 } // namespace Loomkit

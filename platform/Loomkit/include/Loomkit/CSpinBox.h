@@ -9,10 +9,10 @@
 // An arrow pressed with the mouse steps by the toolkit's one rule
 // (CStepGesture): a click is one step, a hold steps for as long as the
 // button was held by the events' times, however late the event loop
-// handles them. It steps on only while the box still has the button: it
-// stops where it is when its window is blocked by a modal dialog (which
-// takes the release), when it loses the focus, is hidden or disabled, and
-// when its owner calls stopStepping.
+// handles them. It steps on only while the box still has the button: when
+// its window is blocked by a modal dialog (which takes the release), when
+// it loses the focus, is hidden or disabled, and when its owner calls
+// stopStepping, the press ends with the one step its events prove.
 #pragma once
 #include <Loomkit/CStepGesture.h>
 #include <Loomkit/LoomkitGlobal.h>
