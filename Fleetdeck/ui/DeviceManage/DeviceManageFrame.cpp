@@ -313,6 +313,9 @@ void DeviceManageFrame::setUpPage()
     QAbstractItemModel* pPage = m_pListDevicePageTableView->GetPageProxyModel();
     connect(pPage, &M::modelReset, this, &DeviceManageFrame::showTicksOnPage);
     connect(pPage, &M::layoutChanged, this, &DeviceManageFrame::showTicksOnPage);
+    // The panel says how many of the terminals its values go to are off the page shown.
+    connect(pPage, &M::modelReset, m_pDeviceOptFrame, &DeviceOperationFrame::refreshReach);
+    connect(pPage, &M::layoutChanged, m_pDeviceOptFrame, &DeviceOperationFrame::refreshReach);
     connect(m_pListDevicePageTableView, &Datacourt::CMultiPageTableView::SignalTableHeaderClicked, this,
             &DeviceManageFrame::onRrefreshSceneDatas);
     for (int iColumn = 0; iColumn < CDeviceManageFrameModel::ColumnCount; ++iColumn)
@@ -371,6 +374,8 @@ void DeviceManageFrame::setUpPage()
             &DeviceManageFrame::onModifyDevice);
     connect(m_pDeviceListFrame, &CMultiPageThumbnailFrame::signalItemSelectChanged, this,
             &DeviceManageFrame::onThumbnailItemSelectChanged);
+    for (auto pSignal : {&CMultiPageThumbnailFrame::signalPageChanged, &CMultiPageThumbnailFrame::signalPageItemChanged})
+        connect(m_pDeviceListFrame, pSignal, m_pDeviceOptFrame, &DeviceOperationFrame::refreshReach);
 }
 
 void DeviceManageFrame::onDeviceViewChange()
@@ -694,6 +699,7 @@ void DeviceManageFrame::countSelection(int& iSelected, int& iOnline, bool& bAnyO
 
 QString DeviceManageFrame::reachText() const
 {
+    // The terminals reached are those every action acts on; only the page shown is looked up here.
     QModelIndexList pageRows;
     if (m_bWallMode) {
         const int iPerPage = m_pDeviceListFrame->itemsPerPage();
@@ -707,15 +713,17 @@ QString DeviceManageFrame::reachText() const
         for (int iRow = 0; iRow < pPage->rowCount(); ++iRow)
             pageRows.append(toModelIndex(pPage->index(iRow, CDeviceManageFrameModel::ColumnCheck)));
     }
-    const auto isTicked = [](const QModelIndex& row) { return row.data(Qt::CheckStateRole).toInt() == Qt::Checked; };
-    int iReached = 0;
-    int iHere = 0;
-    for (const QModelIndex& row : searchedRows()) {
-        if (!isTicked(row))
-            continue;
-        ++iReached;
-        iHere += pageRows.contains(row) ? 1 : 0;
+    QSet<DeviceKey> pageKeys;
+    for (const QModelIndex& row : pageRows) {
+        DeviceKey key;
+        if (CDeviceManageFrameModel::getDeviceKey(row, key))
+            pageKeys.insert(key);
     }
+    const std::vector<DeviceKey> reached = tickedKeys();
+    const int iReached = int(reached.size());
+    const int iHere = int(std::count_if(reached.begin(), reached.end(),
+                                        [&](const DeviceKey& key) { return pageKeys.contains(key); }));
+    const auto isTicked = [](const QModelIndex& row) { return row.data(Qt::CheckStateRole).toInt() == Qt::Checked; };
     int iTicked = 0;
     for (int iRow = 0; iRow < m_pModel->rowCount(); ++iRow)
         iTicked += isTicked(m_pModel->index(iRow, CDeviceManageFrameModel::ColumnCheck)) ? 1 : 0;
@@ -743,6 +751,7 @@ void DeviceManageFrame::updateToolbarStates()
     m_pDeviceOptFrame->show();
     m_pDeviceOptFrame->setOperationEnabled(bAllOnline);
     m_bAllSelectedOnline = bAllOnline;
+    m_pDeviceOptFrame->refreshReach();
 }
 
 void DeviceManageFrame::onSearchDevice(const QString& strText)

@@ -138,6 +138,12 @@ void DeviceOperationFrame::setupUi()
     pHeaderRow->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
     pHeaderRow->addWidget(m_pTitle);
     pOuter->addWidget(pHeader);
+    m_pReachLabel = new QLabel(this);
+    m_pReachLabel->setObjectName(QStringLiteral("labelReach"));
+    m_pReachLabel->setWordWrap(true);
+    m_pReachLabel->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
+    m_pReachLabel->hide();
+    pOuter->addWidget(m_pReachLabel);
 
     // The rows scroll under the header where the page leaves the column too
     // little room (a small screen, the discovery panel shown below).
@@ -290,6 +296,14 @@ void DeviceOperationFrame::connectControls()
 void DeviceOperationFrame::setReachDescriber(std::function<QString()> fnDescribe)
 {
     m_fnDescribeReach = std::move(fnDescribe);
+    refreshReach();
+}
+
+void DeviceOperationFrame::refreshReach()
+{
+    m_pReachLabel->setVisible(bool(m_fnDescribeReach));
+    if (m_fnDescribeReach)
+        m_pReachLabel->setText(m_fnDescribeReach());
 }
 
 bool DeviceOperationFrame::confirmed()

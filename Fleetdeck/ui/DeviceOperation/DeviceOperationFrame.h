@@ -96,8 +96,12 @@ public:
     void takeBackRefused(Setting eSetting, bool bSent = false);
 
     // Lines added under the question of an asked operation: which terminals
-    // it will reach (the page knows them), asked anew at each question.
+    // it will reach (the page knows them), asked anew at each question. The
+    // panel shows the same lines under its title, so that the operator sees
+    // where its values go before one is sent; the page calls refreshReach
+    // whenever the ticks, the search or the page shown change.
     void setReachDescriber(std::function<QString()> fnDescribe);
+    void refreshReach();
 
 signals:
     void signalDeviceControl(int iControlType);
@@ -147,6 +151,7 @@ private:
     std::function<QString()> m_fnDescribeReach;
 
     QLabel* m_pTitle = nullptr;
+    QLabel* m_pReachLabel = nullptr; // the describer's lines, under the header
     QScrollArea* m_pRowsArea = nullptr; // every row below the header
     Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;
     Loomkit::CIconToolButton* m_pShutDownButton = nullptr;
