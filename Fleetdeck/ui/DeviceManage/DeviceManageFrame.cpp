@@ -380,13 +380,13 @@ void DeviceManageFrame::setUpPage()
 
 void DeviceManageFrame::onDeviceViewChange()
 {
-    // Both views show the ticks; nothing is carried over.
+    // Both views show the ticks; nothing is carried over. Both show the
+    // rows the search leaves, so the search box stays in view with either.
     if (m_bWallMode) {
         m_pToolButtonListShow->setIcon(QIcon(QStringLiteral(":/VLM/Images/Common/view nor.png")));
         m_pToolButtonListShow->setToolTip(tr("View Show"));
         m_pStackedWidget->setCurrentIndex(1);
         showTicksOnPage();
-        m_pLineEditQueryFliter->setVisible(true);
     } else {
         m_pStackedWidget->setCurrentIndex(0);
         m_pToolButtonListShow->setIcon(QIcon(QStringLiteral(":/VLM/Images/Common/list nor.png")));
@@ -402,7 +402,6 @@ void DeviceManageFrame::onDeviceViewChange()
             }
             m_pDeviceListFrame->showTicks();
         }
-        m_pLineEditQueryFliter->setVisible(false);
     }
     m_bWallMode = !m_bWallMode;
     updateToolbarStates();
