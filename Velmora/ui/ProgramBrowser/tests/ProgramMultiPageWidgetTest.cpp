@@ -451,7 +451,9 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
         Loomkit::CTestSeams::Instance()->setNextAnswer(1);
         click("deleteButton");
         ASSERT_EQ(1, Loomkit::CTestSeams::Instance()->questions().size());
-        EXPECT_EQ("Information\nAre you sure to delete selected programs?",
+        EXPECT_EQ(QStringLiteral("Information\nAre you sure to delete selected programs?\n\nPrograms to delete: %1\n")
+                          .arg(test.selected.size()) +
+                      test.selected.join('\n'),
                   Loomkit::CTestSeams::Instance()->questions().first());
         const int nLeft = nBefore - test.selected.size() + test.releasing.size();
         ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QStringLiteral("Total of %1").arg(nLeft); }));
@@ -529,6 +531,58 @@ TEST_F(ProgramMultiPageWidgetTest, OperationsCarryTheProgramId)
     const QRect preview = pDelegate->GetPixmapRect(cell, operation, Loomkit::ItemPreviewRole);
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, preview.center());
     EXPECT_EQ(page()->index(6, CProgramTableModel::NameColumn).data().toString(), strPreviewed);
+}
+
+// A click on a row's operation icon runs it and ticks nothing: the marks
+// before it stay, on an unticked row and on a ticked one, and Delete's
+// question then names the programs ticked by the operator, with their
+// count and at most ten names.
+TEST_F(ProgramMultiPageWidgetTest, AnOperationIconTicksNothingAndDeleteNamesWhatGoes)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    clickRow(1, Qt::ControlModifier);
+    clickRow(3, Qt::ControlModifier);
+    ASSERT_EQ((QList<int>{1, 3}), selectedRows());
+    const QStringList ticked = {page()->index(1, CProgramTableModel::NameColumn).data().toString(),
+                                page()->index(3, CProgramTableModel::NameColumn).data().toString()};
+    auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
+    ASSERT_NE(nullptr, pDelegate);
+    for (const int nRow : {6, 3, 1}) {
+        for (const Loomkit::CItemDataRole eRole : {Loomkit::ItemReleaseRole, Loomkit::ItemCutInRole,
+                                                  Loomkit::ItemEditRole, Loomkit::ItemSetDefaultRole}) {
+            SCOPED_TRACE(testing::Message() << "row " << nRow << ", icon " << eRole);
+            QSignalSpy released(m_pBrowser.get(), &CProgramMultiPageWidget::signalQuickReleaseProgram);
+            const QModelIndex operation = page()->index(nRow, CProgramTableModel::OperationColumn);
+            const QRect icon = pDelegate->GetPixmapRect(table()->visualRect(operation), operation, eRole);
+            ASSERT_FALSE(icon.isEmpty());
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+            EXPECT_EQ(eRole == Loomkit::ItemReleaseRole ? 1 : 0, released.count());
+            EXPECT_EQ((QList<int>{1, 3}), selectedRows());
+        }
+    }
+    // A plain click on a row still makes it the only tick.
+    clickRow(6);
+    EXPECT_EQ(QList<int>{6}, selectedRows());
+
+    // Thirteen ticked: ten names and how many more.
+    for (int nRow = 0; nRow < 13; ++nRow)
+        if (nRow != 6)
+            clickRow(nRow, Qt::ControlModifier);
+    ASSERT_EQ(13, selectedRows().size());
+    QStringList names;
+    for (const QModelIndex& index : table()->selectionModel()->selectedRows(CProgramTableModel::NameColumn))
+        names << index.data().toString();
+    Loomkit::CTestSeams::Instance()->clear();
+    Loomkit::CTestSeams::Instance()->setNextAnswer(0);
+    click("deleteButton");
+    ASSERT_EQ(1, Loomkit::CTestSeams::Instance()->questions().size());
+    EXPECT_EQ(("Information\nAre you sure to delete selected programs?\n\nPrograms to delete: 13\n" +
+               names.mid(0, 10).join('\n') + "\nand 3 more.")
+                  .toStdString(),
+              Loomkit::CTestSeams::Instance()->questions().first().toStdString());
+    EXPECT_TRUE(names.contains(ticked[0]) && names.contains(ticked[1]));
 }
 
 TEST_F(ProgramMultiPageWidgetTest, OperationIconsNameTheirActionsInToolTips)
