@@ -86,6 +86,11 @@ CReleaseStatusDialog::CReleaseStatusDialog(Loomkit::CShadeFrame* pShade, QWidget
     }
     m_pTable->setModel(m_pRowModel);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One terminal's row is highlighted at a time: the one clicked, or the
+    // one whose Cancel or Republish was pressed last (its buttons are no
+    // clicks on the table).
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
     const int aWidths[] = {80, 150, 150, 200};
     for (int nColumn = 0; nColumn < ColumnOperation; ++nColumn)
         m_pTable->setColumnWidth(nColumn, aWidths[nColumn]);
@@ -298,6 +303,13 @@ void CReleaseStatusDialog::setButtons(int nRow, bool bCancel, bool bRepublish)
     pRepublish->setToolTip(m_strSourceMissing);
 }
 
+void CReleaseStatusDialog::highlightRow(ovixhub::ID idDevice)
+{
+    const int nRow = findRow(idDevice);
+    if (nRow >= 0)
+        m_pTable->selectRow(nRow);
+}
+
 void CReleaseStatusDialog::checkTaskSource()
 {
     const QString strBefore = m_strSourceMissing;
@@ -411,6 +423,7 @@ void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
 {
     Q_UNUSED(iRow) // the row is looked up by terminal id
     KEEL_LOG_DEBUG("onCancelRelease");
+    highlightRow(idDevice);
     std::shared_ptr<Datacourt::CScreenDevice> pDevice;
     CReleaseTaskManager::TaskPtr pTask;
     if (!confirmedTarget(this, tr("Information"), tr("Are you sure you want to cancel release?"), idDevice,
@@ -439,6 +452,7 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
 {
     Q_UNUSED(iRow) // the row is looked up by terminal id
     KEEL_LOG_DEBUG("onRepublishing");
+    highlightRow(idDevice);
     // Deleted while the rows were shown: nothing to send, say why at once.
     checkTaskSource();
     if (!m_strSourceMissing.isEmpty()) {

@@ -97,6 +97,8 @@ private:
     // Republish is never offered for a caption task, and not enabled while
     // the task's content is gone.
     void setButtons(int nRow, bool bCancel, bool bRepublish);
+    // The terminal's row becomes the one highlighted.
+    void highlightRow(ovixhub::ID idDevice);
     // Looks again whether the shown task's content is stored.
     void checkTaskSource();
     // The whole text, also as the cell's tool tip; the row grows to show it.

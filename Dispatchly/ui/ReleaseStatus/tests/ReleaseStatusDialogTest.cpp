@@ -134,6 +134,45 @@ protected:
 
 } // namespace
 
+// The row highlighted is the terminal's the operator acts on: a row clicked,
+// then the row whose Cancel or Republish is pressed (answered either way),
+// one at a time.
+TEST_F(ReleaseStatusDialogTest, TheRowHighlightedIsTheRowActedOn)
+{
+    const std::vector<int> devices = {online("hall", 2), online("lobby", 3), online("stairs", 4)};
+    const int nTask = createTask(Schedule, devices);
+    setState(nTask, devices[0], Releasing);
+    setState(nTask, devices[1], Failed);
+    setState(nTask, devices[2], Releasing);
+    m_pDialog->show();
+    m_pDialog->showTask(nTask);
+    auto* pTable = m_pDialog->findChild<QTableView*>(QStringLiteral("tableViewReleaseDevice"));
+    ASSERT_TRUE(pTable);
+    const auto highlighted = [pTable] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : pTable->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        return rows;
+    };
+    EXPECT_EQ(std::vector<int>{}, highlighted());
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pTable->visualRect(m_pDialog->rowModel()->index(0, CReleaseStatusDialog::ColumnName)).center());
+    ASSERT_EQ(std::vector<int>{0}, highlighted());
+    struct Press
+    {
+        int nRow;
+        bool bCancel; // else Republish
+        int nAnswer;
+    };
+    for (const Press& press : {Press{2, true, 0}, Press{1, false, 0}, Press{0, true, 0}, Press{1, false, 1}}) {
+        SCOPED_TRACE(testing::Message() << "row " << press.nRow << (press.bCancel ? " Cancel" : " Republish"));
+        ReleaseOperationProxy* pProxy = m_pDialog->operationWidget(press.nRow);
+        ASSERT_TRUE(pProxy);
+        click(press.bCancel ? pProxy->cancelButton() : pProxy->republishButton(), press.nAnswer);
+        EXPECT_EQ(std::vector<int>{press.nRow}, highlighted());
+    }
+}
+
 TEST_F(ReleaseStatusDialogTest, RowsFollowTheStoredStates)
 {
     struct Row
