@@ -314,8 +314,8 @@ void DeviceManageFrame::setUpPage()
     connect(pPage, &M::modelReset, this, &DeviceManageFrame::showTicksOnPage);
     connect(pPage, &M::layoutChanged, this, &DeviceManageFrame::showTicksOnPage);
     // The panel says how many of the terminals its values go to are off the page shown.
-    connect(pPage, &M::modelReset, m_pDeviceOptFrame, &DeviceOperationFrame::refreshReach);
-    connect(pPage, &M::layoutChanged, m_pDeviceOptFrame, &DeviceOperationFrame::refreshReach);
+    connect(pPage, &M::modelReset, this, &DeviceManageFrame::showPanelReach);
+    connect(pPage, &M::layoutChanged, this, &DeviceManageFrame::showPanelReach);
     connect(m_pListDevicePageTableView, &Datacourt::CMultiPageTableView::SignalTableHeaderClicked, this,
             &DeviceManageFrame::onRrefreshSceneDatas);
     for (int iColumn = 0; iColumn < CDeviceManageFrameModel::ColumnCount; ++iColumn)
@@ -375,7 +375,7 @@ void DeviceManageFrame::setUpPage()
     connect(m_pDeviceListFrame, &CMultiPageThumbnailFrame::signalItemSelectChanged, this,
             &DeviceManageFrame::onThumbnailItemSelectChanged);
     for (auto pSignal : {&CMultiPageThumbnailFrame::signalPageChanged, &CMultiPageThumbnailFrame::signalPageItemChanged})
-        connect(m_pDeviceListFrame, pSignal, m_pDeviceOptFrame, &DeviceOperationFrame::refreshReach);
+        connect(m_pDeviceListFrame, pSignal, this, &DeviceManageFrame::showPanelReach);
 }
 
 void DeviceManageFrame::onDeviceViewChange()
@@ -696,7 +696,7 @@ void DeviceManageFrame::countSelection(int& iSelected, int& iOnline, bool& bAnyO
     }
 }
 
-QString DeviceManageFrame::reachText() const
+DeviceManageFrame::SReach DeviceManageFrame::reach() const
 {
     // The terminals reached are those every action acts on; only the page shown is looked up here.
     QModelIndexList pageRows;
@@ -726,14 +726,25 @@ QString DeviceManageFrame::reachText() const
     int iTicked = 0;
     for (int iRow = 0; iRow < m_pModel->rowCount(); ++iRow)
         iTicked += isTicked(m_pModel->index(iRow, CDeviceManageFrameModel::ColumnCheck)) ? 1 : 0;
+    return SReach{iReached, iHere, std::max(iTicked - iReached, 0)};
+}
+
+QString DeviceManageFrame::reachText() const
+{
+    const SReach r = reach();
     QString strText = tr("Terminals to act on: %1 (%2 on this page, %3 on other pages).")
-                          .arg(iReached)
-                          .arg(iHere)
-                          .arg(iReached - iHere);
-    if (iTicked > iReached)
-        strText += QStringLiteral("\n") +
-            tr("Ticked terminals hidden by the search, not acted on: %1.").arg(iTicked - iReached);
+                          .arg(r.nReached)
+                          .arg(r.nHere)
+                          .arg(r.nReached - r.nHere);
+    if (r.nHidden > 0)
+        strText += QStringLiteral("\n") + tr("Ticked terminals hidden by the search, not acted on: %1.").arg(r.nHidden);
     return strText;
+}
+
+void DeviceManageFrame::showPanelReach()
+{
+    const SReach r = reach();
+    m_pDeviceOptFrame->showReach(r.nReached, r.nReached - r.nHere, r.nHidden);
 }
 
 void DeviceManageFrame::updateToolbarStates()
@@ -750,7 +761,7 @@ void DeviceManageFrame::updateToolbarStates()
     m_pDeviceOptFrame->show();
     m_pDeviceOptFrame->setOperationEnabled(bAllOnline);
     m_bAllSelectedOnline = bAllOnline;
-    m_pDeviceOptFrame->refreshReach();
+    showPanelReach();
 }
 
 void DeviceManageFrame::onSearchDevice(const QString& strText)

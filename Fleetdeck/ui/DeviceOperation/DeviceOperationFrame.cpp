@@ -296,14 +296,16 @@ void DeviceOperationFrame::connectControls()
 void DeviceOperationFrame::setReachDescriber(std::function<QString()> fnDescribe)
 {
     m_fnDescribeReach = std::move(fnDescribe);
-    refreshReach();
 }
 
-void DeviceOperationFrame::refreshReach()
+void DeviceOperationFrame::showReach(int nReached, int nNotInView, int nHidden)
 {
-    m_pReachLabel->setVisible(bool(m_fnDescribeReach));
-    if (m_fnDescribeReach)
-        m_pReachLabel->setText(m_fnDescribeReach());
+    // Short lines: the panel is narrow, and its rows must not scroll for it.
+    QString strText = tr("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView);
+    if (nHidden > 0)
+        strText += QLatin1Char('\n') + tr("Hidden by the search, not sent to: %1.").arg(nHidden);
+    m_pReachLabel->setText(strText);
+    m_pReachLabel->show();
 }
 
 bool DeviceOperationFrame::confirmed()

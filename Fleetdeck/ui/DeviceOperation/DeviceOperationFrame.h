@@ -96,12 +96,13 @@ public:
     void takeBackRefused(Setting eSetting, bool bSent = false);
 
     // Lines added under the question of an asked operation: which terminals
-    // it will reach (the page knows them), asked anew at each question. The
-    // panel shows the same lines under its title, so that the operator sees
-    // where its values go before one is sent; the page calls refreshReach
-    // whenever the ticks, the search or the page shown change.
+    // it will reach (the page knows them), asked anew at each question.
     void setReachDescriber(std::function<QString()> fnDescribe);
-    void refreshReach();
+    // Shown under the title, so that the operator sees where the panel's
+    // values go before one is sent: how many terminals, how many of them
+    // are not in view (on other pages), and how many ticked ones the search
+    // hides, which get nothing. The page keeps it up to date.
+    void showReach(int nReached, int nNotInView, int nHidden);
 
 signals:
     void signalDeviceControl(int iControlType);
@@ -151,7 +152,7 @@ private:
     std::function<QString()> m_fnDescribeReach;
 
     QLabel* m_pTitle = nullptr;
-    QLabel* m_pReachLabel = nullptr; // the describer's lines, under the header
+    QLabel* m_pReachLabel = nullptr; // showReach's lines, under the header
     QScrollArea* m_pRowsArea = nullptr; // every row below the header
     Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;
     Loomkit::CIconToolButton* m_pShutDownButton = nullptr;

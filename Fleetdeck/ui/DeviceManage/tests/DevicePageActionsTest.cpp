@@ -67,6 +67,16 @@ std::string reachText(int nAll, int nHere, int nElsewhere)
         std::to_string(nElsewhere) + " on other pages).";
 }
 
+// What the operation panel says under its title.
+std::string panelText(int nAll, int nNotInView, int nHidden = 0)
+{
+    std::string strText = "Values go to: " + std::to_string(nAll) + " terminals (" + std::to_string(nNotInView) +
+        " not in view).";
+    if (nHidden > 0)
+        strText += "\nHidden by the search, not sent to: " + std::to_string(nHidden) + ".";
+    return strText;
+}
+
 std::string hiddenText(int nHidden)
 {
     return "Ticked terminals hidden by the search, not acted on: " + std::to_string(nHidden) + ".";
@@ -140,8 +150,8 @@ TEST_F(DevicePageActionsTest, TheQuestionBeforeAnActionCountsTheTerminalsItReach
     EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::AllDevice), nDevices);
 }
 
-// The operation panel shows under its title whom its values go to, with
-// the same count as the questions, before anything is sent: a terminal
+// The operation panel shows under its title whom its values go to, counted
+// as the questions count, before anything is sent: a terminal
 // ticked through a search stays ticked on page 2 when the search is cleared
 // and a row of page 1 is clicked, and a typed volume goes to both, as the
 // panel said. The count follows the page shown, the search and the wall.
@@ -155,16 +165,16 @@ TEST_F(DevicePageActionsTest, ThePanelShowsWhomItsValuesGoTo)
     sortBy(CDeviceManageFrameModel::ColumnName);
     auto* pReach = child<QLabel>("labelReach");
     const auto shown = [&] { return pReach->isVisible() ? pReach->text().toStdString() : std::string("(hidden)"); };
-    EXPECT_EQ(shown(), reachText(0, 0, 0));
+    EXPECT_EQ(shown(), panelText(0, 0));
 
     search(QStringLiteral("ZZZ"));
     clickBoxOf(idFar);
-    EXPECT_EQ(shown(), reachText(1, 1, 0));
+    EXPECT_EQ(shown(), panelText(1, 0));
     clearSearch();
     ASSERT_LT(rowOf(idFar), 0) << "ZZZ far is on page 2";
-    EXPECT_EQ(shown(), reachText(1, 0, 1));
+    EXPECT_EQ(shown(), panelText(1, 1));
     clickCell(rowOf(idNear), CDeviceManageFrameModel::ColumnName);
-    EXPECT_EQ(shown(), reachText(2, 1, 1));
+    EXPECT_EQ(shown(), panelText(2, 1));
 
     auto* pVolume = child<QSpinBox>("spinBoxValue");
     QTest::mouseClick(pVolume->findChild<QLineEdit*>(), Qt::LeftButton);
@@ -175,9 +185,9 @@ TEST_F(DevicePageActionsTest, ThePanelShowsWhomItsValuesGoTo)
     EXPECT_EQ(volumesSent(1), std::vector<int>{35});
 
     click(pagerButton("buttonNext"));
-    EXPECT_EQ(shown(), reachText(2, 1, 1));
+    EXPECT_EQ(shown(), panelText(2, 1));
     search(QStringLiteral("AAA"));
-    EXPECT_EQ(shown(), reachText(1, 1, 0) + "\n" + hiddenText(1));
+    EXPECT_EQ(shown(), panelText(1, 0, 1));
     clearSearch();
     click(pagerButton("buttonHome"));
     switchView();
@@ -185,7 +195,7 @@ TEST_F(DevicePageActionsTest, ThePanelShowsWhomItsValuesGoTo)
     int nOnWall = 0;
     for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
         nOnWall += int(pTile->info().idDevice) == idNear || int(pTile->info().idDevice) == idFar;
-    EXPECT_EQ(shown(), reachText(2, nOnWall, 2 - nOnWall));
+    EXPECT_EQ(shown(), panelText(2, 2 - nOnWall));
 }
 
 // A click on a row's modify or details icon is no row click: the ticks on
