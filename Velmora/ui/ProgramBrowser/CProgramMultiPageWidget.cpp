@@ -483,16 +483,17 @@ void CProgramMultiPageWidget::onDeleteButtonClicked()
     updateDeleteButtonState();
     if (m_listSelectedPrograms.isEmpty())
         return;
-    // The question names what goes: the ticks may lie on other pages.
+    // The question names what goes, the ticks of other pages too: one
+    // wrapped paragraph, so that the question keeps to the screen.
     constexpr int kNamesShown = 10;
     QStringList names;
     for (const QModelIndex& index : m_listSelectedPrograms.mid(0, kNamesShown))
         names << index.data(ProgramListRole::Name).toString();
+    QString strNames = names.join(QStringLiteral(", "));
     if (m_listSelectedPrograms.size() > kNamesShown)
-        names << tr("and %1 more.").arg(m_listSelectedPrograms.size() - kNamesShown);
+        strNames = tr("%1 and %2 more").arg(strNames).arg(m_listSelectedPrograms.size() - kNamesShown);
     const QString strQuestion = tr("Are you sure to delete selected programs?") + QStringLiteral("\n\n") +
-        tr("Programs to delete: %1").arg(m_listSelectedPrograms.size()) + QLatin1Char('\n') +
-        names.join(QLatin1Char('\n'));
+        tr("Programs to delete (%1): %2.").arg(m_listSelectedPrograms.size()).arg(strNames);
     if (Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strQuestion, this, QPixmap()) == 0)
         return;
     m_listDeleteTargets.clear();

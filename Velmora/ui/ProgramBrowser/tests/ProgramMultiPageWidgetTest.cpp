@@ -451,9 +451,9 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
         Loomkit::CTestSeams::Instance()->setNextAnswer(1);
         click("deleteButton");
         ASSERT_EQ(1, Loomkit::CTestSeams::Instance()->questions().size());
-        EXPECT_EQ(QStringLiteral("Information\nAre you sure to delete selected programs?\n\nPrograms to delete: %1\n")
-                          .arg(test.selected.size()) +
-                      test.selected.join('\n'),
+        EXPECT_EQ(QStringLiteral("Information\nAre you sure to delete selected programs?\n\nPrograms to delete (%1): %2.")
+                      .arg(test.selected.size())
+                      .arg(test.selected.join(QStringLiteral(", "))),
                   Loomkit::CTestSeams::Instance()->questions().first());
         const int nLeft = nBefore - test.selected.size() + test.releasing.size();
         ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QStringLiteral("Total of %1").arg(nLeft); }));
@@ -578,8 +578,8 @@ TEST_F(ProgramMultiPageWidgetTest, AnOperationIconTicksNothingAndDeleteNamesWhat
     Loomkit::CTestSeams::Instance()->setNextAnswer(0);
     click("deleteButton");
     ASSERT_EQ(1, Loomkit::CTestSeams::Instance()->questions().size());
-    EXPECT_EQ(("Information\nAre you sure to delete selected programs?\n\nPrograms to delete: 13\n" +
-               names.mid(0, 10).join('\n') + "\nand 3 more.")
+    EXPECT_EQ(("Information\nAre you sure to delete selected programs?\n\nPrograms to delete (13): " +
+               names.mid(0, 10).join(QStringLiteral(", ")) + " and 3 more.")
                   .toStdString(),
               Loomkit::CTestSeams::Instance()->questions().first().toStdString());
     EXPECT_TRUE(names.contains(ticked[0]) && names.contains(ticked[1]));
