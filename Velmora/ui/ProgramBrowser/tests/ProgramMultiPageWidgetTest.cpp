@@ -8,6 +8,7 @@
 #include <Datacourt/CProgramPreviewFrame.h>
 #include <Datacourt/CTableViewWithStatus.h>
 #include <Loomkit/CComboBox.h>
+#include <Loomkit/CDateTimeEdit.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CRangeDateTimeEdit.h>
 #include <Loomkit/CSearchLineEdit.h>
@@ -629,4 +630,34 @@ TEST_F(ProgramMultiPageWidgetTest, PageFilterMatchesTheWholePageTag)
     click("previousPageBtn");
     EXPECT_EQ(20, page()->rowCount());
     EXPECT_EQ(range(1, 20), pageNumbers());
+}
+// The modification-time range shows both dates whole in the page's widths at
+// 1920 x 1080 and 1366 x 768 (the Control Panel's room), and the toolbar's
+// controls still lie side by side within it.
+TEST_F(ProgramMultiPageWidgetTest, TheModificationTimeRangeShowsItsDatesWhole)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    auto* pRange = child<Loomkit::CRangeDateTimeEdit>("modTimeEdit");
+    pRange->SetDateTimeRange(QDateTime(QDate(2027, 3, 1), QTime(0, 0)), QDateTime(QDate(2027, 12, 28), QTime(0, 0)));
+    for (const int nWidth : {1880, 1340}) {
+        SCOPED_TRACE(nWidth);
+        m_pBrowser->resize(nWidth, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(nWidth, m_pBrowser->width()); // the toolbar asks for no more
+        for (Loomkit::CDateTimeEdit* pEdit : {pRange->GetBeginEdit(), pRange->GetEndEdit()}) {
+            auto* pText = pEdit->findChild<QLineEdit*>();
+            ASSERT_TRUE(pText);
+            EXPECT_EQ(10, pText->text().size()) << pText->text().toStdString();
+            // QLineEdit draws its text 2 pixels in from each side.
+            EXPECT_GE(pText->width(), pText->fontMetrics().horizontalAdvance(pText->text()) + 4)
+                << pText->text().toStdString();
+        }
+        QWidget* pSearch = child<QWidget>("searchBox");
+        const QRect range(pRange->mapTo(m_pBrowser.get(), QPoint(0, 0)), pRange->size());
+        const QRect search(pSearch->mapTo(m_pBrowser.get(), QPoint(0, 0)), pSearch->size());
+        EXPECT_FALSE(range.intersects(search));
+        EXPECT_LE(search.right(), m_pBrowser->width());
+    }
 }
