@@ -108,17 +108,28 @@ protected:
         dropProgram(view(), nId, QStringLiteral("Program %1").arg(nId), cell(nColumn, time));
         return scene()->selectedBlock();
     }
-    // Clicks into the start box, selects all of it and types a time over it, with Return.
-    void typeOverStart(const char* szTyped)
+    // Clicks into a time box and selects all of it, as the operator does
+    // before typing a time over it; the box.
+    QTimeEdit* selectWholeBox(const char* szBox)
     {
-        auto* pBox = child<QTimeEdit>("m_pTimeEditSatrt");
+        auto* pBox = child<QTimeEdit>(szBox);
         auto* pText = pBox->findChild<QLineEdit*>();
-        ASSERT_NE(pText, nullptr);
+        EXPECT_NE(pText, nullptr);
+        if (!pText)
+            return pBox;
+        // A notice shown last time took the activation; the operator's click would give it back.
         QApplication::setActiveWindow(m_pFrame.get());
         QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
-        ASSERT_TRUE(pBox->hasFocus());
+        EXPECT_TRUE(pBox->hasFocus());
+        // Select all, twice: the shortcut over a whole selection types nothing.
         QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+        return pBox;
+    }
+    // Types a time over the whole start box, with Return.
+    void typeOverStart(const char* szTyped)
+    {
+        QTimeEdit* pBox = selectWholeBox("m_pTimeEditSatrt");
         QTest::keyClicks(pBox, QLatin1String(szTyped));
         QTest::keyClick(pBox, Qt::Key_Return);
     }
@@ -304,16 +315,10 @@ TEST_F(ScheduleTimeFrameTest, ATimeTypedOverTheWholeBoxIsTheTimeTypedOrRefusedWi
         editTimes(start, end);
         ASSERT_EQ(pBlock->timesOfDay(), qMakePair(start, end));
         Loomkit::CTestSeams::Instance()->clear();
-        auto* pBox = child<QTimeEdit>(c.szBox);
+        QTimeEdit* pBox = selectWholeBox(c.szBox);
         auto* pText = pBox->findChild<QLineEdit*>();
         ASSERT_NE(pText, nullptr);
-        // A notice shown last time took the activation; the operator's click would give it back.
-        QApplication::setActiveWindow(m_pFrame.get());
-        QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
         ASSERT_TRUE(pBox->hasFocus());
-        // Select all, twice: the shortcut over a whole selection types nothing.
-        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
         ASSERT_EQ(pText->selectedText(), pText->text());
         QTest::keyClicks(pBox, QLatin1String(c.szTyped));
         const bool bEnd = QByteArray(c.szBox) == "m_pTimeEditEnd";
