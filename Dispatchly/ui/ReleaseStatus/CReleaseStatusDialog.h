@@ -117,7 +117,7 @@ private:
     int m_nShownTaskKind = 0;
     int m_nShownSourceId = 0;
     std::string m_strShownTaskName; // as stored, in the system code page
-    QString m_strSourceMissing; // why a republish cannot send the task's content
+    QString m_strSourceMissing;     // why a republish cannot send the task's content
     // The task this dialog observes (at most one registration, left on the
     // object itself even once the manager no longer lists it).
     Keel::CScopedRefptr<CReleaseTask> m_pObservedTask;

@@ -374,7 +374,8 @@ void DeviceManageFrame::setUpPage()
             &DeviceManageFrame::onModifyDevice);
     connect(m_pDeviceListFrame, &CMultiPageThumbnailFrame::signalItemSelectChanged, this,
             &DeviceManageFrame::onThumbnailItemSelectChanged);
-    for (auto pSignal : {&CMultiPageThumbnailFrame::signalPageChanged, &CMultiPageThumbnailFrame::signalPageItemChanged})
+    for (auto pSignal :
+         {&CMultiPageThumbnailFrame::signalPageChanged, &CMultiPageThumbnailFrame::signalPageItemChanged})
         connect(m_pDeviceListFrame, pSignal, this, &DeviceManageFrame::showPanelReach);
 }
 
@@ -720,8 +721,8 @@ DeviceManageFrame::SReach DeviceManageFrame::reach() const
     }
     const std::vector<DeviceKey> reached = tickedKeys();
     const int iReached = int(reached.size());
-    const int iHere = int(std::count_if(reached.begin(), reached.end(),
-                                        [&](const DeviceKey& key) { return pageKeys.contains(key); }));
+    const int iHere = int(
+        std::count_if(reached.begin(), reached.end(), [&](const DeviceKey& key) { return pageKeys.contains(key); }));
     const auto isTicked = [](const QModelIndex& row) { return row.data(Qt::CheckStateRole).toInt() == Qt::Checked; };
     int iTicked = 0;
     for (int iRow = 0; iRow < m_pModel->rowCount(); ++iRow)

@@ -152,7 +152,7 @@ private:
     std::function<QString()> m_fnDescribeReach;
 
     QLabel* m_pTitle = nullptr;
-    QLabel* m_pReachLabel = nullptr; // showReach's lines, under the header
+    QLabel* m_pReachLabel = nullptr;    // showReach's lines, under the header
     QScrollArea* m_pRowsArea = nullptr; // every row below the header
     Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;
     Loomkit::CIconToolButton* m_pShutDownButton = nullptr;

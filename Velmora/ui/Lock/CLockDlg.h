@@ -64,7 +64,7 @@ private:
     bool refreshWait();
 
     QString m_strUserName;
-    QString m_strRefusal; // the last refusal's text, empty before one
+    QString m_strRefusal;            // the last refusal's text, empty before one
     bool m_bPasswordRefused = false; // the edit holds a refused password
     Loomkit::CValidateLineEdit* m_pUserEdit = nullptr;
     Loomkit::CPasswordLineEdit* m_pPassword = nullptr;

@@ -351,7 +351,8 @@ TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndTheSearch)
     auto* pSearch = child<Loomkit::CSearchLineEdit>("lineEditQueryFliter");
     QTest::keyClicks(pSearch, QStringLiteral("nothing"));
     click("toolButtonListShow");
-    auto* pWallTotal = child<CMultiPageThumbnailFrame>("deviceListFrame")->findChild<QLabel*>(QStringLiteral("pSumLabel"));
+    auto* pWallTotal =
+        child<CMultiPageThumbnailFrame>("deviceListFrame")->findChild<QLabel*>(QStringLiteral("pSumLabel"));
     ASSERT_TRUE(pWallTotal);
     EXPECT_EQ(pWallTotal->text(), QStringLiteral("Total of 0"));
     ASSERT_TRUE(pSearch->isVisible());

@@ -240,8 +240,17 @@ TEST_F(LockWaitTest, EnterConfirmsAfterAClickOnEitherButton)
 // cleared by the test: the keys are the operator's.
 TEST_F(LockWaitTest, WhatIsTypedAfterARefusalReplacesTheRefusedPassword)
 {
-    enum class Confirm { Enter, OkButton };
-    enum class Then { Type, ClickEditThenType, BackspaceThenType };
+    enum class Confirm
+    {
+        Enter,
+        OkButton
+    };
+    enum class Then
+    {
+        Type,
+        ClickEditThenType,
+        BackspaceThenType
+    };
     struct Case
     {
         const char* szWhat;

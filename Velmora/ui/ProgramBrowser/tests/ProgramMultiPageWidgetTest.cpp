@@ -452,10 +452,11 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
         Loomkit::CTestSeams::Instance()->setNextAnswer(1);
         click("deleteButton");
         ASSERT_EQ(1, Loomkit::CTestSeams::Instance()->questions().size());
-        EXPECT_EQ(QStringLiteral("Information\nAre you sure to delete selected programs?\n\nPrograms to delete (%1): %2.")
-                      .arg(test.selected.size())
-                      .arg(test.selected.join(QStringLiteral(", "))),
-                  Loomkit::CTestSeams::Instance()->questions().first());
+        EXPECT_EQ(
+            QStringLiteral("Information\nAre you sure to delete selected programs?\n\nPrograms to delete (%1): %2.")
+                .arg(test.selected.size())
+                .arg(test.selected.join(QStringLiteral(", "))),
+            Loomkit::CTestSeams::Instance()->questions().first());
         const int nLeft = nBefore - test.selected.size() + test.releasing.size();
         ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QStringLiteral("Total of %1").arg(nLeft); }));
         for (const QString& strName : test.selected)
@@ -551,8 +552,8 @@ TEST_F(ProgramMultiPageWidgetTest, AnOperationIconTicksNothingAndDeleteNamesWhat
     auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
     ASSERT_NE(nullptr, pDelegate);
     for (const int nRow : {6, 3, 1}) {
-        for (const Loomkit::CItemDataRole eRole : {Loomkit::ItemReleaseRole, Loomkit::ItemCutInRole,
-                                                  Loomkit::ItemEditRole, Loomkit::ItemSetDefaultRole}) {
+        for (const Loomkit::CItemDataRole eRole :
+             {Loomkit::ItemReleaseRole, Loomkit::ItemCutInRole, Loomkit::ItemEditRole, Loomkit::ItemSetDefaultRole}) {
             SCOPED_TRACE(testing::Message() << "row " << nRow << ", icon " << eRole);
             QSignalSpy released(m_pBrowser.get(), &CProgramMultiPageWidget::signalQuickReleaseProgram);
             const QModelIndex operation = page()->index(nRow, CProgramTableModel::OperationColumn);
