@@ -162,15 +162,32 @@ void CExportScheduleThread::run()
 
 void CExportScheduleThread::removeStaleFolders()
 {
-    const QFileInfoList entries = QDir(m_strPath).entryInfoList(
-        {QStringLiteral(".infoData.new-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QStringList stayed;
-    for (const QFileInfo& entry : entries)
-        if (!removeExportFolder(entry.absoluteFilePath())) // a link goes itself, never followed
-            stayed << entry.absoluteFilePath();
-    if (!stayed.isEmpty())
-        emit signalNote(tr("An unfinished earlier export could not be removed from the drive: %1.")
-                            .arg(stayed.join(QStringLiteral(", "))));
+    const auto removeAll = [this](const QString& strPattern) {
+        const QFileInfoList entries = QDir(m_strPath).entryInfoList(
+            {strPattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList stayed;
+        for (const QFileInfo& entry : entries)
+            if (!removeExportFolder(entry.absoluteFilePath())) // a link goes itself, never followed
+                stayed << entry.absoluteFilePath();
+        return stayed.join(QStringLiteral(", "));
+    };
+    const QString strUnfinished = removeAll(QStringLiteral(".infoData.new-*"));
+    if (!strUnfinished.isEmpty())
+        emit signalNote(tr("An unfinished earlier export could not be removed from the drive: %1.").arg(strUnfinished));
+    // An earlier package moved aside is superseded only while a whole one
+    // is in place; without one it is the operator's last package and stays.
+    struct stat info;
+    if (::lstat(QFile::encodeName(m_strTarget).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        const QString strEarlier = removeAll(QStringLiteral(".infoData.old-*"));
+        if (!strEarlier.isEmpty())
+            emit signalNote(tr("The earlier export could not be removed from the drive: %1.").arg(strEarlier));
+        return;
+    }
+    const QStringList kept = QDir(m_strPath).entryList(
+        {QStringLiteral(".infoData.old-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& strName : kept)
+        emit signalNote(tr("An earlier export was left aside on the drive and is kept, as no other is in place: %1.")
+                            .arg(m_strPath + QLatin1Char('/') + strName));
 }
 
 qint64 CExportScheduleThread::neededRoom(qint64 nBlock) const

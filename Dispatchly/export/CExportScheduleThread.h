@@ -78,7 +78,8 @@ protected:
 private:
     // Each answers false when the run must end (the failure noted).
     bool exportSchedule();
-    // Unfinished folders of earlier runs go; one that stays is noted.
+    // Unfinished folders of earlier runs go, and earlier packages moved
+    // aside while a package is in place; one that stays is noted.
     void removeStaleFolders();
     // The package goes through without writing and fits the drive (the
     // earlier package removed first when asked and needed); false when the

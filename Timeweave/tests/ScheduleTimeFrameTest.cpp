@@ -108,6 +108,31 @@ protected:
         dropProgram(view(), nId, QStringLiteral("Program %1").arg(nId), cell(nColumn, time));
         return scene()->selectedBlock();
     }
+    // Clicks into a time box and selects all of it, as the operator does
+    // before typing a time over it; the box.
+    QTimeEdit* selectWholeBox(const char* szBox)
+    {
+        auto* pBox = child<QTimeEdit>(szBox);
+        auto* pText = pBox->findChild<QLineEdit*>();
+        EXPECT_NE(pText, nullptr);
+        if (!pText)
+            return pBox;
+        // A notice shown last time took the activation; the operator's click would give it back.
+        QApplication::setActiveWindow(m_pFrame.get());
+        QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
+        EXPECT_TRUE(pBox->hasFocus());
+        // Select all, twice: the shortcut over a whole selection types nothing.
+        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+        return pBox;
+    }
+    // Types a time over the whole start box, with Return.
+    void typeOverStart(const char* szTyped)
+    {
+        QTimeEdit* pBox = selectWholeBox("m_pTimeEditSatrt");
+        QTest::keyClicks(pBox, QLatin1String(szTyped));
+        QTest::keyClick(pBox, Qt::Key_Return);
+    }
     void editTimes(const QTime& start, const QTime& end)
     {
         auto* pStart = child<QTimeEdit>("m_pTimeEditSatrt");
@@ -290,16 +315,10 @@ TEST_F(ScheduleTimeFrameTest, ATimeTypedOverTheWholeBoxIsTheTimeTypedOrRefusedWi
         editTimes(start, end);
         ASSERT_EQ(pBlock->timesOfDay(), qMakePair(start, end));
         Loomkit::CTestSeams::Instance()->clear();
-        auto* pBox = child<QTimeEdit>(c.szBox);
+        QTimeEdit* pBox = selectWholeBox(c.szBox);
         auto* pText = pBox->findChild<QLineEdit*>();
         ASSERT_NE(pText, nullptr);
-        // A notice shown last time took the activation; the operator's click would give it back.
-        QApplication::setActiveWindow(m_pFrame.get());
-        QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
         ASSERT_TRUE(pBox->hasFocus());
-        // Select all, twice: the shortcut over a whole selection types nothing.
-        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
         ASSERT_EQ(pText->selectedText(), pText->text());
         QTest::keyClicks(pBox, QLatin1String(c.szTyped));
         const bool bEnd = QByteArray(c.szBox) == "m_pTimeEditEnd";
@@ -373,28 +392,51 @@ TEST_F(ScheduleTimeFrameTest, AStartTypedAfterTheEndMovesTheBlockKeepingItsLengt
         {"10:30", {10, 30}, {11, 0}, {}},
         {"10:55", {}, {}, kTenMinutes},
     };
-    auto* pBox = child<QTimeEdit>("m_pTimeEditSatrt");
-    auto* pText = pBox->findChild<QLineEdit*>();
-    ASSERT_NE(pText, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szTyped);
         editTimes(QTime(10, 0), QTime(11, 0));
         ASSERT_EQ(pBlock->timesOfDay(), qMakePair(QTime(10, 0), QTime(11, 0)));
         Loomkit::CTestSeams::Instance()->clear();
-        QApplication::setActiveWindow(m_pFrame.get());
-        QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
-        ASSERT_TRUE(pBox->hasFocus());
-        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(pBox, QLatin1String(c.szTyped));
-        QTest::keyClick(pBox, Qt::Key_Return);
+        typeOverStart(c.szTyped);
         const QPair<QTime, QTime> wanted =
             c.start.isValid() ? qMakePair(c.start, c.end) : qMakePair(QTime(10, 0), QTime(11, 0));
         EXPECT_EQ(pBlock->timesOfDay(), wanted);
-        EXPECT_EQ(pBox->time(), wanted.first);
+        EXPECT_EQ(child<QTimeEdit>("m_pTimeEditSatrt")->time(), wanted.first);
         EXPECT_EQ(child<QTimeEdit>("m_pTimeEditEnd")->time(), wanted.second);
         EXPECT_EQ(toasts().join('|').toStdString(), c.strNotice.toStdString());
         EXPECT_EQ(pNext->timesOfDay(), qMakePair(QTime(14, 0), QTime(15, 0)));
+    }
+}
+
+// A ten-minute block moved by its start into the day's last minutes: it
+// still plays ten minutes when its end is cut to the day's last second
+// (23:59:59 plays up to midnight), so a start up to 23:50 is taken and one
+// after it would end past midnight. Swept over the day's last quarter hour.
+TEST_F(ScheduleTimeFrameTest, ATenMinuteBlockMovesUpToTheDaysLastTenMinutes)
+{
+    CScheduleTimeItem* pBlock = place(0, QTime(10, 0), 4);
+    ASSERT_NE(pBlock, nullptr);
+    ASSERT_EQ(pBlock->timesOfDay(), qMakePair(QTime(10, 0), QTime(10, 10)));
+    for (int nMinute = 45; nMinute <= 59; ++nMinute) {
+        const QTime start(23, nMinute);
+        const QString strTyped = start.toString(QStringLiteral("hh:mm"));
+        SCOPED_TRACE(strTyped.toStdString());
+        editTimes(QTime(10, 0), QTime(10, 10));
+        ASSERT_EQ(pBlock->timesOfDay(), qMakePair(QTime(10, 0), QTime(10, 10)));
+        Loomkit::CTestSeams::Instance()->clear();
+        typeOverStart(strTyped.toLatin1().constData());
+        if (nMinute <= 50) {
+            const QTime end = nMinute == 50 ? QTime(23, 59, 59) : start.addSecs(600);
+            EXPECT_EQ(pBlock->timesOfDay(), qMakePair(start, end));
+            EXPECT_EQ(toasts().join('|').toStdString(), "");
+        } else {
+            EXPECT_EQ(pBlock->timesOfDay(), qMakePair(QTime(10, 0), QTime(10, 10)));
+            EXPECT_EQ(toasts().join('|').toStdString(),
+                      QStringLiteral("The program cannot start at %1: it plays 10 minutes and would end after the "
+                                     "end of the day.")
+                          .arg(strTyped)
+                          .toStdString());
+        }
     }
 }
 

@@ -4,7 +4,8 @@
 // terminals (termsim) registered with a loopback uplink listener.
 //   release_gallery [--size 1920x1080]                 interactive (creation page)
 //   release_gallery --size 1366x768 --screenshot <dir>  writes create_mode1.png ..
-//       create_mode4.png, create_usb.png, export_question.png, status_dialog.png and
+//       create_mode4.png, create_usb.png, export_question.png, status_dialog.png,
+//       status_dialog_gone.png (the task's schedule no longer stored) and
 //       task_list.png, exits
 #include "ui/ReleaseStatus/CReleaseStatusDialog.h"
 #include "logical/ReleaseTask/CReleaseTaskManager.h"
@@ -23,6 +24,7 @@
 #include <Datacourt/CDatabaseCreator.h>
 #include <Datacourt/CDatacourt.h>
 #include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CReleaseDbConn.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CMessageLoopForNotify.h>
@@ -242,6 +244,15 @@ int main(int argc, char** argv)
             gallerykit::settle();
             if (!host.grab().save(folder.filePath(QStringLiteral("status_dialog.png"))))
                 nResult = 1;
+            // With the schedule store open: the task's schedule is not in it.
+            auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+            if (pSchedules->initManager()) {
+                pDialog->showTask(pDialog->shownTaskId());
+                gallerykit::settle();
+                if (!host.grab().save(folder.filePath(QStringLiteral("status_dialog_gone.png"))))
+                    nResult = 1;
+                pSchedules->unInitManager();
+            }
             if (!shootTaskList(size, fleet.vecIds, folder.filePath(QStringLiteral("task_list.png"))))
                 nResult = 1;
         }

@@ -847,6 +847,8 @@ int removeButOld(const char* szPath)
 // Unfinished folders that earlier runs left (".infoData.new-...") go with
 // the next export, a link of that name itself and never what it points to;
 // nothing else beside them is touched. One that cannot be removed is named.
+// An earlier package moved aside (".infoData.old-...") goes with the next
+// export while a package is in place; without one it is kept and named.
 TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsNamed)
 {
     ScheduleXML::ScheduleInfo schedule;
@@ -864,9 +866,13 @@ TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsName
               symlink(qPrintable(folder() + QStringLiteral("/elsewhere")),
                       qPrintable(m_strPath + QStringLiteral("/.infoData.new-11111111"))));
 
+    // No package is in place: the one moved aside is the operator's last, kept and named.
     const SRun run = exportSchedule(nId);
     EXPECT_EQ(1, run.nOver) << qPrintable(run.errors.join(", "));
-    EXPECT_TRUE(run.notes.isEmpty()) << qPrintable(run.notes.join(", "));
+    EXPECT_EQ(QStringList{QStringLiteral("An earlier export was left aside on the drive and is kept, as no other is "
+                                         "in place: %1/.infoData.old-12345678.")
+                              .arg(m_strPath)},
+              run.notes);
     EXPECT_EQ((QSet<QString>{QStringLiteral("infoData"), QStringLiteral(".infoData.old-12345678"),
                              QStringLiteral("notes.txt")}),
               entriesOf(m_strPath));
@@ -884,6 +890,8 @@ TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsName
             QStringLiteral("An unfinished earlier export could not be removed from the drive: %1.").arg(strStuck)},
         stays.notes);
     EXPECT_TRUE(QFileInfo(strStuck).isDir());
+    // With a package in place the one moved aside is superseded: it went.
+    EXPECT_FALSE(entriesOf(m_strPath).contains(QStringLiteral(".infoData.old-12345678")));
 
     // The earlier package, once replaced, cannot be removed: named too.
     setExportRemoveFunction(&removeButOld);
@@ -896,6 +904,12 @@ TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsName
     EXPECT_TRUE(old.notes.at(0).startsWith(strPrefix)) << qPrintable(old.notes.at(0));
     const QString strOld = old.notes.at(0).mid(strPrefix.size() - 14).chopped(1);
     EXPECT_TRUE(entriesOf(m_strPath).contains(strOld)) << qPrintable(strOld);
+    // The next run finds it beside the package in place and removes it
+    // (the stuck unfinished folder can go now too).
+    const SRun next = exportSchedule(nId);
+    EXPECT_EQ(1, next.nOver) << qPrintable(next.errors.join(", "));
+    EXPECT_TRUE(next.notes.isEmpty()) << qPrintable(next.notes.join(", "));
+    EXPECT_EQ((QSet<QString>{QStringLiteral("infoData"), QStringLiteral("notes.txt")}), entriesOf(m_strPath));
 }
 
 TEST(ExportRoom, SizesReadAsTheOperatorReadsThemAndDifferWhenTheyDiffer)

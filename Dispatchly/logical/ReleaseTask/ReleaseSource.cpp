@@ -18,24 +18,27 @@ QString sourceText(const char* szText)
     return QCoreApplication::translate("Dispatchly::CReleaseStatusDialog", szText);
 }
 
-// Empty when the program is stored or its store is not open.
-QString missingProgram(int nProgramId)
+// False only when the program store is open and does not hold the program.
+bool programStored(int nProgramId)
 {
     auto* pPrograms = Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance();
     if (!pPrograms->isManagerStarted())
-        return QString();
+        return true;
     Datacourt::ProgramModuleNameSpace::Program program;
-    if (nProgramId > 0 && pPrograms->getProgramInfoByID(program, nProgramId))
-        return QString();
-    return sourceText("Program %1 of this task no longer exists.").arg(nProgramId);
+    return nProgramId > 0 && pPrograms->getProgramInfoByID(program, nProgramId);
 }
 
 } // namespace
 
-QString missingReleaseSource(int nReleaseType, int nSourceId)
+QString missingReleaseSource(int nReleaseType, int nSourceId, const QString& strTaskName)
 {
+    // The stores' ids are never shown: a gone schedule or program is named by
+    // the task that released it, a gone program of a stored schedule by that
+    // schedule's name.
     if (nReleaseType == InsertProgram)
-        return missingProgram(nSourceId);
+        return programStored(nSourceId)
+            ? QString()
+            : sourceText("The program released by task \"%1\" no longer exists.").arg(strTaskName);
     if (nReleaseType != Schedule && nReleaseType != Program)
         return QString();
     auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
@@ -43,11 +46,11 @@ QString missingReleaseSource(int nReleaseType, int nSourceId)
         return QString();
     Datacourt::ScheduleXML::ScheduleInfo schedule;
     if (nSourceId <= 0 || !pSchedules->readScheduleFile(static_cast<unsigned>(nSourceId), schedule))
-        return sourceText("Schedule %1 of this task no longer exists.").arg(nSourceId);
+        return sourceText("The schedule released by task \"%1\" no longer exists.").arg(strTaskName);
     for (const int nProgramId : scheduleProgramIds(schedule)) {
-        QString strMissing = missingProgram(nProgramId);
-        if (!strMissing.isEmpty())
-            return strMissing;
+        if (!programStored(nProgramId))
+            return sourceText("Schedule \"%1\" plays a program that no longer exists.")
+                .arg(QString::fromStdString(schedule.name));
     }
     return QString();
 }

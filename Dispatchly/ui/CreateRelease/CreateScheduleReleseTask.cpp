@@ -336,6 +336,9 @@ void CreateScheduleReleseTask::onExportBtnClicked()
     if (m_pExportObject->startExport(m_nSourceId, strPath)) {
         m_strExportPath = strPath;
         f.pushButtonExport->setEnabled(false);
+        // The bar is this run's from now on: an earlier run's 100 % would
+        // stand behind the room question as if this one were done.
+        f.progressBarExport->setValue(0);
     }
 }
 

@@ -86,6 +86,11 @@ CReleaseStatusDialog::CReleaseStatusDialog(Loomkit::CShadeFrame* pShade, QWidget
     }
     m_pTable->setModel(m_pRowModel);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One terminal's row is highlighted at a time: the one clicked, or the
+    // one whose Cancel or Republish was pressed last (its buttons are no
+    // clicks on the table).
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
     const int aWidths[] = {80, 150, 150, 200};
     for (int nColumn = 0; nColumn < ColumnOperation; ++nColumn)
         m_pTable->setColumnWidth(nColumn, aWidths[nColumn]);
@@ -137,12 +142,20 @@ void CReleaseStatusDialog::buildForm()
     m_pLabelTaskName->setObjectName(QStringLiteral("labelTaskName"));
     m_pLabelTaskName->setMinimumHeight(24);
     pGrid->addWidget(m_pLabelTaskName, 1, 0);
+    // Why Republish is disabled, said where the operator looks for it.
+    m_pLabelSourceMissing = new QLabel(this);
+    m_pLabelSourceMissing->setObjectName(QStringLiteral("labelRepublishUnavailable"));
+    m_pLabelSourceMissing->setWordWrap(true);
+    m_pLabelSourceMissing->setTextFormat(Qt::PlainText);
+    m_pLabelSourceMissing->setStyleSheet(QStringLiteral("color: #F25E5E;"));
+    m_pLabelSourceMissing->hide();
+    pGrid->addWidget(m_pLabelSourceMissing, 2, 0);
     m_pTable = new Loomkit::CTableView(this);
     m_pTable->setObjectName(QStringLiteral("tableViewReleaseDevice"));
     // The two row buttons share the operation column: keep their labels whole.
     m_pTable->setStyleSheet(
         QStringLiteral("#ReleaseOperationWidget QPushButton { padding: 0px 2px; font-size: 12px; }"));
-    pGrid->addWidget(m_pTable, 2, 0);
+    pGrid->addWidget(m_pTable, 3, 0);
 }
 
 QString CReleaseStatusDialog::recordText(const Datacourt::UploadState& record)
@@ -175,8 +188,9 @@ void CReleaseStatusDialog::showTask(int idTask)
     m_nShownTaskId = idTask;
     m_nShownTaskKind = pTask->getReleaseType();
     m_nShownSourceId = pTask->getSourceId();
+    m_strShownTaskName = pTask->getTaskName();
     checkTaskSource();
-    m_pLabelTaskName->setText(Loomkit::ConvertToUnicode(pTask->getTaskName()));
+    m_pLabelTaskName->setText(Loomkit::ConvertToUnicode(m_strShownTaskName));
     m_pRowModel->removeRows(0, m_pRowModel->rowCount());
 
     std::vector<int> vecIds;
@@ -289,10 +303,22 @@ void CReleaseStatusDialog::setButtons(int nRow, bool bCancel, bool bRepublish)
     pRepublish->setToolTip(m_strSourceMissing);
 }
 
+void CReleaseStatusDialog::highlightRow(ovixhub::ID idDevice)
+{
+    const int nRow = findRow(idDevice);
+    if (nRow >= 0)
+        m_pTable->selectRow(nRow);
+}
+
 void CReleaseStatusDialog::checkTaskSource()
 {
     const QString strBefore = m_strSourceMissing;
-    m_strSourceMissing = missingReleaseSource(m_nShownTaskKind, m_nShownSourceId);
+    m_strSourceMissing =
+        missingReleaseSource(m_nShownTaskKind, m_nShownSourceId, Loomkit::ConvertToUnicode(m_strShownTaskName));
+    m_pLabelSourceMissing->setText(m_strSourceMissing.isEmpty()
+                                       ? QString()
+                                       : tr("Republish is not possible:") + QLatin1Char(' ') + m_strSourceMissing);
+    m_pLabelSourceMissing->setVisible(!m_strSourceMissing.isEmpty());
     if (!m_strSourceMissing.isEmpty() && m_strSourceMissing != strBefore)
         KEEL_LOG_INFO("Release task %d: no republish: %s", m_nShownTaskId, qUtf8Printable(m_strSourceMissing));
 }
@@ -397,6 +423,7 @@ void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
 {
     Q_UNUSED(iRow) // the row is looked up by terminal id
     KEEL_LOG_DEBUG("onCancelRelease");
+    highlightRow(idDevice);
     std::shared_ptr<Datacourt::CScreenDevice> pDevice;
     CReleaseTaskManager::TaskPtr pTask;
     if (!confirmedTarget(this, tr("Information"), tr("Are you sure you want to cancel release?"), idDevice,
@@ -425,6 +452,7 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
 {
     Q_UNUSED(iRow) // the row is looked up by terminal id
     KEEL_LOG_DEBUG("onRepublishing");
+    highlightRow(idDevice);
     // Deleted while the rows were shown: nothing to send, say why at once.
     checkTaskSource();
     if (!m_strSourceMissing.isEmpty()) {

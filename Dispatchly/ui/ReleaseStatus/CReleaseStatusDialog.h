@@ -7,6 +7,8 @@
 #include <Keel/CScopedRefptr.h>
 #include <ovixhub/ID.h>
 
+#include <string>
+
 class QLabel;
 class QStandardItemModel;
 
@@ -30,8 +32,8 @@ struct ReleaseDeviceInfo;
 // state reads the same live and after a restart (deviceStateText). Cancels or republishes single terminals.
 // Caption tasks (kind 4) never offer Republish: their caption is sent from
 // the caption page, not fetched. A task whose schedule or program is no
-// longer stored shows Republish disabled, the reason as its tool tip
-// (missingReleaseSource, checked when the task is shown, when a transfer of
+// longer stored shows Republish disabled, the reason as its tool tip and
+// under the task's name (missingReleaseSource, checked when the task is shown, when a transfer of
 // it ends and at a click on Republish), live and after a restart alike.
 //
 // Owns its form and the row model. GUI thread: the upload records and the
@@ -95,6 +97,8 @@ private:
     // Republish is never offered for a caption task, and not enabled while
     // the task's content is gone.
     void setButtons(int nRow, bool bCancel, bool bRepublish);
+    // The terminal's row becomes the one highlighted.
+    void highlightRow(ovixhub::ID idDevice);
     // Looks again whether the shown task's content is stored.
     void checkTaskSource();
     // The whole text, also as the cell's tool tip; the row grows to show it.
@@ -106,12 +110,14 @@ private:
     QLabel* m_pLabelTitle = nullptr;
     Loomkit::CIconToolButton* m_pButtonClose = nullptr;
     QLabel* m_pLabelTaskName = nullptr;
+    QLabel* m_pLabelSourceMissing = nullptr; // the reason, shown while Republish is disabled
     Loomkit::CTableView* m_pTable = nullptr;
     QStandardItemModel* m_pRowModel = nullptr;
     int m_nShownTaskId = -1;
     int m_nShownTaskKind = 0;
     int m_nShownSourceId = 0;
-    QString m_strSourceMissing; // why a republish cannot send the task's content
+    std::string m_strShownTaskName; // as stored, in the system code page
+    QString m_strSourceMissing;     // why a republish cannot send the task's content
     // The task this dialog observes (at most one registration, left on the
     // object itself even once the manager no longer lists it).
     Keel::CScopedRefptr<CReleaseTask> m_pObservedTask;

@@ -313,6 +313,9 @@ void DeviceManageFrame::setUpPage()
     QAbstractItemModel* pPage = m_pListDevicePageTableView->GetPageProxyModel();
     connect(pPage, &M::modelReset, this, &DeviceManageFrame::showTicksOnPage);
     connect(pPage, &M::layoutChanged, this, &DeviceManageFrame::showTicksOnPage);
+    // The panel says how many of the terminals its values go to are off the page shown.
+    connect(pPage, &M::modelReset, this, &DeviceManageFrame::showPanelReach);
+    connect(pPage, &M::layoutChanged, this, &DeviceManageFrame::showPanelReach);
     connect(m_pListDevicePageTableView, &Datacourt::CMultiPageTableView::SignalTableHeaderClicked, this,
             &DeviceManageFrame::onRrefreshSceneDatas);
     for (int iColumn = 0; iColumn < CDeviceManageFrameModel::ColumnCount; ++iColumn)
@@ -371,17 +374,20 @@ void DeviceManageFrame::setUpPage()
             &DeviceManageFrame::onModifyDevice);
     connect(m_pDeviceListFrame, &CMultiPageThumbnailFrame::signalItemSelectChanged, this,
             &DeviceManageFrame::onThumbnailItemSelectChanged);
+    for (auto pSignal :
+         {&CMultiPageThumbnailFrame::signalPageChanged, &CMultiPageThumbnailFrame::signalPageItemChanged})
+        connect(m_pDeviceListFrame, pSignal, this, &DeviceManageFrame::showPanelReach);
 }
 
 void DeviceManageFrame::onDeviceViewChange()
 {
-    // Both views show the ticks; nothing is carried over.
+    // Both views show the ticks; nothing is carried over. Both show the
+    // rows the search leaves, so the search box stays in view with either.
     if (m_bWallMode) {
         m_pToolButtonListShow->setIcon(QIcon(QStringLiteral(":/VLM/Images/Common/view nor.png")));
         m_pToolButtonListShow->setToolTip(tr("View Show"));
         m_pStackedWidget->setCurrentIndex(1);
         showTicksOnPage();
-        m_pLineEditQueryFliter->setVisible(true);
     } else {
         m_pStackedWidget->setCurrentIndex(0);
         m_pToolButtonListShow->setIcon(QIcon(QStringLiteral(":/VLM/Images/Common/list nor.png")));
@@ -397,7 +403,6 @@ void DeviceManageFrame::onDeviceViewChange()
             }
             m_pDeviceListFrame->showTicks();
         }
-        m_pLineEditQueryFliter->setVisible(false);
     }
     m_bWallMode = !m_bWallMode;
     updateToolbarStates();
@@ -692,8 +697,9 @@ void DeviceManageFrame::countSelection(int& iSelected, int& iOnline, bool& bAnyO
     }
 }
 
-QString DeviceManageFrame::reachText() const
+DeviceManageFrame::SReach DeviceManageFrame::reach() const
 {
+    // The terminals reached are those every action acts on; only the page shown is looked up here.
     QModelIndexList pageRows;
     if (m_bWallMode) {
         const int iPerPage = m_pDeviceListFrame->itemsPerPage();
@@ -707,26 +713,39 @@ QString DeviceManageFrame::reachText() const
         for (int iRow = 0; iRow < pPage->rowCount(); ++iRow)
             pageRows.append(toModelIndex(pPage->index(iRow, CDeviceManageFrameModel::ColumnCheck)));
     }
-    const auto isTicked = [](const QModelIndex& row) { return row.data(Qt::CheckStateRole).toInt() == Qt::Checked; };
-    int iReached = 0;
-    int iHere = 0;
-    for (const QModelIndex& row : searchedRows()) {
-        if (!isTicked(row))
-            continue;
-        ++iReached;
-        iHere += pageRows.contains(row) ? 1 : 0;
+    QSet<DeviceKey> pageKeys;
+    for (const QModelIndex& row : pageRows) {
+        DeviceKey key;
+        if (CDeviceManageFrameModel::getDeviceKey(row, key))
+            pageKeys.insert(key);
     }
+    const std::vector<DeviceKey> reached = tickedKeys();
+    const int iReached = int(reached.size());
+    const int iHere = int(
+        std::count_if(reached.begin(), reached.end(), [&](const DeviceKey& key) { return pageKeys.contains(key); }));
+    const auto isTicked = [](const QModelIndex& row) { return row.data(Qt::CheckStateRole).toInt() == Qt::Checked; };
     int iTicked = 0;
     for (int iRow = 0; iRow < m_pModel->rowCount(); ++iRow)
         iTicked += isTicked(m_pModel->index(iRow, CDeviceManageFrameModel::ColumnCheck)) ? 1 : 0;
+    return SReach{iReached, iHere, std::max(iTicked - iReached, 0)};
+}
+
+QString DeviceManageFrame::reachText() const
+{
+    const SReach r = reach();
     QString strText = tr("Terminals to act on: %1 (%2 on this page, %3 on other pages).")
-                          .arg(iReached)
-                          .arg(iHere)
-                          .arg(iReached - iHere);
-    if (iTicked > iReached)
-        strText += QStringLiteral("\n") +
-            tr("Ticked terminals hidden by the search, not acted on: %1.").arg(iTicked - iReached);
+                          .arg(r.nReached)
+                          .arg(r.nHere)
+                          .arg(r.nReached - r.nHere);
+    if (r.nHidden > 0)
+        strText += QStringLiteral("\n") + tr("Ticked terminals hidden by the search, not acted on: %1.").arg(r.nHidden);
     return strText;
+}
+
+void DeviceManageFrame::showPanelReach()
+{
+    const SReach r = reach();
+    m_pDeviceOptFrame->showReach(r.nReached, r.nReached - r.nHere, r.nHidden);
 }
 
 void DeviceManageFrame::updateToolbarStates()
@@ -743,6 +762,7 @@ void DeviceManageFrame::updateToolbarStates()
     m_pDeviceOptFrame->show();
     m_pDeviceOptFrame->setOperationEnabled(bAllOnline);
     m_bAllSelectedOnline = bAllOnline;
+    showPanelReach();
 }
 
 void DeviceManageFrame::onSearchDevice(const QString& strText)

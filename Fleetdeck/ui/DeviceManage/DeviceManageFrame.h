@@ -228,10 +228,21 @@ private:
     // Shift-click: ticks a range of the current page's rows (view rows).
     void tickRangeOnPage(int iClickedRow);
     void countSelection(int& iSelected, int& iOnline, bool& bAnyOffline) const;
-    // The lines under an action's question: how many terminals it reaches,
-    // how many of them are off the page shown (the table's or the wall's),
-    // and how many ticked ones the search hides, which it leaves alone.
+    // Whom an action or the panel's values reach: the terminals of
+    // tickedKeys, how many of them the page shown (the table's or the
+    // wall's) holds, and how many ticked ones the search hides, which are
+    // left alone.
+    struct SReach
+    {
+        int nReached = 0;
+        int nHere = 0;
+        int nHidden = 0;
+    };
+    SReach reach() const;
+    // The lines under an action's question, from reach.
     QString reachText() const;
+    // The panel shows reach (after the ticks, the search, the page or the view changed).
+    void showPanelReach();
     void updateToolbarStates();
     void refreshList();
 

@@ -138,6 +138,12 @@ void DeviceOperationFrame::setupUi()
     pHeaderRow->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
     pHeaderRow->addWidget(m_pTitle);
     pOuter->addWidget(pHeader);
+    m_pReachLabel = new QLabel(this);
+    m_pReachLabel->setObjectName(QStringLiteral("labelReach"));
+    m_pReachLabel->setWordWrap(true);
+    m_pReachLabel->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
+    m_pReachLabel->hide();
+    pOuter->addWidget(m_pReachLabel);
 
     // The rows scroll under the header where the page leaves the column too
     // little room (a small screen, the discovery panel shown below).
@@ -290,6 +296,16 @@ void DeviceOperationFrame::connectControls()
 void DeviceOperationFrame::setReachDescriber(std::function<QString()> fnDescribe)
 {
     m_fnDescribeReach = std::move(fnDescribe);
+}
+
+void DeviceOperationFrame::showReach(int nReached, int nNotInView, int nHidden)
+{
+    // Short lines: the panel is narrow, and its rows must not scroll for it.
+    QString strText = tr("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView);
+    if (nHidden > 0)
+        strText += QLatin1Char('\n') + tr("Hidden by the search, not sent to: %1.").arg(nHidden);
+    m_pReachLabel->setText(strText);
+    m_pReachLabel->show();
 }
 
 bool DeviceOperationFrame::confirmed()

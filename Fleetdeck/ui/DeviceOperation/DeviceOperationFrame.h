@@ -100,6 +100,11 @@ public:
     // Lines added under the question of an asked operation: which terminals
     // it will reach (the page knows them), asked anew at each question.
     void setReachDescriber(std::function<QString()> fnDescribe);
+    // Shown under the title, so that the operator sees where the panel's
+    // values go before one is sent: how many terminals, how many of them
+    // are not in view (on other pages), and how many ticked ones the search
+    // hides, which get nothing. The page keeps it up to date.
+    void showReach(int nReached, int nNotInView, int nHidden);
 
 signals:
     void signalDeviceControl(int iControlType);
@@ -149,6 +154,7 @@ private:
     std::function<QString()> m_fnDescribeReach;
 
     QLabel* m_pTitle = nullptr;
+    QLabel* m_pReachLabel = nullptr;    // showReach's lines, under the header
     QScrollArea* m_pRowsArea = nullptr; // every row below the header
     Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;
     Loomkit::CIconToolButton* m_pShutDownButton = nullptr;

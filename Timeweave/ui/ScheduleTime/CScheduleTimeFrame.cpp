@@ -45,6 +45,13 @@ int minutesOfDay(const QTime& time)
     return time.hour() * 60 + time.minute();
 }
 
+// A block that reaches the end of the day ends at its last second, 23:59:59:
+// it plays up to midnight, minute 1440.
+int endMinutesOfDay(const QTime& end)
+{
+    return end == QTime(23, 59, 59) ? 24 * 60 : minutesOfDay(end);
+}
+
 Datacourt::CPlayScheduleEditor* scheduleStore()
 {
     return Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
@@ -272,7 +279,7 @@ bool CScheduleTimeFrame::checkTimes(int nStart, int nEnd) const
         if (pOther == pSelected)
             continue;
         const QPair<QTime, QTime> times = pOther->timesOfDay();
-        if (std::max(nStart, minutesOfDay(times.first)) >= std::min(nEnd, minutesOfDay(times.second)))
+        if (std::max(nStart, minutesOfDay(times.first)) >= std::min(nEnd, endMinutesOfDay(times.second)))
             continue;
         const bool bSameDay = nMethod == Day || (nMethod == Week && pOther->column() == pSelected->column()) ||
             (nMethod == Custom &&
@@ -316,7 +323,7 @@ void CScheduleTimeFrame::onTimechange()
         // A block reaching the end of the day ends at its last second.
         end = QTime::fromMSecsSinceStartOfDay(std::min(nEnd, kSecondsPerDay - 1) * 1000);
     }
-    if (checkTimes(minutesOfDay(start), minutesOfDay(end)))
+    if (checkTimes(minutesOfDay(start), endMinutesOfDay(end)))
         pBlock->setTimesOfDay(start, end);
     // Both boxes show the block's times: a moved block's end changed too.
     showSelectedTimes();

@@ -123,6 +123,7 @@ void CLockDlg::setupUi()
     pInner->addWidget(formLabel("label_2", QT_TRANSLATE_NOOP("CLockDlgUi", "Password:"), pForm), 2, 0);
     pInner->addWidget(m_pPassword, 2, 1);
     QWidget::setTabOrder(m_pUserEdit, m_pPassword);
+    m_pPassword->installEventFilter(this);
 
     m_pNotice = new QLabel(pForm);
     m_pNotice->setObjectName(QStringLiteral("m_pLabelNotice"));
@@ -184,6 +185,20 @@ void CLockDlg::keyPressEvent(QKeyEvent* event)
         GetConfirmBtn()->click();
 }
 
+bool CLockDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pPassword && m_bPasswordRefused && pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const bool bTypes = (!pKey->text().isEmpty() && pKey->text().at(0).isPrint()) ||
+            pKey->key() == Qt::Key_Backspace || pKey->key() == Qt::Key_Delete || pKey->matches(QKeySequence::Paste);
+        if (bTypes) {
+            m_bPasswordRefused = false;
+            m_pPassword->clear();
+        }
+    }
+    return Loomkit::CBaseDialogWithBottom::eventFilter(pWatched, pEvent);
+}
+
 bool CLockDlg::refreshWait()
 {
     const qint64 nRemainingMs = attempts().nRetryAtMs - clockMs();
@@ -222,6 +237,9 @@ void CLockDlg::OnClickOk()
     state.nRetryAtMs = clockMs() + retryDelayMs(state.nFailures);
     KEEL_LOG_INFO("Unlock refused: failed attempt %d in a row.", state.nFailures);
     m_strRefusal = tr("In correct username or password, please try again.");
+    m_bPasswordRefused = true;
+    m_pPassword->selectAll();
+    m_pPassword->setFocus(Qt::OtherFocusReason);
     refreshWait();
 }
 

@@ -21,8 +21,11 @@ namespace Velmora {
 // dialogs, for the whole process) confirming is refused for a delay that
 // doubles with each further failure; while it runs the form shows the
 // seconds left, counting down, and OK is disabled. A successful unlock
-// resets the count. Without a logged-in user it never accepts. Cancel and
-// the close button reject. GUI thread only.
+// resets the count. A refused password stays in its edit, selected, and
+// what the operator types next replaces it (also after a click into the
+// edit): a password typed after a refusal is never appended to the refused
+// one. Without a logged-in user it never accepts. Cancel and the close
+// button reject. GUI thread only.
 class CLockDlg : public Loomkit::CBaseDialogWithBottom
 {
     Q_OBJECT
@@ -48,6 +51,9 @@ protected:
     // lock's overlay, itself a dialog, Qt takes the default button from the
     // form once a button had the keyboard.
     void keyPressEvent(QKeyEvent* event) override;
+    // The first key that types into the password edit after a refusal
+    // empties it first.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void setupUi();
@@ -58,7 +64,8 @@ private:
     bool refreshWait();
 
     QString m_strUserName;
-    QString m_strRefusal; // the last refusal's text, empty before one
+    QString m_strRefusal;            // the last refusal's text, empty before one
+    bool m_bPasswordRefused = false; // the edit holds a refused password
     Loomkit::CValidateLineEdit* m_pUserEdit = nullptr;
     Loomkit::CPasswordLineEdit* m_pPassword = nullptr;
     QLabel* m_pNotice = nullptr;

@@ -17,6 +17,8 @@
 #include <QSpacerItem>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 namespace Velmora {
 
 namespace {
@@ -74,7 +76,9 @@ void CProgramMultiPageForm::setupUi(QWidget* pWidget)
     horizontalLayout_2->addWidget(label);
     resolutionComboBox = new Loomkit::CComboBox(topFrame);
     resolutionComboBox->setObjectName(QStringLiteral("resolutionComboBox"));
-    resolutionComboBox->setMinimumSize(240, 32);
+    // Narrower than the other boxes (its longest word is "VerticalScreen"), so
+    // that the whole dates of the time range fit the toolbar at 1366 x 768.
+    resolutionComboBox->setMinimumSize(170, 32);
     resolutionComboBox->setMaximumSize(kUnbounded, 32);
     horizontalLayout_2->addWidget(resolutionComboBox);
     horizontalLayout_2->addItem(new QSpacerItem(22, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
@@ -84,9 +88,10 @@ void CProgramMultiPageForm::setupUi(QWidget* pWidget)
     horizontalLayout_2->addWidget(label_2);
     modTimeEdit = new Loomkit::CRangeDateTimeEdit(topFrame);
     modTimeEdit->setObjectName(QStringLiteral("modTimeEdit"));
-    modTimeEdit->setFixedSize(240, 32);
     // The filter picks whole days.
     modTimeEdit->SetDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // 240 wide, or wider where the font needs it for both dates whole.
+    modTimeEdit->setFixedSize(std::max(240, modTimeEdit->sizeHint().width()), 32);
     horizontalLayout_2->addWidget(modTimeEdit);
     horizontalLayout_2->addItem(new QSpacerItem(22, 20, QSizePolicy::Minimum, QSizePolicy::Minimum));
     searchBox = new Loomkit::CSearchLineEdit(topFrame);

@@ -10,6 +10,7 @@
 #include <Datacourt/CTableViewWithStatus.h>
 #include <Datacourt/ProgramType.h>
 #include <Keel/CSingleton.h>
+#include <Loomkit/CAbstractItemView.h>
 #include <Loomkit/CComboBox.h>
 #include <Loomkit/CIconToolButton.h>
 #include <Loomkit/CInformationDlg.h>
@@ -23,9 +24,12 @@
 #include <Loomkit/CWaitWatcher.h>
 #include <Loomkit/CWarningDlg.h>
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -120,6 +124,7 @@ CProgramMultiPageWidget::CProgramMultiPageWidget(QWidget* pParent) : QWidget(pPa
                                   ProgramListRole::ReleaseText, ProgramListRole::SetDefaultText});
     pTable->setItemDelegate(pOperations);
     connect(pTable, &QAbstractItemView::doubleClicked, this, &CProgramMultiPageWidget::onEditProgram);
+    pTable->viewport()->installEventFilter(this);
     const int columnPercents[CProgramTableModel::ColumnCount] = {5, 5, 20, 20, 15, 15, 15};
     for (int nColumn = 0; nColumn < CProgramTableModel::ColumnCount; ++nColumn)
         pTable->SetColumnWidthPercent(nColumn, columnPercents[nColumn]);
@@ -439,13 +444,57 @@ void CProgramMultiPageWidget::onProgramManagerEvent(const Datacourt::CProgramBas
         doPaging();
 }
 
+bool CProgramMultiPageWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    Datacourt::CTableViewWithStatus* pTable = m_form.programTableView;
+    if (pWatched != pTable->viewport() || m_bDeliveringRelease)
+        return QWidget::eventFilter(pWatched, pEvent);
+    switch (pEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The view selects on the press, and again on the release over a
+        // selected row: while an icon is clicked it may select nothing.
+        const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        const QModelIndex index = pTable->indexAt(pMouse->pos());
+        m_bIconPressed = pMouse->button() == Qt::LeftButton && index.isValid() &&
+            Loomkit::CAbstractItemView::HitRole(pTable, index, pMouse->pos()) != Loomkit::ItemNoneRole;
+        pTable->setSelectionMode(m_bIconPressed ? QAbstractItemView::NoSelection
+                                                : QAbstractItemView::ExtendedSelection);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_bIconPressed) {
+            m_bIconPressed = false;
+            {
+                const QScopedValueRollback<bool> delivering(m_bDeliveringRelease, true);
+                QCoreApplication::sendEvent(pWatched, pEvent);
+            }
+            pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
 void CProgramMultiPageWidget::onDeleteButtonClicked()
 {
     updateDeleteButtonState();
     if (m_listSelectedPrograms.isEmpty())
         return;
-    if (Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), tr("Are you sure to delete selected programs?"), this,
-                                               QPixmap()) == 0)
+    // The question names what goes, the ticks of other pages too: one
+    // wrapped paragraph, so that the question keeps to the screen.
+    constexpr int kNamesShown = 10;
+    QStringList names;
+    for (const QModelIndex& index : m_listSelectedPrograms.mid(0, kNamesShown))
+        names << index.data(ProgramListRole::Name).toString();
+    QString strNames = names.join(QStringLiteral(", "));
+    if (m_listSelectedPrograms.size() > kNamesShown)
+        strNames = tr("%1 and %2 more").arg(strNames).arg(m_listSelectedPrograms.size() - kNamesShown);
+    const QString strQuestion = tr("Are you sure to delete selected programs?") + QStringLiteral("\n\n") +
+        tr("Programs to delete (%1): %2.").arg(m_listSelectedPrograms.size()).arg(strNames);
+    if (Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strQuestion, this, QPixmap()) == 0)
         return;
     m_listDeleteTargets.clear();
     for (const QModelIndex& index : m_listSelectedPrograms)

@@ -32,8 +32,11 @@ class CProgramTableModel;
 // setThumbnailView) both show the page proxy and share check marks and
 // selection. Filters: name (search box), resolution word, modification-time
 // range; sorting by the name, type, resolution and time columns; 20, 50 or
-// 100 programs per page. Delete runs on a pool thread behind the busy overlay
-// and reports each program it could not delete on a line of its own.
+// 100 programs per page. A click on a row's operation icon (edit, preview,
+// cut-in, quick release, default) runs the icon and leaves the check marks
+// as they were. Delete's question names the programs it deletes; it runs on
+// a pool thread behind the busy overlay and reports each program it could
+// not delete on a line of its own.
 //
 // Owns its models, delegates and validators; follows the program store.
 // All signals are emitted on the GUI thread and carry the program id.
@@ -85,6 +88,11 @@ public slots:
     void onIndexCheckBoxStateChanged(const QModelIndex& topLeft, bool bChecked);
     void onReset();
 
+protected:
+    // A press on a row's operation icon of the table selects nothing, nor
+    // does its release.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     struct DeleteTarget
     {
@@ -115,6 +123,8 @@ private:
     QString m_strDeleteError;
     QList<DeleteTarget> m_listDeleteTargets; // read on the GUI thread before the job
     QPointer<QAbstractItemView> m_pThumbnailView;
+    bool m_bIconPressed = false; // the table's selection is held while an icon is clicked
+    bool m_bDeliveringRelease = false;
     QValidator* m_pPageValidator = nullptr;
 };
 

@@ -435,12 +435,17 @@ TEST_F(CreateReleasePageTest, AnExportThatFitsOnlyWithoutTheEarlierOneAsksFirst)
     auto* pProgress = child<QProgressBar>("progressBarExport");
     Loomkit::CTestSeams* pSeams = Loomkit::CTestSeams::Instance();
     QStringList asked;
-    // Clicks Export for the schedule; the question, if any, is answered
-    // with the button that press chooses.
-    const auto exportTo = [&](unsigned nSchedule, std::function<QAbstractButton*(Loomkit::CWarningDlg*)> press) {
+    int nBarAtQuestion = -1;
+    // Clicks Export for the schedule, on a page opened anew or on the page
+    // of the export before; the question, if any, is answered with the
+    // button that press chooses.
+    const auto exportTo = [&](unsigned nSchedule, std::function<QAbstractButton*(Loomkit::CWarningDlg*)> press,
+                              bool bSamePage = false) {
         m_pPage->setSourceId(int(nSchedule));
-        m_pPage->setReleaseMode(Schedule);
-        choose("comboBoxReleaseType", 1);
+        if (!bSamePage) {
+            m_pPage->setReleaseMode(Schedule);
+            choose("comboBoxReleaseType", 1);
+        }
         pCombo->setFocus();
         pCombo->lineEdit()->selectAll();
         QTest::keyClicks(pCombo->lineEdit(), drive.path());
@@ -450,6 +455,7 @@ TEST_F(CreateReleasePageTest, AnExportThatFitsOnlyWithoutTheEarlierOneAsksFirst)
             auto* pQuestion = qobject_cast<Loomkit::CWarningDlg*>(pDialog);
             ASSERT_TRUE(pQuestion);
             asked << pQuestion->GetTitle() + QLatin1Char('\n') + pQuestion->GetText();
+            nBarAtQuestion = pProgress->value();
             QTest::mouseClick(press(pQuestion), Qt::LeftButton);
         });
         QTest::mouseClick(pExport, Qt::LeftButton);
@@ -475,8 +481,12 @@ TEST_F(CreateReleasePageTest, AnExportThatFitsOnlyWithoutTheEarlierOneAsksFirst)
                        "Remove the earlier export first? It is then gone, also if the new export fails.")
             .arg(strNeeded, strFree, strTarget, sizeText(nEarlier));
 
-    exportTo(nBig, cancel);
+    // Right after the small export ended at 100 %, on the same page: the
+    // question stands over this run's bar, which has done nothing.
+    ASSERT_EQ(100, pProgress->value());
+    exportTo(nBig, cancel, true);
     EXPECT_EQ(QStringList{strQuestion}, asked);
+    EXPECT_EQ(0, nBarAtQuestion);
     EXPECT_TRUE(toasts().isEmpty()) << qPrintable(toasts().join(", "));
     EXPECT_EQ(0, pProgress->value());
     EXPECT_EQ(QStringList{QStringLiteral("schedule_%1.xml").arg(nSmall)}, QDir(strTarget).entryList(QDir::Files));

@@ -23,6 +23,7 @@
 #include <Uplinqrecords/UplinqCommandRecords.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QStandardItemModel>
@@ -87,6 +88,12 @@ protected:
     }
 
     QString text(int nRow, int nColumn) const { return m_pDialog->rowModel()->item(nRow, nColumn)->text(); }
+    // The line under the task's name that says why Republish is disabled; empty when none is shown.
+    QString shownReason() const
+    {
+        auto* pLabel = m_pDialog->findChild<QLabel*>(QStringLiteral("labelRepublishUnavailable"));
+        return pLabel && pLabel->isVisibleTo(m_pDialog) ? pLabel->text() : QString();
+    }
     bool cancelEnabled(int nRow) const { return m_pDialog->operationWidget(nRow)->cancelButton()->isEnabled(); }
     bool republishShown(int nRow) const { return !m_pDialog->operationWidget(nRow)->republishButton()->isHidden(); }
     int bar(int nRow) const
@@ -126,6 +133,45 @@ protected:
 };
 
 } // namespace
+
+// The row highlighted is the terminal's the operator acts on: a row clicked,
+// then the row whose Cancel or Republish is pressed (answered either way),
+// one at a time.
+TEST_F(ReleaseStatusDialogTest, TheRowHighlightedIsTheRowActedOn)
+{
+    const std::vector<int> devices = {online("hall", 2), online("lobby", 3), online("stairs", 4)};
+    const int nTask = createTask(Schedule, devices);
+    setState(nTask, devices[0], Releasing);
+    setState(nTask, devices[1], Failed);
+    setState(nTask, devices[2], Releasing);
+    m_pDialog->show();
+    m_pDialog->showTask(nTask);
+    auto* pTable = m_pDialog->findChild<QTableView*>(QStringLiteral("tableViewReleaseDevice"));
+    ASSERT_TRUE(pTable);
+    const auto highlighted = [pTable] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : pTable->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        return rows;
+    };
+    EXPECT_EQ(std::vector<int>{}, highlighted());
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pTable->visualRect(m_pDialog->rowModel()->index(0, CReleaseStatusDialog::ColumnName)).center());
+    ASSERT_EQ(std::vector<int>{0}, highlighted());
+    struct Press
+    {
+        int nRow;
+        bool bCancel; // else Republish
+        int nAnswer;
+    };
+    for (const Press& press : {Press{2, true, 0}, Press{1, false, 0}, Press{0, true, 0}, Press{1, false, 1}}) {
+        SCOPED_TRACE(testing::Message() << "row " << press.nRow << (press.bCancel ? " Cancel" : " Republish"));
+        ReleaseOperationProxy* pProxy = m_pDialog->operationWidget(press.nRow);
+        ASSERT_TRUE(pProxy);
+        click(press.bCancel ? pProxy->cancelButton() : pProxy->republishButton(), press.nAnswer);
+        EXPECT_EQ(std::vector<int>{press.nRow}, highlighted());
+    }
+}
 
 TEST_F(ReleaseStatusDialogTest, RowsFollowTheStoredStates)
 {
@@ -605,6 +651,9 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
     ASSERT_TRUE(pSchedules->deleteScheduleEditorInfoByID(unsigned(nGone)));
     ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nDropped)));
     ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nCutIn)));
+    // The reasons name what the operator knows: the task (%1, its name as
+    // the release list shows it) or the schedule by its name, never a
+    // store's id, which the program browser's "No" does not show.
     struct Case
     {
         const char* szWhat;
@@ -615,11 +664,11 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
     const Case aCases[] = {
         {"all there", Schedule, nWhole, QString()},
         {"a program of the schedule is gone", Schedule, nPlaysDropped,
-         QStringLiteral("Program %1 of this task no longer exists.").arg(nDropped)},
+         QStringLiteral("Schedule \"plays %1\" plays a program that no longer exists.").arg(nDropped)},
         {"the quick release's schedule is gone", Program, nGone,
-         QStringLiteral("Schedule %1 of this task no longer exists.").arg(nGone)},
+         QStringLiteral("The schedule released by task \"%1\" no longer exists.")},
         {"the cut-in program is gone", InsertProgram, nCutIn,
-         QStringLiteral("Program %1 of this task no longer exists.").arg(nCutIn)},
+         QStringLiteral("The program released by task \"%1\" no longer exists.")},
     };
     const int nDevice = online("hall", 2);
     const std::string strCause = "Program 4 cannot be found.";
@@ -627,6 +676,9 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.szWhat);
         const int nTask = createTask(c.nKind, {nDevice}, c.nSource);
+        const QString strReason = c.strReason.contains(QLatin1String("%1"))
+            ? c.strReason.arg(QString::fromStdString(manager()->getTask(nTask)->getTaskName()))
+            : c.strReason;
         setState(nTask, nDevice, Releasing);
         m_pDialog->showTask(nTask);
         // Live: the terminal's failure arrives while the task is shown.
@@ -646,11 +698,13 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
         for (int nShowing = 0; nShowing < 2; ++nShowing) {
             SCOPED_TRACE(nShowing == 0 ? "live" : "after a restart");
             EXPECT_TRUE(republishShown(0));
-            EXPECT_EQ(c.strReason.isEmpty(), republish()->isEnabled());
-            EXPECT_EQ(c.strReason, republish()->toolTip());
+            EXPECT_EQ(strReason.isEmpty(), republish()->isEnabled());
+            EXPECT_EQ(strReason, republish()->toolTip());
+            EXPECT_EQ(strReason.isEmpty() ? QString() : QStringLiteral("Republish is not possible: ") + strReason,
+                      shownReason());
             EXPECT_EQ(QStringLiteral("publishing failed. Program 4 cannot be found."), text(0, 2));
             Loomkit::CTestSeams::Instance()->clear();
-            if (!c.strReason.isEmpty()) {
+            if (!strReason.isEmpty()) {
                 // A click on it asks nothing and sends nothing.
                 click(republish(), 1);
                 EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
@@ -672,11 +726,13 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
     ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nLater)));
     Loomkit::CTestSeams::Instance()->clear();
     click(republish(), 1);
-    const QString strReason = QStringLiteral("Program %1 of this task no longer exists.").arg(nLater);
+    const QString strReason = QStringLiteral("The program released by task \"%1\" no longer exists.")
+                                  .arg(QString::fromStdString(manager()->getTask(nTask)->getTaskName()));
     EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
     EXPECT_EQ(QStringList{QStringLiteral("republishing failed. ") + strReason}, toasts());
     EXPECT_FALSE(republish()->isEnabled());
     EXPECT_EQ(strReason, republish()->toolTip());
+    EXPECT_EQ(QStringLiteral("Republish is not possible: ") + strReason, shownReason());
     EXPECT_EQ(Failed, deviceState(nTask, nDevice));
 }
 

@@ -317,7 +317,10 @@ TEST_F(DeviceManagePageTest, SettingShownAgainTicksItsOwnTerminalFromTheStartOfI
     }
 }
 
-TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndHidesTheSearch)
+// The wall shows the rows the search leaves, as the table does: the search
+// box stays in view with the search it holds, and its clear button brings
+// every terminal back onto the wall.
+TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndTheSearch)
 {
     const int idA = online("TERM-A", 2);
     offline("TERM-B", "127.0.0.3");
@@ -329,7 +332,7 @@ TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndHidesTheSearch)
 
     click("toolButtonListShow");
     EXPECT_EQ(pStack->currentIndex(), 0);
-    EXPECT_FALSE(child("lineEditQueryFliter")->isVisible());
+    EXPECT_TRUE(child("lineEditQueryFliter")->isVisible());
     std::vector<int> wall;
     child<CMultiPageThumbnailFrame>("deviceListFrame")->getSelectedDevices(wall);
     std::sort(wall.begin(), wall.end());
@@ -343,6 +346,22 @@ TEST_F(DeviceManagePageTest, TheViewSwitchKeepsTheSelectionAndHidesTheSearch)
     // The check boxes follow the selection.
     const QModelIndex checkCell = table()->model()->index(rowOf(idA), 0);
     EXPECT_EQ(checkCell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // A search that leaves nothing, then the wall: the box shows it and clears it.
+    auto* pSearch = child<Loomkit::CSearchLineEdit>("lineEditQueryFliter");
+    QTest::keyClicks(pSearch, QStringLiteral("nothing"));
+    click("toolButtonListShow");
+    auto* pWallTotal =
+        child<CMultiPageThumbnailFrame>("deviceListFrame")->findChild<QLabel*>(QStringLiteral("pSumLabel"));
+    ASSERT_TRUE(pWallTotal);
+    EXPECT_EQ(pWallTotal->text(), QStringLiteral("Total of 0"));
+    ASSERT_TRUE(pSearch->isVisible());
+    EXPECT_EQ(pSearch->text(), QStringLiteral("nothing"));
+    ASSERT_TRUE(pSearch->GetRightButton()->isVisible());
+    click(pSearch->GetRightButton());
+    EXPECT_EQ(pSearch->text(), QString());
+    EXPECT_TRUE(vlmtest::waitUntil([&] { return pWallTotal->text() == QStringLiteral("Total of 3"); }))
+        << pWallTotal->text().toStdString();
 }
 
 TEST_F(DeviceManagePageTest, TheFirstClickOnATilesButtonSelectsTheTileAndActs)

@@ -13,6 +13,7 @@
 #include <Loomkit/CWarningDlg.h>
 
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <string>
 
@@ -64,6 +65,16 @@ std::string reachText(int nAll, int nHere, int nElsewhere)
 {
     return "Terminals to act on: " + std::to_string(nAll) + " (" + std::to_string(nHere) + " on this page, " +
         std::to_string(nElsewhere) + " on other pages).";
+}
+
+// What the operation panel says under its title.
+std::string panelText(int nAll, int nNotInView, int nHidden = 0)
+{
+    std::string strText =
+        "Values go to: " + std::to_string(nAll) + " terminals (" + std::to_string(nNotInView) + " not in view).";
+    if (nHidden > 0)
+        strText += "\nHidden by the search, not sent to: " + std::to_string(nHidden) + ".";
+    return strText;
 }
 
 std::string hiddenText(int nHidden)
@@ -137,6 +148,54 @@ TEST_F(DevicePageActionsTest, TheQuestionBeforeAnActionCountsTheTerminalsItReach
     EXPECT_EQ(answerQuestionOf("toolButtonDelete", false),
               kDeleteQuestion + "\n\n" + reachText(4, nOnWall, 4 - nOnWall));
     EXPECT_EQ(screens()->deviceCount(Datacourt::DeviceCategory::AllDevice), nDevices);
+}
+
+// The operation panel shows under its title whom its values go to, counted
+// as the questions count, before anything is sent: a terminal
+// ticked through a search stays ticked on page 2 when the search is cleared
+// and a row of page 1 is clicked, and a typed volume goes to both, as the
+// panel said. The count follows the page shown, the search and the wall.
+TEST_F(DevicePageActionsTest, ThePanelShowsWhomItsValuesGoTo)
+{
+    const int idNear = addOnline("AAA near", 2);
+    const int idFar = addOnline("ZZZ far", 3);
+    for (int i = 1; i <= 20; ++i)
+        offline(QStringLiteral("MID-%1").arg(i, 2, 10, QLatin1Char('0')).toStdString(), "127.0.3." + std::to_string(i));
+    show();
+    sortBy(CDeviceManageFrameModel::ColumnName);
+    auto* pReach = child<QLabel>("labelReach");
+    const auto shown = [&] { return pReach->isVisible() ? pReach->text().toStdString() : std::string("(hidden)"); };
+    EXPECT_EQ(shown(), panelText(0, 0));
+
+    search(QStringLiteral("ZZZ"));
+    clickBoxOf(idFar);
+    EXPECT_EQ(shown(), panelText(1, 0));
+    clearSearch();
+    ASSERT_LT(rowOf(idFar), 0) << "ZZZ far is on page 2";
+    EXPECT_EQ(shown(), panelText(1, 1));
+    clickCell(rowOf(idNear), CDeviceManageFrameModel::ColumnName);
+    EXPECT_EQ(shown(), panelText(2, 1));
+
+    auto* pVolume = child<QSpinBox>("spinBoxValue");
+    QTest::mouseClick(pVolume->findChild<QLineEdit*>(), Qt::LeftButton);
+    pVolume->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("35"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(volumesSent(0), std::vector<int>{35});
+    EXPECT_EQ(volumesSent(1), std::vector<int>{35});
+
+    click(pagerButton("buttonNext"));
+    EXPECT_EQ(shown(), panelText(2, 1));
+    search(QStringLiteral("AAA"));
+    EXPECT_EQ(shown(), panelText(1, 0, 1));
+    clearSearch();
+    click(pagerButton("buttonHome"));
+    switchView();
+    auto* pWall = child<CMultiPageThumbnailFrame>("deviceListFrame");
+    int nOnWall = 0;
+    for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
+        nOnWall += int(pTile->info().idDevice) == idNear || int(pTile->info().idDevice) == idFar;
+    EXPECT_EQ(shown(), panelText(2, 2 - nOnWall));
 }
 
 // A click on a row's modify or details icon is no row click: the ticks on

@@ -233,6 +233,66 @@ TEST_F(LockWaitTest, EnterConfirmsAfterAClickOnEitherButton)
     }
 }
 
+// A refused password stays in its edit, but what the operator types next
+// replaces it: the right password typed after a wrong one unlocks, whether
+// the refusal came from Enter or from OK, and whether the operator types at
+// once, clicks into the edit first or starts with Backspace. Nothing is
+// cleared by the test: the keys are the operator's.
+TEST_F(LockWaitTest, WhatIsTypedAfterARefusalReplacesTheRefusedPassword)
+{
+    enum class Confirm
+    {
+        Enter,
+        OkButton
+    };
+    enum class Then
+    {
+        Type,
+        ClickEditThenType,
+        BackspaceThenType
+    };
+    struct Case
+    {
+        const char* szWhat;
+        Confirm eConfirm;
+        Then eThen;
+    };
+    const Case cases[] = {
+        {"Enter, then typed", Confirm::Enter, Then::Type},
+        {"Enter, click into the edit, typed", Confirm::Enter, Then::ClickEditThenType},
+        {"Enter, Backspace, typed", Confirm::Enter, Then::BackspaceThenType},
+        {"OK, click into the edit, typed", Confirm::OkButton, Then::ClickEditThenType},
+        {"OK, then typed", Confirm::OkButton, Then::Type},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        CLockWnd lock(&m_window);
+        lock.open();
+        CLockDlg* pForm = pressOverlay(lock);
+        ASSERT_NE(nullptr, pForm);
+        QLineEdit* pPassword = edit(pForm, "pPassword");
+        QTest::mouseClick(pPassword, Qt::LeftButton);
+        UiTest::typeText(pPassword, QStringLiteral("wrong"));
+        if (c.eConfirm == Confirm::Enter)
+            QTest::keyClick(pPassword, Qt::Key_Return);
+        else
+            QTest::mouseClick(pForm->GetConfirmBtn(), Qt::LeftButton);
+        ASSERT_TRUE(lock.isVisible());
+        EXPECT_EQ("wrong", pPassword->text().toStdString()); // the refused text is still there
+        if (c.eThen == Then::ClickEditThenType)
+            QTest::mouseClick(pPassword, Qt::LeftButton, Qt::NoModifier, QPoint(pPassword->width() - 4, 16));
+        QWidget* pKeys = QApplication::focusWidget() ? QApplication::focusWidget() : pPassword;
+        EXPECT_EQ(pPassword, pKeys);
+        if (c.eThen == Then::BackspaceThenType)
+            QTest::keyClick(pKeys, Qt::Key_Backspace);
+        UiTest::typeText(pKeys, kPassword);
+        EXPECT_EQ(kPassword.toStdString(), pPassword->text().toStdString());
+        QTest::keyClick(pKeys, Qt::Key_Return);
+        EXPECT_FALSE(lock.isVisible());
+        EXPECT_EQ(QDialog::Accepted, lock.result());
+    }
+}
+
 TEST_F(LockTest, NobodyLoggedInNeverUnlocks)
 {
     userManager()->Logout();

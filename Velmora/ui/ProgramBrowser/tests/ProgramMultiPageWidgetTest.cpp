@@ -8,6 +8,7 @@
 #include <Datacourt/CProgramPreviewFrame.h>
 #include <Datacourt/CTableViewWithStatus.h>
 #include <Loomkit/CComboBox.h>
+#include <Loomkit/CDateTimeEdit.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CRangeDateTimeEdit.h>
 #include <Loomkit/CSearchLineEdit.h>
@@ -451,8 +452,11 @@ TEST_F(ProgramMultiPageWidgetTest, DeleteTriesEverySelectedProgramAndReportsEach
         Loomkit::CTestSeams::Instance()->setNextAnswer(1);
         click("deleteButton");
         ASSERT_EQ(1, Loomkit::CTestSeams::Instance()->questions().size());
-        EXPECT_EQ("Information\nAre you sure to delete selected programs?",
-                  Loomkit::CTestSeams::Instance()->questions().first());
+        EXPECT_EQ(
+            QStringLiteral("Information\nAre you sure to delete selected programs?\n\nPrograms to delete (%1): %2.")
+                .arg(test.selected.size())
+                .arg(test.selected.join(QStringLiteral(", "))),
+            Loomkit::CTestSeams::Instance()->questions().first());
         const int nLeft = nBefore - test.selected.size() + test.releasing.size();
         ASSERT_TRUE(waitFor([&] { return text("sumLabel") == QStringLiteral("Total of %1").arg(nLeft); }));
         for (const QString& strName : test.selected)
@@ -531,6 +535,58 @@ TEST_F(ProgramMultiPageWidgetTest, OperationsCarryTheProgramId)
     EXPECT_EQ(page()->index(6, CProgramTableModel::NameColumn).data().toString(), strPreviewed);
 }
 
+// A click on a row's operation icon runs it and ticks nothing: the marks
+// before it stay, on an unticked row and on a ticked one, and Delete's
+// question then names the programs ticked by the operator, with their
+// count and at most ten names.
+TEST_F(ProgramMultiPageWidgetTest, AnOperationIconTicksNothingAndDeleteNamesWhatGoes)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    clickRow(1, Qt::ControlModifier);
+    clickRow(3, Qt::ControlModifier);
+    ASSERT_EQ((QList<int>{1, 3}), selectedRows());
+    const QStringList ticked = {page()->index(1, CProgramTableModel::NameColumn).data().toString(),
+                                page()->index(3, CProgramTableModel::NameColumn).data().toString()};
+    auto* pDelegate = qobject_cast<Loomkit::CMoreRightPixmapDelegate*>(table()->itemDelegate());
+    ASSERT_NE(nullptr, pDelegate);
+    for (const int nRow : {6, 3, 1}) {
+        for (const Loomkit::CItemDataRole eRole :
+             {Loomkit::ItemReleaseRole, Loomkit::ItemCutInRole, Loomkit::ItemEditRole, Loomkit::ItemSetDefaultRole}) {
+            SCOPED_TRACE(testing::Message() << "row " << nRow << ", icon " << eRole);
+            QSignalSpy released(m_pBrowser.get(), &CProgramMultiPageWidget::signalQuickReleaseProgram);
+            const QModelIndex operation = page()->index(nRow, CProgramTableModel::OperationColumn);
+            const QRect icon = pDelegate->GetPixmapRect(table()->visualRect(operation), operation, eRole);
+            ASSERT_FALSE(icon.isEmpty());
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+            EXPECT_EQ(eRole == Loomkit::ItemReleaseRole ? 1 : 0, released.count());
+            EXPECT_EQ((QList<int>{1, 3}), selectedRows());
+        }
+    }
+    // A plain click on a row still makes it the only tick.
+    clickRow(6);
+    EXPECT_EQ(QList<int>{6}, selectedRows());
+
+    // Thirteen ticked: ten names and how many more.
+    for (int nRow = 0; nRow < 13; ++nRow)
+        if (nRow != 6)
+            clickRow(nRow, Qt::ControlModifier);
+    ASSERT_EQ(13, selectedRows().size());
+    QStringList names;
+    for (const QModelIndex& index : table()->selectionModel()->selectedRows(CProgramTableModel::NameColumn))
+        names << index.data().toString();
+    Loomkit::CTestSeams::Instance()->clear();
+    Loomkit::CTestSeams::Instance()->setNextAnswer(0);
+    click("deleteButton");
+    ASSERT_EQ(1, Loomkit::CTestSeams::Instance()->questions().size());
+    EXPECT_EQ(("Information\nAre you sure to delete selected programs?\n\nPrograms to delete (13): " +
+               names.mid(0, 10).join(QStringLiteral(", ")) + " and 3 more.")
+                  .toStdString(),
+              Loomkit::CTestSeams::Instance()->questions().first().toStdString());
+    EXPECT_TRUE(names.contains(ticked[0]) && names.contains(ticked[1]));
+}
+
 TEST_F(ProgramMultiPageWidgetTest, OperationIconsNameTheirActionsInToolTips)
 {
     seedMixed45();
@@ -575,4 +631,34 @@ TEST_F(ProgramMultiPageWidgetTest, PageFilterMatchesTheWholePageTag)
     click("previousPageBtn");
     EXPECT_EQ(20, page()->rowCount());
     EXPECT_EQ(range(1, 20), pageNumbers());
+}
+// The modification-time range shows both dates whole in the page's widths at
+// 1920 x 1080 and 1366 x 768 (the Control Panel's room), and the toolbar's
+// controls still lie side by side within it.
+TEST_F(ProgramMultiPageWidgetTest, TheModificationTimeRangeShowsItsDatesWhole)
+{
+    seedMixed45();
+    startStore();
+    makeBrowser();
+    auto* pRange = child<Loomkit::CRangeDateTimeEdit>("modTimeEdit");
+    pRange->SetDateTimeRange(QDateTime(QDate(2027, 3, 1), QTime(0, 0)), QDateTime(QDate(2027, 12, 28), QTime(0, 0)));
+    for (const int nWidth : {1880, 1340}) {
+        SCOPED_TRACE(nWidth);
+        m_pBrowser->resize(nWidth, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(nWidth, m_pBrowser->width()); // the toolbar asks for no more
+        for (Loomkit::CDateTimeEdit* pEdit : {pRange->GetBeginEdit(), pRange->GetEndEdit()}) {
+            auto* pText = pEdit->findChild<QLineEdit*>();
+            ASSERT_TRUE(pText);
+            EXPECT_EQ(10, pText->text().size()) << pText->text().toStdString();
+            // QLineEdit draws its text 2 pixels in from each side.
+            EXPECT_GE(pText->width(), pText->fontMetrics().horizontalAdvance(pText->text()) + 4)
+                << pText->text().toStdString();
+        }
+        QWidget* pSearch = child<QWidget>("searchBox");
+        const QRect range(pRange->mapTo(m_pBrowser.get(), QPoint(0, 0)), pRange->size());
+        const QRect search(pSearch->mapTo(m_pBrowser.get(), QPoint(0, 0)), pSearch->size());
+        EXPECT_FALSE(range.intersects(search));
+        EXPECT_LE(search.right(), m_pBrowser->width());
+    }
 }
