@@ -71,14 +71,19 @@ struct TestProxy
 
 const std::string kOkReply("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10);
 
-tagLinkCondEx Socks5Cond()
+// A proxy that answers does so well within this on a busy machine; only the
+// silent one lets its shorter time-out pass.
+constexpr uint32_t kAnswerTimeoutMs = 10000;
+constexpr uint32_t kSilenceTimeoutMs = 300;
+
+tagLinkCondEx Socks5Cond(uint32_t nRecvTimeoutMs = kAnswerTimeoutMs)
 {
     tagLinkCondEx cond{};
     cond.szRemoteIP = "10.1.2.3"; // only written into the request; never dialled
     cond.wRemotePort = 8000;
     cond.dwConnectType = CONNECT_SOCKS5;
     cond.bySocks5Index = 0;
-    cond.dwRecvTimeout = 300;
+    cond.dwRecvTimeout = nRecvTimeoutMs;
     return cond;
 }
 
@@ -111,7 +116,7 @@ TEST_F(Socks5Test, ClientSendsExactBytesAndChecksAnswers)
     for (const Case &c : cases) {
         TestProxy proxy(c.strMethod, c.strReply);
         SetProxy(proxy.iPort);
-        tagLinkCondEx cond = Socks5Cond();
+        tagLinkCondEx cond = Socks5Cond(c.strReply.empty() ? kSilenceTimeoutMs : kAnswerTimeoutMs);
         EXPECT_EQ(CoreBase_CreateLinkEx(&cond, 1, nullptr), nullptr);
         EXPECT_EQ(CoreBase_GetLastError(), c.dwError);
     }
