@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -225,14 +226,42 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
 
 namespace {
 
-// How long a writer waits for another's lock: a write takes milliseconds,
-// so a lock held longer is stuck (or hostile) and the write fails instead.
+// How long a writer waits for another's lock while the holder writes
+// nothing: a write takes milliseconds, so a holder that stays that long
+// without replacing the file is stuck (or hostile) and the write fails
+// instead. Another client writing the file time after time is busy, not
+// stuck: each file it writes starts the wait anew, up to kLockWaitBusy.
 constexpr std::chrono::milliseconds kLockWait(2000);
-constexpr std::chrono::milliseconds kLockRetry(20);
+constexpr std::chrono::milliseconds kLockWaitBusy(30000);
+constexpr std::chrono::milliseconds kLockRetry(5);
+
+// What tells one written file from the next: each write puts a new file in
+// place (replaceFile), so its inode or its time changes.
+struct SFileMark
+{
+    ino_t nInode = 0;
+    timespec changed{};
+
+    static SFileMark of(const std::string& strPath)
+    {
+        SFileMark mark;
+        struct stat status;
+        if (::stat(strPath.c_str(), &status) == 0) {
+            mark.nInode = status.st_ino;
+            mark.changed = status.st_ctim;
+        }
+        return mark;
+    }
+    bool operator!=(const SFileMark& other) const
+    {
+        return nInode != other.nInode || changed.tv_sec != other.changed.tv_sec ||
+            changed.tv_nsec != other.changed.tv_nsec;
+    }
+};
 
 // The lock file beside the known terminals' file, held exclusively; -1
-// when it cannot be had within kLockWait. Its holders are writers of this
-// file only, each for one bounded read, merge and write.
+// when it cannot be had within the waits above. Its holders are writers of
+// this file only, each for one bounded read, merge and write.
 int lockFile(const std::string& strPath, CWireLog& log)
 {
     const std::string strLock = strPath + ".lock";
@@ -249,17 +278,35 @@ int lockFile(const std::string& strPath, CWireLog& log)
         ::close(nFd);
         return -1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    int nResult = 0;
-    while ((nResult = ::flock(nFd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
-           std::chrono::steady_clock::now() < deadline)
+    const auto start = std::chrono::steady_clock::now();
+    auto deadline = start + kLockWait;
+    SFileMark mark = SFileMark::of(strPath);
+    int nError = 0;
+    while (::flock(nFd, LOCK_EX | LOCK_NB) != 0) {
+        nError = errno;
+        if (nError != EWOULDBLOCK && nError != EINTR)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        const SFileMark latest = SFileMark::of(strPath);
+        if (latest != mark) {
+            mark = latest;
+            deadline = std::min(now + kLockWait, start + kLockWaitBusy);
+        }
+        if (now >= deadline)
+            break;
         std::this_thread::sleep_for(kLockRetry);
-    if (nResult != 0) {
-        if (errno == EWOULDBLOCK)
-            log.write(kLogError, "known terminals %s not written: its lock is held by another process for over %lld ms",
-                      strPath.c_str(), static_cast<long long>(kLockWait.count()));
+        nError = 0;
+    }
+    if (nError != 0) {
+        if (nError == EWOULDBLOCK || nError == EINTR)
+            log.write(kLogError,
+                      "known terminals %s not written: its lock is held by another process that wrote nothing for "
+                      "%lld ms or kept it for %lld ms",
+                      strPath.c_str(), static_cast<long long>(kLockWait.count()),
+                      static_cast<long long>(kLockWaitBusy.count()));
         else
-            log.write(kLogError, "known terminals %s not written: its lock: %s", strPath.c_str(), std::strerror(errno));
+            log.write(kLogError, "known terminals %s not written: its lock: %s", strPath.c_str(),
+                      std::strerror(nError));
         ::close(nFd);
         return -1;
     }

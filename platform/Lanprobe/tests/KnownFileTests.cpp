@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace uplinqwire;
@@ -74,4 +79,65 @@ TEST(KnownFileTest, TwoProcessesWritingAtOnceLoseNoEntry)
     EXPECT_EQ(0600u, status.st_mode & 07777);
     std::error_code error;
     std::filesystem::remove_all(szFolder, error);
+}
+
+// A writer waits for another client's lock while that client keeps writing
+// the file (it is busy, whatever the machine's load makes that take), and
+// gives up on one that holds the lock and writes nothing.
+TEST(KnownFileTest, AWriterWaitsForABusyHolderAndGivesUpOnOneThatWritesNothing)
+{
+    struct Case
+    {
+        const char* szHolder;
+        bool bHolderWrites;
+        bool bWritten;
+    };
+    const Case cases[] = {{"a holder rewriting the file for longer than a stuck one may hold it", true, true},
+                          {"a holder that writes nothing", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szHolder);
+        char szFolder[] = "/tmp/lanprobe-known-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(szFolder));
+        const std::string strPath = std::string(szFolder) + "/LanprobeKnownTerminals.txt";
+        int toHolder[2];
+        int fromHolder[2];
+        ASSERT_EQ(0, ::pipe(toHolder));
+        ASSERT_EQ(0, ::pipe(fromHolder));
+        const pid_t nHolder = ::fork();
+        ASSERT_GE(nHolder, 0);
+        if (nHolder == 0) {
+            const int nLock = ::open((strPath + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+            char c0 = nLock >= 0 && ::flock(nLock, LOCK_EX) == 0 ? 'h' : 'x';
+            (void)!::write(fromHolder[1], &c0, 1);
+            if (c.bHolderWrites) {
+                // Twice the longest wait for a silent holder, a new file every 100 ms.
+                for (int n = 0; n < 40; ++n) {
+                    std::ofstream(strPath + ".new") << "# busy " << n << "\n";
+                    std::filesystem::rename(strPath + ".new", strPath);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            } else {
+                (void)!::read(toHolder[0], &c0, 1); // until the writer has given up
+            }
+            ::_exit(0);
+        }
+        char cHeld = 0;
+        ASSERT_EQ(1, ::read(fromHolder[0], &cHeld, 1));
+        ASSERT_EQ('h', cHeld);
+        uplinqwire::CWireLog log("known-file-test");
+        EXPECT_EQ(c.bWritten, Lanprobe::writeKnownTerminals(strPath, {terminalOf(0, 0)}, log));
+        const char cDone = 'd';
+        ASSERT_EQ(1, ::write(toHolder[1], &cDone, 1));
+        int nStatus = 0;
+        ASSERT_EQ(nHolder, ::waitpid(nHolder, &nStatus, 0));
+        for (const int nFd : {toHolder[0], toHolder[1], fromHolder[0], fromHolder[1]})
+            ::close(nFd);
+        if (c.bWritten) {
+            const auto terminals = Lanprobe::readKnownTerminals(strPath, Lanprobe::kMaxKnownTerminals, log);
+            ASSERT_EQ(1u, terminals.size());
+            EXPECT_EQ(terminalOf(0, 0).strSerial, terminals[0].strSerial);
+        }
+        std::error_code error;
+        std::filesystem::remove_all(szFolder, error);
+    }
 }
