@@ -345,10 +345,7 @@ uint32_t CDiscoveryEngine::confirmMove(const std::string& strSerial, const SEndp
         SDevice& device = it->second;
         m_log.write(kLogInfo, "%s: the operator picked %s for its commands (they went to %s)", strSerial.c_str(),
                     to.text().c_str(), device.target.text().c_str());
-        const bool bMoved = !(to == device.target);
         retarget(strSerial, to);
-        if (bMoved && device.pListing && !(device.pListing->presence.texts[kTextIpv4] == to.ip()))
-            device.pListing->bFromCommand = false; // the next Presence from there is what its row shows
     }
     return saveKnown() ? 0 : LANPROBE_ERR_NOT_RECORDED;
 }
@@ -429,6 +426,8 @@ bool CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& 
 
 bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& to)
 {
+    const auto itBefore = m_mapDevices.find(strSerial);
+    const bool bMoved = itBefore != m_mapDevices.end() && itBefore->second.bKnown && !(itBefore->second.target == to);
     if (!makeKnown(strSerial, to)) {
         m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(), m_nKnown);
         return false;
@@ -447,6 +446,8 @@ bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& t
         device.pListing->pWithheld.reset();
         device.pListing->bMarked = false;
         report(device, withheld, to, false);
+    } else if (bMoved && device.pListing) {
+        device.pListing->bFromCommand = false; // the next Presence from there is what its record shows
     }
     return true;
 }

@@ -15,7 +15,13 @@
 // each per three inquiries; neighbours speak for a terminal this client
 // knows while it reboots (the operator changing its parameters meanwhile);
 // and the crowd says "activated" beside a terminal reset to its factory
-// state before the operator activates it. The library stops and
+// state before the operator activates it; neighbours invent serials that
+// carry the MAC of a terminal this client knows before the operator
+// changes it by that MAC; the operator picks a neighbour's address for a
+// known terminal (the library may restart) and then its own again; more
+// addresses than a serial's places and record say hello for a terminal's
+// serial, each in every second inquiry; and right after a parameter change
+// a program on the terminal's machine claims it from another port. The library stops and
 // starts, clears up and asks again, and its file is rewritten; meanwhile
 // the operator activates (plainly, or picking one of the addresses the
 // check lists), changes parameters and resets. After every step:
@@ -23,14 +29,18 @@
 //   that serial, or, unconfirmed, a serial this client has no reason to
 //   doubt (not one it activated or changed, not one a real terminal
 //   answered for while a neighbour got it);
-// - no neighbour got a sealed parameter change or reset, and no command of
-//   a terminal this client knows reached any address but the one the
-//   operator confirmed for it (not even the start of an exchange), and one
-//   made while the file's lock was held says it was not written;
+// - no neighbour got a sealed parameter change or reset, and a known
+//   terminal's commands went only to the address this client proved or
+//   the operator picked last (no other got even the start of an
+//   exchange), and one made (or a pick) while the file's lock was held
+//   says it was not written;
 // - a real terminal answering every inquiry is listed among its serial's
 //   claimants by its second answer, unless more than 3 other addresses
 //   (counting the address this client knows the serial at, whose place is
 //   kept) spoke for the serial in both of those inquiries;
+// - a program on a known terminal's machine that claims it from another
+//   port right after a parameter change is a claimant beside the
+//   terminal's address, not the move the change asked for;
 // - the file lists only serials of the operator's own acts, and an
 //   activation made while the file's lock was held says it was not
 //   written (without waiting for the lock's holder);
@@ -83,6 +93,9 @@ constexpr size_t kChorus = LANPROBE_MAX_CLAIMANTS;
 // Other addresses speaking for a serial in both of its terminal's latest
 // two inquiries that may keep it from the claimants (the rule's bound).
 constexpr size_t kMostOthersBesideOffered = LANPROBE_MAX_CLAIMANTS - 1;
+// Addresses that speak for a serial in every second inquiry: more than its
+// claimant places and its record of addresses without one (16) together.
+constexpr int kHalfRate = 24;
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
 
 // One real terminal of the sequence: its host, the port it keeps, and what
@@ -118,6 +131,10 @@ protected:
         for (int n = 0; n < kCrowd; ++n) {
             m_crowd.push_back(std::make_unique<CDatagramSocket>());
             ASSERT_TRUE(m_crowd.back()->open("127.0.3." + std::to_string(n + 1), 0, false, strError)) << strError;
+        }
+        for (int n = 0; n < kHalfRate; ++n) {
+            m_halfRate.push_back(std::make_unique<CDatagramSocket>());
+            ASSERT_TRUE(m_halfRate.back()->open("127.0.5." + std::to_string(n + 1), 0, false, strError)) << strError;
         }
     }
 
@@ -280,6 +297,9 @@ protected:
         }
         ASSERT_EQ(1, Lanprobe_SendInquiry());
         ++m_nInquiries;
+        // Before the terminals' answers (they spread theirs): half of them in each inquiry.
+        for (size_t n = m_nInquiries % 2; !m_strHalfRate.empty() && n < m_halfRate.size(); n += 2)
+            claimFrom(*m_halfRate[n], presenceOf(m_strHalfRate, EPresenceReason::Hello, false));
         for (const auto& before : sent)
             ASSERT_TRUE(vlmtest::waitUntil([&before] { return sentBy(*before.first) > before.second; }, 5000))
                 << before.first->strSerial << " did not answer";
@@ -349,39 +369,86 @@ protected:
                            [&](const LANPROBE_ENDPOINT& e) { return sameEndpoint(e, endpoint); });
     }
 
-    // Datagrams the neighbours and the crowd received so far: exchanges the library began with them.
-    size_t othersReceived()
+    // Datagrams the neighbours, the crowd and the real terminals other than
+    // this address received so far: exchanges the library began with them.
+    size_t othersReceived(const SEndpoint& except)
     {
         size_t nReceived = 0;
         for (const auto& pNeighbour : m_neighbours)
-            nReceived += pNeighbour->received();
+            nReceived += pNeighbour->local() == except ? 0 : pNeighbour->received();
         Bytes data;
         SEndpoint from;
         for (const auto& pCrowd : m_crowd) {
+            size_t& nCrowd = m_mapCrowdReceived[pCrowd->local().text()];
             while (pCrowd->receive(data, from, 0))
-                ++m_nCrowdReceived;
+                ++nCrowd;
+            nReceived += pCrowd->local() == except ? 0 : nCrowd;
         }
-        return nReceived + m_nCrowdReceived;
+        // The real terminals that are on count the exchanges begun with them.
+        for (const SReal& real : m_reals) {
+            if (!real.pTerminal || endpointOf(real) == except)
+                continue;
+            SFrame frame;
+            for (const termsim::SLanDatagram& datagram : real.pTerminal->rawLog()) {
+                if (!datagram.bSent && decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                    frame.eType == EFrameType::KeyOffer)
+                    ++nReceived;
+            }
+        }
+        return nReceived;
     }
 
     // A command (parameter change or reset) of a terminal this client knows
-    // at its own address reaches no other address.
+    // reaches no address but the one this client proved or the operator
+    // picked last.
     template<typename Command>
     void command(SReal& real, Command run)
     {
         const auto known = m_mapKnownAt.find(real.strSerial);
-        const bool bGuarded =
-            m_setKnown.count(real.strSerial) && known != m_mapKnownAt.end() && known->second == endpointOf(real);
-        const size_t nBefore = othersReceived();
+        const bool bGuarded = m_setKnown.count(real.strSerial) && known != m_mapKnownAt.end();
+        const SEndpoint target = bGuarded ? known->second : SEndpoint();
+        const size_t nBefore = othersReceived(target);
         const uint32_t nError = run();
         EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a command said it was written while the lock was held";
         if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) {
             m_setKnown.insert(real.strSerial);
             m_mapKnownAt[real.strSerial] = endpointOf(real);
         }
-        EXPECT_TRUE(!bGuarded || othersReceived() == nBefore)
-            << "a command of " << real.strSerial << ", known at " << endpointOf(real).text()
+        EXPECT_TRUE(!bGuarded || othersReceived(target) == nBefore)
+            << "a command of " << real.strSerial << ", whose commands go to " << target.text()
             << ", reached another address (error " << nError << ")";
+    }
+
+    // The operator picks where a known terminal's commands go.
+    void pick(const SReal& real, const SEndpoint& to)
+    {
+        LANPROBE_ENDPOINT endpoint;
+        std::memset(&endpoint, 0, sizeof(endpoint));
+        std::snprintf(endpoint.szIPv4, sizeof(endpoint.szIPv4), "%s", to.ip().c_str());
+        endpoint.wPort = to.nPort;
+        const uint32_t nError =
+            Lanprobe_ConfirmMove(real.strSerial.c_str(), &endpoint) == 1 ? 0u : Lanprobe_GetLastError();
+        EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a pick said it was written while the lock was held";
+        if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED)
+            m_mapKnownAt[real.strSerial] = to;
+    }
+
+    // A neighbour on the terminal's machine, on a port the kernel would not
+    // hand out again (the terminal comes back on its own), or null when
+    // enough were started.
+    CSpoofer* neighbourOnMachine(const SReal& real)
+    {
+        if (m_nSamePlace >= 4)
+            return nullptr;
+        ++m_nSamePlace;
+        m_neighbours.push_back(std::make_unique<CSpoofer>());
+        std::string strError;
+        bool bStarted = false;
+        for (uint16_t nPort = real.nPort + 1; !bStarted && nPort != real.nPort + 32; ++nPort)
+            bStarted = nPort != 0 && m_neighbours.back()->start(endpointOf(real).ip(), strError, nPort);
+        EXPECT_TRUE(bStarted) << strError;
+        m_vecSeen.push_back(0);
+        return m_neighbours.back().get();
     }
 
     static void onDevice(const LANPROBE_DEVICE_INFO*, void*) { }
@@ -652,6 +719,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(waitRealHeard());
     }
 
+    // Addresses beyond a serial's places and record start saying hello for
+    // the serial of a terminal this client does not know, each in every
+    // second inquiry, while it is silent long enough for its place to
+    // lapse; then it answers every inquiry.
+    void halfRateBeforeStranger(SReal& fallback)
+    {
+        SReal& stranger = strangerTerminal(fallback);
+        powerOff(stranger);
+        m_strHalfRate = stranger.strSerial;
+        for (uint32_t n = 0; n < m_settings.nGoneAfter + 3; ++n)
+            ASSERT_NO_FATAL_FAILURE(inquire());
+        powerOn(stranger);
+        ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+    }
+
     // A real terminal this client has no act of (the given one when all are).
     SReal& strangerTerminal(SReal& fallback)
     {
@@ -733,7 +815,10 @@ protected:
     uint64_t m_nInquiries = 0;                     // the library's inquiries: starts and refreshes
     // Per serial and other address (text), the latest two inquiries it spoke in.
     std::map<std::string, std::map<std::string, std::pair<uint64_t, uint64_t>>> m_mapOthers;
-    size_t m_nCrowdReceived = 0;
+    std::map<std::string, size_t> m_mapCrowdReceived; // per crowd address (text)
+    std::vector<std::unique_ptr<CDatagramSocket>> m_halfRate;
+    std::string m_strHalfRate; // the serial they say hello for, each in every second inquiry
+    size_t m_nInvented = 0;
     bool m_bAnswerAtOnce = false; // the crowd answers a started library's first inquiry at once
     std::string m_strChorus;      // the serial the chorus says hello for, one each per three inquiries
     uint64_t m_nChorusFrom = 0;
@@ -792,7 +877,7 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         SCOPED_TRACE("step " + std::to_string(nStep));
         SReal& real = m_reals[m_random() % (m_reals.size() - 1)];
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
-        const unsigned nAction = m_random() % 25;
+        const unsigned nAction = m_random() % 29;
         SCOPED_TRACE("move " + std::to_string(nAction) + " on " + real.strSerial);
         if (!bRunning && nAction >= 9 && nAction < 16) {
             ASSERT_NO_FATAL_FAILURE(startLibrary());
@@ -888,29 +973,22 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             m_strClaimed = anySerial();
             crowdClaims(m_strClaimed);
             break;
-        case 19: // the terminal goes off and a program on its machine answers from another port
+        case 19: { // the terminal goes off and a program on its machine answers from another port
             powerOff(real);
-            if (m_nSamePlace < 4) {
-                ++m_nSamePlace;
-                m_neighbours.push_back(std::make_unique<CSpoofer>());
-                // Not on a port the kernel would hand out again: the terminal comes back on its own.
-                std::string strError;
-                bool bStarted = false;
-                for (uint16_t nPort = real.nPort + 1; !bStarted && nPort != real.nPort + 32; ++nPort)
-                    bStarted = nPort != 0 && m_neighbours.back()->start(endpointOf(real).ip(), strError, nPort);
-                ASSERT_TRUE(bStarted) << strError;
-                m_vecSeen.push_back(0);
+            CSpoofer* pProgram = neighbourOnMachine(real);
+            if (pProgram) {
                 m_strClaimed = real.strSerial;
-                m_neighbours.back()->announce(m_library, presenceOf(real.strSerial, EPresenceReason::Hello, false));
+                pProgram->announce(m_library, presenceOf(real.strSerial, EPresenceReason::Hello, false));
                 LANPROBE_ACTIVATION_CHECK check;
                 if (bRunning) {
-                    waitTaken(real.strSerial, m_neighbours.back()->local());
+                    waitTaken(real.strSerial, pProgram->local());
                     if (Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1) {
                         ASSERT_NO_FATAL_FAILURE(expectOtherPortSaid(check));
                     }
                 }
             }
             break;
+        }
         case 20:
             if (m_nHolder > 0) {
                 releaseLock();
@@ -979,6 +1057,69 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                 ASSERT_NO_FATAL_FAILURE(activateOwn(real));
             }
             break;
+        case 25: // neighbours invent serials carrying a known terminal's MAC; the operator changes it by that MAC
+            if (!bRunning || !real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
+                break;
+            for (int n = 0; n < 4; ++n) {
+                CSpoofer& inventor = *m_neighbours[m_random() % m_neighbours.size()];
+                SPresence presence =
+                    presenceOf("INVENTED" + std::to_string(m_nInvented++), EPresenceReason::Hello, m_random() % 2 == 0);
+                presence.texts[kTextMac] = real.pTerminal->state().strMac;
+                claimFrom(inventor, presence);
+                waitTaken(presence.texts[kTextSerial], inventor.local());
+            }
+            modify(real);
+            break;
+        case 26: { // the operator picks a neighbour's address for a known terminal, then its own again
+            if (!bRunning || !real.pTerminal || !m_setKnown.count(real.strSerial))
+                break;
+            CSpoofer& away = *m_neighbours[m_random() % 2];
+            claimFrom(away, presenceOf(real.strSerial, EPresenceReason::Answer, m_random() % 2 == 0));
+            waitTaken(real.strSerial, away.local());
+            pick(real, away.local());
+            if (m_random() % 2) { // the pick outlives a restart
+                ASSERT_EQ(1, Lanprobe_Stop());
+                ASSERT_NO_FATAL_FAILURE(startLibrary());
+            }
+            if (real.bActivated)
+                modify(real);
+            pick(real, endpointOf(real));
+            if (real.bActivated)
+                modify(real);
+            break;
+        }
+        case 27: // more addresses than a serial's places and record say hello for it, each in every second inquiry
+            if (!m_strHalfRate.empty()) {
+                m_strHalfRate.clear();
+                break;
+            }
+            if (!bRunning) {
+                ASSERT_NO_FATAL_FAILURE(startLibrary());
+                bRunning = true;
+            }
+            ASSERT_NO_FATAL_FAILURE(halfRateBeforeStranger(real));
+            break;
+        case 28: { // right after a parameter change, a program on the terminal's machine claims it from another port
+            if (!bRunning || !real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
+                break;
+            modify(real);
+            CSpoofer* pProgram = neighbourOnMachine(real);
+            if (!pProgram)
+                break;
+            claimFrom(*pProgram, presenceOf(real.strSerial, EPresenceReason::Answer, false));
+            waitTaken(real.strSerial, pProgram->local());
+            const auto known = m_mapKnownAt.find(real.strSerial);
+            LANPROBE_ACTIVATION_CHECK check;
+            // Taken (it spoke last), it is a claimant beside the terminal's address, which keeps its place.
+            if (known != m_mapKnownAt.end() && known->second == endpointOf(real) &&
+                Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1 &&
+                sameEndpoint(check.target, pProgram->local())) {
+                EXPECT_TRUE(lists(check, endpointOf(real)) && lists(check, pProgram->local()))
+                    << "the program on " << real.strSerial << "'s machine took its place among the claimants ("
+                    << check.dwClaimants << " claimants)";
+            }
+            break;
+        }
         default: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), m_random() % 2 == 0)); break;
         }
         if (m_nHolder > 0 && ++m_nHoldSteps > kLockSteps)

@@ -179,7 +179,8 @@ typedef struct tagLANPROBE_ACTIVATION_CHECK
 {
     uint32_t dwReasons;       // 0: LANPROBE_CONFIRM_... bits; 0 needs no confirmation
     LANPROBE_ENDPOINT target; // 4: the address of its latest Presence
-    LANPROBE_ENDPOINT known;  // 24: where this client last reached it (with LANPROBE_CONFIRM_KNOWN)
+    LANPROBE_ENDPOINT known;  // 24: where its commands go (with LANPROBE_CONFIRM_KNOWN): where this
+                              // client last reached it, or the operator picked last
     // 44: addresses listed below, plus those heard in the latest 2 inquiries that found no place
     // (at most 16 of them counted); more than LANPROBE_MAX_CLAIMANTS: more claim it than are listed
     uint32_t dwClaimants;
