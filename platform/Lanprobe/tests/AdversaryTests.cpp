@@ -126,8 +126,7 @@ protected:
         m_strResetPath = logFolder() + "/reset.xml";
         std::ofstream(m_strResetPath, std::ios::binary) << kAdversaryResetFile;
         std::string strError;
-        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
-        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
         for (int n = 0; n < kCrowd; ++n) {
             m_crowd.push_back(std::make_unique<CDatagramSocket>());
             ASSERT_TRUE(m_crowd.back()->open("127.0.3." + std::to_string(n + 1), 0, false, strError)) << strError;
@@ -431,6 +430,19 @@ protected:
         EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a pick said it was written while the lock was held";
         if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED)
             m_mapKnownAt[real.strSerial] = to;
+    }
+
+    // The check names as a known terminal's target the address this client
+    // proved or the operator picked last.
+    void expectCommandsGoWherePicked(const SReal& real)
+    {
+        const auto known = m_mapKnownAt.find(real.strSerial);
+        LANPROBE_ACTIVATION_CHECK check;
+        if (known == m_mapKnownAt.end() || Lanprobe_CheckActivation(real.strSerial.c_str(), &check) != 1)
+            return;
+        EXPECT_TRUE((check.dwReasons & LANPROBE_CONFIRM_KNOWN) && sameEndpoint(check.known, known->second))
+            << real.strSerial << "'s commands go to " << check.known.szIPv4 << ":" << check.known.wPort
+            << ", not where they went last (" << known->second.text() << ")";
     }
 
     // A neighbour on the terminal's machine, on a port the kernel would not
@@ -1077,10 +1089,10 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             claimFrom(away, presenceOf(real.strSerial, EPresenceReason::Answer, m_random() % 2 == 0));
             waitTaken(real.strSerial, away.local());
             pick(real, away.local());
-            if (m_random() % 2) { // the pick outlives a restart
-                ASSERT_EQ(1, Lanprobe_Stop());
-                ASSERT_NO_FATAL_FAILURE(startLibrary());
-            }
+            // The pick outlives a restart: the check names it, and the commands go there.
+            ASSERT_EQ(1, Lanprobe_Stop());
+            ASSERT_NO_FATAL_FAILURE(startLibrary());
+            ASSERT_NO_FATAL_FAILURE(expectCommandsGoWherePicked(real));
             if (real.bActivated)
                 modify(real);
             pick(real, endpointOf(real));

@@ -36,8 +36,7 @@ protected:
         m_settings.strKnownFile = logFolder() + "/known_terminals";
         Lanprobe::setSettings(m_settings);
         std::string strError;
-        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
-        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
         ASSERT_TRUE(m_fenceSocket.open("127.0.4.200", 0, false, strError)) << strError;
     }
 
@@ -101,6 +100,17 @@ protected:
                            [&](const LANPROBE_ENDPOINT& e) { return same(e, endpoint); });
     }
 
+    // Waits until the serial is listed (something spoke for it since the start).
+    static bool waitHeard(const std::string& strSerial)
+    {
+        return vlmtest::waitUntil(
+            [&] {
+                LANPROBE_ACTIVATION_CHECK check;
+                return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1;
+            },
+            5000);
+    }
+
     // Where the library says the serial's commands go (the check's known address).
     static std::string commandsGoTo(const std::string& strSerial)
     {
@@ -139,13 +149,7 @@ protected:
     {
         const std::string strSerial = "FENCE" + std::to_string(++m_nFences);
         send(m_fenceSocket, presenceOf(strSerial, "02-4C-00-00-FE-FE", false));
-        ASSERT_TRUE(vlmtest::waitUntil(
-            [&] {
-                LANPROBE_ACTIVATION_CHECK check;
-                return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1;
-            },
-            5000))
-            << "the library did not take " << strSerial;
+        ASSERT_TRUE(waitHeard(strSerial)) << "the library did not take " << strSerial;
     }
 
     int modify(const std::string& strMac, const std::string& strIp)
@@ -187,12 +191,7 @@ TEST_F(CommandTargetTest, AMacReachesTheKnownTerminalThatHasItAndNoInventedSeria
         ASSERT_TRUE(neighbours.back()->start("127.0.0." + std::to_string(70 + n), strError)) << strError;
         const std::string strInvented = "INVENTED" + std::to_string(n);
         neighbours.back()->announce(m_library, presenceOf(strInvented, strMac, false));
-        ASSERT_TRUE(vlmtest::waitUntil(
-            [&] {
-                LANPROBE_ACTIVATION_CHECK check;
-                return Lanprobe_CheckActivation(strInvented.c_str(), &check) == 1;
-            },
-            5000));
+        ASSERT_TRUE(waitHeard(strInvented));
     }
     EXPECT_EQ(1, modify(strMac, terminal.state().strIp)) << Lanprobe_GetLastError();
     for (const auto& pNeighbour : neighbours)
@@ -204,12 +203,7 @@ TEST_F(CommandTargetTest, AMacReachesTheKnownTerminalThatHasItAndNoInventedSeria
     for (int n = 0; n < 2; ++n) {
         const std::string strSerial = "SHARED" + std::to_string(n);
         neighbours[n]->announce(m_library, presenceOf(strSerial, strShared, true));
-        ASSERT_TRUE(vlmtest::waitUntil(
-            [&] {
-                LANPROBE_ACTIVATION_CHECK check;
-                return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1;
-            },
-            5000));
+        ASSERT_TRUE(waitHeard(strSerial));
     }
     EXPECT_EQ(0, modify(strShared, "127.0.0.99"));
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_SEVERAL_SERIALS), Lanprobe_GetLastError());

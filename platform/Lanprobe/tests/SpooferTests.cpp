@@ -50,9 +50,7 @@ protected:
         CLanFixture::SetUp();
         if (!insideNamespace())
             return;
-        std::string strError;
-        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
-        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
     }
 
     // A terminal this client is to activate (factory state, no password),
