@@ -891,7 +891,8 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
         const unsigned nAction = m_random() % 29;
         SCOPED_TRACE("move " + std::to_string(nAction) + " on " + real.strSerial);
-        if (!bRunning && nAction >= 9 && nAction < 16) {
+        // The operator's moves, and the new attackers' (25 on), find the library running.
+        if (!bRunning && ((nAction >= 9 && nAction < 16) || nAction >= 25)) {
             ASSERT_NO_FATAL_FAILURE(startLibrary());
             bRunning = true;
         }
@@ -1070,7 +1071,7 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             }
             break;
         case 25: // neighbours invent serials carrying a known terminal's MAC; the operator changes it by that MAC
-            if (!bRunning || !real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
+            if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
                 break;
             for (int n = 0; n < 4; ++n) {
                 CSpoofer& inventor = *m_neighbours[m_random() % m_neighbours.size()];
@@ -1083,7 +1084,7 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             modify(real);
             break;
         case 26: { // the operator picks a neighbour's address for a known terminal, then its own again
-            if (!bRunning || !real.pTerminal || !m_setKnown.count(real.strSerial))
+            if (!real.pTerminal || !m_setKnown.count(real.strSerial))
                 break;
             CSpoofer& away = *m_neighbours[m_random() % 2];
             claimFrom(away, presenceOf(real.strSerial, EPresenceReason::Answer, m_random() % 2 == 0));
@@ -1105,14 +1106,10 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                 m_strHalfRate.clear();
                 break;
             }
-            if (!bRunning) {
-                ASSERT_NO_FATAL_FAILURE(startLibrary());
-                bRunning = true;
-            }
             ASSERT_NO_FATAL_FAILURE(halfRateBeforeStranger(real));
             break;
         case 28: { // right after a parameter change, a program on the terminal's machine claims it from another port
-            if (!bRunning || !real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
+            if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
                 break;
             modify(real);
             CSpoofer* pProgram = neighbourOnMachine(real);
