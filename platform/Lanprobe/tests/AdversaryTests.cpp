@@ -430,6 +430,16 @@ protected:
         EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a pick said it was written while the lock was held";
         if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED)
             m_mapKnownAt[real.strSerial] = to;
+        if (nError != 0)
+            return;
+        // Written, the pick is what the known terminals' file holds for the serial: a restart keeps it.
+        CWireLog log("adversary-test");
+        const auto file = Lanprobe::readKnownTerminals(m_settings.strKnownFile, Lanprobe::kMaxKnownTerminals, log);
+        EXPECT_TRUE(std::any_of(file.begin(), file.end(),
+                                [&](const Lanprobe::SKnownTerminal& known) {
+                                    return known.strSerial == real.strSerial && known.endpoint == to;
+                                }))
+            << "the pick of " << to.text() << " for " << real.strSerial << " is not in the known terminals' file";
     }
 
     // The check names as a known terminal's target the address this client
