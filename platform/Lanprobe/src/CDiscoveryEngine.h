@@ -9,8 +9,9 @@
 // address where it reached them; only these acts change it, no LAN traffic
 // pushes it out, and the known terminals' file carries it across restarts
 // and between the clients that share the file; a known terminal's
-// commands and records follow that address, not the claims, until the
-// operator confirms a move (confirmMove). A first password goes
+// commands and records follow one target per serial (commandEndpoint),
+// not the claims: set by this client's proven act or the operator's pick
+// (confirmMove), and kept in the file. A first password goes
 // without the operator's confirmation only to a serial that is neither
 // known nor claimed by another address nor said to have been activated
 // (checkActivation). The records waiting for the callback and the new
