@@ -96,6 +96,8 @@ constexpr size_t kMostOthersBesideOffered = LANPROBE_MAX_CLAIMANTS - 1;
 // Addresses that speak for a serial in every second inquiry: more than its
 // claimant places and its record of addresses without one (16) together.
 constexpr int kHalfRate = 24;
+// The serial of the test's own that marks what the library took up (fence).
+const char* const kFenceSerial = "FENCE";
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
 
 // One real terminal of the sequence: its host, the port it keeps, and what
@@ -130,6 +132,10 @@ protected:
         for (int n = 0; n < kCrowd; ++n) {
             m_crowd.push_back(std::make_unique<CDatagramSocket>());
             ASSERT_TRUE(m_crowd.back()->open("127.0.3." + std::to_string(n + 1), 0, false, strError)) << strError;
+        }
+        for (int n = 0; n < 2; ++n) {
+            m_fences.push_back(std::make_unique<CDatagramSocket>());
+            ASSERT_TRUE(m_fences.back()->open("127.0.6." + std::to_string(n + 1), 0, false, strError)) << strError;
         }
         for (int n = 0; n < kHalfRate; ++n) {
             m_halfRate.push_back(std::make_unique<CDatagramSocket>());
@@ -285,8 +291,9 @@ protected:
     }
 
     // One inquiry of the operator's refresh, answered by every real
-    // terminal that is on before anything else is said (so each answer
-    // falls in its inquiry); the chorus speaks at every third.
+    // terminal that is on before anything else is said; the chorus speaks
+    // at every third. It ends once the library took up all of it, so each
+    // answer falls in its inquiry however slowly the library reads.
     void inquire()
     {
         std::vector<std::pair<const SReal*, size_t>> sent;
@@ -302,10 +309,37 @@ protected:
         for (const auto& before : sent)
             ASSERT_TRUE(vlmtest::waitUntil([&before] { return sentBy(*before.first) > before.second; }, 5000))
                 << before.first->strSerial << " did not answer";
-        if (m_strChorus.empty() || (m_nInquiries - m_nChorusFrom) % 3 != 0)
-            return;
-        for (size_t n = 0; n < kChorus; ++n)
-            claimFrom(*m_crowd[n], presenceOf(m_strChorus, EPresenceReason::Hello, false));
+        if (!m_strChorus.empty() && (m_nInquiries - m_nChorusFrom) % 3 == 0) {
+            for (size_t n = 0; n < kChorus; ++n)
+                claimFrom(*m_crowd[n], presenceOf(m_strChorus, EPresenceReason::Hello, false));
+        }
+        ASSERT_NO_FATAL_FAILURE(fence());
+    }
+
+    // Waits until the library took up every datagram sent to it before: a
+    // Presence of a serial of the test's own, from each of two addresses in
+    // turn, becomes the serial's latest (or, should the full book drop it,
+    // is counted dropped). One socket's datagrams reach the library in order.
+    void fence()
+    {
+        CDatagramSocket& sender = *m_fences[m_nFences++ % m_fences.size()];
+        SPresence presence;
+        presence.eReason = EPresenceReason::Hello;
+        presence.bActivated = true;
+        presence.nType = 0x9820;
+        presence.texts[kTextSerial] = kFenceSerial;
+        presence.texts[kTextMac] = "02-4C-00-00-FE-FE";
+        const uint64_t nDropped = Lanprobe::droppedDatagrams();
+        sender.sendTo(m_library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));
+        ASSERT_TRUE(vlmtest::waitUntil(
+            [&] {
+                LANPROBE_ACTIVATION_CHECK check;
+                return (Lanprobe_CheckActivation(kFenceSerial, &check) == 1 &&
+                        sameEndpoint(check.target, sender.local())) ||
+                    Lanprobe::droppedDatagrams() > nDropped;
+            },
+            20000))
+            << "the library did not take up what was sent to it";
     }
 
     // A Presence of a serial from an address that is no real terminal's,
@@ -839,6 +873,8 @@ protected:
     std::map<std::string, std::map<std::string, std::pair<uint64_t, uint64_t>>> m_mapOthers;
     std::map<std::string, size_t> m_mapCrowdReceived; // per crowd address (text)
     std::vector<std::unique_ptr<CDatagramSocket>> m_halfRate;
+    std::vector<std::unique_ptr<CDatagramSocket>> m_fences; // see fence
+    size_t m_nFences = 0;
     std::string m_strHalfRate; // the serial they say hello for, each in every second inquiry
     size_t m_nInvented = 0;
     bool m_bAnswerAtOnce = false; // the crowd answers a started library's first inquiry at once
