@@ -402,33 +402,41 @@ protected:
                            [&](const LANPROBE_ENDPOINT& e) { return sameEndpoint(e, endpoint); });
     }
 
-    // Datagrams the neighbours, the crowd and the real terminals other than
-    // this address received so far: exchanges the library began with them.
-    size_t othersReceived(const SEndpoint& except)
+    // The exchanges the library began so far with the neighbours, the crowd
+    // and the real terminals other than this address (the repeated first
+    // datagram of an exchange, read late, begins none).
+    size_t othersOffered(const SEndpoint& except)
     {
-        size_t nReceived = 0;
+        size_t nOffered = 0;
         for (const auto& pNeighbour : m_neighbours)
-            nReceived += pNeighbour->local() == except ? 0 : pNeighbour->received();
+            nOffered += pNeighbour->local() == except ? 0 : pNeighbour->exchanges();
         Bytes data;
         SEndpoint from;
         for (const auto& pCrowd : m_crowd) {
-            size_t& nCrowd = m_mapCrowdReceived[pCrowd->local().text()];
+            std::set<uint32_t>& offers = m_mapCrowdOffers[pCrowd->local().text()];
             while (pCrowd->receive(data, from, 0))
-                ++nCrowd;
-            nReceived += pCrowd->local() == except ? 0 : nCrowd;
+                noteOffer(data, offers);
+            nOffered += pCrowd->local() == except ? 0 : offers.size();
         }
-        // The real terminals that are on count the exchanges begun with them.
         for (const SReal& real : m_reals) {
             if (!real.pTerminal || endpointOf(real) == except)
                 continue;
-            SFrame frame;
+            std::set<uint32_t> offers;
             for (const termsim::SLanDatagram& datagram : real.pTerminal->rawLog()) {
-                if (!datagram.bSent && decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
-                    frame.eType == EFrameType::KeyOffer)
-                    ++nReceived;
+                if (!datagram.bSent)
+                    noteOffer(datagram.bytes, offers);
             }
+            nOffered += offers.size();
         }
-        return nReceived;
+        return nOffered;
+    }
+
+    // Notes the exchange a datagram begins (its first datagram's sequence).
+    static void noteOffer(const Bytes& data, std::set<uint32_t>& offers)
+    {
+        SFrame frame;
+        if (decodeDatagram(data.data(), data.size(), frame) && frame.eType == EFrameType::KeyOffer)
+            offers.insert(frame.nSequence);
     }
 
     // A command (parameter change or reset) of a terminal this client knows
@@ -440,14 +448,14 @@ protected:
         const auto known = m_mapKnownAt.find(real.strSerial);
         const bool bGuarded = m_setKnown.count(real.strSerial) && known != m_mapKnownAt.end();
         const SEndpoint target = bGuarded ? known->second : SEndpoint();
-        const size_t nBefore = othersReceived(target);
+        const size_t nBefore = othersOffered(target);
         const uint32_t nError = run();
         EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a command said it was written while the lock was held";
         if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) {
             m_setKnown.insert(real.strSerial);
             m_mapKnownAt[real.strSerial] = endpointOf(real);
         }
-        EXPECT_TRUE(!bGuarded || othersReceived(target) == nBefore)
+        EXPECT_TRUE(!bGuarded || othersOffered(target) == nBefore)
             << "a command of " << real.strSerial << ", whose commands go to " << target.text()
             << ", reached another address (error " << nError << ")";
     }
@@ -871,7 +879,7 @@ protected:
     uint64_t m_nInquiries = 0;                     // the library's inquiries: starts and refreshes
     // Per serial and other address (text), the latest two inquiries it spoke in.
     std::map<std::string, std::map<std::string, std::pair<uint64_t, uint64_t>>> m_mapOthers;
-    std::map<std::string, size_t> m_mapCrowdReceived; // per crowd address (text)
+    std::map<std::string, std::set<uint32_t>> m_mapCrowdOffers; // per crowd address (text): exchanges begun
     std::vector<std::unique_ptr<CDatagramSocket>> m_halfRate;
     std::vector<std::unique_ptr<CDatagramSocket>> m_fences; // see fence
     size_t m_nFences = 0;

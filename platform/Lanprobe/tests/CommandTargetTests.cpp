@@ -242,9 +242,9 @@ TEST_F(CommandTargetTest, TheOperatorsLatestPickDecidesWhereCommandsGoAndOutlive
     const LANPROBE_ENDPOINT back = endpointOf(home);
     ASSERT_EQ(1, Lanprobe_ConfirmMove(strSerial.c_str(), &back)) << Lanprobe_GetLastError();
     EXPECT_EQ(home.text(), commandsGoTo(strSerial));
-    const size_t nReceived = neighbour.received();
+    const size_t nExchanges = neighbour.exchanges();
     EXPECT_EQ(1, modify(strMac, terminal.state().strIp)) << Lanprobe_GetLastError();
-    EXPECT_EQ(nReceived, neighbour.received()) << "a command went to the neighbour after the own address was picked";
+    EXPECT_EQ(nExchanges, neighbour.exchanges()) << "a command went to the neighbour after the own address was picked";
 
     // The latest pick is in the file and holds after a restart.
     ASSERT_EQ(1, Lanprobe_ConfirmMove(strSerial.c_str(), &away)) << Lanprobe_GetLastError();
