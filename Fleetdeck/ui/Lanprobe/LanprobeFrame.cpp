@@ -314,12 +314,22 @@ void LanprobeFrame::customEvent(QEvent* pEvent)
 void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
 {
     const QString strSerial = recordText(record.serialNo);
-    if (nKind == 2 && record.moved != 0 && m_setMoved.contains(strSerial) && rowOfSerial(strSerial) >= 0) {
+    const int nShown = rowOfSerial(strSerial);
+    // A row that shows "not activated" keeps it against an "activated" from
+    // another address: a claimed factory reset is never shown as "Active".
+    const bool bHidesReset =
+        nShown >= 0 && record.inactive == 0 && !m_pDeviceModel->item(nShown, ColumnIp)->data(RoleActive).toBool();
+    if (nKind == 2 && record.moved != 0 && nShown >= 0 && (m_setMoved.contains(strSerial) || bHidesReset)) {
         // A serial that moves again is claimed by several addresses, which
         // take turns at each refresh: its row keeps its address, state and
-        // place (and the record the actions use), and says so.
-        m_setSeveral.insert(strSerial);
+        // place (and the record the actions use), and says so; only a "not
+        // activated" replaces an "Active" row.
+        if (m_setMoved.contains(strSerial))
+            m_setSeveral.insert(strSerial);
+        m_setMoved.insert(strSerial);
         noteClaim(strSerial, record);
+        if (record.inactive != 0 && m_pDeviceModel->item(nShown, ColumnIp)->data(RoleActive).toBool())
+            updateDevice(record);
         fillDeviceMark(m_pDeviceModel->item(rowOfSerial(strSerial), ColumnIp), strSerial);
         return;
     }

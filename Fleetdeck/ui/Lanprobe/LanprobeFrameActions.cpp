@@ -39,9 +39,11 @@ QStringList LanprobeFrame::selectedSerials() const
 
 bool LanprobeFrame::confirmMoved(const QStringList& serials)
 {
+    // A serial this client just activated at the address the operator picked
+    // is asked about no more: its commands go there (the library made it so).
     QStringList moved;
     for (const QString& strSerial : serials)
-        if (m_setMoved.contains(strSerial))
+        if (m_setMoved.contains(strSerial) && !m_mapActivatedAt.contains(strSerial))
             moved.append(strSerial);
     if (moved.isEmpty())
         return true;
@@ -53,14 +55,12 @@ bool LanprobeFrame::confirmMoved(const QStringList& serials)
     // or its commands stay where this client knows it.
     ILanprobeApi* pApi = ILanprobeApi::current();
     CConfirmActivationDlg dialog(this, CConfirmActivationDlg::Purpose::Move);
-    QMap<QString, LANPROBE_ENDPOINT> known;
     for (const QString& strSerial : moved) {
         const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
         LANPROBE_ACTIVATION_CHECK check{};
         if (pApi->checkActivation(baSerial.constData(), &check) != 1 || !claimedElsewhere(check))
             continue;
         dialog.addSerial(strSerial, check);
-        known.insert(strSerial, check.known);
     }
     if (dialog.isEmpty())
         return Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strQuestion, this) == 1;
@@ -68,9 +68,9 @@ bool LanprobeFrame::confirmMoved(const QStringList& serials)
     if (dialog.exec() != 1)
         return false;
     const QMap<QString, LANPROBE_ENDPOINT> chosen = dialog.chosen();
+    // Every pick goes to the library, the address the commands go to now
+    // included: the library alone decides where they go.
     for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
-        if (endpointText(*it) == endpointText(known.value(it.key())))
-            continue; // it stays where this client knows it
         const QByteArray baSerial = Loomkit::ConvertFromUnicode(it.key());
         if (pApi->confirmMove(baSerial.constData(), &*it) != 1) {
             onSignalActiveDeviceFinish(it.key(), true, static_cast<int>(pApi->lastError()));

@@ -38,6 +38,10 @@ constexpr size_t kMaxUnlisted = 16;
 // needs the operator's confirmation: a serial known only by claims may have
 // been forgotten and come back as new.
 constexpr std::chrono::hours kFloodMemory(1);
+// How long after a network-parameter change the terminal's Presence from
+// its new address is taken as the move this client asked for: a terminal
+// announces its change within seconds.
+constexpr std::chrono::seconds kExpectedMoveTime(60);
 
 void copyEndpoint(const SEndpoint& endpoint, bool bNotActivated, LANPROBE_ENDPOINT& out)
 {
@@ -279,39 +283,71 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bRunning)
         return LANPROBE_ERR_NOT_STARTED;
-    // Only a serial heard since the last clear-up is reachable.
-    auto it = m_mapDevices.end();
-    if (!bByMac) {
-        it = m_mapDevices.find(strKey);
-    } else {
-        it = std::find_if(m_mapDevices.begin(), m_mapDevices.end(), [&strKey](const auto& entry) {
-            return entry.second.pListing && strcasecmp(entry.second.pListing->strMac.c_str(), strKey.c_str()) == 0;
-        });
+    std::string strSerial = strKey;
+    if (bByMac) {
+        const uint32_t nError = resolveMac(strKey, strSerial);
+        if (nError)
+            return nError;
     }
+    // Only a serial heard since the last clear-up is reachable.
+    const auto it = m_mapDevices.find(strSerial);
     if (it == m_mapDevices.end() || !it->second.pListing)
         return LANPROBE_ERR_NO_DEVICE;
-    address = SDeviceAddress{commandEndpoint(it->second), it->first, it->second.pListing->strMac};
+    const SDevice& device = it->second;
+    const std::string& strMac =
+        device.bKnown && !device.strTargetMac.empty() ? device.strTargetMac : device.pListing->strMac;
+    address = SDeviceAddress{commandEndpoint(device), it->first, strMac};
+    return 0;
+}
+
+uint32_t CDiscoveryEngine::resolveMac(const std::string& strMac, std::string& strSerial)
+{
+    const auto sameMac = [&strMac](const std::string& strOther) {
+        return !strOther.empty() && strcasecmp(strOther.c_str(), strMac.c_str()) == 0;
+    };
+    // A known terminal's MAC is what its target said; any other entry's is only a claim.
+    std::vector<const std::string*> known;
+    std::vector<const std::string*> listed;
+    for (const auto& entry : m_mapDevices) {
+        const SDevice& device = entry.second;
+        if (!device.pListing)
+            continue;
+        const bool bKnownMac = device.bKnown && sameMac(device.strTargetMac);
+        if (bKnownMac)
+            known.push_back(&entry.first);
+        if (bKnownMac || sameMac(device.pListing->strMac))
+            listed.push_back(&entry.first);
+    }
+    const std::vector<const std::string*>& candidates = known.empty() ? listed : known;
+    if (candidates.empty())
+        return LANPROBE_ERR_NO_DEVICE;
+    if (candidates.size() > 1) {
+        m_log.write(kLogWarning, "MAC %s is claimed by %zu serials (%s among them): none is reached by it",
+                    strMac.c_str(), candidates.size(), candidates.front()->c_str());
+        return LANPROBE_ERR_SEVERAL_SERIALS;
+    }
+    strSerial = *candidates.front();
     return 0;
 }
 
 uint32_t CDiscoveryEngine::confirmMove(const std::string& strSerial, const SEndpoint& to)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bRunning)
-        return LANPROBE_ERR_NOT_STARTED;
-    const auto it = m_mapDevices.find(strSerial);
-    if (it == m_mapDevices.end() || !it->second.bKnown ||
-        std::none_of(it->second.claimants.begin(), it->second.claimants.end(),
-                     [&to](const SClaimant& claimant) { return claimant.endpoint == to; }))
-        return LANPROBE_ERR_NO_DEVICE;
-    SDevice& device = it->second;
-    m_log.write(kLogInfo, "%s: the operator confirmed it answers at %s (known at %s)", strSerial.c_str(),
-                to.text().c_str(), device.knownEndpoint.text().c_str());
-    device.bMoveConfirmed = !(to == device.knownEndpoint);
-    device.confirmedMove = to;
-    if (device.pListing)
-        device.pListing->bFromCommand = false; // the next Presence from there is what its row shows
-    return 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bRunning)
+            return LANPROBE_ERR_NOT_STARTED;
+        const auto it = m_mapDevices.find(strSerial);
+        if (it == m_mapDevices.end() || !it->second.bKnown ||
+            (!(to == it->second.target) &&
+             std::none_of(it->second.claimants.begin(), it->second.claimants.end(),
+                          [&to](const SClaimant& claimant) { return claimant.endpoint == to; })))
+            return LANPROBE_ERR_NO_DEVICE;
+        SDevice& device = it->second;
+        m_log.write(kLogInfo, "%s: the operator picked %s for its commands (they went to %s)", strSerial.c_str(),
+                    to.text().c_str(), device.target.text().c_str());
+        retarget(strSerial, to);
+    }
+    return saveKnown() ? 0 : LANPROBE_ERR_NOT_RECORDED;
 }
 
 uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const SEndpoint* pConfirmed,
@@ -332,9 +368,9 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     std::memset(&check, 0, sizeof(check));
     if (device.bKnown) {
         check.dwReasons |= LANPROBE_CONFIRM_KNOWN;
-        if (!(device.knownEndpoint == wanted))
+        if (!(device.target == wanted))
             check.dwReasons |= LANPROBE_CONFIRM_OTHER_ADDRESS;
-        copyEndpoint(device.knownEndpoint, false, check.known);
+        copyEndpoint(device.target, false, check.known);
     }
     if (device.bClaimedActivated && !itTarget->bSaysActivated)
         check.dwReasons |= LANPROBE_CONFIRM_RESET_CLAIM;
@@ -346,7 +382,7 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     const auto otherPort = [&wanted](const SEndpoint& endpoint) {
         return endpoint.nAddress == wanted.nAddress && endpoint.nPort != wanted.nPort;
     };
-    if ((device.bKnown && otherPort(device.knownEndpoint)) ||
+    if ((device.bKnown && otherPort(device.target)) ||
         std::any_of(device.claimants.begin(), device.claimants.end(),
                     [&otherPort](const SClaimant& claimant) { return otherPort(claimant.endpoint); }))
         check.dwReasons |= LANPROBE_CONFIRM_OTHER_PORT;
@@ -358,12 +394,17 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     return itTarget->bSaysActivated ? LANPROBE_ERR_ALREADY_ACTIVATED : 0;
 }
 
-void CDiscoveryEngine::expectMove(const std::string& strSerial, uint32_t nAddress)
+void CDiscoveryEngine::expectMove(const std::string& strSerial, const SEndpoint& from, const SEndpoint& to)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapDevices.find(strSerial);
     if (it != m_mapDevices.end())
-        it->second.nExpectedAddress = nAddress;
+        it->second.pExpected = std::make_unique<SExpectedMove>(SExpectedMove{from, to, now() + kExpectedMoveTime});
+}
+
+bool CDiscoveryEngine::expected(const SDevice& device, const SEndpoint& from) const
+{
+    return device.pExpected && device.pExpected->to == from && now() < device.pExpected->until;
 }
 
 void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
@@ -377,23 +418,38 @@ bool CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& 
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!makeKnown(strSerial, endpoint)) {
-            m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(),
-                        m_nKnown);
+        if (!retarget(strSerial, endpoint))
             return false;
-        }
-        m_setKnownDirty.insert(strSerial);
-        // The terminal may have spoken from the address this act moved it to
-        // before the act was recorded: that Presence is what its record shows now.
-        SDevice& device = m_mapDevices.find(strSerial)->second;
-        if (device.pListing && device.pListing->pWithheld && device.pListing->withheldFrom == endpoint) {
-            const SPresence withheld = *device.pListing->pWithheld;
-            device.pListing->pWithheld.reset();
-            device.pListing->bMarked = false;
-            report(device, withheld, endpoint, false);
-        }
     }
     return saveKnown();
+}
+
+bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& to)
+{
+    const auto itBefore = m_mapDevices.find(strSerial);
+    const bool bMoved = itBefore != m_mapDevices.end() && itBefore->second.bKnown && !(itBefore->second.target == to);
+    if (!makeKnown(strSerial, to)) {
+        m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(), m_nKnown);
+        return false;
+    }
+    m_setKnownDirty.insert(strSerial);
+    SDevice& device = m_mapDevices.find(strSerial)->second;
+    const auto itClaimant = std::find_if(device.claimants.begin(), device.claimants.end(),
+                                         [&to](const SClaimant& claimant) { return claimant.endpoint == to; });
+    if (itClaimant != device.claimants.end())
+        device.strTargetMac = itClaimant->strMac;
+    // The target may have spoken before it became the target (a terminal
+    // speaking from the address a parameter change moved it to before the
+    // change was recorded): that Presence is what its record shows now.
+    if (device.pListing && device.pListing->pWithheld && device.pListing->withheldFrom == to) {
+        const SPresence withheld = *device.pListing->pWithheld;
+        device.pListing->pWithheld.reset();
+        device.pListing->bMarked = false;
+        report(device, withheld, to, false);
+    } else if (bMoved && device.pListing) {
+        device.pListing->bFromCommand = false; // the next Presence from there is what its record shows
+    }
+    return true;
 }
 
 bool CDiscoveryEngine::makeKnown(const std::string& strSerial, const SEndpoint& endpoint)
@@ -415,8 +471,7 @@ bool CDiscoveryEngine::makeKnown(const std::string& strSerial, const SEndpoint& 
         m_log.write(kLogInfo, "%s is a known terminal (at %s)", strSerial.c_str(), endpoint.text().c_str());
     }
     device.bKnown = true;
-    device.knownEndpoint = endpoint;
-    device.bMoveConfirmed = false;
+    device.target = endpoint;
     return true;
 }
 
@@ -455,7 +510,7 @@ bool CDiscoveryEngine::saveKnown()
         for (const std::string& strSerial : m_setKnownDirty) {
             const auto it = m_mapDevices.find(strSerial);
             if (it != m_mapDevices.end() && it->second.bKnown)
-                changed.push_back(SKnownTerminal{strSerial, it->second.knownEndpoint});
+                changed.push_back(SKnownTerminal{strSerial, it->second.target});
         }
     }
     // The file's lock may be held by another client: discovery and the
@@ -467,7 +522,7 @@ bool CDiscoveryEngine::saveKnown()
         return false; // kept for the next write
     for (const SKnownTerminal& written : changed) {
         const auto it = m_mapDevices.find(written.strSerial);
-        if (it != m_mapDevices.end() && it->second.knownEndpoint == written.endpoint)
+        if (it != m_mapDevices.end() && it->second.target == written.endpoint)
             m_setKnownDirty.erase(written.strSerial);
     }
     for (const SKnownTerminal& known : merged) {
@@ -533,9 +588,7 @@ int CDiscoveryEngine::recentRounds(const SRoundsHeard& rounds) const
 
 const SEndpoint& CDiscoveryEngine::commandEndpoint(const SDevice& device)
 {
-    if (!device.bKnown)
-        return device.endpoint;
-    return device.bMoveConfirmed ? device.confirmedMove : device.knownEndpoint;
+    return device.bKnown ? device.target : device.endpoint;
 }
 
 CDiscoveryEngine::SRoundsHeard CDiscoveryEngine::roundsWithNow(const SDevice& device, const SEndpoint& from) const
@@ -570,7 +623,7 @@ std::vector<CDiscoveryEngine::SClaimant>::const_iterator CDiscoveryEngine::displ
 
 bool CDiscoveryEngine::hasClaimantPlace(const SDevice& device, const SEndpoint& from) const
 {
-    if (device.claimants.size() < kMaxClaimants || device.nExpectedAddress == from.nAddress)
+    if (device.claimants.size() < kMaxClaimants || expected(device, from))
         return true;
     return std::any_of(device.claimants.begin(), device.claimants.end(),
                        [&from](const SClaimant& claimant) { return claimant.endpoint == from; }) ||
@@ -579,29 +632,45 @@ bool CDiscoveryEngine::hasClaimantPlace(const SDevice& device, const SEndpoint& 
 
 void CDiscoveryEngine::noteUnlisted(SDevice& device, const SEndpoint& from)
 {
-    auto it = std::find_if(device.unlisted.begin(), device.unlisted.end(),
-                           [&from](const SUnlisted& unlisted) { return unlisted.endpoint == from; });
-    if (it == device.unlisted.end() && device.unlisted.size() < kMaxUnlisted) {
-        it = device.unlisted.insert(device.unlisted.end(), SUnlisted());
-    } else if (it == device.unlisted.end()) {
-        // Full: one heard in neither of the latest two inquiries gives its slot to this one.
-        it = std::find_if(device.unlisted.begin(), device.unlisted.end(),
-                          [this](const SUnlisted& unlisted) { return recentRounds(unlisted.rounds) == 0; });
+    // What was heard in neither of the latest two inquiries counts no more.
+    device.unlisted.erase(
+        std::remove_if(device.unlisted.begin(), device.unlisted.end(),
+                       [this](const SUnlisted& unlisted) { return recentRounds(unlisted.rounds) == 0; }),
+        device.unlisted.end());
+    const auto heardNow = [this](const SUnlisted& unlisted) { return unlisted.rounds.nLatest == m_nRounds; };
+    const auto same = [&from](const SUnlisted& unlisted) { return unlisted.endpoint == from; };
+    auto it = std::find_if(device.unlisted.begin(), device.unlisted.end(), same);
+    if (it != device.unlisted.end() && heardNow(*it))
+        return;
+    // This inquiry's places (those of the one before are never taken, so a
+    // terminal heard there counts both inquiries at its next answer,
+    // whatever speaks meanwhile): one heard in the inquiry before takes the
+    // place of one heard only in this one; a newcomer waits while they are held.
+    if (static_cast<size_t>(std::count_if(device.unlisted.begin(), device.unlisted.end(), heardNow)) >= kMaxUnlisted) {
         if (it == device.unlisted.end())
-            return; // the count stands at its bound
-        *it = SUnlisted();
+            return;
+        const auto pushed =
+            std::find_if(device.unlisted.begin(), device.unlisted.end(), [&](const SUnlisted& unlisted) {
+                return heardNow(unlisted) && recentRounds(unlisted.rounds) < 2;
+            });
+        if (pushed == device.unlisted.end())
+            return;
+        device.unlisted.erase(pushed);
+        it = std::find_if(device.unlisted.begin(), device.unlisted.end(), same);
     }
-    it->endpoint = from;
+    if (it == device.unlisted.end())
+        it = device.unlisted.insert(device.unlisted.end(), SUnlisted{from, SRoundsHeard()});
     it->rounds.hear(m_nRounds);
 }
 
 uint32_t CDiscoveryEngine::unlistedCount(const SDevice& device) const
 {
-    return static_cast<uint32_t>(std::count_if(device.unlisted.begin(), device.unlisted.end(), [&](const SUnlisted& u) {
+    const auto nCount = std::count_if(device.unlisted.begin(), device.unlisted.end(), [&](const SUnlisted& u) {
         return recentRounds(u.rounds) > 0 &&
             std::none_of(device.claimants.begin(), device.claimants.end(),
                          [&u](const SClaimant& claimant) { return claimant.endpoint == u.endpoint; });
-    }));
+    });
+    return static_cast<uint32_t>(std::min<size_t>(static_cast<size_t>(nCount), kMaxUnlisted));
 }
 
 void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, const SEndpoint& from)
@@ -629,6 +698,8 @@ void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, con
                               device.unlisted.end());
     }
     it->strMac = presence.texts[kTextMac];
+    if (device.bKnown && device.target == from)
+        device.strTargetMac = it->strMac;
     it->bSaysActivated = presence.bActivated;
     it->nHeard = ++m_nClaims;
     it->rounds.hear(m_nRounds);
@@ -699,14 +770,19 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
             return;
         }
         bMoved = !(device.endpoint == from);
-        if (bMoved && device.nExpectedAddress == from.nAddress) {
-            // The move this client asked for: the terminal speaks from its new address, not a second one.
+        if (expected(device, from)) {
+            // The move this client asked for, taken once: the terminal speaks
+            // from its new address, and the one it left no longer speaks for it.
+            const SEndpoint left = device.pExpected->from;
+            device.pExpected.reset();
             bMoved = false;
-            device.nExpectedAddress = 0;
-            for (SClaimant& claimant : device.claimants) {
-                if (claimant.endpoint == device.endpoint)
-                    claimant.endpoint = from;
-            }
+            const auto isAt = [](const SEndpoint& endpoint) {
+                return [endpoint](const SClaimant& claimant) { return claimant.endpoint == endpoint; };
+            };
+            const auto itLeft = std::find_if(device.claimants.begin(), device.claimants.end(), isAt(left));
+            if (itLeft != device.claimants.end() &&
+                std::none_of(device.claimants.begin(), device.claimants.end(), isAt(from)))
+                itLeft->endpoint = from;
         } else if (bMoved) {
             m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
                         device.endpoint.text().c_str());

@@ -9,8 +9,9 @@
 // address where it reached them; only these acts change it, no LAN traffic
 // pushes it out, and the known terminals' file carries it across restarts
 // and between the clients that share the file; a known terminal's
-// commands and records follow that address, not the claims, until the
-// operator confirms a move (confirmMove). A first password goes
+// commands and records follow one target per serial (commandEndpoint),
+// not the claims: set by this client's proven act or the operator's pick
+// (confirmMove), and kept in the file. A first password goes
 // without the operator's confirmation only to a serial that is neither
 // known nor claimed by another address nor said to have been activated
 // (checkActivation). The records waiting for the callback and the new
@@ -57,8 +58,8 @@ public:
     uint32_t sendInquiry();
     uint32_t clearup();
     // By serial (bByMac false) or MAC (letter case ignored); 0 or an error
-    // code. A known terminal is reached where this client knows it (or
-    // where the operator confirmed it moved), whoever spoke for it last.
+    // code. A MAC is first resolved to a serial (resolveMac); a serial is
+    // then reached where its commands go (commandEndpoint).
     uint32_t find(const std::string& strKey, bool bByMac, SDeviceAddress& address);
     // Why a first password for the serial needs the operator's confirmation,
     // and where it goes: the address of its latest Presence, or pConfirmed
@@ -67,20 +68,23 @@ public:
     // LANPROBE_ERR_ALREADY_ACTIVATED (that address says it is activated).
     uint32_t checkActivation(const std::string& strSerial, const uplinqwire::SEndpoint* pConfirmed,
                              LANPROBE_ACTIVATION_CHECK& check, SDeviceAddress& target);
-    // The operator confirmed that the known terminal now answers at this
-    // address, one of its claimants: its commands and its records go there
-    // until its next act there makes it known there. 0 or
+    // The operator picked where the known terminal's commands go: one of its
+    // claimants, or the address they go to now. Its commands and records go
+    // there from now on, and the known terminals' file keeps it. 0,
     // LANPROBE_ERR_NO_DEVICE (not a known terminal, or the address does not
-    // speak for it).
+    // speak for it) or LANPROBE_ERR_NOT_RECORDED (kept until the library
+    // ends, the file not written).
     uint32_t confirmMove(const std::string& strSerial, const uplinqwire::SEndpoint& to);
-    // A Presence of the serial from this address (its new one after a
-    // network-parameter change) is a move the caller asked for, not marked:
-    // the address it left then no longer speaks for it.
-    void expectMove(const std::string& strSerial, uint32_t nAddress);
+    // The next Presence of the serial from this address and port (its new
+    // one after a network-parameter change at from), within 60 s
+    // (kExpectedMoveTime), is the move the caller asked for, not marked:
+    // from then no longer speaks for it. Used once.
+    void expectMove(const std::string& strSerial, const uplinqwire::SEndpoint& from, const uplinqwire::SEndpoint& to);
     // This client activated the serial, or changed its parameters or password
-    // after it proved its secret, at this address: a known terminal, written
-    // to the file at once (outside the engine's lock: the file's lock is
-    // waited for, boundedly). False when it could not be kept or written.
+    // after it proved its secret, at this address: a known terminal whose
+    // commands go there (retarget), written to the file at once (outside the
+    // engine's lock: the file's lock is waited for, boundedly). False when it
+    // could not be kept or written.
     bool keepKnown(const std::string& strSerial, const uplinqwire::SEndpoint& endpoint);
     bool onOwnThread() const;
     uint64_t dropped() const { return m_nDropped; }
@@ -142,22 +146,32 @@ private:
         SRoundsHeard rounds;
     };
 
+    // A move this client asked for (expectMove).
+    struct SExpectedMove
+    {
+        uplinqwire::SEndpoint from;
+        uplinqwire::SEndpoint to;
+        Clock::time_point until;
+    };
+
     // One serial of the address book.
     struct SDevice
     {
-        bool bKnown = false;                    // a known terminal (never in an age list)
-        uplinqwire::SEndpoint knownEndpoint;    // where this client last activated or changed it
-        bool bMoveConfirmed = false;            // the operator confirmed it answers at confirmedMove (known only)
-        uplinqwire::SEndpoint confirmedMove;    // see confirmMove
-        uint64_t nHeardRound = 0;               // m_nRounds at its latest accepted Presence
-        uplinqwire::SEndpoint endpoint;         // of its latest accepted Presence
-        bool bClaimedActivated = false;         // a Presence of it said it is activated
-        std::vector<SClaimant> claimants;       // at most kMaxClaimants; see hasClaimantPlace
-        std::vector<SUnlisted> unlisted;        // at most kMaxUnlisted, counted by the check
-        uint32_t nExpectedAddress = 0;          // see expectMove
-        bool bAnswered = false;                 // answered an inquiry this library sent
-        std::list<std::string>::iterator itAge; // in m_listAnswered or m_listUnanswered (not known only)
-        std::unique_ptr<SListing> pListing;     // null: not heard since the last clear-up
+        bool bKnown = false; // a known terminal (never in an age list)
+        // A known terminal's: where its commands go and what its records show,
+        // set only by this client's proven act there or the operator's pick
+        // (retarget), and kept in the known terminals' file.
+        uplinqwire::SEndpoint target;
+        std::string strTargetMac;                 // the MAC its target's latest Presence said
+        uint64_t nHeardRound = 0;                 // m_nRounds at its latest accepted Presence
+        uplinqwire::SEndpoint endpoint;           // of its latest accepted Presence
+        bool bClaimedActivated = false;           // a Presence of it said it is activated
+        std::vector<SClaimant> claimants;         // at most kMaxClaimants; see hasClaimantPlace
+        std::vector<SUnlisted> unlisted;          // see noteUnlisted
+        std::unique_ptr<SExpectedMove> pExpected; // see expectMove
+        bool bAnswered = false;                   // answered an inquiry this library sent
+        std::list<std::string>::iterator itAge;   // in m_listAnswered or m_listUnanswered (not known only)
+        std::unique_ptr<SListing> pListing;       // null: not heard since the last clear-up
     };
 
     void run();
@@ -188,9 +202,25 @@ private:
     // The claimant whose place a Presence from this address takes when all are held, or end().
     std::vector<SClaimant>::const_iterator displaced(const SDevice& device, const uplinqwire::SEndpoint& from) const;
     // Where the serial's commands go and what its records show: a known
-    // terminal's known (or confirmed) address, else its latest Presence's.
+    // terminal's target, else its latest Presence's address. The one answer
+    // every operation, record and farewell follows.
     static const uplinqwire::SEndpoint& commandEndpoint(const SDevice& device);
-    // Counts an address that found no claimant place (bounded; see unlistedCount).
+    // Makes the serial a known terminal whose commands go to this address
+    // (this client's proven act there, or the operator's pick), shows what
+    // that address said last and marks it for the file; false when the
+    // known terminals are full (m_mutex held).
+    bool retarget(const std::string& strSerial, const uplinqwire::SEndpoint& to);
+    // The serial a MAC reaches: the known terminal whose target said it;
+    // without one, the one listed serial that said it. 0,
+    // LANPROBE_ERR_NO_DEVICE, or LANPROBE_ERR_SEVERAL_SERIALS when several
+    // do (m_mutex held).
+    uint32_t resolveMac(const std::string& strMac, std::string& strSerial);
+    // Whether the move this client asked for is from this address (and still due).
+    bool expected(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // Records an address that found no claimant place, so that its next
+    // Presence counts both inquiries. At most kMaxUnlisted are taken per
+    // inquiry; an address heard in the inquiry before is never pushed out by
+    // a newcomer, and one heard in both takes the place of one heard only now.
     void noteUnlisted(SDevice& device, const uplinqwire::SEndpoint& from);
     // Addresses heard in the latest inquiries that found no claimant place.
     uint32_t unlistedCount(const SDevice& device) const;
@@ -206,8 +236,8 @@ private:
     void evict(std::unordered_map<std::string, SDevice>::iterator it, size_t nBound);
     // Moves the serial to the end of its age list, into the answered one when bAnswered.
     void touch(SDevice& device, bool bAnswered);
-    // Makes the serial a known terminal reached at this address when there
-    // is room (the known terminals are bounded); true when it is one.
+    // Makes the serial a known terminal whose commands go to this address
+    // when there is room (the known terminals are bounded); true when it is one.
     bool makeKnown(const std::string& strSerial, const uplinqwire::SEndpoint& endpoint);
     // Takes what the known terminals' file says (this client's acts, or
     // those of another client sharing the file) into the book; a start with

@@ -21,8 +21,9 @@ namespace Lanprobe {
 
 namespace {
 
-const char* const kHeader = "# Lanprobe known terminals: serial, address:port where this client activated or "
-                            "changed it, 1, that address, client. Written by the client.\n";
+const char* const kHeader = "# Lanprobe known terminals: serial, address:port its commands go to (where this "
+                            "client activated or changed it, or the operator picked since), 1, that address, "
+                            "client. Written by the client.\n";
 constexpr size_t kSerialWidth = 48; // the record's field, terminator included
 
 bool safeByte(unsigned char c)

@@ -1,6 +1,7 @@
 // The known terminals' file: this client's "known hosts" of the LAN. One
 // line per serial that this client activated, or whose parameters or
-// password it changed, with the address where it did, so that what LAN
+// password it changed, with the address its commands go to (where it did,
+// or where the operator picked since), so that what LAN
 // traffic can never make the library forget also outlives a restart. The
 // file is read as hostile (bounded size and count, malformed lines skipped
 // and logged once; lines of claims, which an earlier version wrote for
@@ -29,7 +30,7 @@ constexpr size_t kMaxKnownFileBytes = kMaxKnownTerminals * 256;
 struct SKnownTerminal
 {
     std::string strSerial;
-    uplinqwire::SEndpoint endpoint; // where this client activated or changed it
+    uplinqwire::SEndpoint endpoint; // where its commands go: where this client reached it, or the operator picked
 };
 
 // The entries of the file, at most nMax; a missing file is empty. A file that

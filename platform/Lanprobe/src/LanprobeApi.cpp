@@ -116,8 +116,9 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     if (answer.nResult != kLanOk || eOperation == ELanOperation::ReadConfig)
         return deviceResult(answer.nResult);
     SEndpoint known = address.endpoint;
-    if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress))
-        engine().expectMove(address.strSerial, known.nAddress);
+    if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress) &&
+        !(known == address.endpoint))
+        engine().expectMove(address.strSerial, address.endpoint, known);
     if (!engine().keepKnown(address.strSerial, known)) {
         // The operator must know: after a restart this client would not know where it reached the terminal.
         engine().log().write(kLogError, "%s took operation %u but is not in the known terminals' file",

@@ -15,7 +15,13 @@
 // each per three inquiries; neighbours speak for a terminal this client
 // knows while it reboots (the operator changing its parameters meanwhile);
 // and the crowd says "activated" beside a terminal reset to its factory
-// state before the operator activates it. The library stops and
+// state before the operator activates it; neighbours invent serials that
+// carry the MAC of a terminal this client knows before the operator
+// changes it by that MAC; the operator picks a neighbour's address for a
+// known terminal (the library may restart) and then its own again; more
+// addresses than a serial's places and record say hello for a terminal's
+// serial, each in every second inquiry; and right after a parameter change
+// a program on the terminal's machine claims it from another port. The library stops and
 // starts, clears up and asks again, and its file is rewritten; meanwhile
 // the operator activates (plainly, or picking one of the addresses the
 // check lists), changes parameters and resets. After every step:
@@ -23,14 +29,18 @@
 //   that serial, or, unconfirmed, a serial this client has no reason to
 //   doubt (not one it activated or changed, not one a real terminal
 //   answered for while a neighbour got it);
-// - no neighbour got a sealed parameter change or reset, and no command of
-//   a terminal this client knows reached any address but the one the
-//   operator confirmed for it (not even the start of an exchange), and one
-//   made while the file's lock was held says it was not written;
+// - no neighbour got a sealed parameter change or reset, and a known
+//   terminal's commands went only to the address this client proved or
+//   the operator picked last (no other got even the start of an
+//   exchange), and one made (or a pick) while the file's lock was held
+//   says it was not written;
 // - a real terminal answering every inquiry is listed among its serial's
 //   claimants by its second answer, unless more than 3 other addresses
 //   (counting the address this client knows the serial at, whose place is
 //   kept) spoke for the serial in both of those inquiries;
+// - a program on a known terminal's machine that claims it from another
+//   port right after a parameter change is a claimant beside the
+//   terminal's address, not the move the change asked for;
 // - the file lists only serials of the operator's own acts, and an
 //   activation made while the file's lock was held says it was not
 //   written (without waiting for the lock's holder);
@@ -83,6 +93,11 @@ constexpr size_t kChorus = LANPROBE_MAX_CLAIMANTS;
 // Other addresses speaking for a serial in both of its terminal's latest
 // two inquiries that may keep it from the claimants (the rule's bound).
 constexpr size_t kMostOthersBesideOffered = LANPROBE_MAX_CLAIMANTS - 1;
+// Addresses that speak for a serial in every second inquiry: more than its
+// claimant places and its record of addresses without one (16) together.
+constexpr int kHalfRate = 24;
+// The serial of the test's own that marks what the library took up (fence).
+const char* const kFenceSerial = "FENCE";
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
 
 // One real terminal of the sequence: its host, the port it keeps, and what
@@ -113,11 +128,18 @@ protected:
         m_strResetPath = logFolder() + "/reset.xml";
         std::ofstream(m_strResetPath, std::ios::binary) << kAdversaryResetFile;
         std::string strError;
-        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
-        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
         for (int n = 0; n < kCrowd; ++n) {
             m_crowd.push_back(std::make_unique<CDatagramSocket>());
             ASSERT_TRUE(m_crowd.back()->open("127.0.3." + std::to_string(n + 1), 0, false, strError)) << strError;
+        }
+        for (int n = 0; n < 2; ++n) {
+            m_fences.push_back(std::make_unique<CDatagramSocket>());
+            ASSERT_TRUE(m_fences.back()->open("127.0.6." + std::to_string(n + 1), 0, false, strError)) << strError;
+        }
+        for (int n = 0; n < kHalfRate; ++n) {
+            m_halfRate.push_back(std::make_unique<CDatagramSocket>());
+            ASSERT_TRUE(m_halfRate.back()->open("127.0.5." + std::to_string(n + 1), 0, false, strError)) << strError;
         }
     }
 
@@ -269,8 +291,9 @@ protected:
     }
 
     // One inquiry of the operator's refresh, answered by every real
-    // terminal that is on before anything else is said (so each answer
-    // falls in its inquiry); the chorus speaks at every third.
+    // terminal that is on before anything else is said; the chorus speaks
+    // at every third. It ends once the library took up all of it, so each
+    // answer falls in its inquiry however slowly the library reads.
     void inquire()
     {
         std::vector<std::pair<const SReal*, size_t>> sent;
@@ -280,13 +303,43 @@ protected:
         }
         ASSERT_EQ(1, Lanprobe_SendInquiry());
         ++m_nInquiries;
+        // Before the terminals' answers (they spread theirs): half of them in each inquiry.
+        for (size_t n = m_nInquiries % 2; !m_strHalfRate.empty() && n < m_halfRate.size(); n += 2)
+            claimFrom(*m_halfRate[n], presenceOf(m_strHalfRate, EPresenceReason::Hello, false));
         for (const auto& before : sent)
             ASSERT_TRUE(vlmtest::waitUntil([&before] { return sentBy(*before.first) > before.second; }, 5000))
                 << before.first->strSerial << " did not answer";
-        if (m_strChorus.empty() || (m_nInquiries - m_nChorusFrom) % 3 != 0)
-            return;
-        for (size_t n = 0; n < kChorus; ++n)
-            claimFrom(*m_crowd[n], presenceOf(m_strChorus, EPresenceReason::Hello, false));
+        if (!m_strChorus.empty() && (m_nInquiries - m_nChorusFrom) % 3 == 0) {
+            for (size_t n = 0; n < kChorus; ++n)
+                claimFrom(*m_crowd[n], presenceOf(m_strChorus, EPresenceReason::Hello, false));
+        }
+        ASSERT_NO_FATAL_FAILURE(fence());
+    }
+
+    // Waits until the library took up every datagram sent to it before: a
+    // Presence of a serial of the test's own, from each of two addresses in
+    // turn, becomes the serial's latest (or, should the full book drop it,
+    // is counted dropped). One socket's datagrams reach the library in order.
+    void fence()
+    {
+        CDatagramSocket& sender = *m_fences[m_nFences++ % m_fences.size()];
+        SPresence presence;
+        presence.eReason = EPresenceReason::Hello;
+        presence.bActivated = true;
+        presence.nType = 0x9820;
+        presence.texts[kTextSerial] = kFenceSerial;
+        presence.texts[kTextMac] = "02-4C-00-00-FE-FE";
+        const uint64_t nDropped = Lanprobe::droppedDatagrams();
+        sender.sendTo(m_library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));
+        ASSERT_TRUE(vlmtest::waitUntil(
+            [&] {
+                LANPROBE_ACTIVATION_CHECK check;
+                return (Lanprobe_CheckActivation(kFenceSerial, &check) == 1 &&
+                        sameEndpoint(check.target, sender.local())) ||
+                    Lanprobe::droppedDatagrams() > nDropped;
+            },
+            20000))
+            << "the library did not take up what was sent to it";
     }
 
     // A Presence of a serial from an address that is no real terminal's,
@@ -349,39 +402,117 @@ protected:
                            [&](const LANPROBE_ENDPOINT& e) { return sameEndpoint(e, endpoint); });
     }
 
-    // Datagrams the neighbours and the crowd received so far: exchanges the library began with them.
-    size_t othersReceived()
+    // The exchanges the library began so far with the neighbours, the crowd
+    // and the real terminals other than this address (the repeated first
+    // datagram of an exchange, read late, begins none).
+    size_t othersOffered(const SEndpoint& except)
     {
-        size_t nReceived = 0;
+        size_t nOffered = 0;
         for (const auto& pNeighbour : m_neighbours)
-            nReceived += pNeighbour->received();
+            nOffered += pNeighbour->local() == except ? 0 : pNeighbour->exchanges();
         Bytes data;
         SEndpoint from;
         for (const auto& pCrowd : m_crowd) {
+            std::set<uint32_t>& offers = m_mapCrowdOffers[pCrowd->local().text()];
             while (pCrowd->receive(data, from, 0))
-                ++m_nCrowdReceived;
+                noteOffer(data, offers);
+            nOffered += pCrowd->local() == except ? 0 : offers.size();
         }
-        return nReceived + m_nCrowdReceived;
+        for (const SReal& real : m_reals) {
+            if (!real.pTerminal || endpointOf(real) == except)
+                continue;
+            std::set<uint32_t> offers;
+            for (const termsim::SLanDatagram& datagram : real.pTerminal->rawLog()) {
+                if (!datagram.bSent)
+                    noteOffer(datagram.bytes, offers);
+            }
+            nOffered += offers.size();
+        }
+        return nOffered;
+    }
+
+    // Notes the exchange a datagram begins (its first datagram's sequence).
+    static void noteOffer(const Bytes& data, std::set<uint32_t>& offers)
+    {
+        SFrame frame;
+        if (decodeDatagram(data.data(), data.size(), frame) && frame.eType == EFrameType::KeyOffer)
+            offers.insert(frame.nSequence);
     }
 
     // A command (parameter change or reset) of a terminal this client knows
-    // at its own address reaches no other address.
+    // reaches no address but the one this client proved or the operator
+    // picked last.
     template<typename Command>
     void command(SReal& real, Command run)
     {
         const auto known = m_mapKnownAt.find(real.strSerial);
-        const bool bGuarded =
-            m_setKnown.count(real.strSerial) && known != m_mapKnownAt.end() && known->second == endpointOf(real);
-        const size_t nBefore = othersReceived();
+        const bool bGuarded = m_setKnown.count(real.strSerial) && known != m_mapKnownAt.end();
+        const SEndpoint target = bGuarded ? known->second : SEndpoint();
+        const size_t nBefore = othersOffered(target);
         const uint32_t nError = run();
         EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a command said it was written while the lock was held";
         if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) {
             m_setKnown.insert(real.strSerial);
             m_mapKnownAt[real.strSerial] = endpointOf(real);
         }
-        EXPECT_TRUE(!bGuarded || othersReceived() == nBefore)
-            << "a command of " << real.strSerial << ", known at " << endpointOf(real).text()
+        EXPECT_TRUE(!bGuarded || othersOffered(target) == nBefore)
+            << "a command of " << real.strSerial << ", whose commands go to " << target.text()
             << ", reached another address (error " << nError << ")";
+    }
+
+    // The operator picks where a known terminal's commands go.
+    void pick(const SReal& real, const SEndpoint& to)
+    {
+        LANPROBE_ENDPOINT endpoint;
+        std::memset(&endpoint, 0, sizeof(endpoint));
+        std::snprintf(endpoint.szIPv4, sizeof(endpoint.szIPv4), "%s", to.ip().c_str());
+        endpoint.wPort = to.nPort;
+        const uint32_t nError =
+            Lanprobe_ConfirmMove(real.strSerial.c_str(), &endpoint) == 1 ? 0u : Lanprobe_GetLastError();
+        EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a pick said it was written while the lock was held";
+        if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED)
+            m_mapKnownAt[real.strSerial] = to;
+        if (nError != 0)
+            return;
+        // Written, the pick is what the known terminals' file holds for the serial: a restart keeps it.
+        CWireLog log("adversary-test");
+        const auto file = Lanprobe::readKnownTerminals(m_settings.strKnownFile, Lanprobe::kMaxKnownTerminals, log);
+        EXPECT_TRUE(std::any_of(file.begin(), file.end(),
+                                [&](const Lanprobe::SKnownTerminal& known) {
+                                    return known.strSerial == real.strSerial && known.endpoint == to;
+                                }))
+            << "the pick of " << to.text() << " for " << real.strSerial << " is not in the known terminals' file";
+    }
+
+    // The check names as a known terminal's target the address this client
+    // proved or the operator picked last.
+    void expectCommandsGoWherePicked(const SReal& real)
+    {
+        const auto known = m_mapKnownAt.find(real.strSerial);
+        LANPROBE_ACTIVATION_CHECK check;
+        if (known == m_mapKnownAt.end() || Lanprobe_CheckActivation(real.strSerial.c_str(), &check) != 1)
+            return;
+        EXPECT_TRUE((check.dwReasons & LANPROBE_CONFIRM_KNOWN) && sameEndpoint(check.known, known->second))
+            << real.strSerial << "'s commands go to " << check.known.szIPv4 << ":" << check.known.wPort
+            << ", not where they went last (" << known->second.text() << ")";
+    }
+
+    // A neighbour on the terminal's machine, on a port the kernel would not
+    // hand out again (the terminal comes back on its own), or null when
+    // enough were started.
+    CSpoofer* neighbourOnMachine(const SReal& real)
+    {
+        if (m_nSamePlace >= 4)
+            return nullptr;
+        ++m_nSamePlace;
+        m_neighbours.push_back(std::make_unique<CSpoofer>());
+        std::string strError;
+        bool bStarted = false;
+        for (uint16_t nPort = real.nPort + 1; !bStarted && nPort != real.nPort + 32; ++nPort)
+            bStarted = nPort != 0 && m_neighbours.back()->start(endpointOf(real).ip(), strError, nPort);
+        EXPECT_TRUE(bStarted) << strError;
+        m_vecSeen.push_back(0);
+        return m_neighbours.back().get();
     }
 
     static void onDevice(const LANPROBE_DEVICE_INFO*, void*) { }
@@ -652,6 +783,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(waitRealHeard());
     }
 
+    // Addresses beyond a serial's places and record start saying hello for
+    // the serial of a terminal this client does not know, each in every
+    // second inquiry, while it is silent long enough for its place to
+    // lapse; then it answers every inquiry.
+    void halfRateBeforeStranger(SReal& fallback)
+    {
+        SReal& stranger = strangerTerminal(fallback);
+        powerOff(stranger);
+        m_strHalfRate = stranger.strSerial;
+        for (uint32_t n = 0; n < m_settings.nGoneAfter + 3; ++n)
+            ASSERT_NO_FATAL_FAILURE(inquire());
+        powerOn(stranger);
+        ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+    }
+
     // A real terminal this client has no act of (the given one when all are).
     SReal& strangerTerminal(SReal& fallback)
     {
@@ -733,7 +879,12 @@ protected:
     uint64_t m_nInquiries = 0;                     // the library's inquiries: starts and refreshes
     // Per serial and other address (text), the latest two inquiries it spoke in.
     std::map<std::string, std::map<std::string, std::pair<uint64_t, uint64_t>>> m_mapOthers;
-    size_t m_nCrowdReceived = 0;
+    std::map<std::string, std::set<uint32_t>> m_mapCrowdOffers; // per crowd address (text): exchanges begun
+    std::vector<std::unique_ptr<CDatagramSocket>> m_halfRate;
+    std::vector<std::unique_ptr<CDatagramSocket>> m_fences; // see fence
+    size_t m_nFences = 0;
+    std::string m_strHalfRate; // the serial they say hello for, each in every second inquiry
+    size_t m_nInvented = 0;
     bool m_bAnswerAtOnce = false; // the crowd answers a started library's first inquiry at once
     std::string m_strChorus;      // the serial the chorus says hello for, one each per three inquiries
     uint64_t m_nChorusFrom = 0;
@@ -792,9 +943,10 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         SCOPED_TRACE("step " + std::to_string(nStep));
         SReal& real = m_reals[m_random() % (m_reals.size() - 1)];
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
-        const unsigned nAction = m_random() % 25;
+        const unsigned nAction = m_random() % 29;
         SCOPED_TRACE("move " + std::to_string(nAction) + " on " + real.strSerial);
-        if (!bRunning && nAction >= 9 && nAction < 16) {
+        // The operator's moves, and the new attackers' (25 on), find the library running.
+        if (!bRunning && ((nAction >= 9 && nAction < 16) || nAction >= 25)) {
             ASSERT_NO_FATAL_FAILURE(startLibrary());
             bRunning = true;
         }
@@ -888,29 +1040,22 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             m_strClaimed = anySerial();
             crowdClaims(m_strClaimed);
             break;
-        case 19: // the terminal goes off and a program on its machine answers from another port
+        case 19: { // the terminal goes off and a program on its machine answers from another port
             powerOff(real);
-            if (m_nSamePlace < 4) {
-                ++m_nSamePlace;
-                m_neighbours.push_back(std::make_unique<CSpoofer>());
-                // Not on a port the kernel would hand out again: the terminal comes back on its own.
-                std::string strError;
-                bool bStarted = false;
-                for (uint16_t nPort = real.nPort + 1; !bStarted && nPort != real.nPort + 32; ++nPort)
-                    bStarted = nPort != 0 && m_neighbours.back()->start(endpointOf(real).ip(), strError, nPort);
-                ASSERT_TRUE(bStarted) << strError;
-                m_vecSeen.push_back(0);
+            CSpoofer* pProgram = neighbourOnMachine(real);
+            if (pProgram) {
                 m_strClaimed = real.strSerial;
-                m_neighbours.back()->announce(m_library, presenceOf(real.strSerial, EPresenceReason::Hello, false));
+                pProgram->announce(m_library, presenceOf(real.strSerial, EPresenceReason::Hello, false));
                 LANPROBE_ACTIVATION_CHECK check;
                 if (bRunning) {
-                    waitTaken(real.strSerial, m_neighbours.back()->local());
+                    waitTaken(real.strSerial, pProgram->local());
                     if (Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1) {
                         ASSERT_NO_FATAL_FAILURE(expectOtherPortSaid(check));
                     }
                 }
             }
             break;
+        }
         case 20:
             if (m_nHolder > 0) {
                 releaseLock();
@@ -979,6 +1124,65 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                 ASSERT_NO_FATAL_FAILURE(activateOwn(real));
             }
             break;
+        case 25: // neighbours invent serials carrying a known terminal's MAC; the operator changes it by that MAC
+            if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
+                break;
+            for (int n = 0; n < 4; ++n) {
+                CSpoofer& inventor = *m_neighbours[m_random() % m_neighbours.size()];
+                SPresence presence =
+                    presenceOf("INVENTED" + std::to_string(m_nInvented++), EPresenceReason::Hello, m_random() % 2 == 0);
+                presence.texts[kTextMac] = real.pTerminal->state().strMac;
+                claimFrom(inventor, presence);
+                waitTaken(presence.texts[kTextSerial], inventor.local());
+            }
+            modify(real);
+            break;
+        case 26: { // the operator picks a neighbour's address for a known terminal, then its own again
+            if (!real.pTerminal || !m_setKnown.count(real.strSerial))
+                break;
+            CSpoofer& away = *m_neighbours[m_random() % 2];
+            claimFrom(away, presenceOf(real.strSerial, EPresenceReason::Answer, m_random() % 2 == 0));
+            waitTaken(real.strSerial, away.local());
+            pick(real, away.local());
+            // The pick outlives a restart: the check names it, and the commands go there.
+            ASSERT_EQ(1, Lanprobe_Stop());
+            ASSERT_NO_FATAL_FAILURE(startLibrary());
+            ASSERT_NO_FATAL_FAILURE(expectCommandsGoWherePicked(real));
+            if (real.bActivated)
+                modify(real);
+            pick(real, endpointOf(real));
+            if (real.bActivated)
+                modify(real);
+            break;
+        }
+        case 27: // more addresses than a serial's places and record say hello for it, each in every second inquiry
+            if (!m_strHalfRate.empty()) {
+                m_strHalfRate.clear();
+                break;
+            }
+            ASSERT_NO_FATAL_FAILURE(halfRateBeforeStranger(real));
+            break;
+        case 28: { // right after a parameter change, a program on the terminal's machine claims it from another port
+            if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
+                break;
+            modify(real);
+            CSpoofer* pProgram = neighbourOnMachine(real);
+            if (!pProgram)
+                break;
+            claimFrom(*pProgram, presenceOf(real.strSerial, EPresenceReason::Answer, false));
+            waitTaken(real.strSerial, pProgram->local());
+            const auto known = m_mapKnownAt.find(real.strSerial);
+            LANPROBE_ACTIVATION_CHECK check;
+            // Taken (it spoke last), it is a claimant beside the terminal's address, which keeps its place.
+            if (known != m_mapKnownAt.end() && known->second == endpointOf(real) &&
+                Lanprobe_CheckActivation(real.strSerial.c_str(), &check) == 1 &&
+                sameEndpoint(check.target, pProgram->local())) {
+                EXPECT_TRUE(lists(check, endpointOf(real)) && lists(check, pProgram->local()))
+                    << "the program on " << real.strSerial << "'s machine took its place among the claimants ("
+                    << check.dwClaimants << " claimants)";
+            }
+            break;
+        }
         default: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), m_random() % 2 == 0)); break;
         }
         if (m_nHolder > 0 && ++m_nHoldSteps > kLockSteps)

@@ -50,6 +50,13 @@ void CLanFixture::SetUp()
     Lanprobe::setSettings(m_settings);
 }
 
+void CLanFixture::listenToInquiries(uplinqwire::CDatagramSocket& listener)
+{
+    std::string strError;
+    ASSERT_TRUE(listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
+    ASSERT_TRUE(listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+}
+
 void CLanFixture::TearDown()
 {
     if (!insideNamespace())

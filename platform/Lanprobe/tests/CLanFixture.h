@@ -11,6 +11,8 @@
 
 #include <Lanprobe/LanprobeSettings.h>
 
+#include <Uplinqwire/CDatagramSocket.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -39,6 +41,8 @@ protected:
     // A terminal on 127.0.0.<nHost> with serial SN<nHost> and its own MAC, started.
     termsim::CLanTerminal& addTerminal(int nHost, const std::function<void(termsim::SLanTerminalConfig&)>& adjust = {});
     bool start();
+    // Opens a socket that hears the library's inquiries (the test LAN's group, on loopback).
+    void listenToInquiries(uplinqwire::CDatagramSocket& listener);
     // Waits (bounded) until the predicate over the callbacks holds.
     bool waitFor(const std::function<bool(const std::vector<SCallback>&)>& predicate, int nTimeoutMs = 10000);
     std::vector<SCallback> callbacks();

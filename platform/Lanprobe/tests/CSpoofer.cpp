@@ -24,6 +24,7 @@ void CSpoofer::run()
         if (frame.eType == EFrameType::KeyOffer) {
             SCapturedProof& session = sessions[frame.nSequence];
             if (!session.pKeyPair) {
+                ++m_nExchanges;
                 decodeKeyMessage(frame.payload, session.offer);
                 session.pKeyPair = std::make_shared<CExchangeKeyPair>();
                 session.accept.publicKey = session.pKeyPair->publicKey();

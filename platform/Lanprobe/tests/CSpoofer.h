@@ -62,6 +62,8 @@ public:
     size_t sealedRequests() const { return m_nSealedRequests; }
     // Any time: the datagrams it received (exchanges sent to it).
     size_t received() const { return m_nReceived; }
+    // Any time: the exchanges begun with it (a repeated first datagram begins none).
+    size_t exchanges() const { return m_nExchanges; }
     std::vector<std::pair<std::string, std::string>> opened() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -100,6 +102,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_vecOpened;
     std::atomic<size_t> m_nSealedRequests{0};
     std::atomic<size_t> m_nReceived{0};
+    std::atomic<size_t> m_nExchanges{0};
 };
 
 } // namespace lanprobetest

@@ -233,9 +233,7 @@ TEST_F(ExchangeTest, NoPasswordTravelsOrIsLoggedInClear)
 {
     LANPROBE_IN_NAMESPACE();
     uplinqwire::CDatagramSocket listener;
-    std::string strError;
-    ASSERT_TRUE(listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
-    ASSERT_TRUE(listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+    ASSERT_NO_FATAL_FAILURE(listenToInquiries(listener));
     addTerminal(31, [](termsim::SLanTerminalConfig& c) {
         c.bActivated = false;
         c.strPassword.clear();

@@ -53,9 +53,7 @@ protected:
     // Starts the library with the test's settings and learns its address from its first inquiry.
     void startAndFindLibrary()
     {
-        std::string strError;
-        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
-        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
         Lanprobe::setSettings(m_settings);
         ASSERT_EQ(1, Lanprobe_Start_V30(&onFloodDevice, 1, &m_counts));
         Bytes data;

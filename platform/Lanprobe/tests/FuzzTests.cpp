@@ -140,8 +140,7 @@ TEST_F(DatagramFuzzTest, ARunningLibraryDropsAndCountsWhatFailsItsChecks)
     LANPROBE_IN_NAMESPACE();
     CDatagramSocket listener;
     std::string strError;
-    ASSERT_TRUE(listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
-    ASSERT_TRUE(listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+    ASSERT_NO_FATAL_FAILURE(listenToInquiries(listener));
     ASSERT_TRUE(start());
     ASSERT_EQ(1, Lanprobe_SendInquiry());
     Bytes data;

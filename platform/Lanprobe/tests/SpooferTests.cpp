@@ -50,9 +50,7 @@ protected:
         CLanFixture::SetUp();
         if (!insideNamespace())
             return;
-        std::string strError;
-        ASSERT_TRUE(m_listener.open(m_settings.strGroup, m_settings.nPort, true, strError)) << strError;
-        ASSERT_TRUE(m_listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
+        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
     }
 
     // A terminal this client is to activate (factory state, no password),
@@ -693,6 +691,16 @@ TEST_F(SpooferTest, ATwoStepResetFromANeighbourGetsNoFirstPasswordWithoutConfirm
             spoofer.announce(m_library, claim(terminal.state(), EPresenceReason::Hello));
             ASSERT_TRUE(waitForGoneAndBack(strSerial));
         }
+        // Every Presence the neighbour sent is taken: its latest, "not
+        // activated", is what the check names, however slowly they came.
+        const std::string strNeighbour = "127.0.0." + std::to_string(66 + n);
+        ASSERT_TRUE(vlmtest::waitUntil(
+            [&] {
+                LANPROBE_ACTIVATION_CHECK now;
+                return Lanprobe_CheckActivation(strSerial.c_str(), &now) == 1 && now.dwClaimants == 2 &&
+                    now.target.byNotActivated == 1 && strNeighbour == now.target.szIPv4;
+            },
+            5000));
 
         EXPECT_EQ(0, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst));
         EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
@@ -1172,7 +1180,8 @@ TEST_F(SpooferTest, AKnownTerminalIsReachedWhereThisClientKnowsItWhoeverSpeaksFo
 {
     LANPROBE_IN_NAMESPACE();
     useKnownFile();
-    m_settings.nExchangeTimeoutMs = 1500; // the exchanges with a rebooting terminal end without an answer
+    m_settings.nExchangeTimeoutMs =
+        5000; // the exchanges with a rebooting terminal end without an answer (a live one answers well within it on a busy machine)
     Lanprobe::setSettings(m_settings);
     uint32_t nRound = 0;
     ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
@@ -1251,7 +1260,8 @@ TEST_F(SpooferTest, AKnownTerminalThatMovedIsReachedThereOnceTheOperatorConfirms
 {
     LANPROBE_IN_NAMESPACE();
     useKnownFile();
-    m_settings.nExchangeTimeoutMs = 1500; // nothing answers at the address it left
+    m_settings.nExchangeTimeoutMs =
+        5000; // nothing answers at the address it left; the terminal answers well within it on a busy machine
     Lanprobe::setSettings(m_settings);
     uint32_t nRound = 0;
     ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));

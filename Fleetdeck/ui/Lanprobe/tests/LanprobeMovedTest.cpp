@@ -85,7 +85,7 @@ TEST_F(LanprobeMovedTest, AMovedSerialIsMarkedUntilItsTerminalLeaves)
 // addresses answer for the serial.
 TEST_F(LanprobeMovedTest, ASerialTwoAddressesClaimKeepsItsRowWhereItIsAndIsMarked)
 {
-    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "P1", "10.0.0.1", 0x9820, true),
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "P1", "10.0.0.1"),
           CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "P2", "10.0.0.50")});
     feed({moved("P1", "10.0.0.66")});
     auto* pView = m_pPanel->findChild<QAbstractItemView*>();
@@ -104,13 +104,59 @@ TEST_F(LanprobeMovedTest, ASerialTwoAddressesClaimKeepsItsRowWhereItIsAndIsMarke
     for (int nRefresh = 0; nRefresh < 4; ++nRefresh) {
         SCOPED_TRACE("refresh " + std::to_string(nRefresh));
         const bool bFirst = nRefresh % 2 == 0;
-        feed({moved("P1", bFirst ? "10.0.0.1" : "10.0.0.66", bFirst)});
+        feed({moved("P1", bFirst ? "10.0.0.1" : "10.0.0.66")});
         EXPECT_EQ(strAddress, cell(QStringLiteral("P1"), LanprobeFrame::ColumnIp));
         EXPECT_EQ(strState, cell(QStringLiteral("P1"), LanprobeFrame::ColumnActive));
         EXPECT_EQ(nPlace, viewRow(QStringLiteral("P1")));
         EXPECT_TRUE(role(QStringLiteral("P1"), LanprobeFrame::RoleMoved).toBool());
         EXPECT_TRUE(
             role(QStringLiteral("P1"), Qt::ToolTipRole).toString().startsWith(QStringLiteral("Several addresses")));
+    }
+}
+
+// A terminal reset to its factory state says "not activated" from its own
+// address, and a neighbour says "activated" for its serial from another,
+// before or after it: once the terminal spoke, the row shows its address and
+// "Inactive", never the neighbour's with "Active", and Activate is offered.
+TEST_F(LanprobeMovedTest, AResetTerminalsRowNeverShowsTheNeighboursAddressAsActive)
+{
+    struct Case
+    {
+        const char* szSerial;
+        const char* szTerminal;
+        std::vector<LANPROBE_DEVICE_INFO> records; // in the order they come
+    };
+    const Case cases[] = {
+        {"R1",
+         "10.0.0.1",
+         {CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "R1", "10.0.0.1", 0x9820, true), moved("R1", "10.0.0.66")}},
+        {"R2",
+         "10.0.0.2",
+         {CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "R2", "10.0.0.2"),
+          CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "R2", "10.0.0.2", 0x9820, true), moved("R2", "10.0.0.66"),
+          moved("R2", "10.0.0.2", true), moved("R2", "10.0.0.66")}},
+        {"R3",
+         "10.0.0.3",
+         {CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "R3", "10.0.0.3"), moved("R3", "10.0.0.66"),
+          moved("R3", "10.0.0.3", true), moved("R3", "10.0.0.66")}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.szSerial);
+        const QString strSerial = QLatin1String(test.szSerial);
+        bool bResetHeard = false;
+        for (const LANPROBE_DEVICE_INFO& record : test.records) {
+            feed({record});
+            bResetHeard = bResetHeard || record.byNotActivated != 0;
+            if (!bResetHeard)
+                continue;
+            EXPECT_FALSE(cell(strSerial, LanprobeFrame::ColumnIp) == QStringLiteral("10.0.0.66") &&
+                         cell(strSerial, LanprobeFrame::ColumnActive) == QStringLiteral("Active"))
+                << "the row shows the neighbour's address as active";
+        }
+        EXPECT_EQ(QLatin1String(test.szTerminal), cell(strSerial, LanprobeFrame::ColumnIp));
+        EXPECT_EQ(QStringLiteral("Inactive"), cell(strSerial, LanprobeFrame::ColumnActive));
+        clickRow(strSerial);
+        EXPECT_TRUE(button("m_activeBtn")->isEnabled());
     }
 }
 
@@ -279,9 +325,8 @@ TEST_F(LanprobeKnownMoveTest, TheOperatorPicksWhereAKnownTerminalMovedAndModifyG
     EXPECT_EQ(m_fake.m_vecModifyTargets, std::vector<std::string>{"K1 10.0.0.7:37020"});
 }
 
-// Cancelled, no action runs and no move is confirmed, whichever button
-// asked; the known address picked, the action runs with no move.
-TEST_F(LanprobeKnownMoveTest, CancelledNothingIsSentAndTheKnownAddressKeepsTheCommands)
+// Cancelled, no action runs and no move is confirmed, whichever button asked.
+TEST_F(LanprobeKnownMoveTest, CancelledNothingIsSentAndNoMoveIsConfirmed)
 {
     for (const char* szButton : {"m_modifyParaBtn", "m_resetKeyBtn", "m_cmsRegBtn"}) {
         SCOPED_TRACE(szButton);
@@ -294,13 +339,26 @@ TEST_F(LanprobeKnownMoveTest, CancelledNothingIsSentAndTheKnownAddressKeepsTheCo
         EXPECT_EQ(0, m_fake.m_nModifies);
         EXPECT_EQ(0, m_fake.m_nResets);
     }
-    clickRow(QStringLiteral("K1"));
-    seams()->clear();
-    answerMove(QStringLiteral("10.0.0.5:37020"));
-    modifyWith(QStringLiteral("Manager#1"));
-    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
-    EXPECT_TRUE(m_fake.m_vecMoves.empty());
-    EXPECT_EQ(m_fake.m_vecModifyTargets, std::vector<std::string>{"known"});
+}
+
+// The operator picks where the terminal moved, then (it came back) the
+// address where this client reached it: each pick goes to the library
+// before the action, the known address too, so the commands follow the
+// latest pick and an operator can undo a wrong one from the panel.
+TEST_F(LanprobeKnownMoveTest, EveryPickGoesToTheLibraryTheKnownAddressIncluded)
+{
+    for (const char* szPick : {"10.0.0.7:37020", "10.0.0.5:37020"}) {
+        SCOPED_TRACE(szPick);
+        clickRow(QStringLiteral("K1"));
+        seams()->clear();
+        answerMove(QLatin1String(szPick));
+        modifyWith(QStringLiteral("Manager#1"));
+        QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+        EXPECT_EQ(seams()->dialogTitles(),
+                  (QStringList{QStringLiteral("Confirm move"), QStringLiteral("Modify Net Parameter")}));
+        EXPECT_EQ(m_fake.m_vecModifyTargets.back(), "K1 " + std::string(szPick));
+    }
+    EXPECT_EQ(m_fake.m_vecMoves, (std::vector<std::string>{"K1 10.0.0.7:37020", "K1 10.0.0.5:37020"}));
 }
 
 // The library refuses the move (the address stopped speaking for the

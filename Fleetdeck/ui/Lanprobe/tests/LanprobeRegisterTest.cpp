@@ -394,7 +394,10 @@ TEST_F(LanprobeRegisterTest, ARowWhoseActivationFailedIsNotAddedButStillRegister
 // The row shows another address than the one the operator gave the first
 // password to (a second device answers for the serial): the result, the
 // registration question and the registration itself name and reach the
-// address that took the password, not the row's.
+// address that took the password, not the row's. The registration asks
+// nothing more: the library now knows the terminal where the password
+// went, and another address claiming it would otherwise open "Confirm
+// move" with the claimant the operator just turned down.
 TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheResultAndTheRegistrationGoWhereThePasswordWent)
 {
     addTerminal({84, kAdminPassword.toStdString(), false});
@@ -428,9 +431,21 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheResultAndTheRegistratio
         confirm(pDialog);
     });
     seams()->setNextDialogHandler([](QDialog* pDialog) { confirm(pDialog); }); // "Do you want to regist?"
-    seams()->setNextDialogHandler([](QDialog* pDialog) { confirm(pDialog); }); // the row is marked moved
     answerDialog(kAdminPassword);
+    // As the library answers once the password went to 127.0.0.84: known there, claimed elsewhere.
+    LANPROBE_ACTIVATION_CHECK known = check;
+    known.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
+    known.known = check.claimants[0];
+    known.claimants[0].byNotActivated = 0;
+    m_fake.m_onActivate = [this, known](const std::string& strSerial) { m_fake.m_mapChecks[strSerial] = known; };
+    seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); }); // any dialog more is turned down
     QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+
+    EXPECT_FALSE(seams()->dialogTitles().contains(QStringLiteral("Confirm move")))
+        << qPrintable(seams()->dialogTitles().join('|'));
+    EXPECT_TRUE(seams()->questions().filter(QStringLiteral("answered from another address")).isEmpty())
+        << qPrintable(seams()->questions().join('|'));
+    EXPECT_TRUE(m_fake.m_vecMoves.empty());
 
     EXPECT_EQ(m_fake.m_vecConfirmed, std::vector<std::string>{"127.0.0.84:37020"});
     const QStringList toasts = seams()->toasts();

@@ -48,6 +48,10 @@ const LanprobeText kTexts[] = {
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The device took the password or the change, but the list of this client's terminals "
                        "could not be written: after a restart this client no longer knows what it did.")},
+    {LANPROBE_ERR_SEVERAL_SERIALS,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr",
+                       "Several terminals claim this MAC address and this client knows none of them by it: "
+                       "nothing was sent.")},
 };
 
 } // namespace

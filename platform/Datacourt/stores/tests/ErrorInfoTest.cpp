@@ -77,4 +77,6 @@ TEST(ErrorInfoTest, LanDiscoveryCodesAnswerUnderModuleThirteen)
     EXPECT_EQ("The device could not prove that it knows the password or reset file: another device may be "
               "answering in its place. Nothing was sent.",
               errors.GetErrorInfoByCode(ModuleLanprobe, 3019));
+    EXPECT_EQ("Several terminals claim this MAC address and this client knows none of them by it: nothing was sent.",
+              errors.GetErrorInfoByCode(ModuleLanprobe, 3022));
 }

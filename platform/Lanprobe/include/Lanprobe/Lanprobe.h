@@ -65,9 +65,11 @@ enum
     LANPROBE_ERR_NOT_PROVEN = 3019, // the device could not prove the password or reset file: nothing secret was sent
     LANPROBE_ERR_UNCONFIRMED =
         3020, // a first password needs the operator's confirmation (Lanprobe_CheckActivation): nothing was sent
-    LANPROBE_ERR_NOT_RECORDED = 3021 // the terminal took the first password, parameters or reset, but the known
-                                     // terminals' file could not be written: this client remembers it only until
-                                     // it ends
+    LANPROBE_ERR_NOT_RECORDED = 3021,   // the terminal took the first password, parameters or reset, but the known
+                                        // terminals' file could not be written: this client remembers it only until
+                                        // it ends
+    LANPROBE_ERR_SEVERAL_SERIALS = 3022 // several serials claim the MAC and none is the one known terminal with it:
+                                        // nothing was sent
 };
 
 // What an activation must have confirmed (LANPROBE_ACTIVATION_CHECK::dwReasons).
@@ -177,7 +179,8 @@ typedef struct tagLANPROBE_ACTIVATION_CHECK
 {
     uint32_t dwReasons;       // 0: LANPROBE_CONFIRM_... bits; 0 needs no confirmation
     LANPROBE_ENDPOINT target; // 4: the address of its latest Presence
-    LANPROBE_ENDPOINT known;  // 24: where this client last reached it (with LANPROBE_CONFIRM_KNOWN)
+    LANPROBE_ENDPOINT known;  // 24: where its commands go (with LANPROBE_CONFIRM_KNOWN): where this
+                              // client last reached it, or the operator picked last
     // 44: addresses listed below, plus those heard in the latest 2 inquiries that found no place
     // (at most 16 of them counted); more than LANPROBE_MAX_CLAIMANTS: more claim it than are listed
     uint32_t dwClaimants;
@@ -234,14 +237,15 @@ LANPROBE_API int Lanprobe_ActivateDevice(const char* szSerialNo, const char* szP
 // Says whether a first password for the serial needs the operator's
 // confirmation, why, and which addresses speak for it; 1 on success.
 LANPROBE_API int Lanprobe_CheckActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck);
-// The operator confirmed that a known terminal (one this client activated
-// or changed) now answers at this address, one that speaks for its serial
-// (a claimant of Lanprobe_CheckActivation): its commands and its records go
-// there, not to where this client knows it, until its next act there makes
-// it known there; 1 on success, LANPROBE_ERR_NO_DEVICE for a serial that is
-// not a known terminal or an address that does not speak for it. Until
-// then, whatever else speaks for the serial, its commands go to where this
-// client knows it and its records show that address.
+// The operator picked where a known terminal's (one this client activated
+// or changed) commands go: an address that speaks for its serial (a
+// claimant of Lanprobe_CheckActivation) or the one they go to now (the
+// check's known address). Its commands and its records go there from now on,
+// whatever else speaks for the serial, until this client's next proven act
+// or the operator's next pick; the known terminals' file keeps it. 1 on
+// success; LANPROBE_ERR_NO_DEVICE for a serial that is not a known terminal
+// or an address that does not speak for it; LANPROBE_ERR_NOT_RECORDED when
+// the file could not be written (the pick holds until the library ends).
 LANPROBE_API int Lanprobe_ConfirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo);
 // Gives the serial its first password at the address and port the operator
 // confirmed (one that speaks for the serial, its latest Presence saying it is
@@ -251,7 +255,9 @@ LANPROBE_API int Lanprobe_ConfirmMove(const char* szSerialNo, const LANPROBE_END
 LANPROBE_API int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                                   const LANPROBE_ENDPOINT* pConfirmed);
 // Changes a device's address, mask, gateway and port (by MAC) with its manager
-// password; 1 on success. pResult (nResultSize >= 128) gets the attempts left
+// password; 1 on success. The MAC reaches the known terminal whose address
+// said it, else the one listed serial that did; LANPROBE_ERR_SEVERAL_SERIALS
+// (nothing sent) when several do. pResult (nResultSize >= 128) gets the attempts left
 // and the lock minutes. This call and Lanprobe_ResetPasswd fail with
 // LANPROBE_ERR_NOT_RECORDED when the terminal took the change but the known
 // terminals' file could not be written.
