@@ -1,5 +1,6 @@
 #include "DeviceOperationFrame.h"
 
+#include "ui/CWrappingRow.h"
 #include "ui/Configuration/BackLightWidget.h"
 
 #include <Datacourt/CSwitchControlButton.h>
@@ -65,6 +66,18 @@ QLabel* rowLabel(const QString& strText, QWidget* pParent)
     auto* pLabel = new QLabel(strText, pParent);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return pLabel;
+}
+
+// A labelled row: the label beside its controls (at the row's right) where
+// the panel is wide enough for both, else above them; the caller adds the
+// controls to the returned layout.
+QHBoxLayout* labelledRow(QVBoxLayout* pColumn, QLabel* pLabel, int nHeight)
+{
+    auto* pRow = new CWrappingRow(pLabel, nHeight, 24);
+    pRow->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
+    pRow->followers()->addStretch(1);
+    pColumn->addWidget(pRow);
+    return pRow->followers();
 }
 
 Loomkit::CSecondaryButton* smallButton(const char* szName, const QString& strText, QWidget* pParent)
@@ -172,15 +185,13 @@ void DeviceOperationFrame::setupUi()
     pPower->addWidget(m_pShutDownButton);
     pPower->addWidget(m_pRebootButton);
 
-    QHBoxLayout* pPlay = row(pColumn, 44);
-    pPlay->addWidget(rowLabel(tr("Play/Stop"), this), 1);
+    QHBoxLayout* pPlay = labelledRow(pColumn, rowLabel(tr("Play/Stop"), this), 44);
     m_pPlayButton = smallButton("pushButtonPlay", tr("Play"), this);
     m_pStopButton = smallButton("pushButtonStop", tr("Stop"), this);
     pPlay->addWidget(m_pPlayButton);
     pPlay->addWidget(m_pStopButton);
 
-    QHBoxLayout* pInsert = row(pColumn, 44);
-    pInsert->addWidget(rowLabel(tr("Insert Play"), this), 1);
+    QHBoxLayout* pInsert = labelledRow(pColumn, rowLabel(tr("Insert Play"), this), 44);
     m_pStopInsertButton = smallButton("pushButtonStopInsert", tr("Stop"), this);
     pInsert->addWidget(m_pStopInsertButton);
 
@@ -210,27 +221,23 @@ void DeviceOperationFrame::setupUi()
     pBackLightRow->addWidget(m_backLightWidget);
     pColumn->addWidget(pBackLightHolder);
 
-    QHBoxLayout* pPowerPlan = row(pColumn, 44);
-    pPowerPlan->addWidget(rowLabel(tr("PowerSwitch"), this), 1);
+    QHBoxLayout* pPowerPlan = labelledRow(pColumn, rowLabel(tr("PowerSwitch"), this), 44);
     m_powerSwitchButton = switchButton("m_powerSwitchButton", this);
     m_powerPlanButton = smallButton("m_powerPlanButton", tr("Set"), this);
     pPowerPlan->addWidget(m_powerSwitchButton);
     pPowerPlan->addWidget(m_powerPlanButton);
 
-    QHBoxLayout* pVolumePlan = row(pColumn, 44);
-    pVolumePlan->addWidget(rowLabel(tr("volumeSwitch"), this), 1);
+    QHBoxLayout* pVolumePlan = labelledRow(pColumn, rowLabel(tr("volumeSwitch"), this), 44);
     m_volumeSwitchButton = switchButton("m_volumeSwitchButton", this);
     m_volumnPlanButton = smallButton("m_volumnPlanButton", tr("Set"), this);
     pVolumePlan->addWidget(m_volumeSwitchButton);
     pVolumePlan->addWidget(m_volumnPlanButton);
 
-    QHBoxLayout* pRestore = row(pColumn, 44);
-    pRestore->addWidget(rowLabel(tr("Default Parameters"), this), 1);
+    QHBoxLayout* pRestore = labelledRow(pColumn, rowLabel(tr("Default Parameters"), this), 44);
     m_pRestoreButton = smallButton("pushButtonRestore", tr("Restore"), this);
     pRestore->addWidget(m_pRestoreButton);
 
-    QHBoxLayout* pDefaultPlay = row(pColumn, 44);
-    pDefaultPlay->addWidget(rowLabel(tr("Default Play Enable"), this), 1);
+    QHBoxLayout* pDefaultPlay = labelledRow(pColumn, rowLabel(tr("Default Play Enable"), this), 44);
     m_defalutPlayEnableButton = switchButton("m_defalutPlayEnableButton", this);
     pDefaultPlay->addWidget(m_defalutPlayEnableButton);
 
