@@ -1490,7 +1490,8 @@ TEST_F(DeviceManagePageTest, TheOperationColumnShowsEveryLabelWhole)
     panel()->showReach(50, 50, 50);
     auto* pLan = m_pPage->findChild<LanprobeFrame*>();
     auto* pShowLan = pLan->findChild<QPushButton*>(QStringLiteral("m_pShowBtn"));
-    auto* pRows = panel()->findChild<QScrollArea*>()->viewport();
+    auto* pRowsArea = panel()->findChild<QScrollArea*>();
+    QWidget* pRows = pRowsArea->viewport();
     const auto rectIn = [&](QWidget* pWidget) { return QRect(pWidget->mapTo(panel(), QPoint(0, 0)), pWidget->size()); };
     const auto isControl = [](QWidget* pWidget) {
         return qobject_cast<QLabel*>(pWidget) || qobject_cast<QAbstractButton*>(pWidget) ||
@@ -1545,6 +1546,12 @@ TEST_F(DeviceManagePageTest, TheOperationColumnShowsEveryLabelWhole)
                     EXPECT_GE(rect.left(), 0) << strName;
                     EXPECT_LT(rect.right(), pRows->isAncestorOf(pControl) ? nRowsRight : panel()->width())
                         << strName;
+                    // Within the scrolled rows: the scroll bar reaches it.
+                    if (pRows->isAncestorOf(pControl)) {
+                        EXPECT_TRUE(pRowsArea->widget()->rect().contains(
+                            QRect(pControl->mapTo(pRowsArea->widget(), QPoint(0, 0)), pControl->size())))
+                            << strName;
+                    }
                 }
                 for (size_t i = 0; i < controls.size(); ++i) {
                     for (size_t j = i + 1; j < controls.size(); ++j)
