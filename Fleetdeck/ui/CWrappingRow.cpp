@@ -32,8 +32,7 @@ void CWrappingRow::resizeEvent(QResizeEvent* pEvent)
     QWidget::resizeEvent(pEvent);
     const QMargins margins = contentsMargins();
     const int nRoom = pEvent->size().width() - margins.left() - margins.right();
-    const int nNeeded =
-        m_pLead->sizeHint().width() + m_pGrid->horizontalSpacing() + m_pFollowers->sizeHint().width();
+    const int nNeeded = m_pLead->sizeHint().width() + m_pGrid->horizontalSpacing() + m_pFollowers->sizeHint().width();
     // Only the width decides, and the width does not follow the height: no
     // back and forth between the two arrangements.
     arrange(nNeeded > nRoom);

@@ -1544,8 +1544,7 @@ TEST_F(DeviceManagePageTest, TheOperationColumnShowsEveryLabelWhole)
                     }
                     const QRect rect = rectIn(pControl);
                     EXPECT_GE(rect.left(), 0) << strName;
-                    EXPECT_LT(rect.right(), pRows->isAncestorOf(pControl) ? nRowsRight : panel()->width())
-                        << strName;
+                    EXPECT_LT(rect.right(), pRows->isAncestorOf(pControl) ? nRowsRight : panel()->width()) << strName;
                     // Within the scrolled rows: the scroll bar reaches it.
                     if (pRows->isAncestorOf(pControl)) {
                         EXPECT_TRUE(pRowsArea->widget()->rect().contains(
