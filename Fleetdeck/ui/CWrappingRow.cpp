@@ -6,6 +6,11 @@
 
 namespace Fleetdeck {
 
+namespace {
+// The lead keeps its own width: a choice is clicked on its text, not beside it.
+constexpr Qt::Alignment kLeadAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+} // namespace
+
 CWrappingRow::CWrappingRow(QWidget* pLead, int nLineHeight, int nLeadLineHeight, QWidget* pParent)
     : QWidget(pParent), m_pLead(pLead), m_pFollowers(new QHBoxLayout), m_pGrid(new QGridLayout(this)),
       m_nLineHeight(nLineHeight), m_nLeadLineHeight(nLeadLineHeight)
@@ -15,7 +20,7 @@ CWrappingRow::CWrappingRow(QWidget* pLead, int nLineHeight, int nLeadLineHeight,
     m_pFollowers->setContentsMargins(0, 0, 0, 0);
     m_pGrid->setContentsMargins(0, 0, 0, 0);
     m_pGrid->setVerticalSpacing(0);
-    m_pGrid->addWidget(m_pLead, 0, 0);
+    m_pGrid->addWidget(m_pLead, 0, 0, kLeadAlignment);
     m_pGrid->addLayout(m_pFollowers, 0, 1);
     setSpacing(8);
     place(false);
@@ -44,7 +49,7 @@ void CWrappingRow::arrange(bool bWrapped)
         return;
     m_pGrid->removeWidget(m_pLead);
     m_pGrid->removeItem(m_pFollowers);
-    m_pGrid->addWidget(m_pLead, 0, 0);
+    m_pGrid->addWidget(m_pLead, 0, 0, kLeadAlignment);
     // Taken out and put back as an item: the layout stays the grid's child.
     m_pGrid->addItem(m_pFollowers, bWrapped ? 1 : 0, bWrapped ? 0 : 1);
     place(bWrapped);

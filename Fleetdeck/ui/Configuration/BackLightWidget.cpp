@@ -93,6 +93,7 @@ void BackLightWidget::setupUi()
     auto* pChoices = new CWrappingRow(m_pRadioButtonAutoEnable, 32, 32, this);
     pChoices->setSpacing(pModeRow->spacing());
     pChoices->followers()->addWidget(m_pRadioBackLight);
+    pChoices->followers()->addStretch(1);
     pModeRow->addWidget(pChoices);
 
     QHBoxLayout* pLightModeRow = formRow(m_gridLayout, 1, "horizontalLayout_2", 8);
