@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -213,12 +214,15 @@ void DeviceOperationFrame::setupUi()
     auto* pBackLightHolder = new QWidget(this);
     auto* pBackLightRow = new QHBoxLayout(pBackLightHolder);
     // The editor's rows keep 8 of their own at the sides: together they line
-    // up with the other rows, and "Auto brightness" beside "BackLight" fits.
+    // up with the other rows.
     pBackLightRow->setContentsMargins(kRowMargin - 8, 4, kRowMargin - 8, 4);
+    pBackLightRow->setSpacing(0);
     m_backLightWidget = new BackLightWidget(pBackLightHolder);
     m_backLightWidget->setObjectName(QStringLiteral("m_backLightWidget"));
-    m_backLightWidget->setMinimumHeight(74);
     pBackLightRow->addWidget(m_backLightWidget);
+    // At least 74 high, and as high as its rows need when its choices wrap
+    // (a minimum set on the editor itself would hide what they need).
+    pBackLightRow->addSpacerItem(new QSpacerItem(0, 74, QSizePolicy::Fixed, QSizePolicy::Minimum));
     pColumn->addWidget(pBackLightHolder);
 
     QHBoxLayout* pPowerPlan = labelledRow(pColumn, rowLabel(tr("PowerSwitch"), this), 44);

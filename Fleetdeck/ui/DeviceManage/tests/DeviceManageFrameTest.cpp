@@ -1488,6 +1488,8 @@ TEST_F(DeviceManagePageTest, TheOperationColumnShowsEveryLabelWhole)
         Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Fleetdeck.qss")}, QStringLiteral(":/VLM/Qss/Fleetdeck/"));
     show();
     panel()->showReach(50, 50, 50);
+    // The backlight editor with its level row shown under its two choices.
+    panel()->findChild<QRadioButton*>(QStringLiteral("m_pRadioBackLight"))->setChecked(true);
     auto* pLan = m_pPage->findChild<LanprobeFrame*>();
     auto* pShowLan = pLan->findChild<QPushButton*>(QStringLiteral("m_pShowBtn"));
     auto* pRowsArea = panel()->findChild<QScrollArea*>();
