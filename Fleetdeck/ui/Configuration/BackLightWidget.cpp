@@ -1,5 +1,7 @@
 #include "BackLightWidget.h"
 
+#include "ui/CWrappingRow.h"
+
 #include <Loomkit/CComboBox.h>
 #include <Loomkit/CIntValidator.h>
 #include <Loomkit/CLabel.h>
@@ -84,10 +86,15 @@ void BackLightWidget::setupUi()
     m_pRadioButtonAutoEnable->setObjectName(QStringLiteral("m_pRadioButtonAutoEnable"));
     m_pRadioBackLight = new Loomkit::CRadioButton(tr("BackLight"), this);
     m_pRadioBackLight->setObjectName(QStringLiteral("m_pRadioBackLight"));
-    for (Loomkit::CRadioButton* pButton : {m_pRadioButtonAutoEnable, m_pRadioBackLight}) {
+    for (Loomkit::CRadioButton* pButton : {m_pRadioButtonAutoEnable, m_pRadioBackLight})
         pButton->setFixedHeight(32);
-        pModeRow->addWidget(pButton);
-    }
+    // Side by side where the editor is wide enough for both, else one above
+    // the other: neither text is cut in a narrow panel.
+    auto* pChoices = new CWrappingRow(m_pRadioButtonAutoEnable, 32, 32, this);
+    pChoices->setSpacing(pModeRow->spacing());
+    pChoices->followers()->addWidget(m_pRadioBackLight);
+    pChoices->followers()->addStretch(1);
+    pModeRow->addWidget(pChoices);
 
     QHBoxLayout* pLightModeRow = formRow(m_gridLayout, 1, "horizontalLayout_2", 8);
     m_pLightModeLabel = rowLabel("m_pLightModeLabel", this);

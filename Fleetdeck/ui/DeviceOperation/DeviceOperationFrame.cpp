@@ -1,5 +1,6 @@
 #include "DeviceOperationFrame.h"
 
+#include "ui/CWrappingRow.h"
 #include "ui/Configuration/BackLightWidget.h"
 
 #include <Datacourt/CSwitchControlButton.h>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -65,6 +67,18 @@ QLabel* rowLabel(const QString& strText, QWidget* pParent)
     auto* pLabel = new QLabel(strText, pParent);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return pLabel;
+}
+
+// A labelled row: the label beside its controls (at the row's right) where
+// the panel is wide enough for both, else above them; the caller adds the
+// controls to the returned layout.
+QHBoxLayout* labelledRow(QVBoxLayout* pColumn, QLabel* pLabel, int nHeight)
+{
+    auto* pRow = new CWrappingRow(pLabel, nHeight, 24);
+    pRow->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
+    pRow->followers()->addStretch(1);
+    pColumn->addWidget(pRow);
+    return pRow->followers();
 }
 
 Loomkit::CSecondaryButton* smallButton(const char* szName, const QString& strText, QWidget* pParent)
@@ -172,15 +186,13 @@ void DeviceOperationFrame::setupUi()
     pPower->addWidget(m_pShutDownButton);
     pPower->addWidget(m_pRebootButton);
 
-    QHBoxLayout* pPlay = row(pColumn, 44);
-    pPlay->addWidget(rowLabel(tr("Play/Stop"), this), 1);
+    QHBoxLayout* pPlay = labelledRow(pColumn, rowLabel(tr("Play/Stop"), this), 44);
     m_pPlayButton = smallButton("pushButtonPlay", tr("Play"), this);
     m_pStopButton = smallButton("pushButtonStop", tr("Stop"), this);
     pPlay->addWidget(m_pPlayButton);
     pPlay->addWidget(m_pStopButton);
 
-    QHBoxLayout* pInsert = row(pColumn, 44);
-    pInsert->addWidget(rowLabel(tr("Insert Play"), this), 1);
+    QHBoxLayout* pInsert = labelledRow(pColumn, rowLabel(tr("Insert Play"), this), 44);
     m_pStopInsertButton = smallButton("pushButtonStopInsert", tr("Stop"), this);
     pInsert->addWidget(m_pStopInsertButton);
 
@@ -202,35 +214,34 @@ void DeviceOperationFrame::setupUi()
     auto* pBackLightHolder = new QWidget(this);
     auto* pBackLightRow = new QHBoxLayout(pBackLightHolder);
     // The editor's rows keep 8 of their own at the sides: together they line
-    // up with the other rows, and "Auto brightness" beside "BackLight" fits.
+    // up with the other rows.
     pBackLightRow->setContentsMargins(kRowMargin - 8, 4, kRowMargin - 8, 4);
+    pBackLightRow->setSpacing(0);
     m_backLightWidget = new BackLightWidget(pBackLightHolder);
     m_backLightWidget->setObjectName(QStringLiteral("m_backLightWidget"));
-    m_backLightWidget->setMinimumHeight(74);
     pBackLightRow->addWidget(m_backLightWidget);
+    // At least 74 high, and as high as its rows need when its choices wrap
+    // (a minimum set on the editor itself would hide what they need).
+    pBackLightRow->addSpacerItem(new QSpacerItem(0, 74, QSizePolicy::Fixed, QSizePolicy::Minimum));
     pColumn->addWidget(pBackLightHolder);
 
-    QHBoxLayout* pPowerPlan = row(pColumn, 44);
-    pPowerPlan->addWidget(rowLabel(tr("PowerSwitch"), this), 1);
+    QHBoxLayout* pPowerPlan = labelledRow(pColumn, rowLabel(tr("PowerSwitch"), this), 44);
     m_powerSwitchButton = switchButton("m_powerSwitchButton", this);
     m_powerPlanButton = smallButton("m_powerPlanButton", tr("Set"), this);
     pPowerPlan->addWidget(m_powerSwitchButton);
     pPowerPlan->addWidget(m_powerPlanButton);
 
-    QHBoxLayout* pVolumePlan = row(pColumn, 44);
-    pVolumePlan->addWidget(rowLabel(tr("volumeSwitch"), this), 1);
+    QHBoxLayout* pVolumePlan = labelledRow(pColumn, rowLabel(tr("volumeSwitch"), this), 44);
     m_volumeSwitchButton = switchButton("m_volumeSwitchButton", this);
     m_volumnPlanButton = smallButton("m_volumnPlanButton", tr("Set"), this);
     pVolumePlan->addWidget(m_volumeSwitchButton);
     pVolumePlan->addWidget(m_volumnPlanButton);
 
-    QHBoxLayout* pRestore = row(pColumn, 44);
-    pRestore->addWidget(rowLabel(tr("Default Parameters"), this), 1);
+    QHBoxLayout* pRestore = labelledRow(pColumn, rowLabel(tr("Default Parameters"), this), 44);
     m_pRestoreButton = smallButton("pushButtonRestore", tr("Restore"), this);
     pRestore->addWidget(m_pRestoreButton);
 
-    QHBoxLayout* pDefaultPlay = row(pColumn, 44);
-    pDefaultPlay->addWidget(rowLabel(tr("Default Play Enable"), this), 1);
+    QHBoxLayout* pDefaultPlay = labelledRow(pColumn, rowLabel(tr("Default Play Enable"), this), 44);
     m_defalutPlayEnableButton = switchButton("m_defalutPlayEnableButton", this);
     pDefaultPlay->addWidget(m_defalutPlayEnableButton);
 

@@ -192,6 +192,8 @@ TEST_F(PanelScreenshotsTest, DeviceOperationFrame)
     pPanel->setVolumeSwitch(false);
     pPanel->setBackLight(false, 2, 70);
     pPanel->setDefaultPlayEnable(true);
+    // Rows that wrap change the rows' height: the scroll area lays out again.
+    QApplication::processEvents();
     QApplication::processEvents();
     expectNoClippedText(pPanel, "operation panel");
     save(&page, QStringLiteral("DeviceOperationFrame.png"));

@@ -35,6 +35,7 @@
 #include <Datacourt/PublicScheduleDayPlanFrame.h>
 #include <Datacourt/PublicScheduleFrame.h>
 #include <Keel/CSingleton.h>
+#include <Loomkit/CFile.h>
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CSearchLineEdit.h>
 #include <Loomkit/CSlider.h>
@@ -61,6 +62,11 @@
 #include <QTest>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QFontInfo>
+#include <QDir>
+#include <QScopeGuard>
+#include <QAbstractSpinBox>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -1461,6 +1467,103 @@ TEST_F(DeviceManagePageTest, TheOperationColumnsLastRowsAreReachedAboveTheDiscov
         }
         if (pRowsArea)
             pRowsArea->verticalScrollBar()->setValue(0);
+    }
+}
+
+// The operation column at the page's two usual sizes, with the discovery
+// panel folded and expanded (the rows scroll, the scroll bar takes its
+// width), with the program's font and with the larger default of a headless
+// run, the program's style sheets and both lines of whom the values go to:
+// every label and choice shows its whole text, beside its controls or
+// above them, no two controls overlap and none reaches past the column.
+TEST_F(DeviceManagePageTest, TheOperationColumnShowsEveryLabelWhole)
+{
+    const QFont headless = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(headless); });
+    // As the program sets it up.
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"),
+                               {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    const QString strSheet = Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss) +
+        Loomkit::CFile::ReadAll(QStringList{QStringLiteral("Fleetdeck.qss")}, QStringLiteral(":/VLM/Qss/Fleetdeck/"));
+    show();
+    panel()->showReach(50, 50, 50);
+    // The backlight editor with its level row shown under its two choices.
+    panel()->findChild<QRadioButton*>(QStringLiteral("m_pRadioBackLight"))->setChecked(true);
+    auto* pLan = m_pPage->findChild<LanprobeFrame*>();
+    auto* pShowLan = pLan->findChild<QPushButton*>(QStringLiteral("m_pShowBtn"));
+    auto* pRowsArea = panel()->findChild<QScrollArea*>();
+    QWidget* pRows = pRowsArea->viewport();
+    const auto rectIn = [&](QWidget* pWidget) { return QRect(pWidget->mapTo(panel(), QPoint(0, 0)), pWidget->size()); };
+    const auto isControl = [](QWidget* pWidget) {
+        return qobject_cast<QLabel*>(pWidget) || qobject_cast<QAbstractButton*>(pWidget) ||
+            qobject_cast<QAbstractSlider*>(pWidget) || qobject_cast<QAbstractSpinBox*>(pWidget) ||
+            qobject_cast<QComboBox*>(pWidget) || qobject_cast<QLineEdit*>(pWidget);
+    };
+    for (const QFont& font : {QFont(QStringLiteral("Microsoft YaHei"), 9), headless}) {
+        QApplication::setFont(font);
+        // Styled widgets take a new application font when they are styled again.
+        m_pPage->setStyleSheet(strSheet);
+        for (const bool bLanExpanded : {false, true}) {
+            if ((pLan->height() == LanprobeFrame::kExpandedHeight) != bLanExpanded)
+                click(pShowLan);
+            for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+                m_pPage->resize(size);
+                QApplication::processEvents();
+                QApplication::processEvents();
+                const std::string strWhere = QFontInfo(font).family().toStdString() + " at " +
+                    std::to_string(size.width()) + (bLanExpanded ? ", discovery panel expanded" : "");
+                std::vector<QWidget*> controls;
+                for (QWidget* pWidget : panel()->findChildren<QWidget*>()) {
+                    // The parts of a control (a spin box's field) are the control's own.
+                    bool bPart = false;
+                    for (QWidget* pOuter = pWidget->parentWidget(); pOuter != panel(); pOuter = pOuter->parentWidget())
+                        bPart = bPart || isControl(pOuter);
+                    if (pWidget->isVisibleTo(panel()) && isControl(pWidget) && !bPart)
+                        controls.push_back(pWidget);
+                }
+                ASSERT_GE(controls.size(), 20u) << strWhere;
+                const int nRowsRight = pRows->mapTo(panel(), QPoint(pRows->width(), 0)).x();
+                for (QWidget* pControl : controls) {
+                    const std::string strName = pControl->objectName().toStdString() + " \"" +
+                        pControl->property("text").toString().toStdString() + "\" in " + strWhere;
+                    if (auto* pLabel = qobject_cast<QLabel*>(pControl)) {
+                        if (pLabel->wordWrap())
+                            EXPECT_LE(pLabel->heightForWidth(pLabel->width()), pLabel->height()) << strName;
+                        else
+                            EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(pLabel->text()),
+                                      pLabel->contentsRect().width())
+                                << strName;
+                    } else if (qobject_cast<QRadioButton*>(pControl)) {
+                        EXPECT_GE(pControl->width(), pControl->sizeHint().width()) << strName;
+                    } else if (auto* pButton = qobject_cast<QAbstractButton*>(pControl);
+                               pButton && !pButton->text().isEmpty()) {
+                        // Text and padding: 2 + 2 of the icon buttons, 6 + 6 of the others.
+                        const int nPadding = qobject_cast<QToolButton*>(pButton) ? 4 : 12;
+                        EXPECT_LE(pButton->fontMetrics().horizontalAdvance(pButton->text()) + nPadding,
+                                  pButton->width())
+                            << strName;
+                    }
+                    const QRect rect = rectIn(pControl);
+                    EXPECT_GE(rect.left(), 0) << strName;
+                    EXPECT_LT(rect.right(), pRows->isAncestorOf(pControl) ? nRowsRight : panel()->width()) << strName;
+                    // Within the scrolled rows: the scroll bar reaches it.
+                    if (pRows->isAncestorOf(pControl)) {
+                        EXPECT_TRUE(pRowsArea->widget()->rect().contains(
+                            QRect(pControl->mapTo(pRowsArea->widget(), QPoint(0, 0)), pControl->size())))
+                            << strName;
+                    }
+                }
+                for (size_t i = 0; i < controls.size(); ++i) {
+                    for (size_t j = i + 1; j < controls.size(); ++j)
+                        EXPECT_FALSE(rectIn(controls[i]).intersects(rectIn(controls[j])))
+                            << controls[i]->objectName().toStdString() << " \""
+                            << controls[i]->property("text").toString().toStdString() << "\" over "
+                            << controls[j]->objectName().toStdString() << " \""
+                            << controls[j]->property("text").toString().toStdString() << "\" in " << strWhere;
+                }
+            }
+        }
     }
 }
 

@@ -133,6 +133,8 @@ protected:
 
     void save(const QString& strName)
     {
+        // A layout that shows a scroll bar posts one more: its rows narrow.
+        QApplication::processEvents();
         QApplication::processEvents();
         const QImage picture = m_pPage->grab().toImage();
         ASSERT_FALSE(picture.isNull());
