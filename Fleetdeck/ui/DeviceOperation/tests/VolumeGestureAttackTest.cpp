@@ -152,6 +152,9 @@ protected:
     void answerDuringPresses(EAnswer eAnswer);
     // The up or down key held for each count of the keyboard's repeats.
     void holdStepKeys(std::initializer_list<int> repeats);
+    // Digits typed into the box and not committed, then the up arrow (false)
+    // or the groove (true) pressed and held.
+    void typeThenPress(std::initializer_list<bool> bothControls);
 
     std::unique_ptr<QWidget> m_pWindow;
     DeviceOperationFrame* m_pFrame = nullptr;
@@ -798,6 +801,59 @@ TEST_F(VolumeGestureAttack, DISABLED_thePointerLeavingAHeldArrowSendsWhatTheHold
             expectShownIsSent(what, std::nullopt);
         }
     }
+}
+
+void VolumeGestureAttack::typeThenPress(std::initializer_list<bool> bothControls)
+{
+    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QPoint at80(groove.left() + groove.width() * 80 / 100, grooveY());
+    const QPoint up = arrow(QStyle::SC_SpinBoxUp);
+    // Digits typed, not committed, then an arrow or the groove pressed and
+    // held: what the release leaves is what is sent.
+    for (const bool bSlider : bothControls) {
+        for (const int nHeld : {0, 700}) {
+            startAt(50);
+            m_pWindow->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
+            m_pBox->setFocus();
+            m_pBox->selectAll();
+            QTest::keyClicks(m_pBox, "7");
+            QApplication::processEvents();
+            QWidget* pControl = bSlider ? static_cast<QWidget*>(m_pSlider) : m_pBox;
+            const QPoint at = bSlider ? at80 : up;
+            const ulong t = m_nTime;
+            press(pControl, at, t);
+            hold(nHeld);
+            const int nShownHeld = shown();
+            release(pControl, at, t + ulong(nHeld));
+            const std::string what = std::string("7 typed over 50, then the ") + (bSlider ? "groove" : "up arrow") +
+                                     " held " + std::to_string(nHeld) + " ms";
+            std::string sent;
+            for (const auto& args : *m_pSent)
+                sent += " " + std::to_string(args.at(0).toInt());
+            EXPECT_EQ(shown(), nShownHeld) << what << ": the release left another value than the hold showed; sent:"
+                                           << sent;
+            EXPECT_EQ(m_pBox->text(), QString::number(m_pBox->value())) << what;
+            expectShownIsSent(what, std::nullopt);
+            if (!m_pSent->isEmpty()) {
+                EXPECT_EQ(m_pBox->text().toInt(), m_pSent->last().at(0).toInt()) << what;
+            }
+        }
+    }
+}
+
+TEST_F(VolumeGestureAttack, digitsTypedThenTheGrooveHeldSendWhatWasShown)
+{
+    typeThenPress({true});
+}
+
+// fails: 7 typed over 50 (not committed), the up arrow clicked: the box
+// shows 12 while pressed, then the release shows and sends 45; held 700 ms:
+// 22 shown while held, 35 shown and sent at the release (the steps go down
+// from 50 instead of up from 7).
+TEST_F(VolumeGestureAttack, DISABLED_digitsTypedThenAnArrowHeldSendWhatWasShown)
+{
+    typeThenPress({false});
 }
 
 // Starts at and beyond the bounds: the arrows and the groove never send a
