@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -132,6 +133,15 @@ protected:
                 EXPECT_EQ(m_pSent->last().at(0).toInt(), *optExpected) << what;
             }
         }
+    }
+
+    // One notch of the wheel up over the widget's centre.
+    static void wheelUp(QWidget* pWidget, Qt::MouseButtons eButtons)
+    {
+        const QPoint at = pWidget->rect().center();
+        QWheelEvent wheel(at, pWidget->mapToGlobal(at), QPoint(), QPoint(0, 120), eButtons, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pWidget, &wheel);
     }
 
     int boxDelay() const { return m_pBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, m_pBox); }
@@ -471,34 +481,28 @@ TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
     const QPoint up = arrow(QStyle::SC_SpinBoxUp);
     const QPoint down = arrow(QStyle::SC_SpinBoxDown);
 
-    // A double click on the up arrow: two clicks, two steps.
-    startAt(50);
+    // A double click on the up arrow and on the groove (toward 80 %): two
+    // clicks, two steps, each sent at its release.
+    struct SDoubleClick
     {
+        QWidget* pControl;
+        QPoint at;
+        int nStart;
+        int nFirst;
+        int nSecond;
+    };
+    for (const SDoubleClick& dc : {SDoubleClick{m_pBox, up, 50, 55, 60}, SDoubleClick{m_pSlider, at80, 20, 30, 40}}) {
+        startAt(dc.nStart);
         const ulong t = m_nTime;
-        press(m_pBox, up, t);
-        release(m_pBox, up, t + 30);
-        press(m_pBox, up, t + 120);
-        release(m_pBox, up, t + 150);
+        press(dc.pControl, dc.at, t);
+        release(dc.pControl, dc.at, t + 30);
+        press(dc.pControl, dc.at, t + 120);
+        release(dc.pControl, dc.at, t + 150);
         hold(3000);
-        ASSERT_EQ(m_pSent->count(), 2) << "double click on the up arrow";
-        EXPECT_EQ(m_pSent->at(0).at(0).toInt(), 55);
-        EXPECT_EQ(m_pSent->at(1).at(0).toInt(), 60);
-        EXPECT_EQ(shown(), 60);
-    }
-    // A double click on the groove: two pages toward the pointer.
-    startAt(20);
-    {
-        const ulong t = m_nTime;
-        press(m_pSlider, at80, t);
-        release(m_pSlider, at80, t + 30);
-        press(m_pSlider, at80, t + 120);
-        release(m_pSlider, at80, t + 150);
-        hold(3000);
-        ASSERT_EQ(m_pSent->count(), 2) << "double click on the groove";
-        EXPECT_EQ(m_pSent->at(0).at(0).toInt(), 30);
-        EXPECT_EQ(m_pSent->at(1).at(0).toInt(), 40);
-        EXPECT_EQ(shown(), 40);
-        EXPECT_LE(shown(), valueUnderX(at80.x()));
+        ASSERT_EQ(m_pSent->count(), 2) << "double click from " << dc.nStart;
+        EXPECT_EQ(m_pSent->at(0).at(0).toInt(), dc.nFirst);
+        EXPECT_EQ(m_pSent->at(1).at(0).toInt(), dc.nSecond);
+        EXPECT_EQ(shown(), dc.nSecond);
     }
     // The pointer moved along the groove while the press pages, and the
     // handle taken and dragged: what the release leaves is sent.
@@ -559,10 +563,7 @@ TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
         startAt(50);
         m_pFrame->showSettingsUnknown();
         QApplication::processEvents();
-        const QPoint wheelAt = pWheeled->rect().center();
-        QWheelEvent wheel(wheelAt, pWheeled->mapToGlobal(wheelAt), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(pWheeled, &wheel);
+        wheelUp(pWheeled, Qt::NoButton);
         hold(1000);
         EXPECT_TRUE(m_pSent->isEmpty()) << "the wheel over no value";
     }
@@ -573,26 +574,19 @@ TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
         expectShownIsSent("a release with no press", 50);
         EXPECT_TRUE(m_pSent->isEmpty());
     }
-    // Two presses without a release between them, at two places.
-    startAt(50);
-    {
+    // Two presses without a release between them, at two places: the
+    // groove at 80 % then 30 %, the up arrow then the down one.
+    for (QWidget* pControl : {static_cast<QWidget*>(m_pSlider), static_cast<QWidget*>(m_pBox)}) {
+        const QPoint first = pControl == m_pSlider ? at80 : up;
+        const QPoint second = pControl == m_pSlider ? at30 : down;
+        startAt(50);
         const ulong t = m_nTime;
-        press(m_pSlider, at80, t);
+        press(pControl, first, t);
         hold(100);
-        press(m_pSlider, at30, t + 100);
+        press(pControl, second, t + 100);
         hold(100);
-        release(m_pSlider, at30, t + 200);
-        expectShownIsSent("groove pressed at 80 % then at 30 % without a release", std::nullopt);
-    }
-    startAt(50);
-    {
-        const ulong t = m_nTime;
-        press(m_pBox, up, t);
-        hold(100);
-        press(m_pBox, down, t + 100);
-        hold(100);
-        release(m_pBox, down, t + 200);
-        expectShownIsSent("up pressed then down pressed without a release", std::nullopt);
+        release(pControl, second, t + 200);
+        expectShownIsSent("two presses without a release between them", std::nullopt);
     }
     // Another button while the left one holds the groove, and alone.
     for (const Qt::MouseButton eOther : {Qt::RightButton, Qt::MiddleButton}) {
@@ -617,40 +611,31 @@ TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
         QTest::mouseRelease(m_pBox, eOther, Qt::NoModifier, up);
         expectShownIsSent("another button alone on the arrow", std::nullopt);
     }
-    // The wheel during a held press, on the control held and on the other.
-    for (QWidget* pWheeled : {static_cast<QWidget*>(m_pSlider), static_cast<QWidget*>(m_pBox)}) {
-        for (const bool bHoldSlider : {true, false}) {
-            startAt(20);
-            QWidget* pHeld = bHoldSlider ? static_cast<QWidget*>(m_pSlider) : m_pBox;
-            const QPoint at = bHoldSlider ? at80 : up;
-            const ulong t = m_nTime;
-            press(pHeld, at, t);
-            hold(100);
-            const QPoint wheelAt = pWheeled->rect().center();
-            QWheelEvent wheel(wheelAt, pWheeled->mapToGlobal(wheelAt), QPoint(), QPoint(0, 120), Qt::LeftButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(pWheeled, &wheel);
-            QApplication::processEvents();
-            hold(100);
-            release(pHeld, at, t + 200);
-            const std::string what = std::string("the wheel on the ") + (pWheeled == m_pSlider ? "slider" : "box") +
-                                     " while the " + (bHoldSlider ? "groove" : "arrow") + " is held";
-            // The wheel sends at once; what the gesture ends at is sent after it.
-            hold(3000);
-            EXPECT_EQ(m_pSlider->value(), m_pBox->value()) << what;
-            ASSERT_FALSE(m_pSent->isEmpty()) << what;
-            EXPECT_EQ(m_pSent->last().at(0).toInt(), shown()) << what << " (last sent vs shown)";
-        }
-    }
-    // Step keys while a press is held, on the slider and on the box.
-    struct SKey
+    // The wheel and step keys while a press is held, on the slider and on
+    // the box: whatever moved is sent, the last value sent is the one shown.
+    struct SInput
     {
-        Qt::Key eKey;
         const char* pszName;
+        std::function<void(QWidget*)> fnInput;
     };
-    for (const SKey key : {SKey{Qt::Key_PageUp, "PageUp"}, SKey{Qt::Key_PageDown, "PageDown"},
-                           SKey{Qt::Key_Home, "Home"}, SKey{Qt::Key_End, "End"}, SKey{Qt::Key_Up, "Up"},
-                           SKey{Qt::Key_Down, "Down"}}) {
+    auto key = [](Qt::Key eKey) {
+        return [eKey](QWidget* pWidget) {
+            QKeyEvent keyDown(QEvent::KeyPress, eKey, Qt::NoModifier);
+            QApplication::sendEvent(pWidget, &keyDown);
+            QKeyEvent keyUp(QEvent::KeyRelease, eKey, Qt::NoModifier);
+            QApplication::sendEvent(pWidget, &keyUp);
+        };
+    };
+    const SInput inputs[] = {
+        {"the wheel", [](QWidget* pWidget) { wheelUp(pWidget, Qt::LeftButton); }},
+        {"PageUp", key(Qt::Key_PageUp)},
+        {"PageDown", key(Qt::Key_PageDown)},
+        {"Home", key(Qt::Key_Home)},
+        {"End", key(Qt::Key_End)},
+        {"Up", key(Qt::Key_Up)},
+        {"Down", key(Qt::Key_Down)},
+    };
+    for (const SInput& input : inputs) {
         for (const bool bHoldSlider : {true, false}) {
             for (QWidget* pKeyed : {static_cast<QWidget*>(m_pSlider), static_cast<QWidget*>(m_pBox)}) {
                 startAt(20);
@@ -659,15 +644,12 @@ TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
                 const ulong t = m_nTime;
                 press(pHeld, at, t);
                 hold(100);
-                QKeyEvent keyDown(QEvent::KeyPress, key.eKey, Qt::NoModifier);
-                QApplication::sendEvent(pKeyed, &keyDown);
-                QKeyEvent keyUp(QEvent::KeyRelease, key.eKey, Qt::NoModifier);
-                QApplication::sendEvent(pKeyed, &keyUp);
+                input.fnInput(pKeyed);
                 QApplication::processEvents();
                 hold(100);
                 release(pHeld, at, t + 200);
                 hold(3000);
-                const std::string what = std::string(key.pszName) + " on the " +
+                const std::string what = std::string(input.pszName) + " on the " +
                                          (pKeyed == m_pSlider ? "slider" : "box") + " while the " +
                                          (bHoldSlider ? "groove" : "arrow") + " is held";
                 EXPECT_EQ(m_pSlider->value(), m_pBox->value()) << what;
