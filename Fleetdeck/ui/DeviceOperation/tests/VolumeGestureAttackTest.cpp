@@ -102,7 +102,10 @@ protected:
 
     QPoint arrow(QStyle::SubControl part) const { return spinBoxArrow(m_pBox, part).center(); }
 
-    void press(QWidget* pWidget, QPoint pos, ulong nAt) { vlmtest::mouseAt(QEvent::MouseButtonPress, pWidget, pos, nAt); }
+    void press(QWidget* pWidget, QPoint pos, ulong nAt)
+    {
+        vlmtest::mouseAt(QEvent::MouseButtonPress, pWidget, pos, nAt);
+    }
     void release(QWidget* pWidget, QPoint pos, ulong nAt)
     {
         vlmtest::mouseAt(QEvent::MouseButtonRelease, pWidget, pos, nAt);
@@ -144,7 +147,10 @@ protected:
         QApplication::sendEvent(pWidget, &wheel);
     }
 
-    int boxDelay() const { return m_pBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, m_pBox); }
+    int boxDelay() const
+    {
+        return m_pBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, m_pBox);
+    }
     int boxRate() const { return m_pBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, m_pBox); }
 
     static int pointerPaging(int nStart, int nUnder, int nSteps)
@@ -156,7 +162,12 @@ protected:
         return nSign > 0 ? int(std::min<long long>(nValue, nUnder)) : int(std::max<long long>(nValue, nUnder));
     }
 
-    enum EAnswer { Same, Other, None };
+    enum EAnswer
+    {
+        Same,
+        Other,
+        None
+    };
     // A read answering the start, another value or none before, during or
     // after a held press on the groove and on the up arrow.
     void answerDuringPresses(EAnswer eAnswer);
@@ -192,34 +203,35 @@ TEST_F(VolumeGestureAttack, grooveSweepEndsUnderThePointerAndSendsWhatWasShown)
             xs << nX;
         for (const int nX : xs) {
             for (const int nHeld : {0, 1, 499, 500, 549, 550, 700, 2000}) {
-              // Stalled: the loop got to neither the repeat timer nor the
-              // release before the release's time.
-              for (const bool bStalled : {false, true}) {
-                startAt(nStart);
-                const QPoint at(nX, grooveY());
-                const bool bOnHandle = handle.contains(at);
-                const int nUnder = valueUnderX(nX);
-                const int nSteps = vlmtest::stepsHeld(nHeld, Loomkit::CSlider::kPageRepeatDelayMs,
-                                                      Loomkit::CSlider::kPageRepeatIntervalMs);
-                const int nExpected = bOnHandle ? nStart : pointerPaging(nStart, nUnder, nSteps);
-                const ulong nPress = m_nTime;
-                press(m_pSlider, at, nPress);
-                if (!bStalled)
-                    hold(nHeld);
-                const int nShownHeld = shown();
-                release(m_pSlider, at, nPress + ulong(nHeld));
-                const std::string what = "start " + std::to_string(nStart) + " x " + std::to_string(nX) + " (under " +
-                                         std::to_string(nUnder) + (bOnHandle ? ", on the handle" : "") + ") held " +
-                                         std::to_string(nHeld) + " ms" + (bStalled ? ", the loop stalled" : "");
-                if (!bStalled) {
-                    EXPECT_EQ(shown(), nShownHeld) << what << ": the release left another value than the hold showed";
+                // Stalled: the loop got to neither the repeat timer nor the
+                // release before the release's time.
+                for (const bool bStalled : {false, true}) {
+                    startAt(nStart);
+                    const QPoint at(nX, grooveY());
+                    const bool bOnHandle = handle.contains(at);
+                    const int nUnder = valueUnderX(nX);
+                    const int nSteps = vlmtest::stepsHeld(nHeld, Loomkit::CSlider::kPageRepeatDelayMs,
+                                                          Loomkit::CSlider::kPageRepeatIntervalMs);
+                    const int nExpected = bOnHandle ? nStart : pointerPaging(nStart, nUnder, nSteps);
+                    const ulong nPress = m_nTime;
+                    press(m_pSlider, at, nPress);
+                    if (!bStalled)
+                        hold(nHeld);
+                    const int nShownHeld = shown();
+                    release(m_pSlider, at, nPress + ulong(nHeld));
+                    const std::string what = "start " + std::to_string(nStart) + " x " + std::to_string(nX) +
+                        " (under " + std::to_string(nUnder) + (bOnHandle ? ", on the handle" : "") + ") held " +
+                        std::to_string(nHeld) + " ms" + (bStalled ? ", the loop stalled" : "");
+                    if (!bStalled) {
+                        EXPECT_EQ(shown(), nShownHeld)
+                            << what << ": the release left another value than the hold showed";
+                    }
+                    expectShownIsSent(what, nExpected);
+                    if (nExpected == nStart) {
+                        EXPECT_TRUE(m_pSent->isEmpty()) << what << ": nothing moved, yet a value was sent";
+                    }
+                    ++nCases;
                 }
-                expectShownIsSent(what, nExpected);
-                if (nExpected == nStart) {
-                    EXPECT_TRUE(m_pSent->isEmpty()) << what << ": nothing moved, yet a value was sent";
-                }
-                ++nCases;
-              }
             }
         }
     }
@@ -244,8 +256,8 @@ TEST_F(VolumeGestureAttack, arrowSweepStepsByTheTimeHeldWithinTheBounds)
                 hold(nHeld);
                 const int nShownHeld = shown();
                 release(m_pBox, arrow(part), nPress + ulong(nHeld));
-                const std::string what = "start " + std::to_string(nStart) + (nSign > 0 ? " up" : " down") +
-                                         " held " + std::to_string(nHeld) + " ms";
+                const std::string what = "start " + std::to_string(nStart) + (nSign > 0 ? " up" : " down") + " held " +
+                    std::to_string(nHeld) + " ms";
                 EXPECT_EQ(shown(), nShownHeld) << what << ": the release left another value than the hold showed";
                 expectShownIsSent(what, nExpected);
             }
@@ -319,11 +331,11 @@ void VolumeGestureAttack::answerDuringPresses(EAnswer eAnswer)
                 startAt(nStart);
                 QWidget* pControl = bSlider ? static_cast<QWidget*>(m_pSlider) : m_pBox;
                 const QPoint at = bSlider ? QPoint(nX, grooveY()) : arrow(QStyle::SC_SpinBoxUp);
-                const int nWithout =
-                    bSlider ? pointerPaging(nStart, valueUnderX(nX),
-                                            vlmtest::stepsHeld(nHeld, Loomkit::CSlider::kPageRepeatDelayMs,
-                                                               Loomkit::CSlider::kPageRepeatIntervalMs))
-                            : std::min(100, nStart + kBoxStep * vlmtest::stepsHeld(nHeld, boxDelay(), boxRate()));
+                const int nWithout = bSlider
+                    ? pointerPaging(nStart, valueUnderX(nX),
+                                    vlmtest::stepsHeld(nHeld, Loomkit::CSlider::kPageRepeatDelayMs,
+                                                       Loomkit::CSlider::kPageRepeatIntervalMs))
+                    : std::min(100, nStart + kBoxStep * vlmtest::stepsHeld(nHeld, boxDelay(), boxRate()));
                 auto answer = [&] {
                     if (eAnswer == Same)
                         m_pFrame->setVolumeValue(nStart);
@@ -344,8 +356,10 @@ void VolumeGestureAttack::answerDuringPresses(EAnswer eAnswer)
                 }
                 release(pControl, at, nPress + nHeld);
                 const std::string what = std::string(bSlider ? "groove" : "arrow") + ", answer " +
-                                         (eAnswer == Same ? "the start" : eAnswer == Other ? "77" : "none") +
-                                         (nAnswerAt < 0 ? " after the release" : " at " + std::to_string(nAnswerAt) + " ms");
+                    (eAnswer == Same        ? "the start"
+                         : eAnswer == Other ? "77"
+                                            : "none") +
+                    (nAnswerAt < 0 ? " after the release" : " at " + std::to_string(nAnswerAt) + " ms");
                 if (nAnswerAt < 0) {
                     expectShownIsSent(what, nWithout);
                     continue;
@@ -358,8 +372,7 @@ void VolumeGestureAttack::answerDuringPresses(EAnswer eAnswer)
                     EXPECT_EQ(m_pSlider->value(), m_pBox->value()) << what;
                     if (m_pSent->isEmpty()) {
                         EXPECT_EQ(shown(), 77) << what;
-                    }
-                    else {
+                    } else {
                         EXPECT_EQ(m_pSent->last().at(0).toInt(), shown()) << what;
                     }
                     EXPECT_LE(m_pSent->count(), 1) << what;
@@ -367,8 +380,8 @@ void VolumeGestureAttack::answerDuringPresses(EAnswer eAnswer)
                     hold(3000);
                     // Nothing shown: nothing sent, or what was sent is shown.
                     if (!m_pSent->isEmpty()) {
-                        EXPECT_FALSE(m_pSlider->isValueUnknown()) << what << ": sent " << m_pSent->last().at(0).toInt()
-                                                                  << " while no value is shown";
+                        EXPECT_FALSE(m_pSlider->isValueUnknown())
+                            << what << ": sent " << m_pSent->last().at(0).toInt() << " while no value is shown";
                         EXPECT_EQ(m_pSent->last().at(0).toInt(), shown()) << what;
                     }
                 }
@@ -397,7 +410,13 @@ TEST_F(VolumeGestureAttack, DISABLED_aReadShowingNoValueDuringAPressSendsNothing
 // delay: the press's one step is kept, shown and sent, nothing steps on.
 TEST_F(VolumeGestureAttack, aControlThatLosesTheButtonKeepsTheOneStepItsPressProves)
 {
-    enum ELoss { Dialog, Disabled, Hidden, Focus };
+    enum ELoss
+    {
+        Dialog,
+        Disabled,
+        Hidden,
+        Focus
+    };
     const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     const int nX = groove.left() + groove.width() * 90 / 100;
     for (const bool bSlider : {true, false}) {
@@ -455,8 +474,7 @@ TEST_F(VolumeGestureAttack, aControlThatLosesTheButtonKeepsTheOneStepItsPressPro
                         regain();
                     const char* apszLoss[] = {"a modal dialog", "disabled", "hidden", "focus gone"};
                     const std::string what = std::string(bSlider ? "groove" : "arrow") + ", " + apszLoss[eLoss] +
-                                             " at " + std::to_string(nLossAt) + " ms" +
-                                             (bRegained ? ", regained before the release" : "");
+                        " at " + std::to_string(nLossAt) + " ms" + (bRegained ? ", regained before the release" : "");
                     if (bSlider && eLoss == Focus) {
                         // The slider takes no focus: a focus move elsewhere is no loss.
                         expectShownIsSent(what, std::nullopt);
@@ -518,7 +536,7 @@ TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
             const int nShownHeld = shown();
             release(m_pSlider, to, t + 2000);
             const std::string what = std::string(bOnHandle ? "the handle dragged" : "the pointer moved while paging") +
-                                     " to x " + std::to_string(to.x());
+                " to x " + std::to_string(to.x());
             EXPECT_EQ(shown(), nShownHeld) << what << ": the release left another value than the hold showed";
             expectShownIsSent(what, std::nullopt);
             if (bOnHandle) {
@@ -650,13 +668,12 @@ TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
                 release(pHeld, at, t + 200);
                 hold(3000);
                 const std::string what = std::string(input.pszName) + " on the " +
-                                         (pKeyed == m_pSlider ? "slider" : "box") + " while the " +
-                                         (bHoldSlider ? "groove" : "arrow") + " is held";
+                    (pKeyed == m_pSlider ? "slider" : "box") + " while the " + (bHoldSlider ? "groove" : "arrow") +
+                    " is held";
                 EXPECT_EQ(m_pSlider->value(), m_pBox->value()) << what;
                 if (!m_pSent->isEmpty()) {
                     EXPECT_EQ(m_pSent->last().at(0).toInt(), shown()) << what << " (last sent vs shown)";
-                }
-                else {
+                } else {
                     EXPECT_EQ(shown(), 20) << what << ": moved, nothing sent";
                 }
             }
@@ -671,31 +688,31 @@ void VolumeGestureAttack::holdStepKeys(std::initializer_list<int> repeats)
 {
     for (const int nRepeats : repeats) {
         for (const bool bUp : {true, false}) {
-          // The event loop runs between the keyboard's repeats (33 or 200 ms
-          // apart), or not.
-          for (const int nBetween : {0, 33, 200}) {
-            for (const int nStart : {0, 50, 100}) {
-                startAt(nStart);
-                m_pBox->setFocus();
-                QApplication::processEvents();
-                const Qt::Key eKey = bUp ? Qt::Key_Up : Qt::Key_Down;
-                for (int i = 0; i <= nRepeats; ++i) {
-                    QKeyEvent down(QEvent::KeyPress, eKey, Qt::NoModifier, QString(), i > 0);
-                    QApplication::sendEvent(m_pBox, &down);
-                    hold(nBetween);
-                    if (i < nRepeats) {
-                        QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier, QString(), true);
-                        QApplication::sendEvent(m_pBox, &up);
+            // The event loop runs between the keyboard's repeats (33 or 200 ms
+            // apart), or not.
+            for (const int nBetween : {0, 33, 200}) {
+                for (const int nStart : {0, 50, 100}) {
+                    startAt(nStart);
+                    m_pBox->setFocus();
+                    QApplication::processEvents();
+                    const Qt::Key eKey = bUp ? Qt::Key_Up : Qt::Key_Down;
+                    for (int i = 0; i <= nRepeats; ++i) {
+                        QKeyEvent down(QEvent::KeyPress, eKey, Qt::NoModifier, QString(), i > 0);
+                        QApplication::sendEvent(m_pBox, &down);
+                        hold(nBetween);
+                        if (i < nRepeats) {
+                            QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier, QString(), true);
+                            QApplication::sendEvent(m_pBox, &up);
+                        }
                     }
+                    QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier);
+                    QApplication::sendEvent(m_pBox, &up);
+                    const std::string what = std::string(bUp ? "Up" : "Down") + " held for " +
+                        std::to_string(nRepeats) + " repeats " + std::to_string(nBetween) + " ms apart from " +
+                        std::to_string(nStart);
+                    expectShownIsSent(what, std::clamp(nStart + (bUp ? 1 : -1) * kBoxStep * (nRepeats + 1), 0, 100));
                 }
-                QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier);
-                QApplication::sendEvent(m_pBox, &up);
-                const std::string what = std::string(bUp ? "Up" : "Down") + " held for " + std::to_string(nRepeats) +
-                                         " repeats " + std::to_string(nBetween) + " ms apart from " +
-                                         std::to_string(nStart);
-                expectShownIsSent(what, std::clamp(nStart + (bUp ? 1 : -1) * kBoxStep * (nRepeats + 1), 0, 100));
             }
-          }
         }
     }
 }
@@ -730,8 +747,8 @@ TEST_F(VolumeGestureAttack, heldStepKeysSendWhatTheyShowed)
         QApplication::sendEvent(bFocusLost ? static_cast<QWidget*>(m_pOther) : m_pBox, &up);
         QApplication::processEvents();
         hold(3000);
-        const std::string what =
-            std::string("Up held, the down arrow clicked, ") + (bFocusLost ? "the focus gone before the key's release" : "Up let go");
+        const std::string what = std::string("Up held, the down arrow clicked, ") +
+            (bFocusLost ? "the focus gone before the key's release" : "Up let go");
         EXPECT_EQ(m_pSlider->value(), m_pBox->value()) << what;
         EXPECT_EQ(shown(), 50) << what;
         if (!m_pSent->isEmpty()) {
@@ -777,8 +794,7 @@ TEST_F(VolumeGestureAttack, DISABLED_thePointerLeavingAHeldArrowSendsWhatTheHold
             const int nShownHeld = shown();
             release(m_pBox, to, t + 1500);
             const std::string what = "up arrow held, the pointer moved at " + std::to_string(nMoveAt) + " ms to (" +
-                                     std::to_string(to.x()) + "," + std::to_string(to.y()) + ")" +
-                                     (to == down ? " (the down arrow)" : "");
+                std::to_string(to.x()) + "," + std::to_string(to.y()) + ")" + (to == down ? " (the down arrow)" : "");
             EXPECT_EQ(shown(), nShownHeld) << what << ": the release left another value than the hold showed";
             expectShownIsSent(what, std::nullopt);
         }
@@ -809,12 +825,12 @@ void VolumeGestureAttack::typeThenPress(std::initializer_list<bool> bothControls
             const int nShownHeld = shown();
             release(pControl, at, t + ulong(nHeld));
             const std::string what = std::string("7 typed over 50, then the ") + (bSlider ? "groove" : "up arrow") +
-                                     " held " + std::to_string(nHeld) + " ms";
+                " held " + std::to_string(nHeld) + " ms";
             std::string sent;
             for (const auto& args : *m_pSent)
                 sent += " " + std::to_string(args.at(0).toInt());
-            EXPECT_EQ(shown(), nShownHeld) << what << ": the release left another value than the hold showed; sent:"
-                                           << sent;
+            EXPECT_EQ(shown(), nShownHeld)
+                << what << ": the release left another value than the hold showed; sent:" << sent;
             EXPECT_EQ(m_pBox->text(), QString::number(m_pBox->value())) << what;
             expectShownIsSent(what, std::nullopt);
             if (!m_pSent->isEmpty()) {
@@ -911,7 +927,7 @@ TEST_F(VolumeGestureAttack, pressesOverNoValue)
                 hold(nHeld / 2);
                 release(m_pSlider, at, t + ulong(nHeld));
                 const std::string what = "groove at " + std::to_string(nPercent) + " % over no value, held " +
-                                         std::to_string(nHeld) + (bValueArrives ? ", 64 read meanwhile" : "");
+                    std::to_string(nHeld) + (bValueArrives ? ", 64 read meanwhile" : "");
                 hold(3000);
                 EXPECT_EQ(m_pSlider->value(), m_pBox->value()) << what;
                 EXPECT_LE(m_pSent->count(), 1) << what;
