@@ -396,11 +396,9 @@ TEST_F(VolumeGestureAttack, readAnswersDuringAPressNeverMakeTheSentDifferFromThe
     answerDuringPresses(Other);
 }
 
-// fails: start 20, the up arrow (or the groove at 90 %) held 800 ms, the
-// read showing no value at 0, 100, 600 or 1000 ms: 25 (the groove: 30) is
-// sent at once while the box is empty and the slider has no handle (the
-// groove showed 60 just before), and nothing is shown afterwards.
-TEST_F(VolumeGestureAttack, DISABLED_aReadShowingNoValueDuringAPressSendsNothingUnshown)
+// A read showing no value during a held press: the gesture stops there,
+// with nothing shown, and nothing is sent.
+TEST_F(VolumeGestureAttack, aReadShowingNoValueDuringAPressSendsNothingUnshown)
 {
     answerDuringPresses(None);
 }
@@ -717,11 +715,9 @@ void VolumeGestureAttack::holdStepKeys(std::initializer_list<int> repeats)
     }
 }
 
-// fails: the first auto-repeated key event steps twice: Up held for one
-// repeat (two key presses) from 50 shows and sends 65, not 60; five
-// repeats from 0 show and send 35, not 30; Down likewise (50 -> 35, not 40),
-// whether the loop runs between the repeats or not.
-TEST_F(VolumeGestureAttack, DISABLED_aHeldStepKeyStepsOncePerKeyEvent)
+// One step per key event, the first repeat included (Up held for one
+// repeat from 50: 60), whether the loop runs between the repeats or not.
+TEST_F(VolumeGestureAttack, aHeldStepKeyStepsOncePerKeyEvent)
 {
     holdStepKeys({1, 5, 30});
 }
@@ -771,12 +767,10 @@ TEST_F(VolumeGestureAttack, heldStepKeysSendWhatTheyShowed)
     }
 }
 
-// fails: the up arrow held from 50 and the pointer moved at 600 ms onto the
-// down arrow: the box steps down while held and shows 40 at 1.5 s, then the
-// release shows and sends 90; moved off the arrows (onto the text, or out
-// of the box) at 600 ms: the box stops at 60 while held, the release shows
-// and sends 90.
-TEST_F(VolumeGestureAttack, DISABLED_thePointerLeavingAHeldArrowSendsWhatTheHoldShowed)
+// The up arrow held from 50 and the pointer moved onto the down arrow, the
+// text or out of the box before and after the repeat delay: the steps stop
+// where the pointer left the arrow, and that is what the release sends.
+TEST_F(VolumeGestureAttack, thePointerLeavingAHeldArrowSendsWhatTheHoldShowed)
 {
     const QPoint up = arrow(QStyle::SC_SpinBoxUp);
     const QPoint down = arrow(QStyle::SC_SpinBoxDown);
@@ -845,11 +839,9 @@ TEST_F(VolumeGestureAttack, digitsTypedThenTheGrooveHeldSendWhatWasShown)
     typeThenPress({true});
 }
 
-// fails: 7 typed over 50 (not committed), the up arrow clicked: the box
-// shows 12 while pressed, then the release shows and sends 45; held 700 ms:
-// 22 shown while held, 35 shown and sent at the release (the steps go down
-// from 50 instead of up from 7).
-TEST_F(VolumeGestureAttack, DISABLED_digitsTypedThenAnArrowHeldSendWhatWasShown)
+// 7 typed over 50 (not committed), the up arrow clicked or held: the steps
+// go up from 7 (a click: 12), as the box showed them, and that is sent.
+TEST_F(VolumeGestureAttack, digitsTypedThenAnArrowHeldSendWhatWasShown)
 {
     typeThenPress({false});
 }
