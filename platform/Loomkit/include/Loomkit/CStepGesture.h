@@ -14,9 +14,10 @@
 // - a gesture that ends before its release (the control lost the button,
 //   or the focus) keeps only what its input events prove: the press's one
 //   step;
-// - commits of other fields during the press change nothing of it. A press handed to its control after the application already
-//   handled its release (a busy dialog that the press's focus change brought
-//   up took it) is a whole click: one step, and nothing steps on after it.
+// - commits of other fields during the press change nothing of it. A
+//   press handed to its control after the application already handled its
+//   release (a busy dialog that the press's focus change brought up took
+//   it) is a whole click: one step, and nothing steps on after it.
 //   A press handed over after a modal dialog came and went while the button
 //   was down takes the mouse (QWidget::grabMouse) until its release, which
 //   the toolkit would otherwise hand to no widget, so that its steps end.
