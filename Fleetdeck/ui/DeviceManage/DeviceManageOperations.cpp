@@ -362,6 +362,8 @@ void DeviceManageFrame::followSettingsTerminal()
     // The kept ticks, not a scan of every row: this runs at every row event.
     if (m_setTickedShown == m_setSettingsTicks)
         return;
+    // A volume gesture's value goes to the terminals ticked when it began.
+    m_pDeviceOptFrame->endVolumeGesture();
     // What the panel showed was read from, or set for, other terminals.
     m_setSettingsTicks = m_setTickedShown;
     m_settingsTerminal.reset();

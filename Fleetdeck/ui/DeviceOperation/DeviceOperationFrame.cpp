@@ -616,8 +616,9 @@ void DeviceOperationFrame::setDefaultPlayEnable(bool bEnabled)
 
 void DeviceOperationFrame::showSettingsUnknown()
 {
-    endVolumeGesture();
+    // No value shown: a gesture stops there and has nothing to send.
     showVolume(true);
+    endVolumeGesture();
     m_backLightWidget->setBackLightUnknown();
     for (Datacourt::CSwitchControlButton* pSwitch :
          {m_powerSwitchButton, m_volumeSwitchButton, m_defalutPlayEnableButton})

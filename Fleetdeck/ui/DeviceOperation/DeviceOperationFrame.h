@@ -77,8 +77,12 @@ public:
     // The terminal's settings could not be read: the volume, the backlight
     // and the three switches show no value (an empty box, no slider
     // position, neither on nor off) and nothing is sent for them until the
-    // operator sets one; the setters above show known values again.
+    // operator sets one; the setters above show known values again. A
+    // volume gesture in progress stops there and sends nothing.
     void showSettingsUnknown();
+    // Ends a volume gesture in progress as one that lost its control and
+    // sends its value (the terminals it was for are about to change).
+    void endVolumeGesture();
 
     // The settings the operator sends, as takeBackRefused names them.
     enum Setting
@@ -139,7 +143,6 @@ private:
     // Hands an event to a volume control past this filter.
     void deliver(QWidget* pControl, QEvent* pEvent);
     bool isPressHeld(const QWidget* pControl) const;
-    void endVolumeGesture();
 
     // The code of the last switch, plan or button operation.
     int m_iControlType = 0;

@@ -1,9 +1,11 @@
 #include <Loomkit/CSpinBox.h>
 
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 
 namespace Loomkit {
 
@@ -49,15 +51,27 @@ void CSpinBox::releaseGrab()
     m_bGrabbing = false;
 }
 
+void CSpinBox::endRepeat()
+{
+    if (!m_bMouseStepping)
+        return;
+    m_bMouseStepping = false;
+    // The base ends its steps and its repeat timers at a release.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QSpinBox::mouseReleaseEvent(&release);
+}
+
+QStyle::SubControl CSpinBox::arrowAt(const QPoint& pos) const
+{
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, pos, this);
+}
+
 void CSpinBox::stopStepping()
 {
     releaseGrab();
-    if (m_bMouseStepping) {
-        m_bMouseStepping = false;
-        // The base ends its steps and its repeat timers at a release.
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QSpinBox::mouseReleaseEvent(&release);
-    }
+    endRepeat();
     if (!m_gesture.isActive())
         return;
     // The release never came: the events prove the press's step only.
@@ -79,10 +93,30 @@ bool CSpinBox::event(QEvent* pEvent)
     return QSpinBox::event(pEvent);
 }
 
+void CSpinBox::keyPressEvent(QKeyEvent* pEvent)
+{
+    // The base steps twice at the keyboard's first repeat and then by its
+    // own timer as well; as a press of its own each repeat is one step.
+    if (pEvent->isAutoRepeat() && (pEvent->key() == Qt::Key_Up || pEvent->key() == Qt::Key_Down)) {
+        QKeyEvent press(QEvent::KeyPress, pEvent->key(), pEvent->modifiers(), pEvent->text(), false,
+                        ushort(pEvent->count()));
+        QSpinBox::keyPressEvent(&press);
+        pEvent->setAccepted(press.isAccepted());
+        return;
+    }
+    QSpinBox::keyPressEvent(pEvent);
+}
+
 void CSpinBox::mousePressEvent(QMouseEvent* pEvent)
 {
     stopStepping();
     const CStepGesture::EPress ePress = m_gesture.takePress(pEvent);
+    // Digits typed and not committed are the value the box shows: an arrow
+    // that steps steps from them.
+    const QStyle::SubControl eArrow = pEvent->button() == Qt::LeftButton ? arrowAt(pEvent->pos()) : QStyle::SC_None;
+    if ((eArrow == QStyle::SC_SpinBoxUp && (stepEnabled() & StepUpEnabled)) ||
+        (eArrow == QStyle::SC_SpinBoxDown && (stepEnabled() & StepDownEnabled)))
+        interpretText();
     const int nBefore = value();
     QSpinBox::mousePressEvent(pEvent);
     // The base took the first step when the press was on an arrow that steps.
@@ -106,6 +140,18 @@ void CSpinBox::mousePressEvent(QMouseEvent* pEvent)
     press.nMinimum = minimum();
     press.nMaximum = maximum();
     m_gesture.begin(pEvent, press);
+}
+
+void CSpinBox::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    // The pointer left the held arrow: the steps stop at what the box
+    // shows, and the base steps no more (it would step the other arrow).
+    const QStyle::SubControl eHeld = m_gesture.press().nStep > 0 ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown;
+    if (m_bMouseStepping && m_gesture.isActive() && arrowAt(pEvent->pos()) != eHeld) {
+        m_gesture.stopAt(value());
+        endRepeat();
+    }
+    QSpinBox::mouseMoveEvent(pEvent);
 }
 
 void CSpinBox::mouseReleaseEvent(QMouseEvent* pEvent)

@@ -75,6 +75,14 @@ void CStepGesture::begin(const QMouseEvent* pPress, const SPress& press)
     m_press = press;
 }
 
+void CStepGesture::stopAt(int nValue)
+{
+    if (!m_press.optStopAt)
+        m_press.optStopAt = nValue;
+    else
+        m_press.optStopAt = m_press.nStep >= 0 ? qMin(*m_press.optStopAt, nValue) : qMax(*m_press.optStopAt, nValue);
+}
+
 int CStepGesture::finish(const QMouseEvent* pRelease)
 {
     m_bActive = false;

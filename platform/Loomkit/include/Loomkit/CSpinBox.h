@@ -12,11 +12,18 @@
 // handles them. It steps on only while the box still has the button: when
 // its window is blocked by a modal dialog (which takes the release), when
 // it loses the focus, is hidden or disabled, and when its owner calls
-// stopStepping, the press ends with the one step its events prove.
+// stopStepping, the press ends with the one step its events prove. When
+// the pointer leaves the held arrow (onto the other arrow, the text, or
+// out of the box) its steps stop at the value shown, as the base stops
+// repeating there. An arrow steps from the digits typed and not yet
+// committed, as the box shows them: the press commits them first.
+//
+// A held Up or Down key steps once per key event, auto-repeated or not.
 #pragma once
 #include <Loomkit/CStepGesture.h>
 #include <Loomkit/LoomkitGlobal.h>
 #include <QSpinBox>
+#include <QStyle>
 
 namespace Loomkit {
 
@@ -39,7 +46,9 @@ protected:
     QString textFromValue(int nValue) const override;
     StepEnabled stepEnabled() const override;
     bool event(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
 
 private:
@@ -49,6 +58,10 @@ private:
     CStepGesture m_gesture{0, 0};
     bool m_bGrabbing = false; // the mouse taken for the release
     void releaseGrab();
+    // Ends the base's repeat of a held arrow.
+    void endRepeat();
+    // The arrow at pos (SC_None elsewhere).
+    QStyle::SubControl arrowAt(const QPoint& pos) const;
 };
 
 } // namespace Loomkit

@@ -9,13 +9,15 @@
 //   when the event loop got to them, so a stalled loop changes no count;
 // - the steps go from the value the press began at, within the control's
 //   bounds, and never past where the control's paging stops (the value
-//   under the pointer on a slider's groove): there they end;
-// - a gesture that ends before its release (the control lost the button)
-//   keeps only what its input events prove: the press's one step;
-// - focus moves and commits of other fields during the press change nothing
-//   of it. A press handed to its control after the application already
-//   handled its release (a busy dialog that the press's focus change brought
-//   up took it) is a whole click: one step, and nothing steps on after it.
+//   under the pointer on a slider's groove, the value a spin box showed
+//   when the pointer left its held arrow): there they end;
+// - a gesture that ends before its release (the control lost the button,
+//   or the focus) keeps only what its input events prove: the press's one
+//   step;
+// - commits of other fields during the press change nothing of it. A
+//   press handed to its control after the application already handled its
+//   release (a busy dialog that the press's focus change brought up took
+//   it) is a whole click: one step, and nothing steps on after it.
 //   A press handed over after a modal dialog came and went while the button
 //   was down takes the mouse (QWidget::grabMouse) until its release, which
 //   the toolkit would otherwise hand to no widget, so that its steps end.
@@ -76,6 +78,9 @@ public:
     EPress takePress(const QMouseEvent* pPress);
 
     void begin(const QMouseEvent* pPress, const SPress& press);
+    // The control's paging stopped at nValue during the press (the pointer
+    // left the held arrow): the steps go no farther.
+    void stopAt(int nValue);
     bool isActive() const { return m_bActive; }
     const SPress& press() const { return m_press; }
     // The value the gesture ends at for this release; ends the gesture.
