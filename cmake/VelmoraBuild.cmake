@@ -148,15 +148,19 @@ function(vlm_skin_plugin name)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${VLM_SKIN_FOLDER}")
 endfunction()
 
-# vlm_test(<name> [QT_APP] SOURCES ... [LIBS ...]): one GoogleTest binary of a
-# module. QT_APP runs the tests inside a QApplication. Tests run headless and
-# each test case runs as its own ctest entry, labelled with the binary's name
-# (ctest -L uss_tests).
+# vlm_test(<name> [QT_APP] [TIMEOUT <s>] SOURCES ... [LIBS ...]): one
+# GoogleTest binary of a module. QT_APP runs the tests inside a QApplication.
+# Tests run headless and each test case runs as its own ctest entry, labelled
+# with the binary's name (ctest -L uss_tests), and fails after TIMEOUT
+# seconds (120 unless the binary holds cases that wait long by design).
 function(vlm_test name)
     if(NOT BUILD_TESTING)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT_APP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VLM_TEST_FOLDER}")
     # Test sources include the same large headers (gtest, Qt Widgets, the
@@ -177,7 +181,7 @@ function(vlm_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY "${VLM_TEST_FOLDER}"
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
 endfunction()
 
 # vlm_display_tests(<name>): the cases of the test binary <name> whose suite
