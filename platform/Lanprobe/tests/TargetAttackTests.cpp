@@ -10,6 +10,7 @@
 #include <Lanprobe/Lanprobe.h>
 #include <Uplinqwire/CDatagramSocket.h>
 #include <Uplinqwire/Discovery.h>
+#include <Uplinqwire/Frame.h>
 
 #include <WaitUntil.h>
 
@@ -17,7 +18,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <atomic>
 #include <filesystem>
+#include <set>
+#include <thread>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -162,11 +166,11 @@ protected:
         });
     }
 
-    // Keeps the address: a change this client makes, by the MAC the row shows.
-    static int modifyKeepingAddress(LANPROBE_NET_RESULT& result)
+    // A change this client makes, by the MAC the row shows (by default keeping the address).
+    static int modifyKeepingAddress(LANPROBE_NET_RESULT& result, const std::string& strIp = "127.0.0.2")
     {
         LANPROBE_NET_PARAM param{};
-        std::strcpy(param.szIPv4, "127.0.0.2");
+        std::strcpy(param.szIPv4, strIp.c_str());
         std::strcpy(param.szMask, "255.0.0.0");
         std::strcpy(param.szGateway, "127.0.0.1");
         param.wPort = 8000;
@@ -373,6 +377,138 @@ TEST_F(TargetAttackTest, AClaimFromTheTerminalsMachineOnAnotherPortAfterAChangeI
     EXPECT_TRUE(waitForClaimant(strKnown)) << "the other port pushed the known address out of the claimants";
     EXPECT_EQ(1, modifyKeepingAddress(result)) << Lanprobe_GetLastError();
     EXPECT_EQ(0u, sameMachine.exchanges());
+}
+
+// A chorus of addresses that answer for a serial in every second inquiry
+// (in both phases: half in the even inquiries, half in the odd ones), and
+// one that answers every inquiry, never keeps out a terminal that answers
+// every inquiry: it is listed among the claimants.
+struct SChorusCase
+{
+    int nPerPhase;
+    bool bOneEveryInquiry;
+    bool bKnown; // the terminal is one this client activated
+};
+
+class ChorusTest : public TargetAttackTest, public ::testing::WithParamInterface<SChorusCase>
+{
+protected:
+    // Answers each new inquiry round from the phase's addresses.
+    void runChorus(const SChorusCase& chorusCase)
+    {
+        uplinqwire::CDatagramSocket listener;
+        listenToInquiries(listener);
+        std::set<uint32_t> rounds;
+        while (!m_bChorusStopping) {
+            uplinqwire::Bytes data;
+            uplinqwire::SEndpoint from;
+            if (!listener.receive(data, from, 50))
+                continue;
+            uplinqwire::SFrame frame;
+            size_t nConsumed = 0;
+            if (uplinqwire::decodeFrame(data.data(), data.size(), frame, nConsumed) != uplinqwire::EParse::Ok ||
+                frame.eType != uplinqwire::EFrameType::Inquiry || !rounds.insert(frame.nSequence).second)
+                continue;
+            const size_t nPhase = rounds.size() % 2;
+            for (size_t n = 0; n < m_chorus.size(); ++n) {
+                const bool bEvery = chorusCase.bOneEveryInquiry && n + 1 == m_chorus.size();
+                if (bEvery || n % 2 == nPhase)
+                    answer(*m_chorus[n], frame.nSequence);
+            }
+        }
+    }
+
+    void answer(CSpoofer& spoofer, uint32_t nRound)
+    {
+        uplinqwire::SPresence presence;
+        presence.eReason = EPresenceReason::Answer;
+        presence.nInquiry = nRound;
+        presence.bActivated = true;
+        presence.nType = 0x9820;
+        presence.nPort = 8000;
+        presence.texts[kTextSerial] = kSerial;
+        presence.texts[kTextMac] = kMac;
+        presence.texts[kTextIpv4] = spoofer.local().ip();
+        presence.texts[kTextMask] = "255.0.0.0";
+        presence.texts[kTextGateway] = "127.0.0.1";
+        spoofer.announce(m_library, presence);
+    }
+
+    std::vector<std::unique_ptr<CSpoofer>> m_chorus;
+    std::atomic<bool> m_bChorusStopping{false};
+};
+
+TEST_P(ChorusTest, ATerminalAnsweringEveryInquiryIsListed)
+{
+    LANPROBE_IN_NAMESPACE();
+    const SChorusCase chorusCase = GetParam();
+    startAndLearnLibrary();
+    termsim::SLanTerminalConfig config;
+    std::string strTerminal;
+    if (chorusCase.bKnown) {
+        termsim::CLanTerminal& terminal = activatedTerminal();
+        config = stopTerminal(terminal);
+    }
+    const int nChorus = chorusCase.nPerPhase * 2 + (chorusCase.bOneEveryInquiry ? 1 : 0);
+    for (int n = 0; n < nChorus; ++n) {
+        m_chorus.push_back(std::make_unique<CSpoofer>());
+        std::string strError;
+        ASSERT_TRUE(m_chorus.back()->start("127.0.0." + std::to_string(20 + n), strError)) << strError;
+    }
+    std::thread chorus([&] { runChorus(chorusCase); });
+    // The chorus fills the record before the terminal speaks.
+    const bool bFilled = waitInquiring([&] { return check().dwClaimants >= 4 + 1; });
+    EXPECT_TRUE(bFilled);
+    termsim::CLanTerminal& terminal =
+        chorusCase.bKnown ? restartTerminal(config) : addTerminal(2, [](termsim::SLanTerminalConfig& adjusted) {
+            adjusted.bActivated = false;
+            adjusted.strPassword.clear();
+        });
+    const std::string strIp = "127.0.0.2";
+    const bool bListed = waitInquiring([&] {
+        const LANPROBE_ACTIVATION_CHECK result = check();
+        for (uint32_t n = 0; n < LANPROBE_MAX_CLAIMANTS; ++n)
+            if (std::string(result.claimants[n].szIPv4) == strIp)
+                return true;
+        return false;
+    });
+    const LANPROBE_ACTIVATION_CHECK last = check();
+    m_bChorusStopping = true;
+    chorus.join();
+    std::string strClaimants;
+    for (uint32_t n = 0; n < LANPROBE_MAX_CLAIMANTS; ++n)
+        strClaimants += text(last.claimants[n]) + " ";
+    EXPECT_TRUE(bListed) << "the terminal never listed; claimants " << strClaimants << "count " << last.dwClaimants;
+    (void)terminal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Choruses, ChorusTest,
+                         ::testing::Values(SChorusCase{10, false, false}, SChorusCase{10, true, false},
+                                           SChorusCase{15, false, false}, SChorusCase{15, true, false},
+                                           SChorusCase{10, true, true}, SChorusCase{15, true, true}));
+
+// A program on the new address, another port, claims the serial right
+// after a change that moves the terminal there: the move this client asked
+// for is the terminal's own port, whichever Presence comes first.
+TEST_F(TargetAttackTest, AClaimFromTheNewAddressOnAnotherPortIsNotTheMoveAskedFor)
+{
+    LANPROBE_IN_NAMESPACE();
+    startAndLearnLibrary();
+    termsim::CLanTerminal& terminal = activatedTerminal();
+    CSpoofer& newAddress = spooferAt("127.0.0.5");
+    LANPROBE_NET_RESULT result;
+    ASSERT_EQ(1, modifyKeepingAddress(result, "127.0.0.5")) << Lanprobe_GetLastError();
+    announce(newAddress, kSerial, kMac, true, EPresenceReason::Changed);
+    const std::string strTerminal = "127.0.0.5:" + std::to_string(terminal.exchangePort());
+    ASSERT_TRUE(waitForClaimant(newAddress.local().text()));
+    const bool bTerminalHeard = waitForClaimant(strTerminal);
+    const LANPROBE_ACTIVATION_CHECK last = check();
+    EXPECT_NE(newAddress.local().text(), text(last.known)) << "the other port took the move asked for";
+    if (bTerminalHeard) {
+        EXPECT_EQ(strTerminal, text(last.known));
+    }
+    EXPECT_EQ(1, modifyKeepingAddress(result, "127.0.0.5")) << Lanprobe_GetLastError();
+    EXPECT_EQ(0u, newAddress.exchanges());
 }
 
 // A hostile known terminals' file: a link, a huge file, malformed lines.
