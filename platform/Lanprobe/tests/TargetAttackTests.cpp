@@ -218,7 +218,8 @@ enum class EInventedOrder
 {
     AfterTheTerminal,  // the terminal answered, then the invented serials
     BeforeTheTerminal, // after a restart the invented serials speak first, then the terminal returns
-    TerminalSilent     // after a restart only the invented serials speak
+    TerminalSilent,    // after a restart only the invented serials speak
+    SilentAfterClearup // after a clear-up (a refresh) only the invented serials speak
 };
 
 struct SInventedCase
@@ -241,7 +242,10 @@ TEST_P(InventedSerialTest, AChangeByTheKnownMacReachesOnlyTheKnownTerminal)
     startAndLearnLibrary();
     termsim::CLanTerminal& terminal = activatedTerminal();
     termsim::SLanTerminalConfig config = terminal.state();
-    if (testCase.eOrder != EInventedOrder::AfterTheTerminal) {
+    if (testCase.eOrder == EInventedOrder::SilentAfterClearup) {
+        config = stopTerminal(terminal);
+        ASSERT_EQ(1, Lanprobe_Clearup());
+    } else if (testCase.eOrder != EInventedOrder::AfterTheTerminal) {
         config = stopTerminal(terminal);
         restartFromFileCopy();
     }
@@ -265,7 +269,7 @@ TEST_P(InventedSerialTest, AChangeByTheKnownMacReachesOnlyTheKnownTerminal)
     }
     EXPECT_EQ(0u, spooferExchanges()) << "the change reached an invented serial (" << nProofs
                                       << " client proofs captured), error " << nError;
-    if (testCase.eOrder == EInventedOrder::TerminalSilent) {
+    if (testCase.eOrder == EInventedOrder::TerminalSilent || testCase.eOrder == EInventedOrder::SilentAfterClearup) {
         // Nothing was sent: the terminal is away (3004) or, its MAC unheard since the
         // start, several serials claim it (3022).
         EXPECT_EQ(0, nOk);
@@ -280,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, InventedSerialTest,
                                            SInventedCase{EInventedOrder::AfterTheTerminal, 4},
                                            SInventedCase{EInventedOrder::BeforeTheTerminal, 1},
                                            SInventedCase{EInventedOrder::BeforeTheTerminal, 4},
-                                           SInventedCase{EInventedOrder::TerminalSilent, 4}));
+                                           SInventedCase{EInventedOrder::TerminalSilent, 4},
+                                           SInventedCase{EInventedOrder::SilentAfterClearup, 4}));
 
 // fails: after a restart, with the known terminal silent, one invented serial
 // carrying its MAC gets the change by that MAC: the key offer and the
@@ -289,6 +294,13 @@ INSTANTIATE_TEST_SUITE_P(Orders, InventedSerialTest,
 // nothing sent to any other address).
 INSTANTIATE_TEST_SUITE_P(DISABLED_SilentAfterRestart, InventedSerialTest,
                          ::testing::Values(SInventedCase{EInventedOrder::TerminalSilent, 1}));
+
+// fails: the same without a restart: after a clear-up (a refresh of the
+// list), the known terminal silent, one invented serial with its MAC gets the
+// change by that MAC (3019, the client proof captured by the neighbour)
+// where it must fail with 3004 and send nothing.
+INSTANTIATE_TEST_SUITE_P(DISABLED_SilentAfterClearup, InventedSerialTest,
+                         ::testing::Values(SInventedCase{EInventedOrder::SilentAfterClearup, 1}));
 
 // Several invented serials share a MAC that no known terminal has: the
 // change goes nowhere (3022) whatever the book's order.
