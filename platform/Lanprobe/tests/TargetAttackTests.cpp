@@ -531,7 +531,8 @@ enum class EFileEdit
     Link,
     EntryPastTheLimit,
     MalformedLinesBeforeTheEntry,
-    MalformedLinesOnly
+    MalformedLinesOnly,
+    RepeatAtAnotherAddress // the entry, then a line naming the serial at another address
 };
 
 class HostileFileTest : public TargetAttackTest, public ::testing::WithParamInterface<EFileEdit>
@@ -578,6 +579,9 @@ TEST_P(HostileFileTest, OnlyAWellFormedEntryOfARegularFileIsKnown)
         case EFileEdit::MalformedLinesOnly:
             file << strMalformed;
             break;
+        case EFileEdit::RepeatAtAnotherAddress:
+            file << strEntry << "\n" << kSerial << " 127.0.0.3:4000 1 127.0.0.3:4000 client\n";
+            break;
         }
     }
     if (eEdit == EFileEdit::Link) {
@@ -588,7 +592,8 @@ TEST_P(HostileFileTest, OnlyAWellFormedEntryOfARegularFileIsKnown)
     ASSERT_TRUE(waitInquiring([&] { return heard(kSerial); }));
     const LANPROBE_ACTIVATION_CHECK result = check();
     const bool bKnown = (result.dwReasons & LANPROBE_CONFIRM_KNOWN) != 0;
-    EXPECT_EQ(eEdit == EFileEdit::MalformedLinesBeforeTheEntry, bKnown) << result.dwReasons;
+    EXPECT_EQ(eEdit == EFileEdit::MalformedLinesBeforeTheEntry || eEdit == EFileEdit::RepeatAtAnotherAddress, bKnown)
+        << result.dwReasons;
     if (bKnown) {
         EXPECT_EQ("127.0.0.2", std::string(result.known.szIPv4));
     }
@@ -597,6 +602,7 @@ TEST_P(HostileFileTest, OnlyAWellFormedEntryOfARegularFileIsKnown)
 
 INSTANTIATE_TEST_SUITE_P(Edits, HostileFileTest,
                          ::testing::Values(EFileEdit::Link, EFileEdit::EntryPastTheLimit,
-                                           EFileEdit::MalformedLinesBeforeTheEntry, EFileEdit::MalformedLinesOnly));
+                                           EFileEdit::MalformedLinesBeforeTheEntry, EFileEdit::MalformedLinesOnly,
+                                           EFileEdit::RepeatAtAnotherAddress));
 
 } // namespace
