@@ -127,10 +127,11 @@ protected:
     }
 
     void announce(CSpoofer& spoofer, const std::string& strSerial, const std::string& strMac, bool bActivated,
-                  EPresenceReason eReason = EPresenceReason::Hello)
+                  EPresenceReason eReason = EPresenceReason::Hello, uint32_t nInquiry = 0)
     {
         uplinqwire::SPresence presence;
         presence.eReason = eReason;
+        presence.nInquiry = nInquiry;
         presence.bActivated = bActivated;
         presence.nType = 0x9820;
         presence.nPort = 8000;
@@ -425,25 +426,9 @@ protected:
             for (size_t n = 0; n < m_chorus.size(); ++n) {
                 const bool bEvery = chorusCase.bOneEveryInquiry && n + 1 == m_chorus.size();
                 if (bEvery || n % 2 == nPhase)
-                    answer(*m_chorus[n], frame.nSequence);
+                    announce(*m_chorus[n], kSerial, kMac, true, EPresenceReason::Answer, frame.nSequence);
             }
         }
-    }
-
-    void answer(CSpoofer& spoofer, uint32_t nRound)
-    {
-        uplinqwire::SPresence presence;
-        presence.eReason = EPresenceReason::Answer;
-        presence.nInquiry = nRound;
-        presence.bActivated = true;
-        presence.nType = 0x9820;
-        presence.nPort = 8000;
-        presence.texts[kTextSerial] = kSerial;
-        presence.texts[kTextMac] = kMac;
-        presence.texts[kTextIpv4] = spoofer.local().ip();
-        presence.texts[kTextMask] = "255.0.0.0";
-        presence.texts[kTextGateway] = "127.0.0.1";
-        spoofer.announce(m_library, presence);
     }
 
     std::vector<std::unique_ptr<CSpoofer>> m_chorus;
