@@ -88,8 +88,8 @@ protected:
     bool heard(const std::string& strSerial)
     {
         return count(LANPROBE_EVENT_FOUND, strSerial) + count(LANPROBE_EVENT_ANNOUNCED, strSerial) +
-                   count(LANPROBE_EVENT_CHANGED, strSerial) >
-               0;
+            count(LANPROBE_EVENT_CHANGED, strSerial) >
+            0;
     }
 
     // A factory-state terminal on 127.0.0.2 that this client activates (a known terminal).
@@ -230,8 +230,7 @@ struct SInventedCase
 };
 
 class InventedSerialTest : public TargetAttackTest, public ::testing::WithParamInterface<SInventedCase>
-{
-};
+{ };
 
 // An invented serial carrying a known terminal's MAC never takes the
 // change given by that MAC: it goes to the known terminal, or nowhere
@@ -329,8 +328,7 @@ TEST_F(TargetAttackTest, AMacThatSeveralUnknownSerialsClaimReachesNone)
 // its known address, the operator picks that address again: the commands
 // go there, also after a restart between the pick and the command.
 class PickBackTest : public TargetAttackTest, public ::testing::WithParamInterface<bool>
-{
-};
+{ };
 
 TEST_P(PickBackTest, PickingTheKnownAddressBringsTheCommandsBack)
 {
@@ -521,8 +519,7 @@ enum class EFileEdit
 };
 
 class HostileFileTest : public TargetAttackTest, public ::testing::WithParamInterface<EFileEdit>
-{
-};
+{ };
 
 TEST_P(HostileFileTest, OnlyAWellFormedEntryOfARegularFileIsKnown)
 {
@@ -547,23 +544,17 @@ TEST_P(HostileFileTest, OnlyAWellFormedEntryOfARegularFileIsKnown)
         const std::string strPath = eEdit == EFileEdit::Link ? strFolder + "/real.txt" : m_settings.strKnownFile;
         std::ofstream file(strPath, std::ios::binary);
         const std::string strMalformed = std::string(kSerial) + "  127.0.0.3:1 1 127.0.0.3 client\n" + kSerial +
-                                         " 127.0.0.3:99999 1 127.0.0.3 client\nSN2 127.0.0.3:1 7 127.0.0.3 word\n" +
-                                         std::string(300, 'x') + "\n\x01\x02 127.0.0.3:1\n";
+            " 127.0.0.3:99999 1 127.0.0.3 client\nSN2 127.0.0.3:1 7 127.0.0.3 word\n" + std::string(300, 'x') +
+            "\n\x01\x02 127.0.0.3:1\n";
         switch (eEdit) {
-        case EFileEdit::Link:
-            file << strEntry << "\n";
-            break;
+        case EFileEdit::Link: file << strEntry << "\n"; break;
         case EFileEdit::EntryPastTheLimit:
             for (int n = 0; n < 300 * 1024 / 64; ++n)
                 file << "#" << std::string(62, 'c') << "\n";
             file << strEntry << "\n";
             break;
-        case EFileEdit::MalformedLinesBeforeTheEntry:
-            file << strMalformed << strEntry << "\n";
-            break;
-        case EFileEdit::MalformedLinesOnly:
-            file << strMalformed;
-            break;
+        case EFileEdit::MalformedLinesBeforeTheEntry: file << strMalformed << strEntry << "\n"; break;
+        case EFileEdit::MalformedLinesOnly: file << strMalformed; break;
         case EFileEdit::RepeatAtAnotherAddress:
             file << strEntry << "\n" << kSerial << " 127.0.0.3:4000 1 127.0.0.3:4000 client\n";
             break;
