@@ -83,6 +83,38 @@ QRect handleAt(Loomkit::CSlider* pSlider, int nValue)
 // The pure decision against the steps taken one by one: starts across the
 // range, steps up and down, with and without a stop on either side, held
 // from 0 to 2 s, and a press that lost its release (one step).
+// A window with the two stepping controls: the spin box above a slider of
+// the given width, both 0 to 100 by 5 and by pages of 10.
+struct SSteppingControls
+{
+    QWidget window;
+    Loomkit::CSpinBox* pSpinBox = new Loomkit::CSpinBox(&window);
+    Loomkit::CSlider* pSlider = new Loomkit::CSlider(Qt::Horizontal, &window);
+
+    explicit SSteppingControls(int nSliderWidth)
+    {
+        pSpinBox->setGeometry(0, 0, 80, 30);
+        pSpinBox->setRange(0, 100);
+        pSpinBox->setSingleStep(5);
+        pSlider->setGeometry(0, 40, nSliderWidth, 30);
+        pSlider->setRange(0, 100);
+        pSlider->setPageStep(10);
+        window.resize(nSliderWidth + 12, 80);
+        window.show();
+    }
+    // The up arrow's centre, in the spin box.
+    QPoint upArrow() const
+    {
+        QStyleOptionSpinBox spinOption;
+        spinOption.initFrom(pSpinBox);
+        spinOption.subControls = QStyle::SC_SpinBoxUp;
+        spinOption.frame = true;
+        return pSpinBox->style()
+            ->subControlRect(QStyle::CC_SpinBox, &spinOption, QStyle::SC_SpinBoxUp, pSpinBox)
+            .center();
+    }
+};
+
 TEST(StepGestureTest, ThePressesValueIsOneDecisionOfItsStartStepStopBoundsAndTimeHeld)
 {
     const Loomkit::CStepGesture gesture(500, 50);
@@ -173,24 +205,10 @@ TEST(StepGestureTest, TheTimeHeldIsTheReleasesEventTimeMinusThePresssAcrossTheir
 // gives, from where the press began, and no timer left to step on.
 TEST(StepGestureTest, TheArrowAndTheGrooveStepForTheTimeHeldWhateverTheirTimersDid)
 {
-    QWidget window;
-    auto* pSpinBox = new Loomkit::CSpinBox(&window);
-    pSpinBox->setGeometry(0, 0, 80, 30);
-    pSpinBox->setRange(0, 100);
-    pSpinBox->setSingleStep(5);
-    auto* pSlider = new Loomkit::CSlider(Qt::Horizontal, &window);
-    pSlider->setGeometry(0, 40, 200, 30);
-    pSlider->setRange(0, 100);
-    pSlider->setPageStep(10);
-    window.resize(220, 80);
-    window.show();
-
-    QStyleOptionSpinBox spinOption;
-    spinOption.initFrom(pSpinBox);
-    spinOption.subControls = QStyle::SC_SpinBoxUp;
-    spinOption.frame = true;
-    const QPoint arrow =
-        pSpinBox->style()->subControlRect(QStyle::CC_SpinBox, &spinOption, QStyle::SC_SpinBoxUp, pSpinBox).center();
+    SSteppingControls controls(200);
+    Loomkit::CSpinBox* pSpinBox = controls.pSpinBox;
+    Loomkit::CSlider* pSlider = controls.pSlider;
+    const QPoint arrow = controls.upArrow();
     const int nArrowDelay =
         pSpinBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, pSpinBox);
     const int nArrowInterval = pSpinBox->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, pSpinBox);
@@ -288,27 +306,13 @@ TEST(StepGestureTest, AHoldOnTheGroovePagesTowardThePointerAndStopsUnderItWherev
 // step its press proves, and nothing steps on.
 TEST(StepGestureTest, APressThatLosesItsReleaseToADialogKeepsItsOneStep)
 {
-    QWidget window;
-    auto* pSpinBox = new Loomkit::CSpinBox(&window);
-    pSpinBox->setGeometry(0, 0, 80, 30);
-    pSpinBox->setRange(0, 100);
-    pSpinBox->setSingleStep(5);
-    auto* pSlider = new Loomkit::CSlider(Qt::Horizontal, &window);
-    pSlider->setGeometry(0, 40, 148, 30);
-    pSlider->setRange(0, 100);
-    pSlider->setPageStep(10);
-    window.resize(160, 80);
-    window.show();
+    SSteppingControls controls(148);
+    QWidget& window = controls.window;
+    Loomkit::CSpinBox* pSpinBox = controls.pSpinBox;
+    Loomkit::CSlider* pSlider = controls.pSlider;
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-
-    QStyleOptionSpinBox spinOption;
-    spinOption.initFrom(pSpinBox);
-    spinOption.subControls = QStyle::SC_SpinBoxUp;
-    spinOption.frame = true;
-    const QPoint arrow = pSpinBox->mapTo(
-        &window,
-        pSpinBox->style()->subControlRect(QStyle::CC_SpinBox, &spinOption, QStyle::SC_SpinBoxUp, pSpinBox).center());
+    const QPoint arrow = pSpinBox->mapTo(&window, controls.upArrow());
     const QPoint grooveAt = pSlider->mapTo(&window, QPoint(pSlider->width() * 94 / 100, pSlider->height() / 2));
     struct SCase
     {
