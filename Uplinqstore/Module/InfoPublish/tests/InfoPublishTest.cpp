@@ -1539,7 +1539,11 @@ TEST_F(InfoPublishEdgeTest, UpgradeProgressCountsOnlyWhatATerminalThatStopsReadi
     const uint32_t dwRead = static_cast<uint32_t>((nRead - 4) * 100 / nTotal);
     const uint32_t dwLast = WaitForProgress(m_iHandle, 0, iSock, dwRead);
     EXPECT_GE(dwLast, dwRead);
-    EXPECT_LE(dwLast, qwTaken * 100 / nTotal);
+    // The terminal's system may take more meanwhile (its window grows), so
+    // what it holds is asked again after the last reading.
+    ASSERT_EQ(ioctl(iSock, SIOCINQ, &iUnread), 0);
+    const uint64_t qwTakenLast = nRead + static_cast<uint64_t>(iUnread);
+    EXPECT_LE(dwLast, qwTakenLast * 100 / nTotal) << "taken " << qwTakenLast << " of " << nTotal;
     close(iSock);
 }
 
