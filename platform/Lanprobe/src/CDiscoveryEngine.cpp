@@ -289,11 +289,19 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
         if (nError)
             return nError;
     }
-    // Only a serial heard since the last clear-up is reachable.
+    // Only a serial heard since the last clear-up is reachable. A MAC that
+    // is a known terminal's reaches no one else while it is silent.
     const auto it = m_mapDevices.find(strSerial);
-    if (it == m_mapDevices.end() || !it->second.pListing)
+    if (it == m_mapDevices.end())
         return LANPROBE_ERR_NO_DEVICE;
     const SDevice& device = it->second;
+    if (!device.pListing) {
+        if (!bByMac)
+            return LANPROBE_ERR_NO_DEVICE;
+        m_log.write(kLogWarning, "MAC %s is known terminal %s's, silent since the last clear-up: nothing is sent",
+                    strKey.c_str(), strSerial.c_str());
+        return LANPROBE_ERR_NO_ANSWER;
+    }
     const std::string& strMac =
         device.bKnown && !device.strTargetMac.empty() ? device.strTargetMac : device.pListing->strMac;
     address = SDeviceAddress{commandEndpoint(device), it->first, strMac};
@@ -305,17 +313,17 @@ uint32_t CDiscoveryEngine::resolveMac(const std::string& strMac, std::string& st
     const auto sameMac = [&strMac](const std::string& strOther) {
         return !strOther.empty() && strcasecmp(strOther.c_str(), strMac.c_str()) == 0;
     };
-    // A known terminal's MAC is what its target said; any other entry's is only a claim.
+    // A known terminal's MAC is what its target said, kept across clear-ups
+    // and restarts whether or not it spoke since; any other entry's is only
+    // a claim, heard since the last clear-up.
     std::vector<const std::string*> known;
     std::vector<const std::string*> listed;
     for (const auto& entry : m_mapDevices) {
         const SDevice& device = entry.second;
-        if (!device.pListing)
-            continue;
         const bool bKnownMac = device.bKnown && sameMac(device.strTargetMac);
         if (bKnownMac)
             known.push_back(&entry.first);
-        if (bKnownMac || sameMac(device.pListing->strMac))
+        if (bKnownMac || (device.pListing && sameMac(device.pListing->strMac)))
             listed.push_back(&entry.first);
     }
     const std::vector<const std::string*>& candidates = known.empty() ? listed : known;
@@ -489,10 +497,25 @@ void CDiscoveryEngine::loadKnown(const std::string& strFile)
     if (strFile.empty())
         return;
     // Another client sharing the file may have added terminals meanwhile.
-    for (const SKnownTerminal& known : readKnownTerminals(strFile, kMaxKnownTerminals, m_log)) {
-        if (!m_setKnownDirty.count(known.strSerial))
-            makeKnown(known.strSerial, known.endpoint);
-    }
+    for (const SKnownTerminal& known : readKnownTerminals(strFile, kMaxKnownTerminals, m_log))
+        takeKnown(known);
+}
+
+void CDiscoveryEngine::takeKnown(const SKnownTerminal& known)
+{
+    if (m_setKnownDirty.count(known.strSerial))
+        return; // this client's own change, not written yet, is newer
+    const auto itBefore = m_mapDevices.find(known.strSerial);
+    const bool bSameTarget =
+        itBefore != m_mapDevices.end() && itBefore->second.bKnown && itBefore->second.target == known.endpoint;
+    if (!makeKnown(known.strSerial, known.endpoint))
+        return;
+    // What the target said since the line was written is newer than the
+    // line's MAC; a line without one (an earlier version's) leaves it unknown
+    // until the target says it.
+    std::string& strMac = m_mapDevices.find(known.strSerial)->second.strTargetMac;
+    if (!known.strMac.empty() && (!bSameTarget || strMac.empty()))
+        strMac = known.strMac;
 }
 
 bool CDiscoveryEngine::saveKnown()
@@ -510,7 +533,7 @@ bool CDiscoveryEngine::saveKnown()
         for (const std::string& strSerial : m_setKnownDirty) {
             const auto it = m_mapDevices.find(strSerial);
             if (it != m_mapDevices.end() && it->second.bKnown)
-                changed.push_back(SKnownTerminal{strSerial, it->second.target});
+                changed.push_back(SKnownTerminal{strSerial, it->second.target, it->second.strTargetMac});
         }
     }
     // The file's lock may be held by another client: discovery and the
@@ -525,10 +548,8 @@ bool CDiscoveryEngine::saveKnown()
         if (it != m_mapDevices.end() && it->second.target == written.endpoint)
             m_setKnownDirty.erase(written.strSerial);
     }
-    for (const SKnownTerminal& known : merged) {
-        if (!m_setKnownDirty.count(known.strSerial))
-            makeKnown(known.strSerial, known.endpoint);
-    }
+    for (const SKnownTerminal& known : merged)
+        takeKnown(known);
     return true;
 }
 

@@ -21,6 +21,7 @@
 
 #include <Lanprobe/CEventQueue.h>
 #include "CSourceLimiter.h"
+#include "KnownTerminalsFile.h"
 
 #include <Lanprobe/LanprobeSettings.h>
 
@@ -59,7 +60,9 @@ public:
     uint32_t clearup();
     // By serial (bByMac false) or MAC (letter case ignored); 0 or an error
     // code. A MAC is first resolved to a serial (resolveMac); a serial is
-    // then reached where its commands go (commandEndpoint).
+    // then reached where its commands go (commandEndpoint) when it spoke
+    // since the last clear-up (else LANPROBE_ERR_NO_DEVICE, or
+    // LANPROBE_ERR_NO_ANSWER for a known terminal's MAC: nothing is sent).
     uint32_t find(const std::string& strKey, bool bByMac, SDeviceAddress& address);
     // Why a first password for the serial needs the operator's confirmation,
     // and where it goes: the address of its latest Presence, or pConfirmed
@@ -162,7 +165,7 @@ private:
         // set only by this client's proven act there or the operator's pick
         // (retarget), and kept in the known terminals' file.
         uplinqwire::SEndpoint target;
-        std::string strTargetMac;                 // the MAC its target's latest Presence said
+        std::string strTargetMac;                 // the MAC its target last said (or its file line, until it speaks)
         uint64_t nHeardRound = 0;                 // m_nRounds at its latest accepted Presence
         uplinqwire::SEndpoint endpoint;           // of its latest accepted Presence
         bool bClaimedActivated = false;           // a Presence of it said it is activated
@@ -210,8 +213,10 @@ private:
     // that address said last and marks it for the file; false when the
     // known terminals are full (m_mutex held).
     bool retarget(const std::string& strSerial, const uplinqwire::SEndpoint& to);
-    // The serial a MAC reaches: the known terminal whose target said it;
-    // without one, the one listed serial that said it. 0,
+    // The serial a MAC reaches: the known terminal whose target said it
+    // (since the library started, or by the known terminals' file), whether
+    // or not it spoke since the last clear-up; without one, the one listed
+    // serial that said it. 0,
     // LANPROBE_ERR_NO_DEVICE, or LANPROBE_ERR_SEVERAL_SERIALS when several
     // do (m_mutex held).
     uint32_t resolveMac(const std::string& strMac, std::string& strSerial);
@@ -243,6 +248,10 @@ private:
     // those of another client sharing the file) into the book; a start with
     // another file begins the book anew (m_mutex held).
     void loadKnown(const std::string& strFile);
+    // Takes one entry of the file (unless this client changed the serial
+    // since): a known terminal at its target, with the entry's MAC unless its
+    // target said one since (m_mutex held).
+    void takeKnown(const SKnownTerminal& known);
     // Merges the known terminals this client changed into their file, outside
     // m_mutex (one writer at a time); true when they are in it.
     bool saveKnown();

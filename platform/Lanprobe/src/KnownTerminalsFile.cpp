@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +24,7 @@ namespace {
 
 const char* const kHeader = "# Lanprobe known terminals: serial, address:port its commands go to (where this "
                             "client activated or changed it, or the operator picked since), 1, that address, "
-                            "client. Written by the client.\n";
+                            "client, and the MAC that address last said (when known). Written by the client.\n";
 constexpr size_t kSerialWidth = 48; // the record's field, terminator included
 
 bool safeByte(unsigned char c)
@@ -94,20 +95,20 @@ bool readAddress(const std::string& strText, uint32_t& nAddress)
         parseIpv4(strText, nAddress);
 }
 
-// One line: five fields, each separated by one space. bByClient false: a
-// claim an earlier version wrote ("word").
+// One line: five fields (earlier versions) or six (the MAC last), each
+// separated by one space. bByClient false: a claim an earlier version wrote ("word").
 bool readLine(const std::string& strLine, SKnownTerminal& terminal, bool& bByClient)
 {
     std::vector<std::string> fields;
     size_t nStart = 0;
-    while (fields.size() < 6) {
+    while (fields.size() < 7) {
         const size_t nEnd = strLine.find(' ', nStart);
         fields.push_back(strLine.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart));
         if (nEnd == std::string::npos)
             break;
         nStart = nEnd + 1;
     }
-    if (fields.size() != 5 || !unescape(fields[0], terminal.strSerial))
+    if ((fields.size() != 5 && fields.size() != 6) || !unescape(fields[0], terminal.strSerial))
         return false;
     const size_t nColon = fields[1].find(':');
     if (nColon == std::string::npos || !readAddress(fields[1].substr(0, nColon), terminal.endpoint.nAddress) ||
@@ -119,6 +120,9 @@ bool readLine(const std::string& strLine, SKnownTerminal& terminal, bool& bByCli
     if (fields[4] != "client" && fields[4] != "word")
         return false;
     bByClient = fields[4] == "client";
+    if (fields.size() == 6 && !isFileMac(fields[5]))
+        return false;
+    terminal.strMac = fields.size() == 6 ? fields[5] : std::string();
     return true;
 }
 
@@ -166,6 +170,19 @@ bool readBounded(const std::string& strPath, size_t nLimit, std::string& strData
 }
 
 } // namespace
+
+bool isFileMac(const std::string& strMac)
+{
+    constexpr size_t kLength = 17; // "02-4C-00-00-00-01"
+    if (strMac.size() != kLength || (strMac[2] != '-' && strMac[2] != ':'))
+        return false;
+    for (size_t n = 0; n < kLength; ++n) {
+        const bool bSeparator = n % 3 == 2;
+        if (bSeparator ? strMac[n] != strMac[2] : !std::isxdigit(static_cast<unsigned char>(strMac[n])))
+            return false;
+    }
+    return true;
+}
 
 std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, CWireLog& log)
 {
@@ -351,13 +368,13 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
     const int nLock = lockFile(strPath, log);
     if (nLock < 0)
         return false;
-    std::map<std::string, SEndpoint> merged;
+    std::map<std::string, SKnownTerminal> merged;
     for (const SKnownTerminal& terminal : readKnownTerminals(strPath, kMaxKnownTerminals, log))
-        merged[terminal.strSerial] = terminal.endpoint;
+        merged[terminal.strSerial] = terminal;
     size_t nLeftOut = 0;
     for (const SKnownTerminal& terminal : terminals) {
         if (merged.size() < kMaxKnownTerminals || merged.count(terminal.strSerial))
-            merged[terminal.strSerial] = terminal.endpoint;
+            merged[terminal.strSerial] = terminal;
         else
             ++nLeftOut;
     }
@@ -365,16 +382,23 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
         log.write(kLogWarning, "known terminals %s: %zu new entries left out, the file holds %zu already",
                   strPath.c_str(), nLeftOut, kMaxKnownTerminals);
     std::string strData = kHeader;
-    for (const auto& entry : merged) {
-        strData +=
-            escape(entry.first) + ' ' + entry.second.text() + " 1 " + addressText(entry.second.nAddress) + " client\n";
+    for (auto& entry : merged) {
+        const SEndpoint& endpoint = entry.second.endpoint;
+        // A MAC the file cannot keep is unknown after a restart until the target says it again.
+        if (!entry.second.strMac.empty() && !isFileMac(entry.second.strMac)) {
+            log.write(kLogWarning, "known terminals %s: %s said a MAC the file does not keep, written without it",
+                      strPath.c_str(), entry.first.c_str());
+            entry.second.strMac.clear();
+        }
+        strData += escape(entry.first) + ' ' + endpoint.text() + " 1 " + addressText(endpoint.nAddress) + " client" +
+            (entry.second.strMac.empty() ? "" : " " + entry.second.strMac) + "\n";
     }
     const bool bWritten = replaceFile(strPath, strData, log);
     ::close(nLock); // ends the lock
     if (bWritten && pMerged) {
         pMerged->clear();
         for (const auto& entry : merged)
-            pMerged->push_back(SKnownTerminal{entry.first, entry.second});
+            pMerged->push_back(entry.second);
     }
     return bWritten;
 }

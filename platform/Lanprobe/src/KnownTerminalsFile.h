@@ -1,7 +1,9 @@
 // The known terminals' file: this client's "known hosts" of the LAN. One
 // line per serial that this client activated, or whose parameters or
 // password it changed, with the address its commands go to (where it did,
-// or where the operator picked since), so that what LAN
+// or where the operator picked since) and the MAC that address last said
+// when the line was written (optional: lines of earlier versions have
+// none), so that what LAN
 // traffic can never make the library forget also outlives a restart. The
 // file is read as hostile (bounded size and count, malformed lines skipped
 // and logged once; lines of claims, which an earlier version wrote for
@@ -31,7 +33,12 @@ struct SKnownTerminal
 {
     std::string strSerial;
     uplinqwire::SEndpoint endpoint; // where its commands go: where this client reached it, or the operator picked
+    std::string strMac;             // what that address last said; empty when unknown
 };
+
+// Whether the text is a MAC as the file keeps it: six pairs of hexadecimal
+// digits (either letter case) separated by '-' or ':', the same throughout.
+bool isFileMac(const std::string& strMac);
 
 // The entries of the file, at most nMax; a missing file is empty. A file that
 // is not a regular file, or lines that do not read, are logged once each.

@@ -14,7 +14,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +28,7 @@ namespace {
 // One client's terminals: "W<writer>-<n>" at 127.0.<writer + 1>.<n + 1>.
 Lanprobe::SKnownTerminal terminalOf(int nWriter, int n)
 {
-    Lanprobe::SKnownTerminal terminal{"W" + std::to_string(nWriter) + "-" + std::to_string(n), SEndpoint()};
+    Lanprobe::SKnownTerminal terminal{"W" + std::to_string(nWriter) + "-" + std::to_string(n), SEndpoint(), {}};
     parseIpv4("127.0." + std::to_string(nWriter + 1) + "." + std::to_string(n + 1), terminal.endpoint.nAddress);
     terminal.endpoint.nPort = 37020;
     return terminal;
@@ -140,4 +142,139 @@ TEST(KnownFileTest, AWriterWaitsForABusyHolderAndGivesUpOnOneThatWritesNothing)
         std::error_code error;
         std::filesystem::remove_all(szFolder, error);
     }
+}
+
+namespace {
+
+// A folder of the test's own, removed at the end.
+class CTempFolder
+{
+public:
+    CTempFolder()
+    {
+        char szFolder[] = "/tmp/lanprobe-known-XXXXXX";
+        if (::mkdtemp(szFolder))
+            m_strPath = szFolder;
+    }
+    ~CTempFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_strPath, error);
+    }
+    const std::string& path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+};
+
+std::string fileText(const std::string& strPath)
+{
+    std::ifstream file(strPath);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+} // namespace
+
+// Lines of earlier versions (five fields) read as before, with the MAC
+// unknown; a sixth field is the MAC the target last said, taken only as a
+// MAC (six pairs of hexadecimal digits, either letter case, one separator
+// throughout): a line with any other sixth field is skipped and counted
+// like other bad lines, so the serial's next line is read instead.
+TEST(KnownFileTest, TheMacIsAnOptionalSixthFieldReadOnlyAsAMac)
+{
+    struct Case
+    {
+        const char* szLine; // after "SN7 127.0.0.7:37020 1 127.0.0.7 client"
+        bool bRead;
+        const char* szMac;
+    };
+    const Case cases[] = {
+        {"", true, ""},
+        {" 02-4C-00-00-00-07", true, "02-4C-00-00-00-07"},
+        {" 02-4c-00-0a-bc-07", true, "02-4c-00-0a-bc-07"},
+        {" 02:4C:00:00:00:07", true, "02:4C:00:00:00:07"},
+        {" 02-4C-00-00-00", false, ""},
+        {" 02-4C-00-00-00-07-08", false, ""},
+        {" 02-4C-00-00-00-0G", false, ""},
+        {" 02-4C:00-00-00-07", false, ""},
+        {" 02.4C.00.00.00.07", false, ""},
+        {" 024C00000007", false, ""},
+        {" 02-4C-00-00-00-7", false, ""},
+        {" %30%32-4C-00-00-00-07", false, ""},
+        {" ", false, ""},
+        {"  02-4C-00-00-00-07", false, ""},
+        {" 02-4C-00-00-00-07 ", false, ""},
+        {" 02-4C-00-00-00-07 x", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("line end \"") + c.szLine + "\"");
+        CTempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        const std::string strPath = folder.path() + "/LanprobeKnownTerminals.txt";
+        // The serial's line under test, then a well-formed one of the same
+        // serial elsewhere: read only when the first was skipped.
+        std::ofstream(strPath) << "SN7 127.0.0.7:37020 1 127.0.0.7 client" << c.szLine
+                               << "\nSN7 127.0.0.9:37020 1 127.0.0.9 client 02-4C-00-00-00-09\n";
+        CWireLog log("known-file-test");
+        ASSERT_TRUE(log.setToFile(kLogInfo, folder.path() + "/log", false));
+        const auto terminals = Lanprobe::readKnownTerminals(strPath, Lanprobe::kMaxKnownTerminals, log);
+        log.close();
+        ASSERT_EQ(1u, terminals.size());
+        EXPECT_EQ("SN7", terminals[0].strSerial);
+        EXPECT_EQ(c.bRead ? "127.0.0.7:37020" : "127.0.0.9:37020", terminals[0].endpoint.text());
+        EXPECT_EQ(c.bRead ? std::string(c.szMac) : "02-4C-00-00-00-09", terminals[0].strMac);
+        std::string strLog;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/log"))
+            strLog += fileText(entry.path().string());
+        // The second line repeats the serial when the first was read: one skipped either way.
+        EXPECT_NE(std::string::npos,
+                  strLog.find("1 lines malformed or repeated, skipped (the first: line " +
+                              std::string(c.bRead ? "2" : "1") + ")"))
+            << strLog;
+    }
+}
+
+// What a write puts in the file: the MAC as the target said it, none where
+// it is unknown or not one the file keeps, and the lines of other clients
+// (an earlier version's five fields among them) as they were.
+TEST(KnownFileTest, AWriteKeepsEachEntrysMacAsItWasSaid)
+{
+    CTempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string strPath = folder.path() + "/LanprobeKnownTerminals.txt";
+    std::ofstream(strPath) << "OLD 127.0.0.3:37020 1 127.0.0.3 client\n"
+                           << "OTHER 127.0.0.4:37020 1 127.0.0.4 client 02-4c-00-00-00-04\n";
+    const auto entry = [](const std::string& strSerial, const std::string& strMac) {
+        Lanprobe::SKnownTerminal terminal{strSerial, SEndpoint(), strMac};
+        parseIpv4("127.0.0.5", terminal.endpoint.nAddress);
+        terminal.endpoint.nPort = 37020;
+        return terminal;
+    };
+    CWireLog log("known-file-test");
+    std::vector<Lanprobe::SKnownTerminal> merged;
+    ASSERT_TRUE(Lanprobe::writeKnownTerminals(strPath,
+                                              {entry("MAC", "02-4C-00-00-00-05"), entry("NOMAC", ""),
+                                               entry("ODDMAC", "terminal-5"), entry("LOWER", "02:4c:00:00:00:06")},
+                                              log, &merged));
+    const std::string strText = fileText(strPath);
+    for (const char* szLine :
+         {"\nLOWER 127.0.0.5:37020 1 127.0.0.5 client 02:4c:00:00:00:06\n",
+          "\nMAC 127.0.0.5:37020 1 127.0.0.5 client 02-4C-00-00-00-05\n",
+          "\nNOMAC 127.0.0.5:37020 1 127.0.0.5 client\n", "\nODDMAC 127.0.0.5:37020 1 127.0.0.5 client\n",
+          "\nOLD 127.0.0.3:37020 1 127.0.0.3 client\n",
+          "\nOTHER 127.0.0.4:37020 1 127.0.0.4 client 02-4c-00-00-00-04\n"})
+        EXPECT_NE(std::string::npos, strText.find(szLine)) << szLine << "in\n" << strText;
+    std::map<std::string, std::string> macs;
+    for (const Lanprobe::SKnownTerminal& terminal : Lanprobe::readKnownTerminals(strPath, 16, log))
+        macs[terminal.strSerial] = terminal.strMac;
+    const std::map<std::string, std::string> expected = {
+        {"LOWER", "02:4c:00:00:00:06"}, {"MAC", "02-4C-00-00-00-05"}, {"NOMAC", ""}, {"ODDMAC", ""}, {"OLD", ""},
+        {"OTHER", "02-4c-00-00-00-04"}};
+    EXPECT_EQ(expected, macs);
+    std::map<std::string, std::string> mergedMacs;
+    for (const Lanprobe::SKnownTerminal& terminal : merged)
+        mergedMacs[terminal.strSerial] = terminal.strMac;
+    EXPECT_EQ(expected, mergedMacs);
 }

@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <atomic>
@@ -270,10 +272,10 @@ TEST_P(InventedSerialTest, AChangeByTheKnownMacReachesOnlyTheKnownTerminal)
     EXPECT_EQ(0u, spooferExchanges()) << "the change reached an invented serial (" << nProofs
                                       << " client proofs captured), error " << nError;
     if (testCase.eOrder == EInventedOrder::TerminalSilent || testCase.eOrder == EInventedOrder::SilentAfterClearup) {
-        // Nothing was sent: the terminal is away (3004) or, its MAC unheard since the
-        // start, several serials claim it (3022).
+        // Nothing was sent: the MAC is the known terminal's (kept across the
+        // clear-up, and by the file across the restart), which is away.
         EXPECT_EQ(0, nOk);
-        EXPECT_TRUE(nError == LANPROBE_ERR_NO_ANSWER || nError == LANPROBE_ERR_SEVERAL_SERIALS) << nError;
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), nError);
     } else {
         EXPECT_EQ(1, nOk) << nError;
     }
@@ -287,20 +289,85 @@ INSTANTIATE_TEST_SUITE_P(Orders, InventedSerialTest,
                                            SInventedCase{EInventedOrder::TerminalSilent, 4},
                                            SInventedCase{EInventedOrder::SilentAfterClearup, 4}));
 
-// fails: after a restart, with the known terminal silent, one invented serial
-// carrying its MAC gets the change by that MAC: the key offer and the
-// password-bound client proof reach the neighbour (3019, one proof captured)
-// where the known terminal's commands must go only to its target (3004,
-// nothing sent to any other address).
-INSTANTIATE_TEST_SUITE_P(DISABLED_SilentAfterRestart, InventedSerialTest,
+// After a restart, with the known terminal silent, one invented serial
+// carrying its MAC is the only listed serial that said it: the change by
+// that MAC still reaches no one but the known terminal (3004), so the key
+// offer and the password-bound client proof never reach the neighbour.
+INSTANTIATE_TEST_SUITE_P(SilentAfterRestart, InventedSerialTest,
                          ::testing::Values(SInventedCase{EInventedOrder::TerminalSilent, 1}));
 
-// fails: the same without a restart: after a clear-up (a refresh of the
-// list), the known terminal silent, one invented serial with its MAC gets the
-// change by that MAC (3019, the client proof captured by the neighbour)
-// where it must fail with 3004 and send nothing.
-INSTANTIATE_TEST_SUITE_P(DISABLED_SilentAfterClearup, InventedSerialTest,
+// The same without a restart: after a clear-up (a refresh of the list), the
+// known terminal silent, one invented serial with its MAC gets nothing (3004).
+INSTANTIATE_TEST_SUITE_P(SilentAfterClearup, InventedSerialTest,
                          ::testing::Values(SInventedCase{EInventedOrder::SilentAfterClearup, 1}));
+
+// The known terminals' file keeps the known terminal's MAC: after a start
+// on the file, while the terminal is silent, an invented serial with its
+// MAC gets nothing by that MAC, whatever the letter case of the file's MAC.
+// A line of an earlier version (no MAC) leaves the MAC unknown until the
+// terminal's target says it; a line with a bad MAC is skipped.
+enum class EMacLine
+{
+    SixFields,
+    SixFieldsOtherCase,
+    FiveFields,
+    BadMac
+};
+
+class FileMacTest : public TargetAttackTest, public ::testing::WithParamInterface<EMacLine>
+{ };
+
+TEST_P(FileMacTest, AStartOnTheFileKeepsTheKnownTerminalsMac)
+{
+    LANPROBE_IN_NAMESPACE();
+    const EMacLine eLine = GetParam();
+    startAndLearnLibrary();
+    termsim::CLanTerminal& terminal = activatedTerminal();
+    const std::string strTarget = text(check().known);
+    termsim::SLanTerminalConfig config = stopTerminal(terminal);
+    ASSERT_EQ(1, Lanprobe_Stop());
+    const std::string strFolder = logFolder() + "/edited";
+    std::filesystem::create_directory(strFolder);
+    m_settings.strKnownFile = strFolder + "/known.txt";
+    Lanprobe::setSettings(m_settings);
+    {
+        std::string strMac = kMac;
+        std::transform(strMac.begin(), strMac.end(), strMac.begin(), ::tolower);
+        const std::string strLine = std::string(kSerial) + " " + strTarget + " 1 127.0.0.2 client";
+        std::ofstream file(m_settings.strKnownFile);
+        switch (eLine) {
+        case EMacLine::SixFields: file << strLine << " " << kMac << "\n"; break;
+        case EMacLine::SixFieldsOtherCase: file << strLine << " " << strMac << "\n"; break;
+        case EMacLine::FiveFields: file << strLine << "\n"; break;
+        case EMacLine::BadMac: file << strLine << " " << kMac << "-00\n"; break;
+        }
+    }
+    forgetCallbacks();
+    startAndLearnLibrary();
+    if (eLine == EMacLine::FiveFields || eLine == EMacLine::BadMac) {
+        // The terminal speaks once at its target, then falls silent again.
+        termsim::CLanTerminal& back = restartTerminal(config);
+        ASSERT_TRUE(waitForClaimant(strTarget));
+        const bool bKnown = (check().dwReasons & LANPROBE_CONFIRM_KNOWN) != 0;
+        EXPECT_EQ(eLine == EMacLine::FiveFields, bKnown) << "a line with a bad MAC is skipped";
+        if (!bKnown)
+            return;
+        config = stopTerminal(back);
+        ASSERT_EQ(1, Lanprobe_Clearup());
+    }
+    CSpoofer& spoofer = spooferAt("127.0.0.10");
+    announce(spoofer, "FAKE0", kMac, true);
+    ASSERT_TRUE(waitInquiring([&] { return heard("FAKE0"); }));
+    LANPROBE_NET_RESULT result;
+    EXPECT_EQ(0, modifyKeepingAddress(result));
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), Lanprobe_GetLastError());
+    spoofer.stop();
+    EXPECT_EQ(0u, spoofer.exchanges()) << "the change reached the invented serial";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FileMacTest,
+                         ::testing::Values(EMacLine::SixFields, EMacLine::SixFieldsOtherCase, EMacLine::FiveFields,
+                                           EMacLine::BadMac));
 
 // Several invented serials share a MAC that no known terminal has: the
 // change goes nowhere (3022) whatever the book's order.
