@@ -4,7 +4,7 @@
 // A MAC reaches a serial only through that place; the record of who
 // answers a serial cannot be filled against a terminal that answers every
 // inquiry; and the move a parameter change asked for is matched by address
-// and port.
+// and port, once, within 60 s of the change.
 #include "CLanFixture.h"
 #include "CSpoofer.h"
 #include "KnownTerminalsFile.h"
@@ -14,7 +14,10 @@
 #include <WaitUntil.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 using namespace lanprobetest;
@@ -23,6 +26,14 @@ using namespace uplinqwire;
 namespace {
 
 const char* const kOwner = "Owner#Password1";
+
+// The library's clock while a test holds it still: it moves only when the test moves it.
+std::atomic<int64_t> g_nHeldClockNs{0};
+
+std::chrono::steady_clock::time_point heldNow()
+{
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_nHeldClockNs.load()));
+}
 
 class CommandTargetTest : public CLanFixture
 {
@@ -162,6 +173,35 @@ protected:
         param.wPort = 8000;
         LANPROBE_NET_RESULT result;
         return Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), kOwner, &param, &result, sizeof(result));
+    }
+
+    // Holds the library's clock still from its next start (a loaded
+    // machine's own time then moves nothing); moveClock moves it on.
+    void holdClock()
+    {
+        g_nHeldClockNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(m_settings.fnNow().time_since_epoch()).count();
+        m_settings.fnNow = &heldNow;
+        Lanprobe::setSettings(m_settings);
+    }
+
+    static void moveClock(std::chrono::milliseconds time)
+    {
+        g_nHeldClockNs += std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
+    }
+
+    // The terminal answers a change of its address but cannot move: a socket
+    // of the test holds the new address and its port. The change is taken
+    // (the library expects the terminal there), the terminal stops where it
+    // was, and the test's socket is what speaks from the new address.
+    void changeAddressWhileTheTestHoldsIt(termsim::CLanTerminal& terminal, const std::string& strNewIp,
+                                          CDatagramSocket& newAddress)
+    {
+        std::string strError;
+        ASSERT_TRUE(newAddress.open(strNewIp, terminal.exchangePort(), false, strError)) << strError;
+        ASSERT_EQ(1, modify(terminal.state().strMac, strNewIp)) << Lanprobe_GetLastError();
+        terminal.stop(); // after the Presence it sends once it answered
+        ASSERT_NO_FATAL_FAILURE(fence());
     }
 
     CDatagramSocket m_listener;
@@ -342,4 +382,96 @@ TEST_F(CommandTargetTest, AProgramOnTheTerminalsMachineIsNotTheMoveAParameterCha
     EXPECT_TRUE(listed(strSerial, own(terminal))) << "the program took the terminal's place among the claimants";
     EXPECT_EQ(own(terminal).text(), commandsGoTo(strSerial));
     EXPECT_TRUE(check.dwReasons & LANPROBE_CONFIRM_OTHER_PORT);
+}
+
+// After a change that moves the terminal to a new address, a claim from the
+// new address and the terminal's port is taken as that move (the address
+// it left no longer speaks for the serial) until 60 s after the change:
+// swept across that end by the library's clock.
+TEST_F(CommandTargetTest, TheMoveAChangeAskedForIsExpectedForSixtySeconds)
+{
+    LANPROBE_IN_NAMESPACE();
+    holdClock();
+    using std::chrono::milliseconds;
+    const struct
+    {
+        milliseconds after;
+        bool bTaken;
+    } cases[] = {{milliseconds(0), true},       {milliseconds(1000), true},   {milliseconds(30000), true},
+                 {milliseconds(59000), true},   {milliseconds(59999), true},  {milliseconds(60000), false},
+                 {milliseconds(60001), false},  {milliseconds(61000), false}, {milliseconds(600000), false},
+                 {milliseconds(3600000), false}};
+    // One terminal per case, all answering the library's first inquiry.
+    std::vector<termsim::CLanTerminal*> terminals;
+    for (size_t n = 0; n < std::size(cases); ++n)
+        terminals.push_back(&addNewTerminal(static_cast<int>(40 + n)));
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    int nHost = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("a claim " + std::to_string(c.after.count()) + " ms after the change");
+        termsim::CLanTerminal& terminal = *terminals[static_cast<size_t>(nHost - 40)];
+        const std::string strSerial = terminal.state().strSerial;
+        const SEndpoint left = own(terminal);
+        ASSERT_NO_FATAL_FAILURE(activate(terminal));
+        CDatagramSocket newAddress;
+        ASSERT_NO_FATAL_FAILURE(
+            changeAddressWhileTheTestHoldsIt(terminal, "127.0.5." + std::to_string(nHost++), newAddress));
+        ASSERT_TRUE(listed(strSerial, left));
+        moveClock(c.after);
+        send(newAddress, presenceOf(strSerial, terminal.state().strMac, true));
+        ASSERT_NO_FATAL_FAILURE(fence());
+        EXPECT_TRUE(listed(strSerial, newAddress.local()));
+        EXPECT_EQ(!c.bTaken, listed(strSerial, left))
+            << (c.bTaken ? "the claim was not taken as the move" : "the claim was taken as the move after its time");
+        EXPECT_EQ(newAddress.local().text(), commandsGoTo(strSerial));
+    }
+}
+
+// The move a change asked for is taken once: after it, the operator picks
+// the terminal's old address again and other addresses fill the claimant
+// places; a second claim from the new address is then a newcomer like any
+// other (no place while those are as lately heard), not the move again,
+// and the address the operator picked keeps its place and the commands.
+TEST_F(CommandTargetTest, TheMoveAChangeAskedForIsTakenOnce)
+{
+    LANPROBE_IN_NAMESPACE();
+    holdClock();
+    termsim::CLanTerminal& terminal = addNewTerminal(50);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    const std::string strSerial = terminal.state().strSerial;
+    const std::string strMac = terminal.state().strMac;
+    const SEndpoint home = own(terminal);
+    ASSERT_NO_FATAL_FAILURE(activate(terminal));
+    CDatagramSocket newAddress;
+    ASSERT_NO_FATAL_FAILURE(changeAddressWhileTheTestHoldsIt(terminal, "127.0.5.50", newAddress));
+    send(newAddress, presenceOf(strSerial, strMac, true));
+    ASSERT_NO_FATAL_FAILURE(fence());
+    ASSERT_FALSE(listed(strSerial, home)) << "the first claim from the new address was not taken as the move";
+
+    // The terminal is back at its old address, and the operator picks it.
+    CDatagramSocket back;
+    std::string strError;
+    ASSERT_TRUE(back.open(home.ip(), home.nPort, false, strError)) << strError;
+    send(back, presenceOf(strSerial, strMac, true));
+    ASSERT_NO_FATAL_FAILURE(fence());
+    const LANPROBE_ENDPOINT picked = endpointOf(home);
+    ASSERT_EQ(1, Lanprobe_ConfirmMove(strSerial.c_str(), &picked)) << Lanprobe_GetLastError();
+    // Two inquiries without the new address, then three others claim the serial.
+    ASSERT_EQ(1, Lanprobe_SendInquiry());
+    ASSERT_EQ(1, Lanprobe_SendInquiry());
+    std::vector<std::unique_ptr<CDatagramSocket>> others;
+    for (int n = 0; n < 3; ++n) {
+        others.push_back(std::make_unique<CDatagramSocket>());
+        ASSERT_TRUE(others.back()->open("127.0.6." + std::to_string(n + 1), 0, false, strError)) << strError;
+        send(*others.back(), presenceOf(strSerial, strMac, true));
+    }
+    ASSERT_NO_FATAL_FAILURE(fence());
+    ASSERT_FALSE(listed(strSerial, newAddress.local()));
+
+    moveClock(std::chrono::seconds(1));
+    send(newAddress, presenceOf(strSerial, strMac, true));
+    ASSERT_NO_FATAL_FAILURE(fence());
+    EXPECT_TRUE(listed(strSerial, home)) << "the second claim was taken as the move again";
+    EXPECT_FALSE(listed(strSerial, newAddress.local()));
+    EXPECT_EQ(home.text(), commandsGoTo(strSerial));
 }
