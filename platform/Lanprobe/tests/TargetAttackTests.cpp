@@ -332,8 +332,7 @@ TEST_P(FileMacTest, AStartOnTheFileKeepsTheKnownTerminalsMac)
     termsim::CLanTerminal& terminal = activatedTerminal();
     const std::string strTarget = text(check().known);
     termsim::SLanTerminalConfig config = stopTerminal(terminal);
-    const std::string strFolder = logFolder() + "/edited";
-    ASSERT_NO_FATAL_FAILURE(stopOnNewFile(strFolder, false));
+    ASSERT_NO_FATAL_FAILURE(stopOnNewFile(logFolder() + "/edited", false));
     {
         std::string strMac = kMac;
         std::transform(strMac.begin(), strMac.end(), strMac.begin(), ::tolower);
