@@ -138,6 +138,14 @@ void CDocumentWindowItem::finishEditing()
         onEditingFinished();
 }
 
+void CDocumentWindowItem::endEditing()
+{
+    finishEditing();
+    m_pPlainTextEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_pProxyWidget->clearFocus();
+    m_pProxyWidget->setCursor(Qt::ArrowCursor);
+}
+
 void CDocumentWindowItem::onItemRectChanged()
 {
     fitHost();

@@ -28,6 +28,9 @@ public:
 
     // Commits a running edit in the current editor mode.
     void finishEditing();
+    // Commits a running edit and leaves editing: the editor gives up the
+    // keyboard and presses select and move the window again.
+    void endEditing();
     // The base write, then the editor host is refitted.
     void writeRectToModel(const QRectF& rect) override;
 

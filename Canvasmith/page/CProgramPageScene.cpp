@@ -191,9 +191,11 @@ void CProgramPageScene::updateWindowSizeLimits()
 
 void CProgramPageScene::finishEditingAndClearSelection()
 {
-    for (CProgramWindowBaseItem* pItem : m_pSelectionPool->selectedItems())
-        if (auto* pText = qobject_cast<CDocumentWindowItem*>(pItem))
-            pText->finishEditing();
+    // Every editing text window, selected or not: editing may begin without
+    // a selection and outlive it (a Ctrl+click takes the window out).
+    for (CProgramWindowBaseItem* pItem : m_listItems)
+        if (auto* pText = qobject_cast<CDocumentWindowItem*>(pItem); pText && pText->isEditing())
+            pText->endEditing();
     clearSelectionAndReport();
 }
 

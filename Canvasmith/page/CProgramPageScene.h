@@ -73,6 +73,8 @@ public:
     // the page's name; the caller deleted the items before and loads them after.
     void loadPageTemplate(Datacourt::ProgramModuleNameSpace::Page templatePage);
     void updateWindowSizeLimits();
+    // A click on the ground around the canvas: every text window still
+    // editing stores its text and stops editing, and the selection is cleared.
     void finishEditingAndClearSelection();
     // Stores the text of every text window still being edited; the selection stays.
     void finishTextEditing();

@@ -23,6 +23,7 @@
 #include <QGraphicsView>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTreeView>

@@ -198,12 +198,7 @@ bool CReleaseTask::setTaskReleaseStatus(ReleaseStatus eState, std::string strRel
     return storeTaskState(eState, std::move(strReleaseTime));
 }
 
-bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState)
-{
-    return changeDevice(nDeviceId, eState, std::string());
-}
-
-bool CReleaseTask::changeDevice(int nDeviceId, ReleaseStatus eState, const std::string& strCause)
+bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState, const std::string& strCause)
 {
     // One store lock for the terminal and the task derived from it: a change
     // made meanwhile on another thread can neither be lost nor overtake this one.
@@ -231,7 +226,7 @@ bool CReleaseTask::changeDevice(int nDeviceId, ReleaseStatus eState, const std::
 
 bool CReleaseTask::setDeviceFailed(int nDeviceId, const std::string& strCause)
 {
-    return changeDevice(nDeviceId, Failed, strCause);
+    return setDeviceReleaseStatus(nDeviceId, Failed, strCause);
 }
 
 std::string CReleaseTask::deviceFailureCause(int nDeviceId) const

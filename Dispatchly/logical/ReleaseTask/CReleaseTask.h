@@ -72,11 +72,13 @@ public:
     bool updateTaskReleaseStataus(ReleaseStatus& out);
     // Stores state and release time, then posts a task notice.
     bool setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime);
-    // An operator's or release job's change: stores the terminal's state and
+    // An operator's or release job's change: stores the terminal's state,
+    // with strCause for a failure (3) or a cancel (4): why it ended so, and
     // posts its notice (nothing for an unknown terminal), then derives,
     // stores and announces the task state (with the present time for 2, 3
     // and 4, else empty). False when a store failed.
-    bool setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState);
+    bool setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState,
+                                const std::string& strCause = std::string());
     // A release job's failure: setDeviceReleaseStatus (3), with why the
     // terminal failed (the text the operator reads, UTF-8) stored with its
     // state. The cause is cleared when the terminal takes another state.
@@ -155,8 +157,6 @@ private:
     // canceled (else an empty one), in "ReleaseDB", then in memory; false (logged) when the
     // store failed. The caller holds the store lock.
     bool storeDeviceStatus(int nDeviceId, ReleaseStatus eState, const std::string& strCause);
-    // setDeviceReleaseStatus with the cause stored for a failure.
-    bool changeDevice(int nDeviceId, ReleaseStatus eState, const std::string& strCause);
 
     std::unique_ptr<SPrivate> m_pPrivate;
 };

@@ -481,7 +481,6 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
     // returns, so terminal, task and row show the new release before it is sent.
     ReleaseDeviceInfo before;
     const bool bKnown = pTask->findReleaseDevice(nDevice, before);
-    const std::string strCauseBefore = pTask->deviceFailureCause(nDevice);
     const int nTaskBefore = pTask->getReleaseStatus();
     const std::string strTimeBefore = pTask->getReleaseTime();
     pTask->setTaskReleaseStatus(Releasing, std::string());
@@ -508,12 +507,11 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
     if (bSent) {
         ReleaseStatusProcess::watchFetchStart(m_nShownTaskId, nDevice);
     } else {
-        // Nothing was sent: the terminal keeps its earlier state (a failure with
-        // its cause) and Republish stays offered.
-        if (bKnown && before.nReleaseStatus == Failed)
-            pTask->setDeviceFailed(nDevice, strCauseBefore);
-        else if (bKnown)
-            pTask->setDeviceReleaseStatus(nDevice, static_cast<ReleaseStatus>(before.nReleaseStatus));
+        // Nothing was sent: the terminal keeps its earlier state with its
+        // cause (a failure's, or the client's end that cancelled it) and
+        // Republish stays offered.
+        if (bKnown)
+            pTask->setDeviceReleaseStatus(nDevice, static_cast<ReleaseStatus>(before.nReleaseStatus), before.strCause);
         pTask->setTaskReleaseStatus(static_cast<ReleaseStatus>(nTaskBefore), strTimeBefore);
         if (nRow >= 0) {
             setStateText(nRow, strTextBefore);

@@ -406,6 +406,47 @@ TEST_F(ReleaseStatusDialogTest, TerminalsLeftByAClientThatEndedSaySo)
         EXPECT_EQ(aszRead[nRow], text(nRow, 2).toStdString()) << nRow;
 }
 
+// A Republish of a terminal the ended client left that cannot be sent says
+// why, and the row keeps saying the client ended: live, when the task's
+// notice comes, and when the task is opened again. The terminal offline,
+// and one that refuses the command.
+TEST_F(ReleaseStatusDialogTest, AFailedRepublishOfATerminalLeftByAnEndedClientKeepsItsCause)
+{
+    const int nOffline = registered("hall", 2);
+    const int nRefusing = online("gate", 3);
+    terminal(0).commands().refuse(NET_UCMS_CMD_RESCHEDULE, 9);
+    const int nTask = createTask(Schedule, {nOffline, nRefusing});
+    setState(nTask, nOffline, Releasing);
+    setState(nTask, nRefusing, Releasing);
+    manager()->uninit();
+    ASSERT_TRUE(manager()->loadTasks());
+    const std::string strEnded = "publishing canceled. The client ended during the release.";
+    const struct
+    {
+        int nDevice;
+        const char* szWhy; // what the toast says after "republishing failed. "
+    } cases[] = {{nOffline, "The terminal is offline or not logged in."},
+                 {nRefusing, "The terminal refused the operation (result 9)."}};
+    for (int nRow = 0; nRow < 2; ++nRow) {
+        SCOPED_TRACE(nRow);
+        m_pDialog->showTask(nTask);
+        ASSERT_EQ(strEnded, text(nRow, 2).toStdString());
+        ASSERT_TRUE(republishShown(nRow));
+        Loomkit::CTestSeams::Instance()->clear();
+        click(m_pDialog->operationWidget(nRow)->republishButton(), 1);
+        ASSERT_EQ(1, toasts().size());
+        EXPECT_EQ(std::string("republishing failed. ") + cases[nRow].szWhy, toasts().front().toStdString());
+        EXPECT_EQ(Canceled, deviceState(nTask, cases[nRow].nDevice));
+        EXPECT_EQ(strEnded, text(nRow, 2).toStdString());
+        EXPECT_TRUE(republishShown(nRow));
+        // The task's notice of the change shows the stored state.
+        emit m_pDialog->signalReleaseTaskEvent(ReleaseTaskEvent({nTask, cases[nRow].nDevice, Canceled}));
+        EXPECT_EQ(strEnded, text(nRow, 2).toStdString());
+        m_pDialog->showTask(nTask);
+        EXPECT_EQ(strEnded, text(nRow, 2).toStdString());
+    }
+}
+
 // A transfer result changes the terminal and announces only the task (the
 // dialog may have missed the record, shown before the task was): the task's
 // notice brings the row to the terminal's stored state.

@@ -82,6 +82,13 @@ public:
             return failWith(ErrProgramNotFound,
                             QStringLiteral("publish package: program %1 is not stored").arg(nProgramId));
         }
+        // What is missing is decided where the editor asks it too, so both say the same.
+        const QStringList listMissing = missingProgramMaterials(program);
+        if (!listMissing.isEmpty()) {
+            m_strCause = listMissing.front().toStdString();
+            return failWith(ErrMaterialNotFound,
+                            QStringLiteral("publish package: program %1: %2").arg(nProgramId).arg(listMissing.front()));
+        }
         program.PageList.setCreateSplitPage(true);
         addDocument(PublishFile::ProgramDoc, nProgramId, 0, genTinyXmlDoc(program, kDocumentVersion));
         for (const Page& page : program.PageList)
@@ -93,19 +100,18 @@ public:
                 if (!m_materials.insert(material.nId).second)
                     continue;
                 QString strName;
-                const QString strFault = addMaterial(material, files, strName);
-                if (strFault.isEmpty())
+                if (addMaterial(material, files, strName))
                     continue;
+                // Its file changed since it was stored, or the material went
+                // since the check above.
                 const bool bChanged = GetLastErrorCode() == ErrMaterialChanged;
                 m_strCause = (bChanged ? changedMaterialText(strName, page, int(nPage) + 1, program.programName)
                                        : missingMaterialText(strName, page, int(nPage) + 1, program.programName))
                                  .toStdString();
                 return failWith(bChanged ? ErrMaterialChanged : ErrMaterialNotFound,
-                                QStringLiteral("publish package: page %1 of program %2 names material %3, %4")
-                                    .arg(page.id)
+                                QStringLiteral("publish package: program %1: %2")
                                     .arg(nProgramId)
-                                    .arg(material.nId)
-                                    .arg(strFault));
+                                    .arg(QString::fromStdString(m_strCause)));
             }
         }
         m_files.insert(m_files.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
@@ -126,11 +132,11 @@ public:
 private:
     // Adds the material's document and, when it travels with one, its file
     // to files: the document states the size and checksum of that file (the
-    // store checks them against the file). Empty, else why the material
-    // cannot be sent, with the last error set: ErrMaterialChanged when its
-    // file is no longer the one the store wrote (strName: its file's name
-    // when the library holds it).
-    QString addMaterial(const PageMaterial& material, std::vector<PublishFile>& files, QString& strName)
+    // store checks them against the file). False, with the last error set,
+    // when the document cannot be made: ErrMaterialChanged when its file is
+    // no longer the one the store wrote (strName: its file's name when the
+    // library holds it).
+    bool addMaterial(const PageMaterial& material, std::vector<PublishFile>& files, QString& strName)
     {
         std::weak_ptr<CProgramResourceInfo> weak;
         const auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
@@ -138,13 +144,12 @@ private:
         const auto pInfo = weak.lock();
         if (!pInfo) {
             SetLastError(ErrMaterialNotFound);
-            return QStringLiteral("which is not stored");
+            return false;
         }
         strName = pInfo->getNameIncludeSuffixQString();
         MaterialRecord record;
         if (!pStore->getMaterialDocument(record, material.nId))
-            return GetLastErrorCode() == ErrMaterialChanged ? QStringLiteral("whose file changed since it was stored")
-                                                            : QStringLiteral("whose file is missing or unreadable");
+            return false;
         if (MaterialType::hasFile(pInfo->getProgramResourceType()) && material.sendsFile()) {
             PublishFile file;
             file.kind = PublishFile::MaterialFile;
@@ -154,7 +159,7 @@ private:
             files.push_back(std::move(file));
         }
         addDocument(PublishFile::MaterialDoc, uint32_t(material.nId), 0, genTinyXmlDoc(record, kDocumentVersion));
-        return QString();
+        return true;
     }
 
     std::vector<PublishFile>& m_files;

@@ -10,6 +10,7 @@
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceManager.h>
 #include <Datacourt/DatacourtError.h>
+#include <Datacourt/PageMaterials.h>
 #include <Datacourt/ProgramDocument.h>
 #include <Datacourt/PublishPackage.h>
 
@@ -181,5 +182,41 @@ TEST_F(MaterialFileTest, AFileChangedBehindTheStoreFailsTheReleaseNamingTheMater
                       "\" has changed since it was stored.");
         EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
         EXPECT_EQ(storedBytes(nId), c.written);
+    }
+}
+
+// A material whose file was removed, or that the library no longer holds:
+// the package is refused with the text the editor shows for the program, the
+// file named when the library still knows it.
+TEST_F(MaterialFileTest, AReleaseOfAProgramWhoseMaterialIsGoneFailsNamingTheFile)
+{
+    const struct
+    {
+        const char* szProgram;
+        bool bRecordToo; // the library's record is removed as well as the file
+        const char* szCause;
+    } cases[] = {
+        {"removed file", false,
+         "The file of material \"text.txt\" on page \"front\" of program \"removed file\" cannot be found."},
+        {"removed material", true,
+         "A material on page \"front\" of program \"removed material\" is no longer in the material library."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szProgram);
+        const int nId = store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
+        ASSERT_GT(nId, 0);
+        const unsigned nProgram = storeProgramOf(nId, c.szProgram);
+        if (c.bRecordToo)
+            ASSERT_TRUE(store()->deleteMaterialByID(nId));
+        else
+            ASSERT_TRUE(QFile::remove(storedPath(nId)));
+        PublishPackage package;
+        EXPECT_FALSE(package.buildProgram(nProgram));
+        EXPECT_TRUE(package.files.empty());
+        EXPECT_EQ(package.strCause, c.szCause);
+        EXPECT_EQ(GetLastErrorCode(), ErrMaterialNotFound);
+        Program program;
+        ASSERT_TRUE(Keel::CSingleton<CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, int(nProgram)));
+        EXPECT_EQ(missingProgramMaterials(program), QStringList{QString::fromUtf8(c.szCause)});
     }
 }

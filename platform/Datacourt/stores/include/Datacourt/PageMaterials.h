@@ -55,8 +55,9 @@ DATACOURT_EXPORT QString changedMaterialText(const QString& strMaterialName, con
 
 // The text above for every material of the program that the material
 // library no longer holds or whose file is gone (when its file travels with
-// it), once per material, in page order: what a release of the program
-// would stop at. Any thread.
+// it), once per material, in page order: the one decision of what is
+// missing, which the release package (its first text is the release's
+// cause) and the editor's notice both ask. Any thread.
 DATACOURT_EXPORT QStringList missingProgramMaterials(const ProgramModuleNameSpace::Program& program);
 
 } // namespace Datacourt
