@@ -790,9 +790,13 @@ TEST_P(QuickReleaseRepublishTest, EndsPublishedAndLeavesTheProgramDeletable)
     ASSERT_GT(nTask, 0);
     m_pUI->showDetail(nTask);
     ASSERT_TRUE(waitUntil([&] { return terminalState(nTask, m_vecDevices[0]) == Success; }));
-    ASSERT_TRUE(waitUntil([&] { return agent(1).fetching() && statusRow(1) >= 0; }));
-    ReleaseOperationProxy* pGate = statusDialog()->operationWidget(statusRow(1));
-    ASSERT_TRUE(pGate && pGate->cancelButton()->isEnabled());
+    // The terminal may be fetching before the notice of its release state
+    // reaches the dialog, which then offers Cancel on its row.
+    ReleaseOperationProxy* pGate = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pGate = statusRow(1) >= 0 ? statusDialog()->operationWidget(statusRow(1)) : nullptr;
+        return agent(1).fetching() && pGate && pGate->cancelButton()->isEnabled();
+    })) << statusText(1).toStdString();
     Loomkit::CTestSeams::Instance()->setNextAnswer(1);
     QTest::mouseClick(pGate->cancelButton(), Qt::LeftButton);
     ASSERT_EQ(statusText(1).toStdString(), "publishing canceled.");

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <functional>
 
 using namespace Fleetdeck;
 
@@ -321,7 +322,10 @@ TEST_F(LanprobeFrameTest, ARefreshKeepsTheScrolledListWhereItWas)
         records.push_back(found("SN" + std::to_string(n), "127.0.1." + std::to_string(n)));
     feed(records);
     QScrollBar* pBar = view()->verticalScrollBar();
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return pBar->maximum() > 0; })) << "the list is longer than the panel shows";
+    // The view sets the bar's range first and shows it at its place beside
+    // the rows in a later layout pass; the clicks below go where it is then.
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return pBar->maximum() > 0 && pBar->isVisible(); }))
+        << "the list is longer than the panel shows";
     const QPoint pointer(view()->viewport()->width() / 2, view()->viewport()->height() / 2);
     const auto serialAt = [&](const QPoint& point) {
         const QModelIndex index = view()->indexAt(point);
@@ -333,6 +337,14 @@ TEST_F(LanprobeFrameTest, ARefreshKeepsTheScrolledListWhereItWas)
     };
     const QPoint below(pBar->width() / 2, pBar->height() - pBar->width() - 2);
     const QPoint above(pBar->width() / 2, pBar->width() + 2);
+    // Clicks at the point until the bar's value is where it should be; each
+    // one moves it a page, so a bar that does not move fails the test.
+    const auto clickUntil = [&](const QPoint& at, const std::function<bool()>& reached) {
+        for (int nClicks = 0; !reached(); ++nClicks) {
+            ASSERT_LE(nClicks, pBar->maximum()) << "the bar stays at " << pBar->value();
+            QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, at);
+        }
+    };
     const struct
     {
         const char* szWhere;
@@ -342,10 +354,9 @@ TEST_F(LanprobeFrameTest, ARefreshKeepsTheScrolledListWhereItWas)
         SCOPED_TRACE(c.szWhere);
         view()->selectionModel()->clearSelection();
         // Down with the scroll bar, as the operator does.
-        while (pBar->value() > 0)
-            QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, above);
-        while (pBar->value() < (c.bToTheEnd ? pBar->maximum() : pBar->maximum() / 2))
-            QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, below);
+        ASSERT_NO_FATAL_FAILURE(clickUntil(above, [&] { return pBar->value() == 0; }));
+        ASSERT_NO_FATAL_FAILURE(
+            clickUntil(below, [&] { return pBar->value() >= (c.bToTheEnd ? pBar->maximum() : pBar->maximum() / 2); }));
         QApplication::processEvents();
         const int nScroll = pBar->value();
         const QString strTop = serialAt(QPoint(pointer.x(), 0));
@@ -375,8 +386,7 @@ TEST_F(LanprobeFrameTest, ARefreshKeepsTheScrolledListWhereItWas)
     view()->selectionModel()->clearSelection();
     QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
     feed(std::vector<LANPROBE_DEVICE_INFO>(records.begin() + 1, records.end()));
-    while (pBar->value() > 0)
-        QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, above);
+    ASSERT_NO_FATAL_FAILURE(clickUntil(above, [&] { return pBar->value() == 0; }));
     feed({records.front()});
     EXPECT_EQ(pBar->value(), 0);
 }
