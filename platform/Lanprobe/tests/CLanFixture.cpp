@@ -60,7 +60,7 @@ void CLanFixture::listenToInquiries(uplinqwire::CDatagramSocket& listener)
     ASSERT_TRUE(listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
 }
 
-void CLanFixture::useKnownFile(const std::string& strName, int nRepeats)
+void CLanFixture::useKnownFile(const std::string& strName, uint32_t nRepeats)
 {
     m_settings.nRepeats = nRepeats;
     m_settings.strKnownFile = logFolder() + "/" + strName;

@@ -44,9 +44,9 @@ protected:
     // Opens a socket that hears the library's inquiries (the test LAN's group, on loopback).
     void listenToInquiries(uplinqwire::CDatagramSocket& listener);
     // A known terminals' file of the test's own (strName in the log folder)
-    // and every datagram sent nRepeats more times (by default once only),
-    // applied to the library.
-    void useKnownFile(const std::string& strName = "known_terminals", int nRepeats = 0);
+    // and each inquiry repeated nRepeats times for terminals not heard (by
+    // default not at all), applied to the library.
+    void useKnownFile(const std::string& strName = "known_terminals", uint32_t nRepeats = 0);
     // The known terminals' file as it stands (empty when there is none).
     std::string knownFileText() const;
     // Starts the library and learns its address (m_library) from its first
