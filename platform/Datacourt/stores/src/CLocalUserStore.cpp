@@ -7,7 +7,6 @@
 #include "LoginToken.h"
 #include "PasswordHash.h"
 
-
 namespace Datacourt {
 
 namespace {

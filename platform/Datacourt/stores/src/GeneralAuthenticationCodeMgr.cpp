@@ -9,7 +9,6 @@
 #include "DcLog.h"
 #include "PasswordHash.h"
 
-
 namespace Datacourt {
 
 namespace {
