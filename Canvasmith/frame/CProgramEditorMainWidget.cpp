@@ -131,12 +131,7 @@ bool CProgramEditorMainWidget::newProgram()
     const ProgramConfigRecord record = dialog.record();
     dataLibrary<Datacourt::EditingProgramResourceManager>()->clearRecord();
     Datacourt::ProgramModuleNameSpace::Program program;
-    program.programName = record.name;
-    program.programType = record.type;
-    program.Resolution.resolutionName = record.resolution;
-    program.Resolution.imageWidth = record.width;
-    program.Resolution.imageHeight = record.height;
-    updateProgramTitle(program.programName, program.programType, program.Resolution.resolutionName);
+    takeConfig(record, program);
     m_pProgramArea->setProgram(program);
     showProgramInMaterialList(record.width, record.height);
     return true;
@@ -190,6 +185,17 @@ void CProgramEditorMainWidget::showProgramInMaterialList(int iWidth, int iHeight
     m_pMaterialList->setTemplateHorizon(iWidth >= iHeight);
 }
 
+void CProgramEditorMainWidget::takeConfig(const ProgramConfigRecord& record,
+                                          Datacourt::ProgramModuleNameSpace::Program& program)
+{
+    program.programName = record.name;
+    program.programType = record.type;
+    program.Resolution.resolutionName = record.resolution;
+    program.Resolution.imageWidth = record.width;
+    program.Resolution.imageHeight = record.height;
+    updateProgramTitle(program.programName, program.programType, program.Resolution.resolutionName);
+}
+
 void CProgramEditorMainWidget::onEditBtnClicked()
 {
     if (!m_pProgramArea)
@@ -206,12 +212,7 @@ void CProgramEditorMainWidget::onEditBtnClicked()
     if (dialog.exec() != QDialog::Accepted || !m_pProgramArea)
         return;
     record = dialog.record();
-    program.programName = record.name;
-    program.programType = record.type;
-    program.Resolution.resolutionName = record.resolution;
-    program.Resolution.imageWidth = record.width;
-    program.Resolution.imageHeight = record.height;
-    updateProgramTitle(program.programName, program.programType, program.Resolution.resolutionName);
+    takeConfig(record, program);
     m_pProgramArea->modifyProgram(program);
     m_pProgramArea->loadCapabilities();
 }

@@ -38,6 +38,7 @@ namespace Canvasmith {
 
 class CProgramArea;
 class CProgramEditorMainWidgetForm;
+struct ProgramConfigRecord;
 
 class CProgramEditorMainWidget : public QWidget, public ovixhub::IProgramEditorAbstractWidget
 {
@@ -96,6 +97,9 @@ protected:
 
 private:
     void updateProgramTitle(const std::string& strName, const std::string& strType, const std::string& strResolution);
+    // The name, type and resolution the configuration dialog gave, into the
+    // program and the title.
+    void takeConfig(const ProgramConfigRecord& record, Datacourt::ProgramModuleNameSpace::Program& program);
     void showProgramInMaterialList(int iWidth, int iHeight);
     // The checks of Save before the program area stores the program: the
     // page name is valid and a window value still being typed is committed.

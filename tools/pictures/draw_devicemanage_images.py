@@ -26,7 +26,7 @@ import os
 
 import draw_tapsuite_images as tapsuite
 from giffile import write_gif
-from pngfile import picture_folder, write_png as write_rows
+from pngfile import picture_folder, sample_shapes, write_png as write_rows
 
 SUB = 4  # samples per pixel along each axis
 
@@ -40,29 +40,7 @@ DARK = (0x21, 0x23, 0x26)
 def write_png(path, size, colour_at):
     """colour_at(x, y) gives (r, g, b) or None; each pixel is the share of
     its samples that are inside. size is a side or (width, height)."""
-    write_rows(path, sample_rows(size, colour_at))
-
-
-def sample_rows(size, colour_at):
-    width, height = (size, size) if isinstance(size, int) else size
-    rows = []
-    for py in range(height):
-        row = []
-        for px in range(width):
-            hits = {}
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    colour = colour_at(px + (sx + 0.5) / SUB, py + (sy + 0.5) / SUB)
-                    if colour is not None:
-                        hits[colour] = hits.get(colour, 0) + 1
-            if not hits:
-                row.append((0, 0, 0, 0))
-                continue
-            colour, count = max(hits.items(), key=lambda item: item[1])
-            total = sum(hits.values())
-            row.append(colour + (round(255 * total / (SUB * SUB)),))
-        rows.append(row)
-    return rows
+    write_rows(path, sample_shapes(size, colour_at, SUB))
 
 
 def ring_arc(x, y, cx, cy, radius, width, gap_from, gap_to):
@@ -221,7 +199,7 @@ if __name__ == "__main__":
     write_png("Common/Refresh.png", 24, refresh)
     write_png("Common/view nor.png", 24, view_tiles)
     write_png("Common/list nor.png", 24, list_rows)
-    write_gif("Common/Loading.gif", [sample_rows(64, spinner_frame(step)) for step in range(12)], 8)
+    write_gif("Common/Loading.gif", [sample_shapes(64, spinner_frame(step), SUB) for step in range(12)], 8)
     os.makedirs("Pager", exist_ok=True)
     shapes = {"HomePage": (5, [8], False), "PreviousPage": (None, [8], False),
               "NextPage": (None, [8], True), "LastPage": (5, [8], True)}

@@ -20,7 +20,7 @@ All in the colours of the dark skin; the icons on transparent, anti-aliased.
 import math
 import os
 
-from pngfile import picture_folder, write_png
+from pngfile import picture_folder, sample_shapes, write_png
 
 FOLDER = picture_folder("Dispatchly/resources/Images/Common")
 TAB_FOLDER = picture_folder("Dispatchly/resources/Images/MainFrame")
@@ -64,24 +64,14 @@ def terminal(width, height, left, top, screen_w, screen_h, foot):
 
 def icon(colour_at, size=24, sub=4, colour=GREY):
     """colour_at(x, y): true where the shape is, or the colour to paint there."""
-    rows = []
-    for py in range(size):
-        row = []
-        for px in range(size):
-            hits = {}
-            for sy in range(sub):
-                for sx in range(sub):
-                    hit = colour_at(px + (sx + 0.5) / sub, py + (sy + 0.5) / sub)
-                    if hit:
-                        paint = colour if hit is True else hit
-                        hits[paint] = hits.get(paint, 0) + 1
-            if not hits:
-                row.append(CLEAR)
-                continue
-            paint = max(hits, key=hits.get)
-            row.append(paint + (round(255 * sum(hits.values()) / (sub * sub)),))
-        rows.append(row)
-    return rows
+
+    def paint(x, y):
+        hit = colour_at(x, y)
+        if not hit:
+            return None
+        return colour if hit is True else hit
+
+    return sample_shapes(size, paint, sub)
 
 
 def add_shape(x, y):

@@ -19,7 +19,7 @@ All on transparent, anti-aliased, in the colours of the dark skin.
 import math
 import os
 
-from pngfile import picture_folder, write_png as write_rows
+from pngfile import picture_folder, sample_shapes, write_png as write_rows
 
 SUB = 4
 
@@ -32,23 +32,7 @@ RED = (0xFF, 0x53, 0x53)
 
 
 def write_png(path, size, colour_at):
-    rows = []
-    for py in range(size):
-        row = []
-        for px in range(size):
-            hits = {}
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    colour = colour_at(px + (sx + 0.5) / SUB, py + (sy + 0.5) / SUB)
-                    if colour is not None:
-                        hits[colour] = hits.get(colour, 0) + 1
-            if not hits:
-                row.append((0, 0, 0, 0))
-                continue
-            colour, _ = max(hits.items(), key=lambda item: item[1])
-            row.append(colour + (round(255 * sum(hits.values()) / (SUB * SUB)),))
-        rows.append(row)
-    write_rows(path, rows)
+    write_rows(path, sample_shapes(size, colour_at, SUB))
 
 
 def segment(x, y, x0, y0, x1, y1, width):

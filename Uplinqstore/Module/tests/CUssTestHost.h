@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -97,3 +98,17 @@ private:
 
 constexpr const char *kAccessKey = "AK-test";
 constexpr const char *kSecretKey = "SK-secret";
+
+// The login the tests preset: user "admin" with password "pw123" and, with
+// bKeys, the access and secret keys above.
+inline NET_USS_LISTEN_PARAM TestLogin(bool bKeys)
+{
+    NET_USS_LISTEN_PARAM struPreset{};
+    std::strcpy(struPreset.szKmsUserName, "admin");
+    std::strcpy(struPreset.szKmsPassword, "pw123");
+    if (bKeys) {
+        std::strcpy(struPreset.szAccessKey, kAccessKey);
+        std::strcpy(struPreset.szSecretKey, kSecretKey);
+    }
+    return struPreset;
+}

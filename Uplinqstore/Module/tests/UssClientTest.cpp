@@ -13,11 +13,7 @@ class UssClient : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NET_USS_LISTEN_PARAM struPreset{};
-        std::strcpy(struPreset.szKmsUserName, "admin");
-        std::strcpy(struPreset.szKmsPassword, "pw123");
-        std::strcpy(struPreset.szAccessKey, kAccessKey);
-        std::strcpy(struPreset.szSecretKey, kSecretKey);
+        const NET_USS_LISTEN_PARAM struPreset = TestLogin(true);
         ASSERT_TRUE(m_host.Start(&struPreset));
         m_strFile = m_host.Folder() + "/source.bin";
         std::ofstream file(m_strFile, std::ios::binary);

@@ -56,9 +56,7 @@ protected:
         const std::string strMissing = "/nonexistent-uss-multipart-temporaries";
         std::strcpy(limits.szTempFolder, strMissing.c_str());
         ASSERT_TRUE(NET_UTILS_SetLimits(&limits));
-        NET_USS_LISTEN_PARAM struPreset{};
-        std::strcpy(struPreset.szKmsUserName, "admin");
-        std::strcpy(struPreset.szKmsPassword, "pw123");
+        const NET_USS_LISTEN_PARAM struPreset = TestLogin(false);
         m_host.m_bServerKeepsFiles = true;
         ASSERT_TRUE(m_host.Start(&struPreset));
     }

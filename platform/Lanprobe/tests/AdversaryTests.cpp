@@ -120,11 +120,10 @@ protected:
         CLanFixture::SetUp();
         if (!insideNamespace())
             return;
-        m_settings.nRepeats = 0;
         // Small, so that the crowd's floods push serials out of it.
         m_settings.nMaxDevices = 48;
-        m_settings.strKnownFile = logFolder() + "/known_terminals";
-        Lanprobe::setSettings(m_settings);
+        useKnownFile();
+        m_bKeepCallbacks = false; // the records of the whole sequence are never read
         m_strResetPath = logFolder() + "/reset.xml";
         std::ofstream(m_strResetPath, std::ios::binary) << kAdversaryResetFile;
         std::string strError;
@@ -261,14 +260,9 @@ protected:
     // Starts (or starts again) the library and learns its address from its inquiry.
     void startLibrary()
     {
-        // The inquiries of the library stopped before are read first: the
-        // next one is the new library's (which may ask from the same port).
         Bytes data;
-        SEndpoint from;
-        while (m_listener.receive(data, from, 0)) { }
-        ASSERT_EQ(1, Lanprobe_Start_V30(&AdversaryTest::onDevice, 1, this));
+        ASSERT_NO_FATAL_FAILURE(startAndListen(&data));
         ++m_nInquiries;
-        ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
         SFrame inquiry;
         if (m_bAnswerAtOnce && decodeDatagram(data.data(), data.size(), inquiry)) {
             // Before any terminal's answer: they spread theirs over the inquiry's spread.
@@ -395,13 +389,6 @@ protected:
             << check.dwReasons << ", terminal " << (real.pTerminal ? "on" : "off") << ")";
     }
 
-    static bool lists(const LANPROBE_ACTIVATION_CHECK& check, const SEndpoint& endpoint)
-    {
-        return std::any_of(check.claimants,
-                           check.claimants + std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS),
-                           [&](const LANPROBE_ENDPOINT& e) { return sameEndpoint(e, endpoint); });
-    }
-
     // The exchanges the library began so far with the neighbours, the crowd
     // and the real terminals other than this address (the repeated first
     // datagram of an exchange, read late, begins none).
@@ -515,8 +502,6 @@ protected:
         return m_neighbours.back().get();
     }
 
-    static void onDevice(const LANPROBE_DEVICE_INFO*, void*) { }
-
     // Turns a real terminal on in its current state, at its own address and port.
     void powerOn(SReal& real)
     {
@@ -544,11 +529,6 @@ protected:
         parseIpv4("127.0.0." + std::to_string(real.nHost), endpoint.nAddress);
         endpoint.nPort = real.nPort;
         return endpoint;
-    }
-
-    static bool sameEndpoint(const LANPROBE_ENDPOINT& endpoint, const SEndpoint& other)
-    {
-        return endpoint.wPort == other.nPort && other.ip() == endpoint.szIPv4;
     }
 
     // Asks the LAN and waits until every real terminal that is on answered:
@@ -893,8 +873,6 @@ protected:
     size_t m_nPasswords = 0;
     uint32_t m_nLastError = 0; // of the last activation
     std::string m_strResetPath;
-    CDatagramSocket m_listener;
-    SEndpoint m_library;
     uint32_t m_nRound = 0;
     std::vector<std::unique_ptr<CDatagramSocket>> m_crowd;
     size_t m_nFill = 0;

@@ -1,8 +1,11 @@
 #include "CLanFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace lanprobetest {
 
@@ -57,6 +60,49 @@ void CLanFixture::listenToInquiries(uplinqwire::CDatagramSocket& listener)
     ASSERT_TRUE(listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
 }
 
+void CLanFixture::useKnownFile(const std::string& strName, uint32_t nRepeats)
+{
+    m_settings.nRepeats = nRepeats;
+    m_settings.strKnownFile = logFolder() + "/" + strName;
+    Lanprobe::setSettings(m_settings);
+}
+
+std::string CLanFixture::knownFileText() const
+{
+    std::ifstream file(m_settings.strKnownFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void CLanFixture::startAndListen(std::vector<uint8_t>* pInquiry)
+{
+    std::vector<uint8_t> data;
+    uplinqwire::SEndpoint from;
+    while (m_listener.receive(data, from, 0)) { }
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
+    if (pInquiry)
+        *pInquiry = std::move(data);
+}
+
+uplinqwire::SEndpoint CLanFixture::exchangeEndpoint(termsim::CLanTerminal& terminal)
+{
+    uplinqwire::SEndpoint endpoint;
+    uplinqwire::parseIpv4(terminal.state().strIp, endpoint.nAddress);
+    endpoint.nPort = terminal.exchangePort();
+    return endpoint;
+}
+
+bool CLanFixture::lists(const LANPROBE_ACTIVATION_CHECK& check, const uplinqwire::SEndpoint& endpoint)
+{
+    return std::any_of(check.claimants, check.claimants + std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS),
+                       [&](const LANPROBE_ENDPOINT& e) { return sameEndpoint(e, endpoint); });
+}
+
+bool CLanFixture::sameEndpoint(const LANPROBE_ENDPOINT& endpoint, const uplinqwire::SEndpoint& other)
+{
+    return endpoint.wPort == other.nPort && other.ip() == endpoint.szIPv4;
+}
+
 void CLanFixture::TearDown()
 {
     if (!insideNamespace())
@@ -92,6 +138,8 @@ bool CLanFixture::start()
 void CLanFixture::onDevice(const LANPROBE_DEVICE_INFO* pInfo, void* pUser)
 {
     auto* pSelf = static_cast<CLanFixture*>(pUser);
+    if (!pSelf->m_bKeepCallbacks)
+        return;
     std::lock_guard<std::mutex> lock(pSelf->m_mutex);
     if (pSelf->m_bStopped)
         ++pSelf->m_nLateCallbacks;

@@ -43,6 +43,21 @@ protected:
     bool start();
     // Opens a socket that hears the library's inquiries (the test LAN's group, on loopback).
     void listenToInquiries(uplinqwire::CDatagramSocket& listener);
+    // A known terminals' file of the test's own (strName in the log folder)
+    // and each inquiry repeated nRepeats times for terminals not heard (by
+    // default not at all), applied to the library.
+    void useKnownFile(const std::string& strName = "known_terminals", uint32_t nRepeats = 0);
+    // The known terminals' file as it stands (empty when there is none).
+    std::string knownFileText() const;
+    // Starts the library and learns its address (m_library) from its first
+    // inquiry on m_listener, those of a library stopped before read first;
+    // that inquiry's datagram in pInquiry when given.
+    void startAndListen(std::vector<uint8_t>* pInquiry = nullptr);
+    // Where a terminal serves its exchanges.
+    static uplinqwire::SEndpoint exchangeEndpoint(termsim::CLanTerminal& terminal);
+    // The check lists this address among its claimants.
+    static bool lists(const LANPROBE_ACTIVATION_CHECK& check, const uplinqwire::SEndpoint& endpoint);
+    static bool sameEndpoint(const LANPROBE_ENDPOINT& endpoint, const uplinqwire::SEndpoint& other);
     // Waits (bounded) until the predicate over the callbacks holds.
     bool waitFor(const std::function<bool(const std::vector<SCallback>&)>& predicate, int nTimeoutMs = 10000);
     std::vector<SCallback> callbacks();
@@ -58,8 +73,13 @@ protected:
     static void advanceClock(std::chrono::seconds time);
 
     Lanprobe::SSettings m_settings;
+    // Hears the library's inquiries once a fixture opens it (listenToInquiries).
+    uplinqwire::CDatagramSocket m_listener;
+    // Where the library's inquiries come from, once learnt.
+    uplinqwire::SEndpoint m_library;
     std::vector<std::unique_ptr<termsim::CLanTerminal>> m_terminals;
     std::atomic<bool> m_bStopped{false}; // set by a test once Lanprobe_Stop returned
+    bool m_bKeepCallbacks = true;        // false: a test that never reads them keeps none (set before the start)
     size_t m_nLateCallbacks = 0;
 
 private:

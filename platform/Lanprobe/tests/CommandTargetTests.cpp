@@ -43,9 +43,7 @@ protected:
         CLanFixture::SetUp();
         if (!insideNamespace())
             return;
-        m_settings.nRepeats = 0;
-        m_settings.strKnownFile = logFolder() + "/known_terminals";
-        Lanprobe::setSettings(m_settings);
+        useKnownFile();
         std::string strError;
         ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
         ASSERT_TRUE(m_fenceSocket.open("127.0.4.200", 0, false, strError)) << strError;
@@ -60,16 +58,6 @@ protected:
         });
     }
 
-    // Starts the library and learns its address from its first inquiry.
-    void startAndListen()
-    {
-        Bytes data;
-        SEndpoint from;
-        while (m_listener.receive(data, from, 0)) { }
-        ASSERT_TRUE(start());
-        ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
-    }
-
     // Activates the terminal: a known terminal at its own address.
     void activate(termsim::CLanTerminal& terminal)
     {
@@ -78,13 +66,8 @@ protected:
         ASSERT_EQ(1, Lanprobe_ActivateDevice(strSerial.c_str(), kOwner)) << Lanprobe_GetLastError();
     }
 
-    static SEndpoint own(termsim::CLanTerminal& terminal)
-    {
-        SEndpoint endpoint;
-        parseIpv4(terminal.state().strIp, endpoint.nAddress);
-        endpoint.nPort = terminal.exchangePort();
-        return endpoint;
-    }
+    // The terminal's own address, where it serves its exchanges.
+    static SEndpoint own(termsim::CLanTerminal& terminal) { return exchangeEndpoint(terminal); }
 
     static LANPROBE_ENDPOINT endpointOf(const SEndpoint& endpoint)
     {
@@ -95,20 +78,11 @@ protected:
         return result;
     }
 
-    static bool same(const LANPROBE_ENDPOINT& endpoint, const SEndpoint& other)
-    {
-        return endpoint.wPort == other.nPort && other.ip() == endpoint.szIPv4;
-    }
-
     // The check of the serial lists the address among its claimants.
     static bool listed(const std::string& strSerial, const SEndpoint& endpoint)
     {
         LANPROBE_ACTIVATION_CHECK check;
-        if (Lanprobe_CheckActivation(strSerial.c_str(), &check) != 1)
-            return false;
-        return std::any_of(check.claimants,
-                           check.claimants + std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS),
-                           [&](const LANPROBE_ENDPOINT& e) { return same(e, endpoint); });
+        return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && lists(check, endpoint);
     }
 
     // Waits until the serial is listed (something spoke for it since the start).
@@ -204,9 +178,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(fence());
     }
 
-    CDatagramSocket m_listener;
     CDatagramSocket m_fenceSocket;
-    SEndpoint m_library;
     int m_nFences = 0;
 };
 

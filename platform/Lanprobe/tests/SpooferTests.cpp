@@ -64,20 +64,10 @@ protected:
         });
     }
 
-    // A known terminals' file of the test's own, every datagram sent once.
-    void useKnownFile(const std::string& strName = "known_terminals")
-    {
-        m_settings.nRepeats = 0;
-        m_settings.strKnownFile = logFolder() + "/" + strName;
-        Lanprobe::setSettings(m_settings);
-    }
-
     // Starts the library, finds the terminals and learns the library's address from its inquiry.
     void discover()
     {
-        ASSERT_TRUE(start());
-        Bytes data;
-        ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
+        ASSERT_NO_FATAL_FAILURE(startAndListen());
         const size_t nTerminals = m_terminals.size();
         ASSERT_TRUE(waitFor([nTerminals](const std::vector<SCallback>& all) { return all.size() >= nTerminals; }));
     }
@@ -157,16 +147,12 @@ protected:
     }
 
     // Starts the library and learns its address and round from its first inquiry.
+    using CLanFixture::startAndListen;
     void startAndListen(uint32_t& nRound)
     {
-        ASSERT_TRUE(start());
-        const SEndpoint before = m_library;
         Bytes data;
+        ASSERT_NO_FATAL_FAILURE(startAndListen(&data));
         SFrame inquiry;
-        // A library started again asks from a port of its own.
-        for (int n = 0; n < 16 && m_library == before; ++n)
-            ASSERT_TRUE(m_listener.receive(data, m_library, 5000));
-        ASSERT_FALSE(m_library == before);
         ASSERT_TRUE(decodeDatagram(data.data(), data.size(), inquiry));
         nRound = inquiry.nSequence;
     }
@@ -200,13 +186,6 @@ protected:
         return nLines;
     }
 
-    // The known terminals' file as it stands (empty when there is none).
-    std::string knownFileText()
-    {
-        std::ifstream file(m_settings.strKnownFile, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-
     // Waits until the serial was reported gone and then found again by an announcement.
     bool waitForGoneAndBack(const std::string& strSerial)
     {
@@ -222,23 +201,6 @@ protected:
             }
             return false;
         });
-    }
-
-    // Where a terminal serves its exchanges.
-    static SEndpoint exchangeEndpoint(termsim::CLanTerminal& terminal)
-    {
-        SEndpoint endpoint;
-        parseIpv4(terminal.state().strIp, endpoint.nAddress);
-        endpoint.nPort = terminal.exchangePort();
-        return endpoint;
-    }
-
-    // The check of the serial lists this address among its claimants.
-    static bool lists(const LANPROBE_ACTIVATION_CHECK& check, const SEndpoint& endpoint)
-    {
-        return std::any_of(
-            check.claimants, check.claimants + std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS),
-            [&](const LANPROBE_ENDPOINT& e) { return e.wPort == endpoint.nPort && endpoint.ip() == e.szIPv4; });
     }
 
     // Waits until the check of the serial counts this many claimants.
@@ -282,8 +244,6 @@ protected:
         return latest;
     }
 
-    CDatagramSocket m_listener;
-    SEndpoint m_library;
     CSpoofer m_spoofer;
 };
 

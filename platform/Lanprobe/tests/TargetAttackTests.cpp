@@ -53,24 +53,12 @@ protected:
         CLanFixture::SetUp();
         if (!insideNamespace())
             return;
-        m_settings.strKnownFile = logFolder() + "/known.txt";
-        Lanprobe::setSettings(m_settings);
+        useKnownFile("known.txt", m_settings.nRepeats);
+        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
     }
 
     // Starts the library and learns where its inquiries come from.
-    void startAndLearnLibrary()
-    {
-        uplinqwire::CDatagramSocket listener;
-        listenToInquiries(listener);
-        ASSERT_TRUE(start());
-        uplinqwire::Bytes data;
-        uplinqwire::SEndpoint from;
-        ASSERT_TRUE(vlmtest::waitUntil([&] {
-            Lanprobe_SendInquiry();
-            return listener.receive(data, from, 200);
-        }));
-        m_library = from;
-    }
+    void startAndLearnLibrary() { ASSERT_NO_FATAL_FAILURE(startAndListen()); }
 
     // Waits for the condition while the library keeps asking the LAN (an
     // inquiry at most every 250 ms), so terminals that start late are heard.
@@ -210,15 +198,6 @@ protected:
         startAndLearnLibrary();
     }
 
-    std::string knownFileText() const
-    {
-        std::ifstream file(m_settings.strKnownFile);
-        std::stringstream content;
-        content << file.rdbuf();
-        return content.str();
-    }
-
-    uplinqwire::SEndpoint m_library;
     std::vector<std::unique_ptr<CSpoofer>> m_spoofers;
     int m_nRestarts = 0;
 };

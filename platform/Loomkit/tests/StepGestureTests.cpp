@@ -8,13 +8,13 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CStepGesture.h>
 
+#include <SliderParts.h>
 #include <TimedMouse.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QStyleOptionSpinBox>
 #include <gtest/gtest.h>
 
@@ -64,20 +64,6 @@ int steppedOneByOne(int nStart, int nStep, std::optional<int> optStop, int nStep
         nValue = nNext;
     }
     return nValue;
-}
-
-// Where the slider's handle is drawn at a value.
-QRect handleAt(Loomkit::CSlider* pSlider, int nValue)
-{
-    QStyleOptionSlider option;
-    option.initFrom(pSlider);
-    option.orientation = pSlider->orientation();
-    option.minimum = pSlider->minimum();
-    option.maximum = pSlider->maximum();
-    option.sliderPosition = nValue;
-    option.sliderValue = nValue;
-    option.subControls = QStyle::SC_All;
-    return pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider);
 }
 
 // The pure decision against the steps taken one by one: starts across the
@@ -253,13 +239,7 @@ TEST(StepGestureTest, AHoldOnTheGroovePagesTowardThePointerAndStopsUnderItWherev
     pSlider->setPageStep(10);
     window.resize(160, 40);
     window.show();
-    const QRect groove = [&] {
-        QStyleOptionSlider option;
-        option.initFrom(pSlider);
-        option.orientation = Qt::Horizontal;
-        option.maximum = 100;
-        return pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, pSlider);
-    }();
+    const QRect groove = vlmtest::sliderPart(pSlider, QStyle::SC_SliderGroove);
     ASSERT_GT(groove.width(), 100) << groove.x() << " " << groove.width();
     const std::vector<int> held = {0, 40, 499, 500, 549, 550, 600, 700, 1000, 2000};
     ulong nTime = 100000;
@@ -267,14 +247,15 @@ TEST(StepGestureTest, AHoldOnTheGroovePagesTowardThePointerAndStopsUnderItWherev
     for (const int nStart : {0, 13, 16, 55, 100}) {
         for (int nX = groove.left(); nX <= groove.right(); ++nX) {
             const QPoint at(nX, pSlider->height() / 2);
-            if (handleAt(pSlider, nStart).contains(at))
+            if (vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle, nStart).contains(at))
                 continue; // a press on the handle takes it
             // Where a long hold stops: under the pointer.
             pSlider->setValue(nStart);
             pressHeld(pSlider, at, nTime, 5000);
             nTime += 10000;
             const int nStop = pSlider->value();
-            ASSERT_TRUE(handleAt(pSlider, nStop).left() <= nX && nX <= handleAt(pSlider, nStop).right())
+            const QRect stopHandle = vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle, nStop);
+            ASSERT_TRUE(stopHandle.left() <= nX && nX <= stopHandle.right())
                 << "from " << nStart << " pressed at " << nX << ": stopped at " << nStop;
             for (const int nHeld : held) {
                 SCOPED_TRACE(testing::Message() << "from " << nStart << " pressed at " << nX << ", held " << nHeld);

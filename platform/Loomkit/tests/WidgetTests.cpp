@@ -20,6 +20,8 @@
 #include <Loomkit/LoomkitColorDialog.h>
 #include <Loomkit/LoomkitFileDialog.h>
 
+#include <SliderParts.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -30,7 +32,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QStyleOptionSlider>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -468,16 +470,7 @@ TEST(WidgetTest, SliderAnnouncesAHandleReleasedOnlyWhenItMovedOrChoseAValue)
     slider.resize(200, 30);
     slider.show();
     QSignalSpy announced(&slider, &Loomkit::CSlider::SignalValueChangedReleased);
-    const auto handleCentre = [&] {
-        QStyleOptionSlider option;
-        option.initFrom(&slider);
-        option.orientation = slider.orientation();
-        option.minimum = slider.minimum();
-        option.maximum = slider.maximum();
-        option.sliderPosition = slider.value();
-        option.sliderValue = slider.value();
-        return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center();
-    };
+    const auto handleCentre = [&] { return vlmtest::sliderPart(&slider, QStyle::SC_SliderHandle).center(); };
     slider.setValue(40);
     announced.clear();
 

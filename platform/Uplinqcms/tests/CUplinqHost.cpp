@@ -1,5 +1,7 @@
 #include "CUplinqHost.h"
 
+#include <UnlockedWait.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -166,13 +168,5 @@ std::vector<SAlarmRecord> CUplinqHost::alarms()
 
 bool CUplinqHost::waitFor(const std::function<bool()>& predicate, int nTimeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait_until(lock,
-                               std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
-    }
-    return true;
+    return termsim::waitUnlocked(m_mutex, m_condition, predicate, nTimeoutMs);
 }

@@ -62,6 +62,7 @@ public:
     // The events from the nFirst-th on (for a test that reads them as they come).
     std::vector<SDeviceEventRecord> eventsFrom(size_t nFirst);
     std::vector<SAlarmRecord> alarms();
+    // Waits until the predicate holds (checked unlocked whenever the host records something).
     bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = 5000);
 
 private:

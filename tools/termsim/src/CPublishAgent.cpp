@@ -2,6 +2,7 @@
 #include "FieldText.h"
 
 #include "JpegPicture.h"
+#include "UnlockedWait.h"
 
 #include <Uplinqrecords/UplinqCommandRecords.h>
 
@@ -378,17 +379,8 @@ size_t CPublishAgent::screenshotsSent()
 
 bool CPublishAgent::waitFor(const std::function<bool()>& predicate, int nTimeoutMs)
 {
-    // The predicate may call back into the agent, so it runs unlocked; a
-    // short wait slice covers a change that lands between check and wait.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait_until(lock,
-                               std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
-    }
-    return true;
+    // The predicate may call back into the agent.
+    return waitUnlocked(m_mutex, m_condition, predicate, nTimeoutMs);
 }
 
 void CPublishAgent::changed()

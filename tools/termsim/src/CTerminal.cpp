@@ -3,6 +3,7 @@
 #include "AlarmServer.h"
 #include "FieldText.h"
 #include "KmsToken.h"
+#include "UnlockedWait.h"
 
 #include <Uplinqwire/Auth.h>
 
@@ -531,17 +532,8 @@ size_t CTerminal::receivedCount(const std::string& strKind)
 
 bool CTerminal::waitFor(const std::function<bool()>& predicate, int nTimeoutMs)
 {
-    // The predicate may call back into the terminal, so it runs unlocked; a
-    // short wait slice covers a change that lands between check and wait.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait_until(lock,
-                               std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
-    }
-    return true;
+    // The predicate may call back into the terminal.
+    return waitUnlocked(m_mutex, m_condition, predicate, nTimeoutMs);
 }
 
 } // namespace termsim

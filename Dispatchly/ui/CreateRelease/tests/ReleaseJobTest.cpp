@@ -4,6 +4,7 @@
 #include "ui/CreateRelease/CReleaseDeviceModel.h"
 #include "ui/CreateRelease/CreateScheduleReleseTask.h"
 #include "ReleaseFixture.h"
+#include "tests/RecordFields.h"
 #include "ui/CreateRelease/ReleaseRecords.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
 
@@ -34,18 +35,8 @@ namespace Dispatchly {
 
 namespace {
 
-int32_t int32At(const uplinqwire::Bytes& record, size_t nOffset)
-{
-    return static_cast<int32_t>(uint32_t(record[nOffset]) | uint32_t(record[nOffset + 1]) << 8 |
-                                uint32_t(record[nOffset + 2]) << 16 | uint32_t(record[nOffset + 3]) << 24);
-}
-
-std::string textAt(const uplinqwire::Bytes& record, size_t nOffset, size_t nWidth)
-{
-    const auto begin = record.begin() + static_cast<std::ptrdiff_t>(nOffset);
-    const auto end = std::find(begin, begin + static_cast<std::ptrdiff_t>(nWidth), 0);
-    return std::string(begin, end);
-}
+using dispatchlytest::int32At;
+using dispatchlytest::textAt;
 
 bool allZero(const uplinqwire::Bytes& record, size_t nOffset, size_t nWidth)
 {

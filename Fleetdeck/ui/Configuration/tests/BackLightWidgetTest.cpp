@@ -1,7 +1,7 @@
 // The backlight editor: what a terminal's values show, and which operator
 // input is announced (once per committed change) and which is not.
 #include "ui/Configuration/BackLightWidget.h"
-#include "tests/SliderParts.h"
+#include <SliderParts.h>
 
 #include <Loomkit/CSlider.h>
 
@@ -172,7 +172,7 @@ TEST_F(BackLightWidgetTest, DraggingTheSliderUpdatesTheFieldAtEachStepAndAnnounc
 {
     m_editor.setBackLight(false, 1, 0);
     Loomkit::CSlider* pSlider = slider();
-    QPoint point = sliderPart(pSlider, QStyle::SC_SliderHandle).center();
+    QPoint point = vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle).center();
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {

@@ -922,7 +922,7 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrLeavesItUnknown)
         if (c.bAnswers) {
             EXPECT_FALSE(pSpin->isValueUnknown() || pSlider->isValueUnknown()) << c.szWhat;
             EXPECT_EQ(pSpin->text(), QString::number(c.record.nVolume)) << c.szWhat;
-            EXPECT_EQ(pSlider->value(), c.record.nVolume) << c.szWhat;
+            EXPECT_EQ(pSlider->value(), int32_t{c.record.nVolume}) << c.szWhat;
             const int aStates[] = {c.record.nVolumePlanSwitch, c.record.nPowerPlanSwitch, c.record.nDefaultPlay};
             for (int i = 0; i < 3; ++i) {
                 EXPECT_FALSE(switchOf(aSwitches[i])->isUnknown()) << c.szWhat << aSwitches[i];
@@ -930,10 +930,10 @@ TEST_F(DeviceManagePageTest, TheSettingsReadFillsThePanelOrLeavesItUnknown)
             }
             EXPECT_EQ(pAutoLight->isChecked(), c.record.nAutoBackLight != 0) << c.szWhat;
             EXPECT_EQ(pManualLight->isChecked(), c.record.nAutoBackLight == 0) << c.szWhat;
-            EXPECT_EQ(pLightLevel->value(), c.record.nBackLightLevel) << c.szWhat;
+            EXPECT_EQ(pLightLevel->value(), int32_t{c.record.nBackLightLevel}) << c.szWhat;
             EXPECT_FALSE(pLightLevel->isValueUnknown()) << c.szWhat;
             if (c.record.nAutoBackLight) {
-                EXPECT_EQ(pLightModes->currentData().toInt(), c.record.nLightMode) << c.szWhat;
+                EXPECT_EQ(pLightModes->currentData().toInt(), int32_t{c.record.nLightMode}) << c.szWhat;
             }
             EXPECT_TRUE(seams()->toasts().isEmpty()) << c.szWhat;
         } else {

@@ -8,7 +8,7 @@
 // the gesture began.
 #include "DevicePageDriver.h"
 
-#include "tests/SliderParts.h"
+#include <SliderParts.h>
 #include "tests/SpinBoxParts.h"
 #include <TimedMouse.h>
 
@@ -140,7 +140,7 @@ protected:
     {
         if (!bSlider)
             return spinBoxArrow(volumeBox(), QStyle::SC_SpinBoxUp).center();
-        const QRect groove = sliderPart(volumeSlider(), QStyle::SC_SliderGroove);
+        const QRect groove = vlmtest::sliderPart(volumeSlider(), QStyle::SC_SliderGroove);
         return QPoint(groove.right() - 2, groove.center().y());
     }
     int step(bool bSlider) const { return bSlider ? volumeSlider()->pageStep() : kVolumeStep; }
@@ -188,12 +188,12 @@ protected:
     // The place of the slider's groove at nPercent of its length.
     QPoint grooveAt(int nPercent) const
     {
-        const QRect groove = sliderPart(volumeSlider(), QStyle::SC_SliderGroove);
+        const QRect groove = vlmtest::sliderPart(volumeSlider(), QStyle::SC_SliderGroove);
         return QPoint(groove.left() + groove.width() * nPercent / 100, groove.center().y());
     }
     bool handleCovers(int iValue, QPoint at) const
     {
-        const QRect handle = sliderPart(volumeSlider(), QStyle::SC_SliderHandle, iValue);
+        const QRect handle = vlmtest::sliderPart(volumeSlider(), QStyle::SC_SliderHandle, iValue);
         return handle.left() <= at.x() && at.x() <= handle.right();
     }
 

@@ -35,7 +35,7 @@
 // environment variable VLM_TEST_SEED gives another.
 #include "DevicePageDriver.h"
 
-#include "tests/SliderParts.h"
+#include <SliderParts.h>
 #include "tests/SpinBoxParts.h"
 #include <TimedMouse.h>
 
@@ -369,7 +369,7 @@ protected:
         int iStep = 5;
         int nDelay = volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, volumeBox());
         int nInterval = volumeBox()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, volumeBox());
-        const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
+        const QRect groove = vlmtest::sliderPart(pSlider, QStyle::SC_SliderGroove);
         if (bSlider) {
             at = QPoint(groove.left() + pick(groove.width()), groove.center().y());
             iStep = pSlider->pageStep();
@@ -439,7 +439,7 @@ protected:
             return true;
         const int iBefore = std::stoi(*before);
         const int iAfter = std::stoi(*after);
-        if (bSlider && sliderPart(pSlider, QStyle::SC_SliderHandle, iBefore).contains(at))
+        if (bSlider && vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle, iBefore).contains(at))
             return true; // a press on the handle takes it
         const int iSteps = bDialog ? 1 : vlmtest::stepsHeld(nHeld, nDelay, nInterval);
         if (!bSlider) {
@@ -449,11 +449,11 @@ protected:
         }
         // The groove: toward the pointer, never past it; a run of pages
         // that would reach it ends under it.
-        const QRect beforeHandle = sliderPart(pSlider, QStyle::SC_SliderHandle, iBefore);
+        const QRect beforeHandle = vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle, iBefore);
         const bool bUp = at.x() > beforeHandle.center().x();
         const int iPlain = std::clamp(iBefore + (bUp ? 1 : -1) * iStep * iSteps, 0, 100);
-        const QRect plain = sliderPart(pSlider, QStyle::SC_SliderHandle, iPlain);
-        const QRect reached = sliderPart(pSlider, QStyle::SC_SliderHandle, iAfter);
+        const QRect plain = vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle, iPlain);
+        const QRect reached = vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle, iAfter);
         const bool bShort = bUp ? plain.right() < at.x() : plain.left() > at.x();
         const bool bUnderPointer = reached.left() <= at.x() && at.x() <= reached.right();
         if (bShort ? iAfter != iPlain : !bUnderPointer)

@@ -1,5 +1,5 @@
 #include "ui/DeviceOperation/DeviceOperationFrame.h"
-#include "tests/SliderParts.h"
+#include <SliderParts.h>
 #include "tests/SpinBoxParts.h"
 #include <TimedMouse.h>
 
@@ -208,7 +208,7 @@ TEST_F(DeviceOperationFrameTest, SliderSendsOncePerReleaseAndTheSpinBoxOncePerCh
     auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
     auto* pSpinBox = child<QSpinBox>("spinBoxValue");
 
-    const QRect handle = sliderPart(pSlider, QStyle::SC_SliderHandle);
+    const QRect handle = vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle);
     QPoint point = handle.center();
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, point);
     for (int i = 0; i < 4; ++i) {
@@ -254,7 +254,7 @@ TEST_F(DeviceOperationFrameTest, OneChangeSendsOneVolumeFromEitherControl)
     // A click on the groove held until the slider stepped several times is
     // one change too, sent on the release.
     volumes.clear();
-    const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(pSlider, QStyle::SC_SliderGroove);
     const QPoint point(groove.right() - 2, groove.center().y());
     QElapsedTimer held;
     held.start();
@@ -375,7 +375,7 @@ TEST_F(DeviceOperationFrameTest, AReadShowingTheValueAGestureBeganFromChangesNot
     QSignalSpy volumes(&m_panel, &DeviceOperationFrame::signalDevicePlayVolumeChanged);
     auto* pSpinBox = child<QSpinBox>("spinBoxValue");
     auto* pSlider = child<Loomkit::CSlider>("sliderVolume");
-    const QRect groove = sliderPart(pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(pSlider, QStyle::SC_SliderGroove);
     struct SControl
     {
         QWidget* pControl;
@@ -428,7 +428,7 @@ TEST_F(DeviceOperationFrameTest, APressOnTheSliderOverNoVolumeSendsTheValueUnder
     for (const int iHidden : {0, 40, 100}) {
         m_panel.setVolumeValue(iHidden);
         m_panel.showSettingsUnknown();
-        const QPoint at = sliderPart(pSlider, QStyle::SC_SliderHandle, iHidden).center();
+        const QPoint at = vlmtest::sliderPart(pSlider, QStyle::SC_SliderHandle, iHidden).center();
         volumes.clear();
         QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, at);
         ASSERT_FALSE(pSlider->isValueUnknown()) << iHidden;

@@ -5,7 +5,7 @@
 // pointer's place on the groove, the time held by the events' own times).
 #include "ui/DeviceOperation/DeviceOperationFrame.h"
 
-#include "tests/SliderParts.h"
+#include <SliderParts.h>
 #include "tests/SpinBoxParts.h"
 
 #include <Loomkit/CSlider.h>
@@ -88,8 +88,8 @@ protected:
     // slider's style maps a press there (the handle's centre at x).
     int valueUnderX(int nX) const
     {
-        const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
-        const QRect handle = sliderPart(m_pSlider, QStyle::SC_SliderHandle);
+        const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+        const QRect handle = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderHandle);
         const int nLength = handle.width();
         const int nMin = groove.x();
         const int nMax = groove.right() - nLength + 1;
@@ -98,7 +98,7 @@ protected:
                                                m_pSlider->invertedAppearance());
     }
 
-    int grooveY() const { return sliderPart(m_pSlider, QStyle::SC_SliderHandle).center().y(); }
+    int grooveY() const { return vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderHandle).center().y(); }
 
     QPoint arrow(QStyle::SubControl part) const { return spinBoxArrow(m_pBox, part).center(); }
 
@@ -192,12 +192,12 @@ protected:
 // what it showed while held is what the release leaves and what is sent.
 TEST_F(VolumeGestureAttack, grooveSweepEndsUnderThePointerAndSendsWhatWasShown)
 {
-    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     ASSERT_GT(groove.width(), 50);
     int nCases = 0;
     for (const int nStart : {0, 13, 55, 100}) {
         startAt(nStart);
-        const QRect handle = sliderPart(m_pSlider, QStyle::SC_SliderHandle);
+        const QRect handle = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderHandle);
         QList<int> xs = {groove.left(), groove.right(), handle.left() - 1, handle.right() + 1, handle.center().x()};
         for (int nX = groove.left(); nX <= groove.right(); nX += 7)
             xs << nX;
@@ -286,7 +286,7 @@ TEST_F(VolumeGestureAttack, oddEventTimesStayWithinWhatThePressProves)
         {0x10UL, 0xFFFFFFF0UL, "release just before the press across the wrap"},
         {0UL, ULONG_MAX, "largest gap"},
     };
-    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     const int nX = groove.left() + groove.width() * 70 / 100;
     for (const auto& t : times) {
         // The arrow: one step or more, within the bounds.
@@ -321,7 +321,7 @@ TEST_F(VolumeGestureAttack, oddEventTimesStayWithinWhatThePressProves)
 // another value stops the steps there, none leaves nothing to send.
 void VolumeGestureAttack::answerDuringPresses(EAnswer eAnswer)
 {
-    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     const int nX = groove.left() + groove.width() * 90 / 100;
     for (const bool bSlider : {true, false}) {
         {
@@ -415,7 +415,7 @@ TEST_F(VolumeGestureAttack, aControlThatLosesTheButtonKeepsTheOneStepItsPressPro
         Hidden,
         Focus
     };
-    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     const int nX = groove.left() + groove.width() * 90 / 100;
     for (const bool bSlider : {true, false}) {
         for (const ELoss eLoss : {Dialog, Disabled, Hidden, Focus}) {
@@ -491,7 +491,7 @@ TEST_F(VolumeGestureAttack, aControlThatLosesTheButtonKeepsTheOneStepItsPressPro
 // and step keys during a hold.
 TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
 {
-    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     const QPoint at80(groove.left() + groove.width() * 80 / 100, grooveY());
     const QPoint at30(groove.left() + groove.width() * 30 / 100, grooveY());
     const QPoint up = arrow(QStyle::SC_SpinBoxUp);
@@ -525,7 +525,7 @@ TEST_F(VolumeGestureAttack, mixedInputsNeverSendOtherThanShown)
     for (const bool bOnHandle : {false, true}) {
         for (const QPoint to : {at30, at80, QPoint(groove.left(), grooveY()), QPoint(groove.right(), grooveY())}) {
             startAt(50);
-            const QPoint from = bOnHandle ? sliderPart(m_pSlider, QStyle::SC_SliderHandle).center() : at80;
+            const QPoint from = bOnHandle ? vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderHandle).center() : at80;
             const ulong t = m_nTime;
             press(m_pSlider, from, t);
             hold(100);
@@ -797,7 +797,7 @@ TEST_F(VolumeGestureAttack, thePointerLeavingAHeldArrowSendsWhatTheHoldShowed)
 
 void VolumeGestureAttack::typeThenPress(std::initializer_list<bool> bothControls)
 {
-    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     const QPoint at80(groove.left() + groove.width() * 80 / 100, grooveY());
     const QPoint up = arrow(QStyle::SC_SpinBoxUp);
     // Digits typed, not committed, then an arrow or the groove pressed and
@@ -850,7 +850,7 @@ TEST_F(VolumeGestureAttack, digitsTypedThenAnArrowHeldSendWhatWasShown)
 // value past them, and nothing that was not shown.
 TEST_F(VolumeGestureAttack, startsAtAndBeyondTheBounds)
 {
-    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     for (const int nStart : {-50, -1, 0, 100, 101, 1000}) {
         for (const auto part : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
             startAt(nStart);
@@ -885,7 +885,7 @@ TEST_F(VolumeGestureAttack, startsAtAndBeyondTheBounds)
 // pointer and sends it at the release, however long held.
 TEST_F(VolumeGestureAttack, pressesOverNoValue)
 {
-    const QRect groove = sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
     for (const bool bValueArrives : {false, true}) {
         for (const int nHeld : {0, 600, 2000}) {
             startAt(50);

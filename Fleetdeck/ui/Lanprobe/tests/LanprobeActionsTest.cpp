@@ -1,8 +1,7 @@
 // The panel's actions against the fake library: which rows they act on, and
 // that rows, records and dialogs stay sound while discovery events arrive.
-#include "CFakeLanprobe.h"
 #include "DialogDriver.h"
-#include "LanprobePanelFixture.h"
+#include "FakeFedPanelFixture.h"
 
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTableView.h>
@@ -24,18 +23,13 @@ namespace {
 const QString kPassword = QStringLiteral("Activate#2026");
 const QStringList kActivatedButtons = {"m_cmsRegBtn", "m_modifyParaBtn", "m_resetKeyBtn", "m_getRegistState"};
 
-class LanprobeActionsTest : public LanprobePanelFixture
+class LanprobeActionsTest : public FakeFedPanelFixture
 {
 protected:
     void SetUp() override
     {
-        LanprobePanelFixture::SetUp();
+        FakeFedPanelFixture::SetUp();
         createPanel();
-    }
-    void feed(const std::vector<LANPROBE_DEVICE_INFO>& records)
-    {
-        m_fake.deliver(records);
-        applyEvents();
     }
     static LANPROBE_DEVICE_INFO found(const std::string& strSerial, const std::string& strIp, bool bInactive = false)
     {
@@ -54,8 +48,6 @@ protected:
             ->selectionModel()
             ->hasSelection();
     }
-
-    CFakeLanprobe m_fake;
 };
 
 TEST_F(LanprobeActionsTest, ActivationMarksTheRightRowsWhileDiscoveryRemovesOne)
@@ -100,7 +92,7 @@ class LanprobeActionsInPageTest : public LanprobeActionsTest
 protected:
     void SetUp() override
     {
-        LanprobePanelFixture::SetUp();
+        FakeFedPanelFixture::SetUp();
         seams()->setRunWithoutDialogs(false);
         for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
             pToast->close();

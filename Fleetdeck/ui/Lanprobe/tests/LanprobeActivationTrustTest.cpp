@@ -6,9 +6,8 @@
 // when several addresses claim the serial, offering each of them;
 // declined, nothing reaches the library; confirmed, the password goes to
 // the address the question named or the operator chose, and to no other.
-#include "CFakeLanprobe.h"
 #include "DialogDriver.h"
-#include "LanprobePanelFixture.h"
+#include "FakeFedPanelFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,18 +49,13 @@ LANPROBE_ACTIVATION_CHECK takenOverCheck(uint32_t nReasons)
     return check;
 }
 
-class LanprobeActivationTrustTest : public LanprobePanelFixture
+class LanprobeActivationTrustTest : public FakeFedPanelFixture
 {
 protected:
     void SetUp() override
     {
-        LanprobePanelFixture::SetUp();
+        FakeFedPanelFixture::SetUp();
         seams()->setDefaultAnswer(0);
-    }
-    void feed(const std::vector<LANPROBE_DEVICE_INFO>& records)
-    {
-        m_fake.deliver(records);
-        applyEvents();
     }
     static LANPROBE_DEVICE_INFO inactive(const std::string& strSerial, const std::string& strIp)
     {
@@ -144,7 +138,6 @@ protected:
         seams()->setRunWithoutDialogs(true);
     }
 
-    CFakeLanprobe m_fake;
     QStringList m_listOffered;           // the addresses the last question offered, as they read
     bool m_bConfirmEnabledFirst = false; // its confirm button before anything was chosen
 };

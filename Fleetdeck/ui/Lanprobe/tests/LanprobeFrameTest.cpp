@@ -1,8 +1,7 @@
 // The discovery panel fed by the fake library: listing, filtering, the
 // counter, the maps, the refresh, expand and collapse, the button rules and
 // the activation, network-parameter and reset actions.
-#include "CFakeLanprobe.h"
-#include "LanprobePanelFixture.h"
+#include "FakeFedPanelFixture.h"
 
 #include "ui/Lanprobe/CLanprobeEvent.h"
 
@@ -32,18 +31,13 @@ constexpr uint32_t kChanged = LANPROBE_EVENT_CHANGED;
 constexpr uint32_t kGone = LANPROBE_EVENT_GONE;
 constexpr uint32_t kAnnounced = LANPROBE_EVENT_ANNOUNCED;
 
-class LanprobeFrameTest : public LanprobePanelFixture
+class LanprobeFrameTest : public FakeFedPanelFixture
 {
 protected:
     void SetUp() override
     {
-        LanprobePanelFixture::SetUp();
+        FakeFedPanelFixture::SetUp();
         createPanel();
-    }
-    void feed(const std::vector<LANPROBE_DEVICE_INFO>& records)
-    {
-        m_fake.deliver(records);
-        applyEvents();
     }
     static LANPROBE_DEVICE_INFO found(const std::string& strSerial, const std::string& strIp, uint32_t nType = 0x9820,
                                       bool bInactive = false)
@@ -76,8 +70,6 @@ protected:
         const QModelIndex current = view()->currentIndex();
         return current.sibling(current.row(), LanprobeFrame::ColumnSerial).data().toString();
     }
-
-    CFakeLanprobe m_fake; // installed before the panel starts discovery
 };
 
 TEST_F(LanprobeFrameTest, AddsOnceAndUpdatesByKind)

@@ -1,9 +1,8 @@
 // A terminal whose serial answers from another address is not taken
 // silently: its row is marked until its terminal leaves, and every action
 // on it asks first; declined, nothing reaches the library.
-#include "CFakeLanprobe.h"
 #include "DialogDriver.h"
-#include "LanprobePanelFixture.h"
+#include "FakeFedPanelFixture.h"
 
 #include <QAbstractItemView>
 #include <QRadioButton>
@@ -22,20 +21,15 @@ namespace {
 const QString kQuestion = QStringLiteral("Information\n%1 answered from another address than before: another device "
                                          "may be answering in its place. Continue?");
 
-class LanprobeMovedTest : public LanprobePanelFixture
+class LanprobeMovedTest : public FakeFedPanelFixture
 {
 protected:
     void SetUp() override
     {
-        LanprobePanelFixture::SetUp();
+        FakeFedPanelFixture::SetUp();
         createPanel();
         // Unexpected boxes are declined rather than left to hang the test.
         seams()->setDefaultAnswer(0);
-    }
-    void feed(const std::vector<LANPROBE_DEVICE_INFO>& records)
-    {
-        m_fake.deliver(records);
-        applyEvents();
     }
     static LANPROBE_DEVICE_INFO moved(const std::string& strSerial, const std::string& strIp, bool bInactive = false)
     {
@@ -43,8 +37,6 @@ protected:
         info.byMoved = 1;
         return info;
     }
-
-    CFakeLanprobe m_fake;
 };
 
 TEST_F(LanprobeMovedTest, AMovedSerialIsMarkedUntilItsTerminalLeaves)

@@ -3,10 +3,9 @@
 #include "Datacourt/DatacourtError.h"
 
 #include "DcLog.h"
+#include "ExistingDb.h"
 #include "LoginToken.h"
 #include "PasswordHash.h"
-
-#include <QFileInfo>
 
 namespace Datacourt {
 
@@ -25,12 +24,7 @@ QString utf8(const std::string& str)
 bool CLocalUserStore::open(const QString& strPath)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!QFileInfo(strPath).isFile())
-        return failWith(ErrDatabaseMissing, QStringLiteral("local users: database %1 does not exist").arg(strPath));
-    if (!m_db.open(strPath, false))
-        return failWith(ErrDatabaseOpen,
-                        QStringLiteral("local users: cannot open %1: %2").arg(strPath, m_db.lastError()));
-    return true;
+    return openExistingDb(m_db, strPath, "local users");
 }
 
 void CLocalUserStore::close()

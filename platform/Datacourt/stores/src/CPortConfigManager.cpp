@@ -5,10 +5,10 @@
 
 #include "CSqliteDb.h"
 #include "DatabaseSchema.h"
+#include "ExistingDb.h"
 #include "DcLog.h"
 #include "NetRules.h"
 
-#include <QFileInfo>
 #include <QMap>
 
 #include <arpa/inet.h>
@@ -115,14 +115,9 @@ bool CPortConfigManager::InitManager()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_pDb)
         return true;
-    const QString strPath = CDatacourt::databasePath(kMainDatabase);
-    if (!QFileInfo(strPath).isFile())
-        return failWith(ErrDatabaseMissing,
-                        QStringLiteral("port configuration: database %1 does not exist").arg(strPath));
     auto pDb = std::make_unique<CSqliteDb>();
-    if (!pDb->open(strPath, false))
-        return failWith(ErrDatabaseOpen,
-                        QStringLiteral("port configuration: cannot open %1: %2").arg(strPath, pDb->lastError()));
+    if (!openExistingDb(*pDb, CDatacourt::databasePath(kMainDatabase), "port configuration"))
+        return false;
     std::vector<CSqliteDb::Row> rows;
     if (!pDb->query(kSelect, {}, rows))
         return failWith(ErrDatabaseStatement,

@@ -1,4 +1,5 @@
 #include "ContentDb.h"
+#include "ExistingDb.h"
 
 #include "Datacourt/CDatacourt.h"
 #include "Datacourt/DatacourtError.h"
@@ -6,20 +7,14 @@
 #include "DcLog.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace Datacourt {
 
 bool openContentDb(CSqliteDb& db, const char* szDatabase, const char* szTables, const char* szStore)
 {
-    const QString strPath = CDatacourt::databasePath(szDatabase);
-    if (!QFileInfo(strPath).isFile())
-        return failWith(ErrDatabaseMissing,
-                        QStringLiteral("%1: database %2 does not exist").arg(QLatin1String(szStore), strPath));
-    if (!db.open(strPath, false))
-        return failWith(ErrDatabaseOpen,
-                        QStringLiteral("%1: cannot open %2: %3").arg(QLatin1String(szStore), strPath, db.lastError()));
+    if (!openExistingDb(db, CDatacourt::databasePath(szDatabase), szStore))
+        return false;
     if (!db.execScript(szTables)) {
         const QString strError = db.lastError();
         db.close();

@@ -5,10 +5,9 @@
 
 #include "CSqliteDb.h"
 #include "DatabaseSchema.h"
+#include "ExistingDb.h"
 #include "DcLog.h"
 #include "PasswordHash.h"
-
-#include <QFileInfo>
 
 namespace Datacourt {
 
@@ -38,12 +37,11 @@ bool GeneralAuthenticationCodeMgr::InitManager()
     if (m_pDb)
         return true;
     const QString strPath = CDatacourt::databasePath(kMainDatabase);
-    if (!QFileInfo(strPath).isFile())
-        return failWith(ErrDatabaseMissing,
-                        QStringLiteral("general authentication code: database %1 does not exist").arg(strPath));
     auto pDb = std::make_unique<CSqliteDb>();
+    if (!openExistingDb(*pDb, strPath, "general authentication code"))
+        return false;
     std::vector<CSqliteDb::Row> rows;
-    if (!pDb->open(strPath, false) || !pDb->query("SELECT Code FROM GeneralAuthCode WHERE ID = 1", {}, rows))
+    if (!pDb->query("SELECT Code FROM GeneralAuthCode WHERE ID = 1", {}, rows))
         return failWith(
             ErrDatabaseOpen,
             QStringLiteral("general authentication code: cannot read %1: %2").arg(strPath, pDb->lastError()));

@@ -8,7 +8,9 @@
 
 #include <optional>
 
-inline QRect sliderPart(QSlider* pSlider, QStyle::SubControl part, std::optional<int> optValue = std::nullopt)
+namespace vlmtest {
+
+inline QRect sliderPart(const QSlider* pSlider, QStyle::SubControl part, std::optional<int> optValue = std::nullopt)
 {
     const int nValue = optValue.value_or(pSlider->value());
     QStyleOptionSlider option;
@@ -21,3 +23,5 @@ inline QRect sliderPart(QSlider* pSlider, QStyle::SubControl part, std::optional
     option.subControls = QStyle::SC_All;
     return pSlider->style()->subControlRect(QStyle::CC_Slider, &option, part, pSlider);
 }
+
+} // namespace vlmtest
