@@ -334,18 +334,19 @@ bool CDocumentWindowItem::sceneEventFilter(QGraphicsItem* pWatched, QEvent* pEve
         return false;
     }
     m_pProxyWidget->clearFocus();
-    auto* pMouse = static_cast<QGraphicsSceneMouseEvent*>(pEvent);
+    // Only mouse events are mouse events: focus and hover events pass here too.
+    const auto mouse = [pEvent] { return static_cast<QGraphicsSceneMouseEvent*>(pEvent); };
     switch (pEvent->type()) {
     case QEvent::GraphicsSceneMousePress:
-        mousePressEvent(pMouse);
+        mousePressEvent(mouse());
         m_pProxyWidget->setCursor(Qt::ArrowCursor);
         return true;
     case QEvent::GraphicsSceneMouseMove:
-        QGraphicsItem::mouseMoveEvent(pMouse);
+        QGraphicsItem::mouseMoveEvent(mouse());
         m_pProxyWidget->setCursor(Qt::ArrowCursor);
         return true;
     case QEvent::GraphicsSceneMouseRelease:
-        mouseReleaseEvent(pMouse);
+        mouseReleaseEvent(mouse());
         m_pProxyWidget->setCursor(Qt::ArrowCursor);
         return true;
     case QEvent::GraphicsSceneHoverMove: m_pProxyWidget->setCursor(Qt::ArrowCursor); return false;

@@ -146,16 +146,17 @@ bool CInnerTextEditableItem::sceneEventFilter(QGraphicsItem* pWatched, QEvent* p
     } else {
         m_pProxyWidget->setCursor(m_bEditing ? Qt::IBeamCursor : Qt::ArrowCursor);
     }
-    auto* pMouse = static_cast<QGraphicsSceneMouseEvent*>(pEvent);
+    // Only mouse events are mouse events: focus, hover and show events pass here too.
+    const auto mouse = [pEvent] { return static_cast<QGraphicsSceneMouseEvent*>(pEvent); };
     if (!m_bEditing) {
         switch (pEvent->type()) {
         case QEvent::GraphicsSceneMousePress:
             // Positions are the proxy's; the item's own handlers use scene
             // positions only.
-            mousePressEvent(pMouse);
+            mousePressEvent(mouse());
             return true;
-        case QEvent::GraphicsSceneMouseMove: QGraphicsItem::mouseMoveEvent(pMouse); return true;
-        case QEvent::GraphicsSceneMouseRelease: mouseReleaseEvent(pMouse); return true;
+        case QEvent::GraphicsSceneMouseMove: QGraphicsItem::mouseMoveEvent(mouse()); return true;
+        case QEvent::GraphicsSceneMouseRelease: mouseReleaseEvent(mouse()); return true;
         case QEvent::GraphicsSceneMouseDoubleClick: setEditing(true); return true;
         default: return false;
         }

@@ -1,6 +1,7 @@
 #include "EditorFrameFixture.h"
 
 #include "area/CProgramArea.h"
+#include "StoredPrograms.h"
 #include "TestStores.h"
 
 #include <Datacourt/CProgramBasicInfoManager.h>
@@ -62,15 +63,7 @@ bool CProgramEditorFrameTest::createProgram(const QString& strName)
 int CProgramEditorFrameTest::storeProgram(const std::string& strName, int iWidth, int iHeight,
                                           const std::string& strResolution)
 {
-    Datacourt::ProgramModuleNameSpace::Program program;
-    program.programName = strName;
-    program.programType = "normal";
-    program.Resolution = {strResolution, iWidth, iHeight};
-    Datacourt::ProgramModuleNameSpace::Page page;
-    page.id = 1;
-    page.PageBasicInfo.initDefault();
-    page.PageBasicInfo.pageName = "Page1";
-    program.PageList.push_back(page);
+    Datacourt::ProgramModuleNameSpace::Program program = onePageProgram(strName, iWidth, iHeight, strResolution);
     EXPECT_TRUE(programStore()->saveProgram(program, QImage()));
     return program.id;
 }

@@ -10,10 +10,10 @@
 #include "canvas/CDocumentWindowItem.h"
 #include "canvas/CPlainTextEdit.h"
 #include "page/CProgramPageScene.h"
+#include "StoredPrograms.h"
 #include "TestStores.h"
 
 #include <Datacourt/CProgramResourceManager.h>
-#include <Datacourt/ProgramWindowType.h>
 #include <Keel/CSingleton.h>
 
 #include <QApplication>
@@ -28,7 +28,6 @@ namespace Canvasmith {
 
 namespace {
 
-using Datacourt::ProgramWindowType;
 namespace Content = Datacourt::ProgramModuleNameSpace;
 
 enum class Began
@@ -53,14 +52,7 @@ protected:
     // multi-line one, opened in the frame.
     void openTwoTextWindows()
     {
-        Content::Program program;
-        program.programName = "Texts";
-        program.programType = "normal";
-        program.Resolution = {"1920*1080", 1920, 1080};
-        Content::Page page;
-        page.id = 1;
-        page.PageBasicInfo.initDefault();
-        page.PageBasicInfo.pageName = "Page1";
+        Content::Program program = onePageProgram("Texts");
         const struct
         {
             const char* szText;
@@ -68,19 +60,12 @@ protected:
             int iY;
         } windows[] = {{"Hours", "left", 100}, {"Menu", "up", 900}};
         for (const auto& w : windows) {
-            Content::Windows text;
-            text.id = int(page.WindowsList.size()) + 1;
-            text.layerNo = text.id;
-            text.WinMaterialInfo = ProgramWindowType::windowType2WinMaterialInfo(ProgramWindowType::Document);
-            text.Position = Datacourt::TinyXMLNameSpace::Position(100, w.iY, 600, 800);
-            Content::PlayItem item;
-            item.id = 1;
-            item.materialNo = materials()->addTextMaterial(QString::fromLatin1(w.szText));
-            item.CharactersEffect.scrollDirection = w.szScroll;
-            text.PlayItemList.push_back(item);
-            page.WindowsList.push_back(text);
+            auto& list = program.PageList.front().WindowsList;
+            list.push_back(storedTextWindow(int(list.size()) + 1,
+                                            Datacourt::TinyXMLNameSpace::Position(100, w.iY, 600, 800),
+                                            materials()->addTextMaterial(QString::fromLatin1(w.szText))));
+            list.back().PlayItemList.front().CharactersEffect.scrollDirection = w.szScroll;
         }
-        program.PageList.push_back(page);
         ASSERT_TRUE(programStore()->saveProgram(program, QImage()));
         ASSERT_TRUE(m_pFrame->openProgram(int(program.id)));
         m_pFrame->activateWindow();

@@ -8,6 +8,7 @@
 #include "canvas/CDocumentWindowItem.h"
 #include "canvas/CPlainTextEdit.h"
 #include "frame/CProgramEditorMainWidget.h"
+#include "StoredPrograms.h"
 #include "TestStores.h"
 
 #include <CTerminal.h>
@@ -18,7 +19,6 @@
 #include <Datacourt/CScreenDevice.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/ProgramDocument.h>
-#include <Datacourt/ProgramWindowType.h>
 #include <Datacourt/TerminalControl.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CTestSeams.h>
@@ -34,7 +34,6 @@ namespace Canvasmith {
 
 namespace {
 
-using Datacourt::ProgramWindowType;
 namespace Content = Datacourt::ProgramModuleNameSpace;
 
 class CTextReleaseTest : public ReleaseFolderTest
@@ -64,27 +63,10 @@ protected:
     // a text window at (100, 100) playing it.
     static int storeProgram(const std::string& strName, int iTextMaterial)
     {
-        Content::Program program;
-        program.programName = strName;
-        program.programType = "normal";
-        program.Resolution = {"1920*1080", 1920, 1080};
-        Content::Page page;
-        page.id = 1;
-        page.PageBasicInfo.initDefault();
-        page.PageBasicInfo.pageName = "Page1";
-        if (iTextMaterial > 0) {
-            Content::Windows text;
-            text.id = 1;
-            text.layerNo = 1;
-            text.WinMaterialInfo = ProgramWindowType::windowType2WinMaterialInfo(ProgramWindowType::Document);
-            text.Position = Datacourt::TinyXMLNameSpace::Position(100, 100, 300, 800);
-            Content::PlayItem item;
-            item.id = 1;
-            item.materialNo = iTextMaterial;
-            text.PlayItemList.push_back(item);
-            page.WindowsList.push_back(text);
-        }
-        program.PageList.push_back(page);
+        Content::Program program = onePageProgram(strName);
+        if (iTextMaterial > 0)
+            program.PageList.front().WindowsList.push_back(
+                storedTextWindow(1, Datacourt::TinyXMLNameSpace::Position(100, 100, 300, 800), iTextMaterial));
         EXPECT_TRUE(programStore()->saveProgram(program, QImage()));
         return int(program.id);
     }

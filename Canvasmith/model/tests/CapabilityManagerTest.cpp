@@ -145,7 +145,8 @@ TEST(CapabilityManagerTest, ProgramResolutionPicksTheWinCapWithItsDefaultSizes)
     CTestProgramContext context;
     for (const Case& c : cases) {
         ASSERT_TRUE(context.setProgram("normal", c.nWidth, c.nHeight));
-        const WinSize* pSize = findSize(context.getWinSizeList(), c.kind);
+        const auto sizes = context.getWinSizeList(); // a copy: the row found lives in it
+        const WinSize* pSize = findSize(sizes, c.kind);
         ASSERT_NE(pSize, nullptr) << c.nWidth << " " << c.kind.staticMaterialType << c.kind.otherType;
         EXPECT_EQ(pSize->defaultWidth, c.nDefaultWidth) << c.nWidth << " " << c.kind.otherType;
         EXPECT_EQ(pSize->defaultHeight, c.nDefaultHeight) << c.nWidth << " " << c.kind.otherType;
