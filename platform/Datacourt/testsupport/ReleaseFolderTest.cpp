@@ -1,7 +1,9 @@
 #include "ReleaseFolderTest.h"
 
 #include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CPlayScheduleEditor.h>
 #include <Datacourt/CPortConfigManager.h>
+#include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CReleaseDbConn.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/CUplinqPublicListener.h>
@@ -10,6 +12,8 @@
 #include <Loomkit/CTestSeams.h>
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 void ReleaseFolderTest::SetUp()
 {
@@ -43,4 +47,20 @@ void ReleaseFolderTest::TearDown()
     Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->unInitManager();
     Datacourt::CReleaseDbConn::Instance()->Close();
     ContentFolderTest::TearDown();
+}
+
+unsigned ReleaseFolderTest::storeLobbySchedule(const Datacourt::ProgramModuleNameSpace::Page& page)
+{
+    Datacourt::ProgramModuleNameSpace::Program program;
+    program.programName = "lobby";
+    program.PageList.push_back(page);
+    EXPECT_TRUE(Keel::CSingleton<Datacourt::CProgramBasicInfoManager>::Instance()->saveProgram(program, QImage()));
+    m_nProgram = program.id;
+    Datacourt::ScheduleXML::ScheduleInfo schedule;
+    schedule.name = "lobby";
+    schedule.scheduleType = Datacourt::ScheduleXML::kTypeLoop;
+    schedule.loopPrograms.push_back(int(program.id));
+    unsigned nId = 0;
+    EXPECT_TRUE(Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->writeScheduleFile(schedule, &nId));
+    return nId;
 }

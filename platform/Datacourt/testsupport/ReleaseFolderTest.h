@@ -3,6 +3,8 @@
 #include "CUplinkTestHost.h"
 #include "ContentFolderTest.h"
 
+#include <Datacourt/ProgramRecords.h>
+
 namespace Datacourt {
 class CUplinqPublicListener;
 }
@@ -20,7 +22,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Stores a program "lobby" of that one page (its id in m_nProgram) and a
+    // loop schedule "lobby" of it; the schedule's id.
+    unsigned storeLobbySchedule(const Datacourt::ProgramModuleNameSpace::Page& page);
+
     CUplinkTestHost m_host;
     Datacourt::CUplinqPublicListener* m_pListener = nullptr;
     COnlineTerminals m_terminals{m_host};
+    unsigned m_nProgram = 0; // the program storeLobbySchedule stored last
 };

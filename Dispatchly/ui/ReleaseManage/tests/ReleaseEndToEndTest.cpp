@@ -133,7 +133,7 @@ protected:
     termsim::CPublishAgent& agent(size_t i) { return m_terminals.terminal(i).publisher(); }
 
     // A one-page program with a picture and a sound, and a text window when
-    // texts are given, in a daily schedule.
+    // texts are given, in a loop schedule.
     unsigned storeSchedule(const std::vector<int>& vecTexts = {})
     {
         auto* pMaterials = single<Datacourt::CProgramResourceManager>();
@@ -158,24 +158,7 @@ protected:
         page.WindowsList = {window(1, "picture", {nPicture, nSound})};
         if (!vecTexts.empty())
             page.WindowsList.push_back(window(2, "document", vecTexts));
-        return storeSchedule(page);
-    }
-
-    // A program of that one page, in a daily schedule.
-    unsigned storeSchedule(const Content::Page& page)
-    {
-        Content::Program program;
-        program.programName = "lobby";
-        program.PageList.push_back(page);
-        EXPECT_TRUE(single<Datacourt::CProgramBasicInfoManager>()->saveProgram(program, QImage()));
-        m_nProgram = program.id;
-        Datacourt::ScheduleXML::ScheduleInfo schedule;
-        schedule.name = "lobby";
-        schedule.scheduleType = Datacourt::ScheduleXML::kTypeLoop;
-        schedule.loopPrograms.push_back(int(program.id));
-        unsigned nId = 0;
-        EXPECT_TRUE(single<Datacourt::CPlayScheduleEditor>()->writeScheduleFile(schedule, &nId));
-        return nId;
+        return storeLobbySchedule(page);
     }
 
     // Releases the schedule (or with the quick release's command, the
@@ -276,7 +259,6 @@ protected:
         return single<Datacourt::CProgramBasicInfoManager>()->isProgramReleasing(m_nProgram);
     }
     std::vector<int> m_vecDevices;
-    unsigned m_nProgram = 0;
     CDispatchly m_plugin;
     ovixhub::IAbstractManagerUI* m_pUI = nullptr;
     ReleaseManageFrame* m_pPage = nullptr;
@@ -481,7 +463,7 @@ TEST_F(ReleaseEndToEndTest, AnEventWindowsPicturesIconsAndPromptAudiosReachTheTe
 {
     online("hall", 2);
     std::vector<int> vecMaterials;
-    const unsigned nSchedule = storeSchedule(eventWindowPage(QStringLiteral("event-"), vecMaterials));
+    const unsigned nSchedule = storeLobbySchedule(eventWindowPage(QStringLiteral("event-"), vecMaterials));
 
     const int nTask = releaseFromThePage(nSchedule, QStringLiteral("event"));
     ASSERT_GT(nTask, 0);
@@ -512,7 +494,7 @@ TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
     Content::Page page = eventWindowPage(QStringLiteral("gone-"), vecMaterials);
     const int nMissing = vecMaterials.back() + 100;
     page.WindowsList.front().EventParam.maskAudioNo = nMissing;
-    const unsigned nSchedule = storeSchedule(page);
+    const unsigned nSchedule = storeLobbySchedule(page);
 
     const int nTask = releaseFromThePage(nSchedule, QStringLiteral("gone"));
     ASSERT_GT(nTask, 0);

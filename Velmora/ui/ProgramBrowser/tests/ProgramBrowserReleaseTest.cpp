@@ -79,21 +79,10 @@ protected:
     // A one-page program "lobby" in a loop schedule; the schedule's id.
     unsigned storeSchedule()
     {
-        Datacourt::ProgramModuleNameSpace::Program program;
-        program.programName = "lobby";
         Datacourt::ProgramModuleNameSpace::Page page;
         page.id = 1;
         page.PageBasicInfo.initDefault();
-        program.PageList.push_back(page);
-        EXPECT_TRUE(single<Datacourt::CProgramBasicInfoManager>()->saveProgram(program, QImage()));
-        m_nProgram = program.id;
-        Datacourt::ScheduleXML::ScheduleInfo schedule;
-        schedule.name = "lobby";
-        schedule.scheduleType = Datacourt::ScheduleXML::kTypeLoop;
-        schedule.loopPrograms.push_back(int(program.id));
-        unsigned nId = 0;
-        EXPECT_TRUE(single<Datacourt::CPlayScheduleEditor>()->writeScheduleFile(schedule, &nId));
-        return nId;
+        return storeLobbySchedule(page);
     }
 
     // Releases the schedule from the release page to every terminal, as the operator does.
@@ -150,7 +139,6 @@ protected:
     ovixhub::IAbstractManagerUI* m_pReleaseUI = nullptr;
     QPointer<QWidget> m_releasePage;
     std::unique_ptr<CProgramMultiPageWidget> m_pBrowser;
-    unsigned m_nProgram = 0;
 };
 
 } // namespace
