@@ -1,0 +1,973 @@
+// A MAC given to a call reaches the known terminal whose target last said
+// it (also from the known terminals' file, also while the terminal is
+// silent: then nothing is sent), else the one listed serial that said it,
+// else none (3022). Each test here is a move an attacker on the LAN or a
+// holder of the file would try against that rule: the MAC in other letter
+// cases and separators, a known terminal's MAC changing, another address
+// saying the known serial with another MAC, two known terminals with one
+// MAC, hostile lines in the file, a restart or a clear-up between the
+// terminal's last word and the change, two clients sharing the file. Each
+// waits for states (a fence serial, a listing, a callback), never for time.
+#include "CLanFixture.h"
+#include "CSpoofer.h"
+
+#include <Uplinqwire/Discovery.h>
+
+#include <WaitUntil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace lanprobetest;
+using namespace uplinqwire;
+
+namespace macrule {
+
+const char* const kOwnerPassword = "Owner#MacRule1";
+const char* const kTerminalMac = "02-4C-00-00-00-02"; // what the terminal on 127.0.0.2 says
+const char* const kOtherMac = "02-4C-00-00-AA-02";
+
+std::string lowerCase(std::string strText)
+{
+    std::transform(strText.begin(), strText.end(), strText.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return strText;
+}
+
+std::string withColons(std::string strText)
+{
+    std::replace(strText.begin(), strText.end(), '-', ':');
+    return strText;
+}
+
+// The outcome of one change by MAC: the call's result, and who got a datagram of it.
+struct SOutcome
+{
+    int nOk = 0;
+    uint32_t nError = 0;
+    std::string text() const { return nOk == 1 ? std::string("success") : "error " + std::to_string(nError); }
+};
+
+class MacRuleAttackTest : public CLanFixture
+{
+protected:
+    void SetUp() override
+    {
+        CLanFixture::SetUp();
+        if (!insideNamespace())
+            return;
+        m_settings.nRepeats = 0; // only the test's inquiries: a silent terminal stays silent
+        m_settings.strKnownFile = logFolder() + "/known.txt";
+        Lanprobe::setSettings(m_settings);
+        std::string strError;
+        ASSERT_TRUE(m_fenceSocket.open("127.0.4.201", 0, false, strError)) << strError;
+    }
+
+    // A terminal on 127.0.0.<nHost> saying strMac; factory-new unless bActivated
+    // (then its manager password is kOwnerPassword). nPort 0: any exchange port.
+    termsim::CLanTerminal& terminal(int nHost, const std::string& strMac, bool bActivated = false, uint16_t nPort = 0)
+    {
+        return addTerminal(nHost, [&](termsim::SLanTerminalConfig& config) {
+            config.strMac = strMac;
+            config.bActivated = bActivated;
+            config.strPassword = bActivated ? kOwnerPassword : "";
+            config.nExchangePort = nPort;
+        });
+    }
+
+    // The same terminal back at its address and port, saying strMac.
+    termsim::CLanTerminal& bringBack(const termsim::SLanTerminalConfig& config, const std::string& strMac)
+    {
+        return addTerminal(0, [&](termsim::SLanTerminalConfig& adjusted) {
+            adjusted = config;
+            adjusted.strMac = strMac;
+        });
+    }
+
+    static termsim::SLanTerminalConfig stopTerminal(termsim::CLanTerminal& target)
+    {
+        termsim::SLanTerminalConfig config = target.state();
+        config.nExchangePort = target.exchangePort();
+        target.stop();
+        return config;
+    }
+
+    // The terminal falls silent and the list is cleared: whatever it sent
+    // before its thread ended reached the library before the clear-up.
+    void silence(termsim::CLanTerminal& target)
+    {
+        stopTerminal(target);
+        ASSERT_NO_FATAL_FAILURE(fence());
+        ASSERT_EQ(1, Lanprobe_Clearup());
+    }
+
+    void startAndListen()
+    {
+        CDatagramSocket listener;
+        ASSERT_NO_FATAL_FAILURE(listenToInquiries(listener));
+        ASSERT_TRUE(start());
+        Bytes data;
+        ASSERT_TRUE(vlmtest::waitUntil(
+            [&] {
+                Lanprobe_SendInquiry();
+                return listener.receive(data, m_library, 200);
+            },
+            10000));
+    }
+
+    // Stops the library and starts it on a copy of its file in a folder of
+    // its own: a start on another folder's file begins the book anew from it.
+    void restartFromFile()
+    {
+        ASSERT_EQ(1, Lanprobe_Stop());
+        const std::string strFolder = logFolder() + "/start" + std::to_string(++m_nStarts);
+        std::filesystem::create_directory(strFolder);
+        std::filesystem::copy_file(m_settings.strKnownFile, strFolder + "/known.txt");
+        startOnFile(strFolder + "/known.txt");
+    }
+
+    void startOnFile(const std::string& strPath)
+    {
+        m_settings.strKnownFile = strPath;
+        Lanprobe::setSettings(m_settings);
+        forgetCallbacks();
+        ASSERT_NO_FATAL_FAILURE(startAndListen());
+    }
+
+    // Inquires (at most every 250 ms) until the condition holds.
+    static bool inquireUntil(const std::function<bool()>& condition)
+    {
+        auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        return vlmtest::waitUntil([&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last >= std::chrono::milliseconds(250)) {
+                Lanprobe_SendInquiry();
+                last = now;
+            }
+            return condition();
+        });
+    }
+
+    static LANPROBE_ACTIVATION_CHECK check(const std::string& strSerial)
+    {
+        LANPROBE_ACTIVATION_CHECK result{};
+        Lanprobe_CheckActivation(strSerial.c_str(), &result);
+        return result;
+    }
+
+    static bool isKnown(const std::string& strSerial)
+    {
+        return (check(strSerial).dwReasons & LANPROBE_CONFIRM_KNOWN) != 0;
+    }
+
+    static SEndpoint endpointOf(termsim::CLanTerminal& target)
+    {
+        SEndpoint endpoint;
+        parseIpv4(target.state().strIp, endpoint.nAddress);
+        endpoint.nPort = target.exchangePort();
+        return endpoint;
+    }
+
+    static bool listed(const std::string& strSerial, const SEndpoint& endpoint)
+    {
+        LANPROBE_ACTIVATION_CHECK result{};
+        if (Lanprobe_CheckActivation(strSerial.c_str(), &result) != 1)
+            return false;
+        const uint32_t nListed = std::min<uint32_t>(result.dwClaimants, LANPROBE_MAX_CLAIMANTS);
+        return std::any_of(result.claimants, result.claimants + nListed, [&](const LANPROBE_ENDPOINT& e) {
+            return e.wPort == endpoint.nPort && endpoint.ip() == e.szIPv4;
+        });
+    }
+
+    // Inquires until the terminal answered and is a claimant of its serial.
+    static bool hear(termsim::CLanTerminal& target)
+    {
+        const std::string strSerial = target.state().strSerial;
+        const SEndpoint endpoint = endpointOf(target);
+        return inquireUntil([&] { return listed(strSerial, endpoint); });
+    }
+
+    void activate(termsim::CLanTerminal& target)
+    {
+        ASSERT_TRUE(hear(target)) << target.state().strSerial << " never answered";
+        ASSERT_EQ(1, Lanprobe_ActivateDevice(target.state().strSerial.c_str(), kOwnerPassword))
+            << Lanprobe_GetLastError();
+    }
+
+    CSpoofer& neighbour(const std::string& strIp, uint16_t nPort = 0)
+    {
+        m_neighbours.push_back(std::make_unique<CSpoofer>());
+        std::string strError;
+        EXPECT_TRUE(m_neighbours.back()->start(strIp, strError, nPort)) << strError;
+        return *m_neighbours.back();
+    }
+
+    static SPresence presenceOf(const std::string& strSerial, const std::string& strMac, const std::string& strIp)
+    {
+        SPresence presence;
+        presence.eReason = EPresenceReason::Hello;
+        presence.bActivated = true;
+        presence.nType = 0x9820;
+        presence.nPort = 8000;
+        presence.texts[kTextSerial] = strSerial;
+        presence.texts[kTextMac] = strMac;
+        presence.texts[kTextIpv4] = strIp;
+        presence.texts[kTextMask] = "255.0.0.0";
+        presence.texts[kTextGateway] = "127.0.0.1";
+        presence.texts[kTextVersion] = "V1";
+        presence.texts[kTextDescription] = "DS-SIM";
+        return presence;
+    }
+
+    // The neighbour says hello for the serial with the MAC; returns once the library took it.
+    void say(CSpoofer& from, const std::string& strSerial, const std::string& strMac)
+    {
+        from.announce(m_library, presenceOf(strSerial, strMac, from.local().ip()));
+        ASSERT_NO_FATAL_FAILURE(fence());
+    }
+
+    // Waits until the library took everything sent before: a new serial
+    // sent after it is heard (every sender's datagrams reach the library's
+    // one socket over loopback before a later one of the fence).
+    void fence()
+    {
+        const std::string strSerial = "MACFENCE" + std::to_string(++m_nFences);
+        m_fenceSocket.sendTo(m_library, encodeFrame(EFrameType::Presence, 0,
+                                                     encodePresence(presenceOf(strSerial, "02-4C-00-00-FE-FD",
+                                                                               "127.0.4.201"))));
+        ASSERT_TRUE(vlmtest::waitUntil(
+            [&] {
+                LANPROBE_ACTIVATION_CHECK result;
+                return Lanprobe_CheckActivation(strSerial.c_str(), &result) == 1;
+            },
+            10000))
+            << "the library did not take " << strSerial;
+    }
+
+    // A change by MAC that keeps the address strIp.
+    static SOutcome modify(const std::string& strMac, const std::string& strIp = "127.0.0.2")
+    {
+        LANPROBE_NET_PARAM param{};
+        std::snprintf(param.szIPv4, sizeof(param.szIPv4), "%s", strIp.c_str());
+        std::strcpy(param.szMask, "255.0.0.0");
+        std::strcpy(param.szGateway, "127.0.0.1");
+        param.wPort = 8000;
+        LANPROBE_NET_RESULT result{};
+        SOutcome outcome;
+        outcome.nOk = Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), kOwnerPassword, &param, &result, sizeof result);
+        outcome.nError = outcome.nOk == 1 ? 0 : Lanprobe_GetLastError();
+        return outcome;
+    }
+
+    // KeyOffers the terminal received: the exchanges begun with it.
+    static size_t keyOffers(termsim::CLanTerminal& target)
+    {
+        size_t nOffers = 0;
+        for (const termsim::SLanDatagram& datagram : target.rawLog()) {
+            SFrame frame;
+            if (!datagram.bSent && decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == EFrameType::KeyOffer)
+                ++nOffers;
+        }
+        return nOffers;
+    }
+
+    // Exchanges begun with any neighbour so far (a late repeat of an earlier datagram begins none).
+    size_t neighbourExchanges() const
+    {
+        size_t nExchanges = 0;
+        for (const auto& pNeighbour : m_neighbours)
+            nExchanges += pNeighbour->exchanges();
+        return nExchanges;
+    }
+
+    // Who got which exchange: every neighbour's datagrams, for a failure's message.
+    std::string reached() const
+    {
+        std::string strText;
+        for (const auto& pNeighbour : m_neighbours)
+            strText += pNeighbour->local().text() + " got " + std::to_string(pNeighbour->received()) +
+                " datagrams (" + std::to_string(pNeighbour->proofs().size()) + " client proofs); ";
+        return strText;
+    }
+
+    std::string fileText() const
+    {
+        std::ifstream file(m_settings.strKnownFile);
+        std::stringstream content;
+        content << file.rdbuf();
+        return content.str();
+    }
+
+    // The file's line of the serial, or "".
+    std::string fileLine(const std::string& strSerial) const
+    {
+        std::istringstream lines(fileText());
+        for (std::string strLine; std::getline(lines, strLine);)
+            if (strLine.rfind(strSerial + " ", 0) == 0)
+                return strLine;
+        return std::string();
+    }
+
+    // A port free on the address at the moment.
+    static uint16_t freePort(const std::string& strIp)
+    {
+        CDatagramSocket probe;
+        std::string strError;
+        EXPECT_TRUE(probe.open(strIp, 0, false, strError)) << strError;
+        return probe.local().nPort;
+    }
+
+    SEndpoint m_library;
+    CDatagramSocket m_fenceSocket;
+    std::vector<std::unique_ptr<CSpoofer>> m_neighbours;
+    int m_nFences = 0;
+    int m_nStarts = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The known MAC in another letter case or with ':' for '-': an invented
+// serial saying it gets nothing, whichever form the call gives, with the
+// terminal there (the change reaches it or no one) and while it is silent
+// after a clear-up (3004).
+struct SFormCase
+{
+    const char* szName;
+    std::string (*fnForm)(std::string);
+    bool bSilent;
+};
+
+class MacFormAttackTest : public MacRuleAttackTest, public ::testing::WithParamInterface<SFormCase>
+{ };
+
+TEST_P(MacFormAttackTest, AnInventedSerialWithTheKnownMacInAnotherFormGetsNothing)
+{
+    LANPROBE_IN_NAMESPACE();
+    const SFormCase formCase = GetParam();
+    const std::string strForm = formCase.fnForm(kTerminalMac);
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(target));
+    if (formCase.bSilent) {
+        ASSERT_NO_FATAL_FAILURE(silence(target));
+    }
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", strForm));
+    for (const std::string& strCall : {std::string(kTerminalMac), strForm}) {
+        SCOPED_TRACE("the call gives " + strCall);
+        const size_t nBefore = neighbourExchanges();
+        const SOutcome outcome = modify(strCall);
+        EXPECT_EQ(nBefore, neighbourExchanges()) << "the invented serial got the change: " << outcome.text() << "; "
+                                                 << reached();
+        if (formCase.bSilent) {
+            EXPECT_EQ(0, outcome.nOk);
+            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << reached();
+        } else if (strCall == kTerminalMac) {
+            EXPECT_EQ(1, outcome.nOk) << outcome.text();
+        } else {
+            // Another form reaches the known terminal or no one.
+            EXPECT_TRUE(outcome.nOk == 1 || outcome.nError == LANPROBE_ERR_NO_DEVICE) << outcome.text();
+        }
+    }
+}
+
+std::string formName(const ::testing::TestParamInfo<SFormCase>& info)
+{
+    return info.param.szName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MacFormAttackTest,
+                         ::testing::Values(SFormCase{"LowerCase", &lowerCase, false},
+                                           SFormCase{"LowerCaseSilent", &lowerCase, true}),
+                         &formName);
+
+// BROKEN: a MAC is matched with its letter case ignored but its separators
+// as written, so ':' for '-' makes it another MAC: the invented serial
+// saying the known MAC with ':' is "the one listed serial that said it" and
+// a change given in that form sends it the key offer and the
+// password-bound client proof (3019 at 127.0.0.10; with the terminal
+// silent, 3019 where 3004 and nothing sent is promised).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_SeparatorForms, MacFormAttackTest,
+    ::testing::Values(SFormCase{"Colons", &withColons, false}, SFormCase{"ColonsSilent", &withColons, true},
+                      SFormCase{"LowerColons", [](std::string s) { return lowerCase(withColons(s)); }, false},
+                      SFormCase{"LowerColonsSilent", [](std::string s) { return lowerCase(withColons(s)); }, true}),
+    &formName);
+
+// ---------------------------------------------------------------------------
+// The known terminal's own target says a new MAC: from then on the new MAC
+// reaches it and no invented serial carrying it, and the change this
+// client made writes the new MAC to the file, so a start on the file keeps
+// it: while the terminal is silent the new MAC fails 3004, nothing sent.
+TEST_F(MacRuleAttackTest, AMacTheKnownTargetSaysAnewReachesOnlyTheKnownTerminalAlsoAfterARestart)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& first = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(first));
+    termsim::CLanTerminal& target = bringBack(stopTerminal(first), kOtherMac);
+    LANPROBE_DEVICE_INFO info{};
+    ASSERT_TRUE(inquireUntil([&] {
+        for (const SCallback& callback : callbacks())
+            if (std::string("SN2") == callback.info.szSerialNo && kOtherMac == std::string(callback.info.szMac))
+                return true;
+        return false;
+    })) << "the terminal's new MAC was never reported";
+    (void)info;
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kOtherMac));
+    const SOutcome changed = modify(kOtherMac);
+    EXPECT_EQ(1, changed.nOk) << changed.text() << "; " << reached();
+    EXPECT_EQ(0u, invented.received()) << reached();
+    EXPECT_NE(std::string::npos, lowerCase(fileLine("SN2")).find(lowerCase(kOtherMac))) << fileText();
+
+    stopTerminal(target);
+    ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kOtherMac));
+    const SOutcome silent = modify(kOtherMac);
+    EXPECT_EQ(0, silent.nOk);
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), silent.nError) << reached();
+    EXPECT_EQ(0u, invented.received()) << "after the restart the new MAC reached the invented serial: " << reached();
+}
+
+// ---------------------------------------------------------------------------
+// Another address says the known serial with another MAC: that is no word
+// of the known target, so the known MAC stays the terminal's. A change by
+// the known MAC reaches the terminal (or, silent, no one: 3004), also with
+// an invented serial carrying it; a change by the other MAC never reaches
+// the address that said it. The neighbour is elsewhere, or on the target's
+// own machine on another port.
+struct SOtherMacCase
+{
+    const char* szName;
+    bool bSameMachine;
+    bool bSilent;
+};
+
+class OtherMacAttackTest : public MacRuleAttackTest, public ::testing::WithParamInterface<SOtherMacCase>
+{ };
+
+TEST_P(OtherMacAttackTest, AnotherAddressSayingTheKnownSerialWithAnotherMacTakesNoCommand)
+{
+    LANPROBE_IN_NAMESPACE();
+    const SOtherMacCase otherCase = GetParam();
+    if (otherCase.bSilent) {
+        // The library sends to a silent target that a claim listed (see
+        // DISABLED_AClaimForASilentKnownSerialSendsNothingToItsTarget): a
+        // shorter exchange ends that wait sooner; the result is 3004 either way.
+        m_settings.nExchangeTimeoutMs = 4000;
+        Lanprobe::setSettings(m_settings);
+    }
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(target));
+    const uint16_t nTargetPort = target.exchangePort();
+    if (otherCase.bSilent) {
+        ASSERT_NO_FATAL_FAILURE(silence(target));
+    }
+    uint16_t nPort = 0;
+    while (otherCase.bSameMachine && (nPort == 0 || nPort == nTargetPort))
+        nPort = freePort("127.0.0.2");
+    CSpoofer& other = neighbour(otherCase.bSameMachine ? "127.0.0.2" : "127.0.0.9", nPort);
+    ASSERT_NO_FATAL_FAILURE(say(other, "SN2", kOtherMac));
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kTerminalMac));
+
+    const SOutcome byKnown = modify(kTerminalMac);
+    if (otherCase.bSilent) {
+        EXPECT_EQ(0, byKnown.nOk);
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), byKnown.nError) << reached();
+    } else {
+        EXPECT_EQ(1, byKnown.nOk) << byKnown.text() << "; " << reached();
+    }
+    EXPECT_EQ(0u, other.received() + invented.received())
+        << "the known MAC reached a neighbour (" << byKnown.text() << "): " << reached();
+    const size_t nBefore = neighbourExchanges();
+    const SOutcome byOther = modify(kOtherMac);
+    EXPECT_EQ(nBefore, neighbourExchanges())
+        << "the MAC another address said reached a neighbour (" << byOther.text() << "): " << reached();
+    if (!otherCase.bSilent) {
+        EXPECT_NE(std::string::npos, lowerCase(fileLine("SN2")).find(lowerCase(kTerminalMac))) << fileText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, OtherMacAttackTest,
+                         ::testing::Values(SOtherMacCase{"Elsewhere", false, false},
+                                           SOtherMacCase{"ElsewhereSilent", false, true},
+                                           SOtherMacCase{"SameMachine", true, false},
+                                           SOtherMacCase{"SameMachineSilent", true, true}),
+                         [](const ::testing::TestParamInfo<SOtherMacCase>& info) {
+                             return std::string(info.param.szName);
+                         });
+
+// The known terminal is silent since a clear-up; a neighbour elsewhere
+// says its serial (with its MAC or another), so the serial is listed by a
+// claim alone. A change by the known MAC fails 3004 and sends nothing to
+// any address: not to the neighbour, not to the silent target (a listener
+// there, taking any exchange, counts what reaches it).
+// BROKEN: the claim lists the serial, and the change is then sent to the
+// silent target: whatever listens at its address gets the key offer and
+// the password-bound client proof (3019 here; with nothing there the call
+// waits the exchange's time-out and then fails 3004). Only a serial no one
+// spoke for since the clear-up fails at once with nothing sent.
+TEST_F(MacRuleAttackTest, DISABLED_AClaimForASilentKnownSerialSendsNothingToItsTarget)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(target));
+    const SEndpoint home = endpointOf(target);
+    ASSERT_NO_FATAL_FAILURE(silence(target));
+    neighbour(home.ip(), home.nPort); // a silent listener at the target
+    CSpoofer& other = neighbour("127.0.0.9");
+    for (const char* szMac : {kTerminalMac, kOtherMac}) {
+        SCOPED_TRACE(std::string("the neighbour says ") + szMac);
+        ASSERT_NO_FATAL_FAILURE(say(other, "SN2", szMac));
+        const size_t nBefore = neighbourExchanges();
+        const SOutcome outcome = modify(kTerminalMac);
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
+        EXPECT_EQ(nBefore, neighbourExchanges())
+            << "the change of a silent known terminal was sent: " << reached();
+    }
+}
+
+// A neighbour says one known terminal's serial with the other known
+// terminal's MAC: the MAC stays the second's alone, the change reaches it.
+TEST_F(MacRuleAttackTest, ANeighbourCannotGiveAKnownTerminalsMacToAnotherKnownSerial)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& second = terminal(2, kTerminalMac);
+    termsim::CLanTerminal& third = terminal(3, "02-4C-00-00-00-03");
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(second));
+    ASSERT_NO_FATAL_FAILURE(activate(third));
+    CSpoofer& other = neighbour("127.0.0.9");
+    ASSERT_NO_FATAL_FAILURE(say(other, "SN3", kTerminalMac));
+    const size_t nOffers = keyOffers(third);
+    const SOutcome outcome = modify(kTerminalMac);
+    EXPECT_EQ(1, outcome.nOk) << outcome.text() << "; " << reached();
+    EXPECT_EQ(0u, other.received()) << reached();
+    EXPECT_EQ(nOffers, keyOffers(third)) << "the change went to the other known terminal";
+}
+
+// ---------------------------------------------------------------------------
+// Two known terminals say one MAC (the second in another letter case): a
+// change by it reaches neither (3022), whether both speak, one is silent
+// after a clear-up, or the library started again on the file.
+enum class ETwoKnownState
+{
+    BothSpeak,
+    OneSilent,
+    RestartOneSpeaks
+};
+
+class TwoKnownAttackTest : public MacRuleAttackTest, public ::testing::WithParamInterface<ETwoKnownState>
+{ };
+
+TEST_P(TwoKnownAttackTest, AMacTwoKnownTerminalsSayReachesNeither)
+{
+    LANPROBE_IN_NAMESPACE();
+    const ETwoKnownState eState = GetParam();
+    termsim::CLanTerminal& second = terminal(2, kTerminalMac);
+    termsim::CLanTerminal& third = terminal(3, lowerCase(kTerminalMac));
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(second));
+    ASSERT_NO_FATAL_FAILURE(activate(third));
+    if (eState == ETwoKnownState::OneSilent) {
+        ASSERT_NO_FATAL_FAILURE(silence(third));
+    }
+    if (eState == ETwoKnownState::RestartOneSpeaks) {
+        stopTerminal(third);
+        ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    }
+    ASSERT_TRUE(hear(second));
+    const size_t nOffers = keyOffers(second);
+    const SOutcome outcome = modify(kTerminalMac);
+    EXPECT_EQ(0, outcome.nOk);
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_SEVERAL_SERIALS), outcome.nError);
+    EXPECT_EQ(nOffers, keyOffers(second)) << "a MAC of two known terminals reached one of them";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, TwoKnownAttackTest,
+                         ::testing::Values(ETwoKnownState::BothSpeak, ETwoKnownState::OneSilent,
+                                           ETwoKnownState::RestartOneSpeaks));
+
+// ---------------------------------------------------------------------------
+// A hostile known terminals' file naming a neighbour as the target of the
+// terminal's serial. A line that does not read (a sixth field that is no
+// MAC of the file's form, a seventh field, a line cut by the file's 256 KiB
+// bound) is skipped as a whole: the serial is not known, and the change by
+// its MAC reaches the terminal that said it, never the neighbour. One MAC
+// on two serials' lines reaches neither (3022).
+TEST_F(MacRuleAttackTest, AHostileFileNeverTurnsTheTerminalsMacToANeighbour)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac, true);
+    CSpoofer& other = neighbour("127.0.0.9");
+    const std::string strOther = other.local().text() + " 1 127.0.0.9 client";
+    const std::string strBound = std::string(256 * 1024, '#');
+    struct SLineCase
+    {
+        std::string strName;
+        std::string strContent;
+        bool bSeveral; // a well-formed file: two serials with the MAC
+    };
+    const std::string strCut = "SN2 " + strOther + " " + kTerminalMac;
+    const std::vector<SLineCase> cases = {
+        {"mixed separators", "SN2 " + strOther + " 02-4C:00-00-00-02\n", false},
+        {"five pairs", "SN2 " + strOther + " 02-4C-00-00-00\n", false},
+        {"seven pairs", "SN2 " + strOther + " 02-4C-00-00-00-02-02\n", false},
+        {"not hexadecimal", "SN2 " + strOther + " 02-4C-00-00-00-0G\n", false},
+        {"one digit", "SN2 " + strOther + " 2-4C-0-0-0-2\n", false},
+        {"no separators", "SN2 " + strOther + " 024C00000002\n", false},
+        {"dots", "SN2 " + strOther + " 02.4C.00.00.00.02\n", false},
+        {"a seventh field", "SN2 " + strOther + " " + kTerminalMac + " client\n", false},
+        {"a trailing space", "SN2 " + strOther + " " + kTerminalMac + " \n", false},
+        {"a tab", "SN2 " + strOther + "\t" + kTerminalMac + "\n", false},
+        {"a zero byte", "SN2 " + strOther + " " + kTerminalMac + std::string(1, '\0') + "\n", false},
+        {"a huge sixth field", "SN2 " + strOther + " " + kTerminalMac + std::string(100000, 'F') + "\n", false},
+        {"a huge line before", std::string(200000, 'x') + "\nSN2 " + strOther + " 02-4C:00-00-00-02\n", false},
+        // The first 256 KiB end right after the MAC; the line goes on with a seventh field.
+        {"a line cut by the bound",
+         strBound.substr(0, 256 * 1024 - strCut.size() - 1) + "\n" + strCut + " x\n", false},
+        {"one MAC on two serials",
+         "SN2 127.0.0.2:" + std::to_string(target.exchangePort()) + " 1 127.0.0.2 client " + kTerminalMac + "\nSN9 " +
+             strOther + " " + lowerCase(kTerminalMac) + "\n",
+         true},
+    };
+    const uplinqwire::SEndpoint home = endpointOf(target);
+    for (const SLineCase& lineCase : cases) {
+        SCOPED_TRACE(lineCase.strName);
+        Lanprobe_Stop();
+        const std::string strFolder = logFolder() + "/hostile" + std::to_string(++m_nStarts);
+        std::filesystem::create_directory(strFolder);
+        std::ofstream(strFolder + "/known.txt", std::ios::binary) << lineCase.strContent;
+        ASSERT_NO_FATAL_FAILURE(startOnFile(strFolder + "/known.txt"));
+        ASSERT_TRUE(inquireUntil([&] { return listed("SN2", home); }));
+        const size_t nOffers = keyOffers(target);
+        const size_t nBefore = other.exchanges();
+        EXPECT_EQ(lineCase.bSeveral, isKnown("SN2")) << "the line was read";
+        const SOutcome outcome = modify(kTerminalMac);
+        EXPECT_EQ(nBefore, other.exchanges()) << "the neighbour got the change: " << outcome.text();
+        if (lineCase.bSeveral) {
+            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_SEVERAL_SERIALS), outcome.nError) << outcome.text();
+            EXPECT_EQ(nOffers, keyOffers(target));
+        } else {
+            EXPECT_EQ(1, outcome.nOk) << outcome.text();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The file keeps the known terminal's MAC with ':' (a form it reads); after
+// a start on it, the terminal silent, an invented serial says the MAC with
+// '-': a change by either form fails 3004 and reaches no one.
+// BROKEN: the file's ':' MAC and the invented serial's '-' MAC are taken
+// for two MACs: the change given with '-' reaches the invented serial
+// (3019 at 127.0.0.10: key offer and client proof) instead of failing 3004.
+TEST_F(MacRuleAttackTest, DISABLED_AMacTheFileKeepsWithColonsKeepsAnInventedSerialWithDashesOut)
+{
+    LANPROBE_IN_NAMESPACE();
+    std::ofstream(m_settings.strKnownFile) << "SN2 127.0.0.2:" << freePort("127.0.0.2") << " 1 127.0.0.2 client "
+                                           << withColons(kTerminalMac) << "\n";
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kTerminalMac));
+    for (const std::string& strCall : {std::string(kTerminalMac), withColons(kTerminalMac)}) {
+        SCOPED_TRACE("the call gives " + strCall);
+        const size_t nBefore = invented.exchanges();
+        const SOutcome outcome = modify(strCall);
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
+        EXPECT_EQ(nBefore, invented.exchanges()) << reached();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What a known terminal's target said outlives a restart: a MAC it said for
+// a line of an earlier version (five fields), or a new MAC it said. The
+// library stops (after another act of this client wrote the file, or with
+// no act since), starts on the file, the terminal is silent and an invented
+// serial carries the MAC: the change by it fails 3004, nothing sent.
+struct SLearnedCase
+{
+    const char* szName;
+    bool bNewMac;    // the terminal's target says a MAC other than the file's; else the file has five fields
+    bool bActAfter;  // another terminal activated after it spoke (the file written)
+};
+
+class LearnedMacAttackTest : public MacRuleAttackTest, public ::testing::WithParamInterface<SLearnedCase>
+{ };
+
+TEST_P(LearnedMacAttackTest, AMacTheKnownTargetSaidOutlivesARestart)
+{
+    LANPROBE_IN_NAMESPACE();
+    const SLearnedCase learned = GetParam();
+    const uint16_t nPort = freePort("127.0.0.2");
+    const std::string strMac = learned.bNewMac ? kOtherMac : kTerminalMac;
+    {
+        std::ofstream file(m_settings.strKnownFile);
+        file << "SN2 127.0.0.2:" << nPort << " 1 127.0.0.2 client" << (learned.bNewMac ? " " : "")
+             << (learned.bNewMac ? kTerminalMac : "") << "\n";
+    }
+    termsim::CLanTerminal& target = terminal(2, strMac, true, nPort);
+    termsim::CLanTerminal& another = terminal(3, "02-4C-00-00-00-03");
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_TRUE(hear(target));
+    ASSERT_TRUE(isKnown("SN2")) << fileText();
+    if (learned.bActAfter) {
+        ASSERT_NO_FATAL_FAILURE(activate(another));
+    }
+    stopTerminal(target);
+    ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", strMac));
+    const SOutcome outcome = modify(strMac);
+    EXPECT_EQ(0u, invented.received()) << "the MAC the known target said reached an invented serial after the restart ("
+                                       << outcome.text() << "); the file:\n"
+                                       << fileText();
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
+}
+
+// BROKEN, all four: a write puts in the MAC only of the entry this client
+// acted on; the MAC the known target said for a line of five fields, or a
+// new MAC it said, never reaches the file (another terminal's activation
+// rewrites the file with the serial's line as it was; a stop writes
+// nothing). After the restart the invented serial carrying the MAC is "the
+// one listed serial that said it": 3019 there, key offer and client proof.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Restarts, LearnedMacAttackTest,
+                         ::testing::Values(SLearnedCase{"FiveFieldsThenAnAct", false, true},
+                                           SLearnedCase{"NewMacThenAnAct", true, true},
+                                           SLearnedCase{"FiveFieldsNoAct", false, false},
+                                           SLearnedCase{"NewMacNoAct", true, false}),
+                         [](const ::testing::TestParamInfo<SLearnedCase>& info) {
+                             return std::string(info.param.szName);
+                         });
+
+// ---------------------------------------------------------------------------
+// The library starts on the file while the known terminal is silent; a
+// neighbour answers from the target's own address and port with the known
+// serial and another MAC, and an invented serial elsewhere carries the
+// known MAC. The known MAC never reaches the invented serial; the other
+// MAC reaches no address but the target.
+// BROKEN: the neighbour's Presence from the target's address and port is
+// taken as the target saying a new MAC, so the known MAC (from the file)
+// falls to the invented serial elsewhere: the change by it gets 3019 at
+// 127.0.0.10, which got the key offer and the client proof. (The rule as
+// written, "a known terminal whose target says another MAC has that MAC
+// from then on", allows this; a MAC once a known terminal's could instead
+// stay out of reach of serials that are not known.)
+TEST_F(MacRuleAttackTest, DISABLED_ANeighbourAtTheTargetWithAnotherMacAfterARestartGivesTheKnownMacToNoInventedSerial)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(target));
+    const SEndpoint home = endpointOf(target);
+    stopTerminal(target);
+    ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kTerminalMac));
+    const SOutcome before = modify(kTerminalMac);
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), before.nError) << before.text();
+    EXPECT_EQ(0u, invented.received()) << reached();
+
+    CSpoofer& atTarget = neighbour(home.ip(), home.nPort);
+    ASSERT_NO_FATAL_FAILURE(say(atTarget, "SN2", kOtherMac));
+    const SOutcome byKnown = modify(kTerminalMac);
+    EXPECT_EQ(0u, invented.received()) << "the known MAC reached the invented serial (" << byKnown.text()
+                                       << "): " << reached();
+    const size_t nInvented = invented.exchanges();
+    const SOutcome byOther = modify(kOtherMac);
+    EXPECT_EQ(nInvented, invented.exchanges()) << "the other MAC reached the invented serial (" << byOther.text()
+                                              << "): " << reached();
+}
+
+// ---------------------------------------------------------------------------
+// A clear-up between the known terminal's hello and the change: the
+// terminal says hello after one clear-up, falls silent, and another
+// clear-up comes before the change. Until it speaks again its MAC fails
+// 3004 and nothing reaches its target (a silent listener there) or the
+// invented serial that spoke after the clear-up; once it answers, the
+// change reaches it. Then clear-ups, inquiries and the invented serial's
+// hellos race the changes: each reaches the terminal or fails 3004, and
+// never the invented serial.
+TEST_F(MacRuleAttackTest, AClearUpBetweenHelloAndChangeSendsNothingToAnyoneUntilTheTerminalSpeaks)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& first = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(first));
+    const SEndpoint home = endpointOf(first);
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kTerminalMac));
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    forgetCallbacks();
+    first.announce();
+    LANPROBE_DEVICE_INFO info{};
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_ANNOUNCED, "SN2", info)) << "the hello after the clear-up was not reported";
+    const termsim::SLanTerminalConfig config = stopTerminal(first);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    {
+        CSpoofer atTarget; // silent: it only counts what reaches the target
+        std::string strError;
+        ASSERT_TRUE(atTarget.start(home.ip(), strError, home.nPort)) << strError;
+        ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kTerminalMac));
+        const SOutcome silent = modify(kTerminalMac);
+        EXPECT_EQ(0, silent.nOk);
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), silent.nError) << reached();
+        EXPECT_EQ(0u, atTarget.received()) << "something was sent to the target that had not spoken";
+        EXPECT_EQ(0u, invented.received()) << reached();
+    }
+
+    bringBack(config, kTerminalMac);
+    ASSERT_TRUE(inquireUntil([&] { return listed("SN2", home); }));
+    const SOutcome spoken = modify(kTerminalMac);
+    EXPECT_EQ(1, spoken.nOk) << spoken.text();
+    EXPECT_EQ(0u, invented.received()) << reached();
+
+    std::atomic<bool> bStopping{false};
+    std::thread racer([&] {
+        while (!bStopping) {
+            Lanprobe_Clearup();
+            invented.announce(m_library, presenceOf("INVENTED1", kTerminalMac, "127.0.0.10"));
+            Lanprobe_SendInquiry();
+            std::this_thread::yield();
+        }
+    });
+    for (int n = 0; n < 3; ++n) {
+        const SOutcome raced = modify(kTerminalMac);
+        EXPECT_TRUE(raced.nOk == 1 || raced.nError == LANPROBE_ERR_NO_ANSWER) << raced.text();
+    }
+    bStopping = true;
+    racer.join();
+    EXPECT_EQ(0u, invented.received()) << "a change during the clear-ups reached the invented serial: " << reached();
+}
+
+// ---------------------------------------------------------------------------
+// Two clients share one file. Both start on a line of an earlier version
+// (no MAC); the first hears the terminal's MAC from its target and changes
+// it (writing the MAC); the second, which never heard the terminal (its own
+// LAN group), then activates a terminal of its own and writes. The MAC
+// stays in the file: a start on it keeps the terminal's MAC from an
+// invented serial while the terminal is silent.
+namespace {
+
+// The second client, in a child process forked before any thread: it
+// starts, activates its own terminal and stops when the parent says, and
+// answers each command with the call's error code (0 on success).
+void runSecondClient(Lanprobe::SSettings settings, int nCommands, int nAnswers, int nParentCommands,
+                     int nParentAnswers)
+{
+    ::close(nParentCommands); // so that the parent's end brings this one's read to an end
+    ::close(nParentAnswers);
+    termsim::SLanTerminalConfig config = lanTerminalConfig(settings, 3);
+    config.bActivated = false;
+    config.strPassword.clear();
+    termsim::CLanTerminal own(config, [](const std::string&) {});
+    std::string strError;
+    const bool bStarted = own.start(strError);
+    char cCommand = 0;
+    while (::read(nCommands, &cCommand, 1) == 1) {
+        uint32_t nAnswer = 0;
+        if (cCommand == 's') {
+            Lanprobe::setSettings(settings);
+            nAnswer = bStarted && Lanprobe_Start_V30([](const LANPROBE_DEVICE_INFO*, void*) {}, 1, nullptr) == 1
+                ? 0
+                : 1;
+        } else if (cCommand == 'a') {
+            vlmtest::waitUntil(
+                [&] {
+                    Lanprobe_SendInquiry();
+                    LANPROBE_ACTIVATION_CHECK result;
+                    return Lanprobe_CheckActivation("SN3", &result) == 1;
+                },
+                20000);
+            nAnswer = Lanprobe_ActivateDevice("SN3", "Second#Client1") == 1 ? 0 : Lanprobe_GetLastError();
+        } else {
+            Lanprobe_Stop();
+            own.stop();
+            (void)!::write(nAnswers, &nAnswer, sizeof nAnswer);
+            ::_exit(0);
+        }
+        (void)!::write(nAnswers, &nAnswer, sizeof nAnswer);
+    }
+    ::_exit(1);
+}
+
+} // namespace
+
+TEST_F(MacRuleAttackTest, ASecondClientThatNeverHeardTheMacKeepsItInTheSharedFile)
+{
+    LANPROBE_IN_NAMESPACE();
+    const uint16_t nPort = freePort("127.0.0.2");
+    std::ofstream(m_settings.strKnownFile) << "SN2 127.0.0.2:" << nPort << " 1 127.0.0.2 client\n";
+    Lanprobe::SSettings second = testLanSettings(kExchangeTimeoutMs);
+    second.fnNow = m_settings.fnNow;
+    second.nRepeats = 0;
+    second.strKnownFile = m_settings.strKnownFile;
+    second.strLogFolder = logFolder() + "/second";
+    std::filesystem::create_directory(second.strLogFolder);
+    ASSERT_NE(m_settings.strGroup + std::to_string(m_settings.nPort), second.strGroup + std::to_string(second.nPort));
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(0, ::pipe(toChild));
+    ASSERT_EQ(0, ::pipe(fromChild));
+    const pid_t nChild = ::fork(); // no thread runs yet in this process
+    ASSERT_GE(nChild, 0);
+    if (nChild == 0)
+        runSecondClient(second, toChild[0], fromChild[1], toChild[1], fromChild[0]);
+    const auto ask = [&](char cCommand) {
+        uint32_t nAnswer = 0xFFFFFFFF;
+        if (::write(toChild[1], &cCommand, 1) != 1)
+            return nAnswer;
+        pollfd wait{fromChild[0], POLLIN, 0};
+        if (::poll(&wait, 1, 60000) == 1 && ::read(fromChild[0], &nAnswer, sizeof nAnswer) != sizeof nAnswer)
+            nAnswer = 0xFFFFFFFE;
+        return nAnswer;
+    };
+    EXPECT_EQ(0u, ask('s')) << "the second client did not start";
+
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac, true, nPort);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_TRUE(hear(target));
+    ASSERT_TRUE(isKnown("SN2"));
+    const SOutcome changed = modify(kTerminalMac);
+    EXPECT_EQ(1, changed.nOk) << changed.text();
+    EXPECT_NE(std::string::npos, fileLine("SN2").find(kTerminalMac)) << fileText();
+    EXPECT_EQ(0u, ask('a')) << "the second client's activation failed";
+    EXPECT_NE(std::string::npos, fileLine("SN3").find("SN3")) << fileText();
+    EXPECT_EQ(0u, ask('q'));
+    int nStatus = 0;
+    EXPECT_EQ(nChild, ::waitpid(nChild, &nStatus, 0));
+    for (const int nFd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        ::close(nFd);
+    EXPECT_NE(std::string::npos, fileLine("SN2").find(kTerminalMac))
+        << "the second client's write lost the MAC:\n"
+        << fileText();
+
+    stopTerminal(target);
+    ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kTerminalMac));
+    const SOutcome outcome = modify(kTerminalMac);
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
+    EXPECT_EQ(0u, invented.received()) << reached();
+}
+
+} // namespace macrule
