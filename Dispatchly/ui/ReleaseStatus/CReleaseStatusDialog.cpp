@@ -401,8 +401,9 @@ void CReleaseStatusDialog::onReleaseTaskEvent(const ReleaseTaskEvent& eventDevic
 {
     // Notices come through the notice loop and this thread's queue: one may
     // arrive after a newer change made here (a republish), or after another
-    // task is shown. The row follows the state stored now, not the notice's.
-    if (eventDevice.m_nTaskId != m_nShownTaskId)
+    // task is shown, or after the dialog closed (then it is not shown at
+    // all). The row follows the state stored now, not the notice's.
+    if (!m_pObservedTask || eventDevice.m_nTaskId != m_nShownTaskId)
         return;
     const auto pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
     if (!pTask)

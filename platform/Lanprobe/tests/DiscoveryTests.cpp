@@ -7,9 +7,11 @@
 #include <Uplinqwire/Discovery.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using namespace lanprobetest;
 using namespace uplinqwire;
@@ -99,11 +101,25 @@ TEST_F(DiscoveryTest, ThreeTerminalsFoundWithEveryFieldAtItsOffset)
     // Terminals keep announcing while the library stops: nothing comes after Stop returns.
     forgetCallbacks();
     ASSERT_EQ(1, Lanprobe_Clearup());
-    std::atomic<bool> bAnnouncing{true};
-    std::thread announcer([&] {
-        while (bAnnouncing) {
+    // A round each millisecond: a flat-out loop would starve the library on
+    // a small loaded machine. The guard ends it also when an assertion fails.
+    struct SAnnouncer
+    {
+        std::atomic<bool> bOn{true};
+        std::thread thread;
+        ~SAnnouncer() { stop(); }
+        void stop()
+        {
+            bOn = false;
+            if (thread.joinable())
+                thread.join();
+        }
+    } announcer;
+    announcer.thread = std::thread([&] {
+        while (announcer.bOn) {
             for (auto& pTerminal : m_terminals)
                 pTerminal->announce();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) { return allOfKind(all, 4, 1); }));
@@ -111,8 +127,7 @@ TEST_F(DiscoveryTest, ThreeTerminalsFoundWithEveryFieldAtItsOffset)
     m_bStopped = true;
     for (auto& pTerminal : m_terminals)
         pTerminal->announce();
-    bAnnouncing = false;
-    announcer.join();
+    announcer.stop();
     EXPECT_EQ(0u, m_nLateCallbacks);
     EXPECT_EQ(0, Lanprobe_SendInquiry());
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NOT_STARTED), Lanprobe_GetLastError());
