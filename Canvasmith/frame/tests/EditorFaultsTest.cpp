@@ -205,12 +205,13 @@ TEST_F(CProgramEditorFrameTest, ThePagePaneShowsEveryCaptionWhole)
             if (!pLabel->isVisible() || pLabel->text().isEmpty())
                 continue;
             ++nCaptions;
-            SCOPED_TRACE(QStringLiteral("%1x%2 \"%3\"").arg(size.width()).arg(size.height()).arg(pLabel->text())
-                             .toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1x%2 \"%3\"").arg(size.width()).arg(size.height()).arg(pLabel->text()).toStdString());
             const QRect text = pLabel->contentsRect();
             // On one line, or wrapped at its spaces: no word wider than the
             // label, as high as its lines need.
-            const QStringList words = pLabel->wordWrap() ? pLabel->text().split(QLatin1Char(' ')) : QStringList{pLabel->text()};
+            const QStringList words =
+                pLabel->wordWrap() ? pLabel->text().split(QLatin1Char(' ')) : QStringList{pLabel->text()};
             for (const QString& strWord : words)
                 EXPECT_GE(text.width(), pLabel->fontMetrics().horizontalAdvance(strWord)) << qPrintable(strWord);
             if (pLabel->wordWrap()) {

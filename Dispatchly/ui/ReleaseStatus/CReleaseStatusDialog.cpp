@@ -408,8 +408,8 @@ void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
     highlightRow(idDevice);
     std::shared_ptr<Datacourt::CScreenDevice> pDevice;
     CReleaseTaskManager::TaskPtr pTask;
-    if (!confirmedTarget(tr("Are you sure you want to cancel release?"), tr("cancel release failed."), idDevice, pDevice,
-                         pTask))
+    if (!confirmedTarget(tr("Are you sure you want to cancel release?"), tr("cancel release failed."), idDevice,
+                         pDevice, pTask))
         return;
     const bool bCancelled =
         pTask->getReleaseType() == InsertProgram ? pDevice->doDeviceControl(12) : pDevice->doCancelRelease();

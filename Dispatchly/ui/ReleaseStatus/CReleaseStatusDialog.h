@@ -118,8 +118,8 @@ private:
     bool confirmedTarget(const QString& strQuestion, const QString& strFailed, ovixhub::ID idDevice,
                          std::shared_ptr<Datacourt::CScreenDevice>& pDevice, Keel::CScopedRefptr<CReleaseTask>& pTask);
     // Both found, else the toast and false.
-    bool foundTarget(const QString& strFailed, ovixhub::ID idDevice,
-                     std::shared_ptr<Datacourt::CScreenDevice>& pDevice, Keel::CScopedRefptr<CReleaseTask>& pTask);
+    bool foundTarget(const QString& strFailed, ovixhub::ID idDevice, std::shared_ptr<Datacourt::CScreenDevice>& pDevice,
+                     Keel::CScopedRefptr<CReleaseTask>& pTask);
 
     QLabel* m_pLabelTitle = nullptr;
     Loomkit::CIconToolButton* m_pButtonClose = nullptr;
