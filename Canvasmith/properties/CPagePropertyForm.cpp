@@ -19,8 +19,10 @@ QLabel* makeTitle(QWidget* pParent, const char* pszName)
 {
     auto* pLabel = new QLabel(pParent);
     pLabel->setObjectName(QString::fromLatin1(pszName));
+    // A caption wider than its column ("Background Picture" beside a
+    // field) takes a second line rather than losing its first letters.
     pLabel->setMinimumSize(60, 20);
-    pLabel->setFixedHeight(20);
+    pLabel->setWordWrap(true);
     pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return pLabel;
 }

@@ -56,24 +56,18 @@ QString differenceFromStated(const QString& strPath, const MaterialRecord& state
         .arg(QString::fromStdString(stated.encryptText));
 }
 
-// Empty when the material can be exported as the page names it, else why
-// not (for the log): the store does not know it, or its file is gone.
-// bFile: whether its file goes into the folder; strName: its file's name
-// when the store knows it.
-QString materialFault(const Datacourt::PageMaterial& material, bool& bFile, QString& strName)
+// Whether the material's file goes into the folder with its document;
+// strName: its file's name when the store knows it (what is missing was
+// decided before, missingProgramMaterials).
+bool travelsWithFile(const Datacourt::PageMaterial& material, QString& strName)
 {
-    bFile = false;
     std::weak_ptr<Datacourt::CProgramResourceInfo> weakInfo;
     Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->getResourceInfoByID(weakInfo, material.nId);
     const auto pInfo = weakInfo.lock();
     if (!pInfo)
-        return QStringLiteral("which is not stored");
+        return false;
     strName = pInfo->getNameIncludeSuffixQString();
-    const QString strFile = pInfo->getPorgramResourceFilePathQString();
-    bFile = material.sendsFile() && Datacourt::MaterialType::hasFile(pInfo->getProgramResourceType());
-    if (bFile && !QFileInfo(strFile).isFile())
-        return QStringLiteral("whose file %1 is missing").arg(strFile);
-    return QString();
+    return material.sendsFile() && Datacourt::MaterialType::hasFile(pInfo->getProgramResourceType());
 }
 
 // A name beside the export folder that nothing has: "<path>/<prefix><random>".
@@ -446,6 +440,14 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
         fail(tr("Schedule \"%1\" plays a program that is no longer in the program library.").arg(m_strScheduleName));
         return false;
     }
+    // What is missing is decided where the release and the editor's notice ask it too, so all say the same.
+    const QStringList listMissing = Datacourt::missingProgramMaterials(program);
+    if (!listMissing.isEmpty()) {
+        KEEL_LOG_ERROR("Export: schedule %d, program %d: %s", m_nScheduleId, nProgramId,
+                       qUtf8Printable(listMissing.front()));
+        fail(listMissing.front());
+        return false;
+    }
     program.PageList.setCreateSplitPage(true);
     if (!writeDocument(Datacourt::genTinyXmlDoc(program, kDocumentVersion),
                        QStringLiteral("program_%1.xml").arg(nProgramId)))
@@ -461,20 +463,14 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
         for (const Datacourt::PageMaterial& material : Datacourt::pageMaterials(page)) {
             if (m_setDocuments.count(material.nId) != 0)
                 continue;
-            bool bFile = false;
             QString strName;
-            const QString strFault = materialFault(material, bFile, strName);
-            if (!strFault.isEmpty()) {
-                KEEL_LOG_ERROR("Export: page %d of program %d names material %d, %s", page.id, nProgramId, material.nId,
-                               qUtf8Printable(strFault));
-                fail(Datacourt::missingMaterialText(strName, page, int(nPage) + 1, program.programName));
-                return false;
-            }
+            const bool bFile = travelsWithFile(material, strName);
             expect(QStringLiteral("material_%1.xml").arg(material.nId));
             if (bFile)
                 expect(QString::number(material.nId));
             if (!exportMaterialDataToFile(material.nId)) {
-                // The store said why in the log; the operator reads which material of which page.
+                // The store said why in the log; the operator reads which
+                // material of which page (one that went since the check above too).
                 if (!m_bFailed)
                     fail(Datacourt::GetLastErrorCode() == Datacourt::ErrMaterialChanged
                              ? Datacourt::changedMaterialText(strName, page, int(nPage) + 1, program.programName)

@@ -1,7 +1,8 @@
 // What a new operator meets in the editor frame, through the frame's own
 // widgets and style sheet: the page tabs' buttons and close mark, a typed
 // text in the material list, the window list's room, a refused page name's
-// tip, a typed play duration below its limit and the preview's pictures.
+// tip, the page pane's captions, a typed play duration below its limit and
+// the preview's pictures.
 #include "EditorFrameFixture.h"
 
 #include "area/CProgramArea.h"
@@ -25,9 +26,11 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
@@ -181,6 +184,50 @@ TEST_F(CProgramEditorFrameTest, TheWindowListShowsEightWindowsWithoutScrolling)
         // The canvas keeps most of the height.
         QGraphicsView* pView = pScene->views().front();
         EXPECT_GT(pView->height(), size.height() / 3) << size.width();
+    }
+}
+
+// Every caption of the page pane shows its whole text inside the pane's
+// visible width, at both window sizes the operator uses.
+TEST_F(CProgramEditorFrameTest, ThePagePaneShowsEveryCaptionWhole)
+{
+    ASSERT_TRUE(createProgram());
+    auto* pPane = m_pFrame->findChild<QWidget*>(QStringLiteral("pagePropertyWidget"));
+    ASSERT_TRUE(pPane && pPane->isVisible());
+    auto* pScroll = pPane->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_NE(pScroll, nullptr);
+    for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        m_pFrame->resize(size);
+        QApplication::processEvents();
+        const QRect viewport = pScroll->viewport()->rect();
+        int nCaptions = 0;
+        for (QLabel* pLabel : pPane->findChildren<QLabel*>()) {
+            if (!pLabel->isVisible() || pLabel->text().isEmpty())
+                continue;
+            ++nCaptions;
+            SCOPED_TRACE(
+                QStringLiteral("%1x%2 \"%3\"").arg(size.width()).arg(size.height()).arg(pLabel->text()).toStdString());
+            const QRect text = pLabel->contentsRect();
+            // On one line, or wrapped at its spaces: no word wider than the
+            // label, as high as its lines need.
+            const QStringList words =
+                pLabel->wordWrap() ? pLabel->text().split(QLatin1Char(' ')) : QStringList{pLabel->text()};
+            for (const QString& strWord : words)
+                EXPECT_GE(text.width(), pLabel->fontMetrics().horizontalAdvance(strWord)) << qPrintable(strWord);
+            if (pLabel->wordWrap()) {
+                EXPECT_GE(pLabel->height(), pLabel->heightForWidth(pLabel->width()));
+            }
+            const QRect shown(pLabel->mapTo(pScroll->viewport(), QPoint(0, 0)), pLabel->size());
+            EXPECT_GE(shown.left(), viewport.left());
+            EXPECT_LE(shown.right(), viewport.right());
+        }
+        EXPECT_EQ(6, nCaptions); // the title and the captions of the play mode shown
+        // To look at: VLM_SCREENSHOT_DIR=<folder> keeps the pane's picture.
+        const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+        if (!strFolder.isEmpty()) {
+            EXPECT_TRUE(pPane->grab().save(
+                QStringLiteral("%1/PagePane_%2x%3.png").arg(strFolder).arg(size.width()).arg(size.height())));
+        }
     }
 }
 

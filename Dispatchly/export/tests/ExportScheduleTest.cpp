@@ -505,7 +505,10 @@ TEST_F(ExportScheduleTest, AFailedExportLeavesTheFolderAsItFoundIt)
         {"a material's file was moved away", [&] { ASSERT_TRUE(QFile::rename(strPicture, strMoved)); },
          [&] { ASSERT_TRUE(QFile::rename(strMoved, strPicture)); },
          QStringLiteral("The file of material \"g.png\" on page 1 of program \"two\" cannot be found."),
-         QStringLiteral("names material %1, whose file %2 is missing").arg(strFile, strPicture)},
+         QStringLiteral("Export: schedule %1, program %2: The file of material \"g.png\" on page 1 of program "
+                        "\"two\" cannot be found.")
+             .arg(nSecond)
+             .arg(m_nSecond)},
         {"the drive fills up while a material file is copied", [&] { g_strFillsAt = strFile; },
          [&] { g_strFillsAt.clear(); },
          QStringLiteral("copy material file error. Material \"g.png\" could not be copied to %1: "

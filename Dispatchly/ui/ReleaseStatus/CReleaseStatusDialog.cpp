@@ -46,24 +46,6 @@ QStandardItem* cell(const QString& strText)
     return pItem;
 }
 
-// What a row's cancel or republish acts on: the terminal and the shown task,
-// once the operator has confirmed the question; false when either is gone
-// or the operator said no.
-bool confirmedTarget(QWidget* pDialog, const QString& strTitle, const QString& strQuestion, ovixhub::ID idDevice,
-                     int nTaskId, std::shared_ptr<Datacourt::CScreenDevice>& pDevice,
-                     CReleaseTaskManager::TaskPtr& pTask)
-{
-    if (!Loomkit::CWarningDlg::CheckMessageInfo(strTitle, strQuestion, pDialog, QPixmap()))
-        return false;
-    pDevice = screens()->findDeviceByID(static_cast<int>(idDevice));
-    if (!pDevice) {
-        KEEL_LOG_DEBUG("onCancelRelease: not find device. ");
-        return false;
-    }
-    pTask = CReleaseTaskManager::Instance()->getTask(nTaskId);
-    return static_cast<bool>(pTask);
-}
-
 } // namespace
 
 CReleaseStatusDialog::CReleaseStatusDialog(Loomkit::CShadeFrame* pShade, QWidget* pParent)
@@ -427,8 +409,8 @@ void CReleaseStatusDialog::onCancelRelease(ovixhub::ID idDevice, int iRow)
     highlightRow(idDevice);
     std::shared_ptr<Datacourt::CScreenDevice> pDevice;
     CReleaseTaskManager::TaskPtr pTask;
-    if (!confirmedTarget(this, tr("Information"), tr("Are you sure you want to cancel release?"), idDevice,
-                         m_nShownTaskId, pDevice, pTask))
+    if (!confirmedTarget(tr("Are you sure you want to cancel release?"), tr("cancel release failed."), idDevice,
+                         pDevice, pTask))
         return;
     const bool bCancelled =
         pTask->getReleaseType() == InsertProgram ? pDevice->doDeviceControl(12) : pDevice->doCancelRelease();
@@ -468,8 +450,8 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
     }
     std::shared_ptr<Datacourt::CScreenDevice> pDevice;
     CReleaseTaskManager::TaskPtr pTask;
-    if (!confirmedTarget(this, tr("Information"), tr("Are you sure you want to republishing?"), idDevice,
-                         m_nShownTaskId, pDevice, pTask))
+    if (!confirmedTarget(tr("Are you sure you want to republishing?"), tr("republishing failed."), idDevice, pDevice,
+                         pTask))
         return;
     const int nDevice = static_cast<int>(idDevice);
     const int nType = pTask->getReleaseType();
@@ -522,6 +504,39 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
             tr("republishing failed.") + QStringLiteral(" ") + Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo(),
             window());
     }
+}
+
+bool CReleaseStatusDialog::confirmedTarget(const QString& strQuestion, const QString& strFailed, ovixhub::ID idDevice,
+                                           std::shared_ptr<Datacourt::CScreenDevice>& pDevice,
+                                           Keel::CScopedRefptr<CReleaseTask>& pTask)
+{
+    // A question whose yes cannot be carried out is not asked; the terminal
+    // or task may also go while it is shown.
+    return foundTarget(strFailed, idDevice, pDevice, pTask) &&
+        Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strQuestion, this, QPixmap()) &&
+        foundTarget(strFailed, idDevice, pDevice, pTask);
+}
+
+bool CReleaseStatusDialog::foundTarget(const QString& strFailed, ovixhub::ID idDevice,
+                                       std::shared_ptr<Datacourt::CScreenDevice>& pDevice,
+                                       Keel::CScopedRefptr<CReleaseTask>& pTask)
+{
+    pDevice = screens()->findDeviceByID(static_cast<int>(idDevice));
+    pTask = CReleaseTaskManager::Instance()->getTask(m_nShownTaskId);
+    QString strWhy;
+    if (!pDevice) {
+        KEEL_LOG_WARN("Release task %d: terminal %d is no longer in the device list: nothing sent", m_nShownTaskId,
+                      static_cast<int>(idDevice));
+        strWhy = tr("The terminal is no longer in the device list.");
+    } else if (!pTask) {
+        KEEL_LOG_WARN("Release task %d no longer exists: nothing sent to terminal %d", m_nShownTaskId,
+                      static_cast<int>(idDevice));
+        strWhy = tr("The release task no longer exists.");
+    } else {
+        return true;
+    }
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strFailed + QLatin1Char(' ') + strWhy, window());
+    return false;
 }
 
 void CReleaseStatusDialog::onCloseWnd()

@@ -7,10 +7,15 @@
 #include <Keel/CScopedRefptr.h>
 #include <ovixhub/ID.h>
 
+#include <memory>
 #include <string>
 
 class QLabel;
 class QStandardItemModel;
+
+namespace Datacourt {
+class CScreenDevice;
+} // namespace Datacourt
 
 namespace Loomkit {
 class CIconToolButton;
@@ -106,6 +111,15 @@ private:
     // A row as the terminal's stored state and cause say (deviceStateText).
     void showStoredState(int nRow, const ReleaseDeviceInfo& device);
     void unregisterFromShownTask();
+    // What a row's Cancel or Republish acts on: the terminal and the shown
+    // task, once the operator has said yes to strQuestion. False when the
+    // operator said no, or when either is gone (before the question or
+    // while it was shown): then a toast says so after strFailed.
+    bool confirmedTarget(const QString& strQuestion, const QString& strFailed, ovixhub::ID idDevice,
+                         std::shared_ptr<Datacourt::CScreenDevice>& pDevice, Keel::CScopedRefptr<CReleaseTask>& pTask);
+    // Both found, else the toast and false.
+    bool foundTarget(const QString& strFailed, ovixhub::ID idDevice, std::shared_ptr<Datacourt::CScreenDevice>& pDevice,
+                     Keel::CScopedRefptr<CReleaseTask>& pTask);
 
     QLabel* m_pLabelTitle = nullptr;
     Loomkit::CIconToolButton* m_pButtonClose = nullptr;

@@ -447,6 +447,83 @@ TEST_F(ReleaseStatusDialogTest, AFailedRepublishOfATerminalLeftByAnEndedClientKe
     }
 }
 
+// Cancel or Republish of a terminal deleted from the device list while its
+// row is shown sends nothing and says why: without a question when it is
+// gone at the click, after it when it goes while the question is shown. The
+// row and the stored state keep the terminal's state and cause. So too for
+// a task deleted while shown.
+TEST_F(ReleaseStatusDialogTest, ARowWhoseTerminalLeftTheDeviceListSaysWhyNothingIsSent)
+{
+    const std::string strCause = "The terminal is offline or not logged in.";
+    const struct
+    {
+        bool bRepublish;
+        bool bGoneAtClick; // else it goes while the question is shown
+        const char* szToast;
+    } cases[] = {
+        {true, true, "republishing failed. The terminal is no longer in the device list."},
+        {true, false, "republishing failed. The terminal is no longer in the device list."},
+        {false, true, "cancel release failed. The terminal is no longer in the device list."},
+        {false, false, "cancel release failed. The terminal is no longer in the device list."},
+    };
+    size_t nTerminal = 0; // one simulated terminal a case
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szToast + std::string(c.bGoneAtClick ? " at the click" : " during the question"));
+        const int nDevice = online("hall " + std::to_string(nTerminal), 20 + int(nTerminal));
+        const int nTask = createTask(Schedule, {nDevice});
+        const auto pTask = manager()->getTask(nTask);
+        if (c.bRepublish) {
+            ASSERT_TRUE(pTask->setDeviceFailed(nDevice, strCause));
+        } else {
+            setState(nTask, nDevice, Releasing);
+        }
+        m_pDialog->showTask(nTask);
+        const QString strRow = text(0, 2);
+        const int nState = deviceState(nTask, nDevice);
+        QPushButton* pButton = c.bRepublish ? m_pDialog->operationWidget(0)->republishButton()
+                                            : m_pDialog->operationWidget(0)->cancelButton();
+        ASSERT_TRUE(pButton->isVisibleTo(m_pDialog) && pButton->isEnabled());
+        const size_t nBefore = releaseCommands(nTerminal);
+
+        Loomkit::CTestSeams::Instance()->clear();
+        QMetaObject::Connection deleting;
+        if (c.bGoneAtClick) {
+            ASSERT_TRUE(screens()->deleteDevice(nDevice));
+        } else {
+            deleting = QObject::connect(Loomkit::CTestSeams::Instance(), &Loomkit::CTestSeams::signalQuestionAsked,
+                                        m_pDialog, [&] { EXPECT_TRUE(screens()->deleteDevice(nDevice)); });
+        }
+        click(pButton, 1);
+        QObject::disconnect(deleting);
+        EXPECT_EQ(c.bGoneAtClick ? 0 : 1, Loomkit::CTestSeams::Instance()->questions().size());
+        EXPECT_EQ(QStringList{QString::fromUtf8(c.szToast)}, toasts());
+        EXPECT_EQ(nBefore, releaseCommands(nTerminal));
+        EXPECT_EQ(nState, deviceState(nTask, nDevice));
+        ReleaseDeviceInfo stored;
+        ASSERT_TRUE(pTask->findReleaseDevice(nDevice, stored));
+        EXPECT_EQ(c.bRepublish ? strCause : std::string(), stored.strCause);
+        EXPECT_EQ(strRow, text(0, 2));
+        EXPECT_EQ(c.bRepublish, republishShown(0));
+        EXPECT_EQ(!c.bRepublish, cancelEnabled(0));
+        Loomkit::CTestSeams::Instance()->clear(); // an answer no question took
+        ++nTerminal;
+    }
+
+    // The task deleted while shown: the same, naming the task.
+    const int nDevice = online("gate", 30);
+    const int nTask = createTask(Schedule, {nDevice});
+    ASSERT_TRUE(manager()->getTask(nTask)->setDeviceFailed(nDevice, strCause));
+    m_pDialog->showTask(nTask);
+    ASSERT_TRUE(manager()->deleteTask(nTask));
+    Loomkit::CTestSeams::Instance()->clear();
+    click(m_pDialog->operationWidget(0)->republishButton(), 1);
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
+    EXPECT_EQ(QStringList{QStringLiteral("republishing failed. The release task no longer exists.")}, toasts());
+    EXPECT_EQ(0u, releaseCommands(nTerminal));
+    EXPECT_TRUE(republishShown(0));
+    Loomkit::CTestSeams::Instance()->clear();
+}
+
 // A transfer result changes the terminal and announces only the task (the
 // dialog may have missed the record, shown before the task was): the task's
 // notice brings the row to the terminal's stored state.
