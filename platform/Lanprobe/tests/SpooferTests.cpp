@@ -1240,8 +1240,9 @@ TEST_F(SpooferTest, AKnownTerminalThatMovedIsReachedThereOnceTheOperatorConfirms
     ASSERT_TRUE(inquireAndWaitListed(after, check));
     EXPECT_TRUE(check.dwReasons & LANPROBE_CONFIRM_KNOWN);
     EXPECT_EQ(std::string("127.0.0.122"), check.known.szIPv4);
+    // The record comes on the library's thread, after the check lists the address.
+    EXPECT_TRUE(waitFor([](const std::vector<SCallback>& all) { return latestRecordIn(all, "SN122").byMoved == 1; }));
     EXPECT_EQ("127.0.0.122", std::string(latestRecord("SN122").szIPv4));
-    EXPECT_EQ(1, latestRecord("SN122").byMoved);
 
     LANPROBE_NET_RESULT result;
     EXPECT_EQ(0, modify(state.strMac.c_str(), kFirst, "127.0.0.123", result));
