@@ -1,6 +1,7 @@
 // The known terminals' file shared by two clients of one program folder:
 // each merges its entries into the file under the file's lock, so neither
-// loses the other's, and the file stays the owner's alone (0600).
+// loses the other's, and the file stays the owner's alone (0600). Its
+// lines carry each terminal's MAC, and lines of earlier versions still read.
 #include "KnownTerminalsFile.h"
 
 #include <gtest/gtest.h>

@@ -189,16 +189,23 @@ protected:
         return nExchanges;
     }
 
+    // Stops the library and points it at a known terminals' file in a new
+    // folder: a copy of the one it had (bCopy), or none yet for the test to write.
+    void stopOnNewFile(const std::string& strFolder, bool bCopy)
+    {
+        ASSERT_EQ(1, Lanprobe_Stop());
+        std::filesystem::create_directory(strFolder);
+        if (bCopy)
+            std::filesystem::copy_file(m_settings.strKnownFile, strFolder + "/known.txt");
+        m_settings.strKnownFile = strFolder + "/known.txt";
+        Lanprobe::setSettings(m_settings);
+    }
+
     // Stops the library and starts it on a copy of its known terminals'
     // file in another folder, so the start reads the book anew from the file.
     void restartFromFileCopy()
     {
-        ASSERT_EQ(1, Lanprobe_Stop());
-        const std::string strFolder = logFolder() + "/restart" + std::to_string(++m_nRestarts);
-        std::filesystem::create_directory(strFolder);
-        std::filesystem::copy_file(m_settings.strKnownFile, strFolder + "/known.txt");
-        m_settings.strKnownFile = strFolder + "/known.txt";
-        Lanprobe::setSettings(m_settings);
+        ASSERT_NO_FATAL_FAILURE(stopOnNewFile(logFolder() + "/restart" + std::to_string(++m_nRestarts), true));
         forgetCallbacks();
         startAndLearnLibrary();
     }
@@ -325,11 +332,7 @@ TEST_P(FileMacTest, AStartOnTheFileKeepsTheKnownTerminalsMac)
     termsim::CLanTerminal& terminal = activatedTerminal();
     const std::string strTarget = text(check().known);
     termsim::SLanTerminalConfig config = stopTerminal(terminal);
-    ASSERT_EQ(1, Lanprobe_Stop());
-    const std::string strFolder = logFolder() + "/edited";
-    std::filesystem::create_directory(strFolder);
-    m_settings.strKnownFile = strFolder + "/known.txt";
-    Lanprobe::setSettings(m_settings);
+    ASSERT_NO_FATAL_FAILURE(stopOnNewFile(logFolder() + "/edited", false));
     {
         std::string strMac = kMac;
         std::transform(strMac.begin(), strMac.end(), strMac.begin(), ::tolower);
@@ -602,11 +605,8 @@ TEST_P(HostileFileTest, OnlyAWellFormedEntryOfARegularFileIsKnown)
                 strEntry = strLine;
     }
     ASSERT_FALSE(strEntry.empty()) << knownFileText();
-    ASSERT_EQ(1, Lanprobe_Stop());
     const std::string strFolder = logFolder() + "/edited";
-    std::filesystem::create_directory(strFolder);
-    m_settings.strKnownFile = strFolder + "/known.txt";
-    Lanprobe::setSettings(m_settings);
+    ASSERT_NO_FATAL_FAILURE(stopOnNewFile(strFolder, false));
     {
         const std::string strPath = eEdit == EFileEdit::Link ? strFolder + "/real.txt" : m_settings.strKnownFile;
         std::ofstream file(strPath, std::ios::binary);
