@@ -3,11 +3,11 @@
 #include "DeviceRecord.h"
 #include "KnownTerminalsFile.h"
 #include "LocalInterfaces.h"
+#include "MacAddress.h"
 
 #include <Uplinqwire/Auth.h>
 
 #include <poll.h>
-#include <strings.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -310,9 +310,7 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
 
 uint32_t CDiscoveryEngine::resolveMac(const std::string& strMac, std::string& strSerial)
 {
-    const auto sameMac = [&strMac](const std::string& strOther) {
-        return !strOther.empty() && strcasecmp(strOther.c_str(), strMac.c_str()) == 0;
-    };
+    const auto said = [&strMac](const std::string& strOther) { return sameMac(strOther, strMac); };
     // A known terminal's MAC is what its target said, kept across clear-ups
     // and restarts whether or not it spoke since; any other entry's is only
     // a claim, heard since the last clear-up.
@@ -320,10 +318,10 @@ uint32_t CDiscoveryEngine::resolveMac(const std::string& strMac, std::string& st
     std::vector<const std::string*> listed;
     for (const auto& entry : m_mapDevices) {
         const SDevice& device = entry.second;
-        const bool bKnownMac = device.bKnown && sameMac(device.strTargetMac);
+        const bool bKnownMac = device.bKnown && said(device.strTargetMac);
         if (bKnownMac)
             known.push_back(&entry.first);
-        if (bKnownMac || (device.pListing && sameMac(device.pListing->strMac)))
+        if (bKnownMac || (device.pListing && said(device.pListing->strMac)))
             listed.push_back(&entry.first);
     }
     const std::vector<const std::string*>& candidates = known.empty() ? listed : known;

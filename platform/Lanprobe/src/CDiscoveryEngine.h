@@ -58,7 +58,7 @@ public:
     uint32_t stop();
     uint32_t sendInquiry();
     uint32_t clearup();
-    // By serial (bByMac false) or MAC (letter case ignored); 0 or an error
+    // By serial (bByMac false) or MAC (sameMac); 0 or an error
     // code. A MAC is first resolved to a serial (resolveMac); a serial is
     // then reached where its commands go (commandEndpoint) when it spoke
     // since the last clear-up (else LANPROBE_ERR_NO_DEVICE, or

@@ -101,6 +101,9 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     Lanprobe::SDeviceAddress address;
     uint32_t nError = eOperation == ELanOperation::Activate ? activationTarget(strKey, pConfirmed, address)
                                                             : engine().find(strKey, bByMac, address);
+    // The terminal is named by the MAC it said, whatever form the call gave.
+    if (!nError && bByMac)
+        request.strTarget = address.strMac;
     if (!nError)
         nError = Lanprobe::runExchange(address, eOperation, request, answer, engine().settings());
     OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());

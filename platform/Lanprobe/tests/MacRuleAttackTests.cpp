@@ -343,7 +343,7 @@ protected:
 // ---------------------------------------------------------------------------
 // The known MAC in another letter case or with ':' for '-': an invented
 // serial saying it gets nothing, whichever form the call gives, with the
-// terminal there (the change reaches it or no one) and while it is silent
+// terminal there (the change reaches it) and while it is silent
 // after a clear-up (3004).
 struct SFormCase
 {
@@ -377,11 +377,9 @@ TEST_P(MacFormAttackTest, AnInventedSerialWithTheKnownMacInAnotherFormGetsNothin
         if (formCase.bSilent) {
             EXPECT_EQ(0, outcome.nOk);
             EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << reached();
-        } else if (strCall == kTerminalMac) {
-            EXPECT_EQ(1, outcome.nOk) << outcome.text();
         } else {
-            // Another form reaches the known terminal or no one.
-            EXPECT_TRUE(outcome.nOk == 1 || outcome.nError == LANPROBE_ERR_NO_DEVICE) << outcome.text();
+            // Every form is the known terminal's MAC, and reaches it.
+            EXPECT_EQ(1, outcome.nOk) << outcome.text();
         }
     }
 }
@@ -396,14 +394,11 @@ INSTANTIATE_TEST_SUITE_P(Forms, MacFormAttackTest,
                                            SFormCase{"LowerCaseSilent", &lowerCase, true}),
                          &formName);
 
-// BROKEN: a MAC is matched with its letter case ignored but its separators
-// as written, so ':' for '-' makes it another MAC: the invented serial
-// saying the known MAC with ':' is "the one listed serial that said it" and
-// a change given in that form sends it the key offer and the
-// password-bound client proof (3019 at 127.0.0.10; with the terminal
-// silent, 3019 where 3004 and nothing sent is promised).
+// A MAC is compared by its twelve hexadecimal digits: ':' for '-' (and
+// either letter case) names the same MAC, so the invented serial saying
+// the known MAC with ':' is no "one listed serial that said it".
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SeparatorForms, MacFormAttackTest,
+    SeparatorForms, MacFormAttackTest,
     ::testing::Values(SFormCase{"Colons", &withColons, false}, SFormCase{"ColonsSilent", &withColons, true},
                       SFormCase{"LowerColons", [](std::string s) { return lowerCase(withColons(s)); }, false},
                       SFormCase{"LowerColonsSilent", [](std::string s) { return lowerCase(withColons(s)); }, true}),
@@ -677,10 +672,8 @@ TEST_F(MacRuleAttackTest, AHostileFileNeverTurnsTheTerminalsMacToANeighbour)
 // The file keeps the known terminal's MAC with ':' (a form it reads); after
 // a start on it, the terminal silent, an invented serial says the MAC with
 // '-': a change by either form fails 3004 and reaches no one.
-// BROKEN: the file's ':' MAC and the invented serial's '-' MAC are taken
-// for two MACs: the change given with '-' reaches the invented serial
-// (3019 at 127.0.0.10: key offer and client proof) instead of failing 3004.
-TEST_F(MacRuleAttackTest, DISABLED_AMacTheFileKeepsWithColonsKeepsAnInventedSerialWithDashesOut)
+// The file's ':' MAC and the invented serial's '-' MAC are one MAC.
+TEST_F(MacRuleAttackTest, AMacTheFileKeepsWithColonsKeepsAnInventedSerialWithDashesOut)
 {
     LANPROBE_IN_NAMESPACE();
     std::ofstream(m_settings.strKnownFile) << "SN2 127.0.0.2:" << freePort("127.0.0.2") << " 1 127.0.0.2 client "
