@@ -122,7 +122,7 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress) &&
         !(known == address.endpoint))
         engine().expectMove(address.strSerial, address.endpoint, known);
-    if (!engine().keepKnown(address.strSerial, known)) {
+    if (!engine().keepKnown(address.strSerial, address.endpoint, known)) {
         // The operator must know: after a restart this client would not know where it reached the terminal.
         engine().log().write(kLogError, "%s took operation %u but is not in the known terminals' file",
                              address.strSerial.c_str(), static_cast<uint32_t>(eOperation));

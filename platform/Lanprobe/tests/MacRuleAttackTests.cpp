@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -461,13 +462,6 @@ TEST_P(OtherMacAttackTest, AnotherAddressSayingTheKnownSerialWithAnotherMacTakes
 {
     LANPROBE_IN_NAMESPACE();
     const SOtherMacCase otherCase = GetParam();
-    if (otherCase.bSilent) {
-        // The library sends to a silent target that a claim listed (see
-        // DISABLED_AClaimForASilentKnownSerialSendsNothingToItsTarget): a
-        // shorter exchange ends that wait sooner; the result is 3004 either way.
-        m_settings.nExchangeTimeoutMs = 4000;
-        Lanprobe::setSettings(m_settings);
-    }
     termsim::CLanTerminal& target = terminal(2, kTerminalMac);
     ASSERT_NO_FATAL_FAILURE(startAndListen());
     ASSERT_NO_FATAL_FAILURE(activate(target));
@@ -515,12 +509,10 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, OtherMacAttackTest,
 // claim alone. A change by the known MAC fails 3004 and sends nothing to
 // any address: not to the neighbour, not to the silent target (a listener
 // there, taking any exchange, counts what reaches it).
-// BROKEN: the claim lists the serial, and the change is then sent to the
-// silent target: whatever listens at its address gets the key offer and
-// the password-bound client proof (3019 here; with nothing there the call
-// waits the exchange's time-out and then fails 3004). Only a serial no one
-// spoke for since the clear-up fails at once with nothing sent.
-TEST_F(MacRuleAttackTest, DISABLED_AClaimForASilentKnownSerialSendsNothingToItsTarget)
+// A known terminal is heard only by what its target says since the
+// clear-up: a claim from another address lists the serial but makes the
+// silent target no address to send to.
+TEST_F(MacRuleAttackTest, AClaimForASilentKnownSerialSendsNothingToItsTarget)
 {
     LANPROBE_IN_NAMESPACE();
     termsim::CLanTerminal& target = terminal(2, kTerminalMac);
@@ -736,13 +728,9 @@ TEST_P(LearnedMacAttackTest, AMacTheKnownTargetSaidOutlivesARestart)
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
 }
 
-// BROKEN, all four: a write puts in the MAC only of the entry this client
-// acted on; the MAC the known target said for a line of five fields, or a
-// new MAC it said, never reaches the file (another terminal's activation
-// rewrites the file with the serial's line as it was; a stop writes
-// nothing). After the restart the invented serial carrying the MAC is "the
-// one listed serial that said it": 3019 there, key offer and client proof.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Restarts, LearnedMacAttackTest,
+// Every write of the file puts in the MACs the known targets said since
+// the last one (another act's write, or the stop's).
+INSTANTIATE_TEST_SUITE_P(Restarts, LearnedMacAttackTest,
                          ::testing::Values(SLearnedCase{"FiveFieldsThenAnAct", false, true},
                                            SLearnedCase{"NewMacThenAnAct", true, true},
                                            SLearnedCase{"FiveFieldsNoAct", false, false},
@@ -757,14 +745,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Restarts, LearnedMacAttackTest,
 // serial and another MAC, and an invented serial elsewhere carries the
 // known MAC. The known MAC never reaches the invented serial; the other
 // MAC reaches no address but the target.
-// BROKEN: the neighbour's Presence from the target's address and port is
-// taken as the target saying a new MAC, so the known MAC (from the file)
-// falls to the invented serial elsewhere: the change by it gets 3019 at
-// 127.0.0.10, which got the key offer and the client proof. (The rule as
-// written, "a known terminal whose target says another MAC has that MAC
-// from then on", allows this; a MAC once a known terminal's could instead
-// stay out of reach of serials that are not known.)
-TEST_F(MacRuleAttackTest, DISABLED_ANeighbourAtTheTargetWithAnotherMacAfterARestartGivesTheKnownMacToNoInventedSerial)
+// The neighbour's Presence from the target's address and port is taken
+// as the target saying a new MAC, and the known MAC stays the known
+// terminal's as one it had: a MAC a known terminal has or had never
+// resolves to a serial that is not known.
+TEST_F(MacRuleAttackTest, ANeighbourAtTheTargetWithAnotherMacAfterARestartGivesTheKnownMacToNoInventedSerial)
 {
     LANPROBE_IN_NAMESPACE();
     termsim::CLanTerminal& target = terminal(2, kTerminalMac);
@@ -789,6 +774,96 @@ TEST_F(MacRuleAttackTest, DISABLED_ANeighbourAtTheTargetWithAnotherMacAfterARest
     EXPECT_EQ(nInvented, invented.exchanges()) << "the other MAC reached the invented serial (" << byOther.text()
                                               << "): " << reached();
 }
+
+// ---------------------------------------------------------------------------
+// The known terminal's target says n MACs in turn after the one it was
+// activated with (n from 0 to 6; every second one in lower case with ':').
+// The library keeps the last 4, the current first, in memory and in the
+// file's sixth field: each of them reaches the known terminal (silent:
+// 3004, nothing sent) and never an invented serial carrying it, before and
+// after a restart. An older one dropped out of the list is then like any
+// MAC: it reaches the one listed serial that says it.
+class MacHistoryTest : public MacRuleAttackTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    static std::string saidMac(int nTurn)
+    {
+        if (nTurn == 0)
+            return kTerminalMac;
+        const std::string strMac = "02-4C-00-00-1" + std::to_string(nTurn) + "-02";
+        return nTurn % 2 ? lowerCase(withColons(strMac)) : strMac;
+    }
+
+    // Each MAC said, given in the dashed upper-case form by an invented serial and the call.
+    void expectReached(CSpoofer& invented, const std::vector<std::string>& kept,
+                       const std::vector<std::string>& dropped)
+    {
+        for (const std::vector<std::string>* pMacs : {&kept, &dropped}) {
+            for (const std::string& strSaid : *pMacs) {
+                const std::string strMac = withDashes(strSaid);
+                SCOPED_TRACE("the MAC " + strMac + (pMacs == &kept ? " (kept)" : " (dropped)"));
+                ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", strMac));
+                const size_t nBefore = invented.exchanges();
+                const SOutcome outcome = modify(strMac);
+                if (pMacs == &kept) {
+                    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
+                    EXPECT_EQ(nBefore, invented.exchanges()) << reached();
+                } else {
+                    EXPECT_EQ(nBefore + 1, invented.exchanges()) << outcome.text() << "; " << reached();
+                }
+            }
+        }
+    }
+
+    static std::string withDashes(std::string strText)
+    {
+        std::replace(strText.begin(), strText.end(), ':', '-');
+        std::transform(strText.begin(), strText.end(), strText.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return strText;
+    }
+};
+
+TEST_P(MacHistoryTest, TheLastFourMacsTheTargetSaidStayTheKnownTerminals)
+{
+    LANPROBE_IN_NAMESPACE();
+    const int nSaid = GetParam();
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(target));
+    const SEndpoint home = endpointOf(target);
+    stopTerminal(target);
+    ASSERT_NO_FATAL_FAILURE(fence()); // what the terminal sent before it stopped is taken before the clear-up
+    CSpoofer& atTarget = neighbour(home.ip(), home.nPort); // what the target says
+    for (int nTurn = 1; nTurn <= nSaid; ++nTurn) {
+        ASSERT_NO_FATAL_FAILURE(say(atTarget, "SN2", saidMac(nTurn)));
+    }
+    std::vector<std::string> kept;
+    std::vector<std::string> dropped;
+    for (int nTurn = nSaid; nTurn >= 0; --nTurn)
+        (kept.size() < 4 ? kept : dropped).push_back(saidMac(nTurn));
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    CSpoofer& invented = neighbour("127.0.0.10");
+    {
+        SCOPED_TRACE("before the restart");
+        expectReached(invented, kept, dropped);
+    }
+    ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    std::string strField;
+    for (const std::string& strMac : kept)
+        strField += (strField.empty() ? "" : ",") + strMac;
+    std::istringstream fields(fileLine("SN2"));
+    std::vector<std::string> line{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    ASSERT_EQ(6u, line.size()) << fileText();
+    EXPECT_EQ(strField, line[5]);
+    {
+        SCOPED_TRACE("after the restart");
+        expectReached(invented, kept, dropped);
+    }
+    EXPECT_EQ(0u, atTarget.received()) << "something was sent to the silent target";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, MacHistoryTest, ::testing::Range(0, 7));
 
 // ---------------------------------------------------------------------------
 // A clear-up between the known terminal's hello and the change: the
