@@ -330,9 +330,11 @@ uint32_t CDiscoveryEngine::resolveMac(const std::string& strMac, std::string& st
         }
         const auto it = std::find_if(device.macs.begin(), device.macs.end(),
                                      [&said](const SSaidMac& mac) { return said(mac.strMac); });
+        if (it == device.macs.end())
+            continue;
         if (it == device.macs.begin()) {
             current.push_back(&entry.first);
-        } else if (it != device.macs.end()) {
+        } else {
             const uint64_t nLeft = std::prev(it)->nSince;
             if (former.empty() || nLeft > nLeftLast)
                 former.clear();
