@@ -300,7 +300,8 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
     if (!heard(device)) {
         if (!device.pListing && !bByMac)
             return LANPROBE_ERR_NO_DEVICE;
-        m_log.write(kLogWarning, "%s (%s) is a known terminal whose target %s is silent since the last clear-up: "
+        m_log.write(kLogWarning,
+                    "%s (%s) is a known terminal whose target %s is silent since the last clear-up: "
                     "nothing is sent",
                     strSerial.c_str(), strKey.c_str(), device.target.text().c_str());
         return LANPROBE_ERR_NO_ANSWER;
@@ -681,8 +682,8 @@ bool CDiscoveryEngine::heard(const SDevice& device) const
 {
     return device.pListing &&
         (!device.bKnown || std::any_of(device.claimants.begin(), device.claimants.end(), [&](const SClaimant& c) {
-             return c.endpoint == device.target && c.nListing == m_nListings;
-         }));
+               return c.endpoint == device.target && c.nListing == m_nListings;
+           }));
 }
 
 const SEndpoint& CDiscoveryEngine::commandEndpoint(const SDevice& device)

@@ -143,7 +143,7 @@ private:
         uplinqwire::SEndpoint endpoint;
         std::string strMac;
         bool bSaysActivated = false;
-        uint64_t nHeard = 0; // m_nClaims at its latest Presence
+        uint64_t nHeard = 0;   // m_nClaims at its latest Presence
         uint64_t nListing = 0; // m_nListings when it last spoke (or took a proven act), 0 after its farewell
         SRoundsHeard rounds;
     };
@@ -179,7 +179,7 @@ private:
         // set only by this client's proven act there or the operator's pick
         // (retarget), and kept in the known terminals' file.
         uplinqwire::SEndpoint target;
-        std::vector<SSaidMac> macs;               // what its targets said (or its file line): the current first, see sayMac
+        std::vector<SSaidMac> macs;               // its targets' MACs, the current first (sayMac)
         uint64_t nHeardRound = 0;                 // m_nRounds at its latest accepted Presence
         uplinqwire::SEndpoint endpoint;           // of its latest accepted Presence
         bool bClaimedActivated = false;           // a Presence of it said it is activated

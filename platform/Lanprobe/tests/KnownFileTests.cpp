@@ -282,15 +282,14 @@ TEST(KnownFileTest, AWriteKeepsEachEntrysMacsAsTheyWereSaid)
     };
     CWireLog log("known-file-test");
     std::vector<Lanprobe::SKnownTerminal> merged;
-    ASSERT_TRUE(Lanprobe::writeKnownTerminals(strPath,
-                                              {entry("MAC", {"02-4C-00-00-00-05"}), entry("NOMAC", {}),
-                                               entry("ODDMAC", {"terminal-5"}), entry("LOWER", {"02:4c:00:00:00:06"}),
-                                               entry("MOVED", {"02-4C-00-00-00-0B", "02-4C-00-00-00-09"}),
-                                               entry("HEARD", {"02:4c:00:00:00:0d", "02-4C-00-00-00-0F"}, true),
-                                               entry("FULL",
-                                                     {"02-4C-00-00-00-01", "02-4C-00-00-00-02", "02-4C-00-00-00-03",
-                                                      "terminal-5", "02-4C-00-00-00-04"})},
-                                              log, &merged));
+    ASSERT_TRUE(Lanprobe::writeKnownTerminals(
+        strPath,
+        {entry("MAC", {"02-4C-00-00-00-05"}), entry("NOMAC", {}), entry("ODDMAC", {"terminal-5"}),
+         entry("LOWER", {"02:4c:00:00:00:06"}), entry("MOVED", {"02-4C-00-00-00-0B", "02-4C-00-00-00-09"}),
+         entry("HEARD", {"02:4c:00:00:00:0d", "02-4C-00-00-00-0F"}, true),
+         entry("FULL",
+               {"02-4C-00-00-00-01", "02-4C-00-00-00-02", "02-4C-00-00-00-03", "terminal-5", "02-4C-00-00-00-04"})},
+        log, &merged));
     const std::string strText = fileText(strPath);
     for (const char* szLine :
          {"\nLOWER 127.0.0.5:37020 1 127.0.0.5 client 02:4c:00:00:00:06\n",

@@ -248,9 +248,9 @@ protected:
     void fence()
     {
         const std::string strSerial = "MACFENCE" + std::to_string(++m_nFences);
-        m_fenceSocket.sendTo(m_library, encodeFrame(EFrameType::Presence, 0,
-                                                     encodePresence(presenceOf(strSerial, "02-4C-00-00-FE-FD",
-                                                                               "127.0.4.201"))));
+        m_fenceSocket.sendTo(m_library,
+                             encodeFrame(EFrameType::Presence, 0,
+                                         encodePresence(presenceOf(strSerial, "02-4C-00-00-FE-FD", "127.0.4.201"))));
         ASSERT_TRUE(vlmtest::waitUntil(
             [&] {
                 LANPROBE_ACTIVATION_CHECK result;
@@ -302,8 +302,8 @@ protected:
     {
         std::string strText;
         for (const auto& pNeighbour : m_neighbours)
-            strText += pNeighbour->local().text() + " got " + std::to_string(pNeighbour->received()) +
-                " datagrams (" + std::to_string(pNeighbour->proofs().size()) + " client proofs); ";
+            strText += pNeighbour->local().text() + " got " + std::to_string(pNeighbour->received()) + " datagrams (" +
+                std::to_string(pNeighbour->proofs().size()) + " client proofs); ";
         return strText;
     }
 
@@ -373,8 +373,8 @@ TEST_P(MacFormAttackTest, AnInventedSerialWithTheKnownMacInAnotherFormGetsNothin
         SCOPED_TRACE("the call gives " + strCall);
         const size_t nBefore = neighbourExchanges();
         const SOutcome outcome = modify(strCall);
-        EXPECT_EQ(nBefore, neighbourExchanges()) << "the invented serial got the change: " << outcome.text() << "; "
-                                                 << reached();
+        EXPECT_EQ(nBefore, neighbourExchanges())
+            << "the invented serial got the change: " << outcome.text() << "; " << reached();
         if (formCase.bSilent) {
             EXPECT_EQ(0, outcome.nOk);
             EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << reached();
@@ -495,14 +495,11 @@ TEST_P(OtherMacAttackTest, AnotherAddressSayingTheKnownSerialWithAnotherMacTakes
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Neighbours, OtherMacAttackTest,
-                         ::testing::Values(SOtherMacCase{"Elsewhere", false, false},
-                                           SOtherMacCase{"ElsewhereSilent", false, true},
-                                           SOtherMacCase{"SameMachine", true, false},
-                                           SOtherMacCase{"SameMachineSilent", true, true}),
-                         [](const ::testing::TestParamInfo<SOtherMacCase>& info) {
-                             return std::string(info.param.szName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Neighbours, OtherMacAttackTest,
+    ::testing::Values(SOtherMacCase{"Elsewhere", false, false}, SOtherMacCase{"ElsewhereSilent", false, true},
+                      SOtherMacCase{"SameMachine", true, false}, SOtherMacCase{"SameMachineSilent", true, true}),
+    [](const ::testing::TestParamInfo<SOtherMacCase>& info) { return std::string(info.param.szName); });
 
 // The known terminal is silent since a clear-up; a neighbour elsewhere
 // says its serial (with its MAC or another), so the serial is listed by a
@@ -528,8 +525,7 @@ TEST_F(MacRuleAttackTest, AClaimForASilentKnownSerialSendsNothingToItsTarget)
         const size_t nBefore = neighbourExchanges();
         const SOutcome outcome = modify(kTerminalMac);
         EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
-        EXPECT_EQ(nBefore, neighbourExchanges())
-            << "the change of a silent known terminal was sent: " << reached();
+        EXPECT_EQ(nBefore, neighbourExchanges()) << "the change of a silent known terminal was sent: " << reached();
     }
 }
 
@@ -630,8 +626,7 @@ TEST_F(MacRuleAttackTest, AHostileFileNeverTurnsTheTerminalsMacToANeighbour)
         {"a huge sixth field", "SN2 " + strOther + " " + kTerminalMac + std::string(100000, 'F') + "\n", false},
         {"a huge line before", std::string(200000, 'x') + "\nSN2 " + strOther + " 02-4C:00-00-00-02\n", false},
         // The first 256 KiB end right after the MAC; the line goes on with a seventh field.
-        {"a line cut by the bound",
-         strBound.substr(0, 256 * 1024 - strCut.size() - 1) + "\n" + strCut + " x\n", false},
+        {"a line cut by the bound", strBound.substr(0, 256 * 1024 - strCut.size() - 1) + "\n" + strCut + " x\n", false},
         {"one MAC on two serials",
          "SN2 127.0.0.2:" + std::to_string(target.exchangePort()) + " 1 127.0.0.2 client " + kTerminalMac + "\nSN9 " +
              strOther + " " + lowerCase(kTerminalMac) + "\n",
@@ -668,8 +663,8 @@ TEST_F(MacRuleAttackTest, AHostileFileNeverTurnsTheTerminalsMacToANeighbour)
 TEST_F(MacRuleAttackTest, AMacTheFileKeepsWithColonsKeepsAnInventedSerialWithDashesOut)
 {
     LANPROBE_IN_NAMESPACE();
-    std::ofstream(m_settings.strKnownFile) << "SN2 127.0.0.2:" << freePort("127.0.0.2") << " 1 127.0.0.2 client "
-                                           << withColons(kTerminalMac) << "\n";
+    std::ofstream(m_settings.strKnownFile)
+        << "SN2 127.0.0.2:" << freePort("127.0.0.2") << " 1 127.0.0.2 client " << withColons(kTerminalMac) << "\n";
     ASSERT_NO_FATAL_FAILURE(startAndListen());
     CSpoofer& invented = neighbour("127.0.0.10");
     ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kTerminalMac));
@@ -691,8 +686,8 @@ TEST_F(MacRuleAttackTest, AMacTheFileKeepsWithColonsKeepsAnInventedSerialWithDas
 struct SLearnedCase
 {
     const char* szName;
-    bool bNewMac;    // the terminal's target says a MAC other than the file's; else the file has five fields
-    bool bActAfter;  // another terminal activated after it spoke (the file written)
+    bool bNewMac;   // the terminal's target says a MAC other than the file's; else the file has five fields
+    bool bActAfter; // another terminal activated after it spoke (the file written)
 };
 
 class LearnedMacAttackTest : public MacRuleAttackTest, public ::testing::WithParamInterface<SLearnedCase>
@@ -730,14 +725,11 @@ TEST_P(LearnedMacAttackTest, AMacTheKnownTargetSaidOutlivesARestart)
 
 // Every write of the file puts in the MACs the known targets said since
 // the last one (another act's write, or the stop's).
-INSTANTIATE_TEST_SUITE_P(Restarts, LearnedMacAttackTest,
-                         ::testing::Values(SLearnedCase{"FiveFieldsThenAnAct", false, true},
-                                           SLearnedCase{"NewMacThenAnAct", true, true},
-                                           SLearnedCase{"FiveFieldsNoAct", false, false},
-                                           SLearnedCase{"NewMacNoAct", true, false}),
-                         [](const ::testing::TestParamInfo<SLearnedCase>& info) {
-                             return std::string(info.param.szName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, LearnedMacAttackTest,
+    ::testing::Values(SLearnedCase{"FiveFieldsThenAnAct", false, true}, SLearnedCase{"NewMacThenAnAct", true, true},
+                      SLearnedCase{"FiveFieldsNoAct", false, false}, SLearnedCase{"NewMacNoAct", true, false}),
+    [](const ::testing::TestParamInfo<SLearnedCase>& info) { return std::string(info.param.szName); });
 
 // ---------------------------------------------------------------------------
 // The library starts on the file while the known terminal is silent; a
@@ -771,8 +763,8 @@ TEST_F(MacRuleAttackTest, ANeighbourAtTheTargetWithAnotherMacAfterARestartGivesT
                                        << "): " << reached();
     const size_t nInvented = invented.exchanges();
     const SOutcome byOther = modify(kOtherMac);
-    EXPECT_EQ(nInvented, invented.exchanges()) << "the other MAC reached the invented serial (" << byOther.text()
-                                              << "): " << reached();
+    EXPECT_EQ(nInvented, invented.exchanges())
+        << "the other MAC reached the invented serial (" << byOther.text() << "): " << reached();
 }
 
 // ---------------------------------------------------------------------------
@@ -939,8 +931,7 @@ namespace {
 // The second client, in a child process forked before any thread: it
 // starts, activates its own terminal and stops when the parent says, and
 // answers each command with the call's error code (0 on success).
-void runSecondClient(Lanprobe::SSettings settings, int nCommands, int nAnswers, int nParentCommands,
-                     int nParentAnswers)
+void runSecondClient(Lanprobe::SSettings settings, int nCommands, int nAnswers, int nParentCommands, int nParentAnswers)
 {
     ::close(nParentCommands); // so that the parent's end brings this one's read to an end
     ::close(nParentAnswers);
@@ -955,9 +946,8 @@ void runSecondClient(Lanprobe::SSettings settings, int nCommands, int nAnswers, 
         uint32_t nAnswer = 0;
         if (cCommand == 's') {
             Lanprobe::setSettings(settings);
-            nAnswer = bStarted && Lanprobe_Start_V30([](const LANPROBE_DEVICE_INFO*, void*) {}, 1, nullptr) == 1
-                ? 0
-                : 1;
+            nAnswer =
+                bStarted && Lanprobe_Start_V30([](const LANPROBE_DEVICE_INFO*, void*) {}, 1, nullptr) == 1 ? 0 : 1;
         } else if (cCommand == 'a') {
             vlmtest::waitUntil(
                 [&] {
@@ -1025,9 +1015,8 @@ TEST_F(MacRuleAttackTest, ASecondClientThatNeverHeardTheMacKeepsItInTheSharedFil
     EXPECT_EQ(nChild, ::waitpid(nChild, &nStatus, 0));
     for (const int nFd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
         ::close(nFd);
-    EXPECT_NE(std::string::npos, fileLine("SN2").find(kTerminalMac))
-        << "the second client's write lost the MAC:\n"
-        << fileText();
+    EXPECT_NE(std::string::npos, fileLine("SN2").find(kTerminalMac)) << "the second client's write lost the MAC:\n"
+                                                                     << fileText();
 
     stopTerminal(target);
     ASSERT_NO_FATAL_FAILURE(restartFromFile());
