@@ -3,11 +3,11 @@
 #include "DeviceRecord.h"
 #include "KnownTerminalsFile.h"
 #include "LocalInterfaces.h"
+#include "MacAddress.h"
 
 #include <Uplinqwire/Auth.h>
 
 #include <poll.h>
-#include <strings.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -148,10 +148,10 @@ uint32_t CDiscoveryEngine::stop()
     bool bDirty = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        bDirty = !m_setKnownDirty.empty();
+        bDirty = !m_setKnownDirty.empty() || !m_setMacsDirty.empty();
     }
     if (bDirty)
-        saveKnown(); // a write that failed before
+        saveKnown(); // a write that failed before, or MACs the targets said since the last
     std::lock_guard<std::mutex> lock(m_mutex);
     m_socket.close();
     ::close(m_nWakeFd);
@@ -255,6 +255,7 @@ void CDiscoveryEngine::clearListings()
     // activation stay, so that no one takes its serial over unmarked.
     for (auto& entry : m_mapDevices)
         entry.second.pListing.reset();
+    ++m_nListings;
     m_queue.clear();
     m_limiter.clear();
 }
@@ -289,44 +290,62 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
         if (nError)
             return nError;
     }
-    // Only a serial heard since the last clear-up is reachable. A MAC that
-    // is a known terminal's reaches no one else while it is silent.
+    // Only a serial heard since the last clear-up is reachable. A known
+    // terminal's MAC reaches no one else while it is silent, and others'
+    // claims for it send nothing to its silent target.
     const auto it = m_mapDevices.find(strSerial);
     if (it == m_mapDevices.end())
         return LANPROBE_ERR_NO_DEVICE;
     const SDevice& device = it->second;
-    if (!device.pListing) {
-        if (!bByMac)
+    if (!heard(device)) {
+        if (!device.pListing && !bByMac)
             return LANPROBE_ERR_NO_DEVICE;
-        m_log.write(kLogWarning, "MAC %s is known terminal %s's, silent since the last clear-up: nothing is sent",
-                    strKey.c_str(), strSerial.c_str());
+        m_log.write(kLogWarning,
+                    "%s (%s) is a known terminal whose target %s is silent since the last clear-up: "
+                    "nothing is sent",
+                    strSerial.c_str(), strKey.c_str(), device.target.text().c_str());
         return LANPROBE_ERR_NO_ANSWER;
     }
     const std::string& strMac =
-        device.bKnown && !device.strTargetMac.empty() ? device.strTargetMac : device.pListing->strMac;
+        device.bKnown && !device.macs.empty() ? device.macs.front().strMac : device.pListing->strMac;
     address = SDeviceAddress{commandEndpoint(device), it->first, strMac};
     return 0;
 }
 
 uint32_t CDiscoveryEngine::resolveMac(const std::string& strMac, std::string& strSerial)
 {
-    const auto sameMac = [&strMac](const std::string& strOther) {
-        return !strOther.empty() && strcasecmp(strOther.c_str(), strMac.c_str()) == 0;
-    };
-    // A known terminal's MAC is what its target said, kept across clear-ups
-    // and restarts whether or not it spoke since; any other entry's is only
-    // a claim, heard since the last clear-up.
-    std::vector<const std::string*> known;
+    const auto said = [&strMac](const std::string& strOther) { return sameMac(strOther, strMac); };
+    // A known terminal's MACs are what its targets said, kept across
+    // clear-ups and restarts whether or not it spoke since; any other
+    // entry's is only a claim, heard since the last clear-up.
+    std::vector<const std::string*> current;
+    std::vector<const std::string*> former; // those that had it most recently
+    uint64_t nLeftLast = 0;                 // when they left it for their next MAC
     std::vector<const std::string*> listed;
     for (const auto& entry : m_mapDevices) {
         const SDevice& device = entry.second;
-        const bool bKnownMac = device.bKnown && sameMac(device.strTargetMac);
-        if (bKnownMac)
-            known.push_back(&entry.first);
-        if (bKnownMac || (device.pListing && sameMac(device.pListing->strMac)))
-            listed.push_back(&entry.first);
+        if (!device.bKnown) {
+            if (device.pListing && said(device.pListing->strMac))
+                listed.push_back(&entry.first);
+            continue;
+        }
+        const auto it = std::find_if(device.macs.begin(), device.macs.end(),
+                                     [&said](const SSaidMac& mac) { return said(mac.strMac); });
+        if (it == device.macs.end())
+            continue;
+        if (it == device.macs.begin()) {
+            current.push_back(&entry.first);
+        } else {
+            const uint64_t nLeft = std::prev(it)->nSince;
+            if (former.empty() || nLeft > nLeftLast)
+                former.clear();
+            if (former.empty() || nLeft == nLeftLast)
+                former.push_back(&entry.first);
+            nLeftLast = std::max(nLeftLast, nLeft);
+        }
     }
-    const std::vector<const std::string*>& candidates = known.empty() ? listed : known;
+    const std::vector<const std::string*>& candidates =
+        !current.empty() ? current : (!former.empty() ? former : listed);
     if (candidates.empty())
         return LANPROBE_ERR_NO_DEVICE;
     if (candidates.size() > 1) {
@@ -422,11 +441,16 @@ void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
         m_log.write(kLogWarning, "datagram from %s dropped: %s", from.text().c_str(), pWhy);
 }
 
-bool CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& endpoint)
+bool CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& provenAt, const SEndpoint& target)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!retarget(strSerial, endpoint))
+        const auto it = m_mapDevices.find(strSerial);
+        if (it != m_mapDevices.end())
+            for (SClaimant& claimant : it->second.claimants)
+                if (claimant.endpoint == provenAt)
+                    claimant.nListing = m_nListings;
+        if (!retarget(strSerial, target))
             return false;
     }
     return saveKnown();
@@ -445,7 +469,7 @@ bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& t
     const auto itClaimant = std::find_if(device.claimants.begin(), device.claimants.end(),
                                          [&to](const SClaimant& claimant) { return claimant.endpoint == to; });
     if (itClaimant != device.claimants.end())
-        device.strTargetMac = itClaimant->strMac;
+        sayMac(strSerial, device, itClaimant->strMac);
     // The target may have spoken before it became the target (a terminal
     // speaking from the address a parameter change moved it to before the
     // change was recorded): that Presence is what its record shows now.
@@ -492,6 +516,7 @@ void CDiscoveryEngine::loadKnown(const std::string& strFile)
         m_listUnanswered.clear();
         m_nKnown = 0;
         m_setKnownDirty.clear();
+        m_setMacsDirty.clear();
         m_strKnownFile = strFile;
     }
     if (strFile.empty())
@@ -511,11 +536,49 @@ void CDiscoveryEngine::takeKnown(const SKnownTerminal& known)
     if (!makeKnown(known.strSerial, known.endpoint))
         return;
     // What the target said since the line was written is newer than the
-    // line's MAC; a line without one (an earlier version's) leaves it unknown
-    // until the target says it.
-    std::string& strMac = m_mapDevices.find(known.strSerial)->second.strTargetMac;
-    if (!known.strMac.empty() && (!bSameTarget || strMac.empty()))
-        strMac = known.strMac;
+    // line's MACs; a line without any (an earlier version's) leaves them
+    // unknown until the target says one.
+    takeMacs(m_mapDevices.find(known.strSerial)->second, known.macs, !bSameTarget);
+}
+
+void CDiscoveryEngine::sayMac(const std::string& strSerial, SDevice& device, const std::string& strMac)
+{
+    if (strMac.empty())
+        return;
+    if (!device.macs.empty() && sameMac(device.macs.front().strMac, strMac)) {
+        if (device.macs.front().strMac != strMac)
+            m_setMacsDirty.insert(strSerial); // the same MAC in another form
+        device.macs.front().strMac = strMac;
+        return;
+    }
+    device.macs.erase(std::remove_if(device.macs.begin(), device.macs.end(),
+                                     [&strMac](const SSaidMac& mac) { return sameMac(mac.strMac, strMac); }),
+                      device.macs.end());
+    device.macs.insert(device.macs.begin(), SSaidMac{strMac, ++m_nMacsSaid});
+    if (device.macs.size() > kMaxKnownMacs)
+        device.macs.resize(kMaxKnownMacs);
+    m_setMacsDirty.insert(strSerial);
+}
+
+void CDiscoveryEngine::takeMacs(SDevice& device, const std::vector<std::string>& fileMacs, bool bFileFirst)
+{
+    const std::vector<std::string> own = macTexts(device);
+    const std::vector<std::string> merged = bFileFirst ? mergeMacs(fileMacs, own) : mergeMacs(own, fileMacs);
+    std::vector<SSaidMac> macs;
+    for (const std::string& strMac : merged) {
+        const auto it = std::find_if(device.macs.begin(), device.macs.end(),
+                                     [&strMac](const SSaidMac& mac) { return sameMac(mac.strMac, strMac); });
+        macs.push_back(SSaidMac{strMac, it == device.macs.end() ? 0 : it->nSince});
+    }
+    device.macs = std::move(macs);
+}
+
+std::vector<std::string> CDiscoveryEngine::macTexts(const SDevice& device)
+{
+    std::vector<std::string> texts;
+    for (const SSaidMac& mac : device.macs)
+        texts.push_back(mac.strMac);
+    return texts;
 }
 
 bool CDiscoveryEngine::saveKnown()
@@ -527,13 +590,17 @@ bool CDiscoveryEngine::saveKnown()
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_strKnownFile.empty()) {
             m_setKnownDirty.clear();
+            m_setMacsDirty.clear();
             return true;
         }
         strFile = m_strKnownFile;
-        for (const std::string& strSerial : m_setKnownDirty) {
-            const auto it = m_mapDevices.find(strSerial);
-            if (it != m_mapDevices.end() && it->second.bKnown)
-                changed.push_back(SKnownTerminal{strSerial, it->second.target, it->second.strTargetMac});
+        for (const std::set<std::string>* pDirty : {&m_setKnownDirty, &m_setMacsDirty}) {
+            const bool bMacsOnly = pDirty == &m_setMacsDirty;
+            for (const std::string& strSerial : *pDirty) {
+                const auto it = m_mapDevices.find(strSerial);
+                if (it != m_mapDevices.end() && it->second.bKnown && (!bMacsOnly || !m_setKnownDirty.count(strSerial)))
+                    changed.push_back(SKnownTerminal{strSerial, it->second.target, macTexts(it->second), bMacsOnly});
+            }
         }
     }
     // The file's lock may be held by another client: discovery and the
@@ -545,8 +612,12 @@ bool CDiscoveryEngine::saveKnown()
         return false; // kept for the next write
     for (const SKnownTerminal& written : changed) {
         const auto it = m_mapDevices.find(written.strSerial);
-        if (it != m_mapDevices.end() && it->second.target == written.endpoint)
+        if (it == m_mapDevices.end())
+            continue;
+        if (!written.bMacsOnly && it->second.target == written.endpoint)
             m_setKnownDirty.erase(written.strSerial);
+        if (macTexts(it->second) == written.macs)
+            m_setMacsDirty.erase(written.strSerial);
     }
     for (const SKnownTerminal& known : merged)
         takeKnown(known);
@@ -605,6 +676,14 @@ int CDiscoveryEngine::recentRounds(const SRoundsHeard& rounds) const
 {
     const auto recent = [this](uint64_t nRound) { return nRound != 0 && m_nRounds - nRound < 2; };
     return (recent(rounds.nLatest) ? 1 : 0) + (recent(rounds.nBefore) ? 1 : 0);
+}
+
+bool CDiscoveryEngine::heard(const SDevice& device) const
+{
+    return device.pListing &&
+        (!device.bKnown || std::any_of(device.claimants.begin(), device.claimants.end(), [&](const SClaimant& c) {
+               return c.endpoint == device.target && c.nListing == m_nListings;
+           }));
 }
 
 const SEndpoint& CDiscoveryEngine::commandEndpoint(const SDevice& device)
@@ -720,9 +799,10 @@ void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, con
     }
     it->strMac = presence.texts[kTextMac];
     if (device.bKnown && device.target == from)
-        device.strTargetMac = it->strMac;
+        sayMac(presence.texts[kTextSerial], device, it->strMac);
     it->bSaysActivated = presence.bActivated;
     it->nHeard = ++m_nClaims;
+    it->nListing = m_nListings;
     it->rounds.hear(m_nRounds);
 }
 
@@ -759,6 +839,9 @@ void CDiscoveryEngine::onFarewell(const std::string& strSerial, const SEndpoint&
         queue(makeDeviceInfo(device.pListing->presence, LANPROBE_EVENT_GONE));
     }
     device.pListing.reset();
+    for (SClaimant& claimant : device.claimants)
+        if (claimant.endpoint == from)
+            claimant.nListing = 0; // not heard until it speaks again
 }
 
 void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& from)

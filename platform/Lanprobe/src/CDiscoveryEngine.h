@@ -58,11 +58,13 @@ public:
     uint32_t stop();
     uint32_t sendInquiry();
     uint32_t clearup();
-    // By serial (bByMac false) or MAC (letter case ignored); 0 or an error
+    // By serial (bByMac false) or MAC (sameMac); 0 or an error
     // code. A MAC is first resolved to a serial (resolveMac); a serial is
-    // then reached where its commands go (commandEndpoint) when it spoke
-    // since the last clear-up (else LANPROBE_ERR_NO_DEVICE, or
-    // LANPROBE_ERR_NO_ANSWER for a known terminal's MAC: nothing is sent).
+    // then reached where its commands go (commandEndpoint) when it was
+    // heard since the last clear-up (heard: a known terminal only by its
+    // target). Else nothing is sent: LANPROBE_ERR_NO_ANSWER for a known
+    // terminal listed by others' claims or given by its MAC,
+    // LANPROBE_ERR_NO_DEVICE otherwise.
     uint32_t find(const std::string& strKey, bool bByMac, SDeviceAddress& address);
     // Why a first password for the serial needs the operator's confirmation,
     // and where it goes: the address of its latest Presence, or pConfirmed
@@ -84,11 +86,14 @@ public:
     // from then no longer speaks for it. Used once.
     void expectMove(const std::string& strSerial, const uplinqwire::SEndpoint& from, const uplinqwire::SEndpoint& to);
     // This client activated the serial, or changed its parameters or password
-    // after it proved its secret, at this address: a known terminal whose
-    // commands go there (retarget), written to the file at once (outside the
-    // engine's lock: the file's lock is waited for, boundedly). False when it
-    // could not be kept or written.
-    bool keepKnown(const std::string& strSerial, const uplinqwire::SEndpoint& endpoint);
+    // after it proved its secret, at provenAt (which so spoke for it since
+    // the last clear-up): a known terminal whose commands go to target
+    // (provenAt, or the new address of a parameter change; retarget),
+    // written to the file at once (outside the engine's lock: the file's
+    // lock is waited for, boundedly). False when it could not be kept or
+    // written.
+    bool keepKnown(const std::string& strSerial, const uplinqwire::SEndpoint& provenAt,
+                   const uplinqwire::SEndpoint& target);
     bool onOwnThread() const;
     uint64_t dropped() const { return m_nDropped; }
     SStatistics statistics();
@@ -138,7 +143,8 @@ private:
         uplinqwire::SEndpoint endpoint;
         std::string strMac;
         bool bSaysActivated = false;
-        uint64_t nHeard = 0; // m_nClaims at its latest Presence
+        uint64_t nHeard = 0;   // m_nClaims at its latest Presence
+        uint64_t nListing = 0; // m_nListings when it last spoke (or took a proven act), 0 after its farewell
         SRoundsHeard rounds;
     };
 
@@ -157,6 +163,14 @@ private:
         Clock::time_point until;
     };
 
+    // A MAC a known terminal's target said, and since when it is its
+    // current one (m_nMacsSaid then; 0 when read from the file).
+    struct SSaidMac
+    {
+        std::string strMac;
+        uint64_t nSince = 0;
+    };
+
     // One serial of the address book.
     struct SDevice
     {
@@ -165,7 +179,7 @@ private:
         // set only by this client's proven act there or the operator's pick
         // (retarget), and kept in the known terminals' file.
         uplinqwire::SEndpoint target;
-        std::string strTargetMac;                 // the MAC its target last said (or its file line, until it speaks)
+        std::vector<SSaidMac> macs;               // its targets' MACs, the current first (sayMac)
         uint64_t nHeardRound = 0;                 // m_nRounds at its latest accepted Presence
         uplinqwire::SEndpoint endpoint;           // of its latest accepted Presence
         bool bClaimedActivated = false;           // a Presence of it said it is activated
@@ -204,6 +218,11 @@ private:
     SRoundsHeard roundsWithNow(const SDevice& device, const uplinqwire::SEndpoint& from) const;
     // The claimant whose place a Presence from this address takes when all are held, or end().
     std::vector<SClaimant>::const_iterator displaced(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // Whether the serial is heard since the last clear-up, so that its
+    // commands are sent: listed, and when it is a known terminal, its
+    // target spoke since (another address's claim lists it but reaches
+    // nothing).
+    bool heard(const SDevice& device) const;
     // Where the serial's commands go and what its records show: a known
     // terminal's target, else its latest Presence's address. The one answer
     // every operation, record and farewell follows.
@@ -213,13 +232,22 @@ private:
     // that address said last and marks it for the file; false when the
     // known terminals are full (m_mutex held).
     bool retarget(const std::string& strSerial, const uplinqwire::SEndpoint& to);
-    // The serial a MAC reaches: the known terminal whose target said it
-    // (since the library started, or by the known terminals' file), whether
-    // or not it spoke since the last clear-up; without one, the one listed
-    // serial that said it. 0,
+    // The serial a MAC reaches, whether or not it spoke since the last
+    // clear-up: the known terminal whose current MAC it is; else the known
+    // terminal that had it most recently (its MACs since the library
+    // started, or by the known terminals' file); only a MAC no known
+    // terminal has or had reaches the one listed serial that said it. 0,
     // LANPROBE_ERR_NO_DEVICE, or LANPROBE_ERR_SEVERAL_SERIALS when several
-    // do (m_mutex held).
+    // are equally near (m_mutex held).
     uint32_t resolveMac(const std::string& strMac, std::string& strSerial);
+    // The known terminal's target said this MAC: its current one from now,
+    // its earlier ones kept after it (at most kMaxKnownMacs: the oldest
+    // goes); a change is marked for the file's next write (m_mutex held).
+    void sayMac(const std::string& strSerial, SDevice& device, const std::string& strMac);
+    // Takes the file's MACs of a known terminal: after its own (bFileFirst
+    // false) or before them (m_mutex held).
+    static void takeMacs(SDevice& device, const std::vector<std::string>& fileMacs, bool bFileFirst);
+    static std::vector<std::string> macTexts(const SDevice& device);
     // Whether the move this client asked for is from this address (and still due).
     bool expected(const SDevice& device, const uplinqwire::SEndpoint& from) const;
     // Records an address that found no claimant place, so that its next
@@ -249,11 +277,13 @@ private:
     // another file begins the book anew (m_mutex held).
     void loadKnown(const std::string& strFile);
     // Takes one entry of the file (unless this client changed the serial
-    // since): a known terminal at its target, with the entry's MAC unless its
-    // target said one since (m_mutex held).
+    // since): a known terminal at its target, with the entry's MACs after
+    // those its target said since (before them when the entry names another
+    // target) (m_mutex held).
     void takeKnown(const SKnownTerminal& known);
-    // Merges the known terminals this client changed into their file, outside
-    // m_mutex (one writer at a time); true when they are in it.
+    // Merges the known terminals this client changed, and the MACs their
+    // targets said since the last write, into their file, outside m_mutex
+    // (one writer at a time); true when they are in it.
     bool saveKnown();
     // Takes a farewell only from the address the book holds for the serial.
     void onFarewell(const std::string& strSerial, const uplinqwire::SEndpoint& from);
@@ -289,8 +319,11 @@ private:
     size_t m_nKnown = 0;                   // known terminals in the book
     std::string m_strKnownFile;            // the file the known terminals belong to
     std::set<std::string> m_setKnownDirty; // known terminals this client changed, not yet in the file
+    std::set<std::string> m_setMacsDirty;  // known terminals whose MACs changed since the file was written
+    uint64_t m_nMacsSaid = 0;              // MACs that became a known terminal's current one
     uint64_t m_nClaims = 0;                // Presences noted as claims
     uint64_t m_nRounds = 0;                // inquiries begun since the library was loaded
+    uint64_t m_nListings = 1;              // listings begun (clear-ups, starts, stops) since it was loaded
     CEventQueue m_queue;                   // records waiting for the callback
     CSourceLimiter m_limiter;              // new serials per source address
     size_t m_nMostQueued = 0;

@@ -1,5 +1,7 @@
 #include "KnownTerminalsFile.h"
 
+#include "MacAddress.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,7 +26,8 @@ namespace {
 
 const char* const kHeader = "# Lanprobe known terminals: serial, address:port its commands go to (where this "
                             "client activated or changed it, or the operator picked since), 1, that address, "
-                            "client, and the MAC that address last said (when known). Written by the client.\n";
+                            "client, and the MACs its targets said, the latest first, separated by ','"
+                            " (when known). Written by the client.\n";
 constexpr size_t kSerialWidth = 48; // the record's field, terminator included
 
 bool safeByte(unsigned char c)
@@ -95,7 +98,27 @@ bool readAddress(const std::string& strText, uint32_t& nAddress)
         parseIpv4(strText, nAddress);
 }
 
-// One line: five fields (earlier versions) or six (the MAC last), each
+// The sixth field: 1 to kMaxKnownMacs MACs of the file's form separated by ','.
+bool readMacs(const std::string& strField, std::vector<std::string>& macs)
+{
+    std::vector<std::string> read;
+    size_t nStart = 0;
+    while (read.size() <= kMaxKnownMacs) {
+        const size_t nEnd = strField.find(',', nStart);
+        read.push_back(strField.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart));
+        if (!isFileMac(read.back()))
+            return false;
+        if (nEnd == std::string::npos)
+            break;
+        nStart = nEnd + 1;
+    }
+    if (read.size() > kMaxKnownMacs)
+        return false;
+    macs = mergeMacs(read, {});
+    return true;
+}
+
+// One line: five fields (earlier versions) or six (the MACs last), each
 // separated by one space. bByClient false: a claim an earlier version wrote ("word").
 bool readLine(const std::string& strLine, SKnownTerminal& terminal, bool& bByClient)
 {
@@ -120,10 +143,8 @@ bool readLine(const std::string& strLine, SKnownTerminal& terminal, bool& bByCli
     if (fields[4] != "client" && fields[4] != "word")
         return false;
     bByClient = fields[4] == "client";
-    if (fields.size() == 6 && !isFileMac(fields[5]))
-        return false;
-    terminal.strMac = fields.size() == 6 ? fields[5] : std::string();
-    return true;
+    terminal.macs.clear();
+    return fields.size() == 5 || readMacs(fields[5], terminal.macs);
 }
 
 std::string addressText(uint32_t nAddress)
@@ -170,6 +191,18 @@ bool readBounded(const std::string& strPath, size_t nLimit, std::string& strData
 }
 
 } // namespace
+
+std::vector<std::string> mergeMacs(const std::vector<std::string>& first, const std::vector<std::string>& second)
+{
+    std::vector<std::string> merged;
+    for (const std::vector<std::string>* pMacs : {&first, &second})
+        for (const std::string& strMac : *pMacs)
+            if (merged.size() < kMaxKnownMacs &&
+                std::none_of(merged.begin(), merged.end(),
+                             [&strMac](const std::string& strHad) { return sameMac(strHad, strMac); }))
+                merged.push_back(strMac);
+    return merged;
+}
 
 bool isFileMac(const std::string& strMac)
 {
@@ -373,10 +406,19 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
         merged[terminal.strSerial] = terminal;
     size_t nLeftOut = 0;
     for (const SKnownTerminal& terminal : terminals) {
-        if (merged.size() < kMaxKnownTerminals || merged.count(terminal.strSerial))
+        const auto it = merged.find(terminal.strSerial);
+        if (it != merged.end()) {
+            // Another client may have heard MACs of the serial that this one did not.
+            const std::vector<std::string> macs = mergeMacs(terminal.macs, it->second.macs);
+            if (!terminal.bMacsOnly)
+                it->second = terminal;
+            it->second.macs = macs;
+        } else if (merged.size() < kMaxKnownTerminals) {
             merged[terminal.strSerial] = terminal;
-        else
+            merged[terminal.strSerial].bMacsOnly = false;
+        } else {
             ++nLeftOut;
+        }
     }
     if (nLeftOut)
         log.write(kLogWarning, "known terminals %s: %zu new entries left out, the file holds %zu already",
@@ -385,13 +427,18 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
     for (auto& entry : merged) {
         const SEndpoint& endpoint = entry.second.endpoint;
         // A MAC the file cannot keep is unknown after a restart until the target says it again.
-        if (!entry.second.strMac.empty() && !isFileMac(entry.second.strMac)) {
+        std::vector<std::string>& macs = entry.second.macs;
+        const auto itKept = std::stable_partition(macs.begin(), macs.end(), isFileMac);
+        if (itKept != macs.end()) {
             log.write(kLogWarning, "known terminals %s: %s said a MAC the file does not keep, written without it",
                       strPath.c_str(), entry.first.c_str());
-            entry.second.strMac.clear();
+            macs.erase(itKept, macs.end());
         }
+        std::string strMacs;
+        for (const std::string& strMac : macs)
+            strMacs += (strMacs.empty() ? " " : ",") + strMac;
         strData += escape(entry.first) + ' ' + endpoint.text() + " 1 " + addressText(endpoint.nAddress) + " client" +
-            (entry.second.strMac.empty() ? "" : " " + entry.second.strMac) + "\n";
+            strMacs + "\n";
     }
     const bool bWritten = replaceFile(strPath, strData, log);
     ::close(nLock); // ends the lock

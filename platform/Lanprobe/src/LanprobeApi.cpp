@@ -101,6 +101,9 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     Lanprobe::SDeviceAddress address;
     uint32_t nError = eOperation == ELanOperation::Activate ? activationTarget(strKey, pConfirmed, address)
                                                             : engine().find(strKey, bByMac, address);
+    // The terminal is named by the MAC it said, whatever form the call gave.
+    if (!nError && bByMac)
+        request.strTarget = address.strMac;
     if (!nError)
         nError = Lanprobe::runExchange(address, eOperation, request, answer, engine().settings());
     OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());
@@ -119,7 +122,7 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress) &&
         !(known == address.endpoint))
         engine().expectMove(address.strSerial, address.endpoint, known);
-    if (!engine().keepKnown(address.strSerial, known)) {
+    if (!engine().keepKnown(address.strSerial, address.endpoint, known)) {
         // The operator must know: after a restart this client would not know where it reached the terminal.
         engine().log().write(kLogError, "%s took operation %u but is not in the known terminals' file",
                              address.strSerial.c_str(), static_cast<uint32_t>(eOperation));

@@ -176,14 +176,25 @@ std::string fileText(const std::string& strPath)
     return content.str();
 }
 
+// The MACs as the file writes them: separated by ','.
+std::string joined(const std::vector<std::string>& macs)
+{
+    std::string strText;
+    for (const std::string& strMac : macs)
+        strText += (strText.empty() ? "" : ",") + strMac;
+    return strText;
+}
+
 } // namespace
 
-// Lines of earlier versions (five fields) read as before, with the MAC
-// unknown; a sixth field is the MAC the target last said, taken only as a
-// MAC (six pairs of hexadecimal digits, either letter case, one separator
-// throughout): a line with any other sixth field is skipped and counted
-// like other bad lines, so the serial's next line is read instead.
-TEST(KnownFileTest, TheMacIsAnOptionalSixthFieldReadOnlyAsAMac)
+// Lines of earlier versions (five fields) read as before, with the MACs
+// unknown; a sixth field is the MACs the targets said, the latest first,
+// taken only as 1 to 4 MACs (each six pairs of hexadecimal digits, either
+// letter case, one separator throughout) separated by ',' (one MAC
+// repeated in another form is kept once): a line with any other sixth
+// field is skipped and counted like other bad lines, so the serial's next
+// line is read instead.
+TEST(KnownFileTest, TheMacsAreAnOptionalSixthFieldReadOnlyAsOneToFourMacs)
 {
     struct Case
     {
@@ -208,6 +219,17 @@ TEST(KnownFileTest, TheMacIsAnOptionalSixthFieldReadOnlyAsAMac)
         {"  02-4C-00-00-00-07", false, ""},
         {" 02-4C-00-00-00-07 ", false, ""},
         {" 02-4C-00-00-00-07 x", false, ""},
+        {" 02-4C-00-00-00-07,02:4c:00:00:00:08", true, "02-4C-00-00-00-07,02:4c:00:00:00:08"},
+        {" 02-4C-00-00-00-07,02-4C-00-00-00-08,02-4C-00-00-00-09,02-4C-00-00-00-0A", true,
+         "02-4C-00-00-00-07,02-4C-00-00-00-08,02-4C-00-00-00-09,02-4C-00-00-00-0A"},
+        {" 02-4C-00-00-00-07,02-4C-00-00-00-08,02-4C-00-00-00-09,02-4C-00-00-00-0A,02-4C-00-00-00-0B", false, ""},
+        {" 02-4C-00-00-00-07,02:4c:00:00:00:07", true, "02-4C-00-00-00-07"},
+        {" 02-4C-00-00-00-07,", false, ""},
+        {" ,02-4C-00-00-00-07", false, ""},
+        {" 02-4C-00-00-00-07,,02-4C-00-00-00-08", false, ""},
+        {" 02-4C-00-00-00-07, 02-4C-00-00-00-08", false, ""},
+        {" 02-4C-00-00-00-07;02-4C-00-00-00-08", false, ""},
+        {" 02-4C-00-00-00-07,024C00000008", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("line end \"") + c.szLine + "\"");
@@ -225,7 +247,7 @@ TEST(KnownFileTest, TheMacIsAnOptionalSixthFieldReadOnlyAsAMac)
         ASSERT_EQ(1u, terminals.size());
         EXPECT_EQ("SN7", terminals[0].strSerial);
         EXPECT_EQ(c.bRead ? "127.0.0.7:37020" : "127.0.0.9:37020", terminals[0].endpoint.text());
-        EXPECT_EQ(c.bRead ? std::string(c.szMac) : "02-4C-00-00-00-09", terminals[0].strMac);
+        EXPECT_EQ(c.bRead ? std::string(c.szMac) : "02-4C-00-00-00-09", joined(terminals[0].macs));
         std::string strLog;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/log"))
             strLog += fileText(entry.path().string());
@@ -237,45 +259,65 @@ TEST(KnownFileTest, TheMacIsAnOptionalSixthFieldReadOnlyAsAMac)
     }
 }
 
-// What a write puts in the file: the MAC as the target said it, none where
-// it is unknown or not one the file keeps, and the lines of other clients
-// (an earlier version's five fields among them) as they were.
-TEST(KnownFileTest, AWriteKeepsEachEntrysMacAsItWasSaid)
+// What a write puts in the file: the MACs as the targets said them, none
+// where they are unknown or not of the file's form, and the lines of other
+// clients (an earlier version's five fields among them) as they were. An
+// entry's MACs come first, then those of the file's entry of its serial
+// that it lacks (at most 4); an entry of MACs only keeps the file's target.
+TEST(KnownFileTest, AWriteKeepsEachEntrysMacsAsTheyWereSaid)
 {
     CTempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const std::string strPath = folder.path() + "/LanprobeKnownTerminals.txt";
     std::ofstream(strPath) << "OLD 127.0.0.3:37020 1 127.0.0.3 client\n"
-                           << "OTHER 127.0.0.4:37020 1 127.0.0.4 client 02-4c-00-00-00-04\n";
-    const auto entry = [](const std::string& strSerial, const std::string& strMac) {
-        Lanprobe::SKnownTerminal terminal{strSerial, SEndpoint(), strMac};
+                           << "OTHER 127.0.0.4:37020 1 127.0.0.4 client 02-4c-00-00-00-04\n"
+                           << "MOVED 127.0.0.4:37020 1 127.0.0.4 client 02-4C-00-00-00-0A,02-4C-00-00-00-0B\n"
+                           << "HEARD 127.0.0.4:37020 1 127.0.0.4 client 02-4C-00-00-00-0C,02-4C-00-00-00-0D\n"
+                           << "FULL 127.0.0.4:37020 1 127.0.0.4 client 02-4C-00-00-00-0E\n";
+    const auto entry = [](const std::string& strSerial, const std::vector<std::string>& macs, bool bMacsOnly = false) {
+        Lanprobe::SKnownTerminal terminal{strSerial, SEndpoint(), macs, bMacsOnly};
         parseIpv4("127.0.0.5", terminal.endpoint.nAddress);
         terminal.endpoint.nPort = 37020;
         return terminal;
     };
     CWireLog log("known-file-test");
     std::vector<Lanprobe::SKnownTerminal> merged;
-    ASSERT_TRUE(Lanprobe::writeKnownTerminals(strPath,
-                                              {entry("MAC", "02-4C-00-00-00-05"), entry("NOMAC", ""),
-                                               entry("ODDMAC", "terminal-5"), entry("LOWER", "02:4c:00:00:00:06")},
-                                              log, &merged));
+    ASSERT_TRUE(Lanprobe::writeKnownTerminals(
+        strPath,
+        {entry("MAC", {"02-4C-00-00-00-05"}), entry("NOMAC", {}), entry("ODDMAC", {"terminal-5"}),
+         entry("LOWER", {"02:4c:00:00:00:06"}), entry("MOVED", {"02-4C-00-00-00-0B", "02-4C-00-00-00-09"}),
+         entry("HEARD", {"02:4c:00:00:00:0d", "02-4C-00-00-00-0F"}, true),
+         entry("FULL",
+               {"02-4C-00-00-00-01", "02-4C-00-00-00-02", "02-4C-00-00-00-03", "terminal-5", "02-4C-00-00-00-04"})},
+        log, &merged));
     const std::string strText = fileText(strPath);
     for (const char* szLine :
          {"\nLOWER 127.0.0.5:37020 1 127.0.0.5 client 02:4c:00:00:00:06\n",
           "\nMAC 127.0.0.5:37020 1 127.0.0.5 client 02-4C-00-00-00-05\n",
           "\nNOMAC 127.0.0.5:37020 1 127.0.0.5 client\n", "\nODDMAC 127.0.0.5:37020 1 127.0.0.5 client\n",
           "\nOLD 127.0.0.3:37020 1 127.0.0.3 client\n",
-          "\nOTHER 127.0.0.4:37020 1 127.0.0.4 client 02-4c-00-00-00-04\n"})
+          "\nOTHER 127.0.0.4:37020 1 127.0.0.4 client 02-4c-00-00-00-04\n",
+          "\nMOVED 127.0.0.5:37020 1 127.0.0.5 client 02-4C-00-00-00-0B,02-4C-00-00-00-09,02-4C-00-00-00-0A\n",
+          "\nHEARD 127.0.0.4:37020 1 127.0.0.4 client 02:4c:00:00:00:0d,02-4C-00-00-00-0F,02-4C-00-00-00-0C\n",
+          "\nFULL 127.0.0.5:37020 1 127.0.0.5 client "
+          "02-4C-00-00-00-01,02-4C-00-00-00-02,02-4C-00-00-00-03\n"})
         EXPECT_NE(std::string::npos, strText.find(szLine)) << szLine << "in\n" << strText;
     std::map<std::string, std::string> macs;
     for (const Lanprobe::SKnownTerminal& terminal : Lanprobe::readKnownTerminals(strPath, 16, log))
-        macs[terminal.strSerial] = terminal.strMac;
+        macs[terminal.strSerial] = joined(terminal.macs);
     const std::map<std::string, std::string> expected = {
-        {"LOWER", "02:4c:00:00:00:06"}, {"MAC", "02-4C-00-00-00-05"}, {"NOMAC", ""}, {"ODDMAC", ""}, {"OLD", ""},
-        {"OTHER", "02-4c-00-00-00-04"}};
+        {"LOWER", "02:4c:00:00:00:06"},
+        {"MAC", "02-4C-00-00-00-05"},
+        {"NOMAC", ""},
+        {"ODDMAC", ""},
+        {"OLD", ""},
+        {"OTHER", "02-4c-00-00-00-04"},
+        {"MOVED", "02-4C-00-00-00-0B,02-4C-00-00-00-09,02-4C-00-00-00-0A"},
+        {"HEARD", "02:4c:00:00:00:0d,02-4C-00-00-00-0F,02-4C-00-00-00-0C"},
+        {"FULL", "02-4C-00-00-00-01,02-4C-00-00-00-02,02-4C-00-00-00-03"}};
     EXPECT_EQ(expected, macs);
     std::map<std::string, std::string> mergedMacs;
     for (const Lanprobe::SKnownTerminal& terminal : merged)
-        mergedMacs[terminal.strSerial] = terminal.strMac;
+        mergedMacs[terminal.strSerial] = joined(terminal.macs);
     EXPECT_EQ(expected, mergedMacs);
 }

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -247,9 +248,9 @@ protected:
     void fence()
     {
         const std::string strSerial = "MACFENCE" + std::to_string(++m_nFences);
-        m_fenceSocket.sendTo(m_library, encodeFrame(EFrameType::Presence, 0,
-                                                     encodePresence(presenceOf(strSerial, "02-4C-00-00-FE-FD",
-                                                                               "127.0.4.201"))));
+        m_fenceSocket.sendTo(m_library,
+                             encodeFrame(EFrameType::Presence, 0,
+                                         encodePresence(presenceOf(strSerial, "02-4C-00-00-FE-FD", "127.0.4.201"))));
         ASSERT_TRUE(vlmtest::waitUntil(
             [&] {
                 LANPROBE_ACTIVATION_CHECK result;
@@ -301,8 +302,8 @@ protected:
     {
         std::string strText;
         for (const auto& pNeighbour : m_neighbours)
-            strText += pNeighbour->local().text() + " got " + std::to_string(pNeighbour->received()) +
-                " datagrams (" + std::to_string(pNeighbour->proofs().size()) + " client proofs); ";
+            strText += pNeighbour->local().text() + " got " + std::to_string(pNeighbour->received()) + " datagrams (" +
+                std::to_string(pNeighbour->proofs().size()) + " client proofs); ";
         return strText;
     }
 
@@ -343,7 +344,7 @@ protected:
 // ---------------------------------------------------------------------------
 // The known MAC in another letter case or with ':' for '-': an invented
 // serial saying it gets nothing, whichever form the call gives, with the
-// terminal there (the change reaches it or no one) and while it is silent
+// terminal there (the change reaches it) and while it is silent
 // after a clear-up (3004).
 struct SFormCase
 {
@@ -372,16 +373,14 @@ TEST_P(MacFormAttackTest, AnInventedSerialWithTheKnownMacInAnotherFormGetsNothin
         SCOPED_TRACE("the call gives " + strCall);
         const size_t nBefore = neighbourExchanges();
         const SOutcome outcome = modify(strCall);
-        EXPECT_EQ(nBefore, neighbourExchanges()) << "the invented serial got the change: " << outcome.text() << "; "
-                                                 << reached();
+        EXPECT_EQ(nBefore, neighbourExchanges())
+            << "the invented serial got the change: " << outcome.text() << "; " << reached();
         if (formCase.bSilent) {
             EXPECT_EQ(0, outcome.nOk);
             EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << reached();
-        } else if (strCall == kTerminalMac) {
-            EXPECT_EQ(1, outcome.nOk) << outcome.text();
         } else {
-            // Another form reaches the known terminal or no one.
-            EXPECT_TRUE(outcome.nOk == 1 || outcome.nError == LANPROBE_ERR_NO_DEVICE) << outcome.text();
+            // Every form is the known terminal's MAC, and reaches it.
+            EXPECT_EQ(1, outcome.nOk) << outcome.text();
         }
     }
 }
@@ -396,14 +395,11 @@ INSTANTIATE_TEST_SUITE_P(Forms, MacFormAttackTest,
                                            SFormCase{"LowerCaseSilent", &lowerCase, true}),
                          &formName);
 
-// BROKEN: a MAC is matched with its letter case ignored but its separators
-// as written, so ':' for '-' makes it another MAC: the invented serial
-// saying the known MAC with ':' is "the one listed serial that said it" and
-// a change given in that form sends it the key offer and the
-// password-bound client proof (3019 at 127.0.0.10; with the terminal
-// silent, 3019 where 3004 and nothing sent is promised).
+// A MAC is compared by its twelve hexadecimal digits: ':' for '-' (and
+// either letter case) names the same MAC, so the invented serial saying
+// the known MAC with ':' is no "one listed serial that said it".
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SeparatorForms, MacFormAttackTest,
+    SeparatorForms, MacFormAttackTest,
     ::testing::Values(SFormCase{"Colons", &withColons, false}, SFormCase{"ColonsSilent", &withColons, true},
                       SFormCase{"LowerColons", [](std::string s) { return lowerCase(withColons(s)); }, false},
                       SFormCase{"LowerColonsSilent", [](std::string s) { return lowerCase(withColons(s)); }, true}),
@@ -466,13 +462,6 @@ TEST_P(OtherMacAttackTest, AnotherAddressSayingTheKnownSerialWithAnotherMacTakes
 {
     LANPROBE_IN_NAMESPACE();
     const SOtherMacCase otherCase = GetParam();
-    if (otherCase.bSilent) {
-        // The library sends to a silent target that a claim listed (see
-        // DISABLED_AClaimForASilentKnownSerialSendsNothingToItsTarget): a
-        // shorter exchange ends that wait sooner; the result is 3004 either way.
-        m_settings.nExchangeTimeoutMs = 4000;
-        Lanprobe::setSettings(m_settings);
-    }
     termsim::CLanTerminal& target = terminal(2, kTerminalMac);
     ASSERT_NO_FATAL_FAILURE(startAndListen());
     ASSERT_NO_FATAL_FAILURE(activate(target));
@@ -506,26 +495,21 @@ TEST_P(OtherMacAttackTest, AnotherAddressSayingTheKnownSerialWithAnotherMacTakes
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Neighbours, OtherMacAttackTest,
-                         ::testing::Values(SOtherMacCase{"Elsewhere", false, false},
-                                           SOtherMacCase{"ElsewhereSilent", false, true},
-                                           SOtherMacCase{"SameMachine", true, false},
-                                           SOtherMacCase{"SameMachineSilent", true, true}),
-                         [](const ::testing::TestParamInfo<SOtherMacCase>& info) {
-                             return std::string(info.param.szName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Neighbours, OtherMacAttackTest,
+    ::testing::Values(SOtherMacCase{"Elsewhere", false, false}, SOtherMacCase{"ElsewhereSilent", false, true},
+                      SOtherMacCase{"SameMachine", true, false}, SOtherMacCase{"SameMachineSilent", true, true}),
+    [](const ::testing::TestParamInfo<SOtherMacCase>& info) { return std::string(info.param.szName); });
 
 // The known terminal is silent since a clear-up; a neighbour elsewhere
 // says its serial (with its MAC or another), so the serial is listed by a
 // claim alone. A change by the known MAC fails 3004 and sends nothing to
 // any address: not to the neighbour, not to the silent target (a listener
 // there, taking any exchange, counts what reaches it).
-// BROKEN: the claim lists the serial, and the change is then sent to the
-// silent target: whatever listens at its address gets the key offer and
-// the password-bound client proof (3019 here; with nothing there the call
-// waits the exchange's time-out and then fails 3004). Only a serial no one
-// spoke for since the clear-up fails at once with nothing sent.
-TEST_F(MacRuleAttackTest, DISABLED_AClaimForASilentKnownSerialSendsNothingToItsTarget)
+// A known terminal is heard only by what its target says since the
+// clear-up: a claim from another address lists the serial but makes the
+// silent target no address to send to.
+TEST_F(MacRuleAttackTest, AClaimForASilentKnownSerialSendsNothingToItsTarget)
 {
     LANPROBE_IN_NAMESPACE();
     termsim::CLanTerminal& target = terminal(2, kTerminalMac);
@@ -541,8 +525,7 @@ TEST_F(MacRuleAttackTest, DISABLED_AClaimForASilentKnownSerialSendsNothingToItsT
         const size_t nBefore = neighbourExchanges();
         const SOutcome outcome = modify(kTerminalMac);
         EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
-        EXPECT_EQ(nBefore, neighbourExchanges())
-            << "the change of a silent known terminal was sent: " << reached();
+        EXPECT_EQ(nBefore, neighbourExchanges()) << "the change of a silent known terminal was sent: " << reached();
     }
 }
 
@@ -643,8 +626,7 @@ TEST_F(MacRuleAttackTest, AHostileFileNeverTurnsTheTerminalsMacToANeighbour)
         {"a huge sixth field", "SN2 " + strOther + " " + kTerminalMac + std::string(100000, 'F') + "\n", false},
         {"a huge line before", std::string(200000, 'x') + "\nSN2 " + strOther + " 02-4C:00-00-00-02\n", false},
         // The first 256 KiB end right after the MAC; the line goes on with a seventh field.
-        {"a line cut by the bound",
-         strBound.substr(0, 256 * 1024 - strCut.size() - 1) + "\n" + strCut + " x\n", false},
+        {"a line cut by the bound", strBound.substr(0, 256 * 1024 - strCut.size() - 1) + "\n" + strCut + " x\n", false},
         {"one MAC on two serials",
          "SN2 127.0.0.2:" + std::to_string(target.exchangePort()) + " 1 127.0.0.2 client " + kTerminalMac + "\nSN9 " +
              strOther + " " + lowerCase(kTerminalMac) + "\n",
@@ -677,14 +659,12 @@ TEST_F(MacRuleAttackTest, AHostileFileNeverTurnsTheTerminalsMacToANeighbour)
 // The file keeps the known terminal's MAC with ':' (a form it reads); after
 // a start on it, the terminal silent, an invented serial says the MAC with
 // '-': a change by either form fails 3004 and reaches no one.
-// BROKEN: the file's ':' MAC and the invented serial's '-' MAC are taken
-// for two MACs: the change given with '-' reaches the invented serial
-// (3019 at 127.0.0.10: key offer and client proof) instead of failing 3004.
-TEST_F(MacRuleAttackTest, DISABLED_AMacTheFileKeepsWithColonsKeepsAnInventedSerialWithDashesOut)
+// The file's ':' MAC and the invented serial's '-' MAC are one MAC.
+TEST_F(MacRuleAttackTest, AMacTheFileKeepsWithColonsKeepsAnInventedSerialWithDashesOut)
 {
     LANPROBE_IN_NAMESPACE();
-    std::ofstream(m_settings.strKnownFile) << "SN2 127.0.0.2:" << freePort("127.0.0.2") << " 1 127.0.0.2 client "
-                                           << withColons(kTerminalMac) << "\n";
+    std::ofstream(m_settings.strKnownFile)
+        << "SN2 127.0.0.2:" << freePort("127.0.0.2") << " 1 127.0.0.2 client " << withColons(kTerminalMac) << "\n";
     ASSERT_NO_FATAL_FAILURE(startAndListen());
     CSpoofer& invented = neighbour("127.0.0.10");
     ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", kTerminalMac));
@@ -706,8 +686,8 @@ TEST_F(MacRuleAttackTest, DISABLED_AMacTheFileKeepsWithColonsKeepsAnInventedSeri
 struct SLearnedCase
 {
     const char* szName;
-    bool bNewMac;    // the terminal's target says a MAC other than the file's; else the file has five fields
-    bool bActAfter;  // another terminal activated after it spoke (the file written)
+    bool bNewMac;   // the terminal's target says a MAC other than the file's; else the file has five fields
+    bool bActAfter; // another terminal activated after it spoke (the file written)
 };
 
 class LearnedMacAttackTest : public MacRuleAttackTest, public ::testing::WithParamInterface<SLearnedCase>
@@ -743,20 +723,13 @@ TEST_P(LearnedMacAttackTest, AMacTheKnownTargetSaidOutlivesARestart)
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
 }
 
-// BROKEN, all four: a write puts in the MAC only of the entry this client
-// acted on; the MAC the known target said for a line of five fields, or a
-// new MAC it said, never reaches the file (another terminal's activation
-// rewrites the file with the serial's line as it was; a stop writes
-// nothing). After the restart the invented serial carrying the MAC is "the
-// one listed serial that said it": 3019 there, key offer and client proof.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Restarts, LearnedMacAttackTest,
-                         ::testing::Values(SLearnedCase{"FiveFieldsThenAnAct", false, true},
-                                           SLearnedCase{"NewMacThenAnAct", true, true},
-                                           SLearnedCase{"FiveFieldsNoAct", false, false},
-                                           SLearnedCase{"NewMacNoAct", true, false}),
-                         [](const ::testing::TestParamInfo<SLearnedCase>& info) {
-                             return std::string(info.param.szName);
-                         });
+// Every write of the file puts in the MACs the known targets said since
+// the last one (another act's write, or the stop's).
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, LearnedMacAttackTest,
+    ::testing::Values(SLearnedCase{"FiveFieldsThenAnAct", false, true}, SLearnedCase{"NewMacThenAnAct", true, true},
+                      SLearnedCase{"FiveFieldsNoAct", false, false}, SLearnedCase{"NewMacNoAct", true, false}),
+    [](const ::testing::TestParamInfo<SLearnedCase>& info) { return std::string(info.param.szName); });
 
 // ---------------------------------------------------------------------------
 // The library starts on the file while the known terminal is silent; a
@@ -764,14 +737,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Restarts, LearnedMacAttackTest,
 // serial and another MAC, and an invented serial elsewhere carries the
 // known MAC. The known MAC never reaches the invented serial; the other
 // MAC reaches no address but the target.
-// BROKEN: the neighbour's Presence from the target's address and port is
-// taken as the target saying a new MAC, so the known MAC (from the file)
-// falls to the invented serial elsewhere: the change by it gets 3019 at
-// 127.0.0.10, which got the key offer and the client proof. (The rule as
-// written, "a known terminal whose target says another MAC has that MAC
-// from then on", allows this; a MAC once a known terminal's could instead
-// stay out of reach of serials that are not known.)
-TEST_F(MacRuleAttackTest, DISABLED_ANeighbourAtTheTargetWithAnotherMacAfterARestartGivesTheKnownMacToNoInventedSerial)
+// The neighbour's Presence from the target's address and port is taken
+// as the target saying a new MAC, and the known MAC stays the known
+// terminal's as one it had: a MAC a known terminal has or had never
+// resolves to a serial that is not known.
+TEST_F(MacRuleAttackTest, ANeighbourAtTheTargetWithAnotherMacAfterARestartGivesTheKnownMacToNoInventedSerial)
 {
     LANPROBE_IN_NAMESPACE();
     termsim::CLanTerminal& target = terminal(2, kTerminalMac);
@@ -793,9 +763,99 @@ TEST_F(MacRuleAttackTest, DISABLED_ANeighbourAtTheTargetWithAnotherMacAfterARest
                                        << "): " << reached();
     const size_t nInvented = invented.exchanges();
     const SOutcome byOther = modify(kOtherMac);
-    EXPECT_EQ(nInvented, invented.exchanges()) << "the other MAC reached the invented serial (" << byOther.text()
-                                              << "): " << reached();
+    EXPECT_EQ(nInvented, invented.exchanges())
+        << "the other MAC reached the invented serial (" << byOther.text() << "): " << reached();
 }
+
+// ---------------------------------------------------------------------------
+// The known terminal's target says n MACs in turn after the one it was
+// activated with (n from 0 to 6; every second one in lower case with ':').
+// The library keeps the last 4, the current first, in memory and in the
+// file's sixth field: each of them reaches the known terminal (silent:
+// 3004, nothing sent) and never an invented serial carrying it, before and
+// after a restart. An older one dropped out of the list is then like any
+// MAC: it reaches the one listed serial that says it.
+class MacHistoryTest : public MacRuleAttackTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    static std::string saidMac(int nTurn)
+    {
+        if (nTurn == 0)
+            return kTerminalMac;
+        const std::string strMac = "02-4C-00-00-1" + std::to_string(nTurn) + "-02";
+        return nTurn % 2 ? lowerCase(withColons(strMac)) : strMac;
+    }
+
+    // Each MAC said, given in the dashed upper-case form by an invented serial and the call.
+    void expectReached(CSpoofer& invented, const std::vector<std::string>& kept,
+                       const std::vector<std::string>& dropped)
+    {
+        for (const std::vector<std::string>* pMacs : {&kept, &dropped}) {
+            for (const std::string& strSaid : *pMacs) {
+                const std::string strMac = withDashes(strSaid);
+                SCOPED_TRACE("the MAC " + strMac + (pMacs == &kept ? " (kept)" : " (dropped)"));
+                ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", strMac));
+                const size_t nBefore = invented.exchanges();
+                const SOutcome outcome = modify(strMac);
+                if (pMacs == &kept) {
+                    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
+                    EXPECT_EQ(nBefore, invented.exchanges()) << reached();
+                } else {
+                    EXPECT_EQ(nBefore + 1, invented.exchanges()) << outcome.text() << "; " << reached();
+                }
+            }
+        }
+    }
+
+    static std::string withDashes(std::string strText)
+    {
+        std::replace(strText.begin(), strText.end(), ':', '-');
+        std::transform(strText.begin(), strText.end(), strText.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return strText;
+    }
+};
+
+TEST_P(MacHistoryTest, TheLastFourMacsTheTargetSaidStayTheKnownTerminals)
+{
+    LANPROBE_IN_NAMESPACE();
+    const int nSaid = GetParam();
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    ASSERT_NO_FATAL_FAILURE(activate(target));
+    const SEndpoint home = endpointOf(target);
+    stopTerminal(target);
+    ASSERT_NO_FATAL_FAILURE(fence()); // what the terminal sent before it stopped is taken before the clear-up
+    CSpoofer& atTarget = neighbour(home.ip(), home.nPort); // what the target says
+    for (int nTurn = 1; nTurn <= nSaid; ++nTurn) {
+        ASSERT_NO_FATAL_FAILURE(say(atTarget, "SN2", saidMac(nTurn)));
+    }
+    std::vector<std::string> kept;
+    std::vector<std::string> dropped;
+    for (int nTurn = nSaid; nTurn >= 0; --nTurn)
+        (kept.size() < 4 ? kept : dropped).push_back(saidMac(nTurn));
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    CSpoofer& invented = neighbour("127.0.0.10");
+    {
+        SCOPED_TRACE("before the restart");
+        expectReached(invented, kept, dropped);
+    }
+    ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    std::string strField;
+    for (const std::string& strMac : kept)
+        strField += (strField.empty() ? "" : ",") + strMac;
+    std::istringstream fields(fileLine("SN2"));
+    std::vector<std::string> line{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    ASSERT_EQ(6u, line.size()) << fileText();
+    EXPECT_EQ(strField, line[5]);
+    {
+        SCOPED_TRACE("after the restart");
+        expectReached(invented, kept, dropped);
+    }
+    EXPECT_EQ(0u, atTarget.received()) << "something was sent to the silent target";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, MacHistoryTest, ::testing::Range(0, 7));
 
 // ---------------------------------------------------------------------------
 // A clear-up between the known terminal's hello and the change: the
@@ -871,8 +931,7 @@ namespace {
 // The second client, in a child process forked before any thread: it
 // starts, activates its own terminal and stops when the parent says, and
 // answers each command with the call's error code (0 on success).
-void runSecondClient(Lanprobe::SSettings settings, int nCommands, int nAnswers, int nParentCommands,
-                     int nParentAnswers)
+void runSecondClient(Lanprobe::SSettings settings, int nCommands, int nAnswers, int nParentCommands, int nParentAnswers)
 {
     ::close(nParentCommands); // so that the parent's end brings this one's read to an end
     ::close(nParentAnswers);
@@ -887,9 +946,8 @@ void runSecondClient(Lanprobe::SSettings settings, int nCommands, int nAnswers, 
         uint32_t nAnswer = 0;
         if (cCommand == 's') {
             Lanprobe::setSettings(settings);
-            nAnswer = bStarted && Lanprobe_Start_V30([](const LANPROBE_DEVICE_INFO*, void*) {}, 1, nullptr) == 1
-                ? 0
-                : 1;
+            nAnswer =
+                bStarted && Lanprobe_Start_V30([](const LANPROBE_DEVICE_INFO*, void*) {}, 1, nullptr) == 1 ? 0 : 1;
         } else if (cCommand == 'a') {
             vlmtest::waitUntil(
                 [&] {
@@ -957,9 +1015,8 @@ TEST_F(MacRuleAttackTest, ASecondClientThatNeverHeardTheMacKeepsItInTheSharedFil
     EXPECT_EQ(nChild, ::waitpid(nChild, &nStatus, 0));
     for (const int nFd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
         ::close(nFd);
-    EXPECT_NE(std::string::npos, fileLine("SN2").find(kTerminalMac))
-        << "the second client's write lost the MAC:\n"
-        << fileText();
+    EXPECT_NE(std::string::npos, fileLine("SN2").find(kTerminalMac)) << "the second client's write lost the MAC:\n"
+                                                                     << fileText();
 
     stopTerminal(target);
     ASSERT_NO_FATAL_FAILURE(restartFromFile());
