@@ -196,4 +196,23 @@ std::vector<std::string> CLanFixture::logLines()
     return m_vecLog;
 }
 
+uplinqwire::SPresence CLanFixture::presenceOf(const std::string& strSerial, const std::string& strMac, bool bActivated,
+                                              const std::string& strIp)
+{
+    using namespace uplinqwire;
+    SPresence presence;
+    presence.eReason = EPresenceReason::Hello;
+    presence.bActivated = bActivated;
+    presence.nType = 0x9820;
+    presence.nPort = 8000;
+    presence.texts[kTextSerial] = strSerial;
+    presence.texts[kTextMac] = strMac;
+    presence.texts[kTextIpv4] = strIp;
+    presence.texts[kTextMask] = "255.0.0.0";
+    presence.texts[kTextGateway] = "127.0.0.1";
+    presence.texts[kTextVersion] = "V1";
+    presence.texts[kTextDescription] = "DS-SIM";
+    return presence;
+}
+
 } // namespace lanprobetest

@@ -12,6 +12,7 @@
 #include <Lanprobe/LanprobeSettings.h>
 
 #include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/Discovery.h>
 
 #include <atomic>
 #include <chrono>
@@ -58,6 +59,10 @@ protected:
     // The check lists this address among its claimants.
     static bool lists(const LANPROBE_ACTIVATION_CHECK& check, const uplinqwire::SEndpoint& endpoint);
     static bool sameEndpoint(const LANPROBE_ENDPOINT& endpoint, const uplinqwire::SEndpoint& other);
+    // A hello as a simulated terminal says it, of the serial and MAC given,
+    // naming strIp as its address.
+    static uplinqwire::SPresence presenceOf(const std::string& strSerial, const std::string& strMac, bool bActivated,
+                                            const std::string& strIp = "127.0.0.1");
     // Waits (bounded) until the predicate over the callbacks holds.
     bool waitFor(const std::function<bool(const std::vector<SCallback>&)>& predicate, int nTimeoutMs = 10000);
     std::vector<SCallback> callbacks();

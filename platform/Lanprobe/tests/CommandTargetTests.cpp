@@ -105,23 +105,6 @@ protected:
         return std::string(check.known.szIPv4) + ":" + std::to_string(check.known.wPort);
     }
 
-    static SPresence presenceOf(const std::string& strSerial, const std::string& strMac, bool bActivated)
-    {
-        SPresence presence;
-        presence.eReason = EPresenceReason::Hello;
-        presence.bActivated = bActivated;
-        presence.nType = 0x9820;
-        presence.nPort = 8000;
-        presence.texts[kTextSerial] = strSerial;
-        presence.texts[kTextMac] = strMac;
-        presence.texts[kTextIpv4] = "127.0.0.1";
-        presence.texts[kTextMask] = "255.0.0.0";
-        presence.texts[kTextGateway] = "127.0.0.1";
-        presence.texts[kTextVersion] = "V1";
-        presence.texts[kTextDescription] = "DS-SIM";
-        return presence;
-    }
-
     void send(CDatagramSocket& from, const SPresence& presence)
     {
         from.sendTo(m_library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));

@@ -218,27 +218,10 @@ protected:
         return *m_neighbours.back();
     }
 
-    static SPresence presenceOf(const std::string& strSerial, const std::string& strMac, const std::string& strIp)
-    {
-        SPresence presence;
-        presence.eReason = EPresenceReason::Hello;
-        presence.bActivated = true;
-        presence.nType = 0x9820;
-        presence.nPort = 8000;
-        presence.texts[kTextSerial] = strSerial;
-        presence.texts[kTextMac] = strMac;
-        presence.texts[kTextIpv4] = strIp;
-        presence.texts[kTextMask] = "255.0.0.0";
-        presence.texts[kTextGateway] = "127.0.0.1";
-        presence.texts[kTextVersion] = "V1";
-        presence.texts[kTextDescription] = "DS-SIM";
-        return presence;
-    }
-
     // The neighbour says hello for the serial with the MAC; returns once the library took it.
     void say(CSpoofer& from, const std::string& strSerial, const std::string& strMac)
     {
-        from.announce(m_library, presenceOf(strSerial, strMac, from.local().ip()));
+        from.announce(m_library, presenceOf(strSerial, strMac, true, from.local().ip()));
         ASSERT_NO_FATAL_FAILURE(fence());
     }
 
@@ -248,9 +231,10 @@ protected:
     void fence()
     {
         const std::string strSerial = "MACFENCE" + std::to_string(++m_nFences);
-        m_fenceSocket.sendTo(m_library,
-                             encodeFrame(EFrameType::Presence, 0,
-                                         encodePresence(presenceOf(strSerial, "02-4C-00-00-FE-FD", "127.0.4.201"))));
+        m_fenceSocket.sendTo(
+            m_library,
+            encodeFrame(EFrameType::Presence, 0,
+                        encodePresence(presenceOf(strSerial, "02-4C-00-00-FE-FD", true, "127.0.4.201"))));
         ASSERT_TRUE(vlmtest::waitUntil(
             [&] {
                 LANPROBE_ACTIVATION_CHECK result;
@@ -905,7 +889,7 @@ TEST_F(MacRuleAttackTest, AClearUpBetweenHelloAndChangeSendsNothingToAnyoneUntil
     std::thread racer([&] {
         while (!bStopping) {
             Lanprobe_Clearup();
-            invented.announce(m_library, presenceOf("INVENTED1", kTerminalMac, "127.0.0.10"));
+            invented.announce(m_library, presenceOf("INVENTED1", kTerminalMac, true, "127.0.0.10"));
             Lanprobe_SendInquiry();
             std::this_thread::yield();
         }
