@@ -51,6 +51,33 @@ protected:
         return macs;
     }
 
+    // Stops the library and starts it on a new file holding strContent.
+    void startOnContent(const std::string& strContent)
+    {
+        Lanprobe_Stop();
+        const std::string strFolder = logFolder() + "/content" + std::to_string(++m_nStarts);
+        std::filesystem::create_directory(strFolder);
+        std::ofstream(strFolder + "/known.txt", std::ios::binary) << strContent;
+        startOnFile(strFolder + "/known.txt");
+    }
+
+    // A read of the serial's configuration (by serial): 3004 and nothing sent while it is silent.
+    static uint32_t readBySerial(const std::string& strSerial)
+    {
+        LANPROBE_RESET_REQUEST request{};
+        if (Lanprobe_GetDeviceConfig(strSerial.c_str(), 1, nullptr, 0, &request, sizeof request) != 0)
+            return 0;
+        return Lanprobe_GetLastError();
+    }
+
+    static void farewell(CSpoofer& from, const SEndpoint& library, const std::string& strSerial,
+                         const std::string& strMac)
+    {
+        SPresence presence = presenceOf(strSerial, strMac, from.local().ip());
+        presence.eReason = EPresenceReason::Farewell;
+        from.announce(library, presence);
+    }
+
     // A change by MAC while the known terminal is silent: 3004 and no
     // exchange with the invented serial saying the MAC or with anyone else.
     void expectSilentRefusal(CSpoofer& invented, const std::string& strMac)
@@ -206,5 +233,158 @@ std::string passName(const ::testing::TestParamInfo<SPassCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(Heard, MacPassAttackTest,
                          ::testing::Values(SPassCase{"LaterHeard", true}, SPassCase{"EarlierHeard", false}), &passName);
+
+// ---------------------------------------------------------------------------
+// The operator picks another address B for the known terminal: from then on
+// only what B says makes it heard. After a clear-up the old address K
+// speaking for the serial (with its MAC) makes nothing reachable: by MAC
+// and by serial 3004, nothing sent to K or B; once B speaks the change goes
+// to B. Picking K back, B speaking makes nothing reachable.
+enum class EPickCase
+{
+    OldAddressSpeaks,
+    PickedAddressSpeaks,
+    PickedBackOtherSpeaks
+};
+
+class MacPickAttackTest : public MacHistoryAttackTest, public ::testing::WithParamInterface<EPickCase>
+{ };
+
+TEST_P(MacPickAttackTest, OnlyThePickedAddressMakesTheKnownTerminalHeard)
+{
+    LANPROBE_IN_NAMESPACE();
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    CSpoofer& old = knownTarget(2, kTerminalMac);
+    CSpoofer& picked = neighbour("127.0.0.12");
+    ASSERT_NO_FATAL_FAILURE(say(picked, "SN2", kTerminalMac));
+    LANPROBE_ENDPOINT to{};
+    std::snprintf(to.szIPv4, sizeof to.szIPv4, "%s", picked.local().ip().c_str());
+    to.wPort = picked.local().nPort;
+    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN2", &to)) << Lanprobe_GetLastError();
+    if (GetParam() == EPickCase::PickedBackOtherSpeaks) {
+        ASSERT_NO_FATAL_FAILURE(say(old, "SN2", kTerminalMac));
+        std::snprintf(to.szIPv4, sizeof to.szIPv4, "%s", old.local().ip().c_str());
+        to.wPort = old.local().nPort;
+        ASSERT_EQ(1, Lanprobe_ConfirmMove("SN2", &to)) << Lanprobe_GetLastError();
+    }
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    CSpoofer& speaker = GetParam() == EPickCase::OldAddressSpeaks ? old : picked;
+    ASSERT_NO_FATAL_FAILURE(say(speaker, "SN2", kTerminalMac));
+    const size_t nOld = old.exchanges();
+    const size_t nPicked = picked.exchanges();
+    const SOutcome outcome = modify(kTerminalMac, "127.0.0.12");
+    if (GetParam() == EPickCase::PickedAddressSpeaks) {
+        EXPECT_EQ(nPicked + 1, picked.exchanges()) << outcome.text() << "; " << reached();
+        EXPECT_EQ(nOld, old.exchanges()) << reached();
+        return;
+    }
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
+    EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), readBySerial("SN2"));
+    EXPECT_EQ(nOld, old.exchanges()) << "the change went to K: " << reached();
+    EXPECT_EQ(nPicked, picked.exchanges()) << "the change went to B: " << reached();
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, MacPickAttackTest,
+                         ::testing::Values(EPickCase::OldAddressSpeaks, EPickCase::PickedAddressSpeaks,
+                                           EPickCase::PickedBackOtherSpeaks));
+
+// ---------------------------------------------------------------------------
+// What ends a listing does not make a known terminal heard to a claim from
+// another address: after the target's farewell (and a clear-up after it),
+// and after a restart on the file, a neighbour saying the serial with the
+// terminal's MAC gets nothing, by MAC or by serial; where the target has
+// not spoken since the clear-up or the start, both fail 3004 and nothing
+// reaches the target either.
+enum class EEndCase
+{
+    Farewell,
+    FarewellThenClearUp,
+    Restart
+};
+
+class MacEndAttackTest : public MacHistoryAttackTest, public ::testing::WithParamInterface<EEndCase>
+{ };
+
+TEST_P(MacEndAttackTest, AClaimAfterTheListingEndsTakesNothing)
+{
+    LANPROBE_IN_NAMESPACE();
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    CSpoofer& target = knownTarget(2, kTerminalMac);
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    ASSERT_NO_FATAL_FAILURE(say(target, "SN2", kTerminalMac)); // heard
+    if (GetParam() == EEndCase::Restart) {
+        ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    } else {
+        farewell(target, m_library, "SN2", kTerminalMac);
+        ASSERT_NO_FATAL_FAILURE(fence());
+        if (GetParam() == EEndCase::FarewellThenClearUp) {
+            ASSERT_EQ(1, Lanprobe_Clearup());
+        }
+    }
+    CSpoofer& claimant = neighbour("127.0.0.11");
+    ASSERT_NO_FATAL_FAILURE(say(claimant, "SN2", kTerminalMac));
+    ASSERT_NO_FATAL_FAILURE(say(claimant, "SN2", lowerCase(withColons(kTerminalMac))));
+    const size_t nTarget = target.exchanges();
+    const SOutcome outcome = modify(kTerminalMac, "127.0.0.11");
+    const uint32_t nRead = readBySerial("SN2");
+    EXPECT_EQ(0u, claimant.exchanges()) << outcome.text() << "; read " << nRead << "; " << reached();
+    if (GetParam() != EEndCase::Farewell) {
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), outcome.nError) << outcome.text();
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), nRead);
+        EXPECT_EQ(nTarget, target.exchanges()) << "the silent target got an exchange: " << reached();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MacEndAttackTest,
+                         ::testing::Values(EEndCase::Farewell, EEndCase::FarewellThenClearUp, EEndCase::Restart));
+
+// ---------------------------------------------------------------------------
+// A hostile sixth field naming a neighbour as the terminal's target: more
+// than four MACs, an empty MAC between, before or after the commas, another
+// list separator, a huge list. The line is skipped as a whole (the serial
+// is not known) and the change by the MAC reaches the terminal that said
+// it, never the neighbour. Four MACs read.
+TEST_F(MacHistoryAttackTest, AHostileMacListIsSkippedAsAWhole)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& target = terminal(2, kTerminalMac, true);
+    CSpoofer& other = neighbour("127.0.0.9");
+    const std::string strLine = "SN2 " + other.local().text() + " 1 127.0.0.9 client ";
+    const std::string strFour = nthMac(1) + "," + nthMac(2) + "," + nthMac(3) + "," + kTerminalMac;
+    std::string strHuge = kTerminalMac;
+    for (int n = 0; n < 3000; ++n)
+        strHuge += "," + nthMac(n % 200);
+    struct SListCase
+    {
+        std::string strName;
+        std::string strField;
+        bool bReads;
+    };
+    const std::vector<SListCase> cases = {
+        {"five MACs", nthMac(4) + "," + strFour, false},
+        {"five MACs, the terminal's first", std::string(kTerminalMac) + "," + strFour, false},
+        {"an empty MAC between", std::string(kTerminalMac) + ",," + nthMac(1), false},
+        {"a leading comma", std::string(",") + kTerminalMac, false},
+        {"a trailing comma", std::string(kTerminalMac) + ",", false},
+        {"a lone comma", ",", false},
+        {"a semicolon", nthMac(1) + ";" + kTerminalMac, false},
+        {"a bad MAC after a good one", std::string(kTerminalMac) + ",02-4C-00-00-00", false},
+        {"a huge list", strHuge, false},
+        {"four MACs", strFour, true},
+    };
+    const SEndpoint home = endpointOf(target);
+    for (const SListCase& listCase : cases) {
+        SCOPED_TRACE(listCase.strName);
+        ASSERT_NO_FATAL_FAILURE(startOnContent(strLine + listCase.strField + "\n"));
+        ASSERT_TRUE(inquireUntil([&] { return listed("SN2", home); }));
+        EXPECT_EQ(listCase.bReads, isKnown("SN2")) << "the line was read or skipped against the rule";
+        if (listCase.bReads)
+            continue;
+        const size_t nBefore = other.exchanges();
+        const SOutcome outcome = modify(kTerminalMac);
+        EXPECT_EQ(nBefore, other.exchanges()) << "the neighbour got the change: " << outcome.text();
+        EXPECT_EQ(1, outcome.nOk) << outcome.text();
+    }
+}
 
 } // namespace macrule
