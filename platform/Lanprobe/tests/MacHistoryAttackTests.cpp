@@ -387,4 +387,58 @@ TEST_F(MacHistoryAttackTest, AHostileMacListIsSkippedAsAWhole)
     }
 }
 
+// ---------------------------------------------------------------------------
+// A MAC in the history the file gives one known terminal and said since
+// the start by another: a MAC read from the file counts as left before any
+// said since the start, so SN3, which said it (and left it) since the
+// start, takes it, not SN2 whose line holds it second. Two lines holding it
+// second left it at the same time: 3022, nothing sent to either.
+enum class EFileHistoryCase
+{
+    SaidSinceStart,
+    TwoLines
+};
+
+class MacFileHistoryAttackTest : public MacHistoryAttackTest, public ::testing::WithParamInterface<EFileHistoryCase>
+{ };
+
+TEST_P(MacFileHistoryAttackTest, AMacOnlyTheFileGivesAKnownTerminalYieldsToOneSaidSinceTheStart)
+{
+    LANPROBE_IN_NAMESPACE();
+    CSpoofer& second = neighbour("127.0.0.9");
+    CSpoofer& third = neighbour("127.0.0.13");
+    const std::string strShared = kTerminalMac;
+    std::string strContent = "SN2 " + second.local().text() + " 1 127.0.0.9 client " + nthMac(1) + "," +
+        lowerCase(withColons(strShared)) + "\n";
+    if (GetParam() == EFileHistoryCase::TwoLines)
+        strContent += "SN3 " + third.local().text() + " 1 127.0.0.13 client " + nthMac(3) + "," + strShared + "\n";
+    ASSERT_NO_FATAL_FAILURE(startOnContent(strContent));
+    CSpoofer* pThird = &third;
+    if (GetParam() == EFileHistoryCase::SaidSinceStart) {
+        pThird = &knownTarget(3, strShared);                     // activated here, saying the MAC
+        ASSERT_NO_FATAL_FAILURE(say(*pThird, "SN3", nthMac(3))); // and leaving it
+    }
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    ASSERT_NO_FATAL_FAILURE(say(second, "SN2", nthMac(1)));
+    ASSERT_NO_FATAL_FAILURE(say(*pThird, "SN3", nthMac(3)));
+    ASSERT_TRUE(isKnown("SN2") && isKnown("SN3")) << fileText();
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", strShared));
+    const size_t nSecond = second.exchanges();
+    const size_t nThird = pThird->exchanges();
+    const SOutcome outcome = modify(strShared, "127.0.0.3");
+    EXPECT_EQ(0u, invented.exchanges()) << outcome.text() << "; " << reached();
+    EXPECT_EQ(nSecond, second.exchanges())
+        << "SN2, which has the MAC only from the file, got the change: " << outcome.text() << "; " << reached();
+    if (GetParam() == EFileHistoryCase::SaidSinceStart) {
+        EXPECT_EQ(nThird + 1, pThird->exchanges()) << outcome.text() << "; " << reached();
+    } else {
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_SEVERAL_SERIALS), outcome.nError) << outcome.text();
+        EXPECT_EQ(nThird, pThird->exchanges()) << reached();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, MacFileHistoryAttackTest,
+                         ::testing::Values(EFileHistoryCase::SaidSinceStart, EFileHistoryCase::TwoLines));
+
 } // namespace macrule
