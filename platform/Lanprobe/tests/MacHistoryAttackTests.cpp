@@ -441,4 +441,51 @@ TEST_P(MacFileHistoryAttackTest, AMacOnlyTheFileGivesAKnownTerminalYieldsToOneSa
 INSTANTIATE_TEST_SUITE_P(Histories, MacFileHistoryAttackTest,
                          ::testing::Values(EFileHistoryCase::SaidSinceStart, EFileHistoryCase::TwoLines));
 
+// ---------------------------------------------------------------------------
+// The stop writes the MACs a known terminal's target said since the last
+// write, also after a clear-up, and keeps what another client sharing the
+// file wrote meanwhile: the target that client gave the serial (this client
+// did not change it) and the MACs that client's line has and this one lacks.
+enum class EStopCase
+{
+    Plain,
+    ClearUpBeforeStop,
+    OtherClientMovedIt
+};
+
+class MacStopWriteAttackTest : public MacHistoryAttackTest, public ::testing::WithParamInterface<EStopCase>
+{ };
+
+TEST_P(MacStopWriteAttackTest, TheStopWritesTheNewMacAndKeepsTheOtherClientsTarget)
+{
+    LANPROBE_IN_NAMESPACE();
+    CSpoofer& target = neighbour("127.0.0.2");
+    CSpoofer& moved = neighbour("127.0.0.12");
+    ASSERT_NO_FATAL_FAILURE(
+        startOnContent("SN2 " + target.local().text() + " 1 127.0.0.2 client " + std::string(kTerminalMac) + "\n"));
+    ASSERT_NO_FATAL_FAILURE(say(target, "SN2", nthMac(1)));
+    if (GetParam() == EStopCase::ClearUpBeforeStop) {
+        ASSERT_EQ(1, Lanprobe_Clearup());
+    }
+    std::string strTarget = target.local().text();
+    std::vector<std::string> expected{lowerCase(withColons(nthMac(1))), lowerCase(withColons(kTerminalMac))};
+    if (GetParam() == EStopCase::OtherClientMovedIt) {
+        strTarget = moved.local().text();
+        std::ofstream(m_settings.strKnownFile, std::ios::binary | std::ios::trunc)
+            << "SN2 " << strTarget << " 1 127.0.0.12 client " << kTerminalMac << "," << nthMac(7) << "\n";
+        expected.push_back(lowerCase(withColons(nthMac(7))));
+    }
+    ASSERT_EQ(1, Lanprobe_Stop());
+    std::istringstream fields(fileLine("SN2"));
+    const std::vector<std::string> line{std::istream_iterator<std::string>(fields),
+                                        std::istream_iterator<std::string>()};
+    ASSERT_EQ(6u, line.size()) << fileText();
+    EXPECT_EQ(strTarget, line[1]) << fileText();
+    EXPECT_EQ(expected, fileMacs("SN2")) << fileText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, MacStopWriteAttackTest,
+                         ::testing::Values(EStopCase::Plain, EStopCase::ClearUpBeforeStop,
+                                           EStopCase::OtherClientMovedIt));
+
 } // namespace macrule
