@@ -488,4 +488,57 @@ INSTANTIATE_TEST_SUITE_P(Stops, MacStopWriteAttackTest,
                          ::testing::Values(EStopCase::Plain, EStopCase::ClearUpBeforeStop,
                                            EStopCase::OtherClientMovedIt));
 
+// ---------------------------------------------------------------------------
+// SN2 left a MAC, SN3 took it and left it later, then SN2 took it again and
+// left it last: SN2 had it most recently, though the MAC stands at the same
+// place in both lists. The change by it reaches SN2's target and neither
+// SN3's nor an invented serial's.
+TEST_F(MacHistoryAttackTest, AMacTakenBackIsTheKnownTerminalsThatLeftItLast)
+{
+    LANPROBE_IN_NAMESPACE();
+    const std::string strShared = kTerminalMac;
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    CSpoofer& first = knownTarget(2, strShared);
+    CSpoofer& second = knownTarget(3, nthMac(9));
+    ASSERT_NO_FATAL_FAILURE(say(first, "SN2", nthMac(1)));
+    ASSERT_NO_FATAL_FAILURE(say(second, "SN3", strShared));
+    ASSERT_NO_FATAL_FAILURE(say(second, "SN3", nthMac(2)));
+    ASSERT_NO_FATAL_FAILURE(say(first, "SN2", lowerCase(strShared)));
+    ASSERT_NO_FATAL_FAILURE(say(first, "SN2", nthMac(1)));
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    ASSERT_NO_FATAL_FAILURE(say(first, "SN2", nthMac(1)));
+    ASSERT_NO_FATAL_FAILURE(say(second, "SN3", nthMac(2)));
+    CSpoofer& invented = neighbour("127.0.0.10");
+    ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", strShared));
+    const size_t nFirst = first.exchanges();
+    const size_t nSecond = second.exchanges();
+    const SOutcome outcome = modify(strShared);
+    EXPECT_EQ(nFirst + 1, first.exchanges()) << outcome.text() << "; " << reached();
+    EXPECT_EQ(nSecond, second.exchanges()) << "SN3, which left the MAC before, got the change: " << reached();
+    EXPECT_EQ(0u, invented.exchanges()) << reached();
+}
+
+// ---------------------------------------------------------------------------
+// After the operator picked B for the known terminal, the MACs its old
+// address K says are claims: only what B says enters the terminal's list
+// and the stop's write.
+TEST_F(MacHistoryAttackTest, AfterAPickTheOldAddressGivesTheTerminalNoMac)
+{
+    LANPROBE_IN_NAMESPACE();
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    CSpoofer& old = knownTarget(2, kTerminalMac);
+    CSpoofer& picked = neighbour("127.0.0.12");
+    ASSERT_NO_FATAL_FAILURE(say(picked, "SN2", kTerminalMac));
+    LANPROBE_ENDPOINT to{};
+    std::snprintf(to.szIPv4, sizeof to.szIPv4, "%s", picked.local().ip().c_str());
+    to.wPort = picked.local().nPort;
+    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN2", &to)) << Lanprobe_GetLastError();
+    ASSERT_NO_FATAL_FAILURE(say(old, "SN2", nthMac(1)));
+    ASSERT_NO_FATAL_FAILURE(say(picked, "SN2", nthMac(2)));
+    ASSERT_NO_FATAL_FAILURE(say(old, "SN2", nthMac(3)));
+    ASSERT_EQ(1, Lanprobe_Stop());
+    const std::vector<std::string> expected{lowerCase(withColons(nthMac(2))), lowerCase(withColons(kTerminalMac))};
+    EXPECT_EQ(expected, fileMacs("SN2")) << fileText();
+}
+
 } // namespace macrule
