@@ -445,12 +445,14 @@ INSTANTIATE_TEST_SUITE_P(Histories, MacFileHistoryAttackTest,
 // The stop writes the MACs a known terminal's target said since the last
 // write, also after a clear-up, and keeps what another client sharing the
 // file wrote meanwhile: the target that client gave the serial (this client
-// did not change it) and the MACs that client's line has and this one lacks.
+// did not change it) and the MACs that client's line has and this one lacks,
+// at most four in all (a longer list would make the line unreadable).
 enum class EStopCase
 {
     Plain,
     ClearUpBeforeStop,
-    OtherClientMovedIt
+    OtherClientMovedIt,
+    OtherClientFilledTheList // the other client's line has four MACs: the write keeps four
 };
 
 class MacStopWriteAttackTest : public MacHistoryAttackTest, public ::testing::WithParamInterface<EStopCase>
@@ -475,6 +477,13 @@ TEST_P(MacStopWriteAttackTest, TheStopWritesTheNewMacAndKeepsTheOtherClientsTarg
             << "SN2 " << strTarget << " 1 127.0.0.12 client " << kTerminalMac << "," << nthMac(7) << "\n";
         expected.push_back(lowerCase(withColons(nthMac(7))));
     }
+    if (GetParam() == EStopCase::OtherClientFilledTheList) {
+        std::ofstream(m_settings.strKnownFile, std::ios::binary | std::ios::trunc)
+            << "SN2 " << strTarget << " 1 127.0.0.2 client " << nthMac(7) << "," << nthMac(8) << "," << nthMac(9) << ","
+            << kTerminalMac << "\n";
+        expected.push_back(lowerCase(withColons(nthMac(7))));
+        expected.push_back(lowerCase(withColons(nthMac(8))));
+    }
     ASSERT_EQ(1, Lanprobe_Stop());
     std::istringstream fields(fileLine("SN2"));
     const std::vector<std::string> line{std::istream_iterator<std::string>(fields),
@@ -486,7 +495,7 @@ TEST_P(MacStopWriteAttackTest, TheStopWritesTheNewMacAndKeepsTheOtherClientsTarg
 
 INSTANTIATE_TEST_SUITE_P(Stops, MacStopWriteAttackTest,
                          ::testing::Values(EStopCase::Plain, EStopCase::ClearUpBeforeStop,
-                                           EStopCase::OtherClientMovedIt));
+                                           EStopCase::OtherClientMovedIt, EStopCase::OtherClientFilledTheList));
 
 // ---------------------------------------------------------------------------
 // SN2 left a MAC, SN3 took it and left it later, then SN2 took it again and
