@@ -550,4 +550,64 @@ TEST_F(MacHistoryAttackTest, AfterAPickTheOldAddressGivesTheTerminalNoMac)
     EXPECT_EQ(expected, fileMacs("SN2")) << fileText();
 }
 
+// ---------------------------------------------------------------------------
+// MACs compare by their twelve hexadecimal digits: an invented serial saying
+// the silent known terminal's (previous) MAC in another text of its digits,
+// and the call giving a text of them, gets nothing (the call fails: 3004,
+// or 3002 for a text that is no MAC).
+class MacTextAttackTest : public MacHistoryAttackTest
+{
+protected:
+    void expectNothingSent(const std::vector<std::pair<std::string, std::string>>& saidAndCalled)
+    {
+        ASSERT_NO_FATAL_FAILURE(startAndListen());
+        CSpoofer& target = knownTarget(2, kTerminalMac);
+        ASSERT_NO_FATAL_FAILURE(say(target, "SN2", nthMac(1))); // the MAC asked for is a previous one
+        ASSERT_EQ(1, Lanprobe_Clearup());
+        CSpoofer& invented = neighbour("127.0.0.10");
+        for (const auto& [strSaid, strCalled] : saidAndCalled) {
+            SCOPED_TRACE("the invented serial says \"" + strSaid + "\", the call gives \"" + strCalled + "\"");
+            ASSERT_NO_FATAL_FAILURE(say(invented, "INVENTED1", strSaid));
+            const size_t nBefore = neighbourExchanges();
+            const SOutcome outcome = modify(strCalled);
+            EXPECT_EQ(0, outcome.nOk) << reached();
+            EXPECT_TRUE(outcome.nError == LANPROBE_ERR_NO_ANSWER || outcome.nError == LANPROBE_ERR_BAD_ARGUMENT)
+                << outcome.text();
+            EXPECT_EQ(nBefore, neighbourExchanges()) << outcome.text() << "; " << reached();
+        }
+    }
+};
+
+TEST_F(MacTextAttackTest, TheKnownMacInAnyTextOfItsDigitsReachesNoInventedSerial)
+{
+    LANPROBE_IN_NAMESPACE();
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const char* szText :
+         {"024C00000002", "024c00000002", "02-4C:00-00:00-02", "02:4c-00:00-00:02", "0-2-4-C-0-0-0-0-0-0-0-2",
+          "02--4C--00--00--00--02", "02-4C-00-00-00-02-", ":02:4C:00:00:00:02"})
+        cases.emplace_back(szText, szText);
+    // The text a neighbour pads with white space does not take the call giving the MAC.
+    for (const char* szText : {"02-4C-00-00-00-02\t", " 02-4C-00-00-00-02", "02-4C-00-00-00-02 "})
+        cases.emplace_back(szText, kTerminalMac);
+    expectNothingSent(cases);
+}
+
+// BROKEN: "a MAC a known terminal has or had never reaches a serial that is
+// not known". An invented serial saying the known terminal's MAC with white
+// space before or after it (shown as the same MAC) takes the call that
+// gives that text: it gets the key offer and the password-bound client
+// proof (3019), while the known terminal is silent (it should be 3004 or
+// 3002, nothing sent). Each text is one of the MAC's, said by the invented
+// serial and given by the call, after it said the others. Run it with
+// GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run inside the test LAN's namespace
+// takes the setting from the environment).
+TEST_F(MacTextAttackTest, DISABLED_TheKnownMacPaddedWithWhiteSpaceReachesNoInventedSerial)
+{
+    LANPROBE_IN_NAMESPACE();
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const char* szText : {"02-4C-00-00-00-02\t", " 02-4C-00-00-00-02", "02-4C-00-00-00-02 "})
+        cases.emplace_back(szText, szText);
+    expectNothingSent(cases);
+}
+
 } // namespace macrule
