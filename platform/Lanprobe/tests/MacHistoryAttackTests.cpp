@@ -78,6 +78,15 @@ protected:
         from.announce(library, presence);
     }
 
+    // The operator picks the address and port of the neighbour for SN2's commands.
+    static void pick(CSpoofer& to)
+    {
+        LANPROBE_ENDPOINT endpoint{};
+        std::snprintf(endpoint.szIPv4, sizeof endpoint.szIPv4, "%s", to.local().ip().c_str());
+        endpoint.wPort = to.local().nPort;
+        ASSERT_EQ(1, Lanprobe_ConfirmMove("SN2", &endpoint)) << Lanprobe_GetLastError();
+    }
+
     // A change by MAC while the known terminal is silent: 3004 and no
     // exchange with the invented serial saying the MAC or with anyone else.
     void expectSilentRefusal(CSpoofer& invented, const std::string& strMac)
@@ -257,15 +266,10 @@ TEST_P(MacPickAttackTest, OnlyThePickedAddressMakesTheKnownTerminalHeard)
     CSpoofer& old = knownTarget(2, kTerminalMac);
     CSpoofer& picked = neighbour("127.0.0.12");
     ASSERT_NO_FATAL_FAILURE(say(picked, "SN2", kTerminalMac));
-    LANPROBE_ENDPOINT to{};
-    std::snprintf(to.szIPv4, sizeof to.szIPv4, "%s", picked.local().ip().c_str());
-    to.wPort = picked.local().nPort;
-    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN2", &to)) << Lanprobe_GetLastError();
+    ASSERT_NO_FATAL_FAILURE(pick(picked));
     if (GetParam() == EPickCase::PickedBackOtherSpeaks) {
         ASSERT_NO_FATAL_FAILURE(say(old, "SN2", kTerminalMac));
-        std::snprintf(to.szIPv4, sizeof to.szIPv4, "%s", old.local().ip().c_str());
-        to.wPort = old.local().nPort;
-        ASSERT_EQ(1, Lanprobe_ConfirmMove("SN2", &to)) << Lanprobe_GetLastError();
+        ASSERT_NO_FATAL_FAILURE(pick(old));
     }
     ASSERT_EQ(1, Lanprobe_Clearup());
     CSpoofer& speaker = GetParam() == EPickCase::OldAddressSpeaks ? old : picked;
@@ -538,10 +542,7 @@ TEST_F(MacHistoryAttackTest, AfterAPickTheOldAddressGivesTheTerminalNoMac)
     CSpoofer& old = knownTarget(2, kTerminalMac);
     CSpoofer& picked = neighbour("127.0.0.12");
     ASSERT_NO_FATAL_FAILURE(say(picked, "SN2", kTerminalMac));
-    LANPROBE_ENDPOINT to{};
-    std::snprintf(to.szIPv4, sizeof to.szIPv4, "%s", picked.local().ip().c_str());
-    to.wPort = picked.local().nPort;
-    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN2", &to)) << Lanprobe_GetLastError();
+    ASSERT_NO_FATAL_FAILURE(pick(picked));
     ASSERT_NO_FATAL_FAILURE(say(old, "SN2", nthMac(1)));
     ASSERT_NO_FATAL_FAILURE(say(picked, "SN2", nthMac(2)));
     ASSERT_NO_FATAL_FAILURE(say(old, "SN2", nthMac(3)));
