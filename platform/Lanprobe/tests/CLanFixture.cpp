@@ -1,5 +1,8 @@
 #include "CLanFixture.h"
 
+#include <Lanprobe/Lanprobe.h>
+#include <WaitUntil.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +197,19 @@ std::vector<std::string> CLanFixture::logLines()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_vecLog;
+}
+
+bool CLanFixture::waitInquiring(const std::function<bool()>& condition)
+{
+    auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    return vlmtest::waitUntil([&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= std::chrono::milliseconds(250)) {
+            Lanprobe_SendInquiry();
+            last = now;
+        }
+        return condition();
+    });
 }
 
 uplinqwire::SPresence CLanFixture::presenceOf(const std::string& strSerial, const std::string& strMac, bool bActivated,

@@ -59,6 +59,9 @@ protected:
     // The check lists this address among its claimants.
     static bool lists(const LANPROBE_ACTIVATION_CHECK& check, const uplinqwire::SEndpoint& endpoint);
     static bool sameEndpoint(const LANPROBE_ENDPOINT& endpoint, const uplinqwire::SEndpoint& other);
+    // Waits for the condition while the library keeps asking the LAN (an
+    // inquiry at most every 250 ms), so terminals that start late are heard.
+    static bool waitInquiring(const std::function<bool()>& condition);
     // A hello as a simulated terminal says it, of the serial and MAC given,
     // naming strIp as its address.
     static uplinqwire::SPresence presenceOf(const std::string& strSerial, const std::string& strMac, bool bActivated,

@@ -380,7 +380,7 @@ TEST_F(MacHistoryAttackTest, AHostileMacListIsSkippedAsAWhole)
     for (const SListCase& listCase : cases) {
         SCOPED_TRACE(listCase.strName);
         ASSERT_NO_FATAL_FAILURE(startOnContent(strLine + listCase.strField + "\n"));
-        ASSERT_TRUE(inquireUntil([&] { return listed("SN2", home); }));
+        ASSERT_TRUE(waitInquiring([&] { return listed("SN2", home); }));
         EXPECT_EQ(listCase.bReads, isKnown("SN2")) << "the line was read or skipped against the rule";
         if (listCase.bReads)
             continue;

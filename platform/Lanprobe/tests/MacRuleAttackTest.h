@@ -139,20 +139,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startAndListen());
     }
 
-    // Inquires (at most every 250 ms) until the condition holds.
-    static bool inquireUntil(const std::function<bool()>& condition)
-    {
-        auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-        return vlmtest::waitUntil([&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - last >= std::chrono::milliseconds(250)) {
-                Lanprobe_SendInquiry();
-                last = now;
-            }
-            return condition();
-        });
-    }
-
     static LANPROBE_ACTIVATION_CHECK check(const std::string& strSerial)
     {
         LANPROBE_ACTIVATION_CHECK result{};
@@ -189,7 +175,7 @@ protected:
     {
         const std::string strSerial = target.state().strSerial;
         const SEndpoint endpoint = endpointOf(target);
-        return inquireUntil([&] { return listed(strSerial, endpoint); });
+        return waitInquiring([&] { return listed(strSerial, endpoint); });
     }
 
     void activate(termsim::CLanTerminal& target)

@@ -111,7 +111,7 @@ TEST_F(MacRuleAttackTest, AMacTheKnownTargetSaysAnewReachesOnlyTheKnownTerminalA
     ASSERT_NO_FATAL_FAILURE(activate(first));
     termsim::CLanTerminal& target = bringBack(stopTerminal(first), kOtherMac);
     LANPROBE_DEVICE_INFO info{};
-    ASSERT_TRUE(inquireUntil([&] {
+    ASSERT_TRUE(waitInquiring([&] {
         for (const SCallback& callback : callbacks())
             if (std::string("SN2") == callback.info.szSerialNo && kOtherMac == std::string(callback.info.szMac))
                 return true;
@@ -333,7 +333,7 @@ TEST_F(MacRuleAttackTest, AHostileFileNeverTurnsTheTerminalsMacToANeighbour)
         std::filesystem::create_directory(strFolder);
         std::ofstream(strFolder + "/known.txt", std::ios::binary) << lineCase.strContent;
         ASSERT_NO_FATAL_FAILURE(startOnFile(strFolder + "/known.txt"));
-        ASSERT_TRUE(inquireUntil([&] { return listed("SN2", home); }));
+        ASSERT_TRUE(waitInquiring([&] { return listed("SN2", home); }));
         const size_t nOffers = keyOffers(target);
         const size_t nBefore = other.exchanges();
         EXPECT_EQ(lineCase.bSeveral, isKnown("SN2")) << "the line was read";
@@ -589,7 +589,7 @@ TEST_F(MacRuleAttackTest, AClearUpBetweenHelloAndChangeSendsNothingToAnyoneUntil
     }
 
     bringBack(config, kTerminalMac);
-    ASSERT_TRUE(inquireUntil([&] { return listed("SN2", home); }));
+    ASSERT_TRUE(waitInquiring([&] { return listed("SN2", home); }));
     const SOutcome spoken = modify(kTerminalMac);
     EXPECT_EQ(1, spoken.nOk) << spoken.text();
     EXPECT_EQ(0u, invented.received()) << reached();

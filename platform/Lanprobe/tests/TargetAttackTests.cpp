@@ -60,21 +60,6 @@ protected:
     // Starts the library and learns where its inquiries come from.
     void startAndLearnLibrary() { ASSERT_NO_FATAL_FAILURE(startAndListen()); }
 
-    // Waits for the condition while the library keeps asking the LAN (an
-    // inquiry at most every 250 ms), so terminals that start late are heard.
-    static bool waitInquiring(const std::function<bool()>& condition)
-    {
-        auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-        return vlmtest::waitUntil([&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - last >= std::chrono::milliseconds(250)) {
-                Lanprobe_SendInquiry();
-                last = now;
-            }
-            return condition();
-        });
-    }
-
     bool heard(const std::string& strSerial)
     {
         return count(LANPROBE_EVENT_FOUND, strSerial) + count(LANPROBE_EVENT_ANNOUNCED, strSerial) +
