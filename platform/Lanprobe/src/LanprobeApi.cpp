@@ -2,6 +2,7 @@
 // last error, and the operations on found devices.
 #include "CDiscoveryEngine.h"
 #include "Exchange.h"
+#include "MacAddress.h"
 #include "ResetFile.h"
 
 #include <openssl/crypto.h>
@@ -94,15 +95,28 @@ uint32_t activationTarget(const std::string& strSerial, const SEndpoint* pConfir
     return LANPROBE_ERR_UNCONFIRMED;
 }
 
+// A MAC the caller shows for a serial must be the one that serial's terminal said.
+uint32_t checkShownMac(const char* szShownMac, const Lanprobe::SDeviceAddress& address)
+{
+    if (!szShownMac || !szShownMac[0] || Lanprobe::sameMac(szShownMac, address.strMac))
+        return 0;
+    engine().log().write(kLogWarning, "%s said the MAC %s, not %s: nothing is sent", address.strSerial.c_str(),
+                         address.strMac.c_str(), szShownMac);
+    return LANPROBE_ERR_MAC_OF_ANOTHER;
+}
+
 // Finds the device, runs the exchange and turns the device's result into the call's.
 uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperation, SLanRequest& request,
-                 SLanAnswer& answer, const SEndpoint* pConfirmed = nullptr)
+                 SLanAnswer& answer, const SEndpoint* pConfirmed = nullptr, const char* szShownMac = nullptr)
 {
     Lanprobe::SDeviceAddress address;
     uint32_t nError = eOperation == ELanOperation::Activate ? activationTarget(strKey, pConfirmed, address)
                                                             : engine().find(strKey, bByMac, address);
-    // The terminal is named by the MAC it said, whatever form the call gave.
-    if (!nError && bByMac)
+    if (!nError)
+        nError = checkShownMac(szShownMac, address);
+    // A parameter change names the terminal on the wire by the MAC it said,
+    // whatever form the call gave.
+    if (!nError && (bByMac || eOperation == ELanOperation::SetNetParams))
         request.strTarget = address.strMac;
     if (!nError)
         nError = Lanprobe::runExchange(address, eOperation, request, answer, engine().settings());
@@ -143,6 +157,35 @@ int activate(const char* pCall, const char* szSerialNo, const char* szPassword, 
     request.strPassword = szPassword;
     SLanAnswer answer;
     const uint32_t nError = operate(szSerialNo, false, ELanOperation::Activate, request, answer, pConfirmed);
+    return nError ? fail(pCall, nError) : succeed();
+}
+
+// The network-parameter change of both calls: the device by MAC (bByMac) or
+// by serial, where a serial's call may name the MAC its caller shows.
+int modifyNetParam(const char* pCall, const char* szKey, bool bByMac, const char* szShownMac, const char* szPassword,
+                   const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
+{
+    if (!szPassword || !szPassword[0] || !pParam || !pResult || nResultSize < sizeof(LANPROBE_NET_RESULT) ||
+        !fitsField(pParam->szIPv4, sizeof(pParam->szIPv4)) || !fitsField(pParam->szMask, sizeof(pParam->szMask)) ||
+        ::strnlen(pParam->szGateway, sizeof(pParam->szGateway)) == sizeof(pParam->szGateway) || pParam->wPort == 0)
+        return fail(pCall, LANPROBE_ERR_BAD_ARGUMENT);
+    if (std::strlen(szPassword) > kMaxLanPassword)
+        return fail(pCall, LANPROBE_ERR_TEXT_TOO_LONG);
+    std::memset(pResult, 0, sizeof(LANPROBE_NET_RESULT));
+    SLanRequest request;
+    request.strTarget = szKey;
+    request.strPassword = szPassword;
+    request.strIpv4 = pParam->szIPv4;
+    request.strMask = pParam->szMask;
+    request.strGateway = pParam->szGateway;
+    request.nPort = pParam->wPort;
+    request.nAuxPort = pParam->wSecondPort;
+    SLanAnswer answer;
+    const uint32_t nError = operate(szKey, bByMac, ELanOperation::SetNetParams, request, answer, nullptr, szShownMac);
+    if (nError == LANPROBE_ERR_WRONG_PASSWORD)
+        pResult->byAttemptsLeft = answer.nAttemptsLeft;
+    if (nError == LANPROBE_ERR_LOCKED)
+        pResult->byLockMinutes = answer.nLockMinutes;
     return nError ? fail(pCall, nError) : succeed();
 }
 
@@ -244,29 +287,21 @@ int Lanprobe_CheckActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* 
 int Lanprobe_ModifyDeviceNetParam_V40(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
                                       LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
 {
-    if (!fitsField(szMac, sizeof(LANPROBE_DEVICE_INFO::szMac)) || !szPassword || !szPassword[0] || !pParam ||
-        !pResult || nResultSize < sizeof(LANPROBE_NET_RESULT) || !fitsField(pParam->szIPv4, sizeof(pParam->szIPv4)) ||
-        !fitsField(pParam->szMask, sizeof(pParam->szMask)) ||
-        ::strnlen(pParam->szGateway, sizeof(pParam->szGateway)) == sizeof(pParam->szGateway) || pParam->wPort == 0)
+    if (!fitsField(szMac, sizeof(LANPROBE_DEVICE_INFO::szMac)))
         return fail("Lanprobe_ModifyDeviceNetParam_V40", LANPROBE_ERR_BAD_ARGUMENT);
-    if (std::strlen(szPassword) > kMaxLanPassword)
-        return fail("Lanprobe_ModifyDeviceNetParam_V40", LANPROBE_ERR_TEXT_TOO_LONG);
-    std::memset(pResult, 0, sizeof(LANPROBE_NET_RESULT));
-    SLanRequest request;
-    request.strTarget = szMac;
-    request.strPassword = szPassword;
-    request.strIpv4 = pParam->szIPv4;
-    request.strMask = pParam->szMask;
-    request.strGateway = pParam->szGateway;
-    request.nPort = pParam->wPort;
-    request.nAuxPort = pParam->wSecondPort;
-    SLanAnswer answer;
-    const uint32_t nError = operate(szMac, true, ELanOperation::SetNetParams, request, answer);
-    if (nError == LANPROBE_ERR_WRONG_PASSWORD)
-        pResult->byAttemptsLeft = answer.nAttemptsLeft;
-    if (nError == LANPROBE_ERR_LOCKED)
-        pResult->byLockMinutes = answer.nLockMinutes;
-    return nError ? fail("Lanprobe_ModifyDeviceNetParam_V40", nError) : succeed();
+    return modifyNetParam("Lanprobe_ModifyDeviceNetParam_V40", szMac, true, nullptr, szPassword, pParam, pResult,
+                          nResultSize);
+}
+
+int Lanprobe_ModifyDeviceNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
+                                          const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                                          uint32_t nResultSize)
+{
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) ||
+        (szMac && szMac[0] && !fitsField(szMac, sizeof(LANPROBE_DEVICE_INFO::szMac))))
+        return fail("Lanprobe_ModifyDeviceNetParamOfSerial", LANPROBE_ERR_BAD_ARGUMENT);
+    return modifyNetParam("Lanprobe_ModifyDeviceNetParamOfSerial", szSerialNo, false, szMac, szPassword, pParam,
+                          pResult, nResultSize);
 }
 
 int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,

@@ -52,6 +52,9 @@ const LanprobeText kTexts[] = {
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "Several terminals claim this MAC address and this client knows none of them by it: "
                        "nothing was sent.")},
+    {LANPROBE_ERR_MAC_OF_ANOTHER,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr",
+                       "The MAC address shown for this terminal is not the one it said: nothing was sent.")},
 };
 
 } // namespace

@@ -65,11 +65,13 @@ enum
     LANPROBE_ERR_NOT_PROVEN = 3019, // the device could not prove the password or reset file: nothing secret was sent
     LANPROBE_ERR_UNCONFIRMED =
         3020, // a first password needs the operator's confirmation (Lanprobe_CheckActivation): nothing was sent
-    LANPROBE_ERR_NOT_RECORDED = 3021,   // the terminal took the first password, parameters or reset, but the known
-                                        // terminals' file could not be written: this client remembers it only until
-                                        // it ends
-    LANPROBE_ERR_SEVERAL_SERIALS = 3022 // several serials claim the MAC and none is the one known terminal with it:
-                                        // nothing was sent
+    LANPROBE_ERR_NOT_RECORDED = 3021,    // the terminal took the first password, parameters or reset, but the known
+                                         // terminals' file could not be written: this client remembers it only until
+                                         // it ends
+    LANPROBE_ERR_SEVERAL_SERIALS = 3022, // several serials claim the MAC and none is the one known terminal with it:
+                                         // nothing was sent
+    LANPROBE_ERR_MAC_OF_ANOTHER = 3023   // the MAC given with a serial is not the one that serial's terminal said:
+                                         // nothing was sent
 };
 
 // What an activation must have confirmed (LANPROBE_ACTIVATION_CHECK::dwReasons).
@@ -264,6 +266,16 @@ LANPROBE_API int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const 
 LANPROBE_API int Lanprobe_ModifyDeviceNetParam_V40(const char* szMac, const char* szPassword,
                                                    const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
                                                    uint32_t nResultSize);
+// The same change for the device with this serial alone, where its commands
+// go (a known terminal's target, else its latest Presence). szMac, when not
+// null or empty, is the MAC the caller shows for the serial: when it is not
+// the one the serial's terminal said, nothing is sent
+// (LANPROBE_ERR_MAC_OF_ANOTHER). A serial not heard since the last clear-up
+// gets nothing (LANPROBE_ERR_NO_DEVICE, or LANPROBE_ERR_NO_ANSWER for a
+// silent known terminal).
+LANPROBE_API int Lanprobe_ModifyDeviceNetParamOfSerial(const char* szSerialNo, const char* szMac,
+                                                       const char* szPassword, const LANPROBE_NET_PARAM* pParam,
+                                                       LANPROBE_NET_RESULT* pResult, uint32_t nResultSize);
 // Reads one configuration of a device; type 1 is the password-reset request
 // (pOut: LANPROBE_RESET_REQUEST, nOutSize >= 260). Non-zero on success.
 LANPROBE_API int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize,
