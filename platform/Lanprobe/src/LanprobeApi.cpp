@@ -304,6 +304,13 @@ int Lanprobe_ModifyDeviceNetParamOfSerial(const char* szSerialNo, const char* sz
                           pResult, nResultSize);
 }
 
+int Lanprobe_GetDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo)
+{
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pInfo)
+        return fail("Lanprobe_GetDeviceRecord", LANPROBE_ERR_BAD_ARGUMENT);
+    return fail("Lanprobe_GetDeviceRecord", LANPROBE_ERR_UNSUPPORTED);
+}
+
 int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
                              uint32_t nOutSize)
 {

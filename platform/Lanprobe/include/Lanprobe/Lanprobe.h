@@ -276,6 +276,14 @@ LANPROBE_API int Lanprobe_ModifyDeviceNetParam_V40(const char* szMac, const char
 LANPROBE_API int Lanprobe_ModifyDeviceNetParamOfSerial(const char* szSerialNo, const char* szMac,
                                                        const char* szPassword, const LANPROBE_NET_PARAM* pParam,
                                                        LANPROBE_NET_RESULT* pResult, uint32_t nResultSize);
+// The serial's found-device record as the address its commands go to now
+// said it (a known terminal's target, after any pick of the operator's;
+// else its latest Presence), so that a caller acts on what that terminal
+// itself said; dwEventKind is LANPROBE_EVENT_CHANGED. 1 on success;
+// LANPROBE_ERR_NO_DEVICE when nothing was heard of it since the last
+// clear-up, LANPROBE_ERR_NO_ANSWER for a known terminal whose target is
+// silent.
+LANPROBE_API int Lanprobe_GetDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo);
 // Reads one configuration of a device; type 1 is the password-reset request
 // (pOut: LANPROBE_RESET_REQUEST, nOutSize >= 260). Non-zero on success.
 LANPROBE_API int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize,
