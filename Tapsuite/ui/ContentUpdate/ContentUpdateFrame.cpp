@@ -446,6 +446,13 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
         m_removalIds = ContentRemovalList();
         m_removalIds.multiDevice = true;
     }
+    m_bProductForm = needsProductUpdate(m_uploadFolders);
+    // The devices number their series each itself: a series goes by its
+    // name alone (flag 0), never by a selection mark that a device could
+    // take for the number of another of its series.
+    if (!isSinglePage())
+        for (ContentFolder& series : m_uploadFolders.series)
+            series.flag = 0;
     // The multi-device page removes nothing: with nothing ticked it has nothing to send.
     if (m_uploadFolders.series.empty() && m_removalIds.products.empty()) {
         toast(tr("No Content to Update"));
@@ -504,9 +511,8 @@ void ContentUpdateFrame::runContentUpdate()
     m_productUpdate.clear();
     PreparationSetup setup;
     setup.strStagingBase = m_strStagingFolder.isEmpty() ? defaultStagingFolder() : m_strStagingFolder;
-    const int nResult = needsProductUpdate(m_uploadFolders)
-        ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
-        : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
+    const int nResult = m_bProductForm ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
+                                       : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
     // A failed preparation has removed its staging already.
     if (nResult == PrepareOk)
         m_strStagingRoot = setup.strRoot;

@@ -130,6 +130,7 @@ private:
     QPixmap m_pixClear;
     QStringList m_failedMessages;
     ContentFolderList m_uploadFolders;
+    bool m_bProductForm = false; // of m_uploadFolders (needsProductUpdate)
     ContentRemovalList m_removalIds;
     Datacourt::SeriesUpdate m_seriesUpdate;
     Datacourt::ProductUpdate m_productUpdate;

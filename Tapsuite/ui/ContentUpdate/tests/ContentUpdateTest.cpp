@@ -453,6 +453,25 @@ TEST_F(ContentUpdate, SeveralDevicesTakeTheTickedContentEachWithItsLine)
     EXPECT_EQ(deviceContent("Far").count("Autumn"), 0u);
 }
 
+TEST_F(ContentUpdate, SeveralDevicesFindAPartlyChosenSeriesByItsName)
+{
+    // Each device numbers its series itself; Winter is number 1 on both.
+    addDevice("Hall", "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+    addDevice("Lobby", "series 2 Spring\nseries 1 Winter\nproduct 1 Snow\npicture s.png\n");
+    enter({"Hall", "Lobby"});
+    pick(makeContent({"Autumn/Leaf/title.png", "Autumn/Tree/title.png"}));
+    tick(folderTree(), row(folderTree(), "Autumn", "Leaf"));
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts(), (QStringList{"Hall: content updated.\nLobby: content updated."}));
+    for (const char* szDevice : {"Hall", "Lobby"}) {
+        const SeriesContentList content = deviceContent(szDevice);
+        ASSERT_EQ(content.count("Autumn"), 1u) << szDevice;
+        EXPECT_EQ(content.at("Autumn").products.size(), 1u) << szDevice;
+        EXPECT_EQ(content.at("Autumn").products.count("Leaf"), 1u) << szDevice;
+        EXPECT_EQ(content.at("Winter").products.size(), 1u) << szDevice << ": Leaf is not Winter's";
+    }
+}
+
 TEST_F(ContentUpdate, AnotherChoiceOfDevicesStartsWithNothingTicked)
 {
     addDevice("Hall", "series 1 Spring\n");
