@@ -87,10 +87,10 @@ protected:
         m_frame.onGetDatafromDeviceSelectFrame(ids);
     }
 
-    // Writes content files below folder()/content from relative paths.
-    QString makeContent(const QStringList& files)
+    // Writes content files below folder()/<strName> from relative paths.
+    QString makeContent(const QStringList& files, const QString& strName = QStringLiteral("content"))
     {
-        const QString strRoot = folder() + QStringLiteral("/content");
+        const QString strRoot = folder() + QLatin1Char('/') + strName;
         for (const QString& strFile : files) {
             const QString strPath = strRoot + QLatin1Char('/') + strFile;
             EXPECT_TRUE(QDir().mkpath(QFileInfo(strPath).absolutePath()));
@@ -371,6 +371,28 @@ TEST_F(ContentUpdate, OneDeviceTakesAnAddedSeries)
     click("m_updatePBtn");
     EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
     EXPECT_EQ(hall.receivedCount("xml"), nRequests);
+}
+
+TEST_F(ContentUpdate, WhatWasAddedComesFromItsFolderAfterAnotherIsPicked)
+{
+    addDevice("Hall", "series 1 Spring\nproduct 1 Vase\npicture a.png\n");
+    enter({"Hall"});
+    click("m_addPBtn");
+    pick(makeContent({"Autumn/Leaf/first.png"}, QStringLiteral("one")));
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    click("m_addPBtn");
+    pick(makeContent({"Autumn/Leaf/second.png", "Winter/Snow/title.png"}, QStringLiteral("two")));
+    tick(folderTree(), row(folderTree(), "Winter"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts(), (QStringList{"Hall: content updated."}));
+    const SeriesContentList content = deviceContent("Hall");
+    ASSERT_EQ(content.count("Autumn"), 1u);
+    EXPECT_EQ(content.at("Autumn").products.at("Leaf").files, (std::set<ContentFile>{{1, "first.png"}}));
+    EXPECT_EQ(content.count("Winter"), 1u);
 }
 
 TEST_F(ContentUpdate, CancelReturnsTheTreeOfThePhaseStart)
