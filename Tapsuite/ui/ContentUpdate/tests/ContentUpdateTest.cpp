@@ -784,7 +784,7 @@ TEST_F(ContentSequence, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
         "add S; save; update; remove S.a; save; update",
         // A new series chosen in part: the page's mark is not a device number.
         "add S.a; save; update",
-        "add T.c; save; update",
+        "add T.c; save; update", // its only product: the series is ticked whole
         // Products the device holds: removed, replaced, removed and added again.
         "remove Spring.Bowl; save; update",
         "add Spring.Leaf; save; update",
