@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace Tapsuite {
 
 namespace {
@@ -143,7 +145,27 @@ private:
 
 } // namespace
 
-void buildUploadFolders(ContentFolderList& output, const ContentFolderList& scanned, const SeriesContentList& selection)
+namespace {
+
+// The folders of the series' products, each with its flag, in key order.
+std::vector<ContentFolder> listedProducts(const std::vector<ContentFolder>& folders, const SeriesContent& series)
+{
+    std::vector<ContentFolder> products;
+    for (const auto& product : series.products) {
+        for (const ContentFolder& folder : folders) {
+            if (folder.name != product.first)
+                continue;
+            products.push_back(folder);
+            products.back().flag = product.second.flag;
+        }
+    }
+    return products;
+}
+
+// The folders of the selection; bWholeSeries: a series of flag 0 with all
+// its scanned products, else only the listed ones.
+void pickFolders(ContentFolderList& output, const ContentFolderList& scanned, const SeriesContentList& selection,
+                 bool bWholeSeries)
 {
     output.series.clear();
     output.products.clear();
@@ -152,23 +174,105 @@ void buildUploadFolders(ContentFolderList& output, const ContentFolderList& scan
             if (scanned.series[i].name != selected.first)
                 continue;
             ContentFolder series = scanned.series[i];
-            if (selected.second.flag == 0) {
+            if (bWholeSeries && selected.second.flag == 0) {
                 output.series.push_back(series);
                 output.products.push_back(scanned.products[i]);
                 continue;
             }
             series.flag = selected.second.flag;
-            std::vector<ContentFolder> products;
-            for (const auto& product : selected.second.products) {
-                for (const ContentFolder& folder : scanned.products[i]) {
-                    if (folder.name != product.first)
-                        continue;
-                    products.push_back(folder);
-                    products.back().flag = product.second.flag;
-                }
-            }
             output.series.push_back(series);
-            output.products.push_back(products);
+            output.products.push_back(listedProducts(scanned.products[i], selected.second));
+        }
+    }
+}
+
+} // namespace
+
+void buildUploadFolders(ContentFolderList& output, const ContentFolderList& scanned, const SeriesContentList& selection)
+{
+    pickFolders(output, scanned, selection, true);
+}
+
+void buildAddedFolders(ContentFolderList& output, const ContentFolderList& recorded, const SeriesContentList& uploads)
+{
+    pickFolders(output, recorded, uploads, false);
+}
+
+void recordAddedFolders(ContentFolderList& target, const ContentFolderList& scanned, const SeriesContentList& selection)
+{
+    ContentFolderList picked;
+    pickFolders(picked, scanned, selection, true);
+    for (size_t i = 0; i < picked.series.size(); ++i) {
+        ContentFolder series = picked.series[i];
+        series.flag = 0;
+        const auto itSeries =
+            std::find_if(target.series.begin(), target.series.end(),
+                         [&series](const ContentFolder& folder) { return folder.name == series.name; });
+        const size_t nTarget = static_cast<size_t>(itSeries - target.series.begin());
+        if (itSeries == target.series.end()) {
+            target.series.push_back(series);
+            target.products.emplace_back();
+        } else {
+            *itSeries = series;
+        }
+        std::vector<ContentFolder>& products = target.products[nTarget];
+        for (ContentFolder product : picked.products[i]) {
+            product.flag = 0;
+            const auto itProduct =
+                std::find_if(products.begin(), products.end(),
+                             [&product](const ContentFolder& folder) { return folder.name == product.name; });
+            if (itProduct == products.end())
+                products.push_back(product);
+            else
+                *itProduct = product;
+        }
+    }
+}
+
+void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
+                        const SeriesContentList& shown, const SeriesContentList& added)
+{
+    uploads.clear();
+    SeriesContentList gone;
+    std::vector<int> whole;
+    for (const auto& series : device) {
+        const auto itShown = shown.find(series.first);
+        if (itShown == shown.end()) {
+            gone[series.first] = series.second;
+            whole.push_back(series.second.flag);
+            continue;
+        }
+        for (const auto& product : series.second.products) {
+            if (itShown->second.products.count(product.first))
+                continue;
+            gone[series.first].flag = series.second.flag;
+            gone[series.first].products.insert(product);
+        }
+    }
+    buildRemovalList(removals, gone);
+    removals.wholeSeries.clear();
+    for (int nSeries : whole) {
+        removals.products[nSeries]; // a series without products goes too
+        removals.wholeSeries.insert(nSeries);
+    }
+
+    for (const auto& series : added) {
+        const auto itShown = shown.find(series.first);
+        if (itShown == shown.end())
+            continue;
+        const auto itDevice = device.find(series.first);
+        for (const auto& product : series.second.products) {
+            const auto itProduct = itShown->second.products.find(product.first);
+            if (itProduct == itShown->second.products.end())
+                continue;
+            SeriesContent& upload = uploads[series.first];
+            upload.flag = itDevice == device.end() ? 0 : itDevice->second.flag;
+            int nReplaced = 0;
+            if (itDevice != device.end()) {
+                const auto itHeld = itDevice->second.products.find(product.first);
+                nReplaced = itHeld == itDevice->second.products.end() ? 0 : itHeld->second.flag;
+            }
+            upload.products[product.first] = ProductContent{nReplaced, itProduct->second.files};
         }
     }
 }
@@ -176,6 +280,7 @@ void buildUploadFolders(ContentFolderList& output, const ContentFolderList& scan
 void buildRemovalList(ContentRemovalList& output, const SeriesContentList& removals)
 {
     output.products.clear();
+    output.wholeSeries.clear();
     output.multiDevice = false;
     for (const auto& series : removals)
         for (const auto& product : series.second.products)

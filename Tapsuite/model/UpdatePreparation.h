@@ -19,11 +19,13 @@ namespace Tapsuite {
 struct ContentRemovalList
 {
     Datacourt::HologramRemovals products; // series flag -> product flags
+    // Series (of the keys above) that go as a whole, not only their products.
+    Datacourt::HologramSeriesRemovals wholeSeries;
     bool multiDevice = false;
 
     bool operator==(const ContentRemovalList& other) const
     {
-        return multiDevice == other.multiDevice && products == other.products;
+        return multiDevice == other.multiDevice && products == other.products && wholeSeries == other.wholeSeries;
     }
 };
 
@@ -55,6 +57,29 @@ void buildUploadFolders(ContentFolderList& output, const ContentFolderList& scan
                         const SeriesContentList& selection);
 // Series flag -> product flags of the removals; multiDevice false.
 void buildRemovalList(ContentRemovalList& output, const SeriesContentList& removals);
+
+// What an update of one device sends so that the device, which held
+// `device` when it was read (flags: its numbers), then holds what `shown`
+// shows (the device's tree after Save). `added`: what was put into `shown`
+// from a folder. Every way to Update goes through here, so the tree is what
+// is sent, whatever order the operator added and removed in.
+// - uploads: each product of `added` that `shown` still holds, with its
+//   files; its flag and its series' flag are the device's numbers of the
+//   product and series of that name, 0 where the device has none.
+// - removals: the device's products that `shown` no longer holds, keyed by
+//   the device's series number; a series that `shown` no longer holds goes
+//   whole (wholeSeries), also when it has no product.
+void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
+                        const SeriesContentList& shown, const SeriesContentList& added);
+// Records in `target` the scanned folders of the selection's series and
+// products (a series of flag 0 with all its products), replacing folders
+// of the same names, so that a later pick of another folder does not change
+// what was added.
+void recordAddedFolders(ContentFolderList& target, const ContentFolderList& scanned,
+                        const SeriesContentList& selection);
+// The recorded folders of the uploads: each series and product of
+// `uploads`, in key order, with its flags; one without a folder adds nothing.
+void buildAddedFolders(ContentFolderList& output, const ContentFolderList& recorded, const SeriesContentList& uploads);
 // True when a partly wanted series lists more than 3 products or a new one.
 bool needsProductUpdate(const ContentFolderList& folders);
 

@@ -11,6 +11,9 @@
 
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Tapsuite;
 
@@ -134,6 +137,126 @@ TEST_F(UpdatePreparation, RemovalListKeysBySeriesFlag)
     ContentRemovalList expected;
     expected.products[5] = {7, 9};
     EXPECT_EQ(output, expected);
+}
+
+// "Spring=4:Vase=7,Bowl=9 Winter=1:" as a content list (flags after '=').
+SeriesContentList contentOf(const std::string& strText)
+{
+    SeriesContentList content;
+    std::istringstream words(strText);
+    std::string strSeries;
+    while (words >> strSeries) {
+        const size_t nColon = strSeries.find(':');
+        const std::string strHead = strSeries.substr(0, nColon);
+        SeriesContent& series = content[strHead.substr(0, strHead.find('='))];
+        series.flag = std::stoi(strHead.substr(strHead.find('=') + 1));
+        std::istringstream products(strSeries.substr(nColon + 1));
+        std::string strProduct;
+        while (std::getline(products, strProduct, ','))
+            series.products[strProduct.substr(0, strProduct.find('='))].flag =
+                std::stoi(strProduct.substr(strProduct.find('=') + 1));
+    }
+    return content;
+}
+
+std::string textOf(const SeriesContentList& content)
+{
+    std::string strText;
+    for (const auto& series : content) {
+        strText += (strText.empty() ? "" : " ") + series.first + "=" + std::to_string(series.second.flag) + ":";
+        std::string strProducts;
+        for (const auto& product : series.second.products)
+            strProducts += (strProducts.empty() ? "" : ",") + product.first + "=" + std::to_string(product.second.flag);
+        strText += strProducts;
+    }
+    return strText;
+}
+
+std::string textOf(const ContentRemovalList& removals)
+{
+    std::string strText;
+    for (const auto& series : removals.products) {
+        strText += (strText.empty() ? "" : " ") + std::to_string(series.first) +
+            (removals.wholeSeries.count(series.first) ? "!" : "") + ":";
+        for (size_t i = 0; i < series.second.size(); ++i)
+            strText += (i ? "," : "") + std::to_string(series.second[i]);
+    }
+    return strText;
+}
+
+// What one device is sent: the products of the tree that came from a folder,
+// with the device's numbers, and the device's products the tree has lost
+// ("4!" a series that goes whole), whatever flags the tree carries.
+TEST(DeviceChanges, TreeAgainstDeviceDecidesUploadsAndRemovals)
+{
+    const std::string strDevice = "Spring=4:Vase=7,Bowl=9 Winter=1:Snow=1 Bare=6:";
+    const struct
+    {
+        const char* szCase;
+        const char* szShown;
+        const char* szAdded;
+        const char* szUploads;
+        const char* szRemovals;
+    } cases[] = {
+        {"nothing changed", "Spring=4:Vase=7,Bowl=9 Winter=1:Snow=1 Bare=6:", "", "", ""},
+        {"a product of a series only added, removed", "Spring=4:Vase=7,Bowl=9 Winter=1:Snow=1 Bare=6: S=0:b=0",
+         "S=0:a=0,b=0", "S=0:b=0", ""},
+        {"a series only added, removed", "Spring=4:Vase=7,Bowl=9 Winter=1:Snow=1 Bare=6:", "S=0:a=0,b=0", "", ""},
+        {"a new series chosen in part keeps no selection mark",
+         "Spring=4:Vase=7,Bowl=9 Winter=1:Snow=1 Bare=6: S=1:a=0", "S=1:a=0", "S=0:a=0", ""},
+        {"a held product removed", "Spring=4:Vase=7 Winter=1:Snow=1 Bare=6:", "", "", "4:9"},
+        {"a held product replaced", "Spring=4:Vase=0,Bowl=9 Winter=1:Snow=1 Bare=6:", "Spring=1:Vase=7",
+         "Spring=4:Vase=7", ""},
+        {"a held product replaced, then removed", "Spring=4:Bowl=9 Winter=1:Snow=1 Bare=6:", "Spring=1:Vase=7", "",
+         "4:7"},
+        {"a held product removed, then added again",
+         "Spring=4:Vase=0,Bowl=9 Winter=1:Snow=1 Bare=6:", "Spring=1:Vase=0", "Spring=4:Vase=7", ""},
+        {"a held series replaced whole", "Spring=0:Vase=0,Leaf=0 Winter=1:Snow=1 Bare=6:", "Spring=0:Vase=0,Leaf=0",
+         "Spring=4:Leaf=0,Vase=7", "4:9"},
+        {"held series removed whole, also one without products", "Winter=1:Snow=1", "", "", "4!:9,7 6!:"},
+        {"every product of a held series removed, the series kept", "Spring=4: Winter=1:Snow=1 Bare=6:", "", "",
+         "4:9,7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        SeriesContentList uploads = contentOf("Old=3:x=1");
+        ContentRemovalList removals;
+        removals.multiDevice = true;
+        removals.wholeSeries.insert(8);
+        buildDeviceChanges(uploads, removals, contentOf(strDevice), contentOf(c.szShown), contentOf(c.szAdded));
+        EXPECT_EQ(textOf(uploads), c.szUploads);
+        EXPECT_EQ(textOf(removals), c.szRemovals);
+        EXPECT_FALSE(removals.multiDevice);
+    }
+}
+
+TEST_F(UpdatePreparation, AddedFoldersStayWhatWasAddedAndListOnlyTheUploads)
+{
+    ContentFolderList recorded;
+    recordAddedFolders(recorded, m_scanned, contentOf("A=0:a1=0,a2=0"));
+    ContentFolderList other = m_scanned;
+    for (auto& products : other.products)
+        for (ContentFolder& product : products)
+            product.path += "-elsewhere";
+    // A later add from another folder replaces only what it names.
+    recordAddedFolders(recorded, other, contentOf("A=1:a2=0 B=1:q=0"));
+    ContentFolderList folders;
+    buildAddedFolders(folders, recorded, contentOf("A=0:a1=0,a2=0 B=5:q=3 Missing=0:z=0"));
+    ASSERT_EQ(folders.series.size(), 2u);
+    std::vector<std::string> found;
+    for (size_t i = 0; i < folders.series.size(); ++i)
+        for (const ContentFolder& product : folders.products[i])
+            found.push_back(folders.series[i].name + "=" + std::to_string(folders.series[i].flag) + "/" + product.name +
+                            "=" + std::to_string(product.flag) +
+                            (product.path.size() > 10 && product.path.substr(product.path.size() - 10) == "-elsewhere"
+                                 ? " elsewhere"
+                                 : ""));
+    EXPECT_EQ(found, (std::vector<std::string>{"A=0/a1=0", "A=0/a2=0 elsewhere", "B=5/q=3 elsewhere"}));
+    // A series of flag 0 lists only the uploads' products, not all it recorded.
+    buildAddedFolders(folders, recorded, contentOf("A=0:a2=0"));
+    ASSERT_EQ(folders.products.size(), 1u);
+    ASSERT_EQ(folders.products[0].size(), 1u);
+    EXPECT_EQ(folders.products[0][0].name, "a2");
 }
 
 TEST_F(UpdatePreparation, FormChoice)
@@ -281,7 +404,7 @@ TEST(UpdateRequest, BodyCarriesFullAddressesAndRemovals)
     series.series.push_back({0, "A & B", "/kms/x?id=1&y=2"});
     Datacourt::HologramRemovals removals{{5, {7, 9}}, {6, {}}};
     const std::string strBody =
-        Datacourt::contentUpdateXml(series, Datacourt::ProductUpdate(), removals, "http://10.1.2.3:7661");
+        Datacourt::contentUpdateXml(series, Datacourt::ProductUpdate(), removals, {5}, "http://10.1.2.3:7661");
     EXPECT_EQ(strBody,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<ContentUpdate>\n"
@@ -289,7 +412,7 @@ TEST(UpdateRequest, BodyCarriesFullAddressesAndRemovals)
               "        <ProductSeries flag=\"0\" name=\"A &amp; B\" url=\"http://10.1.2.3:7661/kms/x?id=1&amp;y=2\"/>\n"
               "    </SeriesUpdate>\n"
               "    <Remove>\n"
-              "        <ProductSeries flag=\"5\">\n"
+              "        <ProductSeries flag=\"5\" whole=\"1\">\n"
               "            <Product flag=\"7\"/>\n"
               "            <Product flag=\"9\"/>\n"
               "        </ProductSeries>\n"
@@ -299,7 +422,8 @@ TEST(UpdateRequest, BodyCarriesFullAddressesAndRemovals)
 
     Datacourt::ProductUpdate products;
     products.series.push_back({3, "S", {{0, "new", "/n"}, {4, "old", "/o"}}});
-    const std::string strProducts = Datacourt::contentUpdateXml(Datacourt::SeriesUpdate(), products, {}, "http://h:1");
+    const std::string strProducts =
+        Datacourt::contentUpdateXml(Datacourt::SeriesUpdate(), products, {}, {}, "http://h:1");
     EXPECT_NE(strProducts.find("<ProductUpdate>\n        <ProductSeries flag=\"3\" name=\"S\">\n"
                                "            <Product flag=\"0\" name=\"new\" url=\"http://h:1/n\"/>\n"
                                "            <Product flag=\"4\" name=\"old\" url=\"http://h:1/o\"/>\n"),

@@ -258,7 +258,7 @@ void ContentUpdateFrame::onGetDatafromDeviceSelectFrame(QVector<ID>& vecID)
         return;
     m_vecID = vecID;
     m_pendingAdditions.clear();
-    m_pendingRemovals.clear();
+    m_addedFolders = ContentFolderList();
     // Ticks of the devices chosen before would be added again unseen.
     m_fileContentFileWidget->clearChecks();
     if (m_vecID.size() > 1) {
@@ -287,6 +287,7 @@ void ContentUpdateFrame::onGetDatafromDeviceSelectFrame(QVector<ID>& vecID)
 void ContentUpdateFrame::readDeviceContent()
 {
     // A device without content, or whose read fails, shows no earlier device's tree.
+    m_deviceContent.clear();
     m_singleDeviceContainWidget->showContent(SeriesContentList(), ContentTreeWidget::ModeView);
     m_failedMessages.clear();
     Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(m_singleDeviceContainWidget, this,
@@ -310,6 +311,7 @@ void ContentUpdateFrame::loadDeviceContent()
 
 void ContentUpdateFrame::onShowContent(SeriesContentList& input)
 {
+    m_deviceContent = input;
     if (!input.empty())
         m_singleDeviceContainWidget->showContent(input, ContentTreeWidget::ModeView);
 }
@@ -354,6 +356,7 @@ void ContentUpdateFrame::onAddPBtnClicked()
     showPhaseButtons(true, kPanelWidth);
     m_iPhaseMode = 0;
     m_phaseAdditions.clear();
+    m_phaseFolders = ContentFolderList();
     m_phaseStartContent = m_singleDeviceContainWidget->content();
 }
 
@@ -379,6 +382,7 @@ void ContentUpdateFrame::onAddToDevicePBtnClicked()
     m_singleDeviceContainWidget->addContent(selection);
     // The presses of one phase add up; what was added is not ticked twice.
     mergeSeriesContent(m_phaseAdditions, selection);
+    recordAddedFolders(m_phaseFolders, m_scannedFolders, selection);
     m_fileContentFileWidget->clearChecks();
 }
 
@@ -388,12 +392,16 @@ void ContentUpdateFrame::onFinishPBtnClicked()
         return;
     if (m_iPhaseMode == 0) {
         mergeSeriesContent(m_pendingAdditions, m_phaseAdditions);
+        recordAddedFolders(m_addedFolders, m_phaseFolders, m_phaseAdditions);
         m_phaseAdditions.clear();
+        m_phaseFolders = ContentFolderList();
     } else {
-        m_singleDeviceContainWidget->takeRemoved(m_phaseRemovals);
-        mergeSeriesContent(m_pendingRemovals, m_phaseRemovals);
-        m_phaseRemovals.clear();
-        m_singleDeviceContainWidget->setTreeMode(ContentTreeWidget::ModeView);
+        // A series that was only added and has lost all its products is
+        // none: no update would bring it to the device.
+        SeriesContentList shown = m_singleDeviceContainWidget->content();
+        for (auto it = shown.begin(); it != shown.end();)
+            it = it->second.products.empty() && !m_deviceContent.count(it->first) ? shown.erase(it) : std::next(it);
+        m_singleDeviceContainWidget->showContent(shown, ContentTreeWidget::ModeView);
     }
     showPhaseButtons(false, 0);
 }
@@ -406,10 +414,10 @@ void ContentUpdateFrame::onCancelPBtnClicked()
     if (m_iPhaseMode == 1) {
         m_singleDeviceContainWidget->setTreeMode(ContentTreeWidget::ModeView);
         m_singleDeviceContainWidget->restoreContent();
-        m_phaseRemovals.clear();
     } else {
         m_singleDeviceContainWidget->showContent(m_phaseStartContent, ContentTreeWidget::ModeView);
         m_phaseAdditions.clear();
+        m_phaseFolders = ContentFolderList();
     }
 }
 
@@ -425,9 +433,11 @@ void ContentUpdateFrame::onDeleteNodeForMultiDevice(QModelIndex miIndex, Loomkit
 void ContentUpdateFrame::onUpdatePBtnClicked()
 {
     if (isSinglePage()) {
-        removeSeriesContent(m_pendingAdditions, m_pendingRemovals);
-        buildUploadFolders(m_uploadFolders, m_scannedFolders, m_pendingAdditions);
-        buildRemovalList(m_removalIds, m_pendingRemovals);
+        // What the tree shows, from the folders it was added from.
+        SeriesContentList uploads;
+        buildDeviceChanges(uploads, m_removalIds, m_deviceContent, m_singleDeviceContainWidget->content(),
+                           m_pendingAdditions);
+        buildAddedFolders(m_uploadFolders, m_addedFolders, uploads);
     } else {
         // What is ticked now, not what an earlier press left.
         m_pendingAdditions.clear();
@@ -436,6 +446,13 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
         m_removalIds = ContentRemovalList();
         m_removalIds.multiDevice = true;
     }
+    m_bProductForm = needsProductUpdate(m_uploadFolders);
+    // The devices number their series each itself: a series goes by its
+    // name alone (flag 0), never by a selection mark that a device could
+    // take for the number of another of its series.
+    if (!isSinglePage())
+        for (ContentFolder& series : m_uploadFolders.series)
+            series.flag = 0;
     // The multi-device page removes nothing: with nothing ticked it has nothing to send.
     if (m_uploadFolders.series.empty() && m_removalIds.products.empty()) {
         toast(tr("No Content to Update"));
@@ -494,9 +511,8 @@ void ContentUpdateFrame::runContentUpdate()
     m_productUpdate.clear();
     PreparationSetup setup;
     setup.strStagingBase = m_strStagingFolder.isEmpty() ? defaultStagingFolder() : m_strStagingFolder;
-    const int nResult = needsProductUpdate(m_uploadFolders)
-        ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
-        : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
+    const int nResult = m_bProductForm ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
+                                       : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
     // A failed preparation has removed its staging already.
     if (nResult == PrepareOk)
         m_strStagingRoot = setup.strRoot;
@@ -517,7 +533,7 @@ void ContentUpdateFrame::runContentUpdate()
 void ContentUpdateFrame::deliverToDevices()
 {
     const std::string strBody =
-        Datacourt::contentUpdateXml(m_seriesUpdate, m_productUpdate, m_removalIds.products,
+        Datacourt::contentUpdateXml(m_seriesUpdate, m_productUpdate, m_removalIds.products, m_removalIds.wholeSeries,
                                     Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->terminalAddress());
     for (ID id : qAsConst(m_vecID)) {
         const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
@@ -556,9 +572,9 @@ void ContentUpdateFrame::onUpdateContent()
         if (!registry()->modifyDevice(static_cast<int>(id), param, true))
             KEEL_LOG_ERROR("Update time of hologram device %u not stored.", id);
     }
-    // What was delivered is no longer pending.
+    // What was delivered is no longer pending; the device is read again.
     m_pendingAdditions.clear();
-    m_pendingRemovals.clear();
+    m_addedFolders = ContentFolderList();
 }
 
 } // namespace Tapsuite

@@ -49,7 +49,6 @@ public:
 
     const QVector<ID>& deviceIds() const { return m_vecID; }
     const SeriesContentList& pendingAdditions() const { return m_pendingAdditions; }
-    const SeriesContentList& pendingRemovals() const { return m_pendingRemovals; }
     bool isPanelShown() const;
     // Where updates are staged; empty (the default): defaultStagingFolder().
     void setStagingFolder(const QString& strFolder) { m_strStagingFolder = strFolder; }
@@ -114,17 +113,24 @@ private:
     QString m_strCurrentPath;
     ContentFolderList m_scannedFolders;
     QVector<ID> m_vecID;
+    // The single device's content as last read; the tree shows what it is
+    // to hold, and what Update sends is decided from the two
+    // (buildDeviceChanges), never from the order of the operator's steps.
+    SeriesContentList m_deviceContent;
+    // What was put into the tree from folders over finished add phases,
+    // and the folders it came from.
     SeriesContentList m_pendingAdditions;
-    SeriesContentList m_pendingRemovals;
+    ContentFolderList m_addedFolders;
     int m_iPhaseMode = 0;
     SeriesContentList m_phaseAdditions;
-    SeriesContentList m_phaseRemovals;
+    ContentFolderList m_phaseFolders;
     // The device tree's content when the add phase began (what "Cancel" shows again).
     SeriesContentList m_phaseStartContent;
     QStandardItemModel* m_pDeviceListModel = nullptr;
     QPixmap m_pixClear;
     QStringList m_failedMessages;
     ContentFolderList m_uploadFolders;
+    bool m_bProductForm = false; // of m_uploadFolders (needsProductUpdate)
     ContentRemovalList m_removalIds;
     Datacourt::SeriesUpdate m_seriesUpdate;
     Datacourt::ProductUpdate m_productUpdate;

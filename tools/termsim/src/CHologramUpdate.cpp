@@ -263,6 +263,11 @@ bool applyUpdate(SDeviceState& state, const SHologramUpdateRequest& request, std
                            products.end());
         }
     }
+    content.erase(std::remove_if(content.begin(), content.end(),
+                                 [&request](const SHologramSeries& series) {
+                                     return request.setWholeRemovals.count(series.nFlag) != 0;
+                                 }),
+                  content.end());
     state.content = content;
     return true;
 }
@@ -307,6 +312,9 @@ bool parseHologramUpdate(const std::string& strBody, SHologramUpdateRequest& req
             if (section == Section::Remove) {
                 nRemovalSeries = item.nFlag;
                 request.mapRemovals[nRemovalSeries];
+                const auto itWhole = tag.mapAttributes.find("whole");
+                if (itWhole != tag.mapAttributes.end() && itWhole->second == "1")
+                    request.setWholeRemovals.insert(nRemovalSeries);
             } else {
                 request.vecSeries.push_back(item);
             }

@@ -2,7 +2,8 @@
 // "Hologram content update"): it answers the series query from its content
 // and, on the update request, downloads each zip over http (libcurl),
 // unpacks it below its own folder (libzip, entries confined to the folder),
-// replaces or adds the series and products, applies the removals and
+// replaces or adds the series and products, applies the removals (a
+// series marked whole="1" goes with its products) and
 // answers a status reply (1 "OK", or 6 with the reason). Its next series
 // reply shows the result. The request runs on the terminal's link thread.
 #pragma once
@@ -10,6 +11,7 @@
 #include "CHologramRole.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct SHologramUpdateRequest
     bool bProductForm = false;
     std::vector<SHologramUpdateItem> vecSeries;
     std::map<int, std::vector<int>> mapRemovals; // series flag -> product flags
+    std::set<int> setWholeRemovals;              // series flags whose series goes whole
 };
 
 // Reads an update request body; false with the reason in strError.

@@ -30,8 +30,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
 
 using namespace Tapsuite;
 
@@ -84,10 +87,10 @@ protected:
         m_frame.onGetDatafromDeviceSelectFrame(ids);
     }
 
-    // Writes content files below folder()/content from relative paths.
-    QString makeContent(const QStringList& files)
+    // Writes content files below folder()/<strName> from relative paths.
+    QString makeContent(const QStringList& files, const QString& strName = QStringLiteral("content"))
     {
-        const QString strRoot = folder() + QStringLiteral("/content");
+        const QString strRoot = folder() + QLatin1Char('/') + strName;
         for (const QString& strFile : files) {
             const QString strPath = strRoot + QLatin1Char('/') + strFile;
             EXPECT_TRUE(QDir().mkpath(QFileInfo(strPath).absolutePath()));
@@ -370,6 +373,28 @@ TEST_F(ContentUpdate, OneDeviceTakesAnAddedSeries)
     EXPECT_EQ(hall.receivedCount("xml"), nRequests);
 }
 
+TEST_F(ContentUpdate, WhatWasAddedComesFromItsFolderAfterAnotherIsPicked)
+{
+    addDevice("Hall", "series 1 Spring\nproduct 1 Vase\npicture a.png\n");
+    enter({"Hall"});
+    click("m_addPBtn");
+    pick(makeContent({"Autumn/Leaf/first.png"}, QStringLiteral("one")));
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    click("m_addPBtn");
+    pick(makeContent({"Autumn/Leaf/second.png", "Winter/Snow/title.png"}, QStringLiteral("two")));
+    tick(folderTree(), row(folderTree(), "Winter"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts(), (QStringList{"Hall: content updated."}));
+    const SeriesContentList content = deviceContent("Hall");
+    ASSERT_EQ(content.count("Autumn"), 1u);
+    EXPECT_EQ(content.at("Autumn").products.at("Leaf").files, (std::set<ContentFile>{{1, "first.png"}}));
+    EXPECT_EQ(content.count("Winter"), 1u);
+}
+
 TEST_F(ContentUpdate, CancelReturnsTheTreeOfThePhaseStart)
 {
     addDevice("Hall", "series 1 Spring\n");
@@ -401,7 +426,8 @@ TEST_F(ContentUpdate, MarkedProductIsRemovedFromTheDevice)
     ASSERT_EQ(content.count("Spring"), 1u);
     EXPECT_EQ(content.at("Spring").products.count("Bowl"), 0u);
     EXPECT_EQ(content.at("Spring").products.count("Vase"), 1u);
-    EXPECT_TRUE(m_frame.pendingRemovals().empty());
+    click("m_updatePBtn"); // what was removed is not removed again
+    EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
 }
 
 TEST_F(ContentUpdate, SeveralDevicesTakeTheTickedContentEachWithItsLine)
@@ -447,6 +473,25 @@ TEST_F(ContentUpdate, SeveralDevicesTakeTheTickedContentEachWithItsLine)
     EXPECT_EQ(deviceContent("Hall").count("Autumn"), 1u);
     EXPECT_EQ(deviceContent("Lobby").count("Autumn"), 1u);
     EXPECT_EQ(deviceContent("Far").count("Autumn"), 0u);
+}
+
+TEST_F(ContentUpdate, SeveralDevicesFindAPartlyChosenSeriesByItsName)
+{
+    // Each device numbers its series itself; Winter is number 1 on both.
+    addDevice("Hall", "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+    addDevice("Lobby", "series 2 Spring\nseries 1 Winter\nproduct 1 Snow\npicture s.png\n");
+    enter({"Hall", "Lobby"});
+    pick(makeContent({"Autumn/Leaf/title.png", "Autumn/Tree/title.png"}));
+    tick(folderTree(), row(folderTree(), "Autumn", "Leaf"));
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts(), (QStringList{"Hall: content updated.\nLobby: content updated."}));
+    for (const char* szDevice : {"Hall", "Lobby"}) {
+        const SeriesContentList content = deviceContent(szDevice);
+        ASSERT_EQ(content.count("Autumn"), 1u) << szDevice;
+        EXPECT_EQ(content.at("Autumn").products.size(), 1u) << szDevice;
+        EXPECT_EQ(content.at("Autumn").products.count("Leaf"), 1u) << szDevice;
+        EXPECT_EQ(content.at("Winter").products.size(), 1u) << szDevice << ": Leaf is not Winter's";
+    }
 }
 
 TEST_F(ContentUpdate, AnotherChoiceOfDevicesStartsWithNothingTicked)
@@ -527,6 +572,282 @@ TEST_F(ContentUpdate, LinksInTheContentFolderAreNamedAndNeverReachTheDevice)
     EXPECT_EQ(mode(QFileInfo(storedFiles().front()).absolutePath()), ownerFolder);
     // The run's own root was removed once the device took it (its mode: UpdatePreparation tests).
     EXPECT_EQ(mode(stagingFolder()), ownerFolder);
+}
+
+// Sequences of the operator's steps on one device, each checked against a
+// model of what the device should hold: the tree after every Save, Cancel,
+// Update and reopening shows what the model shows, and after Update the
+// device holds it. Steps: "add S" ticks series S of the folder (replacing a
+// shown S), "add S.p" product p of S, "remove S" and "remove S.p" click the
+// delete mark of a device tree row; "save", "cancel", "update", "reopen"
+// (back to the device list and in again). Add and remove open their phase.
+class ContentSequence : public ContentUpdate
+{
+protected:
+    using Names = std::map<std::string, std::set<std::string>>;
+
+    void SetUp() override
+    {
+        ContentUpdate::SetUp();
+        Loomkit::CTestSeams::Instance()->setDefaultAnswer(1); // every replacement is confirmed
+        m_strFolder = makeContent(
+            {"S/a/title.png", "S/b/title.png", "T/c/title.png", "Spring/Vase/v2.png", "Spring/Leaf/title.png"});
+        m_folderNames = {{"S", {"a", "b"}}, {"T", {"c"}}, {"Spring", {"Vase", "Leaf"}}};
+    }
+
+    // A fresh device holding Spring (number 4) and Winter (number 1, the
+    // number the page gives a partly chosen series).
+    void startDevice(const std::string& strName)
+    {
+        addDevice(strName,
+                  "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n"
+                  "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+        m_strDevice = strName;
+        m_device = {{"Spring", {"Vase", "Bowl"}}, {"Winter", {"Snow"}}};
+        m_shown = m_device;
+        m_nPhase = kNoPhase;
+        enter({strName});
+        ASSERT_EQ(shownTree(), m_shown);
+    }
+
+    static Names namesOf(const SeriesContentList& content)
+    {
+        Names names;
+        for (const auto& series : content) {
+            std::set<std::string>& products = names[series.first];
+            for (const auto& product : series.second.products)
+                products.insert(product.first);
+        }
+        return names;
+    }
+    Names shownTree()
+    {
+        Names names;
+        QAbstractItemModel* pModel = deviceTree()->treeView()->model();
+        for (int nSeries = 0; nSeries < pModel->rowCount(); ++nSeries) {
+            const QModelIndex series = pModel->index(nSeries, 0);
+            std::set<std::string>& products = names[series.data().toString().toStdString()];
+            for (int nProduct = 0; nProduct < pModel->rowCount(series); ++nProduct)
+                products.insert(pModel->index(nProduct, 0, series).data().toString().toStdString());
+        }
+        return names;
+    }
+    // Series, products and files as the tree's rows show them.
+    std::string shownFiles()
+    {
+        std::string strText;
+        QAbstractItemModel* pModel = deviceTree()->treeView()->model();
+        const std::function<void(const QModelIndex&)> add = [&](const QModelIndex& parent) {
+            strText += "{";
+            for (int nRow = 0; nRow < pModel->rowCount(parent); ++nRow) {
+                strText += pModel->index(nRow, 0, parent).data().toString().toStdString() + " ";
+                add(pModel->index(nRow, 0, parent));
+            }
+            strText += "}";
+        };
+        add(QModelIndex());
+        return strText;
+    }
+    static std::string text(const Names& names)
+    {
+        std::string strText;
+        for (const auto& series : names) {
+            strText += series.first + "{";
+            for (const std::string& strProduct : series.second)
+                strText += strProduct + (strProduct == *series.second.rbegin() ? "" : ",");
+            strText += "} ";
+        }
+        return strText;
+    }
+
+    void openPhase(int nPhase)
+    {
+        if (m_nPhase == nPhase)
+            return;
+        ASSERT_EQ(m_nPhase, kNoPhase) << "save or cancel first";
+        m_nPhase = nPhase;
+        m_phaseStart = m_shown;
+        if (nPhase == kEditPhase) {
+            click("m_editPBtn");
+            return;
+        }
+        click("m_addPBtn");
+        if (!m_bPicked)
+            pick(m_strFolder);
+        m_bPicked = true;
+    }
+
+    // One step on the page and on the model; then the checks.
+    void step(const std::string& strStep)
+    {
+        SCOPED_TRACE(strStep);
+        const size_t nSpace = strStep.find(' ');
+        const std::string strVerb = strStep.substr(0, nSpace);
+        const std::string strWhat = nSpace == std::string::npos ? std::string() : strStep.substr(nSpace + 1);
+        const size_t nDot = strWhat.find('.');
+        const std::string strSeries = strWhat.substr(0, nDot);
+        const std::string strProduct = nDot == std::string::npos ? std::string() : strWhat.substr(nDot + 1);
+        const QString qsSeries = QString::fromStdString(strSeries);
+        const QString qsProduct = QString::fromStdString(strProduct);
+        if (strVerb == "add") {
+            openPhase(kAddPhase);
+            tick(folderTree(), row(folderTree(), qsSeries, qsProduct));
+            click("m_addToDevicePBtn");
+            if (strProduct.empty())
+                m_shown[strSeries] = m_folderNames.at(strSeries);
+            else
+                m_shown[strSeries].insert(strProduct);
+        } else if (strVerb == "remove") {
+            openPhase(kEditPhase);
+            clickMark(deviceTree()->treeView(), row(deviceTree(), qsSeries, qsProduct));
+            if (strProduct.empty())
+                m_shown.erase(strSeries);
+            else
+                m_shown.at(strSeries).erase(strProduct);
+        } else if (strVerb == "save") {
+            click("m_finishPBtn");
+            m_nPhase = kNoPhase;
+            // A series that was only added and has lost every product is none.
+            for (auto it = m_shown.begin(); it != m_shown.end();)
+                it = it->second.empty() && !m_device.count(it->first) ? m_shown.erase(it) : std::next(it);
+        } else if (strVerb == "cancel") {
+            click("m_cancelPBtn");
+            m_nPhase = kNoPhase;
+            m_shown = m_phaseStart;
+        } else if (strVerb == "update") {
+            ASSERT_EQ(m_nPhase, kNoPhase);
+            const int nToasts = toasts().size();
+            const std::string strShown = shownFiles();
+            click("m_updatePBtn");
+            EXPECT_EQ(shownFiles(), strShown) << "the device read again holds the files the tree showed";
+            const QStringList told = toasts().mid(nToasts);
+            // A replaced product changes no name: such an update may send something.
+            const QString strUpdated = QString::fromStdString(m_strDevice + ": content updated.");
+            if (m_shown != m_device)
+                EXPECT_EQ(told.join('|').toStdString(), strUpdated.toStdString());
+            else
+                EXPECT_TRUE(told == QStringList{strUpdated} || told == QStringList{"No Content to Update"})
+                    << told.join('|').toStdString();
+            m_device = m_shown;
+            EXPECT_EQ(text(namesOf(deviceContent(m_strDevice))), text(m_device)) << "what the device holds";
+        } else if (strVerb == "reopen") {
+            ASSERT_EQ(m_nPhase, kNoPhase);
+            click("m_backPBtn");
+            enter({m_strDevice});
+            m_shown = m_device;
+        } else {
+            FAIL() << "no such step";
+        }
+        if (m_nPhase == kNoPhase) {
+            EXPECT_EQ(text(shownTree()), text(m_shown)) << "what the tree shows";
+        }
+    }
+
+    void run(const std::string& strSequence)
+    {
+        size_t nStart = 0;
+        while (nStart < strSequence.size() && !HasFatalFailure()) {
+            const size_t nEnd = std::min(strSequence.find("; ", nStart), strSequence.size());
+            step(strSequence.substr(nStart, nEnd - nStart));
+            nStart = nEnd + 2;
+        }
+    }
+
+    static constexpr int kNoPhase = -1;
+    static constexpr int kAddPhase = 0;
+    static constexpr int kEditPhase = 1;
+    QString m_strFolder;
+    bool m_bPicked = false;
+    Names m_folderNames;
+    std::string m_strDevice;
+    Names m_device;
+    Names m_shown;
+    Names m_phaseStart;
+    int m_nPhase = kNoPhase;
+};
+
+TEST_F(ContentSequence, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
+{
+    const char* const sequences[] = {
+        // One product of a series that was only added.
+        "add S; save; remove S.a; save; update",
+        "add S; save; remove S.a; save; update; reopen",
+        "add S; save; remove S.a; save; reopen; update",
+        "add S; save; remove S.a; remove S.b; save; update",
+        "add S; save; remove S.a; save; remove S.b; save; update",
+        "add S; save; remove S.a; save; add S.a; save; update",
+        "add S; save; remove S.a; cancel; update",
+        "add S.a; save; add S.b; save; remove S.a; save; update",
+        "add S; save; remove S; save; update",
+        "add S; cancel; update",
+        "add S; save; update",
+        "add S; save; update; remove S.a; save; update",
+        // A new series chosen in part: the page's mark is not a device number.
+        "add S.a; save; update",
+        "add T.c; save; update", // its only product: the series is ticked whole
+        // Products the device holds: removed, replaced, removed and added again.
+        "remove Spring.Bowl; save; update",
+        "add Spring.Leaf; save; update",
+        "add Spring.Vase; save; update",
+        "add Spring.Vase; save; remove Spring.Vase; save; update",
+        "remove Spring.Vase; save; add Spring.Vase; save; update",
+        "remove Spring.Vase; save; add Spring; save; update",
+        "add Spring.Leaf; save; remove Spring.Leaf; save; update",
+        // Whole series the device holds: replaced, removed, removed and added again.
+        "add Spring; save; update",
+        "add Spring; save; remove Spring.Vase; save; update",
+        "remove Spring; save; update",
+        "remove Spring; save; add Spring; save; update",
+        "remove Spring.Vase; remove Spring.Bowl; save; update",
+        "remove Winter; save; add T.c; save; update",
+    };
+    int nDevice = 0;
+    for (const char* szSequence : sequences) {
+        SCOPED_TRACE(szSequence);
+        startDevice("Hall" + std::to_string(++nDevice));
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+TEST_F(ContentSequence, RandomStepsKeepTreeAndDeviceTogether)
+{
+    const char* szSeed = std::getenv("VLM_TEST_SEED");
+    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 20261217u;
+    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+    std::mt19937 random(nSeed);
+    const auto pick = [&random](const std::vector<std::string>& choices) {
+        return choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
+    };
+    startDevice("Hall");
+    ASSERT_FALSE(HasFatalFailure());
+    for (int nStep = 0; nStep < 200 && !HasFailure(); ++nStep) {
+        std::vector<std::string> choices;
+        if (m_nPhase != kEditPhase)
+            for (const auto& series : m_folderNames) {
+                choices.push_back("add " + series.first);
+                for (const std::string& strProduct : series.second)
+                    choices.push_back("add " + series.first + "." + strProduct);
+            }
+        if (m_nPhase != kAddPhase)
+            for (const auto& series : m_shown) {
+                choices.push_back("remove " + series.first);
+                for (const std::string& strProduct : series.second)
+                    choices.push_back("remove " + series.first + "." + strProduct);
+            }
+        if (m_nPhase == kNoPhase) {
+            choices.insert(choices.end(), 8, "update");
+            choices.push_back("reopen");
+        } else {
+            choices.insert(choices.end(), 3, "save");
+            choices.push_back("cancel");
+        }
+        step(pick(choices));
+    }
 }
 
 TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)

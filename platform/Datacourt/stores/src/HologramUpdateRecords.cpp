@@ -24,7 +24,8 @@ void writeLocation(QXmlStreamWriter& writer, const std::string& strAddress, cons
 } // namespace
 
 std::string contentUpdateXml(const SeriesUpdate& seriesUpdate, const ProductUpdate& productUpdate,
-                             const HologramRemovals& removals, const std::string& strAddress)
+                             const HologramRemovals& removals, const HologramSeriesRemovals& wholeSeries,
+                             const std::string& strAddress)
 {
     QByteArray baXml;
     QXmlStreamWriter writer(&baXml);
@@ -57,6 +58,8 @@ std::string contentUpdateXml(const SeriesUpdate& seriesUpdate, const ProductUpda
         writer.writeStartElement(QStringLiteral("Remove"));
         for (const auto& entry : removals) {
             writeEntry(writer, "ProductSeries", entry.first, std::string());
+            if (wholeSeries.count(entry.first))
+                writer.writeAttribute(QStringLiteral("whole"), QStringLiteral("1"));
             for (int nProduct : entry.second) {
                 writeEntry(writer, "Product", nProduct, std::string());
                 writer.writeEndElement();

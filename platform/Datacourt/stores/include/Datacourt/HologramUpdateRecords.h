@@ -6,6 +6,7 @@
 #include <Datacourt/DatacourtExport.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,19 @@ struct DATACOURT_EXPORT ProductUpdate
 
 // Device series number -> device product numbers to remove.
 using HologramRemovals = std::map<int, std::vector<int>>;
+// Device series numbers whose series goes as a whole.
+using HologramSeriesRemovals = std::set<int>;
 
 // The request line and method of the update request.
 DATACOURT_EXPORT extern const char* const kContentUpdateRequest;
 
 // The update request's body: the series or product records with each
-// location prefixed by strAddress ("http://host:port"), then the removals.
-// Empty records and an empty removal map write no element.
+// location prefixed by strAddress ("http://host:port"), then the removals;
+// a removed series of wholeSeries is marked whole="1" (its products are
+// still listed, for a device that only removes products). Empty records
+// and an empty removal map write no element.
 DATACOURT_EXPORT std::string contentUpdateXml(const SeriesUpdate& seriesUpdate, const ProductUpdate& productUpdate,
-                                              const HologramRemovals& removals, const std::string& strAddress);
+                                              const HologramRemovals& removals,
+                                              const HologramSeriesRemovals& wholeSeries, const std::string& strAddress);
 
 } // namespace Datacourt
