@@ -529,6 +529,43 @@ bool CProgramResourceManager::deleteMaterialByID(int nId)
     return true;
 }
 
+namespace {
+
+// Whether a JPEG stream runs on to its end-of-image marker. The JPEG reader
+// fills a stream cut short with grey and reports no error, so a picture cut
+// anywhere would pass as whole. Segments are skipped by their two-byte
+// length; between them (in the coded data after a start of scan) a marker is
+// a 0xFF byte followed by one that is not a stuffed 0x00, a fill 0xFF or a
+// restart marker.
+bool jpegReachesItsEnd(const uchar* pData, qint64 nSize)
+{
+    constexpr uchar kMarker = 0xFF, kSoi = 0xD8, kEoi = 0xD9, kTem = 0x01;
+    const auto isMarker = [](uchar c) { return c != 0x00 && c != kMarker && !(c >= 0xD0 && c <= 0xD7); };
+    if (nSize < 2 || pData[0] != kMarker || pData[1] != kSoi)
+        return false;
+    qint64 n = 2;
+    for (;;) {
+        while (n + 1 < nSize && !(pData[n] == kMarker && isMarker(pData[n + 1])))
+            ++n;
+        if (n + 1 >= nSize)
+            return false;
+        const uchar marker = pData[n + 1];
+        n += 2;
+        if (marker == kEoi)
+            return true;
+        if (marker == kTem)
+            continue;
+        if (n + 2 > nSize)
+            return false;
+        const qint64 nLength = (qint64(pData[n]) << 8) | pData[n + 1];
+        if (nLength < 2)
+            return false;
+        n += nLength;
+    }
+}
+
+} // namespace
+
 int ProgramResourceFunction::limitRefusal(const QString& strPath)
 {
     const QFileInfo info(strPath);
@@ -536,11 +573,25 @@ int ProgramResourceFunction::limitRefusal(const QString& strPath)
         return info.size() > kMaxAudioBytes ? ErrAudioTooLarge : ErrNone;
     if (info.size() > kMaxPictureBytes)
         return ErrPictureTooLarge;
-    const QSize size = QImageReader(strPath).size();
+    // The header's size is judged before anything is decoded: a small file
+    // may claim a picture too large to hold.
+    QImageReader reader(strPath);
+    const QSize size = reader.size();
     if (!size.isValid())
         return ErrPictureUnreadable;
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return ErrPictureTooWide;
+    // A picture whose header is whole but whose pixels are not (a file cut
+    // short) would become a play item that draws nothing.
+    const QByteArray format = reader.format();
+    if (reader.read().isNull())
+        return ErrPictureUnreadable;
+    if (format == "jpeg") {
+        QFile file(strPath);
+        const uchar* pData = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+        if (!pData || !jpegReachesItsEnd(pData, file.size()))
+            return ErrPictureUnreadable;
+    }
     return ErrNone;
 }
 

@@ -73,7 +73,9 @@ struct DATACOURT_EXPORT ProgramResourceFunction
     static constexpr qint64 kMaxAudioBytes = 100LL << 20;  // 100 MiB
     // Why a picture or audio file may not become a material: the error code
     // of the refusal (DatacourtError.h), ErrNone when it may. A file that is
-    // not audio is judged as a picture. The store's import and every chooser
+    // not audio is judged as a picture: its size limits by its header first,
+    // then the whole picture is decoded (ErrPictureUnreadable when it cannot
+    // be, as for a file cut short). The store's import and every chooser
     // decide by this.
     static int limitRefusal(const QString& strPath);
     // False refuses the file; strMessage then holds the refusal's error text,
