@@ -44,8 +44,9 @@ QByteArray storedBytes(int nId)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A stored program of one page ("front") whose text window plays the material.
-unsigned storeProgramOf(int nMaterial, const std::string& strName)
+// A stored program of one page ("front") with a text window per material
+// (ids from 1, in order), each playing its material.
+unsigned storeProgramOf(const std::vector<int>& vecMaterials, const std::string& strName)
 {
     Program program;
     program.programName = strName;
@@ -53,15 +54,17 @@ unsigned storeProgramOf(int nMaterial, const std::string& strName)
     page.id = 1;
     page.PageBasicInfo.initDefault();
     page.PageBasicInfo.pageName = "front";
-    Windows text;
-    text.id = 1;
-    text.WinMaterialInfo.materialType = "static";
-    text.WinMaterialInfo.staticMaterialType = "document";
-    PlayItem item;
-    item.id = 1;
-    item.materialNo = nMaterial;
-    text.PlayItemList.push_back(item);
-    page.WindowsList = {text};
+    for (int nMaterial : vecMaterials) {
+        Windows text;
+        text.id = int(page.WindowsList.size()) + 1;
+        text.WinMaterialInfo.materialType = "static";
+        text.WinMaterialInfo.staticMaterialType = "document";
+        PlayItem item;
+        item.id = 1;
+        item.materialNo = nMaterial;
+        text.PlayItemList.push_back(item);
+        page.WindowsList.push_back(text);
+    }
     program.PageList.push_back(page);
     EXPECT_TRUE(Keel::CSingleton<CProgramBasicInfoManager>::Instance()->saveProgram(program, QImage()));
     return program.id;
@@ -95,8 +98,8 @@ TEST_F(MaterialFileTest, EveryWriteOfATextRecordsTheSizeOfTheBytesWrittenAndTheR
     ASSERT_GT(nImported, 0);
     const int nTyped = store()->addTextMaterial(QStringLiteral("O"));
     ASSERT_GT(nTyped, 0);
-    const unsigned nImportedProgram = storeProgramOf(nImported, "office");
-    const unsigned nTypedProgram = storeProgramOf(nTyped, "hours");
+    const unsigned nImportedProgram = storeProgramOf({nImported}, "office");
+    const unsigned nTypedProgram = storeProgramOf({nTyped}, "hours");
 
     struct SStep
     {
@@ -168,7 +171,7 @@ TEST_F(MaterialFileTest, AFileChangedBehindTheStoreFailsTheReleaseNamingTheMater
         SCOPED_TRACE(c.szWhat);
         const int nId = store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
         ASSERT_GT(nId, 0);
-        const unsigned nProgram = storeProgramOf(nId, std::string("hours ") + c.szWhat);
+        const unsigned nProgram = storeProgramOf({nId}, std::string("hours ") + c.szWhat);
         {
             QFile file(storedPath(nId));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -178,8 +181,8 @@ TEST_F(MaterialFileTest, AFileChangedBehindTheStoreFailsTheReleaseNamingTheMater
         EXPECT_FALSE(package.buildProgram(nProgram));
         EXPECT_TRUE(package.files.empty());
         EXPECT_EQ(package.strCause,
-                  "The file of material \"text.txt\" on page \"front\" of program \"hours " + std::string(c.szWhat) +
-                      "\" has changed since it was stored.");
+                  "The file of material \"text.txt\" in window \"1-Text\" on page \"front\" of program \"hours " +
+                      std::string(c.szWhat) + "\" has changed since it was stored.");
         EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
         EXPECT_EQ(storedBytes(nId), c.written);
     }
@@ -205,7 +208,7 @@ TEST_F(MaterialFileTest, AReleaseOfAProgramWhoseMaterialIsGoneFailsNamingTheFile
         SCOPED_TRACE(c.szProgram);
         const int nId = store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
         ASSERT_GT(nId, 0);
-        const unsigned nProgram = storeProgramOf(nId, c.szProgram);
+        const unsigned nProgram = storeProgramOf({nId}, c.szProgram);
         if (c.bRecordToo)
             ASSERT_TRUE(store()->deleteMaterialByID(nId));
         else
@@ -219,4 +222,39 @@ TEST_F(MaterialFileTest, AReleaseOfAProgramWhoseMaterialIsGoneFailsNamingTheFile
         ASSERT_TRUE(Keel::CSingleton<CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, int(nProgram)));
         EXPECT_EQ(missingProgramMaterials(program), QStringList{QString::fromUtf8(c.szCause)});
     }
+}
+
+// Every text typed into a window is named "text.txt": of four text windows,
+// the one whose text changed behind the store is named by its caption in
+// the editor's window list, whichever it is, and no other.
+TEST_F(MaterialFileTest, AChangedTypedTextIsNamedByItsWindow)
+{
+    std::vector<int> vecTexts;
+    for (const char* szText : {"Opening hours", "Prices", "Timetable", "Contact"})
+        vecTexts.push_back(store()->addTextMaterial(QString::fromLatin1(szText)));
+    const unsigned nProgram = storeProgramOf(vecTexts, "four texts");
+    for (size_t nChanged = 0; nChanged < vecTexts.size(); ++nChanged) {
+        SCOPED_TRACE(nChanged);
+        const int nId = vecTexts[nChanged];
+        const QByteArray stored = storedBytes(nId);
+        QByteArray changed = stored;
+        changed[0] = 'x';
+        QFile file(storedPath(nId));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(changed), changed.size());
+        file.close();
+
+        PublishPackage package;
+        EXPECT_FALSE(package.buildProgram(nProgram));
+        EXPECT_EQ(QString::fromStdString(package.strCause),
+                  QStringLiteral("The file of material \"text.txt\" in window \"%1-Text\" on page \"front\" of "
+                                 "program \"four texts\" has changed since it was stored.")
+                      .arg(nChanged + 1));
+        EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
+
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(stored), stored.size());
+    }
+    PublishPackage package;
+    EXPECT_TRUE(package.buildProgram(nProgram)) << package.strCause;
 }
