@@ -645,7 +645,8 @@ TEST_F(ExportScheduleTest, EditedTextsAreExportedAsTheirDocumentsStateThem)
 // length with other bytes) ends the export with an error that names it, its
 // window (by its caption in the editor's window list: every typed text is
 // "text.txt"), its page and its program; nothing is written. Each of four
-// text windows in turn.
+// text windows in turn, the last two after a restart of the store (it keeps
+// what it wrote).
 TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
 {
     const QByteArray writes[] = {QByteArray("Opening hours: 9 to 17 daily, Sundays too."),
@@ -666,6 +667,10 @@ TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
             page.WindowsList.push_back(texts);
         }
         const int nSchedule = saveDefaultSchedule(saveProgram("texts " + std::to_string(nChanged), page));
+        if (nChanged > 2) {
+            ASSERT_TRUE(single<CProgramResourceManager>()->unInitManager());
+            ASSERT_TRUE(single<CProgramResourceManager>()->initManager());
+        }
         QFile file(storedFile(vecTexts[size_t(nChanged - 1)]));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(written), written.size());

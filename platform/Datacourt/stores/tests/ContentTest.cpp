@@ -543,6 +543,40 @@ TEST_F(ContentTest, APictureCutShortIsRefusedWhereverItIsCut)
     EXPECT_TRUE(pStore->getAllResourceInfo().empty());
 }
 
+// The index of a client that kept no checksums (its table has no column for
+// them): its rows are read as they were, the table gets the column, and a
+// file written from then on has its checksum kept across a restart, so a
+// change of the same length behind the store is still found.
+TEST_F(ContentTest, AnIndexWithoutChecksumsIsReadAndKeepsThemFromThenOn)
+{
+    auto* pStore = single<CProgramResourceManager>();
+    const int nText = pStore->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
+    ASSERT_GT(nText, 0);
+    ASSERT_TRUE(pStore->unInitManager());
+    ASSERT_TRUE(runStatement("Velmo", "ALTER TABLE Material DROP COLUMN Checksum"));
+    const char szColumns[] = "SELECT COUNT(*) FROM pragma_table_info('Material') WHERE name = 'Checksum'";
+    ASSERT_EQ(countRows("Velmo", szColumns), 0);
+
+    ASSERT_TRUE(pStore->initManager());
+    EXPECT_EQ(countRows("Velmo", szColumns), 1);
+    EXPECT_EQ(countRows("Velmo", "SELECT COUNT(*) FROM Material"), 1);
+    MaterialRecord record;
+    ASSERT_TRUE(pStore->getMaterialDocument(record, nText));
+    EXPECT_EQ(record.materialName, "text.txt");
+    EXPECT_EQ(record.fileSize, 29u);
+
+    ASSERT_TRUE(pStore->modifyTextMaterial(unsigned(nText), QStringLiteral("Opening hours: 8 to 16 daily.")));
+    ASSERT_TRUE(pStore->unInitManager());
+    ASSERT_TRUE(pStore->initManager());
+    ASSERT_TRUE(pStore->getMaterialDocument(record, nText));
+    std::weak_ptr<CProgramResourceInfo> weak;
+    pStore->getResourceInfoByID(weak, nText);
+    ASSERT_TRUE(weak.lock());
+    writeAt(weak.lock()->getPorgramResourceFilePathQString(), "Opening hours: 7 to 15 daily.");
+    EXPECT_FALSE(pStore->getMaterialDocument(record, nText));
+    EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
+}
+
 // An import killed after its row was made and before its file was recorded
 // leaves that row, part of the file and perhaps the thumbnail; the next start
 // removes them and keeps every finished material.

@@ -152,8 +152,10 @@ TEST_F(MaterialFileTest, EveryWriteOfATextRecordsTheSizeOfTheBytesWrittenAndTheR
         EXPECT_EQ(qint64(record.fileSize), storedBytes(nId).size()) << nId;
     }
 }
-// Each way a file can change behind the store: the package is refused and
-// its cause names the material; nothing of the store changes.
+// Each way a file can change behind the store, after each road that writes
+// it, in the same run and after a restart of the store (the size and the
+// checksum are stored): the package is refused and its cause names the
+// material; nothing of the store changes.
 TEST_F(MaterialFileTest, AFileChangedBehindTheStoreFailsTheReleaseNamingTheMaterial)
 {
     struct SCase
@@ -167,25 +169,56 @@ TEST_F(MaterialFileTest, AFileChangedBehindTheStoreFailsTheReleaseNamingTheMater
         {"the same length, other bytes", "Opening hours: 8 to 16 daily."},
         {"emptied", ""},
     };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.szWhat);
-        const int nId = store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
-        ASSERT_GT(nId, 0);
-        const unsigned nProgram = storeProgramOf({nId}, std::string("hours ") + c.szWhat);
-        {
-            QFile file(storedPath(nId));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(c.written), c.written.size());
-        }
-        PublishPackage package;
-        EXPECT_FALSE(package.buildProgram(nProgram));
-        EXPECT_TRUE(package.files.empty());
-        EXPECT_EQ(package.strCause,
-                  "The file of material \"text.txt\" in window \"1-Text\" on page \"front\" of program \"hours " +
-                      std::string(c.szWhat) + "\" has changed since it was stored.");
-        EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
-        EXPECT_EQ(storedBytes(nId), c.written);
-    }
+    const QString strText = QStringLiteral("Opening hours: 9 to 17 daily.");
+    enum Road
+    {
+        Typed,
+        Edited,
+        Imported
+    };
+    const std::pair<Road, const char*> roads[] = {
+        {Typed, "typed"}, {Edited, "typed, then edited"}, {Imported, "imported"}};
+    int nRound = 0;
+    for (bool bRestart : {false, true})
+        for (const auto& road : roads)
+            for (const SCase& c : cases) {
+                const std::string strWhat =
+                    std::string(road.second) + ", " + c.szWhat + (bRestart ? ", after a restart" : "");
+                SCOPED_TRACE(strWhat);
+                const std::string strProgram = "hours " + std::to_string(++nRound);
+                int nId = -1;
+                if (road.first == Imported) {
+                    nId = store()->addStaticMaterial(
+                        writeFile(QStringLiteral("hours %1.txt").arg(nRound), strText.toUtf8()), false);
+                } else {
+                    nId = store()->addTextMaterial(road.first == Edited ? QStringLiteral("O") : strText);
+                    if (road.first == Edited) {
+                        ASSERT_TRUE(store()->modifyTextMaterial(unsigned(nId), strText));
+                    }
+                }
+                ASSERT_GT(nId, 0);
+                MaterialRecord record;
+                ASSERT_TRUE(store()->getMaterialInfoByID(record, nId));
+                const unsigned nProgram = storeProgramOf({nId}, strProgram);
+                if (bRestart) {
+                    ASSERT_TRUE(store()->unInitManager());
+                    ASSERT_TRUE(store()->initManager());
+                }
+                {
+                    QFile file(storedPath(nId));
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    ASSERT_EQ(file.write(c.written), c.written.size());
+                }
+                PublishPackage package;
+                EXPECT_FALSE(package.buildProgram(nProgram));
+                EXPECT_TRUE(package.files.empty());
+                EXPECT_EQ(package.strCause,
+                          "The file of material \"" + record.materialName +
+                              "\" in window \"1-Text\" on page \"front\" of program \"" + strProgram +
+                              "\" has changed since it was stored.");
+                EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
+                EXPECT_EQ(storedBytes(nId), c.written);
+            }
 }
 
 // A material whose file was removed, or that the library no longer holds:

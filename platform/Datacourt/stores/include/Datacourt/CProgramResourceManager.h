@@ -17,8 +17,10 @@ namespace Datacourt {
 // "<program folder>/ProgramResources/Materials/" with names the store makes
 // ("M<id>.<suffix>"), thumbnails under "ProgramResources/Thumbnails/".
 // Every material file is written here, by one step that puts the whole new
-// file in place and records its size (stored) and checksum (kept for the
-// run) with it: an import, a typed text and every edit of a text.
+// file in place and records its size and SHA-256 checksum with it (both
+// stored, so they are checked after a restart too; a material written by a
+// client that kept no checksum has an empty one, and its file is checked by
+// size): an import, a typed text and every edit of a text.
 // One per process (Keel::CSingleton); started and stopped on the GUI
 // thread; every other call is thread-safe (imports run on pool threads).
 // Every addition and deletion is announced by CMaterialStoreEvents.
