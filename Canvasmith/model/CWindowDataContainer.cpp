@@ -370,7 +370,7 @@ int CWindowDataContainer::getAppMaterialId() const
 
 QString CWindowDataContainer::getDisplayName() const
 {
-    return QStringLiteral("%1-%2").arg(m_struWindows.id).arg(ProgramWindowType::type2QString(m_enumWindowType));
+    return ProgramWindowType::windowCaption(m_struWindows.id, m_enumWindowType);
 }
 
 Windows CWindowDataContainer::toWindows() const

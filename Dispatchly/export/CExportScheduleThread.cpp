@@ -473,7 +473,8 @@ bool CExportScheduleThread::exportProgramDataToFile(int nProgramId)
                 // material of which page (one that went since the check above too).
                 if (!m_bFailed)
                     fail(Datacourt::GetLastErrorCode() == Datacourt::ErrMaterialChanged
-                             ? Datacourt::changedMaterialText(strName, page, int(nPage) + 1, program.programName)
+                             ? Datacourt::changedMaterialText(strName, material, page, int(nPage) + 1,
+                                                              program.programName)
                              : Datacourt::missingMaterialText(strName, page, int(nPage) + 1, program.programName));
                 return false;
             }

@@ -389,8 +389,9 @@ TEST_F(PagePanePictureTest, PictureOverTheLimitsShowsTheStoreMessageAndChangesNo
     EXPECT_EQ(materialCount(), nMaterials);
 }
 
-// A file refused for what it is names the same cause on every road: the
-// page's picture chooser and the material list's Import button.
+// A file refused for what it is (also a picture whose file was cut short)
+// names the same cause on every road: the page's picture chooser and the
+// material list's Import button.
 TEST_F(PagePanePictureTest, EveryRoadNamesTheRealCauseOfARefusedFile)
 {
     // A file of the given length whose bytes are not read (the length alone refuses it).
@@ -398,6 +399,17 @@ TEST_F(PagePanePictureTest, EveryRoadNamesTheRealCauseOfARefusedFile)
         QFile file(writeFile(QString::fromLatin1(pszName), QByteArray()));
         EXPECT_TRUE(file.resize(nBytes));
         return file.fileName();
+    };
+    // The first half of a whole picture's file: its header is whole, its pixels are not.
+    const auto cutShort = [this](const char* pszName, const char* pszFormat) {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 37 + y * 11, x * y * 7, (x ^ y) * 5));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, pszFormat));
+        return writeFile(QString::fromLatin1(pszName), bytes.left(bytes.size() / 2));
     };
     struct Case
     {
@@ -408,6 +420,8 @@ TEST_F(PagePanePictureTest, EveryRoadNamesTheRealCauseOfARefusedFile)
     const Case cases[] = {
         {writeFile(QStringLiteral("torn.png"), QByteArray("\x89PNG\r\n\x1a\n not a picture")),
          "The picture cannot be read.", true},
+        {cutShort("cut.png", "PNG"), "The picture cannot be read.", true},
+        {cutShort("cut.jpg", "JPG"), "The picture cannot be read.", true},
         {writeFile(QStringLiteral("empty.jpg"), QByteArray()), "The picture cannot be read.", true},
         {writePng(QStringLiteral("wide.png"), 7681, 2), "The picture must not exceed 7680 by 7680 pixels.", true},
         {writePng(QStringLiteral("tall.png"), 2, 7681), "The picture must not exceed 7680 by 7680 pixels.", true},

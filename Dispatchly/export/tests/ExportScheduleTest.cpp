@@ -643,32 +643,44 @@ TEST_F(ExportScheduleTest, EditedTextsAreExportedAsTheirDocumentsStateThem)
 
 // A text whose file changed behind the store (another length, or the same
 // length with other bytes) ends the export with an error that names it, its
-// page and its program; nothing is written.
+// window (by its caption in the editor's window list: every typed text is
+// "text.txt"), its page and its program; nothing is written. Each of four
+// text windows in turn, the last two after a restart of the store (it keeps
+// what it wrote).
 TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
 {
-    for (const QByteArray& written :
-         {QByteArray("Opening hours: 9 to 17 daily, Sundays too."), QByteArray("Opening hours: 8 to 16 daily.")}) {
-        SCOPED_TRACE(written.constData());
-        const int nText =
-            single<CProgramResourceManager>()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
+    const QByteArray writes[] = {QByteArray("Opening hours: 9 to 17 daily, Sundays too."),
+                                 QByteArray("Opening hours: 8 to 16 daily.")};
+    for (int nChanged = 1; nChanged <= 4; ++nChanged) {
+        const QByteArray& written = writes[nChanged % 2];
+        SCOPED_TRACE(nChanged);
         Page page;
         page.id = 1;
         page.PageBasicInfo.pageName = "front";
-        Windows texts = window("static", "document");
-        texts.PlayItemList = {item(nText)};
-        page.WindowsList = {texts};
-        const int nSchedule = saveDefaultSchedule(saveProgram("texts " + std::to_string(written.size()), page));
-        QFile file(storedFile(nText));
+        std::vector<int> vecTexts;
+        for (int nWindow = 1; nWindow <= 4; ++nWindow) {
+            vecTexts.push_back(
+                single<CProgramResourceManager>()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily.")));
+            Windows texts = window("static", "document");
+            texts.id = nWindow;
+            texts.PlayItemList = {item(vecTexts.back())};
+            page.WindowsList.push_back(texts);
+        }
+        const int nSchedule = saveDefaultSchedule(saveProgram("texts " + std::to_string(nChanged), page));
+        if (nChanged > 2) {
+            ASSERT_TRUE(single<CProgramResourceManager>()->unInitManager());
+            ASSERT_TRUE(single<CProgramResourceManager>()->initManager());
+        }
+        QFile file(storedFile(vecTexts[size_t(nChanged - 1)]));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(written), written.size());
         file.close();
         const SRun run = exportSchedule(nSchedule);
-        EXPECT_EQ(
-            QStringList{QStringLiteral("The file of material \"text.txt\" on page \"front\" of program \"texts %1\" "
-                                       "has changed since it was stored.")
-                            .arg(written.size()) +
-                        unchanged()},
-            run.errors);
+        EXPECT_EQ(QStringList{QStringLiteral("The file of material \"text.txt\" in window \"%1-Text\" on page "
+                                             "\"front\" of program \"texts %1\" has changed since it was stored.")
+                                  .arg(nChanged) +
+                              unchanged()},
+                  run.errors);
         EXPECT_EQ(0, run.nOver);
         EXPECT_FALSE(QFileInfo::exists(m_strExport));
     }

@@ -520,7 +520,7 @@ TEST_F(ReleaseEndToEndTest, AReleaseWhosePageNamesAMissingMaterialFails)
 
 // A text whose file changed behind the store cannot be released: the
 // terminal and the task end failed, and Task Details names the material,
-// its page and its program.
+// its window, its page and its program.
 TEST_F(ReleaseEndToEndTest, AReleaseOfATextChangedBehindTheStoreFailsNamingIt)
 {
     online("hall", 2);
@@ -540,8 +540,8 @@ TEST_F(ReleaseEndToEndTest, AReleaseOfATextChangedBehindTheStoreFailsNamingIt)
     m_pUI->showDetail(nTask);
     ASSERT_TRUE(waitUntil([&] { return taskState(nTask) == Failed; })) << taskState(nTask);
     EXPECT_EQ(terminalState(nTask, m_vecDevices[0]), Failed);
-    const std::string strFailed = "publishing failed. The file of material \"text.txt\" on page 1 of program "
-                                  "\"lobby\" has changed since it was stored.";
+    const std::string strFailed = "publishing failed. The file of material \"text.txt\" in window \"2-Text\" on "
+                                  "page 1 of program \"lobby\" has changed since it was stored.";
     EXPECT_TRUE(waitUntil([&] { return statusText(0).toStdString() == strFailed; })) << statusText(0).toStdString();
     for (const termsim::SFetchRecord& fetch : agent(0).fetches())
         EXPECT_FALSE(fetch.result.bComplete);

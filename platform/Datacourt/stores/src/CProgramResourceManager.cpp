@@ -33,7 +33,11 @@ const char kMaterialTables[] = "CREATE TABLE IF NOT EXISTS Material ("
                                " SourcePath TEXT NOT NULL,"
                                " Thumbnail TEXT NOT NULL,"
                                " Duration INTEGER NOT NULL,"
-                               " Size INTEGER NOT NULL);";
+                               " Size INTEGER NOT NULL,"
+                               " Checksum TEXT NOT NULL DEFAULT '');";
+// The table of an older client has no checksum column: its rows read with
+// an empty one (not recorded: their files are checked by size alone).
+const char kMaterialChecksumColumn[] = "ALTER TABLE Material ADD COLUMN Checksum TEXT NOT NULL DEFAULT '';";
 
 constexpr int kThumbnailSide = 160;
 // Bytes copied at a time into a material file.
@@ -92,8 +96,9 @@ struct CProgramResourceManager::SPrivate
         return std::any_of(entries.begin(), entries.end(),
                            [&](const Entry& e) { return e.pInfo->getNameIncludeSuffix() == strName; });
     }
-    static std::shared_ptr<CProgramResourceInfo> makeInfo(const CSqliteDb::Row& row,
-                                                          const std::string& strChecksum = std::string())
+    // From a row of the columns ID, Name, Type, FileName, SourcePath,
+    // Thumbnail, Duration, Size, Checksum.
+    static std::shared_ptr<CProgramResourceInfo> makeInfo(const CSqliteDb::Row& row)
     {
         const QString strFile = row[3].toString();
         const QString strThumb = row[5].toString();
@@ -101,8 +106,10 @@ struct CProgramResourceManager::SPrivate
             row[0].toInt(), row[2].toInt(), row[1].toString().toStdString(),
             strFile.isEmpty() ? std::string() : (materialFolder() + QLatin1Char('/') + strFile).toStdString(),
             strThumb.isEmpty() ? std::string() : (thumbnailFolder() + QLatin1Char('/') + strThumb).toStdString(),
-            row[6].toInt(), row[7].toLongLong(), strChecksum);
+            row[6].toInt(), row[7].toLongLong(), row[8].toString().toStdString());
     }
+    // Adds the checksum column to the table of an older client, keeping its rows.
+    bool addChecksumColumn();
     // Drops the rows of imports that ended before their file was recorded
     // (the program was killed) and what they had written; under the lock.
     void removeHalfMadeImports();
@@ -178,9 +185,11 @@ bool CProgramResourceManager::SPrivate::rewriteText(int nId, const QByteArray& c
     it->pInfo = std::make_shared<CProgramResourceInfo>(
         old.id(), old.getProgramResourceType(), old.getNameIncludeSuffix(), old.getPorgramResourceFilePath(),
         old.getPorgramResourceThumbnailPath().toStdString(), old.getProgramResourceDuration(), nSize, strChecksum);
-    if (!db.exec("UPDATE Material SET Size = ? WHERE ID = ?", {nSize, nId}))
-        return failWith(ErrDatabaseStatement,
-                        QStringLiteral("materials: the size of %1 was not stored: %2").arg(nId).arg(db.lastError()));
+    if (!db.exec("UPDATE Material SET Size = ?, Checksum = ? WHERE ID = ?",
+                 {nSize, QString::fromStdString(strChecksum), nId}))
+        return failWith(
+            ErrDatabaseStatement,
+            QStringLiteral("materials: the size and checksum of %1 were not stored: %2").arg(nId).arg(db.lastError()));
     return true;
 }
 
@@ -219,8 +228,8 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (bOk &&
-            !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ? WHERE ID = ?",
-                     {strFileName, textValue(strThumbName), nSize, nId})) {
+            !db.exec("UPDATE Material SET FileName = ?, Thumbnail = ?, Size = ?, Checksum = ? WHERE ID = ?",
+                     {strFileName, textValue(strThumbName), nSize, QString::fromStdString(strChecksum), nId})) {
             bOk = failWith(ErrDatabaseStatement,
                            QStringLiteral("materials: update of %1 failed: %2").arg(nId).arg(db.lastError()));
         }
@@ -229,12 +238,30 @@ int CProgramResourceManager::SPrivate::insert(const QString& strName, int nType,
             QFile::remove(strFilePath);
             return -1;
         }
-        CSqliteDb::Row row = {nId, strName, nType, strFileName, strSource, strThumbName, nDuration, nSize};
-        entries.push_back({makeInfo(row, strChecksum), strSource});
+        CSqliteDb::Row row = {nId,         strName,   nType,
+                              strFileName, strSource, strThumbName,
+                              nDuration,   nSize,     QString::fromStdString(strChecksum)};
+        entries.push_back({makeInfo(row), strSource});
     }
     // Told outside the lock: a receiver may read the store.
     emit CMaterialStoreEvents::Instance()->signalMaterialsChanged();
     return nId;
+}
+
+bool CProgramResourceManager::SPrivate::addChecksumColumn()
+{
+    std::vector<CSqliteDb::Row> rows;
+    if (!db.query("SELECT COUNT(*) FROM pragma_table_info('Material') WHERE name = 'Checksum'", {}, rows) ||
+        rows.size() != 1)
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("materials: cannot read the columns of the index: %1").arg(db.lastError()));
+    if (rows[0][0].toInt() != 0)
+        return true;
+    if (!db.execScript(kMaterialChecksumColumn))
+        return failWith(ErrDatabaseStatement,
+                        QStringLiteral("materials: cannot add the checksum column: %1").arg(db.lastError()));
+    logInfo(QStringLiteral("materials: the index keeps checksums from now on"));
+    return true;
 }
 
 void CProgramResourceManager::SPrivate::removeHalfMadeImports()
@@ -272,10 +299,14 @@ bool CProgramResourceManager::initManager()
     m_pPrivate->entries.clear();
     if (!openContentDb(m_pPrivate->db, "Velmo", kMaterialTables, "materials"))
         return false;
+    if (!m_pPrivate->addChecksumColumn()) {
+        m_pPrivate->db.close();
+        return false;
+    }
     m_pPrivate->removeHalfMadeImports();
     std::vector<CSqliteDb::Row> rows;
-    if (!m_pPrivate->db.query("SELECT ID, Name, Type, FileName, SourcePath, Thumbnail, Duration, Size FROM Material"
-                              " WHERE FileName != '' ORDER BY ID",
+    if (!m_pPrivate->db.query("SELECT ID, Name, Type, FileName, SourcePath, Thumbnail, Duration, Size, Checksum"
+                              " FROM Material WHERE FileName != '' ORDER BY ID",
                               {}, rows))
         return failWith(ErrDatabaseStatement,
                         QStringLiteral("materials: cannot read the index: %1").arg(m_pPrivate->db.lastError()));
@@ -529,6 +560,43 @@ bool CProgramResourceManager::deleteMaterialByID(int nId)
     return true;
 }
 
+namespace {
+
+// Whether a JPEG stream runs on to its end-of-image marker. The JPEG reader
+// fills a stream cut short with grey and reports no error, so a picture cut
+// anywhere would pass as whole. Segments are skipped by their two-byte
+// length; between them (in the coded data after a start of scan) a marker is
+// a 0xFF byte followed by one that is not a stuffed 0x00, a fill 0xFF or a
+// restart marker.
+bool jpegReachesItsEnd(const uchar* pData, qint64 nSize)
+{
+    constexpr uchar kMarker = 0xFF, kSoi = 0xD8, kEoi = 0xD9, kTem = 0x01;
+    const auto isMarker = [](uchar c) { return c != 0x00 && c != kMarker && !(c >= 0xD0 && c <= 0xD7); };
+    if (nSize < 2 || pData[0] != kMarker || pData[1] != kSoi)
+        return false;
+    qint64 n = 2;
+    for (;;) {
+        while (n + 1 < nSize && !(pData[n] == kMarker && isMarker(pData[n + 1])))
+            ++n;
+        if (n + 1 >= nSize)
+            return false;
+        const uchar marker = pData[n + 1];
+        n += 2;
+        if (marker == kEoi)
+            return true;
+        if (marker == kTem)
+            continue;
+        if (n + 2 > nSize)
+            return false;
+        const qint64 nLength = (qint64(pData[n]) << 8) | pData[n + 1];
+        if (nLength < 2)
+            return false;
+        n += nLength;
+    }
+}
+
+} // namespace
+
 int ProgramResourceFunction::limitRefusal(const QString& strPath)
 {
     const QFileInfo info(strPath);
@@ -536,11 +604,25 @@ int ProgramResourceFunction::limitRefusal(const QString& strPath)
         return info.size() > kMaxAudioBytes ? ErrAudioTooLarge : ErrNone;
     if (info.size() > kMaxPictureBytes)
         return ErrPictureTooLarge;
-    const QSize size = QImageReader(strPath).size();
+    // The header's size is judged before anything is decoded: a small file
+    // may claim a picture too large to hold.
+    QImageReader reader(strPath);
+    const QSize size = reader.size();
     if (!size.isValid())
         return ErrPictureUnreadable;
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return ErrPictureTooWide;
+    // A picture whose header is whole but whose pixels are not (a file cut
+    // short) would become a play item that draws nothing.
+    const QByteArray format = reader.format();
+    if (reader.read().isNull())
+        return ErrPictureUnreadable;
+    if (format == "jpeg") {
+        QFile file(strPath);
+        const uchar* pData = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+        if (!pData || !jpegReachesItsEnd(pData, file.size()))
+            return ErrPictureUnreadable;
+    }
     return ErrNone;
 }
 

@@ -197,6 +197,16 @@ QString ProgramWindowType::type2QString(Type type)
     return QCoreApplication::translate("ProgramWindowType", kWindowTypeNames[type]);
 }
 
+QString ProgramWindowType::windowCaption(int nWindowId, Type type)
+{
+    return QStringLiteral("%1-%2").arg(nWindowId).arg(type2QString(type));
+}
+
+QString ProgramWindowType::windowCaption(const ProgramModuleNameSpace::Windows& window)
+{
+    return windowCaption(window.id, winMaterialInfo2WindowType(window.WinMaterialInfo));
+}
+
 ProgramType::Type ProgramType::string2Type(const std::string& strWord)
 {
     for (int i = 0; i < 3; ++i)

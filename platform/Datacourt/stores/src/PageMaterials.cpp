@@ -27,7 +27,7 @@ public:
     void add(int nId, PageMaterial::Source eSource)
     {
         if (nId > 0)
-            m_materials.push_back({nId, eSource});
+            m_materials.push_back({nId, eSource, m_nWindow});
     }
 
     void addItems(const Windows& window, PageMaterial::Source eSource)
@@ -36,8 +36,9 @@ public:
             add(item.materialNo, eSource);
     }
 
-    void addWindow(const Windows& window)
+    void addWindow(const Windows& window, int nWindow)
     {
+        m_nWindow = nWindow;
         const WinMaterialInfo& info = window.WinMaterialInfo;
         if (info.materialType == MaterialVocabulary::MATERIAL_CLASS_STATIC) {
             if (info.staticMaterialType != MaterialVocabulary::STATIC_TYPE_APP)
@@ -62,6 +63,8 @@ public:
     std::vector<PageMaterial> m_materials;
 
 private:
+    int m_nWindow = -1;
+
     void addEvent(const Windows& window)
     {
         const EventParam& event = window.EventParam;
@@ -80,8 +83,8 @@ std::vector<PageMaterial> pageMaterials(const Page& page)
 {
     CPageWalk walk;
     walk.add(page.PageBasicInfo.backgroundPic, PageMaterial::PageBackground);
-    for (const Windows& window : page.WindowsList)
-        walk.addWindow(window);
+    for (size_t nWindow = 0; nWindow < page.WindowsList.size(); ++nWindow)
+        walk.addWindow(page.WindowsList[nWindow], int(nWindow));
     return std::move(walk.m_materials);
 }
 
@@ -114,13 +117,21 @@ QString missingMaterialText(const QString& strMaterialName, const Page& page, in
         .arg(strMaterialName, strPage, strProgram);
 }
 
-QString changedMaterialText(const QString& strMaterialName, const Page& page, int nPagePlace,
-                            const std::string& strProgramName)
+QString changedMaterialText(const QString& strMaterialName, const PageMaterial& material, const Page& page,
+                            int nPagePlace, const std::string& strProgramName)
 {
+    const QString strPage = pageText(page, nPagePlace);
+    const QString strProgram = QString::fromStdString(strProgramName);
+    if (material.nWindow < 0 || size_t(material.nWindow) >= page.WindowsList.size())
+        return QCoreApplication::translate(kTextContext,
+                                           "The file of material \"%1\" on %2 of program \"%3\" has changed since "
+                                           "it was stored.")
+            .arg(strMaterialName, strPage, strProgram);
     return QCoreApplication::translate(kTextContext,
-                                       "The file of material \"%1\" on %2 of program \"%3\" has changed since it "
-                                       "was stored.")
-        .arg(strMaterialName, pageText(page, nPagePlace), QString::fromStdString(strProgramName));
+                                       "The file of material \"%1\" in window \"%2\" on %3 of program \"%4\" has "
+                                       "changed since it was stored.")
+        .arg(strMaterialName, ProgramWindowType::windowCaption(page.WindowsList[size_t(material.nWindow)]), strPage,
+             strProgram);
 }
 
 QStringList missingProgramMaterials(const Program& program)

@@ -105,9 +105,10 @@ public:
                 // Its file changed since it was stored, or the material went
                 // since the check above.
                 const bool bChanged = GetLastErrorCode() == ErrMaterialChanged;
-                m_strCause = (bChanged ? changedMaterialText(strName, page, int(nPage) + 1, program.programName)
-                                       : missingMaterialText(strName, page, int(nPage) + 1, program.programName))
-                                 .toStdString();
+                m_strCause =
+                    (bChanged ? changedMaterialText(strName, material, page, int(nPage) + 1, program.programName)
+                              : missingMaterialText(strName, page, int(nPage) + 1, program.programName))
+                        .toStdString();
                 return failWith(bChanged ? ErrMaterialChanged : ErrMaterialNotFound,
                                 QStringLiteral("publish package: program %1: %2")
                                     .arg(nProgramId)

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -230,6 +231,18 @@ int countRows(const char* szDatabase, const char* szQuery)
     sqlite3_finalize(pStmt);
     sqlite3_close(pDb);
     return nCount;
+}
+
+// The CRC-32 of PNG chunks (ISO 3309).
+quint32 crc32Of(const QByteArray& bytes)
+{
+    quint32 nCrc = 0xffffffffu;
+    for (char c : bytes) {
+        nCrc ^= uchar(c);
+        for (int nBit = 0; nBit < 8; ++nBit)
+            nCrc = (nCrc >> 1) ^ (0xedb88320u & (0u - (nCrc & 1u)));
+    }
+    return ~nCrc;
 }
 
 // Writes a file at a full path and answers the path.
@@ -474,6 +487,94 @@ TEST_F(ContentTest, MaterialsOverTheLimitsOrOfUnknownKindAreRefused)
     EXPECT_EQ(GetLastErrorCode(), ErrMediaUnreadable);
     EXPECT_EQ(pStore->addStaticMaterial(QStringLiteral("/nonexistent/x.png"), false), -1);
     EXPECT_TRUE(pStore->getAllResourceInfo().empty());
+}
+
+// A picture whose header is whole but whose pixels are cut short cannot be
+// drawn: the import refuses it as unreadable wherever it is cut (every
+// length short of the whole file; for PNG, short of its closing chunk) and
+// stores nothing; the whole file is taken. A file whose header claims more
+// pixels than allowed is refused for that by its header, before anything is
+// decoded.
+TEST_F(ContentTest, APictureCutShortIsRefusedWhereverItIsCut)
+{
+    auto* pStore = single<CProgramResourceManager>();
+    // Noise, so that the coded pixels are long enough to be cut in many places.
+    QImage picture(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y * 7) % 256, (x * 5 + y * 53) % 256));
+    const struct
+    {
+        const char* szSuffix;
+        int nClosing; // bytes after the last pixel data: a cut there may leave every pixel
+    } formats[] = {{"png", 12}, {"jpg", 0}};
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.szSuffix);
+        QByteArray whole;
+        QBuffer buffer(&whole);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, format.szSuffix));
+        const QString strName = QStringLiteral("cut.") + QLatin1String(format.szSuffix);
+        for (int nCut = 0; nCut < whole.size() - format.nClosing; ++nCut) {
+            SCOPED_TRACE(nCut);
+            ASSERT_EQ(pStore->addStaticMaterial(writeFile(strName, whole.left(nCut)), false), -1);
+            ASSERT_EQ(GetLastErrorCode(), ErrPictureUnreadable);
+        }
+        EXPECT_TRUE(pStore->getAllResourceInfo().empty());
+        const int nId = pStore->addStaticMaterial(
+            writeFile(QStringLiteral("whole.") + QLatin1String(format.szSuffix), whole), false);
+        EXPECT_GT(nId, 0);
+        ASSERT_TRUE(pStore->deleteMaterialByID(nId));
+    }
+
+    // A PNG whose header says 60000 by 60000 pixels (its checksum made
+    // anew), cut in its pixels: decoding it would take 14 GB.
+    QByteArray bomb;
+    QBuffer buffer(&bomb);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "png"));
+    const int nHeader = 12; // the header chunk's type; its size fields follow
+    ASSERT_EQ(bomb.mid(nHeader, 4), QByteArray("IHDR"));
+    QDataStream patch(&buffer);
+    buffer.seek(nHeader + 4);
+    patch << quint32(60000) << quint32(60000);
+    buffer.seek(nHeader + 4 + 13);
+    patch << crc32Of(bomb.mid(nHeader, 4 + 13));
+    EXPECT_EQ(pStore->addStaticMaterial(writeFile(QStringLiteral("bomb.png"), bomb.left(bomb.size() / 2)), false), -1);
+    EXPECT_EQ(GetLastErrorCode(), ErrPictureTooWide);
+    EXPECT_TRUE(pStore->getAllResourceInfo().empty());
+}
+
+// The index of a client that kept no checksums (its table has no column for
+// them): its rows are read as they were, the table gets the column, and a
+// file written from then on has its checksum kept across a restart, so a
+// change of the same length behind the store is still found.
+TEST_F(ContentTest, AnIndexWithoutChecksumsIsReadAndKeepsThemFromThenOn)
+{
+    auto* pStore = single<CProgramResourceManager>();
+    const int nText = pStore->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
+    ASSERT_GT(nText, 0);
+    ASSERT_TRUE(pStore->unInitManager());
+    ASSERT_TRUE(runStatement("Velmo", "ALTER TABLE Material DROP COLUMN Checksum"));
+    const char szColumns[] = "SELECT COUNT(*) FROM pragma_table_info('Material') WHERE name = 'Checksum'";
+    ASSERT_EQ(countRows("Velmo", szColumns), 0);
+
+    ASSERT_TRUE(pStore->initManager());
+    EXPECT_EQ(countRows("Velmo", szColumns), 1);
+    EXPECT_EQ(countRows("Velmo", "SELECT COUNT(*) FROM Material"), 1);
+    MaterialRecord record;
+    ASSERT_TRUE(pStore->getMaterialDocument(record, nText));
+    EXPECT_EQ(record.materialName, "text.txt");
+    EXPECT_EQ(record.fileSize, 29u);
+
+    ASSERT_TRUE(pStore->modifyTextMaterial(unsigned(nText), QStringLiteral("Opening hours: 8 to 16 daily.")));
+    ASSERT_TRUE(pStore->unInitManager());
+    ASSERT_TRUE(pStore->initManager());
+    ASSERT_TRUE(pStore->getMaterialDocument(record, nText));
+    std::weak_ptr<CProgramResourceInfo> weak;
+    pStore->getResourceInfoByID(weak, nText);
+    ASSERT_TRUE(weak.lock());
+    writeAt(weak.lock()->getPorgramResourceFilePathQString(), "Opening hours: 7 to 15 daily.");
+    EXPECT_FALSE(pStore->getMaterialDocument(record, nText));
+    EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
 }
 
 // An import killed after its row was made and before its file was recorded

@@ -44,8 +44,9 @@ QByteArray storedBytes(int nId)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A stored program of one page ("front") whose text window plays the material.
-unsigned storeProgramOf(int nMaterial, const std::string& strName)
+// A stored program of one page ("front") with a text window per material
+// (ids from 1, in order), each playing its material.
+unsigned storeProgramOf(const std::vector<int>& vecMaterials, const std::string& strName)
 {
     Program program;
     program.programName = strName;
@@ -53,15 +54,17 @@ unsigned storeProgramOf(int nMaterial, const std::string& strName)
     page.id = 1;
     page.PageBasicInfo.initDefault();
     page.PageBasicInfo.pageName = "front";
-    Windows text;
-    text.id = 1;
-    text.WinMaterialInfo.materialType = "static";
-    text.WinMaterialInfo.staticMaterialType = "document";
-    PlayItem item;
-    item.id = 1;
-    item.materialNo = nMaterial;
-    text.PlayItemList.push_back(item);
-    page.WindowsList = {text};
+    for (int nMaterial : vecMaterials) {
+        Windows text;
+        text.id = int(page.WindowsList.size()) + 1;
+        text.WinMaterialInfo.materialType = "static";
+        text.WinMaterialInfo.staticMaterialType = "document";
+        PlayItem item;
+        item.id = 1;
+        item.materialNo = nMaterial;
+        text.PlayItemList.push_back(item);
+        page.WindowsList.push_back(text);
+    }
     program.PageList.push_back(page);
     EXPECT_TRUE(Keel::CSingleton<CProgramBasicInfoManager>::Instance()->saveProgram(program, QImage()));
     return program.id;
@@ -95,8 +98,8 @@ TEST_F(MaterialFileTest, EveryWriteOfATextRecordsTheSizeOfTheBytesWrittenAndTheR
     ASSERT_GT(nImported, 0);
     const int nTyped = store()->addTextMaterial(QStringLiteral("O"));
     ASSERT_GT(nTyped, 0);
-    const unsigned nImportedProgram = storeProgramOf(nImported, "office");
-    const unsigned nTypedProgram = storeProgramOf(nTyped, "hours");
+    const unsigned nImportedProgram = storeProgramOf({nImported}, "office");
+    const unsigned nTypedProgram = storeProgramOf({nTyped}, "hours");
 
     struct SStep
     {
@@ -149,8 +152,10 @@ TEST_F(MaterialFileTest, EveryWriteOfATextRecordsTheSizeOfTheBytesWrittenAndTheR
         EXPECT_EQ(qint64(record.fileSize), storedBytes(nId).size()) << nId;
     }
 }
-// Each way a file can change behind the store: the package is refused and
-// its cause names the material; nothing of the store changes.
+// Each way a file can change behind the store, after each road that writes
+// it, in the same run and after a restart of the store (the size and the
+// checksum are stored): the package is refused and its cause names the
+// material; nothing of the store changes.
 TEST_F(MaterialFileTest, AFileChangedBehindTheStoreFailsTheReleaseNamingTheMaterial)
 {
     struct SCase
@@ -164,25 +169,56 @@ TEST_F(MaterialFileTest, AFileChangedBehindTheStoreFailsTheReleaseNamingTheMater
         {"the same length, other bytes", "Opening hours: 8 to 16 daily."},
         {"emptied", ""},
     };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.szWhat);
-        const int nId = store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
-        ASSERT_GT(nId, 0);
-        const unsigned nProgram = storeProgramOf(nId, std::string("hours ") + c.szWhat);
-        {
-            QFile file(storedPath(nId));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(c.written), c.written.size());
-        }
-        PublishPackage package;
-        EXPECT_FALSE(package.buildProgram(nProgram));
-        EXPECT_TRUE(package.files.empty());
-        EXPECT_EQ(package.strCause,
-                  "The file of material \"text.txt\" on page \"front\" of program \"hours " + std::string(c.szWhat) +
-                      "\" has changed since it was stored.");
-        EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
-        EXPECT_EQ(storedBytes(nId), c.written);
-    }
+    const QString strText = QStringLiteral("Opening hours: 9 to 17 daily.");
+    enum Road
+    {
+        Typed,
+        Edited,
+        Imported
+    };
+    const std::pair<Road, const char*> roads[] = {
+        {Typed, "typed"}, {Edited, "typed, then edited"}, {Imported, "imported"}};
+    int nRound = 0;
+    for (bool bRestart : {false, true})
+        for (const auto& road : roads)
+            for (const SCase& c : cases) {
+                const std::string strWhat =
+                    std::string(road.second) + ", " + c.szWhat + (bRestart ? ", after a restart" : "");
+                SCOPED_TRACE(strWhat);
+                const std::string strProgram = "hours " + std::to_string(++nRound);
+                int nId = -1;
+                if (road.first == Imported) {
+                    nId = store()->addStaticMaterial(
+                        writeFile(QStringLiteral("hours %1.txt").arg(nRound), strText.toUtf8()), false);
+                } else {
+                    nId = store()->addTextMaterial(road.first == Edited ? QStringLiteral("O") : strText);
+                    if (road.first == Edited) {
+                        ASSERT_TRUE(store()->modifyTextMaterial(unsigned(nId), strText));
+                    }
+                }
+                ASSERT_GT(nId, 0);
+                MaterialRecord record;
+                ASSERT_TRUE(store()->getMaterialInfoByID(record, nId));
+                const unsigned nProgram = storeProgramOf({nId}, strProgram);
+                if (bRestart) {
+                    ASSERT_TRUE(store()->unInitManager());
+                    ASSERT_TRUE(store()->initManager());
+                }
+                {
+                    QFile file(storedPath(nId));
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    ASSERT_EQ(file.write(c.written), c.written.size());
+                }
+                PublishPackage package;
+                EXPECT_FALSE(package.buildProgram(nProgram));
+                EXPECT_TRUE(package.files.empty());
+                EXPECT_EQ(package.strCause,
+                          "The file of material \"" + record.materialName +
+                              "\" in window \"1-Text\" on page \"front\" of program \"" + strProgram +
+                              "\" has changed since it was stored.");
+                EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
+                EXPECT_EQ(storedBytes(nId), c.written);
+            }
 }
 
 // A material whose file was removed, or that the library no longer holds:
@@ -205,7 +241,7 @@ TEST_F(MaterialFileTest, AReleaseOfAProgramWhoseMaterialIsGoneFailsNamingTheFile
         SCOPED_TRACE(c.szProgram);
         const int nId = store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily."));
         ASSERT_GT(nId, 0);
-        const unsigned nProgram = storeProgramOf(nId, c.szProgram);
+        const unsigned nProgram = storeProgramOf({nId}, c.szProgram);
         if (c.bRecordToo)
             ASSERT_TRUE(store()->deleteMaterialByID(nId));
         else
@@ -219,4 +255,39 @@ TEST_F(MaterialFileTest, AReleaseOfAProgramWhoseMaterialIsGoneFailsNamingTheFile
         ASSERT_TRUE(Keel::CSingleton<CProgramBasicInfoManager>::Instance()->getProgramInfoByID(program, int(nProgram)));
         EXPECT_EQ(missingProgramMaterials(program), QStringList{QString::fromUtf8(c.szCause)});
     }
+}
+
+// Every text typed into a window is named "text.txt": of four text windows,
+// the one whose text changed behind the store is named by its caption in
+// the editor's window list, whichever it is, and no other.
+TEST_F(MaterialFileTest, AChangedTypedTextIsNamedByItsWindow)
+{
+    std::vector<int> vecTexts;
+    for (const char* szText : {"Opening hours", "Prices", "Timetable", "Contact"})
+        vecTexts.push_back(store()->addTextMaterial(QString::fromLatin1(szText)));
+    const unsigned nProgram = storeProgramOf(vecTexts, "four texts");
+    for (size_t nChanged = 0; nChanged < vecTexts.size(); ++nChanged) {
+        SCOPED_TRACE(nChanged);
+        const int nId = vecTexts[nChanged];
+        const QByteArray stored = storedBytes(nId);
+        QByteArray changed = stored;
+        changed[0] = 'x';
+        QFile file(storedPath(nId));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(changed), changed.size());
+        file.close();
+
+        PublishPackage package;
+        EXPECT_FALSE(package.buildProgram(nProgram));
+        EXPECT_EQ(QString::fromStdString(package.strCause),
+                  QStringLiteral("The file of material \"text.txt\" in window \"%1-Text\" on page \"front\" of "
+                                 "program \"four texts\" has changed since it was stored.")
+                      .arg(nChanged + 1));
+        EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
+
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(stored), stored.size());
+    }
+    PublishPackage package;
+    EXPECT_TRUE(package.buildProgram(nProgram)) << package.strCause;
 }

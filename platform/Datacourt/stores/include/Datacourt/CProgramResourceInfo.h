@@ -16,8 +16,8 @@ public:
     int getProgramResourceType() const { return m_nType; }         // MaterialType
     int getProgramResourceDuration() const { return m_nDuration; } // seconds
     qint64 getProgramResourceSize() const { return m_nSize; }      // bytes of the file as the store wrote it
-    // Hex SHA-256 of the file as the store wrote it in this run; empty when
-    // the file was written before the store started.
+    // Hex SHA-256 of the file as the store wrote it (kept in its index);
+    // empty when a client that kept no checksums wrote it.
     const std::string& getProgramResourceChecksum() const { return m_strChecksum; }
     // Original name with suffix (UTF-8 / QString).
     const std::string& getNameIncludeSuffix() const { return m_strName; }

@@ -17,8 +17,10 @@ namespace Datacourt {
 // "<program folder>/ProgramResources/Materials/" with names the store makes
 // ("M<id>.<suffix>"), thumbnails under "ProgramResources/Thumbnails/".
 // Every material file is written here, by one step that puts the whole new
-// file in place and records its size (stored) and checksum (kept for the
-// run) with it: an import, a typed text and every edit of a text.
+// file in place and records its size and SHA-256 checksum with it (both
+// stored, so they are checked after a restart too; a material written by a
+// client that kept no checksum has an empty one, and its file is checked by
+// size): an import, a typed text and every edit of a text.
 // One per process (Keel::CSingleton); started and stopped on the GUI
 // thread; every other call is thread-safe (imports run on pool threads).
 // Every addition and deletion is announced by CMaterialStoreEvents.
@@ -73,7 +75,9 @@ struct DATACOURT_EXPORT ProgramResourceFunction
     static constexpr qint64 kMaxAudioBytes = 100LL << 20;  // 100 MiB
     // Why a picture or audio file may not become a material: the error code
     // of the refusal (DatacourtError.h), ErrNone when it may. A file that is
-    // not audio is judged as a picture. The store's import and every chooser
+    // not audio is judged as a picture: its size limits by its header first,
+    // then the whole picture is decoded (ErrPictureUnreadable when it cannot
+    // be, as for a file cut short). The store's import and every chooser
     // decide by this.
     static int limitRefusal(const QString& strPath);
     // False refuses the file; strMessage then holds the refusal's error text,

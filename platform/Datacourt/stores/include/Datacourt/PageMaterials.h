@@ -25,6 +25,7 @@ struct DATACOURT_EXPORT PageMaterial
     };
     int nId = 0;
     Source eSource = PageBackground;
+    int nWindow = -1; // the window that names it, by its place in the page's WindowsList; -1: the page itself
 
     // Whether the material's file travels with its document (for kinds that have a file).
     bool sendsFile() const { return eSource != LiveStream; }
@@ -49,9 +50,13 @@ DATACOURT_EXPORT std::vector<PageMaterial> pageMaterials(const ProgramModuleName
 DATACOURT_EXPORT QString missingMaterialText(const QString& strMaterialName, const ProgramModuleNameSpace::Page& page,
                                              int nPagePlace, const std::string& strProgramName);
 // The same when the material's file is no longer the one the store wrote
-// (CProgramResourceManager::getMaterialDocument, ErrMaterialChanged).
-DATACOURT_EXPORT QString changedMaterialText(const QString& strMaterialName, const ProgramModuleNameSpace::Page& page,
-                                             int nPagePlace, const std::string& strProgramName);
+// (CProgramResourceManager::getMaterialDocument, ErrMaterialChanged), with
+// the window that names it by its caption in the editor's window list
+// (ProgramWindowType::windowCaption): every text typed into a window is
+// named "text.txt", so the window tells which it is.
+DATACOURT_EXPORT QString changedMaterialText(const QString& strMaterialName, const PageMaterial& material,
+                                             const ProgramModuleNameSpace::Page& page, int nPagePlace,
+                                             const std::string& strProgramName);
 
 // The text above for every material of the program that the material
 // library no longer holds or whose file is gone (when its file travels with

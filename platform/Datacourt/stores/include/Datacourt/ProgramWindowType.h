@@ -40,6 +40,10 @@ struct DATACOURT_EXPORT ProgramWindowType
     static ProgramModuleNameSpace::WinMaterialInfo windowType2WinMaterialInfo(Type type);
     // Translated name shown in window captions and messages.
     static QString type2QString(Type type);
+    // "<id>-<translated type name>": the window's caption in the editor's
+    // window list and property pane, by which messages name a window.
+    static QString windowCaption(int nWindowId, Type type);
+    static QString windowCaption(const ProgramModuleNameSpace::Windows& window);
 };
 
 } // namespace Datacourt
