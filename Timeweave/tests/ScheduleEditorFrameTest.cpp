@@ -11,25 +11,33 @@
 
 #include <ZoneGuard.h>
 #include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CRangeDateEdit.h>
 
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceWidget.h>
 #include <Keel/CSingleton.h>
+#include <Loomkit/CFile.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QLabel>
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QDataStream>
+#include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QListView>
 #include <QMimeData>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTimeEdit>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -369,6 +377,58 @@ TEST_F(ScheduleEditorFrameTest, ABlockTakenInTheDaysLastHourIsNeverRefusedLater)
                       stored.dailySpans[0].beginTime.substr(9, 6));
             EXPECT_EQ(expected.second.toString(QStringLiteral("hhmmss")).toStdString(),
                       stored.dailySpans[0].endTime.substr(9, 6));
+        }
+    }
+}
+
+// The Custom range's date boxes show their dates whole in a page of 1920 x
+// 1080 and 1366 x 768, in the program's own style and style sheet and in
+// both of its fonts: each box's text room holds the width its font gives
+// the shown date, and each box is as wide as it asks to be.
+TEST_F(ScheduleEditorFrameTest, TheCustomDateBoxesShowTheirDatesWhole)
+{
+    const QString strStyleBefore = QApplication::style()->objectName();
+    const QString strSheetBefore = qApp->styleSheet();
+    const QFont fontBefore = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        m_pPage.reset();
+        qApp->setStyleSheet(strSheetBefore);
+        QApplication::setStyle(QStyleFactory::create(strStyleBefore));
+        QApplication::setFont(fontBefore);
+    });
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
+    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+    QFont defaultFont(QStringLiteral("Arial"));
+    defaultFont.setPixelSize(13);
+    m_pTester.reset();
+    for (const QFont& font : {defaultFont, QFont(QStringLiteral("Microsoft YaHei"), 9)}) {
+        SCOPED_TRACE(font.toString().toStdString());
+        QApplication::setFont(font);
+        // The page is built in them, as the program builds it.
+        m_pPage = std::make_unique<ScheduleEditorFrame>();
+        m_pPage->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage.get()));
+        m_pPage->findChild<QComboBox*>(QStringLiteral("m_pComboBoxCollocaMethod"))->setCurrentIndex(2);
+        auto* pRange = m_pPage->findChild<ziduzodir::CRangeDateEdit*>();
+        ASSERT_NE(pRange, nullptr);
+        pRange->setDate(QDate(2028, 12, 8), QDate(2029, 1, 6));
+        for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+            m_pPage->resize(size);
+            QApplication::processEvents();
+            EXPECT_EQ(size.width(), m_pPage->width());
+            for (QDateEdit* pBox : {pRange->beginEdit(), pRange->endEdit()}) {
+                auto* pText = pBox->findChild<QLineEdit*>();
+                ASSERT_NE(pText, nullptr);
+                ASSERT_EQ(pText->text(), pBox->date().toString(pBox->displayFormat()));
+                // The line edit draws its text 2 pixels in from each side of
+                // its contents, and its cursor after it.
+                const int nRoom = pText->contentsRect().marginsRemoved(pText->textMargins()).width() - 2 * 2 - 1;
+                EXPECT_GE(nRoom, pText->fontMetrics().horizontalAdvance(pText->text()))
+                    << pBox->objectName().toStdString() << " " << pBox->width() << " wide";
+                EXPECT_GE(pBox->width(), pBox->sizeHint().width()) << pBox->objectName().toStdString();
+            }
         }
     }
 }
