@@ -70,7 +70,7 @@ ReleaseTaskModel::ReleaseTaskModel(int nTaskId, CReleaseTaskManager* pManager, L
     m_pItem->setData(QString(), CheckTextRole);
     m_pItem->setData(QPixmap(kDetailPixmap), DetailPixmapRole);
     m_pItem->setData(QPixmap(nState == Releasing ? kCancelPixmap : kCancelDisabledPixmap), CancelPixmapRole);
-    m_pItem->setData(statusText(nState), StatusTextRole);
+    m_pItem->setData(shownStatusText(), StatusTextRole);
     m_pItem->setData(shownReleaseTime(), ReleaseTimeRole);
     m_pItem->setData(tr("Release Detail"), DetailTextRole);
     m_pItem->setData(tr("Cancel"), CancelTextRole);
@@ -106,9 +106,21 @@ void ReleaseTaskModel::onReleaseTaskEvent(const ReleaseTaskEvent&)
         m_pItem->setData(QPixmap(kCancelDisabledPixmap), CancelPixmapRole);
         return;
     }
-    m_pItem->setData(statusText(nState), StatusTextRole);
+    m_pItem->setData(shownStatusText(), StatusTextRole);
     m_pItem->setData(QPixmap(nState == Releasing ? kCancelPixmap : kCancelDisabledPixmap), CancelPixmapRole);
     m_pItem->setData(shownReleaseTime(), ReleaseTimeRole);
+}
+
+QString ReleaseTaskModel::shownStatusText() const
+{
+    // A task the client's end cut short was not canceled by the operator:
+    // its row says so, as its terminals do in Task Details ("publishing
+    // canceled. The client ended during the release."), in the list's short
+    // form, which its column shows whole.
+    const int nState = m_pHandle->getReleaseStatus();
+    if (nState == Canceled && m_pHandle->wasCutShortByTheClient())
+        return QCoreApplication::translate("QObject", "Canceled(client ended)");
+    return statusText(nState);
 }
 
 QString ReleaseTaskModel::shownReleaseTime() const

@@ -42,6 +42,9 @@ private slots:
     void onReleaseTaskEvent(const ReleaseTaskEvent& event);
 
 private:
+    // The state text the row shows: "Canceled(client ended)" for a
+    // task the client's end canceled, else the state's text.
+    QString shownStatusText() const;
     // The release time the row shows: empty while the task is releasing.
     QString shownReleaseTime() const;
 

@@ -1,13 +1,18 @@
 #pragma once
 // Drives the calendar view as the operator does: programs dropped from an
-// item-model drag, mouse presses, moves and releases on its viewport.
+// item-model drag, mouse presses, moves and releases on its viewport; and
+// the side panel's time boxes: clicks into them and times typed over them.
 #include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
+#include "ui/ScheduleTime/CScheduleTimeScene.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStandardItemModel>
+#include <QtTest/QTest>
 
 #include <memory>
 
@@ -40,6 +45,14 @@ inline void dropAt(QGraphicsView* pView, const QMimeData* pMime, const QPointF& 
     QApplication::sendEvent(pView->viewport(), &drop);
 }
 
+// A point just below the top of the calendar's cell at a time of day in a column.
+inline QPointF cellAt(const Timeweave::CScheduleTimeScene* pScene, int nColumn, const QTime& time)
+{
+    const QRect grid = pScene->gridRect();
+    const double dY = grid.top() + (time.hour() * 60 + time.minute()) * grid.height() / 1440.0;
+    return QPointF(grid.left() + (nColumn + 0.5) * pScene->cellSize().width(), dY + 2);
+}
+
 inline void dropProgram(QGraphicsView* pView, int nId, const QString& strName, const QPointF& ptScene)
 {
     const std::unique_ptr<QMimeData> pMime = programDrag({{nId, strName}});
@@ -70,6 +83,39 @@ inline void click(QGraphicsView* pView, const QPointF& ptScene, Qt::MouseButton 
     pView->ensureVisible(QRectF(ptScene, QSizeF(1, 1)), 0, 0);
     mouse(pView, QEvent::MouseButtonPress, ptScene, button, button);
     mouse(pView, QEvent::MouseButtonRelease, ptScene, button, Qt::NoButton);
+}
+
+// Clicks into a time box at its hours; false when the box has no text to
+// click. A notice shown before took the activation, which the operator's
+// click gives back.
+inline bool clickInto(QAbstractSpinBox* pBox)
+{
+    auto* pText = pBox->findChild<QLineEdit*>();
+    if (!pText)
+        return false;
+    QApplication::setActiveWindow(pBox->window());
+    QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
+    return true;
+}
+
+// Clicks into a time box and selects all of it, as the operator does before
+// typing a time over it. Select all twice: the shortcut over a whole
+// selection types nothing.
+inline bool selectWholeBox(QAbstractSpinBox* pBox)
+{
+    if (!clickInto(pBox))
+        return false;
+    QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+    return true;
+}
+
+// Types a time over the whole box, with Return.
+inline void typeOver(QAbstractSpinBox* pBox, const QString& strTyped)
+{
+    selectWholeBox(pBox);
+    QTest::keyClicks(pBox, strTyped);
+    QTest::keyClick(pBox, Qt::Key_Return);
 }
 
 } // namespace CalendarDriver

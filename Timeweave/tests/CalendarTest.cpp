@@ -59,12 +59,7 @@ protected:
                              end.isValid() ? midnight(end) : QDateTime());
     }
     // Scene point in the middle of column c at the given time of day.
-    QPointF cell(int nColumn, const QTime& time) const
-    {
-        const QRect grid = m_pScene->gridRect();
-        const double dY = grid.top() + (time.hour() * 60 + time.minute()) * grid.height() / 1440.0;
-        return QPointF(grid.left() + (nColumn + 0.5) * m_pScene->cellSize().width(), dY + 2);
-    }
+    QPointF cell(int nColumn, const QTime& time) const { return cellAt(m_pScene.get(), nColumn, time); }
     CScheduleTimeItem* place(int nColumn, const QTime& time, int nId = 7)
     {
         const int nBefore = m_pScene->blocks().size();
@@ -311,6 +306,37 @@ TEST_F(CalendarTest, StretchingHoldsTheTenMinuteRuleTheNeighboursAndTheGrid)
     drag(m_pView.get(), rect.center(), rect.center() + QPointF(0, 5000));
     EXPECT_EQ(pBlock->endDateTime().time(), QTime(23, 59, 59));
     EXPECT_EQ(pBlock->sceneBoundingRect().bottom(), m_pScene->gridRect().bottom() + 1);
+}
+
+// A block that reaches midnight ends at the day's last second and plays up
+// to midnight: the ten-minute rule holds its edges counted to midnight. Its
+// top edge dragged to every minute of the day's last hour, its bottom edge
+// up to every minute after 23:50.
+TEST_F(CalendarTest, TheEdgesOfABlockReachingMidnightKeepTenMinutesToMidnight)
+{
+    setCalendar(0, 10);
+    CScheduleTimeItem* pBlock = place(0, QTime(23, 50));
+    ASSERT_NE(pBlock, nullptr);
+    ASSERT_EQ(times(pBlock), QStringLiteral("23:50:00-23:59:59"));
+    const auto at = [](int nMinute) { return QTime(23, 0).addSecs(nMinute * 60); };
+    for (int nMinute = 0; nMinute < 60; ++nMinute) {
+        SCOPED_TRACE(at(nMinute).toString().toStdString());
+        pBlock->setTimesOfDay(QTime(23, 0), QTime(23, 59, 59));
+        Loomkit::CTestSeams::Instance()->clear();
+        QRectF rect = pBlock->sceneBoundingRect();
+        drag(m_pView.get(), QPointF(rect.center().x(), rect.top() + 1), cell(0, at(nMinute)));
+        EXPECT_EQ(times(pBlock), at(std::min(nMinute, 50)).toString() + QStringLiteral("-23:59:59"));
+        EXPECT_EQ(toasts().contains(kInterval), nMinute > 50);
+        if (nMinute <= 50)
+            continue;
+        pBlock->setTimesOfDay(QTime(23, 50), QTime(23, 59, 59));
+        Loomkit::CTestSeams::Instance()->clear();
+        rect = pBlock->sceneBoundingRect();
+        drag(m_pView.get(), QPointF(rect.center().x(), rect.bottom() - 1), cell(0, at(nMinute)) - QPointF(0, 2));
+        EXPECT_EQ(times(pBlock), QStringLiteral("23:50:00-23:59:59"));
+        EXPECT_TRUE(toasts().contains(kInterval));
+        EXPECT_EQ(pBlock->sceneBoundingRect().bottom(), m_pScene->gridRect().bottom() + 1);
+    }
 }
 
 TEST_F(CalendarTest, AWeekBlockMovesToAnotherDayButNeverOntoABlock)

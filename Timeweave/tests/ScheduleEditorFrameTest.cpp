@@ -2,28 +2,43 @@
 // programs on its left, over a program folder seeded by contentseed.
 #include "plugin/CScheduleEditorAppUI.h"
 #include "ui/ScheduleEditor/ScheduleEditorFrame.h"
+#include "ui/ScheduleTime/CScheduleTimeFrame.h"
 #include "ui/ScheduleTime/CScheduleTimeGraphicsView.h"
+#include "ui/ScheduleTime/CScheduleTimeItem.h"
 
+#include "CalendarDriver.h"
 #include "TestSupport.h"
+
+#include <ZoneGuard.h>
+#include <Datacourt/CPlayScheduleEditor.h>
+#include <Datacourt/CRangeDateEdit.h>
 
 #include <Datacourt/CProgramBasicInfoManager.h>
 #include <Datacourt/CProgramResourceWidget.h>
 #include <Keel/CSingleton.h>
+#include <Loomkit/CFile.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
 
 #include <QLabel>
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QDataStream>
+#include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QListView>
 #include <QMimeData>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTimeEdit>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -283,4 +298,137 @@ TEST_F(ScheduleEditorFrameTest, ReleaseWithNothingToSaveEmitsNothing)
     click("pushButtonRelease");
     EXPECT_EQ(released.count(), 0);
     EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
+}
+
+// A block the side panel's boxes take stays taken: clicks into its times
+// and Release refuse nothing, and Release stores its times. A block that
+// reaches midnight ends at the day's last second and plays up to midnight,
+// so 23:50 to the end of the day is ten minutes. Swept over the starts of
+// the day's last hour with lengths of 9 (refused when typed), 10 and 11
+// minutes, all typed into the boxes as the operator does.
+TEST_F(ScheduleEditorFrameTest, ABlockTakenInTheDaysLastHourIsNeverRefusedLater)
+{
+    ZoneGuard zone("UTC-8"); // local time is the stored UTC+8 time
+    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+    ASSERT_TRUE(pSchedules->initManager());
+    const std::shared_ptr<void> stopSchedules(nullptr, [&](void*) { pSchedules->unInitManager(); });
+    auto* pTimes = m_pPage->findChild<Timeweave::CScheduleTimeFrame*>();
+    ASSERT_NE(pTimes, nullptr);
+    auto* pStart = m_pPage->findChild<QTimeEdit*>(QStringLiteral("m_pTimeEditSatrt"));
+    auto* pEnd = m_pPage->findChild<QTimeEdit*>(QStringLiteral("m_pTimeEditEnd"));
+    ASSERT_TRUE(pStart && pEnd);
+    qRegisterMetaType<ovixhub::ID>("ovixhub::ID");
+    QSignalSpy released(m_pPage.get(), &ScheduleEditorFrame::signalScheduleEditorID);
+    const QString strTooShort =
+        QStringLiteral("The interval between start time and end time should not be less than 10 minute.");
+    const auto hhmm = [](int nMinute) {
+        return QStringLiteral("%1:%2")
+            .arg(nMinute / 60, 2, 10, QLatin1Char('0'))
+            .arg(nMinute % 60, 2, 10, QLatin1Char('0'));
+    };
+    const auto times = [](const QPair<QTime, QTime>& block) {
+        return (block.first.toString() + QLatin1Char('-') + block.second.toString()).toStdString();
+    };
+    const auto toasts = [] { return Loomkit::CTestSeams::Instance()->toasts().join('|').toStdString(); };
+    for (const int nLength : {9, 10, 11}) {
+        for (int nStart = 23 * 60; nStart <= 23 * 60 + 50; ++nStart) {
+            SCOPED_TRACE(QStringLiteral("%1 for %2 minutes").arg(hhmm(nStart)).arg(nLength).toStdString());
+            Loomkit::CTestSeams::Instance()->clear();
+            CalendarDriver::dropProgram(pTimes->view(), 7, QStringLiteral("Program 7"),
+                                        CalendarDriver::cellAt(pTimes->scene(), 0, QTime(10, 0)));
+            Timeweave::CScheduleTimeItem* pBlock = pTimes->scene()->selectedBlock();
+            ASSERT_NE(pBlock, nullptr);
+            // The length first, typed as the end; then the start, typed
+            // after the end, moves the block keeping its length.
+            CalendarDriver::typeOver(pEnd, hhmm(10 * 60 + nLength));
+            const int nKept = nLength < 10 ? 10 : nLength;
+            CalendarDriver::typeOver(pStart, hhmm(nStart));
+            QStringList expectedToasts;
+            if (nLength < 10)
+                expectedToasts << strTooShort;
+            QPair<QTime, QTime> expected(QTime(10, 0), QTime(10, 0).addSecs(nKept * 60));
+            if (nStart + nKept <= 24 * 60)
+                expected = qMakePair(QTime(0, 0).addSecs(nStart * 60),
+                                     nStart + nKept == 24 * 60 ? QTime(23, 59, 59)
+                                                               : QTime(0, 0).addSecs((nStart + nKept) * 60));
+            else
+                expectedToasts << QStringLiteral("The program cannot start at %1: it plays %2 minutes and would end "
+                                                 "after the end of the day.")
+                                      .arg(hhmm(nStart))
+                                      .arg(nKept);
+            ASSERT_EQ(times(expected), times(pBlock->timesOfDay()));
+            ASSERT_EQ(expectedToasts.join('|').toStdString(), toasts());
+
+            // Taken once, never refused after: into the end, into the
+            // start, into the end again, then Release.
+            Loomkit::CTestSeams::Instance()->clear();
+            for (QTimeEdit* pBox : {pEnd, pStart, pEnd}) {
+                ASSERT_TRUE(CalendarDriver::clickInto(pBox));
+                EXPECT_EQ(times(expected), times(pBlock->timesOfDay()));
+            }
+            released.clear();
+            click("pushButtonRelease");
+            EXPECT_EQ("", toasts());
+            ASSERT_EQ(1, released.count());
+            Datacourt::ScheduleXML::ScheduleInfo stored;
+            ASSERT_TRUE(pSchedules->readScheduleFile(released.first().first().toUInt(), stored));
+            ASSERT_EQ(1u, stored.dailySpans.size());
+            EXPECT_EQ(expected.first.toString(QStringLiteral("hhmmss")).toStdString(),
+                      stored.dailySpans[0].beginTime.substr(9, 6));
+            EXPECT_EQ(expected.second.toString(QStringLiteral("hhmmss")).toStdString(),
+                      stored.dailySpans[0].endTime.substr(9, 6));
+        }
+    }
+}
+
+// The Custom range's date boxes show their dates whole in a page of 1920 x
+// 1080 and 1366 x 768, in the program's own style and style sheet and in
+// both of its fonts: each box's text room holds the width its font gives
+// the shown date, and each box is as wide as it asks to be.
+TEST_F(ScheduleEditorFrameTest, TheCustomDateBoxesShowTheirDatesWhole)
+{
+    const QString strStyleBefore = QApplication::style()->objectName();
+    const QString strSheetBefore = qApp->styleSheet();
+    const QFont fontBefore = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        m_pPage.reset();
+        qApp->setStyleSheet(strSheetBefore);
+        QApplication::setStyle(QStyleFactory::create(strStyleBefore));
+        QApplication::setFont(fontBefore);
+    });
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("COvixStyle")));
+    const QString strQss = QStringLiteral(":/Loomkit/Qss/Qss/Loomkit");
+    qApp->setStyleSheet(Loomkit::CFile::ReadAll(QDir(strQss).entryList(QDir::Files), strQss));
+    QFont defaultFont(QStringLiteral("Arial"));
+    defaultFont.setPixelSize(13);
+    m_pTester.reset();
+    for (const QFont& font : {defaultFont, QFont(QStringLiteral("Microsoft YaHei"), 9)}) {
+        SCOPED_TRACE(font.toString().toStdString());
+        QApplication::setFont(font);
+        // The page is built in them, as the program builds it.
+        m_pPage = std::make_unique<ScheduleEditorFrame>();
+        m_pPage->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage.get()));
+        m_pPage->findChild<QComboBox*>(QStringLiteral("m_pComboBoxCollocaMethod"))->setCurrentIndex(2);
+        auto* pRange = m_pPage->findChild<ziduzodir::CRangeDateEdit*>();
+        ASSERT_NE(pRange, nullptr);
+        pRange->setDate(QDate(2028, 12, 8), QDate(2029, 1, 6));
+        for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+            m_pPage->resize(size);
+            QApplication::processEvents();
+            EXPECT_EQ(size.width(), m_pPage->width());
+            for (QDateEdit* pBox : {pRange->beginEdit(), pRange->endEdit()}) {
+                auto* pText = pBox->findChild<QLineEdit*>();
+                ASSERT_NE(pText, nullptr);
+                ASSERT_EQ(pText->text(), pBox->date().toString(pBox->displayFormat()));
+                // The line edit draws its text 2 pixels in from each side of
+                // its contents, and its cursor after it.
+                const int nRoom = pText->contentsRect().marginsRemoved(pText->textMargins()).width() - 2 * 2 - 1;
+                EXPECT_GE(nRoom, pText->fontMetrics().horizontalAdvance(pText->text()))
+                    << pBox->objectName().toStdString() << " " << pBox->width() << " wide";
+                EXPECT_GE(pBox->width(), pBox->sizeHint().width()) << pBox->objectName().toStdString();
+            }
+        }
+    }
 }

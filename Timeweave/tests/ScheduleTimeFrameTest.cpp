@@ -97,12 +97,7 @@ protected:
         range()->setDate(begin, end);
         emit range()->SignalDateChanged(begin, end);
     }
-    QPointF cell(int nColumn, const QTime& time) const
-    {
-        const QRect grid = scene()->gridRect();
-        const double dY = grid.top() + (time.hour() * 60 + time.minute()) * grid.height() / 1440.0;
-        return QPointF(grid.left() + (nColumn + 0.5) * scene()->cellSize().width(), dY + 2);
-    }
+    QPointF cell(int nColumn, const QTime& time) const { return cellAt(scene(), nColumn, time); }
     CScheduleTimeItem* place(int nColumn, const QTime& time, int nId = 7)
     {
         dropProgram(view(), nId, QStringLiteral("Program %1").arg(nId), cell(nColumn, time));
@@ -113,17 +108,8 @@ protected:
     QTimeEdit* selectWholeBox(const char* szBox)
     {
         auto* pBox = child<QTimeEdit>(szBox);
-        auto* pText = pBox->findChild<QLineEdit*>();
-        EXPECT_NE(pText, nullptr);
-        if (!pText)
-            return pBox;
-        // A notice shown last time took the activation; the operator's click would give it back.
-        QApplication::setActiveWindow(m_pFrame.get());
-        QTest::mouseClick(pText, Qt::LeftButton, Qt::NoModifier, QPoint(2, pText->height() / 2));
+        EXPECT_TRUE(CalendarDriver::selectWholeBox(pBox)) << szBox;
         EXPECT_TRUE(pBox->hasFocus());
-        // Select all, twice: the shortcut over a whole selection types nothing.
-        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
         return pBox;
     }
     // Types a time over the whole start box, with Return.

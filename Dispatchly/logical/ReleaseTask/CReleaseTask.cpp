@@ -167,6 +167,10 @@ int CReleaseTask::derivedStateLocked() const
 
 bool CReleaseTask::storeTaskState(ReleaseStatus eState, std::string strReleaseTime)
 {
+    // A releasing task keeps the time of its last change: should the client
+    // end without shutting down, that is when its release was cut short.
+    if (eState == Releasing && strReleaseTime.empty())
+        strReleaseTime = currentReleaseTime();
     if (!updateReleaseTaskStatus(getId(), eState, strReleaseTime)) {
         KEEL_LOG_ERROR("Release task %d: state %d not stored; kept the old one", getId(), static_cast<int>(eState));
         return false;
@@ -219,7 +223,7 @@ bool CReleaseTask::setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eS
         eTaskState = static_cast<ReleaseStatus>(derivedStateLocked());
     }
     // A task that ends (also one the operator cancels) is stamped with the
-    // time it ended; one that releases again has no release time yet.
+    // time it ended; one that releases gets the time of this change.
     const bool bEnded = eTaskState == Success || eTaskState == Failed || eTaskState == Canceled;
     return storeTaskState(eTaskState, bEnded ? currentReleaseTime() : std::string());
 }
@@ -234,6 +238,14 @@ std::string CReleaseTask::deviceFailureCause(int nDeviceId) const
     std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
     const auto it = m_pPrivate->find(nDeviceId);
     return it == m_pPrivate->m_vecDevices.end() ? std::string() : it->strCause;
+}
+
+bool CReleaseTask::wasCutShortByTheClient() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return std::any_of(
+        m_pPrivate->m_vecDevices.begin(), m_pPrivate->m_vecDevices.end(),
+        [](const ReleaseDeviceInfo& device) { return device.nReleaseStatus == Canceled && !device.strCause.empty(); });
 }
 
 bool CReleaseTask::setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState, const std::string& strCause)
@@ -298,7 +310,8 @@ bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, Rele
         if (!bDeviceChanged && eTaskState == m_pPrivate->m_nReleaseStatus)
             return false;
     }
-    // Only a task that has ended carries a release time.
+    // A task that has ended carries the time it ended, a releasing one the
+    // time of this change.
     return storeTaskState(eTaskState, isFinishedReleaseStatus(eTaskState) ? currentReleaseTime() : std::string());
 }
 

@@ -47,6 +47,9 @@ public:
     std::string getTaskName() const;
     int getReleaseType() const;
     int getReleaseStatus() const;
+    // The time of the task's end (2, 3, 4), or of its last stored change
+    // while it releases (5), as the list does not show it then: when the
+    // client ends without shutting down, the release was cut short then.
     std::string getReleaseTime() const;
     int getSourceId() const;
     // A copy of the task's info (state and release time are the task's).
@@ -70,13 +73,15 @@ public:
     // memory only; always true. So a task is final, with its time, only
     // once its last terminal has ended.
     bool updateTaskReleaseStataus(ReleaseStatus& out);
-    // Stores state and release time, then posts a task notice.
+    // Stores state and release time, then posts a task notice. A releasing
+    // task (5) given no time is stored with the present one.
     bool setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime);
     // An operator's or release job's change: stores the terminal's state,
     // with strCause for a failure (3) or a cancel (4): why it ended so, and
     // posts its notice (nothing for an unknown terminal), then derives,
     // stores and announces the task state (with the present time for 2, 3
-    // and 4, else empty). False when a store failed.
+    // and 4, the time of this change for 5, else none). False when a store
+    // failed.
     bool setDeviceReleaseStatus(const int& nDeviceId, ReleaseStatus eState,
                                 const std::string& strCause = std::string());
     // A release job's failure: setDeviceReleaseStatus (3), with why the
@@ -85,6 +90,9 @@ public:
     bool setDeviceFailed(int nDeviceId, const std::string& strCause);
     // The stored cause of the terminal's failure; empty when none is known.
     std::string deviceFailureCause(int nDeviceId) const;
+    // Whether a terminal is canceled with a cause: only the client's end
+    // cancels so (clientEndedCause); the operator's cancel has none.
+    bool wasCutShortByTheClient() const;
     // A change that must not overrule a final state: only a terminal at 1
     // or 5 is changed and stored; no notice, the task state stays. True
     // when the terminal changed. strCause is stored with a failure (3) or a
@@ -97,7 +105,7 @@ public:
     // the failure of its abandoned link may arrive before the new link
     // succeeds. The task state is derived once no terminal is 1 or 5, else
     // 5 (eTaskState). When the terminal or the task state changed, the task
-    // state is stored (with the present time when final, else none) and
+    // state is stored (with the present time when final or releasing) and
     // announced; true then. strCause is stored with a failure (3).
     bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState,
                              const std::string& strCause = std::string());

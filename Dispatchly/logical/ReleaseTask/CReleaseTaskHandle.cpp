@@ -35,6 +35,11 @@ std::string CReleaseTaskHandle::getReleaseTime() const
     return m_pTask->getReleaseTime();
 }
 
+bool CReleaseTaskHandle::wasCutShortByTheClient() const
+{
+    return m_pTask->wasCutShortByTheClient();
+}
+
 bool CReleaseTaskHandle::registerObserver(CReleaseObserver* pObserver)
 {
     return m_pTask->registerObserver(pObserver);

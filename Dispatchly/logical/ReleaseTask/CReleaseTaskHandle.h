@@ -25,6 +25,7 @@ public:
     int getReleaseType() const;
     int getReleaseStatus() const;
     std::string getReleaseTime() const;
+    bool wasCutShortByTheClient() const;
     bool registerObserver(CReleaseObserver* pObserver);
     bool unregisterObserver(CReleaseObserver* pObserver);
 

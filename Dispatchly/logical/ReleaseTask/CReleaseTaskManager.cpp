@@ -24,9 +24,10 @@ namespace {
 
 constexpr Keel::Error::ErrorCode kTaskNameUsed{11, 400};
 
-// A releasing task and its terminals still on their way end canceled; the
-// terminals' cause says that the client ended, not the operator.
-void cancelUnfinishedWork(const CReleaseTaskManager::TaskPtr& pTask)
+// A releasing task and its terminals still on their way end canceled, at
+// the time the client's end cut the release short; the terminals' cause
+// says that the client ended, not the operator.
+void cancelUnfinishedWork(const CReleaseTaskManager::TaskPtr& pTask, std::string strEndedAt)
 {
     if (pTask->getReleaseStatus() != Releasing)
         return;
@@ -35,7 +36,7 @@ void cancelUnfinishedWork(const CReleaseTaskManager::TaskPtr& pTask)
     const std::string strCause = clientEndedCause();
     for (int nDeviceId : vecDeviceIds)
         pTask->setUnfinishedDeviceStatus(nDeviceId, Canceled, strCause);
-    pTask->setTaskReleaseStatus(Canceled, currentReleaseTime());
+    pTask->setTaskReleaseStatus(Canceled, std::move(strEndedAt));
 }
 
 } // namespace
@@ -94,9 +95,13 @@ bool CReleaseTaskManager::loadTasks()
     // plug-in down) and would otherwise show "Releasing" for ever.
     for (const auto& entry : m_pPrivate->m_mapTasks) {
         if (entry.second->getReleaseStatus() == Releasing) {
-            KEEL_LOG_WARN("Release tasks: task %d was cut short by the end of the program; it is stored canceled",
-                          entry.first);
-            cancelUnfinishedWork(entry.second);
+            // Cut short after its last stored change, whose time it keeps
+            // (none in a database of an older version): not now.
+            const std::string strLastRecord = entry.second->getReleaseTime();
+            KEEL_LOG_WARN("Release tasks: task %d was cut short by the end of the program after %s; it is stored "
+                          "canceled",
+                          entry.first, strLastRecord.empty() ? "an unknown time" : strLastRecord.c_str());
+            cancelUnfinishedWork(entry.second, strLastRecord);
         }
     }
     return true;
@@ -235,7 +240,7 @@ void CReleaseTaskManager::uninit()
         m_pPrivate->m_bLoaded = false;
     }
     for (const auto& entry : mapTasks)
-        cancelUnfinishedWork(entry.second);
+        cancelUnfinishedWork(entry.second, currentReleaseTime());
 }
 
 bool CReleaseTaskManager::registerObserver(CReleaseTaskManagerObserver* pObserver)

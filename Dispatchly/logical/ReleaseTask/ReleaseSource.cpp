@@ -32,9 +32,10 @@ bool programStored(int nProgramId)
 
 QString missingReleaseSource(int nReleaseType, int nSourceId, const QString& strTaskName)
 {
-    // The stores' ids are never shown: a gone schedule or program is named by
-    // the task that released it, a gone program of a stored schedule by that
-    // schedule's name.
+    // Named by what the operator made: the task (its name as the release list
+    // shows it). The stores' ids and the schedules' own names ("Schedule_"
+    // and an id, given by the editor) are never shown, and the stores keep no
+    // name of a deleted program.
     if (nReleaseType == InsertProgram)
         return programStored(nSourceId)
             ? QString()
@@ -49,8 +50,10 @@ QString missingReleaseSource(int nReleaseType, int nSourceId, const QString& str
         return sourceText("The schedule released by task \"%1\" no longer exists.").arg(strTaskName);
     for (const int nProgramId : scheduleProgramIds(schedule)) {
         if (!programStored(nProgramId))
-            return sourceText("Schedule \"%1\" plays a program that no longer exists.")
-                .arg(QString::fromStdString(schedule.name));
+            return (nReleaseType == Program
+                        ? sourceText("The program of task \"%1\" was deleted.")
+                        : sourceText("A program of the schedule released by task \"%1\" was deleted."))
+                .arg(strTaskName);
     }
     return QString();
 }

@@ -1,7 +1,10 @@
 #include "model/ReleaseTaskManageModel.h"
 #include "model/ReleaseTaskModel.h"
 #include "model/ReleaseTaskRoles.h"
+#include "logical/ReleaseTask/ReleaseTime.h"
 #include "logical/ReleaseTask/tests/ReleaseTaskFixture.h"
+
+#include <CTestClock.h>
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -260,6 +263,79 @@ TEST(ReleaseTaskEvents, CodesFollowTheNotices)
     EXPECT_NE(1, ReleaseTaskManagerEvent({1, 9}).m_nEventCode);
     EXPECT_NE(2, ReleaseTaskManagerEvent({1, 9}).m_nEventCode);
     EXPECT_EQ(9, ReleaseTaskManagerEvent({2, 9}).m_nTaskId);
+}
+
+// A release the client's end cut short: its row tells the cause where it
+// shows its state, as Task Details does, not "Release Canceled" as if the
+// operator had canceled it, and the time it was cut short: the shutdown's,
+// or, when the client ended without shutting down, its last stored record's,
+// never the restart's. Read from a new instance of the store on the same
+// database, the clock moved on at every step. A task the operator canceled
+// still reads "Release Canceled" with the time of the cancel.
+TEST_F(ReleaseTaskModelTest, ARowOfAReleaseCutShortByTheClientsEndTellsTheCauseAndWhenItWasCutShort)
+{
+    constexpr int64_t kStart = int64_t(0x1a2) << 32; // November 2026
+    KeelTest::CTestClock clock(kStart);
+    const auto listed = [&](int nTaskId) {
+        ReleaseTaskManageModel model(manager());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        for (int nRow = 0; nRow < model.rowCount(); ++nRow) {
+            const QModelIndex index = model.index(nRow, 0);
+            if (index.data(TaskIdRole).toUInt() == static_cast<unsigned>(nTaskId))
+                return (index.data(StatusTextRole).toString() + " | " + index.data(ReleaseTimeRole).toString())
+                    .toStdString();
+        }
+        return std::string("no row");
+    };
+    enum End
+    {
+        Shutdown,
+        EndWithoutShutdown,
+        OperatorsCancel
+    };
+    int nCase = 0;
+    for (const End eEnd : {Shutdown, EndWithoutShutdown, OperatorsCancel}) {
+        SCOPED_TRACE(eEnd);
+        clock.set(kStart + ++nCase * 86400000);
+        auto pTask = manager()->createTask(info("cut short " + std::to_string(nCase), {1, 2}));
+        ASSERT_TRUE(pTask);
+        const int nId = pTask->getTaskId();
+        // As the creation page and the release job store it.
+        ASSERT_TRUE(pTask->setTaskReleaseStatus(Releasing, currentReleaseTime()));
+        ASSERT_TRUE(pTask->setDeviceReleaseStatus(1, Releasing));
+        ASSERT_TRUE(pTask->setDeviceReleaseStatus(2, Releasing));
+        clock.advance(60000);
+        ASSERT_TRUE(pTask->setDeviceReleaseStatus(1, Success));
+        const std::string strLastRecord = currentReleaseTime();
+        clock.advance(3600000);
+        std::string strStatus = "Canceled(client ended)";
+        std::string strTime = currentReleaseTime();
+        if (eEnd == OperatorsCancel) {
+            ASSERT_TRUE(pTask->setDeviceReleaseStatus(2, Canceled));
+            strStatus = "Release Canceled";
+        } else if (eEnd == EndWithoutShutdown) {
+            // Nothing of the shutdown reaches the database.
+            execute("CREATE TRIGGER refuseTask BEFORE UPDATE ON ReleaseTask BEGIN SELECT RAISE(ABORT, 'ended'); END");
+            execute("CREATE TRIGGER refuseDevice BEFORE UPDATE ON ReleaseDevice BEGIN SELECT RAISE(ABORT, 'ended'); "
+                    "END");
+            manager()->uninit();
+            execute("DROP TRIGGER refuseTask");
+            execute("DROP TRIGGER refuseDevice");
+            ASSERT_EQ((std::vector<std::string>{"5"}),
+                      column("SELECT ReleaseStatus FROM ReleaseTask WHERE ID = " + std::to_string(nId)));
+            strTime = strLastRecord;
+        }
+        pTask.reset();
+        manager()->uninit();
+        clock.advance(3600000);
+        restart();
+        ASSERT_EQ(Canceled, manager()->getTask(nId)->getReleaseStatus());
+        EXPECT_EQ(strStatus + " | " + strTime, listed(nId));
+        // And so again at the next restart.
+        clock.advance(3600000);
+        restart();
+        EXPECT_EQ(strStatus + " | " + strTime, listed(nId));
+    }
 }
 
 } // namespace Dispatchly

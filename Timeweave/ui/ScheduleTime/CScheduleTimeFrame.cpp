@@ -40,18 +40,6 @@ Q_LOGGING_CATEGORY(lcSchedule, "vlm.timeweave.schedule")
 const QString kDateKey = QStringLiteral("yyyy.MM.dd");
 constexpr int kSecondsPerDay = 24 * 3600;
 
-int minutesOfDay(const QTime& time)
-{
-    return time.hour() * 60 + time.minute();
-}
-
-// A block that reaches the end of the day ends at its last second, 23:59:59:
-// it plays up to midnight, minute 1440.
-int endMinutesOfDay(const QTime& end)
-{
-    return end == QTime(23, 59, 59) ? 24 * 60 : minutesOfDay(end);
-}
-
 Datacourt::CPlayScheduleEditor* scheduleStore()
 {
     return Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
@@ -267,7 +255,7 @@ bool CScheduleTimeFrame::checkTimes(int nStart, int nEnd) const
             tr("The start time should not be greater than or equal to the end time."), parentWidget());
         return false;
     }
-    if (nEnd - nStart < CScheduleTimeItem::kMinMinutes) {
+    if (CScheduleTimeItem::isTooShort(nStart, nEnd)) {
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
             tr("The interval between start time and end time should not be less than %1 minute.")
                 .arg(CScheduleTimeItem::kMinMinutes),
@@ -279,7 +267,8 @@ bool CScheduleTimeFrame::checkTimes(int nStart, int nEnd) const
         if (pOther == pSelected)
             continue;
         const QPair<QTime, QTime> times = pOther->timesOfDay();
-        if (std::max(nStart, minutesOfDay(times.first)) >= std::min(nEnd, endMinutesOfDay(times.second)))
+        if (std::max(nStart, CScheduleTimeItem::minuteOfDay(times.first)) >=
+            std::min(nEnd, CScheduleTimeItem::minuteOfDay(times.second)))
             continue;
         const bool bSameDay = nMethod == Day || (nMethod == Week && pOther->column() == pSelected->column()) ||
             (nMethod == Custom &&
@@ -302,12 +291,19 @@ void CScheduleTimeFrame::onTimechange()
     const QScopedValueRollback<bool> applying(m_bApplyingTimes, true);
     const QTime typedStart = m_pForm->m_pTimeEditSatrt->time();
     const QTime start(typedStart.hour(), typedStart.minute());
-    QTime end = m_pForm->m_pTimeEditEnd->time();
-    end = QTime(end.hour(), end.minute());
+    // The end box shows hours and minutes: while it shows the block's end,
+    // that end stays, also the day's last second of a block that reaches
+    // midnight, which the box shows as 23:59.
+    const QTime blockEnd = pBlock->timesOfDay().second;
+    const QTime typedEnd = m_pForm->m_pTimeEditEnd->time();
+    QTime end(typedEnd.hour(), typedEnd.minute());
+    if (end == QTime(blockEnd.hour(), blockEnd.minute()))
+        end = blockEnd;
     // A start typed at or after the end moves the block there, keeping its
     // length, so that a block is moved later by its start as it is moved
     // earlier; it must still end within the day.
-    if (sender() == m_pForm->m_pTimeEditSatrt && minutesOfDay(start) >= minutesOfDay(end)) {
+    if (sender() == m_pForm->m_pTimeEditSatrt &&
+        CScheduleTimeItem::minuteOfDay(start) >= CScheduleTimeItem::minuteOfDay(end)) {
         const QPair<QTime, QTime> times = pBlock->timesOfDay();
         const int nLength = times.first.secsTo(times.second);
         const int nEnd = start.msecsSinceStartOfDay() / 1000 + nLength;
@@ -323,7 +319,7 @@ void CScheduleTimeFrame::onTimechange()
         // A block reaching the end of the day ends at its last second.
         end = QTime::fromMSecsSinceStartOfDay(std::min(nEnd, kSecondsPerDay - 1) * 1000);
     }
-    if (checkTimes(minutesOfDay(start), endMinutesOfDay(end)))
+    if (checkTimes(CScheduleTimeItem::minuteOfDay(start), CScheduleTimeItem::minuteOfDay(end)))
         pBlock->setTimesOfDay(start, end);
     // Both boxes show the block's times: a moved block's end changed too.
     showSelectedTimes();

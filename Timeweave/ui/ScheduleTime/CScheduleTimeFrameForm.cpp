@@ -69,8 +69,10 @@ CScheduleTimeFrameForm::CScheduleTimeFrameForm(QFrame* pFrame)
     m_pcomboBoxTimeInterval->setFixedSize(136, 32);
     m_plabelSeletTime = withName(new QLabel(tr("Selection time"), m_pFrameHeader), "m_plabelSeletTime");
     m_pDataTimeEdit = withName(new ziduzodir::CRangeDateEdit(m_pFrameHeader), "m_pDataTimeEdit");
-    // At least the designed 215 pixels, wider where the font needs it to show both dates whole.
-    m_pDataTimeEdit->setMinimumSize(std::max(215, m_pDataTimeEdit->sizeHint().width()), 32);
+    // As wide as both dates need in the font and style they are shown in
+    // (wider than the designed 215 pixels): a width fixed here, before the
+    // page's style sheet, let a narrow header cut their last digit off.
+    m_pDataTimeEdit->setMinimumHeight(32);
     for (QWidget* pWidget :
          std::initializer_list<QWidget*>{label, m_pComboBoxCollocaMethod, m_pLableTimeInterval, m_pcomboBoxTimeInterval,
                                          m_plabelSeletTime, m_pDataTimeEdit})

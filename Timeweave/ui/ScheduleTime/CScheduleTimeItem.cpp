@@ -25,11 +25,6 @@ const QPixmap& closePixmap()
     return pixmap;
 }
 
-int itemMinutesOfDay(const QTime& time)
-{
-    return time.hour() * 60 + time.minute();
-}
-
 void showIntervalNotice()
 {
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
@@ -120,11 +115,20 @@ int CScheduleTimeItem::gridHeight() const
     return m_rectGrid.height();
 }
 
+int CScheduleTimeItem::minuteOfDay(const QTime& time)
+{
+    return time == kLastSecond ? 24 * 60 : time.hour() * 60 + time.minute();
+}
+
 int CScheduleTimeItem::timeToY(const QTime& time) const
 {
     // The last second of the day is where a block reaching the grid's bottom ends.
-    const int nMinutes = time == kLastSecond ? 1440 : itemMinutesOfDay(time);
-    return qRound(nMinutes * static_cast<double>(gridHeight()) / 1440.0);
+    return minuteToY(minuteOfDay(time));
+}
+
+int CScheduleTimeItem::minuteToY(int nMinute) const
+{
+    return qRound(nMinute * static_cast<double>(gridHeight()) / 1440.0);
 }
 
 QTime CScheduleTimeItem::yToTime(double dY) const
@@ -277,10 +281,9 @@ double CScheduleTimeItem::clampResize(double dDy) const
         }
         const double dTop = y() + dDy - grid.top();
         const double dBottom = y() + m_dHeight - grid.top();
-        const int nStart = itemMinutesOfDay(yToTime(dTop));
-        const QTime end = yToTime(dBottom);
-        if (itemMinutesOfDay(end) - nStart < kMinMinutes || dTop >= dBottom) {
-            dDy = grid.top() + timeToY(end.addSecs(-kMinMinutes * 60)) - y();
+        const int nEnd = minuteOfDay(yToTime(dBottom));
+        if (isTooShort(minuteOfDay(yToTime(dTop)), nEnd) || dTop >= dBottom) {
+            dDy = grid.top() + minuteToY(nEnd - kMinMinutes) - y();
             showIntervalNotice();
         }
         return dDy;
@@ -296,10 +299,9 @@ double CScheduleTimeItem::clampResize(double dDy) const
     if (m_dHeight + dDy < 0)
         dDy = -m_dHeight;
     const double dTop = y() - grid.top();
-    const QTime start = yToTime(dTop);
-    const QTime end = yToTime(dTop + m_dHeight + dDy);
-    if (itemMinutesOfDay(end) - itemMinutesOfDay(start) < kMinMinutes) {
-        dDy = timeToY(start.addSecs(kMinMinutes * 60)) - dTop - m_dHeight;
+    const int nStart = minuteOfDay(yToTime(dTop));
+    if (isTooShort(nStart, minuteOfDay(yToTime(dTop + m_dHeight + dDy)))) {
+        dDy = minuteToY(nStart + kMinMinutes) - dTop - m_dHeight;
         showIntervalNotice();
     }
     return dDy;

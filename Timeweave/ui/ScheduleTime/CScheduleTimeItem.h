@@ -25,6 +25,12 @@ class CScheduleTimeItem : public QGraphicsObject
     Q_OBJECT
 public:
     static constexpr int kMinMinutes = 10;
+    // The minute of the day a block's time stands for. A block that reaches
+    // the end of the day ends at its last second, 23:59:59, which stands for
+    // midnight, minute 1440: 23:50 to 23:59:59 plays ten minutes.
+    static int minuteOfDay(const QTime& time);
+    // The ten-minute rule, the one check of drags and typed times alike.
+    static bool isTooShort(int nStartMinute, int nEndMinute) { return nEndMinute - nStartMinute < kMinMinutes; }
     enum Edge
     {
         CloseMark = 0,
@@ -78,6 +84,7 @@ protected:
 private:
     int gridHeight() const;
     int timeToY(const QTime& time) const;
+    int minuteToY(int nMinute) const;
     QTime yToTime(double dY) const;
     QRectF closeMarkRect() const;
     void setViewCursors(const QPointF& ptScene, Qt::CursorShape shape, bool bUnset = false);

@@ -21,11 +21,6 @@ namespace {
 
 const QString kSceneDateKey = QStringLiteral("yyyy.MM.dd");
 
-int sceneMinutesOfDay(const QTime& time)
-{
-    return time.hour() * 60 + time.minute();
-}
-
 void notify(const QString& strText)
 {
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strText);
@@ -162,8 +157,8 @@ void CScheduleTimeScene::addProgram(int nProgramId, const QString& strName, cons
     const int nEnd = (nRow + 1) * m_nInterval;
     for (CScheduleTimeItem* pBlock : existing) {
         const QPair<QTime, QTime> times = pBlock->timesOfDay();
-        const bool bOverlap =
-            std::max(nStart, sceneMinutesOfDay(times.first)) < std::min(nEnd, sceneMinutesOfDay(times.second));
+        const bool bOverlap = std::max(nStart, CScheduleTimeItem::minuteOfDay(times.first)) <
+            std::min(nEnd, CScheduleTimeItem::minuteOfDay(times.second));
         if (bOverlap && onColumnDay(pBlock, nColumn)) {
             notify(tr("Program time should not overlap."));
             return;

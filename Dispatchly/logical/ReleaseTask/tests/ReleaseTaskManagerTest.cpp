@@ -129,9 +129,10 @@ TEST_F(ReleaseTaskManagerTest, ATaskCutShortByTheEndOfTheProgramIsLoadedCanceled
     pReleasing->setDeviceReleaseStatus(2, Releasing);
     pReleasing.reset();
     restart();
-    // The rows as a program that ended without shutting down leaves them; the
-    // task in memory is canceled already, so this restart writes nothing.
-    execute("UPDATE ReleaseTask SET ReleaseStatus = 5, ReleaseTime = ''");
+    // The rows as a program that ended without shutting down leaves them,
+    // with the time of the task's last change; the task in memory is
+    // canceled already, so this restart writes nothing.
+    execute("UPDATE ReleaseTask SET ReleaseStatus = 5, ReleaseTime = '2026-12-01 08:00:00'");
     execute("UPDATE ReleaseDevice SET ReleaseStatus = 5 WHERE DeviceID = 2");
     execute("UPDATE ReleaseDevice SET ReleaseStatus = 1 WHERE DeviceID = 3");
     restart();
@@ -141,7 +142,8 @@ TEST_F(ReleaseTaskManagerTest, ATaskCutShortByTheEndOfTheProgramIsLoadedCanceled
     EXPECT_EQ(Canceled, pLoaded->getReleaseStatus());
     EXPECT_EQ((std::vector<std::string>{"4"}), column("SELECT ReleaseStatus FROM ReleaseTask"));
     EXPECT_EQ((std::vector<std::string>{"2", "4", "4"}), column("SELECT ReleaseStatus FROM ReleaseDevice ORDER BY ID"));
-    EXPECT_FALSE(column("SELECT ReleaseTime FROM ReleaseTask").front().empty());
+    // Canceled when it was cut short, after its last change, not at the restart.
+    EXPECT_EQ((std::vector<std::string>{"2026-12-01 08:00:00"}), column("SELECT ReleaseTime FROM ReleaseTask"));
     // What the operator reads of each terminal says the client ended, not
     // that anyone cancelled; the finished terminal keeps its own end.
     const std::string strEnded = "The client ended during the release.";

@@ -162,11 +162,11 @@ TEST_F(ReleaseTaskTest, DeviceStatusStoresAndAnnouncesTheTerminalThenTheDerivedT
         int nOther;       // state of terminal 11 first
         int nSet;         // set on terminal 10
         int nTaskState;   // derived
-        bool bTimeFilled; // the time the task ended: 2, 3 and 4
+        bool bTimeFilled; // the time the task ended (2, 3, 4) or of this change while releasing (5)
     };
     const SCase cases[] = {
-        {Success, Success, Success, true},      {Success, Failed, Failed, true}, {Success, Canceled, Canceled, true},
-        {Success, Releasing, Releasing, false}, {Failed, Success, Failed, true},
+        {Success, Success, Success, true},     {Success, Failed, Failed, true}, {Success, Canceled, Canceled, true},
+        {Success, Releasing, Releasing, true}, {Failed, Success, Failed, true},
     };
     for (const SCase& c : cases) {
         ASSERT_TRUE(m_pTask->setDeviceReleaseStatus(11, static_cast<ReleaseStatus>(c.nOther)));

@@ -570,7 +570,9 @@ TEST_F(ReleaseEndToEndTest, ATaskStaysReleasingWhileATerminalFetchesAfterAnother
     EXPECT_EQ(taskState(nTask), Releasing);
     EXPECT_EQ(listed(CReleaseManageFrameModel::ColumnStatus).toStdString(), "Releasing");
     EXPECT_EQ(listed(CReleaseManageFrameModel::ColumnTime).toStdString(), "");
-    EXPECT_EQ(storedTask(nTask), "5 ''");
+    // Stored with the time of its last change, which the list does not show.
+    EXPECT_EQ(storedTask(nTask).substr(0, 3), "5 '");
+    EXPECT_NE(storedTask(nTask), "5 ''");
     EXPECT_TRUE(programBeingReleased());
     const std::string strCause = "The terminal refused the operation (result 9).";
     EXPECT_EQ(statusText(0).toStdString(), "publishing failed. " + strCause);
@@ -595,7 +597,7 @@ TEST_F(ReleaseEndToEndTest, ATaskStaysReleasingWhileATerminalFetchesAfterAnother
 }
 
 // A republish to one failed terminal of a failed task makes the task
-// releasing, without a release time, until that terminal has ended, even
+// releasing, without a shown release time, until that terminal has ended, even
 // while another terminal stays failed.
 TEST_F(ReleaseEndToEndTest, ARepublishToOneTerminalMakesTheTaskReleasingUntilItEnds)
 {
@@ -620,7 +622,9 @@ TEST_F(ReleaseEndToEndTest, ARepublishToOneTerminalMakesTheTaskReleasingUntilItE
     ASSERT_NO_FATAL_FAILURE(settleNotices());
     EXPECT_EQ(taskState(nTask), Releasing);
     EXPECT_EQ(listed(CReleaseManageFrameModel::ColumnStatus).toStdString(), "Releasing");
-    EXPECT_EQ(storedTask(nTask), "5 ''");
+    // Stored with the time of its last change, which the list does not show.
+    EXPECT_EQ(storedTask(nTask).substr(0, 3), "5 '");
+    EXPECT_NE(storedTask(nTask), "5 ''");
     EXPECT_TRUE(programBeingReleased());
 
     agent(1).setHoldRequest(false);
@@ -792,8 +796,27 @@ TEST_P(QuickReleaseRepublishTest, EndsPublishedAndLeavesTheProgramDeletable)
         ASSERT_NO_FATAL_FAILURE(republishGate());
         ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetching(); }, 10000));
         stopClient();
-        EXPECT_EQ(storedTask(nTask).substr(0, 2), "4 ");
+        const std::string strStopped = storedTask(nTask);
+        EXPECT_EQ(strStopped.substr(0, 2), "4 ");
+        // Restarted an hour later: the list tells why and when the release
+        // ended, at the exit, not at the restart.
+        const int64_t nStoppedAt = clock.now();
+        clock.advance(3600000);
         ASSERT_NO_FATAL_FAILURE(startClient());
+        EXPECT_EQ(listed(CReleaseManageFrameModel::ColumnStatus).toStdString(), "Canceled(client ended)");
+        EXPECT_EQ("4 '" + listed(CReleaseManageFrameModel::ColumnTime).toStdString() + "'", strStopped);
+        clock.set(nStoppedAt);
+        // Whole in its column at 1366 x 768.
+        QApplication::processEvents();
+        QTableView* pList = nullptr;
+        for (QTableView* pView : m_pPage->findChildren<QTableView*>()) {
+            if (pView->model() &&
+                pView->model()->headerData(CReleaseManageFrameModel::ColumnStatus, Qt::Horizontal) == "Release Status")
+                pList = pView;
+        }
+        ASSERT_TRUE(pList);
+        EXPECT_LE(pList->fontMetrics().horizontalAdvance(listed(CReleaseManageFrameModel::ColumnStatus)) + 8,
+                  pList->columnWidth(CReleaseManageFrameModel::ColumnStatus));
         agent(1).setHoldRequest(false);
         ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 2 && !agent(1).fetching(); }, 10000));
         nFetches = 2;

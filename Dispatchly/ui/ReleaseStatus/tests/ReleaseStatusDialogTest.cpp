@@ -769,9 +769,10 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
     ASSERT_TRUE(pSchedules->deleteScheduleEditorInfoByID(unsigned(nGone)));
     ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nDropped)));
     ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nCutIn)));
-    // The reasons name what the operator knows: the task (%1, its name as
-    // the release list shows it) or the schedule by its name, never a
-    // store's id, which the program browser's "No" does not show.
+    // The reasons name what the operator made: the task (%1, its name as
+    // the release list shows it), never a store's id, which the program
+    // browser's "No" does not show, nor a schedule's stored name
+    // ("Schedule_" and its id), which no page shows.
     struct Case
     {
         const char* szWhat;
@@ -782,7 +783,9 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
     const Case aCases[] = {
         {"all there", Schedule, nWhole, QString()},
         {"a program of the schedule is gone", Schedule, nPlaysDropped,
-         QStringLiteral("Schedule \"plays %1\" plays a program that no longer exists.").arg(nDropped)},
+         QStringLiteral("A program of the schedule released by task \"%1\" was deleted.")},
+        {"the quick release's program is gone", Program, nPlaysDropped,
+         QStringLiteral("The program of task \"%1\" was deleted.")},
         {"the quick release's schedule is gone", Program, nGone,
          QStringLiteral("The schedule released by task \"%1\" no longer exists.")},
         {"the cut-in program is gone", InsertProgram, nCutIn,
@@ -836,22 +839,28 @@ TEST_F(ReleaseStatusDialogTest, RepublishIsNotOfferedForATaskWhoseContentIsGone)
     }
 
     // Deleted while the task is shown: a click says why and sends nothing.
-    const int nLater = saveProgram("later");
-    const int nTask = createTask(InsertProgram, {nDevice}, nLater);
-    setState(nTask, nDevice, Failed);
-    m_pDialog->showTask(nTask);
-    ASSERT_TRUE(republish()->isEnabled());
-    ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nLater)));
-    Loomkit::CTestSeams::Instance()->clear();
-    click(republish(), 1);
-    const QString strReason = QStringLiteral("The program released by task \"%1\" no longer exists.")
-                                  .arg(QString::fromStdString(manager()->getTask(nTask)->getTaskName()));
-    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
-    EXPECT_EQ(QStringList{QStringLiteral("republishing failed. ") + strReason}, toasts());
-    EXPECT_FALSE(republish()->isEnabled());
-    EXPECT_EQ(strReason, republish()->toolTip());
-    EXPECT_EQ(QStringLiteral("Republish is not possible: ") + strReason, shownReason());
-    EXPECT_EQ(Failed, deviceState(nTask, nDevice));
+    const Case aDeletedWhileShown[] = {
+        {"a cut-in", InsertProgram, 0, QStringLiteral("The program released by task \"%1\" no longer exists.")},
+        {"a quick release", Program, 0, QStringLiteral("The program of task \"%1\" was deleted.")},
+    };
+    for (const Case& c : aDeletedWhileShown) {
+        SCOPED_TRACE(c.szWhat);
+        const int nLater = saveProgram(std::string("later ") + c.szWhat);
+        const int nTask = createTask(c.nKind, {nDevice}, c.nKind == InsertProgram ? nLater : saveSchedule(nLater));
+        setState(nTask, nDevice, Failed);
+        m_pDialog->showTask(nTask);
+        ASSERT_TRUE(republish()->isEnabled());
+        ASSERT_TRUE(pPrograms->deleteProgramByID(unsigned(nLater)));
+        Loomkit::CTestSeams::Instance()->clear();
+        click(republish(), 1);
+        const QString strReason = c.strReason.arg(QString::fromStdString(manager()->getTask(nTask)->getTaskName()));
+        EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
+        EXPECT_EQ(QStringList{QStringLiteral("republishing failed. ") + strReason}, toasts());
+        EXPECT_FALSE(republish()->isEnabled());
+        EXPECT_EQ(strReason, republish()->toolTip());
+        EXPECT_EQ(QStringLiteral("Republish is not possible: ") + strReason, shownReason());
+        EXPECT_EQ(Failed, deviceState(nTask, nDevice));
+    }
 }
 
 // A republish's sequence comes from the clock. Whatever the clock reads,

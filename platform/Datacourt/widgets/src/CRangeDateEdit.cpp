@@ -1,6 +1,7 @@
 #include "Datacourt/CRangeDateEdit.h"
 
-#include <QDateEdit>
+#include "CRangeDateField.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -10,9 +11,8 @@ namespace {
 
 QDateEdit* makeField(QWidget* pParent, const char* szName)
 {
-    auto* pField = new QDateEdit(pParent);
+    auto* pField = new CRangeDateField(pParent);
     pField->setObjectName(QLatin1String(szName));
-    pField->setCalendarPopup(true);
     pField->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     pField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A typed date counts once confirmed: "2" on the way to "20" moves nothing.
