@@ -216,6 +216,9 @@ private:
     // or -1 when there is none or the operator declined a moved one.
     int startActionOnCurrent(QString& strSerial);
     void endAction();
+    // The serial's record as the address its commands go to now said it;
+    // false (the library's refusal shown) when there is none.
+    bool takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record);
     void activateDevices();
 
     // One selected terminal of a registration walk, taken on the GUI thread.
@@ -225,8 +228,10 @@ private:
         bool bActive = false;
         Datacourt::LoginParam login;
     };
-    // The selected rows listed in m_listDevices, in selection order.
-    QList<RegisterTarget> takeRegisterTargets(const QModelIndexList& selected) const;
+    // The selected rows listed in m_listDevices, in selection order, each at
+    // the address its commands go to now; a serial the library has no record
+    // of is left out with the line strFailed (%1 the serial, %2 the reason).
+    QList<RegisterTarget> takeRegisterTargets(const QModelIndexList& selected, const QString& strFailed);
     void registerSelectedDevices();
     void readSelectedRegisterStates();
     void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce);

@@ -265,7 +265,7 @@ TEST_F(LanprobeScreenshotsTest, Dialogs)
         setRecordText(record.gateway, "192.168.1.1");
         record.port = 8000;
         record.extraFlags[2] = bGateway ? 1 : 0;
-        ModifyNetParaDlg dialog(nullptr, &record);
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
         dialog.show();
         expectNoClippedText(&dialog, "network parameters");
         save(&dialog, bGateway ? "LanprobeNetParameters.png" : "LanprobeNetParametersNoGateway.png");
