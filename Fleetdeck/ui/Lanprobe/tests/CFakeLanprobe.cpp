@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -213,12 +214,19 @@ int CFakeLanprobe::getDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO*
 {
     noteCall("record", szSerialNo);
     std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string strPrefix = std::string(szSerialNo) + " ";
+    const auto itMove = std::find_if(m_vecMoves.rbegin(), m_vecMoves.rend(), [&strPrefix](const std::string& strMove) {
+        return strMove.compare(0, strPrefix.size(), strPrefix) == 0;
+    });
+    const auto itAt = itMove != m_vecMoves.rend() ? m_mapRecordsAt.find(*itMove) : m_mapRecordsAt.end();
     const auto itTarget = m_mapTargetRecords.find(szSerialNo);
     const auto itDelivered = m_mapDelivered.find(szSerialNo);
     t_nLastError = m_nRecordError;
     if (m_nRecordError != 0)
         return 0;
-    if (itTarget != m_mapTargetRecords.end()) {
+    if (itAt != m_mapRecordsAt.end()) {
+        *pInfo = itAt->second;
+    } else if (itTarget != m_mapTargetRecords.end()) {
         *pInfo = itTarget->second;
     } else if (itDelivered != m_mapDelivered.end()) {
         *pInfo = itDelivered->second;

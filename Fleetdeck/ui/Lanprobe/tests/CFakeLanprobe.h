@@ -63,6 +63,9 @@ public:
     // commands go to); a serial not in it gets the latest record delivered
     // for it, a gone one none.
     std::map<std::string, LANPROBE_DEVICE_INFO> m_mapTargetRecords;
+    // The same after the operator picked an address: by "serial address:port"
+    // of the serial's latest confirmed move.
+    std::map<std::string, LANPROBE_DEVICE_INFO> m_mapRecordsAt;
     uint32_t m_nRecordError = 0; // getDeviceRecord fails with it when set
     // Runs inside activateDevice (on the caller's thread) before it answers.
     std::function<void(const std::string&)> m_onActivate;
