@@ -635,7 +635,7 @@ TEST_F(LanprobeLanTest, AClaimsMaskAndHiddenGatewayNeverReachTheTerminal)
         strShownMask = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSubnetMask"))->text();
         typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
     });
-    EXPECT_EQ(strShownMask, QStringLiteral("255.255.255.0"));
+    EXPECT_EQ(strShownMask.toStdString(), "255.255.255.0");
     const termsim::SLanTerminalConfig after = pBack->state();
     EXPECT_EQ(after.nPort, 8100u);
     EXPECT_EQ(after.strMask, "255.255.255.0");
@@ -658,8 +658,9 @@ TEST_F(LanprobeLanTest, ModifyOnOneRowChangesNoOtherTerminal)
         ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QLatin1String(szSerial)));
     ASSERT_NO_FATAL_FAILURE(startNeighbour());
 
-    // (a) An invented serial with the MAC of SN23.
+    // (a) An invented serial with the MAC of SN23 (which answers).
     ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    ASSERT_NO_FATAL_FAILURE(refreshRound({&known, &other, &claimed, &bystander}));
     claim("INVENTED70", known.state().strMac);
     ASSERT_NO_FATAL_FAILURE(fence());
     modifyRow(QStringLiteral("INVENTED70"), QString(),
@@ -669,6 +670,7 @@ TEST_F(LanprobeLanTest, ModifyOnOneRowChangesNoOtherTerminal)
     // (b) SN25 silent, its serial claimed with the MAC of SN24.
     silence(claimed);
     ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    ASSERT_NO_FATAL_FAILURE(refreshRound({&known, &other, &bystander}));
     claim("SN25", other.state().strMac);
     ASSERT_NO_FATAL_FAILURE(fence());
     modifyRow(QStringLiteral("SN25"), QStringLiteral("127.0.0.25:"),
@@ -705,9 +707,9 @@ TEST_F(LanprobeLanTest, AfterAPickTheFormShowsTheAddressPicked)
         strShown = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text();
         typing(kNewPassword)(pDialog);
     });
-    EXPECT_EQ(strShown, QStringLiteral("127.0.0.27"));
+    EXPECT_EQ(strShown.toStdString(), "127.0.0.27");
     EXPECT_EQ(moved.state().strIp, "127.0.0.27");
-    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify network parameter succeed.")});
+    EXPECT_EQ(seams()->toasts().join(QLatin1Char('|')).toStdString(), "Modify network parameter succeed.");
 }
 
 } // namespace
