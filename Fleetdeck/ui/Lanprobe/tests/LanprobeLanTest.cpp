@@ -282,9 +282,13 @@ protected:
     {
         seams()->clear();
         seams()->setRunWithoutDialogs(true);
-        seams()->setDefaultAnswer(1); // the marked row's question
         const auto handle = [strPick, onForm](QDialog* pDialog) {
-            if (static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetTitle() == QStringLiteral("Confirm move")) {
+            const QString strTitle = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetTitle();
+            if (strTitle == QStringLiteral("Information")) {
+                confirm(pDialog); // a marked row's plain question: go on
+                return;
+            }
+            if (strTitle == QStringLiteral("Confirm move")) {
                 for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
                     if (pButton->text().startsWith(strPick))
                         QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(6, pButton->height() / 2));
@@ -295,8 +299,8 @@ protected:
             if (pDialog->isVisible())
                 cancel(pDialog);
         };
-        seams()->setNextDialogHandler(handle);
-        seams()->setNextDialogHandler(handle);
+        for (int n = 0; n < 3; ++n)
+            seams()->setNextDialogHandler(handle);
     }
     // Modify Parameter on the serial's row, if it is listed: the dialogs
     // answered as answerAction does.

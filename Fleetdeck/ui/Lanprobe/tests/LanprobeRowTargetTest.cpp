@@ -226,7 +226,9 @@ TEST_F(LanprobeRowTargetTest, ARowTakesTheLatestRecordOfItsSerialWhole)
 }
 
 // Every action on a row names that row's serial and no other, while other
-// rows carry its MAC (an invented serial) or it carries theirs.
+// rows carry its MAC (an invented serial) or it carries theirs. (CMS
+// Register, which needs this client's server address configured:
+// LanprobeRegisterTest.)
 TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
 {
     // On loopback: the registration actions log in where the library says
@@ -249,7 +251,6 @@ TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
         {"C1", "m_resetKeyBtn", {"config C1"}},
         {"N1", "m_activeBtn", {"check N1", "activate N1"}},
         {"INV", "m_getRegistState", {"record INV"}},
-        {"C1", "m_cmsRegBtn", {"record C1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.szSerial) + " " + c.szButton);
@@ -322,8 +323,6 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
     }
     for (const std::string& strSerial : serials)
         feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)});
-    seams()->setDefaultAnswer(1); // the marked row's plain question: go on
-
     for (int nStep = 0; nStep < 300; ++nStep) {
         SCOPED_TRACE("step " + std::to_string(nStep));
         const std::string& strSerial = serials[pick(3)];
@@ -350,13 +349,17 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
             const bool bTypeAddress = pick(2) == 0;
             const bool bTypeGateway = pick(2) == 0;
             seams()->clear();
-            seams()->setDefaultAnswer(1); // the marked row's plain question: go on
+            seams()->setRunWithoutDialogs(true);
             SForm shown;
             SForm form;
             LANPROBE_DEVICE_INFO target{};
             bool bOpened = false;
             const auto handle = [&](QDialog* pDialog) {
                 auto* pBase = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog);
+                if (pBase->GetTitle() == QStringLiteral("Information")) {
+                    confirm(pDialog); // the marked row's plain question: go on
+                    return;
+                }
                 if (pBase->GetTitle() == QStringLiteral("Confirm move")) {
                     const QList<QRadioButton*> choices = pDialog->findChildren<QRadioButton*>();
                     if (nPick >= choices.size()) {
@@ -379,8 +382,8 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                 form = readForm(pDialog);
                 confirm(pDialog);
             };
-            seams()->setNextDialogHandler(handle);
-            seams()->setNextDialogHandler(handle);
+            for (int n = 0; n < 3; ++n)
+                seams()->setNextDialogHandler(handle);
             QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
             for (const std::string& strCall : m_fake.m_vecSerialCalls)
                 ASSERT_EQ(strCall.substr(strCall.find(' ') + 1), strSerial) << strCall;
@@ -407,6 +410,9 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
         }
         m_fake.m_vecSerialCalls.clear();
     }
+    // The run went through the roads it is about: changes sent, after picks too.
+    EXPECT_GE(m_fake.m_nModifies, 20);
+    EXPECT_GE(m_fake.m_vecMoves.size(), 10u);
 }
 
 } // namespace
