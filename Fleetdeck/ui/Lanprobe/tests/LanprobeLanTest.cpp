@@ -646,6 +646,46 @@ TEST_F(LanprobeLanTest, AClaimsMaskAndHiddenGatewayNeverReachTheTerminal)
     EXPECT_EQ(after.strGateway, "127.0.0.254");
 }
 
+// A terminal this client did not activate: a neighbour claims its serial
+// with its MAC, the mask 255.0.0.0 and a hidden gateway at its own address;
+// the terminal answers again, so the row stands still on the claim while
+// the serial's commands go to the terminal. The form shows what the
+// terminal said and nothing of the claim reaches it.
+TEST_F(LanprobeLanTest, ARowThatStandsStillOnAClaimGivesTheFormNothingOfIt)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addTerminal(28, [](termsim::SLanTerminalConfig& c) {
+        c.strMask = "255.255.255.0";
+        c.strGateway = "127.0.0.254";
+    });
+    discover({"SN28"});
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    m_library = [&] {
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry)
+                return datagram.peer;
+        }
+        return uplinqwire::SEndpoint();
+    }();
+    claim("SN28", terminal.state().strMac, "255.0.0.0", "127.0.0.70", false);
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN28"), LanprobeFrame::RoleMoved).toBool(); }));
+    ASSERT_NO_FATAL_FAILURE(refreshRound({&terminal}));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN28"), LanprobeFrame::RoleSeveral).toBool(); }));
+
+    QString strShownMask;
+    modifyRow(QStringLiteral("SN28"), QString(), [&](QDialog* pDialog) {
+        strShownMask = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSubnetMask"))->text();
+        typing(QStringLiteral("Manager#28"), {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_EQ(strShownMask.toStdString(), "255.255.255.0");
+    const termsim::SLanTerminalConfig after = terminal.state();
+    EXPECT_EQ(after.strMask, "255.255.255.0");
+    EXPECT_EQ(after.strGateway, "127.0.0.254");
+    EXPECT_EQ(after.nPort, 8100u);
+}
+
 // An action on one row changes no other terminal: Modify Parameter on an
 // invented serial that carries a known terminal's MAC, and on a known
 // terminal whose serial a neighbour claims with another known terminal's
