@@ -64,6 +64,11 @@ namespace Fleetdeck {
 // activation marks its rows "Active" at once). A marked row that some
 // claimant says is not activated offers Activate whatever state it shows.
 //
+// A row is one serial: every action on it names that serial to the library
+// and reads no other row's record; Modify Parameter and the registration
+// logins take the library's record of the serial (where its commands go
+// now), not the row's.
+//
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
 // add a terminal; signalActiveDeviceFinish once per activated or refused

@@ -270,6 +270,19 @@ TEST_F(LanprobeScreenshotsTest, Dialogs)
         expectNoClippedText(&dialog, "network parameters");
         save(&dialog, bGateway ? "LanprobeNetParameters.png" : "LanprobeNetParametersNoGateway.png");
     }
+    {
+        // A hidden gateway the terminal never said: refused under the fields.
+        LanprobeDeviceRecord record;
+        setRecordText(record.ipv4Address, "192.168.1.64");
+        setRecordText(record.subnetMask, "255.255.255.0");
+        record.port = 8000;
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray());
+        dialog.show();
+        typeInto(&dialog, {{"m_pLineEditPassword", QStringLiteral("Manager#1")}});
+        confirm(&dialog);
+        expectNoClippedText(&dialog, "network parameters, no gateway said");
+        save(&dialog, "LanprobeNetParametersNoGatewaySaid.png");
+    }
 
     CLanprobeComebackDlg reset(nullptr, LanprobeDeviceRecord());
     reset.show();
