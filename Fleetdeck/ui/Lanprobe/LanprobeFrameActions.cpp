@@ -285,10 +285,16 @@ void LanprobeFrame::onModifyNetInfoBtnClicked()
     const int nRecord = startActionOnCurrent(strSerial);
     if (nRecord < 0)
         return;
+    // The operator was asked meanwhile, and discovery went on: the terminal may have left.
+    const int nRow = rowOfSerial(strSerial);
+    if (nRow < 0) {
+        endAction();
+        return;
+    }
     // The MAC the operator sees on the row; the library sends nothing when
     // it is not the one the serial's terminal said.
     const QByteArray baShownMac =
-        Loomkit::ConvertFromUnicode(m_pDeviceModel->item(rowOfSerial(strSerial), ColumnIp)->data(RoleMac).toString());
+        Loomkit::ConvertFromUnicode(m_pDeviceModel->item(nRow, ColumnIp)->data(RoleMac).toString());
     // The form starts from what the address its commands go to now said
     // (after the operator's pick, if any), not from the row's record.
     LanprobeDeviceRecord copy;

@@ -278,6 +278,29 @@ TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
     QFile::remove(strFile + QStringLiteral(".xml"));
 }
 
+// The terminal leaves while the operator answers the marked row's question:
+// Modify opens nothing, on no other row's record.
+TEST_F(LanprobeRowTargetTest, ATerminalThatLeftWhileAskedGetsNothingAndNoOtherRowIsTaken)
+{
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A1", "10.0.0.1"),
+          CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A2", "10.0.0.2")});
+    LANPROBE_DEVICE_INFO moved = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A1", "10.0.0.1");
+    moved.byMoved = 1;
+    feed({moved});
+    clickRow(QStringLiteral("A1"));
+    seams()->clear();
+    seams()->setRunWithoutDialogs(true);
+    seams()->setNextDialogHandler([this](QDialog* pDialog) {
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "A1", "")});
+        confirm(pDialog);
+    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Information")});
+    EXPECT_EQ(m_fake.m_nModifies, 0);
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+}
+
 // A long seeded run of the panel's controls: rows selected, refreshes,
 // records of each serial from its terminal and from claimants (their own
 // MACs, masks, gateways), "Confirm move" picks and Modify Parameter with
