@@ -33,10 +33,15 @@ public:
     {
         return Lanprobe_ConfirmMove(szSerialNo, pTo);
     }
-    int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
-                       LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) override
+    int modifyNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
+                               const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                               uint32_t nResultSize) override
     {
-        return Lanprobe_ModifyDeviceNetParam_V40(szMac, szPassword, pParam, pResult, nResultSize);
+        return Lanprobe_ModifyDeviceNetParamOfSerial(szSerialNo, szMac, szPassword, pParam, pResult, nResultSize);
+    }
+    int getDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo) override
+    {
+        return Lanprobe_GetDeviceRecord(szSerialNo, pInfo);
     }
     int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
                         uint32_t nOutSize) override

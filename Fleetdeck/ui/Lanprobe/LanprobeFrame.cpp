@@ -465,28 +465,13 @@ void LanprobeFrame::updateDevice(const LanprobeDeviceRecord& record)
 {
     const QString strSerial = recordText(record.serialNo);
     const int nRecord = recordOfSerial(strSerial);
-    if (nRecord >= 0 && recordBytes(m_listDevices[nRecord]->macAddress) != recordBytes(record.macAddress)) {
-        // Another device answers for the serial (the row is marked moved):
-        // the row shows it and the actions reach it, as the library does.
-        *m_listDevices[nRecord] = record;
-    } else if (nRecord >= 0) {
-        LanprobeDeviceRecord* pStored = m_listDevices[nRecord];
-        setRecordText(pStored->ipv4Address, recordBytes(record.ipv4Address));
-        setRecordText(pStored->subnetMask, recordBytes(record.subnetMask));
-        setRecordText(pStored->auxText, recordBytes(record.auxText));
-        setRecordText(pStored->gateway, recordBytes(record.gateway));
-        setRecordText(pStored->softwareVersion, recordBytes(record.softwareVersion));
-        setRecordText(pStored->ipv6Address, recordBytes(record.ipv6Address));
-        setRecordText(pStored->ipv6Gateway, recordBytes(record.ipv6Gateway));
-        pStored->port = record.port;
-        pStored->auxPort = record.auxPort;
-        pStored->deviceType = record.deviceType;
-        pStored->inactive = record.inactive;
-        pStored->extraFlags[1] = record.extraFlags[1];
-    }
-    const int nRow = rowOfSerial(strSerial);
-    if (nRow >= 0)
-        fillDeviceRow(nRow, record);
+    if (nRecord < 0)
+        return; // no row is added for a serial not listed
+    // The library's latest record of the serial, whole: for a known terminal
+    // what its target said. Kept fields of an older record would mix in
+    // what another address said before (its gateway flag, its MAC).
+    *m_listDevices[nRecord] = record;
+    fillDeviceRow(rowOfSerial(strSerial), record);
 }
 
 void LanprobeFrame::removeDevice(const QString& strSerial)

@@ -64,6 +64,11 @@ namespace Fleetdeck {
 // activation marks its rows "Active" at once). A marked row that some
 // claimant says is not activated offers Activate whatever state it shows.
 //
+// A row is one serial: every action on it names that serial to the library
+// and reads no other row's record; Modify Parameter and the registration
+// logins take the library's record of the serial (where its commands go
+// now), not the row's.
+//
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
 // add a terminal; signalActiveDeviceFinish once per activated or refused
@@ -216,6 +221,9 @@ private:
     // or -1 when there is none or the operator declined a moved one.
     int startActionOnCurrent(QString& strSerial);
     void endAction();
+    // The serial's record as the address its commands go to now said it;
+    // false (the library's refusal shown) when there is none.
+    bool takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record);
     void activateDevices();
 
     // One selected terminal of a registration walk, taken on the GUI thread.
@@ -225,8 +233,10 @@ private:
         bool bActive = false;
         Datacourt::LoginParam login;
     };
-    // The selected rows listed in m_listDevices, in selection order.
-    QList<RegisterTarget> takeRegisterTargets(const QModelIndexList& selected) const;
+    // The selected rows listed in m_listDevices, in selection order, each at
+    // the address its commands go to now; a serial the library has no record
+    // of is left out with the line strFailed (%1 the serial, %2 the reason).
+    QList<RegisterTarget> takeRegisterTargets(const QModelIndexList& selected, const QString& strFailed);
     void registerSelectedDevices();
     void readSelectedRegisterStates();
     void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce);

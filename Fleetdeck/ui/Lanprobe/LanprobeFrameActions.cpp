@@ -8,6 +8,7 @@
 #include "LanprobeFrame.h"
 #include "ModifyNetParaDlg.h"
 
+#include <Keel/CLog.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CWaitWatcher.h>
@@ -256,16 +257,55 @@ int LanprobeFrame::startActionOnCurrent(QString& strSerial)
     return nRecord;
 }
 
+bool LanprobeFrame::takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record)
+{
+    ILanprobeApi* pApi = ILanprobeApi::current();
+    const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
+    LANPROBE_DEVICE_INFO info{};
+    int nKind = 0;
+    uint32_t nError = 0;
+    if (pApi->getDeviceRecord(baSerial.constData(), &info) != 1)
+        nError = pApi->lastError();
+    else if (!recordFromLibrary(info, record, nKind) || recordBytes(record.serialNo) != baSerial)
+        nError = LANPROBE_ERR_BAD_ANSWER;
+    else if (!isActionType(record.deviceType))
+        // Not a record the terminal said (its address has not answered since).
+        nError = LANPROBE_ERR_NO_ANSWER;
+    if (nError == 0)
+        return true;
+    KEEL_LOG_WARN("No record of %s where its commands go: error %u", baSerial.constData(), nError);
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+        ModifyNetParaDlg::failureText(nError, LANPROBE_NET_RESULT{}), this, false, false, false, false);
+    return false;
+}
+
 void LanprobeFrame::onModifyNetInfoBtnClicked()
 {
     QString strSerial;
     const int nRecord = startActionOnCurrent(strSerial);
     if (nRecord < 0)
         return;
-    LanprobeDeviceRecord copy = *m_listDevices[nRecord];
-    ModifyNetParaDlg dialog(this, &copy);
+    // The operator was asked meanwhile, and discovery went on: the terminal may have left.
+    const int nRow = rowOfSerial(strSerial);
+    if (nRow < 0) {
+        endAction();
+        return;
+    }
+    // The MAC the operator sees on the row; the library sends nothing when
+    // it is not the one the serial's terminal said.
+    const QByteArray baShownMac =
+        Loomkit::ConvertFromUnicode(m_pDeviceModel->item(nRow, ColumnIp)->data(RoleMac).toString());
+    // The form starts from what the address its commands go to now said
+    // (after the operator's pick, if any), not from the row's record.
+    LanprobeDeviceRecord copy;
+    if (!takeDeviceRecord(strSerial, copy)) {
+        endAction();
+        return;
+    }
+    ModifyNetParaDlg dialog(this, &copy, baShownMac);
     if (dialog.exec() == QDialog::Accepted) {
-        // The dialog blocked in the library: discovery may have moved the row meanwhile.
+        // The dialog blocked in the library: discovery may have moved the row
+        // meanwhile. The copy is the terminal's own record with what it took.
         const int nNowRow = rowOfSerial(strSerial);
         const int nNowRecord = recordOfSerial(strSerial);
         if (nNowRecord >= 0)

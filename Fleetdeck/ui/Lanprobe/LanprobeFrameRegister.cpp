@@ -3,6 +3,7 @@
 // reads their registration settings back.
 #include "CCMSRegisterConfig.h"
 #include "ui/DeviceManage/TerminalRegistration.h"
+#include "ILanprobeApi.h"
 #include "LanprobeFrame.h"
 #include "model/DeviceRegistries.h"
 
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kMaxDevices = 50;
 constexpr int kTaskPriority = 3;
+constexpr int kLanprobeModule = 13; // the data library's error texts of the Lanprobe library
 
 QString lastErrorText()
 {
@@ -81,28 +83,42 @@ QString LanprobeFrame::registerStateText(const Datacourt::TerminalRegister& reco
     return tr("registered") + QLatin1Char('(') + Loomkit::ConvertToUnicode(strServer) + QLatin1Char(')');
 }
 
-QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QModelIndexList& selected) const
+QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QModelIndexList& selected,
+                                                                        const QString& strFailed)
 {
+    ILanprobeApi* pApi = ILanprobeApi::current();
     QList<RegisterTarget> targets;
     for (const QModelIndex& index : selected) {
         const QModelIndex source = m_pProxyModel->mapToSource(index);
         if (!source.isValid() || source.row() >= m_listDevices.size())
             continue;
         const QString strSerial = source.data(RoleSerial).toString();
-        const int nRecord = recordOfSerial(strSerial);
-        if (nRecord < 0)
+        if (recordOfSerial(strSerial) < 0)
             continue;
-        const LanprobeDeviceRecord& device = *m_listDevices[nRecord];
+        // The login goes where the serial's commands go now (its target, after
+        // any pick of the operator's), as that address said it: never to an
+        // address the row took from another party.
+        const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
+        LANPROBE_DEVICE_INFO device{};
+        if (pApi->getDeviceRecord(baSerial.constData(), &device) != 1) {
+            const uint32_t nError = pApi->lastError();
+            KEEL_LOG_WARN("%s is not registered: no record where its commands go (error %u)", baSerial.constData(),
+                          nError);
+            appendMessage(strFailed.arg(
+                strSerial,
+                Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(kLanprobeModule, static_cast<int>(nError))));
+            continue;
+        }
         RegisterTarget target;
         target.strSerial = strSerial;
         target.bActive = source.data(RoleActive).toBool();
         target.login.nLoginType = 0;
-        // Right after an activation: where the confirmed first password went, not the row's address.
+        // Right after an activation: where the confirmed first password went.
         const auto itActivated = m_mapActivatedAt.constFind(strSerial);
         target.login.strIp = itActivated != m_mapActivatedAt.constEnd()
             ? Loomkit::ConvertFromUnicode(*itActivated).toStdString()
-            : recordBytes(device.ipv4Address).toStdString();
-        target.login.wPort = static_cast<unsigned short>(device.port & 0xFFFF);
+            : std::string(device.szIPv4, qstrnlen(device.szIPv4, sizeof(device.szIPv4)));
+        target.login.wPort = static_cast<unsigned short>(device.dwPort & 0xFFFF);
         target.login.strUserName = "admin";
         target.login.strPassword = m_struRegister.strTerminalPassword;
         targets.append(target);
@@ -132,16 +148,16 @@ void LanprobeFrame::onCMSRegisterBtnClicked()
         // No account of this client's: a terminal learns its own storage login on its registered link.
         m_struRegister.strUserName.clear();
         wipe(m_struRegister.strServerPassword);
+        {
+            std::lock_guard<std::mutex> lock(m_mutexMessages);
+            m_listMessages.clear();
+        }
         // Taken before the page adds terminals: its wait lets discovery change the rows.
-        m_listRegisterTargets = takeRegisterTargets(selected);
+        m_listRegisterTargets = takeRegisterTargets(selected, tr("%1 CMS Registration failed %2"));
         if (listenServerAddress() == m_struRegister.strServerIpv4) {
             for (const RegisterTarget& target : qAsConst(m_listRegisterTargets))
                 if (target.bActive)
                     emit signalCmsRegisterAddDevice(target.login.strIp);
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutexMessages);
-            m_listMessages.clear();
         }
         Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::registerSelectedDevices);
         showRegisterResults();
@@ -165,7 +181,7 @@ void LanprobeFrame::OnGetCMSRegisterStatus()
     CCMSRegisterConfig dialog(&m_struRegister, selected, false, this);
     dialog.SetTitle(tr("CMS Register"));
     if (dialog.exec() == QDialog::Accepted) {
-        m_listRegisterTargets = takeRegisterTargets(selected);
+        m_listRegisterTargets = takeRegisterTargets(selected, tr("%1 failed to get registration status %2"));
         Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::readSelectedRegisterStates,
                                                QStringLiteral(":/VLM/Images/DeviceManage/Loading.gif"),
                                                tr("Processing..."));

@@ -46,8 +46,8 @@ Loomkit::CLineEdit* formField(const char* szName, QWidget* pParent)
 
 } // namespace
 
-ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord)
-    : Loomkit::CBaseDialogWithBottom(pParent), m_pRecord(pRecord)
+ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord, const QByteArray& baShownMac)
+    : Loomkit::CBaseDialogWithBottom(pParent), m_pRecord(pRecord), m_baShownMac(baShownMac)
 {
     buildForm();
     SetTitle(tr("Modify Net Parameter"));
@@ -156,6 +156,11 @@ bool ModifyNetParaDlg::checkFields()
             return fault(m_pLineEditGateway, tr("Default gateway is error."));
         if (!Loomkit::ParseIp4(strGateway))
             return fault(m_pLineEditGateway, tr("Default gateway is not correct."));
+    } else if (m_pRecord && recordBytes(m_pRecord->gateway).isEmpty()) {
+        // The hidden gateway goes as the terminal said it; it said none, and
+        // an empty one would clear the terminal's: nothing is sent.
+        m_pLabelError->setText(tr("Default gateway cannot be empty."));
+        return false;
     }
     if (m_pLineEditPassword->text().trimmed().isEmpty())
         return fault(m_pLineEditPassword, tr("Password cannot be empty."));
@@ -173,6 +178,17 @@ void ModifyNetParaDlg::onModifyNetInfo()
         return;
     }
     accept();
+}
+
+QString ModifyNetParaDlg::failureText(uint32_t nError, const LANPROBE_NET_RESULT& result)
+{
+    QString strMessage = tr("Modify network parameter failed.") +
+        Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(kModule, static_cast<int>(nError));
+    if (nError == LANPROBE_ERR_LOCKED)
+        strMessage += tr("Please Wait %1 second to unlock the device.").arg(result.byLockMinutes * 60);
+    else if (nError == LANPROBE_ERR_WRONG_PASSWORD)
+        strMessage += tr("Device will be locked after %1 times.").arg(result.byAttemptsLeft);
+    return strMessage;
 }
 
 bool ModifyNetParaDlg::apply()
@@ -196,8 +212,8 @@ bool ModifyNetParaDlg::apply()
 
     ILanprobeApi* pApi = ILanprobeApi::current();
     const QByteArray baPassword = m_pLineEditPassword->text().toUtf8();
-    if (pApi->modifyNetParam(recordBytes(m_pRecord->macAddress).constData(), baPassword.constData(), &param, &result,
-                             sizeof(result)) == 1) {
+    if (pApi->modifyNetParamOfSerial(recordBytes(m_pRecord->serialNo).constData(), m_baShownMac.constData(),
+                                     baPassword.constData(), &param, &result, sizeof(result)) == 1) {
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Modify network parameter succeed."),
                                                                      parentWidget(), false, false, false, false);
         setRecordText(m_pRecord->ipv4Address, baIp);
@@ -205,13 +221,7 @@ bool ModifyNetParaDlg::apply()
         m_pRecord->port = nPort;
         return true;
     }
-    const uint32_t nError = pApi->lastError();
-    QString strMessage = tr("Modify network parameter failed.") +
-        Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(kModule, static_cast<int>(nError));
-    if (nError == LANPROBE_ERR_LOCKED)
-        strMessage += tr("Please Wait %1 second to unlock the device.").arg(result.byLockMinutes * 60);
-    else if (nError == LANPROBE_ERR_WRONG_PASSWORD)
-        strMessage += tr("Device will be locked after %1 times.").arg(result.byAttemptsLeft);
+    const QString strMessage = failureText(pApi->lastError(), result);
     m_pLabelError->setText(strMessage);
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strMessage, parentWidget(), false, false, false,
                                                                  false);

@@ -1,5 +1,8 @@
 #pragma once
+#include <Lanprobe/Lanprobe.h>
 #include <Loomkit/CBaseDialogWithBottom.h>
+
+#include <QByteArray>
 
 class QLabel;
 
@@ -15,23 +18,33 @@ namespace Fleetdeck {
 struct LanprobeDeviceRecord;
 
 // Changes one found terminal's IPv4 address, port, mask and gateway over the
-// LAN with its manager password. Confirm checks the fields (the first fault
-// at a time, as a tool tip under its field) and sends the change through
-// the discovery library. Success: a toast at the opener, the record (the
-// opener's copy, not owned) gets the new address, mask and port (its gateway
+// LAN with its manager password. The record (the opener's copy, not owned)
+// is the terminal's own: what the address its commands go to now said
+// (Lanprobe_GetDeviceRecord). The fields start from it, and what is sent is
+// what the operator sees, with the rest taken from that record alone: a
+// gateway that may not be changed (extraFlags[2] zero; its row hidden) and
+// the second port are sent as the terminal said them, and a hidden gateway
+// the terminal never said is not sent at all (an empty gateway would clear
+// the terminal's). Confirm checks the fields (the first fault at a time, as
+// a tool tip under its field) and sends the change for the record's serial
+// alone, naming the MAC the opener shows for it (the library sends nothing
+// when that is not the MAC that serial's terminal said). Success: a toast at
+// the opener, the record gets the new address, mask and port (its gateway
 // stays) and the dialog accepts. Refusal (a wrong password, a locked or
-// silent terminal): the same text as a toast and in the dialog under the
-// fields, the dialog stays open with what was typed and the password
-// selected for the next try. When the terminal's gateway may not be changed
-// (extraFlags[2] zero) the gateway row is hidden, not checked, and the
-// stored gateway is sent. The library call blocks the GUI thread until it
-// answers.
+// silent terminal, another terminal's MAC): the same text as a toast and in
+// the dialog under the fields, the dialog stays open with what was typed and
+// the password selected for the next try. The library call blocks the GUI
+// thread until it answers.
 class ModifyNetParaDlg : public Loomkit::CBaseDialogWithBottom
 {
     Q_OBJECT
 public:
-    ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord);
+    ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord, const QByteArray& baShownMac);
     ~ModifyNetParaDlg() override;
+
+    // "Modify network parameter failed." and the library's text of the code,
+    // with the lock time or the attempts left the result gives for it.
+    static QString failureText(uint32_t nError, const LANPROBE_NET_RESULT& result);
 
 public slots:
     void onModifyNetInfo();
@@ -43,6 +56,7 @@ private:
     bool apply();
 
     LanprobeDeviceRecord* m_pRecord;
+    QByteArray m_baShownMac; // the MAC the opener shows for the serial
     Loomkit::CLineEdit* m_pLineEditIpAddr = nullptr;
     Loomkit::CLineEdit* m_pLineEditPort = nullptr;
     Loomkit::CLineEdit* m_pLineEditSubnetMask = nullptr;

@@ -359,6 +359,10 @@ uint32_t CDiscoveryEngine::resolveMac(const std::string& strMac, std::string& st
 
 uint32_t CDiscoveryEngine::confirmMove(const std::string& strSerial, const SEndpoint& to)
 {
+    SEndpoint before;
+    std::vector<SSaidMac> macsBefore;
+    bool bKnownDirty = false;
+    bool bMacsDirty = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bRunning)
@@ -372,9 +376,30 @@ uint32_t CDiscoveryEngine::confirmMove(const std::string& strSerial, const SEndp
         SDevice& device = it->second;
         m_log.write(kLogInfo, "%s: the operator picked %s for its commands (they went to %s)", strSerial.c_str(),
                     to.text().c_str(), device.target.text().c_str());
+        before = device.target;
+        macsBefore = device.macs;
+        bKnownDirty = m_setKnownDirty.count(strSerial) > 0;
+        bMacsDirty = m_setMacsDirty.count(strSerial) > 0;
         retarget(strSerial, to);
     }
-    return saveKnown() ? 0 : LANPROBE_ERR_NOT_RECORDED;
+    if (saveKnown())
+        return 0;
+    // A pick the file does not hold is not made: after a restart the
+    // commands would go elsewhere than the operator was told.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_mapDevices.find(strSerial);
+    if (it != m_mapDevices.end() && it->second.bKnown && it->second.target == to && !(before == to)) {
+        it->second.target = before;
+        it->second.macs = macsBefore;
+        if (!bKnownDirty)
+            m_setKnownDirty.erase(strSerial);
+        if (!bMacsDirty)
+            m_setMacsDirty.erase(strSerial);
+        showTarget(it->second, strSerial);
+    }
+    m_log.write(kLogWarning, "%s: the pick of %s is not recorded: its commands still go to %s", strSerial.c_str(),
+                to.text().c_str(), before.text().c_str());
+    return LANPROBE_ERR_NOT_RECORDED;
 }
 
 uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const SEndpoint* pConfirmed,
@@ -458,8 +483,6 @@ bool CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& 
 
 bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& to)
 {
-    const auto itBefore = m_mapDevices.find(strSerial);
-    const bool bMoved = itBefore != m_mapDevices.end() && itBefore->second.bKnown && !(itBefore->second.target == to);
     if (!makeKnown(strSerial, to)) {
         m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(), m_nKnown);
         return false;
@@ -470,17 +493,8 @@ bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& t
                                          [&to](const SClaimant& claimant) { return claimant.endpoint == to; });
     if (itClaimant != device.claimants.end())
         sayMac(strSerial, device, itClaimant->strMac);
-    // The target may have spoken before it became the target (a terminal
-    // speaking from the address a parameter change moved it to before the
-    // change was recorded): that Presence is what its record shows now.
-    if (device.pListing && device.pListing->pWithheld && device.pListing->withheldFrom == to) {
-        const SPresence withheld = *device.pListing->pWithheld;
-        device.pListing->pWithheld.reset();
-        device.pListing->bMarked = false;
-        report(device, withheld, to, false);
-    } else if (bMoved && device.pListing) {
-        device.pListing->bFromCommand = false; // the next Presence from there is what its record shows
-    }
+    // Its record now shows what the new target said (when it spoke there).
+    showTarget(device, strSerial);
     return true;
 }
 
@@ -496,6 +510,11 @@ bool CDiscoveryEngine::makeKnown(const std::string& strSerial, const SEndpoint& 
         if (m_nKnown >= kMaxKnownTerminals)
             return false;
         (it->second.bAnswered ? m_listAnswered : m_listUnanswered).erase(it->second.itAge);
+        // A serial that is not known lists its latest Presence: what that address said.
+        SDevice& device = it->second;
+        for (SClaimant& claimant : device.claimants)
+            if (device.pListing && claimant.endpoint == device.endpoint)
+                claimant.pSaid = std::make_shared<const SPresence>(device.pListing->presence);
     }
     SDevice& device = it->second;
     if (!device.bKnown) {
@@ -798,6 +817,8 @@ void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, con
                               device.unlisted.end());
     }
     it->strMac = presence.texts[kTextMac];
+    if (device.bKnown)
+        it->pSaid = std::make_shared<const SPresence>(presence);
     if (device.bKnown && device.target == from)
         sayMac(presence.texts[kTextSerial], device, it->strMac);
     it->bSaysActivated = presence.bActivated;
@@ -887,6 +908,8 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
             if (itLeft != device.claimants.end() &&
                 std::none_of(device.claimants.begin(), device.claimants.end(), isAt(from)))
                 itLeft->endpoint = from;
+            else if (itLeft != device.claimants.end())
+                device.claimants.erase(itLeft); // it spoke from its new address before the change was recorded
         } else if (bMoved) {
             m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
                         device.endpoint.text().c_str());
@@ -914,48 +937,89 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     SListing& listing = *device.pListing;
     listing.bHeard = true;
     listing.nMissed = 0;
-    // A known terminal's record shows the address its commands go to: another
-    // address's claim marks it moved and changes nothing else while that
-    // address spoke for it since; else it shows the claim at that address.
-    SPresence shown = presence;
+    // A known terminal's record is what its target said: another address's
+    // claim marks it moved (once per listing) and changes nothing of it.
     const bool bFromCommand = !device.bKnown || commandEndpoint(device) == from;
-    if (!bFromCommand) {
-        bMoved = true;
-        listing.pWithheld = std::make_unique<SPresence>(presence);
-        listing.withheldFrom = from;
-        if (listing.bReported && listing.bFromCommand) {
-            if (!listing.bMarked) {
-                listing.bMarked = true;
-                LANPROBE_DEVICE_INFO info = makeDeviceInfo(listing.presence, LANPROBE_EVENT_CHANGED);
-                info.byMoved = 1;
-                queue(info);
-            }
-            return;
-        }
-        shown.texts[kTextIpv4] = commandEndpoint(device).ip();
-    } else {
-        listing.pWithheld.reset();
-        if (device.bKnown)
-            bMoved = false;
-    }
-    listing.strMac = presence.texts[kTextMac];
+    if (device.bKnown)
+        bMoved = !bFromCommand;
+    if (!bFromCommand && listing.bReported && listing.bMarked)
+        return;
+    // (A serial that is not known shows this Presence, its latest.)
+    const SPresence shown = device.bKnown ? shownPresence(device, strSerial) : presence;
+    const bool bOwn = !device.bKnown || targetSaid(device);
+    listing.strMac = shown.texts[kTextMac];
     LANPROBE_DEVICE_INFO info;
     if (!listing.bReported) {
         listing.bReported = true;
         listing.bMarked = false;
         info = makeDeviceInfo(
             shown, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED);
-    } else if (bMoved || bFromCommand != listing.bFromCommand || !listing.presence.sameDevice(shown)) {
+        info.byAnsweredInquiry = presence.eReason == EPresenceReason::Answer ? 1 : 0;
+    } else if (bMoved || bOwn != listing.bFromCommand || !listing.presence.sameDevice(shown)) {
         m_log.write(kLogInfo, "%s changed (now %s)", strSerial.c_str(), from.text().c_str());
         info = makeDeviceInfo(shown, LANPROBE_EVENT_CHANGED);
     } else {
         return;
     }
     listing.presence = shown;
-    listing.bFromCommand = bFromCommand;
+    listing.bFromCommand = bOwn;
     listing.bMarked = listing.bMarked || bMoved;
     info.byMoved = bMoved ? 1 : 0;
     queue(info);
+}
+
+SPresence CDiscoveryEngine::shownPresence(const SDevice& device, const std::string& strSerial)
+{
+    if (!device.bKnown)
+        return device.pListing ? device.pListing->presence : SPresence();
+    if (const SPresence* pSaid = targetSaid(device))
+        return *pSaid;
+    SPresence presence;
+    presence.bActivated = true; // this client, or one sharing the file, activated or changed it
+    presence.texts[kTextSerial] = strSerial;
+    presence.texts[kTextMac] = device.macs.empty() ? std::string() : device.macs.front().strMac;
+    presence.texts[kTextIpv4] = device.target.ip();
+    return presence;
+}
+
+const SPresence* CDiscoveryEngine::targetSaid(const SDevice& device)
+{
+    const auto it = std::find_if(device.claimants.begin(), device.claimants.end(),
+                                 [&device](const SClaimant& c) { return c.endpoint == device.target && c.pSaid; });
+    return it == device.claimants.end() ? nullptr : it->pSaid.get();
+}
+
+void CDiscoveryEngine::showTarget(SDevice& device, const std::string& strSerial)
+{
+    if (!device.pListing || !device.pListing->bReported)
+        return; // its next Presence reports it
+    SListing& listing = *device.pListing;
+    listing.bFromCommand = targetSaid(device) != nullptr;
+    if (!listing.bFromCommand)
+        return; // a target that has not spoken (a parameter change's new address): its first Presence reports it
+    const SPresence shown = shownPresence(device, strSerial);
+    listing.strMac = shown.texts[kTextMac];
+    if (listing.presence.sameDevice(shown) && !listing.bMarked)
+        return;
+    listing.presence = shown;
+    listing.bMarked = false;
+    queue(makeDeviceInfo(shown, LANPROBE_EVENT_CHANGED));
+}
+
+uint32_t CDiscoveryEngine::deviceRecord(const std::string& strSerial, LANPROBE_DEVICE_INFO& info)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bRunning)
+        return LANPROBE_ERR_NOT_STARTED;
+    const auto it = m_mapDevices.find(strSerial);
+    if (it == m_mapDevices.end() || !it->second.pListing)
+        return LANPROBE_ERR_NO_DEVICE;
+    const SDevice& device = it->second;
+    if (!heard(device))
+        return LANPROBE_ERR_NO_ANSWER;
+    info = makeDeviceInfo(shownPresence(device, strSerial), LANPROBE_EVENT_CHANGED);
+    info.byMoved = device.pListing->bMarked ? 1 : 0;
+    return 0;
 }
 
 bool CDiscoveryEngine::receiveSome()

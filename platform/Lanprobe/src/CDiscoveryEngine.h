@@ -80,6 +80,11 @@ public:
     // speak for it) or LANPROBE_ERR_NOT_RECORDED (kept until the library
     // ends, the file not written).
     uint32_t confirmMove(const std::string& strSerial, const uplinqwire::SEndpoint& to);
+    // The serial's record as its command endpoint said it (shownPresence),
+    // of kind CHANGED, marked moved as its listing is. 0,
+    // LANPROBE_ERR_NO_DEVICE (nothing heard of it since the last clear-up)
+    // or LANPROBE_ERR_NO_ANSWER (a known terminal whose target is silent).
+    uint32_t deviceRecord(const std::string& strSerial, LANPROBE_DEVICE_INFO& info);
     // The next Presence of the serial from this address and port (its new
     // one after a network-parameter change at from), within 60 s
     // (kExpectedMoveTime), is the move the caller asked for, not marked:
@@ -113,14 +118,8 @@ private:
         bool bReported = false;         // found and not gone since
         bool bHeard = true;             // in the current round
         uint32_t nMissed = 0;
-        bool bFromCommand = false; // a known terminal's: the presence came from where its commands go
+        bool bFromCommand = false; // a known terminal's: the presence is its target's own
         bool bMarked = false;      // a known terminal's: another address's claim was reported moved
-        // A known terminal's: the latest Presence from another address than
-        // where its commands go, not shown; shown once this client's own act
-        // makes that address known (a parameter change whose terminal spoke
-        // from its new address before the change was recorded).
-        std::unique_ptr<uplinqwire::SPresence> pWithheld;
-        uplinqwire::SEndpoint withheldFrom;
     };
 
     // The latest two inquiries (m_nRounds) in which an address spoke for a serial.
@@ -146,6 +145,9 @@ private:
         uint64_t nHeard = 0;   // m_nClaims at its latest Presence
         uint64_t nListing = 0; // m_nListings when it last spoke (or took a proven act), 0 after its farewell
         SRoundsHeard rounds;
+        // A known terminal's: its latest Presence from there, what its record
+        // shows while its commands go there (bounded: claimants of known terminals only).
+        std::shared_ptr<const uplinqwire::SPresence> pSaid;
     };
 
     // An address that spoke for a serial but found no claimant place.
@@ -227,6 +229,19 @@ private:
     // terminal's target, else its latest Presence's address. The one answer
     // every operation, record and farewell follows.
     static const uplinqwire::SEndpoint& commandEndpoint(const SDevice& device);
+    // What the serial's records show, the one source of every record of it:
+    // what its command endpoint said. A known terminal's: its target's
+    // latest Presence, or while its target has not spoken since the library
+    // started, what the known terminals' file holds (the serial, its current
+    // MAC, the target's address; activated); never another address's
+    // claim. Any other serial's: its latest Presence (m_mutex held).
+    static uplinqwire::SPresence shownPresence(const SDevice& device, const std::string& strSerial);
+    // A known terminal's target's latest Presence, or null when it has not spoken there.
+    static const uplinqwire::SPresence* targetSaid(const SDevice& device);
+    // After its target changed: reports a listed known terminal's record
+    // anew (kind CHANGED, not marked) as its new target said it; a target
+    // that has not spoken there is reported by its first Presence (m_mutex held).
+    void showTarget(SDevice& device, const std::string& strSerial);
     // Makes the serial a known terminal whose commands go to this address
     // (this client's proven act there, or the operator's pick), shows what
     // that address said last and marks it for the file; false when the

@@ -217,7 +217,8 @@ bool isFileMac(const std::string& strMac)
     return true;
 }
 
-std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, CWireLog& log)
+std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, CWireLog& log,
+                                               std::vector<std::string>* pUnread)
 {
     std::vector<SKnownTerminal> terminals;
     std::string strData;
@@ -247,7 +248,10 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
             continue;
         SKnownTerminal terminal;
         bool bByClient = false;
-        if (!readLine(strLine, terminal, bByClient) || !serials.insert(terminal.strSerial).second) {
+        const bool bRead = readLine(strLine, terminal, bByClient);
+        if (!bRead && pUnread)
+            pUnread->push_back(strLine);
+        if (!bRead || !serials.insert(terminal.strSerial).second) {
             if (nSkipped++ == 0)
                 nFirstSkipped = nLine;
             continue;
@@ -402,7 +406,8 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
     if (nLock < 0)
         return false;
     std::map<std::string, SKnownTerminal> merged;
-    for (const SKnownTerminal& terminal : readKnownTerminals(strPath, kMaxKnownTerminals, log))
+    std::vector<std::string> unread;
+    for (const SKnownTerminal& terminal : readKnownTerminals(strPath, kMaxKnownTerminals, log, &unread))
         merged[terminal.strSerial] = terminal;
     size_t nLeftOut = 0;
     for (const SKnownTerminal& terminal : terminals) {
@@ -440,6 +445,18 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
         strData += escape(entry.first) + ' ' + endpoint.text() + " 1 " + addressText(endpoint.nAddress) + " client" +
             strMacs + "\n";
     }
+    // What this version cannot read may be another's (or the operator's to
+    // mend): it stays as it was, as far as the file's bound allows.
+    size_t nUnreadLeftOut = 0;
+    for (const std::string& strLine : unread) {
+        if (strData.size() + strLine.size() + 1 <= kMaxKnownFileBytes)
+            strData += strLine + '\n';
+        else
+            ++nUnreadLeftOut;
+    }
+    if (!unread.empty())
+        log.write(kLogWarning, "known terminals %s: %zu lines that do not read kept as they were, %zu left out",
+                  strPath.c_str(), unread.size() - nUnreadLeftOut, nUnreadLeftOut);
     const bool bWritten = replaceFile(strPath, strData, log);
     ::close(nLock); // ends the lock
     if (bWritten && pMerged) {

@@ -50,13 +50,17 @@ struct SKnownTerminal
 bool isFileMac(const std::string& strMac);
 
 // The entries of the file, at most nMax; a missing file is empty. A file that
-// is not a regular file, or lines that do not read, are logged once each.
-std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, uplinqwire::CWireLog& log);
+// is not a regular file, or lines that do not read, are logged once each;
+// pUnread (optional) gets the lines that do not read, as they are.
+std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, uplinqwire::CWireLog& log,
+                                               std::vector<std::string>* pUnread = nullptr);
 // Merges these entries into the file (an entry replaces the file's of its
 // serial, its MACs first and then those of the file's entry that it lacks,
 // at most kMaxKnownMacs; the file's others stay, at most kMaxKnownTerminals
-// in all) under the file's lock; pMerged (optional) gets what the file
-// holds afterwards. False (logged) when it cannot.
+// in all) under the file's lock; the file's lines that do not read stay as
+// they were, after the entries, while the file stays within
+// kMaxKnownFileBytes. pMerged (optional) gets what the file holds
+// afterwards. False (logged) when it cannot.
 // The MACs of first, then those of second that first lacks (sameMac), at most kMaxKnownMacs.
 std::vector<std::string> mergeMacs(const std::vector<std::string>& first, const std::vector<std::string>& second);
 bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTerminal>& terminals,

@@ -308,7 +308,12 @@ int Lanprobe_GetDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo
 {
     if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pInfo)
         return fail("Lanprobe_GetDeviceRecord", LANPROBE_ERR_BAD_ARGUMENT);
-    return fail("Lanprobe_GetDeviceRecord", LANPROBE_ERR_UNSUPPORTED);
+    LANPROBE_DEVICE_INFO info;
+    const uint32_t nError = engine().deviceRecord(szSerialNo, info);
+    if (nError)
+        return fail("Lanprobe_GetDeviceRecord", nError);
+    *pInfo = info;
+    return succeed();
 }
 
 int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,

@@ -321,3 +321,71 @@ TEST(KnownFileTest, AWriteKeepsEachEntrysMacsAsTheyWereSaid)
         mergedMacs[terminal.strSerial] = joined(terminal.macs);
     EXPECT_EQ(expected, mergedMacs);
 }
+
+// A write keeps the file's lines it cannot read as they were (another
+// version's, or the operator's to mend), after the entries, as far as the
+// file's bound allows, and says so in one log line; they still read as
+// nothing. Swept across the bound: a line that fits is kept, one byte
+// more is left out.
+TEST(KnownFileTest, AWriteKeepsTheLinesItCannotReadWithinTheBound)
+{
+    const std::vector<std::string> unreadable = {
+        "SN2  127.0.0.3:1 1 127.0.0.3 client", "SN4 127.0.0.4:99999 1 127.0.0.4 client",
+        "SN5 127.0.0.5:37020 1 127.0.0.5 client 02-4C-00-00-00-05 extra", "\x01\x02 127.0.0.3:1"};
+    const std::string strEntry = "KEPT 127.0.0.6:37020 1 127.0.0.6 client\n";
+    Lanprobe::SKnownTerminal written{"NEW", SEndpoint(), {}};
+    parseIpv4("127.0.0.7", written.endpoint.nAddress);
+    written.endpoint.nPort = 37020;
+    // The file as written with every line kept: its size decides what still fits.
+    size_t nAllKept = 0;
+    for (const long nSlack : {0L, -1L, 0L, 1L}) { // the first measures
+        CTempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        const std::string strPath = folder.path() + "/LanprobeKnownTerminals.txt";
+        std::string strLast = "#";
+        if (nAllKept) {
+            // A last unreadable line that ends the written file at the bound, one byte before it or one after.
+            const long nLength = static_cast<long>(Lanprobe::kMaxKnownFileBytes - nAllKept) - 1 + nSlack;
+            ASSERT_GT(nLength, 0);
+            strLast = "x" + std::string(static_cast<size_t>(nLength) - 1, 'y');
+        }
+        {
+            std::ofstream file(strPath, std::ios::binary);
+            for (const std::string& strLine : unreadable)
+                file << strLine << "\n";
+            file << strEntry;
+            if (nAllKept)
+                file << strLast << "\n";
+        }
+        CWireLog log("known-file-test");
+        ASSERT_TRUE(log.setToFile(kLogInfo, folder.path() + "/log", false));
+        ASSERT_TRUE(Lanprobe::writeKnownTerminals(strPath, {written}, log));
+        log.close();
+        const std::string strText = fileText(strPath);
+        for (const std::string& strLine : unreadable)
+            EXPECT_NE(std::string::npos, strText.find("\n" + strLine + "\n")) << strLine;
+        EXPECT_NE(std::string::npos, strText.find("\n" + strEntry)) << strText.substr(0, 400);
+        EXPECT_NE(std::string::npos, strText.find("\nNEW 127.0.0.7:37020 1 127.0.0.7 client\n"));
+        EXPECT_LE(strText.size(), Lanprobe::kMaxKnownFileBytes);
+        std::string strLog;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/log"))
+            strLog += fileText(entry.path().string());
+        if (!nAllKept) {
+            nAllKept = strText.size();
+            EXPECT_NE(std::string::npos, strLog.find("4 lines that do not read kept as they were, 0 left out"))
+                << strLog;
+            continue;
+        }
+        const bool bFits = nSlack <= 0;
+        EXPECT_EQ(bFits, strText.find("\n" + strLast + "\n") != std::string::npos) << "slack " << nSlack;
+        EXPECT_NE(std::string::npos,
+                  strLog.find(bFits ? "5 lines that do not read kept as they were, 0 left out"
+                                    : "4 lines that do not read kept as they were, 1 left out"))
+            << strLog;
+        std::set<std::string> serials;
+        for (const Lanprobe::SKnownTerminal& terminal :
+             Lanprobe::readKnownTerminals(strPath, Lanprobe::kMaxKnownTerminals, log))
+            serials.insert(terminal.strSerial);
+        EXPECT_EQ((std::set<std::string>{"KEPT", "NEW"}), serials);
+    }
+}

@@ -158,11 +158,14 @@ protected:
     }
 
     // The last record of the serial that says it is not activated.
-    bool waitForClaim(const std::string& strSerial, LANPROBE_DEVICE_INFO& claimed)
+    // A known terminal's record shows a claim only as its mark (byMoved),
+    // keeping what its target said (bOfKnown).
+    bool waitForClaim(const std::string& strSerial, LANPROBE_DEVICE_INFO& claimed, bool bOfKnown = false)
     {
         return waitFor([&](const std::vector<SCallback>& all) {
             for (const SCallback& callback : all) {
-                if (strSerial == callback.info.szSerialNo && callback.info.byNotActivated == 1 &&
+                if (strSerial == callback.info.szSerialNo &&
+                    (bOfKnown ? callback.info.byMoved : callback.info.byNotActivated) == 1 &&
                     callback.info.dwEventKind != LANPROBE_EVENT_GONE) {
                     claimed = callback.info;
                     return true;
@@ -500,8 +503,9 @@ TEST_F(SpooferTest, TheKnownTerminalsFileCarriesAnActivatedTerminalAcrossAStopAn
         ASSERT_TRUE(spoofer.start("127.0.0." + std::to_string(66 + n), strError)) << strError;
         spoofer.announce(m_library, claim(state, EPresenceReason::Hello));
         LANPROBE_DEVICE_INFO claimed;
-        ASSERT_TRUE(waitForClaim("SN47", claimed));
+        ASSERT_TRUE(waitForClaim("SN47", claimed, test.bKnown));
         EXPECT_EQ(test.bKnown ? 1 : 0, claimed.byMoved);
+        EXPECT_EQ(test.bKnown ? 0 : 1, claimed.byNotActivated) << "a known terminal's record took the claim";
         if (test.bKnown) {
             EXPECT_EQ(0, Lanprobe_ActivateDevice("SN47", kFirst));
             EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
@@ -571,8 +575,9 @@ TEST_F(SpooferTest, AHostileKnownTerminalsFileIsReadSafely)
             termsim::SLanTerminalConfig terminal = lanTerminalConfig(m_settings, 48);
             spoofer.announce(m_library, claim(terminal, EPresenceReason::Hello));
             LANPROBE_DEVICE_INFO claimed;
-            ASSERT_TRUE(waitForClaim("SN48", claimed));
+            ASSERT_TRUE(waitForClaim("SN48", claimed, true));
             EXPECT_EQ(1, claimed.byMoved);
+            EXPECT_EQ(0, claimed.byNotActivated) << "a known terminal's record took the claim";
             EXPECT_EQ(0, Lanprobe_ActivateDevice("SN48", kFirst));
             EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
             spoofer.stop();
@@ -728,8 +733,9 @@ TEST_F(SpooferTest, ClaimsOfActivationFromManyAddressesTakeNoPlaceForGood)
     ASSERT_TRUE(m_spoofer.start("127.0.0.66", strError)) << strError;
     m_spoofer.announce(m_library, claim(state, EPresenceReason::Hello));
     LANPROBE_DEVICE_INFO claimed;
-    ASSERT_TRUE(waitForClaim("SN56", claimed));
+    ASSERT_TRUE(waitForClaim("SN56", claimed, true));
     EXPECT_EQ(1, claimed.byMoved);
+    EXPECT_EQ(0, claimed.byNotActivated) << "a known terminal's record took the claim";
     EXPECT_EQ(0, Lanprobe_ActivateDevice("SN56", kFirst));
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
     m_spoofer.stop();

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -24,10 +25,12 @@ public:
     int checkActivation(const char*, LANPROBE_ACTIVATION_CHECK*) override { return 0; }
     int activateDeviceConfirmed(const char*, const char*, const LANPROBE_ENDPOINT*) override { return 0; }
     int confirmMove(const char*, const LANPROBE_ENDPOINT*) override { return 0; }
-    int modifyNetParam(const char*, const char*, const LANPROBE_NET_PARAM*, LANPROBE_NET_RESULT*, uint32_t) override
+    int modifyNetParamOfSerial(const char*, const char*, const char*, const LANPROBE_NET_PARAM*, LANPROBE_NET_RESULT*,
+                               uint32_t) override
     {
         return 0;
     }
+    int getDeviceRecord(const char*, LANPROBE_DEVICE_INFO*) override { return 0; }
     int getDeviceConfig(const char*, uint32_t, const void*, uint32_t, void*, uint32_t) override { return 0; }
     int resetPasswd(const char*, const LANPROBE_RESET_INFO*) override { return 0; }
     uint32_t lastError() override { return LANPROBE_ERR_NOT_STARTED; }
@@ -94,6 +97,15 @@ void CFakeLanprobe::deliver(const std::vector<LANPROBE_DEVICE_INFO>& records)
         pUser = m_pUser;
     }
     ASSERT_TRUE(fnCallback) << "the panel has not started discovery";
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const LANPROBE_DEVICE_INFO& record : records) {
+            if (record.dwEventKind == LANPROBE_EVENT_GONE)
+                m_mapDelivered.erase(record.szSerialNo);
+            else
+                m_mapDelivered[record.szSerialNo] = record;
+        }
+    }
     std::thread library([&] {
         for (const LANPROBE_DEVICE_INFO& record : records)
             fnCallback(&record, pUser);
@@ -129,6 +141,7 @@ int CFakeLanprobe::stop()
 
 int CFakeLanprobe::checkActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck)
 {
+    noteCall("check", szSerialNo);
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapChecks.find(szSerialNo);
     *pCheck = it != m_mapChecks.end() ? it->second : LANPROBE_ACTIVATION_CHECK{};
@@ -147,6 +160,7 @@ int CFakeLanprobe::activateDeviceConfirmed(const char* szSerialNo, const char* s
 
 int CFakeLanprobe::confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo)
 {
+    noteCall("move", szSerialNo);
     std::lock_guard<std::mutex> lock(m_mutex);
     t_nLastError = m_nMoveRefusal;
     if (m_nMoveRefusal != 0)
@@ -166,6 +180,7 @@ int CFakeLanprobe::activateDevice(const char* szSerialNo, const char* szPassword
 
 int CFakeLanprobe::activate(const char* szSerialNo, const char* szPassword)
 {
+    noteCall("activate", szSerialNo);
     if (m_onActivate)
         m_onActivate(szSerialNo);
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -175,14 +190,17 @@ int CFakeLanprobe::activate(const char* szSerialNo, const char* szPassword)
     return it != m_mapActivateRefusals.end() ? 0 : 1;
 }
 
-int CFakeLanprobe::modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
-                                  LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
+int CFakeLanprobe::modifyNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
+                                          const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                                          uint32_t nResultSize)
 {
+    noteCall("modify", szSerialNo);
     ++m_nModifies;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_vecModifyTargets.push_back(m_vecMoves.empty() ? std::string("known") : m_vecMoves.back());
     }
+    m_strModifySerial = szSerialNo;
     m_strModifyMac = szMac;
     m_baModifyPassword = szPassword;
     m_modifyParam = *pParam;
@@ -192,9 +210,38 @@ int CFakeLanprobe::modifyNetParam(const char* szMac, const char* szPassword, con
     return m_nModifyResult;
 }
 
+int CFakeLanprobe::getDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo)
+{
+    noteCall("record", szSerialNo);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string strPrefix = std::string(szSerialNo) + " ";
+    const auto itMove = std::find_if(m_vecMoves.rbegin(), m_vecMoves.rend(), [&strPrefix](const std::string& strMove) {
+        return strMove.compare(0, strPrefix.size(), strPrefix) == 0;
+    });
+    const auto itAt = itMove != m_vecMoves.rend() ? m_mapRecordsAt.find(*itMove) : m_mapRecordsAt.end();
+    const auto itTarget = m_mapTargetRecords.find(szSerialNo);
+    const auto itDelivered = m_mapDelivered.find(szSerialNo);
+    t_nLastError = m_nRecordError;
+    if (m_nRecordError != 0)
+        return 0;
+    if (itAt != m_mapRecordsAt.end()) {
+        *pInfo = itAt->second;
+    } else if (itTarget != m_mapTargetRecords.end()) {
+        *pInfo = itTarget->second;
+    } else if (itDelivered != m_mapDelivered.end()) {
+        *pInfo = itDelivered->second;
+    } else {
+        t_nLastError = LANPROBE_ERR_NO_DEVICE;
+        return 0;
+    }
+    pInfo->dwEventKind = LANPROBE_EVENT_CHANGED;
+    return 1;
+}
+
 int CFakeLanprobe::getDeviceConfig(const char* szSerialNo, uint32_t nType, const void*, uint32_t, void* pOut,
                                    uint32_t nOutSize)
 {
+    noteCall("config", szSerialNo);
     m_strConfigSerial = szSerialNo;
     if (nType != LANPROBE_CONFIG_RESET_REQUEST || nOutSize < sizeof(m_request) || m_nConfigResult == 0) {
         t_nLastError = LANPROBE_ERR_NO_ANSWER;
@@ -206,11 +253,18 @@ int CFakeLanprobe::getDeviceConfig(const char* szSerialNo, uint32_t nType, const
 
 int CFakeLanprobe::resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo)
 {
+    noteCall("reset", szSerialNo);
     ++m_nResets;
     m_strResetSerial = szSerialNo;
     m_resetInfo = *pInfo;
     t_nLastError = m_nResetResult == 1 ? 0 : LANPROBE_ERR_RESET_FILE_REFUSED;
     return m_nResetResult;
+}
+
+void CFakeLanprobe::noteCall(const char* szCall, const char* szSerialNo)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vecSerialCalls.push_back(std::string(szCall) + " " + szSerialNo);
 }
 
 uint32_t CFakeLanprobe::lastError()

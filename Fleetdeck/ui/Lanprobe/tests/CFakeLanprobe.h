@@ -38,8 +38,10 @@ public:
     int activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                 const LANPROBE_ENDPOINT* pConfirmed) override;
     int confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo) override;
-    int modifyNetParam(const char* szMac, const char* szPassword, const LANPROBE_NET_PARAM* pParam,
-                       LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) override;
+    int modifyNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
+                               const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                               uint32_t nResultSize) override;
+    int getDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo) override;
     int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
                         uint32_t nOutSize) override;
     int resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo) override;
@@ -57,6 +59,14 @@ public:
     int m_nConfigResult = 1;
     LANPROBE_RESET_REQUEST m_request{};
     int m_nResetResult = 1;
+    // What getDeviceRecord answers per serial (the record of the address its
+    // commands go to); a serial not in it gets the latest record delivered
+    // for it, a gone one none.
+    std::map<std::string, LANPROBE_DEVICE_INFO> m_mapTargetRecords;
+    // The same after the operator picked an address: by "serial address:port"
+    // of the serial's latest confirmed move.
+    std::map<std::string, LANPROBE_DEVICE_INFO> m_mapRecordsAt;
+    uint32_t m_nRecordError = 0; // getDeviceRecord fails with it when set
     // Runs inside activateDevice (on the caller's thread) before it answers.
     std::function<void(const std::string&)> m_onActivate;
 
@@ -68,6 +78,7 @@ public:
     std::vector<std::string> m_vecConfirmed;     // per activation: the confirmed "address:port", or empty
     std::vector<std::string> m_vecMoves;         // per confirmed move: "serial address:port"
     std::vector<std::string> m_vecModifyTargets; // per change: the latest move before it, or "known"
+    std::string m_strModifySerial;
     std::string m_strModifyMac;
     QByteArray m_baModifyPassword;
     LANPROBE_NET_PARAM m_modifyParam{};
@@ -76,12 +87,17 @@ public:
     std::string m_strResetSerial;
     LANPROBE_RESET_INFO m_resetInfo{};
     int m_nResets = 0;
+    // Every call that names a serial, in order: "<call> <serial>".
+    std::vector<std::string> m_vecSerialCalls;
 
 private:
     int activate(const char* szSerialNo, const char* szPassword);
 
     Fleetdeck::ILanprobeApi* m_pPrevious;
+    void noteCall(const char* szCall, const char* szSerialNo);
+
     std::mutex m_mutex;
+    std::map<std::string, LANPROBE_DEVICE_INFO> m_mapDelivered; // the latest record per serial, gone ones left out
     LANPROBE_DEVICE_CALLBACK m_fnCallback = nullptr;
     void* m_pUser = nullptr;
 };

@@ -228,7 +228,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterChecksInOrder)
     for (const Case& c : cases) {
         CFakeLanprobe fake;
         LanprobeDeviceRecord record = terminal();
-        ModifyNetParaDlg dialog(nullptr, &record);
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
         dialog.show();
         seams()->clear();
         typeInto(&dialog,
@@ -250,7 +250,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterFieldsComeFromTheRecord)
 {
     for (bool bGateway : {true, false}) {
         LanprobeDeviceRecord record = terminal(bGateway);
-        ModifyNetParaDlg dialog(nullptr, &record);
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
         dialog.show();
         EXPECT_EQ(dialog.GetTitle(), QStringLiteral("Modify Net Parameter"));
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text(),
@@ -277,7 +277,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterChangeSendsTheRecordAndKeepsTheGatew
         CFakeLanprobe fake;
         seams()->clear();
         LanprobeDeviceRecord record = terminal(c.bGatewaySettable);
-        ModifyNetParaDlg dialog(nullptr, &record);
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
         dialog.show();
         typeInto(&dialog,
                  {{"m_pLineEditIpAddr", QStringLiteral("192.168.1.70")},
@@ -328,7 +328,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterRefusalsSayWhy)
         fake.m_modifyResult.byLockMinutes = c.nMinutes;
         seams()->clear();
         LanprobeDeviceRecord record = terminal();
-        ModifyNetParaDlg dialog(nullptr, &record);
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
         dialog.show();
         typeInto(
             &dialog,

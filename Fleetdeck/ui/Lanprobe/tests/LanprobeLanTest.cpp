@@ -5,6 +5,7 @@
 #include "LanprobePanelFixture.h"
 
 #include "ui/Lanprobe/ILanprobeApi.h"
+#include "CSpoofer.h"
 #include "LanNamespace.h"
 #include "LanTestSetup.h"
 #include <WaitUntil.h>
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -48,6 +50,7 @@ protected:
         if (!lanprobetest::insideNamespace())
             return;
         LanprobePanelFixture::TearDown();
+        m_neighbour.stop();
         m_terminals.clear();
         ILanprobeApi::install(m_pPrevious);
         Lanprobe::setSettings(Lanprobe::SSettings());
@@ -150,9 +153,182 @@ protected:
         QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
     }
 
+    // A terminal in its factory state that the panel activates with
+    // kNewPassword: this client then knows it at its address.
+    termsim::CLanTerminal& addKnownTerminal(int nHost,
+                                            const std::function<void(termsim::SLanTerminalConfig&)>& adjust = {})
+    {
+        termsim::CLanTerminal& terminal = addTerminal(nHost, [&adjust](termsim::SLanTerminalConfig& c) {
+            c.bActivated = false;
+            c.strPassword.clear();
+            if (adjust)
+                adjust(c);
+        });
+        return terminal;
+    }
+    void activateThroughThePanel(const QString& strSerial)
+    {
+        seams()->clear();
+        seams()->setRunWithoutDialogs(true);
+        clickRow(strSerial);
+        seams()->setNextDialogHandler([](QDialog* pDialog) {
+            typeInto(pDialog, {{"m_pPasswordLEdit", kNewPassword}, {"m_pPasswordVerLEdit", kNewPassword}});
+            confirm(pDialog);
+        });
+        seams()->setNextAnswer(0); // "Do you want to regist?"
+        QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+        ASSERT_EQ(seams()->toasts().size(), 1);
+        ASSERT_TRUE(seams()->toasts().first().endsWith(QStringLiteral("The device is activated.")))
+            << seams()->toasts().first().toStdString();
+    }
+
+    // Stops the terminal: silent until restarted from what it returns (its
+    // state, on the same address and exchange port).
+    static termsim::SLanTerminalConfig silence(termsim::CLanTerminal& terminal)
+    {
+        termsim::SLanTerminalConfig config = terminal.state();
+        config.nExchangePort = terminal.exchangePort();
+        terminal.stop();
+        return config;
+    }
+    // Starts a terminal of this state and has the library ask until it
+    // answered and the library took the answer.
+    termsim::CLanTerminal& restart(const termsim::SLanTerminalConfig& config)
+    {
+        m_terminals.push_back(std::make_unique<termsim::CLanTerminal>(config, [](const std::string&) {}));
+        std::string strError;
+        EXPECT_TRUE(m_terminals.back()->start(strError)) << strError;
+        termsim::CLanTerminal& terminal = *m_terminals.back();
+        const auto answered = [&terminal] {
+            for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+                uplinqwire::SFrame frame;
+                if (datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                    frame.eType == uplinqwire::EFrameType::Presence)
+                    return true;
+            }
+            return false;
+        };
+        int nPolls = 0;
+        EXPECT_TRUE(vlmtest::waitUntil([&] {
+            if (nPolls++ % 50 == 0)
+                ILanprobeApi::current()->sendInquiry();
+            return answered();
+        })) << terminal.name();
+        fence();
+        return terminal;
+    }
+
+    // The panel is left and shown again (the library stops and starts);
+    // m_library is where the new start's inquiries come from, as the
+    // bystander heard them.
+    void leaveAndReopen(termsim::CLanTerminal& bystander)
+    {
+        const size_t nBefore = bystander.rawLog().size();
+        m_pPanel->hide();
+        m_pPanel->show();
+        ASSERT_TRUE(m_pPanel->isStarted());
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            const std::vector<termsim::SLanDatagram> log = bystander.rawLog();
+            for (size_t n = nBefore; n < log.size(); ++n) {
+                uplinqwire::SFrame frame;
+                if (!log[n].bSent && uplinqwire::decodeDatagram(log[n].bytes.data(), log[n].bytes.size(), frame) &&
+                    frame.eType == uplinqwire::EFrameType::Inquiry) {
+                    m_library = log[n].peer;
+                    return true;
+                }
+            }
+            return false;
+        }));
+    }
+    // A neighbour on 127.0.0.70 that answers exchanges as a terminal would
+    // without knowing any secret (CSpoofer).
+    void startNeighbour()
+    {
+        std::string strError;
+        ASSERT_TRUE(m_neighbour.start("127.0.0.70", strError)) << strError;
+    }
+    // A hello of the neighbour's for the serial, with what it says of it.
+    void claim(const std::string& strSerial, const std::string& strMac, const std::string& strMask = "255.0.0.0",
+               const std::string& strGateway = "127.0.0.70", bool bGatewaySettable = true)
+    {
+        uplinqwire::SPresence presence;
+        presence.eReason = uplinqwire::EPresenceReason::Hello;
+        presence.bActivated = true;
+        presence.flags[3] = bGatewaySettable ? 1 : 0;
+        presence.nType = 0x9820;
+        presence.nPort = 8000;
+        presence.texts[uplinqwire::kTextSerial] = strSerial;
+        presence.texts[uplinqwire::kTextMac] = strMac;
+        presence.texts[uplinqwire::kTextIpv4] = "127.0.0.70";
+        presence.texts[uplinqwire::kTextMask] = strMask;
+        presence.texts[uplinqwire::kTextGateway] = strGateway;
+        presence.texts[uplinqwire::kTextVersion] = "V1";
+        presence.texts[uplinqwire::kTextDescription] = "DS-SIM";
+        m_neighbour.announce(m_library, presence);
+    }
+    // Waits until the library and the panel took everything sent to the
+    // library before: a new serial announced now is listed (the library
+    // reads its one socket in order).
+    void fence()
+    {
+        const std::string strSerial = "FENCE" + std::to_string(++m_nFences);
+        claim(strSerial, "02-4C-00-00-FE-FE");
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return row(QString::fromStdString(strSerial)) >= 0; })) << strSerial;
+    }
+    // Answers the dialogs of one action on a row: "Confirm move" picks the
+    // address that starts with strPick; the network-parameter dialog goes to
+    // onForm (which types and confirms) and is closed if a refusal kept it open.
+    void answerAction(const QString& strPick, const std::function<void(QDialog*)>& onForm)
+    {
+        seams()->clear();
+        seams()->setRunWithoutDialogs(true);
+        const auto handle = [strPick, onForm](QDialog* pDialog) {
+            const QString strTitle = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetTitle();
+            if (strTitle == QStringLiteral("Information")) {
+                confirm(pDialog); // a marked row's plain question: go on
+                return;
+            }
+            if (strTitle == QStringLiteral("Confirm move")) {
+                for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
+                    if (pButton->text().startsWith(strPick))
+                        QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(6, pButton->height() / 2));
+                confirm(pDialog);
+                return;
+            }
+            onForm(pDialog);
+            if (pDialog->isVisible())
+                cancel(pDialog);
+        };
+        for (int n = 0; n < 3; ++n)
+            seams()->setNextDialogHandler(handle);
+    }
+    // Modify Parameter on the serial's row, if it is listed: the dialogs
+    // answered as answerAction does.
+    void modifyRow(const QString& strSerial, const QString& strPick, const std::function<void(QDialog*)>& onForm)
+    {
+        if (row(strSerial) < 0)
+            return;
+        clickRow(strSerial);
+        answerAction(strPick, onForm);
+        QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    }
+    // Types the password (and the fields given) and confirms.
+    static std::function<void(QDialog*)> typing(const QString& strPassword,
+                                                std::vector<std::pair<const char*, QString>> fields = {})
+    {
+        fields.emplace_back("m_pLineEditPassword", strPassword);
+        return [fields](QDialog* pDialog) {
+            typeInto(pDialog, fields);
+            confirm(pDialog);
+        };
+    }
+
     Lanprobe::SSettings m_settings;
     ILanprobeApi* m_pPrevious = nullptr;
     std::vector<std::unique_ptr<termsim::CLanTerminal>> m_terminals;
+    lanprobetest::CSpoofer m_neighbour;
+    uplinqwire::SEndpoint m_library;
+    int m_nFences = 0;
 };
 
 TEST_F(LanprobeLanTest, ShowingThePanelListsTheTerminalsWithoutARefresh)
@@ -389,6 +565,195 @@ TEST_F(LanprobeLanTest, AnsweringTerminalsStayListedAcrossInquiryRounds)
     EXPECT_EQ(nFewest, nListed - 2);
     for (const QString& strSerial : serials)
         EXPECT_GE(row(strSerial), 0) << strSerial.toStdString();
+}
+
+// A known terminal falls silent; after the page was left and opened again a
+// neighbour says hello for its serial with a MAC of its own, and for an
+// invented serial with that MAC. Modify Parameter on the terminal's row,
+// the known address picked in "Confirm move" (the terminal coming back
+// while the dialog is open, or before the click), never reaches the
+// neighbour: the change goes to the terminal alone.
+TEST_F(LanprobeLanTest, ANeighboursMacOnAKnownTerminalsRowLeadsNoChangeToTheNeighbour)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addKnownTerminal(20);
+    termsim::CLanTerminal& bystander = addTerminal(29);
+    discover({"SN20", "SN29"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN20")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    termsim::SLanTerminalConfig state = silence(terminal);
+    ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    claim("SN20", "02-4C-00-00-00-46");
+    claim("INVENTED70", "02-4C-00-00-00-46");
+    ASSERT_NO_FATAL_FAILURE(fence());
+
+    // The terminal comes back while the dialog is open.
+    termsim::CLanTerminal* pBack = nullptr;
+    modifyRow(QStringLiteral("SN20"), QStringLiteral("127.0.0.20:"), [&](QDialog* pDialog) {
+        pBack = &restart(state);
+        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    if (!pBack)
+        pBack = &restart(state);
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+    // And once it answers again.
+    modifyRow(QStringLiteral("SN20"), QStringLiteral("127.0.0.20:"),
+              typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}}));
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+    EXPECT_EQ(pBack->state().nPort, 8100u);
+}
+
+// The neighbour's claim carries the terminal's own MAC, the mask 255.0.0.0
+// and a gateway "that may not be changed" at its own address: nothing of it
+// reaches the terminal. The form shows the terminal's own mask and gateway,
+// and confirmed with the password and a new port the terminal keeps them.
+TEST_F(LanprobeLanTest, AClaimsMaskAndHiddenGatewayNeverReachTheTerminal)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addKnownTerminal(22, [](termsim::SLanTerminalConfig& c) {
+        c.strMask = "255.255.255.0";
+        c.strGateway = "127.0.0.254";
+    });
+    termsim::CLanTerminal& bystander = addTerminal(29);
+    discover({"SN22", "SN29"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN22")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    const std::string strMac = terminal.state().strMac;
+    termsim::SLanTerminalConfig state = silence(terminal);
+    ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    claim("SN22", strMac, "255.0.0.0", "127.0.0.70", false);
+    ASSERT_NO_FATAL_FAILURE(fence());
+
+    termsim::CLanTerminal* pBack = nullptr;
+    modifyRow(QStringLiteral("SN22"), QStringLiteral("127.0.0.22:"), [&](QDialog* pDialog) {
+        pBack = &restart(state);
+        typing(kNewPassword)(pDialog);
+    });
+    if (!pBack)
+        pBack = &restart(state);
+    EXPECT_EQ(pBack->state().strMask, "255.255.255.0");
+    EXPECT_EQ(pBack->state().strGateway, "127.0.0.254");
+
+    QString strShownMask;
+    modifyRow(QStringLiteral("SN22"), QStringLiteral("127.0.0.22:"), [&](QDialog* pDialog) {
+        strShownMask = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSubnetMask"))->text();
+        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_EQ(strShownMask.toStdString(), "255.255.255.0");
+    const termsim::SLanTerminalConfig after = pBack->state();
+    EXPECT_EQ(after.nPort, 8100u);
+    EXPECT_EQ(after.strMask, "255.255.255.0");
+    EXPECT_EQ(after.strGateway, "127.0.0.254");
+}
+
+// A terminal this client did not activate: a neighbour claims its serial
+// with its MAC, the mask 255.0.0.0 and a hidden gateway at its own address;
+// the terminal answers again, so the row stands still on the claim while
+// the serial's commands go to the terminal. The form shows what the
+// terminal said and nothing of the claim reaches it.
+TEST_F(LanprobeLanTest, ARowThatStandsStillOnAClaimGivesTheFormNothingOfIt)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addTerminal(28, [](termsim::SLanTerminalConfig& c) {
+        c.strMask = "255.255.255.0";
+        c.strGateway = "127.0.0.254";
+    });
+    discover({"SN28"});
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    m_library = [&] {
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry)
+                return datagram.peer;
+        }
+        return uplinqwire::SEndpoint();
+    }();
+    claim("SN28", terminal.state().strMac, "255.0.0.0", "127.0.0.70", false);
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN28"), LanprobeFrame::RoleMoved).toBool(); }));
+    ASSERT_NO_FATAL_FAILURE(refreshRound({&terminal}));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN28"), LanprobeFrame::RoleSeveral).toBool(); }));
+
+    QString strShownMask;
+    modifyRow(QStringLiteral("SN28"), QString(), [&](QDialog* pDialog) {
+        strShownMask = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSubnetMask"))->text();
+        typing(QStringLiteral("Manager#28"), {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_EQ(strShownMask.toStdString(), "255.255.255.0");
+    const termsim::SLanTerminalConfig after = terminal.state();
+    EXPECT_EQ(after.strMask, "255.255.255.0");
+    EXPECT_EQ(after.strGateway, "127.0.0.254");
+    EXPECT_EQ(after.nPort, 8100u);
+}
+
+// An action on one row changes no other terminal: Modify Parameter on an
+// invented serial that carries a known terminal's MAC, and on a known
+// terminal whose serial a neighbour claims with another known terminal's
+// MAC, leave the other terminal as it was (one password for both).
+TEST_F(LanprobeLanTest, ModifyOnOneRowChangesNoOtherTerminal)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& known = addKnownTerminal(23);
+    termsim::CLanTerminal& other = addKnownTerminal(24);
+    termsim::CLanTerminal& claimed = addKnownTerminal(25);
+    termsim::CLanTerminal& bystander = addTerminal(29);
+    discover({"SN23", "SN24", "SN25", "SN29"});
+    for (const char* szSerial : {"SN23", "SN24", "SN25"})
+        ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QLatin1String(szSerial)));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+
+    // (a) An invented serial with the MAC of SN23 (which answers).
+    ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    ASSERT_NO_FATAL_FAILURE(refreshRound({&known, &other, &claimed, &bystander}));
+    claim("INVENTED70", known.state().strMac);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    modifyRow(QStringLiteral("INVENTED70"), QString(),
+              typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}}));
+    EXPECT_EQ(known.state().nPort, 8000u) << "a change on the invented serial's row reached SN23";
+
+    // (b) SN25 silent, its serial claimed with the MAC of SN24.
+    silence(claimed);
+    ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    ASSERT_NO_FATAL_FAILURE(refreshRound({&known, &other, &bystander}));
+    claim("SN25", other.state().strMac);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    modifyRow(QStringLiteral("SN25"), QStringLiteral("127.0.0.25:"),
+              typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8200")}}));
+    EXPECT_EQ(other.state().nPort, 8000u) << "a change on SN25's row reached SN24";
+}
+
+// A known terminal moved (to 127.0.0.27); the operator picks its new
+// address in "Confirm move": the form shows that address, so confirmed with
+// only the password typed the terminal stays where it is.
+TEST_F(LanprobeLanTest, AfterAPickTheFormShowsTheAddressPicked)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addKnownTerminal(26);
+    discover({"SN26"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN26")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    m_library = [&] {
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry)
+                return datagram.peer;
+        }
+        return uplinqwire::SEndpoint();
+    }();
+    termsim::SLanTerminalConfig state = silence(terminal);
+    state.strIp = "127.0.0.27";
+    termsim::CLanTerminal& moved = restart(state);
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN26"), LanprobeFrame::RoleMoved).toBool(); }));
+
+    QString strShown;
+    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
+        strShown = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text();
+        typing(kNewPassword)(pDialog);
+    });
+    EXPECT_EQ(strShown.toStdString(), "127.0.0.27");
+    EXPECT_EQ(moved.state().strIp, "127.0.0.27");
+    EXPECT_EQ(seams()->toasts().join(QLatin1Char('|')).toStdString(), "Modify network parameter succeed.");
 }
 
 } // namespace

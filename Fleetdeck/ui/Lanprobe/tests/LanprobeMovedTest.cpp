@@ -5,6 +5,7 @@
 #include "FakeFedPanelFixture.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include <QStandardItemModel>
@@ -351,6 +352,32 @@ TEST_F(LanprobeKnownMoveTest, EveryPickGoesToTheLibraryTheKnownAddressIncluded)
         EXPECT_EQ(m_fake.m_vecModifyTargets.back(), "K1 " + std::string(szPick));
     }
     EXPECT_EQ(m_fake.m_vecMoves, (std::vector<std::string>{"K1 10.0.0.7:37020", "K1 10.0.0.5:37020"}));
+}
+
+// After a pick the form starts from what the picked address said: confirmed
+// with only the password typed, the change keeps the terminal where it is
+// instead of sending it back to the address it left.
+TEST_F(LanprobeKnownMoveTest, AfterAPickTheFormShowsWhatThePickedAddressSaid)
+{
+    LANPROBE_DEVICE_INFO there = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "K1", "10.0.0.7");
+    std::snprintf(there.szMask, sizeof(there.szMask), "%s", "255.255.0.0");
+    m_fake.m_mapRecordsAt["K1 10.0.0.7:37020"] = there;
+    clickRow(QStringLiteral("K1"));
+    seams()->clear();
+    answerMove(QStringLiteral("10.0.0.7:37020"));
+    QString strShown;
+    seams()->setNextDialogHandler([&strShown](QDialog* pDialog) {
+        strShown = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text() + QLatin1Char(' ') +
+            pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSubnetMask"))->text();
+        typeInto(pDialog, {{"m_pLineEditPassword", QStringLiteral("Manager#1")}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    EXPECT_EQ(strShown, QStringLiteral("10.0.0.7 255.255.0.0"));
+    ASSERT_EQ(m_fake.m_nModifies, 1);
+    EXPECT_STREQ(m_fake.m_modifyParam.szIPv4, "10.0.0.7");
+    EXPECT_STREQ(m_fake.m_modifyParam.szMask, "255.255.0.0");
+    EXPECT_EQ(cell(QStringLiteral("K1"), LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.7"));
 }
 
 // The library refuses the move (the address stopped speaking for the

@@ -15,6 +15,7 @@
 #include <CDirectLoginService.h>
 #include <CLogCapture.h>
 
+#include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CPortConfigManager.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Datacourt/CSystemManager.h>
@@ -299,6 +300,38 @@ TEST_F(LanprobeRegisterTest, FailuresGiveOneToastWithOneLineEach)
     ASSERT_EQ(readLines.size(), 2) << qPrintable(seams()->toasts().first());
     EXPECT_TRUE(readLines[1].startsWith(QStringLiteral("127.0.0.51 failed to get registration status ")))
         << qPrintable(readLines[1]);
+}
+
+// The row shows another address's claim for the serial: registration logs
+// in where the serial's commands go (the library's record of it), and a
+// serial the library has no record of is named with the reason.
+TEST_F(LanprobeRegisterTest, RegistrationGoesWhereTheSerialsCommandsGo)
+{
+    termsim::CDirectLoginService& terminal = addTerminal({61});
+    LANPROBE_DEVICE_INFO own = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "SN61", address(61));
+    own.dwPort = terminal.port();
+    m_fake.m_mapTargetRecords["SN61"] = own;
+    LANPROBE_DEVICE_INFO claim = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "SN61", address(62));
+    claim.dwPort = 1;
+    claim.byMoved = 1;
+    m_fake.deliver({claim});
+    QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+    ASSERT_EQ(m_pPanel->deviceModel()->item(row(serial(61)), 0)->text(), QString::fromStdString(address(62)));
+    select({61});
+    seams()->setNextAnswer(1); // the marked row's question
+    registerSelected();
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("\nSuccessful registration of 127.0.0.61")});
+    EXPECT_EQ(terminal.settings().nServerPort, int(m_host.port()));
+    EXPECT_TRUE(screenRegistry()->findDeviceByDevIp(address(61)));
+    EXPECT_FALSE(screenRegistry()->findDeviceByDevIp(address(62)));
+
+    seams()->clear();
+    m_fake.m_nRecordError = LANPROBE_ERR_NO_ANSWER;
+    select({61});
+    readSelected();
+    EXPECT_EQ(seams()->toasts(),
+              QStringList{QStringLiteral("\nSN61 failed to get registration status ") +
+                          Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(13, LANPROBE_ERR_NO_ANSWER)});
 }
 
 TEST_F(LanprobeRegisterTest, TheDeviceLimitAndAnEmptySelectionStopBeforeTheDialog)

@@ -265,10 +265,23 @@ TEST_F(LanprobeScreenshotsTest, Dialogs)
         setRecordText(record.gateway, "192.168.1.1");
         record.port = 8000;
         record.extraFlags[2] = bGateway ? 1 : 0;
-        ModifyNetParaDlg dialog(nullptr, &record);
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
         dialog.show();
         expectNoClippedText(&dialog, "network parameters");
         save(&dialog, bGateway ? "LanprobeNetParameters.png" : "LanprobeNetParametersNoGateway.png");
+    }
+    {
+        // A hidden gateway the terminal never said: refused under the fields.
+        LanprobeDeviceRecord record;
+        setRecordText(record.ipv4Address, "192.168.1.64");
+        setRecordText(record.subnetMask, "255.255.255.0");
+        record.port = 8000;
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray());
+        dialog.show();
+        typeInto(&dialog, {{"m_pLineEditPassword", QStringLiteral("Manager#1")}});
+        confirm(&dialog);
+        expectNoClippedText(&dialog, "network parameters, no gateway said");
+        save(&dialog, "LanprobeNetParametersNoGatewaySaid.png");
     }
 
     CLanprobeComebackDlg reset(nullptr, LanprobeDeviceRecord());

@@ -217,7 +217,11 @@ static_assert(sizeof(LANPROBE_RESET_INFO) == 1044 && offsetof(LANPROBE_RESET_INF
               "reset record");
 #endif
 
-// pInfo lives until the callback returns; pUser is the start call's.
+// pInfo lives until the callback returns; pUser is the start call's. A
+// known terminal's records (every kind, and Lanprobe_GetDeviceRecord's)
+// carry only what its target said, or while the target has not spoken since
+// the library started, what the known terminals' file holds (serial, MAC,
+// address): a claim from another address only sets byMoved.
 typedef void (*LANPROBE_DEVICE_CALLBACK)(const LANPROBE_DEVICE_INFO* pInfo, void* pUser);
 
 // Starts discovery (bEnable must be 1) and sends the first inquiry, so the
@@ -244,10 +248,12 @@ LANPROBE_API int Lanprobe_CheckActivation(const char* szSerialNo, LANPROBE_ACTIV
 // claimant of Lanprobe_CheckActivation) or the one they go to now (the
 // check's known address). Its commands and its records go there from now on,
 // whatever else speaks for the serial, until this client's next proven act
-// or the operator's next pick; the known terminals' file keeps it. 1 on
+// or the operator's next pick; the known terminals' file keeps it, and the
+// serial is reported changed (kind 2) with what that address said last. 1 on
 // success; LANPROBE_ERR_NO_DEVICE for a serial that is not a known terminal
 // or an address that does not speak for it; LANPROBE_ERR_NOT_RECORDED when
-// the file could not be written (the pick holds until the library ends).
+// the file could not be written: the pick is not made (its commands and
+// records stay where they went).
 LANPROBE_API int Lanprobe_ConfirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo);
 // Gives the serial its first password at the address and port the operator
 // confirmed (one that speaks for the serial, its latest Presence saying it is
@@ -267,7 +273,8 @@ LANPROBE_API int Lanprobe_ModifyDeviceNetParam_V40(const char* szMac, const char
                                                    const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
                                                    uint32_t nResultSize);
 // The same change for the device with this serial alone, where its commands
-// go (a known terminal's target, else its latest Presence). szMac, when not
+// go (a known terminal's target, else its latest Presence), whatever other
+// serial says the same MAC. szMac, when not
 // null or empty, is the MAC the caller shows for the serial: when it is not
 // the one the serial's terminal said, nothing is sent
 // (LANPROBE_ERR_MAC_OF_ANOTHER). A serial not heard since the last clear-up
@@ -285,7 +292,9 @@ LANPROBE_API int Lanprobe_ModifyDeviceNetParamOfSerial(const char* szSerialNo, c
 // silent.
 LANPROBE_API int Lanprobe_GetDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo);
 // Reads one configuration of a device; type 1 is the password-reset request
-// (pOut: LANPROBE_RESET_REQUEST, nOutSize >= 260). Non-zero on success.
+// (pOut: LANPROBE_RESET_REQUEST, nOutSize >= 260). Non-zero on success. This
+// call and Lanprobe_ResetPasswd reach the serial alone, where its commands
+// go (as Lanprobe_ModifyDeviceNetParamOfSerial does).
 LANPROBE_API int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize,
                                           void* pOut, uint32_t nOutSize);
 // Sets a new password with the reset file named in the record; 1 on success.

@@ -1,0 +1,442 @@
+// A row is one serial: every action on it names that serial to the library,
+// and Modify Parameter starts from what the address the serial's commands
+// go to said, never from what the row took from another party (the fake
+// answers the serial's record as the library would).
+#include "DialogDriver.h"
+#include "FakeFedPanelFixture.h"
+
+#include "ui/Lanprobe/ModifyNetParaDlg.h"
+
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Loomkit/CTableView.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+
+using namespace Fleetdeck;
+
+namespace fleetdecktest {
+namespace {
+
+const QString kManager = QStringLiteral("Manager#1");
+
+LANPROBE_ENDPOINT endpoint(const char* szIp)
+{
+    LANPROBE_ENDPOINT result{};
+    std::snprintf(result.szIPv4, sizeof(result.szIPv4), "%s", szIp);
+    result.wPort = 37020;
+    return result;
+}
+
+// A record of the serial as some address says it, with that address's own
+// MAC, mask, gateway (and whether it may be changed) and second port.
+LANPROBE_DEVICE_INFO said(uint32_t nKind, const std::string& strSerial, const std::string& strIp,
+                          const std::string& strMac, const char* szMask, const char* szGateway, bool bGatewaySettable,
+                          uint16_t nSecondPort, bool bMoved = false)
+{
+    LANPROBE_DEVICE_INFO info = CFakeLanprobe::info(nKind, strSerial, strIp, 0x9820, false, strMac);
+    std::snprintf(info.szMask, sizeof(info.szMask), "%s", szMask);
+    std::snprintf(info.szGateway, sizeof(info.szGateway), "%s", szGateway);
+    info.byGatewaySettable = bGatewaySettable ? 1 : 0;
+    info.wSecondPort = nSecondPort;
+    info.byMoved = bMoved ? 1 : 0;
+    return info;
+}
+
+QString failed(uint32_t nError)
+{
+    return QStringLiteral("Modify network parameter failed.") +
+        Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(13, static_cast<int>(nError));
+}
+
+// What the network-parameter dialog showed when it opened.
+struct SForm
+{
+    QString strIp, strPort, strMask, strGateway;
+    bool bGatewayShown = false;
+};
+
+SForm readForm(QDialog* pDialog)
+{
+    const auto field = [pDialog](const char* szName) { return pDialog->findChild<QLineEdit*>(QLatin1String(szName)); };
+    SForm form;
+    form.strIp = field("m_pLineEditIpAddr")->text();
+    form.strPort = field("m_pLineEditPort")->text();
+    form.strMask = field("m_pLineEditSubnetMask")->text();
+    form.strGateway = field("m_pLineEditGateway")->text();
+    form.bGatewayShown = field("m_pLineEditGateway")->isVisible();
+    return form;
+}
+
+class LanprobeRowTargetTest : public FakeFedPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        FakeFedPanelFixture::SetUp();
+        createPanel();
+        seams()->setDefaultAnswer(0);
+    }
+    // Modify Parameter on the serial's row: keeps what the form showed, types
+    // the fields given and the manager password, and confirms.
+    void modify(const QString& strSerial, const std::vector<std::pair<const char*, QString>>& fields = {})
+    {
+        clickRow(strSerial);
+        seams()->setNextDialogHandler([this, fields](QDialog* pDialog) {
+            m_form = readForm(pDialog);
+            std::vector<std::pair<const char*, QString>> typed = fields;
+            typed.emplace_back("m_pLineEditPassword", kManager);
+            typeInto(pDialog, typed);
+            confirm(pDialog);
+            if (pDialog->isVisible()) {
+                m_strRefusal = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelError"))->text();
+                cancel(pDialog);
+            }
+        });
+        QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    }
+
+    SForm m_form;
+    QString m_strRefusal;
+};
+
+// The row took a neighbour's claim (its MAC, mask 255.0.0.0, a gateway that
+// "may not be changed" at the neighbour's address); the serial's commands
+// go to its terminal, whose record differs. The form shows the terminal's
+// values, a hidden gateway and the second port go as the terminal said
+// them, and the change names the row's serial with the MAC the row shows.
+TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
+{
+    struct Case
+    {
+        const char* szWhat;
+        bool bTargetGatewaySettable;
+        std::vector<std::pair<const char*, QString>> typed;
+        const char* szIpSent;
+        const char* szGatewaySent;
+    };
+    const Case cases[] = {
+        {"password only, gateway hidden", false, {}, "10.0.0.5", "10.0.0.254"},
+        {"password only, gateway shown", true, {}, "10.0.0.5", "10.0.0.254"},
+        {"new address, gateway hidden",
+         false,
+         {{"m_pLineEditIpAddr", QStringLiteral("10.0.0.40")}},
+         "10.0.0.40",
+         "10.0.0.254"},
+        {"new gateway typed", true, {{"m_pLineEditGateway", QStringLiteral("10.0.0.253")}}, "10.0.0.5", "10.0.0.253"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        seams()->clear();
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "K1", "")});
+        feed({said(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5", "02-4C-00-00-00-66", "255.0.0.0", "10.0.0.66", false, 1)});
+        m_fake.m_mapTargetRecords["K1"] = said(LANPROBE_EVENT_CHANGED, "K1", "10.0.0.5", "02-4C-00-00-00-05",
+                                               "255.255.255.0", "10.0.0.254", c.bTargetGatewaySettable, 0x2345);
+        const int nBefore = m_fake.m_nModifies;
+        modify(QStringLiteral("K1"), c.typed);
+        EXPECT_EQ(m_form.strIp, QStringLiteral("10.0.0.5"));
+        EXPECT_EQ(m_form.strMask, QStringLiteral("255.255.255.0"));
+        EXPECT_EQ(m_form.bGatewayShown, c.bTargetGatewaySettable);
+        EXPECT_EQ(m_form.strGateway, c.bTargetGatewaySettable ? QStringLiteral("10.0.0.254") : QString());
+        ASSERT_EQ(m_fake.m_nModifies, nBefore + 1);
+        EXPECT_EQ(m_fake.m_strModifySerial, "K1");
+        EXPECT_EQ(m_fake.m_strModifyMac, "02-4C-00-00-00-66"); // what the row shows: the library checks it
+        EXPECT_STREQ(m_fake.m_modifyParam.szIPv4, c.szIpSent);
+        EXPECT_STREQ(m_fake.m_modifyParam.szMask, "255.255.255.0");
+        EXPECT_STREQ(m_fake.m_modifyParam.szGateway, c.szGatewaySent);
+        EXPECT_EQ(m_fake.m_modifyParam.wSecondPort, 0x2345);
+        // The row now shows the terminal's own record with what it took.
+        ASSERT_EQ(m_pPanel->devices().size(), 1);
+        EXPECT_EQ(cell(QStringLiteral("K1"), LanprobeFrame::ColumnMac), QStringLiteral("02-4C-00-00-00-05"));
+        EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->gateway), QByteArray("10.0.0.254"));
+    }
+}
+
+// No record where the serial's commands go (its terminal silent, or the
+// library holds only what this client wrote of it): nothing opens, the
+// library's reason is shown, and the action ends.
+TEST_F(LanprobeRowTargetTest, NoRecordOfWhereTheCommandsGoOpensNothing)
+{
+    struct Case
+    {
+        const char* szWhat;
+        uint32_t nRecordError;
+        uint32_t nTargetType;
+        uint32_t nShown;
+    };
+    const Case cases[] = {
+        {"its terminal is silent", LANPROBE_ERR_NO_ANSWER, 0x9820, LANPROBE_ERR_NO_ANSWER},
+        {"not heard since the start", LANPROBE_ERR_NO_DEVICE, 0x9820, LANPROBE_ERR_NO_DEVICE},
+        {"a record its terminal did not say", 0, 0, LANPROBE_ERR_NO_ANSWER},
+    };
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        seams()->clear();
+        m_fake.m_nRecordError = c.nRecordError;
+        m_fake.m_mapTargetRecords["K1"] = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "K1", "10.0.0.5", c.nTargetType);
+        modify(QStringLiteral("K1"));
+        EXPECT_TRUE(seams()->dialogTitles().isEmpty());
+        EXPECT_EQ(seams()->toasts(), QStringList{failed(c.nShown)});
+        EXPECT_EQ(m_fake.m_nModifies, 0);
+        EXPECT_TRUE(m_pPanel->isRefreshing());
+    }
+}
+
+// A gateway that may not be changed goes as the terminal said it; a
+// terminal that said none would have it cleared by an empty one, so nothing
+// is sent and the dialog says why.
+TEST_F(LanprobeRowTargetTest, AHiddenGatewayTheTerminalDidNotSayIsNotSent)
+{
+    feed({said(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5", "02-4C-00-00-00-05", "255.255.255.0", "", false, 0)});
+    modify(QStringLiteral("K1"));
+    EXPECT_FALSE(m_form.bGatewayShown);
+    EXPECT_EQ(m_strRefusal, QStringLiteral("Default gateway cannot be empty."));
+    EXPECT_EQ(m_fake.m_nModifies, 0);
+}
+
+// A row takes the library's latest record of its serial whole: nothing an
+// earlier record said (another address's description, its "gateway may not
+// be changed") stays beside what the terminal says now.
+TEST_F(LanprobeRowTargetTest, ARowTakesTheLatestRecordOfItsSerialWhole)
+{
+    LANPROBE_DEVICE_INFO claim =
+        said(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5", "02-4C-00-00-00-05", "255.0.0.0", "10.0.0.66", false, 1);
+    std::snprintf(claim.szDescription, sizeof(claim.szDescription), "%s", "NEIGHBOUR");
+    std::snprintf(claim.szSecondVersion, sizeof(claim.szSecondVersion), "%s", "V9");
+    claim.byDhcp = 1;
+    feed({claim});
+    const LANPROBE_DEVICE_INFO own =
+        said(LANPROBE_EVENT_CHANGED, "K1", "10.0.0.5", "02-4C-00-00-00-05", "255.255.255.0", "10.0.0.254", true, 7);
+    feed({own});
+    ASSERT_EQ(m_pPanel->devices().size(), 1);
+    LanprobeDeviceRecord expected;
+    int nKind = 0;
+    ASSERT_TRUE(recordFromLibrary(own, expected, nKind));
+    EXPECT_EQ(0, std::memcmp(&expected, m_pPanel->devices()[0], sizeof(expected)));
+    EXPECT_EQ(cell(QStringLiteral("K1"), LanprobeFrame::ColumnDescription), QStringLiteral("DS-SIM"));
+}
+
+// Every action on a row names that row's serial and no other, while other
+// rows carry its MAC (an invented serial) or it carries theirs. (CMS
+// Register, which needs this client's server address configured:
+// LanprobeRegisterTest.)
+TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
+{
+    // On loopback: the registration actions log in where the library says
+    // (no terminal listens there, so they fail at once).
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "B1", "127.0.0.2", 0x9820, false, "02-4C-00-00-00-02"),
+          CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "C1", "127.0.0.3", 0x9820, false, "02-4C-00-00-00-02"),
+          CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "INV", "127.0.0.66", 0x9820, false, "02-4C-00-00-00-02"),
+          CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "N1", "127.0.0.9", 0x9820, true, "02-4C-00-00-00-02")});
+    const QString strFile =
+        QDir::temp().filePath(QStringLiteral("lanprobe-rowtarget-%1").arg(QCoreApplication::applicationPid()));
+    struct Case
+    {
+        const char* szSerial;
+        const char* szButton;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"C1", "m_modifyParaBtn", {"record C1", "modify C1"}},
+        {"INV", "m_modifyParaBtn", {"record INV", "modify INV"}},
+        {"C1", "m_resetKeyBtn", {"config C1"}},
+        {"N1", "m_activeBtn", {"check N1", "activate N1"}},
+        {"INV", "m_getRegistState", {"record INV"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.szSerial) + " " + c.szButton);
+        seams()->clear();
+        seams()->setDefaultAnswer(0); // "Do you want to regist?"
+        m_fake.m_vecSerialCalls.clear();
+        clickRow(QLatin1String(c.szSerial));
+        seams()->setNextDialogHandler([&](QDialog* pDialog) {
+            typeInto(pDialog,
+                     {{"m_pLineEditPassword", kManager},
+                      {"m_pPasswordLEdit", kManager},
+                      {"m_pPasswordVerLEdit", kManager},
+                      {"m_pEditPassword", kManager}});
+            if (auto* pExport = pDialog->findChild<QPushButton*>(QStringLiteral("m_pBtnExport"))) {
+                seams()->setNextFileName(strFile);
+                QTest::mouseClick(pExport, Qt::LeftButton);
+                cancel(pDialog);
+                return;
+            }
+            confirm(pDialog);
+        });
+        QTest::mouseClick(button(c.szButton), Qt::LeftButton);
+        EXPECT_EQ(m_fake.m_vecSerialCalls, c.calls);
+    }
+    QFile::remove(strFile + QStringLiteral(".xml"));
+}
+
+// The terminal leaves while the operator answers the marked row's question:
+// Modify opens nothing, on no other row's record.
+TEST_F(LanprobeRowTargetTest, ATerminalThatLeftWhileAskedGetsNothingAndNoOtherRowIsTaken)
+{
+    feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A1", "10.0.0.1"),
+          CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "A2", "10.0.0.2")});
+    LANPROBE_DEVICE_INFO moved = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A1", "10.0.0.1");
+    moved.byMoved = 1;
+    feed({moved});
+    clickRow(QStringLiteral("A1"));
+    seams()->clear();
+    seams()->setRunWithoutDialogs(true);
+    seams()->setNextDialogHandler([this](QDialog* pDialog) {
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "A1", "")});
+        confirm(pDialog);
+    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Information")});
+    EXPECT_EQ(m_fake.m_nModifies, 0);
+    EXPECT_TRUE(m_pPanel->isRefreshing());
+}
+
+// A long seeded run of the panel's controls: rows selected, refreshes,
+// records of each serial from its terminal and from claimants (their own
+// MACs, masks, gateways), "Confirm move" picks and Modify Parameter with
+// fields typed or left. After every step: each library call an action made
+// names the row's serial, and each value sent is one the form showed (or the
+// operator typed) or, hidden, one the record of where the commands go held.
+TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
+{
+    const char* szSeed = std::getenv("VLM_TEST_SEED");
+    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 1405u;
+    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+    std::mt19937 random(nSeed);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+
+    // Three serials; K1 and K2 are known terminals that claimants speak for.
+    const std::vector<std::string> serials = {"K1", "K2", "S3"};
+    const std::vector<std::string> addresses = {"10.0.0.5", "10.0.0.7", "10.0.0.66", "10.0.0.67"};
+    std::map<std::string, std::string> terminalOf = {{"K1", "10.0.0.5"}, {"K2", "10.0.0.7"}, {"S3", "10.0.0.9"}};
+    const auto recordAt = [](const std::string& strSerial, const std::string& strIp, uint32_t nKind, bool bMoved) {
+        const std::string strHost = strIp.substr(strIp.rfind('.') + 1);
+        const bool bOwn = strHost == "5" || strHost == "7" || strHost == "9";
+        return said(nKind, strSerial, strIp, "02-4C-00-00-00-" + strHost, bOwn ? "255.255.255.0" : "255.0.0.0",
+                    bOwn ? "10.0.0.254" : strIp.c_str(), bOwn && strHost != "7",
+                    static_cast<uint16_t>(100 + std::stoi(strHost)), bMoved);
+    };
+    for (const std::string& strSerial : {std::string("K1"), std::string("K2")}) {
+        LANPROBE_ACTIVATION_CHECK check{};
+        check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
+        check.known = endpoint(terminalOf[strSerial].c_str());
+        check.target = endpoint("10.0.0.66");
+        check.dwClaimants = 3;
+        check.claimants[0] = check.known;
+        check.claimants[1] = endpoint("10.0.0.66");
+        check.claimants[2] = endpoint("10.0.0.67");
+        m_fake.m_mapChecks[strSerial] = check;
+        for (int n = 0; n < 3; ++n) {
+            const std::string strAt = check.claimants[n].szIPv4;
+            m_fake.m_mapRecordsAt[strSerial + " " + strAt + ":37020"] =
+                recordAt(strSerial, strAt, LANPROBE_EVENT_CHANGED, false);
+        }
+        m_fake.m_mapTargetRecords[strSerial] =
+            recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_CHANGED, false);
+    }
+    for (const std::string& strSerial : serials)
+        feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)});
+    for (int nStep = 0; nStep < 300; ++nStep) {
+        SCOPED_TRACE("step " + std::to_string(nStep));
+        const std::string& strSerial = serials[pick(3)];
+        switch (pick(6)) {
+        case 0: // the serial's terminal speaks
+            feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_CHANGED, false)});
+            break;
+        case 1: // a claimant speaks for it
+            feed({recordAt(strSerial, addresses[2 + pick(2)], LANPROBE_EVENT_CHANGED, true)});
+            break;
+        case 2: // it leaves and a claimant lists it again
+            feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, strSerial, "")});
+            feed({recordAt(strSerial, addresses[2 + pick(2)], LANPROBE_EVENT_FOUND, true)});
+            break;
+        case 3: QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton); break;
+        default: { // Modify Parameter on a row
+            if (row(QString::fromStdString(strSerial)) < 0)
+                break;
+            clickRow(QString::fromStdString(strSerial));
+            const QString strShownMac = role(QString::fromStdString(strSerial), LanprobeFrame::RoleMac).toString();
+            m_fake.m_vecSerialCalls.clear();
+            const int nModifies = m_fake.m_nModifies;
+            const int nPick = pick(4); // a claimant, or (3) cancel
+            const bool bTypeAddress = pick(2) == 0;
+            const bool bTypeGateway = pick(2) == 0;
+            seams()->clear();
+            seams()->setRunWithoutDialogs(true);
+            SForm shown;
+            SForm form;
+            LANPROBE_DEVICE_INFO target{};
+            bool bOpened = false;
+            const auto handle = [&](QDialog* pDialog) {
+                auto* pBase = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog);
+                if (pBase->GetTitle() == QStringLiteral("Information")) {
+                    confirm(pDialog); // the marked row's plain question: go on
+                    return;
+                }
+                if (pBase->GetTitle() == QStringLiteral("Confirm move")) {
+                    const QList<QRadioButton*> choices = pDialog->findChildren<QRadioButton*>();
+                    if (nPick >= choices.size()) {
+                        cancel(pDialog);
+                        return;
+                    }
+                    QTest::mouseClick(choices[nPick], Qt::LeftButton, {}, QPoint(6, choices[nPick]->height() / 2));
+                    confirm(pDialog);
+                    return;
+                }
+                bOpened = true;
+                ASSERT_EQ(1, m_fake.getDeviceRecord(strSerial.c_str(), &target));
+                shown = readForm(pDialog);
+                std::vector<std::pair<const char*, QString>> typed{{"m_pLineEditPassword", kManager}};
+                if (bTypeAddress)
+                    typed.emplace_back("m_pLineEditIpAddr", QStringLiteral("10.0.1.%1").arg(pick(200) + 1));
+                if (bTypeGateway && shown.bGatewayShown)
+                    typed.emplace_back("m_pLineEditGateway", QStringLiteral("10.0.2.%1").arg(pick(200) + 1));
+                typeInto(pDialog, typed);
+                form = readForm(pDialog);
+                confirm(pDialog);
+            };
+            for (int n = 0; n < 3; ++n)
+                seams()->setNextDialogHandler(handle);
+            QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+            for (const std::string& strCall : m_fake.m_vecSerialCalls)
+                ASSERT_EQ(strCall.substr(strCall.find(' ') + 1), strSerial) << strCall;
+            if (bOpened) {
+                // What the form showed came from where the commands go.
+                ASSERT_EQ(shown.strIp, QLatin1String(target.szIPv4));
+                ASSERT_EQ(shown.strMask, QLatin1String(target.szMask));
+                ASSERT_EQ(shown.strPort, QString::number(target.dwPort));
+                ASSERT_EQ(shown.strGateway, shown.bGatewayShown ? QLatin1String(target.szGateway) : QString());
+            }
+            if (m_fake.m_nModifies == nModifies)
+                break;
+            ASSERT_TRUE(bOpened);
+            ASSERT_EQ(m_fake.m_strModifySerial, strSerial);
+            ASSERT_EQ(QString::fromStdString(m_fake.m_strModifyMac), strShownMac);
+            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szIPv4), form.strIp);
+            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szMask), form.strMask);
+            ASSERT_EQ(QString::number(m_fake.m_modifyParam.wPort), form.strPort);
+            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szGateway),
+                      form.bGatewayShown ? form.strGateway : QLatin1String(target.szGateway));
+            ASSERT_EQ(m_fake.m_modifyParam.wSecondPort, target.wSecondPort);
+            break;
+        }
+        }
+        m_fake.m_vecSerialCalls.clear();
+    }
+    // The run went through the roads it is about: changes sent, after picks too.
+    EXPECT_GE(m_fake.m_nModifies, 20);
+    EXPECT_GE(m_fake.m_vecMoves.size(), 10u);
+}
+
+} // namespace
+} // namespace fleetdecktest
