@@ -422,9 +422,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SActionCase{EAction::ConfigurationRead, false}, SActionCase{EAction::PasswordReset, false},
                       SActionCase{EAction::Activation, false}));
 
-// The operator picks the neighbour's address for a silent known terminal:
-// the row is reported changed with what that address said, unmarked, and
-// the record asked for is the same.
+// The operator picks a neighbour's address for a silent known terminal
+// (not the latest to claim it): the row is reported changed with what that
+// address said, unmarked, and the record asked for is the same.
 TEST_F(RecordSourceTest, APickReportsWhatThePickedAddressSaid)
 {
     LANPROBE_IN_NAMESPACE();
@@ -435,6 +435,8 @@ TEST_F(RecordSourceTest, APickReportsWhatThePickedAddressSaid)
     ASSERT_NO_FATAL_FAILURE(fence());
     CSpoofer& from = neighbour(kNeighbourIp);
     ASSERT_NO_FATAL_FAILURE(claim(from, kSerial, kNeighbourMac));
+    // Another address claims it after: the pick is not the latest claim.
+    ASSERT_NO_FATAL_FAILURE(claim(neighbour("127.0.0.10"), kSerial, "02-4C-00-00-BB-0A"));
     const size_t nFrom = callbacks().size();
     LANPROBE_ENDPOINT to{};
     std::snprintf(to.szIPv4, sizeof(to.szIPv4), "%s", kNeighbourIp);
