@@ -599,11 +599,17 @@ protected:
     // number the page gives a partly chosen series).
     void startDevice(const std::string& strName)
     {
-        addDevice(strName,
-                  "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n"
-                  "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+        startDevice(strName,
+                    "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n"
+                    "series 1 Winter\nproduct 1 Snow\npicture s.png\n",
+                    {{"Spring", {"Vase", "Bowl"}}, {"Winter", {"Snow"}}});
+    }
+    // A fresh device holding szContent (termsim's content file), whose names are device.
+    void startDevice(const std::string& strName, const char* szContent, const Names& device)
+    {
+        addDevice(strName, szContent);
         m_strDevice = strName;
-        m_device = {{"Spring", {"Vase", "Bowl"}}, {"Winter", {"Snow"}}};
+        m_device = device;
         m_shown = m_device;
         m_nPhase = kNoPhase;
         enter({strName});
@@ -811,6 +817,158 @@ TEST_F(ContentSequence, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
         if (HasFatalFailure())
             return;
         click("m_backPBtn");
+    }
+}
+
+// Sequences the table above leaves out: Update twice, everything removed,
+// the same series added twice, Cancel after several changes, a reopen
+// between the steps.
+TEST_F(ContentSequence, RepeatedAndUndoneStepsKeepTreeAndDeviceTogether)
+{
+    const char* const sequences[] = {
+        "update; update",
+        "add S; save; update; update",
+        "add S; save; update; update; reopen",
+        "remove Spring; remove Winter; save; update",
+        "remove Spring; remove Winter; save; update; reopen; update",
+        "remove Spring; remove Winter; save; update; add S; save; update",
+        "remove Spring.Vase; remove Spring.Bowl; remove Winter.Snow; save; update; reopen",
+        "add S; add S; save; update",
+        "add S; save; add S; save; update",
+        "add S.a; add S; save; update",
+        "add S; add S.a; save; update",
+        "add Spring.Vase; add Spring; save; update",
+        "add Spring; add Spring.Vase; save; update",
+        "add Spring; save; add Spring; save; update; reopen",
+        "remove Spring.Vase; remove Winter; cancel; update",
+        "add S; add T.c; cancel; add Spring.Leaf; save; update",
+        "add S; save; remove S.a; remove Spring; cancel; update",
+        "add S; save; remove S.a; cancel; remove S.b; save; update",
+        "add S; save; reopen; add T; save; update; reopen; remove T.c; save; reopen; update; reopen",
+        "add S; save; update; reopen; remove S; save; update; reopen; add S; save; update; reopen",
+    };
+    int nDevice = 0;
+    for (const char* szSequence : sequences) {
+        SCOPED_TRACE(szSequence);
+        startDevice("Hall" + std::to_string(++nDevice));
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+// Names met twice: a product name in two series of the folder and in a
+// series of the device, a folder series of a device series's name holding a
+// product the device has; and a device whose list holds an empty series and
+// two products of one number.
+class ContentSequenceSameNames : public ContentSequence
+{
+protected:
+    void SetUp() override
+    {
+        ContentSequence::SetUp();
+        m_strFolder = makeContent(
+            {"S/a/title.png", "S/Snow/title.png", "T/a/title.png", "Winter/Snow/new.png", "Winter/Ice/title.png"},
+            QStringLiteral("same"));
+        m_folderNames = {{"S", {"a", "Snow"}}, {"T", {"a"}}, {"Winter", {"Snow", "Ice"}}};
+    }
+};
+
+TEST_F(ContentSequenceSameNames, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
+{
+    const char* const sequences[] = {
+        "add S; save; update",
+        "add S; add T; save; update",
+        "add S.a; add T.a; save; update",
+        "add S; add T; save; remove S.a; save; update",
+        "add T; save; update; remove T.a; save; update",
+        "add Winter.Snow; save; update",
+        "add Winter; save; update",
+        "add S.Snow; save; remove Winter.Snow; save; update",
+        "remove Winter.Snow; save; add S.Snow; save; update",
+        "add Winter; save; remove Winter.Snow; save; update",
+        "remove Winter; save; add Winter.Ice; save; update",
+    };
+    int nDevice = 0;
+    for (const char* szSequence : sequences) {
+        SCOPED_TRACE(szSequence);
+        startDevice("Hall" + std::to_string(++nDevice));
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+TEST_F(ContentSequenceSameNames, OddDeviceListKeepsTreeAndDeviceTogether)
+{
+    const char* const sequences[] = {
+        "update",
+        "add Winter.Ice; save; update",
+        "remove Empty; save; update",
+        "add Winter; save; remove Empty; save; update",
+        "add S; save; update; reopen",
+    };
+    int nDevice = 0;
+    for (const char* szSequence : sequences) {
+        SCOPED_TRACE(szSequence);
+        // Vase and Bowl share number 7; Empty has no product.
+        startDevice("Odd" + std::to_string(++nDevice),
+                    "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Bowl\npicture b.png\n"
+                    "series 3 Empty\nseries 1 Winter\nproduct 1 Snow\npicture s.png\n",
+                    {{"Spring", {"Vase", "Bowl"}}, {"Empty", {}}, {"Winter", {"Snow"}}});
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+// BROKEN: a device that lists two products under one number loses both
+// when one is removed: the tree after Save shows the other, the device
+// holds neither after Update (a removal names products by number only).
+TEST_F(ContentSequenceSameNames, DISABLED_OneOfTwoProductsOfOneNumberIsRemovedAlone)
+{
+    int nDevice = 0;
+    for (const char* szSequence : {"remove Spring.Bowl; save; update", "remove Spring.Vase; save; update"}) {
+        SCOPED_TRACE(szSequence);
+        startDevice("Twin" + std::to_string(++nDevice),
+                    "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Bowl\npicture b.png\n",
+                    {{"Spring", {"Vase", "Bowl"}}});
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+// Several devices at once: a series chosen in part reaches each by its
+// name, next to what each holds, whatever number each gives its series.
+TEST_F(ContentSequence, SeveralDevicesEachKeepTheirOwnBesideTheChosenProduct)
+{
+    addDevice("Hall", "series 5 S\nproduct 5 a\npicture x.png\n");
+    addDevice("Lobby", "series 5 T\nproduct 5 c\npicture y.png\n");
+    enter({"Hall", "Lobby"});
+    pick(m_strFolder);
+    tick(folderTree(), row(folderTree(), "S", "b"));
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts(), (QStringList{"Hall: content updated.\nLobby: content updated."}));
+    EXPECT_EQ(text(namesOf(deviceContent("Hall"))), "S{a,b} ");
+    EXPECT_EQ(text(namesOf(deviceContent("Lobby"))), "S{b} T{c} ");
+    for (const char* szDevice : {"Hall", "Lobby"}) {
+        SCOPED_TRACE(szDevice);
+        click("m_backPBtn");
+        enter({szDevice});
+        EXPECT_EQ(text(shownTree()), text(namesOf(deviceContent(szDevice))));
     }
 }
 
