@@ -605,10 +605,10 @@ TEST_F(PictureRoadsTest, PictureCutAnywhereIsRefused)
     expectEveryRoad(cutsOf("JPG", "jpg", 0));
 }
 
-// BROKEN: a BMP cut anywhere after its 54-byte header, and a GIF cut
-// anywhere after its colour table, are taken on both roads (the missing
-// pixels are filled in), so a torn picture becomes a material.
-TEST_F(PictureRoadsTest, DISABLED_BmpAndGifCutAnywhereAreRefused)
+// The BMP and GIF readers fill the pixels a file cut short lacks: a BMP cut
+// anywhere after its header and a GIF cut anywhere after its colour table
+// are refused all the same.
+TEST_F(PictureRoadsTest, BmpAndGifCutAnywhereAreRefused)
 {
     expectEveryRoad(cutsOf("BMP", "bmp", 0));
     expectEveryRoad(cutsOf("GIF", "gif", 1));
@@ -685,10 +685,9 @@ TEST_F(PictureRoadsTest, DISABLED_JpegOfNoiseIsRefused)
     expectEveryRoad({{writeFile(QStringLiteral("noise.jpg"), noise), "The picture cannot be read."}});
 }
 
-// BROKEN: a link to an endless device and a folder named as a picture are
-// refused by the page's chooser with "The picture cannot be read.", but the
-// Import button refuses them with "Invalid parameter.": the roads disagree.
-TEST_F(PictureRoadsTest, DISABLED_WhatIsNoFileIsRefusedAlikeOnEveryRoad)
+// A link to an endless device and a folder named as a picture are refused
+// alike on both roads (the Import button once said "Invalid parameter.").
+TEST_F(PictureRoadsTest, WhatIsNoFileIsRefusedAlikeOnEveryRoad)
 {
     const QString strLinkToZero = folder() + QStringLiteral("/zero.png");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), strLinkToZero));
