@@ -759,6 +759,44 @@ protected:
         }
     }
 
+    // 200 steps picked at random among those open in each phase, from
+    // VLM_TEST_SEED when set.
+    void randomSteps()
+    {
+        const char* szSeed = std::getenv("VLM_TEST_SEED");
+        const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 20261217u;
+        SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+        std::mt19937 random(nSeed);
+        const auto pick = [&random](const std::vector<std::string>& choices) {
+            return choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
+        };
+        startDevice("Hall");
+        ASSERT_FALSE(HasFatalFailure());
+        for (int nStep = 0; nStep < 200 && !HasFailure(); ++nStep) {
+            std::vector<std::string> choices;
+            if (m_nPhase != kEditPhase)
+                for (const auto& series : m_folderNames) {
+                    choices.push_back("add " + series.first);
+                    for (const std::string& strProduct : series.second)
+                        choices.push_back("add " + series.first + "." + strProduct);
+                }
+            if (m_nPhase != kAddPhase)
+                for (const auto& series : m_shown) {
+                    choices.push_back("remove " + series.first);
+                    for (const std::string& strProduct : series.second)
+                        choices.push_back("remove " + series.first + "." + strProduct);
+                }
+            if (m_nPhase == kNoPhase) {
+                choices.insert(choices.end(), 8, "update");
+                choices.push_back("reopen");
+            } else {
+                choices.insert(choices.end(), 3, "save");
+                choices.push_back("cancel");
+            }
+            step(pick(choices));
+        }
+    }
+
     static constexpr int kNoPhase = -1;
     static constexpr int kAddPhase = 0;
     static constexpr int kEditPhase = 1;
@@ -931,6 +969,11 @@ TEST_F(ContentSequenceSameNames, OddDeviceListKeepsTreeAndDeviceTogether)
     }
 }
 
+TEST_F(ContentSequenceSameNames, RandomStepsKeepTreeAndDeviceTogether)
+{
+    randomSteps();
+}
+
 // BROKEN: a device that lists two products under one number loses both
 // when one is removed: the tree after Save shows the other, the device
 // holds neither after Update (a removal names products by number only).
@@ -974,38 +1017,7 @@ TEST_F(ContentSequence, SeveralDevicesEachKeepTheirOwnBesideTheChosenProduct)
 
 TEST_F(ContentSequence, RandomStepsKeepTreeAndDeviceTogether)
 {
-    const char* szSeed = std::getenv("VLM_TEST_SEED");
-    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 20261217u;
-    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
-    std::mt19937 random(nSeed);
-    const auto pick = [&random](const std::vector<std::string>& choices) {
-        return choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
-    };
-    startDevice("Hall");
-    ASSERT_FALSE(HasFatalFailure());
-    for (int nStep = 0; nStep < 200 && !HasFailure(); ++nStep) {
-        std::vector<std::string> choices;
-        if (m_nPhase != kEditPhase)
-            for (const auto& series : m_folderNames) {
-                choices.push_back("add " + series.first);
-                for (const std::string& strProduct : series.second)
-                    choices.push_back("add " + series.first + "." + strProduct);
-            }
-        if (m_nPhase != kAddPhase)
-            for (const auto& series : m_shown) {
-                choices.push_back("remove " + series.first);
-                for (const std::string& strProduct : series.second)
-                    choices.push_back("remove " + series.first + "." + strProduct);
-            }
-        if (m_nPhase == kNoPhase) {
-            choices.insert(choices.end(), 8, "update");
-            choices.push_back("reopen");
-        } else {
-            choices.insert(choices.end(), 3, "save");
-            choices.push_back("cancel");
-        }
-        step(pick(choices));
-    }
+    randomSteps();
 }
 
 TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)
