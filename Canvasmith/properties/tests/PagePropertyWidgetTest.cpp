@@ -648,6 +648,15 @@ TEST_F(PictureRoadsTest, WhatAFileHoldsDecides)
     nCrc ^= 0xffffffffu;
     for (int i = 0; i < 4; ++i)
         wide[29 + i] = static_cast<char>(nCrc >> (24 - 8 * i));
+    // A small BMP whose header declares another size (little-endian width and height).
+    const auto bmpDeclaring = [](qint32 nWidth, qint32 nHeight) {
+        QByteArray bmp = pictureBytes("BMP");
+        for (int i = 0; i < 4; ++i) {
+            bmp[18 + i] = char(nWidth >> (8 * i));
+            bmp[22 + i] = char(nHeight >> (8 * i));
+        }
+        return bmp;
+    };
     ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("target")));
     const QString strLinkToPicture = folder() + QStringLiteral("/linked.png");
     ASSERT_TRUE(QFile::link(writeFile(QStringLiteral("target/real.png"), png), strLinkToPicture));
@@ -667,6 +676,12 @@ TEST_F(PictureRoadsTest, WhatAFileHoldsDecides)
         {writeFile(QStringLiteral("big-header.png"), bigPng.left(200)), "The picture cannot be read."},
         {writeFile(QStringLiteral("big-half.png"), bigPng.left(bigPng.size() / 2)), "The picture cannot be read."},
         {writeFile(QStringLiteral("wide-header.png"), wide), "The picture must not exceed 7680 by 7680 pixels."},
+        {writeFile(QStringLiteral("wide-header.bmp"), bmpDeclaring(7681, 2)),
+         "The picture must not exceed 7680 by 7680 pixels."},
+        {writeFile(QStringLiteral("large-header.bmp"), bmpDeclaring(7000, 7000)), "The picture cannot be read."},
+        {writeFile(QStringLiteral("top-down.bmp"), bmpDeclaring(96, -64)), nullptr},
+        {writeFile(QStringLiteral("top-down-cut.bmp"), bmpDeclaring(96, -64).left(9000)),
+         "The picture cannot be read."},
         {strLinkToPicture, nullptr},
         {writeFile(QStringLiteral("largest.png"), bigPng), nullptr},
     });

@@ -687,7 +687,10 @@ int ProgramResourceFunction::limitRefusal(const QString& strPath)
     // The header's size is judged before anything is decoded: a small file
     // may claim a picture too large to hold.
     QImageReader reader(strPath);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // A top-down BMP states its height negative, and its reader hands that on.
+    if (reader.format() == "bmp" && size.width() > 0 && size.height() < 0)
+        size.setHeight(-size.height());
     if (!size.isValid())
         return ErrPictureUnreadable;
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
