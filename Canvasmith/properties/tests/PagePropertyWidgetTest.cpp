@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -698,6 +699,20 @@ TEST_F(PictureRoadsTest, DISABLED_JpegOfNoiseIsRefused)
         noise.append(char((i * 97 + 13) & 0x7f));
     noise.append("\xff\xd9", 2);
     expectEveryRoad({{writeFile(QStringLiteral("noise.jpg"), noise), "The picture cannot be read."}});
+}
+
+// An animated GIF (the toolkit's own) is taken whole and refused when its
+// last frame is cut, though its first frame is whole.
+TEST_F(PictureRoadsTest, AnimatedGifIsJudgedByEveryFrame)
+{
+    const QString strShipped = QStringLiteral(":/Loomkit/Dialog/Images/Dialog/Loading.gif");
+    QFile shipped(strShipped);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray gif = shipped.readAll();
+    ASSERT_GT(QImageReader(strShipped).imageCount(), 1);
+    expectEveryRoad(
+        {{writeFile(QStringLiteral("animated.gif"), gif), nullptr},
+         {writeFile(QStringLiteral("animated-cut.gif"), gif.left(gif.size() - 40)), "The picture cannot be read."}});
 }
 
 // A link to an endless device and a folder named as a picture are refused
