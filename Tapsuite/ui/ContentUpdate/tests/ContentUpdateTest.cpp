@@ -913,6 +913,25 @@ protected:
             QStringLiteral("same"));
         m_folderNames = {{"S", {"a", "Snow"}}, {"T", {"a"}}, {"Winter", {"Snow", "Ice"}}};
     }
+
+    // Each sequence on a fresh device that lists szContent (termsim's content file).
+    void runOnDevices(const std::vector<std::pair<const char*, const char*>>& cases)
+    {
+        int nDevice = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+            m_strDevice = "Same" + std::to_string(++nDevice);
+            addDevice(m_strDevice, c.first);
+            enter({m_strDevice});
+            m_device = namesOf(deviceContent(m_strDevice));
+            m_shown = shownTree();
+            m_nPhase = kNoPhase;
+            run(c.second);
+            if (HasFatalFailure())
+                return;
+            click("m_backPBtn");
+        }
+    }
 };
 
 TEST_F(ContentSequenceSameNames, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
@@ -972,6 +991,29 @@ TEST_F(ContentSequenceSameNames, OddDeviceListKeepsTreeAndDeviceTogether)
 TEST_F(ContentSequenceSameNames, RandomStepsKeepTreeAndDeviceTogether)
 {
     randomSteps();
+}
+
+// Two series of one name on the device: another series added beside them
+// keeps tree and device together.
+TEST_F(ContentSequenceSameNames, TwoSeriesOfOneNameOnTheDeviceStayBesideAnAddedSeries)
+{
+    runOnDevices({{"series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\npicture b.png\n",
+                   "add S; save; update; reopen"}});
+}
+
+// BROKEN: a device listing one name twice (two products "Vase", numbers 7
+// and 8, in one series; or two series "Spring", numbers 4 and 5) shows it
+// once. Removing it leaves the tree without it after Save, but after
+// Update the device still holds the first of the two (Vase 7, or Spring 4
+// with its Vase): only the one the tree kept is removed.
+TEST_F(ContentSequenceSameNames, DISABLED_ANameListedTwiceOnTheDeviceIsRemovedWhole)
+{
+    const char* szProducts = "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n";
+    const char* szSeries = "series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\n"
+                           "picture b.png\n";
+    runOnDevices({{szProducts, "remove Spring.Vase; save; update"},
+                  {szProducts, "remove Spring; save; update"},
+                  {szSeries, "remove Spring; save; update"}});
 }
 
 // BROKEN: a device that lists two products under one number loses both
