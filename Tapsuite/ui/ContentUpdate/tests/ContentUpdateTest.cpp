@@ -993,27 +993,28 @@ TEST_F(ContentSequenceSameNames, RandomStepsKeepTreeAndDeviceTogether)
     randomSteps();
 }
 
-// Two series of one name on the device: another series added beside them
-// keeps tree and device together.
-TEST_F(ContentSequenceSameNames, TwoSeriesOfOneNameOnTheDeviceStayBesideAnAddedSeries)
+// A name listed twice on the device (two series "Spring"; two products
+// "Vase" in one series): a series added beside them, and the whole series
+// of the two products removed, keep tree and device together.
+TEST_F(ContentSequenceSameNames, ANameListedTwiceOnTheDeviceStaysBesideAnAddedSeries)
 {
     runOnDevices({{"series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\npicture b.png\n",
-                   "add S; save; update; reopen"}});
+                   "add S; save; update; reopen"},
+                  {"series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n",
+                   "remove Spring; save; update"}});
 }
 
-// BROKEN: a device listing one name twice (two products "Vase", numbers 7
-// and 8, in one series; or two series "Spring", numbers 4 and 5) shows it
-// once. Removing it leaves the tree without it after Save, but after
-// Update the device still holds the first of the two (Vase 7, or Spring 4
-// with its Vase): only the one the tree kept is removed.
+// BROKEN: a device listing one name twice shows it once. Removing one of
+// two products "Vase" (numbers 7 and 8) leaves the tree without a Vase after
+// Save, but after Update the device still holds Vase 7; removing one of two
+// series "Spring" (numbers 4 and 5) leaves the tree without Spring, but the
+// device still holds Spring 4 with its Vase.
 TEST_F(ContentSequenceSameNames, DISABLED_ANameListedTwiceOnTheDeviceIsRemovedWhole)
 {
-    const char* szProducts = "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n";
-    const char* szSeries = "series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\n"
-                           "picture b.png\n";
-    runOnDevices({{szProducts, "remove Spring.Vase; save; update"},
-                  {szProducts, "remove Spring; save; update"},
-                  {szSeries, "remove Spring; save; update"}});
+    runOnDevices({{"series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n",
+                   "remove Spring.Vase; save; update"},
+                  {"series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\npicture b.png\n",
+                   "remove Spring; save; update"}});
 }
 
 // BROKEN: a device that lists two products under one number loses both
