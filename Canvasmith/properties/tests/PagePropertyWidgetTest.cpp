@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -29,6 +30,10 @@
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+#include <vector>
 
 using namespace Canvasmith;
 
@@ -300,6 +305,7 @@ protected:
         QTest::mouseClick(field()->selectButton(), Qt::LeftButton);
     }
     static size_t materialCount() { return materialStore()->getAllResourceInfo().size(); }
+    static std::string told() { return Loomkit::CTestSeams::Instance()->toasts().join('|').toStdString(); }
 
     std::shared_ptr<CPageInfoDataContainer> m_pInfo;
     std::unique_ptr<CPagePropertyWidget> m_pPane;
@@ -471,6 +477,253 @@ TEST_F(PagePanePictureTest, RefusedImportShowsTheReasonEmptiesTheFieldAndKeepsTh
     EXPECT_GT(toasts[0].size(), strHead.size()) << "the store's reason follows";
     EXPECT_TRUE(field()->text().isEmpty());
     EXPECT_EQ(m_pInfo->getBackgroundPictureId(), iOld);
+}
+
+// The bytes of a whole picture of the given format, with pixels that do not
+// compress away, so a cut anywhere loses some of them.
+QByteArray gifBytes(int nWidth, int nHeight);
+
+QByteArray pictureBytes(const char* pszFormat, int nWidth = 96, int nHeight = 64)
+{
+    if (qstrcmp(pszFormat, "GIF") == 0)
+        return gifBytes(nWidth, nHeight); // Qt reads GIF but does not write it
+    QImage picture(nWidth, nHeight, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 37 + y * 11, x * y * 7, (x ^ y) * 5));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, pszFormat)) << pszFormat;
+    return bytes;
+}
+
+// A one-frame GIF of 128 colours whose pixels are each one 8-bit code, a
+// clear code every 100 keeping the code width at 8 (LZW without compression).
+QByteArray gifBytes(int nWidth, int nHeight)
+{
+    QByteArray bytes("GIF89a");
+    const auto word = [&bytes](int nValue) {
+        bytes.append(char(nValue & 0xff));
+        bytes.append(char(nValue >> 8));
+    };
+    word(nWidth);
+    word(nHeight);
+    bytes.append("\xf6\0\0", 3); // a global table of 128 colours
+    for (int i = 0; i < 128; ++i)
+        bytes.append(char(i * 2)).append(char(255 - i)).append(char(i * 37));
+    bytes.append(',');
+    word(0);
+    word(0);
+    word(nWidth);
+    word(nHeight);
+    bytes.append('\0');
+    bytes.append('\x07'); // the smallest code size: 7 bits, so codes of 8
+    QByteArray codes;
+    for (int nPixel = 0; nPixel < nWidth * nHeight; ++nPixel) {
+        if (nPixel % 100 == 0)
+            codes.append('\x80'); // clear
+        codes.append(char(((nPixel % nWidth) * 5 + (nPixel / nWidth) * 3) % 128));
+    }
+    codes.append('\x81'); // end of information
+    for (int nStart = 0; nStart < codes.size(); nStart += 255) {
+        const QByteArray block = codes.mid(nStart, 255);
+        bytes.append(char(block.size())).append(block);
+    }
+    bytes.append('\0').append(';');
+    return bytes;
+}
+
+// Files offered on the page's picture chooser and to the material list's
+// Import button: both roads must give the same answer.
+class PictureRoadsTest : public PagePanePictureTest
+{
+protected:
+    struct Case
+    {
+        QString strPath;
+        const char* pszCause; // null: taken
+    };
+    void expectEveryRoad(const std::vector<Case>& cases)
+    {
+        Datacourt::MultiMaterialWidget list;
+        for (const Case& c : cases) {
+            const QString strName = QFileInfo(c.strPath).fileName();
+            SCOPED_TRACE(strName.toStdString());
+            const int iOld = addPictureMaterial(QStringLiteral("old-%1.png").arg(strName), 20, 20);
+            m_pInfo->setBackgroundPictureId(iOld);
+            size_t nMaterials = materialCount();
+            Loomkit::CTestSeams::Instance()->clear();
+            choose(c.strPath);
+            if (c.pszCause) {
+                EXPECT_EQ(told(), c.pszCause);
+                EXPECT_EQ(m_pInfo->getBackgroundPictureId(), iOld);
+                EXPECT_EQ(materialCount(), nMaterials);
+            } else {
+                EXPECT_EQ(told(), "");
+                EXPECT_NE(m_pInfo->getBackgroundPictureId(), iOld);
+                EXPECT_EQ(materialCount(), nMaterials + 1);
+            }
+            nMaterials = materialCount();
+            Loomkit::CTestSeams::Instance()->clear();
+            Loomkit::CTestSeams::Instance()->setNextFileName(c.strPath);
+            QTest::mouseClick(list.importButton(), Qt::LeftButton);
+            if (c.pszCause) {
+                EXPECT_EQ(told(), "Add material " + strName.toStdString() + " failed. " + c.pszCause);
+                EXPECT_EQ(materialCount(), nMaterials);
+            } else {
+                // Imported again, or known already: either way no refusal.
+                EXPECT_EQ(told().find("failed"), std::string::npos) << told();
+            }
+        }
+    }
+    // The picture of pszFormat cut at many points before its pixels end
+    // (nTrailer bytes after the last pixel may go and leave it whole: PNG's
+    // closing chunk, GIF's trailer byte).
+    std::vector<Case> cutsOf(const char* pszFormat, const char* pszSuffix, int nTrailer)
+    {
+        const QByteArray whole = pictureBytes(pszFormat);
+        EXPECT_GT(whole.size(), 300) << pszFormat;
+        const int nEnd = whole.size() - nTrailer;
+        std::set<int> lengths = {1, 2, 3, 4, 6, 8, 12, 16, 20, 26, 33, 40, 54, 60, 100, 128, 200, 300};
+        for (int nCut = 1; nCut < 24; ++nCut)
+            lengths.insert(nEnd * nCut / 24);
+        for (int nBack = 1; nBack <= 4; ++nBack)
+            lengths.insert(nEnd - nBack);
+        std::vector<Case> cases;
+        for (const int nLength : lengths)
+            cases.push_back({writeFile(QStringLiteral("cut%1-of-%2.%3").arg(nLength).arg(whole.size()).arg(pszSuffix),
+                                       whole.left(nLength)),
+                             "The picture cannot be read."});
+        return cases;
+    }
+};
+
+// A picture cut short anywhere before its pixels end is refused on both
+// roads, whatever its header says.
+TEST_F(PictureRoadsTest, PictureCutAnywhereIsRefused)
+{
+    expectEveryRoad(cutsOf("PNG", "png", 12));
+    expectEveryRoad(cutsOf("JPG", "jpg", 0));
+}
+
+// The BMP and GIF readers fill the pixels a file cut short lacks: a BMP cut
+// anywhere after its header and a GIF cut anywhere after its colour table
+// are refused all the same.
+TEST_F(PictureRoadsTest, BmpAndGifCutAnywhereAreRefused)
+{
+    expectEveryRoad(cutsOf("BMP", "bmp", 0));
+    expectEveryRoad(cutsOf("GIF", "gif", 1));
+}
+
+// What a file holds decides, not its name: a picture under another format's
+// suffix is a picture, a text or an empty file under a picture's suffix is
+// not; a header followed by noise and a header declaring more pixels than
+// the file holds are refused; a link to a picture and a picture of the
+// largest size are taken.
+TEST_F(PictureRoadsTest, WhatAFileHoldsDecides)
+{
+    const QByteArray png = pictureBytes("PNG");
+    const QByteArray jpg = pictureBytes("JPG");
+    // A whole header followed by noise.
+    QByteArray pngNoise = png.left(33);
+    for (int i = 0; pngNoise.size() < png.size(); ++i)
+        pngNoise.append(char(i * 97 + 13));
+    // The first bytes of a 7680 by 7680 PNG.
+    QImage big(7680, 7680, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    QByteArray bigPng;
+    QBuffer bigBuffer(&bigPng);
+    ASSERT_TRUE(bigBuffer.open(QIODevice::WriteOnly) && big.save(&bigBuffer, "PNG"));
+    // A small PNG whose header declares 100000 pixels across (its check sum made right).
+    QByteArray wide = png;
+    wide[16] = '\0';
+    wide[17] = '\x01';
+    wide[18] = '\x86';
+    wide[19] = '\xa0';
+    quint32 nCrc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) {
+        nCrc ^= static_cast<quint8>(wide[i]);
+        for (int nBit = 0; nBit < 8; ++nBit)
+            nCrc = (nCrc >> 1) ^ (0xedb88320u & (0u - (nCrc & 1u)));
+    }
+    nCrc ^= 0xffffffffu;
+    for (int i = 0; i < 4; ++i)
+        wide[29 + i] = static_cast<char>(nCrc >> (24 - 8 * i));
+    // A small BMP whose header declares another size (little-endian width and height).
+    const auto bmpDeclaring = [](qint32 nWidth, qint32 nHeight) {
+        QByteArray bmp = pictureBytes("BMP");
+        for (int i = 0; i < 4; ++i) {
+            bmp[18 + i] = char(nWidth >> (8 * i));
+            bmp[22 + i] = char(nHeight >> (8 * i));
+        }
+        return bmp;
+    };
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("target")));
+    const QString strLinkToPicture = folder() + QStringLiteral("/linked.png");
+    ASSERT_TRUE(QFile::link(writeFile(QStringLiteral("target/real.png"), png), strLinkToPicture));
+
+    expectEveryRoad({
+        {writeFile(QStringLiteral("png-named.jpg"), png), nullptr},
+        {writeFile(QStringLiteral("jpg-named.png"), jpg), nullptr},
+        {writeFile(QStringLiteral("png-named.bmp"), png), nullptr},
+        {writeFile(QStringLiteral("whole.bmp"), pictureBytes("BMP")), nullptr},
+        {writeFile(QStringLiteral("whole.gif"), pictureBytes("GIF")), nullptr},
+        {writeFile(QStringLiteral("text.png"), "just some words\n"), "The picture cannot be read."},
+        {writeFile(QStringLiteral("text.jpg"), "just some words\n"), "The picture cannot be read."},
+        {writeFile(QStringLiteral("zero-bytes.png"), QByteArray()), "The picture cannot be read."},
+        {writeFile(QStringLiteral("zero-bytes.bmp"), QByteArray()), "The picture cannot be read."},
+        {writeFile(QStringLiteral("zero-bytes.gif"), QByteArray()), "The picture cannot be read."},
+        {writeFile(QStringLiteral("noise.png"), pngNoise), "The picture cannot be read."},
+        {writeFile(QStringLiteral("big-header.png"), bigPng.left(200)), "The picture cannot be read."},
+        {writeFile(QStringLiteral("big-half.png"), bigPng.left(bigPng.size() / 2)), "The picture cannot be read."},
+        {writeFile(QStringLiteral("wide-header.png"), wide), "The picture must not exceed 7680 by 7680 pixels."},
+        {writeFile(QStringLiteral("wide-header.bmp"), bmpDeclaring(7681, 2)),
+         "The picture must not exceed 7680 by 7680 pixels."},
+        {writeFile(QStringLiteral("large-header.bmp"), bmpDeclaring(7000, 7000)), "The picture cannot be read."},
+        {writeFile(QStringLiteral("top-down.bmp"), bmpDeclaring(96, -64)), nullptr},
+        {writeFile(QStringLiteral("top-down-cut.bmp"), bmpDeclaring(96, -64).left(9000)),
+         "The picture cannot be read."},
+        {strLinkToPicture, nullptr},
+        {writeFile(QStringLiteral("largest.png"), bigPng), nullptr},
+    });
+}
+
+// BROKEN: a JPEG whose header is whole and whose scan is noise ending in an
+// end-of-image marker is taken on both roads (the decoder only warns of
+// corrupt data and hands out a picture of noise).
+TEST_F(PictureRoadsTest, DISABLED_JpegOfNoiseIsRefused)
+{
+    const QByteArray jpg = pictureBytes("JPG");
+    QByteArray noise = jpg.left(jpg.indexOf("\xff\xda") + 14);
+    for (int i = 0; noise.size() < jpg.size() - 2; ++i)
+        noise.append(char((i * 97 + 13) & 0x7f));
+    noise.append("\xff\xd9", 2);
+    expectEveryRoad({{writeFile(QStringLiteral("noise.jpg"), noise), "The picture cannot be read."}});
+}
+
+// An animated GIF (the toolkit's own) is taken whole and refused when its
+// last frame is cut, though its first frame is whole.
+TEST_F(PictureRoadsTest, AnimatedGifIsJudgedByEveryFrame)
+{
+    const QString strShipped = QStringLiteral(":/Loomkit/Dialog/Images/Dialog/Loading.gif");
+    QFile shipped(strShipped);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray gif = shipped.readAll();
+    ASSERT_GT(QImageReader(strShipped).imageCount(), 1);
+    expectEveryRoad(
+        {{writeFile(QStringLiteral("animated.gif"), gif), nullptr},
+         {writeFile(QStringLiteral("animated-cut.gif"), gif.left(gif.size() - 40)), "The picture cannot be read."}});
+}
+
+// A link to an endless device and a folder named as a picture are refused
+// alike on both roads (the Import button once said "Invalid parameter.").
+TEST_F(PictureRoadsTest, WhatIsNoFileIsRefusedAlikeOnEveryRoad)
+{
+    const QString strLinkToZero = folder() + QStringLiteral("/zero.png");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), strLinkToZero));
+    const QString strFolder = folder() + QStringLiteral("/folder.png");
+    ASSERT_TRUE(QDir().mkpath(strFolder));
+    expectEveryRoad({{strLinkToZero, "The picture cannot be read."}, {strFolder, "The picture cannot be read."}});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -137,6 +138,39 @@ TEST_F(WindowMaterialPaneTest, PictureOverTheLimitsShowsTheStoreMessageAndChange
     EXPECT_EQ(pButton->getBackgroundPictureId(), iOld);
     EXPECT_EQ(field("bgPictureLineEdit")->text(), QString("old.png"));
     EXPECT_EQ(materialCount(), nMaterials);
+}
+
+// The window's picture chooser refuses what the page's chooser and the
+// Import button refuse: pictures cut short, a text named as a picture, a
+// folder named as one and a link to an endless device.
+TEST_F(WindowMaterialPaneTest, TornPicturesAndWhatIsNoPictureAreRefused)
+{
+    const auto half = [this](const char* pszName, const char* pszFormat) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, pszFormat));
+        return writeFile(QString::fromLatin1(pszName), bytes.left(bytes.size() / 2));
+    };
+    const QString strFolder = folder() + QStringLiteral("/folder.png");
+    ASSERT_TRUE(QDir().mkpath(strFolder));
+    const QString strZero = folder() + QStringLiteral("/zero.jpg");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), strZero));
+    const int iOld = addPictureMaterial(QStringLiteral("old.png"), 20, 20);
+    const auto pClock = bind(ProgramWindowType::Clock);
+    pClock->setBackgroundPictureId(iOld);
+    m_pPane->setWindowDataContainer(pClock);
+    for (const QString& strPath : {half("half.png", "PNG"), half("half.jpg", "JPG"), half("half.bmp", "BMP"),
+                                   writeFile(QStringLiteral("text.png"), "words"), strFolder, strZero}) {
+        SCOPED_TRACE(strPath.toStdString());
+        Loomkit::CTestSeams::Instance()->clear();
+        const size_t nMaterials = materialCount();
+        choose("bgPictureLineEdit", strPath);
+        EXPECT_EQ(toasts(), QStringList{QStringLiteral("The picture cannot be read.")});
+        EXPECT_EQ(pClock->getBackgroundPictureId(), iOld);
+        EXPECT_EQ(materialCount(), nMaterials);
+    }
 }
 
 TEST_F(WindowMaterialPaneTest, RefusedImportShowsTheReasonEmptiesTheFieldAndKeepsTheId)

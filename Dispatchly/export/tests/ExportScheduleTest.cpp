@@ -623,7 +623,7 @@ TEST_F(ExportScheduleTest, EditedTextsAreExportedAsTheirDocumentsStateThem)
                                            QStringLiteral("Harbour office: open on weekdays from 9 to 5.30pm, Sat 9")));
     Page page;
     page.id = 1;
-    Windows texts = window("static", "document");
+    Windows textWindow = window("static", "document");
     texts.PlayItemList = {item(nTyped), item(nImported)};
     page.WindowsList = {texts};
     const SRun run = exportSchedule(saveDefaultSchedule(saveProgram("texts", page)));
@@ -661,7 +661,7 @@ TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
         for (int nWindow = 1; nWindow <= 4; ++nWindow) {
             vecTexts.push_back(
                 single<CProgramResourceManager>()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily.")));
-            Windows texts = window("static", "document");
+            Windows textWindow = window("static", "document");
             texts.id = nWindow;
             texts.PlayItemList = {item(vecTexts.back())};
             page.WindowsList.push_back(texts);
@@ -684,6 +684,67 @@ TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
         EXPECT_EQ(0, run.nOver);
         EXPECT_FALSE(QFileInfo::exists(m_strExport));
     }
+}
+
+// Texts on several pages whose windows share their numbers, one page without
+// a name: the export names the changed text's window and page (the same
+// length, or another; before and after a restart of the store) and writes
+// nothing.
+TEST_F(ExportScheduleTest, AChangedTextAmongSeveralPagesFailsTheExportNamingItsWindowAndPage)
+{
+    struct SText
+    {
+        int nPage;
+        int nWindow;
+        const char* szPage;
+    };
+    const SText texts[] = {{1, 1, "page \"front\""}, {1, 2, "page \"front\""}, {2, 1, "page 2"},
+                           {2, 2, "page 2"},         {3, 2, "page \"back\""},  {3, 1, "page \"back\""}};
+    int nRound = 0;
+    for (bool bRestart : {false, true})
+        for (bool bSameLength : {true, false})
+            for (size_t nChanged = 0; nChanged < std::size(texts); ++nChanged) {
+                const std::string strProgram = "pages " + std::to_string(++nRound);
+                SCOPED_TRACE(strProgram);
+                Datacourt::ProgramModuleNameSpace::Program program;
+                program.programName = strProgram;
+                std::vector<int> vecIds;
+                for (const SText& text : texts) {
+                    vecIds.push_back(
+                        single<CProgramResourceManager>()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17.")));
+                    while (int(program.PageList.size()) < text.nPage) {
+                        Page page;
+                        page.id = int(program.PageList.size()) + 1;
+                        page.PageBasicInfo.pageName = page.id == 1 ? "front" : page.id == 3 ? "back" : "";
+                        program.PageList.push_back(page);
+                    }
+                    Windows textWindow = window("static", "document");
+                    textWindow.id = text.nWindow;
+                    textWindow.PlayItemList = {item(vecIds.back())};
+                    program.PageList.back().WindowsList.push_back(textWindow);
+                }
+                ASSERT_TRUE(single<CProgramBasicInfoManager>()->saveProgram(program, QImage()));
+                const int nSchedule = saveDefaultSchedule(static_cast<int>(program.id));
+                if (bRestart) {
+                    ASSERT_TRUE(single<CProgramResourceManager>()->unInitManager());
+                    ASSERT_TRUE(single<CProgramResourceManager>()->initManager());
+                }
+                const QByteArray written(bSameLength ? "Opening hours: 8 to 16." : "Opening hours: 8 to 16 daily.");
+                QFile file(storedFile(vecIds[nChanged]));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                ASSERT_EQ(file.write(written), written.size());
+                file.close();
+                const SRun run = exportSchedule(nSchedule);
+                EXPECT_EQ(
+                    QStringList{QStringLiteral("The file of material \"text.txt\" in window \"%1-Text\" on %2 "
+                                               "of program \"%3\" has changed since it was stored.")
+                                    .arg(texts[nChanged].nWindow)
+                                    .arg(QLatin1String(texts[nChanged].szPage), QString::fromStdString(strProgram)) +
+                                unchanged()},
+                    run.errors);
+                EXPECT_EQ(0, run.nOver);
+                EXPECT_FALSE(QFileInfo::exists(m_strExport));
+            }
 }
 
 // A page that names a material the store does not have ends the export with

@@ -599,11 +599,17 @@ protected:
     // number the page gives a partly chosen series).
     void startDevice(const std::string& strName)
     {
-        addDevice(strName,
-                  "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n"
-                  "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+        startDevice(strName,
+                    "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n"
+                    "series 1 Winter\nproduct 1 Snow\npicture s.png\n",
+                    {{"Spring", {"Vase", "Bowl"}}, {"Winter", {"Snow"}}});
+    }
+    // A fresh device holding szContent (termsim's content file), whose names are device.
+    void startDevice(const std::string& strName, const char* szContent, const Names& device)
+    {
+        addDevice(strName, szContent);
         m_strDevice = strName;
-        m_device = {{"Spring", {"Vase", "Bowl"}}, {"Winter", {"Snow"}}};
+        m_device = device;
         m_shown = m_device;
         m_nPhase = kNoPhase;
         enter({strName});
@@ -753,6 +759,44 @@ protected:
         }
     }
 
+    // 200 steps picked at random among those open in each phase, from
+    // VLM_TEST_SEED when set.
+    void randomSteps()
+    {
+        const char* szSeed = std::getenv("VLM_TEST_SEED");
+        const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 20261217u;
+        SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+        std::mt19937 random(nSeed);
+        const auto pick = [&random](const std::vector<std::string>& choices) {
+            return choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
+        };
+        startDevice("Hall");
+        ASSERT_FALSE(HasFatalFailure());
+        for (int nStep = 0; nStep < 200 && !HasFailure(); ++nStep) {
+            std::vector<std::string> choices;
+            if (m_nPhase != kEditPhase)
+                for (const auto& series : m_folderNames) {
+                    choices.push_back("add " + series.first);
+                    for (const std::string& strProduct : series.second)
+                        choices.push_back("add " + series.first + "." + strProduct);
+                }
+            if (m_nPhase != kAddPhase)
+                for (const auto& series : m_shown) {
+                    choices.push_back("remove " + series.first);
+                    for (const std::string& strProduct : series.second)
+                        choices.push_back("remove " + series.first + "." + strProduct);
+                }
+            if (m_nPhase == kNoPhase) {
+                choices.insert(choices.end(), 8, "update");
+                choices.push_back("reopen");
+            } else {
+                choices.insert(choices.end(), 3, "save");
+                choices.push_back("cancel");
+            }
+            step(pick(choices));
+        }
+    }
+
     static constexpr int kNoPhase = -1;
     static constexpr int kAddPhase = 0;
     static constexpr int kEditPhase = 1;
@@ -814,40 +858,209 @@ TEST_F(ContentSequence, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
     }
 }
 
+// Sequences the table above leaves out: Update twice, everything removed,
+// the same series added twice, Cancel after several changes, a reopen
+// between the steps.
+TEST_F(ContentSequence, RepeatedAndUndoneStepsKeepTreeAndDeviceTogether)
+{
+    const char* const sequences[] = {
+        "update; update",
+        "add S; save; update; update",
+        "add S; save; update; update; reopen",
+        "remove Spring; remove Winter; save; update",
+        "remove Spring; remove Winter; save; update; reopen; update",
+        "remove Spring; remove Winter; save; update; add S; save; update",
+        "remove Spring.Vase; remove Spring.Bowl; remove Winter.Snow; save; update; reopen",
+        "add S; add S; save; update",
+        "add S; save; add S; save; update",
+        "add S.a; add S; save; update",
+        "add S; add S.a; save; update",
+        "add Spring.Vase; add Spring; save; update",
+        "add Spring; add Spring.Vase; save; update",
+        "add Spring; save; add Spring; save; update; reopen",
+        "remove Spring.Vase; remove Winter; cancel; update",
+        "add S; add T.c; cancel; add Spring.Leaf; save; update",
+        "add S; save; remove S.a; remove Spring; cancel; update",
+        "add S; save; remove S.a; cancel; remove S.b; save; update",
+        "add S; save; reopen; add T; save; update; reopen; remove T.c; save; reopen; update; reopen",
+        "add S; save; update; reopen; remove S; save; update; reopen; add S; save; update; reopen",
+    };
+    int nDevice = 0;
+    for (const char* szSequence : sequences) {
+        SCOPED_TRACE(szSequence);
+        startDevice("Hall" + std::to_string(++nDevice));
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+// Names met twice: a product name in two series of the folder and in a
+// series of the device, a folder series of a device series's name holding a
+// product the device has; and a device whose list holds an empty series and
+// two products of one number.
+class ContentSequenceSameNames : public ContentSequence
+{
+protected:
+    void SetUp() override
+    {
+        ContentSequence::SetUp();
+        m_strFolder = makeContent(
+            {"S/a/title.png", "S/Snow/title.png", "T/a/title.png", "Winter/Snow/new.png", "Winter/Ice/title.png"},
+            QStringLiteral("same"));
+        m_folderNames = {{"S", {"a", "Snow"}}, {"T", {"a"}}, {"Winter", {"Snow", "Ice"}}};
+    }
+
+    // Each sequence on a fresh device that lists szContent (termsim's content file).
+    void runOnDevices(const std::vector<std::pair<const char*, const char*>>& cases)
+    {
+        int nDevice = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+            m_strDevice = "Same" + std::to_string(++nDevice);
+            addDevice(m_strDevice, c.first);
+            enter({m_strDevice});
+            m_device = namesOf(deviceContent(m_strDevice));
+            m_shown = shownTree();
+            m_nPhase = kNoPhase;
+            run(c.second);
+            if (HasFatalFailure())
+                return;
+            click("m_backPBtn");
+        }
+    }
+};
+
+TEST_F(ContentSequenceSameNames, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
+{
+    const char* const sequences[] = {
+        "add S; save; update",
+        "add S; add T; save; update",
+        "add S.a; add T.a; save; update",
+        "add S; add T; save; remove S.a; save; update",
+        "add T; save; update; remove T.a; save; update",
+        "add Winter.Snow; save; update",
+        "add Winter; save; update",
+        "add S.Snow; save; remove Winter.Snow; save; update",
+        "remove Winter.Snow; save; add S.Snow; save; update",
+        "add Winter; save; remove Winter.Snow; save; update",
+        "remove Winter; save; add Winter.Ice; save; update",
+    };
+    int nDevice = 0;
+    for (const char* szSequence : sequences) {
+        SCOPED_TRACE(szSequence);
+        startDevice("Hall" + std::to_string(++nDevice));
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+TEST_F(ContentSequenceSameNames, OddDeviceListKeepsTreeAndDeviceTogether)
+{
+    const char* const sequences[] = {
+        "update",
+        "add Winter.Ice; save; update",
+        "remove Empty; save; update",
+        "add Winter; save; remove Empty; save; update",
+        "add S; save; update; reopen",
+    };
+    int nDevice = 0;
+    for (const char* szSequence : sequences) {
+        SCOPED_TRACE(szSequence);
+        // Vase and Bowl share number 7; Empty has no product.
+        startDevice("Odd" + std::to_string(++nDevice),
+                    "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Bowl\npicture b.png\n"
+                    "series 3 Empty\nseries 1 Winter\nproduct 1 Snow\npicture s.png\n",
+                    {{"Spring", {"Vase", "Bowl"}}, {"Empty", {}}, {"Winter", {"Snow"}}});
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+TEST_F(ContentSequenceSameNames, RandomStepsKeepTreeAndDeviceTogether)
+{
+    randomSteps();
+}
+
+// A name listed twice on the device (two series "Spring"; two products
+// "Vase" in one series): a series added beside them, and the whole series
+// of the two products removed, keep tree and device together.
+TEST_F(ContentSequenceSameNames, ANameListedTwiceOnTheDeviceStaysBesideAnAddedSeries)
+{
+    runOnDevices({{"series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\npicture b.png\n",
+                   "add S; save; update; reopen"},
+                  {"series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n",
+                   "remove Spring; save; update"}});
+}
+
+// BROKEN: a device listing one name twice shows it once. Removing one of
+// two products "Vase" (numbers 7 and 8) leaves the tree without a Vase after
+// Save, but after Update the device still holds Vase 7; removing one of two
+// series "Spring" (numbers 4 and 5) leaves the tree without Spring, but the
+// device still holds Spring 4 with its Vase.
+TEST_F(ContentSequenceSameNames, DISABLED_ANameListedTwiceOnTheDeviceIsRemovedWhole)
+{
+    runOnDevices({{"series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n",
+                   "remove Spring.Vase; save; update"},
+                  {"series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\npicture b.png\n",
+                   "remove Spring; save; update"}});
+}
+
+// BROKEN: a device that lists two products under one number loses both
+// when one is removed: the tree after Save shows the other, the device
+// holds neither after Update (a removal names products by number only).
+TEST_F(ContentSequenceSameNames, DISABLED_OneOfTwoProductsOfOneNumberIsRemovedAlone)
+{
+    int nDevice = 0;
+    for (const char* szSequence : {"remove Spring.Bowl; save; update", "remove Spring.Vase; save; update"}) {
+        SCOPED_TRACE(szSequence);
+        startDevice("Twin" + std::to_string(++nDevice),
+                    "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Bowl\npicture b.png\n",
+                    {{"Spring", {"Vase", "Bowl"}}});
+        if (HasFatalFailure())
+            return;
+        run(szSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+// Several devices at once: a series chosen in part reaches each by its
+// name, next to what each holds, whatever number each gives its series.
+TEST_F(ContentSequence, SeveralDevicesEachKeepTheirOwnBesideTheChosenProduct)
+{
+    addDevice("Hall", "series 5 S\nproduct 5 a\npicture x.png\n");
+    addDevice("Lobby", "series 5 T\nproduct 5 c\npicture y.png\n");
+    enter({"Hall", "Lobby"});
+    pick(m_strFolder);
+    tick(folderTree(), row(folderTree(), "S", "b"));
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts(), (QStringList{"Hall: content updated.\nLobby: content updated."}));
+    EXPECT_EQ(text(namesOf(deviceContent("Hall"))), "S{a,b} ");
+    EXPECT_EQ(text(namesOf(deviceContent("Lobby"))), "S{b} T{c} ");
+    for (const char* szDevice : {"Hall", "Lobby"}) {
+        SCOPED_TRACE(szDevice);
+        click("m_backPBtn");
+        enter({szDevice});
+        EXPECT_EQ(text(shownTree()), text(namesOf(deviceContent(szDevice))));
+    }
+}
+
 TEST_F(ContentSequence, RandomStepsKeepTreeAndDeviceTogether)
 {
-    const char* szSeed = std::getenv("VLM_TEST_SEED");
-    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 20261217u;
-    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
-    std::mt19937 random(nSeed);
-    const auto pick = [&random](const std::vector<std::string>& choices) {
-        return choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
-    };
-    startDevice("Hall");
-    ASSERT_FALSE(HasFatalFailure());
-    for (int nStep = 0; nStep < 200 && !HasFailure(); ++nStep) {
-        std::vector<std::string> choices;
-        if (m_nPhase != kEditPhase)
-            for (const auto& series : m_folderNames) {
-                choices.push_back("add " + series.first);
-                for (const std::string& strProduct : series.second)
-                    choices.push_back("add " + series.first + "." + strProduct);
-            }
-        if (m_nPhase != kAddPhase)
-            for (const auto& series : m_shown) {
-                choices.push_back("remove " + series.first);
-                for (const std::string& strProduct : series.second)
-                    choices.push_back("remove " + series.first + "." + strProduct);
-            }
-        if (m_nPhase == kNoPhase) {
-            choices.insert(choices.end(), 8, "update");
-            choices.push_back("reopen");
-        } else {
-            choices.insert(choices.end(), 3, "save");
-            choices.push_back("cancel");
-        }
-        step(pick(choices));
-    }
+    randomSteps();
 }
 
 TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)

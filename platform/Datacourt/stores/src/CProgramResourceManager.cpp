@@ -19,6 +19,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace Datacourt {
@@ -454,7 +455,11 @@ int CProgramResourceManager::addStaticMaterial(const QString& strPath, bool bNam
 {
     const QFileInfo fileInfo(strPath);
     if (strPath.isEmpty() || !fileInfo.isFile()) {
-        failWith(ErrInvalidArgument, QStringLiteral("materials: import: %1 is no file").arg(strPath));
+        // Named as a picture, it is refused as the pictures' choosers refuse it.
+        const bool bPicture =
+            MaterialType::suffix2Type(fileInfo.suffix().toLower().toStdString()) == MaterialType::Picture;
+        failWith(bPicture && !strPath.isEmpty() ? ErrPictureUnreadable : ErrInvalidArgument,
+                 QStringLiteral("materials: import: %1 is no file").arg(strPath));
         return -1;
     }
     const QString strSuffix = fileInfo.suffix().toLower();
@@ -595,6 +600,78 @@ bool jpegReachesItsEnd(const uchar* pData, qint64 nSize)
     }
 }
 
+// Whether an uncompressed BMP holds every row its header declares. The BMP
+// reader leaves the rows of a file cut short black and reports no error.
+// Run-length coded pictures are left to the reader.
+bool bmpHoldsItsRows(const uchar* pData, qint64 nSize)
+{
+    const auto number = [pData](int nAt, int nBytes) {
+        quint32 nValue = 0;
+        for (int i = nBytes - 1; i >= 0; --i)
+            nValue = (nValue << 8) | pData[nAt + i];
+        return nValue;
+    };
+    if (nSize < 26 || pData[0] != 'B' || pData[1] != 'M')
+        return false;
+    const qint64 nOffset = number(10, 4);
+    const quint32 nInfoSize = number(14, 4);
+    qint64 nWidth = 0, nHeight = 0, nBits = 0, nCompression = 0;
+    if (nInfoSize == 12) { // OS/2 header
+        nWidth = number(18, 2);
+        nHeight = number(20, 2);
+        nBits = number(24, 2);
+    } else {
+        if (nSize < 34)
+            return false;
+        nWidth = qint32(number(18, 4));
+        nHeight = qAbs(qint64(qint32(number(22, 4))));
+        nBits = number(28, 2);
+        nCompression = number(30, 4);
+    }
+    constexpr qint64 kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+    if (nCompression != kRgb && nCompression != kBitFields && nCompression != kAlphaBitFields)
+        return true;
+    const qint64 nStride = (nWidth * nBits + 31) / 32 * 4;
+    return nOffset + nStride * nHeight <= nSize;
+}
+
+// Whether a GIF's blocks run on to its trailer. The GIF reader fills a
+// picture cut short and reports no error. Extensions and the coded data are
+// chains of sub-blocks, each led by its length, the chain ended by a zero.
+bool gifReachesItsEnd(const uchar* pData, qint64 nSize)
+{
+    constexpr uchar kExtension = 0x21, kImage = 0x2C, kTrailer = 0x3B;
+    const auto colourTable = [](uchar packed) { return (packed & 0x80) ? 3 * (2 << (packed & 7)) : 0; };
+    if (nSize < 13 || std::memcmp(pData, "GIF", 3) != 0)
+        return false;
+    qint64 n = 13 + colourTable(pData[10]);
+    const auto skipSubBlocks = [&]() {
+        while (n < nSize && pData[n] != 0)
+            n += 1 + pData[n];
+        if (n >= nSize)
+            return false;
+        ++n;
+        return true;
+    };
+    while (n < nSize) {
+        const uchar block = pData[n];
+        if (block == kTrailer)
+            return true;
+        if (block == kExtension) {
+            n += 2; // introducer and label
+        } else if (block == kImage) {
+            if (n + 10 > nSize)
+                return false;
+            n += 10 + colourTable(pData[n + 9]) + 1; // descriptor, local table, code size
+        } else {
+            return false;
+        }
+        if (!skipSubBlocks())
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 int ProgramResourceFunction::limitRefusal(const QString& strPath)
@@ -602,12 +679,18 @@ int ProgramResourceFunction::limitRefusal(const QString& strPath)
     const QFileInfo info(strPath);
     if (MaterialType::suffix2Type(info.suffix().toStdString()) == MaterialType::Audio)
         return info.size() > kMaxAudioBytes ? ErrAudioTooLarge : ErrNone;
+    // A folder or a device is no picture (a device may never end).
+    if (!info.isFile())
+        return ErrPictureUnreadable;
     if (info.size() > kMaxPictureBytes)
         return ErrPictureTooLarge;
     // The header's size is judged before anything is decoded: a small file
     // may claim a picture too large to hold.
     QImageReader reader(strPath);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // A top-down BMP states its height negative, and its reader hands that on.
+    if (reader.format() == "bmp" && size.width() > 0 && size.height() < 0)
+        size.setHeight(-size.height());
     if (!size.isValid())
         return ErrPictureUnreadable;
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
@@ -617,10 +700,15 @@ int ProgramResourceFunction::limitRefusal(const QString& strPath)
     const QByteArray format = reader.format();
     if (reader.read().isNull())
         return ErrPictureUnreadable;
-    if (format == "jpeg") {
+    // The readers of these formats fill a picture cut short.
+    const auto whole = format == "jpeg" ? jpegReachesItsEnd
+        : format == "bmp"               ? bmpHoldsItsRows
+        : format == "gif"               ? gifReachesItsEnd
+                                        : nullptr;
+    if (whole) {
         QFile file(strPath);
         const uchar* pData = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
-        if (!pData || !jpegReachesItsEnd(pData, file.size()))
+        if (!pData || !whole(pData, file.size()))
             return ErrPictureUnreadable;
     }
     return ErrNone;
