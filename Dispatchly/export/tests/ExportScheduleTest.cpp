@@ -623,7 +623,7 @@ TEST_F(ExportScheduleTest, EditedTextsAreExportedAsTheirDocumentsStateThem)
                                            QStringLiteral("Harbour office: open on weekdays from 9 to 5.30pm, Sat 9")));
     Page page;
     page.id = 1;
-    Windows textWindow = window("static", "document");
+    Windows texts = window("static", "document");
     texts.PlayItemList = {item(nTyped), item(nImported)};
     page.WindowsList = {texts};
     const SRun run = exportSchedule(saveDefaultSchedule(saveProgram("texts", page)));
@@ -661,7 +661,7 @@ TEST_F(ExportScheduleTest, ATextChangedBehindTheStoreFailsTheExportNamingIt)
         for (int nWindow = 1; nWindow <= 4; ++nWindow) {
             vecTexts.push_back(
                 single<CProgramResourceManager>()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily.")));
-            Windows textWindow = window("static", "document");
+            Windows texts = window("static", "document");
             texts.id = nWindow;
             texts.PlayItemList = {item(vecTexts.back())};
             page.WindowsList.push_back(texts);
