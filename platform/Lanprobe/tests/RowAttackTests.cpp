@@ -33,6 +33,8 @@ struct SClaim
     bool bGatewaySettable = false;
     uint16_t nAuxPort = 9999;
     uint32_t nPort = 8000;
+    uplinqwire::EPresenceReason eReason = uplinqwire::EPresenceReason::Hello;
+    bool bAnswer = false; // an answer to the library's latest inquiry
 };
 
 class RowAttackTest : public CLanFixture
@@ -61,7 +63,15 @@ protected:
     void startLibrary()
     {
         listenToInquiries(m_listener);
-        startAndListen();
+        startListening();
+    }
+    void startListening()
+    {
+        std::vector<uint8_t> inquiry;
+        startAndListen(&inquiry);
+        uplinqwire::SFrame frame;
+        if (uplinqwire::decodeDatagram(inquiry.data(), inquiry.size(), frame))
+            m_nRound = frame.nSequence;
     }
 
     // Activates the listed serial and waits until its record says activated.
@@ -102,7 +112,23 @@ protected:
         presence.texts[uplinqwire::kTextGateway] = c.strGateway;
         presence.texts[uplinqwire::kTextVersion] = "V9.9.9 neighbour";
         presence.texts[uplinqwire::kTextDescription] = "NEIGHBOUR";
+        presence.eReason = c.bAnswer ? uplinqwire::EPresenceReason::Answer : c.eReason;
+        presence.nInquiry = c.bAnswer ? latestRound() : 0;
         (pFrom ? *pFrom : m_neighbour).announce(m_library, presence);
+    }
+
+    // The round id of the library's latest inquiry heard so far.
+    uint32_t latestRound()
+    {
+        std::vector<uint8_t> data;
+        SEndpoint from;
+        while (m_listener.receive(data, from, 0)) {
+            uplinqwire::SFrame frame;
+            if (uplinqwire::decodeDatagram(data.data(), data.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry)
+                m_nRound = frame.nSequence;
+        }
+        return m_nRound;
     }
 
     // Waits until the library took everything the neighbour sent before (it
@@ -145,7 +171,7 @@ protected:
     void restartLibrary()
     {
         ASSERT_EQ(1, Lanprobe_Stop());
-        startAndListen();
+        startListening();
     }
 
     // The change by serial: the terminal's own address, mask and gateway, the port given; 1 or the error.
@@ -254,6 +280,7 @@ protected:
 
     CSpoofer m_neighbour;
     int m_nFences = 0;
+    uint32_t m_nRound = 0;
 };
 
 // Forms of a MAC that name the same MAC (9.2, macKey).
@@ -407,19 +434,32 @@ TEST_F(RowAttackTest, HiddenFieldsOfAClaimNeverEnterAKnownTerminalsRecords)
     SClaim c;
     c.strMac = terminal.state().strMac;
     c.nPort = 8443;
-    for (const SClaim& each : {c, [&] {
-                                   SClaim lower = c;
-                                   lower.strMac = formsOf(c.strMac)[0];
-                                   lower.strMask = "255.255.255.255";
-                                   lower.strGateway = "0.0.0.0";
-                                   lower.bGatewaySettable = true;
-                                   return lower;
-                               }()}) {
+    std::vector<SClaim> claims;
+    for (const auto eReason : {uplinqwire::EPresenceReason::Hello, uplinqwire::EPresenceReason::Changed,
+                               uplinqwire::EPresenceReason::Farewell}) {
+        SClaim each = c;
+        each.eReason = eReason;
+        claims.push_back(each);
+    }
+    SClaim answer = c;
+    answer.bAnswer = true;
+    answer.strMac = formsOf(c.strMac)[0];
+    answer.strMask = "255.255.255.255";
+    answer.strGateway = "0.0.0.0";
+    answer.bGatewaySettable = true;
+    claims.push_back(answer);
+    for (const SClaim& each : claims) {
+        SCOPED_TRACE("reason " + std::to_string(int(each.eReason)) + (each.bAnswer ? " (an answer)" : ""));
         size_t nFrom = callbacks().size();
         claim("SN22", each);
         ASSERT_NO_FATAL_FAILURE(fence());
         expectTerminalsOwn(record("SN22"), own, "answering");
         expectCallbacksOwn("SN22", nFrom, own, "answering");
+        EXPECT_EQ(count(LANPROBE_EVENT_GONE, "SN22"), 0u) << "a claimed farewell took the terminal away";
+        LANPROBE_ENDPOINT listed{};
+        if (each.eReason != uplinqwire::EPresenceReason::Farewell) {
+            EXPECT_TRUE(claimant("SN22", m_neighbour.local(), listed)) << "the claim was not taken at all";
+        }
 
         ASSERT_EQ(1, Lanprobe_Clearup());
         nFrom = callbacks().size();
@@ -600,6 +640,104 @@ TEST_F(RowAttackTest, AClaimAfterAPickAndARestartTakesNothing)
     EXPECT_EQ(1u, modifyOfSerial("SN26", nullptr, back.state(), 8200));
     EXPECT_EQ(back.state().nPort, 8200u);
     EXPECT_EQ(m_neighbour.exchanges(), 0u) << "a command reached the neighbour";
+}
+
+// The neighbour's claim is the serial's latest Presence when the operator
+// picks an address: picking the neighbour reports what it said, picking the
+// terminal's own address back reports (kind 2) and answers what the
+// terminal said, and the commands go to the terminal again, also after a
+// stop and a start.
+TEST_F(RowAttackTest, PickingTheTargetBackAfterAClaimReportsTheTerminalsOwnRecord)
+{
+    LANPROBE_IN_NAMESPACE();
+    useKnownFile("known", 2);
+    termsim::CLanTerminal& terminal = addKnown(20);
+    startLibrary();
+    ASSERT_NO_FATAL_FAILURE(activate("SN20"));
+    const LANPROBE_DEVICE_INFO own = record("SN20");
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    SClaim c;
+    c.strMac = "02-4C-00-00-00-46";
+    claim("SN20", c);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    LANPROBE_ENDPOINT neighbour{};
+    ASSERT_TRUE(claimant("SN20", m_neighbour.local(), neighbour));
+    LANPROBE_ENDPOINT target{};
+    ASSERT_TRUE(claimant("SN20", exchangeEndpoint(terminal), target));
+
+    // The known address picked while the claim is the latest Presence.
+    size_t nFrom = callbacks().size();
+    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN20", &target)) << Lanprobe_GetLastError();
+    expectTerminalsOwn(record("SN20"), own, "the known address picked");
+    ASSERT_NO_FATAL_FAILURE(fence());
+    expectCallbacksOwn("SN20", nFrom, own, "the known address picked");
+
+    // The neighbour picked, a claim after it, then the known address again.
+    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN20", &neighbour)) << Lanprobe_GetLastError();
+    EXPECT_STREQ(record("SN20").szIPv4, kNeighbourIp);
+    claim("SN20", c);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    nFrom = callbacks().size();
+    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN20", &target)) << Lanprobe_GetLastError();
+    ASSERT_NO_FATAL_FAILURE(fence());
+    expectTerminalsOwn(record("SN20"), own, "the known address picked back");
+    expectCallbacksOwn("SN20", nFrom, own, "the known address picked back");
+    const size_t nExchanges = m_neighbour.exchanges();
+    EXPECT_EQ(1u, modifyOfSerial("SN20", own.szMac, terminal.state(), 8100));
+    EXPECT_EQ(terminal.state().nPort, 8100u);
+
+    ASSERT_NO_FATAL_FAILURE(restartLibrary());
+    claim("SN20", c);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    ASSERT_TRUE(waitInquiring([&] {
+        LANPROBE_DEVICE_INFO info{};
+        return Lanprobe_GetDeviceRecord("SN20", &info) == 1;
+    }));
+    EXPECT_STREQ(record("SN20").szIPv4, "127.0.0.20");
+    EXPECT_STREQ(record("SN20").szMac, own.szMac);
+    EXPECT_EQ(1u, modifyOfSerial("SN20", own.szMac, terminal.state(), 8200));
+    EXPECT_EQ(terminal.state().nPort, 8200u);
+    EXPECT_EQ(m_neighbour.exchanges(), nExchanges) << "a command reached the neighbour after the pick back";
+}
+
+// A change that moves the terminal to a new address, where the neighbour
+// already speaks for the serial on another port (before and right after
+// the change): the move goes to the terminal, and the commands with it.
+TEST_F(RowAttackTest, ANeighbourAtTheNewAddressTakesNoMove)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addKnown(20);
+    startLibrary();
+    ASSERT_NO_FATAL_FAILURE(activate("SN20"));
+    const LANPROBE_DEVICE_INFO own = record("SN20");
+    ASSERT_NO_FATAL_FAILURE(startNeighbour("127.0.0.71"));
+    SClaim c;
+    c.strMac = own.szMac;
+    claim("SN20", c);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    termsim::SLanTerminalConfig to = terminal.state();
+    to.strIp = "127.0.0.71";
+    EXPECT_EQ(1u, modifyOfSerial("SN20", own.szMac, to, 8000));
+    claim("SN20", c);
+    ASSERT_TRUE(waitInquiring([&] {
+        LANPROBE_ACTIVATION_CHECK check{};
+        return Lanprobe_CheckActivation("SN20", &check) == 1 && std::string(check.known.szIPv4) == "127.0.0.71" &&
+            check.known.wPort == terminal.exchangePort();
+    })) << "the move did not go to the terminal";
+    ASSERT_TRUE(waitInquiring([&] {
+        LANPROBE_DEVICE_INFO info{};
+        return Lanprobe_GetDeviceRecord("SN20", &info) == 1 && std::string(info.szIPv4) == "127.0.0.71";
+    }));
+    expectTerminalsOwn(
+        [&] {
+            LANPROBE_DEVICE_INFO info = record("SN20");
+            std::strcpy(info.szIPv4, own.szIPv4);
+            return info;
+        }(),
+        own, "moved");
+    EXPECT_EQ(1u, modifyOfSerial("SN20", own.szMac, terminal.state(), 8100));
+    EXPECT_EQ(terminal.state().nPort, 8100u);
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "a command reached the neighbour at the new address";
 }
 
 // A pick that the known terminals' file cannot take (a folder in its

@@ -207,6 +207,17 @@ TEST_F(LanprobeRowAttackTest, APickOutlivesARestartAndAClaim)
     EXPECT_FALSE(bFormOpened) << "the form opened on a record the silent target did not say";
     EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
 
+    // A refresh (a clear-up), the claim first again.
+    QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+    hostileClaim("SN26", "02-4C-00-00-00-46");
+    ASSERT_NO_FATAL_FAILURE(fence());
+    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
+        bFormOpened = true;
+        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_FALSE(bFormOpened) << "the form opened after a refresh on a record the silent target did not say";
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+
     termsim::CLanTerminal& back = restart(state);
     QString strIp;
     QString strMask;
@@ -301,6 +312,44 @@ TEST_F(LanprobeRowAttackTest, ASilentKnownRowReachesNoNeighbour)
     QApplication::processEvents();
     EXPECT_FALSE(logins.connected()) << "a login reached the neighbour";
     EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+}
+
+// An answering known terminal's serial claimed by the neighbour, which
+// listens for logins on the port it announces: Get Register State on the row
+// (the known address kept in "Confirm move") logs in at the terminal, and
+// a refresh (a clear-up) with the claim first changes nothing of that.
+TEST_F(LanprobeRowAttackTest, GetRegisterStateLogsInAtTheTerminalNotAClaim)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addGuardedTerminal(21);
+    discover({"SN21"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN21")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    learnLibrary(terminal);
+    CLoginPort logins;
+    ASSERT_TRUE(logins.listen("127.0.0.70", 8000));
+    ASSERT_NE(terminal.loginService(), nullptr);
+    for (const bool bRefresh : {false, true}) {
+        SCOPED_TRACE(bRefresh ? "after a refresh" : "answering");
+        if (bRefresh) {
+            QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+            learnLibrary(terminal);
+        }
+        hostileClaim("SN21", terminal.state().strMac);
+        hostileClaim("SN21", "02-4C-00-00-00-46");
+        ASSERT_NO_FATAL_FAILURE(fence());
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return row(QStringLiteral("SN21")) >= 0; }));
+        const size_t nLogins = terminal.loginService()->rawReceived().size();
+        clickRow(QStringLiteral("SN21"));
+        answerAction(QStringLiteral("127.0.0.21:"), [](QDialog* pDialog) {
+            typeInto(pDialog, {{"m_pEditPassword", kNewPassword}});
+            confirm(pDialog);
+        });
+        QTest::mouseClick(button("m_getRegistState"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(logins.connected()) << "a login reached the neighbour";
+        EXPECT_GT(terminal.loginService()->rawReceived().size(), nLogins) << "no login reached the terminal";
+    }
 }
 
 } // namespace
