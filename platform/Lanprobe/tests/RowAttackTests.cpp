@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace lanprobetest {
 namespace {
@@ -740,6 +741,44 @@ TEST_F(RowAttackTest, ANeighbourAtTheNewAddressTakesNoMove)
     EXPECT_EQ(m_neighbour.exchanges(), 0u) << "a command reached the neighbour at the new address";
 }
 
+// The terminal says farewell and leaves; the neighbour then claims its
+// serial (also after a gone report by silence): the records stay the
+// terminal's and no command reaches the neighbour.
+TEST_F(RowAttackTest, AClaimAfterTheTargetsFarewellTakesNothing)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addKnown(20);
+    startLibrary();
+    ASSERT_NO_FATAL_FAILURE(activate("SN20"));
+    const LANPROBE_DEVICE_INFO own = record("SN20");
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    terminal.farewell();
+    LANPROBE_DEVICE_INFO gone{};
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_GONE, "SN20", gone));
+    const termsim::SLanTerminalConfig state = silence(terminal);
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound == 0 ? "after the farewell" : "after a gone report by silence");
+        if (nRound == 1) {
+            // Inquiries without an answer until the serial is reported gone again.
+            const size_t nGone = count(LANPROBE_EVENT_GONE, "SN20");
+            ASSERT_TRUE(waitInquiring([&] { return count(LANPROBE_EVENT_GONE, "SN20") > nGone; }));
+        }
+        const size_t nFrom = callbacks().size();
+        SClaim c;
+        c.strMac = "02-4C-00-00-00-46";
+        claim("SN20", c);
+        ASSERT_NO_FATAL_FAILURE(fence());
+        expectCallbacksOwn("SN20", nFrom, own, "claimed");
+        LANPROBE_DEVICE_INFO info{};
+        if (Lanprobe_GetDeviceRecord("SN20", &info) == 1)
+            expectTerminalsOwn(info, own, "the record");
+        EXPECT_NE(1u, modifyOfSerial("SN20", nullptr, state, 8100));
+        EXPECT_NE(1u, modifyOfSerial("SN20", c.strMac.c_str(), state, 8100));
+        EXPECT_NE(1u, readConfig("SN20"));
+        EXPECT_EQ(m_neighbour.exchanges(), 0u) << "a command reached the neighbour";
+    }
+}
+
 // A pick that the known terminals' file cannot take (a folder in its
 // place) is not made: the commands and records stay with the terminal.
 TEST_F(RowAttackTest, APickThatCannotBeWrittenMovesNothing)
@@ -791,6 +830,11 @@ TEST_F(RowAttackTest, HostileLinesOfTheKnownFileTakeNoCommand)
         std::ofstream file(m_settings.strKnownFile, std::ios::binary);
         file << "SN20%00 " << strNeighbour << strTail;
         file << "SN20%00X " << strNeighbour << strTail;
+        // Serials that hold a line break or a space before "SN20": written
+        // back as they read, they would start a line of SN20's own.
+        file << "0%0ASN20 " << strNeighbour << strTail;
+        file << "0%0DSN20 " << strNeighbour << strTail;
+        file << "0%20SN20 " << strNeighbour << strTail;
         file << "SN20 " << strTarget << " 1 127.0.0.20 client " << terminal.state().strMac << "\n";
         file << "%53N20 " << strNeighbour << strTail;
         file << "SN20 " << strNeighbour << strTail;
@@ -819,6 +863,14 @@ TEST_F(RowAttackTest, HostileLinesOfTheKnownFileTakeNoCommand)
         EXPECT_EQ(1u, modifyOfSerial("SN20", nullptr, terminal.state(), uint16_t(8100 + nRun)));
         EXPECT_EQ(terminal.state().nPort, 8100u + nRun);
         EXPECT_EQ(m_neighbour.exchanges(), 0u) << "a hostile line took the terminal's commands";
+        // The file as written: one line of SN20's, its target the terminal's.
+        std::istringstream text(knownFileText());
+        std::vector<std::string> lines;
+        for (std::string strLine; std::getline(text, strLine);)
+            if (strLine.rfind("SN20 ", 0) == 0 || strLine.rfind("SN20\r", 0) == 0)
+                lines.push_back(strLine);
+        ASSERT_GE(lines.size(), 1u) << knownFileText();
+        EXPECT_EQ(lines.front().rfind("SN20 " + strTarget + " ", 0), 0u) << knownFileText();
         ASSERT_NO_FATAL_FAILURE(restartLibrary());
     }
 }
