@@ -1,0 +1,356 @@
+// A LAN neighbour against the panel's rule that an action on a row reaches
+// that row's serial alone and sends only what the form showed or the
+// terminal's own record held (docs/discovery-panel.md, "Sound behaviour
+// where rows and records move"): claims that arrive while a dialog is open,
+// right after a pick in "Confirm move", after the page was hidden and shown,
+// and actions on an invented serial's row that carries a known terminal's MAC.
+#include "LanprobeLanFixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Fleetdeck;
+
+namespace fleetdecktest {
+namespace {
+
+// A TCP port that a neighbour listens on for the logins that reach it.
+class CLoginPort
+{
+public:
+    ~CLoginPort()
+    {
+        if (m_nFd >= 0)
+            ::close(m_nFd);
+    }
+    bool listen(const char* szIp, uint16_t nPort)
+    {
+        m_nFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int nOn = 1;
+        ::setsockopt(m_nFd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(nPort);
+        ::inet_pton(AF_INET, szIp, &address.sin_addr);
+        return m_nFd >= 0 && ::bind(m_nFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(m_nFd, 8) == 0;
+    }
+    // A connection is waiting to be accepted.
+    bool connected() const
+    {
+        pollfd entry{m_nFd, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    }
+
+private:
+    int m_nFd = -1;
+};
+
+class LanprobeRowAttackTest : public LanprobeLanFixture
+{
+protected:
+    // Learns where the library's inquiries come from, as the terminal heard them.
+    void learnLibrary(termsim::CLanTerminal& terminal)
+    {
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry)
+                m_library = datagram.peer;
+        }
+    }
+
+    // The exchanges the terminal was offered so far (KeyOffers it received).
+    static size_t offers(termsim::CLanTerminal& terminal)
+    {
+        size_t nOffers = 0;
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::KeyOffer)
+                ++nOffers;
+        }
+        return nOffers;
+    }
+
+    // The neighbour's claim with every hidden field its own: a mask, a
+    // gateway "that may not be changed" at its address, a second port.
+    void hostileClaim(const std::string& strSerial, const std::string& strMac)
+    {
+        claim(strSerial, strMac, "255.0.0.0", "127.0.0.70", false, 9999);
+    }
+
+    // A known terminal whose mask, gateway (not to be changed) and second
+    // port the form must keep.
+    termsim::CLanTerminal& addGuardedTerminal(int nHost)
+    {
+        return addKnownTerminal(nHost, [](termsim::SLanTerminalConfig& c) {
+            c.strMask = "255.255.255.0";
+            c.strGateway = "127.0.0.254";
+            c.nAuxPort = 7000;
+        });
+    }
+
+    static void expectUntouched(const termsim::SLanTerminalConfig& after, const std::string& strIp)
+    {
+        EXPECT_EQ(after.strIp, strIp);
+        EXPECT_EQ(after.strMask, "255.255.255.0");
+        EXPECT_EQ(after.strGateway, "127.0.0.254");
+        EXPECT_EQ(after.nAuxPort, 7000u);
+    }
+
+    static QString field(QDialog* pDialog, const char* szName)
+    {
+        return pDialog->findChild<QLineEdit*>(QLatin1String(szName))->text();
+    }
+};
+
+// The neighbour claims the terminal's serial (with its MAC and with
+// another) while the network-parameter dialog is open: the form was filled
+// from the terminal's record and what it sends is that and the port typed.
+TEST_F(LanprobeRowAttackTest, AClaimWhileTheFormIsOpenGivesItNothing)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addGuardedTerminal(22);
+    discover({"SN22"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN22")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    learnLibrary(terminal);
+    const std::string strMac = terminal.state().strMac;
+    for (const std::string& strClaimMac : {strMac, std::string("02-4C-00-00-00-46")}) {
+        SCOPED_TRACE(strClaimMac);
+        const uint16_t nPort = strClaimMac == strMac ? 8100 : 8200;
+        QString strMask;
+        modifyRow(QStringLiteral("SN22"), QStringLiteral("127.0.0.22:"), [&](QDialog* pDialog) {
+            hostileClaim("SN22", strClaimMac);
+            fence();
+            strMask = field(pDialog, "m_pLineEditSubnetMask");
+            typing(kNewPassword, {{"m_pLineEditPort", QString::number(nPort)}})(pDialog);
+        });
+        EXPECT_EQ(strMask.toStdString(), "255.255.255.0");
+        const termsim::SLanTerminalConfig after = terminal.state();
+        EXPECT_EQ(after.nPort, nPort);
+        expectUntouched(after, "127.0.0.22");
+        EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+    }
+}
+
+// A known terminal moved (to 127.0.0.27); the operator picks its new address
+// and the neighbour claims the serial right after the pick, before the form
+// is confirmed: the form shows and sends the picked terminal's own values.
+TEST_F(LanprobeRowAttackTest, AClaimRightAfterAPickGivesTheFormNothing)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addGuardedTerminal(26);
+    discover({"SN26"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN26")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    learnLibrary(terminal);
+    termsim::SLanTerminalConfig state = silence(terminal);
+    state.strIp = "127.0.0.27";
+    termsim::CLanTerminal& moved = restart(state);
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN26"), LanprobeFrame::RoleMoved).toBool(); }));
+
+    QString strIp;
+    QString strMask;
+    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
+        hostileClaim("SN26", "02-4C-00-00-00-46");
+        fence();
+        strIp = field(pDialog, "m_pLineEditIpAddr");
+        strMask = field(pDialog, "m_pLineEditSubnetMask");
+        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_EQ(strIp.toStdString(), "127.0.0.27");
+    EXPECT_EQ(strMask.toStdString(), "255.255.255.0");
+    EXPECT_EQ(moved.state().nPort, 8100u);
+    expectUntouched(moved.state(), "127.0.0.27");
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+}
+
+// After a pick the page is hidden and shown (the library stops and starts)
+// and the neighbour claims the serial first: the commands and the form stay
+// with the picked address, silent (nothing sent) and answering again.
+TEST_F(LanprobeRowAttackTest, APickOutlivesARestartAndAClaim)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addGuardedTerminal(26);
+    termsim::CLanTerminal& bystander = addTerminal(29);
+    discover({"SN26", "SN29"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN26")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    learnLibrary(terminal);
+    termsim::SLanTerminalConfig state = silence(terminal);
+    state.strIp = "127.0.0.27";
+    termsim::CLanTerminal& moved = restart(state);
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN26"), LanprobeFrame::RoleMoved).toBool(); }));
+    // The pick alone: the form is cancelled.
+    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [](QDialog* pDialog) { cancel(pDialog); });
+
+    state = silence(moved);
+    ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    hostileClaim("SN26", moved.state().strMac);
+    hostileClaim("SN26", "02-4C-00-00-00-46");
+    ASSERT_NO_FATAL_FAILURE(fence());
+    bool bFormOpened = false;
+    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
+        bFormOpened = true;
+        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_FALSE(bFormOpened) << "the form opened on a record the silent target did not say";
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+
+    // A refresh (a clear-up), the claim first again.
+    QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+    hostileClaim("SN26", "02-4C-00-00-00-46");
+    ASSERT_NO_FATAL_FAILURE(fence());
+    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
+        bFormOpened = true;
+        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_FALSE(bFormOpened) << "the form opened after a refresh on a record the silent target did not say";
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+
+    termsim::CLanTerminal& back = restart(state);
+    QString strIp;
+    QString strMask;
+    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
+        strIp = field(pDialog, "m_pLineEditIpAddr");
+        strMask = field(pDialog, "m_pLineEditSubnetMask");
+        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_EQ(strIp.toStdString(), "127.0.0.27");
+    EXPECT_EQ(strMask.toStdString(), "255.255.255.0");
+    EXPECT_EQ(back.state().nPort, 8100u);
+    expectUntouched(back.state(), "127.0.0.27");
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+}
+
+// An invented serial whose MAC is a known terminal's (in another text
+// form): Modify Parameter, Reset Key's export and Get Register State on its
+// row reach no exchange and no login of the known terminal.
+TEST_F(LanprobeRowAttackTest, ActionsOnAnInventedRowReachNoKnownTerminal)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& known = addGuardedTerminal(23);
+    discover({"SN23"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN23")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    learnLibrary(known);
+    QString strMac = QString::fromStdString(known.state().strMac).toLower();
+    strMac.replace(QLatin1Char('-'), QLatin1Char(':'));
+    claim("INVENTED70", strMac.toStdString());
+    ASSERT_NO_FATAL_FAILURE(fence());
+    const size_t nOffers = offers(known);
+    const size_t nLogins = known.loginService() ? known.loginService()->rawReceived().size() : 0;
+
+    modifyRow(QStringLiteral("INVENTED70"), QString(),
+              typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}}));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    clickRow(QStringLiteral("INVENTED70"));
+    answerAction(QString(), [&](QDialog* pDialog) {
+        if (auto* pExport = pDialog->findChild<QPushButton*>(QStringLiteral("m_pBtnExport"))) {
+            seams()->setNextFileName(folder.filePath(QStringLiteral("request")));
+            QTest::mouseClick(pExport, Qt::LeftButton);
+        }
+        cancel(pDialog);
+    });
+    QTest::mouseClick(button("m_resetKeyBtn"), Qt::LeftButton);
+    clickRow(QStringLiteral("INVENTED70"));
+    answerAction(QString(), [](QDialog* pDialog) {
+        typeInto(pDialog, {{"m_pEditPassword", kNewPassword}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_getRegistState"), Qt::LeftButton);
+
+    EXPECT_EQ(offers(known), nOffers) << "an exchange of the invented row reached SN23";
+    if (known.loginService()) {
+        EXPECT_EQ(known.loginService()->rawReceived().size(), nLogins) << "a login of the invented row reached SN23";
+    }
+    EXPECT_EQ(known.state().nPort, 8000u);
+}
+
+// A silent known terminal's serial claimed by the neighbour, which also
+// listens for logins on the port it announces: Modify Parameter, Reset Key
+// and Get Register State on the row reach neither its exchanges nor its
+// login port.
+TEST_F(LanprobeRowAttackTest, ASilentKnownRowReachesNoNeighbour)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addGuardedTerminal(20);
+    termsim::CLanTerminal& bystander = addTerminal(29);
+    discover({"SN20", "SN29"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN20")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    CLoginPort logins;
+    ASSERT_TRUE(logins.listen("127.0.0.70", 8000));
+    silence(terminal);
+    ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    for (const std::string& strMac : {std::string("02-4C-00-00-00-46"), std::string("02-4C-00-00-00-14")})
+        hostileClaim("SN20", strMac);
+    ASSERT_NO_FATAL_FAILURE(fence());
+
+    modifyRow(QStringLiteral("SN20"), QStringLiteral("127.0.0.20:"),
+              typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}}));
+    clickRow(QStringLiteral("SN20"));
+    answerAction(QStringLiteral("127.0.0.20:"), [](QDialog* pDialog) { cancel(pDialog); });
+    QTest::mouseClick(button("m_resetKeyBtn"), Qt::LeftButton);
+    clickRow(QStringLiteral("SN20"));
+    answerAction(QStringLiteral("127.0.0.20:"), [](QDialog* pDialog) {
+        typeInto(pDialog, {{"m_pEditPassword", kNewPassword}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_getRegistState"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(logins.connected()) << "a login reached the neighbour";
+    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+}
+
+// An answering known terminal's serial claimed by the neighbour, which
+// listens for logins on the port it announces: Get Register State on the row
+// (the known address kept in "Confirm move") logs in at the terminal, and
+// a refresh (a clear-up) with the claim first changes nothing of that.
+TEST_F(LanprobeRowAttackTest, GetRegisterStateLogsInAtTheTerminalNotAClaim)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addGuardedTerminal(21);
+    discover({"SN21"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN21")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    learnLibrary(terminal);
+    CLoginPort logins;
+    ASSERT_TRUE(logins.listen("127.0.0.70", 8000));
+    ASSERT_NE(terminal.loginService(), nullptr);
+    for (const bool bRefresh : {false, true}) {
+        SCOPED_TRACE(bRefresh ? "after a refresh" : "answering");
+        if (bRefresh) {
+            QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+            learnLibrary(terminal);
+        }
+        hostileClaim("SN21", terminal.state().strMac);
+        hostileClaim("SN21", "02-4C-00-00-00-46");
+        ASSERT_NO_FATAL_FAILURE(fence());
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return row(QStringLiteral("SN21")) >= 0; }));
+        const size_t nLogins = terminal.loginService()->rawReceived().size();
+        clickRow(QStringLiteral("SN21"));
+        answerAction(QStringLiteral("127.0.0.21:"), [](QDialog* pDialog) {
+            typeInto(pDialog, {{"m_pEditPassword", kNewPassword}});
+            confirm(pDialog);
+        });
+        QTest::mouseClick(button("m_getRegistState"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(logins.connected()) << "a login reached the neighbour";
+        EXPECT_GT(terminal.loginService()->rawReceived().size(), nLogins) << "no login reached the terminal";
+    }
+}
+
+} // namespace
+} // namespace fleetdecktest
