@@ -1283,7 +1283,12 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                    // terminal's, or one it also gives an invented serial), or with its own MAC and hidden
                    // fields; the list is refreshed or the page opened again; the terminal comes back and the
                    // operator changes it from its row
-            if (!bRunning || !real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
+            if (!bRunning)
+                break;
+            if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial)) {
+                ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real)); // the operator's own terminal first
+            }
+            if (!real.bActivated || !m_setKnown.count(real.strSerial))
                 break;
             powerOff(real);
             ASSERT_NO_FATAL_FAILURE(fence());
@@ -1320,8 +1325,11 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         }
         case 30: { // an action by serial on an invented serial carrying a known terminal's MAC, and on a known
                    // terminal's row naming another known terminal's MAC
-            if (!bRunning || !m_setKnown.count(real.strSerial))
+            if (!bRunning)
                 break;
+            if (!m_setKnown.count(real.strSerial)) {
+                ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real));
+            }
             CSpoofer& inventor = *m_neighbours[m_random() % m_neighbours.size()];
             const std::string strMac = lanTerminalConfig(m_settings, real.nHost).strMac;
             const std::string strInvented = "INVENTED" + std::to_string(m_nInvented++);
