@@ -1239,7 +1239,14 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             CSpoofer& away = *m_neighbours[m_random() % 2];
             claimFrom(away, presenceOf(real.strSerial, EPresenceReason::Answer, m_random() % 2 == 0));
             waitTaken(real.strSerial, away.local());
+            // Now and then another process holds the file's lock meanwhile: the pick is not made.
+            const bool bLocked = m_nHolder <= 0 && m_random() % 2 == 0;
+            if (bLocked) {
+                ASSERT_NO_FATAL_FAILURE(holdLock());
+            }
             pick(real, away.local());
+            if (bLocked)
+                releaseLock();
             // The pick outlives a restart: the check names it, and the commands go there.
             ASSERT_EQ(1, Lanprobe_Stop());
             ASSERT_NO_FATAL_FAILURE(startLibrary());
