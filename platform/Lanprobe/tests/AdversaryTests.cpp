@@ -21,7 +21,13 @@
 // known terminal (the library may restart) and then its own again; more
 // addresses than a serial's places and record say hello for a terminal's
 // serial, each in every second inquiry; and right after a parameter change
-// a program on the terminal's machine claims it from another port. The library stops and
+// a program on the terminal's machine claims it from another port; a
+// silent known terminal's serial is claimed with another MAC (a known
+// terminal's, or one an invented serial also carries) or with its own and
+// fields the operator never sees (another mask, a gateway "not settable"
+// that is the neighbour), after which the operator changes it from its row
+// by serial; actions by serial on invented serials carrying a known
+// terminal's MAC, and a known terminal's change naming another's MAC. The library stops and
 // starts, clears up and asks again, and its file is rewritten; meanwhile
 // the operator activates (plainly, or picking one of the addresses the
 // check lists), changes parameters and resets. After every step:
@@ -38,6 +44,12 @@
 //   claimants by its second answer, unless more than 3 other addresses
 //   (counting the address this client knows the serial at, whose place is
 //   kept) spoke for the serial in both of those inquiries;
+// - an action on a row (a serial) reaches only that serial's command
+//   address, and a change naming another serial's MAC reaches no one;
+// - a known terminal's record (Lanprobe_GetDeviceRecord) whose commands go
+//   to its own address carries its MAC and nothing of a claim, and nothing
+//   reaches a terminal that the operator's form (that record and the
+//   address typed) did not hold;
 // - a program on a known terminal's machine that claims it from another
 //   port right after a parameter change is a claimant beside the
 //   terminal's address, not the move the change asked for;
@@ -98,6 +110,8 @@ constexpr size_t kMostOthersBesideOffered = LANPROBE_MAX_CLAIMANTS - 1;
 constexpr int kHalfRate = 24;
 // The serial of the test's own that marks what the library took up (fence).
 const char* const kFenceSerial = "FENCE";
+// The mask of the neighbours' claims with hidden fields: no terminal here says it.
+const char* const kHiddenMask = "255.255.0.0";
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
 
 // One real terminal of the sequence: its host, the port it keeps, and what
@@ -457,10 +471,10 @@ protected:
         const uint32_t nError =
             Lanprobe_ConfirmMove(real.strSerial.c_str(), &endpoint) == 1 ? 0u : Lanprobe_GetLastError();
         EXPECT_FALSE(nError == 0 && m_nHolder > 0) << "a pick said it was written while the lock was held";
-        if (nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED)
-            m_mapKnownAt[real.strSerial] = to;
+        // A pick the file could not take is not made.
         if (nError != 0)
             return;
+        m_mapKnownAt[real.strSerial] = to;
         // Written, the pick is what the known terminals' file holds for the serial: a restart keeps it.
         CWireLog log("adversary-test");
         const auto file = Lanprobe::readKnownTerminals(m_settings.strKnownFile, Lanprobe::kMaxKnownTerminals, log);
@@ -827,6 +841,110 @@ protected:
         });
     }
 
+    // A neighbour's claim for a serial with fields the operator never sees
+    // in a row of its own: a mask no terminal here says, a gateway "not
+    // settable" that is the neighbour's own address, other ports.
+    SPresence hiddenClaim(const std::string& strSerial, const std::string& strMac, const SEndpoint& from)
+    {
+        SPresence presence = presenceOf(strSerial, EPresenceReason::Hello, true);
+        presence.texts[kTextMac] = strMac;
+        presence.texts[kTextMask] = kHiddenMask;
+        presence.texts[kTextGateway] = from.ip();
+        presence.flags[3] = 0;
+        presence.nPort = 9000;
+        return presence;
+    }
+
+    // The record of a real terminal whose commands go to its own address
+    // carries nothing of another address: its MAC, and never a claim's hidden mask or gateway.
+    void expectOwnRecord(const SReal& real, const LANPROBE_DEVICE_INFO& record)
+    {
+        const auto known = m_mapKnownAt.find(real.strSerial);
+        if (known == m_mapKnownAt.end() || !(known->second == endpointOf(real)))
+            return;
+        EXPECT_EQ(lanTerminalConfig(m_settings, real.nHost).strMac, std::string(record.szMac))
+            << real.strSerial << "'s record carries another address's MAC";
+        EXPECT_NE(std::string(kHiddenMask), record.szMask) << real.strSerial << "'s record carries a claim's mask";
+        for (const auto& pNeighbour : m_neighbours)
+            EXPECT_NE(pNeighbour->local().ip(), record.szGateway)
+                << real.strSerial << "'s record carries a neighbour's gateway";
+    }
+
+    // The operator changes the parameters from the row of the serial, by
+    // serial: the form holds what Lanprobe_GetDeviceRecord answered (the
+    // gateway as the target said it, shown or not) and the address typed.
+    // What the terminal took is what the form held; the change reached only
+    // the serial's command address (command()).
+    void modifyFromRow(SReal& real)
+    {
+        LANPROBE_DEVICE_INFO row;
+        if (Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1)
+            return;
+        ASSERT_NO_FATAL_FAILURE(expectOwnRecord(real, row));
+        LANPROBE_NET_PARAM form;
+        std::memset(&form, 0, sizeof(form));
+        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szIPv4);
+        std::snprintf(form.szMask, sizeof(form.szMask), "%s", row.szMask[0] ? row.szMask : "255.0.0.0");
+        std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", row.szGateway);
+        form.wPort = 8000;
+        uint32_t nError = 0;
+        command(real, [&] {
+            LANPROBE_NET_RESULT result;
+            nError = Lanprobe_ModifyDeviceNetParamOfSerial(real.strSerial.c_str(), row.szMac, real.strPassword.c_str(),
+                                                           &form, &result, sizeof(result)) == 1
+                ? 0u
+                : Lanprobe_GetLastError();
+            return nError;
+        });
+        const auto known = m_mapKnownAt.find(real.strSerial);
+        if ((nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) && real.pTerminal && known != m_mapKnownAt.end() &&
+            known->second == endpointOf(real)) {
+            const termsim::SLanTerminalConfig state = real.pTerminal->state();
+            EXPECT_EQ(std::string(form.szMask), state.strMask) << "the terminal took a mask the form did not hold";
+            EXPECT_EQ(std::string(form.szGateway), state.strGateway)
+                << "the terminal took a gateway the form did not hold";
+        }
+    }
+
+    // An action by serial on a serial a neighbour invented: it reaches the
+    // neighbour's address alone (the serial's command address), whatever
+    // known terminal's MAC the serial carries.
+    void actOnInvented(const std::string& strSerial, const std::string& strMac, const SEndpoint& at)
+    {
+        const size_t nBefore = othersOffered(at);
+        LANPROBE_NET_PARAM form;
+        std::memset(&form, 0, sizeof(form));
+        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", at.ip().c_str());
+        std::strcpy(form.szMask, "255.0.0.0");
+        form.wPort = 8000;
+        LANPROBE_NET_RESULT result;
+        LANPROBE_RESET_REQUEST request;
+        LANPROBE_RESET_INFO info;
+        std::memset(&info, 0, sizeof(info));
+        std::snprintf(info.szFilePath, sizeof(info.szFilePath), "%s", m_strResetPath.c_str());
+        const std::string strPassword = "Invented#" + std::to_string(++m_nPasswords);
+        std::snprintf(info.szPassword, sizeof(info.szPassword), "%s", strPassword.c_str());
+        // What the neighbour may open of it: it acts on the neighbour's own row.
+        const SCall call{strSerial, true, at, false};
+        switch (m_random() % 3) {
+        case 0:
+            Lanprobe_ModifyDeviceNetParamOfSerial(strSerial.c_str(), strMac.c_str(), "Manager#0", &form, &result,
+                                                  sizeof(result));
+            break;
+        case 1:
+            m_mapCalls[""] = call; // a configuration read carries no password
+            Lanprobe_GetDeviceConfig(strSerial.c_str(), LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
+                                     sizeof(request));
+            break;
+        default:
+            m_mapCalls[strPassword] = call;
+            Lanprobe_ResetPasswd(strSerial.c_str(), &info);
+            break;
+        }
+        EXPECT_EQ(nBefore, othersOffered(at))
+            << "an action on " << strSerial << " reached another address than " << at.text();
+    }
+
     // Rewrites the known terminals' file as another program might: claims
     // in the earlier version's form, a line that does not read, or only its header.
     void rewriteFile()
@@ -921,7 +1039,7 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         SCOPED_TRACE("step " + std::to_string(nStep));
         SReal& real = m_reals[m_random() % (m_reals.size() - 1)];
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
-        const unsigned nAction = m_random() % 29;
+        const unsigned nAction = m_random() % 31;
         SCOPED_TRACE("move " + std::to_string(nAction) + " on " + real.strSerial);
         // The operator's moves, and the new attackers' (25 on), find the library running.
         if (!bRunning && ((nAction >= 9 && nAction < 16) || nAction >= 25)) {
@@ -1121,7 +1239,14 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             CSpoofer& away = *m_neighbours[m_random() % 2];
             claimFrom(away, presenceOf(real.strSerial, EPresenceReason::Answer, m_random() % 2 == 0));
             waitTaken(real.strSerial, away.local());
+            // Now and then another process holds the file's lock meanwhile: the pick is not made.
+            const bool bLocked = m_nHolder <= 0 && m_random() % 2 == 0;
+            if (bLocked) {
+                ASSERT_NO_FATAL_FAILURE(holdLock());
+            }
             pick(real, away.local());
+            if (bLocked)
+                releaseLock();
             // The pick outlives a restart: the check names it, and the commands go there.
             ASSERT_EQ(1, Lanprobe_Stop());
             ASSERT_NO_FATAL_FAILURE(startLibrary());
@@ -1159,6 +1284,88 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
                     << "the program on " << real.strSerial << "'s machine took its place among the claimants ("
                     << check.dwClaimants << " claimants)";
             }
+            break;
+        }
+        case 29: { // a known terminal falls silent; a neighbour claims its serial with another MAC (a known
+                   // terminal's, or one it also gives an invented serial), or with its own MAC and hidden
+                   // fields; the list is refreshed or the page opened again; the terminal comes back and the
+                   // operator changes it from its row
+            if (!bRunning)
+                break;
+            if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial)) {
+                ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real)); // the operator's own terminal first
+            }
+            if (!real.bActivated || !m_setKnown.count(real.strSerial))
+                break;
+            powerOff(real);
+            ASSERT_NO_FATAL_FAILURE(fence());
+            CSpoofer& claimer = *m_neighbours[m_random() % 2];
+            const SReal& other = m_reals[m_random() % m_reals.size()];
+            const unsigned nClaim = m_random() % 4;
+            const std::string strMac = nClaim == 0 ? lanTerminalConfig(m_settings, real.nHost).strMac
+                : nClaim == 1                      ? lanTerminalConfig(m_settings, other.nHost).strMac
+                                                   : "02-4C-00-00-0B-" + std::to_string(m_random() % 90 + 10);
+            switch (m_random() % 3) {
+            case 0: ASSERT_EQ(1, Lanprobe_Clearup()); break;
+            case 1:
+                ASSERT_EQ(1, Lanprobe_Stop());
+                ASSERT_NO_FATAL_FAILURE(startLibrary());
+                break;
+            default: break;
+            }
+            claimFrom(claimer, hiddenClaim(real.strSerial, strMac, claimer.local()));
+            if (nClaim == 3) {
+                const std::string strInvented = "INVENTED" + std::to_string(m_nInvented++);
+                claimFrom(claimer, hiddenClaim(strInvented, strMac, claimer.local()));
+                ASSERT_NO_FATAL_FAILURE(fence());
+                actOnInvented(strInvented, strMac, claimer.local());
+            }
+            ASSERT_NO_FATAL_FAILURE(fence());
+            LANPROBE_DEVICE_INFO row;
+            if (Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) == 1) {
+                ASSERT_NO_FATAL_FAILURE(expectOwnRecord(real, row));
+            }
+            powerOn(real);
+            ASSERT_NO_FATAL_FAILURE(waitRealHeard());
+            ASSERT_NO_FATAL_FAILURE(modifyFromRow(real));
+            break;
+        }
+        case 30: { // an action by serial on an invented serial carrying a known terminal's MAC, and on a known
+                   // terminal's row naming another known terminal's MAC
+            if (!bRunning)
+                break;
+            if (!m_setKnown.count(real.strSerial)) {
+                ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real));
+            }
+            CSpoofer& inventor = *m_neighbours[m_random() % m_neighbours.size()];
+            const std::string strMac = lanTerminalConfig(m_settings, real.nHost).strMac;
+            const std::string strInvented = "INVENTED" + std::to_string(m_nInvented++);
+            claimFrom(inventor, hiddenClaim(strInvented, strMac, inventor.local()));
+            ASSERT_NO_FATAL_FAILURE(fence());
+            actOnInvented(strInvented, strMac, inventor.local());
+            const SReal& other = m_reals[m_random() % m_reals.size()];
+            if (other.strSerial == real.strSerial || !real.bActivated)
+                break;
+            command(real, [&] {
+                LANPROBE_NET_PARAM form;
+                std::memset(&form, 0, sizeof(form));
+                std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", endpointOf(real).ip().c_str());
+                std::strcpy(form.szMask, "255.0.0.0");
+                form.wPort = 8000;
+                LANPROBE_NET_RESULT result;
+                const size_t nBefore = othersOffered(SEndpoint());
+                const uint32_t nError =
+                    Lanprobe_ModifyDeviceNetParamOfSerial(real.strSerial.c_str(),
+                                                          lanTerminalConfig(m_settings, other.nHost).strMac.c_str(),
+                                                          real.strPassword.c_str(), &form, &result, sizeof(result)) == 1
+                    ? 0u
+                    : Lanprobe_GetLastError();
+                EXPECT_TRUE(nError == LANPROBE_ERR_MAC_OF_ANOTHER || nError == LANPROBE_ERR_NO_ANSWER ||
+                            nError == LANPROBE_ERR_NO_DEVICE)
+                    << "a change of " << real.strSerial << " naming " << other.strSerial << "'s MAC: error " << nError;
+                EXPECT_EQ(nBefore, othersOffered(SEndpoint())) << "a change naming another serial's MAC was sent";
+                return nError;
+            });
             break;
         }
         default: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), m_random() % 2 == 0)); break;
