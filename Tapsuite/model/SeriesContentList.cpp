@@ -125,12 +125,12 @@ void settleRemovals(SeriesContentList& shown, const SeriesContentList& device)
         }
         auto& shownProducts = itSeries->second.products;
         for (auto itProduct = shownProducts.begin(); itProduct != shownProducts.end();) {
+            // Also one from a folder: it goes under the number of the product it replaces.
             const auto itHeld = itDevice->second.products.find(itProduct->first);
-            // A product from a folder replaces what the device holds: it is sent, not removed.
-            const bool bDeviceOwn = itHeld != itDevice->second.products.end() && !itProduct->second.entries.empty();
+            const bool bHeld = itHeld != itDevice->second.products.end();
             const std::set<std::pair<int, int>> entries =
-                bDeviceOwn ? productEntries(itDevice->second, itHeld->second) : std::set<std::pair<int, int>>();
-            const bool bGone = bDeviceOwn && std::all_of(entries.begin(), entries.end(), removed);
+                bHeld ? productEntries(itDevice->second, itHeld->second) : std::set<std::pair<int, int>>();
+            const bool bGone = bHeld && std::all_of(entries.begin(), entries.end(), removed);
             itProduct = bGone ? shownProducts.erase(itProduct) : std::next(itProduct);
         }
         const std::set<int> numbers = seriesNumbers(itDevice->second);

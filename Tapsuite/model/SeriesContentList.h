@@ -81,7 +81,8 @@ std::set<std::pair<int, int>> productEntries(const SeriesContent& series, const 
 // After the operator removed rows from `shown` (the device's tree), also
 // removes what the wire removes with them: a removal names a whole series
 // or a product by numbers only, so every row of the device whose numbers
-// all go is gone too (two products listed under one number go together).
+// all go is gone too (two products listed under one number go together),
+// also a product from a folder that would replace one of them.
 // `device`: the device's content as read.
 void settleRemovals(SeriesContentList& shown, const SeriesContentList& device);
 

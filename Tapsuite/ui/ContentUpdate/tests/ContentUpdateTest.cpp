@@ -1006,31 +1006,40 @@ TEST_F(ContentSequenceSameNames, ANameListedTwiceOnTheDeviceStaysBesideAnAddedSe
 
 // A device listing one name twice shows it once; removing it removes every
 // entry of that name: both products "Vase" (numbers 7 and 8), both series
-// "Spring" (numbers 4 and 5).
+// "Spring" (numbers 4 and 5); a product of one of the two series goes
+// under that series's number.
 TEST_F(ContentSequenceSameNames, ANameListedTwiceOnTheDeviceIsRemovedWhole)
 {
     runOnDevices({{"series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n",
                    "remove Spring.Vase; save; update"},
                   {"series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\npicture b.png\n",
-                   "remove Spring; save; update"}});
+                   "remove Spring; save; update"},
+                  {"series 4 Spring\nproduct 7 Vase\npicture a.png\nseries 5 Spring\nproduct 1 Bowl\npicture b.png\n",
+                   "remove Spring.Vase; save; update; reopen"}});
 }
 
 // A device that lists two products under one number: a removal names
-// products by number only, so removing one removes the other too, and the
-// tree shows so after Save; a product of another number stays.
+// products by number only, so removing one removes the other too, also one
+// replaced from a folder, and the tree shows so after Save; a product of
+// another number stays.
 TEST_F(ContentSequenceSameNames, TwoProductsOfOneNumberAreRemovedTogether)
 {
+    const char* const szTwins = "series 1 Winter\nproduct 7 Snow\npicture a.png\nproduct 7 Bowl\npicture b.png\n"
+                                "product 9 Jug\npicture j.png\n";
+    const struct
+    {
+        const char* szBefore; // steps before the removal
+        const char* szRemoved;
+    } cases[] = {{"", "Bowl"}, {"", "Snow"}, {"add Winter.Snow; save", "Bowl"}};
     int nDevice = 0;
-    for (const char* szRemoved : {"Bowl", "Vase"}) {
-        SCOPED_TRACE(szRemoved);
-        startDevice("Twin" + std::to_string(++nDevice),
-                    "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Bowl\npicture b.png\n"
-                    "product 9 Jug\npicture j.png\n",
-                    {{"Spring", {"Vase", "Bowl", "Jug"}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.szBefore) + " / " + c.szRemoved);
+        startDevice("Twin" + std::to_string(++nDevice), szTwins, {{"Winter", {"Snow", "Bowl", "Jug"}}});
         if (HasFatalFailure())
             return;
-        run(std::string("remove Spring.") + szRemoved);
-        m_shown["Spring"] = {"Jug"}; // the other product of number 7 goes along
+        run(c.szBefore);
+        run(std::string("remove Winter.") + c.szRemoved);
+        m_shown["Winter"] = {"Jug"}; // the other product of number 7 goes along
         run("save; update; reopen");
         if (HasFatalFailure())
             return;
