@@ -19,6 +19,16 @@ bool isTitlePicture(const std::string& strName)
 
 } // namespace
 
+std::set<int> seriesNumbers(const SeriesContent& series)
+{
+    return series.numbers.empty() ? std::set<int>{series.flag} : series.numbers;
+}
+
+std::set<std::pair<int, int>> productEntries(const SeriesContent& series, const ProductContent& product)
+{
+    return product.entries.empty() ? std::set<std::pair<int, int>>{{series.flag, product.flag}} : product.entries;
+}
+
 bool ContentFile::operator<(const ContentFile& other) const
 {
     if (kind != other.kind)
@@ -44,8 +54,10 @@ void toSeriesContentList(SeriesContentList& output, const Datacourt::ProductSeri
             ProductContent& content = target.products[product.name];
             content.flag = product.flag;
             content.files = std::move(files);
+            content.entries.insert({series.flag, product.flag});
         }
         target.flag = series.flag;
+        target.numbers.insert(series.flag);
     }
 }
 
@@ -81,6 +93,51 @@ void removeSeriesContent(SeriesContentList& target, SeriesContentList& marks)
         }
     }
     marks = std::move(copy);
+}
+
+void settleRemovals(SeriesContentList& shown, const SeriesContentList& device)
+{
+    // What the wire removes: whole series by number, products by numbers.
+    std::set<int> wholeSeries;
+    std::set<std::pair<int, int>> products;
+    for (const auto& series : device) {
+        const auto itShown = shown.find(series.first);
+        if (itShown == shown.end()) {
+            const std::set<int> numbers = seriesNumbers(series.second);
+            wholeSeries.insert(numbers.begin(), numbers.end());
+            continue;
+        }
+        for (const auto& product : series.second.products) {
+            if (itShown->second.products.count(product.first))
+                continue;
+            const std::set<std::pair<int, int>> entries = productEntries(series.second, product.second);
+            products.insert(entries.begin(), entries.end());
+        }
+    }
+    const auto removed = [&](const std::pair<int, int>& entry) {
+        return wholeSeries.count(entry.first) || products.count(entry);
+    };
+    for (auto itSeries = shown.begin(); itSeries != shown.end();) {
+        const auto itDevice = device.find(itSeries->first);
+        if (itDevice == device.end()) {
+            ++itSeries;
+            continue;
+        }
+        auto& shownProducts = itSeries->second.products;
+        for (auto itProduct = shownProducts.begin(); itProduct != shownProducts.end();) {
+            // Also one from a folder: it goes under the number of the product it replaces.
+            const auto itHeld = itDevice->second.products.find(itProduct->first);
+            const bool bHeld = itHeld != itDevice->second.products.end();
+            const std::set<std::pair<int, int>> entries =
+                bHeld ? productEntries(itDevice->second, itHeld->second) : std::set<std::pair<int, int>>();
+            const bool bGone = bHeld && std::all_of(entries.begin(), entries.end(), removed);
+            itProduct = bGone ? shownProducts.erase(itProduct) : std::next(itProduct);
+        }
+        const std::set<int> numbers = seriesNumbers(itDevice->second);
+        const bool bSeriesGone = std::all_of(numbers.begin(), numbers.end(),
+                                             [&wholeSeries](int nNumber) { return wholeSeries.count(nNumber) > 0; });
+        itSeries = bSeriesGone && shownProducts.empty() ? shown.erase(itSeries) : std::next(itSeries);
+    }
 }
 
 int subStatusToErrorCode(int nSubStatus)

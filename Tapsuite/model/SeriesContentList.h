@@ -9,6 +9,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 
 namespace Tapsuite {
@@ -28,6 +29,11 @@ struct ProductContent
     // selection: 0 a new product, otherwise the device's product it replaces.
     int flag = 0;
     std::set<ContentFile> files;
+    // Read from a device: every (series number, product number) it lists
+    // under this series and product name; a removal on the wire names
+    // products by these numbers only. Empty for content from a folder.
+    // Where the content is, not what it is: left out of ==.
+    std::set<std::pair<int, int>> entries = {};
 
     bool operator==(const ProductContent& other) const { return flag == other.flag && files == other.files; }
 };
@@ -38,6 +44,9 @@ struct SeriesContent
     // selection: 0 the whole series, otherwise only the listed products.
     int flag = 0;
     std::map<std::string, ProductContent> products;
+    // Read from a device: every number it lists a series of this name
+    // under. Empty for content from a folder; left out of ==.
+    std::set<int> numbers = {};
 
     bool operator==(const SeriesContent& other) const { return flag == other.flag && products == other.products; }
 };
@@ -50,8 +59,9 @@ void registerSeriesContentMetaType();
 // Adds the parsed series to output (not cleared first). Pictures come
 // first, then videos; a picture named "title.png" in any letter case is a
 // title picture (kind 0), others kind 1, videos kind 2. Of two products of
-// one name in a series the later wins; two series of one name are united,
-// the later one's flag wins.
+// one name in a series the later's flag and files win; two series of one
+// name are united, the later one's flag wins. Every number listed stays in
+// `numbers` and `entries`.
 void toSeriesContentList(SeriesContentList& output, const Datacourt::ProductSeriesList& input);
 
 // Adds or replaces the source's products in the target; each touched series
@@ -62,6 +72,19 @@ void mergeSeriesContent(SeriesContentList& target, const SeriesContentList& sour
 // of flag 0 as a whole; of a series with another flag, its products of flag
 // 0. Nothing is ever created in either list.
 void removeSeriesContent(SeriesContentList& target, SeriesContentList& marks);
+
+// The numbers the device lists a series under; its flag where none are recorded.
+std::set<int> seriesNumbers(const SeriesContent& series);
+// The (series, product) numbers the device lists a product under; the flags where none are recorded.
+std::set<std::pair<int, int>> productEntries(const SeriesContent& series, const ProductContent& product);
+
+// After the operator removed rows from `shown` (the device's tree), also
+// removes what the wire removes with them: a removal names a whole series
+// or a product by numbers only, so every row of the device whose numbers
+// all go is gone too (two products listed under one number go together),
+// also a product from a folder that would replace one of them.
+// `device`: the device's content as read.
+void settleRemovals(SeriesContentList& shown, const SeriesContentList& device);
 
 // A device sub-status 1 to 7 as the error code 2000 to 2006; any other 1.
 int subStatusToErrorCode(int nSubStatus);

@@ -233,27 +233,35 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
                         const SeriesContentList& shown, const SeriesContentList& added)
 {
     uploads.clear();
-    SeriesContentList gone;
-    std::vector<int> whole;
+    removals = ContentRemovalList();
+    // Every number the device lists a gone entry under: a name listed
+    // twice goes whole.
     for (const auto& series : device) {
         const auto itShown = shown.find(series.first);
         if (itShown == shown.end()) {
-            gone[series.first] = series.second;
-            whole.push_back(series.second.flag);
+            for (int nSeries : seriesNumbers(series.second)) {
+                removals.products[nSeries]; // a series without products goes too
+                removals.wholeSeries.insert(nSeries);
+            }
+            for (const auto& product : series.second.products)
+                for (const auto& entry : productEntries(series.second, product.second))
+                    removals.products[entry.first].push_back(entry.second);
             continue;
         }
         for (const auto& product : series.second.products) {
             if (itShown->second.products.count(product.first))
                 continue;
-            gone[series.first].flag = series.second.flag;
-            gone[series.first].products.insert(product);
+            for (const auto& entry : productEntries(series.second, product.second))
+                removals.products[entry.first].push_back(entry.second);
         }
     }
-    buildRemovalList(removals, gone);
-    removals.wholeSeries.clear();
-    for (int nSeries : whole) {
-        removals.products[nSeries]; // a series without products goes too
-        removals.wholeSeries.insert(nSeries);
+    // Each number once, in the order met.
+    for (auto& series : removals.products) {
+        std::vector<int> numbers;
+        for (int nProduct : series.second)
+            if (std::find(numbers.begin(), numbers.end(), nProduct) == numbers.end())
+                numbers.push_back(nProduct);
+        series.second = std::move(numbers);
     }
 
     for (const auto& series : added) {

@@ -68,7 +68,8 @@ void buildRemovalList(ContentRemovalList& output, const SeriesContentList& remov
 //   product and series of that name, 0 where the device has none.
 // - removals: the device's products that `shown` no longer holds, keyed by
 //   the device's series number; a series that `shown` no longer holds goes
-//   whole (wholeSeries), also when it has no product.
+//   whole (wholeSeries), also when it has no product. A name the device
+//   lists twice goes under every number it is listed under.
 void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
                         const SeriesContentList& shown, const SeriesContentList& added);
 // Records in `target` the scanned folders of the selection's series and

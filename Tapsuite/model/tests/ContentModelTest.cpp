@@ -65,6 +65,22 @@ TEST(ContentModel, ConversionSortsFilesByKindAndKeepsNamesAsDelivered)
     }
 }
 
+// A name listed twice keeps every number it was listed under: a removal
+// on the wire names each of them.
+TEST(ContentModel, ConversionKeepsEveryNumberOfANameListedTwice)
+{
+    Datacourt::ProductSeriesList input;
+    input.series = {{4, "S", {product("P", 7, {"a.png"}), product("P", 8, {}), product("Q", 7, {})}},
+                    {5, "S", {product("P", 1, {})}},
+                    {6, "T", {}}};
+    SeriesContentList output;
+    toSeriesContentList(output, input);
+    EXPECT_EQ(output["S"].numbers, (std::set<int>{4, 5}));
+    EXPECT_EQ(output["S"].products["P"].entries, (std::set<std::pair<int, int>>{{4, 7}, {4, 8}, {5, 1}}));
+    EXPECT_EQ(output["S"].products["Q"].entries, (std::set<std::pair<int, int>>{{4, 7}}));
+    EXPECT_EQ(output["T"].numbers, (std::set<int>{6}));
+}
+
 TEST(ContentModel, MergeAddsOrReplacesProducts)
 {
     struct Case

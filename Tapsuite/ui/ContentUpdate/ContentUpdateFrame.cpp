@@ -399,6 +399,8 @@ void ContentUpdateFrame::onFinishPBtnClicked()
         // A series that was only added and has lost all its products is
         // none: no update would bring it to the device.
         SeriesContentList shown = m_singleDeviceContainWidget->content();
+        // The tree shows what the removals leave on the device.
+        settleRemovals(shown, m_deviceContent);
         for (auto it = shown.begin(); it != shown.end();)
             it = it->second.products.empty() && !m_deviceContent.count(it->first) ? shown.erase(it) : std::next(it);
         m_singleDeviceContainWidget->showContent(shown, ContentTreeWidget::ModeView);
