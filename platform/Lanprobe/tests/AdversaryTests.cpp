@@ -926,12 +926,11 @@ protected:
         std::snprintf(info.szPassword, sizeof(info.szPassword), "%s", strPassword.c_str());
         // What the neighbour may open of it: it acts on the neighbour's own row.
         const SCall call{strSerial, true, at, false};
-        switch (m_random() % 3) {
+        // The change, then the configuration read or the reset.
+        Lanprobe_ModifyDeviceNetParamOfSerial(strSerial.c_str(), strMac.c_str(), "Manager#0", &form, &result,
+                                              sizeof(result));
+        switch (m_random() % 2) {
         case 0:
-            Lanprobe_ModifyDeviceNetParamOfSerial(strSerial.c_str(), strMac.c_str(), "Manager#0", &form, &result,
-                                                  sizeof(result));
-            break;
-        case 1:
             m_mapCalls[""] = call; // a configuration read carries no password
             Lanprobe_GetDeviceConfig(strSerial.c_str(), LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
                                      sizeof(request));
@@ -943,6 +942,42 @@ protected:
         }
         EXPECT_EQ(nBefore, othersOffered(at))
             << "an action on " << strSerial << " reached another address than " << at.text();
+    }
+
+    // Actions by serial: on a serial a neighbour invents with the known
+    // terminal's MAC, and a change of the known terminal naming another's MAC.
+    void actBySerial(SReal& real)
+    {
+        CSpoofer& inventor = *m_neighbours[m_random() % m_neighbours.size()];
+        const std::string strMac = lanTerminalConfig(m_settings, real.nHost).strMac;
+        const std::string strInvented = "INVENTED" + std::to_string(m_nInvented++);
+        claimFrom(inventor, hiddenClaim(strInvented, strMac, inventor.local()));
+        ASSERT_NO_FATAL_FAILURE(fence());
+        actOnInvented(strInvented, strMac, inventor.local());
+        const size_t nReal = static_cast<size_t>(&real - m_reals.data());
+        const SReal& other = m_reals[(nReal + 1 + m_random() % (m_reals.size() - 1)) % m_reals.size()];
+        if (!real.bActivated)
+            return;
+        command(real, [&] {
+            LANPROBE_NET_PARAM form;
+            std::memset(&form, 0, sizeof(form));
+            std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", endpointOf(real).ip().c_str());
+            std::strcpy(form.szMask, "255.0.0.0");
+            form.wPort = 8000;
+            LANPROBE_NET_RESULT result;
+            const size_t nBefore = othersOffered(SEndpoint());
+            const uint32_t nError =
+                Lanprobe_ModifyDeviceNetParamOfSerial(real.strSerial.c_str(),
+                                                      lanTerminalConfig(m_settings, other.nHost).strMac.c_str(),
+                                                      real.strPassword.c_str(), &form, &result, sizeof(result)) == 1
+                ? 0u
+                : Lanprobe_GetLastError();
+            EXPECT_TRUE(nError == LANPROBE_ERR_MAC_OF_ANOTHER || nError == LANPROBE_ERR_NO_ANSWER ||
+                        nError == LANPROBE_ERR_NO_DEVICE)
+                << "a change of " << real.strSerial << " naming " << other.strSerial << "'s MAC: error " << nError;
+            EXPECT_EQ(nBefore, othersOffered(SEndpoint())) << "a change naming another serial's MAC was sent";
+            return nError;
+        });
     }
 
     // Rewrites the known terminals' file as another program might: claims
@@ -1328,44 +1363,17 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             powerOn(real);
             ASSERT_NO_FATAL_FAILURE(waitRealHeard());
             ASSERT_NO_FATAL_FAILURE(modifyFromRow(real));
+            ASSERT_NO_FATAL_FAILURE(actBySerial(real));
             break;
         }
         case 30: { // an action by serial on an invented serial carrying a known terminal's MAC, and on a known
                    // terminal's row naming another known terminal's MAC
             if (!bRunning)
                 break;
-            if (!m_setKnown.count(real.strSerial)) {
+            if (!real.pTerminal || !m_setKnown.count(real.strSerial)) {
                 ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real));
             }
-            CSpoofer& inventor = *m_neighbours[m_random() % m_neighbours.size()];
-            const std::string strMac = lanTerminalConfig(m_settings, real.nHost).strMac;
-            const std::string strInvented = "INVENTED" + std::to_string(m_nInvented++);
-            claimFrom(inventor, hiddenClaim(strInvented, strMac, inventor.local()));
-            ASSERT_NO_FATAL_FAILURE(fence());
-            actOnInvented(strInvented, strMac, inventor.local());
-            const SReal& other = m_reals[m_random() % m_reals.size()];
-            if (other.strSerial == real.strSerial || !real.bActivated)
-                break;
-            command(real, [&] {
-                LANPROBE_NET_PARAM form;
-                std::memset(&form, 0, sizeof(form));
-                std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", endpointOf(real).ip().c_str());
-                std::strcpy(form.szMask, "255.0.0.0");
-                form.wPort = 8000;
-                LANPROBE_NET_RESULT result;
-                const size_t nBefore = othersOffered(SEndpoint());
-                const uint32_t nError =
-                    Lanprobe_ModifyDeviceNetParamOfSerial(real.strSerial.c_str(),
-                                                          lanTerminalConfig(m_settings, other.nHost).strMac.c_str(),
-                                                          real.strPassword.c_str(), &form, &result, sizeof(result)) == 1
-                    ? 0u
-                    : Lanprobe_GetLastError();
-                EXPECT_TRUE(nError == LANPROBE_ERR_MAC_OF_ANOTHER || nError == LANPROBE_ERR_NO_ANSWER ||
-                            nError == LANPROBE_ERR_NO_DEVICE)
-                    << "a change of " << real.strSerial << " naming " << other.strSerial << "'s MAC: error " << nError;
-                EXPECT_EQ(nBefore, othersOffered(SEndpoint())) << "a change naming another serial's MAC was sent";
-                return nError;
-            });
+            ASSERT_NO_FATAL_FAILURE(actBySerial(real));
             break;
         }
         default: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), m_random() % 2 == 0)); break;
