@@ -1032,8 +1032,9 @@ protected:
     int m_nShadow = -1; // the neighbour that speaks after a real terminal, or none
     std::string m_strShadowed;
     bool m_bShadowSaysActivated = false;
-    size_t m_nSamePlace = 0; // neighbours started on a real terminal's address
-    pid_t m_nHolder = -1;    // the process that holds the file's lock
+    size_t m_nSamePlace = 0;         // neighbours started on a real terminal's address
+    pid_t m_nHolder = -1;            // the process that holds the file's lock
+    bool m_bLockedPickTried = false; // a pick was made while the lock was held
     int m_nReleaseFd = -1;
     int m_nHoldSteps = 0;
     bool m_bCrowdWhileTyping = false;
@@ -1274,14 +1275,18 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             CSpoofer& away = *m_neighbours[m_random() % 2];
             claimFrom(away, presenceOf(real.strSerial, EPresenceReason::Answer, m_random() % 2 == 0));
             waitTaken(real.strSerial, away.local());
-            // Now and then another process holds the file's lock meanwhile: the pick is not made.
-            const bool bLocked = m_nHolder <= 0 && m_random() % 2 == 0;
+            // Now and then (always the first time) another process holds the
+            // file's lock meanwhile: the pick is not made, before the restart too.
+            const bool bLocked = m_nHolder <= 0 && (!m_bLockedPickTried || m_random() % 2 == 0);
             if (bLocked) {
+                m_bLockedPickTried = true;
                 ASSERT_NO_FATAL_FAILURE(holdLock());
             }
             pick(real, away.local());
-            if (bLocked)
+            if (bLocked) {
                 releaseLock();
+                ASSERT_NO_FATAL_FAILURE(expectCommandsGoWherePicked(real));
+            }
             // The pick outlives a restart: the check names it, and the commands go there.
             ASSERT_EQ(1, Lanprobe_Stop());
             ASSERT_NO_FATAL_FAILURE(startLibrary());
