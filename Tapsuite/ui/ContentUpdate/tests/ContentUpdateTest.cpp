@@ -616,6 +616,30 @@ protected:
         ASSERT_EQ(shownTree(), m_shown);
     }
 
+    // Runs each sequence on a fresh device, named szPrefix and a count, that
+    // start readies, and goes back to the device list after each.
+    template<class Sequences, class Start>
+    void runOnFreshDevices(const Sequences& sequences, const char* szPrefix, Start start)
+    {
+        int nDevice = 0;
+        for (const char* szSequence : sequences) {
+            SCOPED_TRACE(szSequence);
+            start(szPrefix + std::to_string(++nDevice));
+            if (HasFatalFailure())
+                return;
+            run(szSequence);
+            if (HasFatalFailure())
+                return;
+            click("m_backPBtn");
+        }
+    }
+    // The same on fresh devices "Hall1", "Hall2", ... holding Spring and Winter.
+    template<class Sequences>
+    void runOnFreshDevices(const Sequences& sequences)
+    {
+        runOnFreshDevices(sequences, "Hall", [this](const std::string& strName) { startDevice(strName); });
+    }
+
     static Names namesOf(const SeriesContentList& content)
     {
         Names names;
@@ -845,17 +869,7 @@ TEST_F(ContentSequence, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
         "remove Spring.Vase; remove Spring.Bowl; save; update",
         "remove Winter; save; add T.c; save; update",
     };
-    int nDevice = 0;
-    for (const char* szSequence : sequences) {
-        SCOPED_TRACE(szSequence);
-        startDevice("Hall" + std::to_string(++nDevice));
-        if (HasFatalFailure())
-            return;
-        run(szSequence);
-        if (HasFatalFailure())
-            return;
-        click("m_backPBtn");
-    }
+    runOnFreshDevices(sequences);
 }
 
 // Sequences the table above leaves out: Update twice, everything removed,
@@ -885,17 +899,7 @@ TEST_F(ContentSequence, RepeatedAndUndoneStepsKeepTreeAndDeviceTogether)
         "add S; save; reopen; add T; save; update; reopen; remove T.c; save; reopen; update; reopen",
         "add S; save; update; reopen; remove S; save; update; reopen; add S; save; update; reopen",
     };
-    int nDevice = 0;
-    for (const char* szSequence : sequences) {
-        SCOPED_TRACE(szSequence);
-        startDevice("Hall" + std::to_string(++nDevice));
-        if (HasFatalFailure())
-            return;
-        run(szSequence);
-        if (HasFatalFailure())
-            return;
-        click("m_backPBtn");
-    }
+    runOnFreshDevices(sequences);
 }
 
 // Names met twice: a product name in two series of the folder and in a
@@ -949,17 +953,7 @@ TEST_F(ContentSequenceSameNames, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
         "add Winter; save; remove Winter.Snow; save; update",
         "remove Winter; save; add Winter.Ice; save; update",
     };
-    int nDevice = 0;
-    for (const char* szSequence : sequences) {
-        SCOPED_TRACE(szSequence);
-        startDevice("Hall" + std::to_string(++nDevice));
-        if (HasFatalFailure())
-            return;
-        run(szSequence);
-        if (HasFatalFailure())
-            return;
-        click("m_backPBtn");
-    }
+    runOnFreshDevices(sequences);
 }
 
 TEST_F(ContentSequenceSameNames, OddDeviceListKeepsTreeAndDeviceTogether)
@@ -971,21 +965,13 @@ TEST_F(ContentSequenceSameNames, OddDeviceListKeepsTreeAndDeviceTogether)
         "add Winter; save; remove Empty; save; update",
         "add S; save; update; reopen",
     };
-    int nDevice = 0;
-    for (const char* szSequence : sequences) {
-        SCOPED_TRACE(szSequence);
+    runOnFreshDevices(sequences, "Odd", [this](const std::string& strName) {
         // Vase and Bowl share number 7; Empty has no product.
-        startDevice("Odd" + std::to_string(++nDevice),
+        startDevice(strName,
                     "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Bowl\npicture b.png\n"
                     "series 3 Empty\nseries 1 Winter\nproduct 1 Snow\npicture s.png\n",
                     {{"Spring", {"Vase", "Bowl"}}, {"Empty", {}}, {"Winter", {"Snow"}}});
-        if (HasFatalFailure())
-            return;
-        run(szSequence);
-        if (HasFatalFailure())
-            return;
-        click("m_backPBtn");
-    }
+    });
 }
 
 TEST_F(ContentSequenceSameNames, RandomStepsKeepTreeAndDeviceTogether)
