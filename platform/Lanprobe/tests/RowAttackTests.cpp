@@ -75,13 +75,19 @@ protected:
             m_nRound = frame.nSequence;
     }
 
+    // Inquires until the library holds a record of the serial.
+    bool waitListed(const std::string& strSerial)
+    {
+        return waitInquiring([&] {
+            LANPROBE_DEVICE_INFO info{};
+            return Lanprobe_GetDeviceRecord(strSerial.c_str(), &info) == 1;
+        });
+    }
+
     // Activates the listed serial and waits until its record says activated.
     void activate(const std::string& strSerial)
     {
-        ASSERT_TRUE(waitInquiring([&] {
-            LANPROBE_DEVICE_INFO info{};
-            return Lanprobe_GetDeviceRecord(strSerial.c_str(), &info) == 1;
-        })) << strSerial;
+        ASSERT_TRUE(waitListed(strSerial)) << strSerial;
         ASSERT_EQ(1, Lanprobe_ActivateDevice(strSerial.c_str(), kPassword)) << Lanprobe_GetLastError();
         ASSERT_TRUE(waitInquiring([&] {
             LANPROBE_DEVICE_INFO info{};
@@ -467,10 +473,7 @@ TEST_F(RowAttackTest, HiddenFieldsOfAClaimNeverEnterAKnownTerminalsRecords)
         claim("SN22", each);
         ASSERT_NO_FATAL_FAILURE(fence());
         expectCallbacksOwn("SN22", nFrom, own, "claimed first after a clear-up");
-        ASSERT_TRUE(waitInquiring([&] {
-            LANPROBE_DEVICE_INFO info{};
-            return Lanprobe_GetDeviceRecord("SN22", &info) == 1;
-        }));
+        ASSERT_TRUE(waitListed("SN22"));
         expectTerminalsOwn(record("SN22"), own, "after a clear-up, the terminal heard");
     }
     termsim::SLanTerminalConfig state = silence(terminal);
@@ -633,10 +636,7 @@ TEST_F(RowAttackTest, AClaimAfterAPickAndARestartTakesNothing)
     ASSERT_EQ(1, Lanprobe_Clearup());
     claim("SN26", c);
     ASSERT_NO_FATAL_FAILURE(fence());
-    ASSERT_TRUE(waitInquiring([&] {
-        LANPROBE_DEVICE_INFO info{};
-        return Lanprobe_GetDeviceRecord("SN26", &info) == 1;
-    }));
+    ASSERT_TRUE(waitListed("SN26"));
     EXPECT_STREQ(record("SN26").szMac, back.state().strMac.c_str());
     EXPECT_EQ(1u, modifyOfSerial("SN26", nullptr, back.state(), 8200));
     EXPECT_EQ(back.state().nPort, 8200u);
@@ -690,10 +690,7 @@ TEST_F(RowAttackTest, PickingTheTargetBackAfterAClaimReportsTheTerminalsOwnRecor
     ASSERT_NO_FATAL_FAILURE(restartLibrary());
     claim("SN20", c);
     ASSERT_NO_FATAL_FAILURE(fence());
-    ASSERT_TRUE(waitInquiring([&] {
-        LANPROBE_DEVICE_INFO info{};
-        return Lanprobe_GetDeviceRecord("SN20", &info) == 1;
-    }));
+    ASSERT_TRUE(waitListed("SN20"));
     EXPECT_STREQ(record("SN20").szIPv4, "127.0.0.20");
     EXPECT_STREQ(record("SN20").szMac, own.szMac);
     EXPECT_EQ(1u, modifyOfSerial("SN20", own.szMac, terminal.state(), 8200));
@@ -855,10 +852,7 @@ TEST_F(RowAttackTest, HostileLinesOfTheKnownFileTakeNoCommand)
         ASSERT_EQ(1, Lanprobe_CheckActivation("SN20", &check));
         EXPECT_TRUE(sameEndpoint(check.known, exchangeEndpoint(terminal)))
             << check.known.szIPv4 << ":" << check.known.wPort;
-        ASSERT_TRUE(waitInquiring([&] {
-            LANPROBE_DEVICE_INFO info{};
-            return Lanprobe_GetDeviceRecord("SN20", &info) == 1;
-        }));
+        ASSERT_TRUE(waitListed("SN20"));
         EXPECT_STREQ(record("SN20").szMac, terminal.state().strMac.c_str());
         EXPECT_EQ(1u, modifyOfSerial("SN20", nullptr, terminal.state(), uint16_t(8100 + nRun)));
         EXPECT_EQ(terminal.state().nPort, 8100u + nRun);
