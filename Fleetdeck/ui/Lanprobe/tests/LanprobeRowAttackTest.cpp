@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -111,6 +112,28 @@ protected:
     {
         return pDialog->findChild<QLineEdit*>(QLatin1String(szName))->text();
     }
+
+    // Modify Parameter on SN26 with 127.0.0.27 picked, whileOpen run with the
+    // form open and only the password and port 8100 typed: the form showed
+    // the picked terminal's own values and sent them to it, none to the
+    // neighbour.
+    void expectPickedFormSent(
+        termsim::CLanTerminal& picked, const std::function<void()>& whileOpen = [] {})
+    {
+        QString strIp;
+        QString strMask;
+        modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
+            whileOpen();
+            strIp = field(pDialog, "m_pLineEditIpAddr");
+            strMask = field(pDialog, "m_pLineEditSubnetMask");
+            typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+        });
+        EXPECT_EQ(strIp.toStdString(), "127.0.0.27");
+        EXPECT_EQ(strMask.toStdString(), "255.255.255.0");
+        EXPECT_EQ(picked.state().nPort, 8100u);
+        expectUntouched(picked.state(), "127.0.0.27");
+        EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+    }
 };
 
 // The neighbour claims the terminal's serial (with its MAC and with
@@ -159,20 +182,10 @@ TEST_F(LanprobeRowAttackTest, AClaimRightAfterAPickGivesTheFormNothing)
     termsim::CLanTerminal& moved = restart(state);
     ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN26"), LanprobeFrame::RoleMoved).toBool(); }));
 
-    QString strIp;
-    QString strMask;
-    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
+    expectPickedFormSent(moved, [this] {
         hostileClaim("SN26", "02-4C-00-00-00-46");
         fence();
-        strIp = field(pDialog, "m_pLineEditIpAddr");
-        strMask = field(pDialog, "m_pLineEditSubnetMask");
-        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
     });
-    EXPECT_EQ(strIp.toStdString(), "127.0.0.27");
-    EXPECT_EQ(strMask.toStdString(), "255.255.255.0");
-    EXPECT_EQ(moved.state().nPort, 8100u);
-    expectUntouched(moved.state(), "127.0.0.27");
-    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
 }
 
 // After a pick the page is hidden and shown (the library stops and starts)
@@ -219,18 +232,7 @@ TEST_F(LanprobeRowAttackTest, APickOutlivesARestartAndAClaim)
     EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
 
     termsim::CLanTerminal& back = restart(state);
-    QString strIp;
-    QString strMask;
-    modifyRow(QStringLiteral("SN26"), QStringLiteral("127.0.0.27:"), [&](QDialog* pDialog) {
-        strIp = field(pDialog, "m_pLineEditIpAddr");
-        strMask = field(pDialog, "m_pLineEditSubnetMask");
-        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
-    });
-    EXPECT_EQ(strIp.toStdString(), "127.0.0.27");
-    EXPECT_EQ(strMask.toStdString(), "255.255.255.0");
-    EXPECT_EQ(back.state().nPort, 8100u);
-    expectUntouched(back.state(), "127.0.0.27");
-    EXPECT_EQ(m_neighbour.exchanges(), 0u) << "an exchange reached the neighbour";
+    expectPickedFormSent(back);
 }
 
 // An invented serial whose MAC is a known terminal's (in another text
