@@ -93,6 +93,18 @@ protected:
         return rounds;
     }
 
+    // Where the first inquiry the terminal received came from (empty if none came).
+    static uplinqwire::SEndpoint firstInquirySender(termsim::CLanTerminal& terminal)
+    {
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry)
+                return datagram.peer;
+        }
+        return uplinqwire::SEndpoint();
+    }
+
     // Counts one terminal's inquiry datagrams (first sends and repeats) of
     // the round and whether it answered that round.
     static void roundSeen(termsim::CLanTerminal& terminal, uint32_t nRound, int& nInquiries, bool& bAnswered)

@@ -360,15 +360,7 @@ TEST_F(LanprobeLanTest, ARowThatStandsStillOnAClaimGivesTheFormNothingOfIt)
     });
     discover({"SN28"});
     ASSERT_NO_FATAL_FAILURE(startNeighbour());
-    m_library = [&] {
-        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
-            uplinqwire::SFrame frame;
-            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
-                frame.eType == uplinqwire::EFrameType::Inquiry)
-                return datagram.peer;
-        }
-        return uplinqwire::SEndpoint();
-    }();
+    m_library = firstInquirySender(terminal);
     claim("SN28", terminal.state().strMac, "255.0.0.0", "127.0.0.70", false);
     ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN28"), LanprobeFrame::RoleMoved).toBool(); }));
     ASSERT_NO_FATAL_FAILURE(refreshRound({&terminal}));
@@ -432,15 +424,7 @@ TEST_F(LanprobeLanTest, AfterAPickTheFormShowsTheAddressPicked)
     discover({"SN26"});
     ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN26")));
     ASSERT_NO_FATAL_FAILURE(startNeighbour());
-    m_library = [&] {
-        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
-            uplinqwire::SFrame frame;
-            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
-                frame.eType == uplinqwire::EFrameType::Inquiry)
-                return datagram.peer;
-        }
-        return uplinqwire::SEndpoint();
-    }();
+    m_library = firstInquirySender(terminal);
     termsim::SLanTerminalConfig state = silence(terminal);
     state.strIp = "127.0.0.27";
     termsim::CLanTerminal& moved = restart(state);
