@@ -571,8 +571,13 @@ TEST_F(MacRuleAttackTest, AClearUpBetweenHelloAndChangeSendsNothingToAnyoneUntil
     ASSERT_EQ(1, Lanprobe_Clearup());
     forgetCallbacks();
     first.announce();
-    LANPROBE_DEVICE_INFO info{};
-    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_ANNOUNCED, "SN2", info)) << "the hello after the clear-up was not reported";
+    // The terminal's own notice of its activation may come after the
+    // clear-up and list it first; then the hello changes nothing to report.
+    ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) {
+        return std::any_of(all.begin(), all.end(), [](const SCallback& callback) {
+            return callback.info.dwEventKind != LANPROBE_EVENT_GONE && std::string("SN2") == callback.info.szSerialNo;
+        });
+    })) << "the terminal was not listed again after the clear-up";
     const termsim::SLanTerminalConfig config = stopTerminal(first);
     ASSERT_NO_FATAL_FAILURE(fence());
     ASSERT_EQ(1, Lanprobe_Clearup());
