@@ -1,5 +1,8 @@
 #include "ContentFolders.h"
 
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/CProgramResourceManager.h>
+#include <Datacourt/DatacourtError.h>
 #include <Keel/CLog.h>
 #include <Loomkit/LoomkitText.h>
 
@@ -25,7 +28,7 @@ ContentFolder folderOf(const QFileInfo& info)
 
 } // namespace
 
-QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped)
+QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped, QStringList* pRefused)
 {
     // System brings broken links, pipes, sockets and devices into the list, so that they are named.
     const QDir::Filters filters = (bFolders ? QDir::Dirs : QDir::Files) | QDir::System | QDir::NoDotAndDotDot;
@@ -35,7 +38,20 @@ QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList*
     QFileInfoList plain;
     for (const QFileInfo& info : entries) {
         if (!info.isSymLink() && (bFolders ? info.isDir() : info.isFile())) {
-            plain.append(info);
+            const int nKind = bFolders ? -1 : contentFileKind(info.fileName());
+            const int nRefusal = nKind == 0 || nKind == 1
+                ? Datacourt::ProgramResourceFunction::limitRefusal(info.absoluteFilePath())
+                : Datacourt::ErrNone;
+            if (nRefusal == Datacourt::ErrNone) {
+                plain.append(info);
+                continue;
+            }
+            const QString strRefused = QStringLiteral("%1: %2").arg(
+                info.absoluteFilePath(),
+                Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleDatacourt, nRefusal));
+            KEEL_LOG_WARN("Hologram content: %s left out.", strRefused.toUtf8().constData());
+            if (pRefused)
+                pRefused->append(strRefused);
             continue;
         }
         // Layout checks pass no list and log nothing: the scan after them names each entry once.
@@ -96,14 +112,16 @@ void scanContentFolders(ContentFolderList& output, const QString& strPath, QStri
     }
 }
 
-void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped)
+void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped,
+                        QStringList* pRefused)
 {
     output.clear();
     for (size_t i = 0; i < input.series.size() && i < input.products.size(); ++i) {
         SeriesContent& series = output[input.series[i].name];
         for (const ContentFolder& productFolder : input.products[i]) {
             std::set<ContentFile> files;
-            for (const QFileInfo& info : plainEntries(Loomkit::ConvertToUnicode(productFolder.path), false, pSkipped)) {
+            for (const QFileInfo& info :
+                 plainEntries(Loomkit::ConvertToUnicode(productFolder.path), false, pSkipped, pRefused)) {
                 const QString strFile = info.fileName();
                 const int nKind = contentFileKind(strFile);
                 if (nKind >= 0)

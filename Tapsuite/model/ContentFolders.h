@@ -49,8 +49,11 @@ int contentFileKind(const QString& strFileName);
 // content files. A content folder is not this program's: symbolic links
 // (which may lead anywhere) and anything that is neither a regular file nor
 // a folder are left out; when pSkipped is given, each path is appended to
-// it and logged.
-QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped);
+// it and logged. So is a picture that the program's picture check refuses
+// (a torn or oversized file), always logged; when pRefused is given,
+// "<path>: <reason>" is appended to it.
+QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped,
+                           QStringList* pRefused = nullptr);
 
 // True when the folder has at least one sub-folder, each of those has at
 // least one sub-folder, and none of those has a sub-folder (links and
@@ -61,7 +64,8 @@ bool isContentFolderLayout(const QString& strPath);
 void scanContentFolders(ContentFolderList& output, const QString& strPath, QStringList* pSkipped = nullptr);
 // The content files of every product folder (output emptied first); every
 // series and product folder gets an entry, also without files. The entries
-// left out are appended to pSkipped.
-void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped = nullptr);
+// left out are appended to pSkipped, the refused pictures to pRefused.
+void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped = nullptr,
+                        QStringList* pRefused = nullptr);
 
 } // namespace Tapsuite

@@ -29,6 +29,16 @@ std::set<std::pair<int, int>> productEntries(const SeriesContent& series, const 
     return product.entries.empty() ? std::set<std::pair<int, int>>{{series.flag, product.flag}} : product.entries;
 }
 
+int landingSeries(const SeriesContent& series)
+{
+    return series.numbers.empty() ? series.flag : series.landing;
+}
+
+std::optional<int> landingProduct(const SeriesContent& series, const ProductContent& product)
+{
+    return series.numbers.empty() ? std::optional<int>(product.flag) : product.landing;
+}
+
 bool ContentFile::operator<(const ContentFile& other) const
 {
     if (kind != other.kind)
@@ -45,6 +55,7 @@ void toSeriesContentList(SeriesContentList& output, const Datacourt::ProductSeri
 {
     for (const Datacourt::ProductSeries& series : input.series) {
         SeriesContent& target = output[series.name];
+        const bool bFirstListing = target.numbers.empty();
         for (const Datacourt::Product& product : series.products) {
             std::set<ContentFile> files;
             for (const Datacourt::Picture& picture : product.pictures)
@@ -55,7 +66,11 @@ void toSeriesContentList(SeriesContentList& output, const Datacourt::ProductSeri
             content.flag = product.flag;
             content.files = std::move(files);
             content.entries.insert({series.flag, product.flag});
+            if (bFirstListing && !content.landing)
+                content.landing = product.flag;
         }
+        if (bFirstListing)
+            target.landing = series.flag;
         target.flag = series.flag;
         target.numbers.insert(series.flag);
     }

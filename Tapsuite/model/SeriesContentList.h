@@ -8,6 +8,7 @@
 #include <QMetaType>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
@@ -34,6 +35,10 @@ struct ProductContent
     // products by these numbers only. Empty for content from a folder.
     // Where the content is, not what it is: left out of ==.
     std::set<std::pair<int, int>> entries = {};
+    // Read from a device: the product's number in the first series of its
+    // series name the device lists (the one an update of that name lands
+    // in), when listed there; its first listing there when listed twice.
+    std::optional<int> landing = std::nullopt;
 
     bool operator==(const ProductContent& other) const { return flag == other.flag && files == other.files; }
 };
@@ -47,6 +52,10 @@ struct SeriesContent
     // Read from a device: every number it lists a series of this name
     // under. Empty for content from a folder; left out of ==.
     std::set<int> numbers = {};
+    // Read from a device: the number of the first series of this name it
+    // lists. The device finds a series of an update by its name first, so
+    // an update of this name lands there.
+    int landing = 0;
 
     bool operator==(const SeriesContent& other) const { return flag == other.flag && products == other.products; }
 };
@@ -77,6 +86,13 @@ void removeSeriesContent(SeriesContentList& target, SeriesContentList& marks);
 std::set<int> seriesNumbers(const SeriesContent& series);
 // The (series, product) numbers the device lists a product under; the flags where none are recorded.
 std::set<std::pair<int, int>> productEntries(const SeriesContent& series, const ProductContent& product);
+
+// The device's number of the series an update of this name lands in; its
+// flag where no numbers are recorded.
+int landingSeries(const SeriesContent& series);
+// The product's number in that series, none when it is not listed there;
+// its flag where no numbers are recorded.
+std::optional<int> landingProduct(const SeriesContent& series, const ProductContent& product);
 
 // After the operator removed rows from `shown` (the device's tree), also
 // removes what the wire removes with them: a removal names a whole series

@@ -50,6 +50,7 @@ public:
         if (m_pSetup) {
             m_pSetup->strRoot.clear();
             m_pSetup->skipped.clear();
+            m_pSetup->refused.clear();
         }
         const QString strBase = m_pSetup && !m_pSetup->strStagingBase.isEmpty()
             ? m_pSetup->strStagingBase
@@ -87,9 +88,12 @@ public:
         const std::string strProductTarget = joined(strTarget, product.name);
         // Listed again: the folder may have changed since the scan.
         QStringList skipped;
-        const QFileInfoList files = plainEntries(dir.path(), false, &skipped);
-        if (m_pSetup)
+        QStringList refused;
+        const QFileInfoList files = plainEntries(dir.path(), false, &skipped, &refused);
+        if (m_pSetup) {
             m_pSetup->skipped += skipped;
+            m_pSetup->refused += refused;
+        }
         for (const QFileInfo& info : files) {
             const QString strFile = info.fileName();
             const std::string strSource = bytesOf(dir.filePath(strFile));
@@ -229,6 +233,20 @@ void recordAddedFolders(ContentFolderList& target, const ContentFolderList& scan
     }
 }
 
+namespace {
+
+// Whether another product of the series is listed under the number in the
+// series of that number: the number then names both.
+bool numberShared(const SeriesContent& series, const std::string& strProduct, std::pair<int, int> entry)
+{
+    for (const auto& product : series.products)
+        if (product.first != strProduct && productEntries(series, product.second).count(entry))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
                         const SeriesContentList& shown, const SeriesContentList& added)
 {
@@ -255,15 +273,11 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
                 removals.products[entry.first].push_back(entry.second);
         }
     }
-    // Each number once, in the order met.
-    for (auto& series : removals.products) {
-        std::vector<int> numbers;
-        for (int nProduct : series.second)
-            if (std::find(numbers.begin(), numbers.end(), nProduct) == numbers.end())
-                numbers.push_back(nProduct);
-        series.second = std::move(numbers);
-    }
 
+    // The device finds an uploaded series by its name, in the first series
+    // of that name it lists, and there the product by its number (by its
+    // name in a series zip). The one entry found there is replaced; every
+    // other entry of the name goes, so that the name is held once.
     for (const auto& series : added) {
         const auto itShown = shown.find(series.first);
         if (itShown == shown.end())
@@ -274,14 +288,51 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
             if (itProduct == itShown->second.products.end())
                 continue;
             SeriesContent& upload = uploads[series.first];
-            upload.flag = itDevice == device.end() ? 0 : itDevice->second.flag;
+            upload.flag = itDevice == device.end() ? 0 : landingSeries(itDevice->second);
             int nReplaced = 0;
             if (itDevice != device.end()) {
                 const auto itHeld = itDevice->second.products.find(product.first);
-                nReplaced = itHeld == itDevice->second.products.end() ? 0 : itHeld->second.flag;
+                if (itHeld != itDevice->second.products.end()) {
+                    const std::optional<int> landing = landingProduct(itDevice->second, itHeld->second);
+                    const std::pair<int, int> kept{upload.flag, landing.value_or(0)};
+                    // A number that names another product too finds the product by its name.
+                    if (landing && !numberShared(itDevice->second, product.first, kept))
+                        nReplaced = *landing;
+                    for (const auto& entry : productEntries(itDevice->second, itHeld->second))
+                        if (!landing || entry != kept)
+                            removals.products[entry.first].push_back(entry.second);
+                }
             }
             upload.products[product.first] = ProductContent{nReplaced, itProduct->second.files};
         }
+    }
+    // Each number once, in the order met.
+    for (auto& series : removals.products) {
+        std::vector<int> numbers;
+        for (int nProduct : series.second)
+            if (std::find(numbers.begin(), numbers.end(), nProduct) == numbers.end())
+                numbers.push_back(nProduct);
+        series.second = std::move(numbers);
+    }
+}
+
+void touchedDeviceContent(SeriesContentList& output, const SeriesContentList& current, const SeriesContentList& read,
+                          const SeriesContentList& added)
+{
+    output.clear();
+    const auto knows = [](const SeriesContentList& list, const std::string& strSeries, const std::string* pProduct) {
+        const auto itSeries = list.find(strSeries);
+        return itSeries != list.end() && (!pProduct || itSeries->second.products.count(*pProduct));
+    };
+    for (const auto& series : current) {
+        if (!knows(read, series.first, nullptr) && !knows(added, series.first, nullptr))
+            continue;
+        SeriesContent& kept = output[series.first];
+        kept = series.second;
+        for (auto it = kept.products.begin(); it != kept.products.end();)
+            it = knows(read, series.first, &it->first) || knows(added, series.first, &it->first)
+                ? std::next(it)
+                : kept.products.erase(it);
     }
 }
 

@@ -49,6 +49,7 @@ struct PreparationSetup
     CopyFunction copy;      // empty: Datacourt::FileController::CopyFileW
     QString strRoot;        // out: the staging root of the run (mode 0700)
     QStringList skipped;    // out: the source entries left out (links, special files)
+    QStringList refused;    // out: the pictures left out, "<path>: <reason>"
 };
 
 // The scanned folders that the selection names, in the selection's order,
@@ -72,6 +73,13 @@ void buildRemovalList(ContentRemovalList& output, const SeriesContentList& remov
 //   lists twice goes under every number it is listed under.
 void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
                         const SeriesContentList& shown, const SeriesContentList& added);
+// What of the device's `current` listing an update may change: the series
+// and products of names the operator saw in `read` (the listing the tree
+// was built from) or put there from a folder (`added`), each with every
+// number it is listed under now. Names the device gained since it was read
+// and nobody on this page touched are left out, and so left alone.
+void touchedDeviceContent(SeriesContentList& output, const SeriesContentList& current, const SeriesContentList& read,
+                          const SeriesContentList& added);
 // Records in `target` the scanned folders of the selection's series and
 // products (a series of flag 0 with all its products), replacing folders
 // of the same names, so that a later pick of another folder does not change

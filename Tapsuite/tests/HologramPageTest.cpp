@@ -6,6 +6,7 @@
 #include "ui/ContentUpdate/ContentUpdateFrame.h"
 #include "ui/DeviceSelect/DeviceSelectFrame.h"
 #include "ui/DeviceSelect/DeviceSelectTableView.h"
+#include "ContentFiles.h"
 #include "HologramDeviceFixture.h"
 
 #include <CheckBoxClick.h>
@@ -115,11 +116,7 @@ TEST_F(HologramPage, BackFromAnUpdateTheContentPanelShowsTheDeviceAsUpdated)
     ASSERT_EQ(m_pPage->stack()->currentIndex(), 1);
     click("m_addPBtn");
     const QString strContent = folder() + QStringLiteral("/content");
-    ASSERT_TRUE(QDir().mkpath(strContent + QStringLiteral("/Autumn/Leaf")));
-    QFile picture(strContent + QStringLiteral("/Autumn/Leaf/title.png"));
-    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-    picture.write("png");
-    picture.close();
+    ASSERT_TRUE(writeContentFile(strContent + QStringLiteral("/Autumn/Leaf/title.png")));
     Loomkit::CTestSeams::Instance()->setNextFileName(strContent);
     QTest::mouseClick(child<Loomkit::CPathComboBox>("m_fileSelectComboBox"), Qt::LeftButton);
     tickSeries(child<ContentTreeWidget>("m_fileContentFileWidget"), QStringLiteral("Autumn"));

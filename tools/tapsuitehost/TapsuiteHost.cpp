@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -60,7 +61,7 @@ QString argument(const QStringList& args, const QString& strName, const QString&
     return nAt > 0 && nAt + 1 < args.size() ? args.at(nAt + 1) : strDefault;
 }
 
-// A sample folder to import: two series of products with empty pictures.
+// A sample folder to import: two series of products with small pictures.
 QString makeSampleFolder(const QString& strProgramFolder)
 {
     const QString strRoot = strProgramFolder + "/content";
@@ -68,8 +69,13 @@ QString makeSampleFolder(const QString& strProgramFolder)
                                "Autumn Collection/Oak Bowl/title.png", "Lamps/Desk Lamp/title.png"}) {
         const QString strPath = strRoot + "/" + szFile;
         QDir().mkpath(QFileInfo(strPath).absolutePath());
-        QFile file(strPath);
-        file.open(QIODevice::WriteOnly);
+        // The import takes whole pictures only.
+        QImage picture(16, 12, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        if (strPath.endsWith(QLatin1String(".png")))
+            picture.save(strPath, "PNG");
+        else
+            QFile(strPath).open(QIODevice::WriteOnly);
     }
     return strRoot;
 }

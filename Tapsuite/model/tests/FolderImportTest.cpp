@@ -1,4 +1,5 @@
 #include "model/ContentFolders.h"
+#include "tests/ContentFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,7 @@ using namespace Tapsuite;
 
 namespace {
 
-// Builds folders and empty files below a temporary folder from relative
+// Builds folders and content files below a temporary folder from relative
 // paths; a path ending in '/' is a folder.
 class FolderImport : public ::testing::Test
 {
@@ -23,9 +24,7 @@ protected:
                 ASSERT_TRUE(QDir().mkpath(strFull));
                 continue;
             }
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(strFull).absolutePath()));
-            QFile file(strFull);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(writeContentFile(strFull));
         }
     }
     QString path(const QString& strName) const { return m_dir.filePath(strName); }

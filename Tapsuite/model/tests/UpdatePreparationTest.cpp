@@ -1,4 +1,5 @@
 #include "model/UpdatePreparation.h"
+#include "tests/ContentFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,11 +63,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         for (const char* szFile :
              {"A/a1/title.png", "A/a1/x.mp4", "A/a1/skip.txt", "A/a2/y.jpg", "B/p/p.png", "B/q/q.mov", "B/r/r.jpeg"}) {
-            const QString strPath = m_dir.filePath(QStringLiteral("in/") + QLatin1String(szFile));
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(strPath).absolutePath()));
-            QFile file(strPath);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(szFile);
+            ASSERT_TRUE(writeContentFile(m_dir.filePath(QStringLiteral("in/") + QLatin1String(szFile))));
         }
         scanContentFolders(m_scanned, m_dir.filePath(QStringLiteral("in")));
         m_setup.strStagingBase = m_dir.filePath(QStringLiteral("releaseContent"));

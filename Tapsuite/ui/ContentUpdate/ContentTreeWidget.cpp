@@ -200,6 +200,26 @@ void ContentTreeWidget::clearChecks()
         refreshTree();
 }
 
+void ContentTreeWidget::clearChecks(const SeriesContentList& which)
+{
+    if (m_iTreeMode != ModeCheck)
+        return;
+    for (int nRow = 0; nRow < m_pModel->rowCount(); ++nRow) {
+        QStandardItem* pSeries = m_pModel->item(nRow);
+        const auto itSeries = which.find(keyOf(pSeries));
+        if (itSeries == which.end())
+            continue;
+        // onItemChanged keeps series and products in step.
+        if (itSeries->second.flag == 0) {
+            pSeries->setCheckState(Qt::Unchecked);
+            continue;
+        }
+        for (int nChild = 0; nChild < pSeries->rowCount(); ++nChild)
+            if (itSeries->second.products.count(keyOf(pSeries->child(nChild))))
+                pSeries->child(nChild)->setCheckState(Qt::Unchecked);
+    }
+}
+
 void ContentTreeWidget::addContent(SeriesContentList& selection)
 {
     m_backup = m_content;

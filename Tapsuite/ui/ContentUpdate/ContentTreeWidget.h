@@ -49,6 +49,9 @@ public:
     void collectChecked(SeriesContentList& output) const;
     // Check mode only: unticks every row.
     void clearChecks();
+    // Check mode only: unticks the rows of the list (a series of flag 0 with
+    // all its products, else its listed products); other ticks stay.
+    void clearChecks(const SeriesContentList& which);
     // Adds the selection, asking before replacing an existing series (flag
     // 0) or product; on return the selection holds what was accepted.
     void addContent(SeriesContentList& selection);

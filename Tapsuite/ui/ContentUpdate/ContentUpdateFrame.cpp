@@ -20,6 +20,7 @@
 #include <Loomkit/CTreeView.h>
 #include <Loomkit/CTreeViewWithRightPixmapDelegate.h>
 #include <Loomkit/CUiSingleton.h>
+#include <Loomkit/CWarningDlg.h>
 #include <Loomkit/CWaitWatcher.h>
 #include <Loomkit/LoomkitText.h>
 
@@ -88,7 +89,7 @@ ContentUpdateFrame::ContentUpdateFrame(QWidget* pParent) : QWidget(pParent)
     m_contentUpdateWidget->setFixedWidth(0);
 
     registerSeriesContentMetaType();
-    connect(m_backPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::signalBacktoDeviceSelectFrame);
+    connect(m_backPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onBackPBtnClicked);
     connect(m_addPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onAddPBtnClicked);
     connect(m_editPBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onEditPBtnClicked);
     connect(m_updatePBtn, &QPushButton::clicked, this, &ContentUpdateFrame::onUpdatePBtnClicked);
@@ -284,6 +285,21 @@ void ContentUpdateFrame::onGetDatafromDeviceSelectFrame(QVector<ID>& vecID)
     readDeviceContent();
 }
 
+void ContentUpdateFrame::onBackPBtnClicked()
+{
+    // Equal contents: nothing is pending, also after a cancelled phase.
+    const bool bPending =
+        isSinglePage() && !m_vecID.isEmpty() && !(m_singleDeviceContainWidget->content() == m_deviceContent);
+    if (bPending &&
+        Loomkit::CWarningDlg::CheckMessageInfo(
+            tr("Information"),
+            tr("The content shown for %1 is not updated on the device. Go back and drop it?")
+                .arg(deviceName(m_vecID.front())),
+            this, Loomkit::CWarningDlg::getPixmap(4)) != 1)
+        return;
+    emit signalBacktoDeviceSelectFrame();
+}
+
 void ContentUpdateFrame::readDeviceContent()
 {
     // A device without content, or whose read fails, shows no earlier device's tree.
@@ -333,20 +349,25 @@ void ContentUpdateFrame::onSelectPathChanged(const QString& inputStr)
         return;
     }
     QStringList skipped;
+    QStringList refused;
     scanContentFolders(m_scannedFolders, inputStr, &skipped);
     SeriesContentList content;
-    buildFolderContent(content, m_scannedFolders, &skipped);
+    buildFolderContent(content, m_scannedFolders, &skipped, &refused);
     m_fileContentFileWidget->showContent(content, ContentTreeWidget::ModeCheck);
     m_strCurrentPath = inputStr;
-    if (!skipped.isEmpty())
-        toast(skippedNotice(skipped));
+    if (!skipped.isEmpty() || !refused.isEmpty())
+        toast(skippedNotice(skipped, refused));
 }
 
-QString ContentUpdateFrame::skippedNotice(const QStringList& skipped) const
+QString ContentUpdateFrame::skippedNotice(const QStringList& skipped, const QStringList& refused) const
 {
-    if (skipped.isEmpty())
-        return QString();
-    return tr("Left out, a link or not a plain file or folder: %1").arg(skipped.join(QStringLiteral(", ")));
+    QStringList lines;
+    if (!skipped.isEmpty())
+        lines << tr("Left out, a link or not a plain file or folder: %1").arg(skipped.join(QStringLiteral(", ")));
+    // Each refused picture with its reason ("path: reason").
+    for (const QString& strRefused : refused)
+        lines << tr("Left out, %1").arg(strRefused);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void ContentUpdateFrame::onAddPBtnClicked()
@@ -380,10 +401,11 @@ void ContentUpdateFrame::onAddToDevicePBtnClicked()
         return;
     }
     m_singleDeviceContainWidget->addContent(selection);
-    // The presses of one phase add up; what was added is not ticked twice.
+    // The presses of one phase add up; what was added is not ticked twice,
+    // what the operator declined to replace stays ticked.
     mergeSeriesContent(m_phaseAdditions, selection);
     recordAddedFolders(m_phaseFolders, m_scannedFolders, selection);
-    m_fileContentFileWidget->clearChecks();
+    m_fileContentFileWidget->clearChecks(selection);
 }
 
 void ContentUpdateFrame::onFinishPBtnClicked()
@@ -434,12 +456,10 @@ void ContentUpdateFrame::onDeleteNodeForMultiDevice(QModelIndex miIndex, Loomkit
 
 void ContentUpdateFrame::onUpdatePBtnClicked()
 {
-    if (isSinglePage()) {
-        // What the tree shows, from the folders it was added from.
-        SeriesContentList uploads;
-        buildDeviceChanges(uploads, m_removalIds, m_deviceContent, m_singleDeviceContainWidget->content(),
-                           m_pendingAdditions);
-        buildAddedFolders(m_uploadFolders, m_addedFolders, uploads);
+    m_bSingleUpdate = isSinglePage();
+    if (m_bSingleUpdate) {
+        m_shownContent = m_singleDeviceContainWidget->content();
+        planDeviceChanges(m_deviceContent);
     } else {
         // What is ticked now, not what an earlier press left.
         m_pendingAdditions.clear();
@@ -447,14 +467,13 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
         buildUploadFolders(m_uploadFolders, m_scannedFolders, m_pendingAdditions);
         m_removalIds = ContentRemovalList();
         m_removalIds.multiDevice = true;
-    }
-    m_bProductForm = needsProductUpdate(m_uploadFolders);
-    // The devices number their series each itself: a series goes by its
-    // name alone (flag 0), never by a selection mark that a device could
-    // take for the number of another of its series.
-    if (!isSinglePage())
+        m_bProductForm = needsProductUpdate(m_uploadFolders);
+        // The devices number their series each itself: a series goes by its
+        // name alone (flag 0), never by a selection mark that a device could
+        // take for the number of another of its series.
         for (ContentFolder& series : m_uploadFolders.series)
             series.flag = 0;
+    }
     // The multi-device page removes nothing: with nothing ticked it has nothing to send.
     if (m_uploadFolders.series.empty() && m_removalIds.products.empty()) {
         toast(tr("No Content to Update"));
@@ -506,8 +525,31 @@ void ContentUpdateFrame::finishUpdate()
         KEEL_LOG_ERROR("%s; staging kept in %s", qUtf8Printable(strLine), qUtf8Printable(m_strStagingRoot));
 }
 
+// What the tree shows, from the folders it was added from.
+void ContentUpdateFrame::planDeviceChanges(const SeriesContentList& device)
+{
+    SeriesContentList uploads;
+    buildDeviceChanges(uploads, m_removalIds, device, m_shownContent, m_pendingAdditions);
+    buildAddedFolders(m_uploadFolders, m_addedFolders, uploads);
+    m_bProductForm = needsProductUpdate(m_uploadFolders);
+}
+
 void ContentUpdateFrame::runContentUpdate()
 {
+    // The device may list a name more often now than when it was read (a
+    // copy added behind this page): every entry it lists now is replaced
+    // or removed.
+    if (m_bSingleUpdate) {
+        SeriesContentList current;
+        if (!Tapsuite::readDeviceContent(static_cast<int>(m_vecID.front()), current)) {
+            m_failedMessages.append(
+                tr("Get Contents of Device failed. %1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
+            return;
+        }
+        SeriesContentList touched;
+        touchedDeviceContent(touched, current, m_deviceContent, m_pendingAdditions);
+        planDeviceChanges(touched);
+    }
     // Each preparation starts its record afresh.
     m_seriesUpdate.clear();
     m_productUpdate.clear();
@@ -518,8 +560,8 @@ void ContentUpdateFrame::runContentUpdate()
     // A failed preparation has removed its staging already.
     if (nResult == PrepareOk)
         m_strStagingRoot = setup.strRoot;
-    if (!setup.skipped.isEmpty())
-        m_resultLines.append(skippedNotice(setup.skipped));
+    if (!setup.skipped.isEmpty() || !setup.refused.isEmpty())
+        m_resultLines.append(skippedNotice(setup.skipped, setup.refused));
     switch (nResult) {
     case PrepareOk:
         deliverToDevices();

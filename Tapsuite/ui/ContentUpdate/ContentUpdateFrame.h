@@ -64,6 +64,9 @@ signals:
 
 public slots:
     void onGetDatafromDeviceSelectFrame(QVector<Tapsuite::ID>& vecID);
+    // Back to the device list; asks first when the tree shows content the
+    // device does not hold yet (an entry starts afresh from the device).
+    void onBackPBtnClicked();
     void onSelectPathChanged(const QString& inputStr);
     void onAddPBtnClicked();
     void onEditPBtnClicked();
@@ -80,6 +83,8 @@ private:
     bool isSinglePage() const;
     void showPhaseButtons(bool bPhase, int nPanelWidth);
     void readDeviceContent();
+    // What Update sends to the single device, from its listing `device`.
+    void planDeviceChanges(const SeriesContentList& device);
     void toast(const QString& strText);
     QString deviceName(ID id) const;
     // Worker thread.
@@ -88,7 +93,7 @@ private:
     void finishUpdate();
     // The operator's notice of the content entries an import or update left
     // out (links, special files); empty when none was.
-    QString skippedNotice(const QStringList& skipped) const;
+    QString skippedNotice(const QStringList& skipped, const QStringList& refused = QStringList()) const;
     void deliverToDevices();
 
     QPushButton* m_backPBtn = nullptr;
@@ -117,6 +122,9 @@ private:
     // to hold, and what Update sends is decided from the two
     // (buildDeviceChanges), never from the order of the operator's steps.
     SeriesContentList m_deviceContent;
+    // The tree's content when Update was pressed (read by the update job).
+    SeriesContentList m_shownContent;
+    bool m_bSingleUpdate = false;
     // What was put into the tree from folders over finished add phases,
     // and the folders it came from.
     SeriesContentList m_pendingAdditions;

@@ -336,8 +336,8 @@ bool parseHologramUpdate(const std::string& strBody, SHologramUpdateRequest& req
     return bRoot;
 }
 
-void acceptHologramUpdates(CTerminal& terminal, const HologramContent& content, const std::string& strFolder,
-                           bool bCanFetch)
+std::function<void(const HologramContentChange&)>
+acceptHologramUpdates(CTerminal& terminal, const HologramContent& content, const std::string& strFolder, bool bCanFetch)
 {
     auto pState = std::make_shared<SDeviceState>();
     pState->content = content;
@@ -358,6 +358,12 @@ void acceptHologramUpdates(CTerminal& terminal, const HologramContent& content, 
                                     SXmlReply{hologramSeriesReply(pState->content), false});
             return statusReply(1, "OK");
         });
+    return [pState, &terminal](const HologramContentChange& change) {
+        std::lock_guard<std::mutex> lock(pState->mutex);
+        change(pState->content);
+        terminal.updateXmlReply(uplinqwire::EXmlMethod::Get, kHologramSeriesUrl,
+                                SXmlReply{hologramSeriesReply(pState->content), false});
+    };
 }
 
 } // namespace termsim

@@ -10,6 +10,7 @@
 
 #include "CHologramRole.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,10 +39,17 @@ struct SHologramUpdateRequest
 // Reads an update request body; false with the reason in strError.
 bool parseHologramUpdate(const std::string& strBody, SHologramUpdateRequest& request, std::string& strError);
 
+// A change of the device's content made behind the client (another client,
+// the device's own menu); the next series reply shows it.
+using HologramContentChange = std::function<void(HologramContent&)>;
+
 // From now on the terminal answers the series query from content and takes
 // update requests, keeping the unpacked files below strFolder. bCanFetch
 // false: its downloads go nowhere (a device that cannot reach the client).
-void acceptHologramUpdates(CTerminal& terminal, const HologramContent& content, const std::string& strFolder,
-                           bool bCanFetch = true);
+// Returns what makes a change behind the client (any thread).
+std::function<void(const HologramContentChange&)> acceptHologramUpdates(CTerminal& terminal,
+                                                                        const HologramContent& content,
+                                                                        const std::string& strFolder,
+                                                                        bool bCanFetch = true);
 
 } // namespace termsim

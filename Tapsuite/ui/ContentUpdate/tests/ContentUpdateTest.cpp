@@ -1,6 +1,7 @@
 #include "ui/ContentUpdate/ContentTreeWidget.h"
 #include "ui/ContentUpdate/ContentUpdateFrame.h"
 #include "model/DeviceContentQuery.h"
+#include "tests/ContentFiles.h"
 #include "tests/HologramDeviceFixture.h"
 #include "ui/ContentUpdate/TreeViewWithRightPixmapHolderDelegate.h"
 
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
@@ -74,10 +77,12 @@ protected:
     {
         return addHologramDevice(strName, szContent,
                                  [&](termsim::CTerminal& terminal, const termsim::HologramContent& content) {
-                                     termsim::acceptHologramUpdates(
+                                     m_behind[strName] = termsim::acceptHologramUpdates(
                                          terminal, content, folder().toStdString() + "/device-" + strName, bCanFetch);
                                  });
     }
+    // What changes a device's content behind the page (another client).
+    std::map<std::string, std::function<void(const termsim::HologramContentChange&)>> m_behind;
 
     void enter(const std::vector<std::string>& names)
     {
@@ -87,17 +92,15 @@ protected:
         m_frame.onGetDatafromDeviceSelectFrame(ids);
     }
 
-    // Writes content files below folder()/<strName> from relative paths.
-    QString makeContent(const QStringList& files, const QString& strName = QStringLiteral("content"))
+    // Writes content files below folder()/<strName> from relative paths;
+    // those of `torn` are pictures cut at half their length.
+    QString makeContent(const QStringList& files, const QString& strName = QStringLiteral("content"),
+                        const QStringList& torn = QStringList())
     {
         const QString strRoot = folder() + QLatin1Char('/') + strName;
-        for (const QString& strFile : files) {
-            const QString strPath = strRoot + QLatin1Char('/') + strFile;
-            EXPECT_TRUE(QDir().mkpath(QFileInfo(strPath).absolutePath()));
-            QFile file(strPath);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(strFile.toUtf8());
-        }
+        for (const QString& strFile : files + torn)
+            EXPECT_TRUE(writeContentFile(strRoot + QLatin1Char('/') + strFile, torn.contains(strFile)))
+                << strFile.toStdString();
         return strRoot;
     }
 
@@ -178,6 +181,44 @@ protected:
         SeriesContentList content;
         toSeriesContentList(content, list);
         return content;
+    }
+
+    // How often the device lists each product, by series and product name
+    // (its series query as it stands, nothing united).
+    std::map<std::pair<std::string, std::string>, int> heldProducts(const std::string& strName)
+    {
+        const auto pDevice = holograms()->findDeviceByID(static_cast<int>(m_ids.at(strName)));
+        Datacourt::ProductSeriesList list;
+        EXPECT_TRUE(getDeviceProductSeries(list, pDevice->getLoginHandle()));
+        std::map<std::pair<std::string, std::string>, int> held;
+        for (const Datacourt::ProductSeries& series : list.series)
+            for (const Datacourt::Product& product : series.products)
+                ++held[{series.name, product.name}];
+        return held;
+    }
+
+    // Series names and their product names, e.g. "Spring{Bowl,Vase} Winter{} ".
+    using Names = std::map<std::string, std::set<std::string>>;
+    static Names namesOf(const SeriesContentList& content)
+    {
+        Names names;
+        for (const auto& series : content) {
+            std::set<std::string>& products = names[series.first];
+            for (const auto& product : series.second.products)
+                products.insert(product.first);
+        }
+        return names;
+    }
+    static std::string text(const Names& names)
+    {
+        std::string strText;
+        for (const auto& series : names) {
+            strText += series.first + "{";
+            for (const std::string& strProduct : series.second)
+                strText += strProduct + (strProduct == *series.second.rbegin() ? "" : ",");
+            strText += "} ";
+        }
+        return strText;
     }
 
     QStringList storedFiles() const
@@ -584,8 +625,6 @@ TEST_F(ContentUpdate, LinksInTheContentFolderAreNamedAndNeverReachTheDevice)
 class ContentSequence : public ContentUpdate
 {
 protected:
-    using Names = std::map<std::string, std::set<std::string>>;
-
     void SetUp() override
     {
         ContentUpdate::SetUp();
@@ -612,6 +651,7 @@ protected:
         m_device = device;
         m_shown = m_device;
         m_nPhase = kNoPhase;
+        m_touched.clear();
         enter({strName});
         ASSERT_EQ(shownTree(), m_shown);
     }
@@ -640,16 +680,6 @@ protected:
         runOnFreshDevices(sequences, "Hall", [this](const std::string& strName) { startDevice(strName); });
     }
 
-    static Names namesOf(const SeriesContentList& content)
-    {
-        Names names;
-        for (const auto& series : content) {
-            std::set<std::string>& products = names[series.first];
-            for (const auto& product : series.second.products)
-                products.insert(product.first);
-        }
-        return names;
-    }
     Names shownTree()
     {
         Names names;
@@ -678,17 +708,6 @@ protected:
         add(QModelIndex());
         return strText;
     }
-    static std::string text(const Names& names)
-    {
-        std::string strText;
-        for (const auto& series : names) {
-            strText += series.first + "{";
-            for (const std::string& strProduct : series.second)
-                strText += strProduct + (strProduct == *series.second.rbegin() ? "" : ",");
-            strText += "} ";
-        }
-        return strText;
-    }
 
     void openPhase(int nPhase)
     {
@@ -697,6 +716,7 @@ protected:
         ASSERT_EQ(m_nPhase, kNoPhase) << "save or cancel first";
         m_nPhase = nPhase;
         m_phaseStart = m_shown;
+        m_phaseTouched = m_touched;
         if (nPhase == kEditPhase) {
             click("m_editPBtn");
             return;
@@ -727,6 +747,9 @@ protected:
                 m_shown[strSeries] = m_folderNames.at(strSeries);
             else
                 m_shown[strSeries].insert(strProduct);
+            for (const std::string& strAdded :
+                 strProduct.empty() ? m_folderNames.at(strSeries) : std::set<std::string>{strProduct})
+                m_touched.insert({strSeries, strAdded});
         } else if (strVerb == "remove") {
             openPhase(kEditPhase);
             clickMark(deviceTree()->treeView(), row(deviceTree(), qsSeries, qsProduct));
@@ -744,13 +767,16 @@ protected:
             click("m_cancelPBtn");
             m_nPhase = kNoPhase;
             m_shown = m_phaseStart;
+            m_touched = m_phaseTouched;
         } else if (strVerb == "update") {
             ASSERT_EQ(m_nPhase, kNoPhase);
             const int nToasts = toasts().size();
             const std::string strShown = shownFiles();
             click("m_updatePBtn");
             EXPECT_EQ(shownFiles(), strShown) << "the device read again holds the files the tree showed";
-            const QStringList told = toasts().mid(nToasts);
+            // Pictures the folder could not give are named first; the device's line follows.
+            const QStringList told = toasts().mid(nToasts).join('\n').split('\n').filter(
+                QRegularExpression(QStringLiteral("^(?!Left out, )")));
             // A replaced product changes no name: such an update may send something.
             const QString strUpdated = QString::fromStdString(m_strDevice + ": content updated.");
             if (m_shown != m_device)
@@ -760,11 +786,25 @@ protected:
                     << told.join('|').toStdString();
             m_device = m_shown;
             EXPECT_EQ(text(namesOf(deviceContent(m_strDevice))), text(m_device)) << "what the device holds";
+            // A name the tree shows once is held once, wherever the device listed it before.
+            const auto held = heldProducts(m_strDevice);
+            for (const auto& product : m_touched) {
+                if (!m_shown.count(product.first) || !m_shown.at(product.first).count(product.second))
+                    continue;
+                EXPECT_EQ(held.count(product) ? held.at(product) : 0, 1)
+                    << product.first << "." << product.second << " held once";
+            }
+            m_touched.clear();
+            for (const auto& series : deviceContent(m_strDevice))
+                for (const auto& product : series.second.products)
+                    for (const ContentFile& file : product.second.files)
+                        EXPECT_EQ(m_torn.count(file.name), 0u) << file.name << ": torn, never sent";
         } else if (strVerb == "reopen") {
             ASSERT_EQ(m_nPhase, kNoPhase);
             click("m_backPBtn");
             enter({m_strDevice});
             m_shown = m_device;
+            m_touched.clear();
         } else {
             FAIL() << "no such step";
         }
@@ -832,6 +872,10 @@ protected:
     Names m_shown;
     Names m_phaseStart;
     int m_nPhase = kNoPhase;
+    std::set<std::string> m_torn; // pictures of the folder that are cut short
+    // Products put into the tree from the folder since the last update.
+    std::set<std::pair<std::string, std::string>> m_touched;
+    std::set<std::pair<std::string, std::string>> m_phaseTouched;
 };
 
 TEST_F(ContentSequence, TreeAfterSaveIsWhatTheDeviceHoldsAfterUpdate)
@@ -912,9 +956,11 @@ protected:
     void SetUp() override
     {
         ContentSequence::SetUp();
+        // A torn picture beside whole ones is never sent.
         m_strFolder = makeContent(
             {"S/a/title.png", "S/Snow/title.png", "T/a/title.png", "Winter/Snow/new.png", "Winter/Ice/title.png"},
-            QStringLiteral("same"));
+            QStringLiteral("same"), {"Winter/Snow/torn.png", "T/a/cut.jpg"});
+        m_torn = {"torn.png", "cut.jpg"};
         m_folderNames = {{"S", {"a", "Snow"}}, {"T", {"a"}}, {"Winter", {"Snow", "Ice"}}};
     }
 
@@ -930,6 +976,7 @@ protected:
             m_device = namesOf(deviceContent(m_strDevice));
             m_shown = shownTree();
             m_nPhase = kNoPhase;
+            m_touched.clear();
             run(c.second);
             if (HasFatalFailure())
                 return;
@@ -1057,6 +1104,194 @@ TEST_F(ContentSequence, SeveralDevicesEachKeepTheirOwnBesideTheChosenProduct)
 TEST_F(ContentSequence, RandomStepsKeepTreeAndDeviceTogether)
 {
     randomSteps();
+}
+
+// A device that lists a name twice (a series twice, the second holding the
+// product; a product twice in one series; the second copy under the number
+// of another product of the first series): replacing it leaves it once, in
+// the series the tree shows, and replaces nothing else.
+TEST_F(ContentSequenceSameNames, ANameListedTwiceOnTheDeviceIsReplacedOnce)
+{
+    const char* const szSeriesTwice =
+        "series 1 Winter\nproduct 1 Ice\npicture i.png\nseries 2 Winter\nproduct 3 Snow\npicture s.png\n";
+    const char* const szProductTwice =
+        "series 1 Winter\nproduct 1 Snow\npicture a.png\nproduct 2 Snow\npicture c.png\nproduct 3 Ice\npicture i.png\n";
+    const char* const szNumberOfAnother =
+        "series 1 Winter\nproduct 3 Ice\npicture i.png\nseries 2 Winter\nproduct 3 Snow\npicture s.png\n";
+    runOnDevices({{szSeriesTwice, "add Winter.Snow; save; update; reopen"},
+                  {szSeriesTwice, "add Winter.Ice; save; update"},
+                  {szSeriesTwice, "add Winter; save; update; reopen"},
+                  {szProductTwice, "add Winter.Snow; save; update; reopen"},
+                  {szProductTwice, "add Winter; save; update"},
+                  {szProductTwice, "add Winter.Snow; save; remove Winter.Ice; save; update"},
+                  {szNumberOfAnother, "add Winter.Snow; save; update; reopen"},
+                  {szNumberOfAnother, "add S; add Winter.Snow; save; update"}});
+}
+
+// A copy of the replaced product added behind the page after it read the
+// device (another client): Update reads the device again, so the copy goes
+// too; what the page never saw and did not touch stays.
+TEST_F(ContentUpdate, ACopyAddedBehindThePageGoesWithTheReplacedProduct)
+{
+    const struct
+    {
+        const char* szCase;
+        termsim::HologramContentChange change;
+    } cases[] = {
+        {"a second Snow in the series",
+         [](termsim::HologramContent& content) {
+             content[0].vecProducts.push_back({2, "Snow", {"late.png"}, {}});
+             content[0].vecProducts.push_back({3, "Lamp", {"l.png"}, {}});
+         }},
+        {"a second series Winter with Snow",
+         [](termsim::HologramContent& content) {
+             content.push_back({2, "Winter", {{1, "Snow", {"late.png"}, {}}, {2, "Lamp", {"l.png"}, {}}}});
+         }},
+    };
+    const QString strFolder = makeContent({"Winter/Snow/new.png"});
+    int nDevice = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        const std::string strDevice = "Hall" + std::to_string(++nDevice);
+        addDevice(strDevice, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+        enter({strDevice});
+        click("m_addPBtn");
+        pick(strFolder);
+        tick(folderTree(), row(folderTree(), "Winter", "Snow"));
+        Loomkit::CTestSeams::Instance()->setNextAnswer(1); // replace Snow
+        click("m_addToDevicePBtn");
+        click("m_finishPBtn");
+        m_behind.at(strDevice)(c.change);
+        click("m_updatePBtn");
+        ASSERT_EQ(toasts().back().toStdString(), strDevice + ": content updated.");
+        const auto held = heldProducts(strDevice);
+        EXPECT_EQ(held.at({"Winter", "Snow"}), 1);
+        EXPECT_EQ(held.at({"Winter", "Lamp"}), 1) << "untouched, it stays";
+        EXPECT_EQ(deviceContent(strDevice).at("Winter").products.at("Snow").files,
+                  (std::set<ContentFile>{{1, "new.png"}}));
+        click("m_backPBtn");
+    }
+}
+
+// A picture cut short in a product folder: the pick names it with the
+// reason, the tree leaves it out, and the update neither sends it nor a
+// picture torn after the pick, and names that one with the device's line.
+TEST_F(ContentUpdate, ATornPictureIsNamedAndNeverReachesTheDevice)
+{
+    addDevice("Hall", "series 1 Spring\n");
+    enter({"Hall"});
+    const QString strContent = makeContent({"Autumn/Leaf/title.png", "Autumn/Leaf/side.jpg"}, QStringLiteral("content"),
+                                           {"Autumn/Leaf/half.png"});
+    click("m_addPBtn");
+    pick(strContent);
+    const QString strUnreadable = QStringLiteral("The picture cannot be read.");
+    ASSERT_EQ(toasts(), (QStringList{"Left out, " + strContent + "/Autumn/Leaf/half.png: " + strUnreadable}));
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    EXPECT_EQ(deviceTree()->content().at("Autumn").products.at("Leaf").files,
+              (std::set<ContentFile>{{0, "title.png"}, {1, "side.jpg"}}));
+    ASSERT_TRUE(writeContentFile(strContent + "/Autumn/Leaf/side.jpg", true));
+    click("m_updatePBtn");
+    // The folder's listing order decides the order of the two.
+    QStringList lines = toasts().back().split('\n');
+    ASSERT_EQ(lines.size(), 3) << toasts().back().toStdString();
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("Hall: content updated."));
+    lines.sort();
+    EXPECT_EQ(lines,
+              (QStringList{"Left out, " + strContent + "/Autumn/Leaf/half.png: " + strUnreadable,
+                           "Left out, " + strContent + "/Autumn/Leaf/side.jpg: " + strUnreadable}));
+    EXPECT_EQ(deviceContent("Hall").at("Autumn").products.at("Leaf").files, (std::set<ContentFile>{{0, "title.png"}}));
+}
+
+// Back with content in the tree that the device does not hold yet asks
+// first: No keeps the page and the change, which Update then sends; Yes
+// drops it. Back with nothing pending, also after a Cancel, asks nothing.
+TEST_F(ContentUpdate, BackAsksBeforeDroppingWhatIsNotUpdated)
+{
+    addDevice("Hall", "series 1 Spring\nproduct 1 Vase\npicture title.png\n");
+    QSignalSpy back(&m_frame, &ContentUpdateFrame::signalBacktoDeviceSelectFrame);
+    const QString strContent = makeContent({"Autumn/Leaf/title.png", "Winter/Snow/title.png"});
+    enter({"Hall"});
+    click("m_addPBtn");
+    pick(strContent);
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    click("m_addToDevicePBtn");
+    click("m_cancelPBtn");
+    click("m_editPBtn");
+    clickMark(deviceTree()->treeView(), row(deviceTree(), "Spring"));
+    click("m_cancelPBtn");
+    click("m_backPBtn");
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().isEmpty());
+
+    enter({"Hall"});
+    for (const char* szStep : {"add", "edit"}) {
+        SCOPED_TRACE(szStep);
+        if (std::string(szStep) == "add") {
+            click("m_addPBtn");
+            tick(folderTree(), row(folderTree(), "Autumn"));
+            click("m_addToDevicePBtn");
+        } else {
+            click("m_editPBtn");
+            clickMark(deviceTree()->treeView(), row(deviceTree(), "Spring", "Vase"));
+        }
+        click("m_finishPBtn");
+        const int nQuestions = Loomkit::CTestSeams::Instance()->questions().size();
+        Loomkit::CTestSeams::Instance()->setNextAnswer(0);
+        click("m_backPBtn");
+        ASSERT_EQ(Loomkit::CTestSeams::Instance()->questions().size(), nQuestions + 1);
+        EXPECT_TRUE(Loomkit::CTestSeams::Instance()->questions().back().contains(
+            QStringLiteral("The content shown for Hall is not updated on the device. Go back and drop it?")));
+        EXPECT_EQ(back.count(), 1) << "the page stays";
+    }
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
+    EXPECT_EQ(text(namesOf(deviceContent("Hall"))), "Autumn{Leaf} Spring{} ");
+    click("m_backPBtn");
+    EXPECT_EQ(back.count(), 2) << "nothing pending after the update";
+
+    enter({"Hall"});
+    click("m_addPBtn");
+    tick(folderTree(), row(folderTree(), "Winter"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    Loomkit::CTestSeams::Instance()->setNextAnswer(1);
+    click("m_backPBtn");
+    EXPECT_EQ(back.count(), 3);
+    enter({"Hall"});
+    EXPECT_EQ(deviceTree()->content().count("Winter"), 0u) << "dropped, as the operator said";
+}
+
+// Declining the "is exist" question keeps the declined item ticked in the
+// folder panel; what was added is unticked.
+TEST_F(ContentUpdate, DecliningAReplacementKeepsItsTick)
+{
+    addDevice("Hall", "series 1 Spring\nproduct 1 Vase\npicture title.png\n");
+    enter({"Hall"});
+    click("m_addPBtn");
+    pick(makeContent({"Spring/Vase/v.png", "Spring/Leaf/l.png", "Spring/Bowl/b.png", "Autumn/Leaf/title.png"}));
+    tick(folderTree(), row(folderTree(), "Spring"));
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    Loomkit::CTestSeams::Instance()->setNextAnswer(0); // keep Spring
+    click("m_addToDevicePBtn");
+    const auto checked = [this](const char* szSeries, const char* szProduct = "") {
+        return row(folderTree(), szSeries, szProduct).data(Qt::CheckStateRole).toInt();
+    };
+    EXPECT_EQ(checked("Spring"), int(Qt::Checked));
+    EXPECT_EQ(checked("Spring", "Vase"), int(Qt::Checked));
+    EXPECT_EQ(checked("Autumn"), int(Qt::Unchecked));
+    // A product declined in a partly ticked series stays ticked, the added one does not.
+    tick(folderTree(), row(folderTree(), "Spring")); // unticks it and its products
+    tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+    tick(folderTree(), row(folderTree(), "Spring", "Leaf"));
+    Loomkit::CTestSeams::Instance()->setNextAnswer(0); // keep Vase
+    click("m_addToDevicePBtn");
+    EXPECT_EQ(checked("Spring", "Vase"), int(Qt::Checked));
+    EXPECT_EQ(checked("Spring", "Leaf"), int(Qt::Unchecked));
+    EXPECT_EQ(checked("Spring"), int(Qt::PartiallyChecked));
+    click("m_finishPBtn");
+    EXPECT_EQ(text(namesOf(deviceTree()->content())), "Autumn{Leaf} Spring{Leaf,Vase} ");
 }
 
 TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)
