@@ -149,8 +149,11 @@ QString moveConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& c
 QString claimantNotes(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check, bool bFirstPassword)
 {
     QStringList notes;
+    // The known address is where the commands go: a pick moves it there
+    // too, before this client reached anything at it (a change refused
+    // there sends nothing), so a move's choice says only that.
     if ((check.dwReasons & LANPROBE_CONFIRM_KNOWN) && sameEndpoint(check.known, endpoint))
-        notes << tr("where this client reached it");
+        notes << (bFirstPassword ? tr("where this client reached it") : tr("where its commands go now"));
     if (endpoint.byNotActivated == 0 && !bFirstPassword)
         notes << tr("says it is activated");
     else if (endpoint.byNotActivated == 0)

@@ -8,6 +8,8 @@
 #include "LanprobeFrame.h"
 #include "ModifyNetParaDlg.h"
 
+#include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/DatacourtError.h>
 #include <Keel/CLog.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTableView.h>
@@ -74,7 +76,15 @@ bool LanprobeFrame::confirmMoved(const QStringList& serials)
     for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
         const QByteArray baSerial = Loomkit::ConvertFromUnicode(it.key());
         if (pApi->confirmMove(baSerial.constData(), &*it) != 1) {
-            onSignalActiveDeviceFinish(it.key(), true, static_cast<int>(pApi->lastError()));
+            const uint32_t nError = pApi->lastError();
+            KEEL_LOG_WARN("The pick of %s for %s was not made: error %u", qPrintable(endpointText(*it)),
+                          baSerial.constData(), nError);
+            Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+                tr("%1: the pick of %2 was not made: its commands go where they went before. %3")
+                    .arg(it.key(), endpointText(*it),
+                         Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleLanprobe,
+                                                                                  static_cast<int>(nError))),
+                this, false, false, false, false);
             return false;
         }
     }

@@ -949,7 +949,12 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     const bool bOwn = !device.bKnown || targetSaid(device);
     listing.strMac = shown.texts[kTextMac];
     LANPROBE_DEVICE_INFO info;
-    if (!listing.bReported) {
+    // A record built from the file alone has no device type: a caller that
+    // lists by type dropped it, and a change of a device it never listed
+    // would show nothing. The first record a terminal says is found again,
+    // marked when another address spoke for the serial meanwhile.
+    if (!listing.bReported || (listing.bFromFile && bOwn)) {
+        bMoved = bMoved || (listing.bReported && listing.bMarked);
         listing.bReported = true;
         listing.bMarked = false;
         info = makeDeviceInfo(
@@ -963,6 +968,7 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     }
     listing.presence = shown;
     listing.bFromCommand = bOwn;
+    listing.bFromFile = !bOwn;
     listing.bMarked = listing.bMarked || bMoved;
     info.byMoved = bMoved ? 1 : 0;
     queue(info);
@@ -1001,9 +1007,12 @@ void CDiscoveryEngine::showTarget(SDevice& device, const std::string& strSerial)
     listing.strMac = shown.texts[kTextMac];
     if (listing.presence.sameDevice(shown) && !listing.bMarked)
         return;
+    // After a record from the file alone, found (see report).
+    const uint32_t nKind = listing.bFromFile ? LANPROBE_EVENT_ANNOUNCED : LANPROBE_EVENT_CHANGED;
     listing.presence = shown;
     listing.bMarked = false;
-    queue(makeDeviceInfo(shown, LANPROBE_EVENT_CHANGED));
+    listing.bFromFile = false;
+    queue(makeDeviceInfo(shown, nKind));
 }
 
 uint32_t CDiscoveryEngine::deviceRecord(const std::string& strSerial, LANPROBE_DEVICE_INFO& info)

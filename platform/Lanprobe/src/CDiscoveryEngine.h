@@ -120,6 +120,9 @@ private:
         uint32_t nMissed = 0;
         bool bFromCommand = false; // a known terminal's: the presence is its target's own
         bool bMarked = false;      // a known terminal's: another address's claim was reported moved
+        // A known terminal's: what was reported is what the known terminals'
+        // file holds (no device type, no ports), not what a terminal said.
+        bool bFromFile = false;
     };
 
     // The latest two inquiries (m_nRounds) in which an address spoke for a serial.

@@ -24,6 +24,8 @@ namespace Lanprobe {
 
 namespace {
 
+// How the header this client writes begins, in every version: written anew, never kept as a comment.
+const char* const kHeaderStart = "# Lanprobe known terminals:";
 const char* const kHeader = "# Lanprobe known terminals: serial, address:port its commands go to (where this "
                             "client activated or changed it, or the operator picked since), 1, that address, "
                             "client, and the MACs its targets said, the latest first, separated by ','"
@@ -218,7 +220,7 @@ bool isFileMac(const std::string& strMac)
 }
 
 std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, CWireLog& log,
-                                               std::vector<std::string>* pUnread)
+                                               SKeptLines* pKept)
 {
     std::vector<SKnownTerminal> terminals;
     std::string strData;
@@ -241,31 +243,52 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
     size_t nOver = 0;
     size_t nLine = 0;
     size_t nFirstSkipped = 0;
+    // The comments read since the last other line go where that next line
+    // goes: before its entry, or with the lines that do not read.
+    SKeptLines kept;
+    std::vector<std::string> comments;
+    bool bOtherSeen = false; // a line other than a comment
+    const auto keepComments = [&](std::vector<std::string>& to) {
+        to.insert(to.end(), comments.begin(), comments.end());
+        comments.clear();
+    };
     std::istringstream lines(strData);
     for (std::string strLine; std::getline(lines, strLine);) {
         ++nLine;
-        if (strLine.empty() || strLine[0] == '#')
+        if (strLine.empty())
             continue;
+        if (strLine[0] == '#') {
+            if (strLine.compare(0, std::strlen(kHeaderStart), kHeaderStart) != 0)
+                comments.push_back(strLine);
+            continue;
+        }
+        const bool bFirst = !bOtherSeen;
+        bOtherSeen = true;
+        std::vector<std::string>& others = bFirst ? kept.top : kept.after;
         SKnownTerminal terminal;
         bool bByClient = false;
         const bool bRead = readLine(strLine, terminal, bByClient);
-        if (!bRead && pUnread)
-            pUnread->push_back(strLine);
+        if (!bRead) {
+            keepComments(others);
+            kept.after.push_back(strLine);
+        }
         if (!bRead || !serials.insert(terminal.strSerial).second) {
+            keepComments(others);
             if (nSkipped++ == 0)
                 nFirstSkipped = nLine;
             continue;
         }
-        if (!bByClient) {
-            ++nClaims;
+        if (!bByClient || terminals.size() >= nMax) {
+            keepComments(others);
+            ++(bByClient ? nOver : nClaims);
             continue;
         }
-        if (terminals.size() >= nMax) {
-            ++nOver;
-            continue;
-        }
+        keepComments(bFirst ? kept.top : kept.before[terminal.strSerial]);
         terminals.push_back(terminal);
     }
+    keepComments(bOtherSeen ? kept.after : kept.top);
+    if (pKept)
+        *pKept = std::move(kept);
     if (nSkipped)
         log.write(kLogWarning, "known terminals %s: %zu lines malformed or repeated, skipped (the first: line %zu)",
                   strPath.c_str(), nSkipped, nFirstSkipped);
@@ -406,8 +429,8 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
     if (nLock < 0)
         return false;
     std::map<std::string, SKnownTerminal> merged;
-    std::vector<std::string> unread;
-    for (const SKnownTerminal& terminal : readKnownTerminals(strPath, kMaxKnownTerminals, log, &unread))
+    SKeptLines kept;
+    for (const SKnownTerminal& terminal : readKnownTerminals(strPath, kMaxKnownTerminals, log, &kept))
         merged[terminal.strSerial] = terminal;
     size_t nLeftOut = 0;
     for (const SKnownTerminal& terminal : terminals) {
@@ -428,7 +451,8 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
     if (nLeftOut)
         log.write(kLogWarning, "known terminals %s: %zu new entries left out, the file holds %zu already",
                   strPath.c_str(), nLeftOut, kMaxKnownTerminals);
-    std::string strData = kHeader;
+    std::vector<std::string> entryLines; // in the order of merged
+    size_t nBytes = std::strlen(kHeader);
     for (auto& entry : merged) {
         const SEndpoint& endpoint = entry.second.endpoint;
         // A MAC the file cannot keep is unknown after a restart until the target says it again.
@@ -442,21 +466,44 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
         std::string strMacs;
         for (const std::string& strMac : macs)
             strMacs += (strMacs.empty() ? " " : ",") + strMac;
-        strData += escape(entry.first) + ' ' + endpoint.text() + " 1 " + addressText(endpoint.nAddress) + " client" +
-            strMacs + "\n";
+        entryLines.push_back(escape(entry.first) + ' ' + endpoint.text() + " 1 " + addressText(endpoint.nAddress) +
+                             " client" + strMacs + "\n");
+        nBytes += entryLines.back().size();
     }
-    // What this version cannot read may be another's (or the operator's to
-    // mend): it stays as it was, as far as the file's bound allows.
+    // The operator's comments, and what this version cannot read (another
+    // version's, or the operator's to mend), stay as they were as far as the
+    // file's bound allows: the entries take their room first.
+    size_t nUnreadKept = 0;
     size_t nUnreadLeftOut = 0;
-    for (const std::string& strLine : unread) {
-        if (strData.size() + strLine.size() + 1 <= kMaxKnownFileBytes)
-            strData += strLine + '\n';
-        else
-            ++nUnreadLeftOut;
+    size_t nCommentsKept = 0;
+    size_t nCommentsLeftOut = 0;
+    std::string strData = kHeader;
+    const auto keep = [&](const std::vector<std::string>& lines) {
+        for (const std::string& strLine : lines) {
+            const bool bComment = strLine[0] == '#';
+            if (nBytes + strLine.size() + 1 <= kMaxKnownFileBytes) {
+                strData += strLine + '\n';
+                nBytes += strLine.size() + 1;
+                ++(bComment ? nCommentsKept : nUnreadKept);
+            } else {
+                ++(bComment ? nCommentsLeftOut : nUnreadLeftOut);
+            }
+        }
+    };
+    keep(kept.top);
+    size_t nEntry = 0;
+    for (const auto& entry : merged) {
+        const auto itBefore = kept.before.find(entry.first);
+        if (itBefore != kept.before.end())
+            keep(itBefore->second);
+        strData += entryLines[nEntry++];
     }
-    if (!unread.empty())
-        log.write(kLogWarning, "known terminals %s: %zu lines that do not read kept as they were, %zu left out",
-                  strPath.c_str(), unread.size() - nUnreadLeftOut, nUnreadLeftOut);
+    keep(kept.after);
+    if (nUnreadKept + nUnreadLeftOut + nCommentsKept + nCommentsLeftOut)
+        log.write(kLogWarning,
+                  "known terminals %s: %zu lines that do not read kept as they were, %zu left out; %zu comment lines "
+                  "kept, %zu left out",
+                  strPath.c_str(), nUnreadKept, nUnreadLeftOut, nCommentsKept, nCommentsLeftOut);
     const bool bWritten = replaceFile(strPath, strData, log);
     ::close(nLock); // ends the lock
     if (bWritten && pMerged) {

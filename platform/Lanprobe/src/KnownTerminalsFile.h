@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,17 +50,28 @@ struct SKnownTerminal
 // digits (either letter case) separated by '-' or ':', the same throughout.
 bool isFileMac(const std::string& strMac);
 
+// The lines of the file that a write keeps as they were, and where: the
+// operator's comments (lines starting with '#', but for the header this
+// client writes) and the lines that do not read.
+struct SKeptLines
+{
+    std::vector<std::string> top;                           // comments before the file's first other line
+    std::map<std::string, std::vector<std::string>> before; // comments just before an entry's line, by serial
+    std::vector<std::string> after;                         // lines that do not read, and the other comments
+};
+
 // The entries of the file, at most nMax; a missing file is empty. A file that
 // is not a regular file, or lines that do not read, are logged once each;
-// pUnread (optional) gets the lines that do not read, as they are.
+// pKept (optional) gets the lines a write keeps, as they are.
 std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_t nMax, uplinqwire::CWireLog& log,
-                                               std::vector<std::string>* pUnread = nullptr);
+                                               SKeptLines* pKept = nullptr);
 // Merges these entries into the file (an entry replaces the file's of its
 // serial, its MACs first and then those of the file's entry that it lacks,
 // at most kMaxKnownMacs; the file's others stay, at most kMaxKnownTerminals
-// in all) under the file's lock; the file's lines that do not read stay as
-// they were, after the entries, while the file stays within
-// kMaxKnownFileBytes. pMerged (optional) gets what the file holds
+// in all) under the file's lock; the file's comments and lines that do not
+// read stay as they were (a comment before an entry stays before it, the
+// lines that do not read come after the entries) while the file stays
+// within kMaxKnownFileBytes. pMerged (optional) gets what the file holds
 // afterwards. False (logged) when it cannot.
 // The MACs of first, then those of second that first lacks (sameMac), at most kMaxKnownMacs.
 std::vector<std::string> mergeMacs(const std::vector<std::string>& first, const std::vector<std::string>& second);

@@ -389,3 +389,53 @@ TEST(KnownFileTest, AWriteKeepsTheLinesItCannotReadWithinTheBound)
         EXPECT_EQ((std::set<std::string>{"KEPT", "NEW"}), serials);
     }
 }
+
+// The operator's comment lines outlive every write: one before the file's
+// first entry stays at the top, one before an entry stays before that
+// entry (a new entry that sorts first comes after the top ones), and one
+// before a line that does not read or at the end stays with those lines.
+// The header this client writes, of any version, is written once. Written
+// again, the file is the same; read, no comment is an entry.
+TEST(KnownFileTest, AWriteKeepsTheOperatorsCommentsInTheirPlace)
+{
+    CTempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string strPath = folder.path() + "/LanprobeKnownTerminals.txt";
+    const std::string strKept = "# office terminals, mended by hand\n"
+                                "SN1 127.0.0.1:37020 1 127.0.0.1 client\n"
+                                "SN5 127.0.0.5:37020 1 127.0.0.5 client\n"
+                                "# SN8 is the lobby screen\n"
+                                "#\n"
+                                "SN8 127.0.0.8:37020 1 127.0.0.8 client 02-4C-00-00-00-08\n"
+                                "# an old line\n"
+                                "SN9 127.0.0.9\n"
+                                "# the end\n";
+    std::ofstream(strPath, std::ios::binary) << "# Lanprobe known terminals: an earlier version's header\n"
+                                                "# office terminals, mended by hand\n"
+                                                "SN5 127.0.0.5:37020 1 127.0.0.5 client\n"
+                                                "# SN8 is the lobby screen\n"
+                                                "#\n"
+                                                "SN8 127.0.0.8:37020 1 127.0.0.8 client 02-4C-00-00-00-08\n"
+                                                "# an old line\n"
+                                                "SN9 127.0.0.9\n"
+                                                "\n"
+                                                "# the end\n";
+    Lanprobe::SKnownTerminal written{"SN1", SEndpoint(), {}};
+    parseIpv4("127.0.0.1", written.endpoint.nAddress);
+    written.endpoint.nPort = 37020;
+    CWireLog log("known-file-test");
+    for (int nWrite = 0; nWrite < 2; ++nWrite) {
+        SCOPED_TRACE(nWrite == 0 ? "first write" : "second write");
+        ASSERT_TRUE(Lanprobe::writeKnownTerminals(strPath, {written}, log));
+        const std::string strText = fileText(strPath);
+        const size_t nHeaderEnd = strText.find('\n');
+        ASSERT_NE(std::string::npos, nHeaderEnd);
+        EXPECT_EQ(0u, strText.find("# Lanprobe known terminals: serial,")) << strText;
+        EXPECT_EQ(strKept, strText.substr(nHeaderEnd + 1));
+    }
+    std::set<std::string> serials;
+    for (const Lanprobe::SKnownTerminal& terminal :
+         Lanprobe::readKnownTerminals(strPath, Lanprobe::kMaxKnownTerminals, log))
+        serials.insert(terminal.strSerial);
+    EXPECT_EQ((std::set<std::string>{"SN1", "SN5", "SN8"}), serials);
+}

@@ -285,6 +285,36 @@ INSTANTIATE_TEST_SUITE_P(Claims, RowRecordTest,
                                            SRowCase{EClaim::AnotherKnownTerminals, EAfter::Silence},
                                            SRowCase{EClaim::AnotherKnownTerminals, EAfter::StopAndStart}));
 
+// A start on the file alone, a neighbour's claim before the terminal speaks:
+// the record reported is what the file holds, of no device type, which a
+// caller that lists by type drops. The first record the terminal then says
+// is reported found (marked: another address claims the serial), so that
+// such a caller lists it; a change would be of a device it never listed.
+TEST_F(RecordSourceTest, AfterAStartOnTheFileTheTerminalsOwnFirstRecordIsFound)
+{
+    LANPROBE_IN_NAMESPACE();
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    termsim::CLanTerminal& target = knownTerminal(2, kTerminalMac);
+    const LANPROBE_DEVICE_INFO own = activatedRecord(kSerial);
+    const termsim::SLanTerminalConfig config = stopTerminal(target);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    ASSERT_NO_FATAL_FAILURE(restartFromFile());
+    ASSERT_NO_FATAL_FAILURE(claim(neighbour(kNeighbourIp), kSerial, kNeighbourMac));
+    const std::vector<LANPROBE_DEVICE_INFO> fromFile = recordsSince(0, kSerial);
+    ASSERT_EQ(1u, fromFile.size());
+    EXPECT_EQ(0u, fromFile[0].dwDeviceType) << "the file holds no device type";
+
+    const size_t nBack = callbacks().size();
+    bringBack(config, kTerminalMac);
+    ASSERT_TRUE(waitInquiring([&] { return !recordsSince(nBack, kSerial).empty(); }));
+    const LANPROBE_DEVICE_INFO first = recordsSince(nBack, kSerial).front();
+    EXPECT_TRUE(first.dwEventKind == LANPROBE_EVENT_FOUND || first.dwEventKind == LANPROBE_EVENT_ANNOUNCED)
+        << "kind " << first.dwEventKind;
+    expectSameDevice(own, first);
+    EXPECT_EQ(own.dwDeviceType, first.dwDeviceType);
+    EXPECT_EQ(1, first.byMoved) << "another address claims the serial";
+}
+
 // The record asked for: no device before it was heard, its latest Presence
 // for a serial that is not known, bad arguments refused.
 TEST_F(RecordSourceTest, TheRecordAskedForIsTheSerialsLatestPresence)

@@ -303,6 +303,41 @@ TEST_F(LanprobeLanTest, ANeighboursMacOnAKnownTerminalsRowLeadsNoChangeToTheNeig
     EXPECT_EQ(pBack->state().nPort, 8100u);
 }
 
+// The client restarts (the library's book read anew from the known
+// terminals' file) while a terminal it activated is silent, and a neighbour
+// claims its serial before it answers: once it answers, its row is listed
+// at its own address, marked, without leaving the page.
+TEST_F(LanprobeLanTest, AClaimedKnownTerminalIsListedAfterTheClientRestarts)
+{
+    LANPROBE_IN_NAMESPACE();
+    QTemporaryDir before;
+    m_settings.strKnownFile = (before.path() + QStringLiteral("/known.txt")).toStdString();
+    Lanprobe::setSettings(m_settings);
+    termsim::CLanTerminal& terminal = addKnownTerminal(21);
+    termsim::CLanTerminal& bystander = addTerminal(29);
+    discover({"SN21", "SN29"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN21")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    const termsim::SLanTerminalConfig state = silence(terminal);
+    QTemporaryDir after;
+    const QString strRestarted = after.path() + QStringLiteral("/known.txt");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(m_settings.strKnownFile), strRestarted));
+    m_settings.strKnownFile = strRestarted.toStdString();
+    Lanprobe::setSettings(m_settings);
+    ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    claim("SN21", "02-4C-00-00-00-46");
+    ASSERT_NO_FATAL_FAILURE(fence());
+
+    // It answers the next refresh, long before its gone-time.
+    termsim::CLanTerminal& back = addTerminal(0, [&state](termsim::SLanTerminalConfig& c) { c = state; });
+    ASSERT_NO_FATAL_FAILURE(refreshRound({&back}));
+    ASSERT_NO_FATAL_FAILURE(fence());
+    ASSERT_GE(row(QStringLiteral("SN21")), 0) << "the known terminal is not listed";
+    EXPECT_EQ(cell(QStringLiteral("SN21"), LanprobeFrame::ColumnIp), QStringLiteral("127.0.0.21"));
+    EXPECT_EQ(cell(QStringLiteral("SN21"), LanprobeFrame::ColumnMac), QString::fromStdString(state.strMac));
+    EXPECT_TRUE(role(QStringLiteral("SN21"), LanprobeFrame::RoleMoved).toBool());
+}
+
 // The neighbour's claim carries the terminal's own MAC, the mask 255.0.0.0
 // and a gateway "that may not be changed" at its own address: nothing of it
 // reaches the terminal. The form shows the terminal's own mask and gateway,

@@ -4,6 +4,8 @@
 #include "DialogDriver.h"
 #include "FakeFedPanelFixture.h"
 
+#include <Datacourt/CErrorInfoMgr.h>
+
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -309,7 +311,7 @@ TEST_F(LanprobeKnownMoveTest, TheOperatorPicksWhereAKnownTerminalMovedAndModifyG
                              "10.0.0.7:37020, 10.0.0.66:37020.\n") +
                   kQuestion.mid(kQuestion.indexOf(QLatin1Char('\n')) + 1).arg(QStringLiteral("K1")));
     EXPECT_EQ(m_listOffered,
-              (QStringList{QStringLiteral("10.0.0.5:37020 (where this client reached it; says it is "
+              (QStringList{QStringLiteral("10.0.0.5:37020 (where its commands go now; says it is "
                                           "activated)"),
                            QStringLiteral("10.0.0.7:37020 (says it is activated)"),
                            QStringLiteral("10.0.0.66:37020 (says it is activated)")}));
@@ -381,18 +383,29 @@ TEST_F(LanprobeKnownMoveTest, AfterAPickTheFormShowsWhatThePickedAddressSaid)
 }
 
 // The library refuses the move (the address stopped speaking for the
-// serial meanwhile): the operator is told and the action does not run.
+// serial meanwhile, or the known terminals' file cannot take the pick): the
+// operator is told that the pick was not made and why, and the action does
+// not run.
 TEST_F(LanprobeKnownMoveTest, ARefusedMoveIsToldAndTheActionDoesNotRun)
 {
-    m_fake.m_nMoveRefusal = LANPROBE_ERR_NO_DEVICE;
-    clickRow(QStringLiteral("K1"));
-    seams()->clear();
-    answerMove(QStringLiteral("10.0.0.7:37020"));
-    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
-    EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Confirm move")});
-    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("K1Operate failed.(%1)").arg(LANPROBE_ERR_NO_DEVICE)});
-    EXPECT_TRUE(m_fake.m_vecMoves.empty());
-    EXPECT_EQ(0, m_fake.m_nModifies);
+    for (const uint32_t nRefusal : {LANPROBE_ERR_NO_DEVICE, LANPROBE_ERR_NOT_RECORDED, LANPROBE_ERR_NOT_STARTED}) {
+        SCOPED_TRACE(nRefusal);
+        m_fake.m_nMoveRefusal = nRefusal;
+        clickRow(QStringLiteral("K1"));
+        seams()->clear();
+        answerMove(QStringLiteral("10.0.0.7:37020"));
+        QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+        EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Confirm move")});
+        const QString strReason =
+            Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(13, static_cast<int>(nRefusal));
+        EXPECT_FALSE(strReason.isEmpty());
+        EXPECT_EQ(seams()->toasts(),
+                  QStringList{QStringLiteral("K1: the pick of 10.0.0.7:37020 was not made: its commands go where "
+                                             "they went before. ") +
+                              strReason});
+        EXPECT_TRUE(m_fake.m_vecMoves.empty());
+        EXPECT_EQ(0, m_fake.m_nModifies);
+    }
 }
 
 TEST_F(LanprobeMovedTest, EveryActionOnAMovedRowAsksFirstAndDeclinedCallsNothing)

@@ -46,8 +46,9 @@ const LanprobeText kTexts[] = {
                        "another device may be answering in its place. Nothing was sent.")},
     {LANPROBE_ERR_NOT_RECORDED,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
-                       "The device took the password or the change, but the list of this client's terminals "
-                       "could not be written: after a restart this client no longer knows what it did.")},
+                       "The list of this client's terminals could not be written: a password or change the "
+                       "device took is remembered only until this client ends, and a pick of where a terminal's "
+                       "commands go is not made.")},
     {LANPROBE_ERR_SEVERAL_SERIALS,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "Several terminals claim this MAC address and this client knows none of them by it: "

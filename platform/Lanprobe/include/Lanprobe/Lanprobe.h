@@ -62,7 +62,10 @@ enum
     LANPROBE_ERR_ALREADY_STARTED = 3016,
     LANPROBE_ERR_IN_CALLBACK = 3017,
     LANPROBE_ERR_NOT_ACTIVATED = 3018,
-    LANPROBE_ERR_NOT_PROVEN = 3019, // the device could not prove the password or reset file: nothing secret was sent
+    // The device could not prove the password or reset file: the request was
+    // not sent, but the device got this client's proof, bound to the password
+    // or file, against which it can test guesses offline (one scrypt run each).
+    LANPROBE_ERR_NOT_PROVEN = 3019,
     LANPROBE_ERR_UNCONFIRMED =
         3020, // a first password needs the operator's confirmation (Lanprobe_CheckActivation): nothing was sent
     LANPROBE_ERR_NOT_RECORDED = 3021,    // the terminal took the first password, parameters or reset, but the known
