@@ -148,7 +148,8 @@ TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
         EXPECT_EQ(m_form.strGateway, c.bTargetGatewaySettable ? QStringLiteral("10.0.0.254") : QString());
         ASSERT_EQ(m_fake.m_nModifies, nBefore + 1);
         EXPECT_EQ(m_fake.m_strModifySerial, "K1");
-        EXPECT_EQ(m_fake.m_strModifyMac, "02-4C-00-00-00-66"); // what the row shows: the library checks it
+        // The MAC of the record the form is opened on, not the claim's on the row: the library checks it.
+        EXPECT_EQ(m_fake.m_strModifyMac, "02-4C-00-00-00-05");
         EXPECT_STREQ(m_fake.m_modifyParam.szIPv4, c.szIpSent);
         EXPECT_STREQ(m_fake.m_modifyParam.szMask, "255.255.255.0");
         EXPECT_STREQ(m_fake.m_modifyParam.szGateway, c.szGatewaySent);
@@ -246,10 +247,8 @@ TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"C1", "m_modifyParaBtn", {"record C1", "modify C1"}},
-        {"INV", "m_modifyParaBtn", {"record INV", "modify INV"}},
-        {"C1", "m_resetKeyBtn", {"config C1"}},
-        {"N1", "m_activeBtn", {"check N1", "activate N1"}},
+        {"C1", "m_modifyParaBtn", {"record C1", "modify C1"}}, {"INV", "m_modifyParaBtn", {"record INV", "modify INV"}},
+        {"C1", "m_resetKeyBtn", {"record C1", "config C1"}},   {"N1", "m_activeBtn", {"check N1", "activate N1"}},
         {"INV", "m_getRegistState", {"record INV"}},
     };
     for (const Case& c : cases) {
@@ -365,7 +364,6 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
             if (row(QString::fromStdString(strSerial)) < 0)
                 break;
             clickRow(QString::fromStdString(strSerial));
-            const QString strShownMac = role(QString::fromStdString(strSerial), LanprobeFrame::RoleMac).toString();
             m_fake.m_vecSerialCalls.clear();
             const int nModifies = m_fake.m_nModifies;
             const int nPick = pick(4); // a claimant, or (3) cancel
@@ -421,7 +419,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                 break;
             ASSERT_TRUE(bOpened);
             ASSERT_EQ(m_fake.m_strModifySerial, strSerial);
-            ASSERT_EQ(QString::fromStdString(m_fake.m_strModifyMac), strShownMac);
+            ASSERT_EQ(m_fake.m_strModifyMac, std::string(target.szMac));
             ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szIPv4), form.strIp);
             ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szMask), form.strMask);
             ASSERT_EQ(QString::number(m_fake.m_modifyParam.wPort), form.strPort);
