@@ -349,7 +349,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
     }
     for (const std::string& strSerial : serials)
         feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)});
-    for (int nStep = 0; nStep < 200; ++nStep) {
+    for (int nStep = 0; nStep < 300; ++nStep) {
         SCOPED_TRACE("step " + std::to_string(nStep));
         const std::string& strSerial = serials[pick(3)];
         switch (pick(6)) {
@@ -462,11 +462,11 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
     const int nLoginPort = vlmtest::freeLoopbackPort();
     ASSERT_GT(nLoginPort, 0);
 
-    // K1 and K2 are known terminals that claimants speak for; N4 is new.
-    const std::vector<std::string> serials = {"K1", "K2", "S3", "N4"};
+    // K1 and K2 are known terminals that claimants speak for; N4 and N5 are new.
+    const std::vector<std::string> serials = {"K1", "K2", "S3", "N4", "N5"};
     const std::vector<std::string> others = {"127.0.0.3", "127.0.0.66", "127.0.0.67"};
     std::map<std::string, std::string> terminalOf = {
-        {"K1", "127.0.0.5"}, {"K2", "127.0.0.7"}, {"S3", "127.0.0.9"}, {"N4", "127.0.0.11"}};
+        {"K1", "127.0.0.5"}, {"K2", "127.0.0.7"}, {"S3", "127.0.0.9"}, {"N4", "127.0.0.11"}, {"N5", "127.0.0.13"}};
     const auto recordAt = [&](const std::string& strSerial, const std::string& strIp, uint32_t nKind, bool bMoved,
                               bool bForged = false) {
         const std::string strHost = strIp.substr(strIp.rfind('.') + 1);
@@ -475,7 +475,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
                                          bOwn ? "255.255.255.0" : "255.0.0.0", bOwn ? "127.0.0.254" : "127.0.0.66",
                                          bOwn, static_cast<uint16_t>(100 + std::stoi(strHost)), bMoved);
         info.dwPort = static_cast<uint32_t>(nLoginPort);
-        info.byNotActivated = strSerial == "N4" ? 1 : 0;
+        info.byNotActivated = strSerial[0] == 'N' ? 1 : 0;
         return info;
     };
     for (const std::string& strSerial : {std::string("K1"), std::string("K2")}) {
@@ -513,7 +513,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
     // open: half of them about the acted serial.
     std::string strFocus;
     const auto changeSomething = [&] {
-        const std::string strSerial = !strFocus.empty() && pick(2) == 0 ? strFocus : serials[pick(4)];
+        const std::string strSerial = !strFocus.empty() && pick(2) == 0 ? strFocus : serials[pick(5)];
         switch (pick(5)) {
         case 0: feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, strSerial, "")}); break;
         case 1: feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)}); break;
@@ -539,9 +539,9 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
     int nActed = 0;
     int nLogins = 0;
     int nLeft = 0;
-    for (int nStep = 0; nStep < 200; ++nStep) {
+    for (int nStep = 0; nStep < 300; ++nStep) {
         SCOPED_TRACE("step " + std::to_string(nStep));
-        const std::string& strSerial = serials[pick(4)];
+        const std::string& strSerial = serials[pick(5)];
         if (pick(4) == 0) { // between the actions: the list changes too
             changeSomething();
             continue;
