@@ -65,9 +65,11 @@ namespace Fleetdeck {
 // claimant says is not activated offers Activate whatever state it shows.
 //
 // A row is one serial: every action on it names that serial to the library
-// and reads no other row's record; Modify Parameter and the registration
-// logins take the library's record of the serial (where its commands go
-// now), not the row's.
+// and reads no other row's record; Modify Parameter, Reset Key and the
+// registration logins take the library's record of the serial (where its
+// commands go now), not the row's. An action keeps serials, never rows or
+// records, across its questions (discovery changes the list meanwhile) and
+// finds each again after every question; one that left gets nothing.
 //
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
