@@ -59,13 +59,14 @@ protected:
         seams()->setDefaultAnswer(0);
     }
 
-    // S0 listed first (at the end of the order), the acted S2, and S3 after it.
+    // S0 listed first (at the end of the order), then S3, and the acted S2
+    // last (its record the last one: an index taken before S0 left runs out).
     void listRows(bool bInactive, bool bMarked)
     {
         feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "S0", ""), CFakeLanprobe::info(LANPROBE_EVENT_GONE, "S1", ""),
               CFakeLanprobe::info(LANPROBE_EVENT_GONE, "S2", ""), CFakeLanprobe::info(LANPROBE_EVENT_GONE, "S3", "")});
-        feed({listedAt("S0", "127.0.0.90", bInactive), listedAt("S2", "127.0.0.20", bInactive),
-              listedAt("S3", "127.0.0.30", bInactive)});
+        feed({listedAt("S0", "127.0.0.90", bInactive), listedAt("S3", "127.0.0.30", bInactive),
+              listedAt("S2", "127.0.0.20", bInactive)});
         if (bMarked)
             feed({movedTo("S2", "127.0.0.20", bInactive)});
     }
