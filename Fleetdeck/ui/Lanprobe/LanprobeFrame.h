@@ -238,7 +238,7 @@ private:
     uint32_t takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record);
     void activateDevices();
     // Where an activated entry's confirmed password went, with the login port that address said.
-    static LoginEndpoint activatedAt(const ActivateEntry& entry);
+    LoginEndpoint activatedAt(const ActivateEntry& entry);
     // Activate's entries, built after its questions from the serials taken before them.
     void takeActivateEntries(const QStringList& serials, const QString& strPassword,
                              const QMap<QString, LANPROBE_ENDPOINT>& confirmed, const QStringList& unchosen);

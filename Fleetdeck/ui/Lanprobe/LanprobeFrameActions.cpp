@@ -250,20 +250,17 @@ void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, con
 
 LanprobeFrame::LoginEndpoint LanprobeFrame::activatedAt(const ActivateEntry& entry)
 {
-    // The login port is what the address that took the password says: the
-    // library's record of the serial, now at that address, as it said it.
-    // Kept now: another address speaking later leaves only what this client
-    // wrote of the terminal, without a port.
-    LoginEndpoint endpoint{Loomkit::ConvertFromUnicode(entry.strAddress).toStdString(), 0};
-    const QByteArray baSerial = Loomkit::ConvertFromUnicode(entry.strSerial);
-    LANPROBE_DEVICE_INFO device{};
-    if (ILanprobeApi::current()->getDeviceRecord(baSerial.constData(), &device) == 1 &&
-        std::string(device.szIPv4, qstrnlen(device.szIPv4, sizeof(device.szIPv4))) == endpoint.strIp)
-        endpoint.wPort = static_cast<unsigned short>(device.dwPort & 0xFFFF);
-    else
-        KEEL_LOG_WARN("No login port said by %s for %s after its activation", endpoint.strIp.c_str(),
-                      baSerial.constData());
-    return endpoint;
+    // Where the password went, at the login port that address says now (the
+    // serial's target since the activation). Kept now: once another address
+    // speaks, the library may hold only what this client wrote of the
+    // terminal, without a port.
+    const LoginEndpoint confirmed{Loomkit::ConvertFromUnicode(entry.strAddress).toStdString(), 0};
+    LoginEndpoint now;
+    if (loginEndpointOf(entry.strSerial, now) == 0 && now.strIp == confirmed.strIp)
+        return now;
+    KEEL_LOG_WARN("No login port said by %s for %s after its activation", confirmed.strIp.c_str(),
+                  Loomkit::ConvertFromUnicode(entry.strSerial).constData());
+    return confirmed;
 }
 
 QString LanprobeFrame::leftText(const QString& strSerial) const
