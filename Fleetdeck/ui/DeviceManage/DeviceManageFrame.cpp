@@ -462,12 +462,10 @@ std::vector<DeviceKey> DeviceManageFrame::tickedKeys() const
 void DeviceManageFrame::collectSelectedKeys(bool bOnlineOnly)
 {
     m_vecDeviceKeys.clear();
-    m_listSelectedIndexes.clear();
     for (const QModelIndex& row : searchedRows()) {
         DeviceKey key;
         if (row.data(Qt::CheckStateRole).toInt() != Qt::Checked || !CDeviceManageFrameModel::getDeviceKey(row, key))
             continue;
-        m_listSelectedIndexes.append(row);
         bool bKnown = false;
         if (bOnlineOnly && key.iCategory == 1 && !isOnlineScreen(key.iDeviceId, &bKnown) && bKnown)
             continue;
@@ -816,15 +814,16 @@ void DeviceManageFrame::OnOperationEvent(const QModelIndex& index, Loomkit::CIte
 {
     if (!index.isValid())
         return;
-    m_indexOperation = toModelIndex(index);
+    DeviceKey key;
+    if (!CDeviceManageFrameModel::getDeviceKey(toModelIndex(index), key))
+        return;
     if (eRole == Loomkit::ItemEditRole) {
+        m_keyModify = key;
         Datacourt::DeviceParam param;
-        if (CDeviceManageFrameModel::getDeviceParamByIndex(param, m_indexOperation))
+        if (CDeviceManageFrameModel::getDeviceParamByKey(param, key))
             openModifyDialog(param);
     } else if (eRole == Loomkit::ItemPreviewRole) {
-        DeviceKey key;
-        if (CDeviceManageFrameModel::getDeviceKey(m_indexOperation, key))
-            onViewDeviceDetail(key.iDeviceId);
+        onViewDeviceDetail(key.iDeviceId);
     }
 }
 

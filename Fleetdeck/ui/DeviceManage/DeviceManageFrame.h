@@ -317,7 +317,6 @@ private:
     Datacourt::TerminalRegister m_terminalRegister;
     // Back online's registrations (terminal address, task), made by prepareBackOnline.
     std::vector<std::pair<std::string, std::function<bool()>>> m_vecBackOnline;
-    QList<QModelIndex> m_listSelectedIndexes;
     // The keys of the ticked rows the search leaves.
     QSet<DeviceKey> m_setTickedShown;
     // Nesting of setTicks: the rows' notices wait for its end.
@@ -363,9 +362,10 @@ private:
     std::vector<SBatch> m_vecQueuedBatches;
     // The terminals ticked when the panel's volume gesture began, while it lasts.
     std::optional<std::vector<DeviceKey>> m_optGestureKeys;
-    QPersistentModelIndex m_indexOperation;
     bool m_bAllSelectedOnline = false;
-    DeviceKey m_keyWallModify{1, -1};
+    // The device the modify dialog was opened for, from the list or the wall:
+    // by key, since rows come, go and move while the dialog is open.
+    DeviceKey m_keyModify{1, -1};
     bool m_bFirstShow = true; // the back-online offer is still to be considered
     // Names the rows showed when the delete started, by key.
     std::vector<std::pair<DeviceKey, std::string>> m_vecDeleteNames;

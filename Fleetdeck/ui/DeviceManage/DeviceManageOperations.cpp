@@ -76,9 +76,9 @@ void DeviceManageFrame::onBackOnline()
 
 void DeviceManageFrame::onModifyDevice(int idDevice)
 {
-    m_keyWallModify = DeviceKey{1, idDevice};
+    m_keyModify = DeviceKey{1, idDevice};
     Datacourt::DeviceParam param;
-    if (CDeviceManageFrameModel::getDeviceParamByKey(param, m_keyWallModify))
+    if (CDeviceManageFrameModel::getDeviceParamByKey(param, m_keyModify))
         openModifyDialog(param);
 }
 
@@ -135,9 +135,7 @@ void DeviceManageFrame::onSaveDeviceInfo(int iOptMode)
 
 void DeviceManageFrame::modifyDevice()
 {
-    DeviceKey key = m_keyWallModify;
-    if (!m_bWallMode && !CDeviceManageFrameModel::getDeviceKey(m_indexOperation, key))
-        return;
+    const DeviceKey key = m_keyModify;
     Datacourt::DeviceParam param;
     bool bDone = CDeviceManageFrameModel::getDeviceParamByKey(param, key);
     if (!bDone) {

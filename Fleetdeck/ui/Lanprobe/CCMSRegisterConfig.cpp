@@ -55,8 +55,8 @@ Field* formField(const char* szName, QWidget* pParent)
 
 } // namespace
 
-CCMSRegisterConfig::CCMSRegisterConfig(Datacourt::TerminalRegister* pRegister, const QModelIndexList& rows,
-                                       bool bCheckAddress, QWidget* pParent)
+CCMSRegisterConfig::CCMSRegisterConfig(Datacourt::TerminalRegister* pRegister, int nTerminals, bool bCheckAddress,
+                                       QWidget* pParent)
     : Loomkit::CBaseDialogWithBottom(pParent), m_bCheckAddress(bCheckAddress), m_pRegister(pRegister)
 {
     buildForm();
@@ -67,8 +67,8 @@ CCMSRegisterConfig::CCMSRegisterConfig(Datacourt::TerminalRegister* pRegister, c
     SetCancelBtnText(text("Cancel"));
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(OnConfirmBtnClicked()));
     connect(m_pComboxIPType, qOverload<int>(&QComboBox::currentIndexChanged), this, &CCMSRegisterConfig::OnIPChanged);
-    prepareFields(rows);
-    if (rows.size() > 1) {
+    prepareFields();
+    if (nTerminals > 1) {
         m_pTerminalNameEdit->clear();
         m_listRows[kTerminalNameRow].first->hide();
         m_pTerminalNameEdit->hide();
@@ -125,7 +125,7 @@ void CCMSRegisterConfig::buildForm()
     }
 }
 
-void CCMSRegisterConfig::prepareFields(const QModelIndexList&)
+void CCMSRegisterConfig::prepareFields()
 {
     m_pLineEditIpAddress->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 .]+$")), m_pLineEditIpAddress));

@@ -1,7 +1,8 @@
 #pragma once
 #include <Loomkit/CBaseDialogWithBottom.h>
 
-#include <QModelIndexList>
+#include <QList>
+#include <QPair>
 
 class QLabel;
 
@@ -33,10 +34,9 @@ class CCMSRegisterConfig : public Loomkit::CBaseDialogWithBottom
 {
     Q_OBJECT
 public:
-    // rows: the panel's selected rows (column 0; their text is the terminal's
-    // address, whose network picks the server address when the client listens
-    // on any address).
-    CCMSRegisterConfig(Datacourt::TerminalRegister* pRegister, const QModelIndexList& rows, bool bCheckAddress,
+    // nTerminals: how many terminals the settings go to (the terminal name
+    // is asked for one alone).
+    CCMSRegisterConfig(Datacourt::TerminalRegister* pRegister, int nTerminals, bool bCheckAddress,
                        QWidget* pParent = nullptr);
     ~CCMSRegisterConfig() override;
 
@@ -46,7 +46,7 @@ public slots:
 
 private:
     void buildForm();
-    void prepareFields(const QModelIndexList& rows);
+    void prepareFields();
 
     bool m_bCheckAddress;
     Datacourt::TerminalRegister* m_pRegister;

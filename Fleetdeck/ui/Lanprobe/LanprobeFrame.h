@@ -65,9 +65,11 @@ namespace Fleetdeck {
 // claimant says is not activated offers Activate whatever state it shows.
 //
 // A row is one serial: every action on it names that serial to the library
-// and reads no other row's record; Modify Parameter and the registration
-// logins take the library's record of the serial (where its commands go
-// now), not the row's.
+// and reads no other row's record; Modify Parameter, Reset Key and the
+// registration logins take the library's record of the serial (where its
+// commands go now), not the row's. An action keeps serials, never rows or
+// records, across its questions (discovery changes the list meanwhile) and
+// finds each again after every question; one that left gets nothing.
 //
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
@@ -183,6 +185,12 @@ private:
         bool bConfirmed = false;
         LANPROBE_ENDPOINT confirmed{};
     };
+    // Where a login goes: an address and its login port.
+    struct LoginEndpoint
+    {
+        std::string strIp;
+        unsigned short wPort = 0;
+    };
 
     void buildForm();
     void applyExpanded(bool bExpanded);
@@ -217,14 +225,23 @@ private:
     // The activation's registration question, naming where confirmed passwords went.
     QString registerQuestion() const;
     int currentSourceRow() const;
-    // Starts an action on the current row's terminal: its record and serial,
-    // or -1 when there is none or the operator declined a moved one.
-    int startActionOnCurrent(QString& strSerial);
+    // Starts an action on the current row's terminal: takes its serial before
+    // any question; true when the operator went on and the serial is still
+    // listed afterwards (the operator is told when it left).
+    bool startActionOnCurrent(QString& strSerial);
+    // False, the operator told, when the serial's row left (while a question was open).
+    bool stillListed(const QString& strSerial);
+    QString leftText(const QString& strSerial) const;
     void endAction();
-    // The serial's record as the address its commands go to now said it;
-    // false (the library's refusal shown) when there is none.
-    bool takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record);
+    // The serial's record as the address its commands go to now said it: 0,
+    // or the library's error (logged) when there is none.
+    uint32_t takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record);
     void activateDevices();
+    // Where an activated entry's confirmed password went, with the login port that address said.
+    LoginEndpoint activatedAt(const ActivateEntry& entry);
+    // Activate's entries, built after its questions from the serials taken before them.
+    void takeActivateEntries(const QStringList& serials, const QString& strPassword,
+                             const QMap<QString, LANPROBE_ENDPOINT>& confirmed, const QStringList& unchosen);
 
     // One selected terminal of a registration walk, taken on the GUI thread.
     struct RegisterTarget
@@ -233,10 +250,16 @@ private:
         bool bActive = false;
         Datacourt::LoginParam login;
     };
-    // The selected rows listed in m_listDevices, in selection order, each at
-    // the address its commands go to now; a serial the library has no record
-    // of is left out with the line strFailed (%1 the serial, %2 the reason).
-    QList<RegisterTarget> takeRegisterTargets(const QModelIndexList& selected, const QString& strFailed);
+    // The serials still listed, in the order given, each at the address its
+    // commands go to now; a serial that left, or that the library has no
+    // record of, is left out with a line (strFailed: %1 the serial, %2 the reason).
+    QList<RegisterTarget> takeRegisterTargets(const QStringList& serials, const QString& strFailed);
+    // The one place that chooses where a serial's login goes: where its
+    // commands go now (the library's record of it) or, right after a confirmed
+    // activation, where the first password went. 0, or the library's error.
+    uint32_t loginEndpointOf(const QString& strSerial, LoginEndpoint& endpoint);
+    // CMS Register on these serials (taken before any question is asked).
+    void registerSerials(const QStringList& serials);
     void registerSelectedDevices();
     void readSelectedRegisterStates();
     void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce);
@@ -278,9 +301,10 @@ private:
     QList<ActivateEntry> m_listActivateEntries;
     // Persistent: discovery events may add and remove rows while the job runs.
     QList<QPersistentModelIndex> m_listActivateRows;
-    // Serial to the address that took its confirmed first password, from the
-    // last activation until its registration run: the run logs in there.
-    QMap<QString, QString> m_mapActivatedAt;
+    // Serial to the address that took its confirmed first password (with the
+    // login port that address said), from the last activation until its
+    // registration run: the run logs in there.
+    QMap<QString, LoginEndpoint> m_mapActivatedAt;
     QTimer* m_pRefreshTimer = nullptr;
     // Records from the library's thread not yet applied (see Threads above).
     std::mutex m_mutexWaiting;

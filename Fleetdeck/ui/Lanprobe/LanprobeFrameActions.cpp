@@ -118,22 +118,23 @@ bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, 
 void LanprobeFrame::onActiveLanprobeBtnClicked()
 {
     m_pRefreshTimer->stop();
-    const QModelIndexList selected = m_DeviceTableView->selectionModel()->selectedRows(0);
-    if (selected.isEmpty())
+    // Serials, not rows: the questions below let discovery add, remove and re-sort rows.
+    const QStringList serials = selectedSerials();
+    if (serials.isEmpty())
         return;
     // The library's question comes first and names what changed; a row only
     // marked moved gets the panel's own question.
     QStringList inactive;
-    for (const QModelIndex& index : selected) {
-        const QModelIndex source = m_pProxyModel->mapToSource(index);
-        if (source.isValid() && offersActivation(source))
-            inactive.append(source.data(RoleSerial).toString());
+    for (const QString& strSerial : serials) {
+        const int nRow = rowOfSerial(strSerial);
+        if (nRow >= 0 && offersActivation(m_pDeviceModel->index(nRow, ColumnIp)))
+            inactive.append(strSerial);
     }
     QMap<QString, LANPROBE_ENDPOINT> confirmed;
     QStringList unchosen; // asked about, but no address chosen: not activated
     if (!confirmActivation(inactive, confirmed, unchosen))
         return;
-    QStringList unconfirmed = selectedSerials();
+    QStringList unconfirmed = serials;
     unconfirmed.erase(std::remove_if(unconfirmed.begin(), unconfirmed.end(),
                                      [&](const QString& strSerial) {
                                          return confirmed.contains(strSerial) || unchosen.contains(strSerial);
@@ -148,26 +149,7 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    m_listActivateEntries.clear();
-    m_listActivateRows.clear();
-    m_mapActivatedAt.clear();
-    for (int i = selected.size() - 1; i >= 0; --i) {
-        const QModelIndex source = m_pProxyModel->mapToSource(selected[i]);
-        if (!source.isValid() || !offersActivation(source))
-            continue;
-        ActivateEntry entry{strPassword, source.data(RoleSerial).toString(), source.data().toString()};
-        if (unchosen.contains(entry.strSerial))
-            continue;
-        const auto itConfirmed = confirmed.constFind(entry.strSerial);
-        if (itConfirmed != confirmed.constEnd()) {
-            // The results name where the password went, not the row's address.
-            entry.bConfirmed = true;
-            entry.confirmed = *itConfirmed;
-            entry.strAddress = endpointIpText(entry.confirmed);
-        }
-        m_listActivateEntries.append(entry);
-        m_listActivateRows.append(QPersistentModelIndex(source));
-    }
+    takeActivateEntries(serials, strPassword, confirmed, unchosen);
     Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::activateDevices,
                                            QStringLiteral(":/VLM/Images/DeviceManage/Loading.gif"),
                                            tr("Processing..."));
@@ -177,12 +159,39 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
     // those that left the LAN removed) before CMS Register reads them.
     QCoreApplication::sendPostedEvents(this);
     if (m_bActivated && Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), registerQuestion(), this) == 1) {
-        onCMSRegisterBtnClicked();
+        registerSerials(serials);
         m_mapActivatedAt.clear();
         return;
     }
     m_mapActivatedAt.clear();
     endAction();
+}
+
+void LanprobeFrame::takeActivateEntries(const QStringList& serials, const QString& strPassword,
+                                        const QMap<QString, LANPROBE_ENDPOINT>& confirmed, const QStringList& unchosen)
+{
+    m_listActivateEntries.clear();
+    m_listActivateRows.clear();
+    m_mapActivatedAt.clear();
+    for (int i = serials.size() - 1; i >= 0; --i) {
+        const QString& strSerial = serials[i];
+        if (!stillListed(strSerial) || unchosen.contains(strSerial))
+            continue;
+        const QModelIndex source = m_pDeviceModel->index(rowOfSerial(strSerial), ColumnIp);
+        if (!offersActivation(source))
+            continue;
+        ActivateEntry entry{strPassword, strSerial, source.data().toString()};
+        const auto itConfirmed = confirmed.constFind(strSerial);
+        if (itConfirmed != confirmed.constEnd()) {
+            // The results name where the password went, not the row's address.
+            entry.bConfirmed = true;
+            entry.confirmed = *itConfirmed;
+            entry.strAddress = endpointIpText(entry.confirmed);
+        }
+        m_listActivateEntries.append(entry);
+        // Persistent: it follows its row through the job, and dies with it.
+        m_listActivateRows.append(QPersistentModelIndex(source));
+    }
 }
 
 QString LanprobeFrame::registerQuestion() const
@@ -192,7 +201,7 @@ QString LanprobeFrame::registerQuestion() const
         return strQuestion;
     QStringList places;
     for (auto it = m_mapActivatedAt.constBegin(); it != m_mapActivatedAt.constEnd(); ++it)
-        places << tr("%1 at %2").arg(it.key(), it.value());
+        places << tr("%1 at %2").arg(it.key(), QString::fromStdString(it.value().strIp));
     return strQuestion + QLatin1Char('\n') +
         tr("Registration goes where the first password went: %1.").arg(places.join(QStringLiteral(", ")));
 }
@@ -237,7 +246,7 @@ void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, con
         return;
     const ActivateEntry& entry = m_listActivateEntries[iID];
     if (entry.bConfirmed)
-        m_mapActivatedAt.insert(entry.strSerial, entry.strAddress);
+        m_mapActivatedAt.insert(entry.strSerial, activatedAt(entry));
     // This client's activation answers every "not activated" heard so far.
     m_setClaimedInactive.remove(entry.strSerial);
     // A row that discovery removed meanwhile is left alone.
@@ -249,25 +258,55 @@ void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, con
     fillDeviceMark(m_pDeviceModel->item(row.row(), ColumnIp), entry.strSerial);
 }
 
-int LanprobeFrame::startActionOnCurrent(QString& strSerial)
+LanprobeFrame::LoginEndpoint LanprobeFrame::activatedAt(const ActivateEntry& entry)
+{
+    // Where the password went, at the login port that address says now (the
+    // serial's target since the activation). Kept now: once another address
+    // speaks, the library may hold only what this client wrote of the
+    // terminal, without a port.
+    const LoginEndpoint confirmed{Loomkit::ConvertFromUnicode(entry.strAddress).toStdString(), 0};
+    LoginEndpoint now;
+    if (loginEndpointOf(entry.strSerial, now) == 0 && now.strIp == confirmed.strIp)
+        return now;
+    KEEL_LOG_WARN("No login port said by %s for %s after its activation", confirmed.strIp.c_str(),
+                  Loomkit::ConvertFromUnicode(entry.strSerial).constData());
+    return confirmed;
+}
+
+QString LanprobeFrame::leftText(const QString& strSerial) const
+{
+    return tr("%1 is no longer listed: nothing was done.").arg(strSerial);
+}
+
+bool LanprobeFrame::stillListed(const QString& strSerial)
+{
+    if (rowOfSerial(strSerial) >= 0)
+        return true;
+    KEEL_LOG_WARN("%s left the list while the operator was asked: nothing done",
+                  Loomkit::ConvertFromUnicode(strSerial).constData());
+    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(leftText(strSerial), this, false, false, false, false);
+    return false;
+}
+
+bool LanprobeFrame::startActionOnCurrent(QString& strSerial)
 {
     m_pRefreshTimer->stop();
     const int nRow = currentSourceRow();
     if (nRow < 0)
-        return -1;
-    // By serial alone: the record is the one the row shows.
+        return false;
+    // By serial alone: a row index would point at another terminal once the
+    // question below let discovery change the list.
     strSerial = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
-    const int nRecord = recordOfSerial(strSerial);
-    if (nRecord < 0)
-        return -1;
-    if (!confirmMoved({strSerial})) {
+    if (recordOfSerial(strSerial) < 0)
+        return false;
+    if (!confirmMoved({strSerial}) || !stillListed(strSerial)) {
         endAction();
-        return -1;
+        return false;
     }
-    return nRecord;
+    return true;
 }
 
-bool LanprobeFrame::takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record)
+uint32_t LanprobeFrame::takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record)
 {
     ILanprobeApi* pApi = ILanprobeApi::current();
     const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
@@ -281,38 +320,29 @@ bool LanprobeFrame::takeDeviceRecord(const QString& strSerial, LanprobeDeviceRec
     else if (!isActionType(record.deviceType))
         // Not a record the terminal said (its address has not answered since).
         nError = LANPROBE_ERR_NO_ANSWER;
-    if (nError == 0)
-        return true;
-    KEEL_LOG_WARN("No record of %s where its commands go: error %u", baSerial.constData(), nError);
-    Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-        ModifyNetParaDlg::failureText(nError, LANPROBE_NET_RESULT{}), this, false, false, false, false);
-    return false;
+    if (nError != 0)
+        KEEL_LOG_WARN("No record of %s where its commands go: error %u", baSerial.constData(), nError);
+    return nError;
 }
 
 void LanprobeFrame::onModifyNetInfoBtnClicked()
 {
     QString strSerial;
-    const int nRecord = startActionOnCurrent(strSerial);
-    if (nRecord < 0)
+    if (!startActionOnCurrent(strSerial))
         return;
-    // The operator was asked meanwhile, and discovery went on: the terminal may have left.
-    const int nRow = rowOfSerial(strSerial);
-    if (nRow < 0) {
-        endAction();
-        return;
-    }
-    // The MAC the operator sees on the row; the library sends nothing when
-    // it is not the one the serial's terminal said.
-    const QByteArray baShownMac =
-        Loomkit::ConvertFromUnicode(m_pDeviceModel->item(nRow, ColumnIp)->data(RoleMac).toString());
     // The form starts from what the address its commands go to now said
     // (after the operator's pick, if any), not from the row's record.
     LanprobeDeviceRecord copy;
-    if (!takeDeviceRecord(strSerial, copy)) {
+    const uint32_t nError = takeDeviceRecord(strSerial, copy);
+    if (nError != 0) {
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+            ModifyNetParaDlg::failureText(nError, LANPROBE_NET_RESULT{}), this, false, false, false, false);
         endAction();
         return;
     }
-    ModifyNetParaDlg dialog(this, &copy, baShownMac);
+    // The MAC of the record the form is opened on; the library sends nothing
+    // when it is not the one the serial's terminal said.
+    ModifyNetParaDlg dialog(this, &copy, recordBytes(copy.macAddress));
     if (dialog.exec() == QDialog::Accepted) {
         // The dialog blocked in the library: discovery may have moved the row
         // meanwhile. The copy is the terminal's own record with what it took.
@@ -329,11 +359,18 @@ void LanprobeFrame::onModifyNetInfoBtnClicked()
 void LanprobeFrame::onResetKeyBtnClicked()
 {
     QString strSerial;
-    const int nRecord = startActionOnCurrent(strSerial);
-    if (nRecord < 0)
+    if (!startActionOnCurrent(strSerial))
         return;
-    // A copy: discovery events may free the listed record while the dialog is open.
-    CLanprobeComebackDlg dialog(this, *m_listDevices[nRecord]);
+    // The library's record of the serial where its commands go now; the
+    // dialog keeps its own copy and reads only its serial.
+    LanprobeDeviceRecord record;
+    const uint32_t nError = takeDeviceRecord(strSerial, record);
+    if (nError != 0) {
+        onSignalActiveDeviceFinish(strSerial, true, static_cast<int>(nError));
+        endAction();
+        return;
+    }
+    CLanprobeComebackDlg dialog(this, record);
     dialog.exec();
     endAction();
 }

@@ -83,27 +83,48 @@ QString LanprobeFrame::registerStateText(const Datacourt::TerminalRegister& reco
     return tr("registered") + QLatin1Char('(') + Loomkit::ConvertToUnicode(strServer) + QLatin1Char(')');
 }
 
-QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QModelIndexList& selected,
+uint32_t LanprobeFrame::loginEndpointOf(const QString& strSerial, LoginEndpoint& endpoint)
+{
+    // The login goes where the serial's commands go now (its target, after
+    // any pick of the operator's), as that address said it: never to an
+    // address the row took from another party.
+    ILanprobeApi* pApi = ILanprobeApi::current();
+    const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
+    LANPROBE_DEVICE_INFO device{};
+    if (pApi->getDeviceRecord(baSerial.constData(), &device) != 1) {
+        const uint32_t nError = pApi->lastError();
+        KEEL_LOG_WARN("No login for %s: no record where its commands go (error %u)", baSerial.constData(), nError);
+        return nError != 0 ? nError : static_cast<uint32_t>(LANPROBE_ERR_NO_DEVICE);
+    }
+    endpoint.strIp = std::string(device.szIPv4, qstrnlen(device.szIPv4, sizeof(device.szIPv4)));
+    endpoint.wPort = static_cast<unsigned short>(device.dwPort & 0xFFFF);
+    // Right after an activation: where the confirmed first password went, at
+    // the login port that address said then.
+    const auto itActivated = m_mapActivatedAt.constFind(strSerial);
+    if (itActivated != m_mapActivatedAt.constEnd()) {
+        endpoint.strIp = itActivated->strIp;
+        if (itActivated->wPort != 0)
+            endpoint.wPort = itActivated->wPort;
+    }
+    return 0;
+}
+
+QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QStringList& serials,
                                                                         const QString& strFailed)
 {
-    ILanprobeApi* pApi = ILanprobeApi::current();
     QList<RegisterTarget> targets;
-    for (const QModelIndex& index : selected) {
-        const QModelIndex source = m_pProxyModel->mapToSource(index);
-        if (!source.isValid() || source.row() >= m_listDevices.size())
+    for (const QString& strSerial : serials) {
+        // Found again by serial: the questions before let discovery change the list.
+        const int nRow = rowOfSerial(strSerial);
+        if (nRow < 0) {
+            KEEL_LOG_WARN("%s left the list before its login: nothing done",
+                          Loomkit::ConvertFromUnicode(strSerial).constData());
+            appendMessage(leftText(strSerial));
             continue;
-        const QString strSerial = source.data(RoleSerial).toString();
-        if (recordOfSerial(strSerial) < 0)
-            continue;
-        // The login goes where the serial's commands go now (its target, after
-        // any pick of the operator's), as that address said it: never to an
-        // address the row took from another party.
-        const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
-        LANPROBE_DEVICE_INFO device{};
-        if (pApi->getDeviceRecord(baSerial.constData(), &device) != 1) {
-            const uint32_t nError = pApi->lastError();
-            KEEL_LOG_WARN("%s is not registered: no record where its commands go (error %u)", baSerial.constData(),
-                          nError);
+        }
+        LoginEndpoint endpoint;
+        const uint32_t nError = loginEndpointOf(strSerial, endpoint);
+        if (nError != 0) {
             appendMessage(strFailed.arg(
                 strSerial,
                 Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(kLanprobeModule, static_cast<int>(nError))));
@@ -111,14 +132,10 @@ QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QM
         }
         RegisterTarget target;
         target.strSerial = strSerial;
-        target.bActive = source.data(RoleActive).toBool();
+        target.bActive = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleActive).toBool();
         target.login.nLoginType = 0;
-        // Right after an activation: where the confirmed first password went.
-        const auto itActivated = m_mapActivatedAt.constFind(strSerial);
-        target.login.strIp = itActivated != m_mapActivatedAt.constEnd()
-            ? Loomkit::ConvertFromUnicode(*itActivated).toStdString()
-            : std::string(device.szIPv4, qstrnlen(device.szIPv4, sizeof(device.szIPv4)));
-        target.login.wPort = static_cast<unsigned short>(device.dwPort & 0xFFFF);
+        target.login.strIp = endpoint.strIp;
+        target.login.wPort = endpoint.wPort;
         target.login.strUserName = "admin";
         target.login.strPassword = m_struRegister.strTerminalPassword;
         targets.append(target);
@@ -128,21 +145,25 @@ QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QM
 
 void LanprobeFrame::onCMSRegisterBtnClicked()
 {
+    registerSerials(selectedSerials());
+}
+
+void LanprobeFrame::registerSerials(const QStringList& serials)
+{
     if (screens()->deviceCount(Datacourt::DeviceCategory::AllDevice) >= kMaxDevices) {
         toast(tr("The number of devices cannot exceed %1.").arg(kMaxDevices), this);
         return;
     }
     m_pRefreshTimer->stop();
-    const QModelIndexList selected = m_DeviceTableView->selectionModel()->selectedRows(0);
-    if (selected.isEmpty()) {
+    if (serials.isEmpty()) {
         toast(tr("Please select a device."), this);
         return;
     }
-    if (!confirmMoved(selectedSerials())) {
+    if (!confirmMoved(serials)) {
         endAction();
         return;
     }
-    CCMSRegisterConfig dialog(&m_struRegister, selected, true, this);
+    CCMSRegisterConfig dialog(&m_struRegister, serials.size(), true, this);
     dialog.SetTitle(tr("CMS Register"));
     if (dialog.exec() == QDialog::Accepted) {
         // No account of this client's: a terminal learns its own storage login on its registered link.
@@ -153,7 +174,7 @@ void LanprobeFrame::onCMSRegisterBtnClicked()
             m_listMessages.clear();
         }
         // Taken before the page adds terminals: its wait lets discovery change the rows.
-        m_listRegisterTargets = takeRegisterTargets(selected, tr("%1 CMS Registration failed %2"));
+        m_listRegisterTargets = takeRegisterTargets(serials, tr("%1 CMS Registration failed %2"));
         if (listenServerAddress() == m_struRegister.strServerIpv4) {
             for (const RegisterTarget& target : qAsConst(m_listRegisterTargets))
                 if (target.bActive)
@@ -173,15 +194,16 @@ void LanprobeFrame::OnGetCMSRegisterStatus()
         std::lock_guard<std::mutex> lock(m_mutexMessages);
         m_listMessages.clear();
     }
-    const QModelIndexList selected = m_DeviceTableView->selectionModel()->selectedRows(0);
-    if (selected.isEmpty()) {
+    // Serials, not rows: the dialog lets discovery add, remove and re-sort rows.
+    const QStringList serials = selectedSerials();
+    if (serials.isEmpty()) {
         toast(tr("Please select a device."), this);
         return;
     }
-    CCMSRegisterConfig dialog(&m_struRegister, selected, false, this);
+    CCMSRegisterConfig dialog(&m_struRegister, serials.size(), false, this);
     dialog.SetTitle(tr("CMS Register"));
     if (dialog.exec() == QDialog::Accepted) {
-        m_listRegisterTargets = takeRegisterTargets(selected, tr("%1 failed to get registration status %2"));
+        m_listRegisterTargets = takeRegisterTargets(serials, tr("%1 failed to get registration status %2"));
         Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::readSelectedRegisterStates,
                                                QStringLiteral(":/VLM/Images/DeviceManage/Loading.gif"),
                                                tr("Processing..."));

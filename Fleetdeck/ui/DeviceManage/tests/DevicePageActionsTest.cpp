@@ -242,3 +242,59 @@ TEST_F(DevicePageActionsTest, ARowsActionIconsLeaveTheTicks)
         expectSelectionShowsTheTicks();
     }
 }
+
+// The modify dialog of a row stays open while terminals register and leave:
+// its Save changes the terminal it was opened for, and when that one left,
+// nothing else and the operator is told.
+TEST_F(DevicePageActionsTest, TheModifyDialogSavesTheTerminalItWasOpenedFor)
+{
+    struct Case
+    {
+        const char* szWhat;
+        bool bOpenedLeaves;
+    };
+    const Case cases[] = {{"others come and go", false}, {"it leaves", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::vector<int> ids;
+        for (int i = 1; i <= 4; ++i)
+            ids.push_back(offline("T" + std::to_string(i), "127.0.3." + std::to_string(i)));
+        show();
+        const int idOpened = ids[2];
+        ASSERT_GE(rowOf(idOpened), 0);
+        clickIcon(rowOf(idOpened), Loomkit::ItemEditRole);
+        auto* pDialog = m_pPage->findChild<CDeviceConfigDialog*>();
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return pDialog->isVisible(); }));
+        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("lineEditDeviceName"));
+        ASSERT_TRUE(pName);
+        pName->clear();
+        QTest::keyClicks(pName, QStringLiteral("Renamed"));
+        // Meanwhile terminals leave and register (the list is built anew).
+        ASSERT_TRUE(screens()->deleteDevice(ids[0]));
+        ids.push_back(offline("T0", "127.0.3.9"));
+        if (c.bOpenedLeaves) {
+            ASSERT_TRUE(screens()->deleteDevice(idOpened));
+        }
+        QApplication::processEvents();
+        seams()->clear();
+        click(pDialog->findChild<QWidget*>(QStringLiteral("pushButtonConfirm")));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !seams()->toasts().isEmpty(); }, 5000))
+            << "the operator was told nothing";
+        for (int id : ids) {
+            const auto pDevice = screens()->findDeviceByID(id);
+            if (!pDevice)
+                continue;
+            EXPECT_EQ(pDevice->getName() == "Renamed", id == idOpened) << id;
+        }
+        if (c.bOpenedLeaves) {
+            EXPECT_TRUE(seams()->toasts().first().startsWith(QStringLiteral("Modify Device failed.")))
+                << seams()->toasts().first().toStdString();
+        } else {
+            EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify Success.")});
+        }
+        for (int id : ids)
+            if (screens()->findDeviceByID(id))
+                screens()->deleteDevice(id);
+        settle();
+    }
+}

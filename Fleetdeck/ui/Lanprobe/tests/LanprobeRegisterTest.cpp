@@ -496,6 +496,58 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheResultAndTheRegistratio
         EXPECT_FALSE(strToast.contains(QStringLiteral("127.0.0.85"))) << strToast.toStdString();
 }
 
+// Right after a confirmed activation another address speaks for the
+// serial, and the library's record of the terminal is then only what this
+// client wrote of it, without a login port: the registration logs in at the
+// address the password went to and at the login port that address said.
+TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheLoginTakesThePortTheTerminalSaid)
+{
+    termsim::CDirectLoginService& terminal = addTerminal({86, kAdminPassword.toStdString(), false});
+    LANPROBE_DEVICE_INFO other =
+        CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, serial(86).toStdString(), "127.0.0.87", 0x9820, true);
+    other.byMoved = 1;
+    m_fake.deliver({other});
+    QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
+    check.dwClaimants = 2;
+    for (int n = 0; n < 2; ++n) {
+        std::snprintf(check.claimants[n].szIPv4, sizeof(check.claimants[n].szIPv4), "127.0.0.%d", 86 + n);
+        check.claimants[n].wPort = 37020;
+        check.claimants[n].byNotActivated = 1;
+    }
+    check.target = check.claimants[1];
+    m_fake.m_mapChecks[serial(86).toStdString()] = check;
+    // The library's record once the password went to 127.0.0.86: as the terminal said it.
+    LANPROBE_DEVICE_INFO said = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, serial(86).toStdString(), address(86));
+    said.dwPort = terminal.port();
+    m_fake.m_onActivate = [this, said](const std::string& strSerial) { m_fake.m_mapTargetRecords[strSerial] = said; };
+    select({86});
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_SN86_0"));
+        ASSERT_NE(nullptr, pPick);
+        QTest::mouseClick(pPick, Qt::LeftButton, {}, QPoint(6, pPick->height() / 2));
+        confirm(pDialog);
+    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(pDialog, {{"m_pPasswordLEdit", kAdminPassword}, {"m_pPasswordVerLEdit", kAdminPassword}});
+        confirm(pDialog);
+    });
+    seams()->setNextDialogHandler([this, said](QDialog* pDialog) { // "Do you want to regist?"
+        // Another address spoke: the record is what this client wrote, without a port.
+        LANPROBE_DEVICE_INFO written = said;
+        written.dwPort = 0;
+        m_fake.m_mapTargetRecords[serial(86).toStdString()] = written;
+        confirm(pDialog);
+    });
+    answerDialog(kAdminPassword);
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+
+    EXPECT_TRUE(seams()->toasts().contains(QStringLiteral("\nSuccessful registration of 127.0.0.86")))
+        << qPrintable(seams()->toasts().join('|'));
+    EXPECT_EQ(terminal.settings().nServerPort, int(m_host.port()));
+}
+
 TEST_F(LanprobeRegisterTest, AHostWithAnotherPasswordSeesALoginAttemptButNoSecret)
 {
     termsim::CDirectLoginService& host = addTerminal({90, "Foreign#2026"});
@@ -562,7 +614,7 @@ TEST_F(LanprobeRegisterTest, TheDialogChecksOnlyWhatItWritesAndWritesOnlyOnAccep
             if (pDialog->isVisible() && pDialog->focusWidget())
                 strFaultField = pDialog->focusWidget()->objectName();
         });
-        CCMSRegisterConfig dialog(&record, QModelIndexList(), c.bCheckAddress, m_pPanel);
+        CCMSRegisterConfig dialog(&record, 1, c.bCheckAddress, m_pPanel);
         const int nResult = dialog.exec();
         // What is checked is shown: the server address and port (from the
         // port configuration, read only) when registering.

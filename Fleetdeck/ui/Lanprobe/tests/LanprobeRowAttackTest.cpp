@@ -6,6 +6,8 @@
 // and actions on an invented serial's row that carries a known terminal's MAC.
 #include "LanprobeLanFixture.h"
 
+#include <CDirectLoginService.h>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -352,6 +354,55 @@ TEST_F(LanprobeRowAttackTest, GetRegisterStateLogsInAtTheTerminalNotAClaim)
         EXPECT_FALSE(logins.connected()) << "a login reached the neighbour";
         EXPECT_GT(terminal.loginService()->rawReceived().size(), nLogins) << "no login reached the terminal";
     }
+}
+
+// CMS Register on a known terminal's row that the neighbour claims: the
+// operator picks the neighbour's address in "Confirm move", and the row
+// moves to its new place (below the second known terminal) while the
+// registration dialog is open. The login with the first terminal's
+// password goes where its commands go now, as picked; the terminal that slid
+// into the row's place gets no login and no settings.
+TEST_F(LanprobeRowAttackTest, CmsRegisterAfterAPickReachesNoTerminalThatSlidIntoTheRowsPlace)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& first = addKnownTerminal(31);
+    termsim::CLanTerminal& second = addKnownTerminal(32);
+    discover({"SN31", "SN32"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN31")));
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN32")));
+    ASSERT_NE(second.loginService(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    learnLibrary(first);
+    // The neighbour serves logins too, with a password of its own.
+    termsim::SLoginServiceConfig config;
+    config.strIp = "127.0.0.70";
+    config.strPassword = "Neighbour#2026";
+    termsim::STerminalConfig identity;
+    identity.strDeviceId = "SN31";
+    termsim::CDirectLoginService neighbourLogins(config, identity, [](const std::string&) {});
+    std::string strError;
+    ASSERT_TRUE(neighbourLogins.start(strError)) << strError;
+    claim("SN31", "02-4C-00-00-00-46");
+    ASSERT_NO_FATAL_FAILURE(fence());
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN31"), LanprobeFrame::RoleMoved).toBool(); }));
+    const size_t nSecondLogins = second.loginService()->rawReceived().size();
+
+    clickRow(QStringLiteral("SN31"));
+    bool bMoved = false;
+    answerAction(QStringLiteral("127.0.0.70:"), [&](QDialog* pDialog) {
+        // The pick's record moves the row below SN32.
+        bMoved = vlmtest::waitUntil(
+            [&] { return cell(QStringLiteral("SN31"), LanprobeFrame::ColumnIp) == QStringLiteral("127.0.0.70"); },
+            5000);
+        pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddress"))->setText(QStringLiteral("127.0.0.1"));
+        typeInto(pDialog, {{"m_pEditPassword", kNewPassword}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_cmsRegBtn"), Qt::LeftButton);
+    EXPECT_TRUE(bMoved) << "the row did not move";
+    EXPECT_EQ(second.loginService()->rawReceived().size(), nSecondLogins) << "a login reached SN32";
+    EXPECT_EQ(second.loginService()->settings().nServerPort, 0) << "SN32 took this client's settings";
+    EXPECT_FALSE(neighbourLogins.rawReceived().empty()) << "no login went where SN31's commands go";
 }
 
 } // namespace

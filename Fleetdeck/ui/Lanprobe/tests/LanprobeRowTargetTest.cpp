@@ -9,17 +9,21 @@
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Loomkit/CTableView.h>
+#include <Loomkit/CWarningDlg.h>
+#include <TestPorts.h>
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 
 using namespace Fleetdeck;
 
@@ -148,7 +152,8 @@ TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
         EXPECT_EQ(m_form.strGateway, c.bTargetGatewaySettable ? QStringLiteral("10.0.0.254") : QString());
         ASSERT_EQ(m_fake.m_nModifies, nBefore + 1);
         EXPECT_EQ(m_fake.m_strModifySerial, "K1");
-        EXPECT_EQ(m_fake.m_strModifyMac, "02-4C-00-00-00-66"); // what the row shows: the library checks it
+        // The MAC of the record the form is opened on, not the claim's on the row: the library checks it.
+        EXPECT_EQ(m_fake.m_strModifyMac, "02-4C-00-00-00-05");
         EXPECT_STREQ(m_fake.m_modifyParam.szIPv4, c.szIpSent);
         EXPECT_STREQ(m_fake.m_modifyParam.szMask, "255.255.255.0");
         EXPECT_STREQ(m_fake.m_modifyParam.szGateway, c.szGatewaySent);
@@ -246,10 +251,8 @@ TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"C1", "m_modifyParaBtn", {"record C1", "modify C1"}},
-        {"INV", "m_modifyParaBtn", {"record INV", "modify INV"}},
-        {"C1", "m_resetKeyBtn", {"config C1"}},
-        {"N1", "m_activeBtn", {"check N1", "activate N1"}},
+        {"C1", "m_modifyParaBtn", {"record C1", "modify C1"}}, {"INV", "m_modifyParaBtn", {"record INV", "modify INV"}},
+        {"C1", "m_resetKeyBtn", {"record C1", "config C1"}},   {"N1", "m_activeBtn", {"check N1", "activate N1"}},
         {"INV", "m_getRegistState", {"record INV"}},
     };
     for (const Case& c : cases) {
@@ -365,7 +368,6 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
             if (row(QString::fromStdString(strSerial)) < 0)
                 break;
             clickRow(QString::fromStdString(strSerial));
-            const QString strShownMac = role(QString::fromStdString(strSerial), LanprobeFrame::RoleMac).toString();
             m_fake.m_vecSerialCalls.clear();
             const int nModifies = m_fake.m_nModifies;
             const int nPick = pick(4); // a claimant, or (3) cancel
@@ -421,7 +423,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                 break;
             ASSERT_TRUE(bOpened);
             ASSERT_EQ(m_fake.m_strModifySerial, strSerial);
-            ASSERT_EQ(QString::fromStdString(m_fake.m_strModifyMac), strShownMac);
+            ASSERT_EQ(m_fake.m_strModifyMac, std::string(target.szMac));
             ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szIPv4), form.strIp);
             ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szMask), form.strMask);
             ASSERT_EQ(QString::number(m_fake.m_modifyParam.wPort), form.strPort);
@@ -436,6 +438,232 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
     // The run went through the roads it is about: changes sent, after picks too.
     EXPECT_GE(m_fake.m_nModifies, 20);
     EXPECT_GE(m_fake.m_vecMoves.size(), 10u);
+}
+
+// The seeded run's move against the questions: while each question of each
+// action is open (the marked row's, "Confirm move", "Confirm activation",
+// the password, registration, network-parameter and reset dialogs, "Do you
+// want to regist?"), rows leave and arrive (the list re-sorts with them),
+// claimants speak for serials, Presences forged from a terminal's own
+// address change what the library holds of it, and the target of a known
+// serial moves. After every action: each call names the acted serial; each
+// login goes to where that serial's commands go (or where its confirmed
+// first password went); a serial that left is named in what the operator
+// is told, and no other; and Modify sends only what its form showed or the
+// record the form was opened on held, with that record's MAC.
+TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
+{
+    const char* szSeed = std::getenv("VLM_TEST_SEED");
+    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 1405u;
+    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+    std::mt19937 random(nSeed);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Logins go to loopback addresses at a port nothing holds: refused at once.
+    const int nLoginPort = vlmtest::freeLoopbackPort();
+    ASSERT_GT(nLoginPort, 0);
+
+    // K1 and K2 are known terminals that claimants speak for; N4 and N5 are new.
+    const std::vector<std::string> serials = {"K1", "K2", "S3", "N4", "N5"};
+    const std::vector<std::string> others = {"127.0.0.3", "127.0.0.66", "127.0.0.67"};
+    std::map<std::string, std::string> terminalOf = {
+        {"K1", "127.0.0.5"}, {"K2", "127.0.0.7"}, {"S3", "127.0.0.9"}, {"N4", "127.0.0.11"}, {"N5", "127.0.0.13"}};
+    const auto recordAt = [&](const std::string& strSerial, const std::string& strIp, uint32_t nKind, bool bMoved,
+                              bool bForged = false) {
+        const std::string strHost = strIp.substr(strIp.rfind('.') + 1);
+        const bool bOwn = strIp == terminalOf[strSerial] && !bForged;
+        LANPROBE_DEVICE_INFO info = said(nKind, strSerial, strIp, "02-4C-00-00-00-" + strHost + (bForged ? "-F" : ""),
+                                         bOwn ? "255.255.255.0" : "255.0.0.0", bOwn ? "127.0.0.254" : "127.0.0.66",
+                                         bOwn, static_cast<uint16_t>(100 + std::stoi(strHost)), bMoved);
+        info.dwPort = static_cast<uint32_t>(nLoginPort);
+        info.byNotActivated = strSerial[0] == 'N' ? 1 : 0;
+        return info;
+    };
+    for (const std::string& strSerial : {std::string("K1"), std::string("K2")}) {
+        LANPROBE_ACTIVATION_CHECK check{};
+        check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
+        check.known = endpoint(terminalOf[strSerial].c_str());
+        check.target = endpoint("127.0.0.66");
+        check.dwClaimants = 3;
+        check.claimants[0] = check.known;
+        check.claimants[1] = endpoint("127.0.0.66");
+        check.claimants[2] = endpoint("127.0.0.3");
+        m_fake.m_mapChecks[strSerial] = check;
+        for (int n = 0; n < 3; ++n) {
+            const std::string strAt = check.claimants[n].szIPv4;
+            m_fake.m_mapRecordsAt[strSerial + " " + strAt + ":37020"] =
+                recordAt(strSerial, strAt, LANPROBE_EVENT_CHANGED, false);
+        }
+        m_fake.m_mapTargetRecords[strSerial] =
+            recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_CHANGED, false);
+    }
+    {
+        LANPROBE_ACTIVATION_CHECK check{};
+        check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
+        check.dwClaimants = 2;
+        check.claimants[0] = endpoint("127.0.0.11");
+        check.claimants[1] = endpoint("127.0.0.66");
+        check.claimants[0].byNotActivated = check.claimants[1].byNotActivated = 1;
+        check.target = check.claimants[1];
+        m_fake.m_mapChecks["N4"] = check;
+    }
+    for (const std::string& strSerial : serials)
+        feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)});
+
+    // One change of the list or of what the library holds, while a question is
+    // open: half of them about the acted serial.
+    std::string strFocus;
+    const auto changeSomething = [&] {
+        const std::string strSerial = !strFocus.empty() && pick(2) == 0 ? strFocus : serials[pick(5)];
+        switch (pick(5)) {
+        case 0: feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, strSerial, "")}); break;
+        case 1: feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)}); break;
+        case 2: // a claimant speaks (or lists it anew, in its own place)
+            feed({recordAt(strSerial, others[pick(3)], pick(2) ? LANPROBE_EVENT_CHANGED : LANPROBE_EVENT_FOUND, true)});
+            break;
+        case 3: // forged from the terminal's own address
+            feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_CHANGED, false, true)});
+            break;
+        default: // a known serial's commands now go elsewhere, and the library says so
+            if (m_fake.m_mapTargetRecords.count(strSerial)) {
+                const std::string strTo = pick(2) ? terminalOf[strSerial] : others[pick(3)];
+                m_fake.m_mapTargetRecords[strSerial] = recordAt(strSerial, strTo, LANPROBE_EVENT_CHANGED, false);
+                feed({m_fake.m_mapTargetRecords[strSerial]});
+            }
+            break;
+        }
+    };
+
+    const char* buttons[] = {"m_modifyParaBtn", "m_resetKeyBtn", "m_cmsRegBtn", "m_getRegistState", "m_activeBtn"};
+    const QRegularExpression loginLine(
+        QStringLiteral("^(?:Successful registration of )?(\\d+\\.\\d+\\.\\d+\\.\\d+)(?: |$)"));
+    int nActed = 0;
+    int nLogins = 0;
+    int nLeft = 0;
+    for (int nStep = 0; nStep < 300; ++nStep) {
+        SCOPED_TRACE("step " + std::to_string(nStep));
+        const std::string& strSerial = serials[pick(5)];
+        if (pick(4) == 0) { // between the actions: the list changes too
+            changeSomething();
+            continue;
+        }
+        const QString strActed = QString::fromStdString(strSerial);
+        if (row(strActed) < 0) {
+            feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)});
+            continue;
+        }
+        clickRow(strActed);
+        const char* szButton = buttons[pick(5)];
+        if (!button(szButton)->isEnabled()) {
+            m_pPanel->findChild<Loomkit::CTableView*>()->clearSelection();
+            continue;
+        }
+        seams()->clear();
+        seams()->setRunWithoutDialogs(true);
+        m_fake.m_vecSerialCalls.clear();
+        const size_t nConfirmedBefore = m_fake.m_vecConfirmed.size();
+        const int nModifies = m_fake.m_nModifies;
+        SForm shown;
+        SForm form;
+        LANPROBE_DEVICE_INFO formRecord{};
+        bool bOpened = false;
+        const auto handle = [&](QDialog* pDialog) {
+            const QString strTitle = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetTitle();
+            if (strTitle == QStringLiteral("Modify Net Parameter")) {
+                // What the form was opened on, before the list changes under it.
+                bOpened = true;
+                ASSERT_EQ(1, m_fake.getDeviceRecord(strSerial.c_str(), &formRecord));
+                shown = readForm(pDialog);
+            }
+            for (int n = pick(3); n > 0; --n)
+                changeSomething();
+            const QList<QRadioButton*> choices = pDialog->findChildren<QRadioButton*>();
+            if (auto* pQuestion = qobject_cast<Loomkit::CWarningDlg*>(pDialog)) {
+                // The marked row's question, or "Do you want to regist?".
+                (pick(4) == 0 ? cancel : confirm)(pQuestion);
+            } else if (!choices.isEmpty()) { // "Confirm move" or "Confirm activation"
+                const int nPick = pick(choices.size() + 1);
+                if (nPick < choices.size())
+                    QTest::mouseClick(choices[nPick], Qt::LeftButton, {}, QPoint(6, choices[nPick]->height() / 2));
+                (nPick < choices.size() ? confirm : cancel)(pDialog);
+            } else if (auto* pExport = pDialog->findChild<QPushButton*>(QStringLiteral("m_pBtnExport"))) {
+                seams()->setNextFileName(QString());
+                QTest::mouseClick(pExport, Qt::LeftButton);
+                cancel(pDialog);
+            } else if (bOpened) {
+                std::vector<std::pair<const char*, QString>> typed{{"m_pLineEditPassword", kManager}};
+                if (pick(2) == 0)
+                    typed.emplace_back("m_pLineEditIpAddr", QStringLiteral("127.0.1.%1").arg(pick(200) + 1));
+                typeInto(pDialog, typed);
+                form = readForm(pDialog);
+                confirm(pDialog);
+            } else {
+                if (auto* pServer = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddress")))
+                    pServer->setText(QStringLiteral("127.0.0.1"));
+                typeInto(
+                    pDialog,
+                    {{"m_pEditPassword", kManager}, {"m_pPasswordLEdit", kManager}, {"m_pPasswordVerLEdit", kManager}});
+                confirm(pDialog);
+            }
+            if (pDialog->isVisible())
+                cancel(pDialog);
+        };
+        for (int n = 0; n < 6; ++n)
+            seams()->setNextDialogHandler(handle);
+        strFocus = strSerial;
+        QTest::mouseClick(button(szButton), Qt::LeftButton);
+        strFocus.clear();
+        ++nActed;
+        SCOPED_TRACE(std::string(szButton) + " on " + strSerial);
+
+        // Every call names the acted serial.
+        for (const std::string& strCall : m_fake.m_vecSerialCalls)
+            ASSERT_EQ(strCall.substr(strCall.find(' ') + 1), strSerial) << strCall;
+        // Every login goes where the serial's commands go, or where its confirmed first password went.
+        std::set<QString> allowed;
+        LANPROBE_DEVICE_INFO now{};
+        if (m_fake.getDeviceRecord(strSerial.c_str(), &now) == 1)
+            allowed.insert(QLatin1String(now.szIPv4));
+        for (size_t n = nConfirmedBefore; n < m_fake.m_vecConfirmed.size(); ++n)
+            if (!m_fake.m_vecConfirmed[n].empty())
+                allowed.insert(
+                    QString::fromStdString(m_fake.m_vecConfirmed[n].substr(0, m_fake.m_vecConfirmed[n].find(':'))));
+        for (const QString& strToast : seams()->toasts()) {
+            for (const QString& strLine : strToast.split(QLatin1Char('\n'))) {
+                const QRegularExpressionMatch match = loginLine.match(strLine);
+                if (match.hasMatch() && !strLine.contains(QStringLiteral("Operate failed"))) {
+                    ++nLogins;
+                    ASSERT_TRUE(allowed.count(match.captured(1))) << strLine.toStdString();
+                }
+                if (strLine.contains(QStringLiteral("is no longer listed"))) {
+                    ++nLeft;
+                    ASSERT_TRUE(strLine.startsWith(strActed + QLatin1Char(' '))) << strLine.toStdString();
+                }
+            }
+        }
+        // Modify: what the form showed came from the record of where the
+        // commands go, and what was sent is what it showed or that record held.
+        if (bOpened) {
+            ASSERT_EQ(shown.strIp, QLatin1String(formRecord.szIPv4));
+            ASSERT_EQ(shown.strMask, QLatin1String(formRecord.szMask));
+            ASSERT_EQ(shown.strGateway, shown.bGatewayShown ? QLatin1String(formRecord.szGateway) : QString());
+        }
+        if (m_fake.m_nModifies != nModifies) {
+            ASSERT_TRUE(bOpened);
+            ASSERT_EQ(m_fake.m_strModifySerial, strSerial);
+            ASSERT_EQ(m_fake.m_strModifyMac, std::string(formRecord.szMac));
+            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szIPv4), form.strIp);
+            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szMask), form.strMask);
+            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szGateway),
+                      form.bGatewayShown ? form.strGateway : QLatin1String(formRecord.szGateway));
+            ASSERT_EQ(m_fake.m_modifyParam.wSecondPort, formRecord.wSecondPort);
+        }
+        m_pPanel->findChild<Loomkit::CTableView*>()->clearSelection();
+    }
+    // The run went through the roads it is about.
+    EXPECT_GE(nActed, 60);
+    EXPECT_GE(nLogins, 10);
+    EXPECT_GE(nLeft, 1);
+    EXPECT_GE(m_fake.m_nModifies, 5);
 }
 
 } // namespace

@@ -243,7 +243,7 @@ TEST_F(LanprobeScreenshotsTest, PanelDuringAndAfterAnActivation)
 TEST_F(LanprobeScreenshotsTest, Dialogs)
 {
     Datacourt::TerminalRegister settings;
-    CCMSRegisterConfig registration(&settings, QModelIndexList(), true);
+    CCMSRegisterConfig registration(&settings, 1, true);
     registration.show();
     typeInto(&registration, {{"m_pEditPassword", QStringLiteral("Admin#2026")}});
     expectNoClippedText(&registration, "registration");
