@@ -209,6 +209,8 @@ private:
     int rowOfSerial(const QString& strSerial) const;
     // True when none of the serials is marked moved, or the operator goes on anyway.
     bool confirmMoved(const QStringList& serials);
+    // Shows on the serial's row the record of the address the operator just picked.
+    void showPickedRecord(const QString& strSerial);
     // Asks the operator before a first password goes to a serial the library
     // does not take on trust, naming what changed; true when none needs it or
     // the operator goes on. confirmed gets, per such serial, the address the

@@ -87,8 +87,23 @@ bool LanprobeFrame::confirmMoved(const QStringList& serials)
                 this, false, false, false, false);
             return false;
         }
+        showPickedRecord(it.key());
     }
     return true;
+}
+
+void LanprobeFrame::showPickedRecord(const QString& strSerial)
+{
+    // The operator's pick decides what the row shows, also for a row that
+    // stands still while several addresses claim its serial: the library's
+    // own report of the pick may come marked moved and would be kept out.
+    LanprobeDeviceRecord record;
+    if (takeDeviceRecord(strSerial, record) != 0)
+        return;
+    updateDevice(record);
+    const int nRow = rowOfSerial(strSerial);
+    if (nRow >= 0)
+        fillDeviceMark(m_pDeviceModel->item(nRow, ColumnIp), strSerial);
 }
 
 bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed,

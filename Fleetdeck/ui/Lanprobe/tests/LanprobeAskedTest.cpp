@@ -208,7 +208,8 @@ TEST_F(LanprobeAskedTest, CmsRegisterAfterAPickLogsInWhereThePickedSerialsComman
     });
     m_fake.m_vecSerialCalls.clear();
     QTest::mouseClick(button("m_cmsRegBtn"), Qt::LeftButton);
-    EXPECT_EQ(m_fake.m_vecSerialCalls, (std::vector<std::string>{"check K1", "move K1", "record K1"}));
+    // The pick's record is shown on the row at once, then the login reads where the commands go.
+    EXPECT_EQ(m_fake.m_vecSerialCalls, (std::vector<std::string>{"check K1", "move K1", "record K1", "record K1"}));
     ASSERT_EQ(seams()->toasts().size(), 1) << qPrintable(seams()->toasts().join('|'));
     EXPECT_TRUE(seams()->toasts().first().startsWith(QStringLiteral("\n127.0.0.66 CMS Registration failed")))
         << seams()->toasts().first().toStdString();
