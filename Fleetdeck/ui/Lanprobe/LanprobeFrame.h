@@ -99,7 +99,10 @@ public:
         RoleSeveral = Qt::UserRole + 1006, // more than one address answers for it: the row keeps what it showed
         // Marked, and an address that claims it said "not activated" (since it
         // was listed or this client activated it): Activate is offered.
-        RoleClaimedInactive = Qt::UserRole + 1007
+        RoleClaimedInactive = Qt::UserRole + 1007,
+        // The address the terminal's announcement names when it is not the
+        // one it came from (the row's address); empty otherwise.
+        RoleNamedAddress = Qt::UserRole + 1008
     };
     enum EColumn
     {
@@ -237,6 +240,11 @@ private:
     // the address its commands go to now; a serial the library has no record
     // of is left out with the line strFailed (%1 the serial, %2 the reason).
     QList<RegisterTarget> takeRegisterTargets(const QModelIndexList& selected, const QString& strFailed);
+    // The one choice of where a login to the serial's terminal goes: the
+    // address of its command endpoint (device: the library's record of it)
+    // and the direct-login port said from there.
+    void loginEndpointOf(const QString& strSerial, const LANPROBE_DEVICE_INFO& device,
+                         Datacourt::LoginParam& login) const;
     void registerSelectedDevices();
     void readSelectedRegisterStates();
     void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce);

@@ -83,6 +83,19 @@ QString LanprobeFrame::registerStateText(const Datacourt::TerminalRegister& reco
     return tr("registered") + QLatin1Char('(') + Loomkit::ConvertToUnicode(strServer) + QLatin1Char(')');
 }
 
+void LanprobeFrame::loginEndpointOf(const QString& strSerial, const LANPROBE_DEVICE_INFO& device,
+                                    Datacourt::LoginParam& login) const
+{
+    // Where the record came from, never an address its text names: a
+    // neighbour's announcement may name another terminal's address.
+    // Right after an activation: where the confirmed first password went.
+    const auto itActivated = m_mapActivatedAt.constFind(strSerial);
+    login.strIp = itActivated != m_mapActivatedAt.constEnd()
+        ? Loomkit::ConvertFromUnicode(*itActivated).toStdString()
+        : std::string(device.szCommandIPv4, qstrnlen(device.szCommandIPv4, sizeof(device.szCommandIPv4)));
+    login.wPort = static_cast<unsigned short>(device.dwPort & 0xFFFF);
+}
+
 QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QModelIndexList& selected,
                                                                         const QString& strFailed)
 {
@@ -96,8 +109,8 @@ QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QM
         if (recordOfSerial(strSerial) < 0)
             continue;
         // The login goes where the serial's commands go now (its target, after
-        // any pick of the operator's), as that address said it: never to an
-        // address the row took from another party.
+        // any pick of the operator's), at the port that address said: never to
+        // an address the row took from another party.
         const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
         LANPROBE_DEVICE_INFO device{};
         if (pApi->getDeviceRecord(baSerial.constData(), &device) != 1) {
@@ -113,12 +126,7 @@ QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QM
         target.strSerial = strSerial;
         target.bActive = source.data(RoleActive).toBool();
         target.login.nLoginType = 0;
-        // Right after an activation: where the confirmed first password went.
-        const auto itActivated = m_mapActivatedAt.constFind(strSerial);
-        target.login.strIp = itActivated != m_mapActivatedAt.constEnd()
-            ? Loomkit::ConvertFromUnicode(*itActivated).toStdString()
-            : std::string(device.szIPv4, qstrnlen(device.szIPv4, sizeof(device.szIPv4)));
-        target.login.wPort = static_cast<unsigned short>(device.dwPort & 0xFFFF);
+        loginEndpointOf(strSerial, device, target.login);
         target.login.strUserName = "admin";
         target.login.strPassword = m_struRegister.strTerminalPassword;
         targets.append(target);
