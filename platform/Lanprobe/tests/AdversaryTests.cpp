@@ -1024,6 +1024,8 @@ protected:
         }
         EXPECT_EQ(nBefore, othersOffered(at))
             << "an action on " << strSerial << " reached another address than " << at.text();
+        // Now: the next read, of another serial in the same step, carries the same (empty) password.
+        ASSERT_NO_FATAL_FAILURE(checkInvariants());
     }
 
     // Actions by serial: on a serial a neighbour invents with the known
