@@ -66,7 +66,7 @@ private:
     Loomkit::CLineEdit* m_pLineEditSubnetMask = nullptr;
     Loomkit::CLineEdit* m_pLineEditGateway = nullptr;
     Loomkit::CLineEdit* m_pLineEditSecondPort = nullptr; // read-only
-    QLabel* m_pLabelError = nullptr; // the last refusal, empty until one
+    QLabel* m_pLabelError = nullptr;                     // the last refusal, empty until one
     Datacourt::CVLMValidatePasswordLineEdit* m_pLineEditPassword = nullptr;
 };
 

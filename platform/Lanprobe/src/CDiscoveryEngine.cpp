@@ -952,10 +952,9 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     if (!listing.bReported) {
         listing.bReported = true;
         listing.bMarked = false;
-        info = makeDeviceInfo(shown,
-                              presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND
-                                                                          : LANPROBE_EVENT_ANNOUNCED,
-                              commandEndpoint(device));
+        info = makeDeviceInfo(
+            shown, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED,
+            commandEndpoint(device));
         info.byAnsweredInquiry = presence.eReason == EPresenceReason::Answer ? 1 : 0;
     } else if (bMoved || bOwn != listing.bFromCommand || !listing.presence.sameDevice(shown)) {
         m_log.write(kLogInfo, "%s changed (now %s)", strSerial.c_str(), from.text().c_str());

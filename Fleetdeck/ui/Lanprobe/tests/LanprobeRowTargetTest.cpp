@@ -206,8 +206,9 @@ TEST_F(LanprobeRowTargetTest, AFixedGatewayTheTerminalReportedEmptyIsNotSentAndS
     modify(QStringLiteral("K1"), {{"m_pLineEditGateway", QStringLiteral("10.0.0.1")}});
     EXPECT_TRUE(m_form.bGatewayShown && m_form.bGatewayFixed);
     EXPECT_TRUE(m_form.strGateway.isEmpty());
-    EXPECT_EQ(m_strRefusal, QStringLiteral("The terminal reported no default gateway and does not let it be changed "
-                                           "here: nothing was sent. Set its gateway on the terminal itself."));
+    EXPECT_EQ(m_strRefusal,
+              QStringLiteral("The terminal reported no default gateway and does not let it be changed "
+                             "here: nothing was sent. Set its gateway on the terminal itself."));
     EXPECT_EQ(m_fake.m_nModifies, 0);
 }
 

@@ -204,10 +204,9 @@ static_assert(
         offsetof(LANPROBE_DEVICE_INFO, szSoftwareVersion) == 128 &&
         offsetof(LANPROBE_DEVICE_INFO, szSecondVersion) == 176 && offsetof(LANPROBE_DEVICE_INFO, szExtraText) == 224 &&
         offsetof(LANPROBE_DEVICE_INFO, dwEventKind) == 272 && offsetof(LANPROBE_DEVICE_INFO, szDescription) == 276 &&
-        offsetof(LANPROBE_DEVICE_INFO, szCommandIPv4) == 300 &&
-        offsetof(LANPROBE_DEVICE_INFO, szGateway) == 324 && offsetof(LANPROBE_DEVICE_INFO, szIPv6) == 340 &&
-        offsetof(LANPROBE_DEVICE_INFO, szIPv6Gateway) == 386 && offsetof(LANPROBE_DEVICE_INFO, byDhcp) == 432 &&
-        offsetof(LANPROBE_DEVICE_INFO, byGatewaySettable) == 435 &&
+        offsetof(LANPROBE_DEVICE_INFO, szCommandIPv4) == 300 && offsetof(LANPROBE_DEVICE_INFO, szGateway) == 324 &&
+        offsetof(LANPROBE_DEVICE_INFO, szIPv6) == 340 && offsetof(LANPROBE_DEVICE_INFO, szIPv6Gateway) == 386 &&
+        offsetof(LANPROBE_DEVICE_INFO, byDhcp) == 432 && offsetof(LANPROBE_DEVICE_INFO, byGatewaySettable) == 435 &&
         offsetof(LANPROBE_DEVICE_INFO, wSecondPort) == 436 && offsetof(LANPROBE_DEVICE_INFO, byNotActivated) == 459 &&
         offsetof(LANPROBE_DEVICE_INFO, byAnsweredInquiry) == 484 && offsetof(LANPROBE_DEVICE_INFO, byMoved) == 485,
     "found-device record offsets");
