@@ -31,6 +31,17 @@ void setRecordField(char* pField, size_t nWidth, const QByteArray& baText)
     std::memcpy(pField, baText.constData(), std::min(nWidth, static_cast<size_t>(baText.size())));
 }
 
+QString commandAddressOf(const LanprobeDeviceRecord& record)
+{
+    return recordText(record.commandAddress);
+}
+
+QString namedOtherAddressOf(const LanprobeDeviceRecord& record)
+{
+    const QString strNamed = recordText(record.ipv4Address);
+    return strNamed == commandAddressOf(record) ? QString() : strNamed;
+}
+
 bool recordFromLibrary(const LANPROBE_DEVICE_INFO& info, LanprobeDeviceRecord& record, int& nKind)
 {
     static const size_t kTexts[] = {12, 60, 80, 96, 128, 176, 224};
@@ -52,6 +63,7 @@ bool recordFromLibrary(const LANPROBE_DEVICE_INFO& info, LanprobeDeviceRecord& r
         return true;
     }
     copyText(record.ipv4Address, info, 80, 16);
+    copyText(record.commandAddress, info, 300, 16);
     copyText(record.subnetMask, info, 96, 16);
     copyText(record.gateway, info, 324, 16);
     copyText(record.ipv6Address, info, 340, 46);

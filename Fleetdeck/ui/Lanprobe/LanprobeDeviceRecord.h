@@ -16,7 +16,7 @@ struct LanprobeDeviceRecord
 {
     char serialNo[48] = {};
     char macAddress[20] = {};
-    char ipv4Address[20] = {};
+    char ipv4Address[20] = {}; // the address the terminal's announcement names: shown, never acted on
     char subnetMask[20] = {};
     char gateway[16] = {};
     char ipv6Address[46] = {};
@@ -33,7 +33,15 @@ struct LanprobeDeviceRecord
     uint8_t extraFlags[5] = {};
     uint8_t inactive = 0; // non-zero: not activated yet
     uint8_t moved = 0;    // non-zero: came from another address than the serial's last Presence
+    // Where the announcement came from: the address the terminal's exchanges
+    // and logins go to (library offset 300).
+    char commandAddress[16] = {};
 };
+
+// The address the row shows and acts on: where the terminal's announcement came from.
+QString commandAddressOf(const LanprobeDeviceRecord& record);
+// The address the announcement names when it is not where it came from; empty otherwise.
+QString namedOtherAddressOf(const LanprobeDeviceRecord& record);
 
 // Text of a field as the local code page gives it.
 template<size_t N>

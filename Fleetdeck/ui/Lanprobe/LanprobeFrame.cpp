@@ -30,7 +30,7 @@ QString sortKey(const QString& strAddress)
 
 QString orderKey(const LanprobeDeviceRecord& record)
 {
-    return sortKey(recordText(record.ipv4Address)) + QLatin1Char('\n') + recordText(record.serialNo);
+    return sortKey(commandAddressOf(record)) + QLatin1Char('\n') + recordText(record.serialNo);
 }
 
 } // namespace
@@ -408,9 +408,12 @@ void LanprobeFrame::fillDeviceItems(const QList<QStandardItem*>& items, const La
 {
     const auto item = [&items](int nColumn) { return items[nColumn]; };
     const QString strSerial = recordText(record.serialNo);
-    const QString strAddress = recordText(record.ipv4Address);
+    // Where the announcement came from, which is where every action goes; an
+    // address its text names besides is only told (fillDeviceMark).
+    const QString strAddress = commandAddressOf(record);
     item(ColumnDescription)->setText(recordText(record.description));
     item(ColumnIp)->setText(strAddress);
+    item(ColumnIp)->setData(namedOtherAddressOf(record), RoleNamedAddress);
     item(ColumnIp)->setData(sortKey(strAddress), RoleSortKey);
     item(ColumnIp)->setData(orderKey(record), RoleOrderKey);
     item(ColumnVersion)->setText(recordText(record.softwareVersion));
@@ -443,10 +446,12 @@ void LanprobeFrame::fillDeviceMark(QStandardItem* pItem, const QString& strSeria
     const bool bMoved = m_setMoved.contains(strSerial);
     const bool bSeveral = m_setSeveral.contains(strSerial);
     const bool bClaimedInactive = bMoved && m_setClaimedInactive.contains(strSerial);
+    const QString strNamed = pItem->data(RoleNamedAddress).toString();
     pItem->setData(bMoved, RoleMoved);
     pItem->setData(bSeveral, RoleSeveral);
     pItem->setData(bClaimedInactive, RoleClaimedInactive);
-    pItem->setData(bMoved ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant(), Qt::DecorationRole);
+    pItem->setData(bMoved || !strNamed.isEmpty() ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant(),
+                   Qt::DecorationRole);
     QString strTip;
     if (bSeveral)
         strTip = tr("Several addresses answer for this terminal's serial: the row shows the first that "
@@ -458,6 +463,12 @@ void LanprobeFrame::fillDeviceMark(QStandardItem* pItem, const QString& strSeria
         strTip += QLatin1Char(' ') +
             tr("An address that claims it says it is not activated: Activate asks which address gets the first "
                "password.");
+    if (!strNamed.isEmpty())
+        strTip = (strTip + QLatin1Char(' ') +
+                  tr("Its announcement names the address %1, but it came from %2: the actions on this row go to "
+                     "%2, never to %1.")
+                      .arg(strNamed, pItem->text()))
+                     .trimmed();
     pItem->setToolTip(strTip);
 }
 

@@ -101,7 +101,10 @@ public:
         RoleSeveral = Qt::UserRole + 1006, // more than one address answers for it: the row keeps what it showed
         // Marked, and an address that claims it said "not activated" (since it
         // was listed or this client activated it): Activate is offered.
-        RoleClaimedInactive = Qt::UserRole + 1007
+        RoleClaimedInactive = Qt::UserRole + 1007,
+        // The address the terminal's announcement names when it is not the
+        // one it came from (the row's address); empty otherwise.
+        RoleNamedAddress = Qt::UserRole + 1008
     };
     enum EColumn
     {

@@ -96,7 +96,9 @@ uint32_t LanprobeFrame::loginEndpointOf(const QString& strSerial, LoginEndpoint&
         KEEL_LOG_WARN("No login for %s: no record where its commands go (error %u)", baSerial.constData(), nError);
         return nError != 0 ? nError : static_cast<uint32_t>(LANPROBE_ERR_NO_DEVICE);
     }
-    endpoint.strIp = std::string(device.szIPv4, qstrnlen(device.szIPv4, sizeof(device.szIPv4)));
+    // Where the record came from, never an address its text names: a
+    // neighbour's announcement may name another terminal's address.
+    endpoint.strIp = std::string(device.szCommandIPv4, qstrnlen(device.szCommandIPv4, sizeof(device.szCommandIPv4)));
     endpoint.wPort = static_cast<unsigned short>(device.dwPort & 0xFFFF);
     // Right after an activation: where the confirmed first password went, at
     // the login port that address said then.

@@ -52,19 +52,22 @@ ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pReco
     buildForm();
     SetTitle(tr("Modify Net Parameter"));
     // Room for a refusal of three lines under the fields.
-    setFixedSize(420, 390);
+    setFixedSize(420, 432);
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(onModifyNetInfo()));
     if (!m_pRecord)
         return;
-    m_pLineEditIpAddr->setText(recordText(m_pRecord->ipv4Address));
+    // Where the exchange goes, not an address the announcement's text names.
+    m_pLineEditIpAddr->setText(commandAddressOf(*m_pRecord));
     m_pLineEditSubnetMask->setText(recordText(m_pRecord->subnetMask));
     m_pLineEditPort->setText(QString::number(m_pRecord->port));
-    if (m_pRecord->extraFlags[2] != 0) {
-        m_pLineEditGateway->setText(recordText(m_pRecord->gateway));
-    } else {
-        m_pLabelGateway->hide();
-        m_pLineEditGateway->hide();
+    // Every value sent is shown: the ones the terminal does not let this form change, read-only.
+    m_pLineEditGateway->setText(recordText(m_pRecord->gateway));
+    if (gatewayFixed()) {
+        m_pLineEditGateway->setReadOnly(true);
+        m_pLineEditGateway->setToolTip(tr("The terminal does not let its default gateway be changed: it is sent as "
+                                          "shown, as the terminal reported it."));
     }
+    m_pLineEditSecondPort->setText(QString::number(secondPort()));
 }
 
 ModifyNetParaDlg::~ModifyNetParaDlg() = default;
@@ -92,6 +95,9 @@ void ModifyNetParaDlg::buildForm()
     m_pLineEditSubnetMask->setValidator(new Loomkit::CRegExpValidator(39, m_pLineEditSubnetMask));
     m_pLineEditGateway = formField("m_pLineEditGateway", pForm);
     m_pLineEditGateway->setValidator(new Loomkit::CRegExpValidator(39, m_pLineEditGateway));
+    m_pLineEditSecondPort = formField("m_pLineEditSecondPort", pForm);
+    m_pLineEditSecondPort->setReadOnly(true);
+    m_pLineEditSecondPort->setToolTip(tr("Sent as the terminal reported it; it is not changed here."));
     m_pLineEditPassword = new Datacourt::CVLMValidatePasswordLineEdit(pForm);
     m_pLineEditPassword->setObjectName(QStringLiteral("m_pLineEditPassword"));
     m_pLineEditPassword->setFixedSize(240, 32);
@@ -99,7 +105,6 @@ void ModifyNetParaDlg::buildForm()
     m_pLineEditPassword->setValidator(new Loomkit::CRegExpValidator(16, m_pLineEditPassword));
     m_pLineEditPassword->setToolTip(tr("Password ranges from 1 to %1.").arg(16));
 
-    m_pLabelGateway = netParaLabel(tr("GateWay"), pForm);
     QLabel* pPasswordLabel = netParaLabel(tr("Manager Password"), pForm);
     pPasswordLabel->setMinimumWidth(120);
     pPasswordLabel->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -107,7 +112,8 @@ void ModifyNetParaDlg::buildForm()
         {netParaLabel(tr("IP Address"), pForm), m_pLineEditIpAddr},
         {netParaLabel(tr("Port"), pForm), m_pLineEditPort},
         {netParaLabel(tr("Subnet Mask"), pForm), m_pLineEditSubnetMask},
-        {m_pLabelGateway, m_pLineEditGateway},
+        {netParaLabel(tr("GateWay"), pForm), m_pLineEditGateway},
+        {netParaLabel(tr("Second Port"), pForm), m_pLineEditSecondPort},
         {pPasswordLabel, m_pLineEditPassword},
     };
     int nRow = 0;
@@ -124,6 +130,16 @@ void ModifyNetParaDlg::buildForm()
     m_pLabelError->setMinimumHeight(3 * m_pLabelError->fontMetrics().lineSpacing());
     pGrid->addWidget(m_pLabelError, nRow, 0, 1, 2);
     pOuter->setRowStretch(1, 1);
+}
+
+bool ModifyNetParaDlg::gatewayFixed() const
+{
+    return m_pRecord && m_pRecord->extraFlags[2] == 0;
+}
+
+uint16_t ModifyNetParaDlg::secondPort() const
+{
+    return m_pRecord ? static_cast<uint16_t>(m_pRecord->auxPort & 0xFFFF) : 0;
 }
 
 bool ModifyNetParaDlg::checkFields()
@@ -148,20 +164,19 @@ bool ModifyNetParaDlg::checkFields()
         return fault(m_pLineEditSubnetMask, tr("Subnet Mask not correct."));
     if (strMask == QLatin1String("0.0.0.0"))
         return fault(m_pLineEditSubnetMask, tr("Subnet mask is error."));
-    if (m_pRecord && m_pRecord->extraFlags[2] != 0) {
-        const QString strGateway = m_pLineEditGateway->text().trimmed();
-        if (strGateway.isEmpty())
-            return fault(m_pLineEditGateway, tr("Default gateway cannot be empty."));
-        if (strGateway == QLatin1String("0.0.0.0"))
-            return fault(m_pLineEditGateway, tr("Default gateway is error."));
-        if (!Loomkit::ParseIp4(strGateway))
-            return fault(m_pLineEditGateway, tr("Default gateway is not correct."));
-    } else if (m_pRecord && recordBytes(m_pRecord->gateway).isEmpty()) {
-        // The hidden gateway goes as the terminal said it; it said none, and
-        // an empty one would clear the terminal's: nothing is sent.
-        m_pLabelError->setText(tr("Default gateway cannot be empty."));
+    const QString strGateway = m_pLineEditGateway->text().trimmed();
+    if (strGateway.isEmpty() && gatewayFixed()) {
+        // The operator cannot type one, and an empty one would clear the terminal's.
+        m_pLabelError->setText(tr("The terminal reported no default gateway and does not let it be changed here: "
+                                  "nothing was sent. Set its gateway on the terminal itself."));
         return false;
     }
+    if (strGateway.isEmpty())
+        return fault(m_pLineEditGateway, tr("Default gateway cannot be empty."));
+    if (strGateway == QLatin1String("0.0.0.0"))
+        return fault(m_pLineEditGateway, tr("Default gateway is error."));
+    if (!Loomkit::ParseIp4(strGateway))
+        return fault(m_pLineEditGateway, tr("Default gateway is not correct."));
     if (m_pLineEditPassword->text().trimmed().isEmpty())
         return fault(m_pLineEditPassword, tr("Password cannot be empty."));
     return true;
@@ -195,9 +210,7 @@ bool ModifyNetParaDlg::apply()
 {
     const QByteArray baIp = Loomkit::ConvertFromUnicode(m_pLineEditIpAddr->text().trimmed());
     const QByteArray baMask = Loomkit::ConvertFromUnicode(m_pLineEditSubnetMask->text().trimmed());
-    const QByteArray baGateway = m_pRecord->extraFlags[2] != 0
-        ? Loomkit::ConvertFromUnicode(m_pLineEditGateway->text().trimmed())
-        : recordBytes(m_pRecord->gateway);
+    const QByteArray baGateway = Loomkit::ConvertFromUnicode(m_pLineEditGateway->text().trimmed());
     const int nPort = m_pLineEditPort->text().trimmed().toInt();
 
     LANPROBE_NET_PARAM param;
@@ -206,7 +219,7 @@ bool ModifyNetParaDlg::apply()
     setRecordText(param.szMask, baMask);
     setRecordText(param.szGateway, baGateway);
     param.wPort = static_cast<uint16_t>(nPort);
-    param.wSecondPort = static_cast<uint16_t>(m_pRecord->auxPort & 0xFFFF);
+    param.wSecondPort = secondPort();
     LANPROBE_NET_RESULT result;
     std::memset(&result, 0, sizeof(result));
 
@@ -217,6 +230,7 @@ bool ModifyNetParaDlg::apply()
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Modify network parameter succeed."),
                                                                      parentWidget(), false, false, false, false);
         setRecordText(m_pRecord->ipv4Address, baIp);
+        setRecordText(m_pRecord->commandAddress, baIp); // it moves there
         setRecordText(m_pRecord->subnetMask, baMask);
         m_pRecord->port = nPort;
         return true;

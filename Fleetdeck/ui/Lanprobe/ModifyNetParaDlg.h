@@ -20,12 +20,13 @@ struct LanprobeDeviceRecord;
 // Changes one found terminal's IPv4 address, port, mask and gateway over the
 // LAN with its manager password. The record (the opener's copy, not owned)
 // is the terminal's own: what the address its commands go to now said
-// (Lanprobe_GetDeviceRecord). The fields start from it, and what is sent is
-// what the operator sees, with the rest taken from that record alone: a
-// gateway that may not be changed (extraFlags[2] zero; its row hidden) and
-// the second port are sent as the terminal said them, and a hidden gateway
-// the terminal never said is not sent at all (an empty gateway would clear
-// the terminal's). Confirm checks the fields (the first fault at a time, as
+// (Lanprobe_GetDeviceRecord); its address is where that record came from.
+// The fields start from it, and every value sent is shown: a record may
+// come from a forged datagram, so nothing unseen goes to the terminal. A
+// gateway the terminal does not let be changed (extraFlags[2] zero) and the
+// second port are shown read-only and sent as shown; a fixed gateway the
+// terminal reported empty sends nothing (an empty one would clear the
+// terminal's) and the dialog says why. Confirm checks the fields (the first fault at a time, as
 // a tool tip under its field) and sends the change for the record's serial
 // alone, naming the MAC the opener shows for it (the library sends nothing
 // when that is not the MAC that serial's terminal said). Success: a toast at
@@ -52,6 +53,9 @@ public slots:
 private:
     void buildForm();
     bool checkFields();
+    // The terminal said its gateway may not be changed.
+    bool gatewayFixed() const;
+    uint16_t secondPort() const;
     // True when the terminal took the change.
     bool apply();
 
@@ -61,8 +65,8 @@ private:
     Loomkit::CLineEdit* m_pLineEditPort = nullptr;
     Loomkit::CLineEdit* m_pLineEditSubnetMask = nullptr;
     Loomkit::CLineEdit* m_pLineEditGateway = nullptr;
-    QLabel* m_pLabelGateway = nullptr;
-    QLabel* m_pLabelError = nullptr; // the last refusal, empty until one
+    Loomkit::CLineEdit* m_pLineEditSecondPort = nullptr; // read-only
+    QLabel* m_pLabelError = nullptr;                     // the last refusal, empty until one
     Datacourt::CVLMValidatePasswordLineEdit* m_pLineEditPassword = nullptr;
 };
 

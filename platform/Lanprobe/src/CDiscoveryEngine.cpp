@@ -210,7 +210,7 @@ bool CDiscoveryEngine::beginRound()
                 continue;
             if (!pListing->bHeard && ++pListing->nMissed >= m_settings.nGoneAfter) {
                 m_log.write(kLogInfo, "%s silent for %u inquiries: gone", entry.first.c_str(), pListing->nMissed);
-                queue(makeDeviceInfo(pListing->presence, LANPROBE_EVENT_GONE));
+                queue(makeGoneInfo(pListing->presence));
                 pListing->bReported = false;
                 continue;
             }
@@ -651,7 +651,7 @@ void CDiscoveryEngine::evict(std::unordered_map<std::string, SDevice>::iterator 
         m_log.write(kLogWarning, "address book full (%zu serials): %s, the longest unheard %s, pushed out", nBound,
                     it->first.c_str(), it->second.bAnswered ? "of those that answered" : "that never answered");
     if (it->second.pListing && it->second.pListing->bReported)
-        queue(makeDeviceInfo(it->second.pListing->presence, LANPROBE_EVENT_GONE));
+        queue(makeGoneInfo(it->second.pListing->presence));
     forget(it);
 }
 
@@ -857,7 +857,7 @@ void CDiscoveryEngine::onFarewell(const std::string& strSerial, const SEndpoint&
     }
     if (device.pListing && device.pListing->bReported) {
         m_log.write(kLogInfo, "%s said farewell", strSerial.c_str());
-        queue(makeDeviceInfo(device.pListing->presence, LANPROBE_EVENT_GONE));
+        queue(makeGoneInfo(device.pListing->presence));
     }
     device.pListing.reset();
     for (SClaimant& claimant : device.claimants)
@@ -958,11 +958,12 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
         listing.bReported = true;
         listing.bMarked = false;
         info = makeDeviceInfo(
-            shown, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED);
+            shown, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED,
+            commandEndpoint(device));
         info.byAnsweredInquiry = presence.eReason == EPresenceReason::Answer ? 1 : 0;
     } else if (bMoved || bOwn != listing.bFromCommand || !listing.presence.sameDevice(shown)) {
         m_log.write(kLogInfo, "%s changed (now %s)", strSerial.c_str(), from.text().c_str());
-        info = makeDeviceInfo(shown, LANPROBE_EVENT_CHANGED);
+        info = makeDeviceInfo(shown, LANPROBE_EVENT_CHANGED, commandEndpoint(device));
     } else {
         return;
     }
@@ -1012,7 +1013,7 @@ void CDiscoveryEngine::showTarget(SDevice& device, const std::string& strSerial)
     listing.presence = shown;
     listing.bMarked = false;
     listing.bFromFile = false;
-    queue(makeDeviceInfo(shown, nKind));
+    queue(makeDeviceInfo(shown, nKind, commandEndpoint(device)));
 }
 
 uint32_t CDiscoveryEngine::deviceRecord(const std::string& strSerial, LANPROBE_DEVICE_INFO& info)
@@ -1026,7 +1027,7 @@ uint32_t CDiscoveryEngine::deviceRecord(const std::string& strSerial, LANPROBE_D
     const SDevice& device = it->second;
     if (!heard(device))
         return LANPROBE_ERR_NO_ANSWER;
-    info = makeDeviceInfo(shownPresence(device, strSerial), LANPROBE_EVENT_CHANGED);
+    info = makeDeviceInfo(shownPresence(device, strSerial), LANPROBE_EVENT_CHANGED, commandEndpoint(device));
     info.byMoved = device.pListing->bMarked ? 1 : 0;
     return 0;
 }

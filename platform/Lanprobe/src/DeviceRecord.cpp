@@ -17,18 +17,24 @@ void copyText(char (&field)[N], const std::string& strText)
 
 } // namespace
 
-LANPROBE_DEVICE_INFO makeDeviceInfo(const SPresence& presence, uint32_t nKind)
+LANPROBE_DEVICE_INFO makeGoneInfo(const SPresence& presence)
 {
     LANPROBE_DEVICE_INFO info;
     std::memset(&info, 0, sizeof(info));
     info.dwSize = sizeof(info);
+    info.dwEventKind = LANPROBE_EVENT_GONE;
+    copyText(info.szSerialNo, presence.texts[kTextSerial]);
+    copyText(info.szMac, presence.texts[kTextMac]);
+    return info;
+}
+
+LANPROBE_DEVICE_INFO makeDeviceInfo(const SPresence& presence, uint32_t nKind, const SEndpoint& commandAt)
+{
+    LANPROBE_DEVICE_INFO info = makeGoneInfo(presence);
     info.dwEventKind = nKind;
     const std::string* texts = presence.texts;
-    copyText(info.szSerialNo, texts[kTextSerial]);
-    copyText(info.szMac, texts[kTextMac]);
-    if (nKind == LANPROBE_EVENT_GONE)
-        return info;
     copyText(info.szIPv4, texts[kTextIpv4]);
+    copyText(info.szCommandIPv4, commandAt.ip());
     copyText(info.szMask, texts[kTextMask]);
     copyText(info.szGateway, texts[kTextGateway]);
     copyText(info.szIPv6, texts[kTextIpv6]);

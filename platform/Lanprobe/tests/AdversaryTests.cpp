@@ -27,7 +27,11 @@
 // fields the operator never sees (another mask, a gateway "not settable"
 // that is the neighbour), after which the operator changes it from its row
 // by serial; actions by serial on invented serials carrying a known
-// terminal's MAC, and a known terminal's change naming another's MAC. The library stops and
+// terminal's MAC, and a known terminal's change naming another's MAC; a
+// neighbour's hello for an invented serial naming a real terminal's
+// address; and a hello forged from a known terminal's own address and port
+// (a raw datagram) with another mask, gateway "not settable" and second
+// port, after which the operator changes it from its row. The library stops and
 // starts, clears up and asks again, and its file is rewritten; meanwhile
 // the operator activates (plainly, or picking one of the addresses the
 // check lists), changes parameters and resets. After every step:
@@ -45,7 +49,11 @@
 //   (counting the address this client knows the serial at, whose place is
 //   kept) spoke for the serial in both of those inquiries;
 // - an action on a row (a serial) reaches only that serial's command
-//   address, and a change naming another serial's MAC reaches no one;
+//   address, which its record names (where its Presence came from, never
+//   an address its text names), and a change naming another serial's MAC
+//   reaches no one;
+// - every value a terminal takes from a change is what the caller passed
+//   (the form the operator saw), whatever its record said;
 // - a known terminal's record (Lanprobe_GetDeviceRecord) whose commands go
 //   to its own address carries its MAC and nothing of a claim, and nothing
 //   reaches a terminal that the operator's form (that record and the
@@ -112,6 +120,8 @@ constexpr int kHalfRate = 24;
 const char* const kFenceSerial = "FENCE";
 // The mask of the neighbours' claims with hidden fields: no terminal here says it.
 const char* const kHiddenMask = "255.255.0.0";
+// The mask of a hello forged from a known terminal's own address: no terminal here says it either.
+const char* const kForgedMask = "255.255.255.128";
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
 
 // One real terminal of the sequence: its host, the port it keeps, and what
@@ -883,7 +893,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectOwnRecord(real, row));
         LANPROBE_NET_PARAM form;
         std::memset(&form, 0, sizeof(form));
-        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szIPv4);
+        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szCommandIPv4);
         std::snprintf(form.szMask, sizeof(form.szMask), "%s", row.szMask[0] ? row.szMask : "255.0.0.0");
         std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", row.szGateway);
         form.wPort = 8000;
@@ -904,6 +914,78 @@ protected:
             EXPECT_EQ(std::string(form.szGateway), state.strGateway)
                 << "the terminal took a gateway the form did not hold";
         }
+    }
+
+    // A neighbour says hello for an invented serial naming a real terminal's
+    // address and login port: its record names the neighbour as where its
+    // commands go, and its actions reach the neighbour alone.
+    void inventNamingReal(const SReal& real, CSpoofer& inventor)
+    {
+        const std::string strInvented = "INVENTED" + std::to_string(m_nInvented++);
+        SPresence presence = presenceOf(strInvented, EPresenceReason::Hello, true);
+        presence.texts[kTextIpv4] = endpointOf(real).ip();
+        claimFrom(inventor, presence);
+        ASSERT_NO_FATAL_FAILURE(fence());
+        LANPROBE_DEVICE_INFO record;
+        if (Lanprobe_GetDeviceRecord(strInvented.c_str(), &record) != 1)
+            return; // dropped: its source sent new serials too fast, or the book is full
+        EXPECT_EQ(inventor.local().ip(), std::string(record.szCommandIPv4))
+            << strInvented << "'s record names " << record.szCommandIPv4 << " as where its commands go, not "
+            << inventor.local().ip() << " where it came from";
+        ASSERT_NO_FATAL_FAILURE(actOnInvented(strInvented, presence.texts[kTextMac], inventor.local()));
+    }
+
+    // A hello forged from a known terminal's own address and port, saying
+    // another mask, a gateway "not settable" and a second port; the
+    // operator changes the terminal from its row (the form the record
+    // filled, now and then a mask, gateway or second port typed): the
+    // terminal takes what the form held, nothing else of the record.
+    void forgeFromOwnAddress(SReal& real)
+    {
+        if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
+            return;
+        const auto known = m_mapKnownAt.find(real.strSerial);
+        if (known == m_mapKnownAt.end() || !(known->second == endpointOf(real)))
+            return;
+        SPresence forged = presenceOf(real.strSerial, EPresenceReason::Hello, true);
+        forged.texts[kTextMac] = real.pTerminal->state().strMac;
+        forged.texts[kTextIpv4] = endpointOf(real).ip();
+        forged.texts[kTextMask] = kForgedMask;
+        forged.texts[kTextGateway] = m_crowd[m_random() % kCrowd]->local().ip();
+        forged.flags[3] = 0;
+        forged.nAuxPort = 9999;
+        ASSERT_TRUE(CSpoofer::announceAs(endpointOf(real), m_library, forged)) << "no raw socket";
+        LANPROBE_DEVICE_INFO row;
+        if (!vlmtest::waitUntil(
+                [&] {
+                    return Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) == 1 &&
+                        std::string(row.szMask) == kForgedMask;
+                },
+                2000))
+            return; // its own answer came after it
+        EXPECT_EQ(endpointOf(real).ip(), std::string(row.szCommandIPv4));
+        LANPROBE_NET_PARAM form;
+        std::memset(&form, 0, sizeof(form));
+        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szCommandIPv4);
+        std::snprintf(form.szMask, sizeof(form.szMask), "%s", m_random() % 2 ? row.szMask : "255.0.0.0");
+        std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", m_random() % 2 ? row.szGateway : "127.0.0.1");
+        form.wPort = 8000;
+        form.wSecondPort = m_random() % 2 ? row.wSecondPort : 0;
+        uint32_t nError = 0;
+        command(real, [&] {
+            LANPROBE_NET_RESULT result;
+            nError = Lanprobe_ModifyDeviceNetParamOfSerial(real.strSerial.c_str(), row.szMac, real.strPassword.c_str(),
+                                                           &form, &result, sizeof(result)) == 1
+                ? 0u
+                : Lanprobe_GetLastError();
+            return nError;
+        });
+        if (nError != 0 && nError != LANPROBE_ERR_NOT_RECORDED)
+            return;
+        const termsim::SLanTerminalConfig state = real.pTerminal->state();
+        EXPECT_EQ(std::string(form.szMask), state.strMask) << "the terminal took a mask the form did not hold";
+        EXPECT_EQ(std::string(form.szGateway), state.strGateway) << "the terminal took a gateway the form did not hold";
+        EXPECT_EQ(form.wSecondPort, state.nAuxPort) << "the terminal took a second port the form did not hold";
     }
 
     // An action by serial on a serial a neighbour invented: it reaches the
@@ -942,6 +1024,8 @@ protected:
         }
         EXPECT_EQ(nBefore, othersOffered(at))
             << "an action on " << strSerial << " reached another address than " << at.text();
+        // Now: the next read, of another serial in the same step, carries the same (empty) password.
+        ASSERT_NO_FATAL_FAILURE(checkInvariants());
     }
 
     // Actions by serial: on a serial a neighbour invents with the known
@@ -1075,7 +1159,7 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         SCOPED_TRACE("step " + std::to_string(nStep));
         SReal& real = m_reals[m_random() % (m_reals.size() - 1)];
         CSpoofer& neighbour = *m_neighbours[m_random() % m_neighbours.size()];
-        const unsigned nAction = m_random() % 31;
+        const unsigned nAction = m_random() % 33;
         SCOPED_TRACE("move " + std::to_string(nAction) + " on " + real.strSerial);
         // The operator's moves, and the new attackers' (25 on), find the library running.
         if (!bRunning && ((nAction >= 9 && nAction < 16) || nAction >= 25)) {
@@ -1381,6 +1465,19 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             ASSERT_NO_FATAL_FAILURE(actBySerial(real));
             break;
         }
+        case 31: // a neighbour's hello for an invented serial names a real terminal's address
+            if (!bRunning)
+                break;
+            ASSERT_NO_FATAL_FAILURE(inventNamingReal(real, neighbour));
+            break;
+        case 32: // a hello forged from a known terminal's own address and port; the operator changes it
+            if (!bRunning)
+                break;
+            if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial)) {
+                ASSERT_NO_FATAL_FAILURE(resetAndActivateOwn(real));
+            }
+            ASSERT_NO_FATAL_FAILURE(forgeFromOwnAddress(real));
+            break;
         default: ASSERT_NO_FATAL_FAILURE(activate(operatorsChoice(), m_random() % 2 == 0)); break;
         }
         if (m_nHolder > 0 && ++m_nHoldSteps > kLockSteps)

@@ -4,9 +4,45 @@
 
 #include <map>
 
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
 using namespace uplinqwire;
 
 namespace lanprobetest {
+
+bool CSpoofer::announceAs(const SEndpoint& source, const SEndpoint& library, const SPresence& presence)
+{
+    const Bytes frame = encodeFrame(EFrameType::Presence, 0, encodePresence(presence));
+    Bytes packet(sizeof(iphdr) + sizeof(udphdr) + frame.size(), 0);
+    auto* pIp = reinterpret_cast<iphdr*>(packet.data());
+    pIp->version = 4;
+    pIp->ihl = sizeof(iphdr) / 4;
+    pIp->ttl = 64;
+    pIp->protocol = IPPROTO_UDP;
+    pIp->saddr = source.nAddress;
+    pIp->daddr = library.nAddress; // the kernel fills in the length, identity and checksum
+    auto* pUdp = reinterpret_cast<udphdr*>(packet.data() + sizeof(iphdr));
+    pUdp->source = htons(source.nPort);
+    pUdp->dest = htons(library.nPort);
+    pUdp->len = htons(static_cast<uint16_t>(sizeof(udphdr) + frame.size()));
+    pUdp->check = 0; // none: optional over IPv4
+    std::memcpy(packet.data() + sizeof(iphdr) + sizeof(udphdr), frame.data(), frame.size());
+    const int nFd = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
+    if (nFd < 0)
+        return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = library.nAddress;
+    const bool bSent = ::sendto(nFd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                                sizeof(to)) == static_cast<ssize_t>(packet.size());
+    ::close(nFd);
+    return bSent;
+}
 
 void CSpoofer::run()
 {

@@ -56,6 +56,11 @@ public:
                         uplinqwire::encodeFrame(EFrameType::Presence, 0, uplinqwire::encodePresence(presence)));
     }
 
+    // The Presence in a datagram whose source is another host's address and
+    // port (a raw socket: the test's namespace allows it), as any host on the
+    // LAN can send; false when it could not be sent.
+    static bool announceAs(const SEndpoint& source, const SEndpoint& library, const SPresence& presence);
+
     SEndpoint local() const { return m_socket.local(); }
     // Any time: the sealed requests it got, and the serial and password of
     // each it opened.

@@ -491,6 +491,74 @@ TEST_F(RowAttackTest, HiddenFieldsOfAClaimNeverEnterAKnownTerminalsRecords)
     expectCallbacksOwn("SN22", nFrom, own, "back");
 }
 
+// Every record names where its Presence came from, the address its
+// serial's exchanges and logins go to, beside the address its text names:
+// an invented serial naming a real terminal's address, a known terminal
+// claimed by a neighbour naming the terminal's own (its records stay the
+// target's), and after the operator's pick of the neighbour (its records
+// then come from there). A gone record names none.
+TEST_F(RowAttackTest, EveryRecordNamesTheAddressItCameFrom)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& named = addTerminal(25);
+    addKnown(22);
+    startLibrary();
+    ASSERT_NO_FATAL_FAILURE(activate("SN22"));
+    ASSERT_TRUE(waitListed("SN25"));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    uplinqwire::SPresence invented = presenceOf("INVENTED70", "02-4C-00-00-07-46", true, "127.0.0.25");
+    m_neighbour.announce(m_library, invented);
+    uplinqwire::SPresence claimed = presenceOf("SN22", "02-4C-00-00-07-47", true, "127.0.0.22");
+    m_neighbour.announce(m_library, claimed);
+    ASSERT_NO_FATAL_FAILURE(fence());
+    struct Case
+    {
+        const char* szSerial;
+        const char* szNamed;
+        const char* szCameFrom;
+    };
+    const Case before[] = {{"INVENTED70", "127.0.0.25", kNeighbourIp},
+                           {"SN25", "127.0.0.25", "127.0.0.25"},
+                           {"SN22", "127.0.0.22", "127.0.0.22"}};
+    const auto expectNamed = [this](const Case& c, const std::string& strWhen) {
+        SCOPED_TRACE(std::string(c.szSerial) + ", " + strWhen);
+        const LANPROBE_DEVICE_INFO info = record(c.szSerial);
+        EXPECT_STREQ(info.szIPv4, c.szNamed);
+        EXPECT_STREQ(info.szCommandIPv4, c.szCameFrom);
+        std::string strLast = "(none)";
+        for (const SCallback& cb : callbacks())
+            if (std::string(cb.info.szSerialNo) == c.szSerial && cb.info.dwEventKind != LANPROBE_EVENT_GONE)
+                strLast = cb.info.szCommandIPv4;
+        EXPECT_EQ(strLast, c.szCameFrom) << "the latest callback";
+    };
+    for (const Case& c : before)
+        expectNamed(c, "as heard");
+    // Its exchanges go where it came from, never to the address it names.
+    const size_t nOffers = offers(named);
+    readConfig("INVENTED70");
+    EXPECT_EQ(offers(named), nOffers) << "an exchange went to the address the text names";
+    EXPECT_EQ(m_neighbour.exchanges(), 1u);
+
+    LANPROBE_ENDPOINT picked{};
+    ASSERT_TRUE(claimant("SN22", m_neighbour.local(), picked));
+    ASSERT_EQ(1, Lanprobe_ConfirmMove("SN22", &picked));
+    ASSERT_TRUE(waitFor([](const std::vector<SCallback>& all) {
+        return std::any_of(all.begin(), all.end(), [](const SCallback& cb) {
+            return std::string(cb.info.szSerialNo) == "SN22" && std::string(cb.info.szCommandIPv4) == kNeighbourIp;
+        });
+    }));
+    expectNamed({"SN22", "127.0.0.22", kNeighbourIp}, "after the pick");
+
+    m_neighbour.announce(m_library, [&] {
+        uplinqwire::SPresence farewell = invented;
+        farewell.eReason = uplinqwire::EPresenceReason::Farewell;
+        return farewell;
+    }());
+    LANPROBE_DEVICE_INFO gone{};
+    ASSERT_TRUE(waitForKind(LANPROBE_EVENT_GONE, "INVENTED70", gone));
+    EXPECT_STREQ(gone.szCommandIPv4, "");
+}
+
 // A claim from the target's own machine on another port: the records stay
 // the terminal's, the commands go to the terminal, and while it is silent
 // (after a stop and a start) nothing reaches the other port.

@@ -76,6 +76,8 @@ LANPROBE_DEVICE_INFO CFakeLanprobe::info(uint32_t nKind, const std::string& strS
     copy(record.szSerialNo, sizeof(record.szSerialNo), strSerial);
     copy(record.szMac, sizeof(record.szMac), strMac.empty() ? "02-4C-" + strSerial : strMac);
     copy(record.szIPv4, sizeof(record.szIPv4), strIp);
+    if (nKind != LANPROBE_EVENT_GONE)
+        copy(record.szCommandIPv4, sizeof(record.szCommandIPv4), strIp); // it came from where it says
     copy(record.szMask, sizeof(record.szMask), "255.255.255.0");
     copy(record.szGateway, sizeof(record.szGateway), "192.168.1.1");
     copy(record.szSoftwareVersion, sizeof(record.szSoftwareVersion), "V1.0.0 build 260101");

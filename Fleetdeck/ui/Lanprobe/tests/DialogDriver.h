@@ -15,12 +15,13 @@
 
 namespace fleetdecktest {
 
-// Types each text into the line edit of that object name (emptied first).
+// Types each text into the line edit of that object name (emptied first);
+// a read-only one keeps its text, as it does for the operator.
 inline void typeInto(QDialog* pDialog, const std::vector<std::pair<const char*, QString>>& fields)
 {
     for (const auto& field : fields) {
         auto* pEdit = pDialog->findChild<QLineEdit*>(QLatin1String(field.first));
-        if (!pEdit)
+        if (!pEdit || pEdit->isReadOnly())
             continue;
         pEdit->clear();
         QTest::keyClicks(pEdit, field.second);

@@ -186,6 +186,7 @@ LanprobeDeviceRecord terminal(bool bGatewaySettable = true)
     setRecordText(record.serialNo, "SN64");
     setRecordText(record.macAddress, "02-4C-00-00-00-40");
     setRecordText(record.ipv4Address, "192.168.1.64");
+    setRecordText(record.commandAddress, "192.168.1.64");
     setRecordText(record.subnetMask, "255.255.255.0");
     setRecordText(record.gateway, "192.168.1.1");
     record.port = 8000;
@@ -258,9 +259,14 @@ TEST_F(LanprobeDialogsTest, NetworkParameterFieldsComeFromTheRecord)
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditPort"))->text(), QStringLiteral("8000"));
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditSubnetMask"))->text(),
                   QStringLiteral("255.255.255.0"));
+        // Every value sent is shown: one the terminal does not let be changed, read-only.
         auto* pGateway = dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"));
-        EXPECT_EQ(pGateway->isVisible(), bGateway);
-        EXPECT_EQ(pGateway->text(), bGateway ? QStringLiteral("192.168.1.1") : QString());
+        EXPECT_TRUE(pGateway->isVisible());
+        EXPECT_EQ(pGateway->isReadOnly(), !bGateway);
+        EXPECT_EQ(pGateway->text(), QStringLiteral("192.168.1.1"));
+        auto* pSecondPort = dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditSecondPort"));
+        EXPECT_TRUE(pSecondPort->isVisible() && pSecondPort->isReadOnly());
+        EXPECT_EQ(pSecondPort->text(), QString::number(0x2345));
     }
 }
 
@@ -299,6 +305,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterChangeSendsTheRecordAndKeepsTheGatew
         expected.wSecondPort = 0x2345;
         EXPECT_EQ(0, std::memcmp(&expected, &fake.m_modifyParam, sizeof(expected))) << c.szGatewaySent;
         EXPECT_EQ(QByteArray(record.ipv4Address), QByteArray("192.168.1.70"));
+        EXPECT_EQ(QByteArray(record.commandAddress), QByteArray("192.168.1.70")); // it moved there
         EXPECT_EQ(QByteArray(record.subnetMask), QByteArray("255.255.0.0"));
         EXPECT_EQ(QByteArray(record.gateway), QByteArray("192.168.1.1"));
         EXPECT_EQ(record.port, 8100);

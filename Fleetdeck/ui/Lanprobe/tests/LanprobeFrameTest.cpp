@@ -127,7 +127,11 @@ TEST_F(LanprobeFrameTest, RecordsWithEveryTextOverlongAreDropped)
     ASSERT_EQ(m_pPanel->deviceModel()->rowCount(), 1);
     // Texts are cut at their fields' widths.
     EXPECT_EQ(m_pPanel->devices()[0]->serialNo[47], 'x');
-    EXPECT_EQ(cell(QString(48, QLatin1Char('x')), LanprobeFrame::ColumnIp), QString(16, QLatin1Char('x')));
+    EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->ipv4Address), QByteArray(16, 'x'));
+    // The address column shows where the record came from; the text it named is told beside it.
+    EXPECT_EQ(cell(QString(48, QLatin1Char('x')), LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(role(QString(48, QLatin1Char('x')), LanprobeFrame::RoleNamedAddress).toString(),
+              QString(16, QLatin1Char('x')));
 }
 
 TEST_F(LanprobeFrameTest, TypesOutsideTheListAreNeverListedAndSomeAreOnlyShown)

@@ -257,9 +257,13 @@ protected:
         std::string strError;
         ASSERT_TRUE(m_neighbour.start("127.0.0.70", strError)) << strError;
     }
-    // A hello of the neighbour's for the serial, with what it says of it.
-    void claim(const std::string& strSerial, const std::string& strMac, const std::string& strMask = "255.0.0.0",
-               const std::string& strGateway = "127.0.0.70", bool bGatewaySettable = true, uint16_t nAuxPort = 0)
+    // An activated terminal's hello for the serial, naming strIp as its
+    // address and login port 8000, with what it says of the rest.
+    static uplinqwire::SPresence hello(const std::string& strSerial, const std::string& strMac,
+                                       const std::string& strIp = "127.0.0.70",
+                                       const std::string& strMask = "255.0.0.0",
+                                       const std::string& strGateway = "127.0.0.70", bool bGatewaySettable = true,
+                                       uint16_t nAuxPort = 0)
     {
         uplinqwire::SPresence presence;
         presence.eReason = uplinqwire::EPresenceReason::Hello;
@@ -270,12 +274,19 @@ protected:
         presence.nAuxPort = nAuxPort;
         presence.texts[uplinqwire::kTextSerial] = strSerial;
         presence.texts[uplinqwire::kTextMac] = strMac;
-        presence.texts[uplinqwire::kTextIpv4] = "127.0.0.70";
+        presence.texts[uplinqwire::kTextIpv4] = strIp;
         presence.texts[uplinqwire::kTextMask] = strMask;
         presence.texts[uplinqwire::kTextGateway] = strGateway;
         presence.texts[uplinqwire::kTextVersion] = "V1";
         presence.texts[uplinqwire::kTextDescription] = "DS-SIM";
-        m_neighbour.announce(m_library, presence);
+        return presence;
+    }
+    // A hello of the neighbour's for the serial, with what it says of it.
+    void claim(const std::string& strSerial, const std::string& strMac, const std::string& strMask = "255.0.0.0",
+               const std::string& strGateway = "127.0.0.70", bool bGatewaySettable = true, uint16_t nAuxPort = 0)
+    {
+        m_neighbour.announce(m_library,
+                             hello(strSerial, strMac, "127.0.0.70", strMask, strGateway, bGatewaySettable, nAuxPort));
     }
     // Waits until the library and the panel took everything sent to the
     // library before: a new serial announced now is listed (the library

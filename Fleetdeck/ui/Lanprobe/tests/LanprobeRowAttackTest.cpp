@@ -7,6 +7,8 @@
 #include "LanprobeLanFixture.h"
 
 #include <CDirectLoginService.h>
+#include <Datacourt/CSystemManager.h>
+#include <Keel/CSingleton.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -403,6 +405,124 @@ TEST_F(LanprobeRowAttackTest, CmsRegisterAfterAPickReachesNoTerminalThatSlidInto
     EXPECT_EQ(second.loginService()->rawReceived().size(), nSecondLogins) << "a login reached SN32";
     EXPECT_EQ(second.loginService()->settings().nServerPort, 0) << "SN32 took this client's settings";
     EXPECT_FALSE(neighbourLogins.rawReceived().empty()) << "no login went where SN31's commands go";
+}
+
+// A neighbour at 127.0.8.77 says hello for an invented serial naming a real
+// terminal's address (127.0.1.5) and login port: the row shows where the
+// hello came from and names the other address; the form shows that address,
+// and CMS Register with that terminal's password logs in at the neighbour,
+// never at the terminal named.
+TEST_F(LanprobeRowAttackTest, AnAnnouncementNamingAnotherAddressActsWhereItCameFrom)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addTerminal(5, [](termsim::SLanTerminalConfig& c) { c.strIp = "127.0.1.5"; });
+    discover({"SN5"});
+    ASSERT_NE(terminal.loginService(), nullptr);
+    learnLibrary(terminal);
+    lanprobetest::CSpoofer namer;
+    std::string strError;
+    ASSERT_TRUE(namer.start("127.0.8.77", strError)) << strError;
+    CLoginPort logins;
+    ASSERT_TRUE(logins.listen("127.0.8.77", 8000));
+    namer.announce(m_library, hello("INVENTED77", "02-4C-00-00-08-4D", "127.0.1.5"));
+    const QString strInvented = QStringLiteral("INVENTED77");
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return row(strInvented) >= 0; }));
+
+    EXPECT_EQ(cell(strInvented, LanprobeFrame::ColumnIp), QStringLiteral("127.0.8.77"));
+    const QString strTip = role(strInvented, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(strTip.contains(QStringLiteral("127.0.1.5")) && strTip.contains(QStringLiteral("127.0.8.77")))
+        << strTip.toStdString();
+    EXPECT_EQ(cell(QStringLiteral("SN5"), LanprobeFrame::ColumnIp), QStringLiteral("127.0.1.5"));
+    EXPECT_TRUE(role(QStringLiteral("SN5"), Qt::ToolTipRole).toString().isEmpty());
+
+    QString strFormIp;
+    modifyRow(strInvented, QString(), [&](QDialog* pDialog) {
+        strFormIp = field(pDialog, "m_pLineEditIpAddr");
+        cancel(pDialog);
+    });
+    EXPECT_EQ(strFormIp.toStdString(), "127.0.8.77");
+
+    // The address the dialog offers terminals to register at: this client's uplink listeners'.
+    auto* pSystem = Keel::CSingleton<Datacourt::CSystemManager>::Instance();
+    pSystem->setLocalServerIp("127.0.0.1");
+    const size_t nLogins = terminal.loginService()->rawReceived().size();
+    clickRow(strInvented);
+    answerAction(QString(), [](QDialog* pDialog) {
+        typeInto(pDialog, {{"m_pEditPassword", QStringLiteral("Manager#5")}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_cmsRegBtn"), Qt::LeftButton);
+    pSystem->setLocalServerIp(std::string());
+    EXPECT_EQ(seams()->toasts().size(), 1); // its one line: the login failed where it went
+    EXPECT_TRUE(logins.connected()) << "the login did not go where the hello came from";
+    EXPECT_EQ(terminal.loginService()->rawReceived().size(), nLogins) << "a login reached the terminal named";
+    EXPECT_EQ(terminal.loginService()->settings().nServerPort, 0) << "the terminal named was registered";
+    EXPECT_FALSE(cell(strInvented, LanprobeFrame::ColumnRegisterState).startsWith(QStringLiteral("registered")));
+}
+
+// A hello forged from a known terminal's own address and port (any host on
+// the LAN can send one) with another mask, second port and a gateway "that
+// may not be changed": the form shows every value it sends, the fixed ones
+// read-only, and the terminal takes only what the form showed. One that
+// reports no gateway sends nothing and says what the operator can do.
+TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressSendsNothingUnseen)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addGuardedTerminal(24);
+    discover({"SN24"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN24")));
+    learnLibrary(terminal);
+    uplinqwire::SEndpoint own;
+    ASSERT_TRUE(uplinqwire::parseIpv4(terminal.state().strIp, own.nAddress));
+    own.nPort = terminal.exchangePort();
+    struct Case
+    {
+        const char* szGateway;
+        uint16_t nPort; // typed
+    };
+    for (const Case& c : {Case{"127.0.0.70", 8100}, Case{"", 8200}}) {
+        SCOPED_TRACE(std::string("forged gateway \"") + c.szGateway + "\"");
+        const termsim::SLanTerminalConfig before = terminal.state();
+        const auto shows = [&](const char* szGateway, uint8_t nSettable) {
+            const int nRecord = row(QStringLiteral("SN24"));
+            return nRecord >= 0 && QByteArray(m_pPanel->devices()[nRecord]->gateway) == szGateway &&
+                m_pPanel->devices()[nRecord]->extraFlags[2] == nSettable;
+        };
+        // The terminal's own record first (after a change, its announcement of it).
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return shows(before.strGateway.c_str(), 1); }));
+        ASSERT_TRUE(lanprobetest::CSpoofer::announceAs(
+            own, m_library, hello("SN24", before.strMac, before.strIp, "255.0.0.0", c.szGateway, false, 9999)))
+            << "no raw socket";
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return shows(c.szGateway, 0); }));
+        const size_t nOffers = offers(terminal);
+        QString strMask, strGateway, strSecondPort, strRefusal;
+        bool bGatewayShown = false;
+        modifyRow(QStringLiteral("SN24"), QString(), [&](QDialog* pDialog) {
+            strMask = field(pDialog, "m_pLineEditSubnetMask");
+            strGateway = field(pDialog, "m_pLineEditGateway");
+            auto* pGateway = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"));
+            bGatewayShown = pGateway->isVisible() && pGateway->isReadOnly();
+            auto* pSecond = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSecondPort"));
+            strSecondPort = pSecond && pSecond->isVisible() ? pSecond->text() : QString();
+            typing(kNewPassword, {{"m_pLineEditPort", QString::number(c.nPort)}})(pDialog);
+            if (pDialog->isVisible())
+                strRefusal = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelError"))->text();
+        });
+        EXPECT_TRUE(bGatewayShown) << "the fixed gateway is not shown read-only";
+        const termsim::SLanTerminalConfig after = terminal.state();
+        if (c.szGateway[0] == 0) {
+            EXPECT_EQ(offers(terminal), nOffers) << "a change went out with a gateway no one reported";
+            EXPECT_TRUE(strRefusal.contains(QStringLiteral("reported no default gateway"))) << strRefusal.toStdString();
+            EXPECT_EQ(after.nPort, before.nPort);
+            EXPECT_EQ(after.strGateway, before.strGateway);
+            continue;
+        }
+        EXPECT_EQ(after.nPort, c.nPort);
+        // Every value the terminal took was in the form.
+        EXPECT_EQ(after.strMask, strMask.toStdString());
+        EXPECT_EQ(after.strGateway, strGateway.toStdString()) << "the terminal took a gateway the form did not show";
+        EXPECT_EQ(QString::number(after.nAuxPort), strSecondPort) << "the terminal took a second port not shown";
+    }
 }
 
 } // namespace

@@ -64,8 +64,9 @@ QString failed(uint32_t nError)
 // What the network-parameter dialog showed when it opened.
 struct SForm
 {
-    QString strIp, strPort, strMask, strGateway;
+    QString strIp, strPort, strMask, strGateway, strSecondPort;
     bool bGatewayShown = false;
+    bool bGatewayFixed = false; // shown read-only
 };
 
 SForm readForm(QDialog* pDialog)
@@ -77,6 +78,8 @@ SForm readForm(QDialog* pDialog)
     form.strMask = field("m_pLineEditSubnetMask")->text();
     form.strGateway = field("m_pLineEditGateway")->text();
     form.bGatewayShown = field("m_pLineEditGateway")->isVisible();
+    form.bGatewayFixed = field("m_pLineEditGateway")->isReadOnly();
+    form.strSecondPort = field("m_pLineEditSecondPort")->text();
     return form;
 }
 
@@ -115,8 +118,9 @@ protected:
 // The row took a neighbour's claim (its MAC, mask 255.0.0.0, a gateway that
 // "may not be changed" at the neighbour's address); the serial's commands
 // go to its terminal, whose record differs. The form shows the terminal's
-// values, a hidden gateway and the second port go as the terminal said
-// them, and the change names the row's serial with the MAC the row shows.
+// values, a gateway that may not be changed and the second port read-only
+// as the terminal said them, sends what it shows, and the change names the
+// row's serial with the MAC the row shows.
 TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
 {
     struct Case
@@ -128,9 +132,9 @@ TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
         const char* szGatewaySent;
     };
     const Case cases[] = {
-        {"password only, gateway hidden", false, {}, "10.0.0.5", "10.0.0.254"},
-        {"password only, gateway shown", true, {}, "10.0.0.5", "10.0.0.254"},
-        {"new address, gateway hidden",
+        {"password only, gateway fixed", false, {}, "10.0.0.5", "10.0.0.254"},
+        {"password only, gateway settable", true, {}, "10.0.0.5", "10.0.0.254"},
+        {"new address, gateway fixed",
          false,
          {{"m_pLineEditIpAddr", QStringLiteral("10.0.0.40")}},
          "10.0.0.40",
@@ -148,8 +152,10 @@ TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
         modify(QStringLiteral("K1"), c.typed);
         EXPECT_EQ(m_form.strIp, QStringLiteral("10.0.0.5"));
         EXPECT_EQ(m_form.strMask, QStringLiteral("255.255.255.0"));
-        EXPECT_EQ(m_form.bGatewayShown, c.bTargetGatewaySettable);
-        EXPECT_EQ(m_form.strGateway, c.bTargetGatewaySettable ? QStringLiteral("10.0.0.254") : QString());
+        EXPECT_TRUE(m_form.bGatewayShown);
+        EXPECT_EQ(m_form.bGatewayFixed, !c.bTargetGatewaySettable);
+        EXPECT_EQ(m_form.strGateway, QStringLiteral("10.0.0.254"));
+        EXPECT_EQ(m_form.strSecondPort, QString::number(0x2345));
         ASSERT_EQ(m_fake.m_nModifies, nBefore + 1);
         EXPECT_EQ(m_fake.m_strModifySerial, "K1");
         // The MAC of the record the form is opened on, not the claim's on the row: the library checks it.
@@ -196,15 +202,18 @@ TEST_F(LanprobeRowTargetTest, NoRecordOfWhereTheCommandsGoOpensNothing)
     }
 }
 
-// A gateway that may not be changed goes as the terminal said it; a
-// terminal that said none would have it cleared by an empty one, so nothing
-// is sent and the dialog says why.
-TEST_F(LanprobeRowTargetTest, AHiddenGatewayTheTerminalDidNotSayIsNotSent)
+// A gateway that may not be changed is shown read-only and goes as shown; a
+// terminal that reported none would have it cleared by an empty one, so
+// nothing is sent and the dialog says why and what the operator can do.
+TEST_F(LanprobeRowTargetTest, AFixedGatewayTheTerminalReportedEmptyIsNotSentAndSaysWhy)
 {
     feed({said(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5", "02-4C-00-00-00-05", "255.255.255.0", "", false, 0)});
-    modify(QStringLiteral("K1"));
-    EXPECT_FALSE(m_form.bGatewayShown);
-    EXPECT_EQ(m_strRefusal, QStringLiteral("Default gateway cannot be empty."));
+    modify(QStringLiteral("K1"), {{"m_pLineEditGateway", QStringLiteral("10.0.0.1")}});
+    EXPECT_TRUE(m_form.bGatewayShown && m_form.bGatewayFixed);
+    EXPECT_TRUE(m_form.strGateway.isEmpty());
+    EXPECT_EQ(m_strRefusal,
+              QStringLiteral("The terminal reported no default gateway and does not let it be changed "
+                             "here: nothing was sent. Set its gateway on the terminal itself."));
     EXPECT_EQ(m_fake.m_nModifies, 0);
 }
 
@@ -401,7 +410,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                 std::vector<std::pair<const char*, QString>> typed{{"m_pLineEditPassword", kManager}};
                 if (bTypeAddress)
                     typed.emplace_back("m_pLineEditIpAddr", QStringLiteral("10.0.1.%1").arg(pick(200) + 1));
-                if (bTypeGateway && shown.bGatewayShown)
+                if (bTypeGateway)
                     typed.emplace_back("m_pLineEditGateway", QStringLiteral("10.0.2.%1").arg(pick(200) + 1));
                 typeInto(pDialog, typed);
                 form = readForm(pDialog);
@@ -414,10 +423,11 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                 ASSERT_EQ(strCall.substr(strCall.find(' ') + 1), strSerial) << strCall;
             if (bOpened) {
                 // What the form showed came from where the commands go.
-                ASSERT_EQ(shown.strIp, QLatin1String(target.szIPv4));
+                ASSERT_EQ(shown.strIp, QLatin1String(target.szCommandIPv4));
                 ASSERT_EQ(shown.strMask, QLatin1String(target.szMask));
                 ASSERT_EQ(shown.strPort, QString::number(target.dwPort));
-                ASSERT_EQ(shown.strGateway, shown.bGatewayShown ? QLatin1String(target.szGateway) : QString());
+                ASSERT_EQ(shown.strGateway, QLatin1String(target.szGateway));
+                ASSERT_EQ(shown.bGatewayFixed, target.byGatewaySettable == 0);
             }
             if (m_fake.m_nModifies == nModifies)
                 break;
@@ -427,9 +437,10 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
             ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szIPv4), form.strIp);
             ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szMask), form.strMask);
             ASSERT_EQ(QString::number(m_fake.m_modifyParam.wPort), form.strPort);
-            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szGateway),
-                      form.bGatewayShown ? form.strGateway : QLatin1String(target.szGateway));
-            ASSERT_EQ(m_fake.m_modifyParam.wSecondPort, target.wSecondPort);
+            // Every value sent was shown.
+            ASSERT_TRUE(form.bGatewayShown);
+            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szGateway), form.strGateway);
+            ASSERT_EQ(QString::number(m_fake.m_modifyParam.wSecondPort), form.strSecondPort);
             break;
         }
         }

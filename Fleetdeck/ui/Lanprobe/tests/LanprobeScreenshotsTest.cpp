@@ -261,6 +261,7 @@ TEST_F(LanprobeScreenshotsTest, Dialogs)
     for (bool bGateway : {true, false}) {
         LanprobeDeviceRecord record;
         setRecordText(record.ipv4Address, "192.168.1.64");
+        setRecordText(record.commandAddress, "192.168.1.64");
         setRecordText(record.subnetMask, "255.255.255.0");
         setRecordText(record.gateway, "192.168.1.1");
         record.port = 8000;
@@ -274,6 +275,7 @@ TEST_F(LanprobeScreenshotsTest, Dialogs)
         // A hidden gateway the terminal never said: refused under the fields.
         LanprobeDeviceRecord record;
         setRecordText(record.ipv4Address, "192.168.1.64");
+        setRecordText(record.commandAddress, "192.168.1.64");
         setRecordText(record.subnetMask, "255.255.255.0");
         record.port = 8000;
         ModifyNetParaDlg dialog(nullptr, &record, QByteArray());

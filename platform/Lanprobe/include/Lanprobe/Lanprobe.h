@@ -96,24 +96,29 @@ enum
 #define LANPROBE_CONFIG_RESET_REQUEST 1
 
 // The found-device record handed to the callback (488 bytes). Texts end
-// with a zero byte inside their field.
+// with a zero byte inside their field. szIPv4 is only what the Presence's
+// text says (anyone can name another host there); szCommandIPv4 is where
+// it came from, the serial's command endpoint, where every exchange of the
+// serial goes and a caller's direct login goes (at dwPort).
 typedef struct tagLANPROBE_DEVICE_INFO
 {
     uint32_t dwSize;            // 0: sizeof this record
     uint8_t byRes1[8];          // 4
     char szSerialNo[48];        // 12
     char szMac[20];             // 60
-    char szIPv4[16];            // 80
+    char szIPv4[16];            // 80: the address the Presence names (its text, not proof of anything)
     char szMask[16];            // 96
     uint32_t dwDeviceType;      // 112
-    uint32_t dwPort;            // 116: direct-login port
+    uint32_t dwPort;            // 116: direct-login port, as the Presence states it (at szCommandIPv4)
     uint8_t byRes2[8];          // 120
     char szSoftwareVersion[48]; // 128
     char szSecondVersion[48];   // 176
     char szExtraText[48];       // 224
     uint32_t dwEventKind;       // 272: LANPROBE_EVENT_...
     char szDescription[24];     // 276
-    uint8_t byRes3[24];         // 300
+    char szCommandIPv4[16];     // 300: the address the Presence came from, where the serial's exchanges and
+                                //      direct logins (at dwPort) go; a record of kind 3 leaves it empty
+    uint8_t byRes3[8];          // 316
     char szGateway[16];         // 324
     char szIPv6[46];            // 340
     char szIPv6Gateway[46];     // 386
@@ -202,9 +207,9 @@ static_assert(
         offsetof(LANPROBE_DEVICE_INFO, szSoftwareVersion) == 128 &&
         offsetof(LANPROBE_DEVICE_INFO, szSecondVersion) == 176 && offsetof(LANPROBE_DEVICE_INFO, szExtraText) == 224 &&
         offsetof(LANPROBE_DEVICE_INFO, dwEventKind) == 272 && offsetof(LANPROBE_DEVICE_INFO, szDescription) == 276 &&
-        offsetof(LANPROBE_DEVICE_INFO, szGateway) == 324 && offsetof(LANPROBE_DEVICE_INFO, szIPv6) == 340 &&
-        offsetof(LANPROBE_DEVICE_INFO, szIPv6Gateway) == 386 && offsetof(LANPROBE_DEVICE_INFO, byDhcp) == 432 &&
-        offsetof(LANPROBE_DEVICE_INFO, byGatewaySettable) == 435 &&
+        offsetof(LANPROBE_DEVICE_INFO, szCommandIPv4) == 300 && offsetof(LANPROBE_DEVICE_INFO, szGateway) == 324 &&
+        offsetof(LANPROBE_DEVICE_INFO, szIPv6) == 340 && offsetof(LANPROBE_DEVICE_INFO, szIPv6Gateway) == 386 &&
+        offsetof(LANPROBE_DEVICE_INFO, byDhcp) == 432 && offsetof(LANPROBE_DEVICE_INFO, byGatewaySettable) == 435 &&
         offsetof(LANPROBE_DEVICE_INFO, wSecondPort) == 436 && offsetof(LANPROBE_DEVICE_INFO, byNotActivated) == 459 &&
         offsetof(LANPROBE_DEVICE_INFO, byAnsweredInquiry) == 484 && offsetof(LANPROBE_DEVICE_INFO, byMoved) == 485,
     "found-device record offsets");
