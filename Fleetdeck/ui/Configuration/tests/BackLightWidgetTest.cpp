@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace Fleetdeck;
@@ -166,6 +168,126 @@ TEST_F(BackLightWidgetTest, ATypedLevelMovesTheSliderAndIsAnnouncedOnce)
     level()->selectAll();
     QTest::keyClicks(level(), QStringLiteral("101"));
     EXPECT_EQ(level()->text(), QStringLiteral("10"));
+}
+
+// One typed level is one announcement, however its editing ends: Enter,
+// the focus leaving the field (a click elsewhere, or the busy dialog that
+// the receiver of Enter's announcement brings up) or both. Only a level
+// typed again is announced again.
+TEST_F(BackLightWidgetTest, ATypedLevelIsAnnouncedOnceWhateverEndsItsEditing)
+{
+    bool bBusyDialog = false;
+    // As the device page does: the send behind a modal busy dialog, which
+    // takes the focus from the field while it is up.
+    QObject::connect(&m_editor, &BackLightWidget::signalBackLight, [&](bool&, int&, int&) {
+        if (!bBusyDialog)
+            return;
+        QDialog busy(&m_editor);
+        busy.setModal(true);
+        busy.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&busy));
+        busy.close();
+        QApplication::processEvents();
+    });
+    const auto type = [this](const char* szLevel) {
+        QTest::mouseClick(level(), Qt::LeftButton);
+        level()->selectAll();
+        QTest::keyClicks(level(), QString::fromLatin1(szLevel));
+    };
+    const auto enter = [this] { QTest::keyClick(level(), Qt::Key_Return); };
+    const auto leave = [this] {
+        level()->clearFocus();
+        QApplication::processEvents();
+    };
+    struct Case
+    {
+        const char* szWhat;
+        bool bBusyDialog;
+        std::function<void()> act;
+        std::vector<int> sent;
+    };
+    const Case cases[] = {
+        {"Enter",
+         false,
+         [&] {
+             type("85");
+             enter();
+         },
+         {85}},
+        {"Enter, the send's busy dialog takes the focus",
+         true,
+         [&] {
+             type("85");
+             enter();
+         },
+         {85}},
+        {"Enter, then the focus leaves",
+         false,
+         [&] {
+             type("85");
+             enter();
+             leave();
+         },
+         {85}},
+        {"Enter, the busy dialog, then the focus leaves",
+         true,
+         [&] {
+             type("85");
+             enter();
+             leave();
+         },
+         {85}},
+        {"Enter twice",
+         false,
+         [&] {
+             type("85");
+             enter();
+             enter();
+         },
+         {85}},
+        {"the focus leaves without Enter",
+         true,
+         [&] {
+             type("85");
+             leave();
+             leave();
+         },
+         {85}},
+        {"two levels typed, each ended by Enter",
+         true,
+         [&] {
+             type("85");
+             enter();
+             type("40");
+             enter();
+             leave();
+         },
+         {85, 40}},
+        {"the same level typed again",
+         false,
+         [&] {
+             type("85");
+             enter();
+             type("85");
+             enter();
+         },
+         {85, 85}},
+    };
+    for (const Case& c : cases) {
+        m_editor.setBackLight(false, 3, 20);
+        m_editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_editor)) << c.szWhat;
+        m_sent.clear();
+        bBusyDialog = c.bBusyDialog;
+        c.act();
+        bBusyDialog = false;
+        leave();
+        std::vector<BackLight> expected;
+        for (const int iLevel : c.sent)
+            expected.push_back({false, 3, iLevel});
+        EXPECT_EQ(m_sent, expected) << c.szWhat;
+        EXPECT_EQ(slider()->value(), c.sent.back()) << c.szWhat;
+    }
 }
 
 TEST_F(BackLightWidgetTest, DraggingTheSliderUpdatesTheFieldAtEachStepAndAnnouncesTheRelease)
