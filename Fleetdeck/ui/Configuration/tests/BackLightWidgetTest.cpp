@@ -15,7 +15,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 using namespace Fleetdeck;
@@ -194,84 +193,28 @@ TEST_F(BackLightWidgetTest, ATypedLevelIsAnnouncedOnceWhateverEndsItsEditing)
         level()->selectAll();
         QTest::keyClicks(level(), QString::fromLatin1(szLevel));
     };
-    const auto enter = [this] { QTest::keyClick(level(), Qt::Key_Return); };
     const auto leave = [this] {
         level()->clearFocus();
         QApplication::processEvents();
     };
+    // Each step: digits typed over the level, "Enter", or "away" (the focus
+    // moves elsewhere).
     struct Case
     {
         const char* szWhat;
         bool bBusyDialog;
-        std::function<void()> act;
+        std::vector<const char*> steps;
         std::vector<int> sent;
     };
     const Case cases[] = {
-        {"Enter",
-         false,
-         [&] {
-             type("85");
-             enter();
-         },
-         {85}},
-        {"Enter, the send's busy dialog takes the focus",
-         true,
-         [&] {
-             type("85");
-             enter();
-         },
-         {85}},
-        {"Enter, then the focus leaves",
-         false,
-         [&] {
-             type("85");
-             enter();
-             leave();
-         },
-         {85}},
-        {"Enter, the busy dialog, then the focus leaves",
-         true,
-         [&] {
-             type("85");
-             enter();
-             leave();
-         },
-         {85}},
-        {"Enter twice",
-         false,
-         [&] {
-             type("85");
-             enter();
-             enter();
-         },
-         {85}},
-        {"the focus leaves without Enter",
-         true,
-         [&] {
-             type("85");
-             leave();
-             leave();
-         },
-         {85}},
-        {"two levels typed, each ended by Enter",
-         true,
-         [&] {
-             type("85");
-             enter();
-             type("40");
-             enter();
-             leave();
-         },
-         {85, 40}},
-        {"the same level typed again",
-         false,
-         [&] {
-             type("85");
-             enter();
-             type("85");
-             enter();
-         },
-         {85, 85}},
+        {"Enter", false, {"85", "Enter"}, {85}},
+        {"Enter, the send's busy dialog takes the focus", true, {"85", "Enter"}, {85}},
+        {"Enter, then the focus leaves", false, {"85", "Enter", "away"}, {85}},
+        {"Enter, the busy dialog, then the focus leaves", true, {"85", "Enter", "away"}, {85}},
+        {"Enter twice", false, {"85", "Enter", "Enter"}, {85}},
+        {"the focus leaves without Enter", true, {"85", "away", "away"}, {85}},
+        {"two levels typed, each ended by Enter", true, {"85", "Enter", "40", "Enter", "away"}, {85, 40}},
+        {"the same level typed again", false, {"85", "Enter", "85", "Enter"}, {85, 85}},
     };
     for (const Case& c : cases) {
         m_editor.setBackLight(false, 3, 20);
@@ -279,7 +222,14 @@ TEST_F(BackLightWidgetTest, ATypedLevelIsAnnouncedOnceWhateverEndsItsEditing)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_editor)) << c.szWhat;
         m_sent.clear();
         bBusyDialog = c.bBusyDialog;
-        c.act();
+        for (const char* szStep : c.steps) {
+            if (qstrcmp(szStep, "Enter") == 0)
+                QTest::keyClick(level(), Qt::Key_Return);
+            else if (qstrcmp(szStep, "away") == 0)
+                leave();
+            else
+                type(szStep);
+        }
         bBusyDialog = false;
         leave();
         std::vector<BackLight> expected;
