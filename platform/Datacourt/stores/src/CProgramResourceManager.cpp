@@ -542,17 +542,20 @@ QString CProgramResourceManager::shownName(int nId) const
             pInfo = entry.pInfo;
             // A typed text has no source file.
             bTyped = pInfo->getProgramResourceType() == MaterialType::Document && entry.strSource.isEmpty();
+            break;
         }
     }
     if (!pInfo)
         return QString();
     if (!bTyped)
         return pInfo->getPorgramResourceNameQString();
+    // Only a plain file: whatever was put in its place (a pipe, a device)
+    // may never end or answer.
     QFile file(pInfo->getPorgramResourceFilePathQString());
-    if (!file.open(QIODevice::ReadOnly)) {
-        logError(QStringLiteral("materials: the text of %1 cannot be read for its name: %2")
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
+        logError(QStringLiteral("materials: the text of %1 cannot be read for its name: %2 is no readable file")
                      .arg(nId)
-                     .arg(file.errorString()));
+                     .arg(file.fileName()));
         return pInfo->getPorgramResourceNameQString();
     }
     return typedTextName(QString::fromUtf8(file.read(kTypedTextHeadBytes)));

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <sys/stat.h>
+
 using namespace Datacourt;
 
 namespace {
@@ -236,7 +238,8 @@ TEST_F(MaterialListTest, ReloadsWhenTheStoreGetsOrLosesAMaterial)
 // words, follows a rewritten text, and names an imported "text.txt" by its
 // file. A text file rewritten behind the client (line breaks, control and
 // direction characters, a long word, bytes that are no UTF-8, a huge file)
-// still gives one short line of the text's own letters.
+// still gives one short line of the text's own letters; a file gone or a
+// pipe in its place leaves the stored name.
 TEST_F(MaterialListTest, TypedTextsAreNamedByTheirFirstWords)
 {
     MultiMaterialWidget list;
@@ -293,4 +296,12 @@ TEST_F(MaterialListTest, TypedTextsAreNamedByTheirFirstWords)
         list.clearContent();
         EXPECT_EQ(names(list, {0}).value(2).toStdString(), file.strShown.toStdString()) << file.szWhat;
     }
+    // Its file gone, or a pipe that never answers in its place: the stored name.
+    const QByteArray path = QFile::encodeName(pLift->getPorgramResourceFilePathQString());
+    ASSERT_TRUE(QFile::remove(QString::fromLocal8Bit(path)));
+    list.clearContent();
+    EXPECT_EQ(names(list, {0}).value(2), QStringLiteral("text.txt")) << "the file gone";
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    list.clearContent();
+    EXPECT_EQ(names(list, {0}).value(2), QStringLiteral("text.txt")) << "a pipe in its place";
 }
