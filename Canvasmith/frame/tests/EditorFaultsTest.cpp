@@ -154,8 +154,14 @@ TEST_F(CProgramEditorFrameTest, ATextTypedIntoANewTextWindowAppearsInTheMaterial
     const QTreeView* pTree = m_pFrame->materialList()->treeView();
     const auto materialRows = [pTree] { return pTree->model()->rowCount(pTree->model()->index(0, 0)); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return materialRows() == 1; }, 5000));
-    const QAbstractItemModel* pModel = pTree->model();
-    EXPECT_EQ(pModel->index(0, 0, pModel->index(0, 0)).data().toString(), QStringLiteral("text.txt"));
+    // Named by its first words once the editing ends (a click elsewhere on the page).
+    pScene->finishEditingAndClearSelection();
+    const auto firstName = [pTree] {
+        const QAbstractItemModel* pModel = pTree->model();
+        return pModel->index(0, 0, pModel->index(0, 0)).data().toString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstName() == QStringLiteral("Text: Opening hours"); }, 5000))
+        << firstName().toStdString();
 }
 
 TEST_F(CProgramEditorFrameTest, TheWindowListShowsEightWindowsWithoutScrolling)

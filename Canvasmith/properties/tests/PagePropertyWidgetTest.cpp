@@ -615,11 +615,39 @@ TEST_F(PictureRoadsTest, BmpAndGifCutAnywhereAreRefused)
     expectEveryRoad(cutsOf("GIF", "gif", 1));
 }
 
+// The bytes of a PNG of the largest size taken, 7680 by 7680, made once per
+// test binary: black and white (one bit a pixel) and of one colour, so that
+// writing, reading and cutting it stay cheap on a slow machine.
+const QByteArray& largestPng()
+{
+    static const QByteArray s_bytes = [] {
+        QImage picture(7680, 7680, QImage::Format_Mono);
+        picture.fill(1);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        return bytes;
+    }();
+    return s_bytes;
+}
+
+// A picture of the largest size is taken on both roads; its header alone,
+// or the file cut at half its length, is refused.
+TEST_F(PictureRoadsTest, TheLargestPictureIsTakenAndItsCutsAreRefused)
+{
+    const QByteArray& bigPng = largestPng();
+    ASSERT_EQ(QImageReader(writeFile(QStringLiteral("probe.png"), bigPng)).size(), QSize(7680, 7680));
+    expectEveryRoad({
+        {writeFile(QStringLiteral("big-header.png"), bigPng.left(200)), "The picture cannot be read."},
+        {writeFile(QStringLiteral("big-half.png"), bigPng.left(bigPng.size() / 2)), "The picture cannot be read."},
+        {writeFile(QStringLiteral("largest.png"), bigPng), nullptr},
+    });
+}
+
 // What a file holds decides, not its name: a picture under another format's
 // suffix is a picture, a text or an empty file under a picture's suffix is
 // not; a header followed by noise and a header declaring more pixels than
-// the file holds are refused; a link to a picture and a picture of the
-// largest size are taken.
+// the file holds are refused; a link to a picture is taken.
 TEST_F(PictureRoadsTest, WhatAFileHoldsDecides)
 {
     const QByteArray png = pictureBytes("PNG");
@@ -628,12 +656,6 @@ TEST_F(PictureRoadsTest, WhatAFileHoldsDecides)
     QByteArray pngNoise = png.left(33);
     for (int i = 0; pngNoise.size() < png.size(); ++i)
         pngNoise.append(char(i * 97 + 13));
-    // The first bytes of a 7680 by 7680 PNG.
-    QImage big(7680, 7680, QImage::Format_RGB32);
-    big.fill(Qt::darkCyan);
-    QByteArray bigPng;
-    QBuffer bigBuffer(&bigPng);
-    ASSERT_TRUE(bigBuffer.open(QIODevice::WriteOnly) && big.save(&bigBuffer, "PNG"));
     // A small PNG whose header declares 100000 pixels across (its check sum made right).
     QByteArray wide = png;
     wide[16] = '\0';
@@ -674,8 +696,6 @@ TEST_F(PictureRoadsTest, WhatAFileHoldsDecides)
         {writeFile(QStringLiteral("zero-bytes.bmp"), QByteArray()), "The picture cannot be read."},
         {writeFile(QStringLiteral("zero-bytes.gif"), QByteArray()), "The picture cannot be read."},
         {writeFile(QStringLiteral("noise.png"), pngNoise), "The picture cannot be read."},
-        {writeFile(QStringLiteral("big-header.png"), bigPng.left(200)), "The picture cannot be read."},
-        {writeFile(QStringLiteral("big-half.png"), bigPng.left(bigPng.size() / 2)), "The picture cannot be read."},
         {writeFile(QStringLiteral("wide-header.png"), wide), "The picture must not exceed 7680 by 7680 pixels."},
         {writeFile(QStringLiteral("wide-header.bmp"), bmpDeclaring(7681, 2)),
          "The picture must not exceed 7680 by 7680 pixels."},
@@ -684,7 +704,6 @@ TEST_F(PictureRoadsTest, WhatAFileHoldsDecides)
         {writeFile(QStringLiteral("top-down-cut.bmp"), bmpDeclaring(96, -64).left(9000)),
          "The picture cannot be read."},
         {strLinkToPicture, nullptr},
-        {writeFile(QStringLiteral("largest.png"), bigPng), nullptr},
     });
 }
 

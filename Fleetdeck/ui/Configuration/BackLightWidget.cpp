@@ -56,12 +56,11 @@ BackLightWidget::BackLightWidget(QWidget* pParent)
         m_pComboBoxLightMode->addItem(QString::number(iMode), iMode);
 
     connect(m_lightHorizontalSlider, &QSlider::valueChanged, this, &BackLightWidget::onLightValueChangedReleased);
-    connect(m_lightLineEdit, &Loomkit::CLineEdit::SignalEditingFinished, this, &BackLightWidget::onLightTextChanged);
+    connect(m_lightLineEdit, &Loomkit::CLineEdit::SignalEditingFinished, this,
+            &BackLightWidget::onLevelEditingFinished);
     connect(m_pRadioButtonAutoEnable, &QAbstractButton::toggled, this, &BackLightWidget::onToggled);
     connect(m_pRadioBackLight, &QAbstractButton::toggled, this, &BackLightWidget::onToggled);
     connectAnnouncements();
-    // After onLightTextChanged, so the slider already holds the typed level.
-    connect(m_lightLineEdit, &Loomkit::CLineEdit::SignalEditingFinished, this, &BackLightWidget::onCurrentIndexChanged);
 }
 
 BackLightWidget::~BackLightWidget()
@@ -168,6 +167,18 @@ void BackLightWidget::onLightTextChanged(const QString& strText)
     const QSignalBlocker blocker(m_lightHorizontalSlider);
     m_lightHorizontalSlider->setValueUnknown(false);
     m_lightHorizontalSlider->setValue(static_cast<int>(strText.toUInt()));
+}
+
+void BackLightWidget::onLevelEditingFinished(const QString& strText)
+{
+    // The field ends its editing at Enter and again when it loses the focus
+    // (to the send's busy dialog, or a click elsewhere): only a level typed
+    // since the last end is a change, so one typed level is sent once.
+    if (!m_lightLineEdit->isModified())
+        return;
+    m_lightLineEdit->setModified(false);
+    onLightTextChanged(strText);
+    onCurrentIndexChanged();
 }
 
 void BackLightWidget::onCurrentIndexChanged()

@@ -22,7 +22,8 @@ namespace Fleetdeck {
 //
 // signalBackLight(auto, mode, level) carries the current values after a
 // committed change: another light mode, the release of the slider, the end
-// of editing the level field. Receivers are called directly and only read
+// of editing the level field after a level was typed (Enter and the focus
+// leaving it are one end, announced once). Receivers are called directly and only read
 // the values. setBackLight shows a terminal's values and emits nothing.
 // Owns its form. GUI thread.
 class BackLightWidget : public QWidget
@@ -51,6 +52,7 @@ public slots:
     void onCurrentIndexChanged();
     void onLightValueChangedReleased(int iValue);
     void onLightTextChanged(const QString& strText);
+    void onLevelEditingFinished(const QString& strText);
 
 private:
     void setupUi();

@@ -152,12 +152,27 @@ void DeviceOperationFrame::setupUi()
     pHeaderRow->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
     pHeaderRow->addWidget(m_pTitle);
     pOuter->addWidget(pHeader);
-    m_pReachLabel = new QLabel(this);
+    m_pReachBox = new QWidget(this);
+    m_pReachBox->setObjectName(QStringLiteral("widgetReach"));
+    auto* pReachLines = new QVBoxLayout(m_pReachBox);
+    pReachLines->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
+    pReachLines->setSpacing(0);
+    m_pReachLabel = new QLabel(m_pReachBox);
     m_pReachLabel->setObjectName(QStringLiteral("labelReach"));
     m_pReachLabel->setWordWrap(true);
-    m_pReachLabel->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
-    m_pReachLabel->hide();
-    pOuter->addWidget(m_pReachLabel);
+    pReachLines->addWidget(m_pReachLabel);
+    // The hidden line keeps its room when there is none: the controls below
+    // never move under the pointer when a search hides or shows a tick.
+    m_pReachHiddenLabel = new QLabel(hiddenLineText(0), m_pReachBox);
+    m_pReachHiddenLabel->setObjectName(QStringLiteral("labelReachHidden"));
+    m_pReachHiddenLabel->setWordWrap(true);
+    QSizePolicy keepRoom = m_pReachHiddenLabel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_pReachHiddenLabel->setSizePolicy(keepRoom);
+    m_pReachHiddenLabel->hide();
+    pReachLines->addWidget(m_pReachHiddenLabel);
+    m_pReachBox->hide();
+    pOuter->addWidget(m_pReachBox);
 
     // The rows scroll under the header where the page leaves the column too
     // little room (a small screen, the discovery panel shown below).
@@ -312,11 +327,15 @@ void DeviceOperationFrame::setReachDescriber(std::function<QString()> fnDescribe
 void DeviceOperationFrame::showReach(int nReached, int nNotInView, int nHidden)
 {
     // Short lines: the panel is narrow, and its rows must not scroll for it.
-    QString strText = tr("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView);
-    if (nHidden > 0)
-        strText += QLatin1Char('\n') + tr("Hidden by the search, not sent to: %1.").arg(nHidden);
-    m_pReachLabel->setText(strText);
-    m_pReachLabel->show();
+    m_pReachLabel->setText(tr("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView));
+    m_pReachHiddenLabel->setText(hiddenLineText(nHidden));
+    m_pReachHiddenLabel->setVisible(nHidden > 0);
+    m_pReachBox->show();
+}
+
+QString DeviceOperationFrame::hiddenLineText(int nHidden)
+{
+    return tr("Hidden by the search, not sent to: %1.").arg(nHidden);
 }
 
 bool DeviceOperationFrame::confirmed()

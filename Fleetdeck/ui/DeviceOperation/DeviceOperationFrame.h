@@ -143,6 +143,7 @@ private:
     // Hands an event to a volume control past this filter.
     void deliver(QWidget* pControl, QEvent* pEvent);
     bool isPressHeld(const QWidget* pControl) const;
+    static QString hiddenLineText(int nHidden);
 
     // The code of the last switch, plan or button operation.
     int m_iControlType = 0;
@@ -157,8 +158,10 @@ private:
     std::function<QString()> m_fnDescribeReach;
 
     QLabel* m_pTitle = nullptr;
-    QLabel* m_pReachLabel = nullptr;    // showReach's lines, under the header
-    QScrollArea* m_pRowsArea = nullptr; // every row below the header
+    QWidget* m_pReachBox = nullptr;        // showReach's lines, under the header
+    QLabel* m_pReachLabel = nullptr;       // whom the values go to
+    QLabel* m_pReachHiddenLabel = nullptr; // ticked ones the search hides; its room is kept
+    QScrollArea* m_pRowsArea = nullptr;    // every row below the header
     Loomkit::CIconToolButton* m_pPowerOnButton = nullptr;
     Loomkit::CIconToolButton* m_pShutDownButton = nullptr;
     Loomkit::CIconToolButton* m_pRebootButton = nullptr;

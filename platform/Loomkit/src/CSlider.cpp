@@ -114,9 +114,7 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
             setValue(nChosen);
         m_bChoosing = false;
         m_bChosenAtGrab = true;
-        QSlider::mousePressEvent(pEvent);
-        if (bWholeClick)
-            stopStepping(); // a whole click: the handle's release announces the value chosen
+        pressHandle(pEvent, ePress); // a whole click: the handle's release announces the value chosen
         if (m_bChosenAtGrab && !isSliderDown()) {
             m_bChosenAtGrab = false;
             if (value() == nChosen)
@@ -125,15 +123,7 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
         return;
     }
     if (pEvent->button() != Qt::LeftButton || !isOnGroove(pEvent->pos())) {
-        QSlider::mousePressEvent(pEvent);
-        if (pEvent->button() != Qt::LeftButton)
-            return;
-        if (bWholeClick) {
-            stopStepping(); // a whole click: the handle let go
-        } else if (ePress == CStepGesture::EPress::HeldReleaseLost && isSliderDown()) {
-            grabMouse();
-            m_bGrabbing = true;
-        }
+        pressHandle(pEvent, ePress);
         return;
     }
     // A press on the groove pages toward the pointer and stops under it.
@@ -159,6 +149,21 @@ void CSlider::mousePressEvent(QMouseEvent* pEvent)
     m_nPagesShown = 1;
     m_pageTimer.start(kPageRepeatDelayMs, this);
     setValue(CStepGesture::valueAfter(press, m_nPagesShown));
+}
+
+void CSlider::pressHandle(QMouseEvent* pEvent, CStepGesture::EPress ePress)
+{
+    QSlider::mousePressEvent(pEvent);
+    if (pEvent->button() != Qt::LeftButton)
+        return;
+    if (ePress == CStepGesture::EPress::WholeClick) {
+        stopStepping(); // a whole click: the handle let go
+    } else if (ePress == CStepGesture::EPress::HeldReleaseLost && isSliderDown()) {
+        // Else its release, which a modal dialog's coming and going left to
+        // no widget, would never end the drag.
+        grabMouse();
+        m_bGrabbing = true;
+    }
 }
 
 void CSlider::timerEvent(QTimerEvent* pEvent)

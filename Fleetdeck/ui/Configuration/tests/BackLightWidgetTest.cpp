@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -166,6 +167,77 @@ TEST_F(BackLightWidgetTest, ATypedLevelMovesTheSliderAndIsAnnouncedOnce)
     level()->selectAll();
     QTest::keyClicks(level(), QStringLiteral("101"));
     EXPECT_EQ(level()->text(), QStringLiteral("10"));
+}
+
+// One typed level is one announcement, however its editing ends: Enter,
+// the focus leaving the field (a click elsewhere, or the busy dialog that
+// the receiver of Enter's announcement brings up) or both. Only a level
+// typed again is announced again.
+TEST_F(BackLightWidgetTest, ATypedLevelIsAnnouncedOnceWhateverEndsItsEditing)
+{
+    bool bBusyDialog = false;
+    // As the device page does: the send behind a modal busy dialog, which
+    // takes the focus from the field while it is up.
+    QObject::connect(&m_editor, &BackLightWidget::signalBackLight, [&](bool&, int&, int&) {
+        if (!bBusyDialog)
+            return;
+        QDialog busy(&m_editor);
+        busy.setModal(true);
+        busy.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&busy));
+        busy.close();
+        QApplication::processEvents();
+    });
+    const auto type = [this](const char* szLevel) {
+        QTest::mouseClick(level(), Qt::LeftButton);
+        level()->selectAll();
+        QTest::keyClicks(level(), QString::fromLatin1(szLevel));
+    };
+    const auto leave = [this] {
+        level()->clearFocus();
+        QApplication::processEvents();
+    };
+    // Each step: digits typed over the level, "Enter", or "away" (the focus
+    // moves elsewhere).
+    struct Case
+    {
+        const char* szWhat;
+        bool bBusyDialog;
+        std::vector<const char*> steps;
+        std::vector<int> sent;
+    };
+    const Case cases[] = {
+        {"Enter", false, {"85", "Enter"}, {85}},
+        {"Enter, the send's busy dialog takes the focus", true, {"85", "Enter"}, {85}},
+        {"Enter, then the focus leaves", false, {"85", "Enter", "away"}, {85}},
+        {"Enter, the busy dialog, then the focus leaves", true, {"85", "Enter", "away"}, {85}},
+        {"Enter twice", false, {"85", "Enter", "Enter"}, {85}},
+        {"the focus leaves without Enter", true, {"85", "away", "away"}, {85}},
+        {"two levels typed, each ended by Enter", true, {"85", "Enter", "40", "Enter", "away"}, {85, 40}},
+        {"the same level typed again", false, {"85", "Enter", "85", "Enter"}, {85, 85}},
+    };
+    for (const Case& c : cases) {
+        m_editor.setBackLight(false, 3, 20);
+        m_editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_editor)) << c.szWhat;
+        m_sent.clear();
+        bBusyDialog = c.bBusyDialog;
+        for (const char* szStep : c.steps) {
+            if (qstrcmp(szStep, "Enter") == 0)
+                QTest::keyClick(level(), Qt::Key_Return);
+            else if (qstrcmp(szStep, "away") == 0)
+                leave();
+            else
+                type(szStep);
+        }
+        bBusyDialog = false;
+        leave();
+        std::vector<BackLight> expected;
+        for (const int iLevel : c.sent)
+            expected.push_back({false, 3, iLevel});
+        EXPECT_EQ(m_sent, expected) << c.szWhat;
+        EXPECT_EQ(slider()->value(), c.sent.back()) << c.szWhat;
+    }
 }
 
 TEST_F(BackLightWidgetTest, DraggingTheSliderUpdatesTheFieldAtEachStepAndAnnouncesTheRelease)

@@ -12,10 +12,13 @@
 #include <Loomkit/CMoreRightPixmapDelegate.h>
 #include <Loomkit/CWarningDlg.h>
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include <string>
+#include <vector>
 
 using namespace Fleetdeck;
 
@@ -164,7 +167,12 @@ TEST_F(DevicePageActionsTest, ThePanelShowsWhomItsValuesGoTo)
     show();
     sortBy(CDeviceManageFrameModel::ColumnName);
     auto* pReach = child<QLabel>("labelReach");
-    const auto shown = [&] { return pReach->isVisible() ? pReach->text().toStdString() : std::string("(hidden)"); };
+    auto* pHidden = child<QLabel>("labelReachHidden");
+    const auto shown = [&] {
+        if (!pReach->isVisible())
+            return std::string("(hidden)");
+        return pReach->text().toStdString() + (pHidden->isVisible() ? "\n" + pHidden->text().toStdString() : "");
+    };
     EXPECT_EQ(shown(), panelText(0, 0));
 
     search(QStringLiteral("ZZZ"));
@@ -297,4 +305,47 @@ TEST_F(DevicePageActionsTest, TheModifyDialogSavesTheTerminalItWasOpenedFor)
                 screens()->deleteDevice(id);
         settle();
     }
+}
+
+// A search that hides the ticked row brings the panel's line "Hidden by the
+// search, not sent to: 1.", and clearing it takes the line away: no control
+// of the panel moves under the pointer, to the pixel.
+TEST_F(DevicePageActionsTest, TheHiddenLineMovesNoControlOfThePanel)
+{
+    const int idNear = addOnline("AAA near", 2);
+    addOnline("ZZZ far", 3);
+    show();
+    clickBoxOf(idNear);
+    auto* pPanel = child("deviceOptFrame");
+    const auto hiddenLineShown = [&] {
+        for (QLabel* pLabel : pPanel->findChildren<QLabel*>()) {
+            if (pLabel->isVisible() && pLabel->text().contains(QStringLiteral("Hidden by the search, not sent to: 1.")))
+                return true;
+        }
+        return false;
+    };
+    const auto places = [&] {
+        QApplication::processEvents();
+        std::vector<std::string> controls;
+        for (QWidget* pControl : pPanel->findChildren<QWidget*>()) {
+            const bool bControl = qobject_cast<QAbstractButton*>(pControl) ||
+                qobject_cast<QAbstractSlider*>(pControl) || qobject_cast<QAbstractSpinBox*>(pControl) ||
+                qobject_cast<QLineEdit*>(pControl) || qobject_cast<QComboBox*>(pControl);
+            if (!bControl || !pControl->isVisible())
+                continue;
+            const QPoint at = pControl->mapTo(m_pPage, QPoint());
+            controls.push_back(pControl->objectName().toStdString() + " at " + std::to_string(at.x()) + "," +
+                               std::to_string(at.y()) + " " + std::to_string(pControl->width()) + "x" +
+                               std::to_string(pControl->height()));
+        }
+        return controls;
+    };
+    const auto before = places();
+    ASSERT_GT(before.size(), 10u);
+    search(QStringLiteral("ZZZ"));
+    ASSERT_TRUE(hiddenLineShown());
+    EXPECT_EQ(places(), before) << "the line appeared";
+    clearSearch();
+    ASSERT_FALSE(hiddenLineShown());
+    EXPECT_EQ(places(), before) << "the line went";
 }

@@ -301,6 +301,84 @@ TEST_F(DevicePageSteppingTest, APressHeldAcrossTheBusyDialogOfATypedLevelStepsFo
     }
 }
 
+// A backlight level typed and ended by Enter, its send behind the busy
+// dialog (which takes the focus from the field), then a click into the
+// search box: the terminal receives the level once, and the page says so
+// once.
+TEST_F(DevicePageSteppingTest, ATypedLevelEndedByEnterIsSentOnce)
+{
+    seams()->setRunWithoutDialogs(false);
+    const auto restore = qScopeGuard([this] { seams()->setRunWithoutDialogs(true); });
+    ASSERT_NO_FATAL_FAILURE(tickOnly({0}));
+    const auto levelsSent = [this] {
+        int nSent = 0;
+        for (const termsim::SReceived& received : terminal(0).received())
+            nSent += received.strKind == "command" && received.strText == std::to_string(NET_UCMS_CMD_BACKLIGHT);
+        return nSent;
+    };
+    ASSERT_NO_FATAL_FAILURE(typeLevelUnfinished(QStringLiteral("42")));
+    seams()->clear();
+    QTest::keyClick(levelField(), Qt::Key_Return);
+    ASSERT_TRUE(vlmtest::waitUntil([] { return !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+    QApplication::processEvents();
+    QTest::mouseClick(searchBox(), Qt::LeftButton);
+    ASSERT_TRUE(vlmtest::waitUntil([] { return !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(levelsSent(), 1);
+    EXPECT_LE(seams()->toasts().size(), 1) << seams()->toasts().join('|').toStdString();
+}
+
+// The terminal's settings could not be read, so the volume shows no value;
+// the operator picks the manual backlight, types a level and presses the
+// volume slider's groove. The press finishes the level, whose send's busy
+// dialog comes and goes (the terminal never answers) while the button is
+// still down. The press then chooses the value under the pointer, the handle
+// follows the pointer until the release, and that value is sent there, once;
+// the next click on the up arrow sends its own step alone.
+TEST_F(DevicePageSteppingTest, APressOverNoVolumeAcrossTheBusyDialogOfATypedLevelIsSentAtItsRelease)
+{
+    ASSERT_TRUE(Datacourt::TerminalControl::setCommandTimeoutMs(600));
+    const auto restore = qScopeGuard([] { Datacourt::TerminalControl::setCommandTimeoutMs(0); });
+    terminal(0).commands().refuse(NET_UCMS_CMD_GET_DEFAULT_PARAM, 4);
+    clickCell(rowOf(m_vecOnline[0]), CDeviceManageFrameModel::ColumnName);
+    ASSERT_TRUE(vlmtest::waitUntil([&] {
+        return !seams()->toasts().isEmpty() && !Loomkit::CWaitWatcher::Instance()->IsBusy();
+    })) << "the read's failure";
+    struct SPress
+    {
+        int nPressAt; // percent of the groove
+        int nReleaseAt;
+        int nHeld;
+    };
+    for (const SPress& press : {SPress{30, 30, 40}, SPress{30, 70, 900}, SPress{80, 20, 1500}}) {
+        SCOPED_TRACE(testing::Message() << "pressed at " << press.nPressAt << " %, released at " << press.nReleaseAt
+                                        << " %, held " << press.nHeld << " ms");
+        panel()->showSettingsUnknown();
+        ASSERT_TRUE(volumeSlider()->isValueUnknown());
+        ASSERT_NO_FATAL_FAILURE(typeLevelUnfinished(QStringLiteral("13")));
+        const std::vector<std::vector<int>> before = allVolumesSent();
+        terminal(0).commands().silence(NET_UCMS_CMD_BACKLIGHT, true);
+        const ulong nPress = m_nTime;
+        m_nTime += 10000;
+        vlmtest::mouseAt(QEvent::MouseButtonPress, volumeSlider(), grooveAt(press.nPressAt), nPress);
+        terminal(0).commands().silence(NET_UCMS_CMD_BACKLIGHT, false);
+        seams()->clear(); // the toast of the level that timed out
+        ASSERT_FALSE(volumeSlider()->isValueUnknown()) << "the press chose no value";
+        QTest::mouseMove(m_pPage->windowHandle(), volumeSlider()->mapTo(m_pPage, grooveAt(press.nReleaseAt)));
+        vlmtest::stallTimersOf(volumeSlider(), press.nHeld);
+        vlmtest::mouseAt(QEvent::MouseButtonRelease, volumeSlider(), grooveAt(press.nReleaseAt),
+                         nPress + ulong(press.nHeld));
+        QApplication::processEvents();
+        const int iShown = volumeBox()->value();
+        EXPECT_TRUE(handleCovers(iShown, grooveAt(press.nReleaseAt))) << iShown << " is not under the pointer";
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        std::vector<std::vector<int>> expected = expectEndedAt(iShown, volumeSlider(), 0, before);
+        // The next gesture sends its own value alone.
+        stalledPress(false, 0, 40);
+        expectEndedAt(std::min(100, iShown + kVolumeStep), volumeBox(), 0, expected);
+    }
+}
+
 // A step key held on the volume box while the ticked set changes under it
 // (a row unticked through the list's model): the gesture ends there, and
 // its value goes to the terminals ticked when it began, not to those

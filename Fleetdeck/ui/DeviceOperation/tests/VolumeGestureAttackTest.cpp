@@ -24,9 +24,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
+#include <sstream>
 
 using Fleetdeck::DeviceOperationFrame;
 
@@ -34,6 +37,34 @@ namespace {
 
 constexpr int kBoxStep = 5;
 constexpr int kPage = 10;
+
+// The busy dialog of a send that the next press's focus change started: it
+// comes and goes before the press reaches the control, while the button is
+// still down.
+class CDialogBeforePress : public QObject
+{
+public:
+    explicit CDialogBeforePress(QWidget* pControl) : m_pControl(pControl) { pControl->installEventFilter(this); }
+    ~CDialogBeforePress() override { m_pControl->removeEventFilter(this); }
+    void arm() { m_bArmed = true; }
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::MouseButtonPress || !m_bArmed)
+            return false;
+        m_bArmed = false;
+        QDialog busy(m_pControl->window());
+        busy.setModal(true);
+        busy.show();
+        QApplication::processEvents();
+        busy.close();
+        QApplication::processEvents();
+        return false;
+    }
+
+private:
+    QWidget* m_pControl;
+    bool m_bArmed = false;
+};
 
 class VolumeGestureAttack : public ::testing::Test
 {
@@ -933,6 +964,140 @@ TEST_F(VolumeGestureAttack, pressesOverNoValue)
                 }
             }
         }
+    }
+}
+
+// A press on the slider over no value handed over after a busy dialog came
+// and went while the button was down: the handle follows the pointer until
+// the release, and the value it ends at is sent there, once; the next arrow
+// click sends its own step alone.
+TEST_F(VolumeGestureAttack, aPressOverNoValueAfterADialogCameAndWentIsSentAtItsRelease)
+{
+    CDialogBeforePress dialog(m_pSlider);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const auto at = [&](int nPercent) { return QPoint(groove.left() + groove.width() * nPercent / 100, grooveY()); };
+    for (const int nReleaseAt : {30, 70}) {
+        startAt(50);
+        m_pFrame->showSettingsUnknown();
+        QApplication::processEvents();
+        dialog.arm();
+        const ulong t = m_nTime;
+        press(m_pSlider, at(30), t);
+        QTest::mouseMove(m_pWindow->windowHandle(), m_pSlider->mapTo(m_pWindow.get(), at(nReleaseAt)));
+        hold(600);
+        release(m_pSlider, at(nReleaseAt), t + 600);
+        const std::string what = "pressed over no value at 30 %, released at " + std::to_string(nReleaseAt) + " %";
+        expectShownIsSent(what, std::nullopt);
+        ASSERT_EQ(m_pSent->count(), 1) << what << ": " << shown() << " shown, not sent";
+        EXPECT_NEAR(shown(), valueUnderX(at(nReleaseAt).x()), 1) << what;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << what;
+        const int nSent = shown();
+        m_pSent->clear();
+        m_nTime += 10000;
+        press(m_pBox, arrow(QStyle::SC_SpinBoxUp), m_nTime);
+        release(m_pBox, arrow(QStyle::SC_SpinBoxUp), m_nTime + 30);
+        expectShownIsSent(what + ", then the up arrow", std::min(100, nSent + kBoxStep));
+        EXPECT_EQ(m_pSent->count(), 1) << what << ", then the up arrow";
+    }
+}
+
+// A seeded sequence of the operator's moves on the volume: presses on the
+// slider (the groove, the handle) and on the box's arrows, some handed over
+// after a busy dialog came and went while the button was down, the pointer
+// moved while held, releases without a press, the box's step keys held
+// for some repeats, and reads showing a value or none between gestures.
+// After every move the value shown, when it is another than before the
+// move, was sent exactly once, and nothing else was sent. The seed is
+// fixed; VLM_TEST_SEED gives another.
+TEST_F(VolumeGestureAttack, aSeededSequenceSendsEveryValueAGestureShowsOnce)
+{
+    const char* szSeed = std::getenv("VLM_TEST_SEED");
+    const unsigned nSeed = szSeed ? unsigned(std::strtoul(szSeed, nullptr, 10)) : 20261217u;
+    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+    std::mt19937 random(nSeed);
+    const auto pick = [&random](int nBound) { return int(random() % unsigned(nBound)); };
+    CDialogBeforePress sliderDialog(m_pSlider);
+    CDialogBeforePress boxDialog(m_pBox);
+    const QRect groove = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderGroove);
+    const auto anywhere = [&] { return QPoint(groove.left() + pick(groove.width()), grooveY()); };
+    const auto shownOrNone = [this] { return m_pSlider->isValueUnknown() ? -1 : shown(); };
+    startAt(50);
+    std::string history;
+    for (int nMove = 0; nMove < 150; ++nMove) {
+        const int nBefore = shownOrNone();
+        m_pSent->clear();
+        m_nTime += 10000;
+        std::ostringstream what;
+        const int nKind = pick(8);
+        if (nKind == 0) {
+            const bool bNone = pick(3) == 0;
+            const int nValue = pick(101);
+            what << "a read showing " << (bNone ? std::string("none") : std::to_string(nValue));
+            if (bNone)
+                m_pFrame->showSettingsUnknown();
+            else
+                m_pFrame->setVolumeValue(nValue);
+            QApplication::processEvents();
+        } else if (nKind <= 4) {
+            const bool bSlider = nKind <= 2;
+            QWidget* pControl = bSlider ? static_cast<QWidget*>(m_pSlider) : static_cast<QWidget*>(m_pBox);
+            QPoint at = bSlider ? anywhere() : arrow(pick(2) ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown);
+            if (bSlider && pick(4) == 0)
+                at = vlmtest::sliderPart(m_pSlider, QStyle::SC_SliderHandle).center();
+            const bool bDialog = pick(3) == 0;
+            const int nHeld = pick(2) ? 20 + pick(60) : pick(1500);
+            what << (bSlider ? "slider" : "arrow") << " pressed at " << at.x() << (bDialog ? " after a dialog" : "")
+                 << ", held " << nHeld << " ms";
+            if (bDialog)
+                (bSlider ? sliderDialog : boxDialog).arm();
+            press(pControl, at, m_nTime);
+            hold(nHeld / 2);
+            if (pick(2)) {
+                at = bSlider ? anywhere() : arrow(pick(2) ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown);
+                what << ", moved to " << at.x();
+                QTest::mouseMove(m_pWindow->windowHandle(), pControl->mapTo(m_pWindow.get(), at));
+            }
+            hold(nHeld - nHeld / 2);
+            release(pControl, at, m_nTime + ulong(nHeld));
+        } else if (nKind == 5) {
+            const bool bUp = pick(2);
+            const int nRepeats = pick(4);
+            what << (bUp ? "Up" : "Down") << " held for " << nRepeats << " repeats";
+            m_pBox->setFocus();
+            QApplication::processEvents();
+            const Qt::Key eKey = bUp ? Qt::Key_Up : Qt::Key_Down;
+            for (int i = 0; i <= nRepeats; ++i) {
+                QKeyEvent down(QEvent::KeyPress, eKey, Qt::NoModifier, QString(), i > 0);
+                QApplication::sendEvent(m_pBox, &down);
+                if (i < nRepeats) {
+                    QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier, QString(), true);
+                    QApplication::sendEvent(m_pBox, &up);
+                }
+            }
+            QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier);
+            QApplication::sendEvent(m_pBox, &up);
+        } else {
+            const bool bSlider = nKind == 6;
+            what << "a release without a press on the " << (bSlider ? "slider" : "arrow");
+            release(bSlider ? static_cast<QWidget*>(m_pSlider) : static_cast<QWidget*>(m_pBox),
+                    bSlider ? anywhere() : arrow(QStyle::SC_SpinBoxUp), m_nTime);
+        }
+        hold(3000);
+        history += "\n" + std::to_string(nMove) + ": " + what.str();
+        const int nAfter = shownOrNone();
+        std::string sent;
+        for (const auto& args : *m_pSent)
+            sent += " " + std::to_string(args.at(0).toInt());
+        const bool bNewValue = nAfter >= 0 && nAfter != nBefore && nKind != 0;
+        ASSERT_EQ(m_pSent->count(), bNewValue ? 1 : 0)
+            << history << "\nshown " << nBefore << " then " << nAfter << ", sent:" << sent;
+        if (bNewValue) {
+            ASSERT_EQ(m_pSent->first().at(0).toInt(), nAfter) << history;
+        }
+        if (nAfter >= 0) {
+            ASSERT_EQ(m_pBox->value(), nAfter) << history;
+        }
+        ASSERT_EQ(QWidget::mouseGrabber(), nullptr) << history;
     }
 }
 

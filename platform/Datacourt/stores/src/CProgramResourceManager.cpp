@@ -7,6 +7,7 @@
 
 #include "ContentDb.h"
 #include "DcLog.h"
+#include "TypedTextName.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -522,7 +523,42 @@ int CProgramResourceManager::addTextMaterial(const QString& strText)
 
 bool CProgramResourceManager::modifyTextMaterial(unsigned nId, const QString& strText)
 {
-    return m_pPrivate->rewriteText(static_cast<int>(nId), strText.toUtf8());
+    if (!m_pPrivate->rewriteText(static_cast<int>(nId), strText.toUtf8()))
+        return false;
+    // Told outside the lock: the lists show a text by its first words.
+    emit CMaterialStoreEvents::Instance()->signalMaterialsChanged();
+    return true;
+}
+
+QString CProgramResourceManager::shownName(int nId) const
+{
+    std::shared_ptr<CProgramResourceInfo> pInfo;
+    bool bTyped = false;
+    {
+        std::lock_guard<std::mutex> lock(m_pPrivate->mutex);
+        for (const SPrivate::Entry& entry : m_pPrivate->entries) {
+            if (entry.pInfo->id() != nId)
+                continue;
+            pInfo = entry.pInfo;
+            // A typed text has no source file.
+            bTyped = pInfo->getProgramResourceType() == MaterialType::Document && entry.strSource.isEmpty();
+            break;
+        }
+    }
+    if (!pInfo)
+        return QString();
+    if (!bTyped)
+        return pInfo->getPorgramResourceNameQString();
+    // Only a plain file: whatever was put in its place (a pipe, a device)
+    // may never end or answer.
+    QFile file(pInfo->getPorgramResourceFilePathQString());
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
+        logError(QStringLiteral("materials: the text of %1 cannot be read for its name: %2 is no readable file")
+                     .arg(nId)
+                     .arg(file.fileName()));
+        return pInfo->getPorgramResourceNameQString();
+    }
+    return typedTextName(QString::fromUtf8(file.read(kTypedTextHeadBytes)));
 }
 
 bool CProgramResourceManager::getDocumentTextByID(QString& strText, int nId) const

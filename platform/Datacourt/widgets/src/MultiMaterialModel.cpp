@@ -88,13 +88,17 @@ void MultiMaterialModel::loadMaterials(QStandardItem* pGroup, int nMaterialKind)
             continue;
         if (nMaterialKind >= 0 && pInfo->getProgramResourceType() != nMaterialKind)
             continue;
-        auto* pItem = dragItem(pInfo->getPorgramResourceNameQString(), MaterialDragKind::Material);
+        // Deleted meanwhile: its last name, until the reload its deletion brings.
+        QString strName = pStore->shownName(pInfo->id());
+        if (strName.isEmpty())
+            strName = pInfo->getPorgramResourceNameQString();
+        auto* pItem = dragItem(strName, MaterialDragKind::Material);
         pItem->setData(pInfo->id(), MaterialDragRole::MaterialId);
         pItem->setData(pInfo->getProgramResourceType(), MaterialDragRole::MaterialType);
         pItem->setData(thumbnailIcon(pInfo->getPorgramResourceThumbnailPath(),
                                      KindPicture::ofMaterial(pInfo->getProgramResourceType(), kMaterialThumbnailSize)),
                        Qt::DecorationRole);
-        pItem->setToolTip(pInfo->getPorgramResourceNameQString());
+        pItem->setToolTip(strName);
         pGroup->appendRow(pItem);
     }
 }

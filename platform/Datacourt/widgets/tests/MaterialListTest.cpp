@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QMimeData>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+
+#include <sys/stat.h>
 
 using namespace Datacourt;
 
@@ -225,7 +228,80 @@ TEST_F(MaterialListTest, ReloadsWhenTheStoreGetsOrLosesAMaterial)
     auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
     const int nText = pStore->addTextMaterial("Hello");
     ASSERT_GT(nText, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}) == QStringList("text.txt"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}) == QStringList("Text: Hello"); }, 5000));
     ASSERT_TRUE(pStore->deleteMaterialByID(nText));
     EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).isEmpty(); }, 5000));
+}
+
+// Every text typed into a window is stored as "text.txt" (the name its file
+// keeps in releases and on the terminals); the list names each by its first
+// words, follows a rewritten text, and names an imported "text.txt" by its
+// file. A text file rewritten behind the client (line breaks, control and
+// direction characters, a long word, bytes that are no UTF-8, a huge file)
+// still gives one short line of the text's own letters; a file gone or a
+// pipe in its place leaves the stored name.
+TEST_F(MaterialListTest, TypedTextsAreNamedByTheirFirstWords)
+{
+    MultiMaterialWidget list;
+    auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
+    const int nHours = pStore->addTextMaterial(QStringLiteral("Opening hours 9 to 17 every weekday"));
+    const int nMenu = pStore->addTextMaterial(QStringLiteral("Menu"));
+    const int nLift = pStore->addTextMaterial(QStringLiteral("  Lift\nout of\torder  "));
+    const QStringList typedNames = {QStringLiteral("Text: Opening hours 9 to 17 every\u2026"),
+                                    QStringLiteral("Text: Menu"), QStringLiteral("Text: Lift out of order")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}) == typedNames; }, 5000))
+        << names(list, {0}).join('|').toStdString();
+    for (const int nId : {nHours, nMenu, nLift}) {
+        ProgramModuleNameSpace::MaterialRecord record;
+        ASSERT_TRUE(pStore->getMaterialInfoByID(record, nId));
+        EXPECT_EQ(record.materialName, "text.txt") << "the stored name stays";
+    }
+    ASSERT_TRUE(pStore->modifyTextMaterial(unsigned(nMenu), QStringLiteral("Lunch menu")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).value(1) == QStringLiteral("Text: Lunch menu"); }, 5000))
+        << names(list, {0}).join('|').toStdString();
+    const int nImported = pStore->addStaticMaterial(writeFile(QStringLiteral("text.txt"), "Imported words"), false);
+    ASSERT_GT(nImported, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).size() == 4; }, 5000));
+    EXPECT_EQ(names(list, {0}).value(3), QStringLiteral("text (1).txt")) << "an imported file keeps its name";
+
+    struct SFile
+    {
+        const char* szWhat;
+        QByteArray bytes;
+        QString strShown;
+    };
+    const QByteArray longWord(3000, 'w');
+    QByteArray huge = "Huge ";
+    huge += QByteArray(8 * 1024 * 1024, 'h');
+    const SFile files[] = {
+        {"empty", QByteArray(), QStringLiteral("Text: (empty)")},
+        {"only blanks and line breaks", " \r\n\t \n", QStringLiteral("Text: (empty)")},
+        {"control characters", "Bell\x07 and\x1b[31m escape", QStringLiteral("Text: Bell and [31m escape")},
+        {"direction overrides", "Exit\xe2\x80\xae\xe2\x80\x8b here", QStringLiteral("Text: Exit here")},
+        {"bytes that are no UTF-8", "Caf\xe9 \xff\xfe open", QStringLiteral("Text: Caf open")},
+        {"one long word", longWord, QStringLiteral("Text: ") + QString(28, 'w') + QChar(0x2026)},
+        {"letters beyond the first plane", "Party \xf0\x9f\x8e\x89 tonight",
+         QStringLiteral("Text: Party \U0001F389 tonight")},
+        {"a huge file", huge, QStringLiteral("Text: Huge") + QChar(0x2026)},
+    };
+    std::weak_ptr<CProgramResourceInfo> weakLift;
+    pStore->getResourceInfoByID(weakLift, nLift);
+    const auto pLift = weakLift.lock();
+    ASSERT_TRUE(pLift);
+    for (const SFile& file : files) {
+        QFile stored(pLift->getPorgramResourceFilePathQString());
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.szWhat;
+        ASSERT_EQ(stored.write(file.bytes), file.bytes.size()) << file.szWhat;
+        stored.close();
+        list.clearContent();
+        EXPECT_EQ(names(list, {0}).value(2).toStdString(), file.strShown.toStdString()) << file.szWhat;
+    }
+    // Its file gone, or a pipe that never answers in its place: the stored name.
+    const QByteArray path = QFile::encodeName(pLift->getPorgramResourceFilePathQString());
+    ASSERT_TRUE(QFile::remove(QString::fromLocal8Bit(path)));
+    list.clearContent();
+    EXPECT_EQ(names(list, {0}).value(2), QStringLiteral("text.txt")) << "the file gone";
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    list.clearContent();
+    EXPECT_EQ(names(list, {0}).value(2), QStringLiteral("text.txt")) << "a pipe in its place";
 }

@@ -71,6 +71,11 @@ private:
     int m_nPagesShown = 0;
     bool m_bGrabbing = false; // the mouse taken for the release
     void releaseGrab();
+    // Hands a press to the base (a press on the handle takes it) and ends
+    // it as the press's kind says: a whole click lets go at once; one handed
+    // over after a modal dialog came and went takes the mouse until its
+    // release, also over an unknown value.
+    void pressHandle(QMouseEvent* pEvent, CStepGesture::EPress ePress);
     // The value the pointer is over, and whether it is over the groove.
     int valueUnder(QPoint pos) const;
     bool isOnGroove(QPoint pos) const;

@@ -23,7 +23,8 @@ namespace Datacourt {
 // size): an import, a typed text and every edit of a text.
 // One per process (Keel::CSingleton); started and stopped on the GUI
 // thread; every other call is thread-safe (imports run on pool threads).
-// Every addition and deletion is announced by CMaterialStoreEvents.
+// Every addition, deletion and rewritten text is announced by
+// CMaterialStoreEvents.
 class DATACOURT_EXPORT CProgramResourceManager : public CManagerShell
 {
 public:
@@ -47,6 +48,11 @@ public:
     // the store wrote: another size, or another checksum than the one it
     // recorded (ErrMaterialChanged).
     bool getMaterialDocument(ProgramModuleNameSpace::MaterialRecord& record, int nId) const;
+    // The name the operator sees for a material in the lists: its stored
+    // name, or for a text typed into a text window (stored as "text.txt",
+    // the name its file keeps in releases and on the terminals) its first
+    // words. Empty when unknown.
+    QString shownName(int nId) const;
     // Whether a material named "<base>.<suffix>" is stored.
     bool isMaterialNameExist(const QString& strBaseName, const QString& strLowerSuffix) const;
     // First stored picture (the default button background); empty when none.
