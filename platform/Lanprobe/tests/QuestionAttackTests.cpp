@@ -89,8 +89,8 @@ TEST_F(QuestionAttackTest, ASerialNobodySaidGetsNothingFromAnyCallBySerial)
 
     const std::string strOverlong = "SN2" + std::string(60, 'x');
     const std::string str47 = "SN2" + std::string(44, 'x');
-    const char* const serials[] = {"NEVER1", "", nullptr, "sn2", "SN2 ", " SN2", "SN2\t", "SN", "SN22",
-                                   str47.c_str(), strOverlong.c_str()};
+    const char* const serials[] = {
+        "NEVER1", "", nullptr, "sn2", "SN2 ", " SN2", "SN2\t", "SN", "SN22", str47.c_str(), strOverlong.c_str()};
     const size_t nOffers = keyOffers(known);
     for (const char* szSerial : serials) {
         for (int nCall = 0; nCall < 8; ++nCall) {
@@ -112,6 +112,50 @@ TEST_F(QuestionAttackTest, ASerialNobodySaidGetsNothingFromAnyCallBySerial)
     LANPROBE_DEVICE_INFO record{};
     ASSERT_EQ(1, Lanprobe_GetDeviceRecord("SN2", &record));
     EXPECT_EQ(known.state().strIp, std::string(record.szCommandIPv4));
+}
+
+} // namespace questionattack
+
+namespace questionattack {
+
+// A neighbour's hellos for serials of its own, each naming another address
+// in its text: the known terminal's, the library's own, "any", broadcast,
+// with a port, with a control byte, overlong, or none. A record listed of
+// it names the neighbour as where it came from, and an exchange by its
+// serial reaches the neighbour alone.
+TEST_F(QuestionAttackTest, AnAddressTextNamingAnotherHostNeverBecomesWhereCommandsGo)
+{
+    LANPROBE_IN_NAMESPACE();
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    termsim::CLanTerminal& known = terminal(2, kTerminalMac);
+    ASSERT_NO_FATAL_FAILURE(activate(known));
+    CSpoofer& from = neighbour("127.0.0.9");
+    const std::vector<std::string> texts = {"127.0.0.2",
+                                            m_library.ip(),
+                                            "0.0.0.0",
+                                            "255.255.255.255",
+                                            "127.0.0.2:37020",
+                                            std::string("127.0.0.2\x01", 10),
+                                            "127.0.0.2" + std::string(40, '2'),
+                                            "",
+                                            "127.0.0.2 "};
+    const size_t nOffers = keyOffers(known);
+    for (size_t n = 0; n < texts.size(); ++n) {
+        SCOPED_TRACE("named \"" + texts[n] + "\"");
+        const std::string strSerial = "NAMED" + std::to_string(n);
+        from.announce(m_library, presenceOf(strSerial, "02-4C-00-00-BB-" + std::to_string(10 + n), true, texts[n]));
+        ASSERT_NO_FATAL_FAILURE(fence());
+        LANPROBE_DEVICE_INFO info{};
+        if (Lanprobe_GetDeviceRecord(strSerial.c_str(), &info) != 1)
+            continue; // not taken at all
+        EXPECT_STREQ("127.0.0.9", info.szCommandIPv4);
+        const size_t nExchanges = from.exchanges();
+        LANPROBE_RESET_REQUEST request{};
+        Lanprobe_GetDeviceConfig(strSerial.c_str(), LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
+                                 sizeof request);
+        EXPECT_EQ(nExchanges + 1, from.exchanges()) << "the exchange did not go where the hello came from";
+    }
+    EXPECT_EQ(nOffers, keyOffers(known)) << "an exchange went to the address a text named";
 }
 
 } // namespace questionattack

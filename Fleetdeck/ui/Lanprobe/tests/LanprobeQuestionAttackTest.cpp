@@ -67,13 +67,14 @@ protected:
                     onAsked();
                 if (auto* pServer = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddress")))
                     pServer->setText(QStringLiteral("127.0.0.1"));
-                // "Confirm activation": each serial's own address (the first choice).
+                // "Confirm activation" and "Confirm move": the choice m_strChoice (first: each serial's own address).
                 for (QRadioButton* pChoice : pDialog->findChildren<QRadioButton*>())
-                    if (pChoice->objectName().endsWith(QStringLiteral("_0")))
+                    if (pChoice->objectName().endsWith(m_strChoice))
                         QTest::mouseClick(pChoice, Qt::LeftButton, {}, QPoint(6, pChoice->height() / 2));
-                typeInto(pDialog, {{"m_pEditPassword", kQuestionPassword},
-                                   {"m_pPasswordLEdit", kQuestionPassword},
-                                   {"m_pPasswordVerLEdit", kQuestionPassword}});
+                typeInto(pDialog,
+                         {{"m_pEditPassword", kQuestionPassword},
+                          {"m_pPasswordLEdit", kQuestionPassword},
+                          {"m_pPasswordVerLEdit", kQuestionPassword}});
                 confirm(pDialog);
                 if (pDialog->isVisible())
                     cancel(pDialog);
@@ -99,8 +100,12 @@ protected:
         return serials;
     }
 
+    void pickWhileTheListChanges(const char* szButton, const std::function<void()>& whileAsked,
+                                 std::vector<std::string>& acting, QStringList& lines);
+
     uint32_t m_nLoginPort = 0;
     int m_nAsked = 0;
+    QString m_strChoice = QStringLiteral("_0");
 };
 
 // CMS Register, Get Register State and Activate on two selected rows; while
@@ -118,16 +123,14 @@ TEST_F(LanprobeQuestionAttackTest, ASerialThatLeftDuringAQuestionOfASelectionIsT
         const char* szActing; // the library call that acts on a serial
     };
     const Case cases[] = {
-        {"m_cmsRegBtn", false, false, 0, "record"},
-        {"m_getRegistState", false, false, 0, "record"},
-        {"m_activeBtn", true, false, 0, "activate"},
-        {"m_activeBtn", true, true, 0, "activate"},
+        {"m_cmsRegBtn", false, false, 0, "record"},  {"m_getRegistState", false, false, 0, "record"},
+        {"m_activeBtn", true, false, 0, "activate"}, {"m_activeBtn", true, true, 0, "activate"},
         {"m_activeBtn", true, true, 1, "activate"},
     };
     for (const Case& c : cases) {
         for (const char* szLeaving : {"S2", "S4"}) {
-            SCOPED_TRACE(std::string(c.szButton) + " question " + std::to_string(c.nAt) + ", " + szLeaving +
-                         " leaves" + (c.bConfirmActivation ? ", Confirm activation" : ""));
+            SCOPED_TRACE(std::string(c.szButton) + " question " + std::to_string(c.nAt) + ", " + szLeaving + " leaves" +
+                         (c.bConfirmActivation ? ", Confirm activation" : ""));
             feed({gone("S1"), gone("S2"), gone("S4")});
             feed({record(LANPROBE_EVENT_FOUND, "S2", "127.0.0.20", c.bInactive),
                   record(LANPROBE_EVENT_FOUND, "S4", "127.0.0.40", c.bInactive)});
@@ -164,7 +167,8 @@ TEST_F(LanprobeQuestionAttackTest, ASerialThatLeftDuringAQuestionOfASelectionIsT
                       QStringList{QString::fromStdString(strLeaving) +
                                   QStringLiteral(" is no longer listed: nothing was done.")})
                 << qPrintable(lines.join('|'));
-            const QString strStayingAt = strStaying == "S2" ? QStringLiteral("127.0.0.20") : QStringLiteral("127.0.0.40");
+            const QString strStayingAt =
+                strStaying == "S2" ? QStringLiteral("127.0.0.20") : QStringLiteral("127.0.0.40");
             EXPECT_EQ(lines.filter(strStayingAt).size(), 1) << qPrintable(lines.join('|'));
             for (const char* szElsewhere : {"127.0.0.10", "127.0.0.66"})
                 EXPECT_TRUE(lines.filter(QLatin1String(szElsewhere)).isEmpty()) << qPrintable(lines.join('|'));
@@ -188,8 +192,8 @@ TEST_F(LanprobeQuestionAttackTest, TheRegistrationQuestionAfterAnActivationFinds
     for (const EChange eChange : {EChange::ActivatedLeaves, EChange::OthersMove, EChange::Claimed}) {
         SCOPED_TRACE("change " + std::to_string(static_cast<int>(eChange)));
         feed({gone("S1"), gone("S2"), gone("S3")});
-        feed({record(LANPROBE_EVENT_FOUND, "S3", "127.0.0.30"),
-              record(LANPROBE_EVENT_FOUND, "S2", "127.0.0.20", true)});
+        feed(
+            {record(LANPROBE_EVENT_FOUND, "S3", "127.0.0.30"), record(LANPROBE_EVENT_FOUND, "S2", "127.0.0.20", true)});
         m_fake.m_mapTargetRecords.clear();
         select({"S2"});
         seams()->clear();
@@ -248,8 +252,8 @@ TEST_F(LanprobeQuestionAttackTest, AnAddressTextARecordNamesIsNeverWhereAnAction
     QObject::connect(m_pPanel.get(), &LanprobeFrame::signalCmsRegisterAddDevice,
                      [&added](const std::string& strIp) { added.push_back(strIp); });
     feed({record(LANPROBE_EVENT_FOUND, "K7", "127.0.0.7")});
-    for (const char* szNamed : {"127.0.0.7", "127.0.0.1", "0.0.0.0", "255.255.255.255", "127.0.0.7:8000",
-                                " 127.0.0.7", "127.000.000.007", "127.0.0", "not an address"}) {
+    for (const char* szNamed : {"127.0.0.7", "127.0.0.1", "0.0.0.0", "255.255.255.255", "127.0.0.7:8000", " 127.0.0.7",
+                                "127.000.000.007", "127.0.0", "not an address"}) {
         SCOPED_TRACE(std::string("named \"") + szNamed + "\"");
         feed({gone("N66")});
         feed({record(LANPROBE_EVENT_FOUND, "N66", "127.0.0.66", false, szNamed)});
@@ -281,11 +285,97 @@ TEST_F(LanprobeQuestionAttackTest, AnAddressTextARecordNamesIsNeverWhereAnAction
             QTest::mouseClick(button(szButton), Qt::LeftButton);
             const QStringList lines = toastLines();
             ASSERT_EQ(lines.size(), 1) << szButton << ": " << qPrintable(lines.join('|'));
-            EXPECT_TRUE(lines.first().startsWith(QStringLiteral("127.0.0.66 "))) << szButton << ": "
-                                                                                   << lines.first().toStdString();
+            EXPECT_TRUE(lines.first().startsWith(QStringLiteral("127.0.0.66 ")))
+                << szButton << ": " << lines.first().toStdString();
         }
         for (const std::string& strIp : added)
             EXPECT_EQ(strIp, "127.0.0.66");
+    }
+}
+
+// A known terminal K1 that two addresses claim: Modify Parameter, Reset
+// Key and CMS Register ask "Confirm move" first, and the operator picks
+// the other address; whileAsked changes the list while it is open.
+// Returns the calls that acted (neither the check nor the pick) and the
+// toasts' lines.
+void LanprobeQuestionAttackTest::pickWhileTheListChanges(const char* szButton, const std::function<void()>& whileAsked,
+                                                         std::vector<std::string>& acting, QStringList& lines)
+{
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
+    check.dwClaimants = 2;
+    std::snprintf(check.claimants[0].szIPv4, sizeof(check.claimants[0].szIPv4), "127.0.0.5");
+    std::snprintf(check.claimants[1].szIPv4, sizeof(check.claimants[1].szIPv4), "127.0.0.66");
+    check.claimants[0].wPort = check.claimants[1].wPort = 37020;
+    check.known = check.claimants[0];
+    check.target = check.claimants[1];
+    m_fake.m_mapChecks["K1"] = check;
+    feed({gone("K1"), gone("A0")});
+    LANPROBE_DEVICE_INFO claimed = record(LANPROBE_EVENT_FOUND, "K1", "127.0.0.5");
+    feed({claimed});
+    claimed.dwEventKind = LANPROBE_EVENT_CHANGED;
+    claimed.byMoved = 1;
+    feed({claimed});
+    m_fake.m_vecMoves.clear();
+    clickRow(QStringLiteral("K1"));
+    seams()->clear();
+    seams()->setRunWithoutDialogs(true);
+    m_fake.m_vecSerialCalls.clear();
+    m_strChoice = QStringLiteral("_1");
+    goOn(0, whileAsked);
+    QTest::mouseClick(button(szButton), Qt::LeftButton);
+    ASSERT_EQ(seams()->dialogTitles().value(0), QStringLiteral("Confirm move"));
+    for (const std::string& strCall : m_fake.m_vecSerialCalls)
+        EXPECT_EQ(strCall.substr(strCall.find(' ') + 1), "K1") << strCall;
+    acting.clear();
+    for (const std::string& strCall : m_fake.m_vecSerialCalls)
+        if (strCall.rfind("check ", 0) != 0 && strCall.rfind("move ", 0) != 0)
+            acting.push_back(strCall);
+    lines = toastLines();
+}
+
+// The pick cannot be made (the known terminals' file cannot take it): the
+// action stops and says so. A row that sorts in above K1 while the
+// question is open takes nothing: the pick and the action are K1's.
+TEST_F(LanprobeQuestionAttackTest, APickNotMadeStopsTheActionAndARowArrivingDuringConfirmMoveTakesNothing)
+{
+    std::vector<std::string> acting;
+    QStringList lines;
+    for (const char* szButton : {"m_modifyParaBtn", "m_resetKeyBtn", "m_cmsRegBtn"}) {
+        SCOPED_TRACE(szButton);
+        m_fake.m_nMoveRefusal = LANPROBE_ERR_NOT_RECORDED;
+        ASSERT_NO_FATAL_FAILURE(pickWhileTheListChanges(
+            szButton, [] {}, acting, lines));
+        EXPECT_TRUE(acting.empty()) << acting.front();
+        EXPECT_EQ(lines.filter(QStringLiteral("K1: the pick of 127.0.0.66:37020 was not made")).size(), 1)
+            << qPrintable(lines.join('|'));
+
+        m_fake.m_nMoveRefusal = 0;
+        ASSERT_NO_FATAL_FAILURE(pickWhileTheListChanges(
+            szButton, [this] { feed({record(LANPROBE_EVENT_FOUND, "A0", "127.0.0.1")}); }, acting, lines));
+        EXPECT_EQ(m_fake.m_vecMoves, std::vector<std::string>{"K1 127.0.0.66:37020"});
+        EXPECT_FALSE(acting.empty());
+        EXPECT_TRUE(lines.filter(QStringLiteral("127.0.0.1 ")).isEmpty()) << qPrintable(lines.join('|'));
+    }
+}
+
+// K1 leaves while "Confirm move" is open, and the operator then picks the
+// other address: K1 is no longer listed, so the pick is not made (its
+// commands stay where they went, the known terminals' file unchanged), no
+// further dialog asks for it, and the operator is told that nothing was
+// done, which is then true.
+TEST_F(LanprobeQuestionAttackTest, ConfirmMoveOnASerialThatLeftMeanwhileMakesNoPick)
+{
+    std::vector<std::string> acting;
+    QStringList lines;
+    for (const char* szButton : {"m_modifyParaBtn", "m_resetKeyBtn", "m_cmsRegBtn"}) {
+        SCOPED_TRACE(szButton);
+        ASSERT_NO_FATAL_FAILURE(pickWhileTheListChanges(
+            szButton, [this] { feed({gone("K1")}); }, acting, lines));
+        EXPECT_TRUE(m_fake.m_vecMoves.empty())
+            << "the pick was made for a serial that left: " << m_fake.m_vecMoves.front();
+        EXPECT_EQ(seams()->dialogTitles().join('|').toStdString(), "Confirm move");
+        EXPECT_EQ(lines.join('|').toStdString(), "K1 is no longer listed: nothing was done.");
     }
 }
 
