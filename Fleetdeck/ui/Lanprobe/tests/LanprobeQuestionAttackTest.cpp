@@ -5,13 +5,16 @@
 // name another address than the one they came from.
 #include "DialogDriver.h"
 #include "FakeFedPanelFixture.h"
+#include "LanprobeLanFixture.h"
 
 #include <Datacourt/CSystemManager.h>
 #include <Keel/CSingleton.h>
 #include <Loomkit/CWarningDlg.h>
 #include <TestPorts.h>
 
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QRadioButton>
 
 #include <cstdio>
@@ -376,6 +379,82 @@ TEST_F(LanprobeQuestionAttackTest, ConfirmMoveOnASerialThatLeftMeanwhileMakesNoP
             << "the pick was made for a serial that left: " << m_fake.m_vecMoves.front();
         EXPECT_EQ(seams()->dialogTitles().join('|').toStdString(), "Confirm move");
         EXPECT_EQ(lines.join('|').toStdString(), "K1 is no longer listed: nothing was done.");
+    }
+}
+
+// The client restarts (its library reads the known terminals' file anew)
+// while a terminal it activated is silent, and a neighbour claims the serial
+// first: with another MAC, with the terminal's own MAC saying it is not
+// activated, or in a hello forged from the terminal's own address and port.
+// Once the terminal answers a refresh its row is listed at its address with
+// its MAC, and Modify Parameter (the known address kept) reaches it alone.
+class LanprobeRestartAttackTest : public LanprobeLanFixture
+{ };
+
+TEST_F(LanprobeRestartAttackTest, AKnownTerminalClaimedInAnyWayAfterARestartIsListedAndReachedAlone)
+{
+    LANPROBE_IN_NAMESPACE();
+    enum class EClaim
+    {
+        OtherMac,
+        OwnMacNotActivated,
+        ForgedFromItsOwnAddress
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    m_settings.strKnownFile = folder.filePath(QStringLiteral("known0.txt")).toStdString();
+    Lanprobe::setSettings(m_settings);
+    termsim::CLanTerminal& bystander = addTerminal(29);
+    discover({"SN29"});
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    int nHost = 40;
+    for (const EClaim eClaim : {EClaim::OtherMac, EClaim::OwnMacNotActivated, EClaim::ForgedFromItsOwnAddress}) {
+        SCOPED_TRACE("claim " + std::to_string(static_cast<int>(eClaim)));
+        const QString strSerial = QStringLiteral("SN%1").arg(++nHost);
+        termsim::CLanTerminal& terminal = addKnownTerminal(nHost);
+        ASSERT_NO_FATAL_FAILURE(refreshRound({&terminal}));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return row(strSerial) >= 0; }));
+        ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(strSerial));
+        uplinqwire::SEndpoint own;
+        ASSERT_TRUE(uplinqwire::parseIpv4(terminal.state().strIp, own.nAddress));
+        own.nPort = terminal.exchangePort();
+        const termsim::SLanTerminalConfig state = silence(terminal);
+        const QString strRestarted = folder.filePath(QStringLiteral("known%1.txt").arg(nHost));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(m_settings.strKnownFile), strRestarted));
+        m_settings.strKnownFile = strRestarted.toStdString();
+        Lanprobe::setSettings(m_settings);
+        ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+        const std::string strSerialText = strSerial.toStdString();
+        switch (eClaim) {
+        case EClaim::OtherMac: claim(strSerialText, "02-4C-00-00-00-46"); break;
+        case EClaim::OwnMacNotActivated: {
+            uplinqwire::SPresence reset = hello(strSerialText, state.strMac);
+            reset.bActivated = false;
+            m_neighbour.announce(m_library, reset);
+            break;
+        }
+        case EClaim::ForgedFromItsOwnAddress:
+            ASSERT_TRUE(lanprobetest::CSpoofer::announceAs(
+                own, m_library, hello(strSerialText, "02-4C-00-00-00-47", state.strIp, "255.0.0.0", "127.0.0.70")))
+                << "no raw socket";
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(fence());
+
+        termsim::CLanTerminal& back = addTerminal(0, [&state](termsim::SLanTerminalConfig& c) { c = state; });
+        ASSERT_NO_FATAL_FAILURE(refreshRound({&back}));
+        ASSERT_NO_FATAL_FAILURE(fence());
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            return row(strSerial) >= 0 &&
+                cell(strSerial, LanprobeFrame::ColumnMac) == QString::fromStdString(state.strMac);
+        })) << "the known terminal is not listed with its own MAC";
+        EXPECT_EQ(cell(strSerial, LanprobeFrame::ColumnIp), QString::fromStdString(state.strIp));
+        const size_t nExchanges = m_neighbour.exchanges();
+        modifyRow(strSerial, QString::fromStdString(state.strIp + ":"),
+                  typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}}));
+        EXPECT_EQ(back.state().nPort, 8100u) << qPrintable(seams()->toasts().join('|'));
+        EXPECT_EQ(m_neighbour.exchanges(), nExchanges) << "an exchange reached the neighbour";
+        back.stop();
     }
 }
 
