@@ -13,6 +13,7 @@
 #include <TestPorts.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QRadioButton>
@@ -379,6 +380,42 @@ TEST_F(LanprobeQuestionAttackTest, ConfirmMoveOnASerialThatLeftMeanwhileMakesNoP
             << "the pick was made for a serial that left: " << m_fake.m_vecMoves.front();
         EXPECT_EQ(seams()->dialogTitles().join('|').toStdString(), "Confirm move");
         EXPECT_EQ(lines.join('|').toStdString(), "K1 is no longer listed: nothing was done.");
+    }
+}
+
+// The terminal says its gateway may not be changed and reports one that is
+// no IPv4 address (out of range, with a trailing word, a control byte): the
+// form shows it read-only, so nothing may be sent, and the operator is told
+// that it cannot be changed here, as for a fixed gateway reported empty,
+// not asked to correct a field they cannot edit.
+TEST_F(LanprobeQuestionAttackTest, AFixedGatewayReportedMalformedSendsNothingAndSaysItCannotBeChangedHere)
+{
+    for (const char* szGateway : {"999.0.0.1", "127.0.0.70 x", "\x01", "127.0.0"}) {
+        SCOPED_TRACE(std::string("gateway \"") + szGateway + "\"");
+        feed({gone("K1")});
+        LANPROBE_DEVICE_INFO info = record(LANPROBE_EVENT_FOUND, "K1", "127.0.0.5");
+        std::snprintf(info.szGateway, sizeof(info.szGateway), "%s", szGateway);
+        info.byGatewaySettable = 0;
+        feed({info});
+        clickRow(QStringLiteral("K1"));
+        seams()->clear();
+        const int nBefore = m_fake.m_nModifies;
+        QString strRefusal;
+        bool bFixed = false;
+        seams()->setNextDialogHandler([&](QDialog* pDialog) {
+            bFixed = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"))->isReadOnly();
+            typeInto(pDialog, {{"m_pLineEditPassword", kQuestionPassword}});
+            confirm(pDialog);
+            if (pDialog->isVisible()) {
+                strRefusal = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelError"))->text();
+                cancel(pDialog);
+            }
+        });
+        QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+        EXPECT_TRUE(bFixed);
+        EXPECT_EQ(m_fake.m_nModifies, nBefore) << "a gateway that is no address was sent";
+        const QString strTold = strRefusal + QLatin1Char('|') + seams()->toolTips().join('|');
+        EXPECT_TRUE(strTold.contains(QStringLiteral("Set its gateway on the terminal itself."))) << qPrintable(strTold);
     }
 }
 
