@@ -314,7 +314,9 @@ void LanprobeQuestionAttackTest::pickWhileTheListChanges(const char* szButton, c
     check.known = check.claimants[0];
     check.target = check.claimants[1];
     m_fake.m_mapChecks["K1"] = check;
-    feed({gone("K1"), gone("A0")});
+    feed({gone("K1"), gone("A0"), gone("A9")});
+    // A9 is listed (and recorded) before K1, at the end of the order.
+    feed({record(LANPROBE_EVENT_FOUND, "A9", "127.0.0.99")});
     LANPROBE_DEVICE_INFO claimed = record(LANPROBE_EVENT_FOUND, "K1", "127.0.0.5");
     feed({claimed});
     claimed.dwEventKind = LANPROBE_EVENT_CHANGED;
@@ -340,7 +342,8 @@ void LanprobeQuestionAttackTest::pickWhileTheListChanges(const char* szButton, c
 
 // The pick cannot be made (the known terminals' file cannot take it): the
 // action stops and says so. A row that sorts in above K1 while the
-// question is open takes nothing: the pick and the action are K1's.
+// question is open, or a row listed before it that leaves, takes nothing:
+// the pick and the action are K1's.
 TEST_F(LanprobeQuestionAttackTest, APickNotMadeStopsTheActionAndARowArrivingDuringConfirmMoveTakesNothing)
 {
     std::vector<std::string> acting;
@@ -360,6 +363,11 @@ TEST_F(LanprobeQuestionAttackTest, APickNotMadeStopsTheActionAndARowArrivingDuri
         EXPECT_EQ(m_fake.m_vecMoves, std::vector<std::string>{"K1 127.0.0.66:37020"});
         EXPECT_FALSE(acting.empty());
         EXPECT_TRUE(lines.filter(QStringLiteral("127.0.0.1 ")).isEmpty()) << qPrintable(lines.join('|'));
+
+        ASSERT_NO_FATAL_FAILURE(pickWhileTheListChanges(szButton, [this] { feed({gone("A9")}); }, acting, lines));
+        EXPECT_EQ(m_fake.m_vecMoves, std::vector<std::string>{"K1 127.0.0.66:37020"});
+        EXPECT_FALSE(acting.empty());
+        EXPECT_TRUE(lines.filter(QStringLiteral("127.0.0.99")).isEmpty()) << qPrintable(lines.join('|'));
     }
 }
 
