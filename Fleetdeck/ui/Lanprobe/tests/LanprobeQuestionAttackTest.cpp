@@ -364,7 +364,8 @@ TEST_F(LanprobeQuestionAttackTest, APickNotMadeStopsTheActionAndARowArrivingDuri
         EXPECT_FALSE(acting.empty());
         EXPECT_TRUE(lines.filter(QStringLiteral("127.0.0.1 ")).isEmpty()) << qPrintable(lines.join('|'));
 
-        ASSERT_NO_FATAL_FAILURE(pickWhileTheListChanges(szButton, [this] { feed({gone("A9")}); }, acting, lines));
+        ASSERT_NO_FATAL_FAILURE(pickWhileTheListChanges(
+            szButton, [this] { feed({gone("A9")}); }, acting, lines));
         EXPECT_EQ(m_fake.m_vecMoves, std::vector<std::string>{"K1 127.0.0.66:37020"});
         EXPECT_FALSE(acting.empty());
         EXPECT_TRUE(lines.filter(QStringLiteral("127.0.0.99")).isEmpty()) << qPrintable(lines.join('|'));
