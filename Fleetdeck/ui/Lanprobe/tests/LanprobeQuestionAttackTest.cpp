@@ -243,6 +243,54 @@ TEST_F(LanprobeQuestionAttackTest, TheRegistrationQuestionAfterAnActivationFinds
     }
 }
 
+// A new terminal S2 whose Presence came from 127.0.0.20 but names S3's
+// address 127.0.0.30: activated and registered at once, the login and the
+// device the page adds are at 127.0.0.20, never at S3.
+TEST_F(LanprobeQuestionAttackTest, TheRegistrationAfterAnActivationGoesWhereThePresenceCameFrom)
+{
+    Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp("127.0.0.1");
+    std::vector<std::string> added;
+    QObject::connect(m_pPanel.get(), &LanprobeFrame::signalCmsRegisterAddDevice,
+                     [&added](const std::string& strIp) { added.push_back(strIp); });
+    feed({record(LANPROBE_EVENT_FOUND, "S3", "127.0.0.30"),
+          record(LANPROBE_EVENT_FOUND, "S2", "127.0.0.20", true, "127.0.0.30")});
+    select({"S2"});
+    seams()->clear();
+    seams()->setRunWithoutDialogs(true);
+    goOn(-1, [] {});
+    QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
+    ASSERT_EQ(calledSerials("activate"), std::vector<std::string>{"S2"});
+    const QStringList lines = toastLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("127.0.0.20")).size(), 2) << qPrintable(lines.join('|')); // activated, login
+    EXPECT_TRUE(lines.filter(QStringLiteral("127.0.0.30")).isEmpty()) << qPrintable(lines.join('|'));
+    EXPECT_EQ(added, std::vector<std::string>{"127.0.0.20"});
+}
+
+// Invented serials that read like a listed one (padded, another letter
+// case, a tab, a longer one that begins with it): each is a row of its own,
+// and every action on it names that serial exactly, never the listed one.
+TEST_F(LanprobeQuestionAttackTest, EveryActionNamesItsRowsSerialExactlyAlsoWhenItReadsLikeAnother)
+{
+    const std::vector<std::string> serials = {"S2", "S2 ", " S2", "s2", "S2\t", "S2" + std::string(45, 'x')};
+    for (size_t n = 0; n < serials.size(); ++n)
+        feed({record(LANPROBE_EVENT_FOUND, serials[n], "127.0.0." + std::to_string(20 + n))});
+    for (const std::string& strSerial : serials) {
+        SCOPED_TRACE("serial \"" + strSerial + "\"");
+        ASSERT_GE(row(QString::fromStdString(strSerial)), 0);
+        for (const char* szButton : {"m_modifyParaBtn", "m_resetKeyBtn", "m_cmsRegBtn", "m_getRegistState"}) {
+            clickRow(QString::fromStdString(strSerial));
+            seams()->clear();
+            seams()->setRunWithoutDialogs(true);
+            m_fake.m_vecSerialCalls.clear();
+            goOn(-1, [] {});
+            QTest::mouseClick(button(szButton), Qt::LeftButton);
+            EXPECT_FALSE(m_fake.m_vecSerialCalls.empty()) << szButton;
+            for (const std::string& strCall : m_fake.m_vecSerialCalls)
+                EXPECT_EQ(strCall.substr(strCall.find(' ') + 1), strSerial) << szButton;
+        }
+    }
+}
+
 // A record that came from 127.0.0.66 names another address in its text:
 // another listed terminal's, this client's own, "any", broadcast, the same
 // with a port, padded, with leading zeros, or no address at all. The row,
