@@ -54,9 +54,7 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
-#include <QAbstractEventDispatcher>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -334,23 +332,6 @@ protected:
     {
         const int iX = 4 + pick(std::max(1, pSlider->width() - 8));
         QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(iX, pSlider->height() / 2));
-    }
-
-    // The settings read a click on a row starts a second later, if one is
-    // waiting, comes due now (as in a loop stalled past it); true if it did.
-    bool readComesDue()
-    {
-        for (QTimer* pTimer : m_pPage->findChildren<QTimer*>()) {
-            if (!pTimer->isActive() || pTimer->interval() != 1000)
-                continue;
-            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(pTimer);
-            if (timers.isEmpty())
-                return false;
-            QTimerEvent due(timers.front().timerId);
-            QCoreApplication::sendEvent(pTimer, &due);
-            return true;
-        }
-        return false;
     }
 
     // A press on the volume box's up arrow, or at any place of the volume
