@@ -1657,6 +1657,10 @@ struct SGivenUpCase
     size_t nFirstAnswer;      // the bytes answering the request (or the upgrade's accept)
     uint32_t dwState;
 };
+void PrintTo(const SGivenUpCase &c, std::ostream *pOut)
+{
+    *pOut << c.szName;
+}
 
 class InfoPublishGivenUpTest : public InfoPublishFixture, public ::testing::WithParamInterface<SGivenUpCase>
 {

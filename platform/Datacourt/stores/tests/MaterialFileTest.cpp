@@ -97,6 +97,10 @@ struct STextChange
     bool bRestart;
     bool bSameLength;
 };
+void PrintTo(const STextChange& c, std::ostream* pOut)
+{
+    *pOut << c.szName;
+}
 
 class MaterialTextChangeTest : public MaterialFileTest, public ::testing::WithParamInterface<STextChange>
 { };
