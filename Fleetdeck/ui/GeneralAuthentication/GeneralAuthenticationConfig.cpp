@@ -95,6 +95,8 @@ void GeneralAuthenticationConfig::setupUi()
     m_pCodeLabel = new QLabel(tr("General authentication codes"), this);
     m_pCodeLabel->setObjectName(QStringLiteral("labelDevicePwd"));
     m_pCodeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The panel is narrow at 1366 px: the label wraps rather than being cut.
+    m_pCodeLabel->setWordWrap(true);
     m_pEdit = new Loomkit::CPasswordLineEdit(this);
     m_pEdit->setObjectName(QStringLiteral("lineEditPwd"));
     m_pEdit->setFixedSize(240, 32);
@@ -104,7 +106,12 @@ void GeneralAuthenticationConfig::setupUi()
     m_pLevelFourth = bar("labelFour", this);
     m_labelLocalPwdLevel = new QLabel(this);
     m_labelLocalPwdLevel->setObjectName(QStringLiteral("m_labelLocalPwdLevel"));
-    m_labelLocalPwdLevel->setFixedSize(64, 20);
+    // As wide as its widest text needs ("Medium" is wider than 64 px in some fonts).
+    m_labelLocalPwdLevel->ensurePolished();
+    int nLevelWidth = 64;
+    for (const SLevel& level : kLevels)
+        nLevelWidth = std::max(nLevelWidth, m_labelLocalPwdLevel->fontMetrics().horizontalAdvance(tr(level.szText)));
+    m_labelLocalPwdLevel->setFixedSize(nLevelWidth, 20);
     auto* pBars = new QHBoxLayout;
     pBars->setSpacing(2);
     for (QLabel* pBar : {m_pLevelFirst, m_pLevelSecond, m_pLevelThird, m_pLevelFourth})

@@ -19,7 +19,8 @@ QLabel* formLabel(const QString& strText, QWidget* pParent)
 {
     auto* pLabel = new QLabel(strText, pParent);
     pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pLabel->setMinimumSize(80, 20);
+    // Its text's own width is its minimum: a fixed one cut the labels in wider fonts.
+    pLabel->setMinimumHeight(20);
     return pLabel;
 }
 
@@ -51,6 +52,7 @@ void CActiveDeviceDialog::buildForm()
     pOuter->setContentsMargins(30, 30, 30, 30);
     auto* pGrid = new QGridLayout;
     pGrid->setSpacing(10);
+    pGrid->setColumnMinimumWidth(0, 80);
     pOuter->addLayout(pGrid, 0, 0);
 
     auto* pUser = new QLabel(QStringLiteral("admin"), pForm);

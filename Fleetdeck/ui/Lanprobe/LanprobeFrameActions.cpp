@@ -279,7 +279,7 @@ LanprobeFrame::LoginEndpoint LanprobeFrame::activatedAt(const ActivateEntry& ent
     // serial's target since the activation). Kept now: once another address
     // speaks, the library may hold only what this client wrote of the
     // terminal, without a port.
-    const LoginEndpoint confirmed{Loomkit::ConvertFromUnicode(entry.strAddress).toStdString(), 0};
+    LoginEndpoint confirmed{Loomkit::ConvertFromUnicode(entry.strAddress).toStdString(), 0};
     LoginEndpoint now;
     if (loginEndpointOf(entry.strSerial, now) == 0 && now.strIp == confirmed.strIp)
         return now;

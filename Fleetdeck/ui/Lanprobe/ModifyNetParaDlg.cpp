@@ -51,7 +51,7 @@ ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pReco
 {
     buildForm();
     SetTitle(tr("Modify Net Parameter"));
-    // Room for a refusal of three lines under the fields.
+    // Room for a refusal of four lines under the fields.
     setFixedSize(420, 432);
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(onModifyNetInfo()));
     if (!m_pRecord)
@@ -127,7 +127,7 @@ void ModifyNetParaDlg::buildForm()
     m_pLabelError->setWordWrap(true);
     m_pLabelError->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pLabelError->setStyleSheet(QStringLiteral("color: #FF5353;"));
-    m_pLabelError->setMinimumHeight(3 * m_pLabelError->fontMetrics().lineSpacing());
+    m_pLabelError->setMinimumHeight(4 * m_pLabelError->fontMetrics().lineSpacing());
     pGrid->addWidget(m_pLabelError, nRow, 0, 1, 2);
     pOuter->setRowStretch(1, 1);
 }

@@ -119,7 +119,7 @@ uint32_t exchangeOnce(const SDeviceAddress& device, ELanOperation eOperation, co
     } else if (!nError && !sameDigest(terminalProof.proof, keys.terminalProof)) {
         log.write(kLogError,
                   "operation %u: the device at %s could not prove %s for %s; another device may be answering in its "
-                  "place, nothing was sent",
+                  "place; the request was not sent, it got only the client's proof",
                   nOperation, peer.text().c_str(), pSecret ? "the secret" : "the exchange key",
                   device.strSerial.c_str());
         nError = LANPROBE_ERR_NOT_PROVEN;

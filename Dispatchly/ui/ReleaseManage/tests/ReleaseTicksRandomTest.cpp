@@ -7,8 +7,10 @@
 // is enabled, the header box and the page's row selection all follow the
 // ticked tasks the search leaves; the models pass QAbstractItemModelTester.
 //
-// Fixed seed; VLM_RELEASE_TICKS_SEED=<n> replays another one (printed on
-// failure), VLM_RELEASE_TICKS_MOVES=<n> makes a longer run.
+// Two sequences, each a test of its own with its own time, from a fixed
+// seed and the one after it; VLM_RELEASE_TICKS_SEED=<n> replays another
+// first seed (printed on failure), VLM_RELEASE_TICKS_MOVES=<n> makes each
+// sequence longer.
 #include "model/CReleaseManageFrameModel.h"
 #include "model/ReleaseTaskRoles.h"
 #include "ReleaseListDriver.h"
@@ -47,7 +49,10 @@ void recordTesterFailures(QtMsgType eType, const QMessageLogContext& context, co
         g_previousHandler(eType, context, strMessage);
 }
 
-class ReleaseTicksRandomTest : public ReleaseManageFixture
+// Sequence p of kSequences runs from the first seed + p.
+constexpr int kSequences = 2;
+
+class ReleaseTicksRandomTest : public ReleaseManageFixture, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -90,12 +95,13 @@ protected:
 
 } // namespace
 
-TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
+TEST_P(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
 {
     unsigned nSeed = 20261216;
     if (const char* szSeed = std::getenv("VLM_RELEASE_TICKS_SEED"); szSeed && *szSeed)
         nSeed = unsigned(std::strtoul(szSeed, nullptr, 10));
-    int nMoves = 60; // the model testers check every change: a few seconds
+    nSeed += unsigned(GetParam());
+    int nMoves = 60 / kSequences; // the model testers check every change: a few seconds
     if (const char* szMoves = std::getenv("VLM_RELEASE_TICKS_MOVES"); szMoves && *szMoves)
         nMoves = std::atoi(szMoves);
     std::mt19937 random(nSeed);
@@ -121,7 +127,8 @@ TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
     Set setTicked; // the rule's ticks
     std::deque<std::string> dequeMoves;
     const auto trace = [&] {
-        std::string strTrace = "seed " + std::to_string(nSeed) + " (VLM_RELEASE_TICKS_SEED), last moves:";
+        std::string strTrace = "seed " + std::to_string(nSeed) + " (VLM_RELEASE_TICKS_SEED=" + std::to_string(nSeed) +
+            " repeats it as sequence 0), last moves:";
         for (const std::string& strMove : dequeMoves)
             strTrace += "\n  " + strMove;
         return strTrace;
@@ -294,5 +301,7 @@ TEST_F(ReleaseTicksRandomTest, EveryMoveKeepsTicksShownAndActedOnTheSame)
         ASSERT_EQ(idsText(driver.selectedTasks()), idsText(setTicked & pageTasks())) << trace();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ReleaseTicksRandomTest, ::testing::Range(0, kSequences));
 
 } // namespace Dispatchly

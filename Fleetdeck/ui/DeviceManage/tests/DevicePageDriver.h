@@ -20,6 +20,7 @@
 #include <Loomkit/CTableView.h>
 #include <Uplinqcms/Uplinqcms.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -129,6 +131,22 @@ protected:
     {
         const QRect cell = table()->visualRect(table()->model()->index(iRow, iColumn));
         QTest::mouseClick(table()->viewport(), Qt::LeftButton, eModifiers, cell.center());
+    }
+    // The settings read that a click on a row starts a second later, if one
+    // waits, comes due now (as in a loop stalled past it); true if it did.
+    bool readComesDue()
+    {
+        for (QTimer* pTimer : m_pPage->findChildren<QTimer*>()) {
+            if (!pTimer->isActive() || pTimer->interval() != 1000)
+                continue;
+            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(pTimer);
+            if (timers.isEmpty())
+                return false;
+            QTimerEvent due(timers.front().timerId);
+            QCoreApplication::sendEvent(pTimer, &due);
+            return true;
+        }
+        return false;
     }
     // The header's select-all box.
     QHeaderView* header() const { return table()->horizontalHeader(); }

@@ -19,7 +19,6 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
-#include <QAbstractEventDispatcher>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -100,7 +99,8 @@ protected:
     QLineEdit* levelField() const { return child<QLineEdit>("m_lightLineEdit"); }
 
     // Ticks exactly these terminals (by host index) with clicks on their
-    // rows and waits for the settings read that one ticked terminal starts.
+    // rows and waits for the settings read that one ticked terminal starts,
+    // which comes due at once: these tests are not about its second.
     void tickOnly(const std::vector<size_t>& terminals)
     {
         for (size_t i = 0; i < terminals.size(); ++i) {
@@ -113,6 +113,7 @@ protected:
             ids.push_back(m_vecOnline[i]);
         ASSERT_EQ(sorted(shownTicked()), sorted(ids));
         if (terminals.size() == 1) {
+            readComesDue();
             ASSERT_TRUE(vlmtest::waitUntil(
                 [&] { return !volumeBox()->isValueUnknown() && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
         }
@@ -170,21 +171,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The settings read that a click on a row starts a second later comes
-    // due now, as in a loop that stalled past it.
-    void readComesDue()
-    {
-        for (QTimer* pTimer : m_pPage->findChildren<QTimer*>()) {
-            if (!pTimer->isActive() || pTimer->interval() != 1000)
-                continue;
-            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(pTimer);
-            ASSERT_FALSE(timers.isEmpty());
-            QTimerEvent due(timers.front().timerId);
-            QCoreApplication::sendEvent(pTimer, &due);
-            return;
-        }
-        FAIL() << "no read is due";
-    }
     // The place of the slider's groove at nPercent of its length.
     QPoint grooveAt(int nPercent) const
     {
@@ -534,7 +520,7 @@ TEST_F(DevicePageSteppingTest, AReadWhoseBusyDialogTakesAStalledClicksReleaseKee
                 vlmtest::mouseAt(QEvent::MouseButtonRelease, pControl, at, nPress + 1);
                 bReleased = true;
             });
-            ASSERT_NO_FATAL_FAILURE(readComesDue());
+            ASSERT_TRUE(readComesDue()) << "no read is due";
             ASSERT_TRUE(vlmtest::waitUntil([&] { return bReleased && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
             terminal(1).commands().delay(NET_UCMS_CMD_GET_DEFAULT_PARAM, 0);
             QApplication::processEvents();

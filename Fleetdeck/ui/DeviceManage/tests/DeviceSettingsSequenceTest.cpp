@@ -31,8 +31,10 @@
 // terminal it stands for or set by the operator since the ticked set became
 // what it is (with none or several ticked: only the operator's). The configuration page shows only
 // the configured terminal's read value, the operator's choice or nothing,
-// and Apply sends only what it showed after its read. The seed is fixed; the
-// environment variable VLM_TEST_SEED gives another.
+// and Apply sends only what it showed after its read. The moves run as
+// several sequences, each on a page of its own and with its own time, from
+// a fixed seed and the seeds after it; the environment variable
+// VLM_TEST_SEED gives another first seed.
 #include "DevicePageDriver.h"
 
 #include <SliderParts.h>
@@ -52,9 +54,7 @@
 #include <Loomkit/CSpinBox.h>
 #include <Loomkit/CWaitWatcher.h>
 
-#include <QAbstractEventDispatcher>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -69,6 +69,9 @@ namespace {
 
 constexpr unsigned kDefaultSettingsSeed = 20261216u;
 constexpr int kSettingsMoves = 160;
+// Sequence p of kSettingsSequences runs kSettingsMoves / kSettingsSequences
+// moves from the first seed + p.
+constexpr int kSettingsSequences = 4;
 // A read that is not answered ends after this; a late answer comes well before it.
 constexpr int kCommandTimeoutMs = 1200;
 constexpr int kLateAnswerMs = 150;
@@ -132,7 +135,7 @@ struct SBlockedCount : QObject
     int nBlocked = 0;
 };
 
-class DeviceSettingsSequenceTest : public DevicePageDriver
+class DeviceSettingsSequenceTest : public DevicePageDriver, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -329,23 +332,6 @@ protected:
     {
         const int iX = 4 + pick(std::max(1, pSlider->width() - 8));
         QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(iX, pSlider->height() / 2));
-    }
-
-    // The settings read a click on a row starts a second later, if one is
-    // waiting, comes due now (as in a loop stalled past it); true if it did.
-    bool readComesDue()
-    {
-        for (QTimer* pTimer : m_pPage->findChildren<QTimer*>()) {
-            if (!pTimer->isActive() || pTimer->interval() != 1000)
-                continue;
-            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(pTimer);
-            if (timers.isEmpty())
-                return false;
-            QTimerEvent due(timers.front().timerId);
-            QCoreApplication::sendEvent(pTimer, &due);
-            return true;
-        }
-        return false;
     }
 
     // A press on the volume box's up arrow, or at any place of the volume
@@ -838,11 +824,12 @@ protected:
 
 } // namespace
 
-TEST_F(DeviceSettingsSequenceTest, RandomMovesSendAndShowOnlyTheOperatorsOrTheTerminalsOwnValues)
+TEST_P(DeviceSettingsSequenceTest, RandomMovesSendAndShowOnlyTheOperatorsOrTheTerminalsOwnValues)
 {
     const QByteArray seedText = qgetenv("VLM_TEST_SEED");
-    const unsigned nSeed = seedText.isEmpty() ? kDefaultSettingsSeed : unsigned(seedText.toULong());
-    SCOPED_TRACE(testing::Message() << "seed " << nSeed << " (VLM_TEST_SEED repeats it)");
+    const unsigned nSeed =
+        (seedText.isEmpty() ? kDefaultSettingsSeed : unsigned(seedText.toULong())) + unsigned(GetParam());
+    SCOPED_TRACE(testing::Message() << "seed " << nSeed << " (VLM_TEST_SEED=" << nSeed << " repeats it as sequence 0)");
     m_random.seed(nSeed);
 
     for (size_t i = 0; i < kTerminals; ++i) {
@@ -854,7 +841,7 @@ TEST_F(DeviceSettingsSequenceTest, RandomMovesSendAndShowOnlyTheOperatorsOrTheTe
     show();
     ASSERT_NO_FATAL_FAILURE(check());
     std::vector<std::string> moves;
-    for (int nMove = 0; nMove < kSettingsMoves; ++nMove) {
+    for (int nMove = 0; nMove < kSettingsMoves / kSettingsSequences; ++nMove) {
         std::ostringstream what;
         ASSERT_NO_FATAL_FAILURE(move(what))
             << "move " << nMove << ": " << what.str() << "\nthe moves: " << testing::PrintToString(moves);
@@ -863,3 +850,5 @@ TEST_F(DeviceSettingsSequenceTest, RandomMovesSendAndShowOnlyTheOperatorsOrTheTe
                                          << "\nthe moves: " << testing::PrintToString(moves);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, DeviceSettingsSequenceTest, ::testing::Range(0, kSettingsSequences));

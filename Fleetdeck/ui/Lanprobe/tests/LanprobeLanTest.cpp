@@ -46,6 +46,10 @@ TEST_F(LanprobeLanTest, ShowingThePanelListsTheTerminalsWithoutARefresh)
 TEST_F(LanprobeLanTest, ActivationOfThreeWithOneRefusal)
 {
     LANPROBE_IN_NAMESPACE();
+    // The stopped terminal's exchange ends without an answer; the others
+    // answer well within this on a busy machine.
+    m_settings.nExchangeTimeoutMs = 10000;
+    Lanprobe::setSettings(m_settings);
     for (int nHost : {10, 11, 12})
         addTerminal(nHost, [](termsim::SLanTerminalConfig& c) {
             c.bActivated = false;

@@ -1634,120 +1634,187 @@ bool PeerSawTheEnd(int iSock, int iWaitMs)
     return poll(&pfd, 1, iWaitMs) == 1 && (pfd.revents & (POLLRDHUP | POLLERR | POLLHUP)) != 0;
 }
 
+// What the host's package holds in an exchange the server gives up.
+enum class EGivenUpPackage
+{
+    Large,   // a material larger than both sockets take in
+    Small,   // a material of 3000 bytes
+    Missing, // a material file that cannot be opened
+    Grown,   // a material file longer than its entry announces
+    Shrunk,  // a material file shorter than its entry announces
+    NoBytes, // a document without bytes
+    Nothing,
+};
+
+struct SGivenUpCase
+{
+    const char *szName;
+    uint8_t byMode;
+    uint32_t dwStepWaitMs;
+    EGivenUpPackage ePackage;
+    uint32_t dwKind;          // of the publish request
+    std::vector<SStep> steps; // after the request's own answer
+    size_t nFirstAnswer;      // the bytes answering the request (or the upgrade's accept)
+    uint32_t dwState;
+};
+void PrintTo(const SGivenUpCase &c, std::ostream *pOut)
+{
+    *pOut << c.szName;
+}
+
+class InfoPublishGivenUpTest : public InfoPublishFixture, public ::testing::WithParamInterface<SGivenUpCase>
+{
+protected:
+    // More than the client's socket and the terminal's together take in
+    // while the terminal reads nothing.
+    static std::string Large() { return Bytes(LargestSendBuffer() + (size_t(2) << 20), 9); }
+
+    std::vector<NET_UIPS_FILE_ENTRY> Package(EGivenUpPackage ePackage)
+    {
+        NET_UIPS_FILE_ENTRY entry{};
+        switch (ePackage) {
+        case EGivenUpPackage::Large: return {Material(20, Large())};
+        case EGivenUpPackage::Small: return {Material(21, Bytes(3000, 2))};
+        case EGivenUpPackage::Missing:
+            entry = Entry(4, 20, 3000);
+            std::snprintf(entry.szPath, sizeof(entry.szPath), "%s", "/nonexistent/uips_missing_material");
+            return {entry};
+        // Files that changed after the host described them: the terminal
+        // would take them by the length announced.
+        case EGivenUpPackage::Grown:
+            entry = Material(22, Bytes(3001, 3));
+            entry.dwLength = 3000;
+            return {entry};
+        case EGivenUpPackage::Shrunk:
+            entry = Material(23, Bytes(2999, 4));
+            entry.dwLength = 3000;
+            return {entry};
+        case EGivenUpPackage::NoBytes: return {Entry(1, 10, 5)};
+        case EGivenUpPackage::Nothing: break;
+        }
+        return {};
+    }
+};
+
 // An exchange the server gives up on its own side (a send, a file of the
 // package that cannot be opened or whose length is not the one announced,
 // a malformed answer) ends the link at once, whatever the terminal
 // does: one that keeps holding its link, reading nothing more, sees it end,
 // the state tells why, and the slot is free again once that state is read.
-TEST_F(InfoPublishEdgeTest, AnExchangeTheServerGivesUpEndsItsLinkAndFreesTheSlot)
+TEST_P(InfoPublishGivenUpTest, EndsItsLinkAndFreesTheSlot)
 {
-    // More than the client's socket and the terminal's together take in
-    // while the terminal reads nothing.
-    const std::string strLarge = Bytes(LargestSendBuffer() + (size_t(2) << 20), 9);
-    const std::string strTotal = Words({24, 0, 1, 0, 0, 3000});
-    const std::string strLargeTotal = Words({24, 0, 1, 0, 0, uint32_t(strLarge.size())});
-    const std::string strResume = Words({0, 1, 0, 0, 0, 0, 0, 0});
-    struct SCase
-    {
-        const char *szWhat;
-        uint8_t byMode;
-        uint32_t dwStepWaitMs;
-        std::vector<NET_UIPS_FILE_ENTRY> entries;
-        uint32_t dwKind;          // of the publish request
-        std::vector<SStep> steps; // after the request's own answer
-        size_t nFirstAnswer;      // the bytes answering the request (or the upgrade's accept)
-        uint32_t dwState;
-    };
-    NET_UIPS_FILE_ENTRY noBytes = Entry(1, 10, 5);
-    NET_UIPS_FILE_ENTRY missing = Entry(4, 20, 3000);
-    std::snprintf(missing.szPath, sizeof(missing.szPath), "%s", "/nonexistent/uips_missing_material");
-    const NET_UIPS_FILE_ENTRY large = Material(20, strLarge);
-    const NET_UIPS_FILE_ENTRY small = Material(21, Bytes(3000, 2));
-    // Files that changed after the host described them: the terminal would
-    // take them by the length announced.
-    NET_UIPS_FILE_ENTRY grown = Material(22, Bytes(3001, 3));
-    grown.dwLength = 3000;
-    NET_UIPS_FILE_ENTRY shrunk = Material(23, Bytes(2999, 4));
-    shrunk.dwLength = 3000;
-    const std::vector<SCase> cases = {
-        // The sender goes on without waiting for answers, so the sockets fill up.
-        {"a send finds no room within its time-out",
-         0,
-         1,
-         {large},
-         2,
-         {{strResume, ""}},
-         56,
-         NET_UIPS_STATE_PUBLISH_SEND_FAIL},
-        {"a resume offset beyond the material's length",
-         0,
-         3000,
-         {small},
-         2,
-         {{Words({3001, 1, 0, 0, 0, 0, 0, 0}), ""}},
-         56,
-         NET_UIPS_STATE_PUBLISH_SEND_FAIL},
-        {"a material file that cannot be opened", 0, 3000, {missing}, 2, {}, 24, NET_UIPS_STATE_PUBLISH_LINK_FAIL},
-        {"a material file longer than announced", 0, 3000, {grown}, 2, {}, 24, NET_UIPS_STATE_PUBLISH_SEND_FAIL},
-        {"a material file shorter than announced", 0, 3000, {shrunk}, 2, {}, 24, NET_UIPS_STATE_PUBLISH_SEND_FAIL},
-        {"a document without bytes", 0, 3000, {noBytes}, 2, {}, 24, NET_UIPS_STATE_PUBLISH_LINK_FAIL},
-        {"a material list of an invalid length",
-         0,
-         3000,
-         {},
-         1,
-         {{Words({9, 5}), ""}},
-         56,
-         NET_UIPS_STATE_PUBLISH_LINK_FAIL},
-        {"an upgrade send finds no room within its time-out", 1, 3000, {}, 0, {}, 4, NET_UIPS_STATE_UPGRADE_FAIL},
-    };
-    m_host.strUpgradePath = TempFile(strLarge);
-    for (const SCase &c : cases) {
-        SCOPED_TRACE(c.szWhat);
-        const int iPort = Listen(c.byMode);
-        ASSERT_GT(iPort, 0);
-        CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(c.dwStepWaitMs);
-        m_host.vecEntries = c.entries;
-        const size_t nBefore = m_host.vecPublishIndexes.size();
-        const int iSock = nettest::ConnectLoopback(iPort);
-        ASSERT_GE(iSock, 0);
-        // The terminal takes little at a time: its socket holds a small window.
-        const int iSmall = 8192;
-        setsockopt(iSock, SOL_SOCKET, SO_RCVBUF, &iSmall, sizeof(iSmall));
-        if (c.byMode == 0) {
-            ASSERT_TRUE(WriteAll(iSock, PublishRequest(c.dwKind), false));
-        }
-        ASSERT_EQ(nettest::ReadExactly(iSock, c.nFirstAnswer).size(), c.nFirstAnswer);
-        EXPECT_EQ(RunScript(iSock, c.steps, EWriteMode::Whole), Expected(c.steps));
-        int iIndex = 0;
-        if (c.byMode == 0) {
-            ASSERT_TRUE(m_host.waiter.WaitFor([&] { return m_host.vecPublishIndexes.size() > nBefore; }));
-            iIndex = m_host.vecPublishIndexes.back();
-        }
-        // From here the terminal holds its link and reads nothing. The
-        // time-out of a send that finds no room is 5 s; the link is not idle
-        // for the server link's idle time-out (10 min) before it ends.
-        bool bEnded = false;
-        bool bFree = false;
-        uint32_t dwState = 0;
-        char szPeer[64] = {};
-        for (int i = 0; i < 3000 && !(bEnded && bFree); ++i) {
-            bEnded = bEnded || PeerSawTheEnd(iSock, 10);
-            ASSERT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
-            bFree = NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)) == 0;
-            if (bEnded) {
-                poll(nullptr, 0, 10);
-            }
-        }
-        EXPECT_TRUE(bEnded);
-        EXPECT_TRUE(bFree);
-        EXPECT_EQ(dwState, c.dwState);
-        EXPECT_TRUE(WaitSlotsTaken(m_iHandle, 0));
-        close(iSock);
-        EXPECT_EQ(NET_UIPS_StopInfoPublisListen(m_iHandle), 1);
-        m_iHandle = -1;
+    const SGivenUpCase &c = GetParam();
+    const int iPort = Listen(c.byMode);
+    ASSERT_GT(iPort, 0);
+    CInfoPublishMgr::Instance().Get(m_iHandle)->SetStepWait(c.dwStepWaitMs);
+    m_host.vecEntries = Package(c.ePackage);
+    if (c.byMode == 1) {
+        m_host.strUpgradePath = TempFile(Large());
     }
+    const int iSock = nettest::ConnectLoopback(iPort);
+    ASSERT_GE(iSock, 0);
+    // The terminal takes little at a time: its socket holds a small window.
+    const int iSmall = 8192;
+    setsockopt(iSock, SOL_SOCKET, SO_RCVBUF, &iSmall, sizeof(iSmall));
+    if (c.byMode == 0) {
+        ASSERT_TRUE(WriteAll(iSock, PublishRequest(c.dwKind), false));
+    }
+    ASSERT_EQ(nettest::ReadExactly(iSock, c.nFirstAnswer).size(), c.nFirstAnswer);
+    EXPECT_EQ(RunScript(iSock, c.steps, EWriteMode::Whole), Expected(c.steps));
+    int iIndex = 0;
+    if (c.byMode == 0) {
+        ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
+        iIndex = m_host.vecPublishIndexes.back();
+    }
+    // From here the terminal holds its link and reads nothing. The
+    // time-out of a send that finds no room is 5 s; the link is not idle
+    // for the server link's idle time-out (10 min) before it ends.
+    bool bEnded = false;
+    bool bFree = false;
+    uint32_t dwState = 0;
+    char szPeer[64] = {};
+    for (int i = 0; i < 3000 && !(bEnded && bFree); ++i) {
+        bEnded = bEnded || PeerSawTheEnd(iSock, 10);
+        ASSERT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
+        bFree = NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)) == 0;
+        if (bEnded) {
+            poll(nullptr, 0, 10);
+        }
+    }
+    EXPECT_TRUE(bEnded);
+    EXPECT_TRUE(bFree);
+    EXPECT_EQ(dwState, c.dwState);
+    EXPECT_TRUE(WaitSlotsTaken(m_iHandle, 0));
+    close(iSock);
 }
+
+const std::string kResumeAtStart = Words({0, 1, 0, 0, 0, 0, 0, 0});
+
+// Each case on its own listener, with its own time: two of them wait for
+// the 5 s time-out of a send that finds no room.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InfoPublishGivenUpTest,
+    ::testing::Values(
+        // The sender goes on without waiting for answers, so the sockets fill up.
+        SGivenUpCase{"ASendFindsNoRoomWithinItsTimeOut",
+                     0,
+                     1,
+                     EGivenUpPackage::Large,
+                     2,
+                     {{kResumeAtStart, ""}},
+                     56,
+                     NET_UIPS_STATE_PUBLISH_SEND_FAIL},
+        SGivenUpCase{"AResumeOffsetBeyondTheMaterialsLength",
+                     0,
+                     3000,
+                     EGivenUpPackage::Small,
+                     2,
+                     {{Words({3001, 1, 0, 0, 0, 0, 0, 0}), ""}},
+                     56,
+                     NET_UIPS_STATE_PUBLISH_SEND_FAIL},
+        SGivenUpCase{"AMaterialFileThatCannotBeOpened",
+                     0,
+                     3000,
+                     EGivenUpPackage::Missing,
+                     2,
+                     {},
+                     24,
+                     NET_UIPS_STATE_PUBLISH_LINK_FAIL},
+        SGivenUpCase{"AMaterialFileLongerThanAnnounced",
+                     0,
+                     3000,
+                     EGivenUpPackage::Grown,
+                     2,
+                     {},
+                     24,
+                     NET_UIPS_STATE_PUBLISH_SEND_FAIL},
+        SGivenUpCase{"AMaterialFileShorterThanAnnounced",
+                     0,
+                     3000,
+                     EGivenUpPackage::Shrunk,
+                     2,
+                     {},
+                     24,
+                     NET_UIPS_STATE_PUBLISH_SEND_FAIL},
+        SGivenUpCase{
+            "ADocumentWithoutBytes", 0, 3000, EGivenUpPackage::NoBytes, 2, {}, 24, NET_UIPS_STATE_PUBLISH_LINK_FAIL},
+        SGivenUpCase{"AMaterialListOfAnInvalidLength",
+                     0,
+                     3000,
+                     EGivenUpPackage::Nothing,
+                     1,
+                     {{Words({9, 5}), ""}},
+                     56,
+                     NET_UIPS_STATE_PUBLISH_LINK_FAIL},
+        SGivenUpCase{"AnUpgradeSendFindsNoRoomWithinItsTimeOut",
+                     1,
+                     3000,
+                     EGivenUpPackage::Nothing,
+                     0,
+                     {},
+                     4,
+                     NET_UIPS_STATE_UPGRADE_FAIL}),
+    [](const ::testing::TestParamInfo<SGivenUpCase> &info) { return std::string(info.param.szName); });
 
 TEST(InfoPublishQueryTest, IndexOutsideTheTableAndBadArgumentsAreRefused)
 {

@@ -43,7 +43,9 @@ const LanprobeText kTexts[] = {
     {LANPROBE_ERR_NOT_PROVEN,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The device could not prove that it knows the password or reset file: "
-                       "another device may be answering in its place. Nothing was sent.")},
+                       "another device may be answering in its place. The request was not sent; that device got "
+                       "only a proof bound to the password, which it may use to guess it: if in doubt, change "
+                       "the password.")},
     {LANPROBE_ERR_NOT_RECORDED,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The list of this client's terminals could not be written: a password or change the "

@@ -89,6 +89,22 @@ bool packaged(const PublishPackage& package, int nId, MaterialRecord& record, co
 class MaterialFileTest : public ContentFolderTest
 { };
 
+// How a text is changed behind the store: the same length with other bytes
+// or longer, in the same run or after a restart of the store.
+struct STextChange
+{
+    const char* szName;
+    bool bRestart;
+    bool bSameLength;
+};
+void PrintTo(const STextChange& c, std::ostream* pOut)
+{
+    *pOut << c.szName;
+}
+
+class MaterialTextChangeTest : public MaterialFileTest, public ::testing::WithParamInterface<STextChange>
+{ };
+
 } // namespace
 
 TEST_F(MaterialFileTest, EveryWriteOfATextRecordsTheSizeOfTheBytesWrittenAndTheReleaseStatesIt)
@@ -262,7 +278,7 @@ TEST_F(MaterialFileTest, AReleaseOfAProgramWhoseMaterialIsGoneFailsNamingTheFile
 // text changed behind the store (the same length, or another) is named by
 // its window and its page, in the same run and after a restart of the
 // store; nothing is packaged.
-TEST_F(MaterialFileTest, AChangedTextAmongSeveralPagesIsNamedByItsWindowAndPage)
+TEST_P(MaterialTextChangeTest, AChangedTextAmongSeveralPagesIsNamedByItsWindowAndPage)
 {
     struct SText
     {
@@ -273,65 +289,71 @@ TEST_F(MaterialFileTest, AChangedTextAmongSeveralPagesIsNamedByItsWindowAndPage)
     const SText texts[] = {{1, 1, "page \"front\""}, {1, 2, "page \"front\""}, {1, 3, "page \"front\""},
                            {2, 1, "page 2"},         {2, 2, "page 2"},         {2, 2, "page 2"},
                            {3, 5, "page \"back\""},  {3, 1, "page \"back\""}};
-    int nRound = 0;
-    for (bool bRestart : {false, true})
-        for (bool bSameLength : {true, false})
-            for (size_t nChanged = 0; nChanged < std::size(texts); ++nChanged) {
-                const std::string strProgram = "pages " + std::to_string(++nRound);
-                SCOPED_TRACE(strProgram + ": text " + std::to_string(nChanged) +
-                             (bSameLength ? ", the same length" : ", longer") + (bRestart ? ", after a restart" : ""));
-                Program program;
-                program.programName = strProgram;
-                std::vector<int> vecIds;
-                for (const SText& text : texts) {
-                    vecIds.push_back(store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily.")));
-                    ASSERT_GT(vecIds.back(), 0);
-                    while (int(program.PageList.size()) < text.nPage) {
-                        Page page;
-                        page.id = int(program.PageList.size()) + 1;
-                        page.PageBasicInfo.initDefault();
-                        page.PageBasicInfo.pageName = page.id == 1 ? "front" : page.id == 3 ? "back" : "";
-                        program.PageList.push_back(page);
-                    }
-                    Page& page = program.PageList.back();
-                    if (page.WindowsList.empty() || page.WindowsList.back().id != text.nWindow) {
-                        Windows window;
-                        window.id = text.nWindow;
-                        window.WinMaterialInfo.materialType = "static";
-                        window.WinMaterialInfo.staticMaterialType = "document";
-                        page.WindowsList.push_back(window);
-                    }
-                    PlayItem item;
-                    item.id = int(page.WindowsList.back().PlayItemList.size()) + 1;
-                    item.materialNo = vecIds.back();
-                    page.WindowsList.back().PlayItemList.push_back(item);
-                }
-                ASSERT_TRUE(Keel::CSingleton<CProgramBasicInfoManager>::Instance()->saveProgram(program, QImage()));
-                if (bRestart) {
-                    ASSERT_TRUE(store()->unInitManager());
-                    ASSERT_TRUE(store()->initManager());
-                }
-                const int nId = vecIds[nChanged];
-                QByteArray changed = storedBytes(nId);
-                if (bSameLength)
-                    changed[0] = 'x';
-                else
-                    changed.append(" Closed on Sundays.");
-                {
-                    QFile file(storedPath(nId));
-                    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                    ASSERT_EQ(file.write(changed), changed.size());
-                }
-                PublishPackage package;
-                EXPECT_FALSE(package.buildProgram(program.id));
-                EXPECT_TRUE(package.files.empty());
-                EXPECT_EQ(package.strCause,
-                          "The file of material \"text.txt\" in window \"" + std::to_string(texts[nChanged].nWindow) +
-                              "-Text\" on " + texts[nChanged].szPage + " of program \"" + strProgram +
-                              "\" has changed since it was stored.");
-                EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
+    const bool bRestart = GetParam().bRestart;
+    const bool bSameLength = GetParam().bSameLength;
+    for (size_t nChanged = 0; nChanged < std::size(texts); ++nChanged) {
+        const std::string strProgram = "pages " + std::to_string(nChanged + 1);
+        SCOPED_TRACE(strProgram + ": text " + std::to_string(nChanged));
+        Program program;
+        program.programName = strProgram;
+        std::vector<int> vecIds;
+        for (const SText& text : texts) {
+            vecIds.push_back(store()->addTextMaterial(QStringLiteral("Opening hours: 9 to 17 daily.")));
+            ASSERT_GT(vecIds.back(), 0);
+            while (int(program.PageList.size()) < text.nPage) {
+                Page page;
+                page.id = int(program.PageList.size()) + 1;
+                page.PageBasicInfo.initDefault();
+                page.PageBasicInfo.pageName = page.id == 1 ? "front" : page.id == 3 ? "back" : "";
+                program.PageList.push_back(page);
             }
+            Page& page = program.PageList.back();
+            if (page.WindowsList.empty() || page.WindowsList.back().id != text.nWindow) {
+                Windows window;
+                window.id = text.nWindow;
+                window.WinMaterialInfo.materialType = "static";
+                window.WinMaterialInfo.staticMaterialType = "document";
+                page.WindowsList.push_back(window);
+            }
+            PlayItem item;
+            item.id = int(page.WindowsList.back().PlayItemList.size()) + 1;
+            item.materialNo = vecIds.back();
+            page.WindowsList.back().PlayItemList.push_back(item);
+        }
+        ASSERT_TRUE(Keel::CSingleton<CProgramBasicInfoManager>::Instance()->saveProgram(program, QImage()));
+        if (bRestart) {
+            ASSERT_TRUE(store()->unInitManager());
+            ASSERT_TRUE(store()->initManager());
+        }
+        const int nId = vecIds[nChanged];
+        QByteArray changed = storedBytes(nId);
+        if (bSameLength)
+            changed[0] = 'x';
+        else
+            changed.append(" Closed on Sundays.");
+        {
+            QFile file(storedPath(nId));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(changed), changed.size());
+        }
+        PublishPackage package;
+        EXPECT_FALSE(package.buildProgram(program.id));
+        EXPECT_TRUE(package.files.empty());
+        EXPECT_EQ(package.strCause,
+                  "The file of material \"text.txt\" in window \"" + std::to_string(texts[nChanged].nWindow) +
+                      "-Text\" on " + texts[nChanged].szPage + " of program \"" + strProgram +
+                      "\" has changed since it was stored.");
+        EXPECT_EQ(GetLastErrorCode(), ErrMaterialChanged);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, MaterialTextChangeTest,
+                         ::testing::Values(STextChange{"SameLength", false, true}, STextChange{"Longer", false, false},
+                                           STextChange{"SameLengthAfterARestart", true, true},
+                                           STextChange{"LongerAfterARestart", true, false}),
+                         [](const ::testing::TestParamInfo<STextChange>& info) {
+                             return std::string(info.param.szName);
+                         });
 
 // Every text typed into a window is named "text.txt": of four text windows,
 // the one whose text changed behind the store is named by its caption in
