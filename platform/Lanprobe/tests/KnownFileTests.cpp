@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -438,4 +439,56 @@ TEST(KnownFileTest, AWriteKeepsTheOperatorsCommentsInTheirPlace)
          Lanprobe::readKnownTerminals(strPath, Lanprobe::kMaxKnownTerminals, log))
         serials.insert(terminal.strSerial);
     EXPECT_EQ((std::set<std::string>{"SN1", "SN5", "SN8"}), serials);
+}
+
+// Comment lines an operator's editor may leave: bytes that are not UTF-8,
+// a zero byte, a carriage return, a tab, an indented '#', a long line, a
+// byte-order mark before the first, one that quotes an entry, and a last
+// one without its newline. Every write keeps each of them byte for byte,
+// none is read as an entry, and a second write changes nothing.
+TEST(KnownFileTest, CommentsWithOddBytesOutliveEveryWrite)
+{
+    CTempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string strPath = folder.path() + "/LanprobeKnownTerminals.txt";
+    const std::vector<std::string> comments = {
+        "\xEF\xBB\xBF# written on another desk",
+        "# caf\xC3\xA9 \xFF\xFE not UTF-8",
+        std::string("# a zero byte \0 inside", 22),
+        "# saved with a carriage return\r",
+        "#\ttabbed",
+        "   # indented",
+        "# " + std::string(2000, 'c'),
+        "# SN7 127.0.0.7:37020 1 127.0.0.7 client",
+    };
+    const std::string strLast = "# the end, no newline";
+    {
+        std::ofstream file(strPath, std::ios::binary);
+        for (size_t n = 0; n < comments.size(); ++n)
+            file << comments[n] << "\n" << (n == 3 ? "SN5 127.0.0.5:37020 1 127.0.0.5 client\n" : "");
+        file << strLast;
+    }
+    Lanprobe::SKnownTerminal written{"SN1", SEndpoint(), {}};
+    parseIpv4("127.0.0.1", written.endpoint.nAddress);
+    written.endpoint.nPort = 37020;
+    CWireLog log("known-file-test");
+    std::string strFirst;
+    for (int nWrite = 0; nWrite < 2; ++nWrite) {
+        SCOPED_TRACE(nWrite == 0 ? "first write" : "second write");
+        ASSERT_TRUE(Lanprobe::writeKnownTerminals(strPath, {written}, log));
+        std::ifstream file(strPath, std::ios::binary);
+        const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (const std::string& strComment : comments)
+            EXPECT_NE(std::string::npos, strText.find(strComment + "\n")) << strComment.substr(0, 40);
+        EXPECT_NE(std::string::npos, strText.find(strLast)) << strText.substr(0, 400);
+        if (nWrite == 0)
+            strFirst = strText;
+        else
+            EXPECT_EQ(strFirst, strText);
+    }
+    std::set<std::string> serials;
+    for (const Lanprobe::SKnownTerminal& terminal :
+         Lanprobe::readKnownTerminals(strPath, Lanprobe::kMaxKnownTerminals, log))
+        serials.insert(terminal.strSerial);
+    EXPECT_EQ((std::set<std::string>{"SN1", "SN5"}), serials);
 }

@@ -32,6 +32,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -667,4 +668,49 @@ TEST(LanprobeRegisterStateText, FollowsTheFlagAndTheAddressType)
     }
 }
 
+} // namespace fleetdecktest
+
+namespace fleetdecktest {
+namespace {
+
+// While the registration walks its terminals (the wait dialog's loop
+// turns), the walked terminal's row leaves and a new serial sorts in above
+// it: the state written (or read back) goes to no other row, neither the
+// newcomer that took the row's place nor the terminal after it.
+TEST_F(LanprobeRegisterTest, AStateWrittenDuringTheWalkGoesToNoRowThatTookItsPlace)
+{
+    for (const bool bRegister : {true, false}) {
+        SCOPED_TRACE(bRegister ? "CMS Register" : "Get Register State");
+        seams()->clear();
+        m_fake.deliver({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "SN90", "")});
+        QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+        if (bRegister) {
+            addTerminal({91});
+            addTerminal({92});
+        } else { // SN91 comes back, registered: its read-back says so
+            LANPROBE_DEVICE_INFO info = CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "SN91", "127.0.0.91");
+            info.dwPort = m_services[0]->port();
+            m_fake.deliver({info});
+            QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+        }
+        const size_t nReceived = m_services[0]->rawReceived().size();
+        select({91});
+        QTimer::singleShot(0, m_pPanel, [this] {
+            m_fake.deliver({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "SN91", ""),
+                            CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "SN90", "127.0.0.90")});
+        });
+        if (bRegister)
+            registerSelected();
+        else
+            readSelected();
+        QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+        ASSERT_LT(row(serial(91)), 0) << "SN91 did not leave";
+        ASSERT_GE(row(serial(90)), 0);
+        ASSERT_GT(m_services[0]->rawReceived().size(), nReceived) << "the walk did not reach SN91";
+        EXPECT_FALSE(state(90).startsWith(QStringLiteral("registered"))) << qPrintable(state(90));
+        EXPECT_FALSE(state(92).startsWith(QStringLiteral("registered"))) << qPrintable(state(92));
+    }
+}
+
+} // namespace
 } // namespace fleetdecktest
