@@ -264,7 +264,7 @@ private:
     // activation, where the first password went. 0, or the library's error.
     uint32_t loginEndpointOf(const QString& strSerial, LoginEndpoint& endpoint);
     // CMS Register on these serials (taken before any question is asked).
-    void registerSerials(const QStringList& serials);
+    void registerSerials(const QStringList& asked);
     void registerSelectedDevices();
     void readSelectedRegisterStates();
     void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce);

@@ -75,6 +75,12 @@ bool LanprobeFrame::confirmMoved(const QStringList& serials)
     // included: the library alone decides where they go.
     for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
         const QByteArray baSerial = Loomkit::ConvertFromUnicode(it.key());
+        // Gone while the operator chose: no pick moves its commands; the
+        // action tells the operator it left.
+        if (rowOfSerial(it.key()) < 0) {
+            KEEL_LOG_WARN("%s left the list while its move was asked: no pick made", baSerial.constData());
+            continue;
+        }
         if (pApi->confirmMove(baSerial.constData(), &*it) != 1) {
             const uint32_t nError = pApi->lastError();
             KEEL_LOG_WARN("The pick of %s for %s was not made: error %u", qPrintable(endpointText(*it)),
@@ -157,6 +163,12 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
                       unconfirmed.end());
     if (!confirmMoved(unconfirmed))
         return;
+    // No password is asked for serials that all left while they were asked about.
+    if (std::none_of(serials.begin(), serials.end(), [&](const QString& s) { return rowOfSerial(s) >= 0; })) {
+        for (const QString& strSerial : serials)
+            stillListed(strSerial);
+        return;
+    }
     QString strPassword;
     CActiveDeviceDialog dialog(this, &strPassword);
     dialog.SetTitle(tr("Activate"));

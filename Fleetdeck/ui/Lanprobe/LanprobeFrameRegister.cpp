@@ -150,18 +150,27 @@ void LanprobeFrame::onCMSRegisterBtnClicked()
     registerSerials(selectedSerials());
 }
 
-void LanprobeFrame::registerSerials(const QStringList& serials)
+void LanprobeFrame::registerSerials(const QStringList& asked)
 {
     if (screens()->deviceCount(Datacourt::DeviceCategory::AllDevice) >= kMaxDevices) {
         toast(tr("The number of devices cannot exceed %1.").arg(kMaxDevices), this);
         return;
     }
     m_pRefreshTimer->stop();
-    if (serials.isEmpty()) {
+    if (asked.isEmpty()) {
         toast(tr("Please select a device."), this);
         return;
     }
-    if (!confirmMoved(serials)) {
+    if (!confirmMoved(asked)) {
+        endAction();
+        return;
+    }
+    // Those that left while asked are named, and get no dialog.
+    QStringList serials;
+    for (const QString& strSerial : asked)
+        if (stillListed(strSerial))
+            serials.append(strSerial);
+    if (serials.isEmpty()) {
         endAction();
         return;
     }

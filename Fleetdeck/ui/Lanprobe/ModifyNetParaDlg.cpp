@@ -165,18 +165,26 @@ bool ModifyNetParaDlg::checkFields()
     if (strMask == QLatin1String("0.0.0.0"))
         return fault(m_pLineEditSubnetMask, tr("Subnet mask is error."));
     const QString strGateway = m_pLineEditGateway->text().trimmed();
-    if (strGateway.isEmpty() && gatewayFixed()) {
-        // The operator cannot type one, and an empty one would clear the terminal's.
-        m_pLabelError->setText(tr("The terminal reported no default gateway and does not let it be changed here: "
-                                  "nothing was sent. Set its gateway on the terminal itself."));
+    QString strGatewayFault;
+    if (strGateway.isEmpty())
+        strGatewayFault = tr("Default gateway cannot be empty.");
+    else if (strGateway == QLatin1String("0.0.0.0"))
+        strGatewayFault = tr("Default gateway is error.");
+    else if (!Loomkit::ParseIp4(strGateway))
+        strGatewayFault = tr("Default gateway is not correct.");
+    if (!strGatewayFault.isEmpty() && !gatewayFixed())
+        return fault(m_pLineEditGateway, strGatewayFault);
+    if (!strGatewayFault.isEmpty()) {
+        // The operator cannot correct it here, and sending it would clear or
+        // spoil the terminal's own.
+        m_pLabelError->setText(
+            strGateway.isEmpty()
+                ? tr("The terminal reported no default gateway and does not let it be changed here: "
+                     "nothing was sent. Set its gateway on the terminal itself.")
+                : tr("The terminal reported a default gateway that is no usable address and does not let it be "
+                     "changed here: nothing was sent. Set its gateway on the terminal itself."));
         return false;
     }
-    if (strGateway.isEmpty())
-        return fault(m_pLineEditGateway, tr("Default gateway cannot be empty."));
-    if (strGateway == QLatin1String("0.0.0.0"))
-        return fault(m_pLineEditGateway, tr("Default gateway is error."));
-    if (!Loomkit::ParseIp4(strGateway))
-        return fault(m_pLineEditGateway, tr("Default gateway is not correct."));
     if (m_pLineEditPassword->text().trimmed().isEmpty())
         return fault(m_pLineEditPassword, tr("Password cannot be empty."));
     return true;
