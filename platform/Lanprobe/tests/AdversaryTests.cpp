@@ -69,7 +69,10 @@
 // - and a factory-new terminal answering from its own address is
 //   activated, with confirmation (picking its own address) when the check
 //   asks for it, whoever speaks after it.
-// The seed is fixed; VLM_TEST_SEED runs another sequence.
+// It runs as several short sequences, each on a LAN of its own from the
+// start: sequence i is seeded with the base seed plus i, so the first
+// repeats the base seed's first steps. The base seed is fixed;
+// VLM_TEST_SEED gives another.
 #include "CLanFixture.h"
 #include "CSpoofer.h"
 #include "KnownTerminalsFile.h"
@@ -98,7 +101,10 @@ using namespace uplinqwire;
 namespace {
 
 constexpr unsigned kAdversarySeed = 20261216u;
-constexpr int kAdversarySteps = 80;
+// Sequences (ctest cases) and the steps of each: short enough that none
+// comes near its time limit on two loaded cores.
+constexpr int kAdversaryRuns = 5;
+constexpr int kAdversarySteps = 16;
 // Addresses of the crowd that fills the book and claims serials: more than
 // a serial's claimant places.
 constexpr int kCrowd = 16;
@@ -136,7 +142,7 @@ struct SReal
     std::string strPassword; // its manager password while activated
 };
 
-class AdversaryTest : public CLanFixture
+class AdversaryTest : public CLanFixture, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -146,6 +152,8 @@ protected:
             return;
         // Small, so that the crowd's floods push serials out of it.
         m_settings.nMaxDevices = 48;
+        // Passwords go to crowd addresses and to terminals that are off, which never answer.
+        m_settings.nExchangeTimeoutMs = kRunOutExchangeTimeoutMs;
         useKnownFile();
         m_bKeepCallbacks = false; // the records of the whole sequence are never read
         m_strResetPath = logFolder() + "/reset.xml";
@@ -1126,12 +1134,15 @@ protected:
 
 } // namespace
 
-TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
+TEST_P(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
 {
     LANPROBE_IN_NAMESPACE();
     const char* szSeed = std::getenv("VLM_TEST_SEED");
-    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : kAdversarySeed;
-    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+    const unsigned nBase = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : kAdversarySeed;
+    const unsigned nSeed = nBase + static_cast<unsigned>(GetParam());
+    const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED=" + std::to_string(nBase) +
+                 " lanprobe_tests --gtest_filter=" + pInfo->test_suite_name() + "." + pInfo->name() + " repeats it)");
     m_random.seed(nSeed);
 
     // The last is activated by another client; the operator never resets or activates it.
@@ -1487,3 +1498,5 @@ TEST_F(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
             break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, AdversaryTest, ::testing::Range(0, kAdversaryRuns));

@@ -14,6 +14,10 @@ namespace lanprobetest {
 // the tests give an exchange far longer than a quiet LAN needs. No test
 // waits for it to run out.
 constexpr uint32_t kExchangeTimeoutMs = 20000;
+// Tests whose exchanges with silent addresses run out (a terminal that is
+// off, a neighbour that never answers) give them this: still many times
+// what a live terminal's exchange takes on a busy machine.
+constexpr uint32_t kRunOutExchangeTimeoutMs = 10000;
 
 // A random group in 239.255/16 and a port free at the moment, the loopback
 // interface, short spread, repeat gap and retry (100, 300, 300 ms), and

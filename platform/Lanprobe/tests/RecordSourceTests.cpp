@@ -167,6 +167,9 @@ TEST_P(RowRecordTest, AKnownTerminalsRowShowsOnlyWhatItsTargetSaid)
 {
     LANPROBE_IN_NAMESPACE();
     const SRowCase row = GetParam();
+    // Acting on the row of the silent terminal runs out unanswered.
+    m_settings.nExchangeTimeoutMs = kRunOutExchangeTimeoutMs;
+    Lanprobe::setSettings(m_settings);
     ASSERT_NO_FATAL_FAILURE(startAndListen());
     termsim::CLanTerminal& target = knownTerminal(2, kTerminalMac);
     termsim::CLanTerminal* pOther = nullptr;

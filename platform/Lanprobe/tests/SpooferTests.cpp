@@ -1146,8 +1146,7 @@ TEST_F(SpooferTest, AKnownTerminalIsReachedWhereThisClientKnowsItWhoeverSpeaksFo
 {
     LANPROBE_IN_NAMESPACE();
     useKnownFile();
-    m_settings.nExchangeTimeoutMs =
-        10000; // the exchanges with a rebooting terminal end without an answer (a live one answers well within it on a busy machine)
+    m_settings.nExchangeTimeoutMs = kRunOutExchangeTimeoutMs; // the exchanges with a rebooting terminal end unanswered
     Lanprobe::setSettings(m_settings);
     uint32_t nRound = 0;
     ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
@@ -1226,8 +1225,7 @@ TEST_F(SpooferTest, AKnownTerminalThatMovedIsReachedThereOnceTheOperatorConfirms
 {
     LANPROBE_IN_NAMESPACE();
     useKnownFile();
-    m_settings.nExchangeTimeoutMs =
-        10000; // nothing answers at the address it left; the terminal answers well within it on a busy machine
+    m_settings.nExchangeTimeoutMs = kRunOutExchangeTimeoutMs; // nothing answers at the address it left
     Lanprobe::setSettings(m_settings);
     uint32_t nRound = 0;
     ASSERT_NO_FATAL_FAILURE(startAndListen(nRound));
