@@ -303,6 +303,8 @@ TEST_F(RecordSourceTest, AfterAStartOnTheFileTheTerminalsOwnFirstRecordIsFound)
     ASSERT_NO_FATAL_FAILURE(fence());
     ASSERT_NO_FATAL_FAILURE(restartFromFile());
     ASSERT_NO_FATAL_FAILURE(claim(neighbour(kNeighbourIp), kSerial, kNeighbourMac));
+    // The library's thread hands the record over after the claim was taken.
+    ASSERT_TRUE(waitFor([&](const std::vector<SCallback>& all) { return !recordsIn(all, 0, kSerial).empty(); }));
     const std::vector<LANPROBE_DEVICE_INFO> fromFile = recordsSince(0, kSerial);
     ASSERT_EQ(1u, fromFile.size());
     EXPECT_EQ(0u, fromFile[0].dwDeviceType) << "the file holds no device type";
