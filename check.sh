@@ -41,7 +41,7 @@ source "$(dirname "$0")/tools/scripts/common.sh"
 # which the sanitizers own in this build.
 VLM_SANITIZED_TESTS=(
     fieldutil_tests uplinqstore_tests uss_tests uips_tests lanprobe_tests
-    uplinq_tests uplinqgate_tests datacourt_tests devicepage_sequence_tests
+    uplinq_tests uplinqgate_tests datacourt_tests devicepage_sequence_tests lanprobe_panel_sequence_tests
 )
 # Fuzz targets (vlm_fuzz_target) whose corpus run is part of the check.
 VLM_SANITIZED_FUZZ_TARGETS=(datacourt_xml_fuzzer schedule_export_fuzzer uips_stream_fuzzer lanprobe_datagram_fuzzer)
