@@ -111,6 +111,31 @@ protected:
         QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
     }
 
+    // The known serial at strKnown, claimed by szTarget (where its latest
+    // Presence came from) and szOther: the fake's check, and what each of
+    // those addresses and the serial's target said (recordAt(serial, address,
+    // kind, moved)).
+    template<typename RecordAt>
+    void claimKnown(const std::string& strSerial, const std::string& strKnown, const char* szTarget,
+                    const char* szOther, const RecordAt& recordAt)
+    {
+        LANPROBE_ACTIVATION_CHECK check{};
+        check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
+        check.known = endpoint(strKnown.c_str());
+        check.target = endpoint(szTarget);
+        check.dwClaimants = 3;
+        check.claimants[0] = check.known;
+        check.claimants[1] = endpoint(szTarget);
+        check.claimants[2] = endpoint(szOther);
+        m_fake.m_mapChecks[strSerial] = check;
+        for (int n = 0; n < 3; ++n) {
+            const std::string strAt = check.claimants[n].szIPv4;
+            m_fake.m_mapRecordsAt[strSerial + " " + strAt + ":37020"] =
+                recordAt(strSerial, strAt, LANPROBE_EVENT_CHANGED, false);
+        }
+        m_fake.m_mapTargetRecords[strSerial] = recordAt(strSerial, strKnown, LANPROBE_EVENT_CHANGED, false);
+    }
+
     SForm m_form;
     QString m_strRefusal;
 };
@@ -338,24 +363,8 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                     bOwn ? "10.0.0.254" : strIp.c_str(), bOwn && strHost != "7",
                     static_cast<uint16_t>(100 + std::stoi(strHost)), bMoved);
     };
-    for (const std::string& strSerial : {std::string("K1"), std::string("K2")}) {
-        LANPROBE_ACTIVATION_CHECK check{};
-        check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
-        check.known = endpoint(terminalOf[strSerial].c_str());
-        check.target = endpoint("10.0.0.66");
-        check.dwClaimants = 3;
-        check.claimants[0] = check.known;
-        check.claimants[1] = endpoint("10.0.0.66");
-        check.claimants[2] = endpoint("10.0.0.67");
-        m_fake.m_mapChecks[strSerial] = check;
-        for (int n = 0; n < 3; ++n) {
-            const std::string strAt = check.claimants[n].szIPv4;
-            m_fake.m_mapRecordsAt[strSerial + " " + strAt + ":37020"] =
-                recordAt(strSerial, strAt, LANPROBE_EVENT_CHANGED, false);
-        }
-        m_fake.m_mapTargetRecords[strSerial] =
-            recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_CHANGED, false);
-    }
+    for (const std::string& strSerial : {std::string("K1"), std::string("K2")})
+        claimKnown(strSerial, terminalOf[strSerial], "10.0.0.66", "10.0.0.67", recordAt);
     for (const std::string& strSerial : serials)
         feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)});
     for (int nStep = 0; nStep < 300; ++nStep) {
@@ -489,24 +498,8 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
         info.byNotActivated = strSerial[0] == 'N' ? 1 : 0;
         return info;
     };
-    for (const std::string& strSerial : {std::string("K1"), std::string("K2")}) {
-        LANPROBE_ACTIVATION_CHECK check{};
-        check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
-        check.known = endpoint(terminalOf[strSerial].c_str());
-        check.target = endpoint("127.0.0.66");
-        check.dwClaimants = 3;
-        check.claimants[0] = check.known;
-        check.claimants[1] = endpoint("127.0.0.66");
-        check.claimants[2] = endpoint("127.0.0.3");
-        m_fake.m_mapChecks[strSerial] = check;
-        for (int n = 0; n < 3; ++n) {
-            const std::string strAt = check.claimants[n].szIPv4;
-            m_fake.m_mapRecordsAt[strSerial + " " + strAt + ":37020"] =
-                recordAt(strSerial, strAt, LANPROBE_EVENT_CHANGED, false);
-        }
-        m_fake.m_mapTargetRecords[strSerial] =
-            recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_CHANGED, false);
-    }
+    for (const std::string& strSerial : {std::string("K1"), std::string("K2")})
+        claimKnown(strSerial, terminalOf[strSerial], "127.0.0.66", "127.0.0.3", recordAt);
     {
         LANPROBE_ACTIVATION_CHECK check{};
         check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
