@@ -206,6 +206,21 @@ protected:
         m_strServiceLog += strLine + '\n';
     };
     std::string m_strGeneral;
+    // The serial of nHost, not activated, spoken for by nHost and the next
+    // host, whose Presence came last: the fake's check of it.
+    void claimedByTheNextHost(int nHost)
+    {
+        LANPROBE_ACTIVATION_CHECK check{};
+        check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
+        check.dwClaimants = 2;
+        for (int n = 0; n < 2; ++n) {
+            std::snprintf(check.claimants[n].szIPv4, sizeof(check.claimants[n].szIPv4), "127.0.0.%d", nHost + n);
+            check.claimants[n].wPort = 37020;
+            check.claimants[n].byNotActivated = 1;
+        }
+        check.target = check.claimants[1];
+        m_fake.m_mapChecks[serial(nHost).toStdString()] = check;
+    }
 };
 
 } // namespace
@@ -443,16 +458,7 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheResultAndTheRegistratio
     QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
     ASSERT_EQ(m_pPanel->deviceModel()->item(row(serial(84)), LanprobeFrame::ColumnIp)->text(),
               QStringLiteral("127.0.0.85"));
-    LANPROBE_ACTIVATION_CHECK check{};
-    check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
-    check.dwClaimants = 2;
-    for (int n = 0; n < 2; ++n) {
-        std::snprintf(check.claimants[n].szIPv4, sizeof(check.claimants[n].szIPv4), "127.0.0.%d", 84 + n);
-        check.claimants[n].wPort = 37020;
-        check.claimants[n].byNotActivated = 1;
-    }
-    check.target = check.claimants[1];
-    m_fake.m_mapChecks[serial(84).toStdString()] = check;
+    claimedByTheNextHost(84);
     select({84});
     seams()->setNextDialogHandler([](QDialog* pDialog) { // "Confirm activation": the terminal's own address
         QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_SN84_0"));
@@ -467,9 +473,9 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheResultAndTheRegistratio
     seams()->setNextDialogHandler([](QDialog* pDialog) { confirm(pDialog); }); // "Do you want to regist?"
     answerDialog(kAdminPassword);
     // As the library answers once the password went to 127.0.0.84: known there, claimed elsewhere.
-    LANPROBE_ACTIVATION_CHECK known = check;
+    LANPROBE_ACTIVATION_CHECK known = m_fake.m_mapChecks[serial(84).toStdString()];
     known.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
-    known.known = check.claimants[0];
+    known.known = known.claimants[0];
     known.claimants[0].byNotActivated = 0;
     m_fake.m_onActivate = [this, known](const std::string& strSerial) { m_fake.m_mapChecks[strSerial] = known; };
     seams()->setNextDialogHandler([](QDialog* pDialog) { cancel(pDialog); }); // any dialog more is turned down
@@ -509,16 +515,7 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheLoginTakesThePortTheTer
     other.byMoved = 1;
     m_fake.deliver({other});
     QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
-    LANPROBE_ACTIVATION_CHECK check{};
-    check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
-    check.dwClaimants = 2;
-    for (int n = 0; n < 2; ++n) {
-        std::snprintf(check.claimants[n].szIPv4, sizeof(check.claimants[n].szIPv4), "127.0.0.%d", 86 + n);
-        check.claimants[n].wPort = 37020;
-        check.claimants[n].byNotActivated = 1;
-    }
-    check.target = check.claimants[1];
-    m_fake.m_mapChecks[serial(86).toStdString()] = check;
+    claimedByTheNextHost(86);
     // The library's record once the password went to 127.0.0.86: as the terminal said it.
     LANPROBE_DEVICE_INFO said = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, serial(86).toStdString(), address(86));
     said.dwPort = terminal.port();
