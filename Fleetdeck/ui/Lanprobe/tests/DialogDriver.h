@@ -46,4 +46,14 @@ inline void cancel(QDialog* pDialog)
     QTest::mouseClick(static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetCancelBtn(), Qt::LeftButton);
 }
 
+// Clicks the address choice of that name (m_pClaimant_<serial>_<n>) on its
+// round mark, as the operator picks it, then confirms.
+inline void pickAndConfirm(QDialog* pDialog, const char* szChoice)
+{
+    QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QLatin1String(szChoice));
+    ASSERT_NE(nullptr, pPick) << szChoice;
+    QTest::mouseClick(pPick, Qt::LeftButton, {}, QPoint(6, pPick->height() / 2));
+    confirm(pDialog);
+}
+
 } // namespace fleetdecktest

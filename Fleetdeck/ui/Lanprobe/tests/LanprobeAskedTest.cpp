@@ -193,12 +193,7 @@ TEST_F(LanprobeAskedTest, CmsRegisterAfterAPickLogsInWhereThePickedSerialsComman
     clickRow(QStringLiteral("K1"));
     seams()->clear();
     seams()->setRunWithoutDialogs(true);
-    seams()->setNextDialogHandler([](QDialog* pDialog) {
-        QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_K1_1"));
-        ASSERT_NE(nullptr, pPick);
-        QTest::mouseClick(pPick, Qt::LeftButton, {}, QPoint(6, pPick->height() / 2));
-        confirm(pDialog);
-    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) { pickAndConfirm(pDialog, "m_pClaimant_K1_1"); });
     seams()->setNextDialogHandler([this, picked](QDialog* pDialog) {
         // The library reports the serial where its commands go now: the row moves below K2.
         feed({picked});
@@ -235,12 +230,7 @@ TEST_F(LanprobeAskedTest, ModifyAfterAPickNamesTheMacOfTheRecordTheFormShows)
     clickRow(QStringLiteral("K1"));
     seams()->clear();
     seams()->setRunWithoutDialogs(true);
-    seams()->setNextDialogHandler([](QDialog* pDialog) {
-        QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_K1_1"));
-        ASSERT_NE(nullptr, pPick);
-        QTest::mouseClick(pPick, Qt::LeftButton, {}, QPoint(6, pPick->height() / 2));
-        confirm(pDialog);
-    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) { pickAndConfirm(pDialog, "m_pClaimant_K1_1"); });
     QString strShown;
     seams()->setNextDialogHandler([&strShown](QDialog* pDialog) {
         strShown = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text();

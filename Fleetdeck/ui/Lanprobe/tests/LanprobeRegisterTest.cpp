@@ -461,10 +461,7 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheResultAndTheRegistratio
     claimedByTheNextHost(84);
     select({84});
     seams()->setNextDialogHandler([](QDialog* pDialog) { // "Confirm activation": the terminal's own address
-        QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_SN84_0"));
-        ASSERT_NE(nullptr, pPick);
-        QTest::mouseClick(pPick, Qt::LeftButton, {}, QPoint(6, pPick->height() / 2));
-        confirm(pDialog);
+        pickAndConfirm(pDialog, "m_pClaimant_SN84_0");
     });
     seams()->setNextDialogHandler([](QDialog* pDialog) {
         typeInto(pDialog, {{"m_pPasswordLEdit", kAdminPassword}, {"m_pPasswordVerLEdit", kAdminPassword}});
@@ -521,12 +518,7 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheLoginTakesThePortTheTer
     said.dwPort = terminal.port();
     m_fake.m_onActivate = [this, said](const std::string& strSerial) { m_fake.m_mapTargetRecords[strSerial] = said; };
     select({86});
-    seams()->setNextDialogHandler([](QDialog* pDialog) {
-        QRadioButton* pPick = pDialog->findChild<QRadioButton*>(QStringLiteral("m_pClaimant_SN86_0"));
-        ASSERT_NE(nullptr, pPick);
-        QTest::mouseClick(pPick, Qt::LeftButton, {}, QPoint(6, pPick->height() / 2));
-        confirm(pDialog);
-    });
+    seams()->setNextDialogHandler([](QDialog* pDialog) { pickAndConfirm(pDialog, "m_pClaimant_SN86_0"); });
     seams()->setNextDialogHandler([](QDialog* pDialog) {
         typeInto(pDialog, {{"m_pPasswordLEdit", kAdminPassword}, {"m_pPasswordVerLEdit", kAdminPassword}});
         confirm(pDialog);
