@@ -1,5 +1,7 @@
 #include "CFakeLanprobe.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
@@ -64,6 +66,29 @@ CFakeLanprobe::CFakeLanprobe() : m_pPrevious(Fleetdeck::ILanprobeApi::current())
 CFakeLanprobe::~CFakeLanprobe()
 {
     Fleetdeck::ILanprobeApi::install(m_pPrevious);
+}
+
+LANPROBE_ENDPOINT CFakeLanprobe::endpoint(const char* szIp, uint16_t wPort)
+{
+    LANPROBE_ENDPOINT result{};
+    std::snprintf(result.szIPv4, sizeof(result.szIPv4), "%s", szIp);
+    result.wPort = wPort;
+    return result;
+}
+
+LANPROBE_ACTIVATION_CHECK CFakeLanprobe::knownCheck(uint32_t dwReasons, const char* szKnown, const char* szTarget,
+                                                    const std::vector<const char*>& others)
+{
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = dwReasons;
+    check.known = endpoint(szKnown);
+    check.target = endpoint(szTarget);
+    check.claimants[0] = check.known;
+    check.dwClaimants = 1;
+    for (const char* szOther : others)
+        if (check.dwClaimants < LANPROBE_MAX_CLAIMANTS)
+            check.claimants[check.dwClaimants++] = endpoint(szOther);
+    return check;
 }
 
 LANPROBE_DEVICE_INFO CFakeLanprobe::info(uint32_t nKind, const std::string& strSerial, const std::string& strIp,

@@ -27,6 +27,13 @@ public:
     static LANPROBE_DEVICE_INFO info(uint32_t nKind, const std::string& strSerial, const std::string& strIp,
                                      uint32_t nType = 0x9820, bool bInactive = false,
                                      const std::string& strMac = std::string());
+    // An address that speaks for a serial, at the discovery port unless another is given.
+    static LANPROBE_ENDPOINT endpoint(const char* szIp, uint16_t wPort = 37020);
+    // A known terminal's check: its commands go to szKnown; the claimants are
+    // szKnown and then the others in their order, the one of szTarget having
+    // spoken last.
+    static LANPROBE_ACTIVATION_CHECK knownCheck(uint32_t dwReasons, const char* szKnown, const char* szTarget,
+                                                const std::vector<const char*>& others);
     // Delivers the records one after another on a thread other than the caller's.
     void deliver(const std::vector<LANPROBE_DEVICE_INFO>& records);
 

@@ -33,14 +33,6 @@ LANPROBE_DEVICE_INFO movedTo(const std::string& strSerial, const std::string& st
     return info;
 }
 
-LANPROBE_ENDPOINT claimantAt(const char* szIp)
-{
-    LANPROBE_ENDPOINT result{};
-    std::snprintf(result.szIPv4, sizeof(result.szIPv4), "%s", szIp);
-    result.wPort = 37020;
-    return result;
-}
-
 // What happens to the list while a question is open.
 enum class EChange
 {
@@ -180,14 +172,9 @@ TEST_F(LanprobeAskedTest, CmsRegisterAfterAPickLogsInWhereThePickedSerialsComman
 {
     feed({listedAt("K1", "127.0.0.5"), listedAt("K2", "127.0.0.7")});
     feed({movedTo("K1", "127.0.0.5")});
-    LANPROBE_ACTIVATION_CHECK check{};
-    check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
-    check.known = claimantAt("127.0.0.5");
-    check.target = claimantAt("127.0.0.66");
-    check.dwClaimants = 2;
-    check.claimants[0] = check.known;
-    check.claimants[1] = claimantAt("127.0.0.66");
-    m_fake.m_mapChecks["K1"] = check;
+    m_fake.m_mapChecks["K1"] =
+        CFakeLanprobe::knownCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL,
+                                  "127.0.0.5", "127.0.0.66", {"127.0.0.66"});
     const LANPROBE_DEVICE_INFO picked = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "K1", "127.0.0.66");
     m_fake.m_mapRecordsAt["K1 127.0.0.66:37020"] = picked;
     clickRow(QStringLiteral("K1"));
@@ -217,14 +204,8 @@ TEST_F(LanprobeAskedTest, ModifyAfterAPickNamesTheMacOfTheRecordTheFormShows)
 {
     feed({listedAt("K1", "10.0.0.5", false, "02-4C-00-00-00-05")});
     feed({movedTo("K1", "10.0.0.5")});
-    LANPROBE_ACTIVATION_CHECK check{};
-    check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS;
-    check.known = claimantAt("10.0.0.5");
-    check.target = claimantAt("10.0.0.66");
-    check.dwClaimants = 2;
-    check.claimants[0] = check.known;
-    check.claimants[1] = claimantAt("10.0.0.66");
-    m_fake.m_mapChecks["K1"] = check;
+    m_fake.m_mapChecks["K1"] = CFakeLanprobe::knownCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS,
+                                                         "10.0.0.5", "10.0.0.66", {"10.0.0.66"});
     m_fake.m_mapRecordsAt["K1 10.0.0.66:37020"] =
         CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "K1", "10.0.0.66", 0x9820, false, "02-4C-00-00-00-66");
     clickRow(QStringLiteral("K1"));

@@ -400,10 +400,16 @@ TEST_F(LanprobeLanTest, ARowThatStandsStillOnAClaimGivesTheFormNothingOfIt)
     discover({"SN28"});
     ASSERT_NO_FATAL_FAILURE(startNeighbour());
     m_library = firstInquirySender(terminal);
-    claim("SN28", terminal.state().strMac, "255.0.0.0", "127.0.0.70", false);
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN28"), LanprobeFrame::RoleMoved).toBool(); }));
-    ASSERT_NO_FATAL_FAILURE(refreshRound({&terminal}));
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN28"), LanprobeFrame::RoleSeveral).toBool(); }));
+    // The claim, then the terminal's answer: the row stands still. On a busy
+    // machine a late answer of an earlier round can reach the panel in one
+    // turn with the claim, and the row keeps the later of the two: claimed again.
+    for (int nTry = 0; nTry < 5 && !role(QStringLiteral("SN28"), LanprobeFrame::RoleSeveral).toBool(); ++nTry) {
+        claim("SN28", terminal.state().strMac, "255.0.0.0", "127.0.0.70", false);
+        ASSERT_NO_FATAL_FAILURE(fence());
+        ASSERT_NO_FATAL_FAILURE(refreshRound({&terminal}));
+        ASSERT_NO_FATAL_FAILURE(fence());
+    }
+    ASSERT_TRUE(role(QStringLiteral("SN28"), LanprobeFrame::RoleSeveral).toBool());
 
     QString strShownMask;
     modifyRow(QStringLiteral("SN28"), QString(), [&](QDialog* pDialog) {

@@ -243,25 +243,12 @@ TEST_F(LanprobeMovedTest, AMarkedSerialThatAClaimantSaysIsNotActivatedOffersActi
 class LanprobeKnownMoveTest : public LanprobeMovedTest
 {
 protected:
-    static LANPROBE_ENDPOINT endpoint(const char* szIp)
-    {
-        LANPROBE_ENDPOINT result{};
-        std::snprintf(result.szIPv4, sizeof(result.szIPv4), "%s", szIp);
-        result.wPort = 37020;
-        return result;
-    }
     void SetUp() override
     {
         LanprobeMovedTest::SetUp();
-        LANPROBE_ACTIVATION_CHECK check{};
-        check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
-        check.known = endpoint("10.0.0.5");
-        check.target = endpoint("10.0.0.66");
-        check.dwClaimants = 3;
-        check.claimants[0] = check.known;
-        check.claimants[1] = endpoint("10.0.0.7");
-        check.claimants[2] = check.target;
-        m_fake.m_mapChecks["K1"] = check;
+        m_fake.m_mapChecks["K1"] = CFakeLanprobe::knownCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS |
+                                                                 LANPROBE_CONFIRM_SEVERAL,
+                                                             "10.0.0.5", "10.0.0.66", {"10.0.0.7", "10.0.0.66"});
         feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5"), moved("K1", "10.0.0.5")});
     }
     // Answers the move question: keeps what it offered, picks the address

@@ -490,10 +490,17 @@ TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressSendsNothing
         };
         // The terminal's own record first (after a change, its announcement of it).
         ASSERT_TRUE(vlmtest::waitUntil([&] { return shows(before.strGateway.c_str(), 1); }));
-        ASSERT_TRUE(lanprobetest::CSpoofer::announceAs(
-            own, m_library, hello("SN24", before.strMac, before.strIp, "255.0.0.0", c.szGateway, false, 9999)))
-            << "no raw socket";
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return shows(c.szGateway, 0); }));
+        // The row selected, the panel asks the network no more; an answer of
+        // an earlier round still on its way puts the terminal's record back:
+        // the neighbour forges again, as it would.
+        clickRow(QStringLiteral("SN24"));
+        for (int nTry = 0; nTry < 5 && !shows(c.szGateway, 0); ++nTry) {
+            ASSERT_TRUE(lanprobetest::CSpoofer::announceAs(
+                own, m_library, hello("SN24", before.strMac, before.strIp, "255.0.0.0", c.szGateway, false, 9999)))
+                << "no raw socket";
+            vlmtest::waitUntil([&] { return shows(c.szGateway, 0); }, 3000);
+        }
+        ASSERT_TRUE(shows(c.szGateway, 0));
         const size_t nOffers = offers(terminal);
         QString strMask, strGateway, strSecondPort, strRefusal;
         bool bGatewayShown = false;

@@ -32,14 +32,6 @@ namespace {
 
 const QString kManager = QStringLiteral("Manager#1");
 
-LANPROBE_ENDPOINT endpoint(const char* szIp)
-{
-    LANPROBE_ENDPOINT result{};
-    std::snprintf(result.szIPv4, sizeof(result.szIPv4), "%s", szIp);
-    result.wPort = 37020;
-    return result;
-}
-
 // A record of the serial as some address says it, with that address's own
 // MAC, mask, gateway (and whether it may be changed) and second port.
 LANPROBE_DEVICE_INFO said(uint32_t nKind, const std::string& strSerial, const std::string& strIp,
@@ -119,14 +111,9 @@ protected:
     void claimKnown(const std::string& strSerial, const std::string& strKnown, const char* szTarget,
                     const char* szOther, const RecordAt& recordAt)
     {
-        LANPROBE_ACTIVATION_CHECK check{};
-        check.dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
-        check.known = endpoint(strKnown.c_str());
-        check.target = endpoint(szTarget);
-        check.dwClaimants = 3;
-        check.claimants[0] = check.known;
-        check.claimants[1] = endpoint(szTarget);
-        check.claimants[2] = endpoint(szOther);
+        const LANPROBE_ACTIVATION_CHECK check = CFakeLanprobe::knownCheck(
+            LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL, strKnown.c_str(),
+            szTarget, {szTarget, szOther});
         m_fake.m_mapChecks[strSerial] = check;
         for (int n = 0; n < 3; ++n) {
             const std::string strAt = check.claimants[n].szIPv4;
@@ -504,8 +491,8 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
         LANPROBE_ACTIVATION_CHECK check{};
         check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
         check.dwClaimants = 2;
-        check.claimants[0] = endpoint("127.0.0.11");
-        check.claimants[1] = endpoint("127.0.0.66");
+        check.claimants[0] = CFakeLanprobe::endpoint("127.0.0.11");
+        check.claimants[1] = CFakeLanprobe::endpoint("127.0.0.66");
         check.claimants[0].byNotActivated = check.claimants[1].byNotActivated = 1;
         check.target = check.claimants[1];
         m_fake.m_mapChecks["N4"] = check;
