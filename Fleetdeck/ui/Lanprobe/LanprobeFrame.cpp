@@ -339,11 +339,11 @@ void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
     switch (nKind) {
     case 1:
     case 4:
-        if (isListedType(record.deviceType))
+        if (isListedRecord(record))
             addDevice(record);
         break;
     case 2:
-        if (isListedType(record.deviceType))
+        if (isListedRecord(record))
             updateDevice(record);
         break;
     case 3: removeDevice(recordText(record.serialNo)); break;
@@ -354,6 +354,21 @@ void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
         noteClaim(strSerial, record);
         fillDeviceMark(m_pDeviceModel->item(nRow, ColumnIp), strSerial);
     }
+}
+
+bool LanprobeFrame::isListedRecord(const LanprobeDeviceRecord& record) const
+{
+    if (record.deviceType != kFileOnlyType)
+        return isListedType(record.deviceType);
+    // The library reports a terminal this client activated or changed from
+    // its known-terminals file while the terminal's known address is silent
+    // (it may have moved while the client was off): listed, so that the
+    // operator can pick where it went. Anyone else's record without a type
+    // is dropped.
+    const QByteArray baSerial = recordBytes(record.serialNo);
+    LANPROBE_ACTIVATION_CHECK check{};
+    return ILanprobeApi::current()->checkActivation(baSerial.constData(), &check) == 1 &&
+        (check.dwReasons & LANPROBE_CONFIRM_KNOWN) != 0;
 }
 
 void LanprobeFrame::noteClaim(const QString& strSerial, const LanprobeDeviceRecord& record)
@@ -383,8 +398,14 @@ int LanprobeFrame::rowOfSerial(const QString& strSerial) const
 
 void LanprobeFrame::addDevice(const LanprobeDeviceRecord& record)
 {
-    if (recordOfSerial(recordText(record.serialNo)) >= 0)
+    const int nRecord = recordOfSerial(recordText(record.serialNo));
+    if (nRecord >= 0) {
+        // The terminal's own record, found after the one from the file
+        // alone, replaces it whole.
+        if (m_listDevices[nRecord]->deviceType == kFileOnlyType)
+            updateDevice(record);
         return;
+    }
     m_listDevices.append(new LanprobeDeviceRecord(record));
     QList<QStandardItem*> items;
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
@@ -606,7 +627,10 @@ void LanprobeFrame::updateButtons()
     for (int nRow : rows) {
         // By serial: while a terminal is removed its record goes before its row.
         const int nRecord = recordOfSerial(m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString());
-        if (nRecord < 0 || !isActionType(m_listDevices[nRecord]->deviceType))
+        // A known terminal's record from the file alone has its actions:
+        // each asks first where it moved, and acts on nothing of the file.
+        if (nRecord < 0 ||
+            (!isActionType(m_listDevices[nRecord]->deviceType) && m_listDevices[nRecord]->deviceType != kFileOnlyType))
             return;
         // The row's state: an activation marks it before the library reports the terminal again.
         const QModelIndex source = m_pDeviceModel->index(nRow, ColumnIp);

@@ -85,6 +85,8 @@ public:
     static constexpr int kCollapsedHeight = 52;
     static constexpr int kExpandedHeight = 250;
     static constexpr int kRefreshMs = 20000;
+    // The type of a record the library built from its known-terminals file alone.
+    static constexpr uint32_t kFileOnlyType = 0;
 
     // Roles of column 0.
     enum ERole
@@ -207,6 +209,8 @@ private:
     // One turn: applies up to a few hundred waiting records, and plans the next turn while more wait.
     void applyWaitingRecords();
     void applyRecord(const LanprobeDeviceRecord& record, int nKind);
+    // A listed type, or a known terminal's record from the file alone.
+    bool isListedRecord(const LanprobeDeviceRecord& record) const;
     // Keeps what the record says of the serial's activation (m_setClaimedInactive).
     void noteClaim(const QString& strSerial, const LanprobeDeviceRecord& record);
     int rowOfSerial(const QString& strSerial) const;

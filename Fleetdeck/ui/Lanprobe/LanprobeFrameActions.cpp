@@ -393,7 +393,14 @@ void LanprobeFrame::onResetKeyBtnClicked()
     LanprobeDeviceRecord record;
     const uint32_t nError = takeDeviceRecord(strSerial, record);
     if (nError != 0) {
-        onSignalActiveDeviceFinish(strSerial, true, static_cast<int>(nError));
+        // Why, not a code: a row from the known-terminals file alone ends here until the operator picks where
+        // the terminal went.
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
+            tr("%1: the key was not reset. %2")
+                .arg(strSerial,
+                     Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleLanprobe,
+                                                                              static_cast<int>(nError))),
+            this, false, false, false, false);
         endAction();
         return;
     }

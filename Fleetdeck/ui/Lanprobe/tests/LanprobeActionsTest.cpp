@@ -271,5 +271,36 @@ TEST_F(LanprobeActionsTest, ResetKeyKeepsItsOwnCopyWhenTheTerminalLeaves)
     QFile::remove(strFile + QStringLiteral(".xml"));
 }
 
+// A known terminal's row that shows what the known-terminals file holds
+// (its record has no type): an action on it, past the question, opens no
+// dialog on that record, sends nothing and says why.
+TEST_F(LanprobeActionsTest, ActionsOnARowFromTheKnownTerminalsFileOpenNothingAndSayWhy)
+{
+    m_fake.m_mapChecks["K1"].dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS;
+    auto fileOnly = CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "K1", "10.0.0.1", 0);
+    fileOnly.byMoved = 1;
+    feed({fileOnly});
+    struct Case
+    {
+        const char* szButton;
+        QString strToast;
+    };
+    const Case cases[] = {
+        {"m_modifyParaBtn", QStringLiteral("Modify network parameter failed.The device did not answer.")},
+        {"m_resetKeyBtn", QStringLiteral("K1: the key was not reset. The device did not answer.")},
+    };
+    for (const Case& c : cases) {
+        seams()->clear();
+        clickRow(QStringLiteral("K1"));
+        seams()->setNextAnswer(1); // the marked row's question: go on
+        QTest::mouseClick(button(c.szButton), Qt::LeftButton);
+        EXPECT_EQ(seams()->dialogTitles(), QStringList()) << c.szButton;
+        EXPECT_EQ(seams()->toasts(), QStringList{c.strToast}) << c.szButton;
+        EXPECT_EQ(m_fake.m_nModifies, 0) << c.szButton;
+        EXPECT_EQ(m_fake.m_strConfigSerial, "") << c.szButton;
+        EXPECT_TRUE(m_pPanel->isRefreshing()) << c.szButton;
+    }
+}
+
 } // namespace
 } // namespace fleetdecktest

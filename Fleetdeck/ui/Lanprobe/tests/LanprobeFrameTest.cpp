@@ -160,6 +160,37 @@ TEST_F(LanprobeFrameTest, TypesOutsideTheListAreNeverListedAndSomeAreOnlyShown)
     }
 }
 
+// A record the library built from its known-terminals file alone has no
+// type: listed only for a serial the library knows (this client activated
+// or changed it), marked, with its actions; the terminal's own record found
+// later replaces it whole. A record without a type of any other serial is
+// dropped, whatever else the library says of it.
+TEST_F(LanprobeFrameTest, ARecordWithoutATypeIsListedOnlyForAKnownTerminal)
+{
+    m_fake.m_mapChecks["KNOWN1"].dwReasons = LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS;
+    m_fake.m_mapChecks["CLAIMED1"].dwReasons = LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL;
+    std::vector<LANPROBE_DEVICE_INFO> untyped;
+    for (const char* szSerial : {"STRANGER1", "CLAIMED1"})
+        for (uint32_t nKind : {kFound, kAnnounced, kChanged})
+            untyped.push_back(CFakeLanprobe::info(nKind, szSerial, "10.0.0.70", 0));
+    auto fileOnly = CFakeLanprobe::info(kFound, "KNOWN1", "10.0.0.1", 0, false, "02-4C-00-00-00-01");
+    fileOnly.byMoved = 1;
+    untyped.push_back(fileOnly);
+    feed(untyped);
+    EXPECT_EQ(shownSerials(), QStringList{QStringLiteral("KNOWN1")});
+    EXPECT_EQ(cell("KNOWN1", LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(cell("KNOWN1", LanprobeFrame::ColumnMac), QStringLiteral("02-4C-00-00-00-01"));
+    EXPECT_TRUE(role("KNOWN1", LanprobeFrame::RoleMoved).toBool());
+    clickRow(QStringLiteral("KNOWN1"));
+    EXPECT_EQ(enabledButtons(), (QStringList{"m_cmsRegBtn", "m_modifyParaBtn", "m_resetKeyBtn", "m_getRegistState"}));
+
+    feed({CFakeLanprobe::info(kFound, "KNOWN1", "10.0.0.9", 0x9820, false, "02-4C-00-00-00-09")});
+    EXPECT_EQ(cell("KNOWN1", LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(cell("KNOWN1", LanprobeFrame::ColumnMac), QStringLiteral("02-4C-00-00-00-09"));
+    ASSERT_EQ(m_pPanel->devices().size(), 1);
+    EXPECT_EQ(m_pPanel->devices()[0]->deviceType, 0x9820u);
+}
+
 TEST_F(LanprobeFrameTest, ActiveStateAndRegistrationTexts)
 {
     m_pPanel->setRegisterState(QStringLiteral("SN2"), QStringLiteral("registered"));

@@ -17,7 +17,9 @@
 #include <Lanprobe/LanprobeSettings.h>
 #include <Uplinqwire/Discovery.h>
 
+#include <QFile>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -250,6 +252,22 @@ protected:
             return false;
         }));
     }
+    // This client keeps its known terminals in a file of the test's own.
+    void keepKnownTerminalsApart()
+    {
+        m_settings.strKnownFile = (m_knownBefore.path() + QStringLiteral("/known.txt")).toStdString();
+        Lanprobe::setSettings(m_settings);
+    }
+    // The client restarts: the library reads its known terminals anew from
+    // the file (copied to another name) and the page opens again.
+    void restartTheClient(termsim::CLanTerminal& bystander)
+    {
+        const QString strRestarted = m_knownAfter.path() + QStringLiteral("/known.txt");
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(m_settings.strKnownFile), strRestarted));
+        m_settings.strKnownFile = strRestarted.toStdString();
+        Lanprobe::setSettings(m_settings);
+        leaveAndReopen(bystander);
+    }
     // A neighbour on 127.0.0.70 that answers exchanges as a terminal would
     // without knowing any secret (CSpoofer).
     void startNeighbour()
@@ -351,6 +369,8 @@ protected:
     lanprobetest::CSpoofer m_neighbour;
     uplinqwire::SEndpoint m_library;
     int m_nFences = 0;
+    QTemporaryDir m_knownBefore;
+    QTemporaryDir m_knownAfter;
 };
 
 } // namespace fleetdecktest

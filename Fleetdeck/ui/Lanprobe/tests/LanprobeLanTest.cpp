@@ -314,21 +314,14 @@ TEST_F(LanprobeLanTest, ANeighboursMacOnAKnownTerminalsRowLeadsNoChangeToTheNeig
 TEST_F(LanprobeLanTest, AClaimedKnownTerminalIsListedAfterTheClientRestarts)
 {
     LANPROBE_IN_NAMESPACE();
-    QTemporaryDir before;
-    m_settings.strKnownFile = (before.path() + QStringLiteral("/known.txt")).toStdString();
-    Lanprobe::setSettings(m_settings);
+    keepKnownTerminalsApart();
     termsim::CLanTerminal& terminal = addKnownTerminal(21);
     termsim::CLanTerminal& bystander = addTerminal(29);
     discover({"SN21", "SN29"});
     ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN21")));
     ASSERT_NO_FATAL_FAILURE(startNeighbour());
     const termsim::SLanTerminalConfig state = silence(terminal);
-    QTemporaryDir after;
-    const QString strRestarted = after.path() + QStringLiteral("/known.txt");
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(m_settings.strKnownFile), strRestarted));
-    m_settings.strKnownFile = strRestarted.toStdString();
-    Lanprobe::setSettings(m_settings);
-    ASSERT_NO_FATAL_FAILURE(leaveAndReopen(bystander));
+    ASSERT_NO_FATAL_FAILURE(restartTheClient(bystander));
     claim("SN21", "02-4C-00-00-00-46");
     ASSERT_NO_FATAL_FAILURE(fence());
 
@@ -340,6 +333,40 @@ TEST_F(LanprobeLanTest, AClaimedKnownTerminalIsListedAfterTheClientRestarts)
     EXPECT_EQ(cell(QStringLiteral("SN21"), LanprobeFrame::ColumnIp), QStringLiteral("127.0.0.21"));
     EXPECT_EQ(cell(QStringLiteral("SN21"), LanprobeFrame::ColumnMac), QString::fromStdString(state.strMac));
     EXPECT_TRUE(role(QStringLiteral("SN21"), LanprobeFrame::RoleMoved).toBool());
+}
+
+// A terminal this client activated moved while the client was off (to
+// 127.0.0.31, as DHCP may do) and speaks only from there: after the restart
+// its row shows what this client knows of it (its known address and MAC),
+// marked. Modify Parameter asks where it moved: picked at its new address,
+// the form shows that address's record and the change reaches it there.
+TEST_F(LanprobeLanTest, AKnownTerminalThatMovedWhileTheClientWasOffIsListedAndReachedWhereItWent)
+{
+    LANPROBE_IN_NAMESPACE();
+    keepKnownTerminalsApart();
+    termsim::CLanTerminal& terminal = addKnownTerminal(21);
+    termsim::CLanTerminal& bystander = addTerminal(29);
+    discover({"SN21", "SN29"});
+    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN21")));
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    termsim::SLanTerminalConfig state = silence(terminal);
+    ASSERT_NO_FATAL_FAILURE(restartTheClient(bystander));
+    state.strIp = "127.0.0.31";
+    termsim::CLanTerminal& moved = restart(state);
+    ASSERT_GE(row(QStringLiteral("SN21")), 0) << "the known terminal is not listed";
+    EXPECT_EQ(cell(QStringLiteral("SN21"), LanprobeFrame::ColumnIp), QStringLiteral("127.0.0.21"));
+    EXPECT_EQ(cell(QStringLiteral("SN21"), LanprobeFrame::ColumnMac), QString::fromStdString(state.strMac));
+    EXPECT_TRUE(role(QStringLiteral("SN21"), LanprobeFrame::RoleMoved).toBool());
+
+    QString strShown;
+    modifyRow(QStringLiteral("SN21"), QStringLiteral("127.0.0.31:"), [&](QDialog* pDialog) {
+        strShown = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text();
+        typing(kNewPassword, {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+    });
+    EXPECT_EQ(strShown.toStdString(), "127.0.0.31");
+    EXPECT_EQ(seams()->toasts().join(QLatin1Char('|')).toStdString(), "Modify network parameter succeed.");
+    EXPECT_EQ(moved.state().nPort, 8100u);
+    EXPECT_EQ(cell(QStringLiteral("SN21"), LanprobeFrame::ColumnIp), QStringLiteral("127.0.0.31"));
 }
 
 // The neighbour's claim carries the terminal's own MAC, the mask 255.0.0.0
