@@ -490,31 +490,40 @@ TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressSendsNothing
         };
         // The terminal's own record first (after a change, its announcement of it).
         ASSERT_TRUE(vlmtest::waitUntil([&] { return shows(before.strGateway.c_str(), 1); }));
-        // The row selected, the panel asks the network no more; an answer of
-        // an earlier round still on its way puts the terminal's record back:
-        // the neighbour forges again, as it would.
-        clickRow(QStringLiteral("SN24"));
-        for (int nTry = 0; nTry < 5 && !shows(c.szGateway, 0); ++nTry) {
-            ASSERT_TRUE(lanprobetest::CSpoofer::announceAs(
-                own, m_library, hello("SN24", before.strMac, before.strIp, "255.0.0.0", c.szGateway, false, 9999)))
-                << "no raw socket";
-            vlmtest::waitUntil([&] { return shows(c.szGateway, 0); }, 3000);
-        }
-        ASSERT_TRUE(shows(c.szGateway, 0));
         const size_t nOffers = offers(terminal);
         QString strMask, strGateway, strSecondPort, strRefusal;
         bool bGatewayShown = false;
-        modifyRow(QStringLiteral("SN24"), QString(), [&](QDialog* pDialog) {
-            strMask = field(pDialog, "m_pLineEditSubnetMask");
-            strGateway = field(pDialog, "m_pLineEditGateway");
-            auto* pGateway = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"));
-            bGatewayShown = pGateway->isVisible() && pGateway->isReadOnly();
-            auto* pSecond = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSecondPort"));
-            strSecondPort = pSecond && pSecond->isVisible() ? pSecond->text() : QString();
-            typing(kNewPassword, {{"m_pLineEditPort", QString::number(c.nPort)}})(pDialog);
-            if (pDialog->isVisible())
-                strRefusal = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelError"))->text();
-        });
+        bool bForgedForm = false;
+        // The row selected, the panel asks the network no more; an answer of
+        // an earlier round still on its way puts the terminal's record back,
+        // before the form or between the row and the form (the form is then
+        // the terminal's own, and is cancelled): the neighbour forges again,
+        // as it would.
+        for (int nTry = 0; nTry < 5 && !bForgedForm; ++nTry) {
+            clickRow(QStringLiteral("SN24"));
+            ASSERT_TRUE(lanprobetest::CSpoofer::announceAs(
+                own, m_library, hello("SN24", before.strMac, before.strIp, "255.0.0.0", c.szGateway, false, 9999)))
+                << "no raw socket";
+            if (!vlmtest::waitUntil([&] { return shows(c.szGateway, 0); }, 3000))
+                continue;
+            modifyRow(QStringLiteral("SN24"), QString(), [&](QDialog* pDialog) {
+                strMask = field(pDialog, "m_pLineEditSubnetMask");
+                bForgedForm = strMask == QStringLiteral("255.0.0.0");
+                if (!bForgedForm) {
+                    cancel(pDialog);
+                    return;
+                }
+                strGateway = field(pDialog, "m_pLineEditGateway");
+                auto* pGateway = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"));
+                bGatewayShown = pGateway->isVisible() && pGateway->isReadOnly();
+                auto* pSecond = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSecondPort"));
+                strSecondPort = pSecond && pSecond->isVisible() ? pSecond->text() : QString();
+                typing(kNewPassword, {{"m_pLineEditPort", QString::number(c.nPort)}})(pDialog);
+                if (pDialog->isVisible())
+                    strRefusal = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelError"))->text();
+            });
+        }
+        ASSERT_TRUE(bForgedForm) << "the form never opened on the forged record";
         EXPECT_TRUE(bGatewayShown) << "the fixed gateway is not shown read-only";
         const termsim::SLanTerminalConfig after = terminal.state();
         if (c.szGateway[0] == 0) {
