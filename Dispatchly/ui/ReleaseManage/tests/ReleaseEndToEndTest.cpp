@@ -575,7 +575,9 @@ TEST_F(ReleaseEndToEndTest, ATaskStaysReleasingWhileATerminalFetchesAfterAnother
     EXPECT_NE(storedTask(nTask), "5 ''");
     EXPECT_TRUE(programBeingReleased());
     const std::string strCause = "The terminal refused the operation (result 9).";
-    EXPECT_EQ(statusText(0).toStdString(), "publishing failed. " + strCause);
+    // The row takes the terminal's notice on the GUI thread, after the task's state.
+    EXPECT_TRUE(waitUntil([&] { return statusText(0).toStdString() == "publishing failed. " + strCause; }))
+        << statusText(0).toStdString();
     EXPECT_TRUE(log.text().contains(QString::fromStdString(
         "Release task " + std::to_string(nTask) +
         ": terminal \"hall\" (127.0.0.2) failed: the schedule release was refused: " + strCause)))
