@@ -29,7 +29,22 @@ namespace fleetdecktest {
 namespace {
 
 class LanprobeLanTest : public LanprobeLanFixture
-{ };
+{
+protected:
+    // SN21, activated through the panel, falls silent; the client restarts on
+    // its known-terminals file with a neighbour about. state: what SN21 was.
+    void silenceAKnownTerminalAcrossARestart(termsim::SLanTerminalConfig& state)
+    {
+        keepKnownTerminalsApart();
+        termsim::CLanTerminal& terminal = addKnownTerminal(21);
+        termsim::CLanTerminal& bystander = addTerminal(29);
+        discover({"SN21", "SN29"});
+        ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN21")));
+        ASSERT_NO_FATAL_FAILURE(startNeighbour());
+        state = silence(terminal);
+        ASSERT_NO_FATAL_FAILURE(restartTheClient(bystander));
+    }
+};
 
 TEST_F(LanprobeLanTest, ShowingThePanelListsTheTerminalsWithoutARefresh)
 {
@@ -314,14 +329,8 @@ TEST_F(LanprobeLanTest, ANeighboursMacOnAKnownTerminalsRowLeadsNoChangeToTheNeig
 TEST_F(LanprobeLanTest, AClaimedKnownTerminalIsListedAfterTheClientRestarts)
 {
     LANPROBE_IN_NAMESPACE();
-    keepKnownTerminalsApart();
-    termsim::CLanTerminal& terminal = addKnownTerminal(21);
-    termsim::CLanTerminal& bystander = addTerminal(29);
-    discover({"SN21", "SN29"});
-    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN21")));
-    ASSERT_NO_FATAL_FAILURE(startNeighbour());
-    const termsim::SLanTerminalConfig state = silence(terminal);
-    ASSERT_NO_FATAL_FAILURE(restartTheClient(bystander));
+    termsim::SLanTerminalConfig state;
+    ASSERT_NO_FATAL_FAILURE(silenceAKnownTerminalAcrossARestart(state));
     claim("SN21", "02-4C-00-00-00-46");
     ASSERT_NO_FATAL_FAILURE(fence());
 
@@ -343,14 +352,8 @@ TEST_F(LanprobeLanTest, AClaimedKnownTerminalIsListedAfterTheClientRestarts)
 TEST_F(LanprobeLanTest, AKnownTerminalThatMovedWhileTheClientWasOffIsListedAndReachedWhereItWent)
 {
     LANPROBE_IN_NAMESPACE();
-    keepKnownTerminalsApart();
-    termsim::CLanTerminal& terminal = addKnownTerminal(21);
-    termsim::CLanTerminal& bystander = addTerminal(29);
-    discover({"SN21", "SN29"});
-    ASSERT_NO_FATAL_FAILURE(activateThroughThePanel(QStringLiteral("SN21")));
-    ASSERT_NO_FATAL_FAILURE(startNeighbour());
-    termsim::SLanTerminalConfig state = silence(terminal);
-    ASSERT_NO_FATAL_FAILURE(restartTheClient(bystander));
+    termsim::SLanTerminalConfig state;
+    ASSERT_NO_FATAL_FAILURE(silenceAKnownTerminalAcrossARestart(state));
     state.strIp = "127.0.0.31";
     termsim::CLanTerminal& moved = restart(state);
     ASSERT_GE(row(QStringLiteral("SN21")), 0) << "the known terminal is not listed";
