@@ -461,6 +461,21 @@ protected:
     // A command (parameter change or reset) of a terminal this client knows
     // reaches no address but the one this client proved or the operator
     // picked last.
+    // The operator's change of the real terminal's row, by serial with the
+    // row's MAC and password, as a command; 0 or the library's error.
+    uint32_t changeBySerial(SReal& real, const LANPROBE_DEVICE_INFO& row, const LANPROBE_NET_PARAM& form)
+    {
+        uint32_t nError = 0;
+        command(real, [&] {
+            LANPROBE_NET_RESULT result;
+            nError = Lanprobe_ModifyDeviceNetParamOfSerial(real.strSerial.c_str(), row.szMac, real.strPassword.c_str(),
+                                                           &form, &result, sizeof(result)) == 1
+                ? 0u
+                : Lanprobe_GetLastError();
+            return nError;
+        });
+        return nError;
+    }
     template<typename Command>
     void command(SReal& real, Command run)
     {
@@ -905,15 +920,7 @@ protected:
         std::snprintf(form.szMask, sizeof(form.szMask), "%s", row.szMask[0] ? row.szMask : "255.0.0.0");
         std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", row.szGateway);
         form.wPort = 8000;
-        uint32_t nError = 0;
-        command(real, [&] {
-            LANPROBE_NET_RESULT result;
-            nError = Lanprobe_ModifyDeviceNetParamOfSerial(real.strSerial.c_str(), row.szMac, real.strPassword.c_str(),
-                                                           &form, &result, sizeof(result)) == 1
-                ? 0u
-                : Lanprobe_GetLastError();
-            return nError;
-        });
+        const uint32_t nError = changeBySerial(real, row, form);
         const auto known = m_mapKnownAt.find(real.strSerial);
         if ((nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) && real.pTerminal && known != m_mapKnownAt.end() &&
             known->second == endpointOf(real)) {
@@ -979,15 +986,7 @@ protected:
         std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", m_random() % 2 ? row.szGateway : "127.0.0.1");
         form.wPort = 8000;
         form.wSecondPort = m_random() % 2 ? row.wSecondPort : 0;
-        uint32_t nError = 0;
-        command(real, [&] {
-            LANPROBE_NET_RESULT result;
-            nError = Lanprobe_ModifyDeviceNetParamOfSerial(real.strSerial.c_str(), row.szMac, real.strPassword.c_str(),
-                                                           &form, &result, sizeof(result)) == 1
-                ? 0u
-                : Lanprobe_GetLastError();
-            return nError;
-        });
+        const uint32_t nError = changeBySerial(real, row, form);
         if (nError != 0 && nError != LANPROBE_ERR_NOT_RECORDED)
             return;
         const termsim::SLanTerminalConfig state = real.pTerminal->state();

@@ -204,6 +204,26 @@ protected:
     void answerDuringPresses(EAnswer eAnswer);
     // The up or down key held for each count of the keyboard's repeats.
     void holdStepKeys(std::initializer_list<int> repeats);
+    // Holds Up or Down on the box for that many auto-repeats, nBetween ms of
+    // the event loop after each key event (none when negative), and lets it go.
+    void holdStepKey(bool bUp, int nRepeats, int nBetween)
+    {
+        m_pBox->setFocus();
+        QApplication::processEvents();
+        const Qt::Key eKey = bUp ? Qt::Key_Up : Qt::Key_Down;
+        for (int i = 0; i <= nRepeats; ++i) {
+            QKeyEvent down(QEvent::KeyPress, eKey, Qt::NoModifier, QString(), i > 0);
+            QApplication::sendEvent(m_pBox, &down);
+            if (nBetween >= 0)
+                hold(nBetween);
+            if (i < nRepeats) {
+                QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(m_pBox, &up);
+            }
+        }
+        QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier);
+        QApplication::sendEvent(m_pBox, &up);
+    }
     // Digits typed into the box and not committed, then the up arrow (false)
     // or the groove (true) pressed and held.
     void typeThenPress(std::initializer_list<bool> bothControls);
@@ -722,20 +742,7 @@ void VolumeGestureAttack::holdStepKeys(std::initializer_list<int> repeats)
             for (const int nBetween : {0, 33, 200}) {
                 for (const int nStart : {0, 50, 100}) {
                     startAt(nStart);
-                    m_pBox->setFocus();
-                    QApplication::processEvents();
-                    const Qt::Key eKey = bUp ? Qt::Key_Up : Qt::Key_Down;
-                    for (int i = 0; i <= nRepeats; ++i) {
-                        QKeyEvent down(QEvent::KeyPress, eKey, Qt::NoModifier, QString(), i > 0);
-                        QApplication::sendEvent(m_pBox, &down);
-                        hold(nBetween);
-                        if (i < nRepeats) {
-                            QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier, QString(), true);
-                            QApplication::sendEvent(m_pBox, &up);
-                        }
-                    }
-                    QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier);
-                    QApplication::sendEvent(m_pBox, &up);
+                    holdStepKey(bUp, nRepeats, nBetween);
                     const std::string what = std::string(bUp ? "Up" : "Down") + " held for " +
                         std::to_string(nRepeats) + " repeats " + std::to_string(nBetween) + " ms apart from " +
                         std::to_string(nStart);
@@ -1063,19 +1070,7 @@ TEST_F(VolumeGestureAttack, aSeededSequenceSendsEveryValueAGestureShowsOnce)
             const bool bUp = pick(2);
             const int nRepeats = pick(4);
             what << (bUp ? "Up" : "Down") << " held for " << nRepeats << " repeats";
-            m_pBox->setFocus();
-            QApplication::processEvents();
-            const Qt::Key eKey = bUp ? Qt::Key_Up : Qt::Key_Down;
-            for (int i = 0; i <= nRepeats; ++i) {
-                QKeyEvent down(QEvent::KeyPress, eKey, Qt::NoModifier, QString(), i > 0);
-                QApplication::sendEvent(m_pBox, &down);
-                if (i < nRepeats) {
-                    QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier, QString(), true);
-                    QApplication::sendEvent(m_pBox, &up);
-                }
-            }
-            QKeyEvent up(QEvent::KeyRelease, eKey, Qt::NoModifier);
-            QApplication::sendEvent(m_pBox, &up);
+            holdStepKey(bUp, nRepeats, -1);
         } else {
             const bool bSlider = nKind == 6;
             what << "a release without a press on the " << (bSlider ? "slider" : "arrow");
