@@ -14,7 +14,7 @@ VLM_PACKAGES=(
     gstreamer1.0-libav gstreamer1.0-alsa
     liblog4cxx-dev libxml2-dev libsqlite3-dev
     libboost-thread-dev libboost-date-time-dev libboost-system-dev
-    libmbedtls-dev libtinyxml-dev libcjson-dev libssl-dev
+    libmbedtls-dev libtinyxml-dev libcjson-dev libssl-dev libsodium-dev
     libmicrohttpd-dev libcurl4-openssl-dev libzip-dev
     libavformat-dev libavcodec-dev libswscale-dev
     googletest libgtest-dev libgmock-dev
