@@ -13,7 +13,9 @@
 #include <DeviceTestSupport.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
+#include <Datacourt/ClientFileTransManager.h>
 #include <Datacourt/DatacourtError.h>
+#include <Keel/CSingleton.h>
 #include <Keel/FileUtil.h>
 #include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CPathComboBox.h>
@@ -195,6 +197,46 @@ protected:
             for (const Datacourt::Product& product : series.products)
                 ++held[{series.name, product.name}];
         return held;
+    }
+
+    // What the device lists, in its own order, each product with its
+    // pictures and videos: "Spring{Vase[a.png|b.mp4],Bowl[]} Winter{} ".
+    std::string listing(const std::string& strName)
+    {
+        const auto pDevice = holograms()->findDeviceByID(static_cast<int>(m_ids.at(strName)));
+        Datacourt::ProductSeriesList list;
+        EXPECT_TRUE(getDeviceProductSeries(list, pDevice->getLoginHandle()));
+        std::string strText;
+        for (const Datacourt::ProductSeries& series : list.series) {
+            strText += series.name + "{";
+            for (const Datacourt::Product& product : series.products) {
+                strText += (&product == &series.products.front() ? "" : ",") + product.name + "[";
+                std::vector<std::string> files;
+                for (const Datacourt::Picture& picture : product.pictures)
+                    files.push_back(picture.name);
+                for (const Datacourt::Video& video : product.videos)
+                    files.push_back(video.name);
+                for (size_t i = 0; i < files.size(); ++i)
+                    strText += (i ? "|" : "") + files[i];
+                strText += "]";
+            }
+            strText += "} ";
+        }
+        return strText;
+    }
+    // A tree's rows, each with its children: "Spring{Vase{a.png}} ".
+    static std::string rowsOf(ContentTreeWidget* pTree, const QModelIndex& parent = QModelIndex())
+    {
+        QAbstractItemModel* pModel = pTree->treeView()->model();
+        std::string strText;
+        for (int nRow = 0; nRow < pModel->rowCount(parent); ++nRow) {
+            const QModelIndex index = pModel->index(nRow, 0, parent);
+            strText += index.data().toString().toStdString();
+            if (pModel->rowCount(index) > 0)
+                strText += "{" + rowsOf(pTree, index) + "}";
+            strText += nRow + 1 < pModel->rowCount(parent) ? " " : "";
+        }
+        return strText;
     }
 
     // Series names and their product names, e.g. "Spring{Bowl,Vase} Winter{} ".
@@ -1294,6 +1336,148 @@ TEST_F(ContentUpdate, DecliningAReplacementKeepsItsTick)
     EXPECT_EQ(text(namesOf(deviceTree()->content())), "Autumn{Leaf} Spring{Leaf,Vase} ");
 }
 
+// Several devices chosen together, each listing the ticked product's name
+// its own way (Hall twice in one series, Lobby in the second of two series
+// of that name, Mall not at all): each then lists it once, with the
+// folder's files, beside what it held, and shows so when opened alone.
+TEST_F(ContentUpdate, SeveralDevicesEachHoldATickedProductOnceWhereverTheyListedIt)
+{
+    addDevice("Hall", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n"
+                      "product 9 Bowl\npicture b.png\n");
+    addDevice("Lobby", "series 1 Spring\nproduct 1 Bowl\npicture b.png\nseries 2 Spring\nproduct 3 Vase\npicture v.png\n");
+    addDevice("Mall", "series 3 Winter\nproduct 1 Snow\npicture s.png\n");
+    enter({"Hall", "Lobby", "Mall"});
+    pick(makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"}));
+    tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts(), (QStringList{"Hall: content updated.\nLobby: content updated.\nMall: content updated."}));
+    EXPECT_EQ(listing("Hall"), "Spring{Vase[new.png],Bowl[b.png]} ");
+    EXPECT_EQ(listing("Lobby"), "Spring{Bowl[b.png],Vase[new.png]} ");
+    EXPECT_EQ(listing("Mall"), "Winter{Snow[s.png]} Spring{Vase[new.png]} ");
+    const struct
+    {
+        const char* szDevice;
+        const char* szTree;
+    } shown[] = {{"Hall", "Spring{Bowl{b.png} Vase{new.png}}"},
+                 {"Lobby", "Spring{Bowl{b.png} Vase{new.png}}"},
+                 {"Mall", "Spring{Vase{new.png}} Winter{Snow{s.png}}"}};
+    for (const auto& s : shown) {
+        click("m_backPBtn");
+        enter({s.szDevice});
+        EXPECT_EQ(rowsOf(deviceTree()), s.szTree) << s.szDevice;
+    }
+}
+
+// A name the device lists twice, replaced: the series of that name that the
+// update empties goes too, so the device lists the name once; a series of
+// that name still holding another product stays.
+TEST_F(ContentUpdate, AReplacedNameListedTwiceIsListedOnce)
+{
+    const struct
+    {
+        const char* szDevice;
+        const char* szAfter;
+    } cases[] = {
+        {"series 1 Winter\nproduct 1 Ice\npicture i.png\nseries 2 Winter\nproduct 3 Snow\npicture s.png\n",
+         "Winter{Ice[i.png],Snow[new.png]} "},
+        {"series 1 Winter\nproduct 1 Snow\npicture a.png\nseries 2 Winter\nproduct 3 Snow\npicture s.png\n",
+         "Winter{Snow[new.png]} "},
+        {"series 1 Winter\nproduct 1 Ice\npicture i.png\nseries 2 Winter\nproduct 3 Snow\npicture s.png\n"
+         "product 4 Lamp\npicture l.png\n",
+         "Winter{Ice[i.png],Snow[new.png]} Winter{Lamp[l.png]} "},
+    };
+    // Frost beside Snow: Snow alone is a series chosen in part.
+    const QString strFolder = makeContent({"Winter/Snow/new.png", "Winter/Frost/f.png"});
+    int nDevice = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szDevice);
+        const std::string strDevice = "Hall" + std::to_string(++nDevice);
+        addDevice(strDevice, c.szDevice);
+        enter({strDevice});
+        click("m_addPBtn");
+        pick(strFolder);
+        tick(folderTree(), row(folderTree(), "Winter", "Snow"));
+        Loomkit::CTestSeams::Instance()->setNextAnswer(1); // replace Snow
+        click("m_addToDevicePBtn");
+        click("m_finishPBtn");
+        click("m_updatePBtn");
+        ASSERT_EQ(toasts().back().toStdString(), strDevice + ": content updated.");
+        EXPECT_EQ(listing(strDevice), c.szAfter);
+        click("m_backPBtn");
+    }
+}
+
+// A product the device lists several times shows each copy with its files;
+// the delete marks of the copies (Edit) keep the one the operator wants,
+// which the device then holds alone.
+TEST_F(ContentUpdate, AProductListedTwiceShowsEachCopyAndTheOperatorKeepsOne)
+{
+    addDevice("Hall", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\nvideo c.mp4\n"
+                      "product 9 Bowl\npicture b.png\nseries 5 Spring\nproduct 2 Vase\npicture e.png\n");
+    enter({"Hall"});
+    EXPECT_EQ(rowsOf(deviceTree()), "Spring{Bowl{b.png} Vase{Copy 1 of 3{a.png} Copy 2 of 3{c.png c.mp4} "
+                                    "Copy 3 of 3{e.png}}}");
+    click("m_editPBtn");
+    QAbstractItemModel* pModel = deviceTree()->treeView()->model();
+    clickMark(deviceTree()->treeView(), pModel->index(2, 0, row(deviceTree(), "Spring", "Vase")));
+    EXPECT_EQ(rowsOf(deviceTree()), "Spring{Bowl{b.png} Vase{Copy 1 of 2{a.png} Copy 2 of 2{c.png c.mp4}}}");
+    clickMark(deviceTree()->treeView(), pModel->index(0, 0, row(deviceTree(), "Spring", "Vase")));
+    click("m_finishPBtn");
+    EXPECT_EQ(rowsOf(deviceTree()), "Spring{Bowl{b.png} Vase{c.png c.mp4}}");
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts(), (QStringList{"Hall: content updated."}));
+    EXPECT_EQ(listing("Hall"), "Spring{Vase[c.png|c.mp4],Bowl[b.png]} ");
+    EXPECT_EQ(rowsOf(deviceTree()), "Spring{Bowl{b.png} Vase{c.png c.mp4}}");
+}
+
+// A product whose every picture the check leaves out is no product: the
+// pick names it and leaves it out of the folder's tree, and neither road
+// adds it, also when its pictures are torn after the pick; the device keeps
+// what it held under that name.
+TEST_F(ContentUpdate, AProductWithNoPictureLeftIsNotAddedOnAnyRoad)
+{
+    const QString strUnusable = QStringLiteral("Product %1 of series %2 is left out: none of its pictures can be used.");
+    Loomkit::CTestSeams::Instance()->setDefaultAnswer(1);
+    int nFolder = 0;
+    for (const bool bSeveral : {false, true}) {
+        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+        const std::string strSuffix = bSeveral ? "M" : "S";
+        const std::string strHall = "Hall" + strSuffix;
+        addDevice(strHall, "series 4 Spring\nproduct 7 Vase\npicture a.png\n");
+        addDevice("Lobby" + strSuffix, "series 1 Winter\n");
+        const QString strContent =
+            makeContent({"Spring/Leaf/l.png", "Spring/Lily/y.png", "Autumn/Bowl/b.png", "Autumn/Bowl/b.mp4"},
+                        QStringLiteral("content%1").arg(++nFolder), {"Spring/Vase/torn.png", "Autumn/Cup/cut.jpg"});
+        if (bSeveral) {
+            enter({strHall, "Lobby" + strSuffix});
+        } else {
+            enter({strHall});
+            click("m_addPBtn");
+        }
+        const int nToasts = toasts().size();
+        pick(strContent);
+        const QStringList picked = toasts().mid(nToasts).join('\n').split('\n');
+        EXPECT_TRUE(picked.contains(strUnusable.arg("Vase", "Spring"))) << picked.join('|').toStdString();
+        EXPECT_TRUE(picked.contains(strUnusable.arg("Cup", "Autumn"))) << picked.join('|').toStdString();
+        EXPECT_EQ(rowsOf(folderTree()), "Autumn{Bowl} Spring{Leaf Lily}");
+        tick(folderTree(), row(folderTree(), "Autumn"));
+        tick(folderTree(), row(folderTree(), "Spring", "Leaf"));
+        if (!bSeveral) {
+            click("m_addToDevicePBtn");
+            click("m_finishPBtn");
+        }
+        // Torn after the pick: the check at Update leaves Bowl out (its video alone is no product).
+        ASSERT_TRUE(writeContentFile(strContent + "/Autumn/Bowl/b.png", true));
+        click("m_updatePBtn");
+        const QStringList lines = toasts().back().split('\n');
+        EXPECT_TRUE(lines.contains(strUnusable.arg("Bowl", "Autumn"))) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromStdString(strHall + ": content updated.")))
+            << lines.join('|').toStdString();
+        EXPECT_EQ(listing(strHall), "Spring{Vase[a.png],Leaf[l.png]} ");
+        click("m_backPBtn");
+    }
+}
+
 TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)
 {
     addDevice("Hall", "series 1 Spring\n");
@@ -1301,8 +1485,8 @@ TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)
     enter({"Hall", "Lobby"});
     pick(makeContent({"Autumn/Leaf/title.png"}));
     tick(folderTree(), row(folderTree(), "Autumn"));
-    m_terminals.clear();
-    m_host.stop();
+    // The storage listener gone (its announcement withdrawn); the devices still answer their reads.
+    Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->clearStorageServer();
     click("m_updatePBtn");
     EXPECT_EQ(toasts(), (QStringList{"Upload Server Failed"}));
     EXPECT_TRUE(QDir(stagingFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
