@@ -7,10 +7,12 @@ namespace {
 // Sequences of the operator's steps on one device, each checked against a
 // model of what the device should hold: the tree after every Save, Cancel,
 // Update and reopening shows what the model shows, and after Update the
-// device holds it. Steps: "add S" ticks series S of the folder (replacing a
-// shown S), "add S.p" product p of S, "remove S" and "remove S.p" click the
-// delete mark of a device tree row; "save", "cancel", "update", "reopen"
-// (back to the device list and in again). Add and remove open their phase.
+// device holds it, each product as often as the tree shows it. Steps:
+// "add S" ticks series S of the folder (replacing a shown S), "add S.p"
+// product p of S, "remove S" and "remove S.p" click the delete mark of a
+// device tree row, "drop S.p/n" that of the n-th copy of a product the
+// device lists several times; "save", "cancel", "update", "reopen" (back to
+// the device list and in again). Add, remove and drop open their phase.
 class ContentSequence : public ContentUpdate
 {
 protected:
@@ -69,15 +71,21 @@ protected:
         runOnFreshDevices(sequences, "Hall", [this](const std::string& strName) { startDevice(strName); });
     }
 
+    // A product the device lists several times once per copy row ("Copy 1 of 2").
     Names shownTree()
     {
         Names names;
         QAbstractItemModel* pModel = deviceTree()->treeView()->model();
+        const QRegularExpression copyRow(QStringLiteral("^Copy 1 of (\\d+)$"));
         for (int nSeries = 0; nSeries < pModel->rowCount(); ++nSeries) {
             const QModelIndex series = pModel->index(nSeries, 0);
-            std::set<std::string>& products = names[series.data().toString().toStdString()];
-            for (int nProduct = 0; nProduct < pModel->rowCount(series); ++nProduct)
-                products.insert(pModel->index(nProduct, 0, series).data().toString().toStdString());
+            std::multiset<std::string>& products = names[series.data().toString().toStdString()];
+            for (int nProduct = 0; nProduct < pModel->rowCount(series); ++nProduct) {
+                const QModelIndex product = pModel->index(nProduct, 0, series);
+                const QRegularExpressionMatch copies = copyRow.match(pModel->index(0, 0, product).data().toString());
+                for (int i = 0; i < (copies.hasMatch() ? copies.captured(1).toInt() : 1); ++i)
+                    products.insert(product.data().toString().toStdString());
+            }
         }
         return names;
     }
@@ -132,12 +140,15 @@ protected:
             openPhase(kAddPhase);
             tick(folderTree(), row(folderTree(), qsSeries, qsProduct));
             click("m_addToDevicePBtn");
-            if (strProduct.empty())
+            if (strProduct.empty()) {
                 m_shown[strSeries] = m_folderNames.at(strSeries);
-            else
+            } else {
+                // Listed once from now on, wherever and how often the device listed it.
+                m_shown[strSeries].erase(strProduct);
                 m_shown[strSeries].insert(strProduct);
+            }
             for (const std::string& strAdded :
-                 strProduct.empty() ? m_folderNames.at(strSeries) : std::set<std::string>{strProduct})
+                 strProduct.empty() ? m_folderNames.at(strSeries) : std::multiset<std::string>{strProduct})
                 m_touched.insert({strSeries, strAdded});
         } else if (strVerb == "remove") {
             openPhase(kEditPhase);
@@ -146,6 +157,15 @@ protected:
                 m_shown.erase(strSeries);
             else
                 m_shown.at(strSeries).erase(strProduct);
+        } else if (strVerb == "drop") {
+            openPhase(kEditPhase);
+            const size_t nSlash = strProduct.find('/');
+            const QString qsName = QString::fromStdString(strProduct.substr(0, nSlash));
+            const int nCopy = std::stoi(strProduct.substr(nSlash + 1));
+            clickMark(deviceTree()->treeView(),
+                      deviceTree()->treeView()->model()->index(nCopy - 1, 0, row(deviceTree(), qsSeries, qsName)));
+            auto& products = m_shown.at(strSeries);
+            products.erase(products.find(qsName.toStdString()));
         } else if (strVerb == "save") {
             click("m_finishPBtn");
             m_nPhase = kNoPhase;
@@ -175,6 +195,7 @@ protected:
                     << told.join('|').toStdString();
             m_device = m_shown;
             EXPECT_EQ(text(namesOf(deviceContent(m_strDevice))), text(m_device)) << "what the device holds";
+            EXPECT_EQ(emptySeriesListedTwice(m_strDevice), "") << "a name the update touched is listed once";
             // A name the tree shows once is held once, wherever the device listed it before.
             const auto held = heldProducts(m_strDevice);
             for (const auto& product : m_touched) {
@@ -213,8 +234,8 @@ protected:
     }
 
     // 200 steps picked at random among those open in each phase, from
-    // VLM_TEST_SEED when set.
-    void randomSteps()
+    // VLM_TEST_SEED when set, on the device that start readies.
+    void randomSteps(const std::function<void()>& start = {})
     {
         const char* szSeed = std::getenv("VLM_TEST_SEED");
         const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 20261217u;
@@ -223,7 +244,10 @@ protected:
         const auto pick = [&random](const std::vector<std::string>& choices) {
             return choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
         };
-        startDevice("Hall");
+        if (start)
+            start();
+        else
+            startDevice("Hall");
         ASSERT_FALSE(HasFatalFailure());
         for (int nStep = 0; nStep < 200 && !HasFailure(); ++nStep) {
             std::vector<std::string> choices;
@@ -236,8 +260,13 @@ protected:
             if (m_nPhase != kAddPhase)
                 for (const auto& series : m_shown) {
                     choices.push_back("remove " + series.first);
-                    for (const std::string& strProduct : series.second)
-                        choices.push_back("remove " + series.first + "." + strProduct);
+                    for (auto it = series.second.begin(); it != series.second.end();
+                         it = series.second.upper_bound(*it)) {
+                        choices.push_back("remove " + series.first + "." + *it);
+                        const size_t nCopies = series.second.count(*it);
+                        for (size_t nCopy = 1; nCopies > 1 && nCopy <= nCopies; ++nCopy)
+                            choices.push_back("drop " + series.first + "." + *it + "/" + std::to_string(nCopy));
+                    }
                 }
             if (m_nPhase == kNoPhase) {
                 choices.insert(choices.end(), 8, "update");
@@ -261,7 +290,7 @@ protected:
     Names m_shown;
     Names m_phaseStart;
     int m_nPhase = kNoPhase;
-    std::set<std::string> m_torn; // pictures of the folder that are cut short
+    std::set<std::string> m_torn; // pictures of the folder that are cut short, alone or beside whole ones
     // Products put into the tree from the folder since the last update.
     std::set<std::pair<std::string, std::string>> m_touched;
     std::set<std::pair<std::string, std::string>> m_phaseTouched;
@@ -345,12 +374,30 @@ protected:
     void SetUp() override
     {
         ContentSequence::SetUp();
-        // A torn picture beside whole ones is never sent.
-        m_strFolder = makeContent(
-            {"S/a/title.png", "S/Snow/title.png", "T/a/title.png", "Winter/Snow/new.png", "Winter/Ice/title.png"},
-            QStringLiteral("same"), {"Winter/Snow/torn.png", "T/a/cut.jpg"});
-        m_torn = {"torn.png", "cut.jpg"};
-        m_folderNames = {{"S", {"a", "Snow"}}, {"T", {"a"}}, {"Winter", {"Snow", "Ice"}}};
+        // A torn picture beside whole ones is never sent; a product whose
+        // every picture is torn (Winter's Frost, Spring's Vase, Gone's only
+        // product) is none, nor is a series left without a product.
+        m_strFolder = makeContent({"S/a/title.png", "S/Snow/title.png", "T/a/title.png", "Winter/Snow/new.png",
+                                   "Winter/Ice/title.png", "Spring/Leaf/title.png", "Spring/Lily/title.png"},
+                                  QStringLiteral("same"),
+                                  {"Winter/Snow/torn.png", "T/a/cut.jpg", "Winter/Frost/f.png", "Spring/Vase/v.jpg",
+                                   "Gone/Cup/cup.png"});
+        m_torn = {"torn.png", "cut.jpg", "f.png", "v.jpg", "cup.png"};
+        m_folderNames = {
+            {"S", {"a", "Snow"}}, {"T", {"a"}}, {"Winter", {"Snow", "Ice"}}, {"Spring", {"Leaf", "Lily"}}};
+    }
+
+    // A device listing names several times: Vase three times in two series
+    // "Spring", Winter twice with one product in each.
+    static constexpr const char* kCopies =
+        "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\nvideo c.mp4\n"
+        "product 9 Bowl\npicture b.png\nseries 5 Spring\nproduct 2 Vase\npicture e.png\nproduct 3 Jug\n"
+        "picture j.png\nseries 1 Winter\nproduct 1 Snow\npicture s.png\nseries 2 Winter\nproduct 1 Ice\n"
+        "picture i.png\n";
+    void startCopiesDevice(const std::string& strName)
+    {
+        startDevice(strName, kCopies,
+                    {{"Spring", {"Vase", "Vase", "Vase", "Bowl", "Jug"}}, {"Winter", {"Snow", "Ice"}}});
     }
 
     // Each sequence on a fresh device that lists szContent (termsim's content file).
@@ -412,7 +459,32 @@ TEST_F(ContentSequenceSameNames, OddDeviceListKeepsTreeAndDeviceTogether)
 
 TEST_F(ContentSequenceSameNames, RandomStepsKeepTreeAndDeviceTogether)
 {
-    randomSteps();
+    randomSteps([this] { startCopiesDevice("Hall"); });
+}
+
+// A device listing names several times: each copy shown, one kept, the
+// name replaced or removed whole; after each Update it lists what the tree
+// showed, every name the update touched once.
+TEST_F(ContentSequenceSameNames, CopiesKeptReplacedOrRemovedEndAsTheTreeShows)
+{
+    const char* const sequences[] = {
+        "update",
+        "drop Spring.Vase/1; save; update",
+        "drop Spring.Vase/3; drop Spring.Vase/1; save; update; reopen",
+        "drop Spring.Vase/2; cancel; update",
+        "drop Spring.Vase/3; save; remove Spring.Jug; save; update",
+        "remove Spring.Bowl; save; update; reopen",
+        "remove Spring.Vase; save; update",
+        "remove Spring.Vase; remove Spring.Jug; save; update",
+        "add Spring.Leaf; save; update",
+        "add Spring; save; update; reopen",
+        "add Winter.Ice; save; update",
+        "add Winter; save; update; reopen",
+        "remove Winter.Snow; save; update",
+        "remove Winter; save; add Winter.Ice; save; update",
+        "drop Spring.Vase/1; save; add Winter.Snow; save; update; reopen; update",
+    };
+    runOnFreshDevices(sequences, "Copies", [this](const std::string& strName) { startCopiesDevice(strName); });
 }
 
 // A name listed twice on the device (two series "Spring"; two products
@@ -520,4 +592,212 @@ TEST_F(ContentSequenceSameNames, ANameListedTwiceOnTheDeviceIsReplacedOnce)
 // A copy of the replaced product added behind the page after it read the
 // device (another client): Update reads the device again, so the copy goes
 // too; what the page never saw and did not touch stays.
+// Sequences of the operator's steps on the multi-device page, with devices
+// that list names several times (kCopies), one that lists them once and
+// one that holds none of them, and the folder with torn-only products.
+// Each is checked against a model of every device: after each Update the
+// device's own answer lists what it held with every ticked product put in
+// once, nothing else; no name the update touched is left listed as an empty
+// series; nothing torn is there. Steps: "tick S" and "tick S.p" click the
+// check box of a folder tree row; "update"; "reopen" (back to the device
+// list and in again with the same devices: nothing ticked); "alone D"
+// (device D's own page, whose tree must show what the model holds, then
+// back to all of them).
+class MultiDeviceSequence : public ContentSequenceSameNames
+{
+protected:
+    // Fresh devices for one sequence, named after szSuffix.
+    void startDevices(const std::string& strSuffix)
+    {
+        m_models.clear();
+        m_names.clear();
+        m_ticked.clear();
+        const std::pair<const char*, const char*> devices[] = {
+            {"Twice", kCopies},
+            {"Once", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n"
+                     "series 1 Winter\nproduct 1 Snow\npicture s.png\n"},
+            {"Bare", "series 3 Other\nproduct 1 Pot\npicture p.png\n"},
+        };
+        for (const auto& device : devices) {
+            const std::string strName = device.first + strSuffix;
+            addDevice(strName, device.second);
+            m_names.push_back(strName);
+            m_models[strName] = namesOf(deviceContent(strName));
+        }
+        enterAll();
+        if (!m_bPicked) {
+            const int nToasts = toasts().size();
+            pick(m_strFolder);
+            // Each product left without a picture is named.
+            const QStringList told = toasts().mid(nToasts).join('\n').split('\n');
+            for (const char* szProduct : {"Frost of series Winter", "Vase of series Spring", "Cup of series Gone"})
+                EXPECT_TRUE(told.contains(QStringLiteral("Product %1 is left out: none of its pictures can be used.")
+                                              .arg(QLatin1String(szProduct))))
+                    << szProduct << " in " << told.join('|').toStdString();
+            m_bPicked = true;
+        }
+        EXPECT_EQ(text(folderNames()), text(m_folderNames)) << "the folder's tree";
+    }
+    void enterAll()
+    {
+        enter(m_names);
+        m_ticked.clear();
+    }
+
+    // The folder tree's series and products.
+    Names folderNames()
+    {
+        Names names;
+        QAbstractItemModel* pModel = folderTree()->treeView()->model();
+        for (int nSeries = 0; nSeries < pModel->rowCount(); ++nSeries) {
+            const QModelIndex series = pModel->index(nSeries, 0);
+            std::multiset<std::string>& products = names[series.data().toString().toStdString()];
+            for (int nProduct = 0; nProduct < pModel->rowCount(series); ++nProduct)
+                products.insert(pModel->index(nProduct, 0, series).data().toString().toStdString());
+        }
+        return names;
+    }
+
+    void multiStep(const std::string& strStep)
+    {
+        SCOPED_TRACE(strStep);
+        const size_t nSpace = strStep.find(' ');
+        const std::string strVerb = strStep.substr(0, nSpace);
+        const std::string strWhat = nSpace == std::string::npos ? std::string() : strStep.substr(nSpace + 1);
+        const size_t nDot = strWhat.find('.');
+        const std::string strSeries = strWhat.substr(0, nDot);
+        const std::string strProduct = nDot == std::string::npos ? std::string() : strWhat.substr(nDot + 1);
+        if (strVerb == "tick") {
+            tick(folderTree(), row(folderTree(), QString::fromStdString(strSeries), QString::fromStdString(strProduct)));
+            if (!strProduct.empty()) {
+                if (!m_ticked.erase({strSeries, strProduct}))
+                    m_ticked.insert({strSeries, strProduct});
+                return;
+            }
+            // A series ticked whole is unticked; otherwise all its products are ticked.
+            const std::multiset<std::string>& products = m_folderNames.at(strSeries);
+            const bool bWhole = std::all_of(products.begin(), products.end(), [&](const std::string& strName) {
+                return m_ticked.count({strSeries, strName}) > 0;
+            });
+            for (const std::string& strName : products) {
+                if (bWhole)
+                    m_ticked.erase({strSeries, strName});
+                else
+                    m_ticked.insert({strSeries, strName});
+            }
+        } else if (strVerb == "update") {
+            const int nToasts = toasts().size();
+            click("m_updatePBtn");
+            QStringList expected;
+            for (const std::string& strName : m_names)
+                expected << QString::fromStdString(strName + ": content updated.");
+            if (m_ticked.empty())
+                expected = QStringList{"No Content to Update"};
+            // Torn pictures beside whole ones are named first; the devices' lines follow.
+            const QStringList told = toasts().mid(nToasts).join('\n').split('\n').filter(
+                QRegularExpression(QStringLiteral("^(?!Left out, )")));
+            EXPECT_EQ(told.join('|').toStdString(), expected.join('|').toStdString());
+            for (const std::string& strName : m_names) {
+                SCOPED_TRACE(strName);
+                Names& model = m_models.at(strName);
+                for (const auto& product : m_ticked) {
+                    model[product.first].erase(product.second);
+                    model[product.first].insert(product.second);
+                }
+                const SeriesContentList held = deviceContent(strName);
+                EXPECT_EQ(text(namesOf(held)), text(model)) << "what the device holds";
+                EXPECT_EQ(emptySeriesListedTwice(strName), "") << "a name the update touched is listed once";
+                for (const auto& product : m_ticked)
+                    EXPECT_EQ(held.at(product.first).products.at(product.second).files.size(), 1u)
+                        << product.first << "." << product.second << ": the folder's one whole picture";
+                for (const auto& series : held)
+                    for (const auto& product : series.second.products)
+                        for (const ContentFile& file : product.second.files)
+                            EXPECT_EQ(m_torn.count(file.name), 0u) << file.name << ": torn, never sent";
+            }
+        } else if (strVerb == "reopen") {
+            click("m_backPBtn");
+            enterAll();
+        } else if (strVerb == "alone") {
+            click("m_backPBtn");
+            enter({strWhat});
+            EXPECT_EQ(text(shownTree()), text(m_models.at(strWhat))) << "its own page shows what it holds";
+            click("m_backPBtn");
+            enterAll();
+        } else {
+            FAIL() << "no such step";
+        }
+    }
+    void runMulti(const std::string& strSequence)
+    {
+        size_t nStart = 0;
+        while (nStart < strSequence.size() && !HasFatalFailure()) {
+            const size_t nEnd = std::min(strSequence.find("; ", nStart), strSequence.size());
+            multiStep(strSequence.substr(nStart, nEnd - nStart));
+            nStart = nEnd + 2;
+        }
+    }
+
+    std::vector<std::string> m_names;
+    std::map<std::string, Names> m_models;
+    std::set<std::pair<std::string, std::string>> m_ticked;
+};
+
+TEST_F(MultiDeviceSequence, EveryDeviceHoldsWhatItHeldWithTheTickedContentOnce)
+{
+    const char* const sequences[] = {
+        "update",
+        "tick Spring.Leaf; update; alone Twice1",
+        "tick Spring; update; alone Twice1; alone Once1",
+        "tick Winter.Ice; update; alone Twice1",
+        "tick Winter.Snow; update",
+        "tick Winter; update; alone Twice1; alone Once1",
+        "tick S; tick T; update; alone Bare1",
+        "tick S.Snow; tick Winter.Snow; update; update",
+        "tick Winter.Ice; update; reopen; tick Spring.Lily; update; alone Twice1",
+        "tick Spring; tick Spring.Leaf; update",
+        "tick Winter; tick Winter; update",
+    };
+    int nSequence = 0;
+    for (const char* szSequence : sequences) {
+        SCOPED_TRACE(szSequence);
+        const std::string strSuffix = std::to_string(++nSequence);
+        startDevices(strSuffix);
+        if (HasFatalFailure())
+            return;
+        // The table names the first set's devices; each sequence has its own.
+        std::string strSequence = szSequence;
+        for (size_t nAt = strSequence.find("1"); nAt != std::string::npos; nAt = strSequence.find("1", nAt + 1))
+            strSequence.replace(nAt, 1, strSuffix);
+        runMulti(strSequence);
+        if (HasFatalFailure())
+            return;
+        click("m_backPBtn");
+    }
+}
+
+// 150 steps picked at random (from VLM_TEST_SEED when set) on three
+// devices chosen together.
+TEST_F(MultiDeviceSequence, RandomStepsKeepEveryDeviceAsTheModelSays)
+{
+    const char* szSeed = std::getenv("VLM_TEST_SEED");
+    const unsigned nSeed = szSeed ? static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10)) : 20261217u;
+    SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED repeats it)");
+    std::mt19937 random(nSeed);
+    startDevices("R");
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> choices;
+    for (const auto& series : m_folderNames) {
+        choices.push_back("tick " + series.first);
+        for (const std::string& strProduct : series.second)
+            choices.push_back("tick " + series.first + "." + strProduct);
+    }
+    choices.insert(choices.end(), 6, "update");
+    choices.push_back("reopen");
+    for (const std::string& strName : m_names)
+        choices.push_back("alone " + strName);
+    for (int nStep = 0; nStep < 150 && !HasFailure(); ++nStep)
+        multiStep(choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)]);
+}
+
 } // namespace

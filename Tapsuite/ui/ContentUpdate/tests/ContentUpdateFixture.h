@@ -39,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -243,15 +244,17 @@ protected:
         return strText;
     }
 
-    // Series names and their product names, e.g. "Spring{Bowl,Vase} Winter{} ".
-    using Names = std::map<std::string, std::set<std::string>>;
+    // Series names and their product names, a product once per listing,
+    // e.g. "Spring{Bowl,Vase,Vase} Winter{} ".
+    using Names = std::map<std::string, std::multiset<std::string>>;
     static Names namesOf(const SeriesContentList& content)
     {
         Names names;
         for (const auto& series : content) {
-            std::set<std::string>& products = names[series.first];
+            std::multiset<std::string>& products = names[series.first];
             for (const auto& product : series.second.products)
-                products.insert(product.first);
+                for (size_t i = 0; i < std::max<size_t>(1, product.second.listings.size()); ++i)
+                    products.insert(product.first);
         }
         return names;
     }
@@ -260,11 +263,26 @@ protected:
         std::string strText;
         for (const auto& series : names) {
             strText += series.first + "{";
-            for (const std::string& strProduct : series.second)
-                strText += strProduct + (strProduct == *series.second.rbegin() ? "" : ",");
+            for (auto it = series.second.begin(); it != series.second.end(); ++it)
+                strText += (it == series.second.begin() ? "" : ",") + *it;
             strText += "} ";
         }
         return strText;
+    }
+    // The series the device lists empty beside another of the same name.
+    std::string emptySeriesListedTwice(const std::string& strName)
+    {
+        const auto pDevice = holograms()->findDeviceByID(static_cast<int>(m_ids.at(strName)));
+        Datacourt::ProductSeriesList list;
+        EXPECT_TRUE(getDeviceProductSeries(list, pDevice->getLoginHandle()));
+        std::map<std::string, int> listed;
+        for (const Datacourt::ProductSeries& series : list.series)
+            ++listed[series.name];
+        std::string strEmpty;
+        for (const Datacourt::ProductSeries& series : list.series)
+            if (series.products.empty() && listed.at(series.name) > 1)
+                strEmpty += series.name + " ";
+        return strEmpty;
     }
 
     QStringList storedFiles() const
