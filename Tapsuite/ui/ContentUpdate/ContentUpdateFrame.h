@@ -2,10 +2,13 @@
 // the device-select page. One device: its content as a tree, to which series
 // and products are added from a folder ("Add", "Add To Device", "Save") or
 // from which they are removed ("Edit", delete marks, "Save"). Several
-// devices: their list and a folder whose content is ticked. "Update"
-// prepares the zips, uploads them to this client's storage server and tells
-// each device to fetch them; one notice reports each device's outcome (kept
-// until closed when it has several lines), one log line the whole update.
+// devices: their list and a folder whose content is ticked. "Update" reads
+// each chosen device again and decides its own changes the same way on
+// both pages (buildDeviceChanges: what the tree shows for it against what
+// it holds), prepares the zips once, uploads them to this client's storage
+// server and tells each device to fetch them with its own numbers and
+// removals; one notice reports each device's outcome (kept until closed
+// when it has several lines), one log line the whole update.
 // GUI thread, except the two jobs, which run behind the busy overlay.
 #pragma once
 #include "model/ContentFolders.h"
