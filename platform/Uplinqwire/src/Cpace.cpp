@@ -190,6 +190,11 @@ bool CCpaceParty::receive(const CpaceShare& peerShare, const Bytes& peerAd)
     if (!m_bOk || m_bReceived)
         return false;
     m_bReceived = true;
+    // A share reflected back would make the peer's tag this side's own when
+    // the associated data is reflected too: a peer that could not run the
+    // exchange would seem to have confirmed it.
+    if (peerShare == m_share)
+        return false;
     CpaceShare k{};
     if (!cpaceScalarMultVfy(m_scalar, peerShare, k))
         return false;

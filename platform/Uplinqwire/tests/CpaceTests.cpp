@@ -179,6 +179,22 @@ TEST(CpaceVectorTest, ScalarMultiplicationOfAValidEncodingMatchesAndInvalidOnesA
     }
 }
 
+// A peer that sends the party's own share and associated data back would
+// hand it its own tag as the peer's: the share is refused, so nothing is
+// confirmed and no key is made.
+TEST(CpaceRunTest, AReflectedShareEndsTheRun)
+{
+    const Bytes secret = text("pw");
+    for (const auto eRole : {CCpaceParty::ERole::Initiator, CCpaceParty::ERole::Responder}) {
+        CCpaceParty party(eRole, secret.data(), secret.size(), text("ci"), text("sid"), text("AD"));
+        ASSERT_TRUE(party.ok());
+        EXPECT_FALSE(party.receive(party.share(), text("AD")));
+        EXPECT_EQ(party.ownTag(), CpaceTag{});
+        const CpaceTag reflected = party.ownTag();
+        EXPECT_FALSE(party.checkPeerTag(reflected.data(), reflected.size()));
+    }
+}
+
 TEST(CpaceRunTest, OnlyTheSameSecretChannelAndSessionAgree)
 {
     struct SCase

@@ -77,8 +77,9 @@ public:
     const CpaceShare& share() const { return m_share; }
 
     // Takes the peer's share and associated data. False when the share is no
-    // valid element or the shared point is the neutral element: the run must
-    // then end without anything more being sent. Called once.
+    // valid element, is this side's own share reflected, or the shared point
+    // is the neutral element: the run must then end without anything more
+    // being sent. Called once.
     bool receive(const CpaceShare& peerShare, const Bytes& peerAd);
 
     // After receive(): the intermediate session key, and the confirmation
