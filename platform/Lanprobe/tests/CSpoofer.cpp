@@ -54,17 +54,9 @@ Bytes bytesOf(const T& value)
     return Bytes(value.begin(), value.end());
 }
 
-// The secret its share commits to: the guess, or the empty one of an operation that proves none.
-Bytes committedSecret(const SCapturedExchange& contact)
-{
-    if (!operationProvesSecret(static_cast<ELanOperation>(contact.offer.nOperation)))
-        return Bytes();
-    return bytesOf(contact.strGuess);
-}
-
 CCpaceParty retainedRun(const SCapturedExchange& contact)
 {
-    return CCpaceParty(CCpaceParty::ERole::Responder, committedSecret(contact),
+    return CCpaceParty(CCpaceParty::ERole::Responder, bytesOf(contact.strGuess),
                        lanCpaceChannel(contact.offer.nOperation), bytesOf(contact.offer.nonce),
                        bytesOf(contact.accept.nonce), contact.scalar);
 }
@@ -76,9 +68,9 @@ void CSpoofer::accept(SCapturedExchange& contact)
     contact.eMove = m_eMove;
     if (m_bRandom)
         contact.eMove = static_cast<EShareMove>(m_random() % 3); // X25519 aside: the old exchange's move
-    contact.strGuess = m_guesses.empty() ? std::string() : m_guesses[m_random() % m_guesses.size()];
-    if (!m_bRandom && !m_guesses.empty())
-        contact.strGuess = m_guesses.front();
+    // The empty secret where the operation proves none, as a terminal would.
+    if (operationProvesSecret(static_cast<ELanOperation>(contact.offer.nOperation)) && !m_guesses.empty())
+        contact.strGuess = m_bRandom ? m_guesses[m_random() % m_guesses.size()] : m_guesses.front();
     contact.accept.nonce = makeNonce();
     switch (contact.eMove) {
     case EShareMove::Guess:
