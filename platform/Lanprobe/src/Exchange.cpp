@@ -85,7 +85,7 @@ uint32_t exchangeOnce(const SDeviceAddress& device, ELanOperation eOperation, co
     const Bytes clientAd = lanClientAd(device.strSerial, device.strMac);
     Bytes secret = secretOf(eOperation, request);
     CCpaceParty party(CCpaceParty::ERole::Initiator, secret.data(), secret.size(), lanCpaceChannel(nOperation),
-                            Bytes(offer.nonce.begin(), offer.nonce.end()), clientAd);
+                      Bytes(offer.nonce.begin(), offer.nonce.end()), clientAd);
     OPENSSL_cleanse(secret.data(), secret.size());
     if (!party.ok() || !socket.open("0.0.0.0", 0, false, strError) || !socket.connectTo(peer)) {
         OPENSSL_cleanse(plain.data(), plain.size());

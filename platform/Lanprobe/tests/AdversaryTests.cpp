@@ -590,8 +590,8 @@ protected:
                 const bool bOneGuess =
                     matching.empty() || (matching.size() == 1 && matching.front() == contact.strGuess);
                 EXPECT_TRUE(bOneGuess) << m_neighbours[n]->local().text() << " can test " << matching.size()
-                                       << " words offline against operation " << contact.offer.nOperation
-                                       << " (move " << static_cast<int>(contact.eMove) << ")";
+                                       << " words offline against operation " << contact.offer.nOperation << " (move "
+                                       << static_cast<int>(contact.eMove) << ")";
                 EXPECT_TRUE(contact.nSealed == 0 || !matching.empty())
                     << m_neighbours[n]->local().text() << " got a request of operation " << contact.offer.nOperation
                     << " without guessing its secret";
@@ -1151,9 +1151,9 @@ protected:
     std::mt19937 m_random;
     std::vector<SReal> m_reals;
     std::vector<std::unique_ptr<CSpoofer>> m_neighbours;
-    std::vector<size_t> m_vecSeen;                 // per neighbour, the opened passwords already checked
-    std::vector<size_t> m_vecContactsSeen;         // per neighbour, the exchanges already checked
-    std::set<std::string> m_setSecrets;            // every password and file this test handed out
+    std::vector<size_t> m_vecSeen;         // per neighbour, the opened passwords already checked
+    std::vector<size_t> m_vecContactsSeen; // per neighbour, the exchanges already checked
+    std::set<std::string> m_setSecrets;    // every password and file this test handed out
     unsigned m_nSeed = 0;
     std::map<std::string, SCall> m_mapCalls;       // by the password each activation gave
     std::set<std::string> m_setKnown;              // serials of the operator's own successful acts

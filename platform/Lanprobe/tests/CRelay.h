@@ -46,7 +46,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_bStopping{false};
     std::map<uplinqwire::EFrameType, int> m_mapDrops;
-    mutable std::mutex m_mutex; // everything below
+    mutable std::mutex m_mutex;                             // everything below
     std::map<uint32_t, uplinqwire::SEndpoint> m_mapClients; // by sequence
     std::map<uint32_t, SCapturedExchange> m_mapContacts;    // by sequence
     std::vector<uint32_t> m_vecOrder;

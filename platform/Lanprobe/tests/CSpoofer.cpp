@@ -182,7 +182,8 @@ void CSpoofer::run()
                 it = m_mapContacts.emplace(frame.nSequence, contact).first;
                 m_vecOrder.push_back(frame.nSequence);
             }
-            m_socket.sendTo(from, encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyAccept(it->second.accept)));
+            m_socket.sendTo(from,
+                            encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyAccept(it->second.accept)));
         } else if (frame.eType == EFrameType::ClientProof && it != m_mapContacts.end()) {
             Bytes& answer = m_mapProofAnswers[frame.nSequence];
             if (answer.empty()) {

@@ -74,11 +74,11 @@ Bytes oldClientProof(const SCapturedExchange& capture, const std::string& strWor
     EVP_KDF_CTX* pKdfCtx = pKdf ? EVP_KDF_CTX_new(pKdf) : nullptr;
     char szDigest[] = "SHA256";
     char szInfo[] = "LPRB-EXCHANGE-KEYS";
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, szDigest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, material, sizeof(material)),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, transcript.data(), transcript.size()),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, szInfo, std::strlen(szInfo)), OSSL_PARAM_construct_end()};
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, szDigest, 0),
+                           OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, material, sizeof(material)),
+                           OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, transcript.data(), transcript.size()),
+                           OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, szInfo, std::strlen(szInfo)),
+                           OSSL_PARAM_construct_end()};
     bOk = bOk && pKdfCtx && EVP_KDF_derive(pKdfCtx, derived, sizeof(derived), params) == 1;
     EVP_KDF_CTX_free(pKdfCtx);
     EVP_KDF_free(pKdf);

@@ -30,10 +30,10 @@ struct SCapturedExchange
 
     // In the terminal's place: what it answered and kept.
     EShareMove eMove = EShareMove::Guess;
-    std::string strGuess;                 // the secret its share committed to (empty where none is proven)
-    uplinqwire::CpaceScalar scalar{};     // its scalar (Guess)
-    uplinqwire::Bytes x25519Private;      // its private key (X25519)
-    uplinqwire::SKeyAccept accept;        // its answer
+    std::string strGuess;             // the secret its share committed to (empty where none is proven)
+    uplinqwire::CpaceScalar scalar{}; // its scalar (Guess)
+    uplinqwire::Bytes x25519Private;  // its private key (X25519)
+    uplinqwire::SKeyAccept accept;    // its answer
 
     // Between the client and the terminal: what the terminal answered.
     bool bTerminalSeen = false;

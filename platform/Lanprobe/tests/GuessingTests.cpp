@@ -31,7 +31,8 @@ const std::string kHeldResetFile = "<ResetFile><Device>SN</Device><Code>c0ffee42
 // The word list of the host: the secrets, a near miss of each, and common words.
 std::vector<std::string> wordList()
 {
-    return {kHeldManager, "Manager#4711", kHeldResetFile, kHeldResetFile + " ", "123456", "password", "", kHeldNewPassword};
+    return {kHeldManager, "Manager#4711",  kHeldResetFile, kHeldResetFile + " ", "123456", "password",
+            "",           kHeldNewPassword};
 }
 
 class GuessingTest : public CLanFixture
@@ -179,8 +180,8 @@ TEST_F(GuessingTest, AHostInTheTerminalsPlaceLearnsAtMostWhetherItsOneGuessWasRi
         const SCapturedExchange& contact = contacts[0];
         EXPECT_EQ(c.nOperation, contact.offer.nOperation);
         const bool bRight = c.eMove == EShareMove::Guess && c.errors.empty();
-        EXPECT_EQ(wordsMatching(contact, wordList()), bRight ? std::vector<std::string>{c.strGuess}
-                                                             : std::vector<std::string>{});
+        EXPECT_EQ(wordsMatching(contact, wordList()),
+                  bRight ? std::vector<std::string>{c.strGuess} : std::vector<std::string>{});
         // Nothing after the client's tag, unless the one guess was right; no share that is none gets a tag.
         EXPECT_EQ(bRight ? 1u : 0u, contact.nSealed);
         EXPECT_EQ(contact.bClientProof, nError != LANPROBE_ERR_BAD_ANSWER);
@@ -275,8 +276,8 @@ TEST_F(GuessingTest, AClientWithoutTheSecretGetsOnlyCountedGuesses)
         uint8_t nAttemptsLeft;
     };
     const SStep steps[] = {
-        {kHeldManager, kLanOk, 0},           {"Manager#4711", kLanWrongPassword, 1}, {"123456", kLanWrongPassword, 0},
-        {"password", kLanLocked, 0},     {kHeldManager, kLanLocked, 0},
+        {kHeldManager, kLanOk, 0},   {"Manager#4711", kLanWrongPassword, 1}, {"123456", kLanWrongPassword, 0},
+        {"password", kLanLocked, 0}, {kHeldManager, kLanLocked, 0},
     };
     uint32_t nSequence = 700;
     for (const SStep& step : steps) {

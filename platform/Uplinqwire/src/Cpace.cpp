@@ -143,18 +143,14 @@ CpaceIsk cpaceIsk(const Bytes& sid, const CpaceShare& k, const Bytes& transcript
 
 CCpaceParty::CCpaceParty(ERole eRole, const uint8_t* pSecret, size_t nSecret, const Bytes& ci, const Bytes& sid,
                          const Bytes& ownAd)
-    : m_eRole(eRole)
-    , m_sid(sid)
-    , m_ownAd(ownAd)
+    : m_eRole(eRole), m_sid(sid), m_ownAd(ownAd)
 {
     start(pSecret, nSecret, ci, nullptr);
 }
 
 CCpaceParty::CCpaceParty(ERole eRole, const Bytes& prs, const Bytes& ci, const Bytes& sid, const Bytes& ownAd,
                          const CpaceScalar& scalar)
-    : m_eRole(eRole)
-    , m_sid(sid)
-    , m_ownAd(ownAd)
+    : m_eRole(eRole), m_sid(sid), m_ownAd(ownAd)
 {
     start(prs.data(), prs.size(), ci, &scalar);
 }

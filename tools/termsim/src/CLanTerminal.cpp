@@ -445,10 +445,11 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
     }
     OPENSSL_cleanse(plain.data(), plain.size());
     OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());
-    it->second.answer = encodeFrame(
-        EFrameType::SealedAnswer, frame.nSequence,
-        encodeSealedMessage(SSealedMessage{
-            sealed.nOperation, sealRecord(sealKey, ESealDirection::ToClient, sealed.nOperation, encodeLanAnswer(answer))}));
+    it->second.answer =
+        encodeFrame(EFrameType::SealedAnswer, frame.nSequence,
+                    encodeSealedMessage(SSealedMessage{
+                        sealed.nOperation,
+                        sealRecord(sealKey, ESealDirection::ToClient, sealed.nOperation, encodeLanAnswer(answer))}));
     OPENSSL_cleanse(sealKey.data(), sealKey.size());
     send(from, it->second.answer);
     if (bMoved)
@@ -514,10 +515,9 @@ bool CLanTerminal::beginSession(SSession& session, const SKeyOffer& offer, uint3
     }
     SKeyAccept accept;
     accept.nonce = makeNonce();
-    session.pParty = std::make_unique<CCpaceParty>(CCpaceParty::ERole::Responder, secret.data(), secret.size(),
-                                                   lanCpaceChannel(offer.nOperation),
-                                                   Bytes(offer.nonce.begin(), offer.nonce.end()),
-                                                   Bytes(accept.nonce.begin(), accept.nonce.end()));
+    session.pParty = std::make_unique<CCpaceParty>(
+        CCpaceParty::ERole::Responder, secret.data(), secret.size(), lanCpaceChannel(offer.nOperation),
+        Bytes(offer.nonce.begin(), offer.nonce.end()), Bytes(accept.nonce.begin(), accept.nonce.end()));
     OPENSSL_cleanse(secret.data(), secret.size());
     if (!session.pParty->ok())
         return false;

@@ -19,10 +19,10 @@
 
 namespace uplinqwire {
 
-constexpr size_t kCpaceShareSize = 32;  // an encoded ristretto255 element
+constexpr size_t kCpaceShareSize = 32; // an encoded ristretto255 element
 constexpr size_t kCpaceScalarSize = 32;
-constexpr size_t kCpaceIskSize = 64;    // the intermediate session key
-constexpr size_t kCpaceTagSize = 64;    // a confirmation tag, HMAC-SHA-512
+constexpr size_t kCpaceIskSize = 64; // the intermediate session key
+constexpr size_t kCpaceTagSize = 64; // a confirmation tag, HMAC-SHA-512
 
 using CpaceShare = std::array<uint8_t, kCpaceShareSize>;
 using CpaceScalar = std::array<uint8_t, kCpaceScalarSize>;
