@@ -58,8 +58,7 @@ struct SContact
     std::vector<SFrame> fromClient;    // every frame the client sent, in order
     std::vector<SFrame> toClient;      // every frame the client got
     bool bClosed = false;              // the client closed the link
-    std::string strCommitted;          // a host in the terminal's place: the guess its share commits to
-    std::shared_ptr<CCpaceParty> pRun; // and its own run on that guess, kept
+    std::shared_ptr<CCpaceParty> pRun; // a host in the terminal's place: its run on its committed guess
 };
 
 const SFrame* firstOf(const std::vector<SFrame>& frames, EFrameType eType)
@@ -163,7 +162,8 @@ public:
         // The client's next frame; false once the link closed or broke.
         bool receive(SFrame& frame)
         {
-            if (m_link.receive(frame, kWaitMs) != ERecv::Ok)
+            m_eLast = m_link.receive(frame, kWaitMs);
+            if (m_eLast != ERecv::Ok)
                 return false;
             std::lock_guard<std::mutex> lock(m_mutex);
             m_contact.fromClient.push_back(frame);
@@ -189,15 +189,18 @@ public:
         }
         // Ends the host's direction of the link; what the client still sends is recorded.
         void endSending() { ::shutdown(m_link.nativeSocket(), SHUT_WR); }
-        void commit(const std::string& strGuess, std::shared_ptr<CCpaceParty> pRun)
+        // Keeps the host's run on the guess its share committed to.
+        void commit(std::shared_ptr<CCpaceParty> pRun)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_contact.strCommitted = strGuess;
             m_contact.pRun = std::move(pRun);
         }
         CFrameLink& link() { return m_link; }
+        // False when the client only fell silent.
+        bool clientClosed() const { return m_eLast == ERecv::Closed || m_eLast == ERecv::Bad; }
 
     private:
+        ERecv m_eLast = ERecv::Ok;
         CFrameLink& m_link;
         SContact& m_contact;
         std::mutex& m_mutex;
@@ -247,7 +250,7 @@ private:
         SFrame frame;
         while (side.receive(frame)) { }
         std::lock_guard<std::mutex> lock(m_mutex);
-        pContact->bClosed = true;
+        pContact->bClosed = side.clientClosed();
         ++m_nDone;
         m_condition.notify_all();
     }
@@ -295,7 +298,7 @@ std::shared_ptr<CCpaceParty> answerWithGuess(CFakeHost::CSide& side, const std::
     if (!pRun || !pRun->receive(hello.share, Bytes()))
         return nullptr;
     challenge.share = pRun->share();
-    side.commit(strGuess, pRun);
+    side.commit(pRun);
     side.send(EFrameType::LoginChallenge, encodeLoginChallenge(challenge));
     return pRun;
 }
