@@ -1,6 +1,7 @@
 #include <Uplinqwire/Frame.h>
 
 #include <Uplinqwire/ByteIo.h>
+#include <Uplinqwire/Cpace.h>
 
 namespace uplinqwire {
 
@@ -15,6 +16,8 @@ struct SFrameRule
 };
 
 constexpr uint32_t kHelloSize = 524 + kNonceSize;
+constexpr uint32_t kLoginHelloSize = kLoginUserFieldSize + kNonceSize + kCpaceShareSize;
+constexpr uint32_t kLoginChallengeSize = kNonceSize + kCpaceShareSize;
 
 const SFrameRule kRules[] = {
     {EFrameType::Hello, "Hello", kHelloSize, kHelloSize},
@@ -46,10 +49,10 @@ const SFrameRule kRules[] = {
     {EFrameType::AlarmRefused, "AlarmRefused", 4, 4},
     {EFrameType::Alarm, "Alarm", 20, 20 + 3 * kMaxAlarmPart},
     {EFrameType::AlarmAck, "AlarmAck", 0, 0},
-    {EFrameType::LoginHello, "LoginHello", kLoginUserFieldSize + kNonceSize, kLoginUserFieldSize + kNonceSize},
-    {EFrameType::LoginChallenge, "LoginChallenge", kNonceSize, kNonceSize},
-    {EFrameType::LoginProof, "LoginProof", kProofSize, kProofSize},
-    {EFrameType::LoginAccepted, "LoginAccepted", kProofSize, kProofSize},
+    {EFrameType::LoginHello, "LoginHello", kLoginHelloSize, kLoginHelloSize},
+    {EFrameType::LoginChallenge, "LoginChallenge", kLoginChallengeSize, kLoginChallengeSize},
+    {EFrameType::LoginProof, "LoginProof", kCpaceTagSize, kCpaceTagSize},
+    {EFrameType::LoginAccepted, "LoginAccepted", kCpaceTagSize, kCpaceTagSize},
     {EFrameType::LoginRefused, "LoginRefused", 4, 4},
     {EFrameType::DeviceRequest, "DeviceRequest", 4, 4 + kMaxDeviceBody},
     {EFrameType::DeviceAnswer, "DeviceAnswer", 4, 4 + kMaxDeviceBody},
