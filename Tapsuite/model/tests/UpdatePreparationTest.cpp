@@ -242,8 +242,8 @@ SeriesContentList listed(const std::string& strText)
         std::istringstream head(strSeries.substr(0, strSeries.find(':')));
         Datacourt::ProductSeries entry;
         head >> entry.flag >> entry.name;
-        std::istringstream products(strSeries.find(':') == std::string::npos ? std::string()
-                                                                                : strSeries.substr(strSeries.find(':') + 1));
+        const size_t nColon = strSeries.find(':');
+        std::istringstream products(nColon == std::string::npos ? std::string() : strSeries.substr(nColon + 1));
         std::string strProduct;
         while (std::getline(products, strProduct, ',')) {
             Datacourt::Product product;

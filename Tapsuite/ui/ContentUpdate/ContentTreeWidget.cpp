@@ -339,8 +339,8 @@ void ContentTreeWidget::deleteCopy(QStandardItem* pCopy)
     removedProduct.flag = gone.product;
     removedProduct.files = gone.files;
     removedProduct.listings.push_back(gone);
-    int nPlace = 0;
-    keepListings(product, [&nPlace, nCopy](const ProductListing&) { return nPlace++ != nCopy; });
+    product.listings.erase(product.listings.begin() + nCopy);
+    keepListings(product, [](const ProductListing&) { return true; }); // one left: the product is that one
     refreshTree();
 }
 

@@ -532,6 +532,7 @@ void ContentUpdateFrame::finishUpdate()
 struct ContentUpdateFrame::DevicePlan
 {
     ID id = 0;
+    int nLine = 0; // its place among the update's device lines
     QString strName;
     long nLoginId = -1;
     SeriesContentList uploads;
@@ -566,6 +567,7 @@ void ContentUpdateFrame::runContentUpdate()
         }
         DevicePlan plan;
         plan.id = id;
+        plan.nLine = deviceLines.size();
         plan.strName = QString::fromLocal8Bit(pDevice->getName().c_str());
         plan.nLoginId = pDevice->getLoginHandle();
         SeriesContentList current;
@@ -650,7 +652,7 @@ void ContentUpdateFrame::deliverToDevices(const std::vector<DevicePlan>& plans, 
         } else {
             strLine = tr("%1: update failed. %2").arg(plan.strName, QString::fromStdString(strReason));
         }
-        deviceLines[static_cast<int>(m_vecID.indexOf(plan.id))] = strLine;
+        deviceLines[plan.nLine] = strLine;
     }
 }
 

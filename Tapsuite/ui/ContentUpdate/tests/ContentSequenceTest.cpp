@@ -668,7 +668,8 @@ protected:
         const std::string strSeries = strWhat.substr(0, nDot);
         const std::string strProduct = nDot == std::string::npos ? std::string() : strWhat.substr(nDot + 1);
         if (strVerb == "tick") {
-            tick(folderTree(), row(folderTree(), QString::fromStdString(strSeries), QString::fromStdString(strProduct)));
+            const QString qsSeries = QString::fromStdString(strSeries);
+            tick(folderTree(), row(folderTree(), qsSeries, QString::fromStdString(strProduct)));
             if (!strProduct.empty()) {
                 if (!m_ticked.erase({strSeries, strProduct}))
                     m_ticked.insert({strSeries, strProduct});

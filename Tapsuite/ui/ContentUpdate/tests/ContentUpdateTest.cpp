@@ -556,7 +556,8 @@ TEST_F(ContentUpdate, SeveralDevicesEachHoldATickedProductOnceWhereverTheyListed
 {
     addDevice("Hall", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n"
                       "product 9 Bowl\npicture b.png\n");
-    addDevice("Lobby", "series 1 Spring\nproduct 1 Bowl\npicture b.png\nseries 2 Spring\nproduct 3 Vase\npicture v.png\n");
+    addDevice("Lobby",
+              "series 1 Spring\nproduct 1 Bowl\npicture b.png\nseries 2 Spring\nproduct 3 Vase\npicture v.png\n");
     addDevice("Mall", "series 3 Winter\nproduct 1 Snow\npicture s.png\n");
     enter({"Hall", "Lobby", "Mall"});
     pick(makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"}));
@@ -648,7 +649,8 @@ TEST_F(ContentUpdate, AProductListedTwiceShowsEachCopyAndTheOperatorKeepsOne)
 // what it held under that name.
 TEST_F(ContentUpdate, AProductWithNoPictureLeftIsNotAddedOnAnyRoad)
 {
-    const QString strUnusable = QStringLiteral("Product %1 of series %2 is left out: none of its pictures can be used.");
+    const QString strUnusable =
+        QStringLiteral("Product %1 of series %2 is left out: none of its pictures can be used.");
     Loomkit::CTestSeams::Instance()->setDefaultAnswer(1);
     int nFolder = 0;
     for (const bool bSeveral : {false, true}) {
