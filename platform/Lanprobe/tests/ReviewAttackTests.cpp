@@ -18,6 +18,8 @@
 
 #include <Lanprobe/Lanprobe.h>
 #include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/CFrameLink.h>
+#include <Uplinqwire/DeviceLogin.h>
 #include <Uplinqwire/Discovery.h>
 #include <Uplinqwire/Seal.h>
 
@@ -1203,6 +1205,76 @@ TEST_F(ReviewAttackTest, AClientWithoutThePasswordGetsNoUncountedGuess)
     }
     EXPECT_EQ(2u, nVerdicts);
     EXPECT_TRUE(terminal.passwordIs(kPassword));
+}
+
+namespace {
+
+// One direct login (docs/terminal-protocols.md, section 7) as "admin" with a
+// guess, from a raw client: true when the terminal accepted it.
+bool directLogin(const std::string& strIp, uint16_t nPort, const std::string& strGuess)
+{
+    std::string strError;
+    std::unique_ptr<CFrameLink> link = CFrameLink::connectTo("", strIp, nPort, 5000, strError);
+    if (!link)
+        return false;
+    const Nonce nc = makeNonce();
+    const auto pParty = startClientLogin(strGuess, "admin", nc);
+    SFrame frame;
+    SLoginChallenge challenge;
+    if (!pParty ||
+        !link->send(EFrameType::LoginHello, link->nextSequence(), encodeLoginHello({"admin", nc, pParty->share()})) ||
+        link->receive(frame, 5000) != ERecv::Ok || !decodeLoginChallenge(frame.payload, challenge) ||
+        !pParty->receive(challenge.share, loginTerminalAd(challenge.serverNonce)) ||
+        !link->send(EFrameType::LoginProof, link->nextSequence(), encodeLoginTag(pParty->ownTag())) ||
+        link->receive(frame, 5000) != ERecv::Ok)
+        return false;
+    return frame.eType == EFrameType::LoginAccepted && pParty->checkPeerTag(frame.payload.data(), frame.payload.size());
+}
+
+} // namespace
+
+// A LAN terminal serves direct logins on its manager password, the secret
+// whose guesses operation 2 counts and locks. Guesses there count toward
+// that lock, and a locked terminal refuses the right password there too;
+// else the lock bounds nothing: a client without the password guesses on
+// at the login port, and learns the right one while operation 2 is locked.
+TEST_F(ReviewAttackTest, DISABLED_TheDirectLoginCountsTowardTheManagerPasswordsLock)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addTerminal(43, [](termsim::SLanTerminalConfig& c) {
+        c.strPassword = kPassword;
+        c.nAttempts = 2;
+        c.nPort = 0;
+    });
+    ASSERT_NE(nullptr, terminal.loginService());
+    const termsim::SLanTerminalConfig config = terminal.state();
+    const uint16_t nLoginPort = terminal.loginService()->port();
+    const SEndpoint target = exchangeEndpoint(terminal);
+    const Bytes clientAd = lanClientAd(config.strSerial, config.strMac);
+    CRawClient client;
+    std::string strError;
+    ASSERT_TRUE(client.open("127.0.0.221", strError)) << strError;
+    const auto parameters = [&](uint32_t nSequence, const std::string& strGuess, STerminalProof& answer) {
+        std::unique_ptr<CCpaceParty> pParty;
+        ASSERT_TRUE(client.offer(target, nSequence, 2, strGuess, clientAd, pParty));
+        ASSERT_TRUE(client.prove(target, nSequence, {2, config.strSerial, config.strMac, pParty->ownTag()}, answer));
+    };
+
+    // Five wrong guesses at the login port, more than the attempts.
+    for (int n = 0; n < 5; ++n)
+        EXPECT_FALSE(directLogin(config.strIp, nLoginPort, "Wrong#" + std::to_string(n)));
+    EXPECT_EQ(5u, terminal.loginService()->wrongProofs());
+    STerminalProof answer;
+    ASSERT_NO_FATAL_FAILURE(parameters(930, "Wrong#9", answer));
+    EXPECT_EQ(kLanLocked, answer.nResult) << "the login's wrong guesses did not count toward the lock";
+
+    // Locked through operation 2: the right password at the login port is refused as well.
+    for (uint32_t nSequence = 931; answer.nResult != kLanLocked && nSequence < 940; ++nSequence)
+        ASSERT_NO_FATAL_FAILURE(parameters(nSequence, "Wrong#" + std::to_string(nSequence), answer));
+    ASSERT_EQ(kLanLocked, answer.nResult);
+    ASSERT_NO_FATAL_FAILURE(parameters(940, kPassword, answer));
+    EXPECT_EQ(kLanLocked, answer.nResult);
+    EXPECT_FALSE(directLogin(config.strIp, nLoginPort, kPassword)) << "a locked terminal confirmed the password";
 }
 
 } // namespace reviewattack
