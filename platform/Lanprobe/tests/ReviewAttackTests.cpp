@@ -1023,6 +1023,85 @@ TEST_F(ReviewAttackTest, AKeyAcceptFromAnotherAddressOrSequenceIsNotTaken)
     EXPECT_TRUE(verdict.confirmed.empty()) << "the client took the neighbour's share";
 }
 
+// KeyAccepts no terminal sends, each on a share of the secret: one byte
+// short, one byte long, trailing bytes after a whole frame, two frames in
+// one datagram. The client drops them all and repeats its KeyOffer; it
+// sends its one tag on the well-formed KeyAccept that follows (a wrong
+// guess), so none of the secret's shares is tested.
+TEST_F(ReviewAttackTest, MalformedKeyAcceptsAreDroppedBeforeAnyTag)
+{
+    LANPROBE_IN_NAMESPACE();
+    ASSERT_NO_FATAL_FAILURE(startLibrary());
+    enum class EForm
+    {
+        Short,
+        Long,
+        Trailing,
+        TwoFrames
+    };
+    const std::pair<const char*, EForm> cases[] = {{"one byte short", EForm::Short},
+                                                   {"one byte long", EForm::Long},
+                                                   {"trailing bytes", EForm::Trailing},
+                                                   {"two frames", EForm::TwoFrames}};
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(cases[n].first);
+        const EForm eForm = cases[n].second;
+        std::vector<SHostRun> runs; // the secret's, then the wrong guess's
+        size_t nOffers = 0;
+        CScriptedHost host;
+        const auto handler = [&](CScriptedHost& self, const SDatagram& d) {
+            SKeyOffer offer;
+            SClientProof proof;
+            if (d.bFrame && d.frame.eType == EFrameType::KeyOffer && decodeKeyOffer(d.frame.payload, offer)) {
+                if (++nOffers == 1) {
+                    runs.push_back(SHostRun::make(offer, kPassword));
+                    Bytes payload = encodeKeyAccept(runs[0].accept);
+                    Bytes datagram;
+                    switch (eForm) {
+                    case EForm::Short:
+                        payload.pop_back();
+                        datagram = encodeFrame(EFrameType::KeyAccept, d.frame.nSequence, payload);
+                        break;
+                    case EForm::Long:
+                        payload.push_back(0);
+                        datagram = encodeFrame(EFrameType::KeyAccept, d.frame.nSequence, payload);
+                        break;
+                    case EForm::Trailing:
+                        datagram = encodeFrame(EFrameType::KeyAccept, d.frame.nSequence, payload);
+                        datagram.push_back(0);
+                        break;
+                    case EForm::TwoFrames: {
+                        datagram = encodeFrame(EFrameType::KeyAccept, d.frame.nSequence, payload);
+                        const Bytes second = encodeFrame(EFrameType::KeyAccept, d.frame.nSequence, payload);
+                        datagram.insert(datagram.end(), second.begin(), second.end());
+                        break;
+                    }
+                    }
+                    self.sendRaw(d.from, datagram);
+                    return;
+                }
+                if (runs.size() == 1)
+                    runs.push_back(SHostRun::make(offer, kWrongGuess));
+                self.send(d.from, EFrameType::KeyAccept, d.frame.nSequence, encodeKeyAccept(runs[1].accept));
+            } else if (d.bFrame && d.frame.eType == EFrameType::ClientProof &&
+                       decodeClientProof(d.frame.payload, proof)) {
+                self.send(d.from, EFrameType::TerminalProof, d.frame.nSequence,
+                          terminalProof(proof.nOperation, kLanWrongPassword, CpaceTag{}, 2));
+            }
+        };
+        std::string strError;
+        ASSERT_TRUE(host.start("127.0.0." + std::to_string(225 + n), handler, strError)) << strError;
+        const std::string strSerial = "RVH" + std::to_string(n);
+        ASSERT_NO_FATAL_FAILURE(claimNew(host, strSerial, macOf(int(0x80 + n))));
+        EXPECT_EQ(uint32_t(LANPROBE_ERR_WRONG_PASSWORD), operate(2, strSerial, macOf(int(0x80 + n))));
+        host.stop();
+        EXPECT_GE(nOffers, 2u) << "the client took a malformed KeyAccept";
+        const SContactVerdict verdict = judge(host.received(), runs);
+        expectAtMostOneGuess(verdict);
+        EXPECT_TRUE(verdict.confirmed.empty()) << "the client's tag tested the malformed share";
+    }
+}
+
 // The reset request's read runs on the empty secret, so a host in the
 // terminal's place completes it and opens the request: it holds the serial
 // and the type, and no password or reset file.

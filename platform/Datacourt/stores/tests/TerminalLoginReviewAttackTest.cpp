@@ -487,6 +487,35 @@ TEST_F(TerminalLoginReviewAttackTest, AReflectedNegatedOrBareGeneratorShareTests
     }
 }
 
+// A challenge one byte short or long, its share on the password: the client
+// refuses the frame and sends no tag, so the host tests nothing with it.
+TEST_F(TerminalLoginReviewAttackTest, AChallengeOfAnotherSizeGetsNoTag)
+{
+    for (int nChange : {-1, 1}) {
+        SCOPED_TRACE(nChange);
+        CLoginHost host("127.0.0.77", [nChange](CLoginHost::CSide& side) {
+            SLoginHello hello;
+            if (!takeHello(side, hello))
+                return;
+            const SLoginRun run = SLoginRun::make(hello, kPassword);
+            side.keep(run);
+            Bytes payload = encodeLoginChallenge(run.challenge);
+            if (nChange < 0)
+                payload.pop_back();
+            else
+                payload.push_back(0);
+            side.send(EFrameType::LoginChallenge, payload);
+        });
+        ASSERT_TRUE(host.start());
+        EXPECT_NE(Keel::Error::ErrorCode(), login(host));
+        const std::vector<SContact> contacts = host.waitContacts(1);
+        ASSERT_EQ(1u, contacts.size());
+        expectAtMostOneGuess(contacts[0]);
+        EXPECT_TRUE(framesOf(contacts[0].fromClient, EFrameType::LoginProof).empty());
+        EXPECT_TRUE(contacts[0].bClosed);
+    }
+}
+
 // A relay passes one login to the real terminal and keeps its challenge and
 // acceptance; in the next login it answers in the terminal's place with
 // them. The client refuses the acceptance and sends no request, and neither
