@@ -47,6 +47,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -56,16 +57,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <set>
-#include <mutex>
-#include <condition_variable>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <tuple>
 
 namespace Dispatchly {
@@ -768,6 +769,8 @@ protected:
         ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Execute("VACUUM INTO ?", {strKept.toStdString()}));
         stopClient();
         Datacourt::CReleaseDbConn::Instance()->Close();
+        // The last connection took its log into the file: nothing of it is left to meet the file kept.
+        ASSERT_FALSE(QFileInfo::exists(strLive + QStringLiteral("-wal")));
         ASSERT_TRUE(QFile::remove(strLive));
         ASSERT_TRUE(QFile::rename(strKept, strLive));
         ASSERT_NO_FATAL_FAILURE(startClient());
@@ -831,8 +834,6 @@ TEST_P(ReleaseKillTest, ATerminalThatHeldTheWholePackageBeforeTheKillIsNotListed
         EXPECT_EQ(statusText(i).toStdString(),
                   i < nWhole ? "publishing succeeded." : "publishing canceled. The client ended during the release.");
     }
-    for (size_t i = nWhole; i < names.size(); ++i)
-        agent(i).setHoldRequest(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, ReleaseKillTest,
