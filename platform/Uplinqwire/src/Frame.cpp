@@ -55,12 +55,12 @@ const SFrameRule kRules[] = {
     {EFrameType::DeviceAnswer, "DeviceAnswer", 4, 4 + kMaxDeviceBody},
     {EFrameType::Inquiry, "Inquiry", 12, 12 + kInquiryFilterSize},
     {EFrameType::Presence, "Presence", 24 + 11, kMaxPresence},
-    {EFrameType::KeyOffer, "KeyOffer", kExchangeKeySize + kNonceSize, kExchangeKeySize + kNonceSize},
-    {EFrameType::KeyAccept, "KeyAccept", kExchangeKeySize + kNonceSize, kExchangeKeySize + kNonceSize},
+    {EFrameType::KeyOffer, "KeyOffer", 4 + kExchangeShareSize + kNonceSize, 4 + kExchangeShareSize + kNonceSize},
+    {EFrameType::KeyAccept, "KeyAccept", kExchangeShareSize + kNonceSize, kExchangeShareSize + kNonceSize},
     {EFrameType::SealedRequest, "SealedRequest", 4 + 28, 4 + 28 + kMaxExchangePlain},
     {EFrameType::SealedAnswer, "SealedAnswer", 4 + 28, 4 + 28 + kMaxExchangePlain},
-    {EFrameType::ClientProof, "ClientProof", 4 + 2 + 2 + kProofSize, 4 + 48 + 20 + kProofSize},
-    {EFrameType::TerminalProof, "TerminalProof", 12 + kProofSize, 12 + kProofSize},
+    {EFrameType::ClientProof, "ClientProof", 4 + 2 + 2 + kExchangeTagSize, 4 + 48 + 20 + kExchangeTagSize},
+    {EFrameType::TerminalProof, "TerminalProof", 12 + kExchangeTagSize, 12 + kExchangeTagSize},
 };
 
 const SFrameRule* findRule(uint16_t nType)
