@@ -57,6 +57,22 @@ const char* const kStateTexts[] = {
     QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "PortIsOccupied"),
 };
 
+// What the operator is told about a package the listeners could not serve.
+QString packageFaultText(Datacourt::UpgradePortManager::PackageFault eFault)
+{
+    using Fault = Datacourt::UpgradePortManager::PackageFault;
+    switch (eFault) {
+    case Fault::None: break;
+    case Fault::PathTooLong: return DevicesUpgradeDialog::tr("Device upgrade file path is too long.");
+    case Fault::Missing: return DevicesUpgradeDialog::tr("The upgrade file does not exist.");
+    case Fault::NotAFile: return DevicesUpgradeDialog::tr("The upgrade file is a folder or a special file, not a file.");
+    case Fault::Unreadable: return DevicesUpgradeDialog::tr("The upgrade file cannot be read: check its permissions.");
+    case Fault::Empty: return DevicesUpgradeDialog::tr("The upgrade file is empty.");
+    case Fault::TooLarge: return DevicesUpgradeDialog::tr("The upgrade file is too large: at most 4 GB can be sent.");
+    }
+    return QString();
+}
+
 QStandardItem* cell(const QString& strText)
 {
     auto* pItem = new QStandardItem(strText);
@@ -182,12 +198,24 @@ void DevicesUpgradeDialog::onConfirmBtnClicked()
         Loomkit::CToolTip::ShowText(ptField, tr("Device upgrade file path cannot be longer than 128 characters."));
         return;
     }
+    // A package the listeners cannot serve is refused here: no terminal is told to fetch it.
+    const QString strFault = packageFaultText(Datacourt::UpgradePortManager::checkPackage(packagePath()));
+    if (!strFault.isEmpty()) {
+        m_pPathBox->setFocus();
+        Loomkit::CToolTip::ShowText(ptField, strFault);
+        return;
+    }
     Loomkit::CWaitWatcher::Instance()->RunJob(window(), [this] { upgradeAll(); });
+}
+
+std::string DevicesUpgradeDialog::packagePath() const
+{
+    return Loomkit::ConvertFromUnicode(m_strUpgradeFilePath).toStdString();
 }
 
 void DevicesUpgradeDialog::upgradeAll()
 {
-    const std::string strPath = Loomkit::ConvertFromUnicode(m_strUpgradeFilePath).toStdString();
+    const std::string strPath = packagePath();
     auto* pDevices = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
     auto* pPorts = Keel::CSingleton<Datacourt::UpgradePortManager>::Instance();
     for (const unsigned int nId : m_vecDeviceIds) {
