@@ -770,6 +770,10 @@ void DeviceManageFrame::onSearchDevice(const QString& strText)
     m_pFilterModel->setFilterRegExp(QRegExp());
     m_pFilterModel->setFilterKeyColumn(CDeviceManageFrameModel::ColumnName);
     m_pListDevicePageTableView->DoPaging();
+    // The wall shown shows the rows the search leaves, as the table does
+    // (a hidden wall follows when it is shown).
+    if (m_bWallMode)
+        m_pDeviceListFrame->refreshPage();
     followTicks();
     // A search that leaves one ticked terminal shows its settings, as a click on its row would.
     if (m_settingsTerminal && m_settingsTerminal != before && m_bAllSelectedOnline)
