@@ -314,13 +314,14 @@ TEST_F(MaterialListTest, TypedTextsAreNamedByTheirFirstWords)
 
 namespace {
 
-// A paint device that keeps the texts drawn on it, as they were drawn.
+// A paint device that keeps the texts drawn on it, as they were drawn, and
+// where (the baseline's start on the device).
 class CTextRecorder : public QPaintDevice
 {
 public:
     explicit CTextRecorder(const QSize& size) : m_size(size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
-    const QStringList& texts() const { return m_engine.m_texts; }
+    const QList<QPair<QPointF, QString>>& texts() const { return m_engine.m_texts; }
 
 protected:
     int metric(PaintDeviceMetric eMetric) const override
@@ -349,24 +350,37 @@ private:
         CEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                m_transform = state.transform();
+        }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { m_texts << item.text(); }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            m_texts.append({m_transform.map(at), item.text()});
+        }
         Type type() const override { return QPaintEngine::User; }
-        QStringList m_texts;
+        QTransform m_transform;
+        QList<QPair<QPointF, QString>> m_texts;
     };
     mutable CEngine m_engine;
     QSize m_size;
 };
 
-// The texts the list's view paints.
-QStringList paintedTexts(const MultiMaterialWidget& list)
+// The text the list's view paints in a row (its viewport rectangle).
+QString paintedTextIn(const MultiMaterialWidget& list, const QRect& row)
 {
     QWidget* pViewport = list.treeView()->viewport();
     CTextRecorder recorder(pViewport->size());
     pViewport->render(&recorder);
-    return recorder.texts();
+    QString strText;
+    for (const auto& text : recorder.texts()) {
+        if (text.first.y() >= row.top() && text.first.y() <= row.bottom())
+            strText += text.second;
+    }
+    return strText;
 }
 
 } // namespace
@@ -387,6 +401,8 @@ TEST_F(MaterialListTest, ATypedTextsNameIsCutBetweenWords)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     const QModelIndex materials = model(list)->index(0, 0);
     const QModelIndex typed = model(list)->index(0, 0, materials);
+    const QModelIndex file = model(list)->index(1, 0, materials);
+    ASSERT_EQ(file.data().toString(), QStringLiteral("quarterly-results-presentation-final.txt"));
     const QString strName = typed.data().toString();
     ASSERT_EQ(strName, QStringLiteral("Text: Opening hours nine to five\u2026"));
     QString strWords = strName;
@@ -407,16 +423,9 @@ TEST_F(MaterialListTest, ATypedTextsNameIsCutBetweenWords)
         list.resize(nWidth, 400);
         QApplication::processEvents();
         const int nColumn = list.treeView()->visualRect(typed).width();
-        const QStringList painted = paintedTexts(list);
-        QString strTyped;
-        QString strFile;
-        for (const QString& strText : painted) {
-            if (strText.startsWith(QStringLiteral("Text:")))
-                strTyped = strText;
-            else if (strText.startsWith(QStringLiteral("quarterly")) || strText.endsWith(QStringLiteral(".txt")))
-                strFile = strText;
-        }
-        ASSERT_FALSE(strTyped.isEmpty()) << painted.join('|').toStdString();
+        const QString strTyped = paintedTextIn(list, list.treeView()->visualRect(typed));
+        const QString strFile = paintedTextIn(list, list.treeView()->visualRect(file));
+        ASSERT_FALSE(strTyped.isEmpty());
         EXPECT_LE(list.treeView()->fontMetrics().horizontalAdvance(strTyped), nColumn);
         if (strTyped == strName) {
             bWholeSeen = true;
@@ -425,10 +434,11 @@ TEST_F(MaterialListTest, ATypedTextsNameIsCutBetweenWords)
             bCutSeen = true;
             ASSERT_TRUE(strTyped.endsWith(QChar(0x2026))) << strTyped.toStdString();
             const QStringList kept = strTyped.chopped(1).split(QLatin1Char(' '));
-            EXPECT_EQ(kept, words.mid(0, kept.size())) << strTyped.toStdString();
+            EXPECT_EQ(kept.join(' ').toStdString(), words.mid(0, kept.size()).join(' ').toStdString())
+                << strTyped.toStdString();
         }
         // The file's name is cut in its middle, if at all: its suffix stays.
-        ASSERT_FALSE(strFile.isEmpty()) << painted.join('|').toStdString();
+        ASSERT_FALSE(strFile.isEmpty());
         EXPECT_TRUE(strFile.endsWith(QStringLiteral(".txt"))) << strFile.toStdString();
     }
     EXPECT_TRUE(bCutSeen);
