@@ -187,22 +187,17 @@ void DevicesUpgradeDialog::onConfirmBtnClicked()
         return;
     }
     m_strUpgradeFilePath = m_pPathBox->currentText().trimmed();
-    const QPoint ptField = m_pPathBox->mapToGlobal(QPoint(0, 0));
-    if (m_strUpgradeFilePath.isEmpty()) {
+    QString strRefusal;
+    if (m_strUpgradeFilePath.isEmpty())
+        strRefusal = tr("Device upgrade file path cannot be empty.");
+    else if (m_strUpgradeFilePath.size() > kMaxPathLength)
+        strRefusal = tr("Device upgrade file path cannot be longer than 128 characters.");
+    else // a package the listeners cannot serve: no terminal is told to fetch it
+        strRefusal = packageFaultText(Datacourt::UpgradePortManager::checkPackage(packagePath()));
+    if (!strRefusal.isEmpty()) {
+        // Said under the field, so that the path it is about stays in view.
         m_pPathBox->setFocus();
-        Loomkit::CToolTip::ShowText(ptField, tr("Device upgrade file path cannot be empty."));
-        return;
-    }
-    if (m_strUpgradeFilePath.size() > kMaxPathLength) {
-        m_pPathBox->setFocus();
-        Loomkit::CToolTip::ShowText(ptField, tr("Device upgrade file path cannot be longer than 128 characters."));
-        return;
-    }
-    // A package the listeners cannot serve is refused here: no terminal is told to fetch it.
-    const QString strFault = packageFaultText(Datacourt::UpgradePortManager::checkPackage(packagePath()));
-    if (!strFault.isEmpty()) {
-        m_pPathBox->setFocus();
-        Loomkit::CToolTip::ShowText(ptField, strFault);
+        Loomkit::CToolTip::ShowText(m_pPathBox->mapToGlobal(QPoint(0, 0)), strRefusal, m_pPathBox);
         return;
     }
     Loomkit::CWaitWatcher::Instance()->RunJob(window(), [this] { upgradeAll(); });
