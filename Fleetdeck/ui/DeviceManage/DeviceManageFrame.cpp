@@ -278,6 +278,9 @@ void DeviceManageFrame::setUpPage()
     // A box ticked by the operator, or a row that changed (a terminal going
     // offline keeps its tick; the states follow).
     connect(m_pModel, &QAbstractItemModel::dataChanged, this, &DeviceManageFrame::onRowsChanged);
+    // A ticked terminal the search hides that leaves is counted no more (the
+    // search's own rows are followed through the filter).
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, &DeviceManageFrame::showPanelReach);
 
     // The selection only shows the ticks of the page (showTicksOnPage); the
     // operator's clicks tick (onTableClicked).
